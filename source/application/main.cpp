@@ -1,0 +1,2 @@
+// The program entry of kalgame.
+int main() { return 0; }
