@@ -1,0 +1,130 @@
+// CToken: one script token, a type id plus up to 255 characters of text, with its value conversions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+class CFixedPoint;
+
+class CToken {
+public:
+    // Longest text a token holds; longer texts are cut to this length.
+    static constexpr int MAX_TEXT_LENGTH = 255;
+
+    // An unclassified token: type 0, empty text.
+    CToken() : m_type(0), m_length(0) { m_text[0] = '\0'; }
+    // An unsigned value token: type 20, text "%u".
+    explicit CToken(unsigned int value);
+    // An integer value token: type 12, text "%d".
+    explicit CToken(int value);
+    // A decimal value token: type 13, text "%f" of the value (six decimals).
+    explicit CToken(float value);
+    // A boolean value token: type 14, text "yes" or "no".
+    explicit CToken(bool value);
+    // A string value token: type 15, the text (cut to 255 characters).
+    explicit CToken(const std::string& text);
+    // A string value token: type 15, the text (cut to 255 characters); null gives an empty text.
+    explicit CToken(const char* text);
+    // A decimal value token: type 13, text "%d.%03d" of the thousandths (-0.500 for raw -500).
+    explicit CToken(const CFixedPoint& value);
+    // A token of the given type with the text (cut to 255 characters).
+    CToken(int type, const std::string& text);
+    // A token of the given type with the text (cut to 255 characters); null gives an empty text.
+    CToken(int type, const char* text);
+    // A token of the given type with the first length characters of text (cut to 255).
+    CToken(int type, const char* text, size_t length);
+
+    // Copies only the used part of the text.
+    CToken(const CToken& other) : m_type(other.m_type), m_length(other.m_length)
+    {
+        CopyText(other.m_text, other.m_length);
+    }
+    CToken& operator=(const CToken& other)
+    {
+        if (this != &other) {
+            m_type = other.m_type;
+            m_length = other.m_length;
+            CopyText(other.m_text, other.m_length);
+        }
+        return *this;
+    }
+
+    // The token's type: a reserved id, a keyword id or a dynamic id.
+    int GetType() const { return m_type; }
+    // Sets the type; the text is kept.
+    void SetType(int type) { m_type = type; }
+    // True when the type equals the id.
+    bool Is(int id) const { return m_type == id; }
+
+    // The NUL-terminated text.
+    const char* GetText() const { return m_text; }
+    // Number of characters of the text (0 to 255).
+    int GetLength() const { return m_length; }
+    // Replaces the text with the first length characters of text (cut to 255).
+    void SetText(const char* text, size_t length);
+    // Replaces the text (cut to 255 characters).
+    void SetText(const std::string& text) { SetText(text.data(), text.size()); }
+    // Sets type and text at once.
+    void Set(int type, const char* text, size_t length)
+    {
+        m_type = type;
+        SetText(text, length);
+    }
+    // Sets the type and empties the text.
+    void Reset(int type = 0)
+    {
+        m_type = type;
+        m_length = 0;
+        m_text[0] = '\0';
+    }
+    // Appends one character; false (and nothing appended) when the text is already 255 long.
+    bool AppendChar(char c)
+    {
+        if (m_length >= MAX_TEXT_LENGTH) {
+            return false;
+        }
+        m_text[m_length++] = c;
+        m_text[m_length] = '\0';
+        return true;
+    }
+
+    // The text's leading decimal integer as atoi reads it; 0 when there is none.
+    int GetInt() const;
+    // Copies the text into out; always true.
+    bool GetString(std::string& out) const;
+    // Scans the text with "%f"; false when nothing converts. An empty text succeeds, out unchanged.
+    bool ToFloat(float& out) const;
+    // Scans the text with "%i" (0x.. hexadecimal, 0.. octal); false when nothing converts.
+    // An empty text succeeds and leaves out unchanged.
+    bool ToInt(int& out) const;
+    // The first character minus '0'; false (out unchanged) for an empty text.
+    bool ToDigit(char& out) const;
+    // "yes" gives true, "no" false, in any letter case; any other text fails, out unchanged.
+    bool ToBool(bool& out) const;
+    // Scans the text with "%x"; false when nothing converts. An empty text succeeds, out unchanged.
+    bool ToHex(unsigned int& out) const;
+    // Scans the text with "%u"; false when nothing converts. An empty text succeeds, out unchanged.
+    bool ToUnsigned(unsigned int& out) const;
+    // Scans the text with "%u" and stores the low 16 bits; on failure (also an empty text) stores 0.
+    bool ToUShort(uint16_t& out) const;
+    // The text as a number in thousandths: the leading integer plus up to three decimals
+    // (12.345 gives 12.345, -0.25 gives -0.250, text without a number gives 0).
+    CFixedPoint GetFixedPoint() const;
+    // Same value as raw thousandths.
+    int GetFixedPointRaw() const;
+    // Reads a "%i" integer part and up to three decimals into out; false (out unchanged) when
+    // the text does not start with a number.
+    bool ToFixedPoint(CFixedPoint& out) const;
+    // Same as raw thousandths.
+    bool ToFixedPointRaw(int& out) const;
+
+private:
+    // Copies length characters and the terminating NUL of another token's text.
+    void CopyText(const char* text, int length) { std::memcpy(m_text, text, static_cast<size_t>(length) + 1); }
+
+    int32_t m_type;
+    int32_t m_length;
+    char m_text[MAX_TEXT_LENGTH + 1];
+};
