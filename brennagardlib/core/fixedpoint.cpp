@@ -1,6 +1,8 @@
 // Text forms of the fixed-point numbers.
 #include "brennagardlib/core/fixedpoint.h"
 
+#include "brennagardlib/core/stringutils.h"
+
 #include <cstdio>
 
 namespace {
@@ -46,14 +48,5 @@ std::string FixedToStringDecimals(CFixedPoint value, int decimals) {
 }
 
 std::string FixedPoint64ToString(CFixedPoint64 value, int decimals) {
-    static const char* const FORMATS[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.5f", "%.6f"};
-    if (decimals < 0) {
-        decimals = 0;
-    } else if (decimals > 6) {
-        decimals = 6;
-    }
-    // |raw| * 2^-15 is below 2^48, so the integer part has at most 15 digits.
-    char buffer[64];
-    const int length = std::snprintf(buffer, sizeof(buffer), FORMATS[decimals], value.ToDouble());
-    return std::string(buffer, static_cast<size_t>(length));
+    return DoubleToStringDecimals(value.ToDouble(), decimals);
 }

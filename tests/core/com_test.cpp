@@ -8,19 +8,9 @@
 
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
+#include "tests/support/recordinglogsink.h"
 
 namespace {
-
-class CRecordingSink : public CLogSink {
-public:
-    explicit CRecordingSink(std::vector<std::string>* lines) : m_lines(lines) {}
-    void Write(uint32_t category, const std::string& file, int32_t, const std::string& text) override {
-        m_lines->push_back(std::to_string(category) + " " + file + ": " + text);
-    }
-
-private:
-    std::vector<std::string>* m_lines;
-};
 
 TEST(ComInitializerTest, FirstRequestStartsAndLaterRequestsShareTheObject) {
     CComInitializer* com = CComInitializer::GetInstance();
@@ -36,7 +26,7 @@ TEST(ComInitializerTest, StartResultsDecideTheFlagOrThrow) {
     EXPECT_TRUE(com->StartedByUs());
 
     std::vector<std::string> lines;
-    SetLogSink(new CRecordingSink(&lines));
+    SetLogSink(new CRecordingLogSink(&lines));
     try {
         com->ApplyStartResult(0x80004005u);
         ADD_FAILURE() << "no exception";

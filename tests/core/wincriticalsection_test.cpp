@@ -12,19 +12,9 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/winsystem.h"
+#include "tests/support/recordinglogsink.h"
 
 namespace {
-
-class CRecordingSink : public CLogSink {
-public:
-    explicit CRecordingSink(std::vector<std::string>* lines) : m_lines(lines) {}
-    void Write(uint32_t category, const std::string& file, int32_t, const std::string& text) override {
-        m_lines->push_back(std::to_string(category) + " " + file + ": " + text);
-    }
-
-private:
-    std::vector<std::string>* m_lines;
-};
 
 TEST(WinCriticalSectionTest, ObjectsOfOneNameExcludeEachOtherAcrossThreads) {
     CWinSystem system;
@@ -81,7 +71,7 @@ TEST(WinCriticalSectionTest, LastObjectOfANameRemovesIt) {
 TEST(WinCriticalSectionTest, FirstSectionBeforeTheServicesObjectWarnsOnce) {
     if (CWinCriticalSection::TablesExist()) CWinCriticalSection::DestroyTables();
     std::vector<std::string> lines;
-    SetLogSink(new CRecordingSink(&lines));
+    SetLogSink(new CRecordingLogSink(&lines));
     {
         CWinCriticalSection early("TEST_EARLY");
         EXPECT_TRUE(CWinCriticalSection::TablesExist());

@@ -10,19 +10,9 @@
 #include <vector>
 
 #include "brennagardlib/core/log.h"
+#include "tests/support/recordinglogsink.h"
 
 namespace {
-
-class CRecordingSink : public CLogSink {
-public:
-    explicit CRecordingSink(std::vector<std::string>* lines) : m_lines(lines) {}
-    void Write(uint32_t category, const std::string& file, int32_t, const std::string& text) override {
-        m_lines->push_back(std::to_string(category) + " " + file + ": " + text);
-    }
-
-private:
-    std::vector<std::string>* m_lines;
-};
 
 // Counts its runs; blocks while `m_hold` is set.
 class CTask : public CRunnable {
@@ -102,7 +92,7 @@ TEST(WinThreadTest, DestructorLeavesAThreadThatOutlivesTheTimeoutRunningAndLogs)
     static CTask task;
     task.m_done = false;
     std::vector<std::string> lines;
-    SetLogSink(new CRecordingSink(&lines));
+    SetLogSink(new CRecordingLogSink(&lines));
     auto begin = std::chrono::steady_clock::now();
     {
         CWinThread thread;
