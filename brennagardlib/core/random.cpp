@@ -1,0 +1,169 @@
+// Random generators: the signed-word Mersenne Twister, the shared game generator, the LCG and the switches.
+#include "brennagardlib/core/random.h"
+
+#include <ctime>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/platform/clock.h"
+
+namespace {
+
+constexpr int32_t N = CRandom::WORD_COUNT;
+constexpr int32_t M = 397;
+
+// The word with the given bit pattern (two's complement, without implementation-defined conversion).
+constexpr int32_t ToSigned(uint32_t u) {
+    return u <= 0x7fffffffu ? static_cast<int32_t>(u) : -static_cast<int32_t>(~u) - 1;
+}
+
+// Right shift that copies the sign bit (spelt out: the plain shift of a negative value is
+// implementation-defined before C++20).
+constexpr int32_t ShiftRight(int32_t v, int n) { return v < 0 ? ~(~v >> n) : v >> n; }
+
+// Left shift on the bit pattern.
+constexpr int32_t ShiftLeft(int32_t v, int n) { return ToSigned(static_cast<uint32_t>(v) << n); }
+
+constexpr int32_t And(int32_t v, uint32_t mask) { return ToSigned(static_cast<uint32_t>(v) & mask); }
+
+bool g_randomLog = false;
+bool g_randomMode = false;
+
+// Adds one to the shared draw count, wrapping past the int32 range.
+void CountDraw() {
+    CSystem::SetRandomCount(ToSigned(static_cast<uint32_t>(CSystem::GetRandomCount()) + 1u));
+}
+
+}  // namespace
+
+CRandom& SharedGameRandom() {
+    // Constant-initialised (all words 0), so it exists before any dynamic initialisation runs.
+    static CRandom shared{CRandom::ZeroWords{}};
+    return shared;
+}
+
+CRandom::CRandom() : m_words{}, m_index(0) { Seed(5489); }
+
+void CRandom::Seed(int32_t seed) {
+    m_words[0] = seed;
+    for (int32_t i = 1; i < N; ++i) {
+        const int32_t previous = m_words[i - 1];
+        const uint32_t mixed = static_cast<uint32_t>(previous ^ ShiftRight(previous, 30));
+        m_words[i] = ToSigned(1812433253u * mixed + static_cast<uint32_t>(i));
+    }
+    m_index = 0;
+}
+
+void CRandom::SeedFromTime() {
+    const std::time_t now = std::time(nullptr);
+    Seed(ToSigned(static_cast<uint32_t>(static_cast<uint64_t>(now))));
+}
+
+void CRandom::Twist() {
+    for (int32_t i = 0; i < N; ++i) {
+        const int32_t y = And(m_words[i], 0x80000000u) | And(m_words[(i + 1) % N], 0x7fffffffu);
+        int32_t word = m_words[(i + M) % N] ^ ShiftRight(y, 1);
+        if (y >= 0 && (y & 1) != 0) {
+            word ^= ToSigned(0x9908b0dfu);
+        }
+        m_words[i] = word;
+    }
+}
+
+uint32_t CRandom::NextUInt() {
+    if (m_index == 0) {
+        Twist();
+    }
+    int32_t y = m_words[m_index];
+    m_index = (m_index + 1) % N;
+    y ^= ShiftRight(y, 11);
+    y ^= And(ShiftLeft(y, 7), 0x9d2c5680u);
+    y ^= And(ShiftLeft(y, 15), 0xefc60000u);
+    // The sign bit of y >> 18 copies that of y, so this step clears it: y is in 0..2147483647.
+    y ^= ShiftRight(y, 18);
+    return static_cast<uint32_t>(y);
+}
+
+float CRandom::OutputToFloat(uint32_t y) { return static_cast<float>(static_cast<double>(y) / 2147483648.0); }
+
+float CRandom::NextFloat() { return OutputToFloat(NextUInt()); }
+
+CFixedPoint CRandom::NextFixed() { return CFixedPoint::FromRaw(static_cast<int32_t>(NextUInt() % 1000u)); }
+
+void CRandom::Skip(int64_t draws) {
+    if (draws <= 0) {
+        return;
+    }
+    // Each draw twists when it finds index 0 and then steps the index: from index k, the draws pass
+    // index 0 once at the first draw when k is 0 and once more per further full round of 624.
+    const int64_t untilWrap = m_index == 0 ? 0 : N - m_index;
+    if (draws > untilWrap) {
+        const int64_t twists = (draws - untilWrap + N - 1) / N;
+        for (int64_t t = 0; t < twists; ++t) {
+            Twist();
+        }
+    }
+    m_index = static_cast<int32_t>((m_index + draws) % N);
+}
+
+int32_t GetGameRandom(int32_t site, int32_t detail) {
+    CountDraw();
+    const int32_t y = static_cast<int32_t>(SharedGameRandom().NextUInt());
+    if (g_randomLog) {
+        Log("random", __LINE__, LOGCAT_RANDOM) << ":" << site << " " << detail << " " << y << std::endl;
+    }
+    return y;
+}
+
+int32_t GetGameRandomUnlogged() {
+    CountDraw();
+    return static_cast<int32_t>(SharedGameRandom().NextUInt());
+}
+
+CFixedPoint GetGameRandomFixed(int32_t site, int32_t detail) {
+    CountDraw();
+    const CFixedPoint value = SharedGameRandom().NextFixed();
+    if (g_randomLog) {
+        Log("random", __LINE__, LOGCAT_RANDOM) << "Random called from " << site << " " << detail << " "
+                                              << static_cast<double>(value.GetRaw()) / 1000.0 << std::endl;
+    }
+    return value;
+}
+
+void SetGameRandomSeed(int32_t seed) {
+    CSystem::SetRandomSeed(static_cast<uint32_t>(seed));
+    CSystem::SetRandomCount(0);
+}
+
+void SetGameRandomCount(int32_t count) { CSystem::SetRandomCount(count); }
+
+int32_t GetGameRandomSeed() { return ToSigned(CSystem::GetRandomSeed()); }
+
+int32_t GetGameRandomCount() { return CSystem::GetRandomCount(); }
+
+void ResetGameRandom() {
+    CRandom& shared = SharedGameRandom();
+    shared.Seed(GetGameRandomSeed());
+    shared.Skip(CSystem::GetRandomCount());
+}
+
+void EnableRandomLog() { g_randomLog = true; }
+
+bool IsRandomLogEnabled() { return g_randomLog; }
+
+void SetRandomModeFlag(bool flag) { g_randomMode = flag; }
+
+bool GetRandomModeFlag() { return g_randomMode; }
+
+void CLcgRandom::SeedFromCounter() {
+    int64_t counter = 0;
+    platform::QueryCounter(counter);
+    m_state = static_cast<uint32_t>(static_cast<uint64_t>(counter));
+}
+
+int32_t CLcgRandom::Next() {
+    m_state = m_state * 214013u + 2531011u;
+    return static_cast<int32_t>((m_state >> 16) & 0x7fffu);
+}
+
+float CLcgRandom::NextFloat() { return static_cast<float>(Next()) / 32768.0f; }

@@ -1,0 +1,264 @@
+// Tests of the random generators: signed-word Mersenne Twister draws, the shared game generator and its
+// replay, the random log lines, the LCG and the switches.
+#include "brennagardlib/core/random.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/system.h"
+
+namespace {
+
+// Expected draws computed once by a separate straightforward implementation of the algorithm
+// (signed words, arithmetic shifts, matrix only for odd non-negative words).
+struct SeedCase {
+    int32_t seed;
+    uint32_t first[5];
+    uint32_t around[5];  // draws 623 to 627 (1-based): the second twist happens before draw 625
+};
+const SeedCase SEED_CASES[] = {
+    {5489,
+     {31526908u, 1465395198u, 1404365412u, 205606042u, 1832222152u},
+     {1449620212u, 731455206u, 403217492u, 1473210388u, 367642334u}},
+    {1,
+     {462010977u, 662441838u, 297443654u, 462428040u, 145977728u},
+     {315885298u, 486038229u, 1644266106u, 1677485631u, 213648311u}},
+    {0,
+     {503881347u, 1420691967u, 1095544862u, 1428414878u, 1416032285u},
+     {1517590444u, 1336570068u, 1786401012u, 1973643177u, 990896829u}},
+    {-1,
+     {747063145u, 1420691967u, 1095544862u, 1428414878u, 1416032285u},
+     {1517590444u, 1370624585u, 1786401012u, 1973643177u, 990896829u}},
+    {123456789,
+     {2017582004u, 1769573295u, 738497996u, 1796893301u, 644242040u},
+     {374719835u, 242257685u, 408082660u, 383394476u, 540321868u}},
+    {INT32_MIN,
+     {7911104u, 1676672594u, 857831109u, 1115857746u, 2084122796u},
+     {1785374914u, 1201408965u, 1866592580u, 344606715u, 1225123688u}},
+};
+
+std::vector<uint32_t> Draws(CRandom& random, int count) {
+    std::vector<uint32_t> draws;
+    for (int i = 0; i < count; ++i) {
+        draws.push_back(random.NextUInt());
+    }
+    return draws;
+}
+
+TEST(RandomTest, SeededDrawsMatchTheSignedWordAlgorithm) {
+    for (const SeedCase& c : SEED_CASES) {
+        SCOPED_TRACE(c.seed);
+        CRandom random;
+        random.Seed(c.seed);
+        const std::vector<uint32_t> draws = Draws(random, 627);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(draws[i], c.first[i]) << "draw " << i + 1;
+            EXPECT_EQ(draws[622 + i], c.around[i]) << "draw " << 623 + i;
+        }
+    }
+}
+
+TEST(RandomTest, DerivedOutputsUseTheSameDraws) {
+    CRandom random;
+    random.Seed(5489);
+    EXPECT_EQ(random.NextFixed().GetRaw(), 908);
+    EXPECT_EQ(random.NextFixed().GetRaw(), 198);
+    EXPECT_EQ(random.NextFixed().GetRaw(), 412);
+
+    CRandom floats;
+    floats.Seed(5489);
+    EXPECT_EQ(floats.NextFloat(), CRandom::OutputToFloat(31526908u));
+    EXPECT_EQ(floats.NextFloat(), CRandom::OutputToFloat(1465395198u));
+
+    EXPECT_EQ(CRandom::OutputToFloat(0u), 0.0f);
+    EXPECT_EQ(CRandom::OutputToFloat(1073741824u), 0.5f);
+    EXPECT_LT(CRandom::OutputToFloat(2147483583u), 1.0f);
+    EXPECT_EQ(CRandom::OutputToFloat(2147483584u), 1.0f);
+    EXPECT_EQ(CRandom::OutputToFloat(2147483647u), 1.0f);
+}
+
+TEST(RandomTest, UnseededGeneratorGivesTheDefaultSeedSequence) {
+    CRandom unseeded;
+    EXPECT_EQ(unseeded.NextUInt(), 31526908u);
+    EXPECT_EQ(unseeded.NextUInt(), 1465395198u);
+}
+
+TEST(RandomTest, EveryOutputIsBelowTwoToTheThirtyOne) {
+    for (int32_t seed : {0, 1, -1, 5489, INT32_MIN, INT32_MAX}) {
+        CRandom random;
+        random.Seed(seed);
+        for (int i = 0; i < 20000; ++i) {
+            ASSERT_LT(random.NextUInt(), 0x80000000u) << seed;
+        }
+    }
+}
+
+TEST(RandomTest, SkipEndsWhereTheSameNumberOfDrawsEnds) {
+    for (int64_t before : {0, 5, 623}) {
+        for (int64_t count : {0, 1, 618, 619, 623, 624, 625, 1247, 1248, 1249, 5000}) {
+            SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(count));
+            CRandom drawn;
+            drawn.Seed(77);
+            CRandom skipped;
+            skipped.Seed(77);
+            Draws(drawn, static_cast<int>(before));
+            Draws(skipped, static_cast<int>(before));
+            Draws(drawn, static_cast<int>(count));
+            skipped.Skip(count);
+            EXPECT_EQ(skipped.GetIndex(), drawn.GetIndex());
+            EXPECT_EQ(Draws(skipped, 700), Draws(drawn, 700));
+        }
+    }
+}
+
+TEST(RandomTest, SharedGeneratorCountsDrawsAndReplays) {
+    SetGameRandomSeed(5489);
+    EXPECT_EQ(GetGameRandomSeed(), 5489);
+    EXPECT_EQ(GetGameRandomCount(), 0);
+    ResetGameRandom();
+    EXPECT_EQ(GetGameRandomUnlogged(), 31526908);
+    EXPECT_EQ(GetGameRandom(1, 2), 1465395198);
+    EXPECT_EQ(GetGameRandomFixed(3, 4).GetRaw(), 412);
+    EXPECT_EQ(GetGameRandomCount(), 3);
+
+    // Draws of private generators are not counted and do not move the shared one.
+    CRandom privateRandom;
+    privateRandom.NextUInt();
+    CLcgRandom lcg;
+    lcg.Next();
+    EXPECT_EQ(GetGameRandomCount(), 3);
+    EXPECT_EQ(GetGameRandomUnlogged(), 205606042);
+
+    for (int i = 0; i < 1000; ++i) {
+        GetGameRandomUnlogged();
+    }
+    const int32_t count = GetGameRandomCount();
+    EXPECT_EQ(count, 1004);
+    std::vector<int32_t> next;
+    for (int i = 0; i < 700; ++i) {
+        next.push_back(GetGameRandomUnlogged());
+    }
+
+    // Another machine adopts the pair: seed first, then the count, then the reset.
+    SetGameRandomSeed(999);
+    ResetGameRandom();
+    GetGameRandomUnlogged();
+    SetGameRandomSeed(5489);
+    SetGameRandomCount(count);
+    ResetGameRandom();
+    EXPECT_EQ(GetGameRandomCount(), count);
+    for (int i = 0; i < 700; ++i) {
+        ASSERT_EQ(GetGameRandomUnlogged(), next[i]) << i;
+    }
+}
+
+TEST(RandomTest, ReplayAcrossTwistBoundaries) {
+    for (int32_t count : {0, 1, 623, 624, 625, 1248}) {
+        CRandom reference;
+        reference.Seed(42);
+        Draws(reference, count);
+        SetGameRandomSeed(42);
+        SetGameRandomCount(count);
+        ResetGameRandom();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(static_cast<uint32_t>(GetGameRandomUnlogged()), reference.NextUInt()) << count;
+        }
+    }
+    // A negative count replays nothing.
+    SetGameRandomSeed(42);
+    SetGameRandomCount(-5);
+    ResetGameRandom();
+    EXPECT_EQ(GetGameRandomUnlogged(), 144502293);
+}
+
+TEST(RandomTest, SeedAndCountLiveInTheSystemStatics) {
+    SetGameRandomSeed(-5);
+    EXPECT_EQ(CSystem::GetRandomSeed(), 0xFFFFFFFBu);
+    EXPECT_EQ(GetGameRandomSeed(), -5);
+    SetGameRandomCount(17);
+    EXPECT_EQ(CSystem::GetRandomCount(), 17);
+    CSystem::SetRandomCount(INT32_MAX);
+    EXPECT_EQ(GetGameRandomCount(), INT32_MAX);
+    GetGameRandomUnlogged();  // the count wraps instead of overflowing
+    EXPECT_EQ(GetGameRandomCount(), INT32_MIN);
+    SetGameRandomSeed(3);
+    EXPECT_EQ(GetGameRandomCount(), 0);
+}
+
+struct LoggedLine {
+    uint32_t category;
+    std::string text;
+};
+
+class RecordingSink : public CLogSink {
+public:
+    explicit RecordingSink(std::vector<LoggedLine>* lines) : m_lines(lines) {}
+    void Write(uint32_t category, const std::string&, int32_t, const std::string& text) override {
+        m_lines->push_back({category, text});
+    }
+
+private:
+    std::vector<LoggedLine>* m_lines;
+};
+
+TEST(RandomTest, RandomLogLines) {
+    std::vector<LoggedLine> lines;
+    SetLogSink(new RecordingSink(&lines));
+    SetGameRandomSeed(5489);
+    ResetGameRandom();
+    if (!IsRandomLogEnabled()) {
+        GetGameRandom(1, 1);
+        GetGameRandomFixed(1, 1);
+        EXPECT_TRUE(lines.empty());
+        SetGameRandomSeed(5489);
+        ResetGameRandom();
+    }
+    EnableRandomLog();
+    EXPECT_TRUE(IsRandomLogEnabled());
+    EXPECT_EQ(GetGameRandom(53, 7), 31526908);
+    EXPECT_EQ(GetGameRandomFixed(49, -2).GetRaw(), 198);
+    GetGameRandomUnlogged();
+    SetLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].category, static_cast<uint32_t>(LOGCAT_RANDOM));
+    EXPECT_EQ(lines[0].text, ":53 7 31526908\n");
+    EXPECT_EQ(lines[1].category, static_cast<uint32_t>(LOGCAT_RANDOM));
+    EXPECT_EQ(lines[1].text, "Random called from 49 -2 0.198\n");
+}
+
+TEST(RandomTest, LcgSequence) {
+    CLcgRandom lcg;
+    EXPECT_EQ(lcg.m_state, 1u);
+    const int32_t expected[] = {41, 18467, 6334, 26500, 19169};
+    for (int32_t value : expected) {
+        EXPECT_EQ(lcg.Next(), value);
+    }
+    lcg.Reset();
+    EXPECT_EQ(lcg.Next(), 41);
+
+    // The state wraps modulo 2^32.
+    lcg.m_state = 0xFFFFFFFFu;
+    EXPECT_EQ(lcg.Next(), 35);
+    EXPECT_EQ(lcg.m_state, 2316998u);
+
+    CLcgRandom floats(1);
+    EXPECT_EQ(floats.NextFloat(), 41.0f / 32768.0f);
+    for (int i = 0; i < 10000; ++i) {
+        const float x = floats.NextFloat();
+        ASSERT_GE(x, 0.0f);
+        ASSERT_LT(x, 1.0f);
+    }
+}
+
+TEST(RandomTest, RandomModeFlag) {
+    SetRandomModeFlag(true);
+    EXPECT_TRUE(GetRandomModeFlag());
+    SetRandomModeFlag(false);
+    EXPECT_FALSE(GetRandomModeFlag());
+}
+
+}  // namespace
