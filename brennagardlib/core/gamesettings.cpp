@@ -1,0 +1,253 @@
+// CGameSettings: the game's keys of "settings.txt" and the settings singleton.
+#include "brennagardlib/core/gamesettings.h"
+
+#include <memory>
+
+#include "brennagardlib/core/hintsettingshook.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/token.h"
+#include "brennagardlib/script/writer.h"
+
+namespace {
+
+const char* const DIFFICULTY_TEXTS[5] = {"VERY_EASY", "EASY", "NORMAL", "HARD", "VERY_HARD"};
+const char* const AUTOSAVE_TEXTS[5] = {"NEVER", "MONTHLY", "HALFYEAR", "YEARLY", "FIVE_YEAR"};
+// The standard name by which a machine calls itself; a lobby address of that name is not taken.
+const char* const LOOPBACK_HOST_NAME = "localhost";
+
+std::unique_ptr<CGameSettings> g_instance;
+CHintSettingsHook* g_hintSettingsHook = nullptr;
+
+int32_t IndexOfText(const char* const (&texts)[5], const std::string& text) {
+    for (int32_t i = 0; i < 5; ++i) {
+        if (text == texts[i]) return i;
+    }
+    return -1;
+}
+
+// True when the statement's value is a block where a single value belongs; the block is then recorded
+// as malformed and passed over whole, so that its statements are not taken for the settings' own.
+bool SkipUnexpectedBlock(CParser& parser) {
+    if (!parser.IsValueBlock()) return false;
+    parser.ReportMalformed();
+    parser.SkipValue();
+    return true;
+}
+
+// The parser has read the key and the "{": yes/no values into the target, the first one into element
+// 0, up to the "}" (consumed) or the end of the input. Values past the last element are recorded as
+// malformed once and skipped.
+template <size_t N>
+void ReadBoolArray(CParser& parser, std::array<bool, N>& target) {
+    size_t index = 0;
+    while (parser.NextListValue()) {
+        if (index < N) {
+            parser.ReadBool(target[index]);
+        } else if (index == N) {
+            parser.ReportMalformed();
+        }
+        ++index;
+    }
+}
+
+// The parser has read the key and the "{": one-digit values appended to the list, up to the "}".
+void ReadDigitList(CParser& parser, std::vector<uint8_t>& target) {
+    while (parser.NextListValue()) {
+        uint8_t digit = 0;
+        if (parser.ReadDigit(digit)) target.push_back(digit);
+    }
+}
+
+// key={ yes no ... } with the values on one indented line.
+template <size_t N>
+void WriteBoolArray(CWriter& writer, int keyId, const std::array<bool, N>& values) {
+    const CToken space(TOKEN_SPACE, " ", 1);
+    writer.WriteKey(keyId);
+    writer.BeginBlock();
+    writer.WriteIndent();
+    for (bool value : values) {
+        writer.WriteToken(CToken(value));
+        if (!writer.IsBinary()) writer.WriteToken(space);
+    }
+    writer.WriteToken(CToken(TOKEN_NEWLINE, "\n", 1));
+    writer.EndBlock();
+}
+
+// key={ 0 1 ... } with each value followed by a blank; nothing for an empty list.
+void WriteByteList(CWriter& writer, int keyId, const std::vector<uint8_t>& values) {
+    if (values.empty()) return;
+    const CToken space(TOKEN_SPACE, " ", 1);
+    writer.WriteKey(keyId);
+    writer.BeginBlock();
+    for (uint8_t value : values) {
+        writer.WriteToken(CToken(static_cast<int>(value)));
+        if (!writer.IsBinary()) writer.WriteToken(space);
+    }
+    writer.EndBlock();
+}
+
+float ClampCamera(float x) {
+    // Written so that a value that is no number ends at the lower limit too.
+    if (!(x >= 5.0f)) return 5.0f;
+    return x > 100.0f ? 100.0f : x;
+}
+
+}  // namespace
+
+const char* const CGameSettings::DEFAULT_SERVER_ADDRESS = "lobby.brennagard.example";
+
+std::string DifficultyToText(int32_t difficulty) {
+    if (difficulty < 0 || difficulty > 4) return std::string();
+    return DIFFICULTY_TEXTS[difficulty];
+}
+
+std::string AutosaveToText(int32_t autosave) {
+    if (autosave < 0 || autosave > 4) return std::string();
+    return AUTOSAVE_TEXTS[autosave];
+}
+
+int32_t DifficultyFromText(const std::string& text) { return IndexOfText(DIFFICULTY_TEXTS, text); }
+
+int32_t AutosaveFromText(const std::string& text) { return IndexOfText(AUTOSAVE_TEXTS, text); }
+
+CGameSettings::CGameSettings() : m_serverAddress(DEFAULT_SERVER_ADDRESS) { m_outlinerToggles.fill(true); }
+
+CGameSettings::~CGameSettings() = default;
+
+CGameSettings* CGameSettings::GetInstance() {
+    if (!g_instance) g_instance.reset(new CGameSettings);
+    return g_instance.get();
+}
+
+void CGameSettings::SetHintSettingsHook(CHintSettingsHook* hook) { g_hintSettingsHook = hook; }
+
+CHintSettingsHook* CGameSettings::GetHintSettingsHook() { return g_hintSettingsHook; }
+
+void CGameSettings::SetHintsEnabled(bool on) {
+    m_hints = on;
+    if (g_hintSettingsHook) g_hintSettingsHook->SetHintsEnabled(on);
+}
+
+void CGameSettings::SetCameraSpeed(float x) { m_cameraSpeed = ClampCamera(x); }
+
+void CGameSettings::SetCameraTilt(float x) { m_cameraTilt = ClampCamera(x); }
+
+void CGameSettings::WriteFields(CWriter& writer) const {
+    CSystemSettings::WriteFields(writer);
+    writer.WriteObject(TOKEN_MAP_RENDERING_OPTIONS, m_mapRenderingOptions);
+    writer.WriteString(TOKEN_LASTPLAYER, m_lastPlayer);
+    writer.WriteString(TOKEN_LASTHOST, m_lastHost);
+    writer.WriteString(TOKEN_SERVERADRESS, m_serverAddress);
+    writer.WriteString(TOKEN_AUTOSAVE, AutosaveToText(m_autosave));
+    writer.WriteString(TOKEN_DIFFICULTY, DifficultyToText(m_difficulty));
+    WriteBoolArray(writer, TOKEN_OUTLINER, m_outlinerToggles);
+    if (m_outlinerOpen) writer.WriteBool(TOKEN_OUTLINER_OPEN, true);
+    if (m_arrangedMarriages) writer.WriteBool(TOKEN_ARRANGED_MARRIAGES, true);
+    writer.WriteFloat(TOKEN_WINDOWMOVETIME, m_windowMoveTime);
+    if (g_hintSettingsHook) {
+        // The hint manager's state is the current one: the stored flag and list may be older.
+        writer.WriteBool(TOKEN_HINTS, g_hintSettingsHook->AreHintsOn());
+        std::vector<uint8_t> disabled;
+        const int count = g_hintSettingsHook->GetHintCount();
+        for (int i = 0; i < count; ++i) disabled.push_back(g_hintSettingsHook->IsHintDisabled(i) ? 1 : 0);
+        WriteByteList(writer, TOKEN_DISABLED_HINTS, disabled);
+    } else {
+        // Without a hint manager (no game running) the stored state is written back, so that a save
+        // from the front end does not lose the player's hint choices.
+        writer.WriteBool(TOKEN_HINTS, m_hints);
+        std::vector<uint8_t> disabled;
+        for (uint8_t value : m_disabledHints) disabled.push_back(value != 0 ? 1 : 0);
+        WriteByteList(writer, TOKEN_DISABLED_HINTS, disabled);
+    }
+    writer.WriteFloat(TOKEN_CAMERA_SPEED, m_cameraSpeed);
+    writer.WriteFloat(TOKEN_CAMERA_TILT, m_cameraTilt);
+    writer.WriteBool(TOKEN_CENTERED_ZOOM_IN, m_centeredZoomIn);
+}
+
+void CGameSettings::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_MAP_RENDERING_OPTIONS:
+            if (parser.IsValueBlock()) {
+                m_mapRenderingOptions.Read(parser);
+            } else {
+                parser.ReportMalformed();
+            }
+            break;
+        case TOKEN_LASTPLAYER:
+            if (!SkipUnexpectedBlock(parser)) parser.ReadString(m_lastPlayer);
+            break;
+        case TOKEN_LASTHOST:
+            if (!SkipUnexpectedBlock(parser)) parser.ReadString(m_lastHost);
+            break;
+        case TOKEN_SERVERADRESS: {
+            if (SkipUnexpectedBlock(parser)) break;
+            std::string address = m_serverAddress;
+            parser.ReadString(address);
+            if (address != LOOPBACK_HOST_NAME) m_serverAddress = address;
+            break;
+        }
+        case TOKEN_OUTLINER:
+            if (parser.IsValueBlock()) {
+                ReadBoolArray(parser, m_outlinerToggles);
+            } else {
+                parser.ReportMalformed();
+            }
+            break;
+        case TOKEN_OUTLINER_OPEN:
+            if (!SkipUnexpectedBlock(parser)) parser.ReadBool(m_outlinerOpen);
+            break;
+        case TOKEN_HINTS:
+            if (!SkipUnexpectedBlock(parser)) parser.ReadBool(m_hints);
+            break;
+        case TOKEN_ARRANGED_MARRIAGES:
+            if (!SkipUnexpectedBlock(parser)) parser.ReadBool(m_arrangedMarriages);
+            break;
+        case TOKEN_CENTERED_ZOOM_IN:
+            if (!SkipUnexpectedBlock(parser)) parser.ReadBool(m_centeredZoomIn);
+            break;
+        case TOKEN_WINDOWMOVETIME:
+            if (!SkipUnexpectedBlock(parser)) parser.ReadFloat(m_windowMoveTime);
+            break;
+        case TOKEN_DIFFICULTY:
+        case TOKEN_AUTOSAVE: {
+            if (SkipUnexpectedBlock(parser)) break;
+            std::string text;
+            parser.ReadString(text);
+            if (text.empty()) break;
+            const bool difficulty = keyId == TOKEN_DIFFICULTY;
+            const int32_t index = difficulty ? DifficultyFromText(text) : AutosaveFromText(text);
+            if (index < 0) {
+                // Every user of the two values expects 0..4: a text of no level keeps the old one.
+                parser.AddError("Malformed", text);
+            } else if (difficulty) {
+                m_difficulty = index;
+            } else {
+                m_autosave = index;
+            }
+            break;
+        }
+        case TOKEN_DISABLED_HINTS:
+            if (parser.IsValueBlock()) {
+                ReadDigitList(parser, m_disabledHints);
+            } else {
+                parser.ReportMalformed();
+            }
+            break;
+        case TOKEN_CAMERA_SPEED:
+        case TOKEN_CAMERA_TILT: {
+            if (SkipUnexpectedBlock(parser)) break;
+            float value = keyId == TOKEN_CAMERA_SPEED ? m_cameraSpeed : m_cameraTilt;
+            if (!parser.ReadFloat(value)) break;
+            if (keyId == TOKEN_CAMERA_SPEED) {
+                SetCameraSpeed(value);
+            } else {
+                SetCameraTilt(value);
+            }
+            break;
+        }
+        default:
+            CSystemSettings::ReadField(parser, keyId);
+            break;
+    }
+}

@@ -1,0 +1,349 @@
+// The id registry (two chained hash tables of holders and a name table), CIdHolder and the id block.
+#include "brennagardlib/core/id.h"
+
+#include <cstddef>
+#include <ostream>
+
+#include <tbb/spin_mutex.h>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/token.h"
+#include "brennagardlib/script/writer.h"
+
+// The registry's state and the operations that reach into the holders. One per process.
+struct SIdRegistry {
+    static constexpr uint32_t BUCKET_COUNT = 8191;
+
+    struct SEntry {
+        CId m_id;  // the id the holder was registered under
+        CIdHolder* m_holder;
+        SEntry* m_next;
+    };
+    struct STable {
+        uint32_t m_count = 0;
+        SEntry* m_buckets[BUCKET_COUNT] = {};
+    };
+    struct SName {
+        std::string m_name;
+        CSession* m_object;
+    };
+
+    uint16_t m_machineNumber = 0;
+    uint32_t m_counter = 0;
+    STable* m_low = nullptr;
+    STable* m_high = nullptr;
+    bool m_initialized = false;
+    std::vector<SName>* m_names = nullptr;
+    // Guards the counter and the initialisation; held only for a few instructions.
+    tbb::spin_mutex m_lock;
+
+    // Never destroyed, so that holders destroyed late at exit still find a registry.
+    static SIdRegistry& Get() {
+        static SIdRegistry* const registry = new SIdRegistry;
+        return *registry;
+    }
+
+    STable* TableFor(int32_t type) const {
+        return static_cast<uint32_t>(type) <= static_cast<uint32_t>(ID_TYPE_GENERATED_BASE) ? m_low : m_high;
+    }
+
+    // Frees every entry of the table, marking its holders unregistered.
+    static void DropEntries(STable& table) {
+        for (SEntry*& head : table.m_buckets) {
+            SEntry* entry = head;
+            while (entry) {
+                SEntry* const next = entry->m_next;
+                entry->m_holder->m_registered = false;
+                delete entry;
+                entry = next;
+            }
+            head = nullptr;
+        }
+        table.m_count = 0;
+    }
+
+    // Sets the counter and creates what does not exist yet; the caller holds the lock.
+    void CreateMissingLocked() {
+        if (!m_high) m_high = new STable;
+        if (!m_low) m_low = new STable;
+        if (!m_names) m_names = new std::vector<SName>;
+        m_initialized = true;
+    }
+
+    CId GenerateLocked() {
+        ++m_counter;
+        return CId(ID_TYPE_GENERATED_BASE + static_cast<int32_t>(m_machineNumber), m_counter);
+    }
+
+    CId Generate() {
+        tbb::spin_mutex::scoped_lock lock(m_lock);
+        return GenerateLocked();
+    }
+
+    CIdHolder* Find(const CId& id) const {
+        const STable* const table = TableFor(id.GetType());
+        if (!table) return nullptr;
+        for (const SEntry* entry = table->m_buckets[GetIdBucket(id)]; entry; entry = entry->m_next) {
+            if (entry->m_id == id) return entry->m_holder;
+        }
+        return nullptr;
+    }
+
+    bool Register(CIdHolder& holder) {
+        if (holder.m_registered) Unregister(holder);
+        STable* const table = TableFor(holder.m_id.GetType());
+        if (!table) return false;
+        SEntry*& head = table->m_buckets[GetIdBucket(holder.m_id)];
+        head = new SEntry{holder.m_id, &holder, head};
+        ++table->m_count;
+        holder.m_registeredId = holder.m_id;
+        return true;
+    }
+
+    bool Unregister(CIdHolder& holder) {
+        if (!m_low || !m_high || !holder.m_registered) return false;
+        STable* const table = TableFor(holder.m_registeredId.GetType());
+        // Searched by the holder itself: an entry that a reset already dropped is simply not there.
+        for (SEntry** link = &table->m_buckets[GetIdBucket(holder.m_registeredId)]; *link; link = &(*link)->m_next) {
+            SEntry* const entry = *link;
+            if (entry->m_holder == &holder) {
+                *link = entry->m_next;
+                delete entry;
+                --table->m_count;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Raises counters[type - 4712] to the id of every entry of the table whose type is in range.
+    static void CollectFrom(const STable* table, CId* counters, int count) {
+        if (!table) return;
+        for (const SEntry* head : table->m_buckets) {
+            for (const SEntry* entry = head; entry; entry = entry->m_next) {
+                const int64_t index = static_cast<int64_t>(entry->m_id.GetType()) - ID_TYPE_GENERATED_BASE;
+                if (index < 0 || index >= count) continue;
+                CId& counter = counters[index];
+                if (entry->m_id.GetId() > counter.GetId()) counter.SetId(entry->m_id.GetId());
+            }
+        }
+    }
+};
+
+// ---- Registry functions ----
+
+void InitIdRegistry(uint32_t counterStart, uint16_t machineNumber) {
+    SIdRegistry& registry = SIdRegistry::Get();
+    tbb::spin_mutex::scoped_lock lock(registry.m_lock);
+    registry.m_machineNumber = machineNumber;
+    if (counterStart == 0) {
+        if (registry.m_high) {
+            delete registry.m_names;
+            registry.m_names = nullptr;
+            SIdRegistry::DropEntries(*registry.m_high);
+        }
+        registry.m_counter = 0;
+    } else {
+        registry.m_counter = counterStart;
+    }
+    registry.CreateMissingLocked();
+}
+
+CIdHolder* FindById(const CId& id) { return SIdRegistry::Get().Find(id); }
+
+CId GenerateId() { return SIdRegistry::Get().Generate(); }
+
+void CollectIdCounters(CId* counters, int count) {
+    if (!counters || count < 1) return;
+    for (int i = 0; i < count; ++i) counters[i] = CId(ID_TYPE_GENERATED_BASE + i, 0);
+    const SIdRegistry& registry = SIdRegistry::Get();
+    SIdRegistry::CollectFrom(registry.m_high, counters, count);
+    SIdRegistry::CollectFrom(registry.m_low, counters, count);
+}
+
+std::vector<CId> CollectIdCounters(int count) {
+    std::vector<CId> counters(count > 0 ? static_cast<size_t>(count) : 0);
+    CollectIdCounters(counters.data(), count);
+    return counters;
+}
+
+void RestoreIdCounter(const CId& counter) {
+    SIdRegistry& registry = SIdRegistry::Get();
+    tbb::spin_mutex::scoped_lock lock(registry.m_lock);
+    if (counter.GetType() != ID_TYPE_GENERATED_BASE + static_cast<int32_t>(registry.m_machineNumber)) return;
+    // Only the counter moves. A saved counter of 0 (this machine generated nothing) must not act as a
+    // reset, which would drop every generated-id holder already read and the name table.
+    registry.m_counter = counter.GetId();
+    registry.CreateMissingLocked();
+}
+
+void ReleaseIdRegistry() {
+    SIdRegistry& registry = SIdRegistry::Get();
+    tbb::spin_mutex::scoped_lock lock(registry.m_lock);
+    delete registry.m_names;
+    registry.m_names = nullptr;
+    for (SIdRegistry::STable** table : {&registry.m_high, &registry.m_low}) {
+        if (*table) {
+            SIdRegistry::DropEntries(**table);
+            delete *table;
+            *table = nullptr;
+        }
+    }
+    registry.m_initialized = false;
+}
+
+uint16_t GetIdMachineNumber() { return SIdRegistry::Get().m_machineNumber; }
+
+uint32_t GetIdCounter() { return SIdRegistry::Get().m_counter; }
+
+bool IsIdRegistryInitialized() { return SIdRegistry::Get().m_initialized; }
+
+uint32_t GetLowIdTableCount() {
+    const SIdRegistry& registry = SIdRegistry::Get();
+    return registry.m_low ? registry.m_low->m_count : 0;
+}
+
+uint32_t GetHighIdTableCount() {
+    const SIdRegistry& registry = SIdRegistry::Get();
+    return registry.m_high ? registry.m_high->m_count : 0;
+}
+
+uint32_t GetIdBucket(const CId& id) { return id.GetHash() % SIdRegistry::BUCKET_COUNT; }
+
+void RegisterNamedObject(const std::string& name, CSession* object) {
+    SIdRegistry& registry = SIdRegistry::Get();
+    if (!registry.m_initialized) InitIdRegistry(0, 0);
+    registry.m_names->push_back(SIdRegistry::SName{name, object});
+}
+
+CSession* FindIdByName(const std::string& name) {
+    const SIdRegistry& registry = SIdRegistry::Get();
+    if (!registry.m_names) return nullptr;
+    for (const SIdRegistry::SName& entry : *registry.m_names) {
+        if (entry.m_name == name) return entry.m_object;
+    }
+    return nullptr;
+}
+
+void UnregisterName(const std::string& name) {
+    SIdRegistry& registry = SIdRegistry::Get();
+    if (!registry.m_names) return;
+    std::vector<SIdRegistry::SName>& names = *registry.m_names;
+    for (size_t i = names.size(); i > 0; --i) {
+        if (names[i - 1].m_name == name) {
+            names.erase(names.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            return;
+        }
+    }
+}
+
+// ---- CIdHolder ----
+
+CIdHolder::CIdHolder(const CId& id) : m_id(id) { CIdHolder::SetId(id); }
+
+CIdHolder::CIdHolder(const CIdHolder& other)
+    : CPersistent(other), m_id(other.m_id), m_registered(false), m_refName(other.m_refName) {}
+
+CIdHolder& CIdHolder::operator=(const CIdHolder& other) {
+    CPersistent::operator=(other);
+    m_id = other.m_id;
+    m_refName = other.m_refName;
+    return *this;
+}
+
+CIdHolder::~CIdHolder() { Unregister(); }
+
+void CIdHolder::WriteFields(CWriter& writer) const { WriteId(writer, TOKEN_ID, m_id); }
+
+void CIdHolder::ReadField(CParser& parser, int keyId) {
+    if (keyId == TOKEN_ID) {
+        ReadId(parser, m_id);
+    } else {
+        CPersistent::ReadField(parser, keyId);
+    }
+}
+
+void CIdHolder::SetId(const CId& id) {
+    SIdRegistry& registry = SIdRegistry::Get();
+    CId newId = id;
+    if (registry.Find(id)) {
+        Log("id", __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Failed to create id " << id.GetId() << " " << id.GetType() << ". Already exists in game."
+            << std::endl;
+        if (static_cast<uint32_t>(id.GetType()) > static_cast<uint32_t>(ID_TYPE_SHARED_MAX)) {
+            newId = registry.Generate();
+        }
+    } else if (id.IsNull()) {
+        newId = registry.Generate();
+    }
+    m_id = newId;
+    Register();
+    m_registered = true;
+}
+
+void CIdHolder::AssignNewId() { SetId(GenerateId()); }
+
+bool CIdHolder::Register() { return SIdRegistry::Get().Register(*this); }
+
+bool CIdHolder::Unregister() { return SIdRegistry::Get().Unregister(*this); }
+
+// ---- The id block ----
+
+namespace {
+
+// Takes one statement of an id block into id and type.
+void ReadIdStatement(CParser& parser, uint32_t& id, uint16_t& type, bool& ok) {
+    const CToken& value = parser.GetValueToken();
+    const int key = parser.GetKeyId();
+    const bool known = key == TOKEN_ID || key == TOKEN_TYPE || key == TOKEN_IDTYPE || key == TOKEN_MACHINEID;
+    if (!known || parser.IsValueBlock()) {
+        // Another key, or a block where a number belongs: passed over whole, so the braces stay balanced.
+        const CToken& keyToken = parser.GetKeyToken();
+        parser.AddError("Malformed", keyToken.GetText(), static_cast<size_t>(keyToken.GetLength()));
+        parser.SkipValue();
+        ok = false;
+        return;
+    }
+    if (key == TOKEN_ID) {
+        unsigned int number = id;
+        value.ToUnsigned(number);
+        id = number;
+    } else if (key == TOKEN_TYPE || key == TOKEN_IDTYPE) {
+        value.ToUShort(type);
+    }
+}
+
+}  // namespace
+
+bool ReadId(CParser& parser, CId& target) {
+    uint32_t id = 0;
+    uint16_t type = 0;
+    bool ok = true;
+    if (parser.IsValueBlock()) {
+        // Every statement up to the block's own "}": the value never reaches beyond its block.
+        while (!parser.AtBlockEnd()) {
+            if (!parser.Next()) break;
+            ReadIdStatement(parser, id, type, ok);
+        }
+        parser.ConsumeBlockEnd();
+    } else {
+        // A plain value: the outer statement is the only one.
+        ReadIdStatement(parser, id, type, ok);
+    }
+    target = CId(static_cast<int32_t>(type), id);
+    return ok;
+}
+
+void WriteIdBlock(CWriter& writer, const CId& id) {
+    writer.BeginBlock();
+    writer.WriteUnsigned(TOKEN_ID, id.GetId());
+    writer.WriteUnsigned(TOKEN_TYPE, static_cast<unsigned int>(id.GetType()));
+    writer.EndBlock();
+}
+
+void WriteId(CWriter& writer, int keyId, const CId& id) {
+    writer.WriteKey(keyId);
+    WriteIdBlock(writer, id);
+}

@@ -1,0 +1,127 @@
+// The flag set and its records: lookups by name, the current date and the script form.
+#include "brennagardlib/core/persistentlist.h"
+
+#include <atomic>
+
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/token.h"
+#include "brennagardlib/script/writer.h"
+
+namespace {
+
+std::atomic<CPersistentList::CurrentDateProvider> g_currentDateProvider{nullptr};
+
+}  // namespace
+
+// ---- CFlagRecord ----
+
+CFlagRecord::CFlagRecord(const std::string& name, bool status, CDate date)
+    : m_name(name), m_status(status), m_date(date) {}
+
+void CFlagRecord::WriteFields(CWriter& writer) const {
+    writer.WriteBool(TOKEN_STATUS, m_status);
+    writer.WriteString(TOKEN_DATE, m_date.ToString());
+}
+
+void CFlagRecord::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+    case TOKEN_STATUS:
+        parser.ReadBool(m_status);
+        break;
+    case TOKEN_DATE:
+        m_date.Parse(parser.GetValueToken().GetText());
+        break;
+    default:
+        // Unknown keys are tolerated; a block value is passed over so the braces stay balanced.
+        parser.SkipValue();
+        break;
+    }
+}
+
+// ---- CPersistentList ----
+
+void CPersistentList::SetCurrentDateProvider(CurrentDateProvider provider) { g_currentDateProvider = provider; }
+
+CDate CPersistentList::GetCurrentDate() {
+    const CurrentDateProvider provider = g_currentDateProvider;
+    return provider ? provider() : CDate();
+}
+
+CPersistentList::~CPersistentList() {
+    DeleteValues(m_root);
+    DeleteStagedValues();
+}
+
+CFlagRecord* CPersistentList::FindOrInsert(const std::string& name, bool status) {
+    if (CFlagRecord* const record = FindKey(name.c_str())) return record;
+    if (name.empty() || name[0] == '\0') return nullptr;
+    CFlagRecord* const record = new CFlagRecord(name, status, GetCurrentDate());
+    Insert(name, record);
+    // While staging, the record waits in the staging list and is found only after Build.
+    return record;
+}
+
+CFlagRecord* CPersistentList::FindOrCreateMarked(const std::string& name) {
+    CFlagRecord* const record = FindOrInsert(name, true);
+    if (record) {
+        record->SetStatus(true);
+        record->SetDate(GetCurrentDate());
+    }
+    return record;
+}
+
+CFlagRecord* CPersistentList::FindOrCreate(const std::string& name) {
+    CFlagRecord* const record = FindOrInsert(name, false);
+    if (record) record->SetStatus(false);
+    return record;
+}
+
+bool CPersistentList::IsSet(const std::string& name) {
+    const CFlagRecord* const record = FindOrInsert(name, false);
+    return record && record->GetStatus();
+}
+
+CDate CPersistentList::GetSetDate(const std::string& name) const {
+    const CFlagRecord* const record = FindKey(name.c_str());
+    return record && record->GetStatus() ? record->GetDate() : CDate();
+}
+
+void CPersistentList::Clear() {
+    DeleteValues(m_root);
+    DeleteStagedValues();
+    CTernaryTree<CFlagRecord>::Clear();
+}
+
+void CPersistentList::Insert(const std::string& key, CFlagRecord* value) {
+    if (key.empty() || key[0] == '\0') {
+        delete value;
+        return;
+    }
+    if (IsStaging()) {
+        CTernaryTree<CFlagRecord>::Insert(key, value);
+        return;
+    }
+    CFlagRecord* const previous = FindKey(key.c_str());
+    CTernaryTree<CFlagRecord>::Insert(key, value);
+    if (previous != value) delete previous;
+}
+
+void CPersistentList::WriteFields(CWriter& writer) const {
+    ForEach([&writer](const CFlagRecord* record) {
+        if (record->GetStatus()) writer.WriteObject(record->GetName(), *record);
+    });
+}
+
+void CPersistentList::ReadField(CParser& parser, int /*keyId*/) {
+    const CToken& key = parser.GetKeyToken();
+    if (!parser.IsValueBlock()) {
+        // A flag is always a block; anything else cannot be a record.
+        parser.AddError("Malformed", key.GetText(), static_cast<size_t>(key.GetLength()));
+        return;
+    }
+    CFlagRecord* const record = new CFlagRecord(std::string(), false, CDate());
+    record->SetName(std::string(key.GetText(), static_cast<size_t>(key.GetLength())));
+    record->Read(parser);
+    Insert(record->GetName(), record);
+}

@@ -1,0 +1,225 @@
+// CSystemSettings: loading, saving and the engine keys of "settings.txt".
+#include "brennagardlib/core/systemsettings.h"
+
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "brennagardlib/core/buffereddiscfile.h"
+#include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/file.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/platform/clock.h"
+#include "brennagardlib/platform/cyclecounter.h"
+#include "brennagardlib/platform/filesystem.h"
+#include "brennagardlib/platform/replacefile.h"
+#include "brennagardlib/platform/sysinfo.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+#include "brennagardlib/script/writer.h"
+
+namespace {
+
+const char* const SOURCE = "systemsettings";
+// The suffix of the file that a save writes before it takes the settings file's place.
+const char* const TEMPORARY_SUFFIX = ".tmp";
+
+// The processor architecture codes of the machine description.
+enum : int { ARCHITECTURE_X86 = 0, ARCHITECTURE_ITANIUM = 6, ARCHITECTURE_X64 = 9, ARCHITECTURE_OTHER = -1 };
+
+int GetProcessorArchitecture() {
+#if defined(__x86_64__) || defined(_M_X64)
+    return ARCHITECTURE_X64;
+#elif defined(__i386__) || defined(_M_IX86)
+    return ARCHITECTURE_X86;
+#elif defined(__ia64__)
+    return ARCHITECTURE_ITANIUM;
+#else
+    return ARCHITECTURE_OTHER;
+#endif
+}
+
+const char* ArchitectureText(int architecture) {
+    switch (architecture) {
+        case ARCHITECTURE_X86:
+            return "CPU type: x86";
+        case ARCHITECTURE_ITANIUM:
+            return "CPU type: Intel Itanium";
+        case ARCHITECTURE_X64:
+            return "CPU type: x64";
+        default:
+            return "CPU type: Unknown";
+    }
+}
+
+// Reads the number value of the statement into target; a block standing where the number belongs is
+// recorded as malformed and passed over whole.
+void ReadNumber(CParser& parser, float& target) {
+    if (parser.IsValueBlock()) {
+        parser.ReportMalformed();
+        parser.SkipValue();
+        return;
+    }
+    parser.ReadFloat(target);
+}
+
+// Reads the block value of the statement into the object; any other value is recorded as malformed,
+// since reading the object from there would take the following statements for its fields.
+void ReadBlock(CParser& parser, CPersistent& object) {
+    if (!parser.IsValueBlock()) {
+        parser.ReportMalformed();
+        return;
+    }
+    object.Read(parser);
+}
+
+}  // namespace
+
+CSystemSettings::CSystemSettings() : m_fileName("settings.txt") {}
+
+CSystemSettings::~CSystemSettings() = default;
+
+void CSystemSettings::SetScrollSpeed(float x) { m_scrollSpeed = x > 5.0f ? x : 5.0f; }
+
+void CSystemSettings::SetZoomSpeed(float x) { m_zoomSpeed = x > 1.0f ? x : 1.0f; }
+
+void CSystemSettings::WriteFields(CWriter& writer) const {
+    writer.WriteObject(TOKEN_GUI, m_guiSettings);
+    writer.WriteObject(TOKEN_GRAPHICS, m_graphicsSettings);
+    writer.WriteFloat(TOKEN_SOUND_FX_VOLUME, m_soundFxVolume);
+    writer.WriteFloat(TOKEN_MUSIC_VOLUME, m_musicVolume);
+    writer.WriteFloat(TOKEN_SCROLL_SPEED, m_scrollSpeed);
+    writer.WriteFloat(TOKEN_CAMERA_ROTATION_SPEED, m_cameraRotationSpeed);
+    writer.WriteFloat(TOKEN_ZOOM_SPEED, m_zoomSpeed);
+    writer.WriteFloat(TOKEN_MOUSE_SPEED, m_mouseSpeed);
+    writer.WriteFloat(TOKEN_MASTER_VOLUME, m_masterVolume);
+    writer.WriteFloat(TOKEN_AMBIENT_VOLUME, m_ambientVolume);
+}
+
+void CSystemSettings::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_GUI:
+            ReadBlock(parser, m_guiSettings);
+            break;
+        case TOKEN_GRAPHICS:
+            ReadBlock(parser, m_graphicsSettings);
+            break;
+        // The numbers are stored as read, without the setters' limits.
+        case TOKEN_SOUND_FX_VOLUME:
+            ReadNumber(parser, m_soundFxVolume);
+            break;
+        case TOKEN_MUSIC_VOLUME:
+            ReadNumber(parser, m_musicVolume);
+            break;
+        case TOKEN_SCROLL_SPEED:
+            ReadNumber(parser, m_scrollSpeed);
+            break;
+        case TOKEN_CAMERA_ROTATION_SPEED:
+            ReadNumber(parser, m_cameraRotationSpeed);
+            break;
+        case TOKEN_ZOOM_SPEED:
+            ReadNumber(parser, m_zoomSpeed);
+            break;
+        case TOKEN_MOUSE_SPEED:
+            ReadNumber(parser, m_mouseSpeed);
+            break;
+        case TOKEN_MASTER_VOLUME:
+            ReadNumber(parser, m_masterVolume);
+            break;
+        case TOKEN_AMBIENT_VOLUME:
+            ReadNumber(parser, m_ambientVolume);
+            break;
+        default:
+            // Keys of other programs and of older versions are ignored without a message.
+            parser.SkipValue();
+            break;
+    }
+}
+
+void CSystemSettings::Load(const std::string& fileName) {
+    ReadFile(fileName);
+    LogSystemDescription();
+    m_graphicsSettings.DetectAdapters();
+}
+
+void CSystemSettings::ReadFile(const std::string& fileName) {
+    m_fileName = fileName;
+    if (!CSystem::GetInstance()->FileExists(fileName)) return;
+    std::unique_ptr<CParser> parser;
+    try {
+        // The parser owns the lexer and the lexer the file, as for every script file.
+        CFile* file = new CBufferedDiscFile(fileName, CFile::MODE_TEXT, false, "");
+        parser.reset(new CParser(new CTextLexer(file, true), "UNNAMED_SESSION", true));
+    } catch (const CException& exception) {
+        // Present but unreadable (a directory of that name, no permission): start-up goes on with
+        // the defaults.
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Could not read settings file \"" << fileName << "\": " << exception.GetDescription() << std::endl;
+        return;
+    }
+    Read(*parser);
+}
+
+bool CSystemSettings::Save() {
+    CSystem* system = CSystem::GetInstance();
+    // A read-only settings file may be replaced all the same.
+    system->SetFileAttributes(m_fileName);
+    const std::string temporary = m_fileName + TEMPORARY_SUFFIX;
+    // A temporary file left behind by an earlier failed save would only be in the way.
+    platform::DeleteFile(temporary);
+    try {
+        CWriter writer(temporary, false, false, 0);
+        WriteFields(writer);
+        CFile* file = writer.GetFile();
+        if (file == nullptr || !file->Flush()) {
+            throw CFileException(__LINE__, SOURCE, "Error while writing file: " + temporary);
+        }
+    } catch (const CException& exception) {
+        // Nothing has touched the settings file: it keeps its old contents.
+        platform::DeleteFile(temporary);
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Could not save settings to \"" << m_fileName << "\": " << exception.GetDescription() << std::endl;
+        return false;
+    }
+    if (!platform::ReplaceFile(temporary, m_fileName)) {
+        platform::DeleteFile(temporary);
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Could not save settings to \"" << m_fileName << "\": the file could not be replaced" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+uint64_t CSystemSettings::ToLoggedMegabytes(uint64_t bytes) {
+    const uint64_t megabytes = bytes / (1024 * 1024);
+    return (megabytes + 15) / 16 * 16;
+}
+
+int32_t CSystemSettings::MeasureCpuSpeed() {
+    int64_t frequency = 0;
+    int64_t counter = 0;
+    if (!platform::QueryCounterFrequency(frequency) || !platform::QueryCounter(counter)) return 0;
+    const int64_t target = counter + frequency;
+    uint64_t startCycles = 0;
+    if (!platform::ReadCycleCounter(startCycles)) return 0;
+    do {
+        if (!platform::QueryCounter(counter)) return 0;
+    } while (counter <= target);
+    uint64_t endCycles = 0;
+    platform::ReadCycleCounter(endCycles);
+    return static_cast<int32_t>((endCycles - startCycles) / 1000000);
+}
+
+void CSystemSettings::LogSystemDescription() const {
+    const platform::MemoryStatus memory = platform::QueryMemoryStatus();
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+        << "System memory:   " << ToLoggedMegabytes(memory.m_totalPhysical) << "MB" << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "CPU speed:       " << MeasureCpuSpeed() << "MHz" << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+        << "Number of processors: " << std::thread::hardware_concurrency() << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << ArchitectureText(GetProcessorArchitecture()) << std::endl;
+    // The operating-system line names a version record this platform does not have; it is left out,
+    // as when that record cannot be read.
+}

@@ -1,0 +1,54 @@
+// CLexer: file ownership, line and name access and the registry set-up shared by both lexers.
+#include "brennagardlib/script/lexer.h"
+
+#include <cstring>
+
+#include "brennagardlib/core/file.h"
+#include "brennagardlib/core/memoryfile.h"
+#include "brennagardlib/script/tokenregistry.h"
+
+CLexer::CLexer(CFile* file, bool ownsFile)
+    : m_file(file), m_ownsFile(ownsFile), m_memoryFile(dynamic_cast<CMemoryFile*>(file)) {
+    m_heldBack = false;
+    InitRegistry();
+}
+
+CLexer::~CLexer() {
+    if (m_ownsFile) delete m_file;
+}
+
+int CLexer::GetLineNumber() const {
+    if (m_countsOwnLines && m_aheadStarted) return m_aheadLine - (m_aheadLineHeld ? 1 : 0);
+    return m_file ? m_file->GetLine() : 0;
+}
+
+uint32_t CLexer::FillAhead() {
+    const uint32_t rest = m_aheadEnd - m_aheadPos;
+    if (rest > 0 && m_aheadPos > 0) std::memmove(m_ahead, m_ahead + m_aheadPos, rest);
+    m_aheadPos = 0;
+    m_aheadEnd = rest;
+    if (m_memoryFile == nullptr) return rest;
+    if (!m_aheadStarted) {
+        m_aheadStarted = true;
+        const int c = m_file->ReadChar();
+        m_aheadLine = m_file->GetLine();
+        if (c < 0) return rest;
+        m_ahead[m_aheadEnd++] = static_cast<unsigned char>(c);
+    }
+    const int64_t available = m_memoryFile->GetSize() - m_memoryFile->GetPosition();
+    if (available <= 0) return m_aheadEnd;
+    const uint32_t room = READ_AHEAD_SIZE - m_aheadEnd;
+    const uint32_t count = available < static_cast<int64_t>(room) ? static_cast<uint32_t>(available) : room;
+    if (count > 0 && m_file->Read(m_ahead + m_aheadEnd, count)) m_aheadEnd += count;
+    return m_aheadEnd;
+}
+
+const std::string& CLexer::GetFileName() const {
+    static const std::string empty;
+    return m_file ? m_file->GetName() : empty;
+}
+
+void CLexer::InitRegistry() {
+    CTokenRegistry::EnsureBuilt();
+    m_token.Reset(0);
+}

@@ -1,0 +1,462 @@
+// CParser: statements, look-ahead, skipping, the error list and the value, block and list readers.
+#include "brennagardlib/script/parser.h"
+
+#include <cstring>
+
+#include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/stringutils.h"
+#include "brennagardlib/script/lexer.h"
+#include "brennagardlib/script/parsehandler.h"
+#include "brennagardlib/script/persistent.h"
+
+namespace {
+
+const char* const MALFORMED = "Malformed";
+const char* const UNEXPECTED = "Unexpected";
+// What a string that may not span lines reads as when it does.
+const char* const UNREADABLE_STRING = "Unreadable String";
+
+bool HasNewline(const CToken& token) {
+    return std::memchr(token.GetText(), '\n', static_cast<size_t>(token.GetLength())) != nullptr;
+}
+
+// Number tokens of a block of numbers: the text form gives every number type 12, the binary form
+// gives decimals type 13.
+bool IsNumberToken(const CToken& token) { return token.Is(TOKEN_INT) || token.Is(TOKEN_DECIMAL); }
+
+}  // namespace
+
+CParser::CParser(CLexer* lexer, const std::string& sessionName, bool ownsLexer)
+    : m_lexer(lexer), m_sessionName(sessionName), m_ownsLexer(ownsLexer) {}
+
+CParser::CParser(CLexer* lexer, SessionTable sessionTable, const std::string& sessionName, bool ownsLexer)
+    : m_lexer(lexer),
+      m_sessionName(sessionName),
+      m_sessionTable(std::move(sessionTable)),
+      m_ownsLexer(ownsLexer) {}
+
+CParser::~CParser() {
+    if (m_ownsLexer) delete m_lexer;
+}
+
+const std::string& CParser::GetFileName() const { return m_lexer->GetFileName(); }
+
+int CParser::GetLineNumber() const { return m_lexer->GetLineNumber(); }
+
+bool CParser::IsBinary() const { return m_lexer->IsBinary(); }
+
+// ---- Errors ----
+
+std::string CParser::FormatError(const SError& error) {
+    std::string text;
+    text.reserve(error.m_message.size() + error.m_tokenText.size() + 32);
+    text += error.m_message;
+    text += " token: ";
+    text += error.m_tokenText;
+    text += ", near line: ";
+    text += IntToString(error.m_line);
+    return text;
+}
+
+std::string CParser::GetErrorText() const {
+    std::string text;
+    for (const SError& error : m_errors) {
+        text += FormatError(error);
+        text += "\n";
+    }
+    const int64_t notKept = m_errorCount - m_errors.GetCount();
+    if (notKept > 0) {
+        text += "... and " + std::to_string(notKept) + " more errors\n";
+    }
+    return text;
+}
+
+void CParser::ClearErrors() {
+    m_errors.Clear();
+    m_errorCount = 0;
+}
+
+void CParser::AddError(const char* message, const char* tokenText, size_t length) {
+    ++m_errorCount;
+    if (m_errors.GetCount() >= MAX_KEPT_ERRORS) return;
+    SError error;
+    error.m_message = message;
+    error.m_line = m_lexer->GetLineNumber();
+    error.m_tokenText.assign(tokenText, length);
+    m_errors.AddTail(error);
+}
+
+void CParser::AddError(const char* message, const std::string& tokenText) {
+    AddError(message, tokenText.data(), tokenText.size());
+}
+
+void CParser::ReportUnexpected() {
+    AddError(UNEXPECTED, m_key.GetText(), static_cast<size_t>(m_key.GetLength()));
+    SkipValue();
+}
+
+bool CParser::ReportMalformed() {
+    const CToken& token = m_lexer->GetToken();
+    AddError(MALFORMED, token.GetText(), static_cast<size_t>(token.GetLength()));
+    return false;
+}
+
+// ---- Statements and skipping ----
+
+const CToken& CParser::PeekToken() {
+    if (!m_lexer->IsHeldBack()) {
+        const bool result = m_lexer->NextToken();
+        if (!result) m_lexer->GetToken().SetType(TOKEN_EOF);
+        m_lexer->HoldBack(result);
+    }
+    return m_lexer->GetToken();
+}
+
+bool CParser::Next() {
+    PeekToken();
+    if (!m_lexer->NextToken()) return false;
+    CToken& current = m_lexer->GetToken();
+    m_key = current;
+    if (m_key.Is(TOKEN_OPEN_BRACE)) {
+        // A block where a key belongs: it stands for a statement of its own whose value is the block,
+        // so that whoever skips the value passes over the whole block and the braces stay balanced.
+        m_operator.Reset();
+        m_value = m_key;
+        return true;
+    }
+    if (!m_lexer->NextToken()) {
+        current.SetType(TOKEN_EOF);
+        m_lexer->HoldBack(false);
+        m_operator.Reset();
+        m_value.Reset();
+        return true;
+    }
+    if (!current.Is(TOKEN_EQUALS)) {
+        // A key without "=": the token after it is left for the next statement.
+        m_lexer->HoldBack(true);
+        m_operator.Reset();
+        m_value.Reset();
+        return true;
+    }
+    m_operator = current;
+    if (!m_lexer->NextToken()) {
+        // The input ends right after the "=".
+        current.SetType(TOKEN_EOF);
+        m_lexer->HoldBack(false);
+        m_value.Reset(TOKEN_EOF);
+        AddError(MALFORMED, m_key.GetText(), static_cast<size_t>(m_key.GetLength()));
+        return true;
+    }
+    if (current.Is(TOKEN_CLOSE_BRACE)) {
+        // "key = }": the value is missing, and the "}" belongs to the enclosing block.
+        ReportMalformed();
+        m_lexer->HoldBack(true);
+        m_value.Reset();
+        return true;
+    }
+    m_value = current;
+    return true;
+}
+
+bool CParser::AtBlockEnd() {
+    const CToken& ahead = PeekToken();
+    return ahead.Is(TOKEN_CLOSE_BRACE) || ahead.Is(TOKEN_EOF);
+}
+
+void CParser::ConsumeBlockEnd() { m_lexer->NextToken(); }
+
+void CParser::SkipValue() {
+    // Counting braces passes over blocks of statements and lists of bare values alike, without
+    // recursion, however deep the input nests.
+    if (m_value.Is(TOKEN_OPEN_BRACE)) SkipToBlockEnd();
+}
+
+bool CParser::SkipBlock() {
+    if (!m_value.Is(TOKEN_OPEN_BRACE)) return false;
+    return SkipToBlockEnd();
+}
+
+bool CParser::SkipToBlockEnd() {
+    int64_t depth = 0;
+    for (;;) {
+        if (!m_lexer->NextToken()) {
+            m_lexer->GetToken().SetType(TOKEN_EOF);
+            return false;
+        }
+        const CToken& token = m_lexer->GetToken();
+        if (token.Is(TOKEN_OPEN_BRACE)) {
+            ++depth;
+        } else if (token.Is(TOKEN_CLOSE_BRACE)) {
+            if (depth == 0) return true;
+            --depth;
+        }
+    }
+}
+
+bool CParser::NextListValue() {
+    for (;;) {
+        const CToken& ahead = PeekToken();
+        if (ahead.Is(TOKEN_CLOSE_BRACE) || ahead.Is(TOKEN_EOF)) {
+            m_lexer->NextToken();
+            return false;
+        }
+        m_lexer->NextToken();
+        if (!ahead.Is(TOKEN_OPEN_BRACE)) {
+            m_value = ahead;
+            return true;
+        }
+        // A block is no value of a list: pass over it whole.
+        ReportMalformed();
+        SkipToBlockEnd();
+    }
+}
+
+// ---- Objects ----
+
+void CParser::ReadObject(CPersistent& object) { object.Read(*this); }
+
+bool CParser::ReadNewObject(CPersistent*& object, CParseHandler& factory) {
+    object = nullptr;
+    if (!Next()) return false;
+    CPersistent* created = factory.CreateChild(*this, m_key.GetType());
+    if (!created) return false;
+    object = created;
+    created->Read(*this);
+    return true;
+}
+
+bool CParser::EnterObject() {
+    if (m_objectDepth >= MAX_OBJECT_DEPTH) return false;
+    ++m_objectDepth;
+    return true;
+}
+
+void CParser::LeaveObject() {
+    if (m_objectDepth > 0) --m_objectDepth;
+}
+
+// ---- Value readers ----
+
+bool CParser::ReadString(std::string& target, bool allowNewline) {
+    if (!allowNewline && HasNewline(m_value)) {
+        target = UNREADABLE_STRING;
+        return ReportMalformed();
+    }
+    target.assign(m_value.GetText(), static_cast<size_t>(m_value.GetLength()));
+    return true;
+}
+
+bool CParser::ReadBool(bool& target) { return m_value.ToBool(target) || ReportMalformed(); }
+
+bool CParser::ReadInt(int32_t& target) {
+    int value = target;
+    const bool ok = m_value.ToInt(value);
+    target = value;
+    return ok || ReportMalformed();
+}
+
+bool CParser::ReadDigit(char& target) { return m_value.ToDigit(target) || ReportMalformed(); }
+
+bool CParser::ReadDigit(uint8_t& target) {
+    char value = static_cast<char>(target);
+    const bool ok = m_value.ToDigit(value);
+    target = static_cast<uint8_t>(value);
+    return ok || ReportMalformed();
+}
+
+bool CParser::ReadUnsigned(uint32_t& target) {
+    unsigned int value = target;
+    const bool ok = m_value.ToUnsigned(value);
+    target = value;
+    return ok || ReportMalformed();
+}
+
+bool CParser::ReadHex(uint32_t& target) {
+    unsigned int value = target;
+    const bool ok = m_value.ToHex(value);
+    target = value;
+    return ok || ReportMalformed();
+}
+
+bool CParser::ReadUShort(uint16_t& target) { return m_value.ToUShort(target) || ReportMalformed(); }
+
+bool CParser::ReadFixedPoint(CFixedPoint& target) {
+    if (m_lexer->IsBinary() && !m_value.Is(TOKEN_DECIMAL)) {
+        // The binary form carries fixed-point values as integer records of raw thousandths.
+        int raw = target.GetRaw();
+        const bool ok = m_value.ToInt(raw);
+        target = CFixedPoint::FromRaw(raw);
+        return ok || ReportMalformed();
+    }
+    return m_value.ToFixedPoint(target) || ReportMalformed();
+}
+
+bool CParser::ReadFloat(float& target) { return m_value.ToFloat(target) || ReportMalformed(); }
+
+// ---- Block readers ----
+
+bool CParser::ExpectBlockValue() {
+    if (m_value.Is(TOKEN_OPEN_BRACE)) return true;
+    // Reading on would take the enclosing block's statements for this block's elements.
+    return ReportMalformed();
+}
+
+void CParser::FinishBlock() {
+    if (!m_lexer->NextToken()) return;
+    const CToken& token = m_lexer->GetToken();
+    if (token.Is(TOKEN_CLOSE_BRACE)) return;
+    ReportMalformed();
+    if (token.Is(TOKEN_OPEN_BRACE)) SkipToBlockEnd();
+    SkipToBlockEnd();
+}
+
+bool CParser::ReadFloatBlock(float* const* values, int count) {
+    if (!ExpectBlockValue()) return false;
+    const int64_t errorsBefore = m_errorCount;
+    for (int i = 0; i < count; ++i) {
+        if (!m_lexer->NextToken()) return m_errorCount == errorsBefore;
+        const CToken& token = m_lexer->GetToken();
+        if (token.Is(TOKEN_CLOSE_BRACE)) {
+            // Too few values: the block has ended.
+            return ReportMalformed();
+        }
+        if (token.Is(TOKEN_OPEN_BRACE)) {
+            ReportMalformed();
+            SkipToBlockEnd();
+            SkipToBlockEnd();
+            return false;
+        }
+        const bool isNumber = IsNumberToken(token);
+        if (!token.ToFloat(*values[i]) || !isNumber) ReportMalformed();
+    }
+    FinishBlock();
+    return m_errorCount == errorsBefore;
+}
+
+bool CParser::ReadFloat3(float& a, float& b, float& c) {
+    float* const values[3] = {&a, &b, &c};
+    return ReadFloatBlock(values, 3);
+}
+
+bool CParser::ReadFloat4(float& a, float& b, float& c, float& d) {
+    float* const values[4] = {&a, &b, &c, &d};
+    return ReadFloatBlock(values, 4);
+}
+
+template <class TStore>
+bool CParser::ReadPointBlock(TStore store) {
+    if (!ExpectBlockValue()) return false;
+    const int64_t errorsBefore = m_errorCount;
+    // x = a y = b; 0 marks the places of the two numbers.
+    static const int EXPECTED[6] = {TOKEN_X, TOKEN_EQUALS, 0, TOKEN_Y, TOKEN_EQUALS, 0};
+    int coordinate = 0;
+    for (int expected : EXPECTED) {
+        if (!m_lexer->NextToken()) return m_errorCount == errorsBefore;
+        const CToken& token = m_lexer->GetToken();
+        if (token.Is(TOKEN_CLOSE_BRACE)) return ReportMalformed();
+        if (token.Is(TOKEN_OPEN_BRACE)) {
+            ReportMalformed();
+            SkipToBlockEnd();
+            SkipToBlockEnd();
+            return false;
+        }
+        if (expected != 0) {
+            if (!token.Is(expected)) ReportMalformed();
+        } else {
+            if (!store(token, coordinate)) ReportMalformed();
+            ++coordinate;
+        }
+    }
+    FinishBlock();
+    return m_errorCount == errorsBefore;
+}
+
+bool CParser::ReadIntPoint(int32_t& x, int32_t& y) {
+    int32_t* const targets[2] = {&x, &y};
+    return ReadPointBlock([&targets](const CToken& token, int index) {
+        int value = 0;
+        const bool ok = token.ToInt(value) && token.Is(TOKEN_INT);
+        *targets[index] = ok ? value : 0;
+        return ok;
+    });
+}
+
+bool CParser::ReadIntPoint(CPoint& point) { return ReadIntPoint(point.m_x, point.m_y); }
+
+bool CParser::ReadFloatPoint(float& x, float& y) {
+    float* const targets[2] = {&x, &y};
+    return ReadPointBlock([&targets](const CToken& token, int index) {
+        const bool converted = token.ToFloat(*targets[index]);
+        return converted && IsNumberToken(token);
+    });
+}
+
+bool CParser::ReadLongString(CByteBuffer& buffer) {
+    if (!ExpectBlockValue()) return false;
+    const int64_t errorsBefore = m_errorCount;
+    std::string text;
+    while (NextListValue()) {
+        if (HasNewline(m_value)) {
+            ReportMalformed();
+            text += UNREADABLE_STRING;
+        } else {
+            text.append(m_value.GetText(), static_cast<size_t>(m_value.GetLength()));
+        }
+    }
+    if (!buffer.AppendFromText(text)) {
+        // Not Base64: nothing is appended.
+        AddError(MALFORMED, m_key.GetText(), static_cast<size_t>(m_key.GetLength()));
+    }
+    return m_errorCount == errorsBefore;
+}
+
+// ---- List readers ----
+
+bool CParser::ReadIntList(CList<int>& target) {
+    if (!ExpectBlockValue()) return false;
+    const int64_t errorsBefore = m_errorCount;
+    while (NextListValue()) {
+        int value = 0;
+        if (!ReadInt(value)) value = 0;
+        target.AddTail(value);
+    }
+    return m_errorCount == errorsBefore;
+}
+
+bool CParser::ReadIntList(std::vector<int>& target) {
+    if (!ExpectBlockValue()) return false;
+    const int64_t errorsBefore = m_errorCount;
+    while (NextListValue()) {
+        int value = 0;
+        if (!ReadInt(value)) value = 0;
+        target.push_back(value);
+    }
+    return m_errorCount == errorsBefore;
+}
+
+bool CParser::ReadStringList(std::vector<std::string>& target) {
+    if (!ExpectBlockValue()) return false;
+    const int64_t errorsBefore = m_errorCount;
+    while (NextListValue()) {
+        target.emplace_back();
+        ReadString(target.back(), false);
+    }
+    return m_errorCount == errorsBefore;
+}
+
+bool CParser::ReadFixedPointArray(CFixedPoint* array, size_t size) {
+    if (!ExpectBlockValue()) return false;
+    const int64_t errorsBefore = m_errorCount;
+    size_t index = 0;
+    while (NextListValue()) {
+        if (index < size) {
+            ReadFixedPoint(array[index]);
+        } else if (index == size) {
+            // More values than the array holds: the rest are skipped.
+            ReportMalformed();
+        }
+        ++index;
+    }
+    return m_errorCount == errorsBefore;
+}

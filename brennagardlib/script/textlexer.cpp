@@ -1,0 +1,320 @@
+// CTextLexer: the character classes of the script text format and the token scanner.
+#include "brennagardlib/script/textlexer.h"
+
+#include <cstdint>
+
+#include "brennagardlib/core/buffereddiscfile.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/tokenregistry.h"
+
+namespace {
+
+// Character classes. A delimiter's class is its token id (1 to 8); 0 is a word character; the other
+// classes lie above every delimiter id. Every class but CLASS_WORD ends a word.
+enum : uint8_t {
+    CLASS_WORD = 0,
+    CLASS_SPACE = 0x40,
+    CLASS_COMMENT = 0x41,
+    CLASS_QUOTE = 0x42,
+};
+
+struct SCharClasses {
+    uint8_t m_class[256];
+    // True for the characters of a word that reads as a number without a leading digit or "-".
+    bool m_numeric[256];
+
+    SCharClasses() : m_class(), m_numeric() {
+        for (int c = 9; c <= 13; ++c) m_class[c] = CLASS_SPACE;
+        m_class[' '] = CLASS_SPACE;
+        m_class['#'] = CLASS_COMMENT;
+        m_class['!'] = CLASS_COMMENT;
+        m_class[';'] = CLASS_COMMENT;
+        m_class['"'] = CLASS_QUOTE;
+        m_class['='] = TOKEN_EQUALS;
+        m_class['{'] = TOKEN_OPEN_BRACE;
+        m_class['}'] = TOKEN_CLOSE_BRACE;
+        m_class['('] = TOKEN_OPEN_PAREN;
+        m_class[')'] = TOKEN_CLOSE_PAREN;
+        m_class[','] = TOKEN_COMMA;
+        for (int c = '0'; c <= '9'; ++c) m_numeric[c] = true;
+        m_numeric['.'] = true;
+        m_numeric['-'] = true;
+    }
+};
+
+const SCharClasses CHARS;
+
+// The ASCII lower case of a byte, as the registry compares words; other bytes stay.
+inline unsigned char LowerAscii(unsigned char c) { return static_cast<unsigned>(c - 'A') < 26u ? c + 32u : c; }
+
+
+// The characters of any file, through its virtual ReadChar; the file counts the lines.
+struct SGenericSource {
+    static constexpr bool COUNTS_LINES = false;
+    CFile* m_file;
+    int m_newlines;
+    bool m_held;
+    int Get() { return m_file->ReadChar(); }
+    void Unget() { m_file->UnreadChar(); }
+};
+
+// The characters of a buffered disc file, through its inline fast path; the file counts the lines.
+struct SBufferedSource {
+    static constexpr bool COUNTS_LINES = false;
+    CBufferedDiscFile* m_file;
+    int m_newlines;
+    bool m_held;
+    int Get() { return m_file->ReadCharFast(); }
+    void Unget() { m_file->UnreadChar(); }
+};
+
+}  // namespace
+
+// The characters of a memory file, from the lexer's read-ahead block; the lexer counts the lines:
+// m_newlines receives the newlines read, m_held whether the last of them ended a word.
+struct CTextLexer::SAheadSource {
+    static constexpr bool COUNTS_LINES = true;
+    CTextLexer* m_lexer;
+    const unsigned char* m_next;
+    const unsigned char* m_end;
+    int m_newlines;
+    bool m_held;
+
+    explicit SAheadSource(CTextLexer* lexer)
+        : m_lexer(lexer),
+          m_next(lexer->m_ahead + lexer->m_aheadPos),
+          m_end(lexer->m_ahead + lexer->m_aheadEnd),
+          m_newlines(0),
+          m_held(false) {}
+    int Get() {
+        if (m_next < m_end) return *m_next++;
+        return Refill();
+    }
+    void Unget() { --m_next; }
+    int Refill() {
+        m_lexer->m_aheadPos = m_lexer->m_aheadEnd;
+        const uint32_t count = m_lexer->FillAhead();
+        m_next = m_lexer->m_ahead;
+        m_end = m_next + count;
+        if (m_next < m_end) return *m_next++;
+        return -1;
+    }
+    // Hands the position and the lines back to the lexer.
+    void Finish() {
+        m_lexer->m_aheadPos = static_cast<uint32_t>(m_next - m_lexer->m_ahead);
+        m_lexer->m_aheadLine += m_newlines;
+        m_lexer->m_aheadLineHeld = m_held;
+    }
+};
+
+// The static keywords in an open-addressing hash table, keyed without regard to ASCII letter case.
+// Their ids never change, so the table is built once and only read afterwards, from any thread; a
+// word that it does not hold (a dynamic token, or no keyword) is looked up in the registry.
+class CTextLexer::CStaticKeywords {
+public:
+    CStaticKeywords() : m_entries() {
+        const SStaticKeyword* table = CTokenRegistry::GetStaticKeywordTable();
+        for (int i = 0; i < CTokenRegistry::STATIC_TOKEN_COUNT; ++i) {
+            const size_t length = static_cast<size_t>(table[i].m_length);
+            if (length == 0 || length > MAX_LENGTH) continue;
+            // The registry's own answer, so that both ways classify every word alike.
+            const int id = CTokenRegistry::Find(table[i].m_text, length);
+            if (id == 0) continue;
+            uint32_t slot = Hash(table[i].m_text, length) & (SIZE - 1);
+            while (m_entries[slot].m_text != nullptr) {
+                if (Equal(m_entries[slot], table[i].m_text, length)) break;
+                slot = (slot + 1) & (SIZE - 1);
+            }
+            m_entries[slot] = {table[i].m_text, static_cast<uint32_t>(length), id};
+        }
+    }
+
+    // The id of a static keyword, or 0.
+    int Find(const char* word, size_t length) const {
+        if (length > MAX_LENGTH) return 0;
+        uint32_t slot = Hash(word, length) & (SIZE - 1);
+        for (;;) {
+            const SEntry& entry = m_entries[slot];
+            if (entry.m_text == nullptr) return 0;
+            if (Equal(entry, word, length)) return entry.m_id;
+            slot = (slot + 1) & (SIZE - 1);
+        }
+    }
+
+private:
+    static constexpr uint32_t SIZE = 8192;
+    static constexpr size_t MAX_LENGTH = 64;
+
+    struct SEntry {
+        const char* m_text;
+        uint32_t m_length;
+        int m_id;
+    };
+
+    static uint32_t Hash(const char* word, size_t length) {
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i < length; ++i) {
+            hash = (hash ^ LowerAscii(static_cast<unsigned char>(word[i]))) * 16777619u;
+        }
+        return hash ^ (hash >> 15);
+    }
+    static bool Equal(const SEntry& entry, const char* word, size_t length) {
+        if (entry.m_length != length) return false;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char a = static_cast<unsigned char>(entry.m_text[i]);
+            const unsigned char b = static_cast<unsigned char>(word[i]);
+            if (LowerAscii(a) != LowerAscii(b)) return false;
+        }
+        return true;
+    }
+
+    SEntry m_entries[SIZE];
+};
+
+const CTextLexer::CStaticKeywords& CTextLexer::GetStaticKeywords() {
+    static const CStaticKeywords keywords;
+    return keywords;
+}
+
+CTextLexer::CTextLexer(const std::string& path)
+    : CLexer(new CBufferedDiscFile(path, CFile::MODE_TEXT, false, ""), true),
+      m_source(SOURCE_BUFFERED),
+      m_staticKeywords(&GetStaticKeywords()) {}
+
+CTextLexer::CTextLexer(CFile* file, bool ownsFile)
+    : CLexer(file, ownsFile), m_source(SOURCE_GENERIC), m_staticKeywords(&GetStaticKeywords()) {
+    if (dynamic_cast<CBufferedDiscFile*>(file) != nullptr) {
+        m_source = SOURCE_BUFFERED;
+    } else if (HasReadAhead()) {
+        m_source = SOURCE_AHEAD;
+        m_countsOwnLines = true;
+    }
+}
+
+CTextLexer::~CTextLexer() = default;
+
+bool CTextLexer::NextToken() {
+    if (TakeHeldBack()) return GetLastResult();
+    bool result = false;
+    if (m_source == SOURCE_AHEAD) {
+        SAheadSource source(this);
+        result = Lex(source);
+        source.Finish();
+    } else if (m_source == SOURCE_BUFFERED) {
+        SBufferedSource source{static_cast<CBufferedDiscFile*>(m_file), 0, false};
+        result = Lex(source);
+    } else if (m_file != nullptr) {
+        SGenericSource source{m_file, 0, false};
+        result = Lex(source);
+    }
+    m_lastResult = result ? 1 : 0;
+    return result;
+}
+
+template <class TSource>
+bool CTextLexer::Lex(TSource& io) {
+    // The scan works on a copy of the source, which the compiler keeps in registers: stores into the
+    // text would otherwise force it to reload the source's position after every character.
+    TSource source = io;
+    struct SWriteBack {
+        TSource& m_to;
+        const TSource& m_from;
+        ~SWriteBack() { m_to = m_from; }
+    } writeBack{io, source};
+    int& newlines = source.m_newlines;
+    bool& held = source.m_held;
+    int c;
+    uint8_t cls;
+    // Skip whitespace and comments.
+    for (;;) {
+        for (;;) {
+            c = source.Get();
+            if (c < 0) return false;
+            cls = CHARS.m_class[c];
+            if (cls != CLASS_SPACE) break;
+            if (TSource::COUNTS_LINES && c == '\n') ++newlines;
+        }
+        if (cls != CLASS_COMMENT) break;
+        do {
+            c = source.Get();
+        } while (c >= 0 && c != '\n');
+        if (c < 0) return false;
+        if (TSource::COUNTS_LINES) ++newlines;
+    }
+
+    char text[CToken::MAX_TEXT_LENGTH + 1];
+    size_t length = 0;
+    size_t total = 0;
+
+    if (cls == CLASS_QUOTE) {
+        // Everything up to the next double quote, which is dropped; the end of the input ends an
+        // unterminated string.
+        for (;;) {
+            c = source.Get();
+            if (c < 0 || c == '"') break;
+            if (TSource::COUNTS_LINES && c == '\n') ++newlines;
+            if (length < static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) text[length++] = static_cast<char>(c);
+            ++total;
+        }
+        m_token.Set(TOKEN_STRING, text, length);
+        if (total > length) ReportOverlong("quoted string", total, newlines);
+        return true;
+    }
+    if (cls != CLASS_WORD) {
+        // A delimiter: its class is its id.
+        const char delimiter = static_cast<char>(c);
+        m_token.Set(cls, &delimiter, 1);
+        return true;
+    }
+
+    // A word runs to whitespace (consumed) or to a special character (given back).
+    const char first = static_cast<char>(c);
+    text[length++] = first;
+    total = 1;
+    for (;;) {
+        c = source.Get();
+        if (c < 0) break;
+        const uint8_t next = CHARS.m_class[c];
+        if (next != CLASS_WORD) {
+            if (next != CLASS_SPACE) {
+                source.Unget();
+            } else if (TSource::COUNTS_LINES && c == '\n') {
+                // The file's counter moves to the next line only when the character after the newline
+                // is read.
+                ++newlines;
+                held = true;
+            }
+            break;
+        }
+        if (length < static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) text[length++] = static_cast<char>(c);
+        ++total;
+    }
+
+    int type;
+    if ((first >= '0' && first <= '9') || first == '-') {
+        type = TOKEN_INT;
+    } else {
+        type = CTokenRegistry::Find(text, length);
+        if (type == 0) {
+            type = TOKEN_INT;
+            for (size_t i = 0; i < length; ++i) {
+                if (!CHARS.m_numeric[static_cast<uint8_t>(text[i])]) {
+                    type = TOKEN_STRING;
+                    break;
+                }
+            }
+        }
+    }
+    m_token.Set(type, text, length);
+    if (total > length) ReportOverlong("word", total, newlines - (held ? 1 : 0));
+    return true;
+}
+
+void CTextLexer::ReportOverlong(const char* what, size_t length, int newlines) const {
+    // While lexing over the read-ahead block the lines of the current token are not counted yet.
+    const int line = GetLineNumber() + (m_countsOwnLines ? newlines + (m_aheadLineHeld ? 1 : 0) : 0);
+    Log("textlexer", __LINE__, LOGCAT_BRENNAGARD_ERROR)
+        << "Script " << what << " of " << length << " characters cut to " << CToken::MAX_TEXT_LENGTH
+        << " in file: \"" << GetFileName() << "\" near line: " << line << std::endl;
+}

@@ -1,0 +1,53 @@
+// CTextLexer: turns the characters of a script text file into tokens.
+#pragma once
+
+#include <string>
+
+#include "brennagardlib/script/lexer.h"
+
+class CFile;
+
+// The lexer of the script text format. Whitespace (bytes 9 to 13 and 32) separates tokens; "=", "{",
+// "}", "(", ")" and "," are tokens of their own; "#", "!" and ";" start a comment that runs to the end
+// of the line; a double quote starts a string that runs to the next double quote (no escapes); every
+// other byte is a word character. Words are numbers (type 12), keywords (their id, looked up without
+// regard to letter case) or strings (type 15).
+//
+// A token holds at most 255 characters: the rest of a longer word or quoted string is read and
+// dropped (with a log line), so that it never becomes a token of its own. A word or an unterminated
+// quoted string that the end of the input cuts off is delivered whole.
+class CTextLexer : public CLexer {
+public:
+    // Opens the path as a buffered disc file and owns it; raises CFileException
+    // ("Could not open file: " and the path) when it cannot be opened.
+    explicit CTextLexer(const std::string& path);
+    // Reads the file from its current position; deletes it at destruction when `ownsFile`.
+    CTextLexer(CFile* file, bool ownsFile);
+    ~CTextLexer() override;
+
+    // Reads the next token; false at the end of the input.
+    bool NextToken() override;
+    // False: this is the text form.
+    bool IsBinary() const override { return false; }
+
+private:
+    // How the lexer reaches its file's characters: through the buffered disc file's inline fast path,
+    // through the read-ahead block of a memory file, or through the virtual ReadChar of any other file.
+    enum ESource { SOURCE_GENERIC, SOURCE_BUFFERED, SOURCE_AHEAD };
+    struct SAheadSource;
+
+    // NextToken over a character source.
+    template <class TSource>
+    bool Lex(TSource& source);
+    // Reports a word or quoted string that did not fit into a token; `newlines` are those consumed by
+    // the current call that the line counter does not hold yet.
+    void ReportOverlong(const char* what, size_t length, int newlines) const;
+
+    // The static keywords in a hash table, looked up before the registry's tree.
+    class CStaticKeywords;
+    // The process-wide table of static keywords, built on first use.
+    static const CStaticKeywords& GetStaticKeywords();
+
+    ESource m_source;
+    const CStaticKeywords* m_staticKeywords;
+};

@@ -1,0 +1,212 @@
+// Tests of CBinaryLexer: the record layout of every value kind, look-ahead and damaged streams.
+#include "brennagardlib/script/binarylexer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/core/discfile.h"
+#include "brennagardlib/core/memoryfile.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/script/writer.h"
+#include "tests/support/recordinglogsink.h"
+
+namespace {
+
+struct SLexed {
+    int m_type;
+    std::string m_text;
+    bool operator==(const SLexed& other) const { return m_type == other.m_type && m_text == other.m_text; }
+};
+
+std::ostream& operator<<(std::ostream& out, const SLexed& token) {
+    return out << "(" << token.m_type << ", \"" << token.m_text << "\")";
+}
+
+CMemoryFile* MakeFile(const std::vector<uint8_t>& bytes) {
+    return new CMemoryFile(new CByteBuffer(bytes), false, CFile::MODE_BINARY, true);
+}
+
+std::vector<SLexed> LexAll(CLexer& lexer) {
+    std::vector<SLexed> tokens;
+    while (lexer.NextToken()) {
+        tokens.push_back({lexer.GetToken().GetType(),
+                          std::string(lexer.GetToken().GetText(), static_cast<size_t>(lexer.GetToken().GetLength()))});
+    }
+    // The end stays the end.
+    EXPECT_FALSE(lexer.NextToken());
+    return tokens;
+}
+
+std::vector<SLexed> Lex(const std::vector<uint8_t>& bytes) {
+    CBinaryLexer lexer(MakeFile(bytes), true);
+    return LexAll(lexer);
+}
+
+const SLexed EQ{TOKEN_EQUALS, "="};
+
+class BinaryLexerTest : public ::testing::Test {
+protected:
+    void SetUp() override { CTokenRegistry::EnsureBuilt(); }
+};
+
+TEST_F(BinaryLexerTest, RecordTable) {
+    struct SCase {
+        const char* m_name;
+        std::vector<uint8_t> m_bytes;
+        std::vector<SLexed> m_tokens;
+    };
+    const std::vector<SCase> cases = {
+        {"size = 12",
+         {0x2E, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x0C, 0x00, 0x00, 0x00},
+         {{TOKEN_SIZE, "size"}, EQ, {TOKEN_INT, "12"}}},
+        {"key = { \"ab\" }",
+         {0x2E, 0x00, 0x01, 0x00, 0x03, 0x00, 0x0F, 0x00, 0x02, 0x00, 0x61, 0x62, 0x04, 0x00},
+         {{TOKEN_SIZE, "size"}, EQ, {TOKEN_OPEN_BRACE, "{"}, {TOKEN_STRING, "ab"}, {TOKEN_CLOSE_BRACE, "}"}}},
+        {"decimal 1.5", {0x0D, 0x00, 0x00, 0x00, 0xC0, 0x3F}, {{TOKEN_DECIMAL, "1.500"}}},
+        {"unsigned 4000000000", {0x14, 0x00, 0x00, 0x28, 0x6B, 0xEE}, {{TOKEN_INT, "4000000000"}}},
+        {"int -1", {0x0C, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, {{TOKEN_INT, "-1"}}},
+        {"int min", {0x0C, 0x00, 0x00, 0x00, 0x00, 0x80}, {{TOKEN_INT, "-2147483648"}}},
+        {"yes no", {0x0E, 0x00, 0x01, 0x0E, 0x00, 0x00}, {{TOKEN_BOOL, "yes"}, {TOKEN_BOOL, "no"}}},
+        {"empty string", {0x0F, 0x00, 0x00, 0x00}, {{TOKEN_STRING, ""}}},
+        {"long_float -1",
+         {0x8F, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         {{TOKEN_FIXED_POINT64, "-1"}}},
+        {"long_float min",
+         {0x8F, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80},
+         {{TOKEN_FIXED_POINT64, "-9223372036854775808"}}},
+        {"keyword yes", {0x28, 0x02}, {{TOKEN_YES, "yes"}}},
+        {"punctuation", {0x05, 0x00, 0x06, 0x00, 0x08, 0x00}, {{5, "("}, {6, ")"}, {8, ","}}},
+        {"empty data", {}, {}},
+        // Damaged streams.
+        {"boolean byte 2", {0x0E, 0x00, 0x02}, {{TOKEN_BOOL, "yes"}}},
+        {"one stray byte", {0x2E}, {}},
+        {"keyword then a stray byte", {0x2E, 0x00, 0x01}, {{TOKEN_SIZE, "size"}}},
+        {"id past the table", {0xFF, 0xFF, 0x2E, 0x00}, {{0xFFFF, ""}, {TOKEN_SIZE, "size"}}},
+        // A payload cut short gives the value 0 and ends the stream: its bytes are not read as records.
+        {"int cut short", {0x0C, 0x00, 0x2E, 0x00, 0x01}, {{TOKEN_INT, "0"}}},
+        {"unsigned cut short", {0x14, 0x00, 0x2E}, {{TOKEN_INT, "0"}}},
+        {"decimal cut short", {0x0D, 0x00, 0x2E, 0x00}, {{TOKEN_DECIMAL, "0.000"}}},
+        {"boolean cut short", {0x0E, 0x00}, {{TOKEN_BOOL, "no"}}},
+        {"long_float cut short", {0x8F, 0x01, 0x2E, 0x00, 0x2E, 0x00}, {{TOKEN_FIXED_POINT64, "0"}}},
+        {"string length cut short", {0x0F, 0x00, 0x05}, {{TOKEN_STRING, ""}}},
+        {"string text cut short",
+         {0x0F, 0x00, 0x05, 0x00, 0x61, 0x62, 0x2E, 0x00},
+         {{TOKEN_STRING, std::string("ab.\0", 4)}}},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(Lex(c.m_bytes), c.m_tokens) << c.m_name;
+    }
+}
+
+TEST_F(BinaryLexerTest, KeywordTextComesFromTheRegistry) {
+    const int id = CTokenRegistry::GetTokenId("BinaryLexer_Dynamic_Word");
+    const std::vector<uint8_t> bytes = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0x2E, 0x00};
+    EXPECT_EQ(Lex(bytes), (std::vector<SLexed>{{id, "BinaryLexer_Dynamic_Word"}, {TOKEN_SIZE, "size"}}));
+}
+
+TEST_F(BinaryLexerTest, OverlongStringRecordIsCutAndItsRestDropped) {
+    std::vector<std::string> lines;
+    SetLogSink(new CRecordingLogSink(&lines));
+    std::vector<uint8_t> bytes = {0x0F, 0x00, 0x2C, 0x01};  // length 300
+    for (int i = 0; i < 300; ++i) bytes.push_back(static_cast<uint8_t>(i < 255 ? 'a' : 0x2E));
+    bytes.insert(bytes.end(), {0x2E, 0x00});
+    const std::vector<SLexed> tokens = Lex(bytes);
+    SetLogSink(nullptr);
+    EXPECT_EQ(tokens, (std::vector<SLexed>{{TOKEN_STRING, std::string(255, 'a')}, {TOKEN_SIZE, "size"}}));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("300 bytes"), std::string::npos) << lines[0];
+
+    // A length of 65535 with too few bytes: the bytes that are there, then the end.
+    std::vector<uint8_t> cut = {0x0F, 0x00, 0xFF, 0xFF};
+    for (int i = 0; i < 1000; ++i) cut.push_back('b');
+    EXPECT_EQ(Lex(cut), (std::vector<SLexed>{{TOKEN_STRING, std::string(255, 'b')}}));
+}
+
+TEST_F(BinaryLexerTest, HeldBackRecordIsDeliveredAgain) {
+    CBinaryLexer lexer(MakeFile({0x2E, 0x00, 0x0C, 0x00, 0x07, 0x00, 0x00, 0x00}), true);
+    EXPECT_TRUE(lexer.IsBinary());
+    ASSERT_TRUE(lexer.NextToken());
+    lexer.HoldBack(true);
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_EQ(lexer.GetToken().GetType(), TOKEN_SIZE);
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_STREQ(lexer.GetToken().GetText(), "7");
+    EXPECT_FALSE(lexer.NextToken());
+    lexer.HoldBack(false);
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_FALSE(lexer.NextToken());
+}
+
+TEST_F(BinaryLexerTest, MemoryAndDiscFilesGiveTheSameRecords) {
+    // Enough records of every kind to cross many of the memory path's read-ahead blocks; the disc file
+    // is read record by record.
+    CByteBuffer data;
+    {
+        CMemoryFile file(&data, true, CFile::MODE_BINARY, false);
+        CWriter writer(&file, false);
+        for (int i = 0; i < 3000; ++i) {
+            writer.WriteString(TOKEN_NAME, std::string(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26)));
+            writer.WriteInt(TOKEN_SIZE, i * 7919 - 100000);
+            writer.WriteUnsigned(TOKEN_SIZE, 4000000000u - static_cast<unsigned>(i));
+            writer.WriteBool(TOKEN_YES, i % 3 == 0);
+            writer.WriteFloat(TOKEN_SIZE, static_cast<float>(i) / 8.0f);
+            writer.WriteToken(CToken(TOKEN_FIXED_POINT64, std::to_string(int64_t{i} * -1234567891)));
+        }
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("brennagard_binarylexer_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "records.bin").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data.GetData()), static_cast<std::streamsize>(data.GetSize()));
+    }
+    const std::vector<SLexed> memory = Lex(data.GetBytes());
+    CBinaryLexer disc(new CDiscFile(path, CFile::MODE_BINARY, false, ""), true);
+    EXPECT_EQ(LexAll(disc), memory);
+    ASSERT_EQ(memory.size(), 3000u * 16u);
+    EXPECT_EQ(memory[2 + 16 * 299].m_text, std::string(255, 'n'));
+    EXPECT_EQ(memory[5 + 16 * 2999].m_text, std::to_string(2999 * 7919 - 100000));
+    EXPECT_EQ(memory[15 + 16 * 2999].m_text, std::to_string(int64_t{2999} * -1234567891));
+    std::filesystem::remove_all(dir);
+
+    // Every prefix of the data ends cleanly: whole records as they were, at most one cut record.
+    const size_t recordsOf295 = 16u * 295u;
+    const std::vector<SLexed> tail(memory.begin() + static_cast<std::ptrdiff_t>(recordsOf295),
+                                   memory.begin() + static_cast<std::ptrdiff_t>(recordsOf295 + 16u * 6u));
+    CByteBuffer small;
+    {
+        CMemoryFile file(&small, true, CFile::MODE_BINARY, false);
+        CWriter writer(&file, false);
+        for (int i = 295; i < 301; ++i) {
+            writer.WriteString(TOKEN_NAME, std::string(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26)));
+            writer.WriteInt(TOKEN_SIZE, i * 7919 - 100000);
+            writer.WriteUnsigned(TOKEN_SIZE, 4000000000u - static_cast<unsigned>(i));
+            writer.WriteBool(TOKEN_YES, i % 3 == 0);
+            writer.WriteFloat(TOKEN_SIZE, static_cast<float>(i) / 8.0f);
+            writer.WriteToken(CToken(TOKEN_FIXED_POINT64, std::to_string(int64_t{i} * -1234567891)));
+        }
+    }
+    ASSERT_EQ(Lex(small.GetBytes()), tail);
+    for (size_t cut = 0; cut < small.GetSize(); ++cut) {
+        const std::vector<uint8_t> prefix(small.GetBytes().begin(),
+                                          small.GetBytes().begin() + static_cast<std::ptrdiff_t>(cut));
+        const std::vector<SLexed> tokens = Lex(prefix);
+        ASSERT_LE(tokens.size(), tail.size()) << cut;
+        for (size_t i = 0; i + 1 < tokens.size(); ++i) ASSERT_EQ(tokens[i], tail[i]) << cut;
+        if (!tokens.empty()) {
+            ASSERT_EQ(tokens.back().m_type, tail[tokens.size() - 1].m_type) << cut;
+            ASSERT_LE(tokens.back().m_text.size(), 255u);
+        }
+    }
+}
+
+}  // namespace

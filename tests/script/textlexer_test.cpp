@@ -1,0 +1,274 @@
+// Tests of CTextLexer: character classes, word classification, comments, quoted strings, look-ahead,
+// over-long input and reading through the buffered disc file.
+#include "brennagardlib/script/textlexer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/buffereddiscfile.h"
+#include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/memoryfile.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "tests/support/recordinglogsink.h"
+
+namespace {
+
+struct SLexed {
+    int m_type;
+    std::string m_text;
+    bool operator==(const SLexed& other) const { return m_type == other.m_type && m_text == other.m_text; }
+};
+
+std::ostream& operator<<(std::ostream& out, const SLexed& token) {
+    return out << "(" << token.m_type << ", \"" << token.m_text << "\")";
+}
+
+CMemoryFile* MakeFile(const std::string& text) {
+    CByteBuffer* buffer = new CByteBuffer();
+    buffer->Append(text.data(), text.size());
+    return new CMemoryFile(buffer, false, CFile::MODE_TEXT, true);
+}
+
+// Every token of the lexer; with `lines`, the line number after each token too.
+std::vector<SLexed> LexAll(CLexer& lexer, std::vector<int>* lines = nullptr) {
+    std::vector<SLexed> tokens;
+    while (lexer.NextToken()) {
+        tokens.push_back({lexer.GetToken().GetType(),
+                          std::string(lexer.GetToken().GetText(), static_cast<size_t>(lexer.GetToken().GetLength()))});
+        if (lines) lines->push_back(lexer.GetLineNumber());
+    }
+    if (lines) lines->push_back(lexer.GetLineNumber());
+    return tokens;
+}
+
+std::vector<SLexed> Lex(const std::string& text) {
+    CTextLexer lexer(MakeFile(text), true);
+    return LexAll(lexer);
+}
+
+std::filesystem::path MakeTempDir(const std::string& name) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("brennagard_textlexer_" + name + "_" +
+                                                        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+const SLexed EQ{TOKEN_EQUALS, "="};
+
+// Words used as plain strings must not be keywords.
+class TextLexerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CTokenRegistry::EnsureBuilt();
+        for (const char* word : {"qa", "qb", "qc", "a3x", "zzword"}) {
+            ASSERT_EQ(CTokenRegistry::Find(word), 0) << word;
+        }
+    }
+};
+
+TEST_F(TextLexerTest, TokenTable) {
+    struct SCase {
+        const char* m_input;
+        std::vector<SLexed> m_tokens;
+    };
+    const SLexed size{TOKEN_SIZE, "size"};
+    const std::vector<SCase> cases = {
+        {"size=12", {size, EQ, {TOKEN_INT, "12"}}},
+        {"  size   =\t12  \n", {size, EQ, {TOKEN_INT, "12"}}},
+        {"qa=qb{qc}",
+         {{TOKEN_STRING, "qa"}, EQ, {TOKEN_STRING, "qb"}, {TOKEN_OPEN_BRACE, "{"}, {TOKEN_STRING, "qc"},
+          {TOKEN_CLOSE_BRACE, "}"}}},
+        {"Size", {{TOKEN_SIZE, "Size"}}},
+        {"YES no", {{TOKEN_YES, "YES"}, {TOKEN_NO, "no"}}},
+        {"-3 0.5 .5 1444.11.11 3a -abc -",
+         {{TOKEN_INT, "-3"}, {TOKEN_INT, "0.5"}, {TOKEN_INT, ".5"}, {TOKEN_INT, "1444.11.11"}, {TOKEN_INT, "3a"},
+          {TOKEN_INT, "-abc"}, {TOKEN_INT, "-"}}},
+        {"a3x +5 x.y/z:w[1]|~", {{TOKEN_STRING, "a3x"}, {TOKEN_STRING, "+5"}, {TOKEN_STRING, "x.y/z:w[1]|~"}}},
+        {"\"a b # = { c ; !\"", {{TOKEN_STRING, "a b # = { c ; !"}}},
+        {"\"two\nlines\"qa", {{TOKEN_STRING, "two\nlines"}, {TOKEN_STRING, "qa"}}},
+        {"\"\"", {{TOKEN_STRING, ""}}},
+        {"qa\"qb\"", {{TOKEN_STRING, "qa"}, {TOKEN_STRING, "qb"}}},
+        {"# comment = { \"\nsize", {size}},
+        {"qa;rest = of line\nqb!x\nqc#y", {{TOKEN_STRING, "qa"}, {TOKEN_STRING, "qb"}, {TOKEN_STRING, "qc"}}},
+        {"(qa,qb)",
+         {{TOKEN_OPEN_PAREN, "("}, {TOKEN_STRING, "qa"}, {TOKEN_COMMA, ","}, {TOKEN_STRING, "qb"},
+          {TOKEN_CLOSE_PAREN, ")"}}},
+        {"size=1\r\nqa=2\r\n", {size, EQ, {TOKEN_INT, "1"}, {TOKEN_STRING, "qa"}, EQ, {TOKEN_INT, "2"}}},
+        // Bytes from 128 up are word characters, 0xFF among them (it is not the end of the input).
+        {"\xEF\xBB\xBFsize=1", {{TOKEN_STRING, "\xEF\xBB\xBFsize"}, EQ, {TOKEN_INT, "1"}}},
+        {"q\xFFq \xE9t\xE9", {{TOKEN_STRING, "q\xFFq"}, {TOKEN_STRING, "\xE9t\xE9"}}},
+        // The end of the input cuts a word or a quoted string short: delivered whole.
+        {"size", {size}},
+        {"\"unterminated", {{TOKEN_STRING, "unterminated"}}},
+        {"", {}},
+        {" \t\r\n", {}},
+        {"#only a comment", {}},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(Lex(c.m_input), c.m_tokens) << "input: " << c.m_input;
+    }
+}
+
+TEST_F(TextLexerTest, DynamicWordGetsItsId) {
+    const int id = CTokenRegistry::GetTokenId("textlexer_dynamic_word");
+    ASSERT_GE(id, 1978);
+    EXPECT_EQ(Lex("TextLexer_Dynamic_Word=1"),
+              (std::vector<SLexed>{{id, "TextLexer_Dynamic_Word"}, EQ, {TOKEN_INT, "1"}}));
+}
+
+TEST_F(TextLexerTest, LineNumbersFollowNewlinesAndComments) {
+    CTextLexer lexer(MakeFile("qa\n# comment\n\nqb\r\n\"x\ny\"\nqc"), true);
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_EQ(lexer.GetLineNumber(), 1);
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_STREQ(lexer.GetToken().GetText(), "qb");
+    EXPECT_EQ(lexer.GetLineNumber(), 4);
+    ASSERT_TRUE(lexer.NextToken());
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_STREQ(lexer.GetToken().GetText(), "qc");
+    EXPECT_EQ(lexer.GetLineNumber(), 7);
+}
+
+TEST_F(TextLexerTest, EndIsReportedAgainAndAgain) {
+    CTextLexer lexer(MakeFile("qa"), true);
+    EXPECT_TRUE(lexer.NextToken());
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_FALSE(lexer.GetLastResult());
+}
+
+TEST_F(TextLexerTest, HeldBackTokenIsDeliveredAgain) {
+    CTextLexer lexer(MakeFile("qa qb"), true);
+    EXPECT_FALSE(lexer.IsBinary());
+    ASSERT_TRUE(lexer.NextToken());
+    lexer.HoldBack(true);
+    EXPECT_TRUE(lexer.IsHeldBack());
+    EXPECT_TRUE(lexer.NextToken());
+    EXPECT_FALSE(lexer.IsHeldBack());
+    EXPECT_STREQ(lexer.GetToken().GetText(), "qa");
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_STREQ(lexer.GetToken().GetText(), "qb");
+    // A look-ahead at the end holds back the false result.
+    EXPECT_FALSE(lexer.NextToken());
+    lexer.GetToken().SetType(TOKEN_EOF);
+    lexer.HoldBack(false);
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_EQ(lexer.GetToken().GetType(), TOKEN_EOF);
+}
+
+TEST_F(TextLexerTest, OverlongWordAndStringAreCutAndTheRestDropped) {
+    std::vector<std::string> lines;
+    SetLogSink(new CRecordingLogSink(&lines));
+    const std::string longWord(300, 'w');
+    const std::string longString(1000, 's');
+    const std::vector<SLexed> tokens =
+        Lex(longWord + "=12\n" + longWord + " size=\"" + longString + "\" qa=1 " + std::string(255, 'k') + "\n");
+    SetLogSink(nullptr);
+    const std::vector<SLexed> expected = {
+        {TOKEN_STRING, std::string(255, 'w')}, EQ, {TOKEN_INT, "12"},
+        {TOKEN_STRING, std::string(255, 'w')}, {TOKEN_SIZE, "size"}, EQ, {TOKEN_STRING, std::string(255, 's')},
+        {TOKEN_STRING, "qa"}, EQ, {TOKEN_INT, "1"}, {TOKEN_STRING, std::string(255, 'k')},
+    };
+    EXPECT_EQ(tokens, expected);
+    // One line per cut token (not for the word of exactly 255 characters).
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("300 characters"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[2].find("quoted string of 1000 characters"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("near line: 2"), std::string::npos) << lines[2];
+}
+
+TEST_F(TextLexerTest, BufferedDiscFileGivesTheSameTokensAsMemory) {
+    // Long enough to cross several of the buffered file's blocks, with tokens across block edges.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "size=" + std::to_string(i) + " qa={ \"quoted " + std::to_string(i) + "\" 1444.11.11 }# c\n";
+    }
+    const std::filesystem::path dir = MakeTempDir("buffered");
+    const std::string path = (dir / "script.txt").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    CTextLexer fromPath(path);
+    EXPECT_EQ(fromPath.GetFileName(), path);
+    std::vector<int> discLines;
+    const std::vector<SLexed> disc = LexAll(fromPath, &discLines);
+    // The memory file is read a block at a time, and the lexer counts its lines itself: they must be
+    // the lines the file would count, at every token.
+    CTextLexer fromMemory(MakeFile(text), true);
+    std::vector<int> memoryLines;
+    const std::vector<SLexed> memory = LexAll(fromMemory, &memoryLines);
+    EXPECT_EQ(disc.size(), 3000u * 9u);
+    EXPECT_EQ(disc, memory);
+    EXPECT_EQ(discLines, memoryLines);
+    EXPECT_EQ(discLines[9], 2);
+    EXPECT_EQ(fromPath.GetLineNumber(), 3001);
+    EXPECT_EQ(fromMemory.GetLineNumber(), 3001);
+
+    // The same through a buffered file handed to the other constructor.
+    CTextLexer fromFile(new CBufferedDiscFile(path, CFile::MODE_TEXT, false, ""), true);
+    EXPECT_EQ(LexAll(fromFile), memory);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(TextLexerTest, MissingFileRaisesFileException) {
+    const std::filesystem::path dir = MakeTempDir("missing");
+    const std::string path = (dir / "no_such_file.txt").string();
+    try {
+        CTextLexer lexer(path);
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.GetDescriptionText(), "Could not open file: " + path);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(TextLexerTest, ReadsFromTheFilesCurrentPosition) {
+    CMemoryFile* file = MakeFile("qa qb");
+    ASSERT_EQ(file->ReadChar(), 'q');
+    ASSERT_EQ(file->ReadChar(), 'a');
+    CTextLexer lexer(file, true);
+    EXPECT_EQ(LexAll(lexer), (std::vector<SLexed>{{TOKEN_STRING, "qb"}}));
+
+    // A character the file holds back is read first, and the file's line counter is taken over.
+    CMemoryFile* given = MakeFile("\n\nqa\nsize");
+    ASSERT_EQ(given->ReadChar(), '\n');
+    ASSERT_EQ(given->ReadChar(), '\n');
+    given->UnreadChar();
+    EXPECT_EQ(given->GetLine(), 1);
+    CTextLexer second(given, true);
+    std::vector<int> lines;
+    EXPECT_EQ(LexAll(second, &lines), (std::vector<SLexed>{{TOKEN_STRING, "qa"}, {TOKEN_SIZE, "size"}}));
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 4}));
+}
+
+TEST_F(TextLexerTest, LineNumbersMatchTheFilesCountOnEveryPath) {
+    // The line after each token, as a file counts it while the lexer reads character by character,
+    // and as the lexer counts it over a memory file's read-ahead block.
+    const std::string text = "qa\nqb #c\n\"x\ny\" qc\n\nqd=1\r\n{\n}\n\nqe";
+    const std::filesystem::path dir = MakeTempDir("lines");
+    const std::string path = (dir / "lines.txt").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    CTextLexer fromPath(path);
+    CTextLexer fromMemory(MakeFile(text), true);
+    std::vector<int> discLines;
+    std::vector<int> memoryLines;
+    EXPECT_EQ(LexAll(fromPath, &discLines), LexAll(fromMemory, &memoryLines));
+    EXPECT_EQ(discLines, (std::vector<int>{1, 2, 4, 4, 6, 6, 6, 7, 8, 10, 10}));
+    EXPECT_EQ(memoryLines, discLines);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
