@@ -36,7 +36,10 @@ protected:
         folder = fs::temp_directory_path() /
                  ("kalgame_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
-        fs::create_directories(folder);
+        fs::create_directories(folder / "localisation");
+        std::ofstream(folder / "localisation" / "text.csv")
+            << "#CODE;ENGLISH;FRENCH;GERMAN;POLISH;SPANISH;ITALIAN;SWEDISH;CZECH;HUNGARIAN;DUTCH;PORTUGESE;"
+               "RUSSIAN;FINNISH;x\nJANUARY;January;;;;;;;;;;;;;x\n";
     }
     void TearDown() override { fs::remove_all(folder); }
     fs::path folder;
@@ -68,6 +71,18 @@ TEST_F(KalgameTest, UnwritableLogFolderEndsWithAnError) {
     // A file where the log folder should be: the log files cannot be opened.
     std::ofstream(folder / "logs") << "not a folder";
     EXPECT_EQ(RunKalgame(folder, ""), 1);
+}
+
+TEST_F(KalgameTest, NoLocalisationTableEndsWithExitCodeOne) {
+    fs::remove_all(folder / "localisation");
+    EXPECT_EQ(RunKalgame(folder, ""), 1);
+}
+
+TEST_F(KalgameTest, SystemLogHasTheVersionAndModLines) {
+    ASSERT_EQ(RunKalgame(folder, "-mod missing"), 0);
+    const std::string system = ReadFile(folder / "logs" / "system.log");
+    EXPECT_NE(system.find("Kaldera Version "), std::string::npos) << system;
+    EXPECT_NE(system.find("\tFailed to load mod: missing\n"), std::string::npos) << system;
 }
 
 }  // namespace
