@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "brennagardlib/core/buffereddiscfile.h"
 #include "brennagardlib/core/file.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
@@ -113,7 +114,14 @@ const CBinaryLexer::CFixedTexts& CBinaryLexer::GetFixedTexts() {
 }
 
 CBinaryLexer::CBinaryLexer(CFile* file, bool ownsFile)
-    : CLexer(file, ownsFile), m_fixedTexts(&GetFixedTexts()) {}
+    : CLexer(file, ownsFile), m_fixedTexts(&GetFixedTexts()) {
+    if (dynamic_cast<CBufferedDiscFile*>(file) != nullptr) {
+        // Its block reads succeed without reading anything: the same bytes would be records forever.
+        m_ended = true;
+        Log("binarylexer", __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Binary tokens cannot be read from the buffered file \"" << GetFileName() << "\"" << std::endl;
+    }
+}
 
 CBinaryLexer::~CBinaryLexer() = default;
 

@@ -10,7 +10,8 @@ class CFile;
 // The lexer of the binary token form. Each record is a little-endian 16-bit id, followed by a payload
 // for the value ids: 12 int32, 13 float, 14 one byte, 15 a 16-bit length and that many bytes, 20 uint32
 // (delivered as type 12), 399 int64. Every other id is delivered with its registry text. The file must
-// support block reads (a memory file or a disc file).
+// support block reads (a memory file or a disc file); over a buffered disc file, whose block reads do
+// nothing, the lexer delivers no token and logs why.
 //
 // Damaged data never leaves the token's 255 characters and never desynchronises the stream: a string
 // record longer than 255 bytes is cut to 255 (the rest is read and dropped, with a log line); a payload
@@ -32,7 +33,7 @@ private:
     // Reads one record into the current token.
     bool ReadRecord();
     // The next `size` bytes (at most the read-ahead block's size), consumed; null when the data holds
-    // fewer. Inline over the read-ahead block of a memory file.
+    // fewer. Inline over the read-ahead block of a memory or disc file.
     const unsigned char* Take(uint32_t size) {
         if (m_aheadEnd - m_aheadPos >= size) {
             const unsigned char* bytes = m_ahead + m_aheadPos;

@@ -3,12 +3,18 @@
 
 #include <cstring>
 
+#include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/file.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/tokenregistry.h"
 
 CLexer::CLexer(CFile* file, bool ownsFile)
     : m_file(file), m_ownsFile(ownsFile), m_memoryFile(dynamic_cast<CMemoryFile*>(file)) {
+    // A disc file opened for reading hands out its C stream, which can be read a block at a time.
+    if (m_file != nullptr && m_memoryFile == nullptr && dynamic_cast<CDiscFile*>(m_file) != nullptr &&
+        !m_file->IsWriting()) {
+        m_stream = m_file->GetHandle();
+    }
     m_heldBack = false;
     InitRegistry();
 }
@@ -27,7 +33,7 @@ uint32_t CLexer::FillAhead() {
     if (rest > 0 && m_aheadPos > 0) std::memmove(m_ahead, m_ahead + m_aheadPos, rest);
     m_aheadPos = 0;
     m_aheadEnd = rest;
-    if (m_memoryFile == nullptr) return rest;
+    if (!HasReadAhead()) return rest;
     if (!m_aheadStarted) {
         m_aheadStarted = true;
         const int c = m_file->ReadChar();
@@ -35,9 +41,13 @@ uint32_t CLexer::FillAhead() {
         if (c < 0) return rest;
         m_ahead[m_aheadEnd++] = static_cast<unsigned char>(c);
     }
+    const uint32_t room = READ_AHEAD_SIZE - m_aheadEnd;
+    if (m_stream != nullptr) {
+        m_aheadEnd += static_cast<uint32_t>(std::fread(m_ahead + m_aheadEnd, 1, room, m_stream));
+        return m_aheadEnd;
+    }
     const int64_t available = m_memoryFile->GetSize() - m_memoryFile->GetPosition();
     if (available <= 0) return m_aheadEnd;
-    const uint32_t room = READ_AHEAD_SIZE - m_aheadEnd;
     const uint32_t count = available < static_cast<int64_t>(room) ? static_cast<uint32_t>(available) : room;
     if (count > 0 && m_file->Read(m_ahead + m_aheadEnd, count)) m_aheadEnd += count;
     return m_aheadEnd;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "brennagardlib/script/token.h"
@@ -30,8 +31,8 @@ public:
     const CToken& GetToken() const { return m_token; }
     // The current token, for the parser's look-ahead (it marks the end of the input with type 19).
     CToken& GetToken() { return m_token; }
-    // The line counter of the file (starts at 1; for a memory file the lexer counts the lines of what
-    // it has read ahead itself); 0 without a file.
+    // The line counter of the file (starts at 1; where the lexer reads the file a block at a time, it
+    // counts the lines of what it has read itself); 0 without a file.
     int GetLineNumber() const;
     // The name of the file (its path; empty for a memory file).
     const std::string& GetFileName() const;
@@ -70,12 +71,13 @@ protected:
         return true;
     }
 
-    // Read-ahead over a memory file: instead of one virtual call per character or record, the lexer
-    // takes the file's bytes a block at a time into m_ahead (m_aheadPos is the next unread byte,
-    // m_aheadEnd the end of the valid bytes). The file's position then runs ahead of the lexer's.
+    // Read-ahead over a memory file or a disc file read through a C stream: instead of one virtual
+    // call per character or record, the lexer takes the file's bytes a block at a time into m_ahead
+    // (m_aheadPos is the next unread byte, m_aheadEnd the end of the valid bytes). The file's position
+    // then runs ahead of the lexer's.
     static constexpr uint32_t READ_AHEAD_SIZE = 4096;
-    // True when the file is a memory file, read through the read-ahead block.
-    bool HasReadAhead() const { return m_memoryFile != nullptr; }
+    // True when the file is read through the read-ahead block.
+    bool HasReadAhead() const { return m_memoryFile != nullptr || m_stream != nullptr; }
     // Moves the unread bytes to the front of the block and appends as many further bytes of the file
     // as fit; returns the number of unread bytes. The first fill takes its first byte with ReadChar,
     // so that a character the file holds back is not lost, and takes the file's line from there.
@@ -88,6 +90,7 @@ protected:
     bool m_ownsFile;
 
     CMemoryFile* m_memoryFile = nullptr;
+    std::FILE* m_stream = nullptr;
     uint32_t m_aheadPos = 0;
     uint32_t m_aheadEnd = 0;
     bool m_aheadStarted = false;

@@ -19,6 +19,9 @@ enum : uint8_t {
     CLASS_QUOTE = 0x42,
 };
 
+// A character as a table index.
+constexpr unsigned char U(char c) { return static_cast<unsigned char>(c); }
+
 struct SCharClasses {
     uint8_t m_class[256];
     // True for the characters of a word that reads as a number without a leading digit or "-".
@@ -26,28 +29,24 @@ struct SCharClasses {
 
     SCharClasses() : m_class(), m_numeric() {
         for (int c = 9; c <= 13; ++c) m_class[c] = CLASS_SPACE;
-        m_class[' '] = CLASS_SPACE;
-        m_class['#'] = CLASS_COMMENT;
-        m_class['!'] = CLASS_COMMENT;
-        m_class[';'] = CLASS_COMMENT;
-        m_class['"'] = CLASS_QUOTE;
-        m_class['='] = TOKEN_EQUALS;
-        m_class['{'] = TOKEN_OPEN_BRACE;
-        m_class['}'] = TOKEN_CLOSE_BRACE;
-        m_class['('] = TOKEN_OPEN_PAREN;
-        m_class[')'] = TOKEN_CLOSE_PAREN;
-        m_class[','] = TOKEN_COMMA;
+        m_class[U(' ')] = CLASS_SPACE;
+        m_class[U('#')] = CLASS_COMMENT;
+        m_class[U('!')] = CLASS_COMMENT;
+        m_class[U(';')] = CLASS_COMMENT;
+        m_class[U('"')] = CLASS_QUOTE;
+        m_class[U('=')] = TOKEN_EQUALS;
+        m_class[U('{')] = TOKEN_OPEN_BRACE;
+        m_class[U('}')] = TOKEN_CLOSE_BRACE;
+        m_class[U('(')] = TOKEN_OPEN_PAREN;
+        m_class[U(')')] = TOKEN_CLOSE_PAREN;
+        m_class[U(',')] = TOKEN_COMMA;
         for (int c = '0'; c <= '9'; ++c) m_numeric[c] = true;
-        m_numeric['.'] = true;
-        m_numeric['-'] = true;
+        m_numeric[U('.')] = true;
+        m_numeric[U('-')] = true;
     }
 };
 
 const SCharClasses CHARS;
-
-// The ASCII lower case of a byte, as the registry compares words; other bytes stay.
-inline unsigned char LowerAscii(unsigned char c) { return static_cast<unsigned>(c - 'A') < 26u ? c + 32u : c; }
-
 
 // The characters of any file, through its virtual ReadChar; the file counts the lines.
 struct SGenericSource {
@@ -71,8 +70,8 @@ struct SBufferedSource {
 
 }  // namespace
 
-// The characters of a memory file, from the lexer's read-ahead block; the lexer counts the lines:
-// m_newlines receives the newlines read, m_held whether the last of them ended a word.
+// The characters of a memory file or a disc file, from the lexer's read-ahead block. The lexer counts
+// the lines: m_newlines receives the newlines read, m_held whether the last of them ended a word.
 struct CTextLexer::SAheadSource {
     static constexpr bool COUNTS_LINES = true;
     CTextLexer* m_lexer;
@@ -108,82 +107,10 @@ struct CTextLexer::SAheadSource {
     }
 };
 
-// The static keywords in an open-addressing hash table, keyed without regard to ASCII letter case.
-// Their ids never change, so the table is built once and only read afterwards, from any thread; a
-// word that it does not hold (a dynamic token, or no keyword) is looked up in the registry.
-class CTextLexer::CStaticKeywords {
-public:
-    CStaticKeywords() : m_entries() {
-        const SStaticKeyword* table = CTokenRegistry::GetStaticKeywordTable();
-        for (int i = 0; i < CTokenRegistry::STATIC_TOKEN_COUNT; ++i) {
-            const size_t length = static_cast<size_t>(table[i].m_length);
-            if (length == 0 || length > MAX_LENGTH) continue;
-            // The registry's own answer, so that both ways classify every word alike.
-            const int id = CTokenRegistry::Find(table[i].m_text, length);
-            if (id == 0) continue;
-            uint32_t slot = Hash(table[i].m_text, length) & (SIZE - 1);
-            while (m_entries[slot].m_text != nullptr) {
-                if (Equal(m_entries[slot], table[i].m_text, length)) break;
-                slot = (slot + 1) & (SIZE - 1);
-            }
-            m_entries[slot] = {table[i].m_text, static_cast<uint32_t>(length), id};
-        }
-    }
-
-    // The id of a static keyword, or 0.
-    int Find(const char* word, size_t length) const {
-        if (length > MAX_LENGTH) return 0;
-        uint32_t slot = Hash(word, length) & (SIZE - 1);
-        for (;;) {
-            const SEntry& entry = m_entries[slot];
-            if (entry.m_text == nullptr) return 0;
-            if (Equal(entry, word, length)) return entry.m_id;
-            slot = (slot + 1) & (SIZE - 1);
-        }
-    }
-
-private:
-    static constexpr uint32_t SIZE = 8192;
-    static constexpr size_t MAX_LENGTH = 64;
-
-    struct SEntry {
-        const char* m_text;
-        uint32_t m_length;
-        int m_id;
-    };
-
-    static uint32_t Hash(const char* word, size_t length) {
-        uint32_t hash = 2166136261u;
-        for (size_t i = 0; i < length; ++i) {
-            hash = (hash ^ LowerAscii(static_cast<unsigned char>(word[i]))) * 16777619u;
-        }
-        return hash ^ (hash >> 15);
-    }
-    static bool Equal(const SEntry& entry, const char* word, size_t length) {
-        if (entry.m_length != length) return false;
-        for (size_t i = 0; i < length; ++i) {
-            const unsigned char a = static_cast<unsigned char>(entry.m_text[i]);
-            const unsigned char b = static_cast<unsigned char>(word[i]);
-            if (LowerAscii(a) != LowerAscii(b)) return false;
-        }
-        return true;
-    }
-
-    SEntry m_entries[SIZE];
-};
-
-const CTextLexer::CStaticKeywords& CTextLexer::GetStaticKeywords() {
-    static const CStaticKeywords keywords;
-    return keywords;
-}
-
 CTextLexer::CTextLexer(const std::string& path)
-    : CLexer(new CBufferedDiscFile(path, CFile::MODE_TEXT, false, ""), true),
-      m_source(SOURCE_BUFFERED),
-      m_staticKeywords(&GetStaticKeywords()) {}
+    : CLexer(new CBufferedDiscFile(path, CFile::MODE_TEXT, false, ""), true), m_source(SOURCE_BUFFERED) {}
 
-CTextLexer::CTextLexer(CFile* file, bool ownsFile)
-    : CLexer(file, ownsFile), m_source(SOURCE_GENERIC), m_staticKeywords(&GetStaticKeywords()) {
+CTextLexer::CTextLexer(CFile* file, bool ownsFile) : CLexer(file, ownsFile), m_source(SOURCE_GENERIC) {
     if (dynamic_cast<CBufferedDiscFile*>(file) != nullptr) {
         m_source = SOURCE_BUFFERED;
     } else if (HasReadAhead()) {

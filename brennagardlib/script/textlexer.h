@@ -32,7 +32,8 @@ public:
 
 private:
     // How the lexer reaches its file's characters: through the buffered disc file's inline fast path,
-    // through the read-ahead block of a memory file, or through the virtual ReadChar of any other file.
+    // through the read-ahead block (memory and disc files), or through the virtual ReadChar of any
+    // other file.
     enum ESource { SOURCE_GENERIC, SOURCE_BUFFERED, SOURCE_AHEAD };
     struct SAheadSource;
 
@@ -43,11 +44,5 @@ private:
     // the current call that the line counter does not hold yet.
     void ReportOverlong(const char* what, size_t length, int newlines) const;
 
-    // The static keywords in a hash table, looked up before the registry's tree.
-    class CStaticKeywords;
-    // The process-wide table of static keywords, built on first use.
-    static const CStaticKeywords& GetStaticKeywords();
-
     ESource m_source;
-    const CStaticKeywords* m_staticKeywords;
 };

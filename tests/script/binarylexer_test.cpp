@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/buffereddiscfile.h"
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
+#include "tests/support/plainfile.h"
 #include "tests/support/recordinglogsink.h"
 
 namespace {
@@ -36,8 +38,9 @@ CMemoryFile* MakeFile(const std::vector<uint8_t>& bytes) {
 std::vector<SLexed> LexAll(CLexer& lexer) {
     std::vector<SLexed> tokens;
     while (lexer.NextToken()) {
-        tokens.push_back({lexer.GetToken().GetType(),
-                          std::string(lexer.GetToken().GetText(), static_cast<size_t>(lexer.GetToken().GetLength()))});
+        tokens.push_back(
+            {lexer.GetToken().GetType(),
+             std::string(lexer.GetToken().GetText(), static_cast<size_t>(lexer.GetToken().GetLength()))});
     }
     // The end stays the end.
     EXPECT_FALSE(lexer.NextToken());
@@ -102,6 +105,10 @@ TEST_F(BinaryLexerTest, RecordTable) {
     };
     for (const SCase& c : cases) {
         EXPECT_EQ(Lex(c.m_bytes), c.m_tokens) << c.m_name;
+        // The same through a file with block reads only.
+        CBinaryLexer plain(
+            new CPlainFile(std::string(c.m_bytes.begin(), c.m_bytes.end()), CFile::MODE_BINARY), true);
+        EXPECT_EQ(LexAll(plain), c.m_tokens) << c.m_name << " (plain file)";
     }
 }
 
@@ -129,6 +136,29 @@ TEST_F(BinaryLexerTest, OverlongStringRecordIsCutAndItsRestDropped) {
     EXPECT_EQ(Lex(cut), (std::vector<SLexed>{{TOKEN_STRING, std::string(255, 'b')}}));
 }
 
+TEST_F(BinaryLexerTest, BufferedDiscFileIsRefused) {
+    // Its block reads do nothing: reading records from it would never end.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("brennagard_binarylexer_buffered_" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "records.bin").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write("\x2E\x00\x01\x00", 4);
+    }
+    std::vector<std::string> lines;
+    SetLogSink(new CRecordingLogSink(&lines));
+    {
+        CBinaryLexer lexer(new CBufferedDiscFile(path, CFile::MODE_BINARY, false, ""), true);
+        EXPECT_FALSE(lexer.NextToken());
+    }
+    SetLogSink(nullptr);
+    EXPECT_EQ(lines.size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(BinaryLexerTest, HeldBackRecordIsDeliveredAgain) {
     CBinaryLexer lexer(MakeFile({0x2E, 0x00, 0x0C, 0x00, 0x07, 0x00, 0x00, 0x00}), true);
     EXPECT_TRUE(lexer.IsBinary());
@@ -152,7 +182,8 @@ TEST_F(BinaryLexerTest, MemoryAndDiscFilesGiveTheSameRecords) {
         CMemoryFile file(&data, true, CFile::MODE_BINARY, false);
         CWriter writer(&file, false);
         for (int i = 0; i < 3000; ++i) {
-            writer.WriteString(TOKEN_NAME, std::string(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26)));
+            writer.WriteString(TOKEN_NAME,
+                               std::string(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26)));
             writer.WriteInt(TOKEN_SIZE, i * 7919 - 100000);
             writer.WriteUnsigned(TOKEN_SIZE, 4000000000u - static_cast<unsigned>(i));
             writer.WriteBool(TOKEN_YES, i % 3 == 0);
@@ -162,16 +193,23 @@ TEST_F(BinaryLexerTest, MemoryAndDiscFilesGiveTheSameRecords) {
     }
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() /
-        ("brennagard_binarylexer_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        ("brennagard_binarylexer_" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "records.bin").string();
     {
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data.GetData()), static_cast<std::streamsize>(data.GetSize()));
+        out.write(reinterpret_cast<const char*>(data.GetData()),
+                  static_cast<std::streamsize>(data.GetSize()));
     }
     const std::vector<SLexed> memory = Lex(data.GetBytes());
     CBinaryLexer disc(new CDiscFile(path, CFile::MODE_BINARY, false, ""), true);
     EXPECT_EQ(LexAll(disc), memory);
+    // A file with block reads only, read record by record.
+    CBinaryLexer plain(
+        new CPlainFile(std::string(data.GetBytes().begin(), data.GetBytes().end()), CFile::MODE_BINARY),
+        true);
+    EXPECT_EQ(LexAll(plain), memory);
     ASSERT_EQ(memory.size(), 3000u * 16u);
     EXPECT_EQ(memory[2 + 16 * 299].m_text, std::string(255, 'n'));
     EXPECT_EQ(memory[5 + 16 * 2999].m_text, std::to_string(2999 * 7919 - 100000));
@@ -187,7 +225,8 @@ TEST_F(BinaryLexerTest, MemoryAndDiscFilesGiveTheSameRecords) {
         CMemoryFile file(&small, true, CFile::MODE_BINARY, false);
         CWriter writer(&file, false);
         for (int i = 295; i < 301; ++i) {
-            writer.WriteString(TOKEN_NAME, std::string(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26)));
+            writer.WriteString(TOKEN_NAME,
+                               std::string(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26)));
             writer.WriteInt(TOKEN_SIZE, i * 7919 - 100000);
             writer.WriteUnsigned(TOKEN_SIZE, 4000000000u - static_cast<unsigned>(i));
             writer.WriteBool(TOKEN_YES, i % 3 == 0);

@@ -13,10 +13,12 @@
 
 #include "brennagardlib/core/buffereddiscfile.h"
 #include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "tests/support/plainfile.h"
 #include "tests/support/recordinglogsink.h"
 
 namespace {
@@ -41,8 +43,9 @@ CMemoryFile* MakeFile(const std::string& text) {
 std::vector<SLexed> LexAll(CLexer& lexer, std::vector<int>* lines = nullptr) {
     std::vector<SLexed> tokens;
     while (lexer.NextToken()) {
-        tokens.push_back({lexer.GetToken().GetType(),
-                          std::string(lexer.GetToken().GetText(), static_cast<size_t>(lexer.GetToken().GetLength()))});
+        tokens.push_back(
+            {lexer.GetToken().GetType(),
+             std::string(lexer.GetToken().GetText(), static_cast<size_t>(lexer.GetToken().GetLength()))});
         if (lines) lines->push_back(lexer.GetLineNumber());
     }
     if (lines) lines->push_back(lexer.GetLineNumber());
@@ -56,8 +59,9 @@ std::vector<SLexed> Lex(const std::string& text) {
 
 std::filesystem::path MakeTempDir(const std::string& name) {
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("brennagard_textlexer_" + name + "_" +
-                                                        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::temp_directory_path() /
+        ("brennagard_textlexer_" + name + "_" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -85,14 +89,24 @@ TEST_F(TextLexerTest, TokenTable) {
         {"size=12", {size, EQ, {TOKEN_INT, "12"}}},
         {"  size   =\t12  \n", {size, EQ, {TOKEN_INT, "12"}}},
         {"qa=qb{qc}",
-         {{TOKEN_STRING, "qa"}, EQ, {TOKEN_STRING, "qb"}, {TOKEN_OPEN_BRACE, "{"}, {TOKEN_STRING, "qc"},
+         {{TOKEN_STRING, "qa"},
+          EQ,
+          {TOKEN_STRING, "qb"},
+          {TOKEN_OPEN_BRACE, "{"},
+          {TOKEN_STRING, "qc"},
           {TOKEN_CLOSE_BRACE, "}"}}},
         {"Size", {{TOKEN_SIZE, "Size"}}},
         {"YES no", {{TOKEN_YES, "YES"}, {TOKEN_NO, "no"}}},
         {"-3 0.5 .5 1444.11.11 3a -abc -",
-         {{TOKEN_INT, "-3"}, {TOKEN_INT, "0.5"}, {TOKEN_INT, ".5"}, {TOKEN_INT, "1444.11.11"}, {TOKEN_INT, "3a"},
-          {TOKEN_INT, "-abc"}, {TOKEN_INT, "-"}}},
-        {"a3x +5 x.y/z:w[1]|~", {{TOKEN_STRING, "a3x"}, {TOKEN_STRING, "+5"}, {TOKEN_STRING, "x.y/z:w[1]|~"}}},
+         {{TOKEN_INT, "-3"},
+          {TOKEN_INT, "0.5"},
+          {TOKEN_INT, ".5"},
+          {TOKEN_INT, "1444.11.11"},
+          {TOKEN_INT, "3a"},
+          {TOKEN_INT, "-abc"},
+          {TOKEN_INT, "-"}}},
+        {"a3x +5 x.y/z:w[1]|~",
+         {{TOKEN_STRING, "a3x"}, {TOKEN_STRING, "+5"}, {TOKEN_STRING, "x.y/z:w[1]|~"}}},
         {"\"a b # = { c ; !\"", {{TOKEN_STRING, "a b # = { c ; !"}}},
         {"\"two\nlines\"qa", {{TOKEN_STRING, "two\nlines"}, {TOKEN_STRING, "qa"}}},
         {"\"\"", {{TOKEN_STRING, ""}}},
@@ -100,7 +114,10 @@ TEST_F(TextLexerTest, TokenTable) {
         {"# comment = { \"\nsize", {size}},
         {"qa;rest = of line\nqb!x\nqc#y", {{TOKEN_STRING, "qa"}, {TOKEN_STRING, "qb"}, {TOKEN_STRING, "qc"}}},
         {"(qa,qb)",
-         {{TOKEN_OPEN_PAREN, "("}, {TOKEN_STRING, "qa"}, {TOKEN_COMMA, ","}, {TOKEN_STRING, "qb"},
+         {{TOKEN_OPEN_PAREN, "("},
+          {TOKEN_STRING, "qa"},
+          {TOKEN_COMMA, ","},
+          {TOKEN_STRING, "qb"},
           {TOKEN_CLOSE_PAREN, ")"}}},
         {"size=1\r\nqa=2\r\n", {size, EQ, {TOKEN_INT, "1"}, {TOKEN_STRING, "qa"}, EQ, {TOKEN_INT, "2"}}},
         // Bytes from 128 up are word characters, 0xFF among them (it is not the end of the input).
@@ -170,13 +187,21 @@ TEST_F(TextLexerTest, OverlongWordAndStringAreCutAndTheRestDropped) {
     SetLogSink(new CRecordingLogSink(&lines));
     const std::string longWord(300, 'w');
     const std::string longString(1000, 's');
-    const std::vector<SLexed> tokens =
-        Lex(longWord + "=12\n" + longWord + " size=\"" + longString + "\" qa=1 " + std::string(255, 'k') + "\n");
+    const std::vector<SLexed> tokens = Lex(longWord + "=12\n" + longWord + " size=\"" + longString +
+                                           "\" qa=1 " + std::string(255, 'k') + "\n");
     SetLogSink(nullptr);
     const std::vector<SLexed> expected = {
-        {TOKEN_STRING, std::string(255, 'w')}, EQ, {TOKEN_INT, "12"},
-        {TOKEN_STRING, std::string(255, 'w')}, {TOKEN_SIZE, "size"}, EQ, {TOKEN_STRING, std::string(255, 's')},
-        {TOKEN_STRING, "qa"}, EQ, {TOKEN_INT, "1"}, {TOKEN_STRING, std::string(255, 'k')},
+        {TOKEN_STRING, std::string(255, 'w')},
+        EQ,
+        {TOKEN_INT, "12"},
+        {TOKEN_STRING, std::string(255, 'w')},
+        {TOKEN_SIZE, "size"},
+        EQ,
+        {TOKEN_STRING, std::string(255, 's')},
+        {TOKEN_STRING, "qa"},
+        EQ,
+        {TOKEN_INT, "1"},
+        {TOKEN_STRING, std::string(255, 'k')},
     };
     EXPECT_EQ(tokens, expected);
     // One line per cut token (not for the word of exactly 255 characters).
@@ -214,9 +239,18 @@ TEST_F(TextLexerTest, BufferedDiscFileGivesTheSameTokensAsMemory) {
     EXPECT_EQ(fromPath.GetLineNumber(), 3001);
     EXPECT_EQ(fromMemory.GetLineNumber(), 3001);
 
-    // The same through a buffered file handed to the other constructor.
+    // The same through a buffered file handed to the other constructor, a disc file (read a block at a
+    // time) and a file that only hands out characters.
     CTextLexer fromFile(new CBufferedDiscFile(path, CFile::MODE_TEXT, false, ""), true);
     EXPECT_EQ(LexAll(fromFile), memory);
+    CTextLexer fromDiscFile(new CDiscFile(path, CFile::MODE_TEXT, false, ""), true);
+    std::vector<int> discFileLines;
+    EXPECT_EQ(LexAll(fromDiscFile, &discFileLines), memory);
+    EXPECT_EQ(discFileLines, discLines);
+    CTextLexer fromPlain(new CPlainFile(text), true);
+    std::vector<int> plainLines;
+    EXPECT_EQ(LexAll(fromPlain, &plainLines), memory);
+    EXPECT_EQ(plainLines, discLines);
     std::filesystem::remove_all(dir);
 }
 
@@ -263,11 +297,16 @@ TEST_F(TextLexerTest, LineNumbersMatchTheFilesCountOnEveryPath) {
     }
     CTextLexer fromPath(path);
     CTextLexer fromMemory(MakeFile(text), true);
+    CTextLexer fromDiscFile(new CDiscFile(path, CFile::MODE_TEXT, false, ""), true);
     std::vector<int> discLines;
     std::vector<int> memoryLines;
-    EXPECT_EQ(LexAll(fromPath, &discLines), LexAll(fromMemory, &memoryLines));
+    std::vector<int> discFileLines;
+    const std::vector<SLexed> tokens = LexAll(fromPath, &discLines);
+    EXPECT_EQ(LexAll(fromMemory, &memoryLines), tokens);
+    EXPECT_EQ(LexAll(fromDiscFile, &discFileLines), tokens);
     EXPECT_EQ(discLines, (std::vector<int>{1, 2, 4, 4, 6, 6, 6, 7, 8, 10, 10}));
     EXPECT_EQ(memoryLines, discLines);
+    EXPECT_EQ(discFileLines, discLines);
     std::filesystem::remove_all(dir);
 }
 

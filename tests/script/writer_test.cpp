@@ -21,6 +21,7 @@
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/persistent.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/tokenregistry.h"
@@ -96,66 +97,113 @@ TEST_F(WriterTest, StatementTable) {
         Bytes m_binary;
     };
     const std::vector<SCase> cases = {
-        {"WriteInt", [](CWriter& w) { w.WriteInt(TOKEN_SIZE, 12); }, "size=12\n",
+        {"WriteInt",
+         [](CWriter& w) { w.WriteInt(TOKEN_SIZE, 12); },
+         "size=12\n",
          {0x2E, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x0C, 0x00, 0x00, 0x00}},
-        {"WriteInt -1", [](CWriter& w) { w.WriteInt(TOKEN_SIZE, -1); }, "size=-1\n",
+        {"WriteInt -1",
+         [](CWriter& w) { w.WriteInt(TOKEN_SIZE, -1); },
+         "size=-1\n",
          {0x2E, 0x00, 0x01, 0x00, 0x0C, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}},
-        {"WriteUnsigned", [](CWriter& w) { w.WriteUnsigned(TOKEN_SIZE, 4000000000u); }, "size=4000000000\n",
+        {"WriteUnsigned",
+         [](CWriter& w) { w.WriteUnsigned(TOKEN_SIZE, 4000000000u); },
+         "size=4000000000\n",
          {0x2E, 0x00, 0x01, 0x00, 0x14, 0x00, 0x00, 0x28, 0x6B, 0xEE}},
-        {"WriteBool yes", [](CWriter& w) { w.WriteBool(TOKEN_SIZE, true); }, "size=yes\n",
+        {"WriteBool yes",
+         [](CWriter& w) { w.WriteBool(TOKEN_SIZE, true); },
+         "size=yes\n",
          {0x2E, 0x00, 0x01, 0x00, 0x0E, 0x00, 0x01}},
-        {"WriteBool no", [](CWriter& w) { w.WriteBool(TOKEN_SIZE, false); }, "size=no\n",
+        {"WriteBool no",
+         [](CWriter& w) { w.WriteBool(TOKEN_SIZE, false); },
+         "size=no\n",
          {0x2E, 0x00, 0x01, 0x00, 0x0E, 0x00, 0x00}},
-        {"WriteFloat", [](CWriter& w) { w.WriteFloat(TOKEN_SIZE, 1.5f); }, "size=1.500000\n",
+        {"WriteFloat",
+         [](CWriter& w) { w.WriteFloat(TOKEN_SIZE, 1.5f); },
+         "size=1.500000\n",
          {0x2E, 0x00, 0x01, 0x00, 0x0D, 0x00, 0x00, 0x00, 0xC0, 0x3F}},
-        {"WriteFixedPoint -500", [](CWriter& w) { w.WriteFixedPoint(TOKEN_SIZE, CFixedPoint::FromRaw(-500)); },
-         "size=-0.500\n", {0x2E, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x0C, 0xFE, 0xFF, 0xFF}},
-        {"WriteFixedPoint by name", [](CWriter& w) { w.WriteFixedPoint("named", CFixedPoint::FromRaw(1500)); },
+        {"WriteFixedPoint -500",
+         [](CWriter& w) { w.WriteFixedPoint(TOKEN_SIZE, CFixedPoint::FromRaw(-500)); },
+         "size=-0.500\n",
+         {0x2E, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x0C, 0xFE, 0xFF, 0xFF}},
+        {"WriteFixedPoint by name",
+         [](CWriter& w) { w.WriteFixedPoint("named", CFixedPoint::FromRaw(1500)); },
          "named=1.500\n",
          {0x0F, 0x00, 0x05, 0x00, 'n', 'a', 'm', 'e', 'd', 0x01, 0x00, 0x0C, 0x00, 0xDC, 0x05, 0x00, 0x00}},
-        {"WriteKeyword", [](CWriter& w) { w.WriteKeyword(TOKEN_SIZE, TOKEN_YES); }, "size=yes\n",
+        {"WriteKeyword",
+         [](CWriter& w) { w.WriteKeyword(TOKEN_SIZE, TOKEN_YES); },
+         "size=yes\n",
          {0x2E, 0x00, 0x01, 0x00, 0x28, 0x02}},
-        {"WriteString", [](CWriter& w) { w.WriteString(TOKEN_SIZE, "ab"); }, "size=\"ab\"\n",
+        {"WriteString",
+         [](CWriter& w) { w.WriteString(TOKEN_SIZE, "ab"); },
+         "size=\"ab\"\n",
          {0x2E, 0x00, 0x01, 0x00, 0x0F, 0x00, 0x02, 0x00, 'a', 'b'}},
-        {"WriteString empty", [](CWriter& w) { w.WriteString(TOKEN_SIZE, ""); }, "size=\"\"\n",
+        {"WriteString empty",
+         [](CWriter& w) { w.WriteString(TOKEN_SIZE, ""); },
+         "size=\"\"\n",
          {0x2E, 0x00, 0x01, 0x00, 0x0F, 0x00, 0x00, 0x00}},
         {"WriteIntList empty", [](CWriter& w) { w.WriteIntList(TOKEN_SIZE, {}); }, "", {}},
-        {"WriteIntList", [](CWriter& w) { w.WriteIntList(TOKEN_SIZE, {1, 2, 3}); }, "size=\n{\n1 2 3 }\n",
-         {0x2E, 0x00, 0x01, 0x00, 0x03, 0x00, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x02, 0x00, 0x00,
-          0x00, 0x0C, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00}},
-        {"WritePoint", [](CWriter& w) { w.WritePoint(TOKEN_SIZE, CPoint(3, -4)); }, "size=\n{\n\tx=3\n\ty=-4\n}\n\n",
-         {0x2E, 0x00, 0x01, 0x00, 0x03, 0x00, 0x1F, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x03, 0x00, 0x00, 0x00, 0x20,
-          0x00, 0x01, 0x00, 0x0C, 0x00, 0xFC, 0xFF, 0xFF, 0xFF, 0x04, 0x00}},
+        {"WriteIntList",
+         [](CWriter& w) {
+             w.WriteIntList(TOKEN_SIZE, {1, 2, 3});
+         },
+         "size=\n{\n1 2 3 }\n",
+         {0x2E, 0x00, 0x01, 0x00, 0x03, 0x00, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0C,
+          0x00, 0x02, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00}},
+        {"WritePoint",
+         [](CWriter& w) { w.WritePoint(TOKEN_SIZE, CPoint(3, -4)); },
+         "size=\n{\n\tx=3\n\ty=-4\n}\n\n",
+         {0x2E, 0x00, 0x01, 0x00, 0x03, 0x00, 0x1F, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x03, 0x00,
+          0x00, 0x00, 0x20, 0x00, 0x01, 0x00, 0x0C, 0x00, 0xFC, 0xFF, 0xFF, 0xFF, 0x04, 0x00}},
         {"WriteFixedPoint3",
          [](CWriter& w) {
              w.WriteFixedPoint3(TOKEN_TROOPS, CFixedPoint::FromRaw(1000), CFixedPoint::FromRaw(2500),
                                 CFixedPoint::FromRaw(-500));
          },
          "troops=\n{\n\t1.000 2.500 -0.500 \n}\n",
-         {0xF4, 0x06, 0x01, 0x00, 0x03, 0x00, 0x0C, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x0C, 0x00, 0xC4, 0x09, 0x00,
-          0x00, 0x0C, 0x00, 0x0C, 0xFE, 0xFF, 0xFF, 0x04, 0x00}},
+         {0xF4, 0x06, 0x01, 0x00, 0x03, 0x00, 0x0C, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x0C,
+          0x00, 0xC4, 0x09, 0x00, 0x00, 0x0C, 0x00, 0x0C, 0xFE, 0xFF, 0xFF, 0x04, 0x00}},
         {"WriteKeywordToken", [](CWriter& w) { w.WriteKeywordToken(TOKEN_YES); }, "yes", {0x28, 0x02}},
         {"WriteRepeated", [](CWriter& w) { w.WriteRepeated(TOKEN_TAB, 3); }, "\t\t\t", {}},
-        {"WriteRepeated keyword", [](CWriter& w) { w.WriteRepeated(TOKEN_SIZE, 2); }, "sizesize",
+        {"WriteRepeated keyword",
+         [](CWriter& w) { w.WriteRepeated(TOKEN_SIZE, 2); },
+         "sizesize",
          {0x2E, 0x00, 0x2E, 0x00}},
-        {"long_float 12.5", [](CWriter& w) { w.WriteToken(CToken(TOKEN_FIXED_POINT64, "409600")); }, "12.50000",
+        {"long_float 12.5",
+         [](CWriter& w) { w.WriteToken(CToken(TOKEN_FIXED_POINT64, "409600")); },
+         "12.50000",
          {0x8F, 0x01, 0x00, 0x40, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        {"long_float -12.5", [](CWriter& w) { w.WriteToken(CToken(TOKEN_FIXED_POINT64, "-409600")); },
-         "-12.50000", {0x8F, 0x01, 0x00, 0xC0, 0xF9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-        {"long_float small", [](CWriter& w) { w.WriteToken(CToken(TOKEN_FIXED_POINT64, "1")); }, "0.00003",
+        {"long_float -12.5",
+         [](CWriter& w) { w.WriteToken(CToken(TOKEN_FIXED_POINT64, "-409600")); },
+         "-12.50000",
+         {0x8F, 0x01, 0x00, 0xC0, 0xF9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"long_float small",
+         [](CWriter& w) { w.WriteToken(CToken(TOKEN_FIXED_POINT64, "1")); },
+         "0.00003",
          {0x8F, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
         // The integer part of a large value is not cut to 32 bits.
         {"long_float large",
-         [](CWriter& w) { w.WriteToken(CToken(TOKEN_FIXED_POINT64, "70368744177664")); }, "2147483648.00000",
+         [](CWriter& w) { w.WriteToken(CToken(TOKEN_FIXED_POINT64, "70368744177664")); },
+         "2147483648.00000",
          {0x8F, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00}},
-        {"keyword long_float", [](CWriter& w) { w.WriteKeywordToken(TOKEN_LONG_FLOAT); }, "long_float",
+        {"keyword long_float",
+         [](CWriter& w) { w.WriteKeywordToken(TOKEN_LONG_FLOAT); },
+         "long_float",
          {0x8F, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        {"decimal token", [](CWriter& w) { w.WriteToken(CToken(TOKEN_DECIMAL, "0.1234")); }, "0.1234",
+        {"decimal token",
+         [](CWriter& w) { w.WriteToken(CToken(TOKEN_DECIMAL, "0.1234")); },
+         "0.1234",
          {0x0D, 0x00, 0x6D, 0xE7, 0xFB, 0x3D}},
-        {"boolean of other text", [](CWriter& w) { w.WriteToken(CToken(TOKEN_BOOL, "maybe")); }, "maybe",
+        {"boolean of other text",
+         [](CWriter& w) { w.WriteToken(CToken(TOKEN_BOOL, "maybe")); },
+         "maybe",
          {0x0E, 0x00}},
         {"layout tokens", [](CWriter& w) { w.WriteToken(CToken(TOKEN_SPACE, " ")); }, " ", {}},
-        {"nested depth", [](CWriter& w) { w.SetDepth(3); w.WriteInt(TOKEN_SIZE, 1); }, "\t\tsize=1\n",
+        {"nested depth",
+         [](CWriter& w) {
+             w.SetDepth(3);
+             w.WriteInt(TOKEN_SIZE, 1);
+         },
+         "\t\tsize=1\n",
          {0x2E, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x00}},
     };
     for (const SCase& c : cases) {
@@ -177,7 +225,8 @@ TEST_F(WriterTest, RootLayout) {
         w.WriteIntList(TOKEN_INDICES, {1, 2, 3});
         EXPECT_EQ(w.EndBlock(), 0);
     };
-    EXPECT_EQ(WriteText(write, 0), "version=\"1.0\"\nplayer=\n{\n\tid=5\n\ttype=44\n}\nindices=\n{\n1 2 3 }\n}\n");
+    EXPECT_EQ(WriteText(write, 0),
+              "version=\"1.0\"\nplayer=\n{\n\tid=5\n\ttype=44\n}\nindices=\n{\n1 2 3 }\n}\n");
 
     // Statements at depth 0 (the settings file): no final "}", first-level blocks not indented,
     // the second level by one tab.
@@ -192,6 +241,43 @@ TEST_F(WriterTest, RootLayout) {
         w.EndBlock();
     };
     EXPECT_EQ(WriteText(settings, 0), "player=\n{\nsize=1\nplayer=\n{\n\tsize=2\n}\n}\n");
+}
+
+// The root object of the layout example: a version, a player block and a list of indices.
+class CPlayer : public CPersistent {
+public:
+    void WriteFields(CWriter& writer) const override {
+        writer.WriteInt(TOKEN_ID, 5);
+        writer.WriteInt(TOKEN_TYPE, 44);
+    }
+};
+
+class CSave : public CPersistent {
+public:
+    void WriteFields(CWriter& writer) const override {
+        writer.WriteString(TOKEN_VERSION, "1.0");
+        writer.WriteObject(TOKEN_PLAYER, m_player);
+        writer.WriteIntList(TOKEN_INDICES, {1, 2, 3});
+        writer.WriteObject("unnamed_player", m_player);
+    }
+    CPlayer m_player;
+};
+
+TEST_F(WriterTest, ObjectsThroughWriteRootAndWriteObject) {
+    const CSave save;
+    EXPECT_EQ(WriteText([&save](CWriter& w) { w.WriteRoot(save); }, 0),
+              "version=\"1.0\"\nplayer=\n{\n\tid=5\n\ttype=44\n}\nindices=\n{\n1 2 3 }\n"
+              "unnamed_player=\n{\n\tid=5\n\ttype=44\n}\n}\n");
+    // Inside a block, an object written without a key is its braced block.
+    EXPECT_EQ(WriteText([&save](CWriter& w) { w.WriteObject(save.m_player); }, 2),
+              "\n\t{\n\t\tid=5\n\t\ttype=44\n\t}\n");
+    const Bytes binary = WriteBinary([&save](CWriter& w) { w.WriteRoot(save); }, 0);
+    const std::vector<CToken> tokens = LexBinary(binary);
+    ASSERT_EQ(tokens.size(), 31u);
+    EXPECT_EQ(tokens[0].GetType(), TOKEN_VERSION);
+    EXPECT_STREQ(tokens[2].GetText(), "1.0");
+    EXPECT_STREQ(tokens[20].GetText(), "unnamed_player");
+    EXPECT_EQ(tokens[30].GetType(), TOKEN_CLOSE_BRACE);
 }
 
 TEST_F(WriterTest, DynamicKeywordIsWrittenAsItsWord) {
@@ -311,8 +397,8 @@ TEST_F(WriterTest, PathConstructorWritesEachForm) {
         // An empty string is its length alone; the disc file is not handed a zero-byte write.
         EXPECT_NO_THROW(writer.WriteString(TOKEN_SIZE, ""));
     }
-    EXPECT_EQ(ReadFileBytes(binaryPath), (Bytes{0x2E, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x2E,
-                                                0x00, 0x01, 0x00, 0x0F, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(ReadFileBytes(binaryPath), (Bytes{0x2E, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x0C, 0x00, 0x00, 0x00,
+                                                0x2E, 0x00, 0x01, 0x00, 0x0F, 0x00, 0x00, 0x00}));
     {
         CWriter writer(widePath, true, false, 0);
         writer.WriteKeywordToken(TOKEN_YES);
@@ -422,7 +508,10 @@ std::vector<SRoundTrip> RoundTripCases() {
                          EXPECT_EQ(v[0].GetType(), binary ? TOKEN_STRING : TOKEN_INT);
                          EXPECT_STREQ(v[0].GetText(), "1444.11.11");
                      }});
-    cases.push_back({"int list", [](CWriter& w) { w.WriteIntList(TOKEN_INDICES, {4, -5, 6}); },
+    cases.push_back({"int list",
+                     [](CWriter& w) {
+                         w.WriteIntList(TOKEN_INDICES, {4, -5, 6});
+                     },
                      [](const std::vector<CToken>& v, bool) {
                          ASSERT_EQ(v.size(), 3u);
                          EXPECT_STREQ(v[0].GetText(), "4");
@@ -439,8 +528,8 @@ std::vector<SRoundTrip> RoundTripCases() {
                      }});
     cases.push_back({"fixed point triple",
                      [](CWriter& w) {
-                         w.WriteFixedPoint3(TOKEN_TROOPS, CFixedPoint::FromRaw(1000), CFixedPoint::FromRaw(-250),
-                                            CFixedPoint::FromRaw(7));
+                         w.WriteFixedPoint3(TOKEN_TROOPS, CFixedPoint::FromRaw(1000),
+                                            CFixedPoint::FromRaw(-250), CFixedPoint::FromRaw(7));
                      },
                      [](const std::vector<CToken>& v, bool binary) {
                          ASSERT_EQ(v.size(), 3u);
@@ -504,7 +593,8 @@ std::vector<std::vector<CToken>> SplitStatements(const std::vector<CToken>& toke
         std::vector<CToken> values;
         if (tokens[i].GetType() == TOKEN_OPEN_BRACE) {
             ++i;
-            while (i < tokens.size() && tokens[i].GetType() != TOKEN_CLOSE_BRACE) values.push_back(tokens[i++]);
+            while (i < tokens.size() && tokens[i].GetType() != TOKEN_CLOSE_BRACE)
+                values.push_back(tokens[i++]);
             ++i;
         } else {
             values.push_back(tokens[i++]);
