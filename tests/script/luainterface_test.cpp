@@ -12,26 +12,9 @@
 
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
+#include "tests/support/recordinglogsink.h"
 
 namespace {
-
-struct SLogLine {
-    uint32_t m_category;
-    std::string m_file;
-    int32_t m_line;
-    std::string m_text;
-};
-
-class CLineSink : public CLogSink {
-public:
-    explicit CLineSink(std::vector<SLogLine>* lines) : m_lines(lines) {}
-    void Write(uint32_t category, const std::string& file, int32_t line, const std::string& text) override {
-        m_lines->push_back({category, file, line, text});
-    }
-
-private:
-    std::vector<SLogLine>* m_lines;
-};
 
 // The global of the interpreter as a number (0 when it is none).
 double GetNumber(lua_State* state, const char* name) {

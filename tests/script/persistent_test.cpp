@@ -14,6 +14,7 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
+#include "tests/support/recordinglogsink.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/keywords.h"
@@ -23,24 +24,6 @@
 #include "brennagardlib/script/writer.h"
 
 namespace {
-
-struct SLogLine {
-    uint32_t m_category;
-    std::string m_file;
-    int32_t m_line;
-    std::string m_text;
-};
-
-class CLineSink : public CLogSink {
-public:
-    explicit CLineSink(std::vector<SLogLine>* lines) : m_lines(lines) {}
-    void Write(uint32_t category, const std::string& file, int32_t line, const std::string& text) override {
-        m_lines->push_back({category, file, line, text});
-    }
-
-private:
-    std::vector<SLogLine>* m_lines;
-};
 
 // A small nested object: one integer.
 class CChild : public CPersistent {

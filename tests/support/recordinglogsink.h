@@ -1,4 +1,4 @@
-// A log sink for tests: records every line as "<category> <file>: <text>".
+// Log sinks for tests: one records every line as "<category> <file>: <text>", one keeps its parts.
 #pragma once
 
 #include <string>
@@ -15,4 +15,24 @@ public:
 
 private:
     std::vector<std::string>* m_lines;
+};
+
+// One recorded log line with its parts.
+struct SLogLine {
+    uint32_t m_category;
+    std::string m_file;
+    int32_t m_line;
+    std::string m_text;
+};
+
+// Records every line with its category, file, line and text.
+class CLineSink : public CLogSink {
+public:
+    explicit CLineSink(std::vector<SLogLine>* lines) : m_lines(lines) {}
+    void Write(uint32_t category, const std::string& file, int32_t line, const std::string& text) override {
+        m_lines->push_back({category, file, line, text});
+    }
+
+private:
+    std::vector<SLogLine>* m_lines;
 };
