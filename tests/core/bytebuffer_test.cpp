@@ -1,23 +1,10 @@
 // The byte buffer: appending, slicing, copies and the Base64 text form.
 #include "brennagardlib/core/bytebuffer.h"
+#include "tests/support/bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace {
-
-CByteBuffer BufferOf(const std::string& bytes) {
-    CByteBuffer buffer;
-    buffer.Append(bytes.data(), bytes.size());
-    return buffer;
-}
-
-std::string BytesOf(const CByteBuffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
-}
-
-}  // namespace
 
 TEST(ByteBufferTest, Base64OfKnownTexts) {
     const struct {

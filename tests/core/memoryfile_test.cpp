@@ -8,20 +8,7 @@
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/exception.h"
-
-namespace {
-
-CByteBuffer BufferOf(const std::string& bytes) {
-    CByteBuffer buffer;
-    buffer.Append(bytes.data(), bytes.size());
-    return buffer;
-}
-
-std::string BytesOf(const CByteBuffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
-}
-
-}  // namespace
+#include "tests/support/bytes.h"
 
 TEST(MemoryFileTest, WritesAppendAndAdvanceThePosition) {
     CByteBuffer buffer;
