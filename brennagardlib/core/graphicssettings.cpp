@@ -1,6 +1,10 @@
 // CGraphicsSettings: keeps the statements of the "graphics" block and writes them back.
 #include "brennagardlib/core/graphicssettings.h"
 
+#include <cstdlib>
+
+#include "brennagardlib/platform/window.h"
+
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
@@ -119,4 +123,45 @@ void CGraphicsSettings::WriteFields(CWriter& writer) const { WriteStatements(wri
 
 void CGraphicsSettings::ReadField(CParser& parser, int /*keyId*/) { ReadStatement(parser, m_statements); }
 
-void CGraphicsSettings::DetectAdapters() {}
+void CGraphicsSettings::DetectAdapters() {
+    const platform::SAdapterInfo adapter = platform::GetGraphicsAdapterInfo();
+    m_videoMemory = static_cast<int32_t>(adapter.videoMemoryMB);
+    m_pixelShaderVersion = static_cast<int32_t>(adapter.pixelShaderVersion & 0xFFFFu);
+}
+
+namespace {
+// The largest width or height taken from the file.
+constexpr long MAX_SIZE = 16384;
+}  // namespace
+
+const SStatement* CGraphicsSettings::FindStatement(const std::string& key) const {
+    const SStatement* found = nullptr;
+    for (const SStatement& statement : m_statements) {
+        if (statement.m_key.m_text == key && statement.m_hasOperator) found = &statement;
+    }
+    return found;
+}
+
+void CGraphicsSettings::GetResolution(int32_t& width, int32_t& height) const {
+    width = platform::GetSystemMetrics(platform::SM_CXSCREEN);
+    height = platform::GetSystemMetrics(platform::SM_CYSCREEN);
+    const SStatement* size = FindStatement("size");
+    if (size && size->m_isBlock) {
+        for (const SStatement& entry : size->m_block) {
+            if (!entry.m_hasOperator || entry.m_isBlock) continue;
+            long value = std::strtol(entry.m_value.m_text.c_str(), nullptr, 10);
+            // A size no screen has would only make window and device creation fail.
+            if (value > MAX_SIZE) value = MAX_SIZE;
+            if (entry.m_key.m_text == "x") width = static_cast<int32_t>(value);
+            if (entry.m_key.m_text == "y") height = static_cast<int32_t>(value);
+        }
+    }
+    if (width < 1024) width = 1024;
+    if (height < 768) height = 768;
+}
+
+bool CGraphicsSettings::IsFullScreen() const {
+    const SStatement* fullScreen = FindStatement("fullScreen");
+    if (!fullScreen || fullScreen->m_isBlock) return true;
+    return fullScreen->m_value.m_text != "no";
+}

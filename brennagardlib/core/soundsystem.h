@@ -21,10 +21,17 @@ public:
     int32_t GetDefaultVolume() const { return m_defaultVolume; }
     // False makes every play do nothing.
     bool IsEnabled() const { return m_enabled; }
+    // Sets the effects volume, 0 to 1; the silent system only keeps it.
+    virtual void SetVolume(float volume) { m_volume = volume; }
+    // The effects volume last set (1 until set).
+    float GetVolume() const { return m_volume; }
+    // Advances fades and finished sounds to the time (seconds of the global clock).
+    virtual void Update(double time) { (void)time; }
 
 protected:
     int32_t m_defaultVolume = 10000;
     bool m_enabled = true;
+    float m_volume = 1.0f;
 };
 
 // The sound system that plays nothing.

@@ -2,8 +2,8 @@
 #include "brennagardlib/core/system.h"
 
 #include "brennagardlib/core/clock.h"
-#include "brennagardlib/core/keyboard.h"
-#include "brennagardlib/core/mouse.h"
+#include "brennagardlib/core/keyboarddevice.h"
+#include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/core/process.h"
 #include "brennagardlib/core/soundsystem.h"
@@ -56,9 +56,9 @@ double CSystem::GetTime() const { return g_clock ? g_clock->GetTime() : 0.0; }
 
 CClock* CNullSystem::CreateClock() { return new CNullClock; }
 
-CKeyboard* CNullSystem::CreateKeyboard() { return new CNullKeyboard; }
+CKeyboardDevice* CNullSystem::CreateKeyboard() { return new CNullKeyboard; }
 
-CMouse* CNullSystem::CreateMouse(void*, int32_t) { return new CNullMouse; }
+CMouseDevice* CNullSystem::CreateMouse(void*, int32_t) { return new CNullMouse; }
 
 CSoundSystem* CNullSystem::CreateSoundSystem() { return new CSilentSoundSystem; }
 

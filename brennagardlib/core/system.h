@@ -9,8 +9,8 @@
 #include "brennagardlib/core/list.h"
 
 class CClock;
-class CKeyboard;
-class CMouse;
+class CKeyboardDevice;
+class CMouseDevice;
 class CSoundSystem;
 class CMusicPlayer;
 class CProcess;
@@ -51,10 +51,10 @@ public:
 
     // A new clock.
     virtual CClock* CreateClock() = 0;
-    // A new keyboard.
-    virtual CKeyboard* CreateKeyboard() = 0;
-    // A new mouse for the window; the flag is passed on to it.
-    virtual CMouse* CreateMouse(void* window, int32_t flag) = 0;
+    // A new keyboard device.
+    virtual CKeyboardDevice* CreateKeyboard() = 0;
+    // A new mouse device for the window (a platform::WindowHandle) and the full-screen flag.
+    virtual CMouseDevice* CreateMouse(void* window, int32_t flag) = 0;
     // A new sound system.
     virtual CSoundSystem* CreateSoundSystem() = 0;
     // A new music player.
@@ -101,8 +101,8 @@ public:
 class CNullSystem : public CSystem {
 public:
     CClock* CreateClock() override;
-    CKeyboard* CreateKeyboard() override;
-    CMouse* CreateMouse(void* window, int32_t flag) override;
+    CKeyboardDevice* CreateKeyboard() override;
+    CMouseDevice* CreateMouse(void* window, int32_t flag) override;
     CSoundSystem* CreateSoundSystem() override;
     CMusicPlayer* CreateMusicPlayer() override;
     CProcess* LaunchProcess(const std::string& commandLine) override;

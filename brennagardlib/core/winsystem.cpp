@@ -1,13 +1,11 @@
 // The platform-services object over the platform layer.
 #include "brennagardlib/core/winsystem.h"
 
-
 #include "brennagardlib/core/com.h"
+#include "brennagardlib/core/directinput.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/highprefwinclock.h"
-#include "brennagardlib/core/keyboard.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/core/mouse.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/core/process.h"
 #include "brennagardlib/core/soundsystem.h"
@@ -98,9 +96,11 @@ CWinSystem::~CWinSystem() {
 
 CClock* CWinSystem::CreateClock() { return new CHighPrefWinClock; }
 
-CKeyboard* CWinSystem::CreateKeyboard() { return new CNullKeyboard; }
+CKeyboardDevice* CWinSystem::CreateKeyboard() { return new CWindowKeyboard; }
 
-CMouse* CWinSystem::CreateMouse(void*, int32_t) { return new CNullMouse; }
+CMouseDevice* CWinSystem::CreateMouse(void* window, int32_t fullScreen) {
+    return new CWindowMouse(static_cast<platform::SWindow*>(window), fullScreen != 0);
+}
 
 CSoundSystem* CWinSystem::CreateSoundSystem() {
     CComInitializer::GetInstance();

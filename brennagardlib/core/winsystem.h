@@ -19,10 +19,11 @@ public:
     ~CWinSystem() override;
 
     CClock* CreateClock() override;
-    // For now the do-nothing keyboard.
-    CKeyboard* CreateKeyboard() override;
-    // For now the do-nothing mouse.
-    CMouse* CreateMouse(void* window, int32_t flag) override;
+    // A new window keyboard with all flags clear.
+    CKeyboardDevice* CreateKeyboard() override;
+    // A new window mouse for the window (a platform::WindowHandle) and the full-screen flag: position
+    // 0,0, no buttons down, scale 1, cursor index 0.
+    CMouseDevice* CreateMouse(void* window, int32_t flag) override;
     // Starts the component services and, for now, returns the silent sound system.
     CSoundSystem* CreateSoundSystem() override;
     // For now the silent music player.

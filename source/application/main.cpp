@@ -1,33 +1,81 @@
-// The program entry of kalgame: reads the command line, installs the platform
-// services and the log files, reads the settings, the mod and the localisation
-// tables, loads the defines and sums the data files.
+// The program entry of kalgame: reads the command line, installs the platform services and the log
+// files, reads the settings, the mod and the localisation tables, creates the application with its main
+// window, refuses hardware that cannot run the game, loads the game and runs the main loop.
 #include <string>
 
 #include "brennagardlib/core/bytebuffer.h"
-#include "brennagardlib/core/checksum.h"
-#include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/logrouter.h"
 #include "brennagardlib/core/memorymeter.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
-#include "brennagardlib/platform/debugoutput.h"
+#include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/textdatabase.h"
+#include "source/application/prototypes.h"
+#include "source/application/qz_application.h"
 #include "source/application/startup.h"
 
 namespace {
 
-// Shows an error to the user; the message box of a window comes with the window layer.
-void ShowError(const std::string& caption, const std::string& text) {
-    platform::DebugOutput(caption + ": " + text + "\n");
-}
+const char* const SOURCE = "main";
 
 CTextContext GameTextContext() { return CGameSettings::GetInstance()->GetTextContext(); }
+
+// Reads every localisation table into the text database. Returns false when start-up must end: a table
+// that cannot be read (exit code 1) or no table at all (the working-directory message, exit code 1).
+bool LoadLocalisation(CGameSettings* settings) {
+    CMemoryMeter meter;
+    meter.Start();
+    const double start = CSystem::GetInstance()->GetTime();
+    CByteBuffer tables;
+    try {
+        GatherLocalisationTables(tables);
+    } catch (const CFileException& e) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "File exception: " << e.GetDescription() << std::endl;
+        platform::MessageBox(nullptr, "File exception: " + e.GetDescription(), "Error!",
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (tables.GetSize() == 0) {
+        platform::MessageBox(nullptr, "The working directory doesn't seem to be correct.", "Error", platform::MB_OK);
+        return false;
+    }
+    CreateTextDatabase(tables, settings->GetTextContext());
+    SetTextContextSource(&GameTextContext);
+    Log(SOURCE, __LINE__, LOGCAT_TIMING)
+        << "Loading text.csv took " << CSystem::GetInstance()->GetTime() - start << " seconds..." << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_MEMORY)
+        << "text.csv takes " << static_cast<int>(meter.GetKilobytes()) << "KB memory." << std::endl;
+    return true;
+}
+
+// The hardware checks after the main window exists: too little video memory only warns; a pixel shader
+// below 2.0 refuses to start (false).
+bool CheckGraphicsHardware(CApplication& application) {
+    const CGraphicsSettings& graphics = application.GetGraphicsSettings();
+    if (graphics.GetVideoMemory() < MIN_VIDEO_MEMORY_MB) {
+        Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "ERROR, 128MB of video memory is required, you have "
+                                                     << graphics.GetVideoMemory() << "." << std::endl;
+        platform::MessageBox(application.GetWindow(),
+                             "128MB of video memory is required to run this game!\n However the game will start "
+                             "but this may cause instability and reduced graphics preformance.",
+                             "Warning", platform::MB_OK);
+    }
+    if (graphics.GetPixelShaderVersion() < MIN_PIXEL_SHADER_VERSION) {
+        Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+            << "ERROR, this game require PixelShader 2.0 or higher to run." << std::endl;
+        platform::MessageBox(application.GetWindow(), "This game require PixelShader 2.0 or higher to run.", "Error",
+                             platform::MB_OK);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -43,73 +91,51 @@ int main(int argc, char** argv) {
     const SStartupOptions options = ParseStartupOptions(commandLine);
     if (options.randomLog) EnableRandomLog();
 
-    CSystem::SetInstance(new CWinSystem);
+    InitAndTerminateTaskScheduler(options.threadCount);
+
+    CWinSystem* system = new CWinSystem;
+    CSystem::SetInstance(system);
+    SetProcessStartTime(system->GetTime());
+
     try {
         InstallLogRouter(options.logPrefix, options.logPostfix);
     } catch (const CFileException& e) {
-        ShowError("Error!", "File exception: " + e.GetDescription());
+        platform::MessageBox(nullptr, "File exception: " + e.GetDescription(), "Error!",
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return 1;
     }
-    Log("kalgame", __LINE__, LOGCAT_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited."
-                                           << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited."
+                                         << std::endl;
+    InitIdRegistry(1, 0);
 
     CGameSettings* settings = CGameSettings::GetInstance();
     settings->Load(options.settingsFile.empty() ? "settings.txt" : options.settingsFile);
     CreateDirectorySettings();
 
     const std::string modName = GetModOption(fullCommandLine);
-    Log("kalgame", __LINE__, LOGCAT_KERNEL_RELEASE) << GetVersionLine() << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << GetVersionLine() << std::endl;
     if (!modName.empty()) {
         if (CDirectorySettings::GetInstance()->LoadMod(modName)) {
-            Log("kalgame", __LINE__, LOGCAT_KERNEL_RELEASE) << "\tMod: " << modName << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "\tMod: " << modName << std::endl;
         } else {
-            Log("kalgame", __LINE__, LOGCAT_KERNEL_RELEASE) << "\tFailed to load mod: " << modName << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "\tFailed to load mod: " << modName << std::endl;
         }
     }
 
-    CMemoryMeter meter;
-    meter.Start();
-    const double textStart = CSystem::GetInstance()->GetTime();
-    CByteBuffer tables;
+    if (!LoadLocalisation(settings)) return 1;
+
+    platform::InitWindowSystem(platform::EWindowBackend::Sdl);
+
+    // An exception that leaves the loading ends the program with its description instead of an abort.
     try {
-        GatherLocalisationTables(tables);
-    } catch (const CFileException& e) {
-        Log("kalgame", __LINE__, LOGCAT_ERROR) << "File exception: " << e.GetDescription() << std::endl;
-        ShowError("Error!", "File exception: " + e.GetDescription());
+        CApplication* application = new CApplication(system, settings);
+        if (!CheckGraphicsHardware(*application)) return 1;
+        application->Init();
+        RegisterPrototypes();
+        application->Run();
+    } catch (const CException& e) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Exception: " << e.GetDescription() << std::endl;
+        platform::MessageBox(nullptr, e.GetDescription(), "Error!", platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return 1;
     }
-    if (tables.GetSize() == 0) {
-        ShowError("Error", "The working directory doesn't seem to be correct.");
-        return 1;
-    }
-    CreateTextDatabase(tables, settings->GetTextContext());
-    SetTextContextSource(&GameTextContext);
-    Log("kalgame", __LINE__, LOGCAT_TIMING)
-        << "Loading text.csv took " << CSystem::GetInstance()->GetTime() - textStart << " seconds..." << std::endl;
-    Log("kalgame", __LINE__, LOGCAT_MEMORY)
-        << "text.csv takes " << static_cast<int>(meter.GetKilobytes()) << "KB memory." << std::endl;
-
-    // The defines: the Lua tables first, then the defines script file before every other data file.
-    try {
-        CDefines::ReadLua();
-    } catch (const CFileException& e) {
-        // A missing defines file leaves every default in place.
-        Log("kalgame", __LINE__, LOGCAT_ERROR) << "File exception:\n" << e.GetDescription() << std::endl;
-    }
-    try {
-        CDefines::GetInstance()->Read(
-            CDirectorySettings::GetInstance()->GetFilePath(CDirectorySettings::DIR_COMMON, "\\defines.txt"));
-    } catch (const CFileException& e) {
-        Log("kalgame", __LINE__, LOGCAT_ERROR) << "File exception:\n" << e.GetDescription() << std::endl;
-    }
-
-    CChecksum checksum("Data");
-    checksum.AddGameData();
-
-    CTextDatabase::SetInstance(nullptr);
-    CDefines::DestroyInstance();
-    CDirectorySettings::DestroyInstance();
-    SetLogSink(nullptr);
-    CSystem::ReleaseInstance();
-    return 0;
 }

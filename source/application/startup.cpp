@@ -3,6 +3,9 @@
 
 #include <vector>
 
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/task_arena.h>
+
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/discfile.h"
@@ -11,6 +14,8 @@
 #include "brennagardlib/core/system.h"
 
 namespace {
+
+double g_processStartTime = 0.0;
 
 // True when the field begins with the key and holds something after it.
 bool TakeOption(const std::string& field, const std::string& key, std::string& value) {
@@ -81,3 +86,15 @@ void GatherLocalisationTables(CByteBuffer& buffer) {
 }
 
 std::string GetVersionLine() { return std::string("Kaldera Version ") + __DATE__ + " : " + __TIME__; }
+
+void InitAndTerminateTaskScheduler(int threadCount) {
+    // The scheduler is set up with the count and released again before the next start-up step; what
+    // remains is the scheduler's automatic thread count.
+    const size_t threads = threadCount > 0 ? static_cast<size_t>(threadCount)
+                                           : static_cast<size_t>(tbb::this_task_arena::max_concurrency());
+    tbb::global_control control(tbb::global_control::max_allowed_parallelism, threads);
+}
+
+double GetProcessStartTime() { return g_processStartTime; }
+
+void SetProcessStartTime(double seconds) { g_processStartTime = seconds; }

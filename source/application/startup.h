@@ -1,5 +1,6 @@
 // The steps of the program's start-up that come before the application
-// object: the command-line options, the mod option and the localisation tables.
+// object: the command-line options, the mod option, the task scheduler, the
+// localisation tables and the hardware limits.
 #pragma once
 
 #include <string>
@@ -30,3 +31,16 @@ void GatherLocalisationTables(CByteBuffer& buffer);
 
 // The version line of the system log: "Kaldera Version " and the build date and time.
 std::string GetVersionLine();
+
+// Starts the task scheduler with the thread count (-1: automatic) and releases it again at once, so that
+// the parallel work later runs with the scheduler's automatic thread count.
+void InitAndTerminateTaskScheduler(int threadCount);
+
+// The global clock's time when the process started, for the start-up duration the front end logs.
+double GetProcessStartTime();
+void SetProcessStartTime(double seconds);
+
+// The video memory (MB) below which start-up warns.
+constexpr int MIN_VIDEO_MEMORY_MB = 50;
+// The lowest pixel shader version the game runs with (2.0).
+constexpr int MIN_PIXEL_SHADER_VERSION = 0x200;

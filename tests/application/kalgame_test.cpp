@@ -1,4 +1,5 @@
-// Runs the kalgame program on a fresh folder and checks what start-up leaves behind.
+// Runs the kalgame program headless on a copy of the sample data (or a broken folder) and checks how
+// start-up ends and what it leaves behind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,13 +16,8 @@ namespace {
 const char* const kLogNames[] = {"game", "ai", "setup", "error", "system", "memory",
                                  "time", "message", "text", "random", "graphics"};
 
-// Runs kalgame in `folder` with the arguments and returns its exit code.
-int RunKalgame(const fs::path& folder, const std::string& arguments) {
-    const std::string command = "cd '" + folder.string() + "' && '" BRENNAGARD_BINARY_DIR "/kalgame' " +
-                                arguments + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// The line the program logs to the system log when it enters its main loop.
+const char* const kMainLoopLine = "Entering the main loop.";
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,30 +26,78 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// How a run ended.
+struct SRun {
+    int exitCode = -1;
+    // True when the program reached its main loop (and was then asked to terminate).
+    bool reachedMainLoop = false;
+    // What the program wrote to standard error (message boxes among it).
+    std::string errors;
+};
+
 class KalgameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() /
                  ("kalgame_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
-        fs::create_directories(folder / "localisation");
-        std::ofstream(folder / "localisation" / "text.csv")
-            << "#CODE;ENGLISH;FRENCH;GERMAN;POLISH;SPANISH;ITALIAN;SWEDISH;CZECH;HUNGARIAN;DUTCH;PORTUGESE;"
-               "RUSSIAN;FINNISH;x\nJANUARY;January;;;;;;;;;;;;;x\n";
+        fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
+
+    // Copies the sample world into the test folder.
+    void CopySampleData() {
+        fs::copy(BRENNAGARD_SOURCE_DIR "/data", folder, fs::copy_options::recursive);
+    }
+
+    // Runs kalgame headless in the folder with the arguments. When the system log (named with the prefix
+    // and postfix) shows that the main loop was entered, the program is sent SIGTERM, which closes its
+    // window; a program that ends by itself is simply waited for. Gives up after 30 seconds.
+    SRun Run(const std::string& arguments, const std::string& systemLog = "system.log") {
+        const std::string log = "logs/" + systemLog;
+        // The line of an earlier run must not count for this one.
+        std::error_code ignored;
+        fs::remove(folder / "logs" / systemLog, ignored);
+        const std::string script =
+            "cd '" + folder.string() + "' && (BRENNAGARD_HEADLESS=1 '" BRENNAGARD_BINARY_DIR "/kalgame' " +
+            arguments +
+            " 2>stderr.txt & pid=$!; i=0;"
+            " while ! grep -qs '" + kMainLoopLine + "' '" + log + "'; do"
+            "   if ! kill -0 $pid 2>/dev/null; then wait $pid; exit $?; fi;"
+            "   i=$((i+1)); if [ $i -ge 600 ]; then kill -KILL $pid; wait $pid; exit 98; fi;"
+            "   sleep 0.05;"
+            " done;"
+            " kill -TERM $pid; wait $pid; exit $?)";
+        const int status = std::system(script.c_str());
+        SRun run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.reachedMainLoop = ReadFile(folder / "logs" / systemLog).find(kMainLoopLine) != std::string::npos;
+        run.errors = ReadFile(folder / "stderr.txt");
+        return run;
+    }
+
     fs::path folder;
 };
 
-TEST_F(KalgameTest, StartsAndWritesTheElevenLogFiles) {
-    ASSERT_EQ(RunKalgame(folder, ""), 0);
+TEST_F(KalgameTest, SampleWorldRunsHeadlessUntilTerminatedAndEndsWithZero) {
+    CopySampleData();
+    const SRun run = Run("");
+    EXPECT_TRUE(run.reachedMainLoop) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
     for (const char* name : kLogNames) {
         EXPECT_TRUE(fs::exists(folder / "logs" / (std::string(name) + ".log"))) << name;
     }
+    const std::string setup = ReadFile(folder / "logs" / "setup.log");
+    EXPECT_NE(setup.find("Checksum is Kaldera v1.04 ("), std::string::npos) << setup;
+    // The settings are not saved at the end.
+    EXPECT_EQ(ReadFile(folder / "settings.txt"), ReadFile(BRENNAGARD_SOURCE_DIR "/data/settings.txt"));
 }
 
 TEST_F(KalgameTest, LogFileNamesTakePrefixAndPostfix) {
-    ASSERT_EQ(RunKalgame(folder, "-logprefix=a -logpostfix=2"), 0);
+    CopySampleData();
+    const SRun run = Run("-logprefix=a -logpostfix=2", "asystem2.log");
+    EXPECT_TRUE(run.reachedMainLoop) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
     for (const char* name : kLogNames) {
         EXPECT_TRUE(fs::exists(folder / "logs" / ("a" + std::string(name) + "2.log"))) << name;
     }
@@ -61,28 +105,55 @@ TEST_F(KalgameTest, LogFileNamesTakePrefixAndPostfix) {
 }
 
 TEST_F(KalgameTest, PreviousRunsLogsAreEmptied) {
+    CopySampleData();
     fs::create_directories(folder / "logs");
     std::ofstream(folder / "logs" / "ai.log") << "old content\n";
-    ASSERT_EQ(RunKalgame(folder, ""), 0);
+    EXPECT_EQ(Run("").exitCode, 0);
     EXPECT_EQ(ReadFile(folder / "logs" / "ai.log"), "");
 }
 
+TEST_F(KalgameTest, SystemLogHasTheVersionAndModLines) {
+    CopySampleData();
+    const struct {
+        const char* arguments;
+        const char* line;
+    } cases[] = {{"-mod missing", "\tFailed to load mod: missing\n"}, {"-mod sakura", "\tMod: sakura\n"}};
+    for (const auto& c : cases) {
+        const SRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << c.arguments << run.errors;
+        const std::string system = ReadFile(folder / "logs" / "system.log");
+        EXPECT_NE(system.find("Kaldera Version "), std::string::npos) << system;
+        EXPECT_NE(system.find(c.line), std::string::npos) << system;
+    }
+}
+
 TEST_F(KalgameTest, UnwritableLogFolderEndsWithAnError) {
+    CopySampleData();
     // A file where the log folder should be: the log files cannot be opened.
     std::ofstream(folder / "logs") << "not a folder";
-    EXPECT_EQ(RunKalgame(folder, ""), 1);
+    const SRun run = Run("");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("File exception: "), std::string::npos) << run.errors;
 }
 
-TEST_F(KalgameTest, NoLocalisationTableEndsWithExitCodeOne) {
+TEST_F(KalgameTest, NoLocalisationTableEndsWithTheWorkingDirectoryMessage) {
+    CopySampleData();
     fs::remove_all(folder / "localisation");
-    EXPECT_EQ(RunKalgame(folder, ""), 1);
+    const SRun run = Run("");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.reachedMainLoop);
+    EXPECT_NE(run.errors.find("The working directory doesn't seem to be correct."), std::string::npos)
+        << run.errors;
 }
 
-TEST_F(KalgameTest, SystemLogHasTheVersionAndModLines) {
-    ASSERT_EQ(RunKalgame(folder, "-mod missing"), 0);
-    const std::string system = ReadFile(folder / "logs" / "system.log");
-    EXPECT_NE(system.find("Kaldera Version "), std::string::npos) << system;
-    EXPECT_NE(system.find("\tFailed to load mod: missing\n"), std::string::npos) << system;
+TEST_F(KalgameTest, MissingDefinesFileEndsStartUpWithItsMessage) {
+    CopySampleData();
+    fs::remove(folder / "common" / "defines.txt");
+    const SRun run = Run("");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.reachedMainLoop);
+    EXPECT_NE(run.errors.find("defines.txt"), std::string::npos) << run.errors;
+    EXPECT_NE(ReadFile(folder / "logs" / "error.log").find("defines.txt"), std::string::npos);
 }
 
 }  // namespace

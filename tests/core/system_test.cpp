@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "brennagardlib/core/clock.h"
-#include "brennagardlib/core/keyboard.h"
-#include "brennagardlib/core/mouse.h"
+#include "brennagardlib/core/keyboarddevice.h"
+#include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/core/process.h"
 #include "brennagardlib/core/soundsystem.h"
@@ -62,15 +62,15 @@ TEST_F(SystemTest, NullSystemHandsOutDoNothingObjects) {
     EXPECT_FALSE(process->IsRunning());
     process->Terminate();
 
-    std::unique_ptr<CMouse> mouse(system->CreateMouse(nullptr, 1));
+    std::unique_ptr<CMouseDevice> mouse(system->CreateMouse(nullptr, 1));
     EXPECT_TRUE(mouse->IsInsideWindow());
     EXPECT_EQ(mouse->GetPosition(), CPoint(0, 0));
     EXPECT_FALSE(mouse->IsLeftDown());
     EXPECT_FALSE(mouse->OnWindowMessage(0x201, 0, 0));
 
-    std::unique_ptr<CKeyboard> keyboard(system->CreateKeyboard());
+    std::unique_ptr<CKeyboardDevice> keyboard(system->CreateKeyboard());
     EXPECT_FALSE(keyboard->IsKeyDown(65));
-    EXPECT_TRUE(keyboard->GetKeyInputs().IsEmpty());
+    EXPECT_TRUE(keyboard->GetBufferedKeys().IsEmpty());
 
     std::unique_ptr<CSoundSystem> sound(system->CreateSoundSystem());
     EXPECT_NE(dynamic_cast<CSilentSoundSystem*>(sound.get()), nullptr);

@@ -1,0 +1,79 @@
+// CLocalHost: stamping, numbering and queueing a single player's commands.
+#include "brennagardlib/network/localhost.h"
+
+#include <string>
+
+#include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/core/memoryfile.h"
+#include "brennagardlib/script/binarylexer.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/order.h"
+#include "brennagardlib/session/session.h"
+
+namespace {
+
+// The tick with which commands are stamped: a tick that does not fit 15 bits stamps 0.
+uint16_t StampOf(int32_t tick) {
+    const uint32_t value = static_cast<uint32_t>(tick);
+    return value >= 0x8000 ? 0 : static_cast<uint16_t>(value);
+}
+
+// The command as a new command read back from its binary form, or null.
+CCommand* ReadBack(const CCommand& command, const std::string& sessionName) {
+    CByteBuffer bytes;
+    {
+        CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_BINARY, false), true);
+        writer.WriteObject(command.GetType(), command);
+    }
+    CParser parser(new CBinaryLexer(new CMemoryFile(&bytes, false, CFile::MODE_BINARY, false), true),
+                   sessionName, true);
+    std::vector<CCommand*> commands;
+    CCommandFactory factory;
+    ReadCommandList(parser, commands, factory);
+    if (commands.empty()) return nullptr;
+    // One command was written; anything more cannot come from it.
+    for (size_t i = 1; i < commands.size(); ++i) delete commands[i];
+    return commands.front();
+}
+
+}  // namespace
+
+CLocalHost::CLocalHost(CSession* session) { m_session = session; }
+
+CLocalHost::~CLocalHost() {
+    for (CCommand* command : m_queue) delete command;
+    m_queue.clear();
+}
+
+void CLocalHost::PostCommand(CCommand* command) {
+    if (!command) return;
+    if (!command->IsValid()) {
+        delete command;
+        return;
+    }
+    command->SetTickstamp(StampOf(m_session ? m_session->GetSessionTick() : 0));
+    if (!command->IsTargetAsynchronous()) command->SetIdentity(m_nextIdentity++);
+    CCommand* copy = ReadBack(*command, m_session ? m_session->GetName() : std::string());
+    delete command;
+    if (copy) m_queue.push_back(copy);
+}
+
+void CLocalHost::Update(int32_t /*value*/) {
+    while (!m_queue.empty()) {
+        m_ready.push_back(m_queue.front());
+        m_queue.pop_front();
+    }
+    if (m_session) m_session->SetSessionTick(m_session->GetSessionTick() + 1);
+}
+
+bool CLocalHost::Connect(int32_t /*first*/, int32_t /*value*/) {
+    if (m_session) m_session->SetState(SESSION_STATE_RUNNING);
+    return true;
+}
+
+void CLocalHost::Disconnect(int32_t /*milliseconds*/) {
+    if (m_session) m_session->SetState(SESSION_STATE_NOT_CONNECTED);
+}
+
+int32_t CLocalHost::WaitForConnection(double /*seconds*/) { return SESSION_STATE_RUNNING; }

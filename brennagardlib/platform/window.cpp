@@ -1,0 +1,500 @@
+// The window layer's shared part: window records, the message queue, key and cursor state, cursors,
+// message boxes and the headless back end; the SDL back end plugs in through windowinternal.h.
+#include "brennagardlib/platform/window.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "brennagardlib/platform/discpath.h"
+#include "brennagardlib/platform/windowinternal.h"
+
+namespace platform {
+namespace {
+
+constexpr uintptr_t VK_F4 = 0x73;
+constexpr uintptr_t VK_RETURN = 0x0D;
+constexpr uintptr_t VK_BACK = 0x08;
+constexpr uintptr_t VK_TAB = 0x09;
+constexpr uintptr_t VK_ESCAPE = 0x1B;
+constexpr int32_t VK_CONTROL = 0x11;
+constexpr uint32_t WS_CAPTION = 0x00C00000;
+// Fixed frame sizes: a caption bar and a frame of 4 pixels, which puts the client origin where the mouse
+// expects it (4 pixels right, caption plus frame down).
+constexpr int32_t CAPTION_HEIGHT = 23;
+constexpr int32_t FRAME_WIDTH = 4;
+constexpr int32_t FRAME_HEIGHT = 4;
+// The screen without a display.
+constexpr int32_t HEADLESS_SCREEN_WIDTH = 1920;
+constexpr int32_t HEADLESS_SCREEN_HEIGHT = 1080;
+// Cursor files are small; anything larger is refused unread.
+constexpr std::streamoff MAX_CURSOR_FILE = 16 * 1024 * 1024;
+
+// Set by the SIGINT/SIGTERM handler of the headless back end; PeekMessage turns it into WM_CLOSE.
+std::atomic<int> g_closeSignal(0);
+
+struct SState {
+    bool initialized = false;
+    EWindowBackend backend = EWindowBackend::Headless;
+    // Windows in order of creation; the first is the main window.
+    std::vector<SWindow*> windows;
+    std::mutex queueMutex;
+    std::condition_variable queueCondition;
+    std::deque<SMessage> queue;
+    std::atomic<bool> keys[256];
+    std::atomic<int32_t> cursorX{0};
+    std::atomic<int32_t> cursorY{0};
+    int32_t showCount = 0;
+    SCursor* current = nullptr;
+    uint32_t cursorChanges = 0;
+    std::vector<SCursor*> cursors;
+    SCursor arrow;
+    bool signalsInstalled = false;
+    struct sigaction oldInt;
+    struct sigaction oldTerm;
+
+    SState() {
+        for (std::atomic<bool>& key : keys) key = false;
+        arrow.system = true;
+    }
+};
+
+SState& State() {
+    static SState* state = new SState;  // Never destroyed: messages may be posted during exit.
+    return *state;
+}
+
+bool IsSdl() { return State().backend == EWindowBackend::Sdl; }
+
+bool IsLive(WindowHandle window) {
+    if (!window) return false;
+    const std::vector<SWindow*>& windows = State().windows;
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+extern "C" void OnCloseSignal(int) { g_closeSignal.store(1); }
+
+void InstallSignalHandlers() {
+    SState& state = State();
+    if (state.signalsInstalled) return;
+    struct sigaction action;
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, &state.oldInt);
+    sigaction(SIGTERM, &action, &state.oldTerm);
+    state.signalsInstalled = true;
+}
+
+void RestoreSignalHandlers() {
+    SState& state = State();
+    if (!state.signalsInstalled) return;
+    sigaction(SIGINT, &state.oldInt, nullptr);
+    sigaction(SIGTERM, &state.oldTerm, nullptr);
+    state.signalsInstalled = false;
+}
+
+// A pending close signal becomes WM_CLOSE to the main window, or WM_QUIT when no window exists.
+void TakeCloseSignal() {
+    if (!g_closeSignal.exchange(0)) return;
+    WindowHandle main = GetMainWindow();
+    if (main) {
+        PostMessage(main, WM_CLOSE, 0, 0);
+    } else {
+        PostQuitMessage(0);
+    }
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
+    std::ifstream file(DiscPath(path), std::ios::binary);
+    if (!file) return false;
+    file.seekg(0, std::ios::end);
+    std::streamoff size = file.tellg();
+    if (size <= 0 || size > MAX_CURSOR_FILE) return false;
+    file.seekg(0, std::ios::beg);
+    data.resize(static_cast<size_t>(size));
+    file.read(reinterpret_cast<char*>(data.data()), size);
+    return static_cast<std::streamoff>(file.gcount()) == size;
+}
+
+void ApplyCursor() {
+    SState& state = State();
+    if (!IsSdl()) return;
+    if (state.current && !state.current->native) detail::SdlCreateCursor(*state.current);
+    detail::SdlApplyCursor(state.current, state.showCount >= 0);
+}
+
+}  // namespace
+
+namespace detail {
+
+void QueueMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    SState& state = State();
+    {
+        std::lock_guard<std::mutex> lock(state.queueMutex);
+        SMessage entry;
+        entry.window = window;
+        entry.message = message;
+        entry.wParam = wParam;
+        entry.lParam = lParam;
+        state.queue.push_back(entry);
+    }
+    state.queueCondition.notify_one();
+}
+
+void SetKeyState(int32_t virtualKey, bool down) {
+    if (virtualKey < 0 || virtualKey > 255) return;
+    State().keys[virtualKey] = down;
+}
+
+void ClearKeyStates() {
+    for (std::atomic<bool>& key : State().keys) key = false;
+}
+
+void StoreCursorPos(int32_t x, int32_t y) {
+    State().cursorX = x;
+    State().cursorY = y;
+}
+
+WindowHandle FindByNative(void* native) {
+    if (!native) return nullptr;
+    for (SWindow* window : State().windows) {
+        if (window->native == native) return window;
+    }
+    return nullptr;
+}
+
+SRect FrameOf(uint32_t style) {
+    SRect frame;
+    if ((style & WS_POPUP) == 0 && (style & WS_CAPTION) == WS_CAPTION) {
+        frame.left = GetSystemMetrics(SM_CXDLGFRAME);
+        frame.right = frame.left;
+        frame.bottom = GetSystemMetrics(SM_CYDLGFRAME);
+        frame.top = GetSystemMetrics(SM_CYCAPTION) + frame.bottom;
+    }
+    return frame;
+}
+
+}  // namespace detail
+
+EWindowBackend InitWindowSystem(EWindowBackend preferred) {
+    SState& state = State();
+    if (state.initialized) return state.backend;
+    state.initialized = true;
+    state.backend = EWindowBackend::Headless;
+    if (preferred == EWindowBackend::Sdl && detail::DisplayAvailable() && detail::SdlStart()) {
+        // SDL turns SIGINT and SIGTERM into its quit event, which becomes WM_CLOSE.
+        state.backend = EWindowBackend::Sdl;
+    } else {
+        InstallSignalHandlers();
+    }
+    return state.backend;
+}
+
+EWindowBackend GetWindowBackend() { return State().backend; }
+
+void ShutdownWindowSystem() {
+    SState& state = State();
+    for (SWindow* window : state.windows) {
+        if (window->native) detail::SdlDestroyWindow(*window);
+        delete window;
+    }
+    state.windows.clear();
+    // Cursor records stay with their owners; only the back end's cursors go with the display.
+    for (SCursor* cursor : state.cursors) {
+        if (cursor->native) detail::SdlFreeCursor(*cursor);
+    }
+    if (state.arrow.native) detail::SdlFreeCursor(state.arrow);
+    {
+        std::lock_guard<std::mutex> lock(state.queueMutex);
+        state.queue.clear();
+    }
+    detail::ClearKeyStates();
+    detail::StoreCursorPos(0, 0);
+    state.showCount = 0;
+    state.current = nullptr;
+    state.cursorChanges = 0;
+    RestoreSignalHandlers();
+    g_closeSignal = 0;
+    if (state.backend == EWindowBackend::Sdl) detail::SdlStop();
+    state.backend = EWindowBackend::Headless;
+    state.initialized = false;
+}
+
+WindowHandle CreateWindow(const std::string& className, const std::string& title, uint32_t style, int32_t x,
+                          int32_t y, int32_t width, int32_t height, WindowProcedure procedure) {
+    SWindow* window = new SWindow;
+    window->className = className;
+    window->title = title;
+    window->style = style;
+    window->procedure = procedure;
+    window->rect.left = x == CW_USEDEFAULT ? 0 : x;
+    window->rect.top = y == CW_USEDEFAULT ? 0 : y;
+    window->rect.right = window->rect.left + std::max(width, 0);
+    window->rect.bottom = window->rect.top + std::max(height, 0);
+    window->visible = (style & WS_VISIBLE) != 0;
+    window->defaultPosition = x == CW_USEDEFAULT || y == CW_USEDEFAULT;
+    if (IsSdl() && !detail::SdlCreateWindow(*window)) {
+        delete window;
+        return nullptr;
+    }
+    State().windows.push_back(window);
+    if (procedure) procedure(window, WM_CREATE, 0, 0);
+    return IsLive(window) ? window : nullptr;
+}
+
+bool FindWindow(const std::string& className) {
+    for (const SWindow* window : State().windows) {
+        if (!window->destroying && window->className == className) return true;
+    }
+    return false;
+}
+
+void DestroyWindow(WindowHandle window) {
+    if (!IsLive(window) || window->destroying) return;
+    window->destroying = true;
+    if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
+    SState& state = State();
+    state.windows.erase(std::find(state.windows.begin(), state.windows.end(), window));
+    {
+        // Messages still queued for the window are dropped, as they would be for a destroyed window.
+        std::lock_guard<std::mutex> lock(state.queueMutex);
+        state.queue.erase(std::remove_if(state.queue.begin(), state.queue.end(),
+                                         [window](const SMessage& entry) { return entry.window == window; }),
+                          state.queue.end());
+    }
+    if (window->native) detail::SdlDestroyWindow(*window);
+    delete window;
+}
+
+void ShowWindow(WindowHandle window, int32_t command) {
+    if (!IsLive(window)) return;
+    window->visible = command != SW_HIDE;
+    if (window->native) detail::SdlShowWindow(*window, window->visible);
+}
+
+void UpdateWindow(WindowHandle) {}
+
+SRect GetWindowRect(WindowHandle window) {
+    if (!IsLive(window)) return SRect();
+    if (window->native) window->rect = detail::SdlWindowRect(*window);
+    return window->rect;
+}
+
+bool AdjustWindowRect(SRect& rect, uint32_t style) {
+    SRect frame = detail::FrameOf(style);
+    rect.left -= frame.left;
+    rect.top -= frame.top;
+    rect.right += frame.right;
+    rect.bottom += frame.bottom;
+    return true;
+}
+
+int32_t GetSystemMetrics(int32_t index) {
+    int32_t width = HEADLESS_SCREEN_WIDTH;
+    int32_t height = HEADLESS_SCREEN_HEIGHT;
+    switch (index) {
+        case SM_CXSCREEN:
+            if (IsSdl()) detail::SdlDesktopSize(width, height);
+            return width;
+        case SM_CYSCREEN:
+            if (IsSdl()) detail::SdlDesktopSize(width, height);
+            return height;
+        case SM_CYCAPTION:
+            return CAPTION_HEIGHT;
+        case SM_CXDLGFRAME:
+            return FRAME_WIDTH;
+        case SM_CYDLGFRAME:
+            return FRAME_HEIGHT;
+        default:
+            return 0;
+    }
+}
+
+void SetWindowText(WindowHandle window, const std::string& text) {
+    if (!IsLive(window)) return;
+    window->title = text;
+    if (window->native) detail::SdlSetTitle(*window);
+}
+
+void* GetNativeWindow(WindowHandle window) { return IsLive(window) ? window->native : nullptr; }
+
+WindowHandle GetMainWindow() {
+    for (SWindow* window : State().windows) {
+        if (!window->destroying) return window;
+    }
+    return nullptr;
+}
+
+bool PeekMessage(SMessage& message) {
+    SState& state = State();
+    if (IsSdl()) detail::SdlPumpEvents();
+    TakeCloseSignal();
+    std::unique_lock<std::mutex> lock(state.queueMutex);
+    if (state.queue.empty() && !IsSdl()) {
+        // An idle headless loop waits a little for a message from another thread or a signal.
+        state.queueCondition.wait_for(lock, std::chrono::milliseconds(1));
+        if (state.queue.empty() && g_closeSignal.load()) {
+            lock.unlock();
+            TakeCloseSignal();
+            lock.lock();
+        }
+    }
+    if (state.queue.empty()) return false;
+    message = state.queue.front();
+    state.queue.pop_front();
+    return true;
+}
+
+void TranslateMessage(const SMessage& message) {
+    if (message.message != WM_KEYDOWN) return;
+    uintptr_t character = 0;
+    if (message.wParam == VK_BACK || message.wParam == VK_TAB || message.wParam == VK_RETURN ||
+        message.wParam == VK_ESCAPE) {
+        character = message.wParam;
+    } else if (message.wParam >= 'A' && message.wParam <= 'Z' && IsAsyncKeyDown(VK_CONTROL)) {
+        character = message.wParam - 'A' + 1;
+    }
+    if (character == 0) return;
+    // The character comes next, before anything queued after the key.
+    SState& state = State();
+    {
+        std::lock_guard<std::mutex> lock(state.queueMutex);
+        SMessage entry;
+        entry.window = message.window;
+        entry.message = WM_CHAR;
+        entry.wParam = character;
+        entry.lParam = message.lParam;
+        state.queue.push_front(entry);
+    }
+    state.queueCondition.notify_one();
+}
+
+intptr_t DispatchMessage(const SMessage& message) {
+    if (!IsLive(message.window) || !message.window->procedure) return 0;
+    return message.window->procedure(message.window, message.message, message.wParam, message.lParam);
+}
+
+void PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    detail::QueueMessage(window, message, wParam, lParam);
+}
+
+void PostQuitMessage(int32_t exitCode) {
+    detail::QueueMessage(nullptr, WM_QUIT, static_cast<uintptr_t>(static_cast<uint32_t>(exitCode)), 0);
+}
+
+intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == WM_CLOSE) {
+        DestroyWindow(window);
+    } else if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (lParam & KF_ALTCONTEXT) != 0) {
+        PostMessage(window, WM_CLOSE, 0, 0);
+    }
+    return 0;
+}
+
+bool IsAsyncKeyDown(int32_t virtualKey) {
+    if (virtualKey < 0 || virtualKey > 255) return false;
+    return State().keys[virtualKey];
+}
+
+SPoint GetCursorPos() {
+    SPoint point;
+    point.x = State().cursorX;
+    point.y = State().cursorY;
+    return point;
+}
+
+void SetCursorPos(int32_t x, int32_t y) {
+    detail::StoreCursorPos(x, y);
+    if (IsSdl()) detail::SdlWarpMouse(x, y);
+}
+
+void SetHeadlessKeyDown(int32_t virtualKey, bool down) { detail::SetKeyState(virtualKey, down); }
+
+CursorHandle LoadCursorFromFile(const std::string& path) {
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(path, data)) return nullptr;
+    SCursor* cursor = new SCursor;
+    if (!DecodeCursorFile(data, cursor->image)) {
+        delete cursor;
+        return nullptr;
+    }
+    // A display that cannot show colour cursors keeps its own cursor in their place; the file was good.
+    if (IsSdl()) detail::SdlCreateCursor(*cursor);
+    State().cursors.push_back(cursor);
+    return cursor;
+}
+
+CursorHandle GetArrowCursor() { return &State().arrow; }
+
+void DestroyCursor(CursorHandle cursor) {
+    SState& state = State();
+    std::vector<SCursor*>::iterator found = std::find(state.cursors.begin(), state.cursors.end(), cursor);
+    if (found == state.cursors.end()) return;
+    state.cursors.erase(found);
+    if (state.current == cursor) {
+        state.current = &state.arrow;
+        ApplyCursor();
+    }
+    if (cursor->native) detail::SdlFreeCursor(*cursor);
+    delete cursor;
+}
+
+bool GetCursorImage(CursorHandle cursor, SCursorImage& image) {
+    SState& state = State();
+    if (std::find(state.cursors.begin(), state.cursors.end(), cursor) == state.cursors.end()) return false;
+    image = cursor->image;
+    return true;
+}
+
+uint32_t GetCursorChangeCount() { return State().cursorChanges; }
+
+void SetCursor(CursorHandle cursor) {
+    SState& state = State();
+    ++state.cursorChanges;
+    state.current = cursor;
+    ApplyCursor();
+}
+
+CursorHandle GetCurrentCursor() { return State().current; }
+
+int32_t ShowCursor(bool show) {
+    SState& state = State();
+    state.showCount += show ? 1 : -1;
+    ApplyCursor();
+    return state.showCount;
+}
+
+void MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t flags) {
+    std::string line = caption + ": " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    // Before the window layer starts (start-up errors), a box is shown when a display is reachable.
+    bool display = IsSdl() || (!State().initialized && detail::DisplayAvailable());
+    if (display) detail::SdlMessageBox(IsLive(owner) ? owner : nullptr, text, caption, flags);
+}
+
+SAdapterInfo GetGraphicsAdapterInfo() {
+    SAdapterInfo info;
+    info.videoMemoryMB = 256;
+    info.pixelShaderVersion = 0x300;
+    if (IsSdl()) {
+        std::string driver = detail::SdlDriverName();
+        info.description = driver.empty() ? "OpenGL display adapter" : "OpenGL display adapter (" + driver + ")";
+    } else {
+        info.description = "Software adapter";
+    }
+    return info;
+}
+
+}  // namespace platform

@@ -1,0 +1,445 @@
+// CBaseApplication: main window, window procedure, interface-state switching and the main loop.
+#include "brennagardlib/session/baseapplication.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/keyboarddevice.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/mousedevice.h"
+#include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/core/soundsystem.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/platform/affinity.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/session/idler.h"
+#include "brennagardlib/session/inputevent.h"
+
+namespace {
+
+const char* const SOURCE = "baseapplication";
+
+// The one application object, set when its main window is created.
+CBaseApplication* g_application = nullptr;
+
+// Window messages of the key records.
+constexpr int32_t KEY_DOWN = 0x100;
+constexpr int32_t KEY_CHAR = 0x102;
+constexpr int32_t KEY_SYSDOWN = 0x104;
+
+// Virtual-key codes.
+constexpr int32_t VK_TAB = 0x09;
+constexpr int32_t VK_RETURN = 0x0D;
+constexpr int32_t VK_SHIFT = 0x10;
+constexpr int32_t VK_CONTROL = 0x11;
+constexpr int32_t VK_PAUSE = 0x13;
+constexpr int32_t VK_ESCAPE = 0x1B;
+constexpr int32_t VK_PRIOR = 0x21;
+constexpr int32_t VK_NEXT = 0x22;
+constexpr int32_t VK_END = 0x23;
+constexpr int32_t VK_HOME = 0x24;
+constexpr int32_t VK_LEFT = 0x25;
+constexpr int32_t VK_UP = 0x26;
+constexpr int32_t VK_RIGHT = 0x27;
+constexpr int32_t VK_DOWN = 0x28;
+constexpr int32_t VK_INSERT = 0x2D;
+constexpr int32_t VK_DELETE = 0x2E;
+constexpr int32_t VK_F1 = 0x70;
+constexpr int32_t VK_F10 = 0x79;
+constexpr int32_t VK_F24 = 0x87;
+
+// The keys that text editing, focus movement and shortcuts use: these reach the interface state as
+// key-down records, while every other key reaches it as the characters it types. A character record
+// passes only for Tab. Control and Shift are read from the current key state.
+bool IsTextEditKey(const CKeyInput& input) {
+    const int32_t key = input.GetKey();
+    if (input.GetMessage() == KEY_CHAR) return key == VK_TAB;
+    const bool control = platform::IsAsyncKeyDown(VK_CONTROL);
+    const bool shift = platform::IsAsyncKeyDown(VK_SHIFT);
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_TAB:
+    case VK_ESCAPE:
+    case VK_PAUSE:
+    case VK_SHIFT:
+    case VK_CONTROL:
+        return true;
+    case VK_DELETE:
+        return !shift;
+    case VK_INSERT:
+        return control || shift;
+    default:
+        return key >= VK_F1 && key <= VK_F24;
+    }
+}
+
+}  // namespace
+
+CBaseApplication* GetApplication() { return g_application; }
+
+CBaseApplication::CBaseApplication(CSystem* system, CGameSettings* settings, const std::string& name,
+                                   const std::string& version)
+    : m_versionChecksum(version),
+      m_productChecksum(version),
+      m_idler(new CNullIdler),
+      m_name(name),
+      m_system(system),
+      m_mouse(new CNullMouse),
+      m_keyboard(new CNullKeyboard),
+      m_settings(settings) {
+    CreateMainWindow();
+}
+
+CBaseApplication::~CBaseApplication() {
+    // The window's last messages must not reach an object that is going away.
+    if (g_application == this) g_application = nullptr;
+    if (m_window) platform::DestroyWindow(m_window);
+    if (m_pendingIdler != m_idler) delete m_pendingIdler;
+    delete m_idler;
+    delete m_mouse;
+    delete m_keyboard;
+}
+
+int CBaseApplication::Write(CWriter&) const { return 0; }
+
+void CBaseApplication::WriteFields(CWriter&) const {}
+
+void CBaseApplication::ReadField(CParser& parser, int keyId) {
+    if (keyId == TOKEN_NAME) {
+        parser.ReadString(m_name);
+        return;
+    }
+    CPersistent::ReadField(parser, keyId);
+}
+
+void CBaseApplication::PostRead() { CreateMainWindow(); }
+
+void CBaseApplication::CreateMainWindow() {
+    if (m_window) {
+        // A window made again (after reading the application from data) replaces the earlier one; its
+        // destruction is no request to quit, so it does not reach the window procedure.
+        g_application = nullptr;
+        platform::WindowHandle old = m_window;
+        m_window = nullptr;
+        platform::DestroyWindow(old);
+    }
+    // Set before the window exists, so that its first messages reach this object. A second instance of
+    // the program starts normally.
+    g_application = this;
+    int32_t width = 1024;
+    int32_t height = 768;
+    const CGraphicsSettings& graphics = m_settings->GetGraphicsSettings();
+    graphics.GetResolution(width, height);
+    if (!graphics.IsFullScreen()) {
+        platform::SRect rect;
+        rect.left = 30;
+        rect.top = 30;
+        rect.right = 30 + width;
+        rect.bottom = 30 + height;
+        platform::AdjustWindowRect(rect, platform::WS_OVERLAPPEDWINDOW);
+        m_window = platform::CreateWindow(m_name, m_name, platform::WS_OVERLAPPEDWINDOW, rect.left, rect.top,
+                                          rect.right - rect.left, rect.bottom - rect.top, &MainWindowProc);
+    } else {
+        m_window = platform::CreateWindow(m_name, m_name, platform::WS_POPUP | platform::WS_VISIBLE | 0x8,
+                                          platform::CW_USEDEFAULT, platform::CW_USEDEFAULT, width, height,
+                                          &MainWindowProc);
+    }
+    platform::ShowCursor(false);
+}
+
+void CBaseApplication::Init() {
+    platform::ShowWindow(m_window, platform::SW_SHOWDEFAULT);
+    platform::UpdateWindow(m_window);
+
+    CKeyboardDevice* keyboard = m_system->CreateKeyboard();
+    if (keyboard) {
+        delete m_keyboard;
+        m_keyboard = keyboard;
+    }
+    const CGraphicsSettings& graphics = m_settings->GetGraphicsSettings();
+    CMouseDevice* mouse = m_system->CreateMouse(m_window, graphics.IsFullScreen() ? 1 : 0);
+    if (mouse) {
+        delete m_mouse;
+        m_mouse = mouse;
+    }
+    int32_t width = 1024;
+    int32_t height = 768;
+    graphics.GetResolution(width, height);
+    m_mouse->SetPosition(0, 0);
+    m_mouse->SetBounds(width, height);
+
+    m_productChecksum.SetName("wyl3 1.0");
+    m_productChecksum.SetExecutable(668);
+    m_productChecksum.SetData(667);
+}
+
+void CBaseApplication::OnStart() {}
+
+const CChecksum& CBaseApplication::GetChecksum() const { return m_productChecksum; }
+
+int32_t CBaseApplication::ChooseAffinityBit(uint64_t mask) {
+    int32_t count = 0;
+    for (int32_t bit = 0; bit < 32; ++bit) {
+        if (mask & (uint64_t(1) << bit)) ++count;
+    }
+    if (count <= 1) return -1;
+    const int32_t wanted = count / 2 + 1 < count ? count / 2 + 1 : count;
+    int32_t seen = 0;
+    for (int32_t bit = 0; bit < 32; ++bit) {
+        if (!(mask & (uint64_t(1) << bit))) continue;
+        if (++seen == wanted) return bit;
+    }
+    return -1;
+}
+
+int32_t CBaseApplication::ComputeMouseSpeed(float mouseSpeed) {
+    return static_cast<int32_t>(static_cast<double>(mouseSpeed) * 0.01 * 4.0 + 1.0);
+}
+
+void CBaseApplication::PinMainThread() {
+    const int32_t bit = ChooseAffinityBit(platform::GetProcessAffinityMask());
+    if (bit >= 0) platform::SetCurrentThreadAffinityMask(uint64_t(1) << bit);
+}
+
+void CBaseApplication::Run() {
+    platform::UpdateWindow(m_window);
+    PinMainThread();
+    OnStart();
+    m_lastMessage = platform::SMessage();
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Entering the main loop." << std::endl;
+    for (;;) {
+        if (m_quit) EndProcess();
+        if (!RunFrame(true)) break;
+    }
+    EndProcess();
+}
+
+bool CBaseApplication::RunFrame(bool full) {
+    if (full) {
+        // Yield while the device is usable or absent; retry a lost device ten times a second.
+        const int milliseconds = IsGraphicsDeviceUsable() ? 0 : 100;
+        if (milliseconds == 0) {
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        }
+    }
+
+    platform::SMessage message;
+    while (platform::PeekMessage(message)) {
+        m_lastMessage = message;
+        if (message.message == platform::WM_QUIT) {
+            m_quit = true;
+            return false;
+        }
+        platform::TranslateMessage(message);
+        platform::DispatchMessage(message);
+    }
+
+    PushVolumes();
+    UpdateSound(m_system ? m_system->GetTime() : 0.0);
+    if (m_settings) m_mouse->SetSpeed(ComputeMouseSpeed(m_settings->GetMouseSpeed()));
+
+    ++m_frameDepth;
+    if (m_idler) m_idler->Update(full);
+    --m_frameDepth;
+
+    // A frame entered from inside the state's Update leaves the switch to the frame that called it: the
+    // state whose Update is still running must not be deleted under it.
+    if (m_switchRequested && m_frameDepth == 0) SwitchIdler();
+    return true;
+}
+
+void CBaseApplication::PushVolumes() {
+    if (!m_settings) return;
+    const float master = static_cast<float>(static_cast<double>(m_settings->GetMasterVolume()) * 0.01);
+    const float effects =
+        static_cast<float>(static_cast<double>(m_settings->GetSoundFxVolume()) * 0.01 * static_cast<double>(master));
+    const float music =
+        static_cast<float>(static_cast<double>(m_settings->GetMusicVolume()) * 0.01 * static_cast<double>(master));
+    if (effects != m_lastEffectsVolume) PushEffectsVolume(effects);
+    if (music != m_lastMusicVolume) PushMusicVolume(music);
+    m_lastEffectsVolume = effects;
+    m_lastMusicVolume = music;
+}
+
+void CBaseApplication::SwitchIdler() {
+    if (m_idler) m_idler->Deactivate();
+    CIdler* next = m_pendingIdler;
+    m_pendingIdler = nullptr;
+    if (next != m_idler) delete m_idler;
+    m_idler = next;
+    m_switchRequested = false;
+    if (m_idler) {
+        m_idler->SetInputDevices(m_mouse, m_keyboard);
+        m_idler->Init();
+    }
+}
+
+void CBaseApplication::SetNextIdler(CIdler* idler) {
+    m_switchRequested = true;
+    if (m_pendingIdler && m_pendingIdler != idler && m_pendingIdler != m_idler) delete m_pendingIdler;
+    m_pendingIdler = idler;
+}
+
+bool CBaseApplication::IsGraphicsDeviceUsable() const { return true; }
+
+void CBaseApplication::PushEffectsVolume(float volume) { CSoundSystem::GetInstance()->SetVolume(volume); }
+
+void CBaseApplication::PushMusicVolume(float volume) { CMusicPlayer::GetInstance()->SetVolumeLinear(volume); }
+
+void CBaseApplication::UpdateSound(double time) { CSoundSystem::GetInstance()->Update(time); }
+
+void CBaseApplication::EndProcess() { std::exit(0); }
+
+intptr_t CBaseApplication::MainWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                                          intptr_t lParam) {
+    if (!g_application) return platform::DefWindowProc(window, message, wParam, lParam);
+    return g_application->WindowProc(window, message, wParam, lParam);
+}
+
+void CBaseApplication::QueueInputEvent(const CInputEvent& event) {
+    if (m_idler) m_idler->QueueInputEvent(event);
+}
+
+intptr_t CBaseApplication::WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                                      intptr_t lParam) {
+    switch (message) {
+    case platform::WM_DESTROY:
+        // The handle is gone once the window is destroyed.
+        if (window == m_window) m_window = nullptr;
+        platform::PostQuitMessage(0);
+        return 0;
+    case platform::WM_ACTIVATE:
+        if (wParam == 0) {
+            m_active = false;
+        } else if (wParam == 1 || wParam == 2) {
+            m_active = true;
+        }
+        return platform::DefWindowProc(window, message, wParam, lParam);
+    case platform::WM_ACTIVATEAPP:
+    case platform::WM_SETCURSOR:
+        m_mouse->SetCursor(m_mouse->GetCursor());
+        return 0;
+    case platform::WM_GETMINMAXINFO:
+        if (!lParam) return platform::DefWindowProc(window, message, wParam, lParam);
+        OnGetMinMaxInfo(lParam);
+        return 0;
+    case platform::WM_KEYDOWN:
+        return OnKeyDown(wParam, lParam);
+    case platform::WM_CHAR:
+        return OnChar(wParam, lParam);
+    case platform::WM_SYSKEYDOWN:
+        return OnSysKeyDown(window, message, wParam, lParam);
+    case platform::WM_MOUSEMOVE:
+        // The mouse device reads the motion itself at its update.
+        return 0;
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_NCLBUTTONDOWN:
+        // A press on the caption goes to the default handling, so that the window can be dragged.
+        if (wParam == 2) return platform::DefWindowProc(window, message, wParam, lParam);
+        return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT, message, wParam, lParam);
+    case platform::WM_LBUTTONUP:
+    case platform::WM_NCLBUTTONUP:
+        return OnMouseButton(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT, message, wParam, lParam);
+    case platform::WM_LBUTTONDBLCLK:
+    case platform::WM_NCLBUTTONDBLCLK:
+        return OnMouseButton(CInputEvent::KIND_DOUBLE_CLICK, CInputEvent::BUTTON_LEFT, message, wParam, lParam);
+    case platform::WM_RBUTTONDOWN:
+    case platform::WM_NCRBUTTONDOWN:
+        return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_RIGHT, message, wParam, lParam);
+    case platform::WM_RBUTTONUP:
+    case platform::WM_NCRBUTTONUP:
+        return OnMouseButton(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_RIGHT, message, wParam, lParam);
+    case platform::WM_RBUTTONDBLCLK:
+    case platform::WM_NCRBUTTONDBLCLK:
+        return OnMouseButton(CInputEvent::KIND_DOUBLE_CLICK, CInputEvent::BUTTON_RIGHT, message, wParam, lParam);
+    case platform::WM_MBUTTONDOWN:
+    case platform::WM_NCMBUTTONDOWN:
+        return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_MIDDLE, message, wParam, lParam);
+    case platform::WM_MBUTTONUP:
+    case platform::WM_NCMBUTTONUP:
+        return OnMouseButton(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_MIDDLE, message, wParam, lParam);
+    case platform::WM_MBUTTONDBLCLK:
+    case platform::WM_NCMBUTTONDBLCLK:
+        return OnMouseButton(CInputEvent::KIND_DOUBLE_CLICK, CInputEvent::BUTTON_MIDDLE, message, wParam, lParam);
+    case platform::WM_MOUSEWHEEL:
+        return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_WHEEL, message, wParam, lParam);
+    default:
+        return platform::DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+intptr_t CBaseApplication::OnMouseButton(int32_t kind, int32_t button, uint32_t message, uintptr_t wParam,
+                                         intptr_t lParam) {
+    m_mouse->OnWindowMessage(message, wParam, lParam);
+    QueueInputEvent(CInputEvent(m_mouse, kind, button));
+    return 0;
+}
+
+intptr_t CBaseApplication::OnKeyDown(uintptr_t wParam, intptr_t lParam) {
+    const CKeyInput input(static_cast<int32_t>(wParam), KEY_DOWN);
+    // Ordinary keys reach the state as the characters they type; with Control held every key-down goes
+    // through, for the shortcuts.
+    if (IsTextEditKey(input) || m_keyboard->IsControlDown()) {
+        QueueInputEvent(CInputEvent(input));
+        m_keyboard->OnWindowMessage(KEY_DOWN, wParam, lParam);
+    }
+    return 0;
+}
+
+intptr_t CBaseApplication::OnChar(uintptr_t wParam, intptr_t lParam) {
+    if (m_keyboard->IsControlDown()) return 0;
+    const CKeyInput input(static_cast<int32_t>(wParam), KEY_CHAR);
+    // Tab reaches the state as its key-down record only.
+    if (!IsTextEditKey(input)) {
+        QueueInputEvent(CInputEvent(input));
+        m_keyboard->OnWindowMessage(KEY_CHAR, wParam, lParam);
+    }
+    return 0;
+}
+
+intptr_t CBaseApplication::OnSysKeyDown(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                                        intptr_t lParam) {
+    const bool alt = (lParam & platform::KF_ALTCONTEXT) != 0;
+    if (wParam == VK_F10 || (wParam == VK_RETURN && alt)) {
+        QueueInputEvent(CInputEvent(CKeyInput(static_cast<int32_t>(wParam), KEY_SYSDOWN)));
+        m_keyboard->OnWindowMessage(KEY_SYSDOWN, wParam, lParam);
+        return 0;
+    }
+    // Alt+F4 and the other system keys take the usual way (Alt+F4 closes the window).
+    return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+void CBaseApplication::OnGetMinMaxInfo(intptr_t lParam) {
+    int32_t width = 1024;
+    int32_t height = 768;
+    const CGraphicsSettings& graphics = m_settings->GetGraphicsSettings();
+    graphics.GetResolution(width, height);
+    platform::SRect rect;
+    rect.right = width;
+    rect.bottom = height;
+    const uint32_t style =
+        graphics.IsFullScreen() ? platform::WS_POPUP | platform::WS_VISIBLE : platform::WS_OVERLAPPEDWINDOW;
+    platform::AdjustWindowRect(rect, style);
+    const int32_t outerWidth = rect.right - rect.left;
+    const int32_t outerHeight = rect.bottom - rect.top;
+    if (outerWidth <= 0) return;
+    // The window cannot be resized: the smallest and the largest tracking size are both its size.
+    platform::SMinMaxInfo* info = reinterpret_cast<platform::SMinMaxInfo*>(lParam);
+    const int32_t absWidth = outerWidth < 0 ? -outerWidth : outerWidth;
+    const int32_t absHeight = outerHeight < 0 ? -outerHeight : outerHeight;
+    info->minTrackSize.x = absWidth;
+    info->minTrackSize.y = absHeight;
+    info->maxTrackSize.x = absWidth;
+    info->maxTrackSize.y = absHeight;
+}

@@ -1,0 +1,146 @@
+// CBaseApplication: the engine's application object: the main window, the input devices, the interface
+// states and the main loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "brennagardlib/core/checksum.h"
+#include "brennagardlib/platform/window.h"
+#include "brennagardlib/script/persistent.h"
+
+class CGameSettings;
+class CIdler;
+class CInputEvent;
+class CKeyboardDevice;
+class CMouseDevice;
+class COverlayConsole;
+class CSystem;
+
+// The one application object of the process. It owns the main window, the keyboard and mouse devices and
+// the current and pending interface states; its main loop pumps the window messages, pushes the volumes,
+// sets the mouse speed and runs one frame of the current interface state per pass. The game's
+// application derives from it and adds the game's objects and the loading sequence.
+class CBaseApplication : public CPersistent {
+public:
+    // Names both checksums with the version text, installs the state that does nothing and placeholder
+    // devices, stores the services and the settings (neither owned), and creates the main window.
+    CBaseApplication(CSystem* system, CGameSettings* settings, const std::string& name, const std::string& version);
+    // Deletes the states, the devices and the main window.
+    ~CBaseApplication() override;
+    CBaseApplication(const CBaseApplication&) = delete;
+    CBaseApplication& operator=(const CBaseApplication&) = delete;
+
+    // The application writes nothing.
+    int Write(CWriter& writer) const override;
+    void WriteFields(CWriter& writer) const override;
+    // Key `name`: the application name; other keys as the base.
+    void ReadField(CParser& parser, int keyId) override;
+    // Creates the main window.
+    void PostRead() override;
+
+    // Shows the main window, creates the real keyboard and mouse devices for it, gives the mouse its
+    // origin and the screen size, and names the product checksum.
+    virtual void Init();
+    // Called by Run before its loop; nothing here.
+    virtual void OnStart();
+    // The checksum machines compare: the product checksum here.
+    virtual const CChecksum& GetChecksum() const;
+
+    // The main loop: pins the main thread, runs frames until the quit message and ends the process with
+    // exit code 0. Does not return.
+    [[noreturn]] void Run();
+    // One pass of the loop. full false neither sleeps nor lets the state execute commands (a long piece of
+    // work inside a frame keeps the window alive this way). Answers false when the quit message was read
+    // (the quit flag is then set and the rest of the pass skipped).
+    bool RunFrame(bool full);
+    // Requests that the state becomes current at the end of the current frame; takes ownership. A different
+    // state that was pending is deleted.
+    void SetNextIdler(CIdler* idler);
+    // The main window's message procedure.
+    intptr_t WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // The window class procedure: hands every message to the one application object.
+    static intptr_t MainWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                                   intptr_t lParam);
+
+    // The processor the main thread is pinned to for an affinity mask: with c > 1 allowed processors the
+    // n-th allowed one, n = min(c, c / 2 + 1), counted among bits 0..31; -1 (not pinned) otherwise.
+    static int32_t ChooseAffinityBit(uint64_t mask);
+    // The mouse speed handed to the device each frame for the mouse_speed setting (percent).
+    static int32_t ComputeMouseSpeed(float mouseSpeed);
+
+    // The settings given at construction (not owned).
+    CGameSettings* GetSettings() const { return m_settings; }
+    CSystem* GetSystem() const { return m_system; }
+    platform::WindowHandle GetWindow() const { return m_window; }
+    CMouseDevice* GetMouse() const { return m_mouse; }
+    CKeyboardDevice* GetKeyboard() const { return m_keyboard; }
+    // The optional overlay console; none is created at start-up.
+    COverlayConsole* GetOverlayConsole() const { return m_overlayConsole; }
+    CIdler* GetCurrentIdler() const { return m_idler; }
+    CIdler* GetPendingIdler() const { return m_pendingIdler; }
+    bool IsSwitchRequested() const { return m_switchRequested; }
+    // True once the quit message was read.
+    bool IsQuitting() const { return m_quit; }
+    // False while the main window is inactive.
+    bool IsWindowActive() const { return m_active; }
+    const std::string& GetName() const { return m_name; }
+    CChecksum& GetVersionChecksum() { return m_versionChecksum; }
+    const CChecksum& GetProductChecksum() const { return m_productChecksum; }
+
+protected:
+    // Creates the main window of the configured resolution: windowed at (30, 30) of the client area, or a
+    // visible pop-up in full screen; hides the cursor until Init.
+    void CreateMainWindow();
+    // False while the graphics device is lost; the loop then sleeps 100 ms a pass. Without a graphics
+    // object there is no device to lose.
+    virtual bool IsGraphicsDeviceUsable() const;
+    // Hands the effects volume (0..1) to the sound system.
+    virtual void PushEffectsVolume(float volume);
+    // Hands the music volume (0..1) to the music player.
+    virtual void PushMusicVolume(float volume);
+    // Advances the sound system to the time.
+    virtual void UpdateSound(double time);
+    // Ends the process with exit code 0; nothing of the application is destroyed.
+    [[noreturn]] static void EndProcess();
+
+    CChecksum m_versionChecksum;
+    CChecksum m_productChecksum;
+    COverlayConsole* m_overlayConsole = nullptr;
+    CIdler* m_idler = nullptr;
+    bool m_switchRequested = false;
+    std::string m_name;
+    platform::WindowHandle m_window = nullptr;
+    CSystem* m_system = nullptr;
+    CIdler* m_pendingIdler = nullptr;
+    CMouseDevice* m_mouse = nullptr;
+    CKeyboardDevice* m_keyboard = nullptr;
+    CGameSettings* m_settings = nullptr;
+    bool m_quit = false;
+    bool m_active = true;
+    platform::SMessage m_lastMessage;
+
+private:
+    // Pushes the volumes that changed since the last push.
+    void PushVolumes();
+    // Carries out a requested switch of the interface state.
+    void SwitchIdler();
+    // Pins the main thread as ChooseAffinityBit says.
+    void PinMainThread();
+    // Queues the record to the current state.
+    void QueueInputEvent(const CInputEvent& event);
+    intptr_t OnKeyDown(uintptr_t wParam, intptr_t lParam);
+    intptr_t OnChar(uintptr_t wParam, intptr_t lParam);
+    intptr_t OnSysKeyDown(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    intptr_t OnMouseButton(int32_t kind, int32_t button, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void OnGetMinMaxInfo(intptr_t lParam);
+
+    // The volumes last pushed; -1 so that the first frame pushes.
+    float m_lastEffectsVolume = -1.0f;
+    float m_lastMusicVolume = -1.0f;
+    // Frames running now: a frame entered from inside a state's Update is nested.
+    int32_t m_frameDepth = 0;
+};
+
+// The one application object; null before its main window is created.
+CBaseApplication* GetApplication();

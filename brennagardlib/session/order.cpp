@@ -1,0 +1,186 @@
+// CCommand's base keys, the prototype registry, CCommandFactory and the command-list reader and writer.
+#include "brennagardlib/session/order.h"
+
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/script/writer.h"
+
+// ---- CCommand ----
+
+CCommand::CCommand(int32_t typeId) : m_type(typeId), m_factoryKey(typeId) { SetTypeToken(typeId); }
+
+CCommand::CCommand(const CCommand& other)
+    : CPersistent(other),
+      m_type(other.m_type),
+      m_factoryKey(other.m_type),
+      m_sender(other.m_sender),
+      m_machineId(other.m_machineId),
+      m_tickstamp(other.m_tickstamp),
+      m_targetAsynchronous(other.m_targetAsynchronous),
+      m_identity(other.m_identity) {}
+
+CCommand::~CCommand() = default;
+
+void CCommand::WriteFields(CWriter& writer) const {
+    writer.WriteInt(TOKEN_TICKSTAMP, m_tickstamp);
+    writer.WriteBool(TOKEN_ISTARGETASYNCHRONOUS, m_targetAsynchronous);
+    writer.WriteUnsigned(TOKEN_IDENTITY, m_identity);
+}
+
+void CCommand::ReadField(CParser& parser, int keyId) {
+    if (m_name.empty()) m_name = parser.GetSessionName();
+    switch (keyId) {
+        case TOKEN_TICKSTAMP: {
+            // A malformed value leaves the field as it was.
+            uint16_t value = m_tickstamp;
+            if (parser.ReadUShort(value)) m_tickstamp = value;
+            break;
+        }
+        case TOKEN_ISTARGETASYNCHRONOUS: {
+            bool value = m_targetAsynchronous;
+            if (parser.ReadBool(value)) m_targetAsynchronous = value;
+            break;
+        }
+        case TOKEN_IDENTITY: {
+            uint32_t value = m_identity;
+            if (parser.ReadUnsigned(value)) m_identity = value;
+            break;
+        }
+        default:
+            CPersistent::ReadField(parser, keyId);
+            break;
+    }
+}
+
+void CCommand::PostRead() {}
+
+void CCommand::Execute() {}
+
+CNetConnection* CCommand::GetSender() const { return m_sender; }
+
+uint16_t CCommand::GetMachineId() const { return m_machineId; }
+
+void CCommand::SetMachineId(uint16_t machineId) { m_machineId = machineId; }
+
+void CCommand::SetSender(CNetConnection* sender) { m_sender = sender; }
+
+// ---- The prototype registry ----
+
+namespace {
+
+// Chains of prototypes by key; a new prototype goes to the front of its chain. The nodes are freed at
+// process exit; the prototypes live on, since commands may still be cloned from them by then.
+class CPrototypeTable {
+public:
+    CPrototypeTable() = default;
+    CPrototypeTable(const CPrototypeTable&) = delete;
+    CPrototypeTable& operator=(const CPrototypeTable&) = delete;
+    ~CPrototypeTable() {
+        for (Node*& head : m_buckets) {
+            while (head) {
+                Node* next = head->next;
+                delete head;
+                head = next;
+            }
+        }
+    }
+
+    void Add(CCommand* prototype) {
+        Node*& head = m_buckets[BucketOf(static_cast<uint32_t>(prototype->GetFactoryKey()))];
+        head = new Node{prototype, head};
+        ++m_count;
+    }
+
+    const CCommand* Find(uint32_t key) const {
+        for (const Node* node = m_buckets[BucketOf(key)]; node; node = node->next) {
+            if (static_cast<uint32_t>(node->prototype->GetFactoryKey()) == key) return node->prototype;
+        }
+        return nullptr;
+    }
+
+    int32_t GetCount() const { return m_count; }
+
+private:
+    struct Node {
+        CCommand* prototype;
+        Node* next;
+    };
+
+    static uint32_t BucketOf(uint32_t key) { return key % COMMAND_PROTOTYPE_BUCKETS; }
+
+    Node* m_buckets[COMMAND_PROTOTYPE_BUCKETS] = {};
+    int32_t m_count = 0;
+};
+
+CPrototypeTable& GetPrototypeTable() {
+    static CPrototypeTable table;
+    return table;
+}
+
+}  // namespace
+
+void RegisterPrototype(CCommand* prototype) {
+    if (!prototype) return;
+    GetPrototypeTable().Add(prototype);
+}
+
+const CCommand* FindPrototype(uint32_t key) { return GetPrototypeTable().Find(key); }
+
+int32_t GetPrototypeCount() { return GetPrototypeTable().GetCount(); }
+
+// ---- CCommandFactory ----
+
+CCommand* CCommandFactory::CreateCommand(CParser& parser, uint32_t key) {
+    const CCommand* prototype = FindPrototype(key);
+    if (!prototype) {
+        Log("order", __LINE__, LOGCAT_KERNEL_RELEASE) << "Couldn't find command" << std::endl;
+        return nullptr;
+    }
+    return prototype->Clone(parser.GetSessionName());
+}
+
+CPersistent* CCommandFactory::CreateChild(CParser& parser, int keyId) {
+    CCommand* command = CreateCommand(parser, static_cast<uint32_t>(keyId));
+    // The value of a key that names no command is no command list: reading it as one would turn the
+    // keys inside its block into commands.
+    if (!command) parser.SkipValue();
+    return command;
+}
+
+// ---- Command lists ----
+
+void ReadCommandList(CParser& parser, std::vector<CCommand*>& commands, CParseHandler& handler) {
+    while (!parser.AtBlockEnd()) {
+        if (!parser.Next()) break;
+        CPersistent* object = handler.CreateChild(parser, parser.GetKeyId());
+        if (!object) continue;
+        CCommand* command = dynamic_cast<CCommand*>(object);
+        if (!command || !parser.IsValueBlock()) {
+            // Not a command, or a command key with a plain value: its fields would be read from the
+            // statements that follow it. The entry is dropped.
+            if (command) {
+                Log("order", __LINE__, LOGCAT_KERNEL_RELEASE)
+                    << "Malformed command: " << GetTokenText(command->GetType()) << std::endl;
+            }
+            parser.SkipValue();
+            delete object;
+            continue;
+        }
+        parser.ReadObject(*command);
+        commands.push_back(command);
+    }
+    parser.ConsumeBlockEnd();
+}
+
+void WriteCommandList(CWriter& writer, const std::vector<CCommand*>& commands) {
+    writer.WriteKey(TOKEN_COMMANDLIST);
+    writer.BeginBlock();
+    for (const CCommand* command : commands) {
+        if (command) writer.WriteObject(command->GetType(), *command);
+    }
+    writer.EndBlock();
+}

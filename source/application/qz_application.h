@@ -1,0 +1,94 @@
+// CApplication: the game's application object: its sessions, clock, checksums and loading sequence.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/checksum.h"
+#include "brennagardlib/session/baseapplication.h"
+
+class CAnimationKit;
+class CClock;
+class CGameGraphics;
+class CGameGui;
+class CGraphicalMap;
+class CGraphicsSettings;
+class CGuiSettings;
+class CSession;
+
+// The game's application: adds the session (the command sink of every change of the world), a second
+// session slot, the application clock, the session checksum and the game's start-up loading to the
+// engine's application. Graphics, GUI, graphical map and animation kit are created by their own
+// subsystems; until then their slots stay empty and the loop runs without a graphics device.
+class CApplication : public CBaseApplication {
+public:
+    // The name "Kaldera" and version "Kaldera v1.04"; the session checksum "Kaldera v1.0.0"; the first
+    // session "InitialSession" (single player, local endpoint); the clock from the services; then the
+    // Lua defines are read once. Exceptions of the session, the clock and the defines pass on.
+    CApplication(CSystem* system, CGameSettings* settings);
+    // Deletes the sessions and the clock; the base deletes the rest.
+    ~CApplication() override;
+
+    // The start-up loading sequence: defines, window and input devices, cursors, sound and music, the
+    // data checksum and the product checksum. A defines file that cannot be opened raises CFileException.
+    void Init() override;
+    // The session checksum.
+    const CChecksum& GetChecksum() const override;
+
+    // Executes the pending commands of the session, then of the second session when there is one.
+    void ExecuteSessionCommands();
+    // Deletes the current session and takes the new one (owned). Passing the current session changes
+    // nothing.
+    void SetSession(CSession* session);
+    // The current session (owned by the application).
+    CSession* GetSession() const { return m_session; }
+    // The second session slot; empty in this program.
+    CSession* GetSecondSession() const { return m_secondSession; }
+
+    // Sums the rule data into the version checksum and logs the result.
+    void CreateChecksum();
+
+    // The "graphics" and "gui" blocks of the settings.
+    CGraphicsSettings& GetGraphicsSettings();
+    CGuiSettings& GetGuiSettings();
+    CGameGraphics* GetGraphics() const { return m_graphics; }
+    CGameGui* GetGui() const { return m_gui; }
+    CGraphicalMap* GetGraphicalMap() const { return m_graphicalMap; }
+    CAnimationKit* GetAnimationKit() const { return m_animationKit; }
+    // The application clock.
+    CClock* GetClock() const { return m_clock; }
+    const CChecksum& GetSessionChecksum() const { return m_sessionChecksum; }
+    // The lobby login's name and text.
+    const std::string& GetLobbyName() const { return m_lobbyName; }
+    void SetLobbyName(const std::string& name) { m_lobbyName = name; }
+    const std::string& GetLobbyText() const { return m_lobbyText; }
+    void SetLobbyText(const std::string& text) { m_lobbyText = text; }
+
+    // The cursor files of the "gfx" data directory, in cursor index order (0 normal, 1 busy...).
+    static const std::vector<std::string>& GetCursorFiles();
+    // The one application object as the game's application; null before it exists.
+    static CApplication* GetInstance();
+
+protected:
+    // True without a graphics object.
+    bool IsGraphicsDeviceUsable() const override;
+
+private:
+    // Logs the step text, the seconds since the previous timed step and ">" (category Timing).
+    void LogTimedStep(const std::string& text);
+    // Installs the music player and the sound system, or their silent forms when sound is switched off.
+    void InitSound();
+
+    CChecksum m_sessionChecksum;
+    CAnimationKit* m_animationKit = nullptr;
+    CGameGraphics* m_graphics = nullptr;
+    CGameGui* m_gui = nullptr;
+    CGraphicalMap* m_graphicalMap = nullptr;
+    CClock* m_clock = nullptr;
+    CSession* m_session = nullptr;
+    CSession* m_secondSession = nullptr;
+    std::string m_lobbyName;
+    std::string m_lobbyText;
+    // The clock time of the previous timed step.
+    double m_stepTime = 0.0;
+};
