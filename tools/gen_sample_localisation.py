@@ -3,7 +3,8 @@
 #
 # Run from anywhere after editing the texts below:
 #     python3 tools/gen_sample_localisation.py
-# It rewrites data/localisation/dates.csv, data/localisation/text.csv and the sakura mod's
+# It rewrites data/localisation/dates.csv, text.csv, map.csv (names read from data/map/definition.csv)
+# and the sakura mod's
 # data/mod/sakura/localisation/sakura.csv.
 #
 # Table format, as the game reads it: one row per key, cells separated by ";" (no quoting, so no
@@ -44,6 +45,96 @@ def text_rows():
     rows = list(zip(LANGUAGES, names))
     # A language is offered only when its "_SUPPORTED" key has a text: the sample world is English.
     rows.append(("ENGLISH_SUPPORTED", "1"))
+    rows += modifier_rows()
+    return rows
+
+
+def modifier_rows():
+    # The labels of the modifier types (two types share "DEFENSIVE"), the suffix of the monthly
+    # types, shown as " (monthly)", and the name of a province's modifier sum in breakdowns.
+    return [
+        ("LEVY_SIZE", "Levy size"),
+        ("MINIMUM_REVOLT_RISK", "Minimum revolt risk"),
+        ("LOCAL_REVOLT_RISK", "Local revolt risk"),
+        ("GLOBAL_REVOLT_RISK", "Realm revolt risk"),
+        ("TAX_INCOME", "Tax income"),
+        ("LOCAL_TAX_MODIFIER", "Local tax efficiency"),
+        ("GLOBAL_TAX_MODIFIER", "Realm tax efficiency"),
+        ("LAND_MORALE", "Army morale"),
+        ("LAND_FORCELIMIT_MODIFIER", "Army limit"),
+        ("ATTRITION", "Attrition"),
+        ("MAX_ATTRITION", "Maximum attrition"),
+        ("SUPPLY_LIMIT", "Supply limit"),
+        ("FORT_LEVEL", "Fort level"),
+        ("REGIMENT_RECRUIT_SPEED", "Regiment raising time"),
+        ("GARRISON_GROWTH", "Garrison growth"),
+        ("DISCIPLINE", "Discipline"),
+        ("DEFENSIVE", "Defence"),
+        ("MONTHLY_CHARACTER_HONOR", "Honour"),
+        ("MAINTENANCE_COST", "Upkeep"),
+        ("MARTIAL_MOD", "Martial"),
+        ("INTRIGUE_MOD", "Intrigue"),
+        ("DIPLOMACY_MOD", "Diplomacy"),
+        ("FERTILITY_MOD", "Fertility"),
+        ("HEALTH_MOD", "Health"),
+        ("MODIFIER_INFANTRY_LEVY", "Foot soldiers levied"),
+        ("MODIFIER_INFANTRY_MORALE", "Foot soldier morale"),
+        ("MODIFIER_INFANTRY_FIRE", "Foot soldier missile attack"),
+        ("MODIFIER_INFANTRY_SHOCK", "Foot soldier melee attack"),
+        ("MODIFIER_CAVALRY_LEVY", "Riders levied"),
+        ("MODIFIER_CAVALRY_MORALE", "Rider morale"),
+        ("MODIFIER_CAVALRY_FIRE", "Rider missile attack"),
+        ("MODIFIER_CAVALRY_SHOCK", "Rider melee attack"),
+        ("MODIFIER_ARTILLERY_LEVY", "Archers levied"),
+        ("MODIFIER_ARTILLERY_MORALE", "Archer morale"),
+        ("MODIFIER_ARTILLERY_FIRE", "Archer missile attack"),
+        ("MODIFIER_ARTILLERY_SHOCK", "Archer melee attack"),
+        ("MODIFIER_LOCAL_SPEED", "Movement speed"),
+        ("MODIFIER_LEVY_REINFORCE_SPEED", "Levy reinforcement"),
+        ("MODIFIER_GLOBAL_LEVY_REINFORCE_SPEED", "Realm levy reinforcement"),
+        ("MODIFIER_RETINUE_REINFORCE_SPEED", "Retinue reinforcement"),
+        ("MODIFIER_LEADER_MORALE", "Commander morale"),
+        ("MODIFIER_LEADER_SHOCK", "Commander melee"),
+        ("MODIFIER_LEADER_FIRE", "Commander missile"),
+        ("MODIFIER_LEADER_SIEGE", "Commander siege"),
+        ("MODIFIER_LEADER_MANEUVER", "Commander manoeuvre"),
+        ("MODIFIER_SHINTO_RELATION", "Shrine faith relations"),
+        ("MODIFIER_BUDDHIST_RELATION", "Temple faith relations"),
+        ("MODIFIER_CHRISTIAN_RELATION", "Foreign faith relations"),
+        ("MODIFIER_FORCELIMIT_BASE", "Base army limit"),
+        ("MODIFIER_NINJA_RECRUITMENT_CHANCE", "Ninja recruitment chance"),
+        ("MODIFIER_MUSKETVALUE", "Firearms"),
+        ("MODIFIER_MERCENARY_CHANCE", "Mercenary chance"),
+        ("MOD_MONTHLY", "monthly"),
+        ("PROVINCE_MODIFIER", "Province"),
+    ]
+
+
+def map_rows():
+    # The names of the sample map: land provinces under "PROV" + id (read from the map's colour
+    # table, so the generator of the map stays the one place of the names), one name for every sea
+    # province, the continents, regions and terrain types.
+    rows = []
+    with open(os.path.join(ROOT, "data", "map", "definition.csv"), encoding="cp1252") as table:
+        for line in table.read().splitlines()[1:]:
+            cells = line.split(";")
+            if len(cells) >= 5 and cells[0].isdigit():
+                rows.append(("PROV" + cells[0], cells[4]))
+    rows += [
+        ("SEA", "Sea"),
+        ("akitsu", "Akitsu"),
+        ("minase", "Minase"),
+        ("western_akitsu", "Western Akitsu"),
+        ("eastern_akitsu", "Eastern Akitsu"),
+        ("minase_isle", "Minase Isle"),
+        ("northern_reach", "Northern Reach"),
+        ("plains", "Plains"),
+        ("hills", "Hills"),
+        ("forest", "Forest"),
+        ("mountain", "Mountains"),
+        ("ocean", "Ocean"),
+        ("TERRAIN_DESCRIPTION", "Defence bonus: $DEFENSE$, combat width: $WIDTH$"),
+    ]
     return rows
 
 
@@ -74,6 +165,7 @@ def write_table(relative, rows):
 def main():
     write_table("localisation/dates.csv", date_rows())
     write_table("localisation/text.csv", text_rows())
+    write_table("localisation/map.csv", map_rows())
     write_table("mod/sakura/localisation/sakura.csv", mod_rows())
 
 

@@ -1,0 +1,220 @@
+// Benchmarks of the map: the neighbour rule on a large province bitmap and whole map loads.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/map/map.h"
+#include "source/map/provincetemplate.h"
+
+namespace {
+
+const int32_t kWidth = 4096;
+const int32_t kHeight = 2048;
+const int32_t kColumns = 75;
+const int32_t kRows = 40;
+const int32_t kProvinces = kColumns * kRows + 1;  // ids 1 .. 3000, and 0
+const int32_t kSeaStart = 2400;
+
+// A small deterministic generator (the benchmark must not depend on the game's random state).
+uint32_t Hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+void ColourOf(int32_t id, uint8_t& r, uint8_t& g, uint8_t& b) {
+    // Distinct for ids below 2^15, never black or white.
+    r = static_cast<uint8_t>(1 + (id & 0x1F) * 7);
+    g = static_cast<uint8_t>(1 + ((id >> 5) & 0x1F) * 7);
+    b = static_cast<uint8_t>(1 + ((id >> 10) & 0x1F) * 7);
+}
+
+std::string Bmp(int32_t width, int32_t height, int32_t bits, const std::vector<uint8_t>& pixels) {
+    const int32_t bytes = bits / 8;
+    const int32_t rowSize = (width * bytes + 3) & ~3;
+    const int32_t offset = 54 + (bits == 8 ? 1024 : 0);
+    std::string data(static_cast<size_t>(offset) + static_cast<size_t>(rowSize) * height, '\0');
+    auto put32 = [&data](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    data[0] = 'B';
+    data[1] = 'M';
+    put32(2, static_cast<uint32_t>(data.size()));
+    put32(10, static_cast<uint32_t>(offset));
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    data[26] = 1;
+    data[28] = static_cast<char>(bits);
+    for (int32_t y = 0; y < height; ++y) {
+        std::copy(pixels.begin() + static_cast<size_t>(y) * width * bytes,
+                  pixels.begin() + static_cast<size_t>(y + 1) * width * bytes,
+                  data.begin() + offset + static_cast<size_t>(y) * rowSize);
+    }
+    return data;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A folder with a large generated map: Voronoi cells around jittered grid seeds, 3000 provinces.
+class CLargeMap {
+public:
+    CLargeMap() {
+        m_root = std::filesystem::temp_directory_path() / "brennagard_map_bench";
+        std::filesystem::remove_all(m_root);
+        const std::filesystem::path map = m_root / "map";
+        const double cellW = double(kWidth) / kColumns;
+        const double cellH = double(kHeight) / kRows;
+        std::vector<double> seedX(kProvinces), seedY(kProvinces);
+        for (int32_t row = 0; row < kRows; ++row) {
+            for (int32_t column = 0; column < kColumns; ++column) {
+                const int32_t id = 1 + row * kColumns + column;
+                seedX[id] = (column + 0.15 + 0.7 * (Hash(id * 2) % 1000) / 1000.0) * cellW;
+                seedY[id] = (row + 0.15 + 0.7 * (Hash(id * 2 + 1) % 1000) / 1000.0) * cellH;
+            }
+        }
+        std::vector<uint8_t> provinces(static_cast<size_t>(kWidth) * kHeight * 3);
+        std::vector<uint8_t> terrain(static_cast<size_t>(kWidth) * kHeight);
+        std::vector<uint8_t> rivers(static_cast<size_t>(kWidth) * kHeight, 255);
+        std::vector<uint8_t> topology(static_cast<size_t>(kWidth) * kHeight);
+        for (int32_t y = 0; y < kHeight; ++y) {
+            const int32_t row = std::min(kRows - 1, static_cast<int32_t>(y / cellH));
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const int32_t column = std::min(kColumns - 1, static_cast<int32_t>(x / cellW));
+                int32_t best = 0;
+                double bestDistance = 1e30;
+                for (int32_t r = std::max(0, row - 1); r <= std::min(kRows - 1, row + 1); ++r) {
+                    for (int32_t c = std::max(0, column - 1); c <= std::min(kColumns - 1, column + 1); ++c) {
+                        const int32_t id = 1 + r * kColumns + c;
+                        const double dx = seedX[id] - x, dy = seedY[id] - y;
+                        const double d = dx * dx + dy * dy;
+                        if (d < bestDistance) {
+                            bestDistance = d;
+                            best = id;
+                        }
+                    }
+                }
+                const size_t index = static_cast<size_t>(y) * kWidth + x;
+                uint8_t r, g, b;
+                ColourOf(best, r, g, b);
+                provinces[index * 3] = b;
+                provinces[index * 3 + 1] = g;
+                provinces[index * 3 + 2] = r;
+                terrain[index] = static_cast<uint8_t>(best >= kSeaStart ? 3 : Hash(best) % 3);
+                topology[index] = static_cast<uint8_t>(best >= kSeaStart ? 60 : 100 + Hash(best) % 100);
+                if (x % 512 == 100) rivers[index] = 0;
+            }
+        }
+        WriteFile(map / "provinces.bmp", Bmp(kWidth, kHeight, 24, provinces));
+        WriteFile(map / "terrain.bmp", Bmp(kWidth, kHeight, 8, terrain));
+        WriteFile(map / "rivers.bmp", Bmp(kWidth, kHeight, 8, rivers));
+        WriteFile(map / "topology.bmp", Bmp(kWidth, kHeight, 8, topology));
+        std::string table = "province;red;green;blue;name;x\n";
+        for (int32_t id = 1; id < kProvinces; ++id) {
+            uint8_t r, g, b;
+            ColourOf(id, r, g, b);
+            table += std::to_string(id) + ";" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) +
+                     ";Province " + std::to_string(id) + ";x\n";
+        }
+        WriteFile(map / "definition.csv", table);
+        WriteFile(map / "default.map",
+                  "max_provinces = " + std::to_string(kProvinces) + "\nsea_starts = " + std::to_string(kSeaStart) +
+                      "\ndefinitions = \"definition.csv\"\nprovinces = \"provinces.bmp\"\npositions = \"positions.txt\"\n"
+                      "terrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\nterrain_definition = \"terrain.txt\"\n"
+                      "continent = \"continent.txt\"\nregion = \"region.txt\"\nadjacencies = \"adjacencies.csv\"\n"
+                      "climate = \"climate.txt\"\nterrain_topology = \"topology.bmp\"\n");
+        WriteFile(map / "terrain.txt",
+                  "terrain = 4\ncategories = {\n plains = { movement_cost = 1.0 }\n hills = { movement_cost = 1.5 }\n"
+                  " forest = { movement_cost = 1.25 }\n ocean = { movement_cost = 1.0 is_water = yes }\n}\n"
+                  "meadow = { type = plains color = { 0 } }\nupland = { type = hills color = { 1 } }\n"
+                  "woodland = { type = forest color = { 2 } }\nwater = { type = ocean color = { 3 } }\n");
+        WriteFile(map / "continent.txt", "west = { 1 2 3 }\n");
+        WriteFile(map / "region.txt", "first = { provinces = { 1 2 } }\n");
+        WriteFile(map / "climate.txt", "mild_winter = { 1 2 3 }\n");
+        WriteFile(map / "positions.txt", "# none\n");
+        WriteFile(map / "adjacencies.csv", "h\n1;200;sea;2500;0;0;0;0\n-1\n");
+        std::filesystem::current_path(m_root);
+    }
+    ~CLargeMap() {
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+    }
+    const std::filesystem::path& GetRoot() const { return m_root; }
+
+private:
+    std::filesystem::path m_root;
+};
+
+CLargeMap& LargeMap() {
+    static CLargeMap map;
+    return map;
+}
+
+void SetCacheFresh(bool fresh) {
+    const std::filesystem::path time = LargeMap().GetRoot() / "map" / "cache" / "time";
+    if (fresh) {
+        WriteFile(time, "");
+        std::filesystem::last_write_time(time, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    } else {
+        std::filesystem::remove(time);
+    }
+}
+
+void BM_AdjacenciesFromBitmap(benchmark::State& state) {
+    LargeMap();
+    SetCacheFresh(false);
+    std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (CProvinceTemplate* t : map->GetTemplates()) t->ClearAdjacencies();
+        state.ResumeTiming();
+        map->BuildAdjacenciesFromBitmap();
+    }
+    int64_t records = 0;
+    for (const CProvinceTemplate* t : map->GetTemplates()) records += t->GetAdjacencyCount();
+    state.counters["provinces"] = map->GetProvinceCount();
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_AdjacenciesFromBitmap)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadMapWithoutCache(benchmark::State& state) {
+    LargeMap();
+    SetCacheFresh(false);
+    for (auto _ : state) {
+        std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
+        benchmark::DoNotOptimize(map->GetProvinceCount());
+    }
+}
+BENCHMARK(BM_LoadMapWithoutCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadMapWithCache(benchmark::State& state) {
+    LargeMap();
+    {
+        SetCacheFresh(false);
+        std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
+        map->WriteAdjacencyCache((LargeMap().GetRoot() / "map" / "cache" / "adjacencies.bin").string());
+    }
+    SetCacheFresh(true);
+    for (auto _ : state) {
+        std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
+        if (map->IsCacheStaleFlagSet()) state.SkipWithError("cache not fresh");
+        benchmark::DoNotOptimize(map->GetProvinceCount());
+    }
+}
+BENCHMARK(BM_LoadMapWithCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

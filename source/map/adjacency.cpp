@@ -1,0 +1,39 @@
+// CAdjacency: one border record of a province template, in the layout of the adjacency cache.
+#include "source/map/adjacency.h"
+
+namespace {
+void PutInt(uint8_t* bytes, int32_t value) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+int32_t GetInt(const uint8_t* bytes) {
+    const uint32_t v = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                       (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    return static_cast<int32_t>(v);
+}
+}  // namespace
+
+CAdjacency::CAdjacency(int32_t type, int32_t neighbour, int32_t through, const CPoint& crossing)
+    : m_type(type), m_neighbour(neighbour), m_through(through), m_crossing(crossing) {}
+
+void CAdjacency::ToBytes(uint8_t* bytes) const {
+    PutInt(bytes, m_type);
+    PutInt(bytes + 4, m_neighbour);
+    PutInt(bytes + 8, m_through);
+    PutInt(bytes + 12, m_crossing.m_x);
+    PutInt(bytes + 16, m_crossing.m_y);
+    PutInt(bytes + 20, m_cost.GetRaw());
+    PutInt(bytes + 24, m_border.m_x);
+    PutInt(bytes + 28, m_border.m_y);
+}
+
+CAdjacency CAdjacency::FromBytes(const uint8_t* bytes) {
+    CAdjacency adjacency;
+    adjacency.m_type = GetInt(bytes);
+    adjacency.m_neighbour = GetInt(bytes + 4);
+    adjacency.m_through = GetInt(bytes + 8);
+    adjacency.m_crossing = CPoint(GetInt(bytes + 12), GetInt(bytes + 16));
+    adjacency.m_cost = CFixedPoint::FromRaw(GetInt(bytes + 20));
+    adjacency.m_border = CPoint(GetInt(bytes + 24), GetInt(bytes + 28));
+    return adjacency;
+}

@@ -1,0 +1,88 @@
+// CContinent: reading continents, the continent file, and attaching continents to province ids.
+#include "source/map/continent.h"
+
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+#include "source/map/terrainmaps.h"
+
+CContinent::CContinent(const std::string& key) : m_key(key), m_name(LocalizeKey(key)) {}
+
+CContinent::~CContinent() = default;
+
+void CContinent::WriteFields(CWriter& /*writer*/) const {}
+
+void CContinent::Read(CParser& parser) {
+    while (parser.NextListValue()) {
+        m_provinces.AddTail(parser.GetValueToken().GetInt());
+    }
+}
+
+void CContinent::PostRead() {}
+
+std::string CContinent::GetName() const { return m_name; }
+
+std::string CContinent::GetKey() const { return m_key; }
+
+void CContinent::ReadFile(CParser& parser, std::vector<CContinent*>& continents) {
+    int32_t number = 0;
+    while (NextTopLevelStatement(parser)) {
+        if (!IsBlockStatement(parser)) {
+            // Without a braced list the continent would take the rest of the file for its ids.
+            Log("continent", __LINE__, LOGCAT_ERROR)
+                << "Malformed continent '" << parser.GetKeyToken().GetText() << "' in file " << parser.GetFileName()
+                << " : " << parser.GetLineNumber() << std::endl;
+            parser.SkipValue();
+            LogParserErrors(parser, "continent", __LINE__);
+            continue;
+        }
+        CContinent* continent = new CContinent(parser.GetKeyToken().GetText());
+        continent->Read(parser);
+        continents.push_back(continent);
+        Log("continent", __LINE__, LOGCAT_SETUP)
+            << "Continent #" << number << " name = " << continent->m_name << " with "
+            << continent->m_provinces.GetCount() << "province assigned." << std::endl;
+        ++number;
+        LogParserErrors(parser, "continent", __LINE__);
+    }
+    LogParserErrors(parser, "continent", __LINE__);
+}
+
+void CContinent::ReadFile(const std::string& path, std::vector<CContinent*>& continents) {
+    CParser parser(new CTextLexer(path), "UNNAMED_SESSION", true);
+    ReadFile(parser, continents);
+}
+
+std::vector<CContinent*> CContinent::AssignToProvinces(const std::vector<CContinent*>& continents,
+                                                       int32_t provinceCount) {
+    std::vector<CContinent*> assigned(provinceCount > 0 ? static_cast<size_t>(provinceCount) : 0, nullptr);
+    for (CContinent* continent : continents) {
+        if (!continent) continue;
+        for (int32_t id : continent->m_provinces) {
+            if (id < 0 || id >= provinceCount) {
+                Log("continent", __LINE__, LOGCAT_ERROR)
+                    << "Continent " << continent->m_key << " lists province #" << id
+                    << ", which does not exist." << std::endl;
+                continue;
+            }
+            CContinent*& entry = assigned[static_cast<size_t>(id)];
+            if (entry) {
+                Log("continent", __LINE__, LOGCAT_ERROR)
+                    << "Province #" << id << " assigned to multiple continents." << std::endl;
+                continue;
+            }
+            entry = continent;
+        }
+    }
+    return assigned;
+}
+
+CContinent* CContinent::Find(const std::vector<CContinent*>& continents, const std::string& key) {
+    for (CContinent* continent : continents) {
+        if (continent && continent->m_key == key) return continent;
+    }
+    return nullptr;
+}

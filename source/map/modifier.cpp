@@ -1,0 +1,305 @@
+// CModifier: reading, summing, scaling and describing modifier sets.
+#include "source/map/modifier.h"
+
+#include <string>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+
+namespace {
+
+// The text colour codes; "\xA7" is the colour marker byte of the game's Windows-1252 texts.
+const char* const COLOUR_GOOD = "\xA7" "G";
+const char* const COLOUR_BAD = "\xA7" "R";
+const char* const COLOUR_ZERO = "\xA7" "Y";
+const char* const DEFAULT_SUFFIX = "\xA7" "W";
+const char* const DEFAULT_SEPARATOR = "\n";
+
+bool IsValidIndex(int index) { return index >= 0 && index < MODIFIER_TYPE_COUNT; }
+
+// The text without its leading and trailing spaces, tabs and newlines.
+std::string Trim(const std::string& text) {
+    const char* const blanks = " \t\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    const size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+CModifier::CModifier() : m_icon(0), m_unset(true) { SetTypeToken(TOKEN_NONE); }
+
+CModifier::CModifier(const CModifier& other)
+    : CPersistent(other), m_sources(other.m_sources), m_icon(other.m_icon), m_unset(other.m_unset) {
+    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) {
+        m_values[i] = other.m_values[i];
+    }
+}
+
+CModifier& CModifier::operator=(const CModifier& other) {
+    if (this != &other) {
+        CPersistent::operator=(other);
+        m_sources = other.m_sources;
+        for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) {
+            m_values[i] = other.m_values[i];
+        }
+        m_icon = other.m_icon;
+        m_unset = other.m_unset;
+    }
+    return *this;
+}
+
+CModifier::~CModifier() = default;
+
+void CModifier::WriteFields(CWriter&) const {}
+
+void CModifier::ReadField(CParser& parser, int keyId) {
+    if (keyId == TOKEN_ICON) {
+        int32_t icon = m_icon;
+        if (parser.ReadInt(icon)) {
+            m_icon = icon;
+        } else {
+            parser.SkipValue();
+        }
+        return;
+    }
+    const int index = CModifierType::FindIndexByScriptKey(keyId);
+    if (index >= 0) {
+        CFixedPoint value;
+        if (parser.ReadFixedPoint(value)) {
+            m_values[index] = value;
+            m_unset = false;
+        } else {
+            // A block where a number belongs is skipped whole, so the enclosing block stays balanced.
+            parser.SkipValue();
+        }
+        return;
+    }
+    Log("modifier.cpp", __LINE__, LOGCAT_ERROR) << "unknown modifier '" << parser.GetKeyToken().GetText()
+                                                << "' in file " << parser.GetFileName() << " : "
+                                                << parser.GetLineNumber() << std::endl;
+    parser.SkipValue();
+}
+
+void CModifier::PostRead() {}
+
+std::string CModifier::GetName() const { return std::string(); }
+
+std::string CModifier::GetTooltip(int decimals, const char* suffix, const char* separator) const {
+    if (!suffix) {
+        suffix = DEFAULT_SUFFIX;
+    }
+    if (!separator) {
+        separator = DEFAULT_SEPARATOR;
+    }
+    std::string text;
+    size_t lineStart = 0;
+    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) {
+        const CModifierType* type = CModifierType::Get(i);
+        if (m_values[i] == FIXED_0 || !type) {
+            continue;
+        }
+        if (text.size() > lineStart) {
+            text += separator;
+            lineStart = text.size();
+        }
+        text += type->GetLocalizedName();
+        text += ": ";
+        text += FormatValue(*type, m_values[i], decimals, suffix);
+    }
+    return text;
+}
+
+std::string CModifier::FormatValueLine(int index, CFixedPoint factor, int decimals, const char* suffix) const {
+    const CModifierType* type = CModifierType::Get(index);
+    if (!type) {
+        return std::string();
+    }
+    const CFixedPoint value = m_values[index] * factor;
+    std::string text = GetName();
+    if (!text.empty()) {
+        text += ": ";
+    }
+    text += FormatValue(*type, value, decimals, suffix ? suffix : DEFAULT_SUFFIX);
+    return text;
+}
+
+bool CModifier::ShowsOwnerName() const { return false; }
+
+CFixedPoint CModifier::GetAIValue(const CProvince* province) const {
+    if (!province) {
+        return ComputeAIValue(false, FIXED_0, false);
+    }
+    // The province does not carry a revolt risk or an owner's demesne yet: until it does, a province
+    // counts with a revolt risk of 0 and as not the first province of its owner's demesne.
+    return ComputeAIValue(true, FIXED_0, false);
+}
+
+CFixedPoint CModifier::GetExtraValue() const { return FIXED_0; }
+
+std::string CModifier::GetOwnerName() const { return std::string(); }
+
+void CModifier::Clear() {
+    for (CFixedPoint& value : m_values) {
+        value = FIXED_0;
+    }
+    m_sources.Clear();
+}
+
+void CModifier::Add(const CModifier& other) {
+    m_unset = false;
+    if (other.m_unset) {
+        return;
+    }
+    // Read the other's values before changing ours, so that adding a set to itself doubles it.
+    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) {
+        m_values[i] += other.m_values[i];
+    }
+    m_sources.AddTail(&other);
+}
+
+void CModifier::CopyValues(const CModifier& other) {
+    m_unset = other.m_unset;
+    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) {
+        m_values[i] = other.m_values[i];
+    }
+}
+
+void CModifier::Scale(CFixedPoint factor) {
+    for (CFixedPoint& value : m_values) {
+        value = value * factor;
+    }
+}
+
+std::string CModifier::GetValueBreakdown(int index, CFixedPoint factor, int decimals, int depth) const {
+    std::string text;
+    if (!IsValidIndex(index)) {
+        return text;
+    }
+    if (m_sources.IsEmpty() || depth == 0) {
+        if (m_values[index] != FIXED_0) {
+            text = FormatValueLine(index, factor, decimals, nullptr);
+        }
+        if (depth == 0) {
+            return text;
+        }
+    }
+    size_t lineStart = 0;
+    for (const CModifier* source : m_sources) {
+        if (!source) {
+            continue;
+        }
+        if (text.size() > lineStart) {
+            text += "\n";
+        }
+        lineStart = text.size();
+        const std::string part = source->GetValueBreakdown(index, factor, decimals, depth - 1);
+        if (source->ShowsOwnerName() && !part.empty()) {
+            text += source->GetOwnerName();
+            text += ": ";
+        }
+        text += Trim(part);
+    }
+    return text;
+}
+
+CFixedPoint CModifier::GetValue(int index) const { return IsValidIndex(index) ? m_values[index] : FIXED_0; }
+
+void CModifier::SetValue(int index, CFixedPoint value) {
+    if (IsValidIndex(index)) {
+        m_values[index] = value;
+    }
+}
+
+CFixedPoint CModifier::ComputeAIValue(bool hasProvince, CFixedPoint revoltRisk, bool firstOfDemesne) const {
+    const CFixedPoint two = CFixedPoint(2);
+    const CFixedPoint three = CFixedPoint(3);
+    const CFixedPoint five = CFixedPoint(5);
+    const CFixedPoint ten = CFixedPoint(10);
+    CFixedPoint sum = FIXED_0;
+    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) {
+        const CFixedPoint v = m_values[i];
+        CFixedPoint weighted = v;
+        switch (i) {
+            case MODIFIER_LOCAL_REVOLT_RISK:
+                if (!hasProvince) {
+                    weighted = -v;
+                } else if (revoltRisk > FIXED_0) {
+                    weighted = -v * (FIXED_1 + revoltRisk * revoltRisk);
+                } else {
+                    const CFixedPoint total = revoltRisk + v;
+                    weighted = -(total > FIXED_0 ? total : FIXED_0);
+                }
+                break;
+            case MODIFIER_LOCAL_TAX_MODIFIER:
+                weighted = v * five;
+                break;
+            case MODIFIER_LAND_FORCELIMIT_MODIFIER:
+            case MODIFIER_INFANTRY_FIRE:
+            case MODIFIER_INFANTRY_SHOCK:
+            case MODIFIER_CAVALRY_MORALE:
+            case MODIFIER_CAVALRY_SHOCK:
+                weighted = v * ten;
+                break;
+            case MODIFIER_FORT_LEVEL:
+            case MODIFIER_LOCAL_DEFENSIVE:
+                weighted = v * (hasProvince && firstOfDemesne ? two : FIXED_1);
+                break;
+            case MODIFIER_LOCAL_REGIMENT_RECRUIT_SPEED:
+                weighted = -v * FIXED_1_5;
+                break;
+            case MODIFIER_INFANTRY_LEVY:
+            case MODIFIER_MUSKET_VALUE:
+                weighted = v * two;
+                break;
+            case MODIFIER_CAVALRY_LEVY:
+            case MODIFIER_FORCE_LIMIT:
+                weighted = v * three;
+                break;
+            case MODIFIER_NINJA_RECRUITMENT_CHANCE:
+            case MODIFIER_MERCENARY_CHANCE:
+                weighted = v * CFixedPoint(1000) / CFixedPoint(10000);
+                break;
+            default:
+                break;
+        }
+        sum += weighted;
+    }
+    return sum;
+}
+
+const char* CModifier::GetValueColour(const CModifierType& type, CFixedPoint value) {
+    if (value == FIXED_0) {
+        return COLOUR_ZERO;
+    }
+    const bool positive = value > FIXED_0;
+    return positive == type.IsPositiveGood() ? COLOUR_GOOD : COLOUR_BAD;
+}
+
+std::string CModifier::FormatValue(const CModifierType& type, CFixedPoint value, int decimals,
+                                   const char* suffix) {
+    std::string text = GetValueColour(type, value);
+    if (value > FIXED_0) {
+        text += "+";
+    }
+    if (type.IsPercent()) {
+        text += FixedToStringDecimals(value * CFixedPoint(100), 1);
+        text += "%";
+    } else {
+        text += FixedToStringDecimals(value, decimals);
+    }
+    if (suffix) {
+        text += suffix;
+    }
+    if (type.IsMonthly()) {
+        text += " (";
+        text += LocalizeKey("MOD_MONTHLY");
+        text += ")";
+    }
+    return text;
+}

@@ -1,0 +1,87 @@
+// CRegion: reading regions, the region file, and attaching regions to province ids.
+#include "source/map/region.h"
+
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+#include "source/map/terrainmaps.h"
+
+CRegion::CRegion(const std::string& key) : m_key(key), m_name(LocalizeKey(key)) {}
+
+CRegion::~CRegion() = default;
+
+void CRegion::WriteFields(CWriter& /*writer*/) const {}
+
+void CRegion::ReadField(CParser& parser, int keyId) {
+    if (keyId != TOKEN_PROVINCES) {
+        // The region block may carry other statements; they are not the map's business.
+        parser.SkipValue();
+        return;
+    }
+    if (!ExpectBlockValue(parser)) return;
+    while (parser.NextListValue()) {
+        m_provinces.AddTail(parser.GetValueToken().GetInt());
+    }
+}
+
+void CRegion::PostRead() {}
+
+std::string CRegion::GetName() const { return m_name; }
+
+std::string CRegion::GetKey() const { return m_key; }
+
+void CRegion::ReadFile(CParser& parser, std::vector<CRegion*>& regions) {
+    int32_t number = 0;
+    while (NextTopLevelStatement(parser)) {
+        if (!IsBlockStatement(parser)) {
+            // Without a block the region would take the rest of the file for its statements.
+            Log("region", __LINE__, LOGCAT_ERROR)
+                << "Malformed region '" << parser.GetKeyToken().GetText() << "' in file " << parser.GetFileName()
+                << " : " << parser.GetLineNumber() << std::endl;
+            parser.SkipValue();
+            LogParserErrors(parser, "region", __LINE__);
+            continue;
+        }
+        CRegion* region = new CRegion(parser.GetKeyToken().GetText());
+        region->Read(parser);
+        regions.push_back(region);
+        Log("region", __LINE__, LOGCAT_SETUP)
+            << "Region #" << number << " name = " << region->m_name << " with " << region->m_provinces.GetCount()
+            << "province assigned." << std::endl;
+        ++number;
+    }
+    LogParserErrors(parser, "region", __LINE__);
+}
+
+void CRegion::ReadFile(const std::string& path, std::vector<CRegion*>& regions) {
+    CParser parser(new CTextLexer(path), "UNNAMED_SESSION", true);
+    ReadFile(parser, regions);
+}
+
+std::vector<std::vector<CRegion*>> CRegion::AssignToProvinces(const std::vector<CRegion*>& regions,
+                                                              int32_t provinceCount) {
+    std::vector<std::vector<CRegion*>> assigned(provinceCount > 0 ? static_cast<size_t>(provinceCount) : 0);
+    for (CRegion* region : regions) {
+        if (!region) continue;
+        for (int32_t id : region->m_provinces) {
+            if (id < 0 || id >= provinceCount) {
+                Log("region", __LINE__, LOGCAT_ERROR)
+                    << "Region " << region->m_key << " lists province #" << id << ", which does not exist."
+                    << std::endl;
+                continue;
+            }
+            assigned[static_cast<size_t>(id)].push_back(region);
+        }
+    }
+    return assigned;
+}
+
+CRegion* CRegion::Find(const std::vector<CRegion*>& regions, const std::string& key) {
+    for (CRegion* region : regions) {
+        if (region && region->m_key == key) return region;
+    }
+    return nullptr;
+}
