@@ -7,14 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/memoryfile.h"
+#include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parsehandler.h"
@@ -106,7 +109,7 @@ public:
                 break;
         }
         const CToken& key = parser.GetKeyToken();
-        const unsigned choice = (static_cast<unsigned>(keyId) + static_cast<unsigned char>(key.GetText()[0])) % 20u;
+        const unsigned choice = (static_cast<unsigned>(keyId) + static_cast<unsigned char>(key.GetText()[0])) % 24u;
         switch (choice) {
             case 0: {
                 bool value = false;
@@ -199,6 +202,45 @@ public:
                 // What the writer writes is read back without newlines allowed.
                 if (m_strings.back().find('\n') != std::string::npos) m_strings.back() = "Unreadable String";
                 break;
+            case 17: {
+                CId id;
+                parser.ReadId(id);
+                m_ints.push_back(id.GetType());
+                m_ints.push_back(static_cast<int>(id.GetId()));
+                break;
+            }
+            case 18: {
+                CNamedObjectRef reference;
+                parser.ReadId(reference);
+                m_ints.push_back(static_cast<int>(reference.GetId().GetId()));
+                break;
+            }
+            case 19: {
+                if (!parser.IsValueBlock()) {
+                    parser.SkipValue();
+                    break;
+                }
+                std::array<bool, 11> values = {};
+                parser.ReadBoolArray(values);
+                for (bool value : values) m_ints.push_back(value ? 1 : 0);
+                break;
+            }
+            case 20: {
+                if (!parser.IsValueBlock()) {
+                    parser.SkipValue();
+                    break;
+                }
+                std::vector<uint8_t> digits;
+                parser.ReadDigitList(digits);
+                for (uint8_t digit : digits) m_ints.push_back(digit);
+                break;
+            }
+            case 21: {
+                std::vector<CFixedPoint> table(4);
+                parser.ReadFixedPointList(table);
+                for (const CFixedPoint& value : table) m_ints.push_back(value.GetRaw());
+                break;
+            }
             default:
                 CPersistent::ReadField(parser, keyId);
                 break;

@@ -16,27 +16,6 @@ std::unique_ptr<CDefines>& GetHolder() {
     return holder;
 }
 
-// Reads the numbers of a list block whose "{" the parser has just read into the positions of the
-// table, from position 0 on. A token that is not a number stores 0; values beyond the table's size
-// are read and dropped; the block's "}" (or the end of the input) ends the list. A value that is
-// not a block is recorded as malformed and leaves the table as it is, so that the statements after
-// it are still read as statements.
-void ReadFixedPointList(CParser& parser, std::vector<CFixedPoint>& table) {
-    if (!parser.IsValueBlock()) {
-        const CToken& value = parser.GetValueToken();
-        parser.AddError("Malformed", value.GetText(), static_cast<size_t>(value.GetLength()));
-        return;
-    }
-    size_t position = 0;
-    while (parser.NextListValue()) {
-        if (position < table.size()) {
-            CFixedPoint value;
-            parser.GetValueToken().ToFixedPoint(value);
-            table[position++] = value;
-        }
-    }
-}
-
 }  // namespace
 
 CDefines::CDefines()
@@ -80,7 +59,7 @@ void CDefines::WriteFields(CWriter& /*writer*/) const {}
 void CDefines::ReadField(CParser& parser, int keyId) {
     switch (keyId) {
         case TOKEN_CHARACTER:
-            ReadFixedPointList(parser, m_character);
+            parser.ReadFixedPointList(m_character);
             break;
         case TOKEN_START_DATE:
             // A text that is not a date leaves the date as it is.
@@ -92,13 +71,13 @@ void CDefines::ReadField(CParser& parser, int keyId) {
             parser.SkipValue();
             break;
         case TOKEN_DIPLOMACY:
-            ReadFixedPointList(parser, m_diplomacy);
+            parser.ReadFixedPointList(m_diplomacy);
             break;
         case TOKEN_ECONOMY:
-            ReadFixedPointList(parser, m_economy);
+            parser.ReadFixedPointList(m_economy);
             break;
         case TOKEN_MILITARY:
-            ReadFixedPointList(parser, m_military);
+            parser.ReadFixedPointList(m_military);
             break;
         default:
             // Other keys are passed over without a message; a block value is skipped whole.

@@ -35,58 +35,6 @@ bool SkipUnexpectedBlock(CParser& parser) {
     return true;
 }
 
-// The parser has read the key and the "{": yes/no values into the target, the first one into element
-// 0, up to the "}" (consumed) or the end of the input. Values past the last element are recorded as
-// malformed once and skipped.
-template <size_t N>
-void ReadBoolArray(CParser& parser, std::array<bool, N>& target) {
-    size_t index = 0;
-    while (parser.NextListValue()) {
-        if (index < N) {
-            parser.ReadBool(target[index]);
-        } else if (index == N) {
-            parser.ReportMalformed();
-        }
-        ++index;
-    }
-}
-
-// The parser has read the key and the "{": one-digit values appended to the list, up to the "}".
-void ReadDigitList(CParser& parser, std::vector<uint8_t>& target) {
-    while (parser.NextListValue()) {
-        uint8_t digit = 0;
-        if (parser.ReadDigit(digit)) target.push_back(digit);
-    }
-}
-
-// key={ yes no ... } with the values on one indented line.
-template <size_t N>
-void WriteBoolArray(CWriter& writer, int keyId, const std::array<bool, N>& values) {
-    const CToken space(TOKEN_SPACE, " ", 1);
-    writer.WriteKey(keyId);
-    writer.BeginBlock();
-    writer.WriteIndent();
-    for (bool value : values) {
-        writer.WriteToken(CToken(value));
-        if (!writer.IsBinary()) writer.WriteToken(space);
-    }
-    writer.WriteToken(CToken(TOKEN_NEWLINE, "\n", 1));
-    writer.EndBlock();
-}
-
-// key={ 0 1 ... } with each value followed by a blank; nothing for an empty list.
-void WriteByteList(CWriter& writer, int keyId, const std::vector<uint8_t>& values) {
-    if (values.empty()) return;
-    const CToken space(TOKEN_SPACE, " ", 1);
-    writer.WriteKey(keyId);
-    writer.BeginBlock();
-    for (uint8_t value : values) {
-        writer.WriteToken(CToken(static_cast<int>(value)));
-        if (!writer.IsBinary()) writer.WriteToken(space);
-    }
-    writer.EndBlock();
-}
-
 float ClampCamera(float x) {
     // Written so that a value that is no number ends at the lower limit too.
     if (!(x >= 5.0f)) return 5.0f;
@@ -141,7 +89,7 @@ void CGameSettings::WriteFields(CWriter& writer) const {
     writer.WriteString(TOKEN_SERVERADRESS, m_serverAddress);
     writer.WriteString(TOKEN_AUTOSAVE, AutosaveToText(m_autosave));
     writer.WriteString(TOKEN_DIFFICULTY, DifficultyToText(m_difficulty));
-    WriteBoolArray(writer, TOKEN_OUTLINER, m_outlinerToggles);
+    writer.WriteBoolArray(TOKEN_OUTLINER, m_outlinerToggles);
     if (m_outlinerOpen) writer.WriteBool(TOKEN_OUTLINER_OPEN, true);
     if (m_arrangedMarriages) writer.WriteBool(TOKEN_ARRANGED_MARRIAGES, true);
     writer.WriteFloat(TOKEN_WINDOWMOVETIME, m_windowMoveTime);
@@ -151,14 +99,14 @@ void CGameSettings::WriteFields(CWriter& writer) const {
         std::vector<uint8_t> disabled;
         const int count = g_hintSettingsHook->GetHintCount();
         for (int i = 0; i < count; ++i) disabled.push_back(g_hintSettingsHook->IsHintDisabled(i) ? 1 : 0);
-        WriteByteList(writer, TOKEN_DISABLED_HINTS, disabled);
+        writer.WriteByteList(TOKEN_DISABLED_HINTS, disabled);
     } else {
         // Without a hint manager (no game running) the stored state is written back, so that a save
         // from the front end does not lose the player's hint choices.
         writer.WriteBool(TOKEN_HINTS, m_hints);
         std::vector<uint8_t> disabled;
         for (uint8_t value : m_disabledHints) disabled.push_back(value != 0 ? 1 : 0);
-        WriteByteList(writer, TOKEN_DISABLED_HINTS, disabled);
+        writer.WriteByteList(TOKEN_DISABLED_HINTS, disabled);
     }
     writer.WriteFloat(TOKEN_CAMERA_SPEED, m_cameraSpeed);
     writer.WriteFloat(TOKEN_CAMERA_TILT, m_cameraTilt);
@@ -189,7 +137,7 @@ void CGameSettings::ReadField(CParser& parser, int keyId) {
         }
         case TOKEN_OUTLINER:
             if (parser.IsValueBlock()) {
-                ReadBoolArray(parser, m_outlinerToggles);
+                parser.ReadBoolArray(m_outlinerToggles);
             } else {
                 parser.ReportMalformed();
             }
@@ -229,7 +177,7 @@ void CGameSettings::ReadField(CParser& parser, int keyId) {
         }
         case TOKEN_DISABLED_HINTS:
             if (parser.IsValueBlock()) {
-                ReadDigitList(parser, m_disabledHints);
+                parser.ReadDigitList(m_disabledHints);
             } else {
                 parser.ReportMalformed();
             }

@@ -255,11 +255,11 @@ CIdHolder& CIdHolder::operator=(const CIdHolder& other) {
 
 CIdHolder::~CIdHolder() { Unregister(); }
 
-void CIdHolder::WriteFields(CWriter& writer) const { WriteId(writer, TOKEN_ID, m_id); }
+void CIdHolder::WriteFields(CWriter& writer) const { writer.WriteId(TOKEN_ID, m_id); }
 
 void CIdHolder::ReadField(CParser& parser, int keyId) {
     if (keyId == TOKEN_ID) {
-        ReadId(parser, m_id);
+        parser.ReadId(m_id);
     } else {
         CPersistent::ReadField(parser, keyId);
     }
@@ -288,62 +288,3 @@ void CIdHolder::AssignNewId() { SetId(GenerateId()); }
 bool CIdHolder::Register() { return SIdRegistry::Get().Register(*this); }
 
 bool CIdHolder::Unregister() { return SIdRegistry::Get().Unregister(*this); }
-
-// ---- The id block ----
-
-namespace {
-
-// Takes one statement of an id block into id and type.
-void ReadIdStatement(CParser& parser, uint32_t& id, uint16_t& type, bool& ok) {
-    const CToken& value = parser.GetValueToken();
-    const int key = parser.GetKeyId();
-    const bool known = key == TOKEN_ID || key == TOKEN_TYPE || key == TOKEN_IDTYPE || key == TOKEN_MACHINEID;
-    if (!known || parser.IsValueBlock()) {
-        // Another key, or a block where a number belongs: passed over whole, so the braces stay balanced.
-        const CToken& keyToken = parser.GetKeyToken();
-        parser.AddError("Malformed", keyToken.GetText(), static_cast<size_t>(keyToken.GetLength()));
-        parser.SkipValue();
-        ok = false;
-        return;
-    }
-    if (key == TOKEN_ID) {
-        unsigned int number = id;
-        value.ToUnsigned(number);
-        id = number;
-    } else if (key == TOKEN_TYPE || key == TOKEN_IDTYPE) {
-        value.ToUShort(type);
-    }
-}
-
-}  // namespace
-
-bool ReadId(CParser& parser, CId& target) {
-    uint32_t id = 0;
-    uint16_t type = 0;
-    bool ok = true;
-    if (parser.IsValueBlock()) {
-        // Every statement up to the block's own "}": the value never reaches beyond its block.
-        while (!parser.AtBlockEnd()) {
-            if (!parser.Next()) break;
-            ReadIdStatement(parser, id, type, ok);
-        }
-        parser.ConsumeBlockEnd();
-    } else {
-        // A plain value: the outer statement is the only one.
-        ReadIdStatement(parser, id, type, ok);
-    }
-    target = CId(static_cast<int32_t>(type), id);
-    return ok;
-}
-
-void WriteIdBlock(CWriter& writer, const CId& id) {
-    writer.BeginBlock();
-    writer.WriteUnsigned(TOKEN_ID, id.GetId());
-    writer.WriteUnsigned(TOKEN_TYPE, static_cast<unsigned int>(id.GetType()));
-    writer.EndBlock();
-}
-
-void WriteId(CWriter& writer, int keyId, const CId& id) {
-    writer.WriteKey(keyId);
-    WriteIdBlock(writer, id);
-}

@@ -145,14 +145,3 @@ void RegisterNamedObject(const std::string& name, CSession* object);
 CSession* FindIdByName(const std::string& name);
 // Removes the last entry of that name, keeping the order of the others.
 void UnregisterName(const std::string& name);
-
-// ---- The script form of an id ----
-
-// Reads the block { id = n type = t } that is the current statement's value (idtype is accepted for
-// type, machineid is ignored, other keys are "Malformed"), up to and including its "}". A plain value is
-// taken as one statement under the outer key. The type is read as a 16-bit number. False after an error.
-bool ReadId(CParser& parser, CId& id);
-// Writes the block { id = n type = t }.
-void WriteIdBlock(CWriter& writer, const CId& id);
-// Writes key = { id = n type = t }.
-void WriteId(CWriter& writer, int keyId, const CId& id);

@@ -5,9 +5,6 @@
 
 #include "brennagardlib/core/id.h"
 
-class CParser;
-class CWriter;
-
 // A reference to an id holder: the target's id next to a cached pointer. Only the id is saved; the
 // registry turns it back into the live object. The reference owns nothing and does not notice when
 // its target goes away: the pointer is as fresh as the last Resolve.
@@ -73,11 +70,3 @@ public:
 private:
     std::string m_name;
 };
-
-// Reads an id block into the reference: no object, the id read, the parser's session name. False after
-// an error in the block.
-bool ReadId(CParser& parser, CNamedObjectRef& reference);
-// Reads an id block into the reference: no object, the id read.
-bool ReadId(CParser& parser, CObjectRef& reference);
-// Writes key = { id = n type = t } of the reference's id, followed by an empty line in the text form.
-void WriteId(CWriter& writer, int keyId, const CObjectRef& reference);

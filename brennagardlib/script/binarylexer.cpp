@@ -1,7 +1,7 @@
 // CBinaryLexer: decoding of binary token records into tokens.
 #include "brennagardlib/script/binarylexer.h"
 
-#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +12,11 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
+
+// The integers' digits are made side by side in a 64-bit word and stored at once in text order.
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "The binary lexer's digit formatting expects a little-endian machine"
+#endif
 
 namespace {
 
@@ -24,6 +29,91 @@ uint32_t LoadU32(const uint8_t* p) {
 
 uint64_t LoadU64(const uint8_t* p) {
     return static_cast<uint64_t>(LoadU32(p)) | (static_cast<uint64_t>(LoadU32(p + 4)) << 32);
+}
+
+// How a record of an id is decoded: the text of the id, or a payload of one of the value kinds.
+enum EKind : uint8_t {
+    KIND_TEXT,
+    KIND_INT,
+    KIND_UNSIGNED,
+    KIND_DECIMAL,
+    KIND_BOOL,
+    KIND_STRING,
+    KIND_FIXED_POINT64,
+};
+
+// Size of the fixed payload of each kind (0 for a text, 2 for the length field of a string).
+const uint32_t PAYLOAD_SIZE[] = {0, 4, 4, 4, 1, 2, 8};
+
+// What NextToken decodes itself: a short text of a keyword or punctuation, an integer or an unsigned
+// value. Everything else (0, also the value of every entry before the tables are filled) goes to
+// ReadRecord.
+enum EFast : uint8_t { FAST_OTHER = 0, FAST_TEXT, FAST_INT, FAST_UNSIGNED };
+
+// Texts shorter than SLOT bytes are kept in a slot of their own, padded with NULs, so that a keyword's
+// text is copied into the token as one block of fixed size.
+constexpr uint32_t SLOT = 32;
+constexpr size_t STATIC_ID_COUNT = TOKEN_FIRST_DYNAMIC;
+
+// How every id is decoded, and the texts that the registry's id-to-text table holds for the ids below
+// the first dynamic id (the static keywords, then the punctuation). Process-wide and filled once, by
+// the first lexer (FillIdTables); until then it is all zeros, which sends every id to ReadRecord.
+struct SIdTables {
+    // By any 16-bit id: EFast.
+    uint8_t m_fast[65536];
+    // By static id: the decoding kind, the text's length when it fits a slot, the slot, the whole
+    // text and its length.
+    uint8_t m_kind[STATIC_ID_COUNT];
+    uint8_t m_shortLength[STATIC_ID_COUNT];
+    alignas(32) char m_slot[STATIC_ID_COUNT][SLOT];
+    const char* m_text[STATIC_ID_COUNT];
+    uint32_t m_length[STATIC_ID_COUNT];
+};
+
+SIdTables g_ids;
+
+void SetIdText(int id, const char* text, uint32_t length) {
+    if (id < 0 || static_cast<size_t>(id) >= STATIC_ID_COUNT) return;
+    const size_t index = static_cast<size_t>(id);
+    g_ids.m_text[index] = text;
+    g_ids.m_length[index] = length;
+    std::memset(g_ids.m_slot[index], 0, SLOT);
+    if (length < SLOT) {
+        std::memcpy(g_ids.m_slot[index], text, length);
+        g_ids.m_shortLength[index] = static_cast<uint8_t>(length);
+        g_ids.m_fast[index] = FAST_TEXT;
+    } else {
+        g_ids.m_fast[index] = FAST_OTHER;
+    }
+}
+
+bool FillIdTables() {
+    for (size_t id = 0; id < STATIC_ID_COUNT; ++id) {
+        g_ids.m_kind[id] = KIND_TEXT;
+        SetIdText(static_cast<int>(id), "", 0);
+    }
+    const SStaticKeyword* table = CTokenRegistry::GetStaticKeywordTable();
+    for (int i = 0; i < CTokenRegistry::STATIC_TOKEN_COUNT; ++i) {
+        SetIdText(table[i].m_id, table[i].m_text, static_cast<uint32_t>(table[i].m_length));
+    }
+    const std::pair<int, const char*> punctuation[] = {
+        {TOKEN_EQUALS, "="},      {TOKEN_QUOTE, "\""},     {TOKEN_OPEN_BRACE, "{"},
+        {TOKEN_CLOSE_BRACE, "}"}, {TOKEN_OPEN_PAREN, "("}, {TOKEN_CLOSE_PAREN, ")"},
+        {TOKEN_COMMENT, "#"},     {TOKEN_COMMA, ","},      {TOKEN_NEWLINE, "\n"},
+        {TOKEN_TAB, "\t"},        {TOKEN_SPACE, " "},
+    };
+    for (const auto& entry : punctuation) SetIdText(entry.first, entry.second, 1);
+    const std::pair<int, EKind> values[] = {
+        {TOKEN_INT, KIND_INT},   {TOKEN_UNSIGNED, KIND_UNSIGNED}, {TOKEN_DECIMAL, KIND_DECIMAL},
+        {TOKEN_BOOL, KIND_BOOL}, {TOKEN_STRING, KIND_STRING},     {TOKEN_FIXED_POINT64, KIND_FIXED_POINT64},
+    };
+    for (const auto& entry : values) {
+        g_ids.m_kind[static_cast<size_t>(entry.first)] = entry.second;
+        g_ids.m_fast[static_cast<size_t>(entry.first)] = FAST_OTHER;
+    }
+    g_ids.m_fast[TOKEN_INT] = FAST_INT;
+    g_ids.m_fast[TOKEN_UNSIGNED] = FAST_UNSIGNED;
+    return true;
 }
 
 // The two digits of every number below 100.
@@ -49,72 +139,124 @@ char* FormatUnsigned(uint64_t value, char* end) {
     return end;
 }
 
-// The same with a "-" in front of a negative value.
+// Number of decimal digits of the value (1 for 0): the bit length gives the count or one more.
+inline uint32_t CountDigits(uint32_t value) {
+    static const uint32_t POWERS[] = {0,      10,      100,      1000,      10000,
+                                      100000, 1000000, 10000000, 100000000, 1000000000};
+    const uint32_t bits = 32u - static_cast<uint32_t>(__builtin_clz(value | 1u));
+    const uint32_t guess = (bits * 1233u) >> 12;  // bits * log10(2), rounded down
+    return guess + 1u - (value < POWERS[guess] ? 1u : 0u);
+}
 
-char* FormatSigned(int64_t value, char* end) {
+// Below this an integer's digits fit the one word of FormatSmall.
+constexpr uint32_t SMALL_LIMIT = 100000000u;
+
+// Writes the decimal text of a value below SMALL_LIMIT, with a "-" when `negative` (0 or 1), at the
+// start of `out` (room for 9 bytes); returns its length. The eight digits are made side by side in
+// one 64-bit word (two groups of four, then four of two, then eight of one, the first digit in the
+// lowest byte), shifted past the leading zeros and stored at once.
+inline uint32_t FormatSmall(uint32_t value, uint32_t negative, char* out) {
+    uint64_t v = (value / 10000u) | (static_cast<uint64_t>(value % 10000u) << 32);
+    uint64_t t = ((v * 10486u) >> 20) & 0x0000007F0000007Full;
+    v = t | ((v - t * 100u) << 16);
+    t = ((v * 103u) >> 10) & 0x000F000F000F000Full;
+    v = t | ((v - t * 10u) << 8);
+    v += 0x3030303030303030ull;
+    // The digit count comes from the value itself, in parallel with the digits.
+    const uint32_t count = CountDigits(value);
+    v >>= 8 * (8 - count);
+    out[0] = '-';
+    std::memcpy(out + negative, &v, 8);
+    return count + negative;
+}
+
+// Writes the decimal text of a 64-bit signed value at the start of `out`; returns its length.
+size_t FormatInt64(int64_t value, char* out) {
+    char digits[24];
+    char* const end = digits + sizeof(digits);
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     char* start = FormatUnsigned(magnitude, end);
     if (value < 0) *--start = '-';
-    return start;
+    const size_t length = static_cast<size_t>(end - start);
+    std::memcpy(out, start, length);
+    return length;
 }
 
-// The text of an id whose text never changes: a static keyword or punctuation.
-struct SFixedText {
-    const char* m_text;
-    uint32_t m_length;
-};
+// Writes the decimal text of a 32-bit magnitude, with a "-" when `negative`, at the start of `out`.
+size_t FormatInt32(uint32_t magnitude, uint32_t negative, char* out) {
+    if (magnitude < SMALL_LIMIT) return FormatSmall(magnitude, negative, out);
+    return FormatInt64(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude), out);
+}
 
-// Sets a token's type and text. Short texts are copied inline: the token's own setter copies through a
-// library call, which costs more than the copy itself for the few characters of a keyword or number.
-inline void SetToken(CToken& token, int type, const char* text, size_t length) {
-    if (length <= 16) {
-        token.Reset(type);
-        for (size_t i = 0; i < length; ++i) token.AppendChar(text[i]);
-    } else {
-        token.Set(type, text, length);
+// Writes "%.3f" of the value at the start of `out` (room for a token's text); returns its length.
+// A float times 1000 is exact in a double (24 bits of mantissa times 10 bits), so rounding it to an
+// integer as the current rounding mode does (ties to even by default) gives the digits printf gives;
+// very large values, infinities and NaN go to printf itself.
+size_t FormatDecimal(float value, char* out) {
+    const double scaled = static_cast<double>(value) * 1000.0;
+    if (!(std::fabs(scaled) < 1.0e15)) {
+        const int length = std::snprintf(out, CToken::MAX_TEXT_LENGTH + 1, "%.3f", static_cast<double>(value));
+        if (length <= 0) return 0;
+        return length > CToken::MAX_TEXT_LENGTH ? static_cast<size_t>(CToken::MAX_TEXT_LENGTH)
+                                                : static_cast<size_t>(length);
+    }
+    const uint64_t rounded = static_cast<uint64_t>(std::fabs(std::nearbyint(scaled)));
+    char digits[32];
+    char* const end = digits + sizeof(digits);
+    const uint32_t fraction = static_cast<uint32_t>(rounded % 1000);
+    char* start = end - 4;
+    start[0] = '.';
+    start[1] = static_cast<char>('0' + fraction / 100);
+    start[2] = DIGIT_PAIRS[(fraction % 100) * 2];
+    start[3] = DIGIT_PAIRS[(fraction % 100) * 2 + 1];
+    start = FormatUnsigned(rounded / 1000, start);
+    // printf keeps the sign of a negative value that rounds to zero ("-0.000").
+    if (std::signbit(value)) *--start = '-';
+    const size_t length = static_cast<size_t>(end - start);
+    std::memcpy(out, start, length);
+    return length;
+}
+
+// Sets the token from the fixed payload of a value kind (KIND_STRING excluded).
+void SetValueToken(CToken& token, uint32_t kind, const unsigned char* payload) {
+    char* text = token.GetWritableText();
+    switch (kind) {
+        case KIND_INT: {
+            const uint32_t value = LoadU32(payload);
+            const uint32_t negative = value >> 31;
+            token.CommitText(TOKEN_INT, FormatInt32(negative ? 0u - value : value, negative, text));
+            return;
+        }
+        case KIND_UNSIGNED:
+            token.CommitText(TOKEN_INT, FormatInt32(LoadU32(payload), 0, text));
+            return;
+        case KIND_DECIMAL: {
+            const uint32_t bits = LoadU32(payload);
+            float value;
+            std::memcpy(&value, &bits, sizeof(value));
+            token.CommitText(TOKEN_DECIMAL, FormatDecimal(value, text));
+            return;
+        }
+        case KIND_BOOL:
+            if (payload[0] != 0) {
+                std::memcpy(text, "yes", 4);
+                token.CommitText(TOKEN_BOOL, 3);
+            } else {
+                std::memcpy(text, "no", 3);
+                token.CommitText(TOKEN_BOOL, 2);
+            }
+            return;
+        default:
+            token.CommitText(TOKEN_FIXED_POINT64, FormatInt64(static_cast<int64_t>(LoadU64(payload)), text));
+            return;
     }
 }
 
 }  // namespace
 
-// The texts of every id below the first dynamic id, as the registry's id-to-text table holds them: the
-// static keywords, then the punctuation. Built once; keywords then cost no registry call.
-class CBinaryLexer::CFixedTexts {
-public:
-    CFixedTexts() {
-        m_texts.fill({"", 0});
-        const SStaticKeyword* table = CTokenRegistry::GetStaticKeywordTable();
-        for (int i = 0; i < CTokenRegistry::STATIC_TOKEN_COUNT; ++i) {
-            if (table[i].m_id >= 0 && table[i].m_id < static_cast<int>(m_texts.size())) {
-                m_texts[static_cast<size_t>(table[i].m_id)] = {table[i].m_text,
-                                                               static_cast<uint32_t>(table[i].m_length)};
-            }
-        }
-        const std::pair<int, const char*> punctuation[] = {
-            {TOKEN_EQUALS, "="},      {TOKEN_QUOTE, "\""},     {TOKEN_OPEN_BRACE, "{"},
-            {TOKEN_CLOSE_BRACE, "}"}, {TOKEN_OPEN_PAREN, "("}, {TOKEN_CLOSE_PAREN, ")"},
-            {TOKEN_COMMENT, "#"},     {TOKEN_COMMA, ","},      {TOKEN_NEWLINE, "\n"},
-            {TOKEN_TAB, "\t"},        {TOKEN_SPACE, " "},
-        };
-        for (const auto& entry : punctuation) m_texts[static_cast<size_t>(entry.first)] = {entry.second, 1};
-    }
-    // The text of an id, or null when its text may change (a dynamic id) or it has none here.
-    const SFixedText* Find(int id) const {
-        if (id < 0 || static_cast<size_t>(id) >= m_texts.size()) return nullptr;
-        return &m_texts[static_cast<size_t>(id)];
-    }
-
-private:
-    std::array<SFixedText, TOKEN_FIRST_DYNAMIC> m_texts;
-};
-
-const CBinaryLexer::CFixedTexts& CBinaryLexer::GetFixedTexts() {
-    static const CFixedTexts texts;
-    return texts;
-}
-
-CBinaryLexer::CBinaryLexer(CFile* file, bool ownsFile)
-    : CLexer(file, ownsFile), m_fixedTexts(&GetFixedTexts()) {
+CBinaryLexer::CBinaryLexer(CFile* file, bool ownsFile) : CLexer(file, ownsFile) {
+    static const bool filled = FillIdTables();
+    (void)filled;
     if (dynamic_cast<CBufferedDiscFile*>(file) != nullptr) {
         // Its block reads succeed without reading anything: the same bytes would be records forever.
         m_ended = true;
@@ -127,6 +269,31 @@ CBinaryLexer::~CBinaryLexer() = default;
 
 bool CBinaryLexer::NextToken() {
     if (TakeHeldBack()) return GetLastResult();
+    if (m_aheadPos < m_fastEnd) {
+        // The bulk of every stream, decoded here from the block: keywords and punctuation with a short
+        // text (one block copy of the padded text), and integers.
+        const unsigned char* const record = m_ahead + m_aheadPos;
+        const uint32_t id = LoadU16(record);
+        const uint32_t fast = g_ids.m_fast[id];
+        if (fast == FAST_TEXT) {
+            std::memcpy(m_token.GetWritableText(), g_ids.m_slot[id], SLOT);
+            m_token.CommitText(static_cast<int>(id), g_ids.m_shortLength[id]);
+            m_aheadPos += 2;
+            m_lastResult = 1;
+            return true;
+        }
+        if (fast != FAST_OTHER) {
+            const uint32_t raw = LoadU32(record + 2);
+            const uint32_t negative = (fast == FAST_INT ? 1u : 0u) & (raw >> 31);
+            const uint32_t magnitude = negative ? 0u - raw : raw;
+            if (magnitude < SMALL_LIMIT) {
+                m_token.CommitText(TOKEN_INT, FormatSmall(magnitude, negative, m_token.GetWritableText()));
+                m_aheadPos += 6;
+                m_lastResult = 1;
+                return true;
+            }
+        }
+    }
     const bool result = ReadRecord();
     m_lastResult = result ? 1 : 0;
     return result;
@@ -142,101 +309,103 @@ const unsigned char* CBinaryLexer::TakeSlow(uint32_t size) {
     return m_file->Read(m_ahead, size) ? m_ahead : nullptr;
 }
 
+void CBinaryLexer::SetIdToken(uint32_t id) {
+    if (id < STATIC_ID_COUNT) {
+        m_token.Set(static_cast<int>(id), g_ids.m_text[id], g_ids.m_length[id]);
+        return;
+    }
+    const std::string& text = CTokenRegistry::GetTokenTextRef(static_cast<int>(id));
+    m_token.Set(static_cast<int>(id), text.data(), text.size());
+}
+
 bool CBinaryLexer::ReadRecord() {
+    if (m_aheadPos >= m_fastEnd) return ReadRecordSlow();
+    // The record's id and any fixed payload lie whole in the block: decoded in place.
+    const unsigned char* const record = m_ahead + m_aheadPos;
+    const uint32_t id = LoadU16(record);
+    const uint32_t available = m_aheadEnd - m_aheadPos;
+    const uint32_t kind = id < STATIC_ID_COUNT ? g_ids.m_kind[id] : static_cast<uint32_t>(KIND_TEXT);
+    if (kind == KIND_TEXT) {
+        m_aheadPos += 2;
+        SetIdToken(id);
+        return true;
+    }
+    if (kind == KIND_STRING) {
+        const uint32_t length = LoadU16(record + 2);
+        if (length > static_cast<uint32_t>(CToken::MAX_TEXT_LENGTH) || available - 4 < length) {
+            return ReadRecordSlow();
+        }
+        std::memcpy(m_token.GetWritableText(), record + 4, length);
+        m_token.CommitText(TOKEN_STRING, length);
+        m_aheadPos += 4 + length;
+        return true;
+    }
+    SetValueToken(m_token, kind, record + 2);
+    m_aheadPos += 2 + PAYLOAD_SIZE[kind];
+    return true;
+}
+
+bool CBinaryLexer::ReadRecordSlow() {
+    const bool result = DecodeSlow();
+    UpdateFastEnd();
+    return result;
+}
+
+bool CBinaryLexer::DecodeSlow() {
     if (m_ended || m_file == nullptr) return false;
     if (m_aheadPos == m_aheadEnd && !m_file->HasMore()) return false;
     const unsigned char* bytes = Take(2);
     if (bytes == nullptr) return false;
-    const int id = LoadU16(bytes);
+    const uint32_t id = LoadU16(bytes);
+    const uint32_t kind = id < STATIC_ID_COUNT ? g_ids.m_kind[id] : static_cast<uint32_t>(KIND_TEXT);
 
-    char digits[24];
-    char* const end = digits + sizeof(digits);
-    switch (id) {
-        case TOKEN_INT:
-        case TOKEN_UNSIGNED: {
-            bytes = TakePayload(4);
-            const uint32_t value = bytes != nullptr ? LoadU32(bytes) : 0;
-            const char* start =
-                id == TOKEN_INT ? FormatSigned(static_cast<int32_t>(value), end) : FormatUnsigned(value, end);
-            SetToken(m_token, TOKEN_INT, start, static_cast<size_t>(end - start));
-            return true;
-        }
-        case TOKEN_DECIMAL: {
-            float value = 0.0f;
-            bytes = TakePayload(4);
-            if (bytes != nullptr) {
-                const uint32_t bits = LoadU32(bytes);
-                std::memcpy(&value, &bits, sizeof(value));
-            }
-            // "%.3f" of the largest float has 39 integer digits: the token's room is plenty.
-            char text[CToken::MAX_TEXT_LENGTH + 1];
-            const int length = std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(value));
-            SetToken(m_token, TOKEN_DECIMAL, text, length > 0 ? static_cast<size_t>(length) : 0);
-            return true;
-        }
-        case TOKEN_BOOL: {
-            bytes = TakePayload(1);
-            if (bytes != nullptr && bytes[0] != 0) {
-                SetToken(m_token, TOKEN_BOOL, "yes", 3);
-            } else {
-                SetToken(m_token, TOKEN_BOOL, "no", 2);
-            }
-            return true;
-        }
-        case TOKEN_STRING: {
-            bytes = TakePayload(2);
-            const uint32_t length = bytes != nullptr ? LoadU16(bytes) : 0;
-            const uint32_t kept = length < static_cast<uint32_t>(CToken::MAX_TEXT_LENGTH)
-                                      ? length
-                                      : static_cast<uint32_t>(CToken::MAX_TEXT_LENGTH);
-            if (kept == 0) {
-                SetToken(m_token, TOKEN_STRING, "", 0);
-            } else if ((bytes = TakePayload(kept)) != nullptr) {
-                SetToken(m_token, TOKEN_STRING, reinterpret_cast<const char*>(bytes), kept);
-            } else {
-                // Cut short by the end of the data: keep the bytes that are there.
-                char text[CToken::MAX_TEXT_LENGTH + 1];
-                uint32_t have = 0;
-                if (HasReadAhead()) {
-                    have = m_aheadEnd - m_aheadPos;
-                    if (have > kept) have = kept;
-                    std::memcpy(text, m_ahead + m_aheadPos, have);
-                    m_aheadPos += have;
-                } else {
-                    while (have < kept && m_file->Read(text + have, 1)) ++have;
-                }
-                SetToken(m_token, TOKEN_STRING, text, have);
-                return true;
-            }
-            if (length > kept) {
-                // Too long for a token: drop the rest, so that it is not read as records.
-                uint32_t rest = length - kept;
-                while (rest > 0) {
-                    const uint32_t chunk = rest < 256u ? rest : 256u;
-                    if (TakePayload(chunk) == nullptr) break;
-                    rest -= chunk;
-                }
-                Log("binarylexer", __LINE__, LOGCAT_BRENNAGARD_ERROR)
-                    << "Binary string record of " << length << " bytes cut to " << CToken::MAX_TEXT_LENGTH
-                    << " in file: \"" << GetFileName() << "\"" << std::endl;
-            }
-            return true;
-        }
-        case TOKEN_FIXED_POINT64: {
-            bytes = TakePayload(8);
-            const uint64_t value = bytes != nullptr ? LoadU64(bytes) : 0;
-            const char* start = FormatSigned(static_cast<int64_t>(value), end);
-            SetToken(m_token, TOKEN_FIXED_POINT64, start, static_cast<size_t>(end - start));
-            return true;
-        }
-        default: {
-            if (const SFixedText* fixed = m_fixedTexts->Find(id)) {
-                SetToken(m_token, id, fixed->m_text, fixed->m_length);
-                return true;
-            }
-            const std::string& text = CTokenRegistry::GetTokenTextRef(id);
-            SetToken(m_token, id, text.data(), text.size());
-            return true;
-        }
+    if (kind == KIND_TEXT) {
+        SetIdToken(id);
+        return true;
     }
+    if (kind != KIND_STRING) {
+        // A payload cut short reads as zero bytes: the value 0, "0.000" or "no".
+        static const unsigned char ZEROS[8] = {};
+        bytes = TakePayload(PAYLOAD_SIZE[kind]);
+        SetValueToken(m_token, kind, bytes != nullptr ? bytes : ZEROS);
+        return true;
+    }
+
+    bytes = TakePayload(2);
+    const uint32_t length = bytes != nullptr ? LoadU16(bytes) : 0;
+    const uint32_t kept = length < static_cast<uint32_t>(CToken::MAX_TEXT_LENGTH)
+                              ? length
+                              : static_cast<uint32_t>(CToken::MAX_TEXT_LENGTH);
+    if (kept == 0) {
+        m_token.CommitText(TOKEN_STRING, 0);
+    } else if ((bytes = TakePayload(kept)) != nullptr) {
+        m_token.Set(TOKEN_STRING, reinterpret_cast<const char*>(bytes), kept);
+    } else {
+        // Cut short by the end of the data: keep the bytes that are there.
+        char* text = m_token.GetWritableText();
+        uint32_t have = 0;
+        if (HasReadAhead()) {
+            have = m_aheadEnd - m_aheadPos;
+            if (have > kept) have = kept;
+            std::memcpy(text, m_ahead + m_aheadPos, have);
+            m_aheadPos += have;
+        } else {
+            while (have < kept && m_file->Read(text + have, 1)) ++have;
+        }
+        m_token.CommitText(TOKEN_STRING, have);
+        return true;
+    }
+    if (length > kept) {
+        // Too long for a token: drop the rest, so that it is not read as records.
+        uint32_t rest = length - kept;
+        while (rest > 0) {
+            const uint32_t chunk = rest < 256u ? rest : 256u;
+            if (TakePayload(chunk) == nullptr) break;
+            rest -= chunk;
+        }
+        Log("binarylexer", __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Binary string record of " << length << " bytes cut to " << CToken::MAX_TEXT_LENGTH
+            << " in file: \"" << GetFileName() << "\"" << std::endl;
+    }
+    return true;
 }

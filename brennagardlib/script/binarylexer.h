@@ -30,8 +30,25 @@ public:
     bool IsBinary() const override { return true; }
 
 private:
-    // Reads one record into the current token.
+    // Longest record with a fixed-size payload (a 64-bit value): a record that starts at least this
+    // far before the end of the read-ahead block lies whole in it, except a string's text.
+    static constexpr uint32_t MAX_FIXED_RECORD = 10;
+
+    // The records that NextToken does not decode itself (strings, the rarer values, dynamic ids, long
+    // texts): straight from the block when the record lies whole there, else ReadRecordSlow.
     bool ReadRecord();
+    // Reads one record through Take, which refills the block or reads files without one, and then
+    // updates m_fastEnd.
+    bool ReadRecordSlow();
+    // The record reading of ReadRecordSlow; handles every damaged form (cut payloads, overlong
+    // strings).
+    bool DecodeSlow();
+    // The current token from the text of an id without payload (keyword, punctuation, dynamic word).
+    void SetIdToken(uint32_t id);
+    // Recomputes m_fastEnd after the block or m_ended changed.
+    void UpdateFastEnd() {
+        m_fastEnd = !m_ended && m_aheadEnd >= MAX_FIXED_RECORD ? m_aheadEnd - (MAX_FIXED_RECORD - 1) : 0;
+    }
     // The next `size` bytes (at most the read-ahead block's size), consumed; null when the data holds
     // fewer. Inline over the read-ahead block of a memory or disc file.
     const unsigned char* Take(uint32_t size) {
@@ -53,10 +70,7 @@ private:
 
     // Set once a payload was cut short: nothing after it can be trusted to start a record.
     bool m_ended = false;
-    // The texts of the static keywords and punctuation, indexed by id.
-    class CFixedTexts;
-    const CFixedTexts* m_fixedTexts;
-
-    // The process-wide table of fixed texts, built on first use.
-    static const CFixedTexts& GetFixedTexts();
+    // While the read position is below this, a whole record with a fixed-size payload lies in the
+    // read-ahead block (0 once the stream has ended): one comparison guards NextToken's own decoding.
+    uint32_t m_fastEnd = 0;
 };

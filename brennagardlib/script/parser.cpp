@@ -5,6 +5,8 @@
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/lexer.h"
 #include "brennagardlib/script/parsehandler.h"
@@ -459,4 +461,94 @@ bool CParser::ReadFixedPointArray(CFixedPoint* array, size_t size) {
         ++index;
     }
     return m_errorCount == errorsBefore;
+}
+
+void CParser::ReadFixedPointList(std::vector<CFixedPoint>& table) {
+    if (!IsValueBlock()) {
+        // Leaving the table as it is keeps the statements after the value readable as statements.
+        AddError(MALFORMED, m_value.GetText(), static_cast<size_t>(m_value.GetLength()));
+        return;
+    }
+    size_t position = 0;
+    while (NextListValue()) {
+        if (position < table.size()) {
+            CFixedPoint value;
+            m_value.ToFixedPoint(value);
+            table[position++] = value;
+        }
+    }
+}
+
+void CParser::ReadBoolArray(bool* target, size_t size) {
+    size_t index = 0;
+    while (NextListValue()) {
+        if (index < size) {
+            ReadBool(target[index]);
+        } else if (index == size) {
+            ReportMalformed();
+        }
+        ++index;
+    }
+}
+
+void CParser::ReadDigitList(std::vector<uint8_t>& target) {
+    while (NextListValue()) {
+        uint8_t digit = 0;
+        if (ReadDigit(digit)) target.push_back(digit);
+    }
+}
+
+// ---- Object ids ----
+
+void CParser::ReadIdStatement(uint32_t& id, uint16_t& type, bool& ok) {
+    const int key = GetKeyId();
+    const bool known = key == TOKEN_ID || key == TOKEN_TYPE || key == TOKEN_IDTYPE || key == TOKEN_MACHINEID;
+    if (!known || IsValueBlock()) {
+        // Another key, or a block where a number belongs: passed over whole, so the braces stay balanced.
+        AddError(MALFORMED, m_key.GetText(), static_cast<size_t>(m_key.GetLength()));
+        SkipValue();
+        ok = false;
+        return;
+    }
+    if (key == TOKEN_ID) {
+        unsigned int number = id;
+        m_value.ToUnsigned(number);
+        id = number;
+    } else if (key == TOKEN_TYPE || key == TOKEN_IDTYPE) {
+        m_value.ToUShort(type);
+    }
+}
+
+bool CParser::ReadId(CId& target) {
+    uint32_t id = 0;
+    uint16_t type = 0;
+    bool ok = true;
+    if (IsValueBlock()) {
+        // Every statement up to the block's own "}": the value never reaches beyond its block.
+        while (!AtBlockEnd()) {
+            if (!Next()) break;
+            ReadIdStatement(id, type, ok);
+        }
+        ConsumeBlockEnd();
+    } else {
+        // A plain value: the outer statement is the only one.
+        ReadIdStatement(id, type, ok);
+    }
+    target = CId(static_cast<int32_t>(type), id);
+    return ok;
+}
+
+bool CParser::ReadId(CNamedObjectRef& reference) {
+    CId id;
+    const bool ok = ReadId(id);
+    reference.SetId(id);
+    reference.SetName(m_sessionName);
+    return ok;
+}
+
+bool CParser::ReadId(CObjectRef& reference) {
+    CId id;
+    const bool ok = ReadId(id);
+    reference.SetId(id);
+    return ok;
 }

@@ -1,6 +1,7 @@
 // CParser: reads the token stream of a lexer as statements and typed values, collecting errors.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +14,10 @@
 
 class CByteBuffer;
 class CFixedPoint;
+class CId;
 class CLexer;
+class CNamedObjectRef;
+class CObjectRef;
 class CParseHandler;
 class CPersistent;
 
@@ -210,7 +214,35 @@ public:
         return ReadFixedPointArray(array, N);
     }
 
+    // Numbers into table[0], table[1], ... (a text that is no number stores 0); values past the
+    // table's size are read and dropped. A value that is not a block records "Malformed" and leaves
+    // the table as it is.
+    void ReadFixedPointList(std::vector<CFixedPoint>& table);
+    // yes/no values into target[0], target[1], ...; values past `size` are recorded as "Malformed"
+    // once and skipped.
+    void ReadBoolArray(bool* target, size_t size);
+    template <size_t N>
+    void ReadBoolArray(std::array<bool, N>& target) {
+        ReadBoolArray(target.data(), N);
+    }
+    // One-digit values appended to the list (a value that does not convert is not appended).
+    void ReadDigitList(std::vector<uint8_t>& target);
+
+    // ---- Object ids ----
+
+    // Reads the block { id = n type = t } that is the current statement's value (idtype is accepted
+    // for type, machineid is ignored, other keys are "Malformed"), up to and including its "}". A
+    // plain value is taken as one statement under the outer key. The type is read as a 16-bit number.
+    // False after an error.
+    bool ReadId(CId& target);
+    // Reads an id block into the reference: no object, the id read, the session name.
+    bool ReadId(CNamedObjectRef& reference);
+    // Reads an id block into the reference: no object, the id read.
+    bool ReadId(CObjectRef& reference);
+
 private:
+    // One statement of an id block into id and type (ReadId).
+    void ReadIdStatement(uint32_t& id, uint16_t& type, bool& ok);
     // Reads `count` numbers of a { ... } block into values (ReadFloat3, ReadFloat4).
     bool ReadFloatBlock(float* const* values, int count);
     // Reads { x = a y = b }, handing each number token to `store` with its index (0 for x, 1 for y).

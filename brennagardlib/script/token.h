@@ -79,6 +79,20 @@ public:
         m_length = 0;
         m_text[0] = '\0';
     }
+    // The text buffer (MAX_TEXT_LENGTH + 1 bytes), for decoders that build a text in place, writing
+    // whole blocks at once; CommitText then sets the length. The current text is not kept.
+    char* GetWritableText() { return m_text; }
+    // Sets the type and the length of a text written into GetWritableText (cut to 255) and ends it
+    // with a NUL.
+    void CommitText(int type, size_t length)
+    {
+        if (length > static_cast<size_t>(MAX_TEXT_LENGTH)) {
+            length = MAX_TEXT_LENGTH;
+        }
+        m_type = type;
+        m_length = static_cast<int32_t>(length);
+        m_text[length] = '\0';
+    }
     // Appends one character; false (and nothing appended) when the text is already 255 long.
     bool AppendChar(char c)
     {

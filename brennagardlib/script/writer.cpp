@@ -10,8 +10,10 @@
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/file.h"
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/persistent.h"
 #include "brennagardlib/script/token.h"
@@ -151,7 +153,7 @@ void CWriter::WriteBinaryToken(const CToken& token) {
     m_file->WriteData(record, size);
 }
 
-void CWriter::WriteId(int id) {
+void CWriter::WriteKeywordToken(int id) {
     const std::string& text = CTokenRegistry::GetTokenTextRef(id);
     // In the text form a keyword is its word, also the keyword 399, whose token type would otherwise
     // be written as a 64-bit fixed-point number.
@@ -159,7 +161,7 @@ void CWriter::WriteId(int id) {
 }
 
 void CWriter::WriteRepeated(int id, int count) {
-    for (int i = 0; i < count; ++i) WriteId(id);
+    for (int i = 0; i < count; ++i) WriteKeywordToken(id);
 }
 
 void CWriter::WriteIndent() {
@@ -190,7 +192,7 @@ int CWriter::EndBlock() {
 
 void CWriter::WriteKey(int keyId) {
     WriteIndent();
-    WriteId(keyId);
+    WriteKeywordToken(keyId);
     WriteToken(EQUALS);
 }
 
@@ -267,7 +269,7 @@ void CWriter::WriteFixedPoint(const std::string& name, const CFixedPoint& value)
 
 void CWriter::WriteKeyword(int keyId, int id) {
     WriteKey(keyId);
-    WriteId(id);
+    WriteKeywordToken(id);
     WriteToken(NEWLINE);
 }
 
@@ -334,7 +336,46 @@ void CWriter::WriteFixedPoint3(int keyId, const CFixedPoint& a, const CFixedPoin
     EndBlock();
 }
 
-void CWriter::WriteKeywordToken(int id) { WriteId(id); }
+void CWriter::WriteBoolArray(int keyId, const bool* values, size_t count) {
+    WriteKey(keyId);
+    BeginBlock();
+    WriteIndent();
+    for (size_t i = 0; i < count; ++i) {
+        WriteToken(CToken(values[i]));
+        if (!m_binary) WriteToken(SPACE);
+    }
+    WriteToken(NEWLINE);
+    EndBlock();
+}
+
+void CWriter::WriteByteList(int keyId, const std::vector<uint8_t>& values) {
+    if (values.empty()) return;
+    WriteKey(keyId);
+    BeginBlock();
+    for (uint8_t value : values) {
+        WriteToken(CToken(static_cast<int>(value)));
+        if (!m_binary) WriteToken(SPACE);
+    }
+    EndBlock();
+}
+
+void CWriter::WriteIdBlock(const CId& id) {
+    BeginBlock();
+    WriteUnsigned(TOKEN_ID, id.GetId());
+    WriteUnsigned(TOKEN_TYPE, static_cast<unsigned int>(id.GetType()));
+    EndBlock();
+}
+
+void CWriter::WriteId(int keyId, const CId& id) {
+    WriteKey(keyId);
+    WriteIdBlock(id);
+}
+
+void CWriter::WriteId(int keyId, const CObjectRef& reference) {
+    WriteKey(keyId);
+    WriteIdBlock(reference.GetId());
+    WriteToken(NEWLINE);
+}
 
 void CWriter::WriteObject(int keyId, const CPersistent& object) {
     WriteKey(keyId);

@@ -1,6 +1,8 @@
 // CWriter: writes script data as statements in the text form or the binary token form.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 class CByteBuffer;
 class CFile;
 class CFixedPoint;
+class CId;
+class CObjectRef;
 class CPersistent;
 class CPoint;
 class CToken;
@@ -74,8 +78,24 @@ public:
     void WriteLongString(int keyId, const CByteBuffer& buffer);
     // key={ a b c } of three fixed-point values (a space after each in the text form).
     void WriteFixedPoint3(int keyId, const CFixedPoint& a, const CFixedPoint& b, const CFixedPoint& c);
-    // The bare token of a keyword id with its registry text: no key, "=" or newline.
+    // The bare token of a keyword id with its registry text: no key, "=" or newline. In the text form
+    // a keyword is always its word (also the keyword 399, whose type is that of 64-bit fixed points).
     void WriteKeywordToken(int id);
+    // key={ yes no ... } with the values on one indented line (a space after each in the text form).
+    void WriteBoolArray(int keyId, const bool* values, size_t count);
+    template <size_t N>
+    void WriteBoolArray(int keyId, const std::array<bool, N>& values) {
+        WriteBoolArray(keyId, values.data(), N);
+    }
+    // key={ 0 1 ... } of small numbers (a space after each in the text form); nothing for no values.
+    void WriteByteList(int keyId, const std::vector<uint8_t>& values);
+
+    // The block { id = n type = t } of an object id.
+    void WriteIdBlock(const CId& id);
+    // key = { id = n type = t }.
+    void WriteId(int keyId, const CId& id);
+    // key = { id = n type = t } of the reference's id, followed by an empty line in the text form.
+    void WriteId(int keyId, const CObjectRef& reference);
 
     // key= followed by the object's block.
     void WriteObject(int keyId, const CPersistent& object);
@@ -95,8 +115,6 @@ public:
     CFile* GetFile() const { return m_file; }
 
 private:
-    // WriteToken of the registry text of an id (keywords and punctuation).
-    void WriteId(int id);
     // The binary branch of WriteToken.
     void WriteBinaryToken(const CToken& token);
     // The value token of a fixed-point number in the current form.

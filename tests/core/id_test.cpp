@@ -82,7 +82,7 @@ TEST_F(IdTest, ReadIdForms) {
         auto parser = TextParser(c.m_text);
         ASSERT_TRUE(parser->Next());
         CId id(99, 99);
-        EXPECT_EQ(c.m_ok, ReadId(*parser, id));
+        EXPECT_EQ(c.m_ok, parser->ReadId(id));
         EXPECT_EQ(c.m_expected, id);
         EXPECT_EQ(c.m_ok, parser->IsOk());
         ASSERT_TRUE(parser->Next());
@@ -97,7 +97,7 @@ TEST_F(IdTest, ReadIdOfAOneStatementBlockLeavesTheEnclosingBlockAlone) {
     ASSERT_TRUE(parser->Next());
     ASSERT_TRUE(parser->Next());
     CId id;
-    EXPECT_TRUE(ReadId(*parser, id));
+    EXPECT_TRUE(parser->ReadId(id));
     EXPECT_EQ(CId(0, 17), id);
     EXPECT_TRUE(parser->AtBlockEnd());
     EXPECT_TRUE(parser->PeekToken().Is(TOKEN_CLOSE_BRACE));
@@ -110,14 +110,14 @@ TEST_F(IdTest, ReadIdOfAPlainValueTakesTheOuterStatementOnly) {
     auto parser = TextParser("id = 17 next = 7");
     ASSERT_TRUE(parser->Next());
     CId id;
-    EXPECT_TRUE(ReadId(*parser, id));
+    EXPECT_TRUE(parser->ReadId(id));
     EXPECT_EQ(CId(0, 17), id);
     ASSERT_TRUE(parser->Next());
     EXPECT_STREQ("next", parser->GetKeyToken().GetText());
 
     auto other = TextParser("owner = 17 next = 7");
     ASSERT_TRUE(other->Next());
-    EXPECT_FALSE(ReadId(*other, id));
+    EXPECT_FALSE(other->ReadId(id));
     EXPECT_EQ(CId(), id);
     ASSERT_EQ(1, other->GetErrorCount());
     EXPECT_EQ("Malformed", other->GetErrors().GetHead()->GetValue().m_message);
@@ -132,13 +132,13 @@ TEST_F(IdTest, ReadIdAtTheEndOfTheInput) {
         auto parser = TextParser(text);
         ASSERT_TRUE(parser->Next());
         CId id;
-        ReadId(*parser, id);
+        parser->ReadId(id);
         EXPECT_FALSE(parser->Next());
     }
 }
 
 TEST_F(IdTest, WriteIdTextForm) {
-    const std::string text = WriteText([](CWriter& writer) { WriteId(writer, TOKEN_ID, CId(45, 17)); });
+    const std::string text = WriteText([](CWriter& writer) { writer.WriteId(TOKEN_ID, CId(45, 17)); });
     EXPECT_EQ("id=\n{\nid=17\ntype=45\n}\n", text);
 }
 
@@ -147,7 +147,7 @@ TEST_F(IdTest, IdBlockRoundTripsInTextAndBinary) {
     for (const bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "binary" : "text");
         const CByteBuffer bytes = WriteToMemory(binary, [&](CWriter& writer) {
-            for (const CId& id : ids) WriteId(writer, TOKEN_ID, id);
+            for (const CId& id : ids) writer.WriteId(TOKEN_ID, id);
             writer.WriteInt(TOKEN_SIZE, 7);
         });
         auto parser = ParserOver(bytes, binary);
@@ -155,7 +155,7 @@ TEST_F(IdTest, IdBlockRoundTripsInTextAndBinary) {
             ASSERT_TRUE(parser->Next());
             EXPECT_EQ(TOKEN_ID, parser->GetKeyId());
             CId id(1, 1);
-            EXPECT_TRUE(ReadId(*parser, id));
+            EXPECT_TRUE(parser->ReadId(id));
             EXPECT_EQ(expected, id);
         }
         ASSERT_TRUE(parser->Next());
@@ -407,14 +407,14 @@ TEST_F(IdTest, SaveCountersRoundTrip) {
         const std::vector<CId> counters = CollectIdCounters();
         const CByteBuffer bytes = WriteToMemory(true, [&](CWriter& writer) {
             for (const CId& counter : counters) {
-                if (counter.GetId() != 0) WriteId(writer, TOKEN_ID, counter);
+                if (counter.GetId() != 0) writer.WriteId(TOKEN_ID, counter);
             }
         });
         InitIdRegistry(0, 1);
         auto parser = ParserOver(bytes, true);
         while (parser->Next()) {
             CId counter;
-            ReadId(*parser, counter);
+            parser->ReadId(counter);
             RestoreIdCounter(counter);
         }
     }

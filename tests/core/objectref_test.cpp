@@ -96,7 +96,7 @@ TEST_F(ObjectRefTest, ReadCarriesTheSessionName) {
     auto parser = TextParser("owner = { id = 17 type = 45 } next = 1", "UNNAMED_SESSION");
     ASSERT_TRUE(parser->Next());
     CNamedObjectRef reference("");
-    EXPECT_TRUE(ReadId(*parser, reference));
+    EXPECT_TRUE(parser->ReadId(reference));
     EXPECT_EQ(nullptr, reference.GetObject());
     EXPECT_EQ(CId(45, 17), reference.GetId());
     EXPECT_EQ("UNNAMED_SESSION", reference.GetName());
@@ -109,7 +109,7 @@ TEST_F(ObjectRefTest, ReadingAReferenceToAMissingIdGivesNull) {
     auto parser = TextParser("owner = { id = 999 type = 45 }");
     ASSERT_TRUE(parser->Next());
     CNamedObjectRef reference("");
-    EXPECT_TRUE(ReadId(*parser, reference));
+    EXPECT_TRUE(parser->ReadId(reference));
     EXPECT_EQ(nullptr, FindById(reference.GetId()));
     EXPECT_EQ(nullptr, reference.Resolve());
 }
@@ -118,7 +118,7 @@ TEST_F(ObjectRefTest, WrittenAsIdBlockFollowedByAnEmptyLine) {
     CRefTarget target(CId(45, 17), "Ulf");
     const CNamedObjectRef reference(&target);
     const std::string text = WriteText([&](CWriter& writer) {
-        WriteId(writer, TOKEN_ID, reference);
+        writer.WriteId(TOKEN_ID, reference);
         writer.WriteInt(TOKEN_SIZE, 1);
     });
     EXPECT_EQ("id=\n{\nid=17\ntype=45\n}\n\nsize=1\n", text);
@@ -131,16 +131,16 @@ TEST_F(ObjectRefTest, RoundTripResolvesInTextAndBinary) {
     for (const bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "binary" : "text");
         const CByteBuffer bytes = WriteToMemory(binary, [&](CWriter& writer) {
-            WriteId(writer, TOKEN_ID, CObjectRef(&first));
-            WriteId(writer, TOKEN_TYPE, CNamedObjectRef(&second));
+            writer.WriteId(TOKEN_ID, CObjectRef(&first));
+            writer.WriteId(TOKEN_TYPE, CNamedObjectRef(&second));
         });
         auto parser = ParserOver(bytes, binary, "SESSION");
         CNamedObjectRef a("");
         CObjectRef b;
         ASSERT_TRUE(parser->Next());
-        EXPECT_TRUE(ReadId(*parser, a));
+        EXPECT_TRUE(parser->ReadId(a));
         ASSERT_TRUE(parser->Next());
-        EXPECT_TRUE(ReadId(*parser, b));
+        EXPECT_TRUE(parser->ReadId(b));
         EXPECT_FALSE(parser->Next());
         EXPECT_EQ("SESSION", a.GetName());
         EXPECT_EQ(&first, a.Resolve());

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -116,6 +122,104 @@ TEST_F(BinaryLexerTest, KeywordTextComesFromTheRegistry) {
     const int id = CTokenRegistry::GetTokenId("BinaryLexer_Dynamic_Word");
     const std::vector<uint8_t> bytes = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0x2E, 0x00};
     EXPECT_EQ(Lex(bytes), (std::vector<SLexed>{{id, "BinaryLexer_Dynamic_Word"}, {TOKEN_SIZE, "size"}}));
+}
+
+TEST_F(BinaryLexerTest, EveryStaticIdReadsWithTheRegistryText) {
+    // Keywords and punctuation are decoded from a table of their own: it must agree with the registry
+    // for every id, the short texts, those of 32 and more characters and the ids without text alike.
+    std::vector<uint8_t> bytes;
+    std::vector<SLexed> expected;
+    for (int id = 0; id < TOKEN_FIRST_DYNAMIC; ++id) {
+        if (id == TOKEN_INT || id == TOKEN_DECIMAL || id == TOKEN_BOOL || id == TOKEN_STRING ||
+            id == TOKEN_UNSIGNED || id == TOKEN_FIXED_POINT64) {
+            continue;
+        }
+        bytes.push_back(static_cast<uint8_t>(id));
+        bytes.push_back(static_cast<uint8_t>(id >> 8));
+        expected.push_back({id, CTokenRegistry::GetTokenText(id)});
+    }
+    EXPECT_EQ(Lex(bytes), expected);
+    CBinaryLexer plain(new CPlainFile(std::string(bytes.begin(), bytes.end()), CFile::MODE_BINARY), true);
+    EXPECT_EQ(LexAll(plain), expected);
+    EXPECT_EQ(CTokenRegistry::GetTokenText(TOKEN_ADD_CHARACTER_MESSAGE_INTEREST_COMMAND),
+              "add_character_message_interest_command");
+}
+
+TEST_F(BinaryLexerTest, IntegerTextIsTheDecimalValue) {
+    // Integers are formatted in a word of eight digits, and through another path from 10^8 on: every
+    // digit count, both sides of each power of ten, both signs and the extremes, signed and unsigned.
+    std::vector<int64_t> values = {0, 1, -1, INT32_MIN, INT32_MAX, int64_t{UINT32_MAX}, 4000000000};
+    for (int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (int64_t value : {power - 1, power, power + 1}) {
+            values.push_back(value);
+            values.push_back(-value);
+        }
+    }
+    uint32_t state = 99;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        values.push_back(static_cast<int32_t>(state) >> (i % 31));
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<SLexed> expected;
+    for (int64_t value : values) {
+        // Signed records for what fits 32 signed bits, unsigned records for what fits 32 unsigned bits.
+        for (const uint8_t id : {uint8_t{TOKEN_INT}, uint8_t{TOKEN_UNSIGNED}}) {
+            const bool fits = id == TOKEN_INT ? value >= INT32_MIN && value <= INT32_MAX
+                                              : value >= 0 && value <= int64_t{UINT32_MAX};
+            if (!fits) continue;
+            const uint32_t bits = static_cast<uint32_t>(value);
+            bytes.insert(bytes.end(), {id, 0x00, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                                       static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)});
+            expected.push_back({TOKEN_INT, std::to_string(value)});
+        }
+    }
+    EXPECT_EQ(Lex(bytes), expected);
+    CBinaryLexer plain(new CPlainFile(std::string(bytes.begin(), bytes.end()), CFile::MODE_BINARY), true);
+    EXPECT_EQ(LexAll(plain), expected);
+}
+
+TEST_F(BinaryLexerTest, DecimalTextIsThatOfPrintf) {
+    // Decimal records are formatted without printf; the text must be printf's "%.3f" for every float:
+    // ties, negative values that round to zero, the largest values, infinities and NaN.
+    std::vector<float> values = {0.0f,         -0.0f,        0.0005f,      0.0015f,     0.0025f,
+                                 -0.0005f,     -0.0004f,     1.5f,         0.1234f,     16777.216f,
+                                 16777216.0f,  1.0e12f,      9.99e11f,     1.0e13f,     -1.0e12f,
+                                 3.4028235e38f, 1.0e-45f,    -1.0e-45f,    1023.9995f,  2.0005f};
+    values.push_back(std::numeric_limits<float>::infinity());
+    values.push_back(-std::numeric_limits<float>::infinity());
+    values.push_back(std::numeric_limits<float>::quiet_NaN());
+    uint32_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        float value;
+        uint32_t bits = state;
+        // Half of them of a moderate size, where the digits matter most.
+        if (i % 2 == 0) bits = (bits & 0x807FFFFFu) | ((0x70u + (bits >> 24) % 0x1Eu) << 23);
+        std::memcpy(&value, &bits, sizeof(value));
+        values.push_back(value);
+        // Exact ties of the third decimal.
+        values.push_back(static_cast<float>(state % 100000) / 8.0f + 0.0005f * static_cast<float>(i % 3));
+    }
+    std::vector<uint8_t> bytes;
+    for (float value : values) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        bytes.insert(bytes.end(), {0x0D, 0x00, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                                   static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)});
+    }
+    const std::vector<SLexed> tokens = Lex(bytes);
+    ASSERT_EQ(tokens.size(), values.size());
+    int failures = 0;
+    for (size_t i = 0; i < values.size() && failures < 10; ++i) {
+        char text[400];
+        std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(values[i]));
+        const SLexed expected{TOKEN_DECIMAL, std::string(text).substr(0, 255)};
+        if (!(tokens[i] == expected)) {
+            ++failures;
+            ADD_FAILURE() << "value " << values[i] << ": " << tokens[i] << " instead of " << expected;
+        }
+    }
 }
 
 TEST_F(BinaryLexerTest, OverlongStringRecordIsCutAndItsRestDropped) {
