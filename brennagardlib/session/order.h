@@ -95,6 +95,17 @@ const CCommand* FindPrototype(uint32_t key);
 // Number of prototypes entered.
 int32_t GetPrototypeCount();
 
+// The Clone of every command type whose copy needs nothing but its copy constructor (the copy's name
+// stays empty): a type derives from TClonedCommand<itself, its base> instead of its base.
+template <class Derived, class Base = CCommand>
+class TClonedCommand : public Base {
+public:
+    using Base::Base;
+    CCommand* Clone(const std::string& /*name*/) const override {
+        return new Derived(static_cast<const Derived&>(*this));
+    }
+};
+
 // Makes commands for the keys read from a stream of commands. One lives on the stack per batch.
 class CCommandFactory : public CParseHandler {
 public:

@@ -17,9 +17,11 @@
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/textdatabase.h"
+#include "source/application/gamestate.h"
 #include "source/application/prototypes.h"
 #include "source/application/qz_application.h"
 #include "source/application/startup.h"
+#include "source/interactions/characterai.h"
 
 namespace {
 
@@ -92,6 +94,10 @@ int main(int argc, char** argv) {
     if (options.randomLog) EnableRandomLog();
 
     InitAndTerminateTaskScheduler(options.threadCount);
+    // The scheduler of step 2 is released at once; the daily update's parallel passes keep the
+    // thread count for the whole run.
+    CGameState::SetParallelThreadCount(options.threadCount);
+    InstallCharacterAIHooks();
 
     CWinSystem* system = new CWinSystem;
     CSystem::SetInstance(system);

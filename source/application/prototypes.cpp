@@ -2,6 +2,7 @@
 #include "source/application/prototypes.h"
 
 #include "brennagardlib/session/order.h"
+#include "source/application/controlcommands.h"
 
 namespace {
 
@@ -17,17 +18,42 @@ CCommand* MakePrototype() {
 // commands; province and building commands; the control commands (controllers, decisions and events,
 // game setup, autosave, missions, technology focus, daily tick, speed, ping); the military commands;
 // chat and file transfer; then the lobby messages. Keep that order when a subsystem adds its types:
-// no check is made, and a later prototype with the same key would shadow an earlier one. Example:
-//     &MakePrototype<CIncreaseGameSpeedCommand>,
-// The command classes arrive with their subsystems; none exists yet.
+// no check is made, and a later prototype with the same key would shadow an earlier one. The types of
+// the subsystems still to come go where their comment lines stand.
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
-    nullptr,  // keeps the table non-empty until the first type is entered
+    // character interactions, character commands, province and building commands
+    &MakePrototype<CSetControllerCommand>,
+    &MakePrototype<CClearAllControllersCommand>,
+    // execute_decision_command, revoke_decision_command, select_event_option
+    &MakePrototype<CStartGameCommand>,
+    &MakePrototype<CQuitCommand>,
+    &MakePrototype<CSelectBookmarkCommand>,
+    &MakePrototype<CClearBookmarkCommand>,
+    &MakePrototype<CLoadGameCommand>,
+    &MakePrototype<CLoadGameStartCommand>,
+    &MakePrototype<CResetGameCommand>,
+    &MakePrototype<CSetDifficultyCommand>,
+    &MakePrototype<CClaimCommand>,
+    &MakePrototype<CSetHistoricalDateCommand>,
+    &MakePrototype<CAddPlayerCommand>,
+    &MakePrototype<CPlayerConnectedCommand>,
+    &MakePrototype<CSetRandomCommand>,
+    &MakePrototype<CPauseGameCommand>,
+    &MakePrototype<CDoAutosaveCommand>,
+    // create_mission_command, change_techfocus_command
+    &MakePrototype<CDailyTickCommand>,
+    &MakePrototype<CIncreaseGameSpeedCommand>,
+    &MakePrototype<CDecreaseGameSpeedCommand>,
+    &MakePrototype<CClientPingCommand>,
+    // the military commands, chatmessage
+    &MakePrototype<CWriteToChatBufferCommand>,
+    // starttransfer, sendchunk, chunkreceived, then the lobby messages
 };
 
 }  // namespace
 
 void RegisterPrototypes() {
     for (PrototypeMaker make : PROTOTYPE_MAKERS) {
-        if (make) RegisterPrototype(make());
+        RegisterPrototype(make());
     }
 }

@@ -13,6 +13,9 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
+#include "source/application/gamestate.h"
+#include "source/map/map.h"
+#include "source/map/modifiertype.h"
 
 namespace {
 
@@ -93,11 +96,33 @@ void CApplication::Init() {
     InitSound();
     LogTimedStep("Initiliasing Music & Sound<");
 
+    LoadDatabases();
+
+    // The world: dated to the start date and set up (the history that fills it comes with its
+    // subsystem).
+    CGameState* state = GetGameState();
+    state->SetSessionRole(m_session->IsHost(), m_session->GetMachineId());
+    state->SetDate(CDefines::GetInstance()->GetStartDate());
+    state->SetTechnology(0);
+    state->Setup();
+
     CreateChecksum();
 
     m_productChecksum.SetName("QZ2 1.0");
     m_productChecksum.SetExecutable(668);
     m_productChecksum.SetData(667);
+}
+
+void CApplication::LoadDatabases() {
+    const double start = m_clock ? m_clock->GetTime() : 0.0;
+    CModifierType::CreateAll();
+    const double databasesDone = m_clock ? m_clock->GetTime() : 0.0;
+    Log(SOURCE, __LINE__, LOGCAT_TIMING) << "Loading Databases <" << (databasesDone - start) << ">" << std::endl;
+
+    CreateGameState();
+    // The map is made once for the whole process; a missing map file raises to the entry function.
+    CMap::GetInstance(nullptr);  // no graphics object is made yet
+    Log(SOURCE, __LINE__, LOGCAT_SETUP) << "Map Initialized" << std::endl;
 }
 
 void CApplication::InitSound() {
@@ -133,6 +158,23 @@ void CApplication::SetSession(CSession* session) {
     if (session == m_session) return;
     delete m_session;
     m_session = session;
+    // The world follows the role of this machine in the new session.
+    if (m_session && GetGameState()) GetGameState()->SetSessionRole(m_session->IsHost(), m_session->GetMachineId());
+}
+
+void CApplication::ResetWorld(bool clearPlayers, bool resetDate) {
+    CGameState* state = GetGameState();
+    if (!state) return;
+    state->Reset();
+    state->CreateRebelFactions();
+    if (clearPlayers) state->ClearPlayers();
+    ResetGameCounters();
+    state->ClearMapObjects();
+    // The history database is cleared and read again here once it exists.
+    if (resetDate) state->SetDate(CDefines::GetInstance()->GetStartDate());
+    state->SetTechnology(0);
+    // The history runs from -1.1.1 to 2.1.1 and on to the date, and the characters are validated and
+    // purged, here once the history and the character checks exist.
 }
 
 CGraphicsSettings& CApplication::GetGraphicsSettings() { return m_settings->GetGraphicsSettings(); }

@@ -47,6 +47,10 @@ public:
 
     // Sums the rule data into the version checksum and logs the result.
     void CreateChecksum();
+    // Sets the world back to its start: the game state's reset and rebel factions, its players and
+    // controllers too when clearPlayers, the id counters, the map objects, the date to the defines' start
+    // date when resetDate, and technology 0.
+    void ResetWorld(bool clearPlayers, bool resetDate);
 
     // The "graphics" and "gui" blocks of the settings.
     CGraphicsSettings& GetGraphicsSettings();
@@ -77,6 +81,9 @@ private:
     // Logs the step text, the seconds since the previous timed step and ">" (category Timing).
     void LogTimedStep(const std::string& text);
     // Installs the music player and the sound system, or their silent forms when sound is switched off.
+    // Fills the rule databases in their fixed order, makes the world anew and loads the map (the
+    // databases of the later subsystems join the order with them).
+    void LoadDatabases();
     void InitSound();
 
     CChecksum m_sessionChecksum;

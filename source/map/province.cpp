@@ -8,3 +8,12 @@ CProvince::CProvince(int32_t id) : m_id(id) {
 }
 
 CProvince::~CProvince() = default;
+
+void CProvince::DailyUpdate(const CDate& /*date*/) {
+    // The revolt check, construction, units, flags, pending events, revolt risk and modifier sum of the
+    // day come with the province's own data.
+}
+
+void CProvince::MonthlyUpdate() {
+    // The modifier sum, garrison, units, levies and revolt risk of the month come with the province's data.
+}

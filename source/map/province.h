@@ -7,6 +7,7 @@
 #include "brennagardlib/script/persistent.h"
 
 class CContinent;
+class CDate;
 class CProvinceTemplate;
 class CRegion;
 
@@ -33,6 +34,11 @@ public:
     // Appends a region (a region listing the province twice is appended twice).
     void AddRegion(CRegion* region) { m_regions.push_back(region); }
     const std::vector<CRegion*>& GetRegions() const { return m_regions; }
+
+    // The province's step of a game day, run by the game state's daily update in table order.
+    void DailyUpdate(const CDate& date);
+    // The province's step at the turn of a month.
+    void MonthlyUpdate();
 
 private:
     int32_t m_id;

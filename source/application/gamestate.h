@@ -1,0 +1,518 @@
+// CGameState: the world of a running game (characters, provinces, wars, players, date, victory race),
+// its save record, the global instance and the save game files.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/list.h"
+#include "brennagardlib/core/objectref.h"
+#include "brennagardlib/core/persistentlist.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/script/persistent.h"
+#include "source/application/playerinfo.h"
+#include "source/characters/charactermanager.h"
+
+class CCharacter;
+class CCharacterAI;
+class CCommand;  // Time: clock, daily tick and daily update
+class CIdler;
+class CLandedTitle;
+class CMapObject;
+class CParser;
+class CProvince;
+class CRebelFaction;
+class CUnit;
+class CWar;
+class CWriter;
+
+// Controller values of the controller map.
+enum : int32_t {
+    CONTROLLER_AI = 0,
+    CONTROLLER_LOCAL_PLAYER = 1,
+    CONTROLLER_REMOTE_PLAYER = 2,
+};
+
+// One entry of the clan standings: a clan leader and his number of provinces (after the ranking, his
+// percentage of the land provinces).
+struct SClanStanding {
+    CCharacter* m_character;
+    int32_t m_value;
+    bool operator==(const SClanStanding& other) const {
+        return m_character == other.m_character && m_value == other.m_value;
+    }
+};
+
+// How the game state makes, disables and destroys the AI holders of AI-run characters. The AI installs
+// them; while none are installed no holder is made (as on a machine that is not the host).
+struct SAIHolderHooks {
+    // Makes the holder of the character.
+    CCharacterAI* (*m_create)(CCharacter* owner) = nullptr;
+    // Marks the holder disabled, so that it does nothing until it is destroyed.
+    void (*m_disable)(CCharacterAI* holder) = nullptr;
+    // Destroys the holder's AI objects and frees it.
+    void (*m_destroy)(CCharacterAI* holder) = nullptr;
+};
+
+// The world: one object that holds or points at everything that changes while a game runs, and the
+// game-wide counters and switches. Its save record is the save game. Every subsystem reaches it through
+// the one global instance (GetGameState).
+class CGameState : public CPersistent {
+public:
+    // Number of values of the calendar cache.
+    static constexpr int CALENDAR_VALUE_COUNT = 6;
+    // Most entries of the clan standings.
+    static constexpr int32_t MAX_CLAN_STANDINGS = 5;
+
+    // A world with the construction values: empty lists, the default date, no provinces.
+    CGameState();
+    // Destroys what the world owns: its characters, wars, rebel factions, AI holders and spare war.
+    ~CGameState() override;
+    CGameState(const CGameState&) = delete;
+    CGameState& operator=(const CGameState&) = delete;
+
+    // ---- Save record ----
+
+    // Writes the save record, key by key in its fixed order.
+    void WriteFields(CWriter& writer) const override;
+    // Reads one key of the save record. A "rel_" key reads held opinion modifiers; a number key reads the
+    // province of that id when 0 < id < GetProvinceCount; any other key is logged and its value (a whole
+    // block included) skipped.
+    void ReadField(CParser& parser, int keyId) override;
+    // Completes a read save: a claim whose claimant is not a valid character is dropped.
+    void PostRead() override;
+    // The number of entries of the province table.
+    virtual int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
+
+    // Empties the world before a new game or a load (the players, the controller map, the interface
+    // state, the date, the technology, the random check values and the province table stay).
+    void Reset();
+    // Reads a save record from the parser into this world: Reset, the counters of a new load, the record
+    // with the character references resolved at its end, then the human flags from the controller map.
+    // False when the reading stopped at a file exception (logged); the world is then read only partly.
+    bool LoadSave(CParser& parser);
+    // Registers a character pointer slot to be filled from the reference once every character of the
+    // save being read exists; outside a load the slot is filled at once.
+    void DeferCharacterRef(CCharacter** slot, const CObjectRef& reference);
+    // True once the record last read had a date: a file without one is no save game.
+    bool HasReadDate() const { return m_dateRead; }
+    // The reference of the player character that the save read names (resolved by the game set-up).
+    const CNamedObjectRef& GetSavedPlayer() const { return m_savedPlayer; }
+
+    // ---- Accessors ----
+
+    bool IsWesternInfluenceActive() const { return m_westernInfluence; }
+    void SetWesternInfluence(bool active) { m_westernInfluence = active; }
+    bool IsWesternComplete() const { return m_westernComplete; }
+    void SetWesternComplete(bool complete) { m_westernComplete = complete; }
+    CCharacterManager& GetCharacterManager() { return m_characterManager; }
+    const CCharacterManager& GetCharacterManager() const { return m_characterManager; }
+    CList<CWar*>& GetWars() { return m_wars; }
+    CList<CWar*>& GetEndedWars() { return m_endedWars; }
+    const CList<SClanStanding>& GetClanStandings() const { return m_clanStandings; }
+    // The province at the id; null outside the table.
+    CProvince* GetProvince(int32_t id) const;
+    // Clears the province table and copies the map's provinces in order; counts the land provinces
+    // (positions above 0 whose template is land).
+    void SetProvinces(const std::vector<CProvince*>& provinces);
+    // The number of land provinces, counted by SetProvinces; a world without a map sets it directly.
+    int32_t GetLandProvinceCount() const { return m_landProvinceCount; }
+    void SetLandProvinceCount(int32_t count) { m_landProvinceCount = count; }
+    bool IsLoadedFromSave() const { return m_loadedFromSave; }
+    void ClearLoadedFromSave() { m_loadedFromSave = false; }
+    bool IsGameStarted() const { return m_gameStarted; }
+    // Stores the game-started flag.
+    void SetGameStarted(bool started) { m_gameStarted = started; }
+    // Returns the players-changed flag and clears it.
+    bool TakePlayersChanged();
+    // The current interface state (not owned), or null.
+    CIdler* GetInterfaceState() const { return m_interfaceState; }
+    // Stores the current interface state.
+    void SetInterfaceState(CIdler* state) { m_interfaceState = state; }
+    CDate GetDate() const { return m_date; }
+    // Sets the date and refreshes the calendar cache.
+    void SetDate(CDate date);
+    // A value of the calendar cache: year, days of the month, day of the month, day of the year, month,
+    // day number since year 0 (index 0 to 5).
+    int32_t GetCalendarValue(int index) const;
+    int32_t GetTechnology() const { return m_technology; }
+    void SetTechnology(int32_t technology) { m_technology = technology; }
+    int32_t GetSpeed() const { return m_speed; }
+    CPersistentList& GetFlags() { return m_flags; }
+    int32_t GetStatisticsSampleIndex() const { return m_statisticsSampleIndex; }
+    bool HasShownEndScreen() const { return m_endScreenShown; }
+    void SetEndScreenShown(bool shown) { m_endScreenShown = shown; }
+    // The spare war (created by the reset), or null.
+    CWar* GetSpareWar() const { return m_spareWar; }
+    // True while a reset runs; the combat code and the modifier recalculation read them.
+    bool IsResetting() const { return m_resetting; }
+    bool IsModifierResetActive() const { return m_modifierReset; }
+    // The random check values (the shared generator's draw count and seed first).
+    const std::vector<int32_t>& GetRandomCheckValues() const { return m_randomCheckValues; }
+    // The game's start date.
+    CDate GetGameStartDate() const { return m_gameStartDate; }
+    // The generators of this machine alone (never for synchronised draws).
+    CRandom& GetLocalRandom() { return m_localRandom; }
+
+    // ---- Session role ----
+
+    // Tells the game state the role of this machine in the session: whether it orders the commands
+    // (host) and its machine id. Until told: not the host, machine id 0.
+    void SetSessionRole(bool host, int32_t machineId);
+    bool IsHost() const { return m_host; }
+    int32_t GetMachineId() const { return m_machineId; }
+    // Installs the AI holder hooks (process-wide).
+    static void SetAIHolderHooks(const SAIHolderHooks& hooks);
+
+    // ---- Players and controllers ----
+
+    // The first record of this machine's id, else the default record.
+    const CPlayerInfo& GetLocalPlayer() const;
+    // The first record with the machine id, else the default record.
+    const CPlayerInfo& FindPlayerByMachineId(int32_t machineId) const;
+    // Appends a copy of the record.
+    void AddPlayer(const CPlayerInfo& player);
+    // Removes the first record with the record's machine id (nothing when none).
+    void RemovePlayer(const CPlayerInfo& player);
+    // Removes every record, empties the controller map, no local player character.
+    void ClearPlayers();
+    // Empties the controller map and gives every record the null character.
+    void ResetPlayerCharacters();
+    // Every record with the machine id gets -1.
+    void ClearMachineId(int32_t machineId);
+    const CList<CPlayerInfo>& GetPlayers() const { return m_players; }
+    // Mutable access to the records (the chat buttons and the lobby change them in place).
+    CList<CPlayerInfo>& GetPlayers() { return m_players; }
+    const CPlayerInfo& GetDefaultPlayer() const { return m_defaultPlayer; }
+    // True when the controller map has no entry for the character's id or the entry is 0.
+    bool IsAIControlled(const CCharacter* character) const;
+    // The controller of the character id; 0 when it has no entry.
+    int32_t GetController(uint32_t characterId) const;
+    // Hands the character to a controller (0 the AI, 1 this machine's player, 2 another machine's).
+    void SetController(const CObjectRef& character, int32_t controller);
+    // Takes a dying or leaving character from the humans and, on the host, its AI holder away.
+    void RemoveHumanController(const CObjectRef& character);
+    // A player's character died: the heir (new character) takes over the old one's controller.
+    void TransferPlayerCharacter(const CObjectRef& newCharacter, const CId& oldId);
+    // Resolves the reference and makes the character the local player character.
+    void SetLocalPlayerCharacter(const CObjectRef& character);
+    // The character of this machine's player; the null character when none.
+    CCharacter* GetPlayerCharacter() const;
+    // At launch: every playable character that no player holds goes back to the AI.
+    void ReleaseOrphanControllers();
+    // When the in-game screen is made, on the host: builds the AI holders of the AI-run playable characters.
+    void StartAI();
+    // The AI holder of the character id, or null.
+    CCharacterAI* GetAIHolder(uint32_t characterId) const;
+    // The AI work queue and the released holders.
+    const std::vector<CCharacterAI*>& GetAIQueue() const { return m_aiQueue; }
+    const CList<CCharacterAI*>& GetReleasedAIHolders() const { return m_releasedAIHolders; }
+    // Appends the holder to the AI work queue.
+    void QueueAIHolder(CCharacterAI* holder) { m_aiQueue.push_back(holder); }
+    // Destroys the released holders and takes every one of them out of the AI work queue first, so that
+    // the queue never runs a destroyed holder.
+    void DestroyReleasedAIHolders();
+
+    // ---- Units ----
+
+    // Appends the unit's id to the pending deletions.
+    void MarkUnitForDeletion(const CUnit* unit);
+    const CList<CId>& GetPendingUnitDeletions() const { return m_pendingUnitDeletions; }
+    // Removes the unit from the world and destroys it.
+    void DeleteUnit(CUnit* unit);
+    bool IsDeletingUnit() const { return m_deletingUnit; }
+    // The next unit and regiment numbers (ids of types 41 and 42).
+    int32_t TakeNextUnitId() { return ++m_nextUnitId; }
+    int32_t TakeNextRegimentId() { return ++m_nextRegimentId; }
+    int32_t GetNextUnitId() const { return m_nextUnitId; }
+    int32_t GetNextRegimentId() const { return m_nextRegimentId; }
+    // Raises the counter of the id's type (41 or 42) to its number.
+    void RaiseUnitIdCounter(const CId& id);
+
+    // ---- Wars ----
+
+    // Moves every active war with an empty side, after removing its remaining parties, to the ended
+    // wars. Always ends.
+    void EndEmptyWars();
+    // True when an active or ended war has exactly the name.
+    bool IsWarNameUsed(const std::string& name) const;
+
+    // ---- Rebel factions ----
+
+    // Creates a rebel faction with the next rebel faction id (type 39) and appends it.
+    CRebelFaction* CreateRebelFaction();
+    const std::vector<CRebelFaction*>& GetRebelFactions() const { return m_rebelFactions; }
+    // The first faction whose armies hold the unit's id, else null.
+    CRebelFaction* FindRebelFactionOfUnit(const CUnit* unit) const;
+    // The first faction that holds the province, else null.
+    CRebelFaction* FindRebelFactionOfProvince(const CProvince* province) const;
+
+    // ---- Map objects ----
+
+    // Appends the object unless it is listed; nothing while the local player character is not valid.
+    void AddMapObject(CMapObject* object);
+    // Removes every object of the kind.
+    void RemoveMapObjectsOfKind(int32_t kind);
+    void ClearMapObjects() { m_mapObjects.Clear(); }
+    const CList<CMapObject*>& GetMapObjects() const { return m_mapObjects; }
+
+    // ---- Victory race ----
+
+    // Starts a claim of the character when none is active.
+    void StartClaim(CCharacter* character);
+    // The claim's daily check (claimant gone, dead or below the share) and the victory at the claim date.
+    void UpdateClaim();
+    // Ranks the living clan leaders by their realms' provinces (at most five entries) and derives the
+    // leading clan, the local player's share and a sole remaining clan's victory.
+    void UpdateClanStandings();
+    // The character of the first standings entry, else the null character.
+    CCharacter* GetStandingsLeader() const;
+    CCharacter* GetLeadingClan() const;
+    int32_t GetLocalPlayerShare() const { return m_localPlayerShare; }
+    bool IsClaimActive() const { return m_claimActive; }
+    CDate GetClaimDate() const { return m_claimDate; }
+    CCharacter* GetClaimant() const;
+    bool IsVictory() const { return m_victory; }
+
+    // ---- Western provinces ----
+
+    // True when western × 1000 × 1000 / (entries × 1000) is above the ratio in thousandths; false for no
+    // entries.
+    static bool IsWesternRatioReached(int32_t westernCount, int32_t entryCount, int32_t ratioThousandths);
+
+    // ---- Time: clock, daily tick and daily update ----
+
+    // Number of speeds; the speed index runs from 0 to SPEED_COUNT - 1.
+    static constexpr int32_t SPEED_COUNT = 5;
+    // Seconds of frame time per game day at the speed (clamped to 0..4): 1.6, 0.8, 0.4, 0.2, 0.001.
+    static float GetSecondsPerDay(int32_t speed);
+    // Stores the speed clamped to 0..4 and returns the stored value.
+    int32_t SetSpeed(int32_t speed);
+    // Adds the frame's seconds to the clock. On the host, with no daily tick running and an empty AI work
+    // queue, a clock that has reached the seconds per day of the speed posts one daily_tick carrying the
+    // random check values and starts again from 0. Called by the in-game screen each unpaused frame.
+    void UpdateClock(float frameSeconds);
+    // Seconds of frame time since the last posted daily_tick.
+    float GetClockAccumulator() const { return m_clockAccumulator; }
+    // True from the first to the last step of DailyTick.
+    bool IsDailyTickInProgress() const { return m_dailyTickInProgress; }
+    // The platform clock's time when the daily tick started or a frame was last drawn during it.
+    double GetLastTickTime() const { return m_lastTickTime; }
+    // True once a mismatch of the random check values was reported in this game.
+    bool IsOutOfStepReported() const { return m_outOfStepReported; }
+    // Sets the first two random check values to the shared generator's draw count and seed.
+    void StoreRandomCheckValues();
+    // One game day on this machine (the daily_tick command's Execute): client_ping, the date one day on,
+    // the out-of-step check against the host's check values (logged; the host's seed and draw count are
+    // adopted), the new check values, the daily update, the monthly and yearly steps at their turns and
+    // the deletion of the units marked during the day.
+    void DailyTick(const std::vector<int32_t>& hostValues);
+    // Simulates one day of the world in the fixed order of the day's steps.
+    void DailyUpdate();
+    // The steps at the turn of a month: every province but position 0, in table order.
+    void MonthlyUpdate();
+    // The step at the turn of a year: the dynasty statistics.
+    void YearlyUpdate();
+    // Records one statistics sample per ruling dynasty and advances the sample index.
+    void RecordDynastyStatistics();
+    // Runs AI holders from the front of the work queue until more than 0.05 seconds have passed, at least
+    // one when the queue is not empty; the holders run leave the queue. Called every frame.
+    void RunAIQueue();
+    // During a daily tick with smoothing on: when the smoothing interval of the speed has passed since the
+    // last drawing, runs one frame of the main loop (without executing commands).
+    void SmoothFrame();
+
+    // Posts a command of the game state to the session. Takes ownership.
+    typedef void (*CommandPoster)(CCommand* command);
+    // Installs where the game state's commands go; null restores the default, the application's session
+    // (commands are dropped, with a log line, while no application exists).
+    static void SetCommandPoster(CommandPoster poster);
+    // Hands the command to the installed poster (owned from here on).
+    static void PostCommand(CCommand* command);
+    // Runs one frame of the main loop from inside a long daily update.
+    typedef void (*FrameRunner)();
+    // Installs the frame runner; null restores the default, the application's RunFrame(false).
+    static void SetFrameRunner(FrameRunner runner);
+    // The smoothing switch (on at start): while off, no frame is drawn during a daily update.
+    static void SetSmoothingEnabled(bool enabled);
+    static bool IsSmoothingEnabled();
+    // The number of threads of the daily update's parallel passes (the threads= option); 0 or less lets
+    // the task scheduler choose. Kept for the rest of the process, or until set again.
+    static void SetParallelThreadCount(int32_t count);
+
+private:
+    // Rebuilds the random check values from the shared generator and, with random logging on, the world.
+    void RebuildRandomCheckValues();
+    // The out-of-step report of differing check values and the adoption of the host's generator state.
+    void ReportOutOfStep(const std::vector<int32_t>& hostValues);
+    // Deletes the units whose ids were marked for deletion during the day.
+    void DeletePendingUnits();
+    // The AI step of the daily update: every valid, living AI-held character's holder joins the queue.
+    void FillAIQueue();
+
+private:
+    // Reads the value of a statement that must be a block into the object; anything else is skipped.
+    static void ReadBlock(CParser& parser, CPersistent& object);
+    // The other keys: "rel_" blocks and province blocks.
+    void ReadOtherField(CParser& parser);
+    // Reads the held opinion modifiers of a "rel_" block.
+    void ReadRelations(CParser& parser, uint32_t ownerId);
+    // Refreshes the calendar cache from the date.
+    void RefreshCalendarCache();
+    // Takes the holder of the character id out of the AI holders, disables it, detaches it and puts it
+    // on the released list.
+    void ReleaseAIHolder(uint32_t characterId);
+    // Makes, attaches and stores a holder for the character unless he has one.
+    void CreateAIHolder(CCharacter* character);
+    // Moves the war's remaining parties out (attackers, then defenders).
+    static void RemoveAllParties(CWar* war);
+
+    bool m_westernInfluence = false;
+    bool m_westernComplete = false;
+    std::vector<CRebelFaction*> m_rebelFactions;
+    CCharacterManager m_characterManager;
+    CList<CPlayerInfo> m_players;
+    CPlayerInfo m_defaultPlayer;
+    bool m_playersChanged = false;
+    std::vector<CProvince*> m_provinces;
+    std::map<int32_t, int32_t> m_controllers;
+    std::map<int32_t, CCharacterAI*> m_aiHolders;
+    std::vector<CCharacterAI*> m_aiQueue;
+    CList<CCharacterAI*> m_releasedAIHolders;
+    bool m_modifierReset = false;
+    CDate m_date;
+    int32_t m_calendar[CALENDAR_VALUE_COUNT] = {};
+    int32_t m_technology = 0;
+    float m_clockAccumulator = 0.0f;
+    CIdler* m_interfaceState = nullptr;
+    int32_t m_speed = 0;
+    CList<CId> m_pendingUnitDeletions;
+    CList<CWar*> m_wars;
+    CList<CWar*> m_endedWars;
+    CWar* m_spareWar = nullptr;
+    CCharacter* m_localPlayerCharacter = nullptr;
+    CNamedObjectRef m_savedPlayer;
+    std::vector<int32_t> m_randomCheckValues;
+    bool m_deletingUnit = false;
+    bool m_outOfStepReported = false;
+    CRandom m_localRandom;
+    CLcgRandom m_lcgRandom;
+    CRandom m_timeRandom;
+    int32_t m_nextUnitId = 0;
+    int32_t m_nextRegimentId = 0;
+    CList<CMapObject*> m_mapObjects;
+    CPersistentList m_flags;
+    CList<SClanStanding> m_clanStandings;
+    CCharacter* m_leadingClan = nullptr;
+    int32_t m_landProvinceCount = 0;
+    int32_t m_localPlayerShare = 0;
+    bool m_claimActive = false;
+    CDate m_claimDate;
+    CCharacter* m_claimant = nullptr;
+    bool m_victory = false;
+    bool m_dailyTickInProgress = false;
+    double m_lastTickTime = 0.0;
+    int32_t m_statisticsSampleIndex = 0;
+    CDate m_gameStartDate;
+    bool m_endScreenShown = false;
+    bool m_loadedFromSave = false;
+    bool m_gameStarted = false;
+    bool m_resetting = false;
+
+    // The session role (SetSessionRole).
+    bool m_host = false;
+    int32_t m_machineId = 0;
+    // Set when a save record's date was read.
+    bool m_dateRead = false;
+    // The claimant's id read from a save, resolved when the whole record has been read.
+    CId m_savedClaimant;
+
+public:
+    // Setup: starting, loading and resetting a game
+
+    // Start-up setup: no interface state, not loaded, not started; Reset; the rebel factions; the map's
+    // provinces when a map exists; the region colours, given to the map's regions in order.
+    void Setup();
+    // Loads the text save game at the path into this world. A file that cannot be opened raises
+    // CFileException before anything changes. A load that fails later (a file exception while reading,
+    // or no date in the file) empties the world again (Reset, rebel factions, counters) so that no
+    // half-loaded game remains; it is logged and false returned. After a load in a game that is not
+    // multiplayer this machine's player takes the saved player character (ClaimSavedPlayer).
+    bool LoadSaveFromFile(const std::string& path);
+    // Single player: when the saved player reference names a character, posts set_controller that moves
+    // this machine's player from the local player character to it, and shows its first province.
+    void ClaimSavedPlayer();
+    // One rebel faction record per rebel type, in the order of the rebel types.
+    void CreateRebelFactions();
+    // Reads "region_colors.txt" of the common data directory (by the mod's mode) into the region colour
+    // list, which it empties first. A file that cannot be opened leaves the list empty (logged).
+    void ReadRegionColours();
+    // The same from a file (false when it cannot be opened) or from a parser: every value of a `color`
+    // key appended in file order; a `color` that is not a colour block is logged and appended as white, so
+    // that the colours after it stay with their regions; other keys are passed over.
+    bool ReadRegionColours(const std::string& path);
+    void ReadRegionColours(CParser& parser);
+    // The region colour list, in file order.
+    const std::vector<CColor>& GetRegionColours() const { return m_regionColours; }
+    // Records the clans of the playable characters and runs their daily step (start of a game, new
+    // historical date).
+    void UpdateRealms();
+    // The game's end date (set by the sethistoricaldate command; the default date until then).
+    CDate GetEndDate() const { return m_endDate; }
+    void SetEndDate(CDate date) { m_endDate = date; }
+
+private:
+    std::vector<CColor> m_regionColours;
+    CDate m_endDate;
+
+    friend bool LoadSaveGameFile(const std::string& path);
+};
+
+// ---- The global instance ----
+
+// The current world, or null before CreateGameState.
+CGameState* GetGameState();
+// Destroys the current world (if any) and makes a new one the global instance.
+CGameState* CreateGameState();
+// Makes the world the global instance and returns the previous one (the caller owns it).
+CGameState* ExchangeGameState(CGameState* state);
+// Destroys the global instance.
+void DestroyGameState();
+
+// ---- Game-wide counters saved with the world ----
+
+// The next rebel faction id (`rebel`), 1 at start-up.
+int32_t GetNextRebelFactionId();
+void SetNextRebelFactionId(int32_t id);
+// The game-wide value saved under `unit`, 1 at start-up.
+int32_t GetUnitCounter();
+void SetUnitCounter(int32_t value);
+// The next interaction id (`interaction_id`), 0 at start-up.
+int32_t GetNextInteractionId();
+void SetNextInteractionId(int32_t id);
+// The counters of a new load: rebel faction id 1, interaction id 0.
+void ResetGameCounters();
+
+// ---- Save game files ----
+
+// The folder of the save games, below the working directory.
+extern const char* const SAVE_GAME_FOLDER;
+// The extension of save games.
+extern const char* const SAVE_GAME_EXTENSION;
+// "save games\" + name, with ".kdv" appended unless the name ends with it.
+std::string GetSaveGamePath(const std::string& name);
+// Writes the world as a text save game at the path: to the path + ".tmp" first, which then replaces the
+// file at the path in one step. On any failure the previous file stays as it was, the temporary file is
+// removed and false is returned (with a log line).
+bool WriteSaveGameFile(const CGameState& state, const std::string& path);
+// Writes the global world as the save game `name` in the save games folder.
+bool SaveGame(const std::string& name);
+// Reads the text save game at the path into a fresh world and, only when it was read completely, makes
+// that world the global instance (the old one is destroyed). On failure the old world stays as it was
+// and the reason is logged; false is returned.
+bool LoadSaveGameFile(const std::string& path);

@@ -1,0 +1,140 @@
+// CGameState: the start-up setup, loading a save game from a file, the rebel factions of a new game,
+// the region colours and the realms' update at the start of a game.
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "brennagardlib/core/directorysettings.h"
+#include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+#include "source/application/controlcommands.h"
+#include "source/application/gamestate.h"
+#include "source/characters/character.h"
+#include "source/map/map.h"
+#include "source/map/region.h"
+
+namespace {
+
+const char* const SOURCE = "gamestatesetup";
+
+// The parser name of files read by the game state.
+const char* const UNNAMED_SESSION = "UNNAMED_SESSION";
+
+// The region colour file of the common data directory.
+const char* const REGION_COLOURS_FILE = "\\region_colors.txt";
+
+}  // namespace
+
+void CGameState::Setup() {
+    m_interfaceState = nullptr;
+    m_loadedFromSave = false;
+    m_gameStarted = false;
+    Reset();
+    CreateRebelFactions();
+    CMap* map = CMap::GetCurrent();
+    if (map) SetProvinces(map->GetProvinces());
+    ReadRegionColours();
+    if (!map) return;
+    // The map's regions take the colours in order while colours last; the others keep theirs.
+    std::vector<CRegion*>& regions = map->GetRegions();
+    for (size_t i = 0; i < regions.size() && i < m_regionColours.size(); ++i) {
+        if (regions[i]) regions[i]->SetColor(m_regionColours[i]);
+    }
+}
+
+bool CGameState::LoadSaveFromFile(const std::string& path) {
+    // Opening the file raises to the caller before the world changes.
+    std::unique_ptr<CParser> parser = std::make_unique<CParser>(new CTextLexer(path), UNNAMED_SESSION, true);
+    std::string failure;
+    try {
+        if (!LoadSave(*parser)) {
+            failure = "the file could not be read to its end";
+        } else if (!HasReadDate()) {
+            failure = "it holds no date and is no save game";
+        }
+    } catch (const CException& exception) {
+        failure = exception.GetDescription();
+    } catch (const std::exception& exception) {
+        failure = exception.what();
+    }
+    parser.reset();
+    if (!failure.empty()) {
+        // What was read so far is no game: the world is emptied as for a new one.
+        Reset();
+        CreateRebelFactions();
+        ResetGameCounters();
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Failed to load save game " << path << ": " << failure
+                                            << "; the world was emptied" << std::endl;
+        return false;
+    }
+    ClaimSavedPlayer();
+    return true;
+}
+
+void CGameState::ClaimSavedPlayer() {
+    CControlCommandHandler* handler = GetControlCommandHandler();
+    if (handler && handler->IsMultiplayer()) return;
+    CCharacter* saved = GetCharacterById(m_savedPlayer.GetId());
+    if (!saved->IsValid()) return;
+    PostCommand(new CSetControllerCommand(CObjectRef(saved), CObjectRef(GetPlayerCharacter()), m_machineId));
+    if (handler) handler->ShowFirstProvince(saved);
+}
+
+void CGameState::CreateRebelFactions() {
+    // One faction per rebel type, in the rebel type database's order, once the rebel types exist.
+}
+
+void CGameState::ReadRegionColours() {
+    m_regionColours.clear();
+    CreateDirectorySettings();
+    const std::string path =
+        CDirectorySettings::GetInstance()->GetFilePath(CDirectorySettings::DIR_COMMON, REGION_COLOURS_FILE);
+    if (!ReadRegionColours(path)) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not read the region colours " << path
+                                            << "; the regions keep their colours" << std::endl;
+    }
+}
+
+bool CGameState::ReadRegionColours(const std::string& path) {
+    std::unique_ptr<CParser> parser;
+    try {
+        parser = std::make_unique<CParser>(new CTextLexer(path), UNNAMED_SESSION, true);
+    } catch (const CFileException&) {
+        return false;
+    }
+    ReadRegionColours(*parser);
+    return true;
+}
+
+void CGameState::ReadRegionColours(CParser& parser) {
+    while (parser.Next()) {
+        if (parser.GetKeyId() != TOKEN_COLOR) {
+            parser.SkipValue();
+            continue;
+        }
+        CColor colour;
+        if (parser.IsValueBlock()) {
+            const int32_t line = parser.GetLineNumber();
+            parser.ReadObject(colour);
+            if (!parser.IsOk()) {
+                // A block of another number of components leaves the colour white.
+                Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Bad region colour in " << parser.GetFileName() << " line "
+                                                    << line << ": " << parser.GetErrorText() << std::endl;
+                parser.ClearErrors();
+            }
+        } else {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Region colour in " << parser.GetFileName() << " line "
+                                                << parser.GetLineNumber() << " is no colour block" << std::endl;
+            parser.SkipValue();
+        }
+        m_regionColours.push_back(colour);
+    }
+}
+
+void CGameState::UpdateRealms() {
+    // Every playable character records his clan (the top liege's primary title) and then runs his daily
+    // step here, once the characters can find their clan and have a daily step.
+}

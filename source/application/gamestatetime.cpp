@@ -1,0 +1,366 @@
+// CGameState: the game clock and speeds, the daily tick with its out-of-step check, the daily update with
+// its parallel character passes, the monthly and yearly steps and the AI work queue.
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_group.h>
+
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/session/order.h"
+#include "brennagardlib/session/session.h"
+#include "source/application/controlcommands.h"
+#include "source/application/gamestate.h"
+#include "source/application/qz_application.h"
+#include "source/characters/character.h"
+#include "source/interactions/characterai.h"
+#include "source/map/province.h"
+#include "source/military/unit.h"
+
+namespace {
+
+const char* const SOURCE = "gamestatetime";
+
+// Seconds of frame time per game day, by speed index.
+constexpr float SECONDS_PER_DAY[CGameState::SPEED_COUNT] = {1.6f, 0.8f, 0.4f, 0.2f, 0.001f};
+// Seconds between two frames drawn during a daily tick, by speed index (times the smoothing factor).
+constexpr float SMOOTHING_INTERVAL[CGameState::SPEED_COUNT] = {0.03f, 0.03f, 0.03f, 0.03f, 0.05f};
+// Seconds of AI work per frame; the holder that passes it still finishes.
+constexpr double AI_QUEUE_BUDGET = 0.05;
+// The sequential passes offer a frame after every this many characters.
+constexpr size_t SMOOTH_EVERY = 1000;
+
+CGameState::CommandPoster g_commandPoster = nullptr;
+CGameState::FrameRunner g_frameRunner = nullptr;
+bool g_smoothingEnabled = true;
+// The smoothing factor of the game settings, read at the first use and kept.
+bool g_smoothingFactorRead = false;
+float g_smoothingFactor = 1.0f;
+// The scheduler limit of the parallel passes while a thread count is set.
+std::unique_ptr<tbb::global_control> g_threadLimit;
+
+double Now() { return CSystem::GetInstance()->GetTime(); }
+
+float GetSmoothingFactor() {
+    if (!g_smoothingFactorRead) {
+        g_smoothingFactor = CGameSettings::GetInstance()->GetRefreshIntervalFactor();
+        g_smoothingFactorRead = true;
+    }
+    return g_smoothingFactor;
+}
+
+int32_t ClampSpeed(int32_t speed) { return std::min(std::max(speed, 0), CGameState::SPEED_COUNT - 1); }
+
+// One sequential pass: the characters at the positions [0, n) of the list taken when the pass starts
+// that pass the living test, in list order; a frame is offered after each position that is a multiple
+// of 1000. The list may change under the pass (a death moves a character out of it): positions past its
+// current end are not visited.
+template <typename Step>
+void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, Step step) {
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        CCharacter* character = list[i];
+        if (character->IsLivingOn(state.GetDate())) step(character);
+        if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
+    }
+}
+
+// One parallel pass over the positions [0, n) of the list: one task per character (grain size 1, the
+// automatic partitioner, a fresh task group context); returns when every task has ended. A task writes
+// only the character it is given.
+template <typename Step>
+void ParallelPass(const std::vector<CCharacter*>& list, Step step) {
+    const size_t count = list.size();
+    if (count == 0) return;
+    CCharacter* const* characters = list.data();
+    tbb::task_group_context context;
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, count, 1),
+        [characters, &step](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i != range.end(); ++i) step(characters[i]);
+        },
+        tbb::auto_partitioner(), context);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Hooks
+
+void CGameState::SetCommandPoster(CommandPoster poster) { g_commandPoster = poster; }
+
+void CGameState::PostCommand(CCommand* command) {
+    if (!command) return;
+    if (g_commandPoster) {
+        g_commandPoster(command);
+        return;
+    }
+    CApplication* application = CApplication::GetInstance();
+    CSession* session = application ? application->GetSession() : nullptr;
+    if (!session) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "No session to post command " << command->GetType() << " to, dropped" << std::endl;
+        delete command;
+        return;
+    }
+    session->PostCommand(command);
+}
+
+void CGameState::SetFrameRunner(FrameRunner runner) { g_frameRunner = runner; }
+
+void CGameState::SetSmoothingEnabled(bool enabled) { g_smoothingEnabled = enabled; }
+
+bool CGameState::IsSmoothingEnabled() { return g_smoothingEnabled; }
+
+void CGameState::SetParallelThreadCount(int32_t count) {
+    g_threadLimit.reset();
+    if (count > 0) {
+        g_threadLimit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                              static_cast<size_t>(count));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Clock and speed
+
+float CGameState::GetSecondsPerDay(int32_t speed) { return SECONDS_PER_DAY[ClampSpeed(speed)]; }
+
+int32_t CGameState::SetSpeed(int32_t speed) {
+    m_speed = ClampSpeed(speed);
+    return m_speed;
+}
+
+void CGameState::UpdateClock(float frameSeconds) {
+    m_clockAccumulator += frameSeconds;
+    if (m_dailyTickInProgress) return;
+    if (m_clockAccumulator < GetSecondsPerDay(m_speed)) return;
+    // Clients advance only by the host's daily_tick; the host waits until the AI of the last day is done.
+    if (!m_host) return;
+    if (!m_aiQueue.empty()) return;
+    m_clockAccumulator = 0.0f;
+    PostCommand(new CDailyTickCommand(m_randomCheckValues));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Daily tick
+
+void CGameState::StoreRandomCheckValues() {
+    if (m_randomCheckValues.size() < 2) m_randomCheckValues.resize(2, 0);
+    m_randomCheckValues[0] = GetGameRandomCount();
+    m_randomCheckValues[1] = GetGameRandomSeed();
+}
+
+void CGameState::RebuildRandomCheckValues() {
+    m_randomCheckValues.clear();
+    m_randomCheckValues.push_back(GetGameRandomCount());
+    m_randomCheckValues.push_back(GetGameRandomSeed());
+    if (!IsRandomLogEnabled()) return;
+    // The sum of (position in the province table × units in the province). The provinces keep no unit
+    // list of their own yet: every unit of the characters' armies adds its location's position.
+    int64_t unitPositions = 0;
+    int32_t humans = 0;
+    int32_t controlled = 0;
+    const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
+    for (const CCharacter* character : characters) {
+        const CList<CUnit*>& units = character->GetDemesne().GetUnits();
+        for (auto* node = units.GetHead(); node; node = node->GetNext()) {
+            if (node->IsRemoved()) continue;
+            const CProvince* location = node->GetValue()->GetLocation();
+            if (location && GetProvince(location->GetId()) == location) unitPositions += location->GetId();
+        }
+        if (character->IsHuman()) ++humans;
+        if (GetController(character->GetId().GetId()) != CONTROLLER_AI) ++controlled;
+    }
+    m_randomCheckValues.push_back(static_cast<int32_t>(unitPositions));
+    m_randomCheckValues.push_back(static_cast<int32_t>(characters.size()));
+    m_randomCheckValues.push_back(humans);
+    m_randomCheckValues.push_back(controlled);
+}
+
+void CGameState::ReportOutOfStep(const std::vector<int32_t>& hostValues) {
+    Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Games out of synch:\n";
+    Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Games out of synch:\n";
+    for (size_t i = 0; i < m_randomCheckValues.size(); ++i) {
+        const int32_t local = m_randomCheckValues[i];
+        // A host list shorter than ours (only one machine logs random draws) shows "none" and counts as
+        // a difference; the listing never reads past the host's list.
+        const bool present = i < hostValues.size();
+        const bool differs = !present || hostValues[i] != local;
+        for (const uint32_t category : {uint32_t{LOGCAT_ERROR}, uint32_t{LOGCAT_RANDOM}}) {
+            CLogStream line = Log(SOURCE, __LINE__, category);
+            line << "Checksum: " << i << " " << local << " : ";
+            if (present) {
+                line << hostValues[i];
+            } else {
+                line << "none";
+            }
+            if (differs) line << " *";
+            line << std::endl;
+        }
+    }
+    Log(SOURCE, __LINE__, LOGCAT_ERROR) << "---" << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "---" << std::endl;
+    // The host's generator state: seed first (which zeroes the count), then the count, then the replay.
+    // A host list without both values carries no state to adopt; the local generator then stays.
+    if (hostValues.size() >= 2) {
+        SetGameRandomSeed(hostValues[1]);
+        SetGameRandomCount(hostValues[0]);
+        ResetGameRandom();
+    }
+    if (!m_outOfStepReported) {
+        // The "DefaultInfoDialog" with "OOS_TITLE" and "OOS_DESC" is shown here once the interface has
+        // dialogs; until then the log lines above are the report.
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Out of synch reported, game paused" << std::endl;
+        PostCommand(new CPauseGameCommand(GetLocalPlayer().GetName(), false, false));
+    }
+    m_outOfStepReported = true;
+}
+
+void CGameState::DailyTick(const std::vector<int32_t>& hostValues) {
+    m_dailyTickInProgress = true;
+    PostCommand(new CClientPingCommand(m_date, GetLocalPlayer().GetMachineId()));
+    m_lastTickTime = Now();
+
+    const int32_t oldMonth = m_date.GetMonth();
+    const int32_t oldYear = m_date.GetYear();
+    m_date.SetRaw(static_cast<int32_t>(static_cast<int64_t>(m_date.GetRaw()) + CDate::HOURS_PER_DAY));
+    RefreshCalendarCache();
+    Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Daily tick on " << m_date.ToString() << std::endl;
+
+    if (m_randomCheckValues != hostValues) ReportOutOfStep(hostValues);
+    RebuildRandomCheckValues();
+
+    DailyUpdate();
+    if (m_date.GetMonth() != oldMonth) {
+        MonthlyUpdate();
+        // The in-game screen hears of the new month here once it exists.
+    }
+    if (m_date.GetYear() != oldYear) {
+        YearlyUpdate();
+        // The in-game screen hears of the new year here once it exists.
+    }
+    DeletePendingUnits();
+    m_dailyTickInProgress = false;
+}
+
+void CGameState::DeletePendingUnits() {
+    while (auto* node = m_pendingUnitDeletions.GetHead()) {
+        const CId id = node->GetValue();
+        m_pendingUnitDeletions.RemoveNode(node);
+        if (CUnit* unit = dynamic_cast<CUnit*>(FindById(id))) DeleteUnit(unit);
+    }
+}
+
+void CGameState::MonthlyUpdate() {
+    // The building types' monthly counters are cleared here once the building database exists.
+    for (size_t i = 1; i < m_provinces.size(); ++i) {
+        if (m_provinces[i]) m_provinces[i]->MonthlyUpdate();
+    }
+    // The dynasty database's monthly step runs here once the dynasties exist.
+}
+
+void CGameState::YearlyUpdate() { RecordDynastyStatistics(); }
+
+void CGameState::RecordDynastyStatistics() {
+    // One sample per dynasty whose clan title and holder are valid (the realm's provinces with vassals)
+    // is added and the samples sorted here once the dynasty database exists.
+    ++m_statisticsSampleIndex;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Daily update
+
+void CGameState::DailyUpdate() {
+    EndEmptyWars();
+    // The claim's daily check and the victory at the claim date.
+    UpdateClaim();
+
+    // The day's table of shared draws for the first two character passes.
+    std::vector<int32_t> draws(DAILY_DRAW_COUNT);
+    for (int32_t& draw : draws) draw = GetGameRandom(54, 0);
+
+    const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
+    SequentialPass(*this, characters, [&draws](CCharacter* c) { c->DailyTick(draws.data()); });
+    SequentialPass(*this, characters, [&draws](CCharacter* c) { c->ProcessIncomingActions(draws.data()); });
+    SmoothFrame();
+    // The daily cleanup of every rebel faction runs here once the rebel factions have their own step.
+    SequentialPass(*this, characters, [](CCharacter* c) { c->DailyRealmUpdate(); });
+    SmoothFrame();
+
+    ParallelPass(characters, [](CCharacter* c) { c->DailyUpdate(); });
+    SmoothFrame();
+    UpdateClanStandings();
+    SmoothFrame();
+    ParallelPass(characters, [](CCharacter* c) { RecalculateIfDirty(c); });
+    SmoothFrame();
+    const CDate today = m_date;
+    ParallelPass(characters, [today](CCharacter* c) {
+        CAIRealmEvaluation& evaluation = c->GetAIRealmEvaluation();
+        if (c->GetDemesne().GetProvinceCount() > 0 && evaluation.IsDue()) evaluation.Update(*c, today);
+    });
+    SmoothFrame();
+
+    // The religious heads are chosen here once the religious factions and the religion relations exist.
+    // The retinue manager's daily step runs here once the retinues exist.
+    // The ninja clans' daily step runs here once the ninja clans exist.
+    for (CProvince* province : m_provinces) {
+        if (province) province->DailyUpdate(m_date);
+    }
+    // The combat manager's daily step runs here once combat exists.
+    SmoothFrame();
+    // The event pulse runs here once the events exist; then the interface recomputes the fog of war.
+    DestroyReleasedAIHolders();
+    SmoothFrame();
+    FillAIQueue();
+    // The active missions are tested here once the missions exist.
+    SmoothFrame();
+    // The interface refreshes the race for the shogunate here once the in-game screen exists.
+}
+
+void CGameState::FillAIQueue() {
+    // The holder map is ordered by character id, so every run queues the holders in the same order.
+    for (const auto& entry : m_aiHolders) {
+        if (!entry.second) continue;
+        const CCharacter* character = GetCharacterById(static_cast<uint32_t>(entry.first));
+        if (character->IsValid() && character->IsLivingOn(m_date)) m_aiQueue.push_back(entry.second);
+    }
+}
+
+void CGameState::SmoothFrame() {
+    if (!g_smoothingEnabled || !m_dailyTickInProgress) return;
+    const float interval = SMOOTHING_INTERVAL[ClampSpeed(m_speed)] * GetSmoothingFactor();
+    if (Now() - m_lastTickTime <= interval) return;
+    if (g_frameRunner) {
+        g_frameRunner();
+    } else if (CApplication* application = CApplication::GetInstance()) {
+        application->RunFrame(false);
+    }
+    m_lastTickTime = Now();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// AI work queue
+
+void CGameState::RunAIQueue() {
+    if (m_aiQueue.empty()) return;
+    const double start = Now();
+    const size_t count = m_aiQueue.size();
+    size_t run = 0;
+    // Indexed, not iterated: a holder's step may append to the queue.
+    while (run < count && run < m_aiQueue.size()) {
+        CCharacterAI* holder = m_aiQueue[run];
+        ++run;
+        if (holder) holder->Update();
+        if (Now() - start > AI_QUEUE_BUDGET) break;
+    }
+    const size_t done = std::min(run, m_aiQueue.size());
+    m_aiQueue.erase(m_aiQueue.begin(), m_aiQueue.begin() + static_cast<std::ptrdiff_t>(done));
+}

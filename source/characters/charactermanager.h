@@ -1,0 +1,83 @@
+// CCharacterManager: the owner of every character (living, not yet born, dead) and its save block.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/script/persistent.h"
+
+class CCharacter;
+
+// Owns every character in three vectors by state. Saved by the game state under "character": the
+// living, then the dead characters, each as its id number followed by its block. While a save is read,
+// character references are collected as pending references and filled when reading ends.
+class CCharacterManager : public CPersistent {
+public:
+    CCharacterManager();
+    // Deletes every character it holds, so that a world replaced by a loaded one leaves none of its
+    // characters registered under their ids.
+    ~CCharacterManager() override;
+    CCharacterManager(const CCharacterManager&) = delete;
+    CCharacterManager& operator=(const CCharacterManager&) = delete;
+
+    // For every living, then every dead character: its id number as the key and its block.
+    void WriteFields(CWriter& writer) const override;
+    // The key's leading digits are an id number n (0 when there are none): the character {45, n} of this
+    // manager is reset, or a new one built, then it reads its block and is filed as living or dead. A
+    // value that is not a block is skipped.
+    void ReadField(CParser& parser, int keyId) override;
+
+    // Increments the highest id and returns it (the first id is 1).
+    int32_t NewId();
+    // The highest id number handed out or read.
+    int32_t GetHighestId() const { return m_highestId; }
+
+    // The living characters, walked by the daily passes.
+    const std::vector<CCharacter*>& GetLivingCharacters() const { return m_living; }
+    int32_t GetLivingCount() const { return static_cast<int32_t>(m_living.size()); }
+    // The characters not yet born and the dead ones.
+    const std::vector<CCharacter*>& GetNotYetBornCharacters() const { return m_notYetBorn; }
+    const std::vector<CCharacter*>& GetDeadCharacters() const { return m_dead; }
+    // True when the character is in one of the three vectors.
+    bool Holds(const CCharacter* character) const;
+
+    // Takes ownership and appends to the living vector; raises the highest id to his number.
+    void AddLiving(CCharacter* character);
+    // Takes ownership and appends to the not-yet-born vector unless he is there; raises the highest id.
+    void AddNotYetBorn(CCharacter* character);
+    // Moves the character from the living (else the not-yet-born) vector to the dead vector.
+    void MarkDead(CCharacter* character);
+    // Deletes every character, empties the vectors and sets the highest id to 0.
+    void ClearAll();
+
+    // ---- Pending references of a save being read ----
+
+    // Empties the list and starts collecting.
+    void BeginPendingReferences();
+    // Records a character pointer slot to be filled from the id once every character is read.
+    void AddPendingReference(CCharacter** slot, const CId& id);
+    // Fills every recorded slot with the character registered under its id (null when none), then
+    // empties the list and stops collecting.
+    void ResolvePendingReferences();
+    // True between BeginPendingReferences and ResolvePendingReferences.
+    bool IsCollectingReferences() const { return m_collecting; }
+
+private:
+    struct SPendingReference {
+        CCharacter** m_slot;
+        CId m_id;
+    };
+
+    // Raises the highest id to the character's id number.
+    void RaiseHighestId(const CCharacter* character);
+    // Files a character read from a save: living or dead by his dates, out of the not-yet-born vector.
+    void AddReadCharacter(CCharacter* character);
+
+    std::vector<CCharacter*> m_living;
+    std::vector<CCharacter*> m_notYetBorn;
+    std::vector<CCharacter*> m_dead;
+    int32_t m_highestId = 0;
+    std::vector<SPendingReference> m_pending;
+    bool m_collecting = false;
+};

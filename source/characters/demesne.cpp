@@ -1,0 +1,71 @@
+// CDemesne: a character's realm: armies, held titles, provinces and vassals.
+#include "source/characters/demesne.h"
+
+#include <algorithm>
+#include <set>
+
+#include "source/characters/character.h"
+#include "source/titles/landedtitle.h"
+
+CDemesne::CDemesne(CCharacter* owner) : m_owner(owner) {}
+
+CDemesne::~CDemesne() = default;
+
+void CDemesne::AddUnit(CUnit* unit) {
+    if (unit && !m_army.Contains(unit)) m_army.AddTail(unit);
+}
+
+void CDemesne::RemoveUnit(CUnit* unit) { m_army.Remove(unit); }
+
+void CDemesne::AddTitle(CLandedTitle* title) {
+    if (title && title->IsValid() && !m_titles.Contains(title)) m_titles.AddTail(title);
+}
+
+void CDemesne::RemoveTitle(CLandedTitle* title) { m_titles.Remove(title); }
+
+CLandedTitle* CDemesne::GetPrimaryTitle() const {
+    for (auto* node = m_titles.GetHead(); node; node = node->GetNext()) {
+        if (!node->IsRemoved()) return node->GetValue();
+    }
+    return GetNullLandedTitle();
+}
+
+void CDemesne::AddProvince(CProvince* province) {
+    if (province && std::find(m_provinces.begin(), m_provinces.end(), province) == m_provinces.end()) {
+        m_provinces.push_back(province);
+    }
+}
+
+void CDemesne::RemoveProvince(CProvince* province) {
+    m_provinces.erase(std::remove(m_provinces.begin(), m_provinces.end(), province), m_provinces.end());
+}
+
+int32_t CDemesne::CountProvinces(bool withVassals) const {
+    int32_t count = GetProvinceCount();
+    if (!withVassals) return count;
+    // Breadth first over the realm; the visited set keeps a vassal loop (bad data) from counting for ever.
+    std::set<const CCharacter*> visited{m_owner};
+    std::vector<const CCharacter*> queue(m_vassals.begin(), m_vassals.end());
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const CCharacter* vassal = queue[i];
+        if (!vassal || !visited.insert(vassal).second) continue;
+        const CDemesne& demesne = vassal->GetDemesne();
+        count += demesne.GetProvinceCount();
+        queue.insert(queue.end(), demesne.m_vassals.begin(), demesne.m_vassals.end());
+    }
+    return count;
+}
+
+void CDemesne::AddVassal(CCharacter* vassal) {
+    if (vassal && vassal != m_owner &&
+        std::find(m_vassals.begin(), m_vassals.end(), vassal) == m_vassals.end()) {
+        m_vassals.push_back(vassal);
+    }
+}
+
+void CDemesne::Clear() {
+    m_army.Clear();
+    m_titles.Clear();
+    m_provinces.clear();
+    m_vassals.clear();
+}

@@ -1,0 +1,36 @@
+// COpinionModifierEntryList: the timed opinion modifiers that a character holds towards one other character.
+#pragma once
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/list.h"
+#include "brennagardlib/script/persistent.h"
+
+class COpinionModifier;
+class COpinionModifierEntry;
+
+// A list of held entries in the order they were added; the list owns them. Written as one statement per
+// entry, the modifier's key = the expiry date; read back through the opinion modifier database.
+class COpinionModifierEntryList : public CPersistent {
+public:
+    COpinionModifierEntryList() = default;
+    // Deletes the entries.
+    ~COpinionModifierEntryList() override;
+    COpinionModifierEntryList(const COpinionModifierEntryList&) = delete;
+    COpinionModifierEntryList& operator=(const COpinionModifierEntryList&) = delete;
+
+    // One statement per entry, in list order: the modifier's key = "year.month.day".
+    void WriteFields(CWriter& writer) const override;
+    // A key that names a valid modifier appends an entry with the date read; any other key's value is
+    // skipped without an error.
+    void ReadField(CParser& parser, int keyId) override;
+
+    // Appends an entry {modifier, expiry}.
+    void Add(COpinionModifier* modifier, CDate expiry);
+    // The entries in order.
+    const CList<COpinionModifierEntry*>& GetEntries() const { return m_entries; }
+    // True when the list holds no entry.
+    bool IsEmpty() const { return m_entries.GetCount() == 0; }
+
+private:
+    CList<COpinionModifierEntry*> m_entries;
+};

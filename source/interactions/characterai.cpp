@@ -1,0 +1,40 @@
+// CCharacterAI: the AI holder's daily step and the hooks that let the game state manage holders.
+#include "source/interactions/characterai.h"
+
+#include "source/application/gamestate.h"
+#include "source/characters/character.h"
+
+CCharacterAI::CCharacterAI(CCharacter* owner) : m_owner(owner) {
+    // The top agent and its plans are created here once the agents exist.
+}
+
+CCharacterAI::~CCharacterAI() {
+    Shutdown();
+    if (m_owner && m_owner->GetMoneyLedger() == this) m_owner->SetMoneyLedger(nullptr);
+}
+
+void CCharacterAI::Update() {
+    if (m_disabled || !m_owner) return;
+    if (!m_owner->IsPlayable()) return;
+    if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
+    if (m_owner->IsRebel()) return;
+    // The army targets, the top agent's step, the monthly decision on the owner's own day of the month
+    // and the use of interactions run here once the agents, decisions and interactions exist.
+}
+
+void CCharacterAI::Shutdown() {
+    // Deletes the top agent (and with it the plans) once the agents exist.
+}
+
+SAIHolderHooks GetCharacterAIHooks() {
+    SAIHolderHooks hooks;
+    hooks.m_create = [](CCharacter* owner) { return new CCharacterAI(owner); };
+    hooks.m_disable = [](CCharacterAI* holder) { holder->SetDisabled(true); };
+    hooks.m_destroy = [](CCharacterAI* holder) {
+        holder->Shutdown();
+        delete holder;
+    };
+    return hooks;
+}
+
+void InstallCharacterAIHooks() { CGameState::SetAIHolderHooks(GetCharacterAIHooks()); }

@@ -1,0 +1,44 @@
+// CCharacterAI: the AI holder of one AI-run character, worked once a day from the game state's AI queue.
+#pragma once
+
+#include <cstdint>
+
+class CCharacter;
+struct SAIHolderHooks;
+
+// Runs the AI of one character that no human plays. Holders exist only on the machine that orders the
+// commands; the game state keeps them by character id, queues every living one each day and calls
+// Update from the front of the queue a slice of frame time at a time. Everything the AI changes in the
+// world leaves it as a command posted to the session.
+class CCharacterAI {
+public:
+    // The holder of the owner (not owned).
+    explicit CCharacterAI(CCharacter* owner);
+    // Shuts the holder down and clears the owner's link to it when it still names this holder.
+    virtual ~CCharacterAI();
+    CCharacterAI(const CCharacterAI&) = delete;
+    CCharacterAI& operator=(const CCharacterAI&) = delete;
+
+    // One AI step of the owner for the day. Does nothing while disabled, when the owner holds no landed
+    // title or when he is a rebel; repairs the owner's link to this holder.
+    virtual void Update();
+    // Destroys the AI objects the holder owns (its agents); the holder itself stays.
+    void Shutdown();
+
+    CCharacter* GetOwner() const { return m_owner; }
+    // A disabled holder (released by the game state, waiting to be destroyed) does nothing in Update.
+    bool IsDisabled() const { return m_disabled; }
+    void SetDisabled(bool disabled) { m_disabled = disabled; }
+    // The day number of the last marriage search (0: never).
+    int32_t GetLastMarriageSearch() const { return m_lastMarriageSearch; }
+
+private:
+    CCharacter* m_owner;
+    bool m_disabled = false;
+    int32_t m_lastMarriageSearch = 0;
+};
+
+// The hooks through which the game state makes, disables and destroys real holders.
+SAIHolderHooks GetCharacterAIHooks();
+// Installs GetCharacterAIHooks in the game state (the machine that orders the commands runs the AI).
+void InstallCharacterAIHooks();

@@ -1,0 +1,17 @@
+// CMapObject: an object that the local player's map shows (units among them), with its kind.
+#pragma once
+
+#include <cstdint>
+
+// Kinds of map objects.
+enum : int32_t {
+    MAP_OBJECT_UNIT = 0,
+};
+
+// The interface of the objects that the game state lists for the local player's map.
+class CMapObject {
+public:
+    virtual ~CMapObject() = default;
+    // The kind of the object (MAP_OBJECT_UNIT for units).
+    virtual int32_t GetMapObjectKind() const = 0;
+};

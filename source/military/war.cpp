@@ -1,0 +1,110 @@
+// CWar: a war between two sides of clan titles and its save block.
+#include "source/military/war.h"
+
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "source/characters/character.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+
+namespace {
+
+// True when the title is valid and its holder a valid, living character: only such parties are saved
+// and read back.
+bool HasLivingHolder(const CLandedTitle* title) {
+    const CCharacter* holder = title->GetHolder();
+    return title->IsValid() && holder->IsValid() && holder->IsLiving();
+}
+
+void WriteParties(CWriter& writer, int keyId, const CList<CLandedTitle*>& side) {
+    for (auto* node = side.GetHead(); node; node = node->GetNext()) {
+        if (!node->IsRemoved() && HasLivingHolder(node->GetValue()))
+            writer.WriteString(keyId, node->GetValue()->GetTag());
+    }
+}
+
+void ReadDate(CParser& parser, CDate& date) {
+    std::string text;
+    if (parser.ReadString(text)) date.Parse(text);
+}
+
+}  // namespace
+
+CWar::CWar() = default;
+
+CWar::~CWar() = default;
+
+void CWar::AddAttacker(CLandedTitle* title, bool /*record*/) {
+    if (title && !m_attackers.Contains(title)) m_attackers.AddTail(title);
+}
+
+void CWar::AddDefender(CLandedTitle* title, bool /*record*/) {
+    if (title && !m_defenders.Contains(title)) m_defenders.AddTail(title);
+}
+
+void CWar::RemoveAttacker(CLandedTitle* title) { m_attackers.Remove(title); }
+
+void CWar::RemoveDefender(CLandedTitle* title) { m_defenders.Remove(title); }
+
+void CWar::WriteFields(CWriter& writer) const {
+    writer.WriteString(TOKEN_NAME, m_name);
+    WriteParties(writer, TOKEN_ATTACKER, m_attackers);
+    WriteParties(writer, TOKEN_DEFENDER, m_defenders);
+    writer.WriteString(TOKEN_ACTION, m_action.ToString());
+    writer.WriteString(TOKEN_STARTED, m_started.ToString());
+    writer.WriteInt(TOKEN_ATTACKER_SCORE, m_attackerScore);
+    writer.WriteInt(TOKEN_DEFENDER_SCORE, m_defenderScore);
+}
+
+void CWar::ReadParty(CParser& parser, bool attacker) {
+    std::string value;
+    if (!parser.ReadString(value)) return;
+    const int index = parser.GetValueToken().GetInt();
+    CLandedTitle* title = index >= 1 ? GetTitleDatabase()->GetLandedTitleByIndex(index)
+                                     : GetTitleDatabase()->GetLandedTitle(value);
+    if (!title->IsValid()) {
+        Log("war", __LINE__, LOGCAT_ERROR) << (attacker ? "Unknown attacker " : "Unknown defender ") << value
+                                           << " in war - " << m_name << std::endl;
+        return;
+    }
+    // A party whose holder is gone or dead is dropped silently.
+    if (!HasLivingHolder(title)) return;
+    if (attacker) {
+        AddAttacker(title, false);
+    } else {
+        AddDefender(title, false);
+    }
+}
+
+void CWar::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_NAME:
+            parser.ReadString(m_name);
+            break;
+        case TOKEN_ATTACKER:
+            ReadParty(parser, true);
+            break;
+        case TOKEN_DEFENDER:
+            ReadParty(parser, false);
+            break;
+        case TOKEN_ACTION:
+            ReadDate(parser, m_action);
+            break;
+        case TOKEN_STARTED:
+            ReadDate(parser, m_started);
+            break;
+        case TOKEN_ATTACKER_SCORE:
+            parser.ReadInt(m_attackerScore);
+            break;
+        case TOKEN_DEFENDER_SCORE:
+            parser.ReadInt(m_defenderScore);
+            break;
+        default:
+            Log("war", __LINE__, LOGCAT_ERROR) << "Unknown statement " << parser.GetKeyToken().GetText()
+                                               << " in war -" << m_name << std::endl;
+            parser.SkipValue();
+    }
+}

@@ -1,0 +1,66 @@
+// CWar: a war between two sides of clan titles, with its name, dates and scores, and its save block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/list.h"
+#include "brennagardlib/script/persistent.h"
+
+class CLandedTitle;
+
+// A war: the attackers and the defenders, each an ordered list of landed titles whose first entry is
+// the side's war leader. The game state owns every war in its active or ended list.
+class CWar : public CPersistent {
+public:
+    // An empty war: no parties, both dates year 1, scores 0.
+    CWar();
+    ~CWar() override;
+    CWar(const CWar&) = delete;
+    CWar& operator=(const CWar&) = delete;
+
+    // name, attacker and defender (the keys of parties whose holder is valid and living), action,
+    // started, attacker_score, defender_score.
+    void WriteFields(CWriter& writer) const override;
+    // The keys above; a party is an index (1 or more) into the landed titles or a title key, added when
+    // its holder is valid and living. Other keys are logged and their values skipped.
+    void ReadField(CParser& parser, int keyId) override;
+
+    // Appends the title to the attackers (nothing when it is there already). `record` is true for the
+    // creators of new wars, false when reading saves and history.
+    void AddAttacker(CLandedTitle* title, bool record);
+    // The same for the defenders.
+    void AddDefender(CLandedTitle* title, bool record);
+    // Takes the title out of the attackers (the list is unchanged when it is absent).
+    void RemoveAttacker(CLandedTitle* title);
+    // Takes the title out of the defenders.
+    void RemoveDefender(CLandedTitle* title);
+    // True when both sides have at least one party.
+    bool HasBothSides() const { return m_attackers.GetCount() >= 1 && m_defenders.GetCount() >= 1; }
+
+    const CList<CLandedTitle*>& GetAttackers() const { return m_attackers; }
+    const CList<CLandedTitle*>& GetDefenders() const { return m_defenders; }
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    CDate GetActionDate() const { return m_action; }
+    void SetActionDate(CDate date) { m_action = date; }
+    CDate GetStartDate() const { return m_started; }
+    void SetStartDate(CDate date) { m_started = date; }
+    int32_t GetAttackerScore() const { return m_attackerScore; }
+    int32_t GetDefenderScore() const { return m_defenderScore; }
+    void AddAttackerScore(int32_t n) { m_attackerScore += n; }
+    void AddDefenderScore(int32_t n) { m_defenderScore += n; }
+
+private:
+    // Reads an attacker or defender statement into the side.
+    void ReadParty(CParser& parser, bool attacker);
+
+    CDate m_action;
+    CDate m_started;
+    std::string m_name;
+    CList<CLandedTitle*> m_attackers;
+    CList<CLandedTitle*> m_defenders;
+    int32_t m_attackerScore = 0;
+    int32_t m_defenderScore = 0;
+};

@@ -1,0 +1,44 @@
+// COpinionModifier: a named, data-defined amount of opinion with a duration; the null opinion modifier.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "brennagardlib/script/persistent.h"
+
+// One modifier of "opinion_modifiers.txt": its key, its index in the database, `opinion` (whole points)
+// and `months` (its duration). Characters hold timed entries that point at it.
+class COpinionModifier : public CPersistent {
+public:
+    // A modifier with the key and the index; opinion 0, months -1.
+    COpinionModifier(const std::string& key, int32_t index);
+    ~COpinionModifier() override;
+
+    // Modifiers are never saved: nothing.
+    void WriteFields(CWriter& writer) const override;
+    // `opinion` and `months` (integers); other keys are reported.
+    void ReadField(CParser& parser, int keyId) override;
+    // True for every modifier but the null one.
+    virtual bool IsValid() const { return true; }
+
+    const std::string& GetKey() const { return m_key; }
+    int32_t GetIndex() const { return m_index; }
+    int32_t GetOpinion() const { return m_opinion; }
+    int32_t GetMonths() const { return m_months; }
+
+private:
+    std::string m_key;
+    int32_t m_index;
+    int32_t m_opinion = 0;
+    int32_t m_months = -1;
+};
+
+// The null opinion modifier: empty key, index 0, answers IsValid false.
+class CNullOpinionModifier : public COpinionModifier {
+public:
+    CNullOpinionModifier() : COpinionModifier(std::string(), 0) {}
+    bool IsValid() const override { return false; }
+};
+
+// The shared null opinion modifier, created on first use.
+COpinionModifier* GetNullOpinionModifier();

@@ -1,0 +1,123 @@
+// The world of the game's application on a copy of the sample world: set up by Init, reset by ResetWorld
+// and by a new historical date.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/defines.h"
+#include "brennagardlib/core/directorysettings.h"
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/platform/window.h"
+#include "brennagardlib/session/session.h"
+#include "source/application/controlcommands.h"
+#include "source/application/gamestate.h"
+#include "source/application/qz_application.h"
+#include "source/characters/character.h"
+#include "tests/support/recordinglogsink.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorldSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousDir = fs::current_path();
+        m_folder = fs::temp_directory_path() /
+                   ("worldsetup_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_folder);
+        fs::copy(BRENNAGARD_SOURCE_DIR "/data", m_folder, fs::copy_options::recursive);
+        fs::current_path(m_folder);
+        InitIdRegistry(0, 0);
+        m_system = new CWinSystem;
+        CSystem::SetInstance(m_system);
+        SetLogSink(new CRecordingLogSink(&m_lines));
+        platform::InitWindowSystem(platform::EWindowBackend::Headless);
+        CreateDirectorySettings();
+        m_application = std::make_unique<CApplication>(m_system, &m_settings);
+        m_application->Init();
+    }
+    void TearDown() override {
+        m_application.reset();
+        DestroyGameState();
+        platform::ShutdownWindowSystem();
+        SetLogSink(nullptr);
+        CDirectorySettings::DestroyInstance();
+        CDefines::DestroyInstance();
+        NDefines::ResetToInitialValues();
+        CSystem::ReleaseInstance();
+        fs::current_path(m_previousDir);
+        fs::remove_all(m_folder);
+    }
+
+    // A living character of the world.
+    CCharacter* AddCharacter(uint32_t id) {
+        CCharacter* character = new CCharacter();
+        character->CreateId(CId(ID_TYPE_CHARACTER, id));
+        character->SetBirthDate(CDate("1540.1.1"));
+        GetGameState()->GetCharacterManager().AddLiving(character);
+        return character;
+    }
+
+    fs::path m_previousDir;
+    fs::path m_folder;
+    CWinSystem* m_system = nullptr;
+    CGameSettings m_settings;
+    std::vector<std::string> m_lines;
+    std::unique_ptr<CApplication> m_application;
+};
+
+TEST_F(WorldSetupTest, InitSetsUpTheWorldAtTheStartDate) {
+    CGameState* state = GetGameState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->GetDate(), CDefines::GetInstance()->GetStartDate());
+    EXPECT_EQ(state->GetDate(), CDate("1560.1.1"));
+    EXPECT_TRUE(state->IsHost());
+    EXPECT_EQ(state->GetMachineId(), m_application->GetSession()->GetMachineId());
+    // The sample world's region colour list.
+    EXPECT_EQ(state->GetRegionColours().size(), 6u);
+}
+
+TEST_F(WorldSetupTest, ResetWorldKeepsOrClearsPlayersAndDateAsAsked) {
+    CGameState* state = GetGameState();
+    state->AddPlayer(CPlayerInfo("Hiro", 1));
+    AddCharacter(1);
+    state->SetDate(CDate("1570.1.1"));
+    state->SetTechnology(3);
+    SetNextRebelFactionId(9);
+
+    m_application->ResetWorld(false, false);
+    EXPECT_EQ(state->GetPlayers().GetCount(), 1);
+    EXPECT_EQ(state->GetDate(), CDate("1570.1.1"));
+    EXPECT_EQ(state->GetTechnology(), 0);
+    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 0);
+    EXPECT_EQ(GetNextRebelFactionId(), 1);
+
+    m_application->ResetWorld(true, true);
+    EXPECT_EQ(state->GetPlayers().GetCount(), 0);
+    EXPECT_EQ(state->GetDate(), CDate("1560.1.1"));
+}
+
+TEST_F(WorldSetupTest, ANewHistoricalDateResetsTheWorldButTheSameDateDoesNot) {
+    CGameState* state = GetGameState();
+    state->AddPlayer(CPlayerInfo("Hiro", 1));
+    AddCharacter(1);
+    CSetHistoricalDateCommand(CDate("1560.1.1"), CDate("1600.1.1")).Execute();
+    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 1);
+    EXPECT_EQ(state->GetEndDate(), CDate("1600.1.1"));
+
+    CSetHistoricalDateCommand(CDate("1575.6.1"), CDate("1610.1.1")).Execute();
+    EXPECT_EQ(state->GetDate(), CDate("1575.6.1"));
+    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 0);
+    EXPECT_EQ(state->GetPlayers().GetCount(), 1);
+    EXPECT_EQ(state->GetEndDate(), CDate("1610.1.1"));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Tests of the characters and the character manager: the living test, the save block and its reading.
+#include <gtest/gtest.h>
+
+#include "source/characters/charactermanager.h"
+#include "tests/game/gameworld.h"
+
+namespace {
+
+using gametest::GameWorldTest;
+using CharacterTest = GameWorldTest;
+
+TEST_F(CharacterTest, LivingTest) {
+    struct Case {
+        const char* birth;
+        const char* death;  // empty: never set
+        const char* today;
+        bool alive;
+        bool living;
+    };
+    const Case cases[] = {
+        {"1560.1.1", "", "1600.1.1", false, true},           // no death date: always takes part
+        {"1560.1.1", "1600.1.1", "1599.12.31", true, true},  // the day before his death
+        {"1560.1.1", "1600.1.1", "1600.1.1", false, false},  // the death date itself is outside
+        {"1560.1.1", "1600.1.1", "1700.1.1", false, false},
+        {"1620.1.1", "1680.1.1", "1600.1.1", false, false},  // not yet born
+        {"1560.1.1", "1.6.1", "1600.1.1", false, true},      // death in year 1 counts as none
+        {"1.1.1", "2.1.1", "1600.1.1", false, false},        // year 2 is a real death
+    };
+    for (const Case& c : cases) {
+        CCharacter character;
+        character.SetBirthDate(CDate(c.birth));
+        if (*c.death) character.SetDeathDate(CDate(c.death));
+        const CDate today(c.today);
+        EXPECT_EQ(character.IsAliveOn(today), c.alive) << c.birth << " " << c.death << " " << c.today;
+        EXPECT_EQ(character.IsLivingOn(today), c.living) << c.birth << " " << c.death << " " << c.today;
+        m_state->SetDate(today);
+        EXPECT_EQ(character.IsLiving(), c.living);
+    }
+}
+
+TEST_F(CharacterTest, NullCharacter) {
+    CCharacter* null = GetNullCharacter();
+    EXPECT_FALSE(null->IsValid());
+    EXPECT_EQ(null, GetNullCharacter());
+    EXPECT_EQ(GetCharacterById(12345u), null);
+    EXPECT_TRUE(null->IsLiving());
+}
+
+TEST_F(CharacterTest, ManagerReadsCharactersFilesThemAndCountsIds) {
+    CCharacterManager& manager = m_state->GetCharacterManager();
+    std::unique_ptr<CParser> parser = TextParser(
+        "5={ birth_name=\"Goro\" birth_date=\"1570.1.1\" }\n"
+        "17={ birth_name=\"Ichi\" birth_date=\"1500.1.1\" death_date=\"1550.1.1\" }\n"
+        "9=7\n"
+        "9={ birth_name=\"Kyu\" name=\"Kyu the Elder\" rebel=yes }\n"
+        "5={ birth_name=\"Goro again\" }\n"
+        "x={ birth_name=\"Zero\" }\n");
+    parser->ReadObject(manager);
+    // 5 read twice stands once, with the second block.
+    EXPECT_EQ(manager.GetLivingCount(), 3);
+    ASSERT_EQ(manager.GetDeadCharacters().size(), 1u);
+    EXPECT_EQ(manager.GetDeadCharacters()[0]->GetDisplayName(), "Ichi");
+    EXPECT_EQ(GetCharacterById(5u)->GetDisplayName(), "Goro again");
+    EXPECT_EQ(GetCharacterById(9u)->GetDisplayName(), "Kyu the Elder");
+    EXPECT_TRUE(GetCharacterById(9u)->IsRebel());
+    EXPECT_EQ(GetCharacterById(0u)->GetDisplayName(), "Zero");
+    EXPECT_EQ(manager.NewId(), 18);
+
+    // Living first, then dead, each under its id number.
+    const std::string text = WriteText([&manager](CWriter& writer) { manager.WriteFields(writer); });
+    EXPECT_LT(text.find("5="), text.find("17="));
+    EXPECT_LT(text.find("9="), text.find("17="));
+
+    manager.ClearAll();
+    EXPECT_EQ(manager.NewId(), 1);
+    EXPECT_FALSE(GetCharacterById(5u)->IsValid());
+}
+
+TEST_F(CharacterTest, SaveRecordOfANewCharacter) {
+    CCharacter character;
+    character.SetBirthDate(CDate("1570.2.3"));
+    const std::string text = WriteText([&character](CWriter& writer) { character.WriteFields(writer); });
+    EXPECT_EQ(text, "birth_name=\"\"\nbirth_date=\"1570.2.3\"\ndeath_date=\"1.1.1\"\n");
+}
+
+}  // namespace

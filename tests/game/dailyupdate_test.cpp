@@ -1,0 +1,277 @@
+// Tests of the daily update: its draws, the living test of the character passes, the parallel passes, the
+// AI work queue and its time budget, the frames drawn during a long day, and determinism across thread
+// counts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "source/map/province.h"
+#include "tests/game/timetestsupport.h"
+
+namespace {
+
+using timetest::CTimedAI;
+using timetest::g_frames;
+using timetest::g_now;
+using timetest::g_onFrame;
+using timetest::g_stepPerRead;
+using timetest::TimeTest;
+
+class DailyUpdateTest : public TimeTest {
+protected:
+    void TearDown() override {
+        TimeTest::TearDown();
+        CGameState::SetAIHolderHooks(SAIHolderHooks());
+        for (CProvince* province : m_provinces) delete province;
+    }
+
+    // Provinces 0..count-1 as the province table (owned by the test).
+    void AddProvinces(int32_t count) {
+        for (int32_t id = 0; id < count; ++id) m_provinces.push_back(new CProvince(id));
+        m_state->SetProvinces(m_provinces);
+    }
+
+    std::vector<CProvince*> m_provinces;
+};
+
+TEST_F(DailyUpdateTest, AnEmptyWorldStillDrawsTheDaysTable) {
+    const int32_t count = GetGameRandomCount();
+    m_state->DailyUpdate();
+    EXPECT_EQ(GetGameRandomCount(), count + 1000);
+    EXPECT_TRUE(m_state->GetAIQueue().empty());
+}
+
+TEST_F(DailyUpdateTest, SequentialPassesAndTheQueueTakeOnlyTheLiving) {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    m_state->SetGameStarted(true);
+    // Not yet born but without a death date: always takes part.
+    CCharacter* unborn = AddCharacter(1, "Unborn");
+    unborn->SetBirthDate(CDate("1700.1.1"));
+    // Dead: death date set, today outside his life.
+    CCharacter* dead = AddCharacter(2, "Dead");
+    dead->SetDeathDate(CDate("1590.1.1"));
+    CCharacter* living = AddCharacter(3, "Living");
+    living->SetDeathDate(CDate("1650.1.1"));
+    for (CCharacter* c : {unborn, dead, living}) c->SetPlayable(true);
+    m_state->StartAI();
+    ASSERT_NE(m_state->GetAIHolder(2), nullptr);
+
+    m_state->DailyUpdate();
+    // The third sequential pass runs the first monthly update of every character it serves.
+    EXPECT_TRUE(unborn->IsMonthlyStepDone());
+    EXPECT_FALSE(dead->IsMonthlyStepDone());
+    EXPECT_TRUE(living->IsMonthlyStepDone());
+    // The parallel recalculation reaches every character of the list, the dead included.
+    for (CCharacter* c : {unborn, dead, living}) EXPECT_FALSE(c->AreModifiersDirty()) << c->GetName();
+    // The queue holds the holders of the living, in holder-map order.
+    EXPECT_EQ(m_state->GetAIQueue(),
+              (std::vector<CCharacterAI*>{m_state->GetAIHolder(1), m_state->GetAIHolder(3)}));
+    // Every day appends them again, also while they are still queued.
+    m_state->DailyUpdate();
+    EXPECT_EQ(m_state->GetAIQueue().size(), 4u);
+}
+
+TEST_F(DailyUpdateTest, RealmEvaluationRunsForDueCharactersWithProvinces) {
+    AddProvinces(3);
+    m_state->SetGameStarted(true);
+    CCharacter* landed = AddCharacter(1, "Landed");
+    landed->GetDemesne().AddProvince(m_provinces[1]);
+    CCharacter* landless = AddCharacter(2, "Landless");
+    CCharacter* blocked = AddCharacter(3, "Blocked");
+    blocked->GetDemesne().AddProvince(m_provinces[2]);
+    blocked->GetAIRealmEvaluation().SetBlocked(true);
+
+    m_state->DailyUpdate();
+    // A record never evaluated is forced by pass A (more than a year old) and evaluated by pass C; a
+    // character without provinces keeps the request.
+    EXPECT_TRUE(landed->GetAIRealmEvaluation().IsEvaluated());
+    EXPECT_EQ(landed->GetAIRealmEvaluation().GetDate(), m_state->GetDate());
+    EXPECT_FALSE(landed->GetAIRealmEvaluation().IsForced());
+    EXPECT_FALSE(landless->GetAIRealmEvaluation().IsEvaluated());
+    EXPECT_TRUE(landless->GetAIRealmEvaluation().IsForced());
+    EXPECT_TRUE(blocked->GetAIRealmEvaluation().IsEvaluated());
+
+    // Evaluated this day: not due again within the year.
+    const CDate first = m_state->GetDate();
+    m_state->SetDate(CDate("1600.6.1"));
+    m_state->DailyUpdate();
+    EXPECT_EQ(landed->GetAIRealmEvaluation().GetDate(), first);
+}
+
+TEST_F(DailyUpdateTest, ReleasedHoldersAreDestroyedAndNeverRunAfterwards) {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    m_state->SetGameStarted(true);
+    CCharacter* taro = AddCharacter(1, "Taro");
+    taro->SetPlayable(true);
+    m_state->StartAI();
+    m_state->DailyUpdate();
+    ASSERT_EQ(m_state->GetAIQueue().size(), 1u);
+    // A human takes him while his holder still waits in the queue.
+    m_state->SetController(CObjectRef(taro), CONTROLLER_LOCAL_PLAYER);
+    ASSERT_EQ(m_state->GetReleasedAIHolders().GetCount(), 1);
+    m_state->DailyUpdate();
+    EXPECT_EQ(m_state->GetReleasedAIHolders().GetCount(), 0);
+    EXPECT_TRUE(m_state->GetAIQueue().empty());
+    m_state->RunAIQueue();
+}
+
+TEST_F(DailyUpdateTest, AIQueueRunsWithinItsBudgetAndAtLeastOneHolder) {
+    CCharacter* taro = AddCharacter(1, "Taro");
+    std::vector<CTimedAI*> order;
+    std::vector<std::unique_ptr<CTimedAI>> holders;
+    for (int i = 0; i < 10; ++i) {
+        holders.push_back(std::make_unique<CTimedAI>(taro, 0.02, &order));
+        m_state->QueueAIHolder(holders.back().get());
+    }
+    // After the third holder 0.06 seconds have passed: more than 0.05.
+    m_state->RunAIQueue();
+    EXPECT_EQ(order.size(), 3u);
+    EXPECT_EQ(m_state->GetAIQueue().size(), 7u);
+    EXPECT_EQ(m_state->GetAIQueue().front(), holders[3].get());
+
+    // A holder slower than the budget still runs, alone.
+    order.clear();
+    holders[3]->m_seconds = 1.0;
+    m_state->RunAIQueue();
+    EXPECT_EQ(order, std::vector<CTimedAI*>{holders[3].get()});
+
+    // Fast holders all run in one call.
+    order.clear();
+    for (auto& holder : holders) holder->m_seconds = 0.0;
+    m_state->RunAIQueue();
+    EXPECT_EQ(order.size(), 6u);
+    EXPECT_TRUE(m_state->GetAIQueue().empty());
+
+    // An empty queue runs nothing.
+    order.clear();
+    m_state->RunAIQueue();
+    EXPECT_TRUE(order.empty());
+}
+
+TEST_F(DailyUpdateTest, HolderStepRespectsTheOwnersState) {
+    CCharacter* taro = AddCharacter(1, "Taro");
+    CCharacterAI holder(taro);
+    // Without a landed title nothing runs, not even the repair of the link.
+    holder.Update();
+    EXPECT_EQ(taro->GetMoneyLedger(), nullptr);
+    taro->SetPlayable(true);
+    holder.Update();
+    EXPECT_EQ(taro->GetMoneyLedger(), &holder);
+    taro->SetMoneyLedger(nullptr);
+    holder.SetDisabled(true);
+    holder.Update();
+    EXPECT_EQ(taro->GetMoneyLedger(), nullptr);
+}
+
+TEST_F(DailyUpdateTest, LongDaysDrawFramesOnlyWithSmoothingOnAndOnlyDuringATick) {
+    for (uint32_t id = 1; id <= 50; ++id) AddCharacter(id, "C" + std::to_string(id));
+    g_stepPerRead = 0.01;
+    // Outside a daily tick no frame is drawn.
+    m_state->DailyUpdate();
+    m_state->SmoothFrame();
+    EXPECT_EQ(g_frames, 0);
+
+    CGameState::SetSmoothingEnabled(false);
+    m_state->DailyTick(m_state->GetRandomCheckValues());
+    EXPECT_EQ(g_frames, 0);
+
+    CGameState::SetSmoothingEnabled(true);
+    // Each frame resets the time of the last tick; a frame that runs the AI queue is allowed.
+    g_onFrame = [this] { m_state->RunAIQueue(); };
+    m_state->DailyTick(m_state->GetRandomCheckValues());
+    EXPECT_GT(g_frames, 0);
+    EXPECT_GE(m_state->GetLastTickTime(), 100.0);
+
+    // With a clock that stands still, no interval ever passes.
+    g_frames = 0;
+    g_stepPerRead = 0.0;
+    m_state->DailyTick(m_state->GetRandomCheckValues());
+    EXPECT_EQ(g_frames, 0);
+}
+
+// ---- Determinism across thread counts ----
+
+// A generated world: characters in clans of a few members, some dead, some unborn, some blocked, the
+// clan leaders holding provinces and, on this host, run by AI holders.
+void BuildWorld(CGameState& state, std::vector<CProvince*>& provinces, int32_t characters) {
+    for (int32_t id = 0; id <= 40; ++id) provinces.push_back(new CProvince(id));
+    state.SetProvinces(provinces);
+    state.SetGameStarted(true);
+    for (int32_t i = 1; i <= characters; ++i) {
+        CCharacter* character = new CCharacter();
+        character->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(i * 7 + 3)));
+        character->SetName("Character " + std::to_string(i));
+        character->SetBirthDate(CDate(("15" + std::to_string(50 + i % 50) + ".3.1").c_str()));
+        if (i % 11 == 0) character->SetDeathDate(CDate("1599.5.1"));
+        if (i % 13 == 0) {
+            character->SetDeathDate(CDate(("1600." + std::to_string(1 + i % 12) + ".10").c_str()));
+        }
+        if (i % 17 == 0) character->GetAIRealmEvaluation().SetBlocked(true);
+        if (i % 5 == 0) {
+            character->SetPlayable(true);
+            for (int32_t p = 0; p < 1 + i % 3; ++p) {
+                character->GetDemesne().AddProvince(provinces[static_cast<size_t>(1 + (i + p) % 40)]);
+            }
+        }
+        state.GetCharacterManager().AddLiving(character);
+    }
+    state.StartAI();
+}
+
+// Everything the daily update changes in the generated world, as text.
+std::string Digest(const CGameState& state) {
+    std::ostringstream text;
+    text << state.GetDate().ToString() << " count " << GetGameRandomCount() << " seed " << GetGameRandomSeed()
+         << " checks";
+    for (int32_t value : state.GetRandomCheckValues()) text << ' ' << value;
+    text << " samples " << state.GetStatisticsSampleIndex() << "\n";
+    for (const CCharacter* c : state.GetCharacterManager().GetLivingCharacters()) {
+        const CAIRealmEvaluation& evaluation = c->GetAIRealmEvaluation();
+        text << c->GetId().GetId() << ' ' << c->IsMonthlyStepDone() << c->IsPortraitRefreshPending()
+             << c->AreModifiersDirty() << evaluation.IsEvaluated() << evaluation.IsForced() << ' '
+             << evaluation.GetDate().ToString() << "\n";
+    }
+    text << "queue";
+    for (const CCharacterAI* holder : state.GetAIQueue()) text << ' ' << holder->GetOwner()->GetId().GetId();
+    return text.str();
+}
+
+// A year of days of a fresh generated world with the thread count; the digest after every month's turn.
+std::vector<std::string> RunYear(int32_t threads) {
+    CGameState::SetParallelThreadCount(threads);
+    CGameState* state = CreateGameState();
+    state->SetSessionRole(true, 1);
+    state->SetDate(CDate("1600.1.1"));
+    SetGameRandomSeed(4242);
+    SetGameRandomCount(0);
+    ResetGameRandom();
+    state->StoreRandomCheckValues();
+    std::vector<CProvince*> provinces;
+    BuildWorld(*state, provinces, 400);
+    std::vector<std::string> digests;
+    for (int day = 0; day < 365; ++day) {
+        state->DailyTick(state->GetRandomCheckValues());
+        if (state->GetDate().GetDay() == 0) digests.push_back(Digest(*state));
+        while (!state->GetAIQueue().empty()) state->RunAIQueue();
+    }
+    digests.push_back(Digest(*state));
+    DestroyGameState();
+    for (CProvince* province : provinces) delete province;
+    return digests;
+}
+
+TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithAll) {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    const std::vector<std::string> single = RunYear(1);
+    const std::vector<std::string> all = RunYear(0);
+    ASSERT_EQ(single.size(), 13u);
+    EXPECT_EQ(single, all);
+    // The year made the 1000 draws of each of its days and nothing else.
+    EXPECT_NE(single.back().find(" count 365000 seed 4242 "), std::string::npos)
+        << single.back().substr(0, 80);
+}
+
+}  // namespace
