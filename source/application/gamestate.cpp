@@ -11,6 +11,7 @@
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/platform/filesystem.h"
@@ -1031,6 +1032,12 @@ bool WriteSaveGameFile(const CGameState& state, const std::string& path) {
 bool SaveGame(const std::string& name) {
     CGameState* state = GetGameState();
     if (!state) return false;
+    // A save name is a file name in the save folder: it may not climb out of it or name a sub-folder.
+    if (name.empty() || name.find_first_of("\\/") != std::string::npos ||
+        !CDirectorySettings::IsPathInsideGameFolder(name)) {
+        Log("gamestate", __LINE__, LOGCAT_ERROR) << "Refused save game name '" << name << "'" << std::endl;
+        return false;
+    }
     return WriteSaveGameFile(*state, GetSaveGamePath(name));
 }
 

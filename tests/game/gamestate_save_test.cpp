@@ -270,6 +270,14 @@ TEST_F(SaveRecordTest, SaveGamePathLiesInTheSaveGamesFolder) {
     EXPECT_EQ(GetSaveGamePath("autosave.kdv"), "save games\\autosave.kdv");
 }
 
+TEST_F(SaveRecordTest, SaveNamesThatLeaveTheSaveFolderAreRefused) {
+    for (const char* name : {"", "..\\settings", "../settings", "sub\\game", "c:game", "..", "a\\..\\..\\b"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(SaveGame(name));
+    }
+    EXPECT_NE(m_log.size(), 0u);
+}
+
 TEST_F(SaveRecordTest, FailedWriteKeepsThePreviousFile) {
     const std::filesystem::path directory = TempDirectory();
     const std::filesystem::path path = directory / "keep.kdv";
