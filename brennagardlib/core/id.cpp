@@ -227,12 +227,12 @@ CSession* FindIdByName(const std::string& name) {
     return nullptr;
 }
 
-void UnregisterName(const std::string& name) {
+void UnregisterName(const std::string& name, const CSession* object) {
     SIdRegistry& registry = SIdRegistry::Get();
     if (!registry.m_names) return;
     std::vector<SIdRegistry::SName>& names = *registry.m_names;
     for (size_t i = names.size(); i > 0; --i) {
-        if (names[i - 1].m_name == name) {
+        if (names[i - 1].m_name == name && (object == nullptr || names[i - 1].m_object == object)) {
             names.erase(names.begin() + static_cast<std::ptrdiff_t>(i - 1));
             return;
         }

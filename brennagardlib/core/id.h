@@ -143,5 +143,7 @@ uint32_t GetIdBucket(const CId& id);
 void RegisterNamedObject(const std::string& name, CSession* object);
 // The object of the first entry whose name is byte-wise equal, or null.
 CSession* FindIdByName(const std::string& name);
-// Removes the last entry of that name, keeping the order of the others.
-void UnregisterName(const std::string& name);
+// Removes the last entry of that name (and of that object, when one is given), keeping the order of
+// the others. A session passes itself, so that destroying one of two sessions of the same name never
+// removes the other's entry.
+void UnregisterName(const std::string& name, const CSession* object = nullptr);

@@ -102,7 +102,7 @@ void CSession::Init(const std::string& name, CNetHost* endpoint, int32_t mode) {
 CSession::~CSession() {
     delete m_endpoint;
     m_endpoint = nullptr;
-    if (m_registered) UnregisterName(m_name);
+    if (m_registered) UnregisterName(m_name, this);
     for (CCommand* command : m_pass) delete command;
     m_pass.clear();
     for (CCommand* command : m_recorded) delete command;

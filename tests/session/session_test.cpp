@@ -415,6 +415,14 @@ TEST_F(SessionTest, ASessionIsFoundByItsNameWhileItLives) {
     EXPECT_EQ(FindIdByName("FindMe"), nullptr);
 }
 
+TEST_F(SessionTest, DestroyingTheOlderOfTwoSessionsOfOneNameKeepsTheNewerOnesEntry) {
+    auto older = std::make_unique<CSession>(SinglePlayer("Twice"));
+    CSession newer(SinglePlayer("Twice"));
+    older.reset();
+    // The name table must not keep the destroyed session or lose the living one.
+    EXPECT_EQ(FindIdByName("Twice"), &newer);
+}
+
 TEST_F(SessionTest, ASessionMadeFromADescriptionCopiesIt) {
     CSessionInfo description("", 2000, SESSION_MODE_SINGLE_PLAYER);
     description.SetGameName("Evening Game");
