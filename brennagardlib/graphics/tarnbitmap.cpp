@@ -20,7 +20,10 @@ bool CTarnBitmap::Load(CFile& file) {
     m_pixelsRead = false;
     SBitmapInfoHeader info;
     if (!PrepareLoad(file, LOGCAT_TARN, info)) return false;
-    if (!AllocatePixels(static_cast<int64_t>(m_rowSize) * info.m_height + 7)) {
+    // A 1-bit image narrower than 8 pixels has a row size of 0 here, and ReadPixels then steps by the
+    // file row size: the buffer is sized for that, so that every row the image reports is held.
+    const int64_t rowSize = m_rowSize > 0 ? m_rowSize : (static_cast<int64_t>(info.m_width) + 31) / 32 * 4;
+    if (!AllocatePixels(rowSize * info.m_height + 7)) {
         m_width = 0;
         m_height = 0;
         return false;

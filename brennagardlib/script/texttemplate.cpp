@@ -35,6 +35,21 @@ struct SAgreementFrame {
 thread_local SAgreementFrame g_agreementStack[CAgreementPart::MAX_DEPTH];
 thread_local int g_agreementDepth = 0;
 
+// The texts being rendered on this thread and the agreement tags expanded since the outermost began.
+thread_local int g_renderDepth = 0;
+thread_local int g_agreementExpansions = 0;
+
+// One text (or agreement tag) being rendered; the outermost starts a fresh count of expansions.
+class CRenderScope {
+public:
+    CRenderScope() {
+        if (g_renderDepth++ == 0) g_agreementExpansions = 0;
+    }
+    ~CRenderScope() { --g_renderDepth; }
+    CRenderScope(const CRenderScope&) = delete;
+    CRenderScope& operator=(const CRenderScope&) = delete;
+};
+
 class CAgreementFrameGuard {
 public:
     CAgreementFrameGuard(const CTextEntry* entry, const CTextArguments* arguments) {
@@ -127,6 +142,15 @@ std::string CAgreementPart::GetText(const CTextArguments& arguments, const CText
             << "TEXT ERROR: Agreement tags nested too deeply at " << ToSource() << std::endl;
         return std::string();
     }
+    const CRenderScope scope;
+    if (++g_agreementExpansions > MAX_EXPANSIONS) {
+        if (g_agreementExpansions == MAX_EXPANSIONS + 1) {
+            Log(LOG_SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                << "TEXT ERROR: More than " << MAX_EXPANSIONS << " agreement tags in one text at "
+                << ToSource() << std::endl;
+        }
+        return std::string();
+    }
 
     // The argument's number, case and gender in the caller's language.
     const CTextContext grammar = argument->GetGrammar(context);
@@ -154,6 +178,7 @@ CCompiledText& CCompiledText::operator=(const CCompiledText& other) {
 CCompiledText::~CCompiledText() = default;
 
 std::string CCompiledText::Render(const CTextArguments& arguments, const CTextContext& context) const {
+    const CRenderScope scope;
     if (m_parts.size() == 1) return m_parts.front()->GetText(arguments, context);
     std::string text;
     for (const auto& part : m_parts) text += part->GetText(arguments, context);

@@ -97,6 +97,9 @@ class CAgreementPart : public CTextPart {
 public:
     // Agreement tags nested deeper than this (a key whose text leads back to itself) render empty.
     static constexpr int MAX_DEPTH = 32;
+    // Agreement tags rendered for one outermost text at most; the ones beyond render empty (texts whose
+    // tags fan out through chains of keys would otherwise take exponential time and memory).
+    static constexpr int MAX_EXPANSIONS = 1024;
 
     CAgreementPart(CTextDatabase* database, const std::string& key, const std::string& name)
         : m_database(database), m_key(key), m_name(name) {}

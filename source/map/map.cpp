@@ -2,6 +2,7 @@
 #include "source/map/map.h"
 
 #include <cmath>
+#include <memory>
 #include <ostream>
 
 #include "brennagardlib/core/clock.h"
@@ -150,9 +151,10 @@ int32_t CMap::GetMaxProvinces() const { return m_maxProvinces; }
 
 void CMap::InitMapLogics() {
     m_cacheStale = IsCacheStale();
-    CClock* clock = CSystem::GetInstance()->CreateClock();
+    // Owned here: a map file that cannot be opened leaves by an exception.
+    const std::unique_ptr<CClock> clock(CSystem::GetInstance()->CreateClock());
     if (clock) clock->Start();
-    auto now = [clock]() { return clock ? clock->GetTime() : 0.0; };
+    auto now = [&clock]() { return clock ? clock->GetTime() : 0.0; };
     const double runStart = now();
     double phaseStart = now();
 
@@ -192,7 +194,6 @@ void CMap::InitMapLogics() {
     Log(SOURCE, __LINE__, LOGCAT_TIMING) << "It takes <" << (now() - runStart) << "> in total to init map-logics."
                                          << std::endl;
     MarkCoasts();
-    delete clock;
 }
 
 void CMap::CreateTemplatesAndProvinces() {

@@ -118,7 +118,8 @@ public:
     void BuildProvinceGrid();
     // Fills the pixel lists, bounding boxes and the pixel template table.
     void ComputeBoundingBoxes();
-    // The province bitmap's size (0 without a bitmap).
+    // The province bitmap's size (0 without a bitmap, and for one that is not a 24-bit bitmap whose rows
+    // were read).
     int32_t GetBitmapWidth() const;
     int32_t GetBitmapHeight() const;
     // -1 outside the bitmap, else the grid entry (-1 no province, 0 unknown colour, or an id).

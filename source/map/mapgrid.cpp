@@ -54,6 +54,11 @@ bool ToPixel(float value, int32_t& pixel) {
     return true;
 }
 
+// True for a 24-bit province bitmap whose rows were read: the only kind the map can look at.
+bool HasProvincePixels(const CTarnBitmap* bitmap) {
+    return bitmap && bitmap->GetBitsPerPixel() == 24 && bitmap->HasPixelData();
+}
+
 }  // namespace
 
 // --- Colour table ---
@@ -104,16 +109,22 @@ const CList<int32_t>& CMap::GetColourBucket(int32_t bucket) const {
 
 // --- Province bitmap and grid ---
 
-int32_t CMap::GetBitmapWidth() const { return m_provinceBitmap ? m_provinceBitmap->GetWidth() : 0; }
+// A province bitmap whose rows were not read (a cut file, a header alone) gives the map no pixels and
+// so no size: its header must not size the grid and the pixel tables.
+int32_t CMap::GetBitmapWidth() const {
+    return HasProvincePixels(m_provinceBitmap) ? m_provinceBitmap->GetWidth() : 0;
+}
 
-int32_t CMap::GetBitmapHeight() const { return m_provinceBitmap ? m_provinceBitmap->GetHeight() : 0; }
+int32_t CMap::GetBitmapHeight() const {
+    return HasProvincePixels(m_provinceBitmap) ? m_provinceBitmap->GetHeight() : 0;
+}
 
 void CMap::BuildProvinceGrid() {
     const int32_t width = GetBitmapWidth();
     const int32_t height = GetBitmapHeight();
     m_provinceGrid.assign(static_cast<size_t>(width) * static_cast<size_t>(height), -1);
     // Only a 24-bit bitmap whose rows were read can be looked at; anything else leaves no province.
-    if (!m_provinceBitmap || m_provinceBitmap->GetBitsPerPixel() != 24 || !m_provinceBitmap->HasPixelData()) return;
+    if (!HasProvincePixels(m_provinceBitmap)) return;
     const uint8_t* pixels = m_provinceBitmap->GetPixels();
     const int64_t stride = m_provinceBitmap->GetRowSize();
     const int64_t bufferSize = m_provinceBitmap->GetPixelBufferSize();
