@@ -9,6 +9,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/support/sampleworld.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,7 +49,7 @@ protected:
 
     // Copies the sample world into the test folder.
     void CopySampleData() {
-        fs::copy(BRENNAGARD_SOURCE_DIR "/data", folder, fs::copy_options::recursive);
+        CopySampleWorld(folder);
     }
 
     // Runs kalgame headless in the folder with the arguments. When the system log (named with the prefix

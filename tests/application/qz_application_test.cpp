@@ -20,6 +20,7 @@
 #include "brennagardlib/session/session.h"
 #include "source/application/qz_application.h"
 #include "tests/support/recordinglogsink.h"
+#include "tests/support/sampleworld.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
                    ("qz_application_test_" +
                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
-        fs::copy(BRENNAGARD_SOURCE_DIR "/data", m_folder, fs::copy_options::recursive);
+        CopySampleWorld(m_folder);
         fs::current_path(m_folder);
         m_system = new CCursorSystem;
         CSystem::SetInstance(m_system);

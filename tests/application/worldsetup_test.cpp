@@ -21,6 +21,7 @@
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "tests/support/recordinglogsink.h"
+#include "tests/support/sampleworld.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
         m_folder = fs::temp_directory_path() /
                    ("worldsetup_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
-        fs::copy(BRENNAGARD_SOURCE_DIR "/data", m_folder, fs::copy_options::recursive);
+        CopySampleWorld(m_folder);
         fs::current_path(m_folder);
         InitIdRegistry(0, 0);
         m_system = new CWinSystem;
