@@ -13,11 +13,6 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
 
-// The integers' digits are made side by side in a 64-bit word and stored at once in text order.
-#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error "The binary lexer's digit formatting expects a little-endian machine"
-#endif
-
 namespace {
 
 uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -45,10 +40,13 @@ enum EKind : uint8_t {
 // Size of the fixed payload of each kind (0 for a text, 2 for the length field of a string).
 const uint32_t PAYLOAD_SIZE[] = {0, 4, 4, 4, 1, 2, 8};
 
-// What NextToken decodes itself: a short text of a keyword or punctuation, an integer or an unsigned
-// value. Everything else (0, also the value of every entry before the tables are filled) goes to
+// Record sizes of what NextToken decodes itself, with the same few stores for every one of them: a
+// keyword or punctuation with a short text (its id alone), an integer or an unsigned value (the id and
+// four bytes). 0 (also the value of every entry before the tables are filled) sends the id to
 // ReadRecord.
-enum EFast : uint8_t { FAST_OTHER = 0, FAST_TEXT, FAST_INT, FAST_UNSIGNED };
+constexpr uint8_t FAST_OTHER = 0;
+constexpr uint8_t FAST_TEXT_SIZE = 2;
+constexpr uint8_t FAST_VALUE_SIZE = 6;
 
 // Texts shorter than SLOT bytes are kept in a slot of their own, padded with NULs, so that a keyword's
 // text is copied into the token as one block of fixed size.
@@ -59,12 +57,15 @@ constexpr size_t STATIC_ID_COUNT = TOKEN_FIRST_DYNAMIC;
 // the first dynamic id (the static keywords, then the punctuation). Process-wide and filled once, by
 // the first lexer (FillIdTables); until then it is all zeros, which sends every id to ReadRecord.
 struct SIdTables {
-    // By any 16-bit id: EFast.
+    // By any 16-bit id: the record size when NextToken decodes the id itself, else FAST_OTHER.
     uint8_t m_fast[65536];
-    // By static id: the decoding kind, the text's length when it fits a slot, the slot, the whole
-    // text and its length.
+    // By static id: the decoding kind, the text's length when it fits a slot, and for the ids that
+    // NextToken decodes the type it delivers and the kind of value the token keeps (none for a text).
     uint8_t m_kind[STATIC_ID_COUNT];
     uint8_t m_shortLength[STATIC_ID_COUNT];
+    uint16_t m_fastType[STATIC_ID_COUNT];
+    CToken::EValueKind m_fastValue[STATIC_ID_COUNT];
+    // By static id: the slot, the whole text and its length.
     alignas(32) char m_slot[STATIC_ID_COUNT][SLOT];
     const char* m_text[STATIC_ID_COUNT];
     uint32_t m_length[STATIC_ID_COUNT];
@@ -81,7 +82,9 @@ void SetIdText(int id, const char* text, uint32_t length) {
     if (length < SLOT) {
         std::memcpy(g_ids.m_slot[index], text, length);
         g_ids.m_shortLength[index] = static_cast<uint8_t>(length);
-        g_ids.m_fast[index] = FAST_TEXT;
+        g_ids.m_fastType[index] = static_cast<uint16_t>(index);
+        g_ids.m_fastValue[index] = CToken::VALUE_NONE;
+        g_ids.m_fast[index] = FAST_TEXT_SIZE;
     } else {
         g_ids.m_fast[index] = FAST_OTHER;
     }
@@ -111,8 +114,13 @@ bool FillIdTables() {
         g_ids.m_kind[static_cast<size_t>(entry.first)] = entry.second;
         g_ids.m_fast[static_cast<size_t>(entry.first)] = FAST_OTHER;
     }
-    g_ids.m_fast[TOKEN_INT] = FAST_INT;
-    g_ids.m_fast[TOKEN_UNSIGNED] = FAST_UNSIGNED;
+    // Both integer kinds are delivered as type 12; their slots hold an empty text.
+    g_ids.m_fast[TOKEN_INT] = FAST_VALUE_SIZE;
+    g_ids.m_fastType[TOKEN_INT] = TOKEN_INT;
+    g_ids.m_fastValue[TOKEN_INT] = CToken::VALUE_SIGNED;
+    g_ids.m_fast[TOKEN_UNSIGNED] = FAST_VALUE_SIZE;
+    g_ids.m_fastType[TOKEN_UNSIGNED] = TOKEN_INT;
+    g_ids.m_fastValue[TOKEN_UNSIGNED] = CToken::VALUE_UNSIGNED;
     return true;
 }
 
@@ -139,37 +147,6 @@ char* FormatUnsigned(uint64_t value, char* end) {
     return end;
 }
 
-// Number of decimal digits of the value (1 for 0): the bit length gives the count or one more.
-inline uint32_t CountDigits(uint32_t value) {
-    static const uint32_t POWERS[] = {0,      10,      100,      1000,      10000,
-                                      100000, 1000000, 10000000, 100000000, 1000000000};
-    const uint32_t bits = 32u - static_cast<uint32_t>(__builtin_clz(value | 1u));
-    const uint32_t guess = (bits * 1233u) >> 12;  // bits * log10(2), rounded down
-    return guess + 1u - (value < POWERS[guess] ? 1u : 0u);
-}
-
-// Below this an integer's digits fit the one word of FormatSmall.
-constexpr uint32_t SMALL_LIMIT = 100000000u;
-
-// Writes the decimal text of a value below SMALL_LIMIT, with a "-" when `negative` (0 or 1), at the
-// start of `out` (room for 9 bytes); returns its length. The eight digits are made side by side in
-// one 64-bit word (two groups of four, then four of two, then eight of one, the first digit in the
-// lowest byte), shifted past the leading zeros and stored at once.
-inline uint32_t FormatSmall(uint32_t value, uint32_t negative, char* out) {
-    uint64_t v = (value / 10000u) | (static_cast<uint64_t>(value % 10000u) << 32);
-    uint64_t t = ((v * 10486u) >> 20) & 0x0000007F0000007Full;
-    v = t | ((v - t * 100u) << 16);
-    t = ((v * 103u) >> 10) & 0x000F000F000F000Full;
-    v = t | ((v - t * 10u) << 8);
-    v += 0x3030303030303030ull;
-    // The digit count comes from the value itself, in parallel with the digits.
-    const uint32_t count = CountDigits(value);
-    v >>= 8 * (8 - count);
-    out[0] = '-';
-    std::memcpy(out + negative, &v, 8);
-    return count + negative;
-}
-
 // Writes the decimal text of a 64-bit signed value at the start of `out`; returns its length.
 size_t FormatInt64(int64_t value, char* out) {
     char digits[24];
@@ -180,12 +157,6 @@ size_t FormatInt64(int64_t value, char* out) {
     const size_t length = static_cast<size_t>(end - start);
     std::memcpy(out, start, length);
     return length;
-}
-
-// Writes the decimal text of a 32-bit magnitude, with a "-" when `negative`, at the start of `out`.
-size_t FormatInt32(uint32_t magnitude, uint32_t negative, char* out) {
-    if (magnitude < SMALL_LIMIT) return FormatSmall(magnitude, negative, out);
-    return FormatInt64(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude), out);
 }
 
 // Writes "%.3f" of the value at the start of `out` (room for a token's text); returns its length.
@@ -217,27 +188,26 @@ size_t FormatDecimal(float value, char* out) {
     return length;
 }
 
-// Sets the token from the fixed payload of a value kind (KIND_STRING excluded).
+// Sets the token from the fixed payload of a value kind (KIND_STRING excluded). Integers keep their
+// number only (the token builds the text when asked for it).
 void SetValueToken(CToken& token, uint32_t kind, const unsigned char* payload) {
-    char* text = token.GetWritableText();
     switch (kind) {
-        case KIND_INT: {
-            const uint32_t value = LoadU32(payload);
-            const uint32_t negative = value >> 31;
-            token.CommitText(TOKEN_INT, FormatInt32(negative ? 0u - value : value, negative, text));
+        case KIND_INT:
+            token.SetIntValue(TOKEN_INT, static_cast<int32_t>(LoadU32(payload)));
             return;
-        }
         case KIND_UNSIGNED:
-            token.CommitText(TOKEN_INT, FormatInt32(LoadU32(payload), 0, text));
+            token.SetUnsignedValue(TOKEN_INT, LoadU32(payload));
             return;
         case KIND_DECIMAL: {
             const uint32_t bits = LoadU32(payload);
             float value;
             std::memcpy(&value, &bits, sizeof(value));
+            char* text = token.ReplaceText();
             token.CommitText(TOKEN_DECIMAL, FormatDecimal(value, text));
             return;
         }
-        case KIND_BOOL:
+        case KIND_BOOL: {
+            char* text = token.ReplaceText();
             if (payload[0] != 0) {
                 std::memcpy(text, "yes", 4);
                 token.CommitText(TOKEN_BOOL, 3);
@@ -246,8 +216,10 @@ void SetValueToken(CToken& token, uint32_t kind, const unsigned char* payload) {
                 token.CommitText(TOKEN_BOOL, 2);
             }
             return;
+        }
         default:
-            token.CommitText(TOKEN_FIXED_POINT64, FormatInt64(static_cast<int64_t>(LoadU64(payload)), text));
+            token.CommitText(TOKEN_FIXED_POINT64,
+                             FormatInt64(static_cast<int64_t>(LoadU64(payload)), token.ReplaceText()));
             return;
     }
 }
@@ -270,28 +242,21 @@ CBinaryLexer::~CBinaryLexer() = default;
 bool CBinaryLexer::NextToken() {
     if (TakeHeldBack()) return GetLastResult();
     if (m_aheadPos < m_fastEnd) {
-        // The bulk of every stream, decoded here from the block: keywords and punctuation with a short
-        // text (one block copy of the padded text), and integers.
+        // The bulk of every stream, decoded here from the block without a branch on the kind:
+        // keywords and punctuation with a short text (one block copy of the padded text), integers
+        // and unsigned values (the number only; the token builds its text if a reader asks for it).
+        // The block holds MAX_FIXED_RECORD bytes from here, so the four bytes after the id can be
+        // loaded for a text too, where the token ignores them.
         const unsigned char* const record = m_ahead + m_aheadPos;
         const uint32_t id = LoadU16(record);
-        const uint32_t fast = g_ids.m_fast[id];
-        if (fast == FAST_TEXT) {
-            std::memcpy(m_token.GetWritableText(), g_ids.m_slot[id], SLOT);
-            m_token.CommitText(static_cast<int>(id), g_ids.m_shortLength[id]);
-            m_aheadPos += 2;
+        const uint32_t size = g_ids.m_fast[id];
+        if (size != FAST_OTHER) {
+            std::memcpy(m_token.ReplaceText(), g_ids.m_slot[id], SLOT);
+            m_token.SetDecoded(g_ids.m_fastType[id], g_ids.m_shortLength[id], g_ids.m_fastValue[id],
+                               LoadU32(record + 2));
+            m_aheadPos += size;
             m_lastResult = 1;
             return true;
-        }
-        if (fast != FAST_OTHER) {
-            const uint32_t raw = LoadU32(record + 2);
-            const uint32_t negative = (fast == FAST_INT ? 1u : 0u) & (raw >> 31);
-            const uint32_t magnitude = negative ? 0u - raw : raw;
-            if (magnitude < SMALL_LIMIT) {
-                m_token.CommitText(TOKEN_INT, FormatSmall(magnitude, negative, m_token.GetWritableText()));
-                m_aheadPos += 6;
-                m_lastResult = 1;
-                return true;
-            }
         }
     }
     const bool result = ReadRecord();
@@ -335,7 +300,7 @@ bool CBinaryLexer::ReadRecord() {
         if (length > static_cast<uint32_t>(CToken::MAX_TEXT_LENGTH) || available - 4 < length) {
             return ReadRecordSlow();
         }
-        std::memcpy(m_token.GetWritableText(), record + 4, length);
+        std::memcpy(m_token.ReplaceText(), record + 4, length);
         m_token.CommitText(TOKEN_STRING, length);
         m_aheadPos += 4 + length;
         return true;
@@ -382,7 +347,7 @@ bool CBinaryLexer::DecodeSlow() {
         m_token.Set(TOKEN_STRING, reinterpret_cast<const char*>(bytes), kept);
     } else {
         // Cut short by the end of the data: keep the bytes that are there.
-        char* text = m_token.GetWritableText();
+        char* text = m_token.ReplaceText();
         uint32_t have = 0;
         if (HasReadAhead()) {
             have = m_aheadEnd - m_aheadPos;

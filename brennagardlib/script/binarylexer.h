@@ -9,7 +9,9 @@ class CFile;
 
 // The lexer of the binary token form. Each record is a little-endian 16-bit id, followed by a payload
 // for the value ids: 12 int32, 13 float, 14 one byte, 15 a 16-bit length and that many bytes, 20 uint32
-// (delivered as type 12), 399 int64. Every other id is delivered with its registry text. The file must
+// (delivered as type 12), 399 int64. Every other id is delivered with its registry text. Integer and
+// unsigned values are delivered as numbers (CToken::SetIntValue, SetUnsignedValue): the token builds
+// their decimal text only when a reader asks for it. The file must
 // support block reads (a memory file or a disc file); over a buffered disc file, whose block reads do
 // nothing, the lexer delivers no token and logs why.
 //

@@ -99,5 +99,6 @@ protected:
     bool m_countsOwnLines = false;
     bool m_aheadLineHeld = false;
     int32_t m_aheadLine = 1;
-    unsigned char m_ahead[READ_AHEAD_SIZE];
+    // Aligned so that the block scans of the text lexer do not depend on the size of the members before it.
+    alignas(64) unsigned char m_ahead[READ_AHEAD_SIZE];
 };

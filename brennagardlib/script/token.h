@@ -8,6 +8,10 @@
 
 class CFixedPoint;
 
+// A token is a type and a text. An integer value may instead be stored as the number alone (the binary
+// lexer does so): its decimal text is built on first use, and the integer conversions read the number,
+// giving what they would give for the text. Building the text changes mutable members, so a const token
+// whose text is pending must not be read from two threads at once.
 class CToken {
 public:
     // Longest text a token holds; longer texts are cut to this length.
@@ -36,8 +40,11 @@ public:
     // A token of the given type with the first length characters of text (cut to 255).
     CToken(int type, const char* text, size_t length);
 
-    // Copies only the used part of the text.
-    CToken(const CToken& other) : m_type(other.m_type), m_length(other.m_length)
+    // Copies only the used part of the text: of an integer whose text is not built yet, only its value
+    // (its length is 0 until then).
+    CToken(const CToken& other)
+        : m_type(other.m_type), m_length(other.m_length), m_value(other.m_value),
+          m_valueKind(other.m_valueKind), m_textPending(other.m_textPending)
     {
         CopyText(other.m_text, other.m_length);
     }
@@ -46,6 +53,9 @@ public:
         if (this != &other) {
             m_type = other.m_type;
             m_length = other.m_length;
+            m_value = other.m_value;
+            m_valueKind = other.m_valueKind;
+            m_textPending = other.m_textPending;
             CopyText(other.m_text, other.m_length);
         }
         return *this;
@@ -58,10 +68,68 @@ public:
     // True when the type equals the id.
     bool Is(int id) const { return m_type == id; }
 
-    // The NUL-terminated text.
-    const char* GetText() const { return m_text; }
+    // Sets the type and a signed 32-bit value whose text is "%d" of it. The text is built only when
+    // something reads it; the integer conversions read the value itself.
+    void SetIntValue(int type, int32_t value)
+    {
+        m_type = type;
+        m_length = 0;
+        m_value = static_cast<uint32_t>(value);
+        m_valueKind = VALUE_SIGNED;
+        m_textPending = true;
+        m_text[0] = '\0';
+    }
+    // Sets the type and an unsigned 32-bit value whose text is "%u" of it, built only when read.
+    void SetUnsignedValue(int type, uint32_t value)
+    {
+        m_type = type;
+        m_length = 0;
+        m_value = value;
+        m_valueKind = VALUE_UNSIGNED;
+        m_textPending = true;
+        m_text[0] = '\0';
+    }
+    // What an integer token keeps besides its text: nothing, or the signed or unsigned value that its
+    // text is the decimal form of.
+    enum EValueKind : uint8_t { VALUE_NONE, VALUE_SIGNED, VALUE_UNSIGNED };
+    // For table-driven decoders, the same stores whatever the kind: with VALUE_NONE the type and a text
+    // of length characters (cut to 255) already written into ReplaceText; otherwise the type and the
+    // value, as SetIntValue or SetUnsignedValue set them (length and text are then ignored).
+    void SetDecoded(int type, uint32_t length, EValueKind kind, uint32_t value)
+    {
+        if (length > static_cast<uint32_t>(MAX_TEXT_LENGTH)) {
+            length = MAX_TEXT_LENGTH;
+        }
+        // A value's length is 0 until its text is built; masked rather than branched on, since the
+        // decoders call this for every token whatever its kind.
+        length &= 0u - static_cast<uint32_t>(kind == VALUE_NONE);
+        m_type = type;
+        m_length = static_cast<int32_t>(length);
+        m_value = value;
+        m_valueKind = kind;
+        m_textPending = kind != VALUE_NONE;
+        m_text[length] = '\0';
+    }
+    // True while the token holds an integer value whose text has not been built yet.
+    bool IsTextPending() const { return m_textPending; }
+
+    // The NUL-terminated text. For an integer value set without text, the text is built here; the
+    // pointer stays valid until the token is changed.
+    const char* GetText() const
+    {
+        if (m_textPending) {
+            BuildText();
+        }
+        return m_text;
+    }
     // Number of characters of the text (0 to 255).
-    int GetLength() const { return m_length; }
+    int GetLength() const
+    {
+        if (m_textPending) {
+            BuildText();
+        }
+        return m_length;
+    }
     // Replaces the text with the first length characters of text (cut to 255).
     void SetText(const char* text, size_t length);
     // Replaces the text (cut to 255 characters).
@@ -77,13 +145,30 @@ public:
     {
         m_type = type;
         m_length = 0;
+        m_valueKind = VALUE_NONE;
+        m_textPending = false;
         m_text[0] = '\0';
     }
-    // The text buffer (MAX_TEXT_LENGTH + 1 bytes), for decoders that build a text in place, writing
-    // whole blocks at once; CommitText then sets the length. The current text is not kept.
-    char* GetWritableText() { return m_text; }
-    // Sets the type and the length of a text written into GetWritableText (cut to 255) and ends it
-    // with a NUL.
+    // The text buffer (MAX_TEXT_LENGTH + 1 bytes) holding the current text, for code that edits it in
+    // place; CommitText then sets the length.
+    char* GetWritableText()
+    {
+        if (m_textPending) {
+            BuildText();
+        }
+        m_valueKind = VALUE_NONE;
+        return m_text;
+    }
+    // The text buffer (MAX_TEXT_LENGTH + 1 bytes) for a decoder that writes a new text in whole blocks
+    // at once; CommitText then sets the length. The current text is dropped, not built.
+    char* ReplaceText()
+    {
+        m_valueKind = VALUE_NONE;
+        m_textPending = false;
+        return m_text;
+    }
+    // Sets the type and the length of a text written into GetWritableText or ReplaceText (cut to 255)
+    // and ends it with a NUL.
     void CommitText(int type, size_t length)
     {
         if (length > static_cast<size_t>(MAX_TEXT_LENGTH)) {
@@ -91,14 +176,20 @@ public:
         }
         m_type = type;
         m_length = static_cast<int32_t>(length);
+        m_valueKind = VALUE_NONE;
+        m_textPending = false;
         m_text[length] = '\0';
     }
     // Appends one character; false (and nothing appended) when the text is already 255 long.
     bool AppendChar(char c)
     {
+        if (m_textPending) {
+            BuildText();
+        }
         if (m_length >= MAX_TEXT_LENGTH) {
             return false;
         }
+        m_valueKind = VALUE_NONE;
         m_text[m_length++] = c;
         m_text[m_length] = '\0';
         return true;
@@ -137,8 +228,15 @@ public:
 private:
     // Copies length characters and the terminating NUL of another token's text.
     void CopyText(const char* text, int length) { std::memcpy(m_text, text, static_cast<size_t>(length) + 1); }
+    // Writes the decimal text of the pending value into m_text and m_length.
+    void BuildText() const;
 
     int32_t m_type;
-    int32_t m_length;
-    char m_text[MAX_TEXT_LENGTH + 1];
+    // Text length and text: only valid while m_textPending is clear, built from m_value on first use.
+    // While the text is pending they are 0 and an empty text, so that a copy copies only the NUL.
+    mutable int32_t m_length;
+    uint32_t m_value = 0;
+    uint8_t m_valueKind = VALUE_NONE;
+    mutable bool m_textPending = false;
+    mutable char m_text[MAX_TEXT_LENGTH + 1];
 };

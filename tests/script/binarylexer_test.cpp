@@ -352,4 +352,66 @@ TEST_F(BinaryLexerTest, MemoryAndDiscFilesGiveTheSameRecords) {
     }
 }
 
+TEST_F(BinaryLexerTest, IntegerRecordsReadWithoutTheirText) {
+    // Integer records keep their number and build the text only when it is read: the value readers'
+    // conversions, copies that outlive the lexer's token, and the records after an integer whose text
+    // was never built must all come out as they would from the text.
+    const int dynamicId = CTokenRegistry::GetTokenId("BinaryLexer_After_Integer");
+    const std::vector<uint8_t> bytes = {
+        0x0C, 0x00, 0xD2, 0x04, 0x00, 0x00,                          // int 1234
+        0x2E, 0x00,                                                  // size
+        0x14, 0x00, 0x00, 0x28, 0x6B, 0xEE,                          // unsigned 4000000000
+        0x0F, 0x00, 0x02, 0x00, 0x61, 0x62,                          // "ab"
+        0x0C, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,                          // int -1
+        0x0D, 0x00, 0x00, 0x00, 0xC0, 0x3F,                          // decimal 1.5
+        0x0C, 0x00, 0x00, 0x00, 0x00, 0x80,                          // int min
+        0x0E, 0x00, 0x01,                                            // yes
+        0x14, 0x00, 0x07, 0x00, 0x00, 0x00,                          // unsigned 7
+        static_cast<uint8_t>(dynamicId), static_cast<uint8_t>(dynamicId >> 8),
+        0x0C, 0x00, 0x08, 0x00, 0x00, 0x00,                          // int 8, the last record
+    };
+    const std::vector<SLexed> expected = {
+        {TOKEN_INT, "1234"},        {TOKEN_SIZE, "size"},  {TOKEN_INT, "4000000000"},
+        {TOKEN_STRING, "ab"},       {TOKEN_INT, "-1"},     {TOKEN_DECIMAL, "1.500"},
+        {TOKEN_INT, "-2147483648"}, {TOKEN_BOOL, "yes"},   {TOKEN_INT, "7"},
+        {dynamicId, "BinaryLexer_After_Integer"},          {TOKEN_INT, "8"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        CLexer* lexer = pass == 0 ? static_cast<CLexer*>(new CBinaryLexer(MakeFile(bytes), true))
+                                  : new CBinaryLexer(new CPlainFile(std::string(bytes.begin(), bytes.end()),
+                                                                    CFile::MODE_BINARY),
+                                                     true);
+        std::vector<CToken> copies;
+        while (lexer->NextToken()) {
+            const CToken& token = lexer->GetToken();
+            copies.push_back(token);
+            if (token.Is(TOKEN_INT)) {
+                // Only conversions here: the text is left to the copy.
+                const CToken reference(TOKEN_INT, expected[copies.size() - 1].m_text);
+                int i = 0;
+                int ri = 0;
+                unsigned int u = 0;
+                unsigned int ru = 0;
+                uint16_t s = 0;
+                uint16_t rs = 0;
+                EXPECT_EQ(token.GetInt(), reference.GetInt()) << reference.GetText();
+                EXPECT_TRUE(token.ToInt(i) && reference.ToInt(ri));
+                EXPECT_EQ(i, ri) << reference.GetText();
+                EXPECT_TRUE(token.ToUnsigned(u) && reference.ToUnsigned(ru));
+                EXPECT_EQ(u, ru) << reference.GetText();
+                EXPECT_TRUE(token.ToUShort(s) && reference.ToUShort(rs));
+                EXPECT_EQ(s, rs) << reference.GetText();
+            }
+        }
+        delete lexer;
+        ASSERT_EQ(copies.size(), expected.size()) << pass;
+        for (size_t i = 0; i < copies.size(); ++i) {
+            EXPECT_EQ((SLexed{copies[i].GetType(), std::string(copies[i].GetText(),
+                                                               static_cast<size_t>(copies[i].GetLength()))}),
+                      expected[i])
+                << pass;
+        }
+    }
+}
+
 }  // namespace

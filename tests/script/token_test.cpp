@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -298,6 +302,200 @@ TEST(TokenTest, FixedPointRoundTrip)
         EXPECT_EQ(back, raw) << token.GetText();
         EXPECT_EQ(token.GetFixedPointRaw(), raw) << token.GetText();
     }
+}
+
+// An integer token holding its value gives, for every conversion, what a token built from its text
+// gives: with the text not yet built (the conversions read the value), and again once it was built.
+struct SIntegerCase {
+    bool m_unsigned;
+    uint32_t m_bits;
+};
+
+std::string DecimalText(const SIntegerCase& c)
+{
+    char text[16];
+    if (c.m_unsigned) {
+        std::snprintf(text, sizeof(text), "%u", c.m_bits);
+    } else {
+        std::snprintf(text, sizeof(text), "%d", static_cast<int>(c.m_bits));
+    }
+    return text;
+}
+
+CToken PendingToken(const SIntegerCase& c)
+{
+    CToken token;
+    if (c.m_unsigned) {
+        token.SetUnsignedValue(TOKEN_INT, c.m_bits);
+    } else {
+        token.SetIntValue(TOKEN_INT, static_cast<int>(c.m_bits));
+    }
+    return token;
+}
+
+// Compares every conversion of the two tokens; `what` names the case in failures.
+void ExpectSameConversions(const CToken& pending, const CToken& text, const std::string& what)
+{
+    EXPECT_EQ(pending.GetType(), text.GetType()) << what;
+    EXPECT_EQ(pending.GetInt(), text.GetInt()) << what;
+    {
+        int a = 77;
+        int b = 77;
+        EXPECT_EQ(pending.ToInt(a), text.ToInt(b)) << what;
+        EXPECT_EQ(a, b) << what << " ToInt";
+    }
+    {
+        unsigned int a = 77;
+        unsigned int b = 77;
+        EXPECT_EQ(pending.ToUnsigned(a), text.ToUnsigned(b)) << what;
+        EXPECT_EQ(a, b) << what << " ToUnsigned";
+        a = 77;
+        b = 77;
+        EXPECT_EQ(pending.ToHex(a), text.ToHex(b)) << what;
+        EXPECT_EQ(a, b) << what << " ToHex";
+    }
+    {
+        uint16_t a = 77;
+        uint16_t b = 77;
+        EXPECT_EQ(pending.ToUShort(a), text.ToUShort(b)) << what;
+        EXPECT_EQ(a, b) << what << " ToUShort";
+    }
+    {
+        float a = 0.5f;
+        float b = 0.5f;
+        EXPECT_EQ(pending.ToFloat(a), text.ToFloat(b)) << what;
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof(a)), 0) << what << " ToFloat " << a << " " << b;
+    }
+    {
+        int a = 4242;
+        int b = 4242;
+        EXPECT_EQ(pending.ToFixedPointRaw(a), text.ToFixedPointRaw(b)) << what;
+        EXPECT_EQ(a, b) << what << " ToFixedPointRaw";
+        CFixedPoint fa = CFixedPoint::FromRaw(4242);
+        CFixedPoint fb = CFixedPoint::FromRaw(4242);
+        EXPECT_EQ(pending.ToFixedPoint(fa), text.ToFixedPoint(fb)) << what;
+        EXPECT_EQ(fa.GetRaw(), fb.GetRaw()) << what << " ToFixedPoint";
+    }
+    EXPECT_EQ(pending.GetFixedPointRaw(), text.GetFixedPointRaw()) << what;
+    EXPECT_EQ(pending.GetFixedPoint().GetRaw(), text.GetFixedPoint().GetRaw()) << what;
+    {
+        bool a = true;
+        bool b = true;
+        EXPECT_EQ(pending.ToBool(a), text.ToBool(b)) << what;
+        EXPECT_EQ(a, b) << what << " ToBool";
+    }
+    {
+        char a = 'z';
+        char b = 'z';
+        EXPECT_EQ(pending.ToDigit(a), text.ToDigit(b)) << what;
+        EXPECT_EQ(a, b) << what << " ToDigit";
+    }
+    std::string a = "old";
+    std::string b = "old";
+    EXPECT_EQ(pending.GetString(a), text.GetString(b)) << what;
+    EXPECT_EQ(a, b) << what;
+}
+
+std::vector<SIntegerCase> IntegerCases()
+{
+    std::vector<SIntegerCase> cases;
+    const int64_t fixed[] = {0,          1,          -1,         7,          -7,         65535,
+                             65536,      65537,      -65536,     16777216,   16777217,   -16777217,
+                             16777219,   2147483520, 2147483583, 2147483584, INT_MAX,    INT_MIN,
+                             INT_MIN + 1, 2147483648LL, 3000000000LL, 4000000000LL, 4294967295LL,
+                             2147485, -2147484, 2147484};
+    for (const int64_t value : fixed) {
+        cases.push_back({false, static_cast<uint32_t>(value)});
+        cases.push_back({true, static_cast<uint32_t>(value)});
+    }
+    // Every digit count on both sides of each power of ten, where the text is made differently below
+    // and from 10^8.
+    for (int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (const int64_t value : {power - 1, power, power + 1, -power + 1, -power, -power - 1}) {
+            cases.push_back({false, static_cast<uint32_t>(value)});
+            cases.push_back({true, static_cast<uint32_t>(value)});
+        }
+    }
+    uint32_t state = 2024;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        cases.push_back({(i & 1) != 0, state >> (i % 29)});
+        cases.push_back({(i & 1) != 0, static_cast<uint32_t>(static_cast<int32_t>(state) >> (i % 29))});
+    }
+    return cases;
+}
+
+TEST(TokenTest, PendingIntegerConvertsLikeItsText)
+{
+    for (const SIntegerCase& c : IntegerCases()) {
+        const std::string text = DecimalText(c);
+        const std::string what = (c.m_unsigned ? "unsigned " : "signed ") + text;
+        const CToken reference(TOKEN_INT, text);
+        // The conversions from the value, before anything built the text.
+        const CToken pending = PendingToken(c);
+        ExpectSameConversions(pending, reference, what);
+        // The text is built on demand, and the conversions agree afterwards as well.
+        const CToken built = PendingToken(c);
+        EXPECT_TRUE(built.IsTextPending()) << what;
+        EXPECT_EQ(built.GetLength(), static_cast<int>(text.size())) << what;
+        EXPECT_FALSE(built.IsTextPending()) << what;
+        EXPECT_STREQ(built.GetText(), text.c_str()) << what;
+        ExpectSameConversions(built, reference, what + " (built)");
+        if (::testing::Test::HasFailure()) {
+            break; // one case in the failure output is enough
+        }
+    }
+}
+
+TEST(TokenTest, PendingIntegerCopiesAndChanges)
+{
+    CToken token;
+    token.SetIntValue(TOKEN_INT, -1234567890);
+    // A copy takes the value and builds the same text on its own.
+    const CToken copy(token);
+    EXPECT_TRUE(copy.IsTextPending());
+    CToken assigned(TOKEN_STRING, std::string(200, 'x'));
+    assigned = token;
+    EXPECT_STREQ(copy.GetText(), "-1234567890");
+    EXPECT_STREQ(assigned.GetText(), "-1234567890");
+    EXPECT_EQ(assigned.GetLength(), 11);
+    // A copy of a token whose text was built keeps both.
+    const CToken afterBuild(assigned);
+    EXPECT_STREQ(afterBuild.GetText(), "-1234567890");
+    unsigned int u = 0;
+    EXPECT_TRUE(afterBuild.ToUnsigned(u));
+    EXPECT_EQ(u, static_cast<unsigned int>(-1234567890));
+
+    // Changing the text drops the value: conversions read the new text.
+    token.SetIntValue(TOKEN_INT, 42);
+    token.SetText(std::string("010"));
+    int value = 0;
+    EXPECT_TRUE(token.ToInt(value));
+    EXPECT_EQ(value, 8);
+    token.SetUnsignedValue(TOKEN_INT, 42);
+    EXPECT_TRUE(token.AppendChar('7'));
+    EXPECT_STREQ(token.GetText(), "427");
+    EXPECT_EQ(token.GetInt(), 427);
+    token.SetIntValue(TOKEN_INT, 99);
+    token.GetWritableText()[0] = '3';
+    token.CommitText(TOKEN_INT, 2);
+    EXPECT_STREQ(token.GetText(), "39");
+    EXPECT_EQ(token.GetInt(), 39);
+    // A text taken from the token's own pending text.
+    token.SetIntValue(TOKEN_INT, 123456);
+    token.SetText(token.GetText() + 2, 3);
+    EXPECT_STREQ(token.GetText(), "345");
+    token.SetIntValue(TOKEN_INT, 5);
+    token.Reset(TOKEN_STRING);
+    EXPECT_STREQ(token.GetText(), "");
+    value = 77;
+    EXPECT_TRUE(token.ToInt(value)); // an empty text: success, target unchanged
+    EXPECT_EQ(value, 77);
+    // The type can change without touching the value or the text.
+    token.SetUnsignedValue(TOKEN_INT, 4000000000u);
+    token.SetType(TOKEN_UNSIGNED);
+    EXPECT_TRUE(token.Is(TOKEN_UNSIGNED));
+    EXPECT_STREQ(token.GetText(), "4000000000");
 }
 
 } // namespace
