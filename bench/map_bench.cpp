@@ -11,6 +11,7 @@
 
 #include "source/map/map.h"
 #include "source/map/provincetemplate.h"
+#include "tests/support/bmpbytes.h"
 
 namespace {
 
@@ -39,28 +40,11 @@ void ColourOf(int32_t id, uint8_t& r, uint8_t& g, uint8_t& b) {
 }
 
 std::string Bmp(int32_t width, int32_t height, int32_t bits, const std::vector<uint8_t>& pixels) {
-    const int32_t bytes = bits / 8;
-    const int32_t rowSize = (width * bytes + 3) & ~3;
-    const int32_t offset = 54 + (bits == 8 ? 1024 : 0);
-    std::string data(static_cast<size_t>(offset) + static_cast<size_t>(rowSize) * height, '\0');
-    auto put32 = [&data](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    data[0] = 'B';
-    data[1] = 'M';
-    put32(2, static_cast<uint32_t>(data.size()));
-    put32(10, static_cast<uint32_t>(offset));
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    data[26] = 1;
-    data[28] = static_cast<char>(bits);
-    for (int32_t y = 0; y < height; ++y) {
-        std::copy(pixels.begin() + static_cast<size_t>(y) * width * bytes,
-                  pixels.begin() + static_cast<size_t>(y + 1) * width * bytes,
-                  data.begin() + offset + static_cast<size_t>(y) * rowSize);
-    }
-    return data;
+    const size_t bytes = static_cast<size_t>(bits / 8);
+    return BmpBytes(width, height, bits, [&](int32_t x, int32_t y, uint8_t* pixel) {
+        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * bytes;
+        for (size_t k = 0; k < bytes; ++k) pixel[k] = pixels[at + k];
+    });
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -31,6 +31,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/map/region.h"
 #include "source/map/terraindefinition.h"
+#include "tests/support/bmpbytes.h"
 
 namespace fs = std::filesystem;
 
@@ -70,36 +71,9 @@ void ProvinceColour(int32_t id, int32_t& red, int32_t& green, int32_t& blue) {
     blue = 30 + (id * 53) % 200;
 }
 
-// A bottom-up BMP of 8 or 24 bits (an 8-bit one with a grey palette).
+// A bottom-up BMP of 8 or 24 bits of the fuzzed map's size.
 std::string BmpBytes(int32_t bits, const std::function<void(int32_t x, int32_t y, uint8_t* pixel)>& fill) {
-    const int32_t bytes = bits / 8;
-    const int32_t rowSize = (WIDTH * bytes + 3) & ~3;
-    const int32_t palette = bits == 8 ? 1024 : 0;
-    const int32_t offset = 54 + palette;
-    std::string data(static_cast<size_t>(offset + rowSize * HEIGHT), '\0');
-    auto put32 = [&data](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    data[0] = 'B';
-    data[1] = 'M';
-    put32(2, static_cast<uint32_t>(data.size()));
-    put32(10, static_cast<uint32_t>(offset));
-    put32(14, 40);
-    put32(18, WIDTH);
-    put32(22, HEIGHT);
-    data[26] = 1;
-    data[28] = static_cast<char>(bits);
-    for (int32_t i = 0; i < palette / 4; ++i) put32(54 + 4 * i, static_cast<uint32_t>(i * 0x010101));
-    for (int32_t y = 0; y < HEIGHT; ++y) {
-        for (int32_t x = 0; x < WIDTH; ++x) {
-            uint8_t pixel[4] = {0, 0, 0, 0};
-            fill(x, y, pixel);
-            for (int32_t k = 0; k < bytes; ++k) {
-                data[static_cast<size_t>(offset + y * rowSize + x * bytes + k)] = static_cast<char>(pixel[k]);
-            }
-        }
-    }
-    return data;
+    return ::BmpBytes(WIDTH, HEIGHT, bits, fill);
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -11,9 +11,12 @@
 
 #include "brennagardlib/core/log.h"
 #include "source/map/map.h"
+#include "tests/support/bmpbytes.h"
 #include "tests/support/recordinglogsink.h"
 
 namespace maptest {
+
+using ::BmpBytes;
 
 // The colour of province id k in the test bitmaps and colour tables (never black or white).
 inline void ProvinceColour(int32_t id, int32_t& red, int32_t& green, int32_t& blue) {
@@ -28,38 +31,6 @@ inline int32_t CharId(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'Z') return 10 + (c - 'A');
     return -1;
-}
-
-// A BMP file (bottom-up as stored: row 0 of `rows` is the first row of the file).
-inline std::string BmpBytes(int32_t width, int32_t height, int32_t bits,
-                            const std::function<void(int32_t x, int32_t y, uint8_t* pixel)>& fill) {
-    const int32_t bytes = bits / 8;
-    const int32_t rowSize = (width * bytes + 3) & ~3;
-    const int32_t palette = bits == 8 ? 1024 : 0;
-    const int32_t offset = 54 + palette;
-    std::string data(static_cast<size_t>(offset + rowSize * height), '\0');
-    auto put32 = [&data](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    data[0] = 'B';
-    data[1] = 'M';
-    put32(2, static_cast<uint32_t>(data.size()));
-    put32(10, static_cast<uint32_t>(offset));
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    data[26] = 1;
-    data[28] = static_cast<char>(bits);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            uint8_t pixel[4] = {0, 0, 0, 0};
-            fill(x, y, pixel);
-            for (int32_t k = 0; k < bytes; ++k) {
-                data[static_cast<size_t>(offset + y * rowSize + x * bytes + k)] = static_cast<char>(pixel[k]);
-            }
-        }
-    }
-    return data;
 }
 
 // A folder named after the test in the temporary directory, holding "map" with the basic fixture's
