@@ -8,6 +8,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/map/terrainmaps.h"
+#include "source/map/provincegroupfile.h"
 
 CContinent::CContinent(const std::string& key) : m_key(key), m_name(LocalizeKey(key)) {}
 
@@ -28,27 +29,7 @@ std::string CContinent::GetName() const { return m_name; }
 std::string CContinent::GetKey() const { return m_key; }
 
 void CContinent::ReadFile(CParser& parser, std::vector<CContinent*>& continents) {
-    int32_t number = 0;
-    while (NextTopLevelStatement(parser)) {
-        if (!IsBlockStatement(parser)) {
-            // Without a braced list the continent would take the rest of the file for its ids.
-            Log("continent", __LINE__, LOGCAT_ERROR)
-                << "Malformed continent '" << parser.GetKeyToken().GetText() << "' in file " << parser.GetFileName()
-                << " : " << parser.GetLineNumber() << std::endl;
-            parser.SkipValue();
-            LogParserErrors(parser, "continent", __LINE__);
-            continue;
-        }
-        CContinent* continent = new CContinent(parser.GetKeyToken().GetText());
-        continent->Read(parser);
-        continents.push_back(continent);
-        Log("continent", __LINE__, LOGCAT_SETUP)
-            << "Continent #" << number << " name = " << continent->m_name << " with "
-            << continent->m_provinces.GetCount() << "province assigned." << std::endl;
-        ++number;
-        LogParserErrors(parser, "continent", __LINE__);
-    }
-    LogParserErrors(parser, "continent", __LINE__);
+    ReadProvinceGroupFile(parser, continents, "continent", "continent", "Continent");
 }
 
 void CContinent::ReadFile(const std::string& path, std::vector<CContinent*>& continents) {

@@ -8,6 +8,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/map/terrainmaps.h"
+#include "source/map/provincegroupfile.h"
 
 CRegion::CRegion(const std::string& key) : m_key(key), m_name(LocalizeKey(key)) {}
 
@@ -34,26 +35,7 @@ std::string CRegion::GetName() const { return m_name; }
 std::string CRegion::GetKey() const { return m_key; }
 
 void CRegion::ReadFile(CParser& parser, std::vector<CRegion*>& regions) {
-    int32_t number = 0;
-    while (NextTopLevelStatement(parser)) {
-        if (!IsBlockStatement(parser)) {
-            // Without a block the region would take the rest of the file for its statements.
-            Log("region", __LINE__, LOGCAT_ERROR)
-                << "Malformed region '" << parser.GetKeyToken().GetText() << "' in file " << parser.GetFileName()
-                << " : " << parser.GetLineNumber() << std::endl;
-            parser.SkipValue();
-            LogParserErrors(parser, "region", __LINE__);
-            continue;
-        }
-        CRegion* region = new CRegion(parser.GetKeyToken().GetText());
-        region->Read(parser);
-        regions.push_back(region);
-        Log("region", __LINE__, LOGCAT_SETUP)
-            << "Region #" << number << " name = " << region->m_name << " with " << region->m_provinces.GetCount()
-            << "province assigned." << std::endl;
-        ++number;
-    }
-    LogParserErrors(parser, "region", __LINE__);
+    ReadProvinceGroupFile(parser, regions, "region", "region", "Region");
 }
 
 void CRegion::ReadFile(const std::string& path, std::vector<CRegion*>& regions) {
