@@ -10,15 +10,9 @@
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/tarnbitmap.h"
+#include "fuzz/fuzzsupport.h"
 
 namespace {
-
-// Aborts, naming the line of the failed check, when the condition does not hold.
-void Check(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "Check failed at line %d\n", line);
-    std::abort();
-}
 
 // Reads bytes across the buffer up to the last one the image claims to hold, so that the sanitizer sees a
 // buffer shorter than its size.

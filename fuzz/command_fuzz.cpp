@@ -30,19 +30,13 @@
 #include "source/application/controlcommands.h"
 #include "source/application/gamestate.h"
 #include "source/application/prototypes.h"
+#include "fuzz/fuzzsupport.h"
 
 namespace {
 
 const char* const SESSION_NAME = "Fuzz";
 // Random counts beyond this are not executed (see below).
 constexpr int32_t MAX_RANDOM_COUNT = 1 << 20;
-
-// Aborts, naming the line of the failed check, when the condition does not hold.
-void Check(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "Check failed at line %d\n", line);
-    std::abort();
-}
 
 // Owns the commands of a list.
 struct SCommands {

@@ -14,15 +14,9 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/textdatabase.h"
 #include "brennagardlib/script/texttemplate.h"
+#include "fuzz/fuzzsupport.h"
 
 namespace {
-
-// Aborts, naming the line of the failed check, when the condition does not hold.
-void Check(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "Check failed at line %d\n", line);
-    std::abort();
-}
 
 // Rows whose texts are rendered (a big table is cut, not skipped: every row is still loaded).
 constexpr int RENDERED_ROWS = 48;

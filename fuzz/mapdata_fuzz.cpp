@@ -32,24 +32,11 @@
 #include "source/map/region.h"
 #include "source/map/terraindefinition.h"
 #include "tests/support/bmpbytes.h"
+#include "fuzz/fuzzsupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A name part no other fuzzing process running now has (several may run side by side).
-std::string UniqueSuffix() {
-    std::random_device device;
-    return std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
-           std::to_string(device());
-}
-
-// Aborts, naming the line of the failed check, when the condition does not hold.
-void Check(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "Check failed at line %d\n", line);
-    std::abort();
-}
 
 // The files an input may replace, in the order of the selector.
 const char* const FILES[] = {

@@ -26,6 +26,7 @@
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
+#include "fuzz/fuzzsupport.h"
 
 namespace {
 
@@ -58,10 +59,6 @@ void Drain(CLexer& lexer, CWriter& text, CWriter& binary) {
     // The end stays the end.
     if (lexer.NextToken()) std::abort();
     (void)lexer.GetLineNumber();
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
 }
 
 CLexer* MakeLexer(CByteBuffer& bytes, int mode) {

@@ -11,13 +11,9 @@ namespace {
 
 const char* const SOURCE = "directinput";
 
-constexpr uint32_t MESSAGE_KEYDOWN = 256;
-constexpr uint32_t MESSAGE_SYSKEYDOWN = 260;
-constexpr int32_t MESSAGE_CHAR = 258;
-constexpr intptr_t ALT_CONTEXT = 0x20000000;
-constexpr int32_t KEY_SHIFT = 16;
-constexpr int32_t KEY_CONTROL = 17;
-constexpr int32_t KEY_ALT = 18;
+constexpr uint32_t MESSAGE_KEYDOWN = platform::WM_KEYDOWN;
+constexpr uint32_t MESSAGE_SYSKEYDOWN = platform::WM_SYSKEYDOWN;
+constexpr int32_t MESSAGE_CHAR = static_cast<int32_t>(platform::WM_CHAR);
 // The pixels between the window's left edge and its client area.
 constexpr int32_t WINDOW_BORDER = 4;
 
@@ -61,9 +57,9 @@ CWindowKeyboard::CWindowKeyboard() {
 
 bool CWindowKeyboard::OnWindowMessage(uint32_t message, uintptr_t key, intptr_t lParam) {
     if (message != MESSAGE_KEYDOWN && message != MESSAGE_SYSKEYDOWN) return true;
-    if (message == MESSAGE_SYSKEYDOWN && (lParam & ALT_CONTEXT) != 0) {
-        m_held[KEY_ALT] = true;
-        m_pressed[KEY_ALT] = true;
+    if (message == MESSAGE_SYSKEYDOWN && (lParam & platform::KF_ALTCONTEXT) != 0) {
+        m_held[platform::VK_MENU] = true;
+        m_pressed[platform::VK_MENU] = true;
     }
     // A key code is a byte; anything larger names no key.
     if (key < 256) {
@@ -97,11 +93,11 @@ bool CWindowKeyboard::AnyKeyPressed() {
 
 bool CWindowKeyboard::IsKeyDown(int32_t key) { return IsKeyCode(key) && m_held[key]; }
 
-bool CWindowKeyboard::IsShiftDown() { return m_held[KEY_SHIFT]; }
+bool CWindowKeyboard::IsShiftDown() { return m_held[platform::VK_SHIFT]; }
 
-bool CWindowKeyboard::IsAltDown() { return m_held[KEY_ALT]; }
+bool CWindowKeyboard::IsAltDown() { return m_held[platform::VK_MENU]; }
 
-bool CWindowKeyboard::IsControlDown() { return m_held[KEY_CONTROL]; }
+bool CWindowKeyboard::IsControlDown() { return m_held[platform::VK_CONTROL]; }
 
 CList<int32_t> CWindowKeyboard::GetBufferedKeys() { return CList<int32_t>(); }
 

@@ -22,12 +22,6 @@
 namespace platform {
 namespace {
 
-constexpr uintptr_t VK_F4 = 0x73;
-constexpr uintptr_t VK_RETURN = 0x0D;
-constexpr uintptr_t VK_BACK = 0x08;
-constexpr uintptr_t VK_TAB = 0x09;
-constexpr uintptr_t VK_ESCAPE = 0x1B;
-constexpr int32_t VK_CONTROL = 0x11;
 constexpr uint32_t WS_CAPTION = 0x00C00000;
 // Fixed frame sizes: a caption bar and a frame of 4 pixels, which puts the client origin where the mouse
 // expects it (4 pixels right, caption plus frame down).

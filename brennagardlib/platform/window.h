@@ -60,6 +60,39 @@ constexpr int32_t SM_CXDLGFRAME = 7;
 constexpr int32_t SM_CYDLGFRAME = 8;
 // The Alt context bit of a key message's lParam.
 constexpr intptr_t KF_ALTCONTEXT = 0x20000000;
+// Virtual-key codes of the keys and buttons that the window layer and the game name ('0'..'9' and
+// 'A'..'Z' are their characters; F1..F24 run from VK_F1 to VK_F24).
+constexpr int32_t VK_LBUTTON = 0x01;
+constexpr int32_t VK_RBUTTON = 0x02;
+constexpr int32_t VK_MBUTTON = 0x04;
+constexpr int32_t VK_BACK = 0x08;
+constexpr int32_t VK_TAB = 0x09;
+constexpr int32_t VK_RETURN = 0x0D;
+constexpr int32_t VK_SHIFT = 0x10;
+constexpr int32_t VK_CONTROL = 0x11;
+constexpr int32_t VK_MENU = 0x12;
+constexpr int32_t VK_PAUSE = 0x13;
+constexpr int32_t VK_ESCAPE = 0x1B;
+constexpr int32_t VK_PRIOR = 0x21;
+constexpr int32_t VK_NEXT = 0x22;
+constexpr int32_t VK_END = 0x23;
+constexpr int32_t VK_HOME = 0x24;
+constexpr int32_t VK_LEFT = 0x25;
+constexpr int32_t VK_UP = 0x26;
+constexpr int32_t VK_RIGHT = 0x27;
+constexpr int32_t VK_DOWN = 0x28;
+constexpr int32_t VK_INSERT = 0x2D;
+constexpr int32_t VK_DELETE = 0x2E;
+constexpr int32_t VK_F1 = 0x70;
+constexpr int32_t VK_F4 = 0x73;
+constexpr int32_t VK_F10 = 0x79;
+constexpr int32_t VK_F24 = 0x87;
+constexpr int32_t VK_LSHIFT = 0xA0;
+constexpr int32_t VK_RSHIFT = 0xA1;
+constexpr int32_t VK_LCONTROL = 0xA2;
+constexpr int32_t VK_RCONTROL = 0xA3;
+constexpr int32_t VK_LMENU = 0xA4;
+constexpr int32_t VK_RMENU = 0xA5;
 // Message box flags.
 constexpr uint32_t MB_OK = 0x0;
 constexpr uint32_t MB_ICONEXCLAMATION = 0x30;

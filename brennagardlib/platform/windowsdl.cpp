@@ -13,20 +13,6 @@ namespace platform {
 namespace detail {
 namespace {
 
-// Virtual-key codes used here.
-constexpr int32_t VK_LBUTTON = 0x01;
-constexpr int32_t VK_RBUTTON = 0x02;
-constexpr int32_t VK_MBUTTON = 0x04;
-constexpr int32_t VK_SHIFT = 0x10;
-constexpr int32_t VK_CONTROL = 0x11;
-constexpr int32_t VK_MENU = 0x12;
-constexpr int32_t VK_F10 = 0x79;
-constexpr int32_t VK_LSHIFT = 0xA0;
-constexpr int32_t VK_RSHIFT = 0xA1;
-constexpr int32_t VK_LCONTROL = 0xA2;
-constexpr int32_t VK_RCONTROL = 0xA3;
-constexpr int32_t VK_LMENU = 0xA4;
-constexpr int32_t VK_RMENU = 0xA5;
 // Mouse-message key flags of wParam.
 constexpr uintptr_t MK_LBUTTON = 0x01;
 constexpr uintptr_t MK_RBUTTON = 0x02;

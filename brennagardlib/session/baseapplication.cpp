@@ -25,60 +25,39 @@ const char* const SOURCE = "baseapplication";
 CBaseApplication* g_application = nullptr;
 
 // Window messages of the key records.
-constexpr int32_t KEY_DOWN = 0x100;
-constexpr int32_t KEY_CHAR = 0x102;
-constexpr int32_t KEY_SYSDOWN = 0x104;
-
-// Virtual-key codes.
-constexpr int32_t VK_TAB = 0x09;
-constexpr int32_t VK_RETURN = 0x0D;
-constexpr int32_t VK_SHIFT = 0x10;
-constexpr int32_t VK_CONTROL = 0x11;
-constexpr int32_t VK_PAUSE = 0x13;
-constexpr int32_t VK_ESCAPE = 0x1B;
-constexpr int32_t VK_PRIOR = 0x21;
-constexpr int32_t VK_NEXT = 0x22;
-constexpr int32_t VK_END = 0x23;
-constexpr int32_t VK_HOME = 0x24;
-constexpr int32_t VK_LEFT = 0x25;
-constexpr int32_t VK_UP = 0x26;
-constexpr int32_t VK_RIGHT = 0x27;
-constexpr int32_t VK_DOWN = 0x28;
-constexpr int32_t VK_INSERT = 0x2D;
-constexpr int32_t VK_DELETE = 0x2E;
-constexpr int32_t VK_F1 = 0x70;
-constexpr int32_t VK_F10 = 0x79;
-constexpr int32_t VK_F24 = 0x87;
+constexpr int32_t KEY_DOWN = static_cast<int32_t>(platform::WM_KEYDOWN);
+constexpr int32_t KEY_CHAR = static_cast<int32_t>(platform::WM_CHAR);
+constexpr int32_t KEY_SYSDOWN = static_cast<int32_t>(platform::WM_SYSKEYDOWN);
 
 // The keys that text editing, focus movement and shortcuts use: these reach the interface state as
 // key-down records, while every other key reaches it as the characters it types. A character record
 // passes only for Tab. Control and Shift are read from the current key state.
 bool IsTextEditKey(const CKeyInput& input) {
     const int32_t key = input.GetKey();
-    if (input.GetMessage() == KEY_CHAR) return key == VK_TAB;
-    const bool control = platform::IsAsyncKeyDown(VK_CONTROL);
-    const bool shift = platform::IsAsyncKeyDown(VK_SHIFT);
+    if (input.GetMessage() == KEY_CHAR) return key == platform::VK_TAB;
+    const bool control = platform::IsAsyncKeyDown(platform::VK_CONTROL);
+    const bool shift = platform::IsAsyncKeyDown(platform::VK_SHIFT);
     switch (key) {
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN:
-    case VK_HOME:
-    case VK_END:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_TAB:
-    case VK_ESCAPE:
-    case VK_PAUSE:
-    case VK_SHIFT:
-    case VK_CONTROL:
+    case platform::VK_LEFT:
+    case platform::VK_RIGHT:
+    case platform::VK_UP:
+    case platform::VK_DOWN:
+    case platform::VK_HOME:
+    case platform::VK_END:
+    case platform::VK_PRIOR:
+    case platform::VK_NEXT:
+    case platform::VK_TAB:
+    case platform::VK_ESCAPE:
+    case platform::VK_PAUSE:
+    case platform::VK_SHIFT:
+    case platform::VK_CONTROL:
         return true;
-    case VK_DELETE:
+    case platform::VK_DELETE:
         return !shift;
-    case VK_INSERT:
+    case platform::VK_INSERT:
         return control || shift;
     default:
-        return key >= VK_F1 && key <= VK_F24;
+        return key >= platform::VK_F1 && key <= platform::VK_F24;
     }
 }
 
@@ -411,7 +390,7 @@ intptr_t CBaseApplication::OnChar(uintptr_t wParam, intptr_t lParam) {
 intptr_t CBaseApplication::OnSysKeyDown(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                                         intptr_t lParam) {
     const bool alt = (lParam & platform::KF_ALTCONTEXT) != 0;
-    if (wParam == VK_F10 || (wParam == VK_RETURN && alt)) {
+    if (wParam == platform::VK_F10 || (wParam == platform::VK_RETURN && alt)) {
         QueueInputEvent(CInputEvent(CKeyInput(static_cast<int32_t>(wParam), KEY_SYSDOWN)));
         m_keyboard->OnWindowMessage(KEY_SYSDOWN, wParam, lParam);
         return 0;

@@ -20,7 +20,7 @@
 #include "brennagardlib/session/session.h"
 #include "source/application/qz_application.h"
 #include "tests/support/recordinglogsink.h"
-#include "tests/support/sampleworld.h"
+#include "tests/application/sampleworldtest.h"
 
 namespace {
 
@@ -42,47 +42,14 @@ public:
     CCursorMouse* mouse = nullptr;
 };
 
-class ApplicationTest : public ::testing::Test {
+class ApplicationTest : public SampleWorldTest {
 protected:
     void SetUp() override {
-        m_previousDir = fs::current_path();
-        m_folder = fs::temp_directory_path() /
-                   ("qz_application_test_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
-        CopySampleWorld(m_folder);
-        fs::current_path(m_folder);
         m_system = new CCursorSystem;
-        CSystem::SetInstance(m_system);
-        SetLogSink(new CRecordingLogSink(&m_lines));
-        platform::InitWindowSystem(platform::EWindowBackend::Headless);
-        CreateDirectorySettings();
-    }
-    void TearDown() override {
-        m_application.reset();
-        platform::ShutdownWindowSystem();
-        SetLogSink(nullptr);
-        CDirectorySettings::DestroyInstance();
-        CDefines::DestroyInstance();
-        NDefines::ResetToInitialValues();
-        CSystem::ReleaseInstance();
-        fs::current_path(m_previousDir);
-        fs::remove_all(m_folder);
+        StartInSampleWorld("qz_application_test_", m_system);
     }
 
-    bool Logged(const std::string& text) const {
-        for (const std::string& line : m_lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    fs::path m_previousDir;
-    fs::path m_folder;
     CCursorSystem* m_system = nullptr;
-    CGameSettings m_settings;
-    std::vector<std::string> m_lines;
-    std::unique_ptr<CApplication> m_application;
 };
 
 TEST_F(ApplicationTest, ConstructionMakesTheFirstSessionAndInitNamesTheProductChecksum) {

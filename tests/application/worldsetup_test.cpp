@@ -21,41 +21,19 @@
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "tests/support/recordinglogsink.h"
-#include "tests/support/sampleworld.h"
+#include "tests/application/sampleworldtest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class WorldSetupTest : public ::testing::Test {
+class WorldSetupTest : public SampleWorldTest {
 protected:
     void SetUp() override {
-        m_previousDir = fs::current_path();
-        m_folder = fs::temp_directory_path() /
-                   ("worldsetup_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
-        CopySampleWorld(m_folder);
-        fs::current_path(m_folder);
-        InitIdRegistry(0, 0);
         m_system = new CWinSystem;
-        CSystem::SetInstance(m_system);
-        SetLogSink(new CRecordingLogSink(&m_lines));
-        platform::InitWindowSystem(platform::EWindowBackend::Headless);
-        CreateDirectorySettings();
+        StartInSampleWorld("worldsetup_test_", m_system);
         m_application = std::make_unique<CApplication>(m_system, &m_settings);
         m_application->Init();
-    }
-    void TearDown() override {
-        m_application.reset();
-        DestroyGameState();
-        platform::ShutdownWindowSystem();
-        SetLogSink(nullptr);
-        CDirectorySettings::DestroyInstance();
-        CDefines::DestroyInstance();
-        NDefines::ResetToInitialValues();
-        CSystem::ReleaseInstance();
-        fs::current_path(m_previousDir);
-        fs::remove_all(m_folder);
     }
 
     // A living character of the world.
@@ -67,12 +45,7 @@ protected:
         return character;
     }
 
-    fs::path m_previousDir;
-    fs::path m_folder;
     CWinSystem* m_system = nullptr;
-    CGameSettings m_settings;
-    std::vector<std::string> m_lines;
-    std::unique_ptr<CApplication> m_application;
 };
 
 TEST_F(WorldSetupTest, InitSetsUpTheWorldAtTheStartDate) {

@@ -278,14 +278,15 @@ TEST_F(BinaryLexerTest, HeldBackRecordIsDeliveredAgain) {
     EXPECT_FALSE(lexer.NextToken());
 }
 
-TEST_F(BinaryLexerTest, MemoryAndDiscFilesGiveTheSameRecords) {
-    // Enough records of every kind to cross many of the memory path's read-ahead blocks; the disc file
-    // is read record by record.
+// The binary form of the records of rows first..last-1: 16 records a row, of every value kind (a
+// string of up to 299 characters, integer, unsigned, bool, float, 64-bit fixed point).
+CByteBuffer MixedRecords(int first, int last) {
     CByteBuffer data;
+    // The writer and its file are closed before the bytes are handed out.
     {
         CMemoryFile file(&data, true, CFile::MODE_BINARY, false);
         CWriter writer(&file, false);
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = first; i < last; ++i) {
             writer.WriteString(TOKEN_NAME,
                                std::string(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26)));
             writer.WriteInt(TOKEN_SIZE, i * 7919 - 100000);
@@ -295,6 +296,13 @@ TEST_F(BinaryLexerTest, MemoryAndDiscFilesGiveTheSameRecords) {
             writer.WriteToken(CToken(TOKEN_FIXED_POINT64, std::to_string(int64_t{i} * -1234567891)));
         }
     }
+    return data;
+}
+
+TEST_F(BinaryLexerTest, MemoryAndDiscFilesGiveTheSameRecords) {
+    // Enough records of every kind to cross many of the memory path's read-ahead blocks; the disc file
+    // is read record by record.
+    const CByteBuffer data = MixedRecords(0, 3000);
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() /
         ("brennagard_binarylexer_" +
@@ -324,20 +332,7 @@ TEST_F(BinaryLexerTest, MemoryAndDiscFilesGiveTheSameRecords) {
     const size_t recordsOf295 = 16u * 295u;
     const std::vector<SLexed> tail(memory.begin() + static_cast<std::ptrdiff_t>(recordsOf295),
                                    memory.begin() + static_cast<std::ptrdiff_t>(recordsOf295 + 16u * 6u));
-    CByteBuffer small;
-    {
-        CMemoryFile file(&small, true, CFile::MODE_BINARY, false);
-        CWriter writer(&file, false);
-        for (int i = 295; i < 301; ++i) {
-            writer.WriteString(TOKEN_NAME,
-                               std::string(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26)));
-            writer.WriteInt(TOKEN_SIZE, i * 7919 - 100000);
-            writer.WriteUnsigned(TOKEN_SIZE, 4000000000u - static_cast<unsigned>(i));
-            writer.WriteBool(TOKEN_YES, i % 3 == 0);
-            writer.WriteFloat(TOKEN_SIZE, static_cast<float>(i) / 8.0f);
-            writer.WriteToken(CToken(TOKEN_FIXED_POINT64, std::to_string(int64_t{i} * -1234567891)));
-        }
-    }
+    const CByteBuffer small = MixedRecords(295, 301);
     ASSERT_EQ(Lex(small.GetBytes()), tail);
     for (size_t cut = 0; cut < small.GetSize(); ++cut) {
         const std::vector<uint8_t> prefix(small.GetBytes().begin(),
