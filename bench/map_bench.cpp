@@ -42,7 +42,8 @@ void ColourOf(int32_t id, uint8_t& r, uint8_t& g, uint8_t& b) {
 std::string Bmp(int32_t width, int32_t height, int32_t bits, const std::vector<uint8_t>& pixels) {
     const size_t bytes = static_cast<size_t>(bits / 8);
     return BmpBytes(width, height, bits, [&](int32_t x, int32_t y, uint8_t* pixel) {
-        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * bytes;
+        const size_t at =
+            (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * bytes;
         for (size_t k = 0; k < bytes; ++k) pixel[k] = pixels[at + k];
     });
 }
@@ -109,18 +110,21 @@ public:
         for (int32_t id = 1; id < kProvinces; ++id) {
             uint8_t r, g, b;
             ColourOf(id, r, g, b);
-            table += std::to_string(id) + ";" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) +
-                     ";Province " + std::to_string(id) + ";x\n";
+            table += std::to_string(id) + ";" + std::to_string(r) + ";" + std::to_string(g) + ";" +
+                     std::to_string(b) + ";Province " + std::to_string(id) + ";x\n";
         }
         WriteFile(map / "definition.csv", table);
-        WriteFile(map / "default.map",
-                  "max_provinces = " + std::to_string(kProvinces) + "\nsea_starts = " + std::to_string(kSeaStart) +
-                      "\ndefinitions = \"definition.csv\"\nprovinces = \"provinces.bmp\"\npositions = \"positions.txt\"\n"
-                      "terrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\nterrain_definition = \"terrain.txt\"\n"
-                      "continent = \"continent.txt\"\nregion = \"region.txt\"\nadjacencies = \"adjacencies.csv\"\n"
-                      "climate = \"climate.txt\"\nterrain_topology = \"topology.bmp\"\n");
+        WriteFile(
+            map / "default.map",
+            "max_provinces = " + std::to_string(kProvinces) + "\nsea_starts = " + std::to_string(kSeaStart) +
+                "\ndefinitions = \"definition.csv\"\nprovinces = \"provinces.bmp\"\npositions = "
+                "\"positions.txt\"\n"
+                "terrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\nterrain_definition = \"terrain.txt\"\n"
+                "continent = \"continent.txt\"\nregion = \"region.txt\"\nadjacencies = \"adjacencies.csv\"\n"
+                "climate = \"climate.txt\"\nterrain_topology = \"topology.bmp\"\n");
         WriteFile(map / "terrain.txt",
-                  "terrain = 4\ncategories = {\n plains = { movement_cost = 1.0 }\n hills = { movement_cost = 1.5 }\n"
+                  "terrain = 4\ncategories = {\n plains = { movement_cost = 1.0 }\n hills = { movement_cost "
+                  "= 1.5 }\n"
                   " forest = { movement_cost = 1.25 }\n ocean = { movement_cost = 1.0 is_water = yes }\n}\n"
                   "meadow = { type = plains color = { 0 } }\nupland = { type = hills color = { 1 } }\n"
                   "woodland = { type = forest color = { 2 } }\nwater = { type = ocean color = { 3 } }\n");
@@ -150,7 +154,8 @@ void SetCacheFresh(bool fresh) {
     const std::filesystem::path time = LargeMap().GetRoot() / "map" / "cache" / "time";
     if (fresh) {
         WriteFile(time, "");
-        std::filesystem::last_write_time(time, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+        std::filesystem::last_write_time(
+            time, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
     } else {
         std::filesystem::remove(time);
     }

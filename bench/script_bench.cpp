@@ -45,9 +45,9 @@ private:
     uint64_t m_state = 0x9E3779B97F4A7C15ull;
 };
 
-const char* const KEYS[] = {"name",  "owner",   "controller", "culture", "religion", "base_tax", "manpower",
-                            "value", "level",   "strength",   "type",    "location", "tag",      "size"};
-const char* const NAMES[] = {"Aldmere", "Brennagard", "Corvel", "Dunmoor", "Eastwatch",
+const char* const KEYS[] = {"name",  "owner", "controller", "culture", "religion", "base_tax", "manpower",
+                            "value", "level", "strength",   "type",    "location", "tag",      "size"};
+const char* const NAMES[] = {"Aldmere", "Brennagard", "Corvel", "Dunmoor",  "Eastwatch",
                              "Farholt", "Greystone",  "Harrow", "Ironvale", "Jarlsby"};
 
 void Indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth), '\t'); }
@@ -59,8 +59,8 @@ void AppendStatement(std::string& out, CRandom& random, int depth, const std::ve
     if (kind >= 8) {
         // A block: a dated history entry or a keyword block.
         if (kind == 8) {
-            out += std::to_string(1444 + random.Below(300)) + "." + std::to_string(1 + random.Below(12)) + "." +
-                   std::to_string(1 + random.Below(28));
+            out += std::to_string(1444 + random.Below(300)) + "." + std::to_string(1 + random.Below(12)) +
+                   "." + std::to_string(1 + random.Below(28));
         } else {
             out += KEYS[random.Below(14)];
         }
@@ -101,7 +101,8 @@ void AppendStatement(std::string& out, CRandom& random, int depth, const std::ve
             break;
         default:
             out += "{ ";
-            for (uint32_t i = 0, n = 1 + random.Below(8); i < n; ++i) out += std::to_string(random.Below(5000)) + " ";
+            for (uint32_t i = 0, n = 1 + random.Below(8); i < n; ++i)
+                out += std::to_string(random.Below(5000)) + " ";
             out += "}";
             break;
     }
@@ -201,7 +202,8 @@ void BM_TextLexerMemory(benchmark::State& state) {
         tokens = LexAll(lexer);
     }
     state.counters["tokens"] = static_cast<double>(tokens);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.GetSize()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(buffer.GetSize()));
 }
 BENCHMARK(BM_TextLexerMemory)->Unit(benchmark::kMillisecond);
 
@@ -214,7 +216,8 @@ void BM_TextLexerBufferedDisc(benchmark::State& state) {
         tokens = LexAll(lexer);
     }
     state.counters["tokens"] = static_cast<double>(tokens);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(GetText().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(GetText().size()));
 }
 BENCHMARK(BM_TextLexerBufferedDisc)->Unit(benchmark::kMillisecond);
 
@@ -227,7 +230,8 @@ void BM_TextLexerDiscFile(benchmark::State& state) {
         tokens = LexAll(lexer);
     }
     state.counters["tokens"] = static_cast<double>(tokens);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(GetText().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(GetText().size()));
 }
 BENCHMARK(BM_TextLexerDiscFile)->Unit(benchmark::kMillisecond);
 
@@ -240,9 +244,11 @@ void BM_BinaryLexerMemory(benchmark::State& state) {
         tokens = LexAll(lexer);
     }
     state.counters["tokens"] = static_cast<double>(tokens);
-    state.counters["text_bytes_per_second"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(GetText().size()), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.GetSize()));
+    state.counters["text_bytes_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(GetText().size()),
+                           benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(buffer.GetSize()));
 }
 BENCHMARK(BM_BinaryLexerMemory)->Unit(benchmark::kMillisecond);
 
@@ -334,7 +340,8 @@ void BM_ParseTextIntoObjects(benchmark::State& state) {
     }
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["errors"] = static_cast<double>(errors);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.GetSize()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(buffer.GetSize()));
 }
 BENCHMARK(BM_ParseTextIntoObjects)->Unit(benchmark::kMillisecond);
 
@@ -349,7 +356,8 @@ void BM_ParseTextStatementsOnly(benchmark::State& state) {
         parser.ReadObject(root);
         benchmark::DoNotOptimize(parser.GetErrorCount());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.GetSize()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(buffer.GetSize()));
 }
 BENCHMARK(BM_ParseTextStatementsOnly)->Unit(benchmark::kMillisecond);
 
@@ -365,9 +373,11 @@ void BM_ParseBinaryIntoObjects(benchmark::State& state) {
         nodes = root.CountNodes();
     }
     state.counters["nodes"] = static_cast<double>(nodes);
-    state.counters["text_bytes_per_second"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(GetText().size()), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.GetSize()));
+    state.counters["text_bytes_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(GetText().size()),
+                           benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(buffer.GetSize()));
 }
 BENCHMARK(BM_ParseBinaryIntoObjects)->Unit(benchmark::kMillisecond);
 

@@ -27,10 +27,10 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
+#include "fuzz/fuzzsupport.h"
 #include "source/application/controlcommands.h"
 #include "source/application/gamestate.h"
 #include "source/application/prototypes.h"
-#include "fuzz/fuzzsupport.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/script/textdatabase.h"
+#include "fuzz/fuzzsupport.h"
 #include "source/map/adjacency.h"
 #include "source/map/continent.h"
 #include "source/map/map.h"
@@ -32,7 +33,6 @@
 #include "source/map/region.h"
 #include "source/map/terraindefinition.h"
 #include "tests/support/bmpbytes.h"
-#include "fuzz/fuzzsupport.h"
 
 namespace fs = std::filesystem;
 

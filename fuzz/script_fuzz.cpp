@@ -106,7 +106,8 @@ public:
                 break;
         }
         const CToken& key = parser.GetKeyToken();
-        const unsigned choice = (static_cast<unsigned>(keyId) + static_cast<unsigned char>(key.GetText()[0])) % 24u;
+        const unsigned choice =
+            (static_cast<unsigned>(keyId) + static_cast<unsigned char>(key.GetText()[0])) % 24u;
         switch (choice) {
             case 0: {
                 bool value = false;
@@ -246,8 +247,8 @@ public:
 
     // True when both trees hold the same values.
     bool SameAs(const CFuzzObject& other) const {
-        if (m_ints != other.m_ints || m_strings != other.m_strings || m_data.GetBytes() != other.m_data.GetBytes() ||
-            m_children.size() != other.m_children.size()) {
+        if (m_ints != other.m_ints || m_strings != other.m_strings ||
+            m_data.GetBytes() != other.m_data.GetBytes() || m_children.size() != other.m_children.size()) {
             return false;
         }
         for (size_t i = 0; i < m_children.size(); ++i) {

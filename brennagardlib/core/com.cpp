@@ -34,7 +34,8 @@ CComInitializer::~CComInitializer() {
 void CComInitializer::InitializeCom() {
     uint32_t result = StartServices(true);
     if (result == RESULT_CHANGED_MODE) {
-        Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Multithread failed, trying apatmentthreaded..." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+            << "Multithread failed, trying apatmentthreaded..." << std::endl;
         result = StartServices(false);
     }
     ApplyStartResult(result);
@@ -49,9 +50,9 @@ void CComInitializer::ApplyStartResult(uint32_t result) {
         m_startedByUs = true;
         return;
     }
-    Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Com Initialisation failed with error code hex = 0x" << std::hex
-                                                   << result << " long = " << result << std::endl;
-    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Com Initialisation failed with error code hex = 0x" << std::hex
-                                                 << result << " long = " << result << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Com Initialisation failed with error code hex = 0x"
+                                                   << std::hex << result << " long = " << result << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Com Initialisation failed with error code hex = 0x"
+                                                 << std::hex << result << " long = " << result << std::endl;
     throw CComInitException(__LINE__, SOURCE, "Com initialization failed!");
 }

@@ -24,12 +24,12 @@ struct SKeyName {
     int32_t message;
 };
 const SKeyName KEY_NAMES[] = {
-    {"RIGHT", 39, MESSAGE_KEYDOWN}, {"LEFT", 37, MESSAGE_KEYDOWN},      {"UP", 38, MESSAGE_KEYDOWN},
-    {"DOWN", 40, MESSAGE_KEYDOWN},  {"ESCAPE", 27, MESSAGE_KEYDOWN},    {"SPACE", 32, MESSAGE_CHAR},
-    {"ENTER", 13, MESSAGE_CHAR},    {"PAGE_UP", 33, MESSAGE_KEYDOWN},   {"PAGE_DOWN", 34, MESSAGE_KEYDOWN},
-    {"F1", 112, MESSAGE_KEYDOWN},   {"F2", 113, MESSAGE_KEYDOWN},       {"F3", 114, MESSAGE_KEYDOWN},
-    {"F4", 115, MESSAGE_KEYDOWN},   {"F5", 116, MESSAGE_KEYDOWN},       {"F6", 117, MESSAGE_KEYDOWN},
-    {"F7", 118, MESSAGE_KEYDOWN},   {"F8", 119, MESSAGE_KEYDOWN},       {"DEL", 46, MESSAGE_KEYDOWN},
+    {"RIGHT", 39, MESSAGE_KEYDOWN}, {"LEFT", 37, MESSAGE_KEYDOWN},    {"UP", 38, MESSAGE_KEYDOWN},
+    {"DOWN", 40, MESSAGE_KEYDOWN},  {"ESCAPE", 27, MESSAGE_KEYDOWN},  {"SPACE", 32, MESSAGE_CHAR},
+    {"ENTER", 13, MESSAGE_CHAR},    {"PAGE_UP", 33, MESSAGE_KEYDOWN}, {"PAGE_DOWN", 34, MESSAGE_KEYDOWN},
+    {"F1", 112, MESSAGE_KEYDOWN},   {"F2", 113, MESSAGE_KEYDOWN},     {"F3", 114, MESSAGE_KEYDOWN},
+    {"F4", 115, MESSAGE_KEYDOWN},   {"F5", 116, MESSAGE_KEYDOWN},     {"F6", 117, MESSAGE_KEYDOWN},
+    {"F7", 118, MESSAGE_KEYDOWN},   {"F8", 119, MESSAGE_KEYDOWN},     {"DEL", 46, MESSAGE_KEYDOWN},
 };
 
 bool IsKeyCode(int32_t key) { return key >= 0 && key < 256; }
@@ -112,7 +112,8 @@ CKeyInput CWindowKeyboard::GetKeyInput(const std::string& name) {
 // ---------------------------------------------------------------------------------------------------------
 // CWindowMouse
 
-CWindowMouse::CWindowMouse(platform::SWindow* window, bool fullScreen) : m_window(window), m_fullScreen(fullScreen) {
+CWindowMouse::CWindowMouse(platform::SWindow* window, bool fullScreen)
+    : m_window(window), m_fullScreen(fullScreen) {
     for (platform::SCursor*& cursor : m_cursors) cursor = platform::GetArrowCursor();
 }
 
@@ -178,7 +179,8 @@ bool CWindowMouse::OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t 
         case platform::WM_LBUTTONDBLCLK:
         case platform::WM_RBUTTONDBLCLK:
         case platform::WM_MBUTTONDBLCLK: {
-            CMouseClick click = ClickOf(static_cast<int32_t>((message - platform::WM_LBUTTONDBLCLK) / 3), lParam);
+            CMouseClick click =
+                ClickOf(static_cast<int32_t>((message - platform::WM_LBUTTONDBLCLK) / 3), lParam);
             m_doubleClickListeners.Notify(
                 [&click](CMouseDoubleClickListener* listener) { listener->OnMouseDoubleClick(click); });
             break;
@@ -189,7 +191,8 @@ bool CWindowMouse::OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t 
             int32_t previous = m_wheelSteps;
             m_wheelSteps = delta / 100;
             // The wheel listeners hear the steps of the previous wheel message.
-            m_wheelListeners.Notify([previous](CMouseWheelListener* listener) { listener->OnMouseWheel(previous); });
+            m_wheelListeners.Notify(
+                [previous](CMouseWheelListener* listener) { listener->OnMouseWheel(previous); });
             m_wheelTotal += m_wheelSteps;
             m_wheelSet = true;
             break;
@@ -208,7 +211,8 @@ bool CWindowMouse::Update() {
     m_dy = cursor.y - m_y;
     bool moved = m_dx != 0 || m_dy != 0;
     if (moved) {
-        m_moveListeners.Notify([&cursor](CMouseMoveListener* listener) { listener->OnMouseMove(cursor.x, cursor.y); });
+        m_moveListeners.Notify(
+            [&cursor](CMouseMoveListener* listener) { listener->OnMouseMove(cursor.x, cursor.y); });
     }
     m_x += m_dx;
     m_y += m_dy;
@@ -264,7 +268,8 @@ CPoint CWindowMouse::GetPosition() {
     int32_t top = rect.top;
     if (!m_fullScreen) {
         left += WINDOW_BORDER;
-        top += platform::GetSystemMetrics(platform::SM_CYCAPTION) + platform::GetSystemMetrics(platform::SM_CYDLGFRAME);
+        top += platform::GetSystemMetrics(platform::SM_CYCAPTION) +
+               platform::GetSystemMetrics(platform::SM_CYDLGFRAME);
     }
     return CPoint(cursor.x - left, cursor.y - top);
 }

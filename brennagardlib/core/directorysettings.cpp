@@ -19,7 +19,8 @@ namespace {
 const char* const SOURCE = "directorysettings";
 
 const char* const DIRECTORY_NAMES[CDirectorySettings::DIRECTORY_COUNT] = {
-    "common", "events", "gfx", "history", "interface", "localisation", "map", "sound", "missions", "decisions",
+    "common",       "events", "gfx",   "history",  "interface",
+    "localisation", "map",    "sound", "missions", "decisions",
 };
 
 CDirectorySettings* g_instance = nullptr;
@@ -81,7 +82,8 @@ void CDirectorySettings::ReadField(CParser& parser, int keyId) {
 
 void CDirectorySettings::PostRead() {
     for (int i = 0; i < DIRECTORY_COUNT; ++i) {
-        if (m_modes[i] != MODE_GAME) m_modDirectoryNames[i] = "mod\\" + m_modName + "\\" + m_directoryNames[i];
+        if (m_modes[i] != MODE_GAME)
+            m_modDirectoryNames[i] = "mod\\" + m_modName + "\\" + m_directoryNames[i];
     }
     m_readWithoutErrors = true;
 }
@@ -104,12 +106,14 @@ bool CDirectorySettings::LoadMod(const std::string& name) {
     // of the game folder.
     if (name.empty() || !IsPathInsideGameFolder(name)) {
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-            << "Mod name \"" << name << "\" leads outside the game folder; the mod is not loaded." << std::endl;
+            << "Mod name \"" << name << "\" leads outside the game folder; the mod is not loaded."
+            << std::endl;
         return false;
     }
     const std::string path = "mod\\" + name + ".mod";
     if (!CSystem::GetInstance()->FileExists(path)) {
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Modfile " << path << " couldn't be opened." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Modfile " << path << " couldn't be opened." << std::endl;
         return false;
     }
     m_modName = name;
@@ -133,7 +137,9 @@ bool CDirectorySettings::LoadMod(const std::string& name) {
     return true;
 }
 
-int32_t CDirectorySettings::GetMode(int index) const { return IsValidIndex(index) ? m_modes[index] : MODE_GAME; }
+int32_t CDirectorySettings::GetMode(int index) const {
+    return IsValidIndex(index) ? m_modes[index] : MODE_GAME;
+}
 
 std::string CDirectorySettings::GetDirectoryName(int index) const {
     return IsValidIndex(index) ? m_directoryNames[index] : std::string();
@@ -197,7 +203,8 @@ bool CDirectorySettings::IsPathInsideGameFolder(const std::string& path) {
     size_t start = 0;
     for (;;) {
         const size_t end = path.find_first_of("\\/", start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part == "..") return false;
         if (end == std::string::npos) break;
         start = end + 1;

@@ -2,5 +2,6 @@
 #include "brennagardlib/core/exception.h"
 
 std::string CException::GetDescription() const {
-    return "Exception in: " + m_file + ", line: " + std::to_string(m_line) + ". Description: " + m_description;
+    return "Exception in: " + m_file + ", line: " + std::to_string(m_line) +
+           ". Description: " + m_description;
 }

@@ -23,11 +23,11 @@ private:
     std::string m_description;
 };
 
-#define BRENNAGARD_EXCEPTION(name)                                                    \
-    class name : public CException {                                                  \
-    public:                                                                           \
-        name(int line, const std::string& file, const std::string& description)      \
-            : CException(line, file, description) {}                                  \
+#define BRENNAGARD_EXCEPTION(name)                                              \
+    class name : public CException {                                            \
+    public:                                                                     \
+        name(int line, const std::string& file, const std::string& description) \
+            : CException(line, file, description) {}                            \
     }
 
 BRENNAGARD_EXCEPTION(CFileException);

@@ -87,9 +87,12 @@ public:
 private:
     // The low 32 bits of u as a signed value.
     static constexpr int32_t Wrap(uint32_t u) {
-        return u <= 0x7FFFFFFFu ? static_cast<int32_t>(u) : static_cast<int32_t>(u - 0x80000000u) - 0x7FFFFFFF - 1;
+        return u <= 0x7FFFFFFFu ? static_cast<int32_t>(u)
+                                : static_cast<int32_t>(u - 0x80000000u) - 0x7FFFFFFF - 1;
     }
-    static constexpr int32_t Wrap64(int64_t v) { return Wrap(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+    static constexpr int32_t Wrap64(int64_t v) {
+        return Wrap(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+    }
 
     int32_t m_raw;
 };

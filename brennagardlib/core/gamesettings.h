@@ -22,7 +22,13 @@ public:
     static constexpr int OUTLINER_TOGGLE_COUNT = 11;
     // Difficulty levels and autosave intervals: indexes 0..4.
     enum EDifficulty { VERY_EASY, EASY, NORMAL, HARD, VERY_HARD };
-    enum EAutosave { AUTOSAVE_NEVER, AUTOSAVE_MONTHLY, AUTOSAVE_HALFYEAR, AUTOSAVE_YEARLY, AUTOSAVE_FIVE_YEAR };
+    enum EAutosave {
+        AUTOSAVE_NEVER,
+        AUTOSAVE_MONTHLY,
+        AUTOSAVE_HALFYEAR,
+        AUTOSAVE_YEARLY,
+        AUTOSAVE_FIVE_YEAR
+    };
     // The lobby server the multiplayer screens connect to unless the file names another.
     static const char* const DEFAULT_SERVER_ADDRESS;
 

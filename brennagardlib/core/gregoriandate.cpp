@@ -15,7 +15,8 @@ const char* const MONTH_KEYS[12] = {"January", "February", "March",     "April",
                                     "July",    "August",   "September", "October", "November", "December"};
 const char* const MONTH_SHORT_KEYS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const WEEKDAY_KEYS[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char* const WEEKDAY_KEYS[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                     "Friday", "Saturday", "Sunday"};
 const char* const WEEKDAY_SHORT_KEYS[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 std::atomic<DateTextResolver> g_resolver{nullptr};
@@ -102,7 +103,9 @@ std::string TwoDigits(int64_t value) {
 // The weekday index (days - 1) mod 7 with the remainder's sign following the dividend; 0 is Monday.
 int64_t WeekdayIndex(int32_t raw) { return (Decompose(raw).days - 1) % 7; }
 
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 
@@ -157,7 +160,8 @@ void CDate::Parse(const std::string& text) {
 
 std::string CDate::ToString() const {
     const DateParts p = Decompose(m_raw);
-    return std::to_string(p.year) + "." + std::to_string(p.month + 1) + "." + std::to_string(p.dayOfMonth + 1);
+    return std::to_string(p.year) + "." + std::to_string(p.month + 1) + "." +
+           std::to_string(p.dayOfMonth + 1);
 }
 
 std::string CDate::ToFileString() const {

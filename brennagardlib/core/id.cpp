@@ -106,7 +106,8 @@ struct SIdRegistry {
         if (!m_low || !m_high || !holder.m_registered) return false;
         STable* const table = TableFor(holder.m_registeredId.GetType());
         // Searched by the holder itself: an entry that a reset already dropped is simply not there.
-        for (SEntry** link = &table->m_buckets[GetIdBucket(holder.m_registeredId)]; *link; link = &(*link)->m_next) {
+        for (SEntry** link = &table->m_buckets[GetIdBucket(holder.m_registeredId)]; *link;
+             link = &(*link)->m_next) {
             SEntry* const entry = *link;
             if (entry->m_holder == &holder) {
                 *link = entry->m_next;

@@ -38,7 +38,9 @@ public:
     // (type << 16) + id in unsigned 32-bit arithmetic; the key of the tables of other subsystems.
     constexpr uint32_t GetHash() const { return (static_cast<uint32_t>(m_type) << 16) + m_id; }
 
-    friend constexpr bool operator==(const CId& a, const CId& b) { return a.m_type == b.m_type && a.m_id == b.m_id; }
+    friend constexpr bool operator==(const CId& a, const CId& b) {
+        return a.m_type == b.m_type && a.m_id == b.m_id;
+    }
     friend constexpr bool operator!=(const CId& a, const CId& b) { return !(a == b); }
     // Orders by type, then by number: a defined order for sorted containers.
     friend constexpr bool operator<(const CId& a, const CId& b) {

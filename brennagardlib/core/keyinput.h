@@ -19,7 +19,9 @@ public:
     // True for the empty record (both fields 0).
     bool IsEmpty() const { return m_key == 0 && m_message == 0; }
     // True when both fields are equal.
-    bool operator==(const CKeyInput& other) const { return m_key == other.m_key && m_message == other.m_message; }
+    bool operator==(const CKeyInput& other) const {
+        return m_key == other.m_key && m_message == other.m_message;
+    }
     bool operator!=(const CKeyInput& other) const { return !(*this == other); }
 
     int32_t m_key = 0;

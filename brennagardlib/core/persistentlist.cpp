@@ -26,22 +26,24 @@ void CFlagRecord::WriteFields(CWriter& writer) const {
 
 void CFlagRecord::ReadField(CParser& parser, int keyId) {
     switch (keyId) {
-    case TOKEN_STATUS:
-        parser.ReadBool(m_status);
-        break;
-    case TOKEN_DATE:
-        m_date.Parse(parser.GetValueToken().GetText());
-        break;
-    default:
-        // Unknown keys are tolerated; a block value is passed over so the braces stay balanced.
-        parser.SkipValue();
-        break;
+        case TOKEN_STATUS:
+            parser.ReadBool(m_status);
+            break;
+        case TOKEN_DATE:
+            m_date.Parse(parser.GetValueToken().GetText());
+            break;
+        default:
+            // Unknown keys are tolerated; a block value is passed over so the braces stay balanced.
+            parser.SkipValue();
+            break;
     }
 }
 
 // ---- CPersistentList ----
 
-void CPersistentList::SetCurrentDateProvider(CurrentDateProvider provider) { g_currentDateProvider = provider; }
+void CPersistentList::SetCurrentDateProvider(CurrentDateProvider provider) {
+    g_currentDateProvider = provider;
+}
 
 CDate CPersistentList::GetCurrentDate() {
     const CurrentDateProvider provider = g_currentDateProvider;

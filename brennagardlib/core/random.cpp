@@ -30,9 +30,7 @@ bool g_randomLog = false;
 bool g_randomMode = false;
 
 // Adds one to the shared draw count, wrapping past the int32 range.
-void CountDraw() {
-    CSystem::SetRandomCount(ToSigned(static_cast<uint32_t>(CSystem::GetRandomCount()) + 1u));
-}
+void CountDraw() { CSystem::SetRandomCount(ToSigned(static_cast<uint32_t>(CSystem::GetRandomCount()) + 1u)); }
 
 }  // namespace
 
@@ -125,7 +123,7 @@ CFixedPoint GetGameRandomFixed(int32_t site, int32_t detail) {
     const CFixedPoint value = SharedGameRandom().NextFixed();
     if (g_randomLog) {
         Log("random", __LINE__, LOGCAT_RANDOM) << "Random called from " << site << " " << detail << " "
-                                              << static_cast<double>(value.GetRaw()) / 1000.0 << std::endl;
+                                               << static_cast<double>(value.GetRaw()) / 1000.0 << std::endl;
     }
     return value;
 }

@@ -179,13 +179,9 @@ uint32_t HashString(const char* text) {
     return h;
 }
 
-char ToLower1252(char c) {
-    return static_cast<char>(CASE_TABLES.lower[static_cast<unsigned char>(c)]);
-}
+char ToLower1252(char c) { return static_cast<char>(CASE_TABLES.lower[static_cast<unsigned char>(c)]); }
 
-char ToUpper1252(char c) {
-    return static_cast<char>(CASE_TABLES.upper[static_cast<unsigned char>(c)]);
-}
+char ToUpper1252(char c) { return static_cast<char>(CASE_TABLES.upper[static_cast<unsigned char>(c)]); }
 
 void StringToLower(std::string& text) {
     for (char& c : text) {
@@ -224,9 +220,7 @@ float StringToFloat(const std::string& text) {
     return static_cast<float>(value);
 }
 
-double ParseDouble(const std::string& text) {
-    return ParseLeadingDouble(text);
-}
+double ParseDouble(const std::string& text) { return ParseLeadingDouble(text); }
 
 char CharAt(const std::string& text, int i) {
     if (i < 0 || static_cast<size_t>(i) >= text.size()) {
@@ -235,9 +229,7 @@ char CharAt(const std::string& text, int i) {
     return text[static_cast<size_t>(i)];
 }
 
-std::string CharToString(char ch) {
-    return std::string(1, ch);
-}
+std::string CharToString(char ch) { return std::string(1, ch); }
 
 void ReplaceChar(std::string& text, char from, char to) {
     for (char& c : text) {
@@ -253,21 +245,15 @@ std::string IntToString(int32_t n) {
     return std::string(buffer, static_cast<size_t>(length));
 }
 
-std::string NumberToString(int32_t n) {
-    return IntToString(n);
-}
+std::string NumberToString(int32_t n) { return IntToString(n); }
 
-std::string FloatToString3(float x) {
-    return FormatDecimals(static_cast<double>(x), 3);
-}
+std::string FloatToString3(float x) { return FormatDecimals(static_cast<double>(x), 3); }
 
 std::string FloatToStringDecimals(float x, int decimals) {
     return FormatDecimals(static_cast<double>(x), decimals);
 }
 
-std::string DoubleToStringDecimals(double x, int decimals) {
-    return FormatDecimals(x, decimals);
-}
+std::string DoubleToStringDecimals(double x, int decimals) { return FormatDecimals(x, decimals); }
 
 char* FormatThreeDigits(int32_t n, char* buffer, size_t bufferSize) {
     if (buffer && bufferSize > 0) {
@@ -451,9 +437,7 @@ std::string FormatConditionMark(bool met, const std::string& text) {
     return std::string(met ? "(\xA7G*" : "(\xA7RX") + text + ") ";
 }
 
-std::string FormatAbbreviatedUInt(uint32_t n, int decimals) {
-    return FormatAbbreviated("", n, decimals);
-}
+std::string FormatAbbreviatedUInt(uint32_t n, int decimals) { return FormatAbbreviated("", n, decimals); }
 
 std::string FormatAbbreviatedInt(int32_t n, int decimals) {
     // The magnitude in unsigned arithmetic, so that INT32_MIN has one as well.

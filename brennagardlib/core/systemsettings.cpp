@@ -155,8 +155,8 @@ void CSystemSettings::ReadFile(const std::string& fileName) {
     } catch (const CException& exception) {
         // Present but unreadable (a directory of that name, no permission): start-up goes on with
         // the defaults.
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-            << "Could not read settings file \"" << fileName << "\": " << exception.GetDescription() << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Could not read settings file \"" << fileName
+                                                       << "\": " << exception.GetDescription() << std::endl;
         return;
     }
     Read(*parser);
@@ -179,14 +179,14 @@ bool CSystemSettings::Save() {
     } catch (const CException& exception) {
         // Nothing has touched the settings file: it keeps its old contents.
         platform::DeleteFile(temporary);
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-            << "Could not save settings to \"" << m_fileName << "\": " << exception.GetDescription() << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Could not save settings to \"" << m_fileName
+                                                       << "\": " << exception.GetDescription() << std::endl;
         return false;
     }
     if (!platform::ReplaceFile(temporary, m_fileName)) {
         platform::DeleteFile(temporary);
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-            << "Could not save settings to \"" << m_fileName << "\": the file could not be replaced" << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Could not save settings to \"" << m_fileName
+                                                       << "\": the file could not be replaced" << std::endl;
         return false;
     }
     return true;
@@ -216,7 +216,8 @@ void CSystemSettings::LogSystemDescription() const {
     const platform::MemoryStatus memory = platform::QueryMemoryStatus();
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
         << "System memory:   " << ToLoggedMegabytes(memory.m_totalPhysical) << "MB" << std::endl;
-    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "CPU speed:       " << MeasureCpuSpeed() << "MHz" << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+        << "CPU speed:       " << MeasureCpuSpeed() << "MHz" << std::endl;
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
         << "Number of processors: " << std::thread::hardware_concurrency() << std::endl;
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << ArchitectureText(GetProcessorArchitecture()) << std::endl;

@@ -16,10 +16,10 @@ class CTernaryTree {
 public:
     // One key character (lower-cased, compared as a signed byte) of one level of the tree.
     struct SNode {
-        T* m_value;        // the value of the key that ends here, or null
-        SNode* m_lower;    // nodes of this level with a smaller character
-        SNode* m_higher;   // nodes of this level with a greater character
-        SNode* m_equal;    // the nodes of the next character of the keys through this one
+        T* m_value;       // the value of the key that ends here, or null
+        SNode* m_lower;   // nodes of this level with a smaller character
+        SNode* m_higher;  // nodes of this level with a greater character
+        SNode* m_equal;   // the nodes of the next character of the keys through this one
         signed char m_char;
     };
 
@@ -196,9 +196,7 @@ public:
     COwningTernaryTree() = default;
     // Deletes the values, visiting at each node its lower subtree, its value, its equal subtree and its
     // higher subtree, then the staged values, then frees the tree.
-    ~COwningTernaryTree() override {
-        DeleteAll();
-    }
+    ~COwningTernaryTree() override { DeleteAll(); }
     // Deletes every value (tree and staging list) and then clears the tree.
     void DeleteAll() {
         CTernaryTree<T>::DeleteValues(this->m_root);

@@ -115,7 +115,8 @@ CProcess* CWinSystem::LaunchProcess(const std::string& commandLine) { return new
 
 CSystemInfo* CWinSystem::GetSystemInfo() {
     CSectionGuard guard(m_lock);
-    if (dynamic_cast<CNullSystemInfo*>(CSystemInfo::GetInstance())) CSystemInfo::SetInstance(new CWinSystemInfo);
+    if (dynamic_cast<CNullSystemInfo*>(CSystemInfo::GetInstance()))
+        CSystemInfo::SetInstance(new CWinSystemInfo);
     return CSystemInfo::GetInstance();
 }
 
@@ -152,7 +153,8 @@ CStringList CWinSystem::ListDirectories(const std::string& directory) {
     return ToStringList(names);
 }
 
-CStringList CWinSystem::ListFiles(const std::string& directory, const std::string& extension, bool newestFirst) {
+CStringList CWinSystem::ListFiles(const std::string& directory, const std::string& extension,
+                                  bool newestFirst) {
     if (!newestFirst) return ToStringList(FilesByName(directory, extension, nullptr));
 
     // Ascending by time, a new entry before the first one of equal or greater time; read

@@ -42,7 +42,8 @@ public:
     CThread* CreateThread() override;
     CCriticalSection* CreateCriticalSection(const std::string& name) override;
     CStringList ListDirectories(const std::string& directory) override;
-    CStringList ListFiles(const std::string& directory, const std::string& extension, bool newestFirst) override;
+    CStringList ListFiles(const std::string& directory, const std::string& extension,
+                          bool newestFirst) override;
     CStringList ListFilesExcept(const std::string& directory, const CStringList& except,
                                 const std::string& extension) override;
     std::string GetExecutablePath() override;

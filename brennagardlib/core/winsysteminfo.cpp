@@ -34,12 +34,16 @@ uint32_t CWinSystemInfo::GetAvailablePhysicalMemory() {
     return Clamp(platform::QueryMemoryStatus().m_availablePhysical);
 }
 
-uint32_t CWinSystemInfo::GetTotalPhysicalMemory() { return Clamp(platform::QueryMemoryStatus().m_totalPhysical); }
+uint32_t CWinSystemInfo::GetTotalPhysicalMemory() {
+    return Clamp(platform::QueryMemoryStatus().m_totalPhysical);
+}
 
 uint32_t CWinSystemInfo::GetAvailableVirtualMemory() {
     return Clamp(platform::QueryMemoryStatus().m_availableVirtual);
 }
 
-uint32_t CWinSystemInfo::GetTotalVirtualMemory() { return Clamp(platform::QueryMemoryStatus().m_totalVirtual); }
+uint32_t CWinSystemInfo::GetTotalVirtualMemory() {
+    return Clamp(platform::QueryMemoryStatus().m_totalVirtual);
+}
 
 uint32_t CWinSystemInfo::GetMemoryLoad() { return platform::QueryMemoryStatus().m_load; }

@@ -40,9 +40,8 @@ CWinThread::~CWinThread() {
     } else {
         // Ending a thread from outside would leave its locks and data half-changed: let it
         // finish on its own.
-        Log(SOURCE, __LINE__, LOGCAT_KERNEL_DEBUG)
-            << "Thread did not end within " << m_joinTimeout << " ms; it is left running detached."
-            << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_KERNEL_DEBUG) << "Thread did not end within " << m_joinTimeout
+                                                   << " ms; it is left running detached." << std::endl;
         m_thread.detach();
     }
 }

@@ -21,8 +21,8 @@ const int64_t MAX_PIXEL_BYTES = int64_t(1) << 30;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 void PutU16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -71,7 +71,8 @@ bool ReadBmpHeader(CFile& file, SBitmapInfoHeader& info) {
         if (info.m_sizeImage == 0) {
             const int64_t width = info.m_width;
             const int64_t height = info.m_height;
-            const int64_t size = info.m_bitCount == 1 ? ((width + 3) >> 3) * height : ((width + 3) & ~int64_t(3)) * height;
+            const int64_t size =
+                info.m_bitCount == 1 ? ((width + 3) >> 3) * height : ((width + 3) & ~int64_t(3)) * height;
             info.m_sizeImage = static_cast<uint32_t>(size);
         }
     }
@@ -84,10 +85,22 @@ CBitmap::CBitmap() = default;
 CBitmap::CBitmap(int32_t width, int32_t height, int32_t bits) {
     int32_t bytes = 0;
     switch (bits) {
-        case 8: bytes = 1; m_colourCount = 256; break;
-        case 16: bytes = 2; m_colourCount = 65536; break;
-        case 24: bytes = 3; m_colourCount = 16777216; break;
-        case 32: bytes = 4; m_colourCount = 0; break;
+        case 8:
+            bytes = 1;
+            m_colourCount = 256;
+            break;
+        case 16:
+            bytes = 2;
+            m_colourCount = 65536;
+            break;
+        case 24:
+            bytes = 3;
+            m_colourCount = 16777216;
+            break;
+        case 32:
+            bytes = 4;
+            m_colourCount = 0;
+            break;
         default:
             Log(SOURCE, __LINE__, LOGCAT_BITMAP) << "Illegal bitdepth" << std::endl;
             return;
@@ -127,18 +140,26 @@ bool CBitmap::PrepareLoad(CFile& file, uint32_t category, SBitmapInfoHeader& inf
     m_rowSize = 0;
     if (!ReadBmpHeader(file, info)) return false;
     switch (info.m_bitCount) {
-        case 1: case 8: m_bytesPerPixel = 1; break;
-        case 16: m_bytesPerPixel = 2; break;
-        case 24: m_bytesPerPixel = 3; break;
+        case 1:
+        case 8:
+            m_bytesPerPixel = 1;
+            break;
+        case 16:
+            m_bytesPerPixel = 2;
+            break;
+        case 24:
+            m_bytesPerPixel = 3;
+            break;
         default:
-            Log(SOURCE, __LINE__, category) << "We do not support bitdepth at " << info.m_bitCount << std::endl;
+            Log(SOURCE, __LINE__, category)
+                << "We do not support bitdepth at " << info.m_bitCount << std::endl;
             return false;
     }
     m_bitsPerPixel = info.m_bitCount;
     // Sizes outside what a map or screenshot can be are refused: rows and offsets must fit in int32.
     if (info.m_width <= 0 || info.m_height <= 0 || info.m_width > 65536 || info.m_height > 65536) {
-        Log(SOURCE, __LINE__, category) << "Bitmap size " << info.m_width << " x " << info.m_height
-                                        << " is not supported." << std::endl;
+        Log(SOURCE, __LINE__, category)
+            << "Bitmap size " << info.m_width << " x " << info.m_height << " is not supported." << std::endl;
         return false;
     }
     m_rowSize = m_bytesPerPixel * info.m_width;
@@ -152,8 +173,8 @@ bool CBitmap::ReadHeadersForPixels(CFile& file, uint32_t category, int32_t& rowS
     uint8_t infoBytes[INFO_HEADER_SIZE];
     if (!file.Read(fileHeader, sizeof(fileHeader))) return false;
     if (U16(fileHeader) != BMP_TYPE) {
-        Log(SOURCE, __LINE__, category) << "Attempting to load an illegal bitmap-type with a corrupt header."
-                                        << std::endl;
+        Log(SOURCE, __LINE__, category)
+            << "Attempting to load an illegal bitmap-type with a corrupt header." << std::endl;
         return false;
     }
     if (!file.Read(infoBytes, sizeof(infoBytes))) return false;
@@ -162,12 +183,24 @@ bool CBitmap::ReadHeadersForPixels(CFile& file, uint32_t category, int32_t& rowS
     isRle = info.m_compression == 1;
     if (info.m_compression != 0 && !isRle) return false;
     switch (info.m_bitCount) {
-        case 1: case 8: m_bytesPerPixel = 1; m_bitsPerPixel = info.m_bitCount; break;
-        case 16: m_bytesPerPixel = 2; m_bitsPerPixel = 16; break;
-        case 24: m_bytesPerPixel = 3; m_bitsPerPixel = 24; break;
-        default: break;
+        case 1:
+        case 8:
+            m_bytesPerPixel = 1;
+            m_bitsPerPixel = info.m_bitCount;
+            break;
+        case 16:
+            m_bytesPerPixel = 2;
+            m_bitsPerPixel = 16;
+            break;
+        case 24:
+            m_bytesPerPixel = 3;
+            m_bitsPerPixel = 24;
+            break;
+        default:
+            break;
     }
-    if (info.m_width <= 0 || info.m_height <= 0 || info.m_width > 65536 || info.m_height > 65536) return false;
+    if (info.m_width <= 0 || info.m_height <= 0 || info.m_width > 65536 || info.m_height > 65536)
+        return false;
     m_width = info.m_width;
     m_height = info.m_height;
     m_fileRowSize = m_bitsPerPixel == 1 ? (m_width + 31) / 32 * 4 : (m_bytesPerPixel * m_width + 3) & ~3;
@@ -207,7 +240,8 @@ bool CBitmap::ReadPixels(CFile& file, uint8_t* buffer, int32_t rowSize, bool kee
         int64_t row = m_height - 1;
         int64_t column = 0;
         auto put = [&](uint8_t value) {
-            if (row >= 0 && row < m_height && column >= 0 && column < rowSize) buffer[row * rowSize + column] = value;
+            if (row >= 0 && row < m_height && column >= 0 && column < rowSize)
+                buffer[row * rowSize + column] = value;
             ++column;
         };
         uint8_t pair[2];
@@ -241,13 +275,17 @@ bool CBitmap::ReadPixels(CFile& file, uint8_t* buffer, int32_t rowSize, bool kee
     for (int32_t i = 0; i < m_height; ++i) {
         if (!file.Read(fileRow.data(), fileRow.size())) return false;
         const int64_t target = keepFileOrder ? i : m_height - 1 - i;
-        if (target * rowSize + copy <= bufferSize) std::memcpy(buffer + target * rowSize, fileRow.data(), copy);
+        if (target * rowSize + copy <= bufferSize)
+            std::memcpy(buffer + target * rowSize, fileRow.data(), copy);
     }
     return true;
 }
 
 void CBitmap::Save(CFile& file) {
-    const int32_t outBytes = m_bitsPerPixel == 8 ? 1 : m_bitsPerPixel == 16 ? 2 : m_bitsPerPixel == 24 ? 3 : 4;
+    const int32_t outBytes = m_bitsPerPixel == 8    ? 1
+                             : m_bitsPerPixel == 16 ? 2
+                             : m_bitsPerPixel == 24 ? 3
+                                                    : 4;
     const int32_t outBits = outBytes * 8;
     const int32_t rowBytes = (m_width * outBytes + 3) & ~3;
     uint8_t header[FILE_HEADER_SIZE + INFO_HEADER_SIZE] = {};
@@ -269,9 +307,11 @@ void CBitmap::Save(CFile& file) {
         std::fill(row.begin(), row.end(), 0);
         for (int32_t x = 0; x < m_width && m_pixels; ++x) {
             // Only bytes inside the held pixels are copied; a depth written wider than held is padded.
-            const int64_t start = static_cast<int64_t>(source) * m_rowSize + static_cast<int64_t>(x) * m_bytesPerPixel;
+            const int64_t start =
+                static_cast<int64_t>(source) * m_rowSize + static_cast<int64_t>(x) * m_bytesPerPixel;
             const int32_t count = std::min(outBytes, m_bytesPerPixel);
-            if (start + count <= m_pixelBufferSize && static_cast<int64_t>(x) * m_bytesPerPixel + count <= m_rowSize) {
+            if (start + count <= m_pixelBufferSize &&
+                static_cast<int64_t>(x) * m_bytesPerPixel + count <= m_rowSize) {
                 std::memcpy(row.data() + x * outBytes, m_pixels + start, static_cast<size_t>(count));
             }
         }

@@ -40,11 +40,13 @@ bool CTarnBitmap::ReadPixels(CFile& file, uint8_t* buffer, int32_t rowSize) {
     if (!buffer || rowSize <= 0) return false;
     std::vector<uint8_t> fileRow(static_cast<size_t>(m_fileRowSize));
     const int32_t copy = std::min(rowSize, m_fileRowSize);
-    const int64_t bufferSize = buffer == m_pixels ? m_pixelBufferSize : static_cast<int64_t>(rowSize) * m_height;
+    const int64_t bufferSize =
+        buffer == m_pixels ? m_pixelBufferSize : static_cast<int64_t>(rowSize) * m_height;
     for (int32_t i = 0; i < m_height; ++i) {
         if (!file.Read(fileRow.data(), fileRow.size())) return false;
         const int64_t start = static_cast<int64_t>(i) * rowSize;
-        if (start + copy <= bufferSize) std::memcpy(buffer + start, fileRow.data(), static_cast<size_t>(copy));
+        if (start + copy <= bufferSize)
+            std::memcpy(buffer + start, fileRow.data(), static_cast<size_t>(copy));
     }
     if (buffer == m_pixels) m_pixelsRead = true;
     return true;

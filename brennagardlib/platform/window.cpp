@@ -484,7 +484,8 @@ SAdapterInfo GetGraphicsAdapterInfo() {
     info.pixelShaderVersion = 0x300;
     if (IsSdl()) {
         std::string driver = detail::SdlDriverName();
-        info.description = driver.empty() ? "OpenGL display adapter" : "OpenGL display adapter (" + driver + ")";
+        info.description =
+            driver.empty() ? "OpenGL display adapter" : "OpenGL display adapter (" + driver + ")";
     } else {
         info.description = "Software adapter";
     }

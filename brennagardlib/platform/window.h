@@ -101,7 +101,8 @@ struct SWindow;
 // A window; null for none.
 using WindowHandle = SWindow*;
 // The procedure that handles a window's messages and returns the message result.
-using WindowProcedure = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+using WindowProcedure = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                     intptr_t lParam);
 
 // One queued window message.
 struct SMessage {

@@ -29,10 +29,13 @@ struct SBytes {
     bool U32(size_t offset, uint32_t& value) const {
         if (!Has(offset, 4)) return false;
         value = static_cast<uint32_t>(data[offset]) | (static_cast<uint32_t>(data[offset + 1]) << 8) |
-                (static_cast<uint32_t>(data[offset + 2]) << 16) | (static_cast<uint32_t>(data[offset + 3]) << 24);
+                (static_cast<uint32_t>(data[offset + 2]) << 16) |
+                (static_cast<uint32_t>(data[offset + 3]) << 24);
         return true;
     }
-    bool Tag(size_t offset, const char* tag) const { return Has(offset, 4) && std::memcmp(data + offset, tag, 4) == 0; }
+    bool Tag(size_t offset, const char* tag) const {
+        return Has(offset, 4) && std::memcmp(data + offset, tag, 4) == 0;
+    }
     SBytes Sub(size_t offset, size_t length) const {
         SBytes sub;
         if (Has(offset, length)) {
@@ -56,7 +59,8 @@ bool DecodeBitmap(const SBytes& bytes, int32_t hotspotX, int32_t hotspotY, SCurs
     uint32_t compression = 0;
     uint32_t colorsUsed = 0;
     // PNG images fail here: their first bytes are no bitmap header size.
-    if (!bytes.U32(0, headerSize) || headerSize < BITMAP_HEADER_SIZE || !bytes.Has(0, headerSize)) return false;
+    if (!bytes.U32(0, headerSize) || headerSize < BITMAP_HEADER_SIZE || !bytes.Has(0, headerSize))
+        return false;
     if (!bytes.U32(4, rawWidth) || !bytes.U32(8, rawHeight) || !bytes.U16(14, bitCount) ||
         !bytes.U32(16, compression) || !bytes.U32(32, colorsUsed)) {
         return false;
@@ -65,7 +69,8 @@ bool DecodeBitmap(const SBytes& bytes, int32_t hotspotX, int32_t hotspotY, SCurs
     int32_t totalHeight = static_cast<int32_t>(rawHeight);
     // The height counts the colour rows and the mask rows.
     int32_t height = totalHeight / 2;
-    if (width < 1 || width > MAX_SIZE || height < 1 || height > MAX_SIZE || compression != BI_RGB) return false;
+    if (width < 1 || width > MAX_SIZE || height < 1 || height > MAX_SIZE || compression != BI_RGB)
+        return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return false;
 
     size_t paletteSize = 0;
@@ -79,7 +84,8 @@ bool DecodeBitmap(const SBytes& bytes, int32_t hotspotX, int32_t hotspotY, SCurs
     size_t colorStride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
     size_t maskOffset = colorOffset + colorStride * static_cast<size_t>(height);
     size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
-    if (!bytes.Has(paletteOffset, paletteSize * 4) || !bytes.Has(colorOffset, colorStride * height)) return false;
+    if (!bytes.Has(paletteOffset, paletteSize * 4) || !bytes.Has(colorOffset, colorStride * height))
+        return false;
     bool hasMask = bytes.Has(maskOffset, maskStride * height);
     // The mask is part of every image but 32-bit ones, which may carry their transparency as alpha alone.
     if (!hasMask && bitCount != 32) return false;
@@ -144,7 +150,8 @@ bool DecodeDirectory(const SBytes& bytes, SCursorImage& image) {
     uint32_t type = 0;
     uint32_t count = 0;
     if (!bytes.U16(0, reserved) || !bytes.U16(2, type) || !bytes.U16(4, count)) return false;
-    if (reserved != 0 || (type != 1 && type != 2) || count == 0 || !bytes.Has(6, static_cast<size_t>(count) * 16)) {
+    if (reserved != 0 || (type != 1 && type != 2) || count == 0 ||
+        !bytes.Has(6, static_cast<size_t>(count) * 16)) {
         return false;
     }
     size_t best = 0;
@@ -173,8 +180,8 @@ bool DecodeDirectory(const SBytes& bytes, SCursorImage& image) {
         hotspotY = 0;
     }
     if (!bytes.Has(offset, length)) return false;
-    return DecodeBitmap(bytes.Sub(offset, length), static_cast<int32_t>(hotspotX), static_cast<int32_t>(hotspotY),
-                        image);
+    return DecodeBitmap(bytes.Sub(offset, length), static_cast<int32_t>(hotspotX),
+                        static_cast<int32_t>(hotspotY), image);
 }
 
 // Walks the chunks of a RIFF list body; calls visit(tag offset, body) for each complete chunk until it

@@ -32,71 +32,133 @@ int32_t VirtualKeyOf(const SDL_Keysym& key) {
     if (code >= SDLK_F13 && code <= SDLK_F24) return 0x7C + static_cast<int32_t>(code - SDLK_F13);
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return 0x61 + static_cast<int32_t>(code - SDLK_KP_1);
     switch (code) {
-        case SDLK_BACKSPACE: return 0x08;
-        case SDLK_TAB: return 0x09;
-        case SDLK_RETURN: return 0x0D;
-        case SDLK_KP_ENTER: return 0x0D;
-        case SDLK_PAUSE: return 0x13;
-        case SDLK_CAPSLOCK: return 0x14;
-        case SDLK_ESCAPE: return 0x1B;
-        case SDLK_SPACE: return 0x20;
-        case SDLK_PAGEUP: return 0x21;
-        case SDLK_PAGEDOWN: return 0x22;
-        case SDLK_END: return 0x23;
-        case SDLK_HOME: return 0x24;
-        case SDLK_LEFT: return 0x25;
-        case SDLK_UP: return 0x26;
-        case SDLK_RIGHT: return 0x27;
-        case SDLK_DOWN: return 0x28;
-        case SDLK_PRINTSCREEN: return 0x2C;
-        case SDLK_INSERT: return 0x2D;
-        case SDLK_DELETE: return 0x2E;
-        case SDLK_LGUI: return 0x5B;
-        case SDLK_RGUI: return 0x5C;
-        case SDLK_APPLICATION: return 0x5D;
-        case SDLK_KP_0: return 0x60;
-        case SDLK_KP_MULTIPLY: return 0x6A;
-        case SDLK_KP_PLUS: return 0x6B;
-        case SDLK_KP_MINUS: return 0x6D;
-        case SDLK_KP_PERIOD: return 0x6E;
-        case SDLK_KP_DIVIDE: return 0x6F;
-        case SDLK_NUMLOCKCLEAR: return 0x90;
-        case SDLK_SCROLLLOCK: return 0x91;
-        case SDLK_LSHIFT: return VK_LSHIFT;
-        case SDLK_RSHIFT: return VK_RSHIFT;
-        case SDLK_LCTRL: return VK_LCONTROL;
-        case SDLK_RCTRL: return VK_RCONTROL;
-        case SDLK_LALT: return VK_LMENU;
-        case SDLK_RALT: return VK_RMENU;
-        case SDLK_SEMICOLON: return 0xBA;
-        case SDLK_EQUALS: return 0xBB;
-        case SDLK_PLUS: return 0xBB;
-        case SDLK_COMMA: return 0xBC;
-        case SDLK_MINUS: return 0xBD;
-        case SDLK_PERIOD: return 0xBE;
-        case SDLK_SLASH: return 0xBF;
-        case SDLK_BACKQUOTE: return 0xC0;
-        case SDLK_LEFTBRACKET: return 0xDB;
-        case SDLK_BACKSLASH: return 0xDC;
-        case SDLK_RIGHTBRACKET: return 0xDD;
-        case SDLK_QUOTE: return 0xDE;
-        default: break;
+        case SDLK_BACKSPACE:
+            return 0x08;
+        case SDLK_TAB:
+            return 0x09;
+        case SDLK_RETURN:
+            return 0x0D;
+        case SDLK_KP_ENTER:
+            return 0x0D;
+        case SDLK_PAUSE:
+            return 0x13;
+        case SDLK_CAPSLOCK:
+            return 0x14;
+        case SDLK_ESCAPE:
+            return 0x1B;
+        case SDLK_SPACE:
+            return 0x20;
+        case SDLK_PAGEUP:
+            return 0x21;
+        case SDLK_PAGEDOWN:
+            return 0x22;
+        case SDLK_END:
+            return 0x23;
+        case SDLK_HOME:
+            return 0x24;
+        case SDLK_LEFT:
+            return 0x25;
+        case SDLK_UP:
+            return 0x26;
+        case SDLK_RIGHT:
+            return 0x27;
+        case SDLK_DOWN:
+            return 0x28;
+        case SDLK_PRINTSCREEN:
+            return 0x2C;
+        case SDLK_INSERT:
+            return 0x2D;
+        case SDLK_DELETE:
+            return 0x2E;
+        case SDLK_LGUI:
+            return 0x5B;
+        case SDLK_RGUI:
+            return 0x5C;
+        case SDLK_APPLICATION:
+            return 0x5D;
+        case SDLK_KP_0:
+            return 0x60;
+        case SDLK_KP_MULTIPLY:
+            return 0x6A;
+        case SDLK_KP_PLUS:
+            return 0x6B;
+        case SDLK_KP_MINUS:
+            return 0x6D;
+        case SDLK_KP_PERIOD:
+            return 0x6E;
+        case SDLK_KP_DIVIDE:
+            return 0x6F;
+        case SDLK_NUMLOCKCLEAR:
+            return 0x90;
+        case SDLK_SCROLLLOCK:
+            return 0x91;
+        case SDLK_LSHIFT:
+            return VK_LSHIFT;
+        case SDLK_RSHIFT:
+            return VK_RSHIFT;
+        case SDLK_LCTRL:
+            return VK_LCONTROL;
+        case SDLK_RCTRL:
+            return VK_RCONTROL;
+        case SDLK_LALT:
+            return VK_LMENU;
+        case SDLK_RALT:
+            return VK_RMENU;
+        case SDLK_SEMICOLON:
+            return 0xBA;
+        case SDLK_EQUALS:
+            return 0xBB;
+        case SDLK_PLUS:
+            return 0xBB;
+        case SDLK_COMMA:
+            return 0xBC;
+        case SDLK_MINUS:
+            return 0xBD;
+        case SDLK_PERIOD:
+            return 0xBE;
+        case SDLK_SLASH:
+            return 0xBF;
+        case SDLK_BACKQUOTE:
+            return 0xC0;
+        case SDLK_LEFTBRACKET:
+            return 0xDB;
+        case SDLK_BACKSLASH:
+            return 0xDC;
+        case SDLK_RIGHTBRACKET:
+            return 0xDD;
+        case SDLK_QUOTE:
+            return 0xDE;
+        default:
+            break;
     }
     // Keys of other layouts: the position on the keyboard decides.
     switch (key.scancode) {
-        case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
-        case SDL_SCANCODE_GRAVE: return 0xC0;
-        case SDL_SCANCODE_MINUS: return 0xBD;
-        case SDL_SCANCODE_EQUALS: return 0xBB;
-        case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
-        case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
-        case SDL_SCANCODE_BACKSLASH: return 0xDC;
-        case SDL_SCANCODE_SEMICOLON: return 0xBA;
-        case SDL_SCANCODE_APOSTROPHE: return 0xDE;
-        case SDL_SCANCODE_COMMA: return 0xBC;
-        case SDL_SCANCODE_PERIOD: return 0xBE;
-        case SDL_SCANCODE_SLASH: return 0xBF;
-        default: return 0;
+        case SDL_SCANCODE_NONUSBACKSLASH:
+            return 0xE2;
+        case SDL_SCANCODE_GRAVE:
+            return 0xC0;
+        case SDL_SCANCODE_MINUS:
+            return 0xBD;
+        case SDL_SCANCODE_EQUALS:
+            return 0xBB;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 0xDB;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 0xDD;
+        case SDL_SCANCODE_BACKSLASH:
+            return 0xDC;
+        case SDL_SCANCODE_SEMICOLON:
+            return 0xBA;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 0xDE;
+        case SDL_SCANCODE_COMMA:
+            return 0xBC;
+        case SDL_SCANCODE_PERIOD:
+            return 0xBE;
+        case SDL_SCANCODE_SLASH:
+            return 0xBF;
+        default:
+            return 0;
     }
 }
 
@@ -104,12 +166,16 @@ int32_t VirtualKeyOf(const SDL_Keysym& key) {
 int32_t GenericKeyOf(int32_t virtualKey) {
     switch (virtualKey) {
         case VK_LSHIFT:
-        case VK_RSHIFT: return VK_SHIFT;
+        case VK_RSHIFT:
+            return VK_SHIFT;
         case VK_LCONTROL:
-        case VK_RCONTROL: return VK_CONTROL;
+        case VK_RCONTROL:
+            return VK_CONTROL;
         case VK_LMENU:
-        case VK_RMENU: return VK_MENU;
-        default: return virtualKey;
+        case VK_RMENU:
+            return VK_MENU;
+        default:
+            return virtualKey;
     }
 }
 
@@ -130,12 +196,14 @@ WindowHandle WindowOfId(uint32_t id) {
 // The client origin of the window on the screen.
 SPoint ClientOrigin(WindowHandle window) {
     SPoint origin;
-    if (window && window->native) SDL_GetWindowPosition(static_cast<SDL_Window*>(window->native), &origin.x, &origin.y);
+    if (window && window->native)
+        SDL_GetWindowPosition(static_cast<SDL_Window*>(window->native), &origin.x, &origin.y);
     return origin;
 }
 
 intptr_t PackPoint(int32_t x, int32_t y) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) | ((static_cast<uint32_t>(y) & 0xFFFF) << 16));
+    return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) |
+                                 ((static_cast<uint32_t>(y) & 0xFFFF) << 16));
 }
 
 uintptr_t MouseKeyFlags() {
@@ -227,8 +295,8 @@ void OnWheel(const SDL_MouseWheelEvent& event) {
     if (steps == 0) return;
     uint32_t delta = static_cast<uint16_t>(static_cast<int16_t>(steps * WHEEL_DELTA));
     SPoint cursor = GetCursorPos();
-    QueueMessage(WindowOfId(event.windowID), WM_MOUSEWHEEL, (static_cast<uintptr_t>(delta) << 16) | MouseKeyFlags(),
-                 PackPoint(cursor.x, cursor.y));
+    QueueMessage(WindowOfId(event.windowID), WM_MOUSEWHEEL,
+                 (static_cast<uintptr_t>(delta) << 16) | MouseKeyFlags(), PackPoint(cursor.x, cursor.y));
 }
 
 void OnWindowEvent(const SDL_WindowEvent& event) {
@@ -341,13 +409,25 @@ void SdlPumpEvents() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_KEYDOWN:
-            case SDL_KEYUP: OnKey(event.key); break;
-            case SDL_TEXTINPUT: OnText(event.text); break;
-            case SDL_MOUSEMOTION: OnMotion(event.motion); break;
+            case SDL_KEYUP:
+                OnKey(event.key);
+                break;
+            case SDL_TEXTINPUT:
+                OnText(event.text);
+                break;
+            case SDL_MOUSEMOTION:
+                OnMotion(event.motion);
+                break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: OnButton(event.button); break;
-            case SDL_MOUSEWHEEL: OnWheel(event.wheel); break;
-            case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+            case SDL_MOUSEBUTTONUP:
+                OnButton(event.button);
+                break;
+            case SDL_MOUSEWHEEL:
+                OnWheel(event.wheel);
+                break;
+            case SDL_WINDOWEVENT:
+                OnWindowEvent(event.window);
+                break;
             case SDL_QUIT: {
                 WindowHandle main = GetMainWindow();
                 if (main) {
@@ -357,7 +437,8 @@ void SdlPumpEvents() {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -380,9 +461,9 @@ bool SdlCreateCursor(SCursor& cursor) {
         image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
     cursor.native = SDL_CreateColorCursor(surface, image.hotspotX, image.hotspotY);
     SDL_FreeSurface(surface);
@@ -395,7 +476,8 @@ void SdlFreeCursor(SCursor& cursor) {
 }
 
 void SdlApplyCursor(SCursor* cursor, bool visible) {
-    if (cursor) SDL_SetCursor(cursor->native ? static_cast<SDL_Cursor*>(cursor->native) : SDL_GetDefaultCursor());
+    if (cursor)
+        SDL_SetCursor(cursor->native ? static_cast<SDL_Cursor*>(cursor->native) : SDL_GetDefaultCursor());
     SDL_ShowCursor(visible && cursor ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -100,10 +100,9 @@ bool FillIdTables() {
         SetIdText(table[i].m_id, table[i].m_text, static_cast<uint32_t>(table[i].m_length));
     }
     const std::pair<int, const char*> punctuation[] = {
-        {TOKEN_EQUALS, "="},      {TOKEN_QUOTE, "\""},     {TOKEN_OPEN_BRACE, "{"},
-        {TOKEN_CLOSE_BRACE, "}"}, {TOKEN_OPEN_PAREN, "("}, {TOKEN_CLOSE_PAREN, ")"},
-        {TOKEN_COMMENT, "#"},     {TOKEN_COMMA, ","},      {TOKEN_NEWLINE, "\n"},
-        {TOKEN_TAB, "\t"},        {TOKEN_SPACE, " "},
+        {TOKEN_EQUALS, "="},     {TOKEN_QUOTE, "\""},      {TOKEN_OPEN_BRACE, "{"}, {TOKEN_CLOSE_BRACE, "}"},
+        {TOKEN_OPEN_PAREN, "("}, {TOKEN_CLOSE_PAREN, ")"}, {TOKEN_COMMENT, "#"},    {TOKEN_COMMA, ","},
+        {TOKEN_NEWLINE, "\n"},   {TOKEN_TAB, "\t"},        {TOKEN_SPACE, " "},
     };
     for (const auto& entry : punctuation) SetIdText(entry.first, entry.second, 1);
     const std::pair<int, EKind> values[] = {
@@ -166,7 +165,8 @@ size_t FormatInt64(int64_t value, char* out) {
 size_t FormatDecimal(float value, char* out) {
     const double scaled = static_cast<double>(value) * 1000.0;
     if (!(std::fabs(scaled) < 1.0e15)) {
-        const int length = std::snprintf(out, CToken::MAX_TEXT_LENGTH + 1, "%.3f", static_cast<double>(value));
+        const int length =
+            std::snprintf(out, CToken::MAX_TEXT_LENGTH + 1, "%.3f", static_cast<double>(value));
         if (length <= 0) return 0;
         return length > CToken::MAX_TEXT_LENGTH ? static_cast<size_t>(CToken::MAX_TEXT_LENGTH)
                                                 : static_cast<size_t>(length);

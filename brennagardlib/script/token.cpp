@@ -13,26 +13,18 @@
 namespace {
 
 // Whitespace as the C library's scanners skip it in the C locale.
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-const char* SkipSpace(const char* p)
-{
+const char* SkipSpace(const char* p) {
     while (IsSpace(*p)) {
         ++p;
     }
     return p;
 }
 
-int ClampToInt(long long value)
-{
+int ClampToInt(long long value) {
     if (value > INT_MAX) {
         return INT_MAX;
     }
@@ -43,16 +35,14 @@ int ClampToInt(long long value)
 }
 
 // The low 32 bits of a scanned value, as the C library's 32-bit scanners store an overflowing one.
-int WrapToInt(long long value)
-{
+int WrapToInt(long long value) {
     return static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
 }
 
 // Reads a whole text made of an optional sign and one to nine decimal digits without a leading
 // zero (or the single digit 0). These are the texts on which "%i" and "%d" agree and that cannot
 // overflow, so the common case needs no scanner.
-bool ParsePlainDecimal(const char* text, int& out)
-{
+bool ParsePlainDecimal(const char* text, int& out) {
     const char* p = text;
     bool negative = false;
     if (*p == '-' || *p == '+') {
@@ -80,8 +70,7 @@ bool ParsePlainDecimal(const char* text, int& out)
 // Writes formatted text into a token buffer of MAX_TEXT_LENGTH + 1 bytes; returns the length.
 int FormatInto(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-int FormatInto(char* buffer, const char* format, ...)
-{
+int FormatInto(char* buffer, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const int written = std::vsnprintf(buffer, CToken::MAX_TEXT_LENGTH + 1, format, args);
@@ -100,12 +89,11 @@ const char DIGIT_PAIRS[] =
     "8081828384858687888990919293949596979899";
 
 // Number of decimal digits of the value (1 for 0): the bit length gives the count or one more.
-uint32_t CountDigits(uint32_t value)
-{
+uint32_t CountDigits(uint32_t value) {
     static const uint32_t POWERS[] = {0,      10,      100,      1000,      10000,
                                       100000, 1000000, 10000000, 100000000, 1000000000};
     const uint32_t bits = 32u - static_cast<uint32_t>(__builtin_clz(value | 1u));
-    const uint32_t guess = (bits * 1233u) >> 12; // bits * log10(2), rounded down
+    const uint32_t guess = (bits * 1233u) >> 12;  // bits * log10(2), rounded down
     return guess + 1u - (value < POWERS[guess] ? 1u : 0u);
 }
 
@@ -113,8 +101,7 @@ uint32_t CountDigits(uint32_t value)
 // of out (room for 12 bytes); returns the length. Below 10^8 the eight digits are made side by side
 // in one 64-bit word (two groups of four, then four of two, then eight of one, the first digit in the
 // lowest byte on a little-endian machine), shifted past the leading zeros and stored at once.
-int FormatDecimalInteger(uint32_t magnitude, bool negative, char* out)
-{
+int FormatDecimalInteger(uint32_t magnitude, bool negative, char* out) {
     out[0] = '-';
     char* const digits = out + (negative ? 1 : 0);
     const uint32_t count = CountDigits(magnitude);
@@ -150,43 +137,30 @@ int FormatDecimalInteger(uint32_t magnitude, bool negative, char* out)
     return static_cast<int>(count) + (negative ? 1 : 0);
 }
 
-} // namespace
+}  // namespace
 
-void CToken::BuildText() const
-{
+void CToken::BuildText() const {
     // "%d" of the signed value or "%u" of the unsigned one.
     const bool negative = m_valueKind == VALUE_SIGNED && (m_value >> 31) != 0;
     m_length = FormatDecimalInteger(negative ? 0u - m_value : m_value, negative, m_text);
     m_textPending = false;
 }
 
-CToken::CToken(unsigned int value) : m_type(TOKEN_UNSIGNED)
-{
-    m_length = FormatInto(m_text, "%u", value);
-}
+CToken::CToken(unsigned int value) : m_type(TOKEN_UNSIGNED) { m_length = FormatInto(m_text, "%u", value); }
 
-CToken::CToken(int value) : m_type(TOKEN_INT)
-{
-    m_length = FormatInto(m_text, "%d", value);
-}
+CToken::CToken(int value) : m_type(TOKEN_INT) { m_length = FormatInto(m_text, "%d", value); }
 
-CToken::CToken(float value) : m_type(TOKEN_DECIMAL)
-{
+CToken::CToken(float value) : m_type(TOKEN_DECIMAL) {
     m_length = FormatInto(m_text, "%f", static_cast<double>(value));
 }
 
-CToken::CToken(bool value) : m_type(TOKEN_BOOL), m_length(0)
-{
-    SetText(value ? "yes" : "no", value ? 3 : 2);
-}
+CToken::CToken(bool value) : m_type(TOKEN_BOOL), m_length(0) { SetText(value ? "yes" : "no", value ? 3 : 2); }
 
-CToken::CToken(const std::string& text) : m_type(TOKEN_STRING), m_length(0)
-{
+CToken::CToken(const std::string& text) : m_type(TOKEN_STRING), m_length(0) {
     SetText(text.data(), text.size());
 }
 
-CToken::CToken(const char* text) : m_type(TOKEN_STRING), m_length(0)
-{
+CToken::CToken(const char* text) : m_type(TOKEN_STRING), m_length(0) {
     if (text != nullptr) {
         SetText(text, std::strlen(text));
     } else {
@@ -194,10 +168,9 @@ CToken::CToken(const char* text) : m_type(TOKEN_STRING), m_length(0)
     }
 }
 
-CToken::CToken(const CFixedPoint& value) : m_type(TOKEN_DECIMAL)
-{
+CToken::CToken(const CFixedPoint& value) : m_type(TOKEN_DECIMAL) {
     const int raw = value.GetRaw();
-    const int integer = raw / 1000;                      // truncated toward zero
+    const int integer = raw / 1000;  // truncated toward zero
     const int fraction = raw % 1000 < 0 ? -(raw % 1000) : raw % 1000;
     if (raw < 0 && integer == 0) {
         m_length = FormatInto(m_text, "-%d.%03d", integer, fraction);
@@ -206,23 +179,19 @@ CToken::CToken(const CFixedPoint& value) : m_type(TOKEN_DECIMAL)
     }
 }
 
-CToken::CToken(int type, const std::string& text) : m_type(type), m_length(0)
-{
+CToken::CToken(int type, const std::string& text) : m_type(type), m_length(0) {
     SetText(text.data(), text.size());
 }
 
-CToken::CToken(int type, const char* text) : m_type(type), m_length(0)
-{
+CToken::CToken(int type, const char* text) : m_type(type), m_length(0) {
     SetText(text, text != nullptr ? std::strlen(text) : 0);
 }
 
-CToken::CToken(int type, const char* text, size_t length) : m_type(type), m_length(0)
-{
+CToken::CToken(int type, const char* text, size_t length) : m_type(type), m_length(0) {
     SetText(text, length);
 }
 
-void CToken::SetText(const char* text, size_t length)
-{
+void CToken::SetText(const char* text, size_t length) {
     if (text == nullptr) {
         length = 0;
     }
@@ -238,8 +207,7 @@ void CToken::SetText(const char* text, size_t length)
     m_text[length] = '\0';
 }
 
-int CToken::GetInt() const
-{
+int CToken::GetInt() const {
     // atoi of "%d" of a value is the value; of "%u" of one beyond the int range, the clamped value.
     if (m_valueKind == VALUE_SIGNED) {
         return static_cast<int>(m_value);
@@ -269,19 +237,14 @@ int CToken::GetInt() const
     return ClampToInt(negative ? -magnitude : magnitude);
 }
 
-bool CToken::GetString(std::string& out) const
-{
+bool CToken::GetString(std::string& out) const {
     out.assign(GetText(), static_cast<size_t>(GetLength()));
     return true;
 }
 
-bool CToken::ToFloat(float& out) const
-{
-    return std::sscanf(GetText(), "%f", &out) != 0;
-}
+bool CToken::ToFloat(float& out) const { return std::sscanf(GetText(), "%f", &out) != 0; }
 
-bool CToken::ToInt(int& out) const
-{
+bool CToken::ToInt(int& out) const {
     // "%i" of a decimal text stores the low 32 bits of its value.
     if (m_valueKind != VALUE_NONE) {
         out = static_cast<int>(m_value);
@@ -299,8 +262,7 @@ bool CToken::ToInt(int& out) const
     return converted != 0;
 }
 
-bool CToken::ToDigit(char& out) const
-{
+bool CToken::ToDigit(char& out) const {
     if (GetLength() == 0) {
         return false;
     }
@@ -308,8 +270,7 @@ bool CToken::ToDigit(char& out) const
     return true;
 }
 
-bool CToken::ToBool(bool& out) const
-{
+bool CToken::ToBool(bool& out) const {
     auto equalsNoCase = [this](const char* word, int length) {
         if (GetLength() != length) {
             return false;
@@ -336,8 +297,7 @@ bool CToken::ToBool(bool& out) const
     return false;
 }
 
-bool CToken::ToHex(unsigned int& out) const
-{
+bool CToken::ToHex(unsigned int& out) const {
     unsigned long long value;
     const int converted = std::sscanf(GetText(), "%llx", &value);
     if (converted == 1) {
@@ -346,8 +306,7 @@ bool CToken::ToHex(unsigned int& out) const
     return converted != 0;
 }
 
-bool CToken::ToUnsigned(unsigned int& out) const
-{
+bool CToken::ToUnsigned(unsigned int& out) const {
     // "%u" of a decimal text stores the low 32 bits of its value, also of a negative one.
     if (m_valueKind != VALUE_NONE) {
         out = m_value;
@@ -367,8 +326,7 @@ bool CToken::ToUnsigned(unsigned int& out) const
     return converted != 0;
 }
 
-bool CToken::ToUShort(uint16_t& out) const
-{
+bool CToken::ToUShort(uint16_t& out) const {
     if (m_valueKind != VALUE_NONE) {
         out = static_cast<uint16_t>(m_value & 0xFFFFu);
         return true;
@@ -389,8 +347,7 @@ bool CToken::ToUShort(uint16_t& out) const
     return true;
 }
 
-int CToken::GetFixedPointRaw() const
-{
+int CToken::GetFixedPointRaw() const {
     const char* const text = GetText();
     const long long integer = GetInt();
     long long decimals = 0;
@@ -413,13 +370,9 @@ int CToken::GetFixedPointRaw() const
     return ClampToInt(integer * 1000 + decimals);
 }
 
-CFixedPoint CToken::GetFixedPoint() const
-{
-    return CFixedPoint::FromRaw(GetFixedPointRaw());
-}
+CFixedPoint CToken::GetFixedPoint() const { return CFixedPoint::FromRaw(GetFixedPointRaw()); }
 
-bool CToken::ToFixedPointRaw(int& out) const
-{
+bool CToken::ToFixedPointRaw(int& out) const {
     const char* const text = GetText();
     // Common case: an optional minus, plain decimal digits and optional decimal digits.
     {
@@ -499,8 +452,7 @@ bool CToken::ToFixedPointRaw(int& out) const
     return true;
 }
 
-bool CToken::ToFixedPoint(CFixedPoint& out) const
-{
+bool CToken::ToFixedPoint(CFixedPoint& out) const {
     int raw;
     if (!ToFixedPointRaw(raw)) {
         return false;

@@ -43,13 +43,14 @@ public:
     // Copies only the used part of the text: of an integer whose text is not built yet, only its value
     // (its length is 0 until then).
     CToken(const CToken& other)
-        : m_type(other.m_type), m_length(other.m_length), m_value(other.m_value),
-          m_valueKind(other.m_valueKind), m_textPending(other.m_textPending)
-    {
+        : m_type(other.m_type),
+          m_length(other.m_length),
+          m_value(other.m_value),
+          m_valueKind(other.m_valueKind),
+          m_textPending(other.m_textPending) {
         CopyText(other.m_text, other.m_length);
     }
-    CToken& operator=(const CToken& other)
-    {
+    CToken& operator=(const CToken& other) {
         if (this != &other) {
             m_type = other.m_type;
             m_length = other.m_length;
@@ -70,8 +71,7 @@ public:
 
     // Sets the type and a signed 32-bit value whose text is "%d" of it. The text is built only when
     // something reads it; the integer conversions read the value itself.
-    void SetIntValue(int type, int32_t value)
-    {
+    void SetIntValue(int type, int32_t value) {
         m_type = type;
         m_length = 0;
         m_value = static_cast<uint32_t>(value);
@@ -80,8 +80,7 @@ public:
         m_text[0] = '\0';
     }
     // Sets the type and an unsigned 32-bit value whose text is "%u" of it, built only when read.
-    void SetUnsignedValue(int type, uint32_t value)
-    {
+    void SetUnsignedValue(int type, uint32_t value) {
         m_type = type;
         m_length = 0;
         m_value = value;
@@ -95,8 +94,7 @@ public:
     // For table-driven decoders, the same stores whatever the kind: with VALUE_NONE the type and a text
     // of length characters (cut to 255) already written into ReplaceText; otherwise the type and the
     // value, as SetIntValue or SetUnsignedValue set them (length and text are then ignored).
-    void SetDecoded(int type, uint32_t length, EValueKind kind, uint32_t value)
-    {
+    void SetDecoded(int type, uint32_t length, EValueKind kind, uint32_t value) {
         if (length > static_cast<uint32_t>(MAX_TEXT_LENGTH)) {
             length = MAX_TEXT_LENGTH;
         }
@@ -115,16 +113,14 @@ public:
 
     // The NUL-terminated text. For an integer value set without text, the text is built here; the
     // pointer stays valid until the token is changed.
-    const char* GetText() const
-    {
+    const char* GetText() const {
         if (m_textPending) {
             BuildText();
         }
         return m_text;
     }
     // Number of characters of the text (0 to 255).
-    int GetLength() const
-    {
+    int GetLength() const {
         if (m_textPending) {
             BuildText();
         }
@@ -135,14 +131,12 @@ public:
     // Replaces the text (cut to 255 characters).
     void SetText(const std::string& text) { SetText(text.data(), text.size()); }
     // Sets type and text at once.
-    void Set(int type, const char* text, size_t length)
-    {
+    void Set(int type, const char* text, size_t length) {
         m_type = type;
         SetText(text, length);
     }
     // Sets the type and empties the text.
-    void Reset(int type = 0)
-    {
+    void Reset(int type = 0) {
         m_type = type;
         m_length = 0;
         m_valueKind = VALUE_NONE;
@@ -151,8 +145,7 @@ public:
     }
     // The text buffer (MAX_TEXT_LENGTH + 1 bytes) holding the current text, for code that edits it in
     // place; CommitText then sets the length.
-    char* GetWritableText()
-    {
+    char* GetWritableText() {
         if (m_textPending) {
             BuildText();
         }
@@ -161,16 +154,14 @@ public:
     }
     // The text buffer (MAX_TEXT_LENGTH + 1 bytes) for a decoder that writes a new text in whole blocks
     // at once; CommitText then sets the length. The current text is dropped, not built.
-    char* ReplaceText()
-    {
+    char* ReplaceText() {
         m_valueKind = VALUE_NONE;
         m_textPending = false;
         return m_text;
     }
     // Sets the type and the length of a text written into GetWritableText or ReplaceText (cut to 255)
     // and ends it with a NUL.
-    void CommitText(int type, size_t length)
-    {
+    void CommitText(int type, size_t length) {
         if (length > static_cast<size_t>(MAX_TEXT_LENGTH)) {
             length = MAX_TEXT_LENGTH;
         }
@@ -181,8 +172,7 @@ public:
         m_text[length] = '\0';
     }
     // Appends one character; false (and nothing appended) when the text is already 255 long.
-    bool AppendChar(char c)
-    {
+    bool AppendChar(char c) {
         if (m_textPending) {
             BuildText();
         }
@@ -227,7 +217,9 @@ public:
 
 private:
     // Copies length characters and the terminating NUL of another token's text.
-    void CopyText(const char* text, int length) { std::memcpy(m_text, text, static_cast<size_t>(length) + 1); }
+    void CopyText(const char* text, int length) {
+        std::memcpy(m_text, text, static_cast<size_t>(length) + 1);
+    }
     // Writes the decimal text of the pending value into m_text and m_length.
     void BuildText() const;
 

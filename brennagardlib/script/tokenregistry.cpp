@@ -31,8 +31,7 @@ struct SRegistryState {
     bool m_textTableStale = true;
 };
 
-SRegistryState& GetState()
-{
+SRegistryState& GetState() {
     static SRegistryState state;
     return state;
 }
@@ -42,14 +41,12 @@ const char* const LEXER_MUTEX_NAME = "BRENNAGARD_LEXER_MUTEX";
 // Holds a critical section (if any) for the lifetime of a scope and deletes it afterwards.
 class CSectionGuard {
 public:
-    explicit CSectionGuard(CCriticalSection* section) : m_section(section)
-    {
+    explicit CSectionGuard(CCriticalSection* section) : m_section(section) {
         if (m_section != nullptr) {
             m_section->Enter();
         }
     }
-    ~CSectionGuard()
-    {
+    ~CSectionGuard() {
         if (m_section != nullptr) {
             m_section->Leave();
             delete m_section;
@@ -63,8 +60,7 @@ private:
 };
 
 // The length of a word as a key: up to its first NUL, at most 255 characters.
-size_t KeyLength(const char* word, size_t length)
-{
+size_t KeyLength(const char* word, size_t length) {
     if (word == nullptr) {
         return 0;
     }
@@ -75,10 +71,9 @@ size_t KeyLength(const char* word, size_t length)
     return nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - word) : length;
 }
 
-} // namespace
+}  // namespace
 
-void CTokenRegistry::EnsureBuilt()
-{
+void CTokenRegistry::EnsureBuilt() {
     SRegistryState& state = GetState();
     if (state.m_built.load(std::memory_order_acquire)) {
         return;
@@ -91,13 +86,9 @@ void CTokenRegistry::EnsureBuilt()
     }
 }
 
-bool CTokenRegistry::IsBuilt()
-{
-    return GetState().m_built.load(std::memory_order_acquire);
-}
+bool CTokenRegistry::IsBuilt() { return GetState().m_built.load(std::memory_order_acquire); }
 
-void CTokenRegistry::Build()
-{
+void CTokenRegistry::Build() {
     SRegistryState& state = GetState();
     if (state.m_built.load(std::memory_order_acquire)) {
         return;
@@ -120,8 +111,7 @@ void CTokenRegistry::Build()
     state.m_built.store(true, std::memory_order_release);
 }
 
-int CTokenRegistry::GetOrAdd(const char* word, size_t length)
-{
+int CTokenRegistry::GetOrAdd(const char* word, size_t length) {
     // The key is the text the token keeps, so a long word is found again under its cut form.
     length = KeyLength(word, length);
     if (length == 0) {
@@ -142,8 +132,7 @@ int CTokenRegistry::GetOrAdd(const char* word, size_t length)
     return id;
 }
 
-int CTokenRegistry::Find(const char* word, size_t length)
-{
+int CTokenRegistry::Find(const char* word, size_t length) {
     SRegistryState& state = GetState();
     if (!state.m_built.load(std::memory_order_acquire) || word == nullptr) {
         return 0;
@@ -155,13 +144,9 @@ int CTokenRegistry::Find(const char* word, size_t length)
     return id != nullptr ? *id : 0;
 }
 
-int CTokenRegistry::Find(const char* word)
-{
-    return word != nullptr ? Find(word, std::strlen(word)) : 0;
-}
+int CTokenRegistry::Find(const char* word) { return word != nullptr ? Find(word, std::strlen(word)) : 0; }
 
-void CTokenRegistry::BuildTextTable()
-{
+void CTokenRegistry::BuildTextTable() {
     SRegistryState& state = GetState();
     std::vector<std::string>& table = state.m_textTable;
     table.clear();
@@ -193,8 +178,7 @@ void CTokenRegistry::BuildTextTable()
     state.m_textTableStale = false;
 }
 
-const std::string& CTokenRegistry::GetTokenTextRef(int id)
-{
+const std::string& CTokenRegistry::GetTokenTextRef(int id) {
     static const std::string empty;
     EnsureBuilt();
     SRegistryState& state = GetState();
@@ -207,13 +191,9 @@ const std::string& CTokenRegistry::GetTokenTextRef(int id)
     return state.m_textTable[static_cast<size_t>(id)];
 }
 
-std::string CTokenRegistry::GetTokenText(int id)
-{
-    return GetTokenTextRef(id);
-}
+std::string CTokenRegistry::GetTokenText(int id) { return GetTokenTextRef(id); }
 
-void CTokenRegistry::Release()
-{
+void CTokenRegistry::Release() {
     SRegistryState& state = GetState();
     state.m_dynamicTokens.clear();
     state.m_tree.DeleteAll();
@@ -221,8 +201,7 @@ void CTokenRegistry::Release()
     state.m_built.store(false, std::memory_order_release);
 }
 
-const CToken& CTokenRegistry::GetStaticToken(int index)
-{
+const CToken& CTokenRegistry::GetStaticToken(int index) {
     static const std::vector<CToken> tokens = [] {
         std::vector<CToken> result;
         result.reserve(STATIC_TOKEN_COUNT);
@@ -239,12 +218,6 @@ const CToken& CTokenRegistry::GetStaticToken(int index)
     return tokens[static_cast<size_t>(index)];
 }
 
-int CTokenRegistry::GetNextFreeId()
-{
-    return GetState().m_nextFreeId;
-}
+int CTokenRegistry::GetNextFreeId() { return GetState().m_nextFreeId; }
 
-int CTokenRegistry::GetDynamicTokenCount()
-{
-    return static_cast<int>(GetState().m_dynamicTokens.size());
-}
+int CTokenRegistry::GetDynamicTokenCount() { return static_cast<int>(GetState().m_dynamicTokens.size()); }

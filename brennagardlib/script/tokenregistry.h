@@ -72,25 +72,13 @@ public:
 };
 
 // The id of a word, adding a dynamic token for a new one (CTokenRegistry::GetTokenId).
-inline int GetTokenId(const std::string& word)
-{
-    return CTokenRegistry::GetTokenId(word);
-}
+inline int GetTokenId(const std::string& word) { return CTokenRegistry::GetTokenId(word); }
 
 // The text of a token id (CTokenRegistry::GetTokenText).
-inline std::string GetTokenText(int id)
-{
-    return CTokenRegistry::GetTokenText(id);
-}
+inline std::string GetTokenText(int id) { return CTokenRegistry::GetTokenText(id); }
 
 // Number of static keywords (1958).
-inline int GetStaticTokenCount()
-{
-    return CTokenRegistry::GetStaticTokenCount();
-}
+inline int GetStaticTokenCount() { return CTokenRegistry::GetStaticTokenCount(); }
 
 // The static keyword in slot index.
-inline const CToken& GetStaticToken(int index)
-{
-    return CTokenRegistry::GetStaticToken(index);
-}
+inline const CToken& GetStaticToken(int index) { return CTokenRegistry::GetStaticToken(index); }

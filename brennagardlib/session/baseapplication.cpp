@@ -38,26 +38,26 @@ bool IsTextEditKey(const CKeyInput& input) {
     const bool control = platform::IsAsyncKeyDown(platform::VK_CONTROL);
     const bool shift = platform::IsAsyncKeyDown(platform::VK_SHIFT);
     switch (key) {
-    case platform::VK_LEFT:
-    case platform::VK_RIGHT:
-    case platform::VK_UP:
-    case platform::VK_DOWN:
-    case platform::VK_HOME:
-    case platform::VK_END:
-    case platform::VK_PRIOR:
-    case platform::VK_NEXT:
-    case platform::VK_TAB:
-    case platform::VK_ESCAPE:
-    case platform::VK_PAUSE:
-    case platform::VK_SHIFT:
-    case platform::VK_CONTROL:
-        return true;
-    case platform::VK_DELETE:
-        return !shift;
-    case platform::VK_INSERT:
-        return control || shift;
-    default:
-        return key >= platform::VK_F1 && key <= platform::VK_F24;
+        case platform::VK_LEFT:
+        case platform::VK_RIGHT:
+        case platform::VK_UP:
+        case platform::VK_DOWN:
+        case platform::VK_HOME:
+        case platform::VK_END:
+        case platform::VK_PRIOR:
+        case platform::VK_NEXT:
+        case platform::VK_TAB:
+        case platform::VK_ESCAPE:
+        case platform::VK_PAUSE:
+        case platform::VK_SHIFT:
+        case platform::VK_CONTROL:
+            return true;
+        case platform::VK_DELETE:
+            return !shift;
+        case platform::VK_INSERT:
+            return control || shift;
+        default:
+            return key >= platform::VK_F1 && key <= platform::VK_F24;
     }
 }
 
@@ -241,10 +241,10 @@ bool CBaseApplication::RunFrame(bool full) {
 void CBaseApplication::PushVolumes() {
     if (!m_settings) return;
     const float master = static_cast<float>(static_cast<double>(m_settings->GetMasterVolume()) * 0.01);
-    const float effects =
-        static_cast<float>(static_cast<double>(m_settings->GetSoundFxVolume()) * 0.01 * static_cast<double>(master));
-    const float music =
-        static_cast<float>(static_cast<double>(m_settings->GetMusicVolume()) * 0.01 * static_cast<double>(master));
+    const float effects = static_cast<float>(static_cast<double>(m_settings->GetSoundFxVolume()) * 0.01 *
+                                             static_cast<double>(master));
+    const float music = static_cast<float>(static_cast<double>(m_settings->GetMusicVolume()) * 0.01 *
+                                           static_cast<double>(master));
     if (effects != m_lastEffectsVolume) PushEffectsVolume(effects);
     if (music != m_lastMusicVolume) PushMusicVolume(music);
     m_lastEffectsVolume = effects;
@@ -293,68 +293,78 @@ void CBaseApplication::QueueInputEvent(const CInputEvent& event) {
 intptr_t CBaseApplication::WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                                       intptr_t lParam) {
     switch (message) {
-    case platform::WM_DESTROY:
-        // The handle is gone once the window is destroyed.
-        if (window == m_window) m_window = nullptr;
-        platform::PostQuitMessage(0);
-        return 0;
-    case platform::WM_ACTIVATE:
-        if (wParam == 0) {
-            m_active = false;
-        } else if (wParam == 1 || wParam == 2) {
-            m_active = true;
-        }
-        return platform::DefWindowProc(window, message, wParam, lParam);
-    case platform::WM_ACTIVATEAPP:
-    case platform::WM_SETCURSOR:
-        m_mouse->SetCursor(m_mouse->GetCursor());
-        return 0;
-    case platform::WM_GETMINMAXINFO:
-        if (!lParam) return platform::DefWindowProc(window, message, wParam, lParam);
-        OnGetMinMaxInfo(lParam);
-        return 0;
-    case platform::WM_KEYDOWN:
-        return OnKeyDown(wParam, lParam);
-    case platform::WM_CHAR:
-        return OnChar(wParam, lParam);
-    case platform::WM_SYSKEYDOWN:
-        return OnSysKeyDown(window, message, wParam, lParam);
-    case platform::WM_MOUSEMOVE:
-        // The mouse device reads the motion itself at its update.
-        return 0;
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_NCLBUTTONDOWN:
-        // A press on the caption goes to the default handling, so that the window can be dragged.
-        if (wParam == 2) return platform::DefWindowProc(window, message, wParam, lParam);
-        return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT, message, wParam, lParam);
-    case platform::WM_LBUTTONUP:
-    case platform::WM_NCLBUTTONUP:
-        return OnMouseButton(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT, message, wParam, lParam);
-    case platform::WM_LBUTTONDBLCLK:
-    case platform::WM_NCLBUTTONDBLCLK:
-        return OnMouseButton(CInputEvent::KIND_DOUBLE_CLICK, CInputEvent::BUTTON_LEFT, message, wParam, lParam);
-    case platform::WM_RBUTTONDOWN:
-    case platform::WM_NCRBUTTONDOWN:
-        return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_RIGHT, message, wParam, lParam);
-    case platform::WM_RBUTTONUP:
-    case platform::WM_NCRBUTTONUP:
-        return OnMouseButton(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_RIGHT, message, wParam, lParam);
-    case platform::WM_RBUTTONDBLCLK:
-    case platform::WM_NCRBUTTONDBLCLK:
-        return OnMouseButton(CInputEvent::KIND_DOUBLE_CLICK, CInputEvent::BUTTON_RIGHT, message, wParam, lParam);
-    case platform::WM_MBUTTONDOWN:
-    case platform::WM_NCMBUTTONDOWN:
-        return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_MIDDLE, message, wParam, lParam);
-    case platform::WM_MBUTTONUP:
-    case platform::WM_NCMBUTTONUP:
-        return OnMouseButton(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_MIDDLE, message, wParam, lParam);
-    case platform::WM_MBUTTONDBLCLK:
-    case platform::WM_NCMBUTTONDBLCLK:
-        return OnMouseButton(CInputEvent::KIND_DOUBLE_CLICK, CInputEvent::BUTTON_MIDDLE, message, wParam, lParam);
-    case platform::WM_MOUSEWHEEL:
-        return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_WHEEL, message, wParam, lParam);
-    default:
-        return platform::DefWindowProc(window, message, wParam, lParam);
+        case platform::WM_DESTROY:
+            // The handle is gone once the window is destroyed.
+            if (window == m_window) m_window = nullptr;
+            platform::PostQuitMessage(0);
+            return 0;
+        case platform::WM_ACTIVATE:
+            if (wParam == 0) {
+                m_active = false;
+            } else if (wParam == 1 || wParam == 2) {
+                m_active = true;
+            }
+            return platform::DefWindowProc(window, message, wParam, lParam);
+        case platform::WM_ACTIVATEAPP:
+        case platform::WM_SETCURSOR:
+            m_mouse->SetCursor(m_mouse->GetCursor());
+            return 0;
+        case platform::WM_GETMINMAXINFO:
+            if (!lParam) return platform::DefWindowProc(window, message, wParam, lParam);
+            OnGetMinMaxInfo(lParam);
+            return 0;
+        case platform::WM_KEYDOWN:
+            return OnKeyDown(wParam, lParam);
+        case platform::WM_CHAR:
+            return OnChar(wParam, lParam);
+        case platform::WM_SYSKEYDOWN:
+            return OnSysKeyDown(window, message, wParam, lParam);
+        case platform::WM_MOUSEMOVE:
+            // The mouse device reads the motion itself at its update.
+            return 0;
+        case platform::WM_LBUTTONDOWN:
+        case platform::WM_NCLBUTTONDOWN:
+            // A press on the caption goes to the default handling, so that the window can be dragged.
+            if (wParam == 2) return platform::DefWindowProc(window, message, wParam, lParam);
+            return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT, message, wParam,
+                                 lParam);
+        case platform::WM_LBUTTONUP:
+        case platform::WM_NCLBUTTONUP:
+            return OnMouseButton(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT, message, wParam,
+                                 lParam);
+        case platform::WM_LBUTTONDBLCLK:
+        case platform::WM_NCLBUTTONDBLCLK:
+            return OnMouseButton(CInputEvent::KIND_DOUBLE_CLICK, CInputEvent::BUTTON_LEFT, message, wParam,
+                                 lParam);
+        case platform::WM_RBUTTONDOWN:
+        case platform::WM_NCRBUTTONDOWN:
+            return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_RIGHT, message, wParam,
+                                 lParam);
+        case platform::WM_RBUTTONUP:
+        case platform::WM_NCRBUTTONUP:
+            return OnMouseButton(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_RIGHT, message, wParam,
+                                 lParam);
+        case platform::WM_RBUTTONDBLCLK:
+        case platform::WM_NCRBUTTONDBLCLK:
+            return OnMouseButton(CInputEvent::KIND_DOUBLE_CLICK, CInputEvent::BUTTON_RIGHT, message, wParam,
+                                 lParam);
+        case platform::WM_MBUTTONDOWN:
+        case platform::WM_NCMBUTTONDOWN:
+            return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_MIDDLE, message, wParam,
+                                 lParam);
+        case platform::WM_MBUTTONUP:
+        case platform::WM_NCMBUTTONUP:
+            return OnMouseButton(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_MIDDLE, message, wParam,
+                                 lParam);
+        case platform::WM_MBUTTONDBLCLK:
+        case platform::WM_NCMBUTTONDBLCLK:
+            return OnMouseButton(CInputEvent::KIND_DOUBLE_CLICK, CInputEvent::BUTTON_MIDDLE, message, wParam,
+                                 lParam);
+        case platform::WM_MOUSEWHEEL:
+            return OnMouseButton(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_WHEEL, message, wParam,
+                                 lParam);
+        default:
+            return platform::DefWindowProc(window, message, wParam, lParam);
     }
 }
 

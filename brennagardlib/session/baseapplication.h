@@ -25,7 +25,8 @@ class CBaseApplication : public CPersistent {
 public:
     // Names both checksums with the version text, installs the state that does nothing and placeholder
     // devices, stores the services and the settings (neither owned), and creates the main window.
-    CBaseApplication(CSystem* system, CGameSettings* settings, const std::string& name, const std::string& version);
+    CBaseApplication(CSystem* system, CGameSettings* settings, const std::string& name,
+                     const std::string& version);
     // Deletes the states, the devices and the main window.
     ~CBaseApplication() override;
     CBaseApplication(const CBaseApplication&) = delete;

@@ -59,7 +59,8 @@ CPlayerInfo* FindPlayerRecord(CGameState& state, int32_t machineId) {
 bool IsHeldByOtherMachine(const CGameState& state, const CId& characterId, int32_t machineId) {
     for (auto* node = state.GetPlayers().GetHead(); node; node = node->GetNext()) {
         const CPlayerInfo& player = node->GetValue();
-        if (!node->IsRemoved() && player.GetMachineId() != machineId && player.GetCharacterId().GetId() == characterId)
+        if (!node->IsRemoved() && player.GetMachineId() != machineId &&
+            player.GetCharacterId().GetId() == characterId)
             return true;
     }
     return false;
@@ -67,7 +68,8 @@ bool IsHeldByOtherMachine(const CGameState& state, const CId& characterId, int32
 
 // The day number of a date: days since year 0, January 1.
 int32_t DayNumber(CDate date) {
-    return static_cast<int32_t>((static_cast<int64_t>(date.GetRaw()) - CDate::YEAR_ZERO) / CDate::HOURS_PER_DAY);
+    return static_cast<int32_t>((static_cast<int64_t>(date.GetRaw()) - CDate::YEAR_ZERO) /
+                                CDate::HOURS_PER_DAY);
 }
 
 // The host's lag watch: first detection and last reaction day of each of its two reactions. They live as
@@ -234,7 +236,8 @@ void CSetControllerCommand::Execute() {
     CPlayerInfo* player = FindPlayerRecord(*state, m_playerMachineId);
     if (player && player->IsPrimaryLocal()) {
         player->SetPrimaryLocal(false);
-        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Human " << player->GetName() << " unset as primary local" << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Human " << player->GetName() << " unset as primary local" << std::endl;
     }
 
     int32_t humans = 0;
@@ -243,8 +246,8 @@ void CSetControllerCommand::Execute() {
         if (character->IsHuman()) ++humans;
         if (!state->IsAIControlled(character)) ++humanControllers;
     }
-    Log(SOURCE, __LINE__, LOGCAT_AI) << "There are " << state->GetPlayers().GetCount() << " humans in the game now."
-                                     << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_AI) << "There are " << state->GetPlayers().GetCount()
+                                     << " humans in the game now." << std::endl;
     Log(SOURCE, __LINE__, LOGCAT_AI) << "We have " << humans << " characters set as humans, and "
                                      << humanControllers << " controllers tagged as human." << std::endl;
 
@@ -258,8 +261,9 @@ void CSetControllerCommand::Execute() {
     CCharacter* character = ResolveCharacter(m_character);
     if (!player) {
         if (character) {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Attempted to assign " << character->GetId().GetId()
-                                                << " to nonextistant human " << m_playerMachineId << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Attempted to assign " << character->GetId().GetId() << " to nonextistant human "
+                << m_playerMachineId << std::endl;
         }
         return;
     }
@@ -268,11 +272,13 @@ void CSetControllerCommand::Execute() {
     bool heldAsPrimary = false;
     for (auto* node = state->GetPlayers().GetHead(); node && !heldAsPrimary; node = node->GetNext()) {
         const CPlayerInfo& record = node->GetValue();
-        heldAsPrimary = !node->IsRemoved() && record.IsPrimaryLocal() && record.GetCharacterId().GetId() == character->GetId();
+        heldAsPrimary = !node->IsRemoved() && record.IsPrimaryLocal() &&
+                        record.GetCharacterId().GetId() == character->GetId();
     }
     if (!heldAsPrimary) {
         player->SetPrimaryLocal(true);
-        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Human " << player->GetName() << " set as primary local" << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Human " << player->GetName() << " set as primary local" << std::endl;
     }
     player->SetCharacter(character);
 
@@ -281,8 +287,8 @@ void CSetControllerCommand::Execute() {
         state->SetController(CObjectRef(character), CONTROLLER_LOCAL_PLAYER);
         Log(SOURCE, __LINE__, LOGCAT_AI) << "Local player will control " << number << std::endl;
     } else {
-        Log(SOURCE, __LINE__, LOGCAT_AI) << "Remote player #" << m_playerMachineId << " will control : " << number
-                                         << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_AI)
+            << "Remote player #" << m_playerMachineId << " will control : " << number << std::endl;
         state->SetController(CObjectRef(character), CONTROLLER_REMOTE_PLAYER);
     }
     if (CGameSetupHandler* setup = GetGameSetupHandler()) setup->OnControllerChanged(*player);
@@ -318,13 +324,15 @@ void CLoadGameStartCommand::Execute() {
     if (CControlCommandHandler* handler = GetControlCommandHandler()) handler->OnLoadGameStart();
 }
 
-CIncreaseGameSpeedCommand::CIncreaseGameSpeedCommand() : TClonedCommand(TOKEN_INCREASE_GAME_SPEED, SENDER_HOST) {}
+CIncreaseGameSpeedCommand::CIncreaseGameSpeedCommand()
+    : TClonedCommand(TOKEN_INCREASE_GAME_SPEED, SENDER_HOST) {}
 
 void CIncreaseGameSpeedCommand::Execute() {
     if (CGameState* state = GetGameState()) state->SetSpeed(state->GetSpeed() + 1);
 }
 
-CDecreaseGameSpeedCommand::CDecreaseGameSpeedCommand() : TClonedCommand(TOKEN_DECREASE_GAME_SPEED, SENDER_HOST) {}
+CDecreaseGameSpeedCommand::CDecreaseGameSpeedCommand()
+    : TClonedCommand(TOKEN_DECREASE_GAME_SPEED, SENDER_HOST) {}
 
 void CDecreaseGameSpeedCommand::Execute() {
     if (CGameState* state = GetGameState()) state->SetSpeed(state->GetSpeed() - 1);
@@ -389,7 +397,8 @@ void CLoadGameCommand::ReadField(CParser& parser, int keyId) {
 
 void CLoadGameCommand::Execute() {
     if (!m_data) return;
-    if (CControlCommandHandler* handler = GetControlCommandHandler()) handler->OnLoadGame(new CByteBuffer(*m_data));
+    if (CControlCommandHandler* handler = GetControlCommandHandler())
+        handler->OnLoadGame(new CByteBuffer(*m_data));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -397,7 +406,8 @@ void CLoadGameCommand::Execute() {
 
 CResetGameCommand::CResetGameCommand() : TClonedCommand(TOKEN_RESETGAME, SENDER_HOST) {}
 
-CResetGameCommand::CResetGameCommand(bool clear) : TClonedCommand(TOKEN_RESETGAME, SENDER_HOST), m_clear(clear) {}
+CResetGameCommand::CResetGameCommand(bool clear)
+    : TClonedCommand(TOKEN_RESETGAME, SENDER_HOST), m_clear(clear) {}
 
 void CResetGameCommand::WriteFields(CWriter& writer) const {
     CCommand::WriteFields(writer);
@@ -446,7 +456,8 @@ void CSetDifficultyCommand::Execute() { CGameSettings::GetInstance()->SetDifficu
 // ---------------------------------------------------------------------------------------------------------
 // claim
 
-CClaimCommand::CClaimCommand() : TClonedCommand(TOKEN_CLAIM, SENDER_ANYONE), m_character(GetNullCharacter()) {}
+CClaimCommand::CClaimCommand()
+    : TClonedCommand(TOKEN_CLAIM, SENDER_ANYONE), m_character(GetNullCharacter()) {}
 
 CClaimCommand::CClaimCommand(const CObjectRef& character) : TClonedCommand(TOKEN_CLAIM, SENDER_ANYONE) {
     m_character.SetId(character.GetId());
@@ -487,7 +498,8 @@ void CClaimCommand::Execute() {
 // ---------------------------------------------------------------------------------------------------------
 // sethistoricaldate
 
-CSetHistoricalDateCommand::CSetHistoricalDateCommand() : TClonedCommand(TOKEN_SETHISTORICALDATE, SENDER_HOST) {}
+CSetHistoricalDateCommand::CSetHistoricalDateCommand()
+    : TClonedCommand(TOKEN_SETHISTORICALDATE, SENDER_HOST) {}
 
 CSetHistoricalDateCommand::CSetHistoricalDateCommand(CDate date, CDate endDate)
     : TClonedCommand(TOKEN_SETHISTORICALDATE, SENDER_HOST), m_date(date), m_endDate(endDate) {}
@@ -580,7 +592,8 @@ void CAddPlayerCommand::Execute() {
 // ---------------------------------------------------------------------------------------------------------
 // playerconnected
 
-CPlayerConnectedCommand::CPlayerConnectedCommand() : TClonedCommand(TOKEN_PLAYERCONNECTED, SENDER_OWN_MACHINE) {}
+CPlayerConnectedCommand::CPlayerConnectedCommand()
+    : TClonedCommand(TOKEN_PLAYERCONNECTED, SENDER_OWN_MACHINE) {}
 
 CPlayerConnectedCommand::CPlayerConnectedCommand(const std::string& name, int32_t machineId, bool value,
                                                  const CObjectRef& lobby)
@@ -708,7 +721,8 @@ void CPauseGameCommand::Execute() {
 
 CDoAutosaveCommand::CDoAutosaveCommand() : TClonedCommand(TOKEN_DOAUTOSAVE, SENDER_HOST) {}
 
-CDoAutosaveCommand::CDoAutosaveCommand(bool start) : TClonedCommand(TOKEN_DOAUTOSAVE, SENDER_HOST), m_start(start) {}
+CDoAutosaveCommand::CDoAutosaveCommand(bool start)
+    : TClonedCommand(TOKEN_DOAUTOSAVE, SENDER_HOST), m_start(start) {}
 
 void CDoAutosaveCommand::WriteFields(CWriter& writer) const {
     CCommand::WriteFields(writer);
@@ -804,7 +818,8 @@ void CClientPingCommand::Execute() {
             if (handler) handler->OnSpeedButton();
             // The chat message "LAG_DECREASE_SPEED" (PLAYER = the player's name) is posted here once chat
             // messages exist.
-            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Slowed down for the lag of " << player->GetName() << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Slowed down for the lag of " << player->GetName() << std::endl;
         }
     }
 }
@@ -817,7 +832,8 @@ void CClientPingCommand::ResetLagWatch() {
 // ---------------------------------------------------------------------------------------------------------
 // writetochatbuffer
 
-CWriteToChatBufferCommand::CWriteToChatBufferCommand() : CControlCommand(TOKEN_WRITETOCHATBUFFER, SENDER_ANYONE) {}
+CWriteToChatBufferCommand::CWriteToChatBufferCommand()
+    : CControlCommand(TOKEN_WRITETOCHATBUFFER, SENDER_ANYONE) {}
 
 CWriteToChatBufferCommand::CWriteToChatBufferCommand(const CObjectRef& chatBuffer, const std::string& text,
                                                      const std::string& user)
@@ -849,7 +865,8 @@ void CWriteToChatBufferCommand::ReadField(CParser& parser, int keyId) {
 }
 
 bool CWriteToChatBufferCommand::IsValidHere() const {
-    return !m_chatBuffer.GetId().IsNull() && dynamic_cast<CChatBufferHandler*>(FindById(m_chatBuffer.GetId()));
+    return !m_chatBuffer.GetId().IsNull() &&
+           dynamic_cast<CChatBufferHandler*>(FindById(m_chatBuffer.GetId()));
 }
 
 void CWriteToChatBufferCommand::Execute() {

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "brennagardlib/core/defines.h"
+#include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/exception.h"
-#include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/platform/filesystem.h"

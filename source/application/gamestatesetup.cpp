@@ -121,13 +121,15 @@ void CGameState::ReadRegionColours(CParser& parser) {
             parser.ReadObject(colour);
             if (!parser.IsOk()) {
                 // A block of another number of components leaves the colour white.
-                Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Bad region colour in " << parser.GetFileName() << " line "
-                                                    << line << ": " << parser.GetErrorText() << std::endl;
+                Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                    << "Bad region colour in " << parser.GetFileName() << " line " << line << ": "
+                    << parser.GetErrorText() << std::endl;
                 parser.ClearErrors();
             }
         } else {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Region colour in " << parser.GetFileName() << " line "
-                                                << parser.GetLineNumber() << " is no colour block" << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Region colour in " << parser.GetFileName() << " line " << parser.GetLineNumber()
+                << " is no colour block" << std::endl;
             parser.SkipValue();
         }
         m_regionColours.push_back(colour);

@@ -45,13 +45,15 @@ bool LoadLocalisation(CGameSettings* settings) {
         return false;
     }
     if (tables.GetSize() == 0) {
-        platform::MessageBox(nullptr, "The working directory doesn't seem to be correct.", "Error", platform::MB_OK);
+        platform::MessageBox(nullptr, "The working directory doesn't seem to be correct.", "Error",
+                             platform::MB_OK);
         return false;
     }
     CreateTextDatabase(tables, settings->GetTextContext());
     SetTextContextSource(&GameTextContext);
     Log(SOURCE, __LINE__, LOGCAT_TIMING)
-        << "Loading text.csv took " << CSystem::GetInstance()->GetTime() - start << " seconds..." << std::endl;
+        << "Loading text.csv took " << CSystem::GetInstance()->GetTime() - start << " seconds..."
+        << std::endl;
     Log(SOURCE, __LINE__, LOGCAT_MEMORY)
         << "text.csv takes " << static_cast<int>(meter.GetKilobytes()) << "KB memory." << std::endl;
     return true;
@@ -64,16 +66,17 @@ bool CheckGraphicsHardware(CApplication& application) {
     if (graphics.GetVideoMemory() < MIN_VIDEO_MEMORY_MB) {
         Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "ERROR, 128MB of video memory is required, you have "
                                                      << graphics.GetVideoMemory() << "." << std::endl;
-        platform::MessageBox(application.GetWindow(),
-                             "128MB of video memory is required to run this game!\n However the game will start "
-                             "but this may cause instability and reduced graphics preformance.",
-                             "Warning", platform::MB_OK);
+        platform::MessageBox(
+            application.GetWindow(),
+            "128MB of video memory is required to run this game!\n However the game will start "
+            "but this may cause instability and reduced graphics preformance.",
+            "Warning", platform::MB_OK);
     }
     if (graphics.GetPixelShaderVersion() < MIN_PIXEL_SHADER_VERSION) {
         Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
             << "ERROR, this game require PixelShader 2.0 or higher to run." << std::endl;
-        platform::MessageBox(application.GetWindow(), "This game require PixelShader 2.0 or higher to run.", "Error",
-                             platform::MB_OK);
+        platform::MessageBox(application.GetWindow(), "This game require PixelShader 2.0 or higher to run.",
+                             "Error", platform::MB_OK);
         return false;
     }
     return true;
@@ -110,8 +113,8 @@ int main(int argc, char** argv) {
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return 1;
     }
-    Log(SOURCE, __LINE__, LOGCAT_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited."
-                                         << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_MEMORY)
+        << "Not compiled with _DEBUG. Memory usage info will be limited." << std::endl;
     InitIdRegistry(1, 0);
 
     CGameSettings* settings = CGameSettings::GetInstance();
@@ -141,7 +144,8 @@ int main(int argc, char** argv) {
         application->Run();
     } catch (const CException& e) {
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Exception: " << e.GetDescription() << std::endl;
-        platform::MessageBox(nullptr, e.GetDescription(), "Error!", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        platform::MessageBox(nullptr, e.GetDescription(), "Error!",
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return 1;
     }
 }

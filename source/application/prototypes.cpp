@@ -22,29 +22,18 @@ CCommand* MakePrototype() {
 // the subsystems still to come go where their comment lines stand.
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // character interactions, character commands, province and building commands
-    &MakePrototype<CSetControllerCommand>,
-    &MakePrototype<CClearAllControllersCommand>,
+    &MakePrototype<CSetControllerCommand>, &MakePrototype<CClearAllControllersCommand>,
     // execute_decision_command, revoke_decision_command, select_event_option
-    &MakePrototype<CStartGameCommand>,
-    &MakePrototype<CQuitCommand>,
-    &MakePrototype<CSelectBookmarkCommand>,
-    &MakePrototype<CClearBookmarkCommand>,
-    &MakePrototype<CLoadGameCommand>,
-    &MakePrototype<CLoadGameStartCommand>,
-    &MakePrototype<CResetGameCommand>,
-    &MakePrototype<CSetDifficultyCommand>,
-    &MakePrototype<CClaimCommand>,
-    &MakePrototype<CSetHistoricalDateCommand>,
-    &MakePrototype<CAddPlayerCommand>,
-    &MakePrototype<CPlayerConnectedCommand>,
-    &MakePrototype<CSetRandomCommand>,
-    &MakePrototype<CPauseGameCommand>,
-    &MakePrototype<CDoAutosaveCommand>,
+    &MakePrototype<CStartGameCommand>, &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
+    &MakePrototype<CClearBookmarkCommand>, &MakePrototype<CLoadGameCommand>,
+    &MakePrototype<CLoadGameStartCommand>, &MakePrototype<CResetGameCommand>,
+    &MakePrototype<CSetDifficultyCommand>, &MakePrototype<CClaimCommand>,
+    &MakePrototype<CSetHistoricalDateCommand>, &MakePrototype<CAddPlayerCommand>,
+    &MakePrototype<CPlayerConnectedCommand>, &MakePrototype<CSetRandomCommand>,
+    &MakePrototype<CPauseGameCommand>, &MakePrototype<CDoAutosaveCommand>,
     // create_mission_command, change_techfocus_command
-    &MakePrototype<CDailyTickCommand>,
-    &MakePrototype<CIncreaseGameSpeedCommand>,
-    &MakePrototype<CDecreaseGameSpeedCommand>,
-    &MakePrototype<CClientPingCommand>,
+    &MakePrototype<CDailyTickCommand>, &MakePrototype<CIncreaseGameSpeedCommand>,
+    &MakePrototype<CDecreaseGameSpeedCommand>, &MakePrototype<CClientPingCommand>,
     // the military commands, chatmessage
     &MakePrototype<CWriteToChatBufferCommand>,
     // starttransfer, sendchunk, chunkreceived, then the lobby messages

@@ -59,10 +59,11 @@ const CChecksum& CApplication::GetChecksum() const { return m_sessionChecksum; }
 
 const std::vector<std::string>& CApplication::GetCursorFiles() {
     static const std::vector<std::string> files = {
-        "/cursors/normal.cur",        "/cursors/busy.ani",          "/cursors/cant_move.cur",
-        "/cursors/dragselect.ani",    "/cursors/selected.cur",      "/cursors/no_move.ani",
-        "/cursors/friendly_move.ani", "/cursors/attack_move.ani",   "/cursors/embark.cur",
-        "/cursors/move_to_enemy_province.cur"};
+        "/cursors/normal.cur",        "/cursors/busy.ani",
+        "/cursors/cant_move.cur",     "/cursors/dragselect.ani",
+        "/cursors/selected.cur",      "/cursors/no_move.ani",
+        "/cursors/friendly_move.ani", "/cursors/attack_move.ani",
+        "/cursors/embark.cur",        "/cursors/move_to_enemy_province.cur"};
     return files;
 }
 
@@ -87,7 +88,8 @@ void CApplication::Init() {
     CBaseApplication::Init();
 
     std::vector<std::string> cursors;
-    for (const std::string& file : GetCursorFiles()) cursors.push_back(ResolveFile(CDirectorySettings::DIR_GFX, file));
+    for (const std::string& file : GetCursorFiles())
+        cursors.push_back(ResolveFile(CDirectorySettings::DIR_GFX, file));
     m_mouse->LoadCursors(cursors);
     m_mouse->SetCursor(BUSY_CURSOR);
     platform::ShowCursor(true);
@@ -117,7 +119,8 @@ void CApplication::LoadDatabases() {
     const double start = m_clock ? m_clock->GetTime() : 0.0;
     CModifierType::CreateAll();
     const double databasesDone = m_clock ? m_clock->GetTime() : 0.0;
-    Log(SOURCE, __LINE__, LOGCAT_TIMING) << "Loading Databases <" << (databasesDone - start) << ">" << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_TIMING)
+        << "Loading Databases <" << (databasesDone - start) << ">" << std::endl;
 
     CreateGameState();
     // The map is made once for the whole process; a missing map file raises to the entry function.
@@ -138,7 +141,8 @@ void CApplication::InitSound() {
         CSoundSystem::SetInstance(m_system->CreateSoundSystem());
     } catch (const CSoundException&) {
         CSoundSystem::SetInstance(new CSilentSoundSystem);
-        Log(SOURCE, __LINE__, LOGCAT_SETUP) << "Failed to initialize sound. Sound card not installed." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_SETUP)
+            << "Failed to initialize sound. Sound card not installed." << std::endl;
     }
 }
 
@@ -159,7 +163,8 @@ void CApplication::SetSession(CSession* session) {
     delete m_session;
     m_session = session;
     // The world follows the role of this machine in the new session.
-    if (m_session && GetGameState()) GetGameState()->SetSessionRole(m_session->IsHost(), m_session->GetMachineId());
+    if (m_session && GetGameState())
+        GetGameState()->SetSessionRole(m_session->IsHost(), m_session->GetMachineId());
 }
 
 void CApplication::ResetWorld(bool clearPlayers, bool resetDate) {

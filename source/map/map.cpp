@@ -73,8 +73,8 @@ CMap* CMap::GetInstance(CGraphics* graphics) {
     // A syntax error in "default.map" makes the base reader skip PostRead; the map files it did name
     // are still loaded, so that the game never runs with a map that has no provinces.
     if (map->m_templates.empty()) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Map file " << g_defaultMapPath
-                                            << " has errors; loading the map files it names." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Map file " << g_defaultMapPath << " has errors; loading the map files it names." << std::endl;
         map->InitMapLogics();
     }
     return map;
@@ -103,21 +103,51 @@ void CMap::ReadField(CParser& parser, int keyId) {
     std::string* path = nullptr;
     int32_t* number = nullptr;
     switch (keyId) {
-        case TOKEN_MAX_PROVINCES: number = &m_maxProvinces; break;
-        case TOKEN_SEA_STARTS: number = &m_seaStart; break;
-        case TOKEN_DEFINITIONS: path = &m_definitionsPath; break;
-        case TOKEN_PROVINCES: path = &m_provincesPath; break;
-        case TOKEN_POSITIONS: path = &m_positionsPath; break;
-        case TOKEN_TERRAIN: path = &m_terrainPath; break;
-        case TOKEN_TERRAIN_DEFINITION: path = &m_terrainDefinitionPath; break;
-        case TOKEN_TERRAIN_TOPOLOGY: path = &m_topologyPath; break;
-        case TOKEN_RIVERS: path = &m_riversPath; break;
-        case TOKEN_TREE_DEFINITION: path = &m_treeDefinitionPath; break;
-        case TOKEN_CONTINENT: path = &m_continentPath; break;
-        case TOKEN_REGION: path = &m_regionPath; break;
-        case TOKEN_ADJACENCIES: path = &m_adjacenciesPath; break;
-        case TOKEN_CLIMATE: path = &m_climatePath; break;
-        case TOKEN_STATIC: path = &m_staticPath; break;
+        case TOKEN_MAX_PROVINCES:
+            number = &m_maxProvinces;
+            break;
+        case TOKEN_SEA_STARTS:
+            number = &m_seaStart;
+            break;
+        case TOKEN_DEFINITIONS:
+            path = &m_definitionsPath;
+            break;
+        case TOKEN_PROVINCES:
+            path = &m_provincesPath;
+            break;
+        case TOKEN_POSITIONS:
+            path = &m_positionsPath;
+            break;
+        case TOKEN_TERRAIN:
+            path = &m_terrainPath;
+            break;
+        case TOKEN_TERRAIN_DEFINITION:
+            path = &m_terrainDefinitionPath;
+            break;
+        case TOKEN_TERRAIN_TOPOLOGY:
+            path = &m_topologyPath;
+            break;
+        case TOKEN_RIVERS:
+            path = &m_riversPath;
+            break;
+        case TOKEN_TREE_DEFINITION:
+            path = &m_treeDefinitionPath;
+            break;
+        case TOKEN_CONTINENT:
+            path = &m_continentPath;
+            break;
+        case TOKEN_REGION:
+            path = &m_regionPath;
+            break;
+        case TOKEN_ADJACENCIES:
+            path = &m_adjacenciesPath;
+            break;
+        case TOKEN_CLIMATE:
+            path = &m_climatePath;
+            break;
+        case TOKEN_STATIC:
+            path = &m_staticPath;
+            break;
         default:
             Log(SOURCE, __LINE__, LOGCAT_ERROR)
                 << "Unknown field '" << parser.GetKeyToken().GetText() << "' in mapfile" << std::endl;
@@ -138,8 +168,8 @@ void CMap::ReadField(CParser& parser, int keyId) {
     int32_t value = parser.GetValueToken().GetInt();
     if (number == &m_maxProvinces && (value < 0 || value > MAX_PROVINCE_IDS)) {
         // Ids are 16-bit values in the province grid.
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "max_provinces " << value << " lies outside 0.." << MAX_PROVINCE_IDS
-                                            << "; clamped." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "max_provinces " << value << " lies outside 0.."
+                                            << MAX_PROVINCE_IDS << "; clamped." << std::endl;
         value = value < 0 ? 0 : MAX_PROVINCE_IDS;
     }
     *number = value;
@@ -176,13 +206,13 @@ void CMap::InitMapLogics() {
 
     m_pixelTemplates.assign(static_cast<size_t>(width) * static_cast<size_t>(height), nullptr);
     CreateTemplatesAndProvinces();
-    Log(SOURCE, __LINE__, LOGCAT_TIMING) << "It takes <" << (now() - phaseStart)
-                                         << "> seconds to generate map tables." << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_TIMING)
+        << "It takes <" << (now() - phaseStart) << "> seconds to generate map tables." << std::endl;
     phaseStart = now();
 
     ComputeBoundingBoxes();
-    Log(SOURCE, __LINE__, LOGCAT_TIMING) << "It takes <" << (now() - phaseStart)
-                                         << "> seconds to generate bounding boxes." << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_TIMING)
+        << "It takes <" << (now() - phaseStart) << "> seconds to generate bounding boxes." << std::endl;
 
     if (m_cacheStale || !ReadAdjacencyCache()) BuildAdjacenciesFromBitmap();
     ReadAdjacencyTable();
@@ -191,8 +221,8 @@ void CMap::InitMapLogics() {
     for (CProvinceTemplate* provinceTemplate : m_templates) provinceTemplate->ComputeCentre();
     ReadClimate();
     BuildPaths();
-    Log(SOURCE, __LINE__, LOGCAT_TIMING) << "It takes <" << (now() - runStart) << "> in total to init map-logics."
-                                         << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_TIMING)
+        << "It takes <" << (now() - runStart) << "> in total to init map-logics." << std::endl;
     MarkCoasts();
 }
 
@@ -220,7 +250,8 @@ void CMap::BuildPaths() {
 
 CProvince* CMap::GetProvince(int32_t id) const {
     if (id < 0 || id >= GetProvinceCount()) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Province " << id << " referenced but does nor exist" << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Province " << id << " referenced but does nor exist" << std::endl;
         return m_provinces.empty() ? nullptr : m_provinces[0];
     }
     return m_provinces[id];
@@ -243,11 +274,15 @@ CFixedPoint CMap::GetDistance(int32_t fromId, int32_t toId) const {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::floor(d * 1000.0 + 0.5)));
 }
 
-CContinent* CMap::FindContinent(const std::string& name) const { return CContinent::Find(m_continents, name); }
+CContinent* CMap::FindContinent(const std::string& name) const {
+    return CContinent::Find(m_continents, name);
+}
 
 CRegion* CMap::FindRegion(const std::string& name) const { return CRegion::Find(m_regions, name); }
 
-CTerrain* CMap::FindTerrainType(const std::string& name) const { return CTerrain::Find(m_terrainTypes, name); }
+CTerrain* CMap::FindTerrainType(const std::string& name) const {
+    return CTerrain::Find(m_terrainTypes, name);
+}
 
 CTerrainDefinition* CMap::FindTerrainDefinition(const std::string& name) const {
     return CTerrainDefinition::Find(m_terrainByPaletteIndex, name);
@@ -272,10 +307,11 @@ void CMap::LoadBitmap(const std::string& path, CTarnBitmap*& bitmap) { LoadMapBi
 
 void CMap::LoadProvinceBitmap() {
     LoadBitmap(m_provincesPath, m_provinceBitmap);
-    if (m_provinceBitmap && (m_provinceBitmap->GetBitsPerPixel() != 24 || !m_provinceBitmap->HasPixelData())) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Province bitmap " << m_provincesPath
-                                            << " is not a readable 24-bit bitmap; the map has no province pixels."
-                                            << std::endl;
+    if (m_provinceBitmap &&
+        (m_provinceBitmap->GetBitsPerPixel() != 24 || !m_provinceBitmap->HasPixelData())) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Province bitmap " << m_provincesPath
+            << " is not a readable 24-bit bitmap; the map has no province pixels." << std::endl;
     }
 }
 
@@ -293,13 +329,17 @@ void CMap::ReadClimate() {
     }
 }
 
-float CMap::GetHeightAt(const CPoint& point) const { return ::GetHeightAt(m_topologyBitmap, point.m_x, point.m_y); }
+float CMap::GetHeightAt(const CPoint& point) const {
+    return ::GetHeightAt(m_topologyBitmap, point.m_x, point.m_y);
+}
 
 float CMap::GetHeightAtPosition(float x, float z, bool atLeastSeaLevel) const {
     return ::GetHeightAtPosition(m_topologyBitmap, x, z, atLeastSeaLevel);
 }
 
-float CMap::GetInterpolatedHeight(float x, float z) const { return ::GetInterpolatedHeight(m_topologyBitmap, x, z); }
+float CMap::GetInterpolatedHeight(float x, float z) const {
+    return ::GetInterpolatedHeight(m_topologyBitmap, x, z);
+}
 
 int32_t CMap::GetRiverValueAt(const CPoint& point) const {
     return ::GetRiverValueAt(m_riverBitmap, point.m_x, point.m_y);
@@ -320,8 +360,8 @@ void CMap::SetTerrainAt(const CPoint& point, const CTerrainDefinition* definitio
 // --- Terrain definitions, continents and regions ---
 
 void CMap::ReadTerrainDefinitions() {
-    CTerrainDefinition::ReadFile(m_terrainDefinitionPath, m_terrainCount, m_terrainTypes, m_terrainDefinitions,
-                                 m_terrainByPaletteIndex);
+    CTerrainDefinition::ReadFile(m_terrainDefinitionPath, m_terrainCount, m_terrainTypes,
+                                 m_terrainDefinitions, m_terrainByPaletteIndex);
 }
 
 void CMap::ReadContinents() { CContinent::ReadFile(m_continentPath, m_continents); }
@@ -329,14 +369,16 @@ void CMap::ReadContinents() { CContinent::ReadFile(m_continentPath, m_continents
 void CMap::ReadRegions() { CRegion::ReadFile(m_regionPath, m_regions); }
 
 void CMap::AssignContinents() {
-    const std::vector<CContinent*> byProvince = CContinent::AssignToProvinces(m_continents, GetProvinceCount());
+    const std::vector<CContinent*> byProvince =
+        CContinent::AssignToProvinces(m_continents, GetProvinceCount());
     for (size_t id = 0; id < byProvince.size() && id < m_provinces.size(); ++id) {
         if (byProvince[id]) m_provinces[id]->SetContinent(byProvince[id]);
     }
 }
 
 void CMap::AssignRegions() {
-    const std::vector<std::vector<CRegion*>> byProvince = CRegion::AssignToProvinces(m_regions, GetProvinceCount());
+    const std::vector<std::vector<CRegion*>> byProvince =
+        CRegion::AssignToProvinces(m_regions, GetProvinceCount());
     for (size_t id = 0; id < byProvince.size() && id < m_provinces.size(); ++id) {
         for (CRegion* region : byProvince[id]) m_provinces[id]->AddRegion(region);
     }

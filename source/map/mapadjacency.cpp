@@ -33,7 +33,8 @@ bool GetModificationTime(const std::string& path, std::filesystem::file_time_typ
 
 int32_t ReadInt32(const uint8_t* bytes) {
     return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                                (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+                                (static_cast<uint32_t>(bytes[2]) << 16) |
+                                (static_cast<uint32_t>(bytes[3]) << 24));
 }
 
 }  // namespace
@@ -129,7 +130,8 @@ void CMap::BuildAdjacenciesFromBitmap() {
                 // The rule does not wrap east to west.
                 if (x < 0 || y < 0 || x >= width || y >= height) continue;
                 CProvinceTemplate* other =
-                    m_pixelTemplates[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(width)];
+                    m_pixelTemplates[static_cast<size_t>(x) +
+                                     static_cast<size_t>(y) * static_cast<size_t>(width)];
                 if (!other) continue;
                 const int32_t n = other->GetId();
                 if (n == 0 || n == i) continue;
@@ -154,7 +156,8 @@ void CMap::BuildAdjacenciesFromBitmap() {
         CLogStream line = Log(SOURCE, __LINE__, LOGCAT_SETUP);
         line << "Adjacencies for " << i << " ==> ";
         if (provinceTemplate->GetAdjacencyCount() == 0) line << "NONE";
-        for (const CAdjacency& adjacency : provinceTemplate->GetAdjacencies()) line << adjacency.m_neighbour << " ";
+        for (const CAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+            line << adjacency.m_neighbour << " ";
         line << std::endl;
     }
 }
@@ -183,26 +186,33 @@ void CMap::ReadAdjacencyTable() {
         complete = reader.ReadInt(x2) && complete;
         complete = reader.ReadInt(y2) && complete;
         if (!complete) {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Adjacency table " << m_adjacenciesPath << ": the row of " << from
-                                                << " is cut off by the end of the file; ignored." << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Adjacency table " << m_adjacenciesPath << ": the row of " << from
+                << " is cut off by the end of the file; ignored." << std::endl;
             break;
         }
         int32_t type = CAdjacency::TYPE_LAND;
-        if (typeText == "river") type = CAdjacency::TYPE_RIVER;
-        else if (typeText == "sea") type = CAdjacency::TYPE_SEA;
-        else if (typeText == "impassable") type = CAdjacency::TYPE_IMPASSABLE;
+        if (typeText == "river")
+            type = CAdjacency::TYPE_RIVER;
+        else if (typeText == "sea")
+            type = CAdjacency::TYPE_SEA;
+        else if (typeText == "impassable")
+            type = CAdjacency::TYPE_IMPASSABLE;
 
         CProvinceTemplate* fromTemplate = GetProvinceTemplate(from);
         CProvinceTemplate* toTemplate = GetProvinceTemplate(to);
         if (!fromTemplate || !toTemplate) {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Adjacency table " << m_adjacenciesPath << ": row " << from << " to "
-                                                << to << " names a province that does not exist; skipped." << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Adjacency table " << m_adjacenciesPath << ": row " << from << " to " << to
+                << " names a province that does not exist; skipped." << std::endl;
         } else if (fromTemplate->HasNeighbour(to)) {
             for (int32_t j = 0; j < fromTemplate->GetAdjacencyCount(); ++j) {
-                if (fromTemplate->GetNeighbour(j) == to) fromTemplate->SetAdjacencyTypeAndThrough(j, type, through);
+                if (fromTemplate->GetNeighbour(j) == to)
+                    fromTemplate->SetAdjacencyTypeAndThrough(j, type, through);
             }
             for (int32_t j = 0; j < toTemplate->GetAdjacencyCount(); ++j) {
-                if (toTemplate->GetNeighbour(j) == from) toTemplate->SetAdjacencyTypeAndThrough(j, type, through);
+                if (toTemplate->GetNeighbour(j) == from)
+                    toTemplate->SetAdjacencyTypeAndThrough(j, type, through);
             }
         } else {
             fromTemplate->AddAdjacency(CAdjacency(type, to, through, CPoint(x1, y1)));
@@ -212,7 +222,8 @@ void CMap::ReadAdjacencyTable() {
         haveFrom = reader.ReadInt(from);
     }
     if (!haveFrom) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Adjacency table " << m_adjacenciesPath
-                                            << " ends without a row whose first field is negative." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Adjacency table " << m_adjacenciesPath << " ends without a row whose first field is negative."
+            << std::endl;
     }
 }

@@ -83,16 +83,18 @@ void CMap::ReadDefinitions() {
         if (!reader.IsAtLineStart() && !reader.IsAtEnd()) reader.SkipLines(1);
         if (id < 0 || id >= m_maxProvinces) continue;
         if (red < 0 || red > 255 || green < 0 || green > 255 || blue < 0 || blue > 255) {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Province " << id << " in " << m_definitionsPath
-                                                << " has a colour component outside 0..255; skipped." << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Province " << id << " in " << m_definitionsPath
+                << " has a colour component outside 0..255; skipped." << std::endl;
             continue;
         }
         m_colourTable[id] = red * 65536 + green * 256 + blue;
         m_colourHash[(red + green + blue) % COLOUR_BUCKETS].AddTail(id);
     }
     if (records < m_maxProvinces) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Definitions file " << m_definitionsPath << " ends after " << records
-                                            << " of " << m_maxProvinces << " records." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Definitions file " << m_definitionsPath << " ends after " << records << " of "
+            << m_maxProvinces << " records." << std::endl;
     }
 }
 
@@ -150,7 +152,8 @@ void CMap::BuildProvinceGrid() {
             if (colour == 0 || colour == 0xFFFFFF) {
                 id = -1;
             } else {
-                for (const CListNode<int32_t>* node = m_colourHash[(red + green + blue) % COLOUR_BUCKETS].GetHead();
+                for (const CListNode<int32_t>* node =
+                         m_colourHash[(red + green + blue) % COLOUR_BUCKETS].GetHead();
                      node; node = node->GetNext()) {
                     if (m_colourTable[node->GetValue()] == colour) {
                         id = static_cast<int16_t>(node->GetValue());
@@ -181,13 +184,14 @@ void CMap::ComputeBoundingBoxes() {
         for (size_t id = 0; id < m_templates.size(); ++id) m_templates[id]->ReservePixels(counts[id]);
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {
-                const size_t index = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(width);
+                const size_t index =
+                    static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(width);
                 const int32_t id = m_provinceGrid[index];
                 if (id == -1) continue;
                 if (id == 0) {
-                    Log(SOURCE, __LINE__, LOGCAT_SETUP) << "pixel: " << x << ", " << y << " ( flipped y: "
-                                                        << (height - y) << " ) " << " has no province assigned."
-                                                        << std::endl;
+                    Log(SOURCE, __LINE__, LOGCAT_SETUP)
+                        << "pixel: " << x << ", " << y << " ( flipped y: " << (height - y) << " ) "
+                        << " has no province assigned." << std::endl;
                 }
                 if (static_cast<size_t>(id) >= m_templates.size()) continue;
                 CProvinceTemplate* provinceTemplate = m_templates[id];
@@ -200,8 +204,8 @@ void CMap::ComputeBoundingBoxes() {
     for (size_t id = 0; id < m_templates.size(); ++id) {
         const CProvinceTemplate* t = m_templates[id];
         Log(SOURCE, __LINE__, LOGCAT_SETUP) << "Bounding Box of " << id << " => (" << t->GetBoxX() << ","
-                                            << t->GetBoxY() << ") - (" << (t->GetBoxX() + t->GetBoxWidth()) << ","
-                                            << (t->GetBoxY() + t->GetBoxHeight()) << ")" << std::endl;
+                                            << t->GetBoxY() << ") - (" << (t->GetBoxX() + t->GetBoxWidth())
+                                            << "," << (t->GetBoxY() + t->GetBoxHeight()) << ")" << std::endl;
     }
 }
 
@@ -224,8 +228,10 @@ int32_t CMap::GetProvinceColourAt(int32_t x, int32_t y) const {
 
 CProvinceTemplate* CMap::GetProvinceTemplateAt(const CPoint& point) const {
     const int32_t width = GetBitmapWidth();
-    if (point.m_x < 0 || point.m_y < 0 || point.m_x >= width || point.m_y >= GetBitmapHeight()) return nullptr;
-    const size_t index = static_cast<size_t>(point.m_x) + static_cast<size_t>(point.m_y) * static_cast<size_t>(width);
+    if (point.m_x < 0 || point.m_y < 0 || point.m_x >= width || point.m_y >= GetBitmapHeight())
+        return nullptr;
+    const size_t index =
+        static_cast<size_t>(point.m_x) + static_cast<size_t>(point.m_y) * static_cast<size_t>(width);
     return index < m_pixelTemplates.size() ? m_pixelTemplates[index] : nullptr;
 }
 
@@ -238,7 +244,8 @@ SWorldPoint CMap::ScreenToMap(const CPoint& screenPoint, const SMapCamera* camer
     double inverse[4][4];
     if (!Invert(camera->m_view, inverse)) return result;
     const float ndcX = (2.0f * screenPoint.m_x / camera->m_viewportWidth - 1.0f) / camera->m_projection[0][0];
-    const float ndcY = -(2.0f * screenPoint.m_y / camera->m_viewportHeight - 1.0f) / camera->m_projection[1][1];
+    const float ndcY =
+        -(2.0f * screenPoint.m_y / camera->m_viewportHeight - 1.0f) / camera->m_projection[1][1];
     float direction[3];
     for (int k = 0; k < 3; ++k) {
         direction[k] = static_cast<float>(ndcX * inverse[0][k] + ndcY * inverse[1][k] + inverse[2][k]);
@@ -263,10 +270,14 @@ SWorldPoint CMap::ScreenToMap(const CPoint& screenPoint, const SMapCamera* camer
     if (wrap) {
         const float width = static_cast<float>(GetBitmapWidth());
         const float height = static_cast<float>(GetBitmapHeight());
-        if (result.m_x < 0.0f) result.m_x += width;
-        else if (result.m_x >= width) result.m_x -= width;
-        if (result.m_z < 0.0f) result.m_z += height;
-        else if (result.m_z >= height) result.m_z -= height;
+        if (result.m_x < 0.0f)
+            result.m_x += width;
+        else if (result.m_x >= width)
+            result.m_x -= width;
+        if (result.m_z < 0.0f)
+            result.m_z += height;
+        else if (result.m_z >= height)
+            result.m_z -= height;
     }
     return result;
 }
@@ -276,7 +287,8 @@ SWorldPoint CMap::ScreenToTerrain(const CPoint& screenPoint, const SMapCamera* c
     SWorldPoint origin;
     const SWorldPoint plane = ScreenToMap(screenPoint, camera, &origin, false);
     int32_t x0, z0, x1, z1;
-    if (!ToPixel(origin.m_x, x0) || !ToPixel(origin.m_z, z0) || !ToPixel(plane.m_x, x1) || !ToPixel(plane.m_z, z1)) {
+    if (!ToPixel(origin.m_x, x0) || !ToPixel(origin.m_z, z0) || !ToPixel(plane.m_x, x1) ||
+        !ToPixel(plane.m_z, z1)) {
         return plane;
     }
     const int32_t width = GetBitmapWidth();
@@ -336,10 +348,14 @@ CPoint CMap::ScreenToMapPixel(const CPoint& screenPoint, const SMapCamera* camer
     if (!ToPixel(plane.m_x + 0.5f, x) || !ToPixel(plane.m_z + 0.5f, y)) return CPoint(0, 0);
     const int32_t width = GetBitmapWidth();
     const int32_t height = GetBitmapHeight();
-    if (x < 0) x += width;
-    else if (x >= width) x -= width;
-    if (y < 0) y += height;
-    else if (y >= height) y -= height;
+    if (x < 0)
+        x += width;
+    else if (x >= width)
+        x -= width;
+    if (y < 0)
+        y += height;
+    else if (y >= height)
+        y -= height;
     if (x < 0 || y < 0) return CPoint(0, 0);
     return CPoint(x, y);
 }

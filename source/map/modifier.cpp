@@ -11,10 +11,18 @@
 namespace {
 
 // The text colour codes; "\xA7" is the colour marker byte of the game's Windows-1252 texts.
-const char* const COLOUR_GOOD = "\xA7" "G";
-const char* const COLOUR_BAD = "\xA7" "R";
-const char* const COLOUR_ZERO = "\xA7" "Y";
-const char* const DEFAULT_SUFFIX = "\xA7" "W";
+const char* const COLOUR_GOOD =
+    "\xA7"
+    "G";
+const char* const COLOUR_BAD =
+    "\xA7"
+    "R";
+const char* const COLOUR_ZERO =
+    "\xA7"
+    "Y";
+const char* const DEFAULT_SUFFIX =
+    "\xA7"
+    "W";
 const char* const DEFAULT_SEPARATOR = "\n";
 
 bool IsValidIndex(int index) { return index >= 0 && index < MODIFIER_TYPE_COUNT; }
@@ -80,9 +88,9 @@ void CModifier::ReadField(CParser& parser, int keyId) {
         }
         return;
     }
-    Log("modifier.cpp", __LINE__, LOGCAT_ERROR) << "unknown modifier '" << parser.GetKeyToken().GetText()
-                                                << "' in file " << parser.GetFileName() << " : "
-                                                << parser.GetLineNumber() << std::endl;
+    Log("modifier.cpp", __LINE__, LOGCAT_ERROR)
+        << "unknown modifier '" << parser.GetKeyToken().GetText() << "' in file " << parser.GetFileName()
+        << " : " << parser.GetLineNumber() << std::endl;
     parser.SkipValue();
 }
 
@@ -115,7 +123,8 @@ std::string CModifier::GetTooltip(int decimals, const char* suffix, const char* 
     return text;
 }
 
-std::string CModifier::FormatValueLine(int index, CFixedPoint factor, int decimals, const char* suffix) const {
+std::string CModifier::FormatValueLine(int index, CFixedPoint factor, int decimals,
+                                       const char* suffix) const {
     const CModifierType* type = CModifierType::Get(index);
     if (!type) {
         return std::string();

@@ -1,4 +1,5 @@
-// CModifier: a set of one fixed-point value per modifier type, read from script blocks and summed into totals.
+// CModifier: a set of one fixed-point value per modifier type, read from script blocks and summed into
+// totals.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,8 @@ public:
     virtual std::string GetName() const;
     // Every non-zero value as one text line, in index order, joined by the separator. Null suffix means
     // "§W", null separator means "\n".
-    virtual std::string GetTooltip(int decimals, const char* suffix = nullptr, const char* separator = nullptr) const;
+    virtual std::string GetTooltip(int decimals, const char* suffix = nullptr,
+                                   const char* separator = nullptr) const;
     // The line of one type for this set, the value first multiplied by factor: "<name>: " (when the name
     // is not empty), colour, sign, number, suffix ("§W" when null) and the monthly part.
     virtual std::string FormatValueLine(int index, CFixedPoint factor, int decimals,

@@ -1,4 +1,5 @@
-// CModifierType: the fixed table of the 53 modifier types (script key, label, display flags) and their indices.
+// CModifierType: the fixed table of the 53 modifier types (script key, label, display flags) and their
+// indices.
 #pragma once
 
 #include <string>

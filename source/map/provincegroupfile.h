@@ -31,9 +31,9 @@ void ReadProvinceGroupFile(CParser& parser, std::vector<T*>& groups, const char*
         T* group = new T(parser.GetKeyToken().GetText());
         group->Read(parser);
         groups.push_back(group);
-        Log(source, __LINE__, LOGCAT_SETUP) << title << " #" << number << " name = " << group->GetName()
-                                            << " with " << group->GetProvinces().GetCount()
-                                            << "province assigned." << std::endl;
+        Log(source, __LINE__, LOGCAT_SETUP)
+            << title << " #" << number << " name = " << group->GetName() << " with "
+            << group->GetProvinces().GetCount() << "province assigned." << std::endl;
         ++number;
         LogParserErrors(parser, source, __LINE__);
     }

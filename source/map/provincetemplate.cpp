@@ -117,9 +117,9 @@ void CProvinceTemplate::BuildPaths(const CMap& map) {
     auto checkUnitPoint = [&map](const CProvinceTemplate& owner) {
         const CProvinceTemplate* at = map.GetProvinceTemplateAt(owner.m_unitPoint);
         if (at && at != &owner) {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "ERROR: unit point: " << owner.m_unitPoint.m_x << " "
-                                                << owner.m_unitPoint.m_y << " of province " << owner.m_id
-                                                << " lies in " << at->m_id << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "ERROR: unit point: " << owner.m_unitPoint.m_x << " " << owner.m_unitPoint.m_y
+                << " of province " << owner.m_id << " lies in " << at->m_id << std::endl;
         }
     };
     if (m_land) checkUnitPoint(*this);
@@ -148,22 +148,28 @@ void CProvinceTemplate::BuildPaths(const CMap& map) {
                 adjacency.m_type = CAdjacency::TYPE_RIVER;
             }
             if (std::abs(p.m_x - t.m_x) <= width / 2 || width <= 0) {
-                if (p.m_x < t.m_x) ++p.m_x;
-                else if (p.m_x > t.m_x) --p.m_x;
+                if (p.m_x < t.m_x)
+                    ++p.m_x;
+                else if (p.m_x > t.m_x)
+                    --p.m_x;
             } else {
                 p.m_x += p.m_x < t.m_x ? -1 : 1;
                 p.m_x = ((p.m_x % width) + width) % width;
             }
-            if (p.m_y < t.m_y) ++p.m_y;
-            else if (p.m_y > t.m_y) --p.m_y;
+            if (p.m_y < t.m_y)
+                ++p.m_y;
+            else if (p.m_y > t.m_y)
+                --p.m_y;
         }
         path.m_points.push_back(t);
     }
 }
 
 void CProvinceTemplate::MarkCoastal() {
-    if (m_land) m_coastal = true;
-    else m_coastalSea = true;
+    if (m_land)
+        m_coastal = true;
+    else
+        m_coastalSea = true;
 }
 
 bool CProvinceTemplate::IsLake() const {
@@ -176,6 +182,4 @@ bool CProvinceTemplate::IsLake() const {
     return true;
 }
 
-void CProvinceTemplate::ReleasePixels() {
-    std::vector<CPoint>().swap(m_pixels);
-}
+void CProvinceTemplate::ReleasePixels() { std::vector<CPoint>().swap(m_pixels); }

@@ -7,8 +7,8 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
-#include "source/map/terrainmaps.h"
 #include "source/map/provincegroupfile.h"
+#include "source/map/terrainmaps.h"
 
 CRegion::CRegion(const std::string& key) : m_key(key), m_name(LocalizeKey(key)) {}
 
@@ -50,9 +50,8 @@ std::vector<std::vector<CRegion*>> CRegion::AssignToProvinces(const std::vector<
         if (!region) continue;
         for (int32_t id : region->m_provinces) {
             if (id < 0 || id >= provinceCount) {
-                Log("region", __LINE__, LOGCAT_ERROR)
-                    << "Region " << region->m_key << " lists province #" << id << ", which does not exist."
-                    << std::endl;
+                Log("region", __LINE__, LOGCAT_ERROR) << "Region " << region->m_key << " lists province #"
+                                                      << id << ", which does not exist." << std::endl;
                 continue;
             }
             assigned[static_cast<size_t>(id)].push_back(region);

@@ -61,15 +61,15 @@ bool ReadDefinition(CParser& parser, int32_t index, const std::vector<CTerrain*>
         }
         byPalette[k] = definition;
     }
-    Log("terraindefinition", __LINE__, LOGCAT_SETUP)
-        << "Terrain #" << index << " name = " << name << " with " << palette.size() << " colors assigned."
-        << std::endl;
+    Log("terraindefinition", __LINE__, LOGCAT_SETUP) << "Terrain #" << index << " name = " << name << " with "
+                                                     << palette.size() << " colors assigned." << std::endl;
     return true;
 }
 
 }  // namespace
 
-CTerrainDefinition::CTerrainDefinition(const std::string& name, int32_t index, const std::vector<CTerrain*>* types)
+CTerrainDefinition::CTerrainDefinition(const std::string& name, int32_t index,
+                                       const std::vector<CTerrain*>* types)
     : m_index(index), m_name(name), m_types(types) {}
 
 CTerrainDefinition::~CTerrainDefinition() = default;
@@ -130,8 +130,9 @@ void CTerrainDefinition::ReadPaletteIndices(CParser& parser) {
             // The terrain bitmap holds 8-bit values: such an index can claim no pixel, and entering it
             // into the palette table would write outside the table.
             Log("terraindefinition", __LINE__, LOGCAT_ERROR)
-                << "Terrain <" << m_name << "> palette index (" << value << ") outside 0..255 ignored in file "
-                << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+                << "Terrain <" << m_name << "> palette index (" << value
+                << ") outside 0..255 ignored in file " << parser.GetFileName() << " : "
+                << parser.GetLineNumber() << std::endl;
             continue;
         }
         m_paletteIndices.push_back(value);
@@ -156,7 +157,8 @@ void CTerrainDefinition::ReadObjects(CParser& parser) {
 }
 
 void CTerrainDefinition::ReadFile(CParser& parser, int32_t& terrainCount, std::vector<CTerrain*>& types,
-                                  std::vector<CTerrainDefinition*>& definitions, CTerrainDefinition** byPalette) {
+                                  std::vector<CTerrainDefinition*>& definitions,
+                                  CTerrainDefinition** byPalette) {
     int32_t definitionCount = 0;
     while (NextTopLevelStatement(parser)) {
         switch (parser.GetKeyId()) {
@@ -175,8 +177,10 @@ void CTerrainDefinition::ReadFile(CParser& parser, int32_t& terrainCount, std::v
     LogParserErrors(parser, "terraindefinition", __LINE__);
 }
 
-void CTerrainDefinition::ReadFile(const std::string& path, int32_t& terrainCount, std::vector<CTerrain*>& types,
-                                  std::vector<CTerrainDefinition*>& definitions, CTerrainDefinition** byPalette) {
+void CTerrainDefinition::ReadFile(const std::string& path, int32_t& terrainCount,
+                                  std::vector<CTerrain*>& types,
+                                  std::vector<CTerrainDefinition*>& definitions,
+                                  CTerrainDefinition** byPalette) {
     CParser parser(new CTextLexer(path), "UNNAMED_SESSION", true);
     ReadFile(parser, terrainCount, types, definitions, byPalette);
 }

@@ -21,15 +21,16 @@ namespace {
 
 // True when the bitmap has pixels to read.
 bool HasPixels(const CTarnBitmap* bitmap) {
-    return bitmap && bitmap->HasPixelData() && bitmap->GetPixels() && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0 &&
-           bitmap->GetBytesPerPixel() > 0;
+    return bitmap && bitmap->HasPixelData() && bitmap->GetPixels() && bitmap->GetWidth() > 0 &&
+           bitmap->GetHeight() > 0 && bitmap->GetBytesPerPixel() > 0;
 }
 
 // Byte offset of pixel (x, y), or -1 when the pixel lies outside the bitmap or its buffer.
 int64_t PixelOffset(const CTarnBitmap* bitmap, int32_t x, int32_t y) {
-    if (!HasPixels(bitmap) || x < 0 || y < 0 || x >= bitmap->GetWidth() || y >= bitmap->GetHeight()) return -1;
-    const int64_t offset = static_cast<int64_t>(x) * bitmap->GetBytesPerPixel() +
-                           static_cast<int64_t>(y) * bitmap->GetRowSize();
+    if (!HasPixels(bitmap) || x < 0 || y < 0 || x >= bitmap->GetWidth() || y >= bitmap->GetHeight())
+        return -1;
+    const int64_t offset =
+        static_cast<int64_t>(x) * bitmap->GetBytesPerPixel() + static_cast<int64_t>(y) * bitmap->GetRowSize();
     if (offset < 0 || offset >= bitmap->GetPixelBufferSize()) return -1;
     return offset;
 }
@@ -69,7 +70,8 @@ void LoadMapBitmap(const std::string& path, CTarnBitmap*& field) {
 
 bool CheckMapBitmap(const CTarnBitmap* bitmap, const std::string& path, int32_t width, int32_t height) {
     if (!HasPixels(bitmap)) {
-        Log("terrainmaps", __LINE__, LOGCAT_ERROR) << "Map bitmap " << path << " holds no pixels." << std::endl;
+        Log("terrainmaps", __LINE__, LOGCAT_ERROR)
+            << "Map bitmap " << path << " holds no pixels." << std::endl;
         return false;
     }
     bool fits = true;
@@ -123,11 +125,15 @@ float GetInterpolatedHeight(const CTarnBitmap* topology, float x, float z) {
 
 // ---- Rivers ----
 
-int32_t GetRiverValueAt(const CTarnBitmap* rivers, int32_t x, int32_t y) { return GetMapByte(rivers, x, y, 255); }
+int32_t GetRiverValueAt(const CTarnBitmap* rivers, int32_t x, int32_t y) {
+    return GetMapByte(rivers, x, y, 255);
+}
 
 // ---- Terrain ----
 
-int32_t GetTerrainIndexAt(const CTarnBitmap* terrain, int32_t x, int32_t y) { return GetMapByte(terrain, x, y, 0); }
+int32_t GetTerrainIndexAt(const CTarnBitmap* terrain, int32_t x, int32_t y) {
+    return GetMapByte(terrain, x, y, 0);
+}
 
 CTerrainDefinition* GetTerrainDefinitionAt(const CTarnBitmap* terrain, CTerrainDefinition* const* byPalette,
                                            int32_t x, int32_t y) {
@@ -163,8 +169,8 @@ int32_t CheckTerrainPalette(const CTarnBitmap* terrain, CTerrainDefinition* cons
             ++faults;
             if (!definition) {
                 Log("terrainmaps", __LINE__, LOGCAT_ERROR)
-                    << "Terrain bitmap " << path << " uses palette index (" << index << ") at pixel " << x << ", "
-                    << y << ", which no terrain claims." << std::endl;
+                    << "Terrain bitmap " << path << " uses palette index (" << index << ") at pixel " << x
+                    << ", " << y << ", which no terrain claims." << std::endl;
             } else {
                 Log("terrainmaps", __LINE__, LOGCAT_ERROR)
                     << "Terrain <" << definition->GetNameRef() << "> of palette index (" << index
@@ -175,9 +181,9 @@ int32_t CheckTerrainPalette(const CTarnBitmap* terrain, CTerrainDefinition* cons
     return faults;
 }
 
-std::vector<int32_t> CountTerrainPixels(const std::vector<int16_t>& grid, int32_t gridWidth, int32_t gridHeight,
-                                        int32_t provinceId, int32_t boxX, int32_t boxY, int32_t boxWidth,
-                                        int32_t boxHeight, const CTarnBitmap* terrain,
+std::vector<int32_t> CountTerrainPixels(const std::vector<int16_t>& grid, int32_t gridWidth,
+                                        int32_t gridHeight, int32_t provinceId, int32_t boxX, int32_t boxY,
+                                        int32_t boxWidth, int32_t boxHeight, const CTarnBitmap* terrain,
                                         CTerrainDefinition* const* byPalette, int32_t typeCount) {
     std::vector<int32_t> counts(typeCount > 0 ? static_cast<size_t>(typeCount) : 0, 0);
     if (gridWidth <= 0 || gridHeight <= 0 || !byPalette ||
@@ -222,16 +228,25 @@ std::vector<SProvinceClimate> ReadClimate(CParser& parser, int32_t maxProvinces)
         for (int id : ids) {
             if (id < 0 || id >= maxProvinces) {
                 Log("terrainmaps", __LINE__, LOGCAT_ERROR)
-                    << "Province id " << id << " in '" << parser.GetKeyToken().GetText() << "' is not a province in file "
-                    << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+                    << "Province id " << id << " in '" << parser.GetKeyToken().GetText()
+                    << "' is not a province in file " << parser.GetFileName() << " : "
+                    << parser.GetLineNumber() << std::endl;
                 continue;
             }
             SProvinceClimate& entry = climate[static_cast<size_t>(id)];
             switch (keyId) {
-                case TOKEN_TROPICAL: entry.m_tropical = true; break;
-                case TOKEN_MILD_WINTER: entry.m_winter = WINTER_MILD; break;
-                case TOKEN_NORMAL_WINTER: entry.m_winter = WINTER_NORMAL; break;
-                default: entry.m_winter = WINTER_SEVERE; break;
+                case TOKEN_TROPICAL:
+                    entry.m_tropical = true;
+                    break;
+                case TOKEN_MILD_WINTER:
+                    entry.m_winter = WINTER_MILD;
+                    break;
+                case TOKEN_NORMAL_WINTER:
+                    entry.m_winter = WINTER_NORMAL;
+                    break;
+                default:
+                    entry.m_winter = WINTER_SEVERE;
+                    break;
             }
         }
         LogParserErrors(parser, "terrainmaps", __LINE__);
@@ -245,7 +260,8 @@ std::vector<SProvinceClimate> ReadClimate(const std::string& path, int32_t maxPr
     return ReadClimate(parser, maxProvinces);
 }
 
-void ApplyClimate(const std::vector<SProvinceClimate>& climate, const std::vector<CProvinceTemplate*>& templates) {
+void ApplyClimate(const std::vector<SProvinceClimate>& climate,
+                  const std::vector<CProvinceTemplate*>& templates) {
     const size_t count = std::min(climate.size(), templates.size());
     for (size_t id = 0; id < count; ++id) {
         if (!templates[id]) continue;

@@ -84,9 +84,9 @@ int32_t CheckTerrainPalette(const CTarnBitmap* terrain, CTerrainDefinition* cons
 // The pixels of province `provinceId` within the box (x, y, width, height), counted per terrain type
 // index (typeCount entries). `grid` holds the province id of every pixel (index x + y * gridWidth).
 // Pixels whose palette index has no definition or no type are not counted.
-std::vector<int32_t> CountTerrainPixels(const std::vector<int16_t>& grid, int32_t gridWidth, int32_t gridHeight,
-                                        int32_t provinceId, int32_t boxX, int32_t boxY, int32_t boxWidth,
-                                        int32_t boxHeight, const CTarnBitmap* terrain,
+std::vector<int32_t> CountTerrainPixels(const std::vector<int16_t>& grid, int32_t gridWidth,
+                                        int32_t gridHeight, int32_t provinceId, int32_t boxX, int32_t boxY,
+                                        int32_t boxWidth, int32_t boxHeight, const CTarnBitmap* terrain,
                                         CTerrainDefinition* const* byPalette, int32_t typeCount);
 
 // ---- Climate ----
@@ -99,7 +99,8 @@ std::vector<SProvinceClimate> ReadClimate(CParser& parser, int32_t maxProvinces)
 std::vector<SProvinceClimate> ReadClimate(const std::string& path, int32_t maxProvinces);
 // Gives template i the winter class and tropical flag of climate entry i (null templates and entries
 // beyond either list are passed over).
-void ApplyClimate(const std::vector<SProvinceClimate>& climate, const std::vector<CProvinceTemplate*>& templates);
+void ApplyClimate(const std::vector<SProvinceClimate>& climate,
+                  const std::vector<CProvinceTemplate*>& templates);
 
 // ---- Reading helpers shared by the map's script files ----
 

@@ -2,12 +2,12 @@
 // start-up ends and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/support/sampleworld.h"
 
@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kLogNames[] = {"game", "ai", "setup", "error", "system", "memory",
-                                 "time", "message", "text", "random", "graphics"};
+const char* const kLogNames[] = {"game", "ai",      "setup", "error",  "system",  "memory",
+                                 "time", "message", "text",  "random", "graphics"};
 
 // The line the program logs to the system log when it enters its main loop.
 const char* const kMainLoopLine = "Entering the main loop.";
@@ -40,17 +40,16 @@ struct SRun {
 class KalgameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("kalgame_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            fs::temp_directory_path() /
+            ("kalgame_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
 
     // Copies the sample world into the test folder.
-    void CopySampleData() {
-        CopySampleWorld(folder);
-    }
+    void CopySampleData() { CopySampleWorld(folder); }
 
     // Runs kalgame headless in the folder with the arguments. When the system log (named with the prefix
     // and postfix) shows that the main loop was entered, the program is sent SIGTERM, which closes its
@@ -64,7 +63,9 @@ protected:
             "cd '" + folder.string() + "' && (BRENNAGARD_HEADLESS=1 '" BRENNAGARD_BINARY_DIR "/kalgame' " +
             arguments +
             " 2>stderr.txt & pid=$!; i=0;"
-            " while ! grep -qs '" + kMainLoopLine + "' '" + log + "'; do"
+            " while ! grep -qs '" +
+            kMainLoopLine + "' '" + log +
+            "'; do"
             "   if ! kill -0 $pid 2>/dev/null; then wait $pid; exit $?; fi;"
             "   i=$((i+1)); if [ $i -ge 600 ]; then kill -KILL $pid; wait $pid; exit 98; fi;"
             "   sleep 0.05;"

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/qz_application.h"
-#include "tests/support/recordinglogsink.h"
 #include "tests/application/sampleworldtest.h"
+#include "tests/support/recordinglogsink.h"
 
 namespace {
 

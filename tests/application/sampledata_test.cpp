@@ -223,7 +223,8 @@ TEST_F(SampleDataTest, EveryLanguageColumnLoadsWithoutWarnings) {
     GatherLocalisationTables(tables);
     for (int language = 1; language < LANGUAGE_COUNT; ++language) {
         CreateTextDatabase(tables, language);
-        EXPECT_TRUE(Complaints().empty()) << GetLanguageName(language) << ::testing::PrintToString(Complaints());
+        EXPECT_TRUE(Complaints().empty())
+            << GetLanguageName(language) << ::testing::PrintToString(Complaints());
         m_lines.clear();
     }
 }

@@ -20,8 +20,8 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
-#include "tests/support/recordinglogsink.h"
 #include "tests/application/sampleworldtest.h"
+#include "tests/support/recordinglogsink.h"
 
 namespace {
 

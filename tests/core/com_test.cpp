@@ -35,9 +35,10 @@ TEST(ComInitializerTest, StartResultsDecideTheFlagOrThrow) {
         EXPECT_EQ(e.GetFile(), "com");
     }
     SetLogSink(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "4096 com: Com Initialisation failed with error code hex = 0x80004005 long = 80004005\n",
-                         "3 com: Com Initialisation failed with error code hex = 0x80004005 long = 80004005\n"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "4096 com: Com Initialisation failed with error code hex = 0x80004005 long = 80004005\n",
+                  "3 com: Com Initialisation failed with error code hex = 0x80004005 long = 80004005\n"}));
 }
 
 }  // namespace

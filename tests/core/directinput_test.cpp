@@ -28,9 +28,10 @@ protected:
         platform::ShutdownWindowSystem();
         platform::InitWindowSystem(platform::EWindowBackend::Headless);
         SetLogSink(new CLineSink(&m_lines));
-        m_dir = fs::temp_directory_path() /
-                ("directinput_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                 std::to_string(std::random_device()()));
+        m_dir =
+            fs::temp_directory_path() /
+            ("directinput_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(std::random_device()()));
         fs::create_directories(m_dir);
     }
     void TearDown() override {
@@ -68,9 +69,12 @@ public:
     std::vector<std::string> m_events;
 
 private:
-    static std::string Pair(const CPoint& point) { return std::to_string(point.m_x) + "," + std::to_string(point.m_y); }
+    static std::string Pair(const CPoint& point) {
+        return std::to_string(point.m_x) + "," + std::to_string(point.m_y);
+    }
     static std::string Text(const char* kind, const CMouseClick& click) {
-        return std::string(kind) + " " + Pair(click.m_left) + " " + Pair(click.m_right) + " " + Pair(click.m_middle);
+        return std::string(kind) + " " + Pair(click.m_left) + " " + Pair(click.m_right) + " " +
+               Pair(click.m_middle);
     }
 };
 
@@ -144,11 +148,11 @@ TEST_F(DirectInputTest, GetKeyInputNamesKeysAndCharacters) {
         int32_t message;
     };
     const SCase cases[] = {
-        {"RIGHT", 39, 256},    {"LEFT", 37, 256},  {"UP", 38, 256},       {"DOWN", 40, 256},
-        {"ESCAPE", 27, 256},   {"SPACE", 32, 258}, {"ENTER", 13, 258},    {"PAGE_UP", 33, 256},
-        {"PAGE_DOWN", 34, 256}, {"F1", 112, 256},  {"F8", 119, 256},      {"DEL", 46, 256},
-        {"a", 97, 258},        {"Z", 90, 258},     {"\xE9", -23, 258},    {"up", 0, 0},
-        {"F9", 0, 0},          {"", 0, 0},         {"ENTER ", 0, 0},      {"PAGEUP", 0, 0},
+        {"RIGHT", 39, 256},     {"LEFT", 37, 256},  {"UP", 38, 256},    {"DOWN", 40, 256},
+        {"ESCAPE", 27, 256},    {"SPACE", 32, 258}, {"ENTER", 13, 258}, {"PAGE_UP", 33, 256},
+        {"PAGE_DOWN", 34, 256}, {"F1", 112, 256},   {"F8", 119, 256},   {"DEL", 46, 256},
+        {"a", 97, 258},         {"Z", 90, 258},     {"\xE9", -23, 258}, {"up", 0, 0},
+        {"F9", 0, 0},           {"", 0, 0},         {"ENTER ", 0, 0},   {"PAGEUP", 0, 0},
     };
     CWindowKeyboard keyboard;
     for (const SCase& test : cases) {
@@ -285,9 +289,9 @@ TEST_F(DirectInputTest, PositionIsRelativeToTheClientAreaOfAWindow) {
     EXPECT_FALSE(windowed.IsInsideWindow());
 
     // In full screen the window's corner is the origin and the cursor always counts as inside.
-    platform::WindowHandle popup = platform::CreateWindow(
-        "Full", "Full", platform::WS_POPUP | platform::WS_VISIBLE, platform::CW_USEDEFAULT, platform::CW_USEDEFAULT, 800,
-        600, nullptr);
+    platform::WindowHandle popup =
+        platform::CreateWindow("Full", "Full", platform::WS_POPUP | platform::WS_VISIBLE,
+                               platform::CW_USEDEFAULT, platform::CW_USEDEFAULT, 800, 600, nullptr);
     CWindowMouse full(popup, true);
     platform::SetCursorPos(5000, -3);
     EXPECT_EQ(full.GetPosition(), CPoint(5000, -3));
@@ -300,7 +304,8 @@ TEST_F(DirectInputTest, LoadCursorsFillsTheTableAndLogsMissingFiles) {
     cursorfiles::WriteFile(normal, cursorfiles::RedSquareCursor());
     cursorfiles::WriteFile(busy, cursorfiles::Animated({cursorfiles::RedSquareCursor(1, 1)}));
     std::string missing = (m_dir / "cant_move.cur").string();
-    std::vector<std::string> paths = {normal, busy, missing, "", normal, normal, normal, normal, normal, normal};
+    std::vector<std::string> paths = {normal, busy,   missing, "",     normal,
+                                      normal, normal, normal,  normal, normal};
     CWindowMouse mouse(nullptr, true);
     mouse.LoadCursors(paths);
 

@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const DIRECTORIES[CDirectorySettings::DIRECTORY_COUNT] = {
-    "common", "events", "gfx", "history", "interface", "localisation", "map", "sound", "missions", "decisions",
+    "common",       "events", "gfx",   "history",  "interface",
+    "localisation", "map",    "sound", "missions", "decisions",
 };
 
 // A game folder made from the mod fixture and made the working directory for the test.
@@ -47,7 +48,8 @@ protected:
         }
         EXPECT_EQ(settings.GetModName(), "");
         EXPECT_EQ(settings.GetActiveModName(), "");
-        EXPECT_EQ(settings.GetFilePath(CDirectorySettings::DIR_GFX, "\\FX\\coa_shield.fx"), "gfx\\FX\\coa_shield.fx");
+        EXPECT_EQ(settings.GetFilePath(CDirectorySettings::DIR_GFX, "\\FX\\coa_shield.fx"),
+                  "gfx\\FX\\coa_shield.fx");
     }
 
     fs::path m_previous;
@@ -64,7 +66,8 @@ TEST_F(DirectorySettingsTest, NoModUsesTheGameDirectories) {
         EXPECT_EQ(settings->GetModDirectoryName(i), "");
         EXPECT_EQ(settings->GetMode(i), 0);
     }
-    EXPECT_EQ(settings->GetFilePath(CDirectorySettings::DIR_GFX, "\\FX\\coa_shield.fx"), "gfx\\FX\\coa_shield.fx");
+    EXPECT_EQ(settings->GetFilePath(CDirectorySettings::DIR_GFX, "\\FX\\coa_shield.fx"),
+              "gfx\\FX\\coa_shield.fx");
     EXPECT_EQ(settings->GetFilePath(CDirectorySettings::DIR_COMMON, "\\defines.txt"), "common\\defines.txt");
     // Indexes outside the table answer nothing instead of reading past it.
     EXPECT_EQ(settings->GetMode(10), 0);
@@ -108,8 +111,10 @@ TEST_F(DirectorySettingsTest, ExtendedDirectoryPrefersTheModsFile) {
 TEST_F(DirectorySettingsTest, ReplacedDirectoryUsesTheModsPathAlways) {
     CDirectorySettings settings;
     ASSERT_TRUE(settings.LoadMod("listreplace"));
-    EXPECT_EQ(settings.GetFilePath(CDirectorySettings::DIR_EVENTS, "\\a.txt"), "mod\\listreplace\\events\\a.txt");
-    EXPECT_EQ(settings.GetFilePath(CDirectorySettings::DIR_EVENTS, "\\b.txt"), "mod\\listreplace\\events\\b.txt");
+    EXPECT_EQ(settings.GetFilePath(CDirectorySettings::DIR_EVENTS, "\\a.txt"),
+              "mod\\listreplace\\events\\a.txt");
+    EXPECT_EQ(settings.GetFilePath(CDirectorySettings::DIR_EVENTS, "\\b.txt"),
+              "mod\\listreplace\\events\\b.txt");
 }
 
 TEST_F(DirectorySettingsTest, UnknownDirectoryIsReportedAndNothingApplied) {
@@ -149,8 +154,9 @@ TEST_F(DirectorySettingsTest, ModNamesLeadingOutOfTheGameFolderAreRejected) {
     WriteFile("outside.mod", "extend = gfx\n");
     fs::create_directories(m_dir / "game" / "mod");
     fs::current_path(m_dir / "game");
-    const std::string names[] = {"..\\outside", "../outside", "..", "x\\..\\..\\outside", "/tmp/outside",
-                                 "\\outside", "C:outside", "c:\\outside", std::string("ab\0c", 4)};
+    const std::string names[] = {"..\\outside",        "../outside",   "..",
+                                 "x\\..\\..\\outside", "/tmp/outside", "\\outside",
+                                 "C:outside",          "c:\\outside",  std::string("ab\0c", 4)};
     for (const std::string& name : names) {
         m_lines.clear();
         CDirectorySettings settings;

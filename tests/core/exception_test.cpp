@@ -10,7 +10,8 @@ TEST(ExceptionTest, DescriptionText) {
         const char* description;
         const char* text;
     } cases[] = {
-        {12, "discfile", "Could not open file: x", "Exception in: discfile, line: 12. Description: Could not open file: x"},
+        {12, "discfile", "Could not open file: x",
+         "Exception in: discfile, line: 12. Description: Could not open file: x"},
         {-3, "/full/path/com.cpp", "", "Exception in: /full/path/com.cpp, line: -3. Description: "},
     };
     for (const auto& c : cases) {

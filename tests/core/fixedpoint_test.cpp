@@ -9,9 +9,7 @@
 
 namespace {
 
-CFixedPoint Raw(int32_t raw) {
-    return CFixedPoint::FromRaw(raw);
-}
+CFixedPoint Raw(int32_t raw) { return CFixedPoint::FromRaw(raw); }
 
 // The float construction written out with doubles only where exact, as an independent reference:
 // floor((x + 0.0005f) * 1000.0f) with both steps rounded to float.
@@ -28,9 +26,10 @@ TEST(FixedPointTest, FromFloatRoundsHalvesUpInSinglePrecision) {
         float x;
         int32_t raw;
     } cases[] = {
-        {0.0015f, 2}, {-0.25f, -250}, {-0.0015f, -1}, {0.001f, 1},   {0.45f, 450},     {0.02f, 20},
-        {1.0f, 1000}, {-0.0005f, 0},  {0.33f, 330},   {1.66f, 1660}, {-1.999f, -1999}, {8191.0f, 8191000},
-        {0.0f, 0},    {-0.0f, 0},     {-0.0006f, -1}, {2147.483f, 2147483},
+        {0.0015f, 2}, {-0.25f, -250}, {-0.0015f, -1},   {0.001f, 1},
+        {0.45f, 450}, {0.02f, 20},    {1.0f, 1000},     {-0.0005f, 0},
+        {0.33f, 330}, {1.66f, 1660},  {-1.999f, -1999}, {8191.0f, 8191000},
+        {0.0f, 0},    {-0.0f, 0},     {-0.0006f, -1},   {2147.483f, 2147483},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CFixedPoint(c.x).GetRaw(), c.raw) << c.x;
@@ -83,8 +82,14 @@ TEST(FixedPointTest, MultiplicationTruncatesTowardZero) {
     const struct {
         int32_t a, b, product;
     } cases[] = {
-        {1500, 1500, 2250},     {-1500, 1500, -2250}, {1, 500, 0},      {-1, 500, 0},
-        {2000, 333, 666},       {-2000, -333, 666},   {999, -999, -998}, {INT32_MAX, 1000, INT32_MAX},
+        {1500, 1500, 2250},
+        {-1500, 1500, -2250},
+        {1, 500, 0},
+        {-1, 500, 0},
+        {2000, 333, 666},
+        {-2000, -333, 666},
+        {999, -999, -998},
+        {INT32_MAX, 1000, INT32_MAX},
         {INT32_MIN, -1000, INT32_MIN},  // 2147483.648 does not fit: low 32 bits
         {2000000000, 2000000000, static_cast<int32_t>(static_cast<uint32_t>(4000000000000000LL))},
     };
@@ -103,8 +108,8 @@ TEST(FixedPointTest, DivisionOnBothPathsAndByZero) {
     auto expected = [](int32_t a, int32_t b) {
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) * 1000 / b));
     };
-    const int32_t dividends[] = {2147482, 2147483, -1610611, -1610612, 1000, -2000, 2000, INT32_MAX,
-                                 INT32_MIN, 0,       1,        -1,       2147481, 1234567};
+    const int32_t dividends[] = {2147482,   2147483,   -1610611, -1610612, 1000, -2000,   2000,
+                                 INT32_MAX, INT32_MIN, 0,        1,        -1,   2147481, 1234567};
     const int32_t divisors[] = {3000, -3000, 1, -1, 7, 999, -1001, 1000, INT32_MAX, INT32_MIN, 2};
     for (int32_t a : dividends) {
         for (int32_t b : divisors) {
@@ -154,9 +159,20 @@ TEST(FixedPointTest, Conversions) {
         int32_t toInt;
         int32_t rounded;
     } cases[] = {
-        {1999, 1, 2},   {-1999, -1, -2}, {2500, 2, 2},   {3500, 3, 4},     {-2500, -2, -2},
-        {-3500, -3, -4}, {499, 0, 0},    {501, 0, 1},    {-501, 0, -1},    {0, 0, 0},
-        {500, 0, 0},    {1500, 1, 2},    {INT32_MAX, 2147483, 2147484}, {INT32_MIN, -2147483, -2147484},
+        {1999, 1, 2},
+        {-1999, -1, -2},
+        {2500, 2, 2},
+        {3500, 3, 4},
+        {-2500, -2, -2},
+        {-3500, -3, -4},
+        {499, 0, 0},
+        {501, 0, 1},
+        {-501, 0, -1},
+        {0, 0, 0},
+        {500, 0, 0},
+        {1500, 1, 2},
+        {INT32_MAX, 2147483, 2147484},
+        {INT32_MIN, -2147483, -2147484},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Raw(c.raw).ToInt(), c.toInt) << c.raw;
@@ -197,10 +213,20 @@ TEST(FixedPointTest, FixedToString) {
         int32_t raw;
         const char* text;
     } cases[] = {
-        {1500, "1.5"},     {2000, "2"},        {-250, "-0.25"},  {1005, "1.005"},
-        {1050, "1.05"},    {0, "0"},           {1000, "1"},      {-1, "-0.001"},
-        {999, "0.999"},    {-2000, "-2"},      {10, "0.01"},     {INT32_MAX, "2147483.647"},
-        {INT32_MIN, "-2147483.648"},           {100000, "100"},
+        {1500, "1.5"},
+        {2000, "2"},
+        {-250, "-0.25"},
+        {1005, "1.005"},
+        {1050, "1.05"},
+        {0, "0"},
+        {1000, "1"},
+        {-1, "-0.001"},
+        {999, "0.999"},
+        {-2000, "-2"},
+        {10, "0.01"},
+        {INT32_MAX, "2147483.647"},
+        {INT32_MIN, "-2147483.648"},
+        {100000, "100"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FixedToString(Raw(c.raw)), c.text) << c.raw;
@@ -213,10 +239,21 @@ TEST(FixedPointTest, FixedToStringDecimals) {
         int decimals;
         const char* text;
     } cases[] = {
-        {1234, 2, "1.23"},   {-1234, 2, "-1.23"}, {-500, 0, "-0"},     {1999, 1, "1.9"},
-        {1999, 0, "1"},      {1234, 3, "1.234"},  {1234, 7, "1.234"},  {1234, -2, "1"},
-        {5, 2, "0.00"},      {5, 3, "0.005"},     {-5, 1, "-0.0"},     {0, 2, "0.00"},
-        {INT32_MIN, 3, "-2147483.648"},           {1500, 1, "1.5"},    {999, 1, "0.9"},
+        {1234, 2, "1.23"},
+        {-1234, 2, "-1.23"},
+        {-500, 0, "-0"},
+        {1999, 1, "1.9"},
+        {1999, 0, "1"},
+        {1234, 3, "1.234"},
+        {1234, 7, "1.234"},
+        {1234, -2, "1"},
+        {5, 2, "0.00"},
+        {5, 3, "0.005"},
+        {-5, 1, "-0.0"},
+        {0, 2, "0.00"},
+        {INT32_MIN, 3, "-2147483.648"},
+        {1500, 1, "1.5"},
+        {999, 1, "0.9"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FixedToStringDecimals(Raw(c.raw), c.decimals), c.text) << c.raw << " " << c.decimals;

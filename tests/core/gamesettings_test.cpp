@@ -119,36 +119,37 @@ TEST_F(GameSettingsTest, FullFileRoundTrip) {
 
     settings.ReadFile(Path("settings.txt"));
     const std::string saved = Saved(settings);
-    EXPECT_EQ(saved,
-              "gui=\n{\nlanguage=l_swedish\nhas_set_language=yes\n}\n"
-              "graphics=\n{\nsize=\n{\n\tx=1280\n\ty=1024\n}\nrefreshRate=60\nfullScreen=no\n"
-              "adapter=\"Test Adapter 1\"\nmodes=\n{\n\t800\n\t600\n\t1024\n}\n}\n"
-              "sound_fx_volume=80.500000\n"
-              "music_volume=20.000000\n"
-              "scroll_speed=12.000000\n"
-              "camera_rotation_speed=33.000000\n"
-              "zoom_speed=0.500000\n"
-              "mouse_speed=70.000000\n"
-              "master_volume=-1.000000\n"
-              "ambient_volume=10.000000\n"
-              "mapRenderingOptions=\n{\n"
-              "draw_terrain=no\ndraw_water=yes\ndraw_borders=no\ndraw_trees=yes\ndraw_rivers=no\ndraw_postfx=yes\n"
-              "draw_sky=no\ndraw_bloom=yes\ndraw_tooltips=no\ndraw_hires_terrain=yes\ndraw_citysprawl=no\n"
-              "legacy_mode=yes\n}\n"
-              "lastplayer=\"Player One\"\n"
-              "lasthost=\"host.test.example\"\n"
-              "serveradress=\"lobby.test.example\"\n"
-              "autosave=\"NEVER\"\n"
-              "difficulty=\"HARD\"\n"
-              "outliner=\n{\nno yes no yes no yes no yes no yes no \n}\n"
-              "outliner_open=yes\n"
-              "arranged_marriages=yes\n"
-              "windowmovetime=0.500000\n"
-              "hints=no\n"
-              "disabled_hints=\n{\n1 0 1 }\n"
-              "camera_speed=75.000000\n"
-              "camera_tilt=20.000000\n"
-              "centered_zoom_in=no\n");
+    EXPECT_EQ(
+        saved,
+        "gui=\n{\nlanguage=l_swedish\nhas_set_language=yes\n}\n"
+        "graphics=\n{\nsize=\n{\n\tx=1280\n\ty=1024\n}\nrefreshRate=60\nfullScreen=no\n"
+        "adapter=\"Test Adapter 1\"\nmodes=\n{\n\t800\n\t600\n\t1024\n}\n}\n"
+        "sound_fx_volume=80.500000\n"
+        "music_volume=20.000000\n"
+        "scroll_speed=12.000000\n"
+        "camera_rotation_speed=33.000000\n"
+        "zoom_speed=0.500000\n"
+        "mouse_speed=70.000000\n"
+        "master_volume=-1.000000\n"
+        "ambient_volume=10.000000\n"
+        "mapRenderingOptions=\n{\n"
+        "draw_terrain=no\ndraw_water=yes\ndraw_borders=no\ndraw_trees=yes\ndraw_rivers=no\ndraw_postfx=yes\n"
+        "draw_sky=no\ndraw_bloom=yes\ndraw_tooltips=no\ndraw_hires_terrain=yes\ndraw_citysprawl=no\n"
+        "legacy_mode=yes\n}\n"
+        "lastplayer=\"Player One\"\n"
+        "lasthost=\"host.test.example\"\n"
+        "serveradress=\"lobby.test.example\"\n"
+        "autosave=\"NEVER\"\n"
+        "difficulty=\"HARD\"\n"
+        "outliner=\n{\nno yes no yes no yes no yes no yes no \n}\n"
+        "outliner_open=yes\n"
+        "arranged_marriages=yes\n"
+        "windowmovetime=0.500000\n"
+        "hints=no\n"
+        "disabled_hints=\n{\n1 0 1 }\n"
+        "camera_speed=75.000000\n"
+        "camera_tilt=20.000000\n"
+        "centered_zoom_in=no\n");
 
     // Read back, the saved file gives the same settings and the same text.
     CGameSettings again;
@@ -281,7 +282,8 @@ TEST_F(GameSettingsTest, HintManagerStateIsSaved) {
 TEST_F(GameSettingsTest, WithoutHintManagerTheStoredHintsAreSaved) {
     CGameSettings settings;
     Read(settings, "hints=no\ndisabled_hints={ 1 0 7 }\n");
-    EXPECT_NE(Saved(settings).find("hints=no\ndisabled_hints=\n{\n1 0 1 }\ncamera_speed="), std::string::npos);
+    EXPECT_NE(Saved(settings).find("hints=no\ndisabled_hints=\n{\n1 0 1 }\ncamera_speed="),
+              std::string::npos);
     settings.SetHintsEnabled(true);
     EXPECT_TRUE(settings.GetHintsFlag());
 }
@@ -302,8 +304,9 @@ TEST_F(GameSettingsTest, FlagsWrittenOnlyWhenSet) {
 TEST_F(GameSettingsTest, MapRenderingOptionsErrorsAreLoggedAndReadingGoesOn) {
     CGameSettings settings;
     settings.GetMapRenderingOptions().SetRenderFlags(0);
-    Read(settings, "mapRenderingOptions={ draw_sky=no draw_nothing=yes draw_bloom=maybe draw_trees=no }\n"
-                   "camera_speed=60\n");
+    Read(settings,
+         "mapRenderingOptions={ draw_sky=no draw_nothing=yes draw_bloom=maybe draw_trees=no }\n"
+         "camera_speed=60\n");
     const CMapRenderingOptions& options = settings.GetMapRenderingOptions();
     EXPECT_FALSE(options.IsOptionOn(CMapRenderingOptions::DRAW_SKY));
     EXPECT_TRUE(options.IsOptionOn(CMapRenderingOptions::DRAW_BLOOM));

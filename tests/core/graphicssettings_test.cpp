@@ -27,8 +27,8 @@ TEST(GraphicsSettingsTest, ResolutionAndFullScreenComeFromTheBlock) {
         {"size={ x=1280 y=800 } fullScreen=no", 1280, 800, false},
         {"fullScreen=yes size={ x=1600 y=900 }", 1600, 900, true},
         // Nothing set: the desktop in full screen.
-        {"refreshRate=60", desktopWidth < 1024 ? 1024 : desktopWidth, desktopHeight < 768 ? 768 : desktopHeight,
-         true},
+        {"refreshRate=60", desktopWidth < 1024 ? 1024 : desktopWidth,
+         desktopHeight < 768 ? 768 : desktopHeight, true},
         // Too small sizes are raised; a size no screen has is cut; the last statement counts.
         {"size={ x=640 y=480 }", 1024, 768, true},
         {"size={ x=99999999999 y=2000000 }", 16384, 16384, true},

@@ -113,8 +113,8 @@ TEST(GregorianDateTest, ParsesTexts) {
 }
 
 TEST(GregorianDateTest, RejectedTextsLeaveTheDateUnchanged) {
-    const char* const texts[] = {"1066.Sep.15", "1066.0.15", "1066.-1.15", "1066.-5.15", "1066.9",
-                                 "1066.9.15.3", "", "1066", "1066.september.15", "1066..15"};
+    const char* const texts[] = {"1066.Sep.15", "1066.0.15", "1066.-1.15", "1066.-5.15",        "1066.9",
+                                 "1066.9.15.3", "",          "1066",       "1066.september.15", "1066..15"};
     const int32_t start = Parsed("1200.6.7").GetRaw() + 5;
     for (const char* text : texts) {
         CDate date(start);
@@ -130,8 +130,8 @@ TEST(GregorianDateTest, ParseKeepsTheHour) {
 }
 
 TEST(GregorianDateTest, ExtremeFieldsNeverLeaveTheTablesOrOverflow) {
-    const char* const texts[] = {"1066.2147483647.1", "1066.-2147483648.1",   "2147483647.1.1",
-                                 "-2147483648.1.1",   "1066.1.-2147483648",   "1066.1.2147483647",
+    const char* const texts[] = {"1066.2147483647.1", "1066.-2147483648.1",        "2147483647.1.1",
+                                 "-2147483648.1.1",   "1066.1.-2147483648",        "1066.1.2147483647",
                                  "99999999999.12.31", "-2147483648.12.-2147483648"};
     for (const char* text : texts) {
         const CDate date = Parsed(text);
@@ -222,10 +222,8 @@ TEST(GregorianDateTest, FileAndCompactForms) {
         const char* compact;
     };
     const Case cases[] = {
-        {"1066.9.5", "1066_09_05", "10660905"},
-        {"1066.12.25", "1066_12_25", "10661225"},
-        {"1066.10.10", "1066_10_10", "10661010"},
-        {"769.1.1", "769_01_01", "7690101"},
+        {"1066.9.5", "1066_09_05", "10660905"},   {"1066.12.25", "1066_12_25", "10661225"},
+        {"1066.10.10", "1066_10_10", "10661010"}, {"769.1.1", "769_01_01", "7690101"},
         {"-1.1.1", "-1_01_01", "-10101"},
     };
     for (const Case& c : cases) {
@@ -235,7 +233,8 @@ TEST(GregorianDateTest, FileAndCompactForms) {
 }
 
 TEST(GregorianDateTest, MonthIndexFromNameMatchesWholeLowerCaseNames) {
-    const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+    const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                 "jul", "aug", "sep", "oct", "nov", "dec"};
     for (int32_t i = 0; i < 12; ++i) {
         EXPECT_EQ(MonthIndexFromName(names[i]), i);
     }
@@ -257,10 +256,20 @@ TEST(GregorianDateTest, MonthAndWeekdayKeys) {
         const char* shortName;
     };
     const Case cases[] = {
-        {0, "", ""},          {1, "Monday", "Mon"},  {2, "Tuesday", "Tue"},  {3, "Wednesday", "Wed"},
-        {4, "Thursday", "Thu"}, {5, "Friday", "Fri"}, {6, "Saturday", "Sat"}, {7, "Sunday", "Sun"},
-        {8, "Monday", "Mon"}, {-1, "", ""},          {-5, "", ""},           {-6, "Monday", "Mon"},
-        {-7, "", ""},         {-13, "Monday", "Mon"},
+        {0, "", ""},
+        {1, "Monday", "Mon"},
+        {2, "Tuesday", "Tue"},
+        {3, "Wednesday", "Wed"},
+        {4, "Thursday", "Thu"},
+        {5, "Friday", "Fri"},
+        {6, "Saturday", "Sat"},
+        {7, "Sunday", "Sun"},
+        {8, "Monday", "Mon"},
+        {-1, "", ""},
+        {-5, "", ""},
+        {-6, "Monday", "Mon"},
+        {-7, "", ""},
+        {-13, "Monday", "Mon"},
     };
     for (const Case& c : cases) {
         // An hour added before year 0 would move the truncated day count, so only later days get one.

@@ -13,7 +13,8 @@ namespace {
 template <typename T>
 std::vector<T> Values(const CList<T>& list) {
     std::vector<T> values;
-    for (const CListNode<T>* node = list.GetHead(); node; node = node->GetNext()) values.push_back(node->GetValue());
+    for (const CListNode<T>* node = list.GetHead(); node; node = node->GetNext())
+        values.push_back(node->GetValue());
     return values;
 }
 

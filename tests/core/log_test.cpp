@@ -64,7 +64,8 @@ TEST_F(LogTest, TextIsPassedUnchanged) {
 }
 
 TEST_F(LogTest, CStringIgnoresWidthButValuesDoNot) {
-    Log("a", 1, 0) << std::setw(6) << "ab" << "|" << std::setw(4) << 7 << "|" << std::hex << 255;
+    Log("a", 1, 0) << std::setw(6) << "ab"
+                   << "|" << std::setw(4) << 7 << "|" << std::hex << 255;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "ab|   7|ff");
 }
@@ -96,9 +97,9 @@ TEST(LogCategoryTest, EveryCategoryIsRegistered) {
     const struct {
         uint32_t id;
         const char* name;
-    } expected[] = {{0, "Kernel Debug"},        {3, "Kernel Release"},  {5, "Random"},
-                    {0x105, "Clock Coarse"},    {0x301, "Messaging debug"}, {0x1000, "Brennagard Error"},
-                    {0xF00D, "Text warnings"},  {0x10000, "Setup"},     {0x10003, "Error"},
+    } expected[] = {{0, "Kernel Debug"},       {3, "Kernel Release"},      {5, "Random"},
+                    {0x105, "Clock Coarse"},   {0x301, "Messaging debug"}, {0x1000, "Brennagard Error"},
+                    {0xF00D, "Text warnings"}, {0x10000, "Setup"},         {0x10003, "Error"},
                     {0x10006, "Graphics"}};
     for (const auto& e : expected) {
         const CLogCategory* category = GetLogCategoryTable().Find(e.id);

@@ -15,7 +15,8 @@ namespace {
 // A definition that records its deletion in a shared list.
 class CDefinition : public CPersistent {
 public:
-    CDefinition(const std::string& name, std::vector<std::string>* deleted) : m_name(name), m_deleted(deleted) {}
+    CDefinition(const std::string& name, std::vector<std::string>* deleted)
+        : m_name(name), m_deleted(deleted) {}
     ~CDefinition() override {
         if (m_deleted) m_deleted->push_back(m_name);
     }

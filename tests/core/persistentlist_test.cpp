@@ -114,7 +114,8 @@ TEST_F(PersistentListTest, OnlySetFlagsAreWrittenInNameOrder) {
               WriteText([&](CWriter& writer) { flags.WriteFields(writer); }));
 
     CPersistentList many;
-    for (const char* name : {"delta", "Alpha", "charlie", "bravo", "alphA2", "Echo"}) many.FindOrCreateMarked(name);
+    for (const char* name : {"delta", "Alpha", "charlie", "bravo", "alphA2", "Echo"})
+        many.FindOrCreateMarked(name);
     many.FindOrCreate("charlie");
     std::vector<std::string> keys;
     auto parser = TextParser(WriteText([&](CWriter& writer) { many.WriteFields(writer); }));

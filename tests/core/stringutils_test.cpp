@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -16,9 +16,7 @@ namespace {
 
 using Pieces = std::vector<std::string>;
 
-CFixedPoint Raw(int32_t raw) {
-    return CFixedPoint::FromRaw(raw);
-}
+CFixedPoint Raw(int32_t raw) { return CFixedPoint::FromRaw(raw); }
 
 }  // namespace
 
@@ -72,8 +70,15 @@ TEST(StringUtilsTest, ParsingNumbers) {
         const char* text;
         int value;
     } ints[] = {
-        {"42", 42},   {"  -17xyz", -17}, {"+8", 8},     {"abc", 0},          {"", 0},
-        {"\t\n 5", 5}, {"- 5", 0},        {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+        {"42", 42},
+        {"  -17xyz", -17},
+        {"+8", 8},
+        {"abc", 0},
+        {"", 0},
+        {"\t\n 5", 5},
+        {"- 5", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
         {"12.9", 12},
     };
     for (const auto& c : ints) {
@@ -83,9 +88,19 @@ TEST(StringUtilsTest, ParsingNumbers) {
         const char* text;
         double value;
     } doubles[] = {
-        {"1.5", 1.5},  {"  -0.25", -0.25}, {"+3e2x", 300.0}, {".5", 0.5},  {"5.", 5.0},  {"abc", 0.0},
-        {"", 0.0},     {"1,5", 1.0},       {"--1", 0.0},     {"-.", 0.0},  {"1e-400", 0.0},
-        {"0.1", 0.1},  {"7.25 and more", 7.25},
+        {"1.5", 1.5},
+        {"  -0.25", -0.25},
+        {"+3e2x", 300.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"abc", 0.0},
+        {"", 0.0},
+        {"1,5", 1.0},
+        {"--1", 0.0},
+        {"-.", 0.0},
+        {"1e-400", 0.0},
+        {"0.1", 0.1},
+        {"7.25 and more", 7.25},
     };
     for (const auto& c : doubles) {
         EXPECT_EQ(ParseDouble(c.text), c.value) << c.text;
@@ -96,8 +111,14 @@ TEST(StringUtilsTest, ParsingNumbers) {
     EXPECT_TRUE(std::isinf(StringToFloat("1e39")));
     EXPECT_TRUE(std::isnan(ParseDouble("nan")));
     // The text ends at its first NUL, as for the C library.
-    EXPECT_EQ(ParseDouble(std::string("1\0" "5", 3)), 1.0);
-    EXPECT_EQ(StringToInt(std::string("1\0" "5", 3)), 1);
+    EXPECT_EQ(ParseDouble(std::string("1\0"
+                                      "5",
+                                      3)),
+              1.0);
+    EXPECT_EQ(StringToInt(std::string("1\0"
+                                      "5",
+                                      3)),
+              1);
 }
 
 TEST(StringUtilsTest, ParsingIgnoresTheLocaleDecimalComma) {
@@ -154,8 +175,8 @@ TEST(StringUtilsTest, FormatThreeDigits) {
     const struct {
         int32_t n;
         const char* text;
-    } cases[] = {{7, "007"}, {1234, "234"}, {-5, "-05"}, {0, "000"}, {999, "999"}, {1000, "000"},
-                 {-1234, "-234"}, {INT_MIN, "-648"}};
+    } cases[] = {{7, "007"},   {1234, "234"}, {-5, "-05"},     {0, "000"},
+                 {999, "999"}, {1000, "000"}, {-1234, "-234"}, {INT_MIN, "-648"}};
     for (const auto& c : cases) {
         char buffer[8] = "xxxxxxx";
         EXPECT_STREQ(FormatThreeDigits(c.n, buffer, sizeof(buffer)), c.text) << c.n;
@@ -213,12 +234,8 @@ TEST(StringUtilsTest, SplitString) {
         char separator;
         Pieces pieces;
     } cases[] = {
-        {"a..b", '.', {"a", "", "b"}},
-        {"", '.', {""}},
-        {"abc", '.', {"abc"}},
-        {"a;b;", ';', {"a", "b", ""}},
-        {";;", ';', {"", "", ""}},
-        {std::string("x\0y;z", 5), ';', {"x", "z"}},
+        {"a..b", '.', {"a", "", "b"}}, {"", '.', {""}},           {"abc", '.', {"abc"}},
+        {"a;b;", ';', {"a", "b", ""}}, {";;", ';', {"", "", ""}}, {std::string("x\0y;z", 5), ';', {"x", "z"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitString(c.text, c.separator), c.pieces) << c.text;
@@ -264,7 +281,9 @@ TEST(StringUtilsTest, WideText) {
     EXPECT_EQ(WideToString(unterminated, 2), "xy");
     EXPECT_EQ(WideToString(nullptr, 4), "");
     // In the C locale a character beyond ASCII cannot be converted: the text ends before it.
-    const std::string converted = WideToString(std::wstring(L"ab\x4E2D" L"cd"));
+    const std::string converted =
+        WideToString(std::wstring(L"ab\x4E2D"
+                                  L"cd"));
     EXPECT_EQ(converted.substr(0, 2), "ab");
     EXPECT_LE(converted.size(), 5u);
 
@@ -282,10 +301,20 @@ TEST(StringUtilsTest, ColouredNumbers) {
         const char* signedText;
         const char* plainText;
     } cases[] = {
-        {0, 1, true, "\xA7Y+0.0\xA7!", "\xA7Y" "0.0\xA7!"},
-        {0, 0, false, "\xA7Y+0\xA7!", "\xA7Y" "0\xA7!"},
-        {1500, 1, true, "\xA7G+1.5\xA7!", "\xA7G" "1.5\xA7!"},
-        {1500, 1, false, "\xA7R" "1.5\xA7!", "\xA7R" "1.5\xA7!"},
+        {0, 1, true, "\xA7Y+0.0\xA7!",
+         "\xA7Y"
+         "0.0\xA7!"},
+        {0, 0, false, "\xA7Y+0\xA7!",
+         "\xA7Y"
+         "0\xA7!"},
+        {1500, 1, true, "\xA7G+1.5\xA7!",
+         "\xA7G"
+         "1.5\xA7!"},
+        {1500, 1, false,
+         "\xA7R"
+         "1.5\xA7!",
+         "\xA7R"
+         "1.5\xA7!"},
         {-1234, 2, true, "\xA7R-1.23\xA7!", "\xA7R-1.23\xA7!"},
         {-1234, 2, false, "\xA7G-1.23\xA7!", "\xA7G-1.23\xA7!"},
         {-500, 0, true, "\xA7R-0\xA7!", "\xA7R-0\xA7!"},
@@ -294,10 +323,18 @@ TEST(StringUtilsTest, ColouredNumbers) {
         EXPECT_EQ(FormatColouredSignedFixed(Raw(c.raw), c.decimals, c.goodIfPositive), c.signedText) << c.raw;
         EXPECT_EQ(FormatColouredFixed(Raw(c.raw), c.decimals, c.goodIfPositive), c.plainText) << c.raw;
     }
-    EXPECT_EQ(FormatColouredInt(0, true), "\xA7Y" "0\xA7!");
-    EXPECT_EQ(FormatColouredInt(0, false), "\xA7Y" "0\xA7!");
-    EXPECT_EQ(FormatColouredInt(12, true), "\xA7G" "12\xA7!");
-    EXPECT_EQ(FormatColouredInt(12, false), "\xA7R" "12\xA7!");
+    EXPECT_EQ(FormatColouredInt(0, true),
+              "\xA7Y"
+              "0\xA7!");
+    EXPECT_EQ(FormatColouredInt(0, false),
+              "\xA7Y"
+              "0\xA7!");
+    EXPECT_EQ(FormatColouredInt(12, true),
+              "\xA7G"
+              "12\xA7!");
+    EXPECT_EQ(FormatColouredInt(12, false),
+              "\xA7R"
+              "12\xA7!");
     EXPECT_EQ(FormatColouredInt(-3, true), "\xA7R-3\xA7!");
     EXPECT_EQ(FormatColouredInt(-3, false), "\xA7G-3\xA7!");
     EXPECT_EQ(FormatConditionMark(true, "\xA7!"), "(\xA7G*\xA7!) ");
@@ -310,9 +347,10 @@ TEST(StringUtilsTest, AbbreviatedNumbers) {
         int decimals;
         const char* text;
     } unsignedCases[] = {
-        {999, 2, "999"},           {0, 3, "0"},           {1234, 2, "1.23K"},       {1234, 0, "1K"},
-        {1045678, 2, "1.04M"},     {1000000, 3, "1.000M"}, {4294967295u, 2, "4.29G"}, {1999, 1, "1.9K"},
-        {1234, 4, "1.234K"},       {1234567, 9, "1.2345M"}, {1000, -1, "1K"},         {1001000, 4, "1.0010M"},
+        {999, 2, "999"},           {0, 3, "0"},           {1234, 2, "1.23K"},
+        {1234, 0, "1K"},           {1045678, 2, "1.04M"}, {1000000, 3, "1.000M"},
+        {4294967295u, 2, "4.29G"}, {1999, 1, "1.9K"},     {1234, 4, "1.234K"},
+        {1234567, 9, "1.2345M"},   {1000, -1, "1K"},      {1001000, 4, "1.0010M"},
     };
     for (const auto& c : unsignedCases) {
         EXPECT_EQ(FormatAbbreviatedUInt(c.n, c.decimals), c.text) << c.n << " " << c.decimals;
@@ -331,9 +369,8 @@ TEST(StringUtilsTest, AbbreviatedNumbers) {
         int32_t n;
         const char* text;
     } shortCases[] = {
-        {99999, "99999"},    {100000, "100K"},   {-100000, "-100K"},       {123456, "123K"},
-        {-2500000, "-2500K"}, {100000000, "100M"}, {0, "0"},               {-99999, "-99999"},
-        {INT_MIN, "-2147M"}, {INT_MAX, "2147M"},
+        {99999, "99999"},    {100000, "100K"}, {-100000, "-100K"}, {123456, "123K"},    {-2500000, "-2500K"},
+        {100000000, "100M"}, {0, "0"},         {-99999, "-99999"}, {INT_MIN, "-2147M"}, {INT_MAX, "2147M"},
     };
     for (const auto& c : shortCases) {
         EXPECT_EQ(FormatShortInt(c.n), c.text) << c.n;

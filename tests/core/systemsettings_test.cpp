@@ -88,11 +88,24 @@ TEST_F(SystemSettingsTest, LanguageValues) {
         int language;
     };
     const SCase cases[] = {
-        {"l_english", 1},   {"l_french", 2},   {"l_german", 3},   {"l_polish", 4},    {"l_spanish", 5},
-        {"l_italian", 6},   {"l_swedish", 7},  {"l_czech", 8},    {"l_hungarian", 9}, {"l_dutch", 10},
-        {"l_portugese", 11}, {"l_russian", 12}, {"l_finnish", 13}, {"L_SWEDISH", 7},
+        {"l_english", 1},
+        {"l_french", 2},
+        {"l_german", 3},
+        {"l_polish", 4},
+        {"l_spanish", 5},
+        {"l_italian", 6},
+        {"l_swedish", 7},
+        {"l_czech", 8},
+        {"l_hungarian", 9},
+        {"l_dutch", 10},
+        {"l_portugese", 11},
+        {"l_russian", 12},
+        {"l_finnish", 13},
+        {"L_SWEDISH", 7},
         // A word outside the table, a keyword in quotes (a string token) and a number leave index 1.
-        {"l_klingon", 1},   {"\"l_swedish\"", 1}, {"7", 1},
+        {"l_klingon", 1},
+        {"\"l_swedish\"", 1},
+        {"7", 1},
     };
     for (const SCase& c : cases) {
         WriteFile("settings.txt", std::string("gui={ language=") + c.value + " }\n");
@@ -137,8 +150,9 @@ TEST_F(SystemSettingsTest, LanguageOutsideTheTableWritesNoLanguageLine) {
 }
 
 TEST_F(SystemSettingsTest, UnknownKeysAreIgnoredSilently) {
-    WriteFile("settings.txt",
-              "colour=blue\nplugins={ a=1 b={ c=2 } }\ngui={ theme=dark language=l_german }\nmusic_volume=30\n");
+    WriteFile(
+        "settings.txt",
+        "colour=blue\nplugins={ a=1 b={ c=2 } }\ngui={ theme=dark language=l_german }\nmusic_volume=30\n");
     CSystemSettings settings;
     settings.ReadFile(Path("settings.txt"));
     EXPECT_EQ(settings.GetGuiSettings().GetLanguage(), 3);
@@ -147,7 +161,8 @@ TEST_F(SystemSettingsTest, UnknownKeysAreIgnoredSilently) {
 }
 
 TEST_F(SystemSettingsTest, FaultyValuesAreLoggedAndTheOthersKept) {
-    WriteFile("settings.txt", "music_volume=loud\nscroll_speed=12\nmaster_volume={ 1 2 }\nambient_volume=10\n");
+    WriteFile("settings.txt",
+              "music_volume=loud\nscroll_speed=12\nmaster_volume={ 1 2 }\nambient_volume=10\n");
     CSystemSettings settings;
     settings.ReadFile(Path("settings.txt"));
     EXPECT_EQ(settings.GetMusicVolume(), 100.0f);
@@ -165,7 +180,8 @@ TEST_F(SystemSettingsTest, GraphicsBlockIsKeptAndWrittenBack) {
               "\tadapter=\"Test Adapter 1\"\n\tname=\"plain\"\n\tmodes={ 800 600 }\n}\n");
     CSystemSettings settings;
     settings.ReadFile(Path("settings.txt"));
-    const std::vector<CGraphicsSettings::SStatement>& statements = settings.GetGraphicsSettings().GetStatements();
+    const std::vector<CGraphicsSettings::SStatement>& statements =
+        settings.GetGraphicsSettings().GetStatements();
     ASSERT_EQ(statements.size(), 6u);
     EXPECT_EQ(statements[0].m_block.size(), 2u);
     EXPECT_EQ(statements[3].m_value.m_text, "Test Adapter 1");
@@ -214,7 +230,8 @@ TEST_F(SystemSettingsTest, FailedWriteLeavesTheOldFile) {
     EXPECT_FALSE(settings.Save());
     EXPECT_EQ(ReadFile("settings.txt"), "music_volume=30\n");
     ASSERT_EQ(m_lines.size(), 1u);
-    EXPECT_EQ(m_lines[0].rfind("4096 systemsettings: Could not save settings to \"" + Path("settings.txt") + "\": ", 0),
+    EXPECT_EQ(m_lines[0].rfind(
+                  "4096 systemsettings: Could not save settings to \"" + Path("settings.txt") + "\": ", 0),
               0u)
         << m_lines[0];
     EXPECT_EQ(settings.GetMusicVolume(), 40.0f);

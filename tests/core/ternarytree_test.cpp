@@ -142,10 +142,7 @@ TEST(TernaryTreeTest, BuildInsertsMedianFirst) {
         int count;
         std::vector<int> order;
     } cases[] = {
-        {7, {3, 1, 5, 0, 2, 4, 6}},
-        {1, {0}},
-        {2, {1, 0}},
-        {3, {1, 0, 2}},
+        {7, {3, 1, 5, 0, 2, 4, 6}},           {1, {0}}, {2, {1, 0}}, {3, {1, 0, 2}},
         {10, {5, 2, 8, 1, 3, 7, 9, 0, 4, 6}},
     };
     for (const auto& c : cases) {
@@ -265,6 +262,7 @@ TEST(TernaryTreeTest, LongKeysAndDeepLevels) {
         tree.Insert(std::string(1, static_cast<char>(255 - i)) + "k", &values[static_cast<size_t>(i)]);
     }
     for (int i = 0; i < 120; ++i) {
-        EXPECT_EQ(tree.Find(std::string(1, static_cast<char>(255 - i)) + "K"), &values[static_cast<size_t>(i)]);
+        EXPECT_EQ(tree.Find(std::string(1, static_cast<char>(255 - i)) + "K"),
+                  &values[static_cast<size_t>(i)]);
     }
 }

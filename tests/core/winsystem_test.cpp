@@ -35,8 +35,8 @@ class WinSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / (std::string("winsystem_") + info->name() + "_" +
-                                             std::to_string(std::random_device()()));
+        m_dir = fs::temp_directory_path() /
+                (std::string("winsystem_") + info->name() + "_" + std::to_string(std::random_device()()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -53,7 +53,8 @@ protected:
         return text.str();
     }
     void SetTime(const std::string& name, int secondsFromNow) const {
-        fs::last_write_time(Path(name), fs::file_time_type::clock::now() + std::chrono::seconds(secondsFromNow));
+        fs::last_write_time(Path(name),
+                            fs::file_time_type::clock::now() + std::chrono::seconds(secondsFromNow));
     }
     // The names of the directory in the order the file system gives them.
     std::vector<std::string> FoundOrder() const {
@@ -124,7 +125,8 @@ TEST_F(WinSystemTest, ListDirectoriesSortsByNameIgnoringCase) {
 TEST_F(WinSystemTest, ListFilesKeepsOnlyExactExtensions) {
     for (const char* name : {"a.mrda", "a.MRDA", "mrda", "x.mrda.bak", "b.mrda"}) Write(name, "x");
     fs::create_directory(Path("dir.mrda"));
-    EXPECT_EQ(Names(m_system.ListFiles(m_dir.string(), ".mrda", false)), (std::vector<std::string>{"a.mrda", "b.mrda"}));
+    EXPECT_EQ(Names(m_system.ListFiles(m_dir.string(), ".mrda", false)),
+              (std::vector<std::string>{"a.mrda", "b.mrda"}));
     // Every file, no directory; a.mrda and a.MRDA are equal ignoring case.
     std::vector<std::string> all = Names(m_system.ListFiles(m_dir.string(), "", false));
     ASSERT_EQ(all.size(), 5u);
@@ -245,7 +247,8 @@ TEST_F(WinSystemTest, LaunchedProcessRunsUntilItEndsOrIsTerminated) {
 
     std::string marker = Path("ran");
     std::unique_ptr<CProcess> quick(m_system.LaunchProcess("echo done > '" + marker + "'"));
-    for (int i = 0; i < 5000 && quick->IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && quick->IsRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(quick->IsRunning());
     EXPECT_EQ(Read("ran"), "done\n");
 }

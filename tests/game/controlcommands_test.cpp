@@ -40,7 +40,9 @@ public:
     void OnPauseCommand(bool value, const std::string& name) override {
         m_calls.push_back(std::string("pause ") + (value ? "yes " : "no ") + name);
     }
-    void SetAutosaveRequest(bool start) override { m_calls.push_back(start ? "autosave yes" : "autosave no"); }
+    void SetAutosaveRequest(bool start) override {
+        m_calls.push_back(start ? "autosave yes" : "autosave no");
+    }
     void TogglePause() override { m_calls.push_back("togglepause"); }
     void OnSpeedButton() override { m_calls.push_back("speedbutton"); }
     void InvalidateMap(int32_t flags) override { m_calls.push_back("invalidate " + std::to_string(flags)); }
@@ -60,7 +62,9 @@ public:
         m_calls.push_back(std::string("reset ") + (clear ? "yes " : "no ") + date.ToString());
     }
     void OnPlayerAdded(const CPlayerInfo& player) override { m_calls.push_back("added " + player.GetName()); }
-    void OnPlayerRemoved(const CPlayerInfo& player) override { m_calls.push_back("removed " + player.GetName()); }
+    void OnPlayerRemoved(const CPlayerInfo& player) override {
+        m_calls.push_back("removed " + player.GetName());
+    }
     void OnControllerChanged(const CPlayerInfo& player) override {
         m_calls.push_back("controller " + player.GetName() + " " +
                           std::to_string(player.GetCharacterId().GetId().GetId()));
@@ -98,8 +102,8 @@ std::string StreamText(const CCommand& command) {
 
 // The command written in the given form and read back through the factory (null when none was read).
 std::unique_ptr<CCommand> ReadBack(const CCommand& command, bool binary) {
-    const CByteBuffer bytes =
-        WriteToMemory(binary, [&command](CWriter& writer) { writer.WriteObject(command.GetType(), command); });
+    const CByteBuffer bytes = WriteToMemory(
+        binary, [&command](CWriter& writer) { writer.WriteObject(command.GetType(), command); });
     std::unique_ptr<CParser> parser = ParserOver(bytes, binary, "ReadingSession");
     std::vector<CCommand*> commands;
     CCommandFactory factory;
@@ -136,7 +140,9 @@ protected:
         command.SetMachineId(machineId);
     }
 
-    int32_t Controller(const CCharacter* character) const { return m_state->GetController(character->GetId().GetId()); }
+    int32_t Controller(const CCharacter* character) const {
+        return m_state->GetController(character->GetId().GetId());
+    }
 
     CRecordingIdler m_idler;
     CCharacter* m_taro = nullptr;
@@ -153,13 +159,18 @@ std::vector<std::function<CCommand*()>> SampleCommands() {
     bookmark.m_endDate = CDate("1640.1.1");
     bookmark.m_characters.emplace_back(GetCharacterById(2u));
     return {
-        [] { return new CSetControllerCommand(CObjectRef(GetCharacterById(1u)), CObjectRef(GetCharacterById(2u)), 3); },
+        [] {
+            return new CSetControllerCommand(CObjectRef(GetCharacterById(1u)),
+                                             CObjectRef(GetCharacterById(2u)), 3);
+        },
         [] { return new CClearAllControllersCommand(); },
         [] { return new CStartGameCommand(); },
         [] { return new CQuitCommand(); },
         [bookmark] { return new CSelectBookmarkCommand(bookmark); },
         [] { return new CClearBookmarkCommand(); },
-        [] { return new CLoadGameCommand(CByteBuffer(std::vector<uint8_t>{'d', 'a', 't', 'e', 0, 0xFF, '"'})); },
+        [] {
+            return new CLoadGameCommand(CByteBuffer(std::vector<uint8_t>{'d', 'a', 't', 'e', 0, 0xFF, '"'}));
+        },
         [] { return new CLoadGameStartCommand(); },
         [] { return new CResetGameCommand(true); },
         [] { return new CSetDifficultyCommand(4); },
@@ -170,7 +181,9 @@ std::vector<std::function<CCommand*()>> SampleCommands() {
         [] { return new CSetRandomCommand(-123456, 789); },
         [] { return new CPauseGameCommand("Hiro", true, true); },
         [] { return new CDoAutosaveCommand(true); },
-        [] { return new CDailyTickCommand({7, -8, 2147483647, -2147483647 - 1}); },
+        [] {
+            return new CDailyTickCommand({7, -8, 2147483647, -2147483647 - 1});
+        },
         [] { return new CIncreaseGameSpeedCommand(); },
         [] { return new CDecreaseGameSpeedCommand(); },
         [] { return new CClientPingCommand(CDate("1601.2.3"), 9); },
@@ -207,18 +220,22 @@ TEST_F(ControlCommandsTest, EveryTypeRoundTripsInTextAndBinaryWithItsOwnKeys) {
 
 TEST_F(ControlCommandsTest, KeysAreWrittenInTheirOrder) {
     // Own keys after the base keys; claim writes its own key first.
-    const std::string controller = StreamText(CSetControllerCommand(CObjectRef(m_taro), CObjectRef(m_jiro), 2));
+    const std::string controller =
+        StreamText(CSetControllerCommand(CObjectRef(m_taro), CObjectRef(m_jiro), 2));
     EXPECT_LT(controller.find("identity"), controller.find("machineid"));
     EXPECT_LT(controller.find("machineid"), controller.find("character"));
     EXPECT_LT(controller.find("character"), controller.find("other"));
     const std::string claim = StreamText(CClaimCommand(CObjectRef(m_taro)));
     EXPECT_LT(claim.find("character"), claim.find("tickstamp"));
     // other is written only when it names a character; the date of a ping is its hour count.
-    EXPECT_EQ(StreamText(CSetControllerCommand(CObjectRef(m_taro), CObjectRef(), 2)).find("other"), std::string::npos);
-    EXPECT_NE(StreamText(CClientPingCommand(CDate("1601.2.3"), 9)).find(std::to_string(CDate("1601.2.3").GetRaw())),
+    EXPECT_EQ(StreamText(CSetControllerCommand(CObjectRef(m_taro), CObjectRef(), 2)).find("other"),
               std::string::npos);
-    EXPECT_NE(StreamText(CSetHistoricalDateCommand(CDate("1582.6.21"), CDate("1650.12.31"))).find("\"1582.6.21\""),
-              std::string::npos);
+    EXPECT_NE(
+        StreamText(CClientPingCommand(CDate("1601.2.3"), 9)).find(std::to_string(CDate("1601.2.3").GetRaw())),
+        std::string::npos);
+    EXPECT_NE(
+        StreamText(CSetHistoricalDateCommand(CDate("1582.6.21"), CDate("1650.12.31"))).find("\"1582.6.21\""),
+        std::string::npos);
 }
 
 TEST_F(ControlCommandsTest, ADailyTickWithoutValuesWritesNoValueKeyAndReadsBackEmpty) {
@@ -277,13 +294,27 @@ TEST_F(ControlCommandsTest, ClonesCopyEveryFieldAndOnlyTheChatCommandKeepsTheNam
 
 TEST_F(ControlCommandsTest, PrototypesAreRecordedByTheTable) {
     const std::vector<std::pair<int32_t, bool>> recorded = {
-        {TOKEN_SET_CONTROLLER, true},  {TOKEN_CLEAR_ALL_CONTROLLERS, true}, {TOKEN_STARTGAME, true},
-        {TOKEN_QUIT, true},            {TOKEN_SELECTBOOKMARK, true},        {TOKEN_CLEARBOOKMARK, true},
-        {TOKEN_LOADGAME, true},        {TOKEN_LOADGAMESTART, true},         {TOKEN_RESETGAME, true},
-        {TOKEN_SETDIFFICULTY, true},   {TOKEN_CLAIM, true},                 {TOKEN_SETHISTORICALDATE, true},
-        {TOKEN_ADDPLAYER, true},       {TOKEN_PLAYERCONNECTED, true},       {TOKEN_SETRANDOM, true},
-        {TOKEN_PAUSEGAME, true},       {TOKEN_DOAUTOSAVE, false},           {TOKEN_DAILY_TICK, false},
-        {TOKEN_INCREASE_GAME_SPEED, false}, {TOKEN_DECREASE_GAME_SPEED, false}, {TOKEN_CLIENT_PING, false},
+        {TOKEN_SET_CONTROLLER, true},
+        {TOKEN_CLEAR_ALL_CONTROLLERS, true},
+        {TOKEN_STARTGAME, true},
+        {TOKEN_QUIT, true},
+        {TOKEN_SELECTBOOKMARK, true},
+        {TOKEN_CLEARBOOKMARK, true},
+        {TOKEN_LOADGAME, true},
+        {TOKEN_LOADGAMESTART, true},
+        {TOKEN_RESETGAME, true},
+        {TOKEN_SETDIFFICULTY, true},
+        {TOKEN_CLAIM, true},
+        {TOKEN_SETHISTORICALDATE, true},
+        {TOKEN_ADDPLAYER, true},
+        {TOKEN_PLAYERCONNECTED, true},
+        {TOKEN_SETRANDOM, true},
+        {TOKEN_PAUSEGAME, true},
+        {TOKEN_DOAUTOSAVE, false},
+        {TOKEN_DAILY_TICK, false},
+        {TOKEN_INCREASE_GAME_SPEED, false},
+        {TOKEN_DECREASE_GAME_SPEED, false},
+        {TOKEN_CLIENT_PING, false},
         {TOKEN_WRITETOCHATBUFFER, true},
     };
     for (const auto& entry : recorded) {
@@ -306,20 +337,26 @@ TEST_F(ControlCommandsTest, ValidityRules) {
         bool valid;
     };
     const std::vector<SCase> cases = {
-        {"controller of a character", [this] { return new CSetControllerCommand(CObjectRef(m_taro), CObjectRef(), 1); }, true},
+        {"controller of a character",
+         [this] { return new CSetControllerCommand(CObjectRef(m_taro), CObjectRef(), 1); }, true},
         {"controller of no character", [] { return new CSetControllerCommand(); }, false},
-        {"controller of an unknown id", [] { return new CSetControllerCommand(CObjectRef(), CObjectRef(), 1); }, false},
-        {"controller of a rebel", [this] { return new CSetControllerCommand(CObjectRef(m_saburo), CObjectRef(), 1); }, false},
+        {"controller of an unknown id",
+         [] { return new CSetControllerCommand(CObjectRef(), CObjectRef(), 1); }, false},
+        {"controller of a rebel",
+         [this] { return new CSetControllerCommand(CObjectRef(m_saburo), CObjectRef(), 1); }, false},
         {"claim at the share", [this] { return new CClaimCommand(CObjectRef(m_taro)); }, true},
         {"claim of nobody", [] { return new CClaimCommand(); }, false},
         {"player added", [] { return new CAddPlayerCommand("Hiro", 2, true); }, true},
         {"player without a name", [] { return new CAddPlayerCommand("", 2, true); }, false},
         {"player added without a machine", [] { return new CAddPlayerCommand("Hiro", -1, true); }, false},
         {"player removed without a machine", [] { return new CAddPlayerCommand("Hiro", -1, false); }, true},
-        {"lobby that exists", [] { return new CPlayerConnectedCommand("Aki", 2, true, CObjectRef(FindById(LOBBY_ID))); }, true},
+        {"lobby that exists",
+         [] { return new CPlayerConnectedCommand("Aki", 2, true, CObjectRef(FindById(LOBBY_ID))); }, true},
         {"no lobby", [] { return new CPlayerConnectedCommand(); }, false},
-        {"chat buffer that exists", [] { return new CWriteToChatBufferCommand(CObjectRef(FindById(CHAT_ID)), "hi", "me"); }, true},
-        {"chat buffer that is a lobby", [] { return new CWriteToChatBufferCommand(CObjectRef(FindById(LOBBY_ID)), "hi", "me"); }, false},
+        {"chat buffer that exists",
+         [] { return new CWriteToChatBufferCommand(CObjectRef(FindById(CHAT_ID)), "hi", "me"); }, true},
+        {"chat buffer that is a lobby",
+         [] { return new CWriteToChatBufferCommand(CObjectRef(FindById(LOBBY_ID)), "hi", "me"); }, false},
         {"no chat buffer", [] { return new CWriteToChatBufferCommand(); }, false},
         {"save data", [] { return new CLoadGameCommand(CByteBuffer()); }, true},
         {"no save data", [] { return new CLoadGameCommand(); }, false},
@@ -446,8 +483,8 @@ TEST_F(ControlCommandsTest, TheInterfaceStateAndTheSetupScreenGetTheirCalls) {
     CQuitCommand().Execute();
     CResetGameCommand(true).Execute();
     EXPECT_EQ(m_idler.m_calls,
-              (std::vector<std::string>{"start", "bookmark BM_ONE", "clearbookmark", "loadgame", "loadgamestart",
-                                        "autosave yes", "autosave no"}));
+              (std::vector<std::string>{"start", "bookmark BM_ONE", "clearbookmark", "loadgame",
+                                        "loadgamestart", "autosave yes", "autosave no"}));
     ASSERT_TRUE(m_idler.m_loaded);
     EXPECT_EQ(m_idler.m_loaded->GetSize(), 2u);
     EXPECT_EQ(setup.m_calls, (std::vector<std::string>{"reset yes " + CDate().ToString()}));
@@ -563,19 +600,25 @@ TEST_F(ControlCommandsTest, TheHostRefusesWhatAMachineMayNotSend) {
         bool allowed;
     };
     const std::vector<SCase> cases = {
-        {"own controller", [this] { return new CSetControllerCommand(CObjectRef(m_saburo), CObjectRef(m_jiro), 2); }, true},
-        {"controller for another machine", [this] { return new CSetControllerCommand(CObjectRef(m_saburo), CObjectRef(), 3); }, false},
-        {"controller of the host's character", [this] { return new CSetControllerCommand(CObjectRef(m_taro), CObjectRef(), 2); }, false},
+        {"own controller",
+         [this] { return new CSetControllerCommand(CObjectRef(m_saburo), CObjectRef(m_jiro), 2); }, true},
+        {"controller for another machine",
+         [this] { return new CSetControllerCommand(CObjectRef(m_saburo), CObjectRef(), 3); }, false},
+        {"controller of the host's character",
+         [this] { return new CSetControllerCommand(CObjectRef(m_taro), CObjectRef(), 2); }, false},
         {"own player", [] { return new CAddPlayerCommand("Aki2", 2, true); }, true},
         {"another machine's player", [] { return new CAddPlayerCommand("Ken", 3, false); }, false},
-        {"own arrival", [] { return new CPlayerConnectedCommand("Aki", 2, true, CObjectRef(FindById(LOBBY_ID))); }, true},
-        {"another's arrival", [] { return new CPlayerConnectedCommand("Ken", 3, false, CObjectRef(FindById(LOBBY_ID))); }, false},
+        {"own arrival",
+         [] { return new CPlayerConnectedCommand("Aki", 2, true, CObjectRef(FindById(LOBBY_ID))); }, true},
+        {"another's arrival",
+         [] { return new CPlayerConnectedCommand("Ken", 3, false, CObjectRef(FindById(LOBBY_ID))); }, false},
         {"own ping", [] { return new CClientPingCommand(CDate(), 2); }, true},
         {"another's ping", [] { return new CClientPingCommand(CDate(), 3); }, false},
         {"own claim", [this] { return new CClaimCommand(CObjectRef(m_jiro)); }, true},
         {"claim for another", [this] { return new CClaimCommand(CObjectRef(m_taro)); }, false},
         {"pause", [] { return new CPauseGameCommand("Aki", true, false); }, true},
-        {"chat", [] { return new CWriteToChatBufferCommand(CObjectRef(FindById(CHAT_ID)), "hi", "Aki"); }, true},
+        {"chat", [] { return new CWriteToChatBufferCommand(CObjectRef(FindById(CHAT_ID)), "hi", "Aki"); },
+         true},
         {"quit", [] { return new CQuitCommand(); }, true},
         {"setrandom", [] { return new CSetRandomCommand(1, 2); }, false},
         {"startgame", [] { return new CStartGameCommand(); }, false},
@@ -599,7 +642,8 @@ TEST_F(ControlCommandsTest, TheHostRefusesWhatAMachineMayNotSend) {
         FromMachine(*command, 2);
         m_log.clear();
         EXPECT_EQ(command->IsValid(), entry.allowed) << entry.what;
-        EXPECT_EQ(Logged("Refused command " + GetTokenText(command->GetType()) + " from machine 2"), !entry.allowed)
+        EXPECT_EQ(Logged("Refused command " + GetTokenText(command->GetType()) + " from machine 2"),
+                  !entry.allowed)
             << entry.what;
         // A machine that is not the host gets every command through the host, which checked it.
         m_state->SetSessionRole(false, 3);
@@ -644,7 +688,7 @@ TEST_F(ControlCommandsTest, TheSessionExecutesThemInOrderAndRecordsTheSetup) {
     std::vector<int32_t> recorded;
     for (const CCommand* command : session.GetRecordedCommands()) recorded.push_back(command->GetType());
     EXPECT_EQ(recorded, (std::vector<int32_t>{TOKEN_ADDPLAYER, TOKEN_SET_CONTROLLER, TOKEN_SETDIFFICULTY,
-                                               TOKEN_SET_CONTROLLER, TOKEN_PAUSEGAME}));
+                                              TOKEN_SET_CONTROLLER, TOKEN_PAUSEGAME}));
     EXPECT_EQ(session.GetExecutionHistory().size(), 8u);
     CGameSettings::GetInstance()->SetDifficulty(difficulty);
 }

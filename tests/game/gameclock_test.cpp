@@ -268,8 +268,8 @@ TEST_F(GameClockTest, RandomLoggingAddsFourWorldCountsToTheCheckValues) {
         }
         m_state->DailyTick(m_state->GetRandomCheckValues());
         const std::vector<int32_t>& values = m_state->GetRandomCheckValues();
-        const bool ok = values.size() == 6 && values[2] == 5 && values[3] == 2 && values[4] == 1 &&
-                        values[5] == 1;
+        const bool ok =
+            values.size() == 6 && values[2] == 5 && values[3] == 2 && values[4] == 1 && values[5] == 1;
         std::exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");

@@ -271,7 +271,8 @@ TEST_F(SaveRecordTest, SaveGamePathLiesInTheSaveGamesFolder) {
 }
 
 TEST_F(SaveRecordTest, SaveNamesThatLeaveTheSaveFolderAreRefused) {
-    for (const char* name : {"", "..\\settings", "../settings", "sub\\game", "c:game", "..", "a\\..\\..\\b"}) {
+    for (const char* name :
+         {"", "..\\settings", "../settings", "sub\\game", "c:game", "..", "a\\..\\..\\b"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(SaveGame(name));
     }

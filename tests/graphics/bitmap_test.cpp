@@ -76,7 +76,8 @@ protected:
 TEST_F(BitmapTest, TarnBitmapKeepsFileRowOrderAndReads24BitDataRightAfterTheHeaders) {
     // Width 2, 24 bits: 6 pixel bytes and 2 padding bytes per file row. The offset field says 100,
     // which 24-bit files ignore.
-    std::string file = Headers(2, 3, 24, 0, 100) + Rows(3, 8, [](int32_t i, int32_t k) { return i * 10 + k; });
+    std::string file =
+        Headers(2, 3, 24, 0, 100) + Rows(3, 8, [](int32_t i, int32_t k) { return i * 10 + k; });
     CTarnBitmap bitmap(FileOf(file));
     ASSERT_TRUE(bitmap.HasPixelData());
     EXPECT_EQ(bitmap.GetWidth(), 2);
@@ -109,10 +110,12 @@ TEST_F(BitmapTest, UnsupportedOrBrokenFilesAreRefused) {
         const char* log;
     };
     const SCase cases[] = {
-        {"32 bits", Headers(2, 2, 32, 0, 54) + std::string(16, '\0'), 4096, "We do not support bitdepth at 32"},
+        {"32 bits", Headers(2, 2, 32, 0, 54) + std::string(16, '\0'), 4096,
+         "We do not support bitdepth at 32"},
         {"not a bitmap", "XX" + Headers(2, 2, 24, 0, 54).substr(2), 0, nullptr},
         {"short header", Headers(2, 2, 24, 0, 54).substr(0, 30), 0, nullptr},
-        {"negative height", Headers(2, -2, 24, 0, 54) + std::string(16, '\0'), 4096, "Bitmap size 2 x -2 is not supported."},
+        {"negative height", Headers(2, -2, 24, 0, 54) + std::string(16, '\0'), 4096,
+         "Bitmap size 2 x -2 is not supported."},
         {"huge", Headers(100000, 100000, 24, 0, 54), 4096, "Bitmap size 100000 x 100000 is not supported."},
         {"other compression", Headers(2, 2, 8, 3, 54) + std::string(16, '\0'), 0, nullptr},
     };
@@ -134,7 +137,8 @@ TEST_F(BitmapTest, UnsupportedOrBrokenFilesAreRefused) {
 }
 
 TEST_F(BitmapTest, TruncatedPixelDataLeavesTheRestZero) {
-    std::string file = Headers(4, 3, 8, 0, 54) + Rows(1, 4, [](int32_t, int32_t k) { return 9 + k; }) + "\x01\x02";
+    std::string file =
+        Headers(4, 3, 8, 0, 54) + Rows(1, 4, [](int32_t, int32_t k) { return 9 + k; }) + "\x01\x02";
     CTarnBitmap bitmap(FileOf(file));
     EXPECT_FALSE(bitmap.HasPixelData());
     EXPECT_EQ(bitmap.GetWidth(), 4);
@@ -164,7 +168,8 @@ TEST_F(BitmapTest, BitmapDecodesRle8TopRowFirstAndStaysInsideTheImage) {
     EXPECT_EQ(std::vector<int>(p + r, p + r + 5), std::vector<int>({7, 7, 1, 2, 3}));
     EXPECT_EQ(std::vector<int>(p, p + 5), std::vector<int>({0, 8, 8, 8, 8}));
     // A delta far outside the image and a run past the buffer write nothing outside it.
-    std::string hostile = Headers(2, 2, 8, 1, 54) + std::string("\x00\x02\xFF\xFF\xFF\x01\x00\x00\xFF\x03", 10);
+    std::string hostile =
+        Headers(2, 2, 8, 1, 54) + std::string("\x00\x02\xFF\xFF\xFF\x01\x00\x00\xFF\x03", 10);
     CBitmap other;
     EXPECT_TRUE(other.Load(FileOf(hostile), false));
 }
@@ -212,7 +217,8 @@ TEST_F(BitmapTest, SavedImagePadsRowsAndWritesTheLastMemoryRowFirst) {
 
 TEST_F(BitmapTest, OneBitImageIsSavedWithoutReadingPastItsRows) {
     // A 1-bit image: rows of (width + 7) / 8 bytes in memory; saving writes 4 bytes a pixel.
-    std::string file = Headers(9, 2, 1, 0, 62) + std::string(8, '\0') + Rows(2, 4, [](int32_t, int32_t) { return 0xFF; });
+    std::string file =
+        Headers(9, 2, 1, 0, 62) + std::string(8, '\0') + Rows(2, 4, [](int32_t, int32_t) { return 0xFF; });
     CBitmap image;
     ASSERT_TRUE(image.Load(FileOf(file), true));
     EXPECT_EQ(image.GetRowSize(), 1);

@@ -60,9 +60,19 @@ TEST(FieldReaderTest, LeadingNumberConversion) {
     const struct {
         const char* text;
         int32_t value;
-    } cases[] = {{"42", 42},        {"42abc", 42},        {" -7", -7},          {"+3", 3},       {"abc", 0},
-                 {"", 0},          {"-", 0},            {"12 34", 12},        {"\t9", 9},      {"007", 7},
-                 {"2147483647", INT32_MAX},  {"99999999999", INT32_MAX}, {"-2147483648", INT32_MIN},
+    } cases[] = {{"42", 42},
+                 {"42abc", 42},
+                 {" -7", -7},
+                 {"+3", 3},
+                 {"abc", 0},
+                 {"", 0},
+                 {"-", 0},
+                 {"12 34", 12},
+                 {"\t9", 9},
+                 {"007", 7},
+                 {"2147483647", INT32_MAX},
+                 {"99999999999", INT32_MAX},
+                 {"-2147483648", INT32_MIN},
                  {"-99999999999999999999", INT32_MIN}};
     for (const auto& c : cases) EXPECT_EQ(CFieldReader::LeadingNumber(c.text), c.value) << c.text;
 }

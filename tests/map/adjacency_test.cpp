@@ -16,7 +16,8 @@ namespace {
 // The neighbour ids of a template, in list order.
 std::vector<int32_t> Neighbours(const CMap& map, int32_t id) {
     std::vector<int32_t> ids;
-    for (const CAdjacency& adjacency : map.GetProvinceTemplate(id)->GetAdjacencies()) ids.push_back(adjacency.m_neighbour);
+    for (const CAdjacency& adjacency : map.GetProvinceTemplate(id)->GetAdjacencies())
+        ids.push_back(adjacency.m_neighbour);
     return ids;
 }
 
@@ -28,7 +29,8 @@ const CAdjacency* Find(const CMap& map, int32_t from, int32_t to) {
 
 std::string Int32(int32_t value) {
     std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
     return bytes;
 }
 
@@ -71,11 +73,7 @@ TEST(AdjacencyTest, BitmapRuleFindsSideContactOnlyAndDoesNotWrap) {
     CMapFolder folder("bitmaprule");
     // 1 and 2 share a side; 3 touches 2 only at a corner; 4 and 5 meet only across the left and
     // right edges; 6 touches nothing; '?' pixels (province 0) never make neighbours.
-    folder.DrawProvinces({"4#112##5",
-                          "4#122##5",
-                          "#####3#5",
-                          "6##??###"},
-                         8);
+    folder.DrawProvinces({"4#112##5", "4#122##5", "#####3#5", "6##??###"}, 8);
     folder.SetCounts(8, 8);
     std::unique_ptr<CMap> map(folder.Load());
     EXPECT_EQ(Neighbours(*map, 1), std::vector<int32_t>({2}));
@@ -153,11 +151,13 @@ TEST(AdjacencyTest, BadTableRowsAreLoggedAndSkipped) {
     };
     const SCase cases[] = {
         {"noterminator", "h\n1;3;sea;0;0;0;0;0\n", "ends without a row whose first field is negative", true},
-        {"noterminatornoline", "h\n1;3;sea;0;0;0;0;0", "ends without a row whose first field is negative", true},
-        {"cutoff", "h\n1;3;sea;0;0", "is cut off by the end of the file", false},
-        {"pasttable", "h\n1;99;sea;0;0;0;0;0\n1;3;sea;0;0;0;0;0\n-1\n", "names a province that does not exist", true},
-        {"hugefrom", "h\n99999999999;3;sea;0;0;0;0;0\n1;3;sea;0;0;0;0;0\n-1\n", "names a province that does not exist",
+        {"noterminatornoline", "h\n1;3;sea;0;0;0;0;0", "ends without a row whose first field is negative",
          true},
+        {"cutoff", "h\n1;3;sea;0;0", "is cut off by the end of the file", false},
+        {"pasttable", "h\n1;99;sea;0;0;0;0;0\n1;3;sea;0;0;0;0;0\n-1\n",
+         "names a province that does not exist", true},
+        {"hugefrom", "h\n99999999999;3;sea;0;0;0;0;0\n1;3;sea;0;0;0;0;0\n-1\n",
+         "names a province that does not exist", true},
         {"empty", "", "ends without a row whose first field is negative", false},
     };
     for (const SCase& c : cases) {
@@ -187,14 +187,16 @@ TEST(AdjacencyTest, FreshCacheReplacesTheBitmapRule) {
 
 TEST(AdjacencyTest, StaleOrMissingCacheIsNotUsed) {
     const std::string cache = Int32(0) + Int32(1) + Record(3) + Int32(0) + Int32(1) + Record(1);
-    for (const char* source : {"definition.csv", "default.map", "provinces.bmp", "adjacencies.csv", "positions.txt",
-                               "terrain.txt", "terrain.bmp", "topology.bmp", "cache/time"}) {
+    for (const char* source : {"definition.csv", "default.map", "provinces.bmp", "adjacencies.csv",
+                               "positions.txt", "terrain.txt", "terrain.bmp", "topology.bmp", "cache/time"}) {
         CMapFolder folder(std::string("stale_") + (std::string(source) == "cache/time" ? "time" : source));
         folder.DrawProvinces({"1122", "1122"}, 4);
         folder.SetCounts(4, 4);
         WriteFreshCache(folder, cache);
-        if (std::string(source) == "cache/time") folder.Remove(source);
-        else folder.Touch(source, 120);
+        if (std::string(source) == "cache/time")
+            folder.Remove(source);
+        else
+            folder.Touch(source, 120);
         std::unique_ptr<CMap> map(folder.Load());
         EXPECT_TRUE(map->IsCacheStaleFlagSet()) << source;
         EXPECT_EQ(Neighbours(*map, 1), std::vector<int32_t>({2})) << source;
@@ -228,12 +230,16 @@ TEST(AdjacencyTest, DamagedCacheIsLoggedAndTheBitmapRuleFillsIn) {
     const SCase cases[] = {
         // Province 1's record to 3 is read; the count of 2 is missing: the bitmap adds 2 to 1.
         {"truncated", Int32(0) + Int32(1) + Record(3), "File exception:\n", {3, 2}},
-        {"halfrecord", Int32(0) + Int32(1) + Record(3) + Int32(1) + Record(1).substr(0, 10), "has a bad count 1",
+        {"halfrecord",
+         Int32(0) + Int32(1) + Record(3) + Int32(1) + Record(1).substr(0, 10),
+         "has a bad count 1",
          {3, 2}},
         {"negative", Int32(0) + Int32(-5), "has a bad count -5", {2}},
         {"huge", Int32(0) + Int32(0x7FFFFFFF) + Record(3), "has a bad count 2147483647", {2}},
-        {"pasttable", Int32(0) + Int32(2) + Record(3) + Record(77) + Int32(0) + Int32(0) + Int32(0),
-         "lists province 77, which does not exist", {3}},
+        {"pasttable",
+         Int32(0) + Int32(2) + Record(3) + Record(77) + Int32(0) + Int32(0) + Int32(0),
+         "lists province 77, which does not exist",
+         {3}},
         {"empty", "", "File exception:\n", {2}},
     };
     for (const SCase& c : cases) {

@@ -110,9 +110,10 @@ TEST_F(ContinentTest, FindComparesTheKeyNotTheLocalisedName) {
 }
 
 TEST_F(ContinentTest, MalformedContinentsAreSkippedAndTheRestIsRead) {
-    ReadText("broken = 4\n"
-             "east = { 1 { 9 9 } 2 }\n"
-             "west = { 3 abc\n");
+    ReadText(
+        "broken = 4\n"
+        "east = { 1 { 9 9 } 2 }\n"
+        "west = { 3 abc\n");
     ASSERT_EQ(m_continents.size(), 2u);
     EXPECT_EQ(Ids(*m_continents[0]), (std::vector<int32_t>{1, 2}));
     // A list cut off by the end of the file ends there; a word reads as 0 (the integer conversion).

@@ -50,11 +50,12 @@ TEST(MapTest, DefaultMapWithThreeProvincesMakesProvincesAndTemplatesZeroToTwo) {
 TEST(MapTest, UnknownKeyIsLoggedAndTheRestOfTheFileIsRead) {
     CMapFolder folder("unknownkey");
     folder.DrawProvinces(kThreeColumns, 4);
-    folder.Write("default.map", "foo = bar\nmax_provinces = 4\nsea_starts = 3\ndefinitions = \"definition.csv\"\n"
-                                "provinces = \"provinces.bmp\"\nterrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\n"
-                                "terrain_topology = \"topology.bmp\"\nterrain_definition = \"terrain.txt\"\n"
-                                "continent = \"continent.txt\"\nregion = \"region.txt\"\n"
-                                "adjacencies = \"adjacencies.csv\"\nclimate = \"climate.txt\"\n");
+    folder.Write("default.map",
+                 "foo = bar\nmax_provinces = 4\nsea_starts = 3\ndefinitions = \"definition.csv\"\n"
+                 "provinces = \"provinces.bmp\"\nterrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\n"
+                 "terrain_topology = \"topology.bmp\"\nterrain_definition = \"terrain.txt\"\n"
+                 "continent = \"continent.txt\"\nregion = \"region.txt\"\n"
+                 "adjacencies = \"adjacencies.csv\"\nclimate = \"climate.txt\"\n");
     std::unique_ptr<CMap> map(folder.Load());
     EXPECT_EQ(folder.LinesWith("Unknown field 'foo' in mapfile").size(), 1u);
     EXPECT_EQ(map->GetProvinceCount(), 4);
@@ -66,11 +67,12 @@ TEST(MapTest, UnknownKeyIsLoggedAndTheRestOfTheFileIsRead) {
 TEST(MapTest, MissingSeaStartsMakesEveryTemplateSea) {
     CMapFolder folder("nosea");
     folder.DrawProvinces(kThreeColumns, 4);
-    folder.Write("default.map", "max_provinces = 4\ndefinitions = \"definition.csv\"\nprovinces = \"provinces.bmp\"\n"
-                                "terrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\n"
-                                "terrain_topology = \"topology.bmp\"\nterrain_definition = \"terrain.txt\"\n"
-                                "continent = \"continent.txt\"\nregion = \"region.txt\"\n"
-                                "adjacencies = \"adjacencies.csv\"\nclimate = \"climate.txt\"\n");
+    folder.Write("default.map",
+                 "max_provinces = 4\ndefinitions = \"definition.csv\"\nprovinces = \"provinces.bmp\"\n"
+                 "terrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\n"
+                 "terrain_topology = \"topology.bmp\"\nterrain_definition = \"terrain.txt\"\n"
+                 "continent = \"continent.txt\"\nregion = \"region.txt\"\n"
+                 "adjacencies = \"adjacencies.csv\"\nclimate = \"climate.txt\"\n");
     std::unique_ptr<CMap> map(folder.Load());
     EXPECT_EQ(map->GetSeaStart(), 0);
     for (int32_t id = 0; id < 4; ++id) EXPECT_FALSE(map->GetProvinceTemplate(id)->IsLand()) << id;
@@ -91,7 +93,8 @@ TEST(MapTest, BadProvinceIdsAreLoggedAndAnswerProvinceZero) {
     for (int32_t id : {-1, 8, 40000}) {
         folder.GetLines().clear();
         EXPECT_EQ(map->GetProvince(id), map->GetProvince(0));
-        EXPECT_EQ(folder.LinesWith("Province " + std::to_string(id) + " referenced but does nor exist").size(), 1u);
+        EXPECT_EQ(
+            folder.LinesWith("Province " + std::to_string(id) + " referenced but does nor exist").size(), 1u);
     }
     EXPECT_EQ(map->GetProvinceTemplate(8), nullptr);
     EXPECT_EQ(map->GetProvinceTemplate(-1), nullptr);
@@ -146,9 +149,10 @@ TEST(MapTest, ColourTableRecordsWithoutNameOrWithBadValuesAreHandled) {
     maptest::ProvinceColour(3, r, g, b);
     // Windows line ends, a record without a name column, ids past the table, a component above 255,
     // and a final record without a line end.
-    folder.Write("definition.csv", "province;red;green;blue\r\n1;1;1;1\r\n9;5;5;5;past the table\r\n-4;6;6;6\r\n"
-                                   "2;300;0;0;too red\r\n3;" + std::to_string(r) + ";" + std::to_string(g) + ";" +
-                                       std::to_string(b));
+    folder.Write("definition.csv",
+                 "province;red;green;blue\r\n1;1;1;1\r\n9;5;5;5;past the table\r\n-4;6;6;6\r\n"
+                 "2;300;0;0;too red\r\n3;" +
+                     std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b));
     std::unique_ptr<CMap> map(folder.Load());
     EXPECT_EQ(map->GetProvinceColour(1), 65793);
     EXPECT_EQ(map->GetProvinceColour(2), 0);
@@ -169,13 +173,15 @@ TEST(MapTest, GridLookupFollowsTheColourTable) {
     std::string table = "province;red;green;blue\n";
     for (int32_t id = 1; id <= 3; ++id) {
         maptest::ProvinceColour(id, r, g, b);
-        table += std::to_string(id) + ";" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) + "\n";
+        table += std::to_string(id) + ";" + std::to_string(r) + ";" + std::to_string(g) + ";" +
+                 std::to_string(b) + "\n";
     }
     maptest::ProvinceColour(1, r, g, b);
     table += "4;" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) + "\n";
     table += "5;100;50;0\n6;50;100;0\n7;255;255;254\n";
     folder.Write("definition.csv", table);
-    int32_t colours[7][3] = {{100, 50, 0}, {50, 100, 0}, {0, 0, 0}, {255, 255, 255}, {255, 255, 254}, {1, 2, 3}};
+    int32_t colours[7][3] = {{100, 50, 0},    {50, 100, 0},    {0, 0, 0},
+                             {255, 255, 255}, {255, 255, 254}, {1, 2, 3}};
     maptest::ProvinceColour(1, colours[6][0], colours[6][1], colours[6][2]);
     folder.Write("provinces.bmp", maptest::BmpBytes(7, 1, 24, [&colours](int32_t x, int32_t, uint8_t* p) {
                      p[0] = static_cast<uint8_t>(colours[x][2]);
@@ -257,7 +263,8 @@ namespace {
 
 // A camera at `eye` whose axes (rows of the inverted view matrix) are right, up and forward; the
 // view matrix is the inverse of that rigid transform (row-vector convention).
-SMapCamera MakeCamera(const float (&right)[3], const float (&up)[3], const float (&forward)[3], const float (&eye)[3]) {
+SMapCamera MakeCamera(const float (&right)[3], const float (&up)[3], const float (&forward)[3],
+                      const float (&eye)[3]) {
     SMapCamera camera;
     camera.m_viewportWidth = 200;
     camera.m_viewportHeight = 100;
@@ -320,7 +327,8 @@ TEST(MapTest, PickingOnTheReliefStopsAtHighGround) {
     CMapFolder folder("relief");
     std::vector<std::string> rows(20, std::string(40, '1') + std::string(40, '2'));
     // A wall of height 50 (value 250) at x 20..22; elsewhere height 2 (value 10).
-    folder.Write8Bit("topology.bmp", 80, 20, [](int32_t x, int32_t) { return x >= 20 && x <= 22 ? 250 : 10; });
+    folder.Write8Bit("topology.bmp", 80, 20,
+                     [](int32_t x, int32_t) { return x >= 20 && x <= 22 ? 250 : 10; });
     folder.DrawProvinces(rows, 4);
     std::unique_ptr<CMap> map(folder.Load());
     // Eye at (0, 40, 10), looking east and down at 45 degrees: the plane is reached at x 40.
@@ -339,12 +347,13 @@ TEST(MapTest, PickingOnTheReliefStopsAtHighGround) {
 TEST(MapTest, SyntaxErrorInDefaultMapStillLoadsTheNamedFiles) {
     CMapFolder folder("syntax");
     folder.DrawProvinces(kThreeColumns, 4);
-    folder.Write("default.map", "max_provinces = 4\nsea_starts = 3\n} = 5\n= =\nmax_provinces = { 7 }\n"
-                                "definitions = \"definition.csv\"\nprovinces = \"provinces.bmp\"\n"
-                                "terrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\n"
-                                "terrain_topology = \"topology.bmp\"\nterrain_definition = \"terrain.txt\"\n"
-                                "continent = \"continent.txt\"\nregion = \"region.txt\"\n"
-                                "adjacencies = \"adjacencies.csv\"\nclimate = \"climate.txt\"\n");
+    folder.Write("default.map",
+                 "max_provinces = 4\nsea_starts = 3\n} = 5\n= =\nmax_provinces = { 7 }\n"
+                 "definitions = \"definition.csv\"\nprovinces = \"provinces.bmp\"\n"
+                 "terrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\n"
+                 "terrain_topology = \"topology.bmp\"\nterrain_definition = \"terrain.txt\"\n"
+                 "continent = \"continent.txt\"\nregion = \"region.txt\"\n"
+                 "adjacencies = \"adjacencies.csv\"\nclimate = \"climate.txt\"\n");
     std::unique_ptr<CMap> map(folder.Load());
     EXPECT_EQ(map->GetProvinceCount(), 4);
     EXPECT_EQ(map->GetProvinceIdAt(3, 1), 2);

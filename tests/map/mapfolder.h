@@ -41,8 +41,8 @@ public:
         m_root = std::filesystem::temp_directory_path() / ("brennagard_map_" + name);
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root / "map");
-        std::filesystem::copy(std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/map/basic", m_root / "map",
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/map/basic",
+                              m_root / "map", std::filesystem::copy_options::recursive);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_root);
         SetLogSink(new CLineSink(&m_lines));
@@ -64,8 +64,9 @@ public:
     void Remove(const std::string& name) const { std::filesystem::remove(m_root / "map" / name); }
     // Sets the file's modification time to now + seconds.
     void Touch(const std::string& name, int seconds) const {
-        std::filesystem::last_write_time(m_root / "map" / name,
-                                         std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds));
+        std::filesystem::last_write_time(
+            m_root / "map" / name,
+            std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds));
     }
     // Replaces "max_provinces" and "sea_starts" of default.map (the other keys stay).
     void SetCounts(int32_t maxProvinces, int32_t seaStarts) const {
@@ -90,9 +91,12 @@ public:
         Write("provinces.bmp", BmpBytes(width, height, 24, [&rows](int32_t x, int32_t y, uint8_t* pixel) {
                   const char c = rows[y][x];
                   int32_t r = 0, g = 0, b = 0;
-                  if (c == '_') r = g = b = 255;
-                  else if (c == '?') r = 1, g = 2, b = 3;
-                  else if (CharId(c) >= 0) ProvinceColour(CharId(c), r, g, b);
+                  if (c == '_')
+                      r = g = b = 255;
+                  else if (c == '?')
+                      r = 1, g = 2, b = 3;
+                  else if (CharId(c) >= 0)
+                      ProvinceColour(CharId(c), r, g, b);
                   pixel[0] = static_cast<uint8_t>(b);
                   pixel[1] = static_cast<uint8_t>(g);
                   pixel[2] = static_cast<uint8_t>(r);
@@ -101,8 +105,8 @@ public:
         for (int32_t id = 1; id < maxProvinces; ++id) {
             int32_t r, g, b;
             ProvinceColour(id, r, g, b);
-            table += std::to_string(id) + ";" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) +
-                     ";Province " + std::to_string(id) + ";x\n";
+            table += std::to_string(id) + ";" + std::to_string(r) + ";" + std::to_string(g) + ";" +
+                     std::to_string(b) + ";Province " + std::to_string(id) + ";x\n";
         }
         Write("definition.csv", table);
         if (!m_terrainWritten) WriteFlat("terrain.bmp", width, height, 0);
@@ -112,13 +116,15 @@ public:
     // Writes an 8-bit bitmap whose pixel values come from the function.
     void Write8Bit(const std::string& name, int32_t width, int32_t height,
                    const std::function<uint8_t(int32_t x, int32_t y)>& value) {
-        Write(name, BmpBytes(width, height, 8, [&value](int32_t x, int32_t y, uint8_t* pixel) { pixel[0] = value(x, y); }));
+        Write(name, BmpBytes(width, height, 8,
+                             [&value](int32_t x, int32_t y, uint8_t* pixel) { pixel[0] = value(x, y); }));
         if (name == "terrain.bmp") m_terrainWritten = true;
         if (name == "rivers.bmp") m_riversWritten = true;
         if (name == "topology.bmp") m_topologyWritten = true;
     }
     void WriteFlat(const std::string& name, int32_t width, int32_t height, uint8_t value) {
-        Write(name, BmpBytes(width, height, 8, [value](int32_t, int32_t, uint8_t* pixel) { pixel[0] = value; }));
+        Write(name,
+              BmpBytes(width, height, 8, [value](int32_t, int32_t, uint8_t* pixel) { pixel[0] = value; }));
     }
 
     // Loads the map through the game's entry point (owned by the caller).

@@ -1,4 +1,5 @@
-// Modifier sets and types: the type table, reading blocks, summing, scaling, tooltips, breakdowns, AI weights.
+// Modifier sets and types: the type table, reading blocks, summing, scaling, tooltips, breakdowns, AI
+// weights.
 #include "source/map/modifier.h"
 
 #include <gtest/gtest.h>
@@ -299,9 +300,9 @@ TEST_F(ModifierTest, ScaleMultipliesEveryValueWithA64BitIntermediateTruncatingTo
     const SCase cases[] = {
         {1500, 3000, 4500},
         {333, 500, 166},
-        {-333, 500, -166},          // toward zero, not down
-        {1000000, 3000, 3000000},   // the product 3e9 needs 64 bits
-        {-2000000, 1000, -2000000}, // factor 1 keeps the value
+        {-333, 500, -166},           // toward zero, not down
+        {1000000, 3000, 3000000},    // the product 3e9 needs 64 bits
+        {-2000000, 1000, -2000000},  // factor 1 keeps the value
         {7, 0, 0},
         {1, 999, 0},
     };
@@ -352,9 +353,10 @@ TEST_F(ModifierTest, TooltipJoinsNonZeroValuesInIndexOrder) {
     modifier.SetValue(MODIFIER_LEVY_SIZE, Raw(2000));
     modifier.SetValue(MODIFIER_LOCAL_REVOLT_RISK, FIXED_0);
     modifier.SetValue(MODIFIER_MUSKET_VALUE, Raw(1000));
-    EXPECT_EQ(modifier.GetTooltip(1), "Levy: " + G + "+2.0" + W + "\nTaxes: " + G + "+0.5" + W + "\nGuns: " + G +
-                                          "+1.0" + W + " (per month)");
-    EXPECT_EQ(modifier.GetTooltip(0, "", ", "), "Levy: " + G + "+2, Taxes: " + G + "+0, Guns: " + G + "+1 (per month)");
+    EXPECT_EQ(modifier.GetTooltip(1), "Levy: " + G + "+2.0" + W + "\nTaxes: " + G + "+0.5" + W +
+                                          "\nGuns: " + G + "+1.0" + W + " (per month)");
+    EXPECT_EQ(modifier.GetTooltip(0, "", ", "),
+              "Levy: " + G + "+2, Taxes: " + G + "+0, Guns: " + G + "+1 (per month)");
 }
 
 TEST_F(ModifierTest, FormatValueLineScalesAndNamesTheSet) {
@@ -460,8 +462,8 @@ TEST_F(ModifierTest, AIValueWeighsRevoltRiskByTheProvinceRisk) {
 TEST_F(ModifierTest, AIValueWeightsPerType) {
     struct SCase {
         int index;
-        int32_t plain;      // without a province
-        int32_t firstOwned; // for the first province of its owner's demesne
+        int32_t plain;       // without a province
+        int32_t firstOwned;  // for the first province of its owner's demesne
     };
     const SCase cases[] = {
         {MODIFIER_LEVY_SIZE, 1000, 1000},

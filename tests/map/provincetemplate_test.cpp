@@ -108,7 +108,8 @@ TEST(ProvinceTemplateTest, PathStepsDiagonallyAndCostsEveryPixelButTheLast) {
         return 0;
     });
     // A river pixel at (12, 11), which only the path from 1 to 2 crosses.
-    folder.Write8Bit("rivers.bmp", 20, 16, [](int32_t x, int32_t y) -> uint8_t { return x == 12 && y == 11 ? 253 : 254; });
+    folder.Write8Bit("rivers.bmp", 20, 16,
+                     [](int32_t x, int32_t y) -> uint8_t { return x == 12 && y == 11 ? 253 : 254; });
     folder.DrawProvinces(rows, 8);
     folder.Write("adjacencies.csv", "h\n1;2;land;0;0;0;0;0\n-1\n");
     std::unique_ptr<CMap> map(folder.Load());

@@ -65,7 +65,8 @@ TEST_F(RegionTest, ReadsTheFileIgnoringOtherStatementsOfARegion) {
 }
 
 TEST_F(RegionTest, AProvinceGetsEveryRegionThatListsItInOrder) {
-    CRegion::ReadFile(*TextParser("r1 = { provinces = { 5 2 5 } } r2 = { provinces = { 5 9 -3 } }"), m_regions);
+    CRegion::ReadFile(*TextParser("r1 = { provinces = { 5 2 5 } } r2 = { provinces = { 5 9 -3 } }"),
+                      m_regions);
     const std::vector<std::vector<CRegion*>> assigned = CRegion::AssignToProvinces(m_regions, 6);
     ASSERT_EQ(assigned.size(), 6u);
     // Listed twice, appended twice.
@@ -77,7 +78,8 @@ TEST_F(RegionTest, AProvinceGetsEveryRegionThatListsItInOrder) {
 }
 
 TEST_F(RegionTest, MalformedRegionsAreSkippedAndTheRestIsRead) {
-    CRegion::ReadFile(*TextParser("lost = 3\nfine = { provinces = 4 }\nlast = { provinces = { 7 } }\n"), m_regions);
+    CRegion::ReadFile(*TextParser("lost = 3\nfine = { provinces = 4 }\nlast = { provinces = { 7 } }\n"),
+                      m_regions);
     ASSERT_EQ(m_regions.size(), 2u);
     EXPECT_EQ(m_regions[0]->GetKey(), "fine");
     EXPECT_TRUE(m_regions[0]->GetProvinces().IsEmpty());

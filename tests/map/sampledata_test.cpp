@@ -38,8 +38,8 @@ public:
     void SetCacheFresh(bool fresh) const {
         const std::filesystem::path time = m_root / "map" / "cache" / "time";
         if (fresh) {
-            std::filesystem::last_write_time(time,
-                                             std::filesystem::file_time_type::clock::now() + std::chrono::seconds(60));
+            std::filesystem::last_write_time(
+                time, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(60));
         } else {
             std::filesystem::remove(time);
         }
@@ -118,7 +118,8 @@ TEST(SampleDataTest, SampleMapLoadsWithItsProvincesAndBorders) {
     // Paths are costed: plains cost 1 a pixel, so a path costs at least its length.
     const CProvinceTemplate* one = map->GetProvinceTemplate(1);
     const int32_t toTwo = one->GetNeighbourIndex(2);
-    EXPECT_GE(one->GetCost(toTwo).GetRaw(), static_cast<int32_t>(one->GetPaths()[toTwo].m_points.size() - 1) * 1000);
+    EXPECT_GE(one->GetCost(toTwo).GetRaw(),
+              static_cast<int32_t>(one->GetPaths()[toTwo].m_points.size() - 1) * 1000);
 
     // Coasts and the lake.
     EXPECT_TRUE(map->GetProvinceTemplate(18)->IsLake());

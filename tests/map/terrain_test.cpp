@@ -68,8 +68,12 @@ TEST_F(TerrainTest, CombatWidthDefaultsTo30AndIsClampedTo1Through30) {
     struct SCase {
         const char* body;
         int32_t width;
-    } cases[] = {{"", 30}, {"combat_width = 45", 30}, {"combat_width = 0", 1}, {"combat_width = -7", 1},
-                 {"combat_width = 20", 20}, {"combat_width = 1", 1}};
+    } cases[] = {{"", 30},
+                 {"combat_width = 45", 30},
+                 {"combat_width = 0", 1},
+                 {"combat_width = -7", 1},
+                 {"combat_width = 20", 20},
+                 {"combat_width = 1", 1}};
     for (const SCase& c : cases) {
         EXPECT_EQ(Read("hills", c.body)->GetCombatWidth(), c.width) << c.body;
     }
@@ -98,10 +102,11 @@ TEST_F(TerrainTest, OnlyTheExactKeysSetTheirFlags) {
     struct SCase {
         const char* key;
         bool plains, mountain, urban, desert, arctic;
-    } cases[] = {{"plains", true, false, false, false, false}, {"mountain", false, true, false, false, false},
-                 {"urban", false, false, true, false, false},  {"desert", false, false, false, true, false},
-                 {"arctic", false, false, false, false, true}, {"mountains", false, false, false, false, false},
-                 {"Plains", false, false, false, false, false}};
+    } cases[] = {
+        {"plains", true, false, false, false, false}, {"mountain", false, true, false, false, false},
+        {"urban", false, false, true, false, false},  {"desert", false, false, false, true, false},
+        {"arctic", false, false, false, false, true}, {"mountains", false, false, false, false, false},
+        {"Plains", false, false, false, false, false}};
     for (const SCase& c : cases) {
         const CTerrain terrain(c.key, 0);
         EXPECT_EQ(terrain.IsPlains(), c.plains) << c.key;
@@ -113,8 +118,8 @@ TEST_F(TerrainTest, OnlyTheExactKeysSetTheirFlags) {
 }
 
 TEST_F(TerrainTest, ReadsItsOwnKeysAndPassesModifierKeysToTheModifierSet) {
-    std::unique_ptr<CTerrain> terrain =
-        Read("coast", "is_water = yes inland_sea = yes defender = 3 levy_size = -0.25 color = { 51 102 255 }");
+    std::unique_ptr<CTerrain> terrain = Read(
+        "coast", "is_water = yes inland_sea = yes defender = 3 levy_size = -0.25 color = { 51 102 255 }");
     EXPECT_TRUE(terrain->IsWater());
     EXPECT_TRUE(terrain->IsInlandSea());
     EXPECT_EQ(terrain->GetDefence(), 3);
@@ -134,7 +139,8 @@ TEST_F(TerrainTest, ReadsItsOwnKeysAndPassesModifierKeysToTheModifierSet) {
     EXPECT_EQ(odd->GetCombatWidth(), 12);
     bool reported = false;
     for (const SLogLine& line : m_lines) {
-        if (line.m_category == LOGCAT_ERROR && line.m_text.find("unknown modifier 'sparkle'") == 0) reported = true;
+        if (line.m_category == LOGCAT_ERROR && line.m_text.find("unknown modifier 'sparkle'") == 0)
+            reported = true;
     }
     EXPECT_TRUE(reported);
 }

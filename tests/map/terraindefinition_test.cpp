@@ -63,7 +63,8 @@ protected:
 };
 
 TEST_F(TerrainDefinitionTest, ReadsTypesDefinitionsAndPaletteTableOfTheFile) {
-    CTerrainDefinition::ReadFile(FIXTURES + "terrain.txt", m_terrainCount, m_types, m_definitions, m_byPalette);
+    CTerrainDefinition::ReadFile(FIXTURES + "terrain.txt", m_terrainCount, m_types, m_definitions,
+                                 m_byPalette);
 
     EXPECT_EQ(m_terrainCount, 5);
     ASSERT_EQ(m_types.size(), 4u);
@@ -160,11 +161,12 @@ TEST_F(TerrainDefinitionTest, PaletteIndicesOutsideTheTableAreLoggedAndIgnored) 
 
 // Statements whose value is not a block would take the following statements for their own.
 TEST_F(TerrainDefinitionTest, MalformedStatementsAreSkippedWithoutSwallowingTheRest) {
-    ReadText("broken = 4\n"
-             "categories = { hills = 3 plains = { movement_cost = 1 } }\n"
-             "terrain = { 7 }\n"
-             "}\n"
-             "good = { type = plains color = { 12 } priority = { 1 } }\n");
+    ReadText(
+        "broken = 4\n"
+        "categories = { hills = 3 plains = { movement_cost = 1 } }\n"
+        "terrain = { 7 }\n"
+        "}\n"
+        "good = { type = plains color = { 12 } priority = { 1 } }\n");
     ASSERT_EQ(m_types.size(), 1u);
     EXPECT_EQ(m_types[0]->GetKey(), "plains");
     EXPECT_EQ(m_types[0]->GetIndex(), 0);
@@ -179,8 +181,8 @@ TEST_F(TerrainDefinitionTest, MalformedStatementsAreSkippedWithoutSwallowingTheR
 }
 
 TEST_F(TerrainDefinitionTest, MissingFileRaisesTheFileException) {
-    EXPECT_THROW(CTerrainDefinition::ReadFile(FIXTURES + "no_such_file.txt", m_terrainCount, m_types, m_definitions,
-                                              m_byPalette),
+    EXPECT_THROW(CTerrainDefinition::ReadFile(FIXTURES + "no_such_file.txt", m_terrainCount, m_types,
+                                              m_definitions, m_byPalette),
                  CFileException);
     EXPECT_TRUE(m_definitions.empty());
 }

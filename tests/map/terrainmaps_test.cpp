@@ -91,8 +91,8 @@ TEST_F(TerrainMapsTest, HeightIsTheTopologyValueTimesOneFifthClampedIntoTheBitma
     struct SCase {
         int32_t x, y;
         float height;
-    } cases[] = {{0, 0, 0.0f},   {4, 2, 4.8f},   {0, 3, 20.0f},  {4, 3, 51.0f},
-                 {-5, 3, 20.0f}, {12, 3, 51.0f}, {2, -9, 0.4f},  {2, 99, 6.4f}};
+    } cases[] = {{0, 0, 0.0f},   {4, 2, 4.8f},   {0, 3, 20.0f}, {4, 3, 51.0f},
+                 {-5, 3, 20.0f}, {12, 3, 51.0f}, {2, -9, 0.4f}, {2, 99, 6.4f}};
     for (const SCase& c : cases) {
         EXPECT_FLOAT_EQ(GetHeightAt(topology.get(), c.x, c.y), c.height) << c.x << ", " << c.y;
     }
@@ -209,12 +209,13 @@ TEST_F(TerrainPaletteTest, PixelsNameTheDefinitionAndTypeOfTheirPaletteIndex) {
     EXPECT_EQ(GetTerrainDefinitionAt(terrain.get(), m_byPalette, 40, 40), m_definitions[0]);
 
     EXPECT_EQ(CheckTerrainPalette(terrain.get(), m_byPalette, "terrain.bmp"), 2);
-    EXPECT_EQ(Errors(), (std::vector<std::string>{
-                            "Terrain <bare> of palette index (3) used by terrain bitmap terrain.bmp has no "
-                            "terrain type.",
-                            "Terrain bitmap terrain.bmp uses palette index (9) at pixel 0, 1, which no terrain "
-                            "claims.",
-                        }));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{
+                  "Terrain <bare> of palette index (3) used by terrain bitmap terrain.bmp has no "
+                  "terrain type.",
+                  "Terrain bitmap terrain.bmp uses palette index (9) at pixel 0, 1, which no terrain "
+                  "claims.",
+              }));
 }
 
 TEST_F(TerrainPaletteTest, SetTerrainAtWritesTheLowByteOfTheIndexInsideTheBitmapOnly) {
@@ -242,8 +243,9 @@ TEST_F(TerrainPaletteTest, CountsAProvincesPixelsPerTerrainTypeWithinItsBox) {
     EXPECT_EQ(CountTerrainPixels(grid, 4, 3, 2, 2, 0, 2, 3, terrain.get(), m_byPalette, 2),
               (std::vector<int32_t>{3, 1}));
     // A box reaching outside the grid is clipped; a grid too small for its size counts nothing.
-    EXPECT_EQ(CountTerrainPixels(grid, 4, 3, 1, -100, -100, 2000000000, 2000000000, terrain.get(), m_byPalette, 2),
-              (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(
+        CountTerrainPixels(grid, 4, 3, 1, -100, -100, 2000000000, 2000000000, terrain.get(), m_byPalette, 2),
+        (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(CountTerrainPixels(grid, 5, 3, 1, 0, 0, 5, 3, terrain.get(), m_byPalette, 2),
               (std::vector<int32_t>{0, 0}));
 }

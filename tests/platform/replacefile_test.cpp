@@ -16,10 +16,10 @@ namespace fs = std::filesystem;
 class ReplaceFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("replacefile_" + std::string(::testing::UnitTest::GetInstance()
-                                                                            ->current_test_info()
-                                                                            ->name()) +
-                                             "_" + std::to_string(std::random_device()()));
+        m_dir =
+            fs::temp_directory_path() /
+            ("replacefile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(std::random_device()()));
         fs::create_directories(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -55,7 +55,8 @@ TEST_F(ReplaceFileTest, TargetIsFoundIgnoringCase) {
     Write("settings.txt.tmp", "new");
     EXPECT_TRUE(platform::ReplaceFile(Path("settings.txt.tmp"), Path("settings.txt")));
     EXPECT_EQ(Read("Settings.TXT"), "new");
-    EXPECT_FALSE(fs::exists(Path("settings.txt")) && !fs::equivalent(Path("settings.txt"), Path("Settings.TXT")));
+    EXPECT_FALSE(fs::exists(Path("settings.txt")) &&
+                 !fs::equivalent(Path("settings.txt"), Path("Settings.TXT")));
 }
 
 TEST_F(ReplaceFileTest, FailureLeavesBothInPlace) {

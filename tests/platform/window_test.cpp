@@ -48,8 +48,8 @@ protected:
         ASSERT_EQ(InitWindowSystem(EWindowBackend::Headless), EWindowBackend::Headless);
         g_seen.clear();
         m_dir = fs::temp_directory_path() /
-                ("window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                 std::to_string(std::random_device()()));
+                ("window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "_" + std::to_string(std::random_device()()));
         fs::create_directories(m_dir);
     }
     void TearDown() override {
@@ -161,9 +161,9 @@ TEST_F(WindowTest, TranslateMessageAddsTheCharactersOfControlKeys) {
         uintptr_t character;  // 0: none
     };
     const SCase cases[] = {
-        {WM_KEYDOWN, 13, false, 13}, {WM_KEYDOWN, 9, false, 9},   {WM_KEYDOWN, 8, false, 8},
-        {WM_KEYDOWN, 27, false, 27}, {WM_KEYDOWN, 'A', false, 0}, {WM_KEYDOWN, 'A', true, 1},
-        {WM_KEYDOWN, 'Z', true, 26}, {WM_KEYDOWN, '1', true, 0},  {WM_KEYUP, 13, false, 0},
+        {WM_KEYDOWN, 13, false, 13},  {WM_KEYDOWN, 9, false, 9},   {WM_KEYDOWN, 8, false, 8},
+        {WM_KEYDOWN, 27, false, 27},  {WM_KEYDOWN, 'A', false, 0}, {WM_KEYDOWN, 'A', true, 1},
+        {WM_KEYDOWN, 'Z', true, 26},  {WM_KEYDOWN, '1', true, 0},  {WM_KEYUP, 13, false, 0},
         {WM_KEYDOWN, 0x70, false, 0},
     };
     WindowHandle window = Create();
@@ -312,7 +312,8 @@ TEST_F(WindowTest, DecodesPalettedAndAlphaImagesTopDown) {
     auto noMask = [](int32_t, int32_t) { return false; };
     for (int32_t bitCount : {4, 8}) {
         SCOPED_TRACE(bitCount);
-        Bytes file = cursorfiles::Directory({{4, 2, 1, 1, cursorfiles::Bitmap(4, 2, bitCount, palette, index, noMask)}});
+        Bytes file = cursorfiles::Directory(
+            {{4, 2, 1, 1, cursorfiles::Bitmap(4, 2, bitCount, palette, index, noMask)}});
         SCursorImage image;
         ASSERT_TRUE(DecodeCursorFile(file, image));
         ASSERT_EQ(image.pixels.size(), 8u);
@@ -324,11 +325,11 @@ TEST_F(WindowTest, DecodesPalettedAndAlphaImagesTopDown) {
         EXPECT_EQ(image.pixels[7], 0xFF000000u);
     }
     // One bit: white where x is odd, and the mask on the first column (black there: transparent).
-    Bytes mono = cursorfiles::Directory({{9, 1, 0, 0,
-                                          cursorfiles::Bitmap(
-                                              9, 1, 1, {0x000000, 0xFFFFFF},
-                                              [](int32_t x, int32_t) { return static_cast<uint32_t>(x % 2); },
-                                              [](int32_t x, int32_t) { return x == 0 || x == 8; })}});
+    Bytes mono = cursorfiles::Directory(
+        {{9, 1, 0, 0,
+          cursorfiles::Bitmap(
+              9, 1, 1, {0x000000, 0xFFFFFF}, [](int32_t x, int32_t) { return static_cast<uint32_t>(x % 2); },
+              [](int32_t x, int32_t) { return x == 0 || x == 8; })}});
     SCursorImage image;
     ASSERT_TRUE(DecodeCursorFile(mono, image));
     ASSERT_EQ(image.pixels.size(), 9u);
@@ -350,9 +351,10 @@ TEST_F(WindowTest, DecodesPalettedAndAlphaImagesTopDown) {
 TEST_F(WindowTest, ChoosesTheImageNearestToThirtyTwoPixels) {
     auto fill = [](uint32_t color) { return [color](int32_t, int32_t) { return color; }; };
     auto noMask = [](int32_t, int32_t) { return false; };
-    Bytes file = cursorfiles::Directory({{16, 16, 1, 1, cursorfiles::Bitmap(16, 16, 24, {}, fill(0x0000FF), noMask)},
-                                         {32, 32, 9, 9, cursorfiles::Bitmap(32, 32, 24, {}, fill(0x00FF00), noMask)},
-                                         {48, 48, 2, 2, cursorfiles::Bitmap(48, 48, 24, {}, fill(0xFF0000), noMask)}});
+    Bytes file =
+        cursorfiles::Directory({{16, 16, 1, 1, cursorfiles::Bitmap(16, 16, 24, {}, fill(0x0000FF), noMask)},
+                                {32, 32, 9, 9, cursorfiles::Bitmap(32, 32, 24, {}, fill(0x00FF00), noMask)},
+                                {48, 48, 2, 2, cursorfiles::Bitmap(48, 48, 24, {}, fill(0xFF0000), noMask)}});
     SCursorImage image;
     ASSERT_TRUE(DecodeCursorFile(file, image));
     EXPECT_EQ(image.width, 32);
@@ -363,8 +365,10 @@ TEST_F(WindowTest, ChoosesTheImageNearestToThirtyTwoPixels) {
 TEST_F(WindowTest, AnimatedCursorTakesItsFirstFrame) {
     auto fill = [](uint32_t color) { return [color](int32_t, int32_t) { return color; }; };
     auto noMask = [](int32_t, int32_t) { return false; };
-    Bytes first = cursorfiles::Directory({{8, 8, 4, 2, cursorfiles::Bitmap(8, 8, 24, {}, fill(0x0000FF), noMask)}});
-    Bytes second = cursorfiles::Directory({{8, 8, 0, 0, cursorfiles::Bitmap(8, 8, 24, {}, fill(0xFF0000), noMask)}});
+    Bytes first =
+        cursorfiles::Directory({{8, 8, 4, 2, cursorfiles::Bitmap(8, 8, 24, {}, fill(0x0000FF), noMask)}});
+    Bytes second =
+        cursorfiles::Directory({{8, 8, 0, 0, cursorfiles::Bitmap(8, 8, 24, {}, fill(0xFF0000), noMask)}});
     CursorHandle cursor = LoadCursorFromFile(Write("busy.ani", cursorfiles::Animated({first, second})));
     ASSERT_NE(cursor, nullptr);
     SCursorImage image;
@@ -400,11 +404,16 @@ TEST_F(WindowTest, BadCursorFilesGiveNoCursor) {
     size[16] = 0xFF;  // image size far beyond the end
     cases.push_back({"image size beyond the file", size});
     cases.push_back({"truncated colour rows", Bytes(good.begin(), good.begin() + 22 + 40 + 100)});
-    cases.push_back({"missing mask", cursorfiles::Directory({{4, 4, 0, 0, cursorfiles::Bitmap(4, 4, 24, {}, zero, noMask, false)}})});
-    cases.push_back({"16-bit colour", cursorfiles::Directory({{4, 4, 0, 0, cursorfiles::Bitmap(4, 4, 16, {}, zero, noMask)}})});
-    cases.push_back({"zero width", cursorfiles::Directory({{0, 4, 0, 0, cursorfiles::Bitmap(0, 4, 24, {}, zero, noMask)}})});
-    cases.push_back({"palette larger than the bit count allows",
-                     cursorfiles::Directory({{4, 4, 0, 0, cursorfiles::Bitmap(4, 4, 1, {0, 1, 2}, zero, noMask)}})});
+    cases.push_back(
+        {"missing mask",
+         cursorfiles::Directory({{4, 4, 0, 0, cursorfiles::Bitmap(4, 4, 24, {}, zero, noMask, false)}})});
+    cases.push_back({"16-bit colour", cursorfiles::Directory(
+                                          {{4, 4, 0, 0, cursorfiles::Bitmap(4, 4, 16, {}, zero, noMask)}})});
+    cases.push_back({"zero width", cursorfiles::Directory(
+                                       {{0, 4, 0, 0, cursorfiles::Bitmap(0, 4, 24, {}, zero, noMask)}})});
+    cases.push_back(
+        {"palette larger than the bit count allows",
+         cursorfiles::Directory({{4, 4, 0, 0, cursorfiles::Bitmap(4, 4, 1, {0, 1, 2}, zero, noMask)}})});
     Bytes compressed = good;
     compressed[22 + 16] = 1;  // run-length compression
     cases.push_back({"compressed bitmap", compressed});
@@ -413,7 +422,8 @@ TEST_F(WindowTest, BadCursorFilesGiveNoCursor) {
     huge[22 + 5] = 0x00;
     huge[22 + 6] = 0x01;  // width 65536
     cases.push_back({"huge width", huge});
-    Bytes png = cursorfiles::Directory({{4, 4, 0, 0, Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0}}});
+    Bytes png = cursorfiles::Directory(
+        {{4, 4, 0, 0, Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0}}});
     cases.push_back({"png image", png});
     Bytes wrongType = good;
     wrongType[2] = 3;
@@ -440,7 +450,9 @@ TEST_F(WindowTest, EveryTruncationAndByteDamageIsSafe) {
     // bounds (a sanitizer build reports it).
     auto noMask = [](int32_t, int32_t) { return false; };
     Bytes frame = cursorfiles::Directory(
-        {{4, 4, 1, 1, cursorfiles::Bitmap(4, 4, 4, {0, 0xFFFFFF}, [](int32_t x, int32_t) { return x % 2u; }, noMask)}});
+        {{4, 4, 1, 1,
+          cursorfiles::Bitmap(
+              4, 4, 4, {0, 0xFFFFFF}, [](int32_t x, int32_t) { return x % 2u; }, noMask)}});
     Bytes animated = cursorfiles::Animated({frame});
     for (const Bytes& file : {frame, animated}) {
         SCursorImage image;
@@ -502,16 +514,18 @@ TEST(WindowTextTest, Utf8To1252KeepsWhatTheCodePageHasAndDropsTheRest) {
     };
     const SCase cases[] = {
         {"abc", "abc"},
-        {"\xC3\xA9", "\xE9"},                  // é
-        {"\xC2\xA7", "\xA7"},                  // §
-        {"\xE2\x82\xAC", "\x80"},              // euro sign
-        {"\xC5\xB8", "\x9F"},                  // Y with diaeresis
-        {"a\xE4\xB8\xAD" "b", "ab"},           // a CJK character is dropped
-        {"\xF0\x9F\x98\x80", ""},              // an emoji is dropped
-        {"\xC2\x81", ""},                      // a C1 control is dropped
-        {"\xC0\x80x", "x"},                    // an overlong NUL is malformed
-        {"\xE2\x82", ""},                      // a cut sequence
-        {"\x80z", "z"},                        // a stray continuation byte
+        {"\xC3\xA9", "\xE9"},      // é
+        {"\xC2\xA7", "\xA7"},      // §
+        {"\xE2\x82\xAC", "\x80"},  // euro sign
+        {"\xC5\xB8", "\x9F"},      // Y with diaeresis
+        {"a\xE4\xB8\xAD"
+         "b",
+         "ab"},                    // a CJK character is dropped
+        {"\xF0\x9F\x98\x80", ""},  // an emoji is dropped
+        {"\xC2\x81", ""},          // a C1 control is dropped
+        {"\xC0\x80x", "x"},        // an overlong NUL is malformed
+        {"\xE2\x82", ""},          // a cut sequence
+        {"\x80z", "z"},            // a stray continuation byte
     };
     for (const SCase& test : cases) {
         SCOPED_TRACE(test.utf8);

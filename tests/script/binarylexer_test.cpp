@@ -5,13 +5,13 @@
 
 #include <chrono>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -182,10 +182,10 @@ TEST_F(BinaryLexerTest, IntegerTextIsTheDecimalValue) {
 TEST_F(BinaryLexerTest, DecimalTextIsThatOfPrintf) {
     // Decimal records are formatted without printf; the text must be printf's "%.3f" for every float:
     // ties, negative values that round to zero, the largest values, infinities and NaN.
-    std::vector<float> values = {0.0f,         -0.0f,        0.0005f,      0.0015f,     0.0025f,
-                                 -0.0005f,     -0.0004f,     1.5f,         0.1234f,     16777.216f,
-                                 16777216.0f,  1.0e12f,      9.99e11f,     1.0e13f,     -1.0e12f,
-                                 3.4028235e38f, 1.0e-45f,    -1.0e-45f,    1023.9995f,  2.0005f};
+    std::vector<float> values = {0.0f,          -0.0f,    0.0005f,   0.0015f,    0.0025f,
+                                 -0.0005f,      -0.0004f, 1.5f,      0.1234f,    16777.216f,
+                                 16777216.0f,   1.0e12f,  9.99e11f,  1.0e13f,    -1.0e12f,
+                                 3.4028235e38f, 1.0e-45f, -1.0e-45f, 1023.9995f, 2.0005f};
     values.push_back(std::numeric_limits<float>::infinity());
     values.push_back(-std::numeric_limits<float>::infinity());
     values.push_back(std::numeric_limits<float>::quiet_NaN());
@@ -353,29 +353,76 @@ TEST_F(BinaryLexerTest, IntegerRecordsReadWithoutTheirText) {
     // was never built must all come out as they would from the text.
     const int dynamicId = CTokenRegistry::GetTokenId("BinaryLexer_After_Integer");
     const std::vector<uint8_t> bytes = {
-        0x0C, 0x00, 0xD2, 0x04, 0x00, 0x00,                          // int 1234
-        0x2E, 0x00,                                                  // size
-        0x14, 0x00, 0x00, 0x28, 0x6B, 0xEE,                          // unsigned 4000000000
-        0x0F, 0x00, 0x02, 0x00, 0x61, 0x62,                          // "ab"
-        0x0C, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,                          // int -1
-        0x0D, 0x00, 0x00, 0x00, 0xC0, 0x3F,                          // decimal 1.5
-        0x0C, 0x00, 0x00, 0x00, 0x00, 0x80,                          // int min
-        0x0E, 0x00, 0x01,                                            // yes
-        0x14, 0x00, 0x07, 0x00, 0x00, 0x00,                          // unsigned 7
-        static_cast<uint8_t>(dynamicId), static_cast<uint8_t>(dynamicId >> 8),
-        0x0C, 0x00, 0x08, 0x00, 0x00, 0x00,                          // int 8, the last record
+        0x0C,
+        0x00,
+        0xD2,
+        0x04,
+        0x00,
+        0x00,  // int 1234
+        0x2E,
+        0x00,  // size
+        0x14,
+        0x00,
+        0x00,
+        0x28,
+        0x6B,
+        0xEE,  // unsigned 4000000000
+        0x0F,
+        0x00,
+        0x02,
+        0x00,
+        0x61,
+        0x62,  // "ab"
+        0x0C,
+        0x00,
+        0xFF,
+        0xFF,
+        0xFF,
+        0xFF,  // int -1
+        0x0D,
+        0x00,
+        0x00,
+        0x00,
+        0xC0,
+        0x3F,  // decimal 1.5
+        0x0C,
+        0x00,
+        0x00,
+        0x00,
+        0x00,
+        0x80,  // int min
+        0x0E,
+        0x00,
+        0x01,  // yes
+        0x14,
+        0x00,
+        0x07,
+        0x00,
+        0x00,
+        0x00,  // unsigned 7
+        static_cast<uint8_t>(dynamicId),
+        static_cast<uint8_t>(dynamicId >> 8),
+        0x0C,
+        0x00,
+        0x08,
+        0x00,
+        0x00,
+        0x00,  // int 8, the last record
     };
     const std::vector<SLexed> expected = {
-        {TOKEN_INT, "1234"},        {TOKEN_SIZE, "size"},  {TOKEN_INT, "4000000000"},
-        {TOKEN_STRING, "ab"},       {TOKEN_INT, "-1"},     {TOKEN_DECIMAL, "1.500"},
-        {TOKEN_INT, "-2147483648"}, {TOKEN_BOOL, "yes"},   {TOKEN_INT, "7"},
-        {dynamicId, "BinaryLexer_After_Integer"},          {TOKEN_INT, "8"},
+        {TOKEN_INT, "1234"},        {TOKEN_SIZE, "size"},
+        {TOKEN_INT, "4000000000"},  {TOKEN_STRING, "ab"},
+        {TOKEN_INT, "-1"},          {TOKEN_DECIMAL, "1.500"},
+        {TOKEN_INT, "-2147483648"}, {TOKEN_BOOL, "yes"},
+        {TOKEN_INT, "7"},           {dynamicId, "BinaryLexer_After_Integer"},
+        {TOKEN_INT, "8"},
     };
     for (int pass = 0; pass < 2; ++pass) {
-        CLexer* lexer = pass == 0 ? static_cast<CLexer*>(new CBinaryLexer(MakeFile(bytes), true))
-                                  : new CBinaryLexer(new CPlainFile(std::string(bytes.begin(), bytes.end()),
-                                                                    CFile::MODE_BINARY),
-                                                     true);
+        CLexer* lexer =
+            pass == 0
+                ? static_cast<CLexer*>(new CBinaryLexer(MakeFile(bytes), true))
+                : new CBinaryLexer(
+                      new CPlainFile(std::string(bytes.begin(), bytes.end()), CFile::MODE_BINARY), true);
         std::vector<CToken> copies;
         while (lexer->NextToken()) {
             const CToken& token = lexer->GetToken();
@@ -401,8 +448,8 @@ TEST_F(BinaryLexerTest, IntegerRecordsReadWithoutTheirText) {
         delete lexer;
         ASSERT_EQ(copies.size(), expected.size()) << pass;
         for (size_t i = 0; i < copies.size(); ++i) {
-            EXPECT_EQ((SLexed{copies[i].GetType(), std::string(copies[i].GetText(),
-                                                               static_cast<size_t>(copies[i].GetLength()))}),
+            EXPECT_EQ((SLexed{copies[i].GetType(),
+                              std::string(copies[i].GetText(), static_cast<size_t>(copies[i].GetLength()))}),
                       expected[i])
                 << pass;
         }

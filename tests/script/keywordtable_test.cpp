@@ -14,8 +14,7 @@
 
 namespace {
 
-std::string Lower(const std::string& text)
-{
+std::string Lower(const std::string& text) {
     std::string result = text;
     for (char& c : result) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -23,8 +22,7 @@ std::string Lower(const std::string& text)
     return result;
 }
 
-TEST(KeywordTableTest, CountAndIdsRunWithoutGaps)
-{
+TEST(KeywordTableTest, CountAndIdsRunWithoutGaps) {
     ASSERT_EQ(CTokenRegistry::GetStaticTokenCount(), 1958);
     const SStaticKeyword* table = CTokenRegistry::GetStaticKeywordTable();
     EXPECT_EQ(table[0].m_id, 11);
@@ -34,8 +32,7 @@ TEST(KeywordTableTest, CountAndIdsRunWithoutGaps)
     EXPECT_EQ(table[1957].m_id, 1977);
 }
 
-TEST(KeywordTableTest, TextsAreValidAndUniqueIgnoringCase)
-{
+TEST(KeywordTableTest, TextsAreValidAndUniqueIgnoringCase) {
     const SStaticKeyword* table = CTokenRegistry::GetStaticKeywordTable();
     std::set<std::string> seen;
     for (int slot = 0; slot < CTokenRegistry::GetStaticTokenCount(); ++slot) {
@@ -49,21 +46,38 @@ TEST(KeywordTableTest, TextsAreValidAndUniqueIgnoringCase)
     }
 }
 
-TEST(KeywordTableTest, SampleIds)
-{
+TEST(KeywordTableTest, SampleIds) {
     struct Case {
         int id;
         const char* text;
     };
     const Case cases[] = {
-        {11, "id"},        {21, "idtype"},          {22, "machineid"},       {26, "name"},
-        {31, "x"},         {32, "y"},               {46, "size"},            {168, "3dButtonType"},
-        {204, "status"},   {217, "type"},           {231, "game"},           {279, "data"},
-        {343, "EffectStartFrame"},                  {355, "anisotropicFiltering"},
-        {387, "anisotropic_filtering"},             {397, "none"},           {399, "long_float"},
-        {552, "yes"},      {553, "no"},             {554, "date"},           {703, "start_date"},
-        {704, "end_date"}, {1112, "chance"},        {1464, "feudal_elective"},
-        {1467, "primogeniture"},                    {1977, "args"},
+        {11, "id"},
+        {21, "idtype"},
+        {22, "machineid"},
+        {26, "name"},
+        {31, "x"},
+        {32, "y"},
+        {46, "size"},
+        {168, "3dButtonType"},
+        {204, "status"},
+        {217, "type"},
+        {231, "game"},
+        {279, "data"},
+        {343, "EffectStartFrame"},
+        {355, "anisotropicFiltering"},
+        {387, "anisotropic_filtering"},
+        {397, "none"},
+        {399, "long_float"},
+        {552, "yes"},
+        {553, "no"},
+        {554, "date"},
+        {703, "start_date"},
+        {704, "end_date"},
+        {1112, "chance"},
+        {1464, "feudal_elective"},
+        {1467, "primogeniture"},
+        {1977, "args"},
     };
     const SStaticKeyword* table = CTokenRegistry::GetStaticKeywordTable();
     for (const Case& c : cases) {
@@ -73,8 +87,7 @@ TEST(KeywordTableTest, SampleIds)
     }
 }
 
-TEST(KeywordTableTest, StaticTokensMirrorTheTable)
-{
+TEST(KeywordTableTest, StaticTokensMirrorTheTable) {
     const SStaticKeyword* table = CTokenRegistry::GetStaticKeywordTable();
     for (int slot = 0; slot < CTokenRegistry::GetStaticTokenCount(); ++slot) {
         const CToken& token = CTokenRegistry::GetStaticToken(slot);
@@ -89,8 +102,7 @@ TEST(KeywordTableTest, StaticTokensMirrorTheTable)
     EXPECT_STREQ(CTokenRegistry::GetStaticToken(1958).GetText(), "");
 }
 
-TEST(KeywordTableTest, NamedConstants)
-{
+TEST(KeywordTableTest, NamedConstants) {
     static_assert(TOKEN_UNCLASSIFIED == 0 && TOKEN_EQUALS == 1 && TOKEN_QUOTE == 2, "");
     static_assert(TOKEN_OPEN_BRACE == 3 && TOKEN_CLOSE_BRACE == 4, "");
     static_assert(TOKEN_OPEN_PAREN == 5 && TOKEN_CLOSE_PAREN == 6 && TOKEN_COMMA == 8, "");
@@ -109,8 +121,7 @@ TEST(KeywordTableTest, NamedConstants)
 }
 
 // The generated files and the word list they come from agree.
-TEST(KeywordTableTest, WordListMatchesTable)
-{
+TEST(KeywordTableTest, WordListMatchesTable) {
     std::ifstream in(std::string(BRENNAGARD_SOURCE_DIR) + "/tools/keywords.txt");
     ASSERT_TRUE(in.good());
     std::vector<std::string> words;
@@ -127,4 +138,4 @@ TEST(KeywordTableTest, WordListMatchesTable)
     }
 }
 
-} // namespace
+}  // namespace

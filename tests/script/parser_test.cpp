@@ -25,7 +25,8 @@ namespace {
 std::unique_ptr<CParser> TextParser(const std::string& text) {
     CByteBuffer* buffer = new CByteBuffer(std::vector<uint8_t>(text.begin(), text.end()));
     return std::make_unique<CParser>(
-        new CTextLexer(new CMemoryFile(buffer, false, CFile::MODE_TEXT, true), true), "UNNAMED_SESSION", true);
+        new CTextLexer(new CMemoryFile(buffer, false, CFile::MODE_TEXT, true), true), "UNNAMED_SESSION",
+        true);
 }
 
 // A parser over the binary form of what `write` writes.
@@ -127,7 +128,8 @@ TEST(ParserTest, ErrorTextAndClear) {
     ASSERT_TRUE(parser->Next());
     EXPECT_FALSE(parser->ReportMalformed());
     EXPECT_FALSE(parser->IsOk());
-    EXPECT_EQ("Unexpected token: a, near line: 1\nMalformed token: d, near line: 2\n", parser->GetErrorText());
+    EXPECT_EQ("Unexpected token: a, near line: 1\nMalformed token: d, near line: 2\n",
+              parser->GetErrorText());
     parser->ClearErrors();
     EXPECT_TRUE(parser->IsOk());
     EXPECT_EQ("", parser->GetErrorText());
@@ -203,24 +205,15 @@ TEST(ParserTest, ScalarReaders) {
         return ok;
     };
     const std::vector<SCase> cases = {
-        {"12", readInt, true, "12"},
-        {"-3", readInt, true, "-3"},
-        {"010", readInt, true, "8"},
-        {"abc", readInt, false, "-99"},
-        {"yes", readBool, true, "true"},
-        {"No", readBool, true, "false"},
-        {"true", readBool, false, "true"},
-        {"4000000000", readUnsigned, true, "4000000000"},
-        {"xyz", readUnsigned, false, "99"},
-        {"ff", readHex, true, "255"},
-        {"70000", readUShort, true, "4464"},
-        {"7", readDigit, true, "7"},
-        {"1.5", readFixed, true, "1500"},
-        {"-0.25", readFixed, true, "-250"},
-        {"2.1234", readFixed, true, "2123"},
-        {"abc", readFixed, false, "-99"},
-        {"0.5", readFloat, true, "0.500000"},
-        {"zz", readFloat, false, "-99.000000"},
+        {"12", readInt, true, "12"},          {"-3", readInt, true, "-3"},
+        {"010", readInt, true, "8"},          {"abc", readInt, false, "-99"},
+        {"yes", readBool, true, "true"},      {"No", readBool, true, "false"},
+        {"true", readBool, false, "true"},    {"4000000000", readUnsigned, true, "4000000000"},
+        {"xyz", readUnsigned, false, "99"},   {"ff", readHex, true, "255"},
+        {"70000", readUShort, true, "4464"},  {"7", readDigit, true, "7"},
+        {"1.5", readFixed, true, "1500"},     {"-0.25", readFixed, true, "-250"},
+        {"2.1234", readFixed, true, "2123"},  {"abc", readFixed, false, "-99"},
+        {"0.5", readFloat, true, "0.500000"}, {"zz", readFloat, false, "-99.000000"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_value);
@@ -231,7 +224,8 @@ TEST(ParserTest, ScalarReaders) {
         EXPECT_EQ(c.m_result, result);
         EXPECT_EQ(c.m_ok, parser->IsOk());
         if (!c.m_ok) {
-            EXPECT_EQ("Malformed token: " + std::string(c.m_value) + ", near line: 1\n", parser->GetErrorText());
+            EXPECT_EQ("Malformed token: " + std::string(c.m_value) + ", near line: 1\n",
+                      parser->GetErrorText());
         }
     }
 }
@@ -335,7 +329,8 @@ TEST(ParserTest, FixedPointArrayNeverWritesPastTheArray) {
 }
 
 TEST(ParserTest, FixedPointTripleRoundTripsInBothForms) {
-    const CFixedPoint triple[3] = {CFixedPoint::FromRaw(1500), CFixedPoint::FromRaw(-250), CFixedPoint::FromRaw(0)};
+    const CFixedPoint triple[3] = {CFixedPoint::FromRaw(1500), CFixedPoint::FromRaw(-250),
+                                   CFixedPoint::FromRaw(0)};
     auto write = [&triple](CWriter& writer) {
         writer.WriteFixedPoint3(TOKEN_TROOPS, triple[0], triple[1], triple[2]);
         writer.WriteInt(GetTokenId("next"), 7);
@@ -370,8 +365,8 @@ TEST(ParserTest, SkipBlock) {
 }
 
 TEST(ParserTest, Float3Float4AndPoints) {
-    auto parser = TextParser(
-        "k = { 1.5 -2 3 } k = { 1 2 3 4 } k = { x = 3 y = -4 } k = { x = 0.5 y = 2 } next = 7");
+    auto parser =
+        TextParser("k = { 1.5 -2 3 } k = { 1 2 3 4 } k = { x = 3 y = -4 } k = { x = 0.5 y = 2 } next = 7");
     float a = 0, b = 0, c = 0;
     ASSERT_TRUE(parser->Next());
     EXPECT_TRUE(parser->ReadFloat3(a, b, c));
@@ -473,7 +468,8 @@ TEST(ParserTest, LongString) {
     EXPECT_EQ(bytes, decoded.GetBytes());
     ExpectNextStatementIsSeven(*binary);
 
-    auto text = TextParser("k = { \"SGVs\" \"bG8=\" } k = { \"not base64!\" } k = { \"SGVs\nbG8=\" } next = 7");
+    auto text =
+        TextParser("k = { \"SGVs\" \"bG8=\" } k = { \"not base64!\" } k = { \"SGVs\nbG8=\" } next = 7");
     CByteBuffer hello;
     ASSERT_TRUE(text->Next());
     EXPECT_TRUE(text->ReadLongString(hello));

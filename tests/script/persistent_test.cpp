@@ -14,7 +14,6 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
-#include "tests/support/recordinglogsink.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/keywords.h"
@@ -22,6 +21,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/writer.h"
+#include "tests/support/recordinglogsink.h"
 
 namespace {
 
@@ -59,17 +59,38 @@ public:
     }
     void ReadField(CParser& parser, int keyId) override {
         switch (keyId) {
-        case TOKEN_NAME: parser.ReadString(m_name); break;
-        case TOKEN_SIZE: parser.ReadInt(m_size); break;
-        case TOKEN_HEIGHT: parser.ReadFixedPoint(m_height); break;
-        case TOKEN_FULL_SCREEN: parser.ReadBool(m_fullScreen); break;
-        case TOKEN_CENTER: parser.ReadIntPoint(m_center); break;
-        case TOKEN_TROOPS: parser.ReadFixedPointArray(m_troops); break;
-        case TOKEN_FONTS: parser.ReadIntList(m_fonts); break;
-        case TOKEN_CHILD: parser.ReadObject(m_child); break;
-        case TOKEN_DATE: parser.ReadString(m_date); break;
-        case TOKEN_DATA: parser.ReadLongString(m_data); break;
-        default: CPersistent::ReadField(parser, keyId);
+            case TOKEN_NAME:
+                parser.ReadString(m_name);
+                break;
+            case TOKEN_SIZE:
+                parser.ReadInt(m_size);
+                break;
+            case TOKEN_HEIGHT:
+                parser.ReadFixedPoint(m_height);
+                break;
+            case TOKEN_FULL_SCREEN:
+                parser.ReadBool(m_fullScreen);
+                break;
+            case TOKEN_CENTER:
+                parser.ReadIntPoint(m_center);
+                break;
+            case TOKEN_TROOPS:
+                parser.ReadFixedPointArray(m_troops);
+                break;
+            case TOKEN_FONTS:
+                parser.ReadIntList(m_fonts);
+                break;
+            case TOKEN_CHILD:
+                parser.ReadObject(m_child);
+                break;
+            case TOKEN_DATE:
+                parser.ReadString(m_date);
+                break;
+            case TOKEN_DATA:
+                parser.ReadLongString(m_data);
+                break;
+            default:
+                CPersistent::ReadField(parser, keyId);
         }
     }
     void PostRead() override { ++m_postReads; }
@@ -107,8 +128,9 @@ CParser* MakeTextParser(const std::string& text) {
 }
 
 CParser* MakeBinaryParser(const CByteBuffer& bytes) {
-    return new CParser(new CBinaryLexer(new CMemoryFile(new CByteBuffer(bytes), false, CFile::MODE_BINARY, true), true),
-                       "UNNAMED_SESSION", true);
+    return new CParser(
+        new CBinaryLexer(new CMemoryFile(new CByteBuffer(bytes), false, CFile::MODE_BINARY, true), true),
+        "UNNAMED_SESSION", true);
 }
 
 class PersistentTest : public ::testing::Test {
@@ -140,7 +162,8 @@ protected:
 };
 
 TEST_F(PersistentTest, TextFileReadWithExactErrorLineThenWrittenAndReadBackInBothForms) {
-    const std::string path = std::string(BRENNAGARD_SOURCE_DIR) + "/tests/fixtures/script/persistent_sample.txt";
+    const std::string path =
+        std::string(BRENNAGARD_SOURCE_DIR) + "/tests/fixtures/script/persistent_sample.txt";
     CSample sample;
     {
         CParser parser(new CTextLexer(path), "UNNAMED_SESSION", true);
@@ -159,7 +182,8 @@ TEST_F(PersistentTest, TextFileReadWithExactErrorLineThenWrittenAndReadBackInBot
     EXPECT_EQ(5, sample.m_child.m_size);
     EXPECT_EQ(1, sample.m_child.m_postReads);
     EXPECT_EQ("1444.11.11", sample.m_date);
-    EXPECT_EQ(std::string("Hello"), std::string(sample.m_data.GetBytes().begin(), sample.m_data.GetBytes().end()));
+    EXPECT_EQ(std::string("Hello"),
+              std::string(sample.m_data.GetBytes().begin(), sample.m_data.GetBytes().end()));
     // The unknown key was skipped with its nested block (its size = 99 did not reach the object), the
     // block reported its error in the one standard line and did not get its PostRead.
     EXPECT_EQ(0, sample.m_postReads);
@@ -167,8 +191,9 @@ TEST_F(PersistentTest, TextFileReadWithExactErrorLineThenWrittenAndReadBackInBot
     EXPECT_EQ(uint32_t{LOGCAT_BRENNAGARD_ERROR}, m_log[0].m_category);
     EXPECT_EQ("persistent", m_log[0].m_file);
     EXPECT_EQ(39, m_log[0].m_line);
-    EXPECT_EQ("Error: \"Unexpected token: unknownkey, near line: 13\n\" in file: \"" + path + "\" near line: 15\n",
-              m_log[0].m_text);
+    EXPECT_EQ(
+        "Error: \"Unexpected token: unknownkey, near line: 13\n\" in file: \"" + path + "\" near line: 15\n",
+        m_log[0].m_text);
 
     // Text form, through a disc file, read back through the buffered disc file.
     const std::string textPath = (TempDirectory() / "sample.txt").string();
@@ -228,7 +253,8 @@ TEST_F(PersistentTest, NestedBlockReportsTheParentsPendingError) {
     EXPECT_EQ(1, sample.m_postReads);
     EXPECT_EQ("x", sample.m_name);
     ASSERT_EQ(1u, m_log.size());
-    EXPECT_EQ("Error: \"Malformed token: abc, near line: 1\n\" in file: \"\" near line: 2\n", m_log[0].m_text);
+    EXPECT_EQ("Error: \"Malformed token: abc, near line: 1\n\" in file: \"\" near line: 2\n",
+              m_log[0].m_text);
 }
 
 TEST_F(PersistentTest, WriteRootAndWriteObjectLayout) {
@@ -252,7 +278,8 @@ TEST_F(PersistentTest, WriteRootAndWriteObjectLayout) {
         CWriter writer(new CMemoryFile(&keyed, true, CFile::MODE_TEXT, false), true);
         writer.WriteObject(TOKEN_CHILD, two);
     }
-    EXPECT_EQ("child=\n{\nsize=1\nheight=2\n}\n", std::string(keyed.GetBytes().begin(), keyed.GetBytes().end()));
+    EXPECT_EQ("child=\n{\nsize=1\nheight=2\n}\n",
+              std::string(keyed.GetBytes().begin(), keyed.GetBytes().end()));
     EXPECT_EQ(TOKEN_NONE, two.GetTypeToken());
     two.SetTypeToken(TOKEN_CHILD);
     EXPECT_EQ(TOKEN_CHILD, two.GetTypeToken());
@@ -276,9 +303,10 @@ TEST_F(PersistentTest, ParseHandlerDefaultsAndReadNewObject) {
         EXPECT_FALSE(parser->ReadNewObject(object, handler));
         EXPECT_EQ(nullptr, object);
     }
-    EXPECT_EQ("Unexpected token: a, near line: 1\nUnexpected token: b, near line: 1\n"
-              "Unexpected token: d, near line: 1\n",
-              parser->GetErrorText());
+    EXPECT_EQ(
+        "Unexpected token: a, near line: 1\nUnexpected token: b, near line: 1\n"
+        "Unexpected token: d, near line: 1\n",
+        parser->GetErrorText());
     CPersistent* object = nullptr;
     EXPECT_FALSE(parser->ReadNewObject(object, handler));  // the end of the input
     EXPECT_EQ(0, handler.HandleValue(*parser, 0, nullptr));
@@ -338,7 +366,8 @@ TEST_F(PersistentTest, BadInputNeverCrashesAndIsReported) {
         if (c.m_logFragment) {
             ASSERT_FALSE(m_log.empty());
             bool found = false;
-            for (const SLogLine& line : m_log) found = found || line.m_text.find(c.m_logFragment) != std::string::npos;
+            for (const SLogLine& line : m_log)
+                found = found || line.m_text.find(c.m_logFragment) != std::string::npos;
             EXPECT_TRUE(found) << m_log[0].m_text;
         } else {
             EXPECT_TRUE(m_log.empty()) << m_log[0].m_text;

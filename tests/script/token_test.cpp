@@ -15,8 +15,7 @@
 
 namespace {
 
-TEST(TokenTest, Constructors)
-{
+TEST(TokenTest, Constructors) {
     struct Case {
         CToken token;
         int type;
@@ -46,15 +45,21 @@ TEST(TokenTest, Constructors)
     }
 }
 
-TEST(TokenTest, FixedPointConstructor)
-{
+TEST(TokenTest, FixedPointConstructor) {
     struct Case {
         int raw;
         const char* text;
     };
     const Case cases[] = {
-        {-1500, "-1.500"}, {-500, "-0.500"}, {1500, "1.500"}, {0, "0.000"},     {1, "0.001"},
-        {-1, "-0.001"},    {-1001, "-1.001"}, {12345, "12.345"}, {INT_MIN, "-2147483.648"},
+        {-1500, "-1.500"},
+        {-500, "-0.500"},
+        {1500, "1.500"},
+        {0, "0.000"},
+        {1, "0.001"},
+        {-1, "-0.001"},
+        {-1001, "-1.001"},
+        {12345, "12.345"},
+        {INT_MIN, "-2147483.648"},
         {INT_MAX, "2147483.647"},
     };
     for (const Case& c : cases) {
@@ -64,8 +69,7 @@ TEST(TokenTest, FixedPointConstructor)
     }
 }
 
-TEST(TokenTest, LongTextsAreCutTo255)
-{
+TEST(TokenTest, LongTextsAreCutTo255) {
     const std::string longText(1000, 'w');
     const CToken fromString(longText);
     EXPECT_EQ(fromString.GetLength(), 255);
@@ -95,8 +99,7 @@ TEST(TokenTest, LongTextsAreCutTo255)
     EXPECT_EQ(std::string(appended.GetText()), std::string(255, 'a'));
 }
 
-TEST(TokenTest, CopyKeepsTypeAndText)
-{
+TEST(TokenTest, CopyKeepsTypeAndText) {
     CToken a(TOKEN_NAME, std::string("first"));
     CToken b(TOKEN_STRING, std::string(200, 'x'));
     b = a;
@@ -122,26 +125,25 @@ TEST(TokenTest, CopyKeepsTypeAndText)
     EXPECT_STREQ(d.GetText(), "cde");
 }
 
-TEST(TokenTest, GetIntAndToInt)
-{
+TEST(TokenTest, GetIntAndToInt) {
     struct Case {
         const char* text;
         int getInt;
         bool toIntOk;
-        int toInt; // value after ToInt from a start of 77
+        int toInt;  // value after ToInt from a start of 77
     };
     const Case cases[] = {
         {"12", 12, true, 12},
         {"-7", -7, true, -7},
         {"+5", 5, true, 5},
-        {"010", 10, true, 8},          // "%i" reads a leading 0 as octal
-        {"0x1A", 0, true, 26},         // and 0x as hexadecimal
-        {"08", 8, true, 0},            // octal stops at the 8
+        {"010", 10, true, 8},   // "%i" reads a leading 0 as octal
+        {"0x1A", 0, true, 26},  // and 0x as hexadecimal
+        {"08", 8, true, 0},     // octal stops at the 8
         {"  42", 42, true, 42},
         {"12abc", 12, true, 12},
         {"1444.11.11", 1444, true, 1444},
         {"abc", 0, false, 77},
-        {"", 0, true, 77},             // nothing to scan: success, target unchanged
+        {"", 0, true, 77},  // nothing to scan: success, target unchanged
         {"-", 0, false, 77},
         {"2147483647", INT_MAX, true, INT_MAX},
         {"-2147483648", INT_MIN, true, INT_MIN},
@@ -158,8 +160,7 @@ TEST(TokenTest, GetIntAndToInt)
     }
 }
 
-TEST(TokenTest, ScanConversions)
-{
+TEST(TokenTest, ScanConversions) {
     float f = 9.0f;
     EXPECT_TRUE(CToken("2.5").ToFloat(f));
     EXPECT_FLOAT_EQ(f, 2.5f);
@@ -221,17 +222,16 @@ TEST(TokenTest, ScanConversions)
     EXPECT_EQ(text, "");
 }
 
-TEST(TokenTest, ToBool)
-{
+TEST(TokenTest, ToBool) {
     struct Case {
         const char* text;
         bool ok;
-        bool value; // from a start of true
+        bool value;  // from a start of true
     };
     const Case cases[] = {
-        {"yes", true, true}, {"YES", true, true}, {"No", true, false}, {"no", true, false},
-        {"true", false, true}, {"", false, true}, {"yess", false, true}, {"n", false, true},
-        {"1", false, true},
+        {"yes", true, true},   {"YES", true, true},   {"No", true, false},
+        {"no", true, false},   {"true", false, true}, {"", false, true},
+        {"yess", false, true}, {"n", false, true},    {"1", false, true},
     };
     for (const Case& c : cases) {
         bool value = true;
@@ -240,17 +240,30 @@ TEST(TokenTest, ToBool)
     }
 }
 
-TEST(TokenTest, GetFixedPoint)
-{
+TEST(TokenTest, GetFixedPoint) {
     struct Case {
         const char* text;
         int raw;
     };
     const Case cases[] = {
-        {"12.345", 12345}, {"0.5", 500},     {"-0.25", -250},  {"3", 3000},    {"1.23456", 1234},
-        {"7", 7000},       {"-1.5", -1500},  {"1.05", 1050},   {"1.08", 1080}, {"12.5", 12500},
-        {"-0", 0},         {"abc", 0},       {"", 0},          {"1.", 1000},   {"1.5x", 1500},
-        {"1444.11.11", 1444110},             {" -0.5", -500},  {"99999999", INT_MAX},
+        {"12.345", 12345},
+        {"0.5", 500},
+        {"-0.25", -250},
+        {"3", 3000},
+        {"1.23456", 1234},
+        {"7", 7000},
+        {"-1.5", -1500},
+        {"1.05", 1050},
+        {"1.08", 1080},
+        {"12.5", 12500},
+        {"-0", 0},
+        {"abc", 0},
+        {"", 0},
+        {"1.", 1000},
+        {"1.5x", 1500},
+        {"1444.11.11", 1444110},
+        {" -0.5", -500},
+        {"99999999", INT_MAX},
         {"-99999999", INT_MIN},
     };
     for (const Case& c : cases) {
@@ -260,25 +273,26 @@ TEST(TokenTest, GetFixedPoint)
     }
 }
 
-TEST(TokenTest, ToFixedPoint)
-{
+TEST(TokenTest, ToFixedPoint) {
     struct Case {
         const char* text;
         bool ok;
-        int raw; // from a start of 4242
+        int raw;  // from a start of 4242
     };
     const Case cases[] = {
-        {"1.05", true, 1050},     {"1.08", true, 1080},    {"-0.5", true, -500},
-        {"2.1234", true, 2123},   {"12.345", true, 12345}, {"3", true, 3000},
-        {"-1.5", true, -1500},    {"-1.05", true, -1050},  {"0.001", true, 1},
-        {"-0.001", true, -1},     {"1.", true, 1000},      {"1.000", true, 1000},
-        {"1.0080", true, 1008},   {"+2.5", true, 2500},    {"0x10", true, 16000},
-        {"010", true, 8000},      {"  -0.5", true, -500},  {"5x", true, 5000},
-        {"1.5abc", true, 1005},   // three characters after the point read with "%i"
-        {"99999999", true, INT_MAX},
-        {"-99999999.5", true, INT_MIN},
-        {"abc", false, 4242},     {"", false, 4242},       {"-", false, 4242},
-        {".5", false, 4242},
+        {"1.05", true, 1050},        {"1.08", true, 1080},
+        {"-0.5", true, -500},        {"2.1234", true, 2123},
+        {"12.345", true, 12345},     {"3", true, 3000},
+        {"-1.5", true, -1500},       {"-1.05", true, -1050},
+        {"0.001", true, 1},          {"-0.001", true, -1},
+        {"1.", true, 1000},          {"1.000", true, 1000},
+        {"1.0080", true, 1008},      {"+2.5", true, 2500},
+        {"0x10", true, 16000},       {"010", true, 8000},
+        {"  -0.5", true, -500},      {"5x", true, 5000},
+        {"1.5abc", true, 1005},  // three characters after the point read with "%i"
+        {"99999999", true, INT_MAX}, {"-99999999.5", true, INT_MIN},
+        {"abc", false, 4242},        {"", false, 4242},
+        {"-", false, 4242},          {".5", false, 4242},
     };
     for (const Case& c : cases) {
         const CToken token(c.text);
@@ -292,8 +306,7 @@ TEST(TokenTest, ToFixedPoint)
 }
 
 // The text written for a fixed-point value reads back to the same value.
-TEST(TokenTest, FixedPointRoundTrip)
-{
+TEST(TokenTest, FixedPointRoundTrip) {
     const int raws[] = {0, 1, -1, 999, -999, 1000, -1000, 123456, -123456, INT_MAX, INT_MIN + 1};
     for (int raw : raws) {
         const CToken token(CFixedPoint::FromRaw(raw));
@@ -311,8 +324,7 @@ struct SIntegerCase {
     uint32_t m_bits;
 };
 
-std::string DecimalText(const SIntegerCase& c)
-{
+std::string DecimalText(const SIntegerCase& c) {
     char text[16];
     if (c.m_unsigned) {
         std::snprintf(text, sizeof(text), "%u", c.m_bits);
@@ -322,8 +334,7 @@ std::string DecimalText(const SIntegerCase& c)
     return text;
 }
 
-CToken PendingToken(const SIntegerCase& c)
-{
+CToken PendingToken(const SIntegerCase& c) {
     CToken token;
     if (c.m_unsigned) {
         token.SetUnsignedValue(TOKEN_INT, c.m_bits);
@@ -334,8 +345,7 @@ CToken PendingToken(const SIntegerCase& c)
 }
 
 // Compares every conversion of the two tokens; `what` names the case in failures.
-void ExpectSameConversions(const CToken& pending, const CToken& text, const std::string& what)
-{
+void ExpectSameConversions(const CToken& pending, const CToken& text, const std::string& what) {
     EXPECT_EQ(pending.GetType(), text.GetType()) << what;
     EXPECT_EQ(pending.GetInt(), text.GetInt()) << what;
     {
@@ -396,14 +406,34 @@ void ExpectSameConversions(const CToken& pending, const CToken& text, const std:
     EXPECT_EQ(a, b) << what;
 }
 
-std::vector<SIntegerCase> IntegerCases()
-{
+std::vector<SIntegerCase> IntegerCases() {
     std::vector<SIntegerCase> cases;
-    const int64_t fixed[] = {0,          1,          -1,         7,          -7,         65535,
-                             65536,      65537,      -65536,     16777216,   16777217,   -16777217,
-                             16777219,   2147483520, 2147483583, 2147483584, INT_MAX,    INT_MIN,
-                             INT_MIN + 1, 2147483648LL, 3000000000LL, 4000000000LL, 4294967295LL,
-                             2147485, -2147484, 2147484};
+    const int64_t fixed[] = {0,
+                             1,
+                             -1,
+                             7,
+                             -7,
+                             65535,
+                             65536,
+                             65537,
+                             -65536,
+                             16777216,
+                             16777217,
+                             -16777217,
+                             16777219,
+                             2147483520,
+                             2147483583,
+                             2147483584,
+                             INT_MAX,
+                             INT_MIN,
+                             INT_MIN + 1,
+                             2147483648LL,
+                             3000000000LL,
+                             4000000000LL,
+                             4294967295LL,
+                             2147485,
+                             -2147484,
+                             2147484};
     for (const int64_t value : fixed) {
         cases.push_back({false, static_cast<uint32_t>(value)});
         cases.push_back({true, static_cast<uint32_t>(value)});
@@ -425,8 +455,7 @@ std::vector<SIntegerCase> IntegerCases()
     return cases;
 }
 
-TEST(TokenTest, PendingIntegerConvertsLikeItsText)
-{
+TEST(TokenTest, PendingIntegerConvertsLikeItsText) {
     for (const SIntegerCase& c : IntegerCases()) {
         const std::string text = DecimalText(c);
         const std::string what = (c.m_unsigned ? "unsigned " : "signed ") + text;
@@ -442,13 +471,12 @@ TEST(TokenTest, PendingIntegerConvertsLikeItsText)
         EXPECT_STREQ(built.GetText(), text.c_str()) << what;
         ExpectSameConversions(built, reference, what + " (built)");
         if (::testing::Test::HasFailure()) {
-            break; // one case in the failure output is enough
+            break;  // one case in the failure output is enough
         }
     }
 }
 
-TEST(TokenTest, PendingIntegerCopiesAndChanges)
-{
+TEST(TokenTest, PendingIntegerCopiesAndChanges) {
     CToken token;
     token.SetIntValue(TOKEN_INT, -1234567890);
     // A copy takes the value and builds the same text on its own.
@@ -489,7 +517,7 @@ TEST(TokenTest, PendingIntegerCopiesAndChanges)
     token.Reset(TOKEN_STRING);
     EXPECT_STREQ(token.GetText(), "");
     value = 77;
-    EXPECT_TRUE(token.ToInt(value)); // an empty text: success, target unchanged
+    EXPECT_TRUE(token.ToInt(value));  // an empty text: success, target unchanged
     EXPECT_EQ(value, 77);
     // The type can change without touching the value or the text.
     token.SetUnsignedValue(TOKEN_INT, 4000000000u);
@@ -498,4 +526,4 @@ TEST(TokenTest, PendingIntegerCopiesAndChanges)
     EXPECT_STREQ(token.GetText(), "4000000000");
 }
 
-} // namespace
+}  // namespace

@@ -19,16 +19,14 @@ namespace {
 // Every test starts from a freshly built registry without dynamic tokens.
 class TokenRegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CTokenRegistry::Release();
         CTokenRegistry::EnsureBuilt();
     }
     void TearDown() override { CTokenRegistry::Release(); }
 };
 
-TEST_F(TokenRegistryTest, BuildSetsNextFreeId)
-{
+TEST_F(TokenRegistryTest, BuildSetsNextFreeId) {
     EXPECT_TRUE(CTokenRegistry::IsBuilt());
     EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1978);
     EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 0);
@@ -39,17 +37,27 @@ TEST_F(TokenRegistryTest, BuildSetsNextFreeId)
     EXPECT_EQ(CTokenRegistry::GetTokenId("yes"), 552);
 }
 
-TEST_F(TokenRegistryTest, StaticWordsAreFoundInAnyCase)
-{
+TEST_F(TokenRegistryTest, StaticWordsAreFoundInAnyCase) {
     struct Case {
         const char* word;
         int id;
     };
     const Case cases[] = {
-        {"YES", 552},          {"yes", 552},   {"No", 553},          {"id", 11},
-        {"ID", 11},            {"idtype", 21}, {"long_float", 399},  {"NOOFFRAMES", 27},
-        {"noofframes", 27},    {"args", 1977}, {"3dButtonType", 168}, {"Size", 46},
-        {"EMFXActorType", 369}, {"anisotropicfiltering", 355}, {"anisotropic_filtering", 387},
+        {"YES", 552},
+        {"yes", 552},
+        {"No", 553},
+        {"id", 11},
+        {"ID", 11},
+        {"idtype", 21},
+        {"long_float", 399},
+        {"NOOFFRAMES", 27},
+        {"noofframes", 27},
+        {"args", 1977},
+        {"3dButtonType", 168},
+        {"Size", 46},
+        {"EMFXActorType", 369},
+        {"anisotropicfiltering", 355},
+        {"anisotropic_filtering", 387},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CTokenRegistry::Find(c.word), c.id) << c.word;
@@ -63,10 +71,9 @@ TEST_F(TokenRegistryTest, StaticWordsAreFoundInAnyCase)
     }
 }
 
-TEST_F(TokenRegistryTest, FindDoesNotAdd)
-{
+TEST_F(TokenRegistryTest, FindDoesNotAdd) {
     EXPECT_EQ(CTokenRegistry::Find("notakeyword"), 0);
-    EXPECT_EQ(CTokenRegistry::Find("ye"), 0);      // a proper prefix of a keyword
+    EXPECT_EQ(CTokenRegistry::Find("ye"), 0);  // a proper prefix of a keyword
     EXPECT_EQ(CTokenRegistry::Find("yess"), 0);
     EXPECT_EQ(CTokenRegistry::Find(""), 0);
     EXPECT_EQ(CTokenRegistry::Find(nullptr), 0);
@@ -77,8 +84,7 @@ TEST_F(TokenRegistryTest, FindDoesNotAdd)
     EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1978);
 }
 
-TEST_F(TokenRegistryTest, DynamicTokensGetIdsInOrderOfCreation)
-{
+TEST_F(TokenRegistryTest, DynamicTokensGetIdsInOrderOfCreation) {
     EXPECT_EQ(CTokenRegistry::GetTokenId("temple_of_ise"), 1978);
     EXPECT_EQ(CTokenRegistry::GetTokenId("yamato"), 1979);
     EXPECT_EQ(CTokenRegistry::GetTokenId("temple_of_ise"), 1978);
@@ -96,15 +102,13 @@ TEST_F(TokenRegistryTest, DynamicTokensGetIdsInOrderOfCreation)
     EXPECT_EQ(GetTokenId("kyushu"), 1980);
 }
 
-TEST_F(TokenRegistryTest, EmptyWordHasNoToken)
-{
+TEST_F(TokenRegistryTest, EmptyWordHasNoToken) {
     EXPECT_EQ(CTokenRegistry::GetTokenId(""), 0);
     EXPECT_EQ(CTokenRegistry::GetOrAdd(nullptr, 5), 0);
     EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 0);
 }
 
-TEST_F(TokenRegistryTest, LongWordIsRegisteredUnderItsCutText)
-{
+TEST_F(TokenRegistryTest, LongWordIsRegisteredUnderItsCutText) {
     const std::string longWord = std::string(300, 'a') + "b";
     const int id = CTokenRegistry::GetTokenId(longWord);
     EXPECT_EQ(id, 1978);
@@ -116,18 +120,40 @@ TEST_F(TokenRegistryTest, LongWordIsRegisteredUnderItsCutText)
     EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 1);
 }
 
-TEST_F(TokenRegistryTest, TokenTexts)
-{
+TEST_F(TokenRegistryTest, TokenTexts) {
     struct Case {
         int id;
         const char* text;
     };
     const Case cases[] = {
-        {0, ""},    {1, "="},   {2, "\""},  {3, "{"},   {4, "}"},    {5, "("},  {6, ")"},
-        {7, ""},    {8, ","},   {9, "#"},   {10, ""},   {11, "id"},  {12, ""},  {13, ""},
-        {14, ""},   {15, ""},   {16, "\n"}, {17, "\t"}, {18, " "},   {19, ""},  {20, ""},
-        {21, "idtype"},         {399, "long_float"},   {552, "yes"}, {1977, "args"},
-        {1978, ""}, {-1, ""},   {100000, ""},
+        {0, ""},
+        {1, "="},
+        {2, "\""},
+        {3, "{"},
+        {4, "}"},
+        {5, "("},
+        {6, ")"},
+        {7, ""},
+        {8, ","},
+        {9, "#"},
+        {10, ""},
+        {11, "id"},
+        {12, ""},
+        {13, ""},
+        {14, ""},
+        {15, ""},
+        {16, "\n"},
+        {17, "\t"},
+        {18, " "},
+        {19, ""},
+        {20, ""},
+        {21, "idtype"},
+        {399, "long_float"},
+        {552, "yes"},
+        {1977, "args"},
+        {1978, ""},
+        {-1, ""},
+        {100000, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CTokenRegistry::GetTokenText(c.id), c.text) << c.id;
@@ -135,8 +161,7 @@ TEST_F(TokenRegistryTest, TokenTexts)
     }
 }
 
-TEST_F(TokenRegistryTest, TextTableFollowsNewTokens)
-{
+TEST_F(TokenRegistryTest, TextTableFollowsNewTokens) {
     EXPECT_EQ(CTokenRegistry::GetTokenText(21), "idtype");
     const int id = CTokenRegistry::GetTokenId("Shinto");
     EXPECT_EQ(CTokenRegistry::GetTokenText(id), "Shinto");
@@ -145,8 +170,7 @@ TEST_F(TokenRegistryTest, TextTableFollowsNewTokens)
     EXPECT_EQ(CTokenRegistry::GetTokenText(id), "Shinto");
 }
 
-TEST_F(TokenRegistryTest, ReleaseAndRebuild)
-{
+TEST_F(TokenRegistryTest, ReleaseAndRebuild) {
     const int first = CTokenRegistry::GetTokenId("first_word");
     EXPECT_EQ(CTokenRegistry::GetTokenText(first), "first_word");
     CTokenRegistry::Release();
@@ -164,8 +188,7 @@ TEST_F(TokenRegistryTest, ReleaseAndRebuild)
     EXPECT_EQ(CTokenRegistry::GetTokenText(1978), "second_word");
 }
 
-TEST_F(TokenRegistryTest, WorksUnbuiltOnDemand)
-{
+TEST_F(TokenRegistryTest, WorksUnbuiltOnDemand) {
     CTokenRegistry::Release();
     EXPECT_EQ(CTokenRegistry::GetTokenText(552), "yes");
     EXPECT_TRUE(CTokenRegistry::IsBuilt());
@@ -181,20 +204,17 @@ public:
     explicit CCountingSection(const std::string& name) : m_name(name) {}
     ~CCountingSection() override { ++s_deleted; }
     bool TryEnter() override { return Mutex().try_lock(); }
-    void Enter() override
-    {
+    void Enter() override {
         Mutex().lock();
         ++s_entered;
     }
-    void Leave() override
-    {
+    void Leave() override {
         ++s_left;
         Mutex().unlock();
     }
     const std::string& GetName() const override { return m_name; }
 
-    static std::recursive_mutex& Mutex()
-    {
+    static std::recursive_mutex& Mutex() {
         static std::recursive_mutex mutex;
         return mutex;
     }
@@ -212,14 +232,12 @@ std::atomic<int> CCountingSection::s_deleted{0};
 
 class CLockingSystem : public CNullSystem {
 public:
-    CCriticalSection* CreateCriticalSection(const std::string& name) override
-    {
+    CCriticalSection* CreateCriticalSection(const std::string& name) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_names.push_back(name);
         return new CCountingSection(name);
     }
-    std::vector<std::string> GetNames()
-    {
+    std::vector<std::string> GetNames() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_names;
     }
@@ -229,8 +247,7 @@ private:
     std::vector<std::string> m_names;
 };
 
-TEST_F(TokenRegistryTest, BuildsUnderTheLexerLock)
-{
+TEST_F(TokenRegistryTest, BuildsUnderTheLexerLock) {
     CSystem::ReleaseInstance();
     CLockingSystem* system = new CLockingSystem;
     CSystem::SetInstance(system);
@@ -273,4 +290,4 @@ TEST_F(TokenRegistryTest, BuildsUnderTheLexerLock)
     CSystem::ReleaseInstance();
 }
 
-} // namespace
+}  // namespace

@@ -74,7 +74,8 @@ public:
 // An interface state that records its calls and queued records; a hook runs inside Update.
 class CRecordingIdler : public CIdler {
 public:
-    explicit CRecordingIdler(std::string name, bool* deleted = nullptr) : m_name(std::move(name)), m_deleted(deleted) {}
+    explicit CRecordingIdler(std::string name, bool* deleted = nullptr)
+        : m_name(std::move(name)), m_deleted(deleted) {}
     ~CRecordingIdler() override {
         g_events.push_back(m_name + ".delete");
         if (m_deleted) *m_deleted = true;
@@ -239,9 +240,9 @@ TEST_F(BaseApplicationTest, EditingKeysPassTheFilter) {
         int32_t key;
         bool queued;
     };
-    const SCase cases[] = {{0x25, true},  {0x26, true},  {0x24, true},  {0x21, true}, {0x1B, true},
-                           {0x70, true},  {0x87, true},  {0x88, false}, {0x2E, true}, {0x2D, false},
-                           {0x13, true},  {0x10, true},  {0x20, false}, {'5', false}};
+    const SCase cases[] = {{0x25, true}, {0x26, true}, {0x24, true},  {0x21, true}, {0x1B, true},
+                           {0x70, true}, {0x87, true}, {0x88, false}, {0x2E, true}, {0x2D, false},
+                           {0x13, true}, {0x10, true}, {0x20, false}, {'5', false}};
     for (const SCase& c : cases) {
         m_idler->queued.clear();
         Send(platform::WM_KEYDOWN, static_cast<uintptr_t>(c.key));
@@ -305,10 +306,12 @@ TEST_F(BaseApplicationTest, MouseMessagesBecomeRecordsOfKindAndButton) {
         int32_t button;
     };
     const SCase cases[] = {
-        {platform::WM_LBUTTONDOWN, 3, 1},     {platform::WM_LBUTTONUP, 4, 1},     {platform::WM_LBUTTONDBLCLK, 5, 1},
-        {platform::WM_RBUTTONDOWN, 3, 2},     {platform::WM_RBUTTONUP, 4, 2},     {platform::WM_RBUTTONDBLCLK, 5, 2},
-        {platform::WM_MBUTTONDOWN, 3, 3},     {platform::WM_MBUTTONUP, 4, 3},     {platform::WM_MBUTTONDBLCLK, 5, 3},
-        {platform::WM_MOUSEWHEEL, 3, 4},      {platform::WM_NCLBUTTONDOWN, 3, 1}, {platform::WM_NCLBUTTONUP, 4, 1},
+        {platform::WM_LBUTTONDOWN, 3, 1},     {platform::WM_LBUTTONUP, 4, 1},
+        {platform::WM_LBUTTONDBLCLK, 5, 1},   {platform::WM_RBUTTONDOWN, 3, 2},
+        {platform::WM_RBUTTONUP, 4, 2},       {platform::WM_RBUTTONDBLCLK, 5, 2},
+        {platform::WM_MBUTTONDOWN, 3, 3},     {platform::WM_MBUTTONUP, 4, 3},
+        {platform::WM_MBUTTONDBLCLK, 5, 3},   {platform::WM_MOUSEWHEEL, 3, 4},
+        {platform::WM_NCLBUTTONDOWN, 3, 1},   {platform::WM_NCLBUTTONUP, 4, 1},
         {platform::WM_NCRBUTTONDBLCLK, 5, 2}, {platform::WM_NCMBUTTONUP, 4, 3},
     };
     for (const SCase& c : cases) {
@@ -366,9 +369,9 @@ TEST_F(BaseApplicationTest, TwoRequestsInOneFrameKeepOnlyTheSecond) {
     EXPECT_EQ(m_application->GetCurrentIdler(), second);
     EXPECT_FALSE(secondDeleted);
     EXPECT_FALSE(m_application->IsSwitchRequested());
-    const std::vector<std::string> expected = {"first.delete",    "state.Update(true)",      "state.Update done",
-                                               "state.Deactivate", "state.delete",            "second.SetInputDevices",
-                                               "second.Init"};
+    const std::vector<std::string> expected = {
+        "first.delete", "state.Update(true)",     "state.Update done", "state.Deactivate",
+        "state.delete", "second.SetInputDevices", "second.Init"};
     EXPECT_EQ(g_events, expected);
     EXPECT_EQ(second->GetMouse(), m_system.mouse);
     EXPECT_EQ(second->GetKeyboard(), m_system.keyboard);
@@ -403,9 +406,9 @@ TEST_F(BaseApplicationTest, NestedFrameLeavesTheSwitchToTheFrameThatCalledIt) {
         m_application->RunFrame(false);
     };
     m_application->RunFrame(true);
-    const std::vector<std::string> expected = {"state.Update(true)", "state.Update(false)", "state.Update done",
-                                               "state.Update done",  "state.Deactivate",    "state.delete",
-                                               "next.SetInputDevices", "next.Init"};
+    const std::vector<std::string> expected = {
+        "state.Update(true)", "state.Update(false)", "state.Update done",    "state.Update done",
+        "state.Deactivate",   "state.delete",        "next.SetInputDevices", "next.Init"};
     EXPECT_EQ(g_events, expected);
     m_idler = next;
 }
@@ -436,7 +439,8 @@ TEST_F(BaseApplicationTest, MouseSpeedFollowsTheSetting) {
         float setting;
         int32_t speed;
     } cases[] = {{0.0f, 1}, {24.0f, 1}, {25.0f, 2}, {50.0f, 3}, {99.0f, 4}, {100.0f, 5}};
-    for (const auto& c : cases) EXPECT_EQ(CBaseApplication::ComputeMouseSpeed(c.setting), c.speed) << c.setting;
+    for (const auto& c : cases)
+        EXPECT_EQ(CBaseApplication::ComputeMouseSpeed(c.setting), c.speed) << c.setting;
 
     m_settings.SetMouseSpeed(99.0f);
     Start();
@@ -449,8 +453,16 @@ TEST(BaseApplicationAffinity, MainThreadTakesTheProcessorPastTheMiddle) {
         uint64_t mask;
         int32_t bit;
     } cases[] = {
-        {0x0, -1},   {0x1, -1},  {0x8, -1}, {0x5, 2},   {0x3, 1},
-        {0xF, 2},    {0xFF, 4},  {0x7, 1},  {0xF0, 6},  {0x1'0000'0001ull, -1},
+        {0x0, -1},
+        {0x1, -1},
+        {0x8, -1},
+        {0x5, 2},
+        {0x3, 1},
+        {0xF, 2},
+        {0xFF, 4},
+        {0x7, 1},
+        {0xF0, 6},
+        {0x1'0000'0001ull, -1},
         {0xFFFF'FFFF'FFFF'FFFFull, 16},
     };
     for (const auto& c : cases) EXPECT_EQ(CBaseApplication::ChooseAffinityBit(c.mask), c.bit) << c.mask;

@@ -18,7 +18,8 @@
 inline CByteBuffer WriteToMemory(bool binary, const std::function<void(CWriter&)>& write) {
     CByteBuffer bytes;
     {
-        CWriter writer(new CMemoryFile(&bytes, true, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT, false), true);
+        CWriter writer(new CMemoryFile(&bytes, true, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT, false),
+                       true);
         write(writer);
     }
     return bytes;
@@ -41,6 +42,7 @@ inline std::unique_ptr<CParser> ParserOver(const CByteBuffer& bytes, bool binary
 }
 
 // A parser over script text.
-inline std::unique_ptr<CParser> TextParser(const std::string& text, const std::string& session = "UNNAMED_SESSION") {
+inline std::unique_ptr<CParser> TextParser(const std::string& text,
+                                           const std::string& session = "UNNAMED_SESSION") {
     return ParserOver(CByteBuffer(std::vector<uint8_t>(text.begin(), text.end())), false, session);
 }
