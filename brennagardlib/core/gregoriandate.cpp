@@ -123,6 +123,13 @@ int32_t CDate::GetDay() const { return static_cast<int32_t>(Decompose(m_raw).day
 int32_t CDate::GetHour() const { return static_cast<int32_t>(Decompose(m_raw).hour); }
 int32_t CDate::GetDayOfYear() const { return static_cast<int32_t>(Decompose(m_raw).dayOfYear); }
 
+int32_t CDate::GetDayNumber() const { return static_cast<int32_t>(Decompose(m_raw).days); }
+
+int32_t CDate::GetDaysInMonth(int32_t month) {
+    if (month < 0 || month >= MONTHS_PER_YEAR) return 0;
+    return static_cast<int32_t>(MONTH_START[month + 1] - MONTH_START[month]);
+}
+
 void CDate::SetYear(int32_t year) { m_raw = WithYear(m_raw, year); }
 void CDate::SetMonth(int32_t month) { m_raw = WithMonth(m_raw, month); }
 void CDate::SetDay(int32_t day) { m_raw = WithDay(m_raw, day); }
@@ -141,21 +148,22 @@ void CDate::AddMonths(int32_t n) {
     m_raw = WithMonth(m_raw, month);
 }
 
-void CDate::Parse(const std::string& text) {
+bool CDate::Parse(const std::string& text) {
     const std::vector<std::string> fields = SplitString(text, '.');
     if (fields.size() != 3) {
-        return;
+        return false;
     }
     const int64_t year = StringToInt(fields[0]);
     const int64_t day = StringToInt(fields[2]);
     const int64_t monthNumber = StringToInt(fields[1]);
     const int64_t month = monthNumber != 0 ? monthNumber - 1 : MonthIndexFromName(fields[1]);
     if (month < 0) {
-        return;
+        return false;
     }
     int32_t raw = WithYear(m_raw, year);
     raw = WithMonth(raw, month);
     m_raw = WithDay(raw, day - 1);
+    return true;
 }
 
 std::string CDate::ToString() const {

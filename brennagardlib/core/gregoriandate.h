@@ -45,6 +45,11 @@ public:
     int32_t GetHour() const;
     // The day of the year counted from 0, -364..364 (negative before year 0).
     int32_t GetDayOfYear() const;
+    // Whole days since year 0, January 1 (counted toward zero before it).
+    int32_t GetDayNumber() const;
+    // The length in days of month 0..11 of the game calendar, which has no leap years; 0 for any other
+    // index.
+    static int32_t GetDaysInMonth(int32_t month);
 
     // Sets the year, keeping the day of the year and the hour.
     void SetYear(int32_t year);
@@ -62,8 +67,8 @@ public:
 
     // Sets the date from "year.month.day" (month 1..12, or one of "jan".."dec"; day from 1), keeping
     // the hour. Anything but three fields or an unknown month leaves the date unchanged. Day 0 is the
-    // previous month's last day; month 13 is January of the next year.
-    void Parse(const std::string& text);
+    // previous month's last day; month 13 is January of the next year. True when the text was a date.
+    bool Parse(const std::string& text);
 
     // "year.month.day" with month 1..12 and day 1..31, as in 1066.9.15: the form of scripts and saves.
     std::string ToString() const;

@@ -8,6 +8,7 @@
 
 #include "brennagardlib/core/file.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/platform/byteorder.h"
 
 namespace {
 
@@ -19,18 +20,10 @@ const int INFO_HEADER_SIZE = 40;
 // Largest pixel buffer a file may ask for: a hostile header must not exhaust memory.
 const int64_t MAX_PIXEL_BYTES = int64_t(1) << 30;
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void PutU16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+uint16_t U16(const uint8_t* p) { return LoadLittleEndian16(p); }
+uint32_t U32(const uint8_t* p) { return LoadLittleEndian32(p); }
+void PutU16(uint8_t* p, uint32_t v) { StoreLittleEndian16(p, v); }
+void PutU32(uint8_t* p, uint32_t v) { StoreLittleEndian32(p, v); }
 
 void DecodeInfo(const uint8_t* b, SBitmapInfoHeader& info) {
     info.m_size = U32(b);

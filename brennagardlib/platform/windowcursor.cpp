@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brennagardlib/platform/byteorder.h"
+
 namespace platform {
 namespace {
 
@@ -23,14 +25,12 @@ struct SBytes {
     bool Has(size_t offset, size_t length) const { return offset <= size && length <= size - offset; }
     bool U16(size_t offset, uint32_t& value) const {
         if (!Has(offset, 2)) return false;
-        value = static_cast<uint32_t>(data[offset]) | (static_cast<uint32_t>(data[offset + 1]) << 8);
+        value = LoadLittleEndian16(data + offset);
         return true;
     }
     bool U32(size_t offset, uint32_t& value) const {
         if (!Has(offset, 4)) return false;
-        value = static_cast<uint32_t>(data[offset]) | (static_cast<uint32_t>(data[offset + 1]) << 8) |
-                (static_cast<uint32_t>(data[offset + 2]) << 16) |
-                (static_cast<uint32_t>(data[offset + 3]) << 24);
+        value = LoadLittleEndian32(data + offset);
         return true;
     }
     bool Tag(size_t offset, const char* tag) const {

@@ -10,17 +10,15 @@
 #include "brennagardlib/core/buffereddiscfile.h"
 #include "brennagardlib/core/file.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/platform/byteorder.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
 
 namespace {
 
-uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t LoadU16(const uint8_t* p) { return LoadLittleEndian16(p); }
 
-uint32_t LoadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t LoadU32(const uint8_t* p) { return LoadLittleEndian32(p); }
 
 uint64_t LoadU64(const uint8_t* p) {
     return static_cast<uint64_t>(LoadU32(p)) | (static_cast<uint64_t>(LoadU32(p + 4)) << 32);

@@ -5,6 +5,7 @@
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/stringutils.h"
@@ -247,6 +248,11 @@ bool CParser::ReadString(std::string& target, bool allowNewline) {
     }
     target.assign(m_value.GetText(), static_cast<size_t>(m_value.GetLength()));
     return true;
+}
+
+bool CParser::ReadDate(CDate& target) {
+    std::string text;
+    return ReadString(text) && target.Parse(text);
 }
 
 bool CParser::ReadBool(bool& target) { return m_value.ToBool(target) || ReportMalformed(); }

@@ -13,6 +13,7 @@
 #include "brennagardlib/script/token.h"
 
 class CByteBuffer;
+class CDate;
 class CFixedPoint;
 class CId;
 class CLexer;
@@ -167,6 +168,9 @@ public:
 
     // The text. Unless allowNewline, a text holding a newline reads as "Unreadable String".
     bool ReadString(std::string& target, bool allowNewline = false);
+    // A date text "year.month.day"; a text that is no date leaves the date unchanged. True when the
+    // value was a date.
+    bool ReadDate(CDate& target);
     // "yes" or "no" (any letter case).
     bool ReadBool(bool& target);
     // A decimal integer ("%i": 0x.. hexadecimal, 0.. octal).

@@ -1,16 +1,11 @@
 // CAdjacency: one border record of a province template, in the layout of the adjacency cache.
 #include "source/map/adjacency.h"
 
+#include "brennagardlib/platform/byteorder.h"
+
 namespace {
-void PutInt(uint8_t* bytes, int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-int32_t GetInt(const uint8_t* bytes) {
-    const uint32_t v = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                       (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-    return static_cast<int32_t>(v);
-}
+void PutInt(uint8_t* bytes, int32_t value) { StoreLittleEndian32(bytes, static_cast<uint32_t>(value)); }
+int32_t GetInt(const uint8_t* bytes) { return static_cast<int32_t>(LoadLittleEndian32(bytes)); }
 }  // namespace
 
 CAdjacency::CAdjacency(int32_t type, int32_t neighbour, int32_t through, const CPoint& crossing)

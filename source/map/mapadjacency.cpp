@@ -8,6 +8,7 @@
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/fieldreader.h"
+#include "brennagardlib/platform/byteorder.h"
 #include "brennagardlib/platform/discpath.h"
 #include "brennagardlib/platform/replacefile.h"
 #include "source/map/map.h"
@@ -31,11 +32,7 @@ bool GetModificationTime(const std::string& path, std::filesystem::file_time_typ
     return !error;
 }
 
-int32_t ReadInt32(const uint8_t* bytes) {
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                                (static_cast<uint32_t>(bytes[2]) << 16) |
-                                (static_cast<uint32_t>(bytes[3]) << 24));
-}
+int32_t ReadInt32(const uint8_t* bytes) { return static_cast<int32_t>(LoadLittleEndian32(bytes)); }
 
 }  // namespace
 

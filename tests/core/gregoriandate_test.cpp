@@ -339,3 +339,30 @@ TEST_F(GregorianDateTextTest, FormatsEraHourAndEmptyWeekday) {
 }
 
 }  // namespace
+
+TEST(GregorianDateTest, ParseSaysWhetherTheTextWasADate) {
+    for (const char* text : {"1066.9", "1066.9.15.3", "1066.foo.1", ""}) {
+        CDate date(CDate::YEAR_ZERO);
+        EXPECT_FALSE(date.Parse(text)) << text;
+        EXPECT_EQ(CDate::YEAR_ZERO, date.GetRaw()) << text;
+    }
+    CDate date;
+    EXPECT_TRUE(date.Parse("1066.9.15"));
+}
+
+TEST(GregorianDateTest, MonthLengthsAndDayNumbers) {
+    int32_t total = 0;
+    for (int32_t month = 0; month < CDate::MONTHS_PER_YEAR; ++month) total += CDate::GetDaysInMonth(month);
+    EXPECT_EQ(CDate::DAYS_PER_YEAR, total);
+    EXPECT_EQ(28, CDate::GetDaysInMonth(1));
+    EXPECT_EQ(31, CDate::GetDaysInMonth(11));
+    EXPECT_EQ(0, CDate::GetDaysInMonth(-1));
+    EXPECT_EQ(0, CDate::GetDaysInMonth(12));
+
+    EXPECT_EQ(0, CDate(CDate::YEAR_ZERO).GetDayNumber());
+    EXPECT_EQ(0, CDate(CDate::YEAR_ZERO + 23).GetDayNumber());
+    EXPECT_EQ(CDate::DAYS_PER_YEAR + 1, CDate(CDate::YEAR_ZERO + CDate::HOURS_PER_YEAR + 24).GetDayNumber());
+    // Before year 0 the count runs toward zero.
+    EXPECT_EQ(-1, CDate(CDate::YEAR_ZERO - 24).GetDayNumber());
+    EXPECT_EQ(0, CDate(CDate::YEAR_ZERO - 5).GetDayNumber());
+}

@@ -11,6 +11,7 @@
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/binarylexer.h"
@@ -537,3 +538,17 @@ TEST(ParserTest, ConstructionAndAccess) {
 }
 
 }  // namespace
+
+TEST(ParserTest, ReadDateKeepsTheDateWhenTheTextIsNoDate) {
+    auto parser = TextParser("a = 1066.9.15 b = tomorrow c = { 1 }");
+    CDate date;
+    ASSERT_TRUE(parser->Next());
+    EXPECT_TRUE(parser->ReadDate(date));
+    EXPECT_EQ("1066.9.15", date.ToString());
+    ASSERT_TRUE(parser->Next());
+    EXPECT_FALSE(parser->ReadDate(date));
+    EXPECT_EQ("1066.9.15", date.ToString());
+    ASSERT_TRUE(parser->Next());
+    EXPECT_FALSE(parser->ReadDate(date));
+    EXPECT_EQ("1066.9.15", date.ToString());
+}
