@@ -21,6 +21,7 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/core/objectref.h"
+#include "brennagardlib/network/networkendpoints.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
@@ -107,6 +108,7 @@ void WriteSeeds(const std::string& directory) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InitIdRegistry(0, 0);
     RegisterPrototypes();
+    RegisterNetworkEndpoints();
     // The registry keeps its prototypes for the life of the process but frees its own nodes at exit;
     // held here too, they are not reported as leaked then.
     static std::vector<const CCommand*>* prototypes = new std::vector<const CCommand*>;

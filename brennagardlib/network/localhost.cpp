@@ -1,13 +1,17 @@
 // CLocalHost: stamping, numbering and queueing a single player's commands.
 #include "brennagardlib/network/localhost.h"
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/nethost.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
 
@@ -20,7 +24,7 @@ uint16_t StampOf(int32_t tick) {
 }
 
 // The command as a new command read back from its binary form, or null.
-CCommand* ReadBack(const CCommand& command, const std::string& sessionName) {
+std::unique_ptr<CCommand> ReadBack(const CCommand& command, const std::string& sessionName) {
     CByteBuffer bytes;
     {
         CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_BINARY, false), true);
@@ -31,37 +35,28 @@ CCommand* ReadBack(const CCommand& command, const std::string& sessionName) {
     std::vector<CCommand*> commands;
     CCommandFactory factory;
     ReadCommandList(parser, commands, factory);
-    if (commands.empty()) return nullptr;
+    std::vector<std::unique_ptr<CCommand>> owned(commands.begin(), commands.end());
     // One command was written; anything more cannot come from it.
-    for (size_t i = 1; i < commands.size(); ++i) delete commands[i];
-    return commands.front();
+    return owned.empty() ? nullptr : std::move(owned.front());
 }
 
 }  // namespace
 
 CLocalHost::CLocalHost(CSession* session) { m_session = session; }
 
-CLocalHost::~CLocalHost() {
-    for (CCommand* command : m_queue) delete command;
-    m_queue.clear();
-}
+CLocalHost::~CLocalHost() = default;
 
-void CLocalHost::PostCommand(CCommand* command) {
-    if (!command) return;
-    if (!command->IsValid()) {
-        delete command;
-        return;
-    }
+void CLocalHost::PostCommand(std::unique_ptr<CCommand> command) {
+    if (!command || !command->IsValid()) return;
     command->SetTickstamp(StampOf(m_session ? m_session->GetSessionTick() : 0));
     if (!command->IsTargetAsynchronous()) command->SetIdentity(m_nextIdentity++);
-    CCommand* copy = ReadBack(*command, m_session ? m_session->GetName() : std::string());
-    delete command;
-    if (copy) m_queue.push_back(copy);
+    std::unique_ptr<CCommand> copy = ReadBack(*command, m_session ? m_session->GetName() : std::string());
+    if (copy) m_queue.push_back(std::move(copy));
 }
 
 void CLocalHost::Update(int32_t /*value*/) {
     while (!m_queue.empty()) {
-        m_ready.push_back(m_queue.front());
+        m_ready.push_back(std::move(m_queue.front()));
         m_queue.pop_front();
     }
     if (m_session) m_session->SetSessionTick(m_session->GetSessionTick() + 1);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "brennagardlib/network/nethost.h"
+#include "brennagardlib/session/nethost.h"
 
 // The endpoint of a single-player session. A posted command that is valid is stamped with the session
 // tick, given the next identity of the endpoint's counter unless it is targeted asynchronous, and
@@ -20,7 +20,7 @@ public:
     // Deletes a command whose IsValid answers false; stamps, numbers and queues a re-read copy of the
     // others (a type without a registered prototype cannot be read back and is lost with a log line).
     // The posted command is deleted.
-    void PostCommand(CCommand* command) override;
+    void PostCommand(std::unique_ptr<CCommand> command) override;
     // Moves the queued commands, in order, to the ready list and advances the session tick.
     void Update(int32_t value) override;
     // Puts the session in state 4 (running); true.

@@ -4,21 +4,21 @@
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/network/localhost.h"
-#include "brennagardlib/network/nethost.h"
-#include "brennagardlib/network/sessioninfo.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/nethost.h"
 #include "brennagardlib/session/order.h"
+#include "brennagardlib/session/sessioninfo.h"
 
 namespace {
 
@@ -27,15 +27,12 @@ constexpr int32_t DESCRIPTION_PEER_LIMIT = 10000;
 // The replay services the endpoint after every this many recorded commands.
 constexpr int32_t REPLAY_SERVICE_INTERVAL = 5;
 
-// The endpoint of the mode. The server, client and lobby-server endpoints come with the networking
-// library; until then only single player has one.
-CNetHost* CreateEndpoint(int32_t mode) {
-    switch (mode) {
-        case SESSION_MODE_SINGLE_PLAYER:
-            return new CLocalHost();
-        default:
-            return nullptr;
-    }
+// Non-owning pointers to the commands of an owning list, in order.
+std::vector<CCommand*> PointersOf(const std::vector<std::unique_ptr<CCommand>>& commands) {
+    std::vector<CCommand*> pointers;
+    pointers.reserve(commands.size());
+    for (const std::unique_ptr<CCommand>& command : commands) pointers.push_back(command.get());
+    return pointers;
 }
 
 }  // namespace
@@ -52,7 +49,7 @@ CSession::CSession(const SSessionParameters& parameters)
       m_outgoingBandwidth(parameters.outgoingBandwidth),
       m_gameDescription(new CSessionInfo(parameters.address, parameters.port, parameters.mode)),
       m_checksum(parameters.checksum) {
-    Init(parameters.name, CreateEndpoint(parameters.mode), parameters.mode);
+    Init(parameters.name, CNetHost::Create(parameters.mode), parameters.mode);
 }
 
 CSession::CSession(const CSessionInfo& description, const std::string& name)
@@ -62,13 +59,13 @@ CSession::CSession(const CSessionInfo& description, const std::string& name)
     const int32_t mode = description.GetMode();
     m_address = (mode == SESSION_MODE_CLIENT || mode == SESSION_MODE_SERVER) ? description.GetAddressText()
                                                                              : description.GetAddress();
-    Init(name, CreateEndpoint(mode), mode);
+    Init(name, CNetHost::Create(mode), mode);
 }
 
-void CSession::Init(const std::string& name, CNetHost* endpoint, int32_t mode) {
+void CSession::Init(const std::string& name, std::unique_ptr<CNetHost> endpoint, int32_t mode) {
     m_executing = false;
     m_historyLimit = HISTORY_LIMIT;
-    m_endpoint = endpoint;
+    m_endpoint = std::move(endpoint);
     m_synchronisationData.reset();
     m_state = SESSION_STATE_NOT_CONNECTED;
     m_mode = mode;
@@ -100,25 +97,17 @@ void CSession::Init(const std::string& name, CNetHost* endpoint, int32_t mode) {
 }
 
 CSession::~CSession() {
-    delete m_endpoint;
-    m_endpoint = nullptr;
+    // The endpoint goes first: it may still refer to the session while it closes.
+    m_endpoint.reset();
     if (m_registered) UnregisterName(m_name, this);
-    for (CCommand* command : m_pass) delete command;
-    m_pass.clear();
-    for (CCommand* command : m_recorded) delete command;
-    m_recorded.clear();
 }
 
 // ---- Commands ----
 
 void CSession::PostCommand(CCommand* command) {
-    if (!command) return;
-    if (!m_endpoint) {
-        // A refused session without an endpoint orders nothing.
-        delete command;
-        return;
-    }
-    m_endpoint->PostCommand(command);
+    std::unique_ptr<CCommand> owned(command);
+    // A refused session without an endpoint orders nothing.
+    if (owned && m_endpoint) m_endpoint->PostCommand(std::move(owned));
 }
 
 bool CSession::ExecuteCommands() {
@@ -158,12 +147,12 @@ bool CSession::ExecuteCommands() {
     if (m_endpoint) {
         CNetHost::CommandList& ready = m_endpoint->GetReadyList();
         while (!ready.empty()) {
-            m_pass.push_back(ready.front());
+            m_pass.push_back(std::move(ready.front()));
             ready.pop_front();
         }
     }
     const bool randomLog = IsRandomLogEnabled();
-    for (CCommand* command : m_pass) {
+    for (const std::unique_ptr<CCommand>& command : m_pass) {
         if (!command->IsValid()) {
             if (randomLog) {
                 Log("session", __LINE__, LOGCAT_MESSAGING_DEBUG)
@@ -181,7 +170,7 @@ bool CSession::ExecuteCommands() {
         command->Execute();
         m_executing = false;
         AddToHistory(command->GetIdentity());
-        if (command->IsRecorded()) m_recorded.push_back(command->Clone(m_name));
+        if (command->IsRecorded()) m_recorded.emplace_back(command->Clone(m_name));
     }
     ReleaseExecuted();
     ExecuteAsynchronousList();
@@ -191,24 +180,22 @@ bool CSession::ExecuteCommands() {
 void CSession::ReleaseExecuted() {
     // The ready list was emptied into the pass. Commands an update released into it since then (an
     // Execute calling back into the session) are left there for the next pass, not dropped.
-    for (CCommand* command : m_pass) delete command;
     m_pass.clear();
 }
 
-void CSession::ExecuteAsynchronous(CCommand* command) {
-    const uint32_t identity = command->GetIdentity();
+void CSession::ExecuteAsynchronous(CCommand& command) {
+    const uint32_t identity = command.GetIdentity();
     if (identity != 0 && IsInHistory(identity)) {
         Log("session", __LINE__, LOGCAT_MESSAGING_DEBUG) << "Command double! Skipping." << std::endl;
-    } else if (command->IsValid()) {
+    } else if (command.IsValid()) {
         m_executing = true;
-        command->Execute();
+        command.Execute();
         m_executing = false;
         AddToHistory(identity);
     } else {
         Log("session", __LINE__, LOGCAT_MESSAGING_DEBUG)
-            << "Atempted to execute invalid order with stamp " << command->GetTickstamp() << std::endl;
+            << "Atempted to execute invalid order with stamp " << command.GetTickstamp() << std::endl;
     }
-    delete command;
 }
 
 void CSession::ExecuteAsynchronousList() {
@@ -217,9 +204,9 @@ void CSession::ExecuteAsynchronousList() {
     CNetHost::CommandList commands;
     commands.swap(m_endpoint->GetAsynchronousList());
     while (!commands.empty()) {
-        CCommand* command = commands.front();
+        std::unique_ptr<CCommand> command = std::move(commands.front());
         commands.pop_front();
-        ExecuteAsynchronous(command);
+        ExecuteAsynchronous(*command);
     }
 }
 
@@ -244,9 +231,11 @@ bool CSession::IsInHistory(uint32_t identity) const {
 bool CSession::WriteRecordedCommands(CByteBuffer& data) const {
     if (m_recorded.empty()) return false;
     CWriter writer(new CMemoryFile(&data, true, CFile::MODE_BINARY, false), true);
-    WriteCommandList(writer, m_recorded);
+    WriteCommandList(writer, PointersOf(m_recorded));
     return true;
 }
+
+std::vector<CCommand*> CSession::GetRecordedCommands() const { return PointersOf(m_recorded); }
 
 void CSession::SetSynchronisationData(CByteBuffer* data) { m_synchronisationData.reset(data); }
 
@@ -270,7 +259,9 @@ void CSession::Resynch() {
             m_name, true);
         CCommandFactory factory;
         // Past "commandlist = {"; data that does not open a list holds no commands.
-        if (parser.Next() && parser.IsValueBlock()) ReadCommandList(parser, m_recorded, factory);
+        std::vector<CCommand*> received;
+        if (parser.Next() && parser.IsValueBlock()) ReadCommandList(parser, received, factory);
+        for (CCommand* command : received) m_recorded.emplace_back(command);
     }
     Log("session", __LINE__, LOGCAT_MESSAGING_DEBUG)
         << "Executing " << m_recorded.size() << " commands." << std::endl;
@@ -291,8 +282,12 @@ void CSession::Resynch() {
     // endpoint's held list is emptied so that no command has two owners.
     CNetHost::CommandList held;
     if (m_endpoint) held.swap(m_endpoint->GetHeldList());
-    m_recorded.insert(m_recorded.end(), held.begin(), held.end());
-    for (CCommand* command : held) {
+    std::vector<CCommand*> heldCommands;
+    for (std::unique_ptr<CCommand>& command : held) {
+        heldCommands.push_back(command.get());
+        m_recorded.push_back(std::move(command));
+    }
+    for (CCommand* command : heldCommands) {
         m_executing = true;
         if (command->IsValid()) {
             command->Execute();

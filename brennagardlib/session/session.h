@@ -84,9 +84,9 @@ public:
     // Limit of the execution history after Init.
     static constexpr int32_t HISTORY_LIMIT = 100;
 
-    // Copies address, endpoint settings and checksum, creates the endpoint of the mode (2: the
-    // single-player endpoint; the network endpoints of modes 0, 1, 3 and 4 are not part of this build:
-    // the session logs so and is refused, state 7), the game description "Default Game" and runs Init.
+    // Copies address, endpoint settings and checksum, creates the endpoint registered for the mode
+    // (CNetHost::RegisterFactory; a mode without one is logged and refused, state 7), the game
+    // description "Default Game" and runs Init.
     explicit CSession(const SSessionParameters& parameters);
     // The same from a game description (mode, address, port; peer limit 10000, bandwidths 0), which is
     // also copied as the session's own description. An empty address takes the numeric address.
@@ -107,8 +107,8 @@ public:
     // Replays the host's recorded commands received by a joining client (state 6), then the held
     // commands, and enters state 4.
     void Resynch();
-    // The recorded commands (owned), in execution order.
-    const std::vector<CCommand*>& GetRecordedCommands() const { return m_recorded; }
+    // The recorded commands in execution order (the session keeps owning them).
+    std::vector<CCommand*> GetRecordedCommands() const;
     // Writes the recorded commands as the binary synchronisation data "commandlist = { ... }" into
     // `data` (appending). False, and nothing written, when no command is recorded.
     bool WriteRecordedCommands(CByteBuffer& data) const;
@@ -136,7 +136,7 @@ public:
     int32_t GetSessionTick() const { return m_sessionTick; }
     void SetSessionTick(int32_t tick) { m_sessionTick = tick; }
     // The endpoint (null when the mode's endpoint is not available).
-    CNetHost* GetEndpoint() const { return m_endpoint; }
+    CNetHost* GetEndpoint() const { return m_endpoint.get(); }
     // Sets the flag the client endpoint raises when it loses the server.
     void SetServerLost() { m_serverLost = true; }
     bool IsServerLost() const { return m_serverLost; }
@@ -217,11 +217,11 @@ public:
 
 private:
     // The work both constructors share: endpoint, state by mode, id registry entry.
-    void Init(const std::string& name, CNetHost* endpoint, int32_t mode);
+    void Init(const std::string& name, std::unique_ptr<CNetHost> endpoint, int32_t mode);
     // Sends the event to every listener.
     void Notify(int32_t event);
     // Executes the command of the asynchronous path unless its identity was executed already.
-    void ExecuteAsynchronous(CCommand* command);
+    void ExecuteAsynchronous(CCommand& command);
     // Runs the asynchronous list once (state 6 and the end of every running pass).
     void ExecuteAsynchronousList();
     // State 6: server loss and the asynchronous commands only.
@@ -236,8 +236,8 @@ private:
     int32_t m_state = SESSION_STATE_NOT_CONNECTED;
     int32_t m_mode = SESSION_MODE_SINGLE_PLAYER;
     bool m_host = false;
-    CNetHost* m_endpoint = nullptr;
-    std::vector<CCommand*> m_pass;
+    std::unique_ptr<CNetHost> m_endpoint;
+    std::vector<std::unique_ptr<CCommand>> m_pass;
     int32_t m_sessionTick = 0;
     std::vector<int32_t> m_machines;
     int32_t m_nextMachineId = 2;
@@ -251,7 +251,7 @@ private:
     int32_t m_outgoingBandwidth = 0;
     std::string m_name;
     bool m_registered = false;
-    std::vector<CCommand*> m_recorded;
+    std::vector<std::unique_ptr<CCommand>> m_recorded;
     std::vector<int32_t> m_banned;
     std::vector<std::unique_ptr<CByteBuffer>> m_messages;
     std::unique_ptr<CByteBuffer> m_synchronisationData;

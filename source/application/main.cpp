@@ -14,6 +14,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/network/networkendpoints.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/textdatabase.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     // thread count for the whole run.
     CGameState::SetParallelThreadCount(options.threadCount);
     InstallCharacterAIHooks();
+    RegisterNetworkEndpoints();
 
     CWinSystem* system = new CWinSystem;
     CSystem::SetInstance(system);

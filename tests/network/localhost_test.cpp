@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/session/order.h"
@@ -64,23 +66,22 @@ TEST_F(LocalHostTest, CommandsAreStampedWithTheTickAndNumberedUnlessTargetedAsyn
             command->SetTargetAsynchronous(c.asynchronous);
             command->SetIdentity(c.identity);
             command->SetMachineId(6);
-            endpoint->PostCommand(command);
+            endpoint->PostCommand(std::unique_ptr<CCommand>(command));
             ASSERT_EQ(endpoint->GetQueuedCount(), 1u);
             EXPECT_TRUE(endpoint->GetReadyList().empty());
 
             endpoint->Update(0);
             EXPECT_EQ(session.GetSessionTick(), c.tick + 1);
             ASSERT_EQ(endpoint->GetReadyList().size(), 1u);
-            CCommand* ready = endpoint->GetReadyList().front();
-            endpoint->ClearReadyList();
+            std::unique_ptr<CCommand> ready = std::move(endpoint->GetReadyList().front());
+            endpoint->GetReadyList().clear();
             EXPECT_EQ(ready->GetTickstamp(), c.expectedStamp);
             EXPECT_EQ(ready->GetIdentity(), c.expectedIdentity);
             EXPECT_EQ(ready->IsTargetAsynchronous(), c.asynchronous);
             // The queued command is a copy read back from the stream form.
             EXPECT_EQ(ready->GetName(), "LocalHostTest");
             EXPECT_EQ(ready->GetMachineId(), 0);
-            EXPECT_EQ(static_cast<CTestCommand*>(ready)->GetValue(), 8);
-            delete ready;
+            EXPECT_EQ(static_cast<CTestCommand*>(ready.get())->GetValue(), 8);
         }
         EXPECT_EQ(endpoint->GetNextIdentity(), 5u);
     }
@@ -92,23 +93,23 @@ TEST_F(LocalHostTest, InvalidAndUnknownCommandsAreNotQueued) {
     auto* endpoint = dynamic_cast<CLocalHost*>(session.GetEndpoint());
     ASSERT_NE(endpoint, nullptr);
     InvalidValues().insert(3);
-    endpoint->PostCommand(new CTestCommand(ORDERED, 3));
+    endpoint->PostCommand(std::make_unique<CTestCommand>(ORDERED, 3));
     EXPECT_EQ(endpoint->GetQueuedCount(), 0u);
     EXPECT_EQ(endpoint->GetNextIdentity(), 1u);  // a refused command takes no number
 
     // A type without a prototype cannot be read back.
-    endpoint->PostCommand(new CTestCommand(TOKEN_SIZE, 1));
+    endpoint->PostCommand(std::make_unique<CTestCommand>(TOKEN_SIZE, 1));
     EXPECT_EQ(endpoint->GetQueuedCount(), 0u);
     ASSERT_EQ(m_lines.size(), 1u);
     EXPECT_EQ(m_lines[0].m_text, "Couldn't find command\n");
     EXPECT_EQ(LiveCommands(), m_live);
 
     // The queue keeps the posting order.
-    for (int32_t value : {4, 5, 6}) endpoint->PostCommand(new CTestCommand(ORDERED, value));
+    for (int32_t value : {4, 5, 6}) endpoint->PostCommand(std::make_unique<CTestCommand>(ORDERED, value));
     endpoint->Update(0);
     std::vector<int32_t> values;
-    for (CCommand* command : endpoint->GetReadyList())
-        values.push_back(static_cast<CTestCommand*>(command)->GetValue());
+    for (const std::unique_ptr<CCommand>& command : endpoint->GetReadyList())
+        values.push_back(static_cast<CTestCommand*>(command.get())->GetValue());
     EXPECT_EQ(values, (std::vector<int32_t>{4, 5, 6}));
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "brennagardlib/core/bytebuffer.h"
-#include "brennagardlib/network/nethost.h"
+#include "brennagardlib/session/nethost.h"
 #include "brennagardlib/session/order.h"
 #include "tests/session/testcommands.h"
 #include "tests/support/recordinglogsink.h"
@@ -80,8 +80,8 @@ TEST_F(ResynchTest, AJoiningSessionReplaysTheHostsRecordedCommandsThenTheHeldOne
         client.SetSynchronisationData(new CByteBuffer(data));
         CTestCommand* heldInvalid = Make(ORDERED, 101);
         heldInvalid->SetTickstamp(44);
-        client.GetEndpoint()->GetHeldList().push_back(Make(ORDERED, 100));
-        client.GetEndpoint()->GetHeldList().push_back(heldInvalid);
+        client.GetEndpoint()->GetHeldList().emplace_back(Make(ORDERED, 100));
+        client.GetEndpoint()->GetHeldList().emplace_back(heldInvalid);
         client.PostCommand(Make(ORDERED, 200));
         // Recorded commands replay without asking IsValid; held ones are asked.
         InvalidValues().insert(7);

@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/network/nethost.h"
-#include "brennagardlib/network/sessioninfo.h"
+#include "brennagardlib/session/nethost.h"
 #include "brennagardlib/session/order.h"
+#include "brennagardlib/session/sessioninfo.h"
 #include "tests/session/testcommands.h"
 #include "tests/support/recordinglogsink.h"
 
@@ -160,16 +161,16 @@ TEST_F(SessionTest, OnlyAsynchronousCommandsAreCheckedForRepeatedIdentities) {
     ASSERT_NE(endpoint, nullptr);
 
     // The ordered path executes a repeated identity.
-    endpoint->GetReadyList().push_back(Make(ORDERED, 1));
+    endpoint->GetReadyList().emplace_back(Make(ORDERED, 1));
     endpoint->GetReadyList().back()->SetIdentity(50);
-    endpoint->GetReadyList().push_back(Make(ORDERED, 2));
+    endpoint->GetReadyList().emplace_back(Make(ORDERED, 2));
     endpoint->GetReadyList().back()->SetIdentity(50);
     // The asynchronous path: 77 twice, 0 twice, and 50 which the ordered path executed.
-    endpoint->GetAsynchronousList().push_back(MakeAsynchronous(ORDERED, 3, 77));
-    endpoint->GetAsynchronousList().push_back(MakeAsynchronous(ORDERED, 4, 77));
-    endpoint->GetAsynchronousList().push_back(MakeAsynchronous(ORDERED, 5, 0));
-    endpoint->GetAsynchronousList().push_back(MakeAsynchronous(ORDERED, 6, 0));
-    endpoint->GetAsynchronousList().push_back(MakeAsynchronous(ORDERED, 7, 50));
+    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 3, 77));
+    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 4, 77));
+    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 5, 0));
+    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 6, 0));
+    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 7, 50));
     session.ExecuteCommands();
     EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{1, 2, 3, 5, 6}));
     EXPECT_EQ(CountLines("Command double! Skipping."), 2);
@@ -183,7 +184,7 @@ TEST_F(SessionTest, AnInvalidAsynchronousCommandIsLoggedAndLaterCommandsStillExe
     CTestCommand* invalid = MakeAsynchronous(ORDERED, 9, 12);
     invalid->SetTickstamp(321);
     InvalidValues().insert(9);
-    endpoint->GetAsynchronousList().push_back(invalid);
+    endpoint->GetAsynchronousList().emplace_back(invalid);
     session.ExecuteCommands();
     EXPECT_TRUE(Executions().empty());
     EXPECT_EQ(CountLines("Atempted to execute invalid order with stamp 321"), 1);
@@ -192,7 +193,7 @@ TEST_F(SessionTest, AnInvalidAsynchronousCommandIsLoggedAndLaterCommandsStillExe
 
     // Not executed, so not remembered: the same identity executes once valid.
     InvalidValues().clear();
-    endpoint->GetAsynchronousList().push_back(MakeAsynchronous(ORDERED, 9, 12));
+    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 9, 12));
     session.PostCommand(Make(ORDERED, 10));
     session.ExecuteCommands();
     EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{10, 9}));
@@ -208,8 +209,8 @@ TEST_F(SessionTest, TheHistoryKeepsTheLastHundredIdentities) {
     EXPECT_EQ(session.GetExecutionHistory().back(), 101);
 
     CNetHost* endpoint = session.GetEndpoint();
-    endpoint->GetAsynchronousList().push_back(MakeAsynchronous(ORDERED, 1001, 2));  // still there: skipped
-    endpoint->GetAsynchronousList().push_back(MakeAsynchronous(ORDERED, 1000, 1));  // fell out: executes
+    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 1001, 2));  // still there: skipped
+    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 1000, 1));  // fell out: executes
     session.ExecuteCommands();
     ASSERT_EQ(Executions().size(), 102u);
     EXPECT_EQ(Executions().back().value, 1000);
@@ -224,9 +225,9 @@ TEST_F(SessionTest, OnlyRecordedTypesOfTheOrderedPathAreRecorded) {
     session.PostCommand(Make(ORDERED, 1));
     session.PostCommand(Make(RECORDED, 2));
     session.PostCommand(Make(NAMED, 3));
-    session.GetEndpoint()->GetAsynchronousList().push_back(MakeAsynchronous(RECORDED, 4, 0));
+    session.GetEndpoint()->GetAsynchronousList().emplace_back(MakeAsynchronous(RECORDED, 4, 0));
     InvalidValues().insert(5);
-    session.GetEndpoint()->GetReadyList().push_back(Make(RECORDED, 5));  // invalid: neither run nor kept
+    session.GetEndpoint()->GetReadyList().emplace_back(Make(RECORDED, 5));  // invalid: neither run nor kept
     session.ExecuteCommands();
     EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{1, 2, 3, 4}));
     const std::vector<CCommand*>& recorded = session.GetRecordedCommands();
@@ -347,6 +348,58 @@ TEST_F(SessionTest, ModesWithoutAnEndpointInThisBuildAreRefused) {
         EXPECT_TRUE(Executions().empty());
     }
     EXPECT_EQ(LiveCommands(), m_live);
+}
+
+// An endpoint that keeps what is posted to it and releases it on Update, with a port to tell it apart.
+class CKeepingHost : public CNetHost {
+public:
+    void PostCommand(std::unique_ptr<CCommand> command) override { m_kept.push_back(std::move(command)); }
+    void Update(int32_t) override {
+        for (std::unique_ptr<CCommand>& command : m_kept) m_ready.push_back(std::move(command));
+        m_kept.clear();
+    }
+    int32_t GetPort() const override { return 4321; }
+    std::vector<std::unique_ptr<CCommand>> m_kept;
+};
+
+std::unique_ptr<CNetHost> MakeKeepingHost() { return std::make_unique<CKeepingHost>(); }
+
+TEST_F(SessionTest, ASessionMakesTheEndpointRegisteredForItsModeAndOwnsWhatIsPostedThere) {
+    // Removes the registration however the test ends, so that other tests see mode 3 unregistered.
+    struct SRegistration {
+        SRegistration() { CNetHost::RegisterFactory(SESSION_MODE_LOBBY_SERVER, &MakeKeepingHost); }
+        ~SRegistration() { CNetHost::RegisterFactory(SESSION_MODE_LOBBY_SERVER, nullptr); }
+    };
+    {
+        SRegistration registration;
+        SSessionParameters parameters = SinglePlayer("Lobby");
+        parameters.mode = SESSION_MODE_LOBBY_SERVER;
+        CSession session(parameters);
+        auto* endpoint = dynamic_cast<CKeepingHost*>(session.GetEndpoint());
+        ASSERT_NE(endpoint, nullptr);
+        EXPECT_EQ(endpoint->GetSession(), &session);
+        EXPECT_EQ(session.GetPort(), 4321);
+        EXPECT_EQ(session.GetState(), SESSION_STATE_NOT_CONNECTED);
+        EXPECT_EQ(CountLines("is not available in this build"), 0);
+        session.PostCommand(Make(ORDERED, 1));
+        session.PostCommand(Make(ORDERED, 2));
+        EXPECT_EQ(endpoint->m_kept.size(), 2u);
+        session.SetState(SESSION_STATE_RUNNING);
+        session.ExecuteCommands();
+        EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{1, 2}));
+        // Left with the endpoint: deleted with the session.
+        session.PostCommand(Make(ORDERED, 3));
+        endpoint->GetHeldList().emplace_back(Make(ORDERED, 4));
+    }
+    EXPECT_EQ(LiveCommands(), m_live);
+
+    // Removed again, the mode is refused as before.
+    SSessionParameters parameters = SinglePlayer("");
+    parameters.mode = SESSION_MODE_LOBBY_SERVER;
+    CSession refused(parameters);
+    EXPECT_EQ(refused.GetEndpoint(), nullptr);
+    EXPECT_EQ(refused.GetState(), SESSION_STATE_REFUSED);
+    EXPECT_EQ(CountLines("The network endpoint of session mode 3 is not available in this build"), 1);
 }
 
 TEST_F(SessionTest, MachinesAreCountedAddedRemovedAndReportedAsDeparted) {

@@ -1,22 +1,36 @@
-// CNetHost: the command lists of an endpoint and the answers of an endpoint without a network.
-#include "brennagardlib/network/nethost.h"
+// CNetHost: the factories by mode, the command lists of an endpoint and the answers of an endpoint
+// without a network.
+#include "brennagardlib/session/nethost.h"
 
-#include "brennagardlib/network/sessioninfo.h"
+#include <map>
+
 #include "brennagardlib/session/order.h"
+#include "brennagardlib/session/sessioninfo.h"
 
 namespace {
 
-void DeleteAll(CNetHost::CommandList& list) {
-    for (CCommand* command : list) delete command;
-    list.clear();
+std::map<int32_t, CNetHost::Factory>& Factories() {
+    static std::map<int32_t, CNetHost::Factory> factories;
+    return factories;
 }
 
 }  // namespace
 
-CNetHost::~CNetHost() {
-    DeleteAll(m_ready);
-    DeleteAll(m_asynchronous);
-    DeleteAll(m_held);
+CNetHost::CNetHost() = default;
+
+CNetHost::~CNetHost() = default;
+
+void CNetHost::RegisterFactory(int32_t mode, Factory factory) {
+    if (factory) {
+        Factories()[mode] = factory;
+    } else {
+        Factories().erase(mode);
+    }
+}
+
+std::unique_ptr<CNetHost> CNetHost::Create(int32_t mode) {
+    const auto found = Factories().find(mode);
+    return found == Factories().end() ? nullptr : found->second();
 }
 
 bool CNetHost::Connect(int32_t /*first*/, int32_t /*value*/) { return false; }

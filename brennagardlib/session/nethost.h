@@ -1,8 +1,10 @@
-// CNetHost: the network endpoint of a session, which orders posted commands and releases them to it.
+// CNetHost: the network endpoint of a session, which orders posted commands and releases them to it,
+// and the table of endpoint factories by session mode.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class CCommand;
@@ -12,19 +14,30 @@ class CSessionInfo;
 // The endpoint a session creates by its mode. It owns the commands posted to it until it releases
 // them into its ready list (ordered commands), its asynchronous list (targeted asynchronous commands)
 // or its held list (ordered commands a client received before the synchronisation data); the session
-// takes them from there and deletes them. It keeps a pointer back to its session.
+// takes them from there. It keeps a pointer back to its session.
+//
+// The endpoints themselves live in the network library, above the session: it registers a factory per
+// mode at start-up (RegisterFactory), and a session asks for its mode's endpoint through Create.
 class CNetHost {
 public:
-    typedef std::deque<CCommand*> CommandList;
+    typedef std::deque<std::unique_ptr<CCommand>> CommandList;
+    // Makes a new endpoint of one session mode.
+    typedef std::unique_ptr<CNetHost> (*Factory)();
 
-    CNetHost() = default;
+    CNetHost();
     CNetHost(const CNetHost&) = delete;
     CNetHost& operator=(const CNetHost&) = delete;
     // Deletes the commands still in its lists.
     virtual ~CNetHost();
 
-    // Takes the command (ownership passes) to order, send or refuse it.
-    virtual void PostCommand(CCommand* command) = 0;
+    // Makes `factory` the maker of the endpoints of the mode, replacing any earlier one; null removes
+    // the mode's factory. Called at start-up, before any session exists.
+    static void RegisterFactory(int32_t mode, Factory factory);
+    // A new endpoint of the mode, or null when no factory is registered for it.
+    static std::unique_ptr<CNetHost> Create(int32_t mode);
+
+    // Takes the command to order, send or refuse it.
+    virtual void PostCommand(std::unique_ptr<CCommand> command) = 0;
     // Services the network and releases the queued commands; the session passes 0.
     virtual void Update(int32_t value) = 0;
 
@@ -57,8 +70,6 @@ public:
 
     // Commands released for ordered execution, oldest first.
     CommandList& GetReadyList() { return m_ready; }
-    // Empties the ready list without deleting its commands (their owner deletes them).
-    void ClearReadyList() { m_ready.clear(); }
     // Targeted asynchronous commands to execute outside the ordered stream.
     CommandList& GetAsynchronousList() { return m_asynchronous; }
     // Ordered commands received between the machine id and the synchronisation data.

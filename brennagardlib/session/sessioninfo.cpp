@@ -1,5 +1,5 @@
 // CSessionInfo: the default description and the text form of its address.
-#include "brennagardlib/network/sessioninfo.h"
+#include "brennagardlib/session/sessioninfo.h"
 
 namespace {
 
