@@ -1,8 +1,6 @@
-// The window layer's shared part: window records, the message queue, key and cursor state, cursors,
-// message boxes and the headless back end; the SDL back end plugs in through windowinternal.h.
+// The window layer's shared part: window records, the message queue, key and cursor state, cursors and
+// message boxes, on the back end chosen when the layer starts (windowbackend.h).
 #include "brennagardlib/platform/window.h"
-
-#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,11 +11,18 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/platform/discpath.h"
+#include "brennagardlib/platform/windowbackend.h"
+#include "brennagardlib/platform/windowheadless.h"
 #include "brennagardlib/platform/windowinternal.h"
+#ifdef BRENNAGARD_WITH_SDL2
+#include "brennagardlib/platform/windowsdl.h"
+#endif
 
 namespace platform {
 namespace {
@@ -34,12 +39,10 @@ constexpr int32_t HEADLESS_SCREEN_HEIGHT = 1080;
 // Cursor files are small; anything larger is refused unread.
 constexpr std::streamoff MAX_CURSOR_FILE = 16 * 1024 * 1024;
 
-// Set by the SIGINT/SIGTERM handler of the headless back end; PeekMessage turns it into WM_CLOSE.
-std::atomic<int> g_closeSignal(0);
-
 struct SState {
     bool initialized = false;
-    EWindowBackend backend = EWindowBackend::Headless;
+    // Headless until InitWindowSystem chooses; never null.
+    std::unique_ptr<CWindowBackend> backend = std::make_unique<CWindowHeadless>();
     // Windows in order of creation; the first is the main window.
     std::vector<SWindow*> windows;
     std::mutex queueMutex;
@@ -53,9 +56,6 @@ struct SState {
     uint32_t cursorChanges = 0;
     std::vector<SCursor*> cursors;
     SCursor arrow;
-    bool signalsInstalled = false;
-    struct sigaction oldInt;
-    struct sigaction oldTerm;
 
     SState() {
         for (std::atomic<bool>& key : keys) key = false;
@@ -68,45 +68,29 @@ SState& State() {
     return *state;
 }
 
-bool IsSdl() { return State().backend == EWindowBackend::Sdl; }
+CWindowBackend& Backend() { return *State().backend; }
+
+// True when a display looks reachable (DISPLAY or WAYLAND_DISPLAY set, BRENNAGARD_HEADLESS not set).
+bool DisplayAvailable() {
+    if (std::getenv("BRENNAGARD_HEADLESS")) return false;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The back end of a display, not started; null where none is built in.
+std::unique_ptr<CWindowBackend> MakeDisplayBackend() {
+#ifdef BRENNAGARD_WITH_SDL2
+    return std::make_unique<CWindowSdl>();
+#else
+    return nullptr;
+#endif
+}
 
 bool IsLive(WindowHandle window) {
     if (!window) return false;
     const std::vector<SWindow*>& windows = State().windows;
     return std::find(windows.begin(), windows.end(), window) != windows.end();
-}
-
-extern "C" void OnCloseSignal(int) { g_closeSignal.store(1); }
-
-void InstallSignalHandlers() {
-    SState& state = State();
-    if (state.signalsInstalled) return;
-    struct sigaction action;
-    action.sa_handler = OnCloseSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGINT, &action, &state.oldInt);
-    sigaction(SIGTERM, &action, &state.oldTerm);
-    state.signalsInstalled = true;
-}
-
-void RestoreSignalHandlers() {
-    SState& state = State();
-    if (!state.signalsInstalled) return;
-    sigaction(SIGINT, &state.oldInt, nullptr);
-    sigaction(SIGTERM, &state.oldTerm, nullptr);
-    state.signalsInstalled = false;
-}
-
-// A pending close signal becomes WM_CLOSE to the main window, or WM_QUIT when no window exists.
-void TakeCloseSignal() {
-    if (!g_closeSignal.exchange(0)) return;
-    WindowHandle main = GetMainWindow();
-    if (main) {
-        PostMessage(main, WM_CLOSE, 0, 0);
-    } else {
-        PostQuitMessage(0);
-    }
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
@@ -123,9 +107,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
 
 void ApplyCursor() {
     SState& state = State();
-    if (!IsSdl()) return;
-    if (state.current && !state.current->native) detail::SdlCreateCursor(*state.current);
-    detail::SdlApplyCursor(state.current, state.showCount >= 0);
+    if (state.current) Backend().CreateNativeCursor(*state.current);
+    Backend().ApplyCursor(state.current, state.showCount >= 0);
 }
 
 }  // namespace
@@ -179,36 +162,44 @@ SRect FrameOf(uint32_t style) {
     return frame;
 }
 
+bool WaitForMessage(int32_t milliseconds) {
+    SState& state = State();
+    std::unique_lock<std::mutex> lock(state.queueMutex);
+    if (state.queue.empty()) state.queueCondition.wait_for(lock, std::chrono::milliseconds(milliseconds));
+    return !state.queue.empty();
+}
+
 }  // namespace detail
 
 EWindowBackend InitWindowSystem(EWindowBackend preferred) {
     SState& state = State();
-    if (state.initialized) return state.backend;
+    if (state.initialized) return state.backend->GetKind();
     state.initialized = true;
-    state.backend = EWindowBackend::Headless;
-    if (preferred == EWindowBackend::Sdl && detail::DisplayAvailable() && detail::SdlStart()) {
-        // SDL turns SIGINT and SIGTERM into its quit event, which becomes WM_CLOSE.
-        state.backend = EWindowBackend::Sdl;
-    } else {
-        InstallSignalHandlers();
+    std::unique_ptr<CWindowBackend> backend;
+    if (preferred == EWindowBackend::Sdl && DisplayAvailable()) {
+        backend = MakeDisplayBackend();
+        if (backend && !backend->Start()) backend.reset();
     }
-    return state.backend;
+    if (!backend) {
+        backend = std::make_unique<CWindowHeadless>();
+        backend->Start();
+    }
+    state.backend = std::move(backend);
+    return state.backend->GetKind();
 }
 
-EWindowBackend GetWindowBackend() { return State().backend; }
+EWindowBackend GetWindowBackend() { return State().backend->GetKind(); }
 
 void ShutdownWindowSystem() {
     SState& state = State();
     for (SWindow* window : state.windows) {
-        if (window->native) detail::SdlDestroyWindow(*window);
+        state.backend->DestroyNativeWindow(*window);
         delete window;
     }
     state.windows.clear();
     // Cursor records stay with their owners; only the back end's cursors go with the display.
-    for (SCursor* cursor : state.cursors) {
-        if (cursor->native) detail::SdlFreeCursor(*cursor);
-    }
-    if (state.arrow.native) detail::SdlFreeCursor(state.arrow);
+    for (SCursor* cursor : state.cursors) state.backend->FreeNativeCursor(*cursor);
+    state.backend->FreeNativeCursor(state.arrow);
     {
         std::lock_guard<std::mutex> lock(state.queueMutex);
         state.queue.clear();
@@ -218,10 +209,8 @@ void ShutdownWindowSystem() {
     state.showCount = 0;
     state.current = nullptr;
     state.cursorChanges = 0;
-    RestoreSignalHandlers();
-    g_closeSignal = 0;
-    if (state.backend == EWindowBackend::Sdl) detail::SdlStop();
-    state.backend = EWindowBackend::Headless;
+    state.backend->Stop();
+    state.backend = std::make_unique<CWindowHeadless>();
     state.initialized = false;
 }
 
@@ -238,7 +227,7 @@ WindowHandle CreateWindow(const std::string& className, const std::string& title
     window->rect.bottom = window->rect.top + std::max(height, 0);
     window->visible = (style & WS_VISIBLE) != 0;
     window->defaultPosition = x == CW_USEDEFAULT || y == CW_USEDEFAULT;
-    if (IsSdl() && !detail::SdlCreateWindow(*window)) {
+    if (!Backend().CreateNativeWindow(*window)) {
         delete window;
         return nullptr;
     }
@@ -267,21 +256,21 @@ void DestroyWindow(WindowHandle window) {
                                          [window](const SMessage& entry) { return entry.window == window; }),
                           state.queue.end());
     }
-    if (window->native) detail::SdlDestroyWindow(*window);
+    Backend().DestroyNativeWindow(*window);
     delete window;
 }
 
 void ShowWindow(WindowHandle window, int32_t command) {
     if (!IsLive(window)) return;
     window->visible = command != SW_HIDE;
-    if (window->native) detail::SdlShowWindow(*window, window->visible);
+    Backend().ShowNativeWindow(*window, window->visible);
 }
 
 void UpdateWindow(WindowHandle) {}
 
 SRect GetWindowRect(WindowHandle window) {
     if (!IsLive(window)) return SRect();
-    if (window->native) window->rect = detail::SdlWindowRect(*window);
+    Backend().RefreshWindowRect(*window);
     return window->rect;
 }
 
@@ -299,10 +288,10 @@ int32_t GetSystemMetrics(int32_t index) {
     int32_t height = HEADLESS_SCREEN_HEIGHT;
     switch (index) {
         case SM_CXSCREEN:
-            if (IsSdl()) detail::SdlDesktopSize(width, height);
+            Backend().GetScreenSize(width, height);
             return width;
         case SM_CYSCREEN:
-            if (IsSdl()) detail::SdlDesktopSize(width, height);
+            Backend().GetScreenSize(width, height);
             return height;
         case SM_CYCAPTION:
             return CAPTION_HEIGHT;
@@ -318,7 +307,7 @@ int32_t GetSystemMetrics(int32_t index) {
 void SetWindowText(WindowHandle window, const std::string& text) {
     if (!IsLive(window)) return;
     window->title = text;
-    if (window->native) detail::SdlSetTitle(*window);
+    Backend().SetNativeTitle(*window);
 }
 
 void* GetNativeWindow(WindowHandle window) { return IsLive(window) ? window->native : nullptr; }
@@ -332,18 +321,8 @@ WindowHandle GetMainWindow() {
 
 bool PeekMessage(SMessage& message) {
     SState& state = State();
-    if (IsSdl()) detail::SdlPumpEvents();
-    TakeCloseSignal();
-    std::unique_lock<std::mutex> lock(state.queueMutex);
-    if (state.queue.empty() && !IsSdl()) {
-        // An idle headless loop waits a little for a message from another thread or a signal.
-        state.queueCondition.wait_for(lock, std::chrono::milliseconds(1));
-        if (state.queue.empty() && g_closeSignal.load()) {
-            lock.unlock();
-            TakeCloseSignal();
-            lock.lock();
-        }
-    }
+    Backend().PumpEvents();
+    std::lock_guard<std::mutex> lock(state.queueMutex);
     if (state.queue.empty()) return false;
     message = state.queue.front();
     state.queue.pop_front();
@@ -410,7 +389,7 @@ SPoint GetCursorPos() {
 
 void SetCursorPos(int32_t x, int32_t y) {
     detail::StoreCursorPos(x, y);
-    if (IsSdl()) detail::SdlWarpMouse(x, y);
+    Backend().WarpMouse(x, y);
 }
 
 void SetHeadlessKeyDown(int32_t virtualKey, bool down) { detail::SetKeyState(virtualKey, down); }
@@ -424,7 +403,7 @@ CursorHandle LoadCursorFromFile(const std::string& path) {
         return nullptr;
     }
     // A display that cannot show colour cursors keeps its own cursor in their place; the file was good.
-    if (IsSdl()) detail::SdlCreateCursor(*cursor);
+    Backend().CreateNativeCursor(*cursor);
     State().cursors.push_back(cursor);
     return cursor;
 }
@@ -440,7 +419,7 @@ void DestroyCursor(CursorHandle cursor) {
         state.current = &state.arrow;
         ApplyCursor();
     }
-    if (cursor->native) detail::SdlFreeCursor(*cursor);
+    Backend().FreeNativeCursor(*cursor);
     delete cursor;
 }
 
@@ -474,21 +453,18 @@ void MessageBox(WindowHandle owner, const std::string& text, const std::string& 
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     // Before the window layer starts (start-up errors), a box is shown when a display is reachable.
-    bool display = IsSdl() || (!State().initialized && detail::DisplayAvailable());
-    if (display) detail::SdlMessageBox(IsLive(owner) ? owner : nullptr, text, caption, flags);
+    CWindowBackend* backend = &Backend();
+    std::unique_ptr<CWindowBackend> early;
+    if (!State().initialized && DisplayAvailable()) early = MakeDisplayBackend();
+    if (early) backend = early.get();
+    backend->ShowMessageBox(IsLive(owner) ? owner : nullptr, text, caption, flags);
 }
 
 SAdapterInfo GetGraphicsAdapterInfo() {
     SAdapterInfo info;
     info.videoMemoryMB = 256;
     info.pixelShaderVersion = 0x300;
-    if (IsSdl()) {
-        std::string driver = detail::SdlDriverName();
-        info.description =
-            driver.empty() ? "OpenGL display adapter" : "OpenGL display adapter (" + driver + ")";
-    } else {
-        info.description = "Software adapter";
-    }
+    info.description = Backend().GetAdapterDescription();
     return info;
 }
 

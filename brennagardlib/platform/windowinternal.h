@@ -1,5 +1,5 @@
-// The window layer's records and the hooks between its shared part and its SDL back end (for the
-// window layer's own files only).
+// The window layer's records and the shared state its back ends use (for the window layer's own files
+// only).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ struct SWindow {
     bool defaultPosition = false;
     // Set while WM_DESTROY is being handled, so that the window is destroyed once.
     bool destroying = false;
-    // The SDL_Window, or null without a display.
+    // The back end's window (an SDL_Window), or null without a display.
     void* native = nullptr;
 };
 
@@ -35,7 +35,7 @@ struct SCursor {
 
 namespace detail {
 
-// Shared state used by the back end.
+// The shared state the back ends use.
 // Queues a message at the end of the queue.
 void QueueMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Sets the held state of a key (0..255).
@@ -48,36 +48,8 @@ void StoreCursorPos(int32_t x, int32_t y);
 WindowHandle FindByNative(void* native);
 // The frame sizes that AdjustWindowRect adds for the style: left, top, right, bottom.
 SRect FrameOf(uint32_t style);
-
-// The SDL back end (windowsdl.cpp).
-// True when a display looks reachable (DISPLAY or WAYLAND_DISPLAY set, BRENNAGARD_HEADLESS not set).
-bool DisplayAvailable();
-// Starts SDL video; false when it cannot.
-bool SdlStart();
-// Stops SDL.
-void SdlStop();
-// Creates the SDL window of the record (position and size from its outer rectangle and style).
-bool SdlCreateWindow(SWindow& window);
-void SdlDestroyWindow(SWindow& window);
-void SdlShowWindow(SWindow& window, bool show);
-void SdlSetTitle(SWindow& window);
-// The outer rectangle of the window as it is on the screen now.
-SRect SdlWindowRect(const SWindow& window);
-// Turns every waiting SDL event into messages, key states and the cursor position.
-void SdlPumpEvents();
-// Moves the mouse to the screen position when it lies in a window.
-void SdlWarpMouse(int32_t x, int32_t y);
-// Creates the SDL cursor of the record (the system arrow for the arrow record); false on failure.
-bool SdlCreateCursor(SCursor& cursor);
-void SdlFreeCursor(SCursor& cursor);
-// Applies the cursor (null: none) and the visibility.
-void SdlApplyCursor(SCursor* cursor, bool visible);
-// Shows a message box (Windows-1252 texts).
-void SdlMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t flags);
-// The desktop size; false when SDL cannot tell.
-bool SdlDesktopSize(int32_t& width, int32_t& height);
-// The current video driver's name, or empty.
-std::string SdlDriverName();
+// Waits up to the time for a message when the queue is empty; true when one is waiting.
+bool WaitForMessage(int32_t milliseconds);
 
 }  // namespace detail
 }  // namespace platform

@@ -1,17 +1,24 @@
-// The SDL2 back end of the window layer: SDL windows, SDL events turned into window messages with
-// Windows virtual-key codes, colour cursors and message boxes.
+// CWindowSdl: SDL windows, SDL events turned into window messages with Windows virtual-key codes, colour
+// cursors and message boxes.
+#include "brennagardlib/platform/windowsdl.h"
+
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "brennagardlib/platform/windowinternal.h"
 #include "brennagardlib/platform/windowtext.h"
 
 namespace platform {
-namespace detail {
 namespace {
+
+using detail::ClearKeyStates;
+using detail::FindByNative;
+using detail::FrameOf;
+using detail::QueueMessage;
+using detail::SetKeyState;
+using detail::StoreCursorPos;
 
 // Mouse-message key flags of wParam.
 constexpr uintptr_t MK_LBUTTON = 0x01;
@@ -20,8 +27,6 @@ constexpr uintptr_t MK_SHIFT = 0x04;
 constexpr uintptr_t MK_CONTROL = 0x08;
 constexpr uintptr_t MK_MBUTTON = 0x10;
 constexpr int32_t WHEEL_DELTA = 120;
-
-bool g_started = false;
 
 // The virtual-key code of an SDL key, or 0 for a key the game has no code for.
 int32_t VirtualKeyOf(const SDL_Keysym& key) {
@@ -320,31 +325,44 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-}  // namespace
-
-bool DisplayAvailable() {
-    if (std::getenv("BRENNAGARD_HEADLESS")) return false;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+// The outer rectangle of the window as it is on the screen now.
+SRect WindowRectOf(const SWindow& window) {
+    SDL_Window* native = static_cast<SDL_Window*>(window.native);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(native, &x, &y);
+    SDL_GetWindowSize(native, &width, &height);
+    SRect frame = FrameOf(window.style);
+    SRect rect;
+    rect.left = x - frame.left;
+    rect.top = y - frame.top;
+    rect.right = x + width + frame.right;
+    rect.bottom = y + height + frame.bottom;
+    return rect;
 }
 
-bool SdlStart() {
-    if (g_started) return true;
+}  // namespace
+
+CWindowSdl::~CWindowSdl() = default;
+
+bool CWindowSdl::Start() {
+    if (m_started) return true;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_StartTextInput();
-    g_started = true;
+    m_started = true;
     return true;
 }
 
-void SdlStop() {
-    if (!g_started) return;
+void CWindowSdl::Stop() {
+    if (!m_started) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
-    g_started = false;
+    m_started = false;
 }
 
-bool SdlCreateWindow(SWindow& window) {
+bool CWindowSdl::CreateNativeWindow(SWindow& window) {
     SRect frame = FrameOf(window.style);
     int x = window.rect.left + frame.left;
     int y = window.rect.top + frame.top;
@@ -365,17 +383,19 @@ bool SdlCreateWindow(SWindow& window) {
     if (!native) native = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!native) return false;
     window.native = native;
-    window.rect = SdlWindowRect(window);
+    window.rect = WindowRectOf(window);
     return true;
 }
 
-void SdlDestroyWindow(SWindow& window) {
+void CWindowSdl::DestroyNativeWindow(SWindow& window) {
+    if (!window.native) return;
     SDL_DestroyWindow(static_cast<SDL_Window*>(window.native));
     window.native = nullptr;
 }
 
-void SdlShowWindow(SWindow& window, bool show) {
+void CWindowSdl::ShowNativeWindow(SWindow& window, bool show) {
     SDL_Window* native = static_cast<SDL_Window*>(window.native);
+    if (!native) return;
     if (show) {
         SDL_ShowWindow(native);
     } else {
@@ -383,28 +403,16 @@ void SdlShowWindow(SWindow& window, bool show) {
     }
 }
 
-void SdlSetTitle(SWindow& window) {
+void CWindowSdl::SetNativeTitle(SWindow& window) {
+    if (!window.native) return;
     SDL_SetWindowTitle(static_cast<SDL_Window*>(window.native), Cp1252ToUtf8(window.title).c_str());
 }
 
-SRect SdlWindowRect(const SWindow& window) {
-    SDL_Window* native = static_cast<SDL_Window*>(window.native);
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowPosition(native, &x, &y);
-    SDL_GetWindowSize(native, &width, &height);
-    SRect frame = FrameOf(window.style);
-    SRect rect;
-    rect.left = x - frame.left;
-    rect.top = y - frame.top;
-    rect.right = x + width + frame.right;
-    rect.bottom = y + height + frame.bottom;
-    return rect;
+void CWindowSdl::RefreshWindowRect(SWindow& window) {
+    if (window.native) window.rect = WindowRectOf(window);
 }
 
-void SdlPumpEvents() {
+void CWindowSdl::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -443,62 +451,62 @@ void SdlPumpEvents() {
     }
 }
 
-void SdlWarpMouse(int32_t x, int32_t y) {
+void CWindowSdl::WarpMouse(int32_t x, int32_t y) {
     WindowHandle main = GetMainWindow();
     if (!main || !main->native) return;
     SPoint origin = ClientOrigin(main);
     SDL_WarpMouseInWindow(static_cast<SDL_Window*>(main->native), x - origin.x, y - origin.y);
 }
 
-bool SdlCreateCursor(SCursor& cursor) {
-    if (cursor.native) return true;
+void CWindowSdl::CreateNativeCursor(SCursor& cursor) {
+    if (cursor.native) return;
     if (cursor.system) {
         cursor.native = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-        return cursor.native != nullptr;
+        return;
     }
+    // A display that cannot show colour cursors keeps its own cursor in their place.
     const SCursorImage& image = cursor.image;
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
-        return false;
+        return;
     }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return false;
+    if (!surface) return;
     cursor.native = SDL_CreateColorCursor(surface, image.hotspotX, image.hotspotY);
     SDL_FreeSurface(surface);
-    return cursor.native != nullptr;
 }
 
-void SdlFreeCursor(SCursor& cursor) {
+void CWindowSdl::FreeNativeCursor(SCursor& cursor) {
     if (cursor.native) SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor.native));
     cursor.native = nullptr;
 }
 
-void SdlApplyCursor(SCursor* cursor, bool visible) {
+void CWindowSdl::ApplyCursor(SCursor* cursor, bool visible) {
     if (cursor)
         SDL_SetCursor(cursor->native ? static_cast<SDL_Cursor*>(cursor->native) : SDL_GetDefaultCursor());
     SDL_ShowCursor(visible && cursor ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void SdlMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t flags) {
+void CWindowSdl::ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                                uint32_t flags) {
     Uint32 kind = (flags & 0xF0) == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
     SDL_Window* parent = owner ? static_cast<SDL_Window*>(owner->native) : nullptr;
     SDL_ShowSimpleMessageBox(kind, Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str(), parent);
 }
 
-bool SdlDesktopSize(int32_t& width, int32_t& height) {
+void CWindowSdl::GetScreenSize(int32_t& width, int32_t& height) {
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return;
     width = mode.w;
     height = mode.h;
-    return true;
 }
 
-std::string SdlDriverName() {
-    const char* name = SDL_GetCurrentVideoDriver();
-    return name ? std::string(name) : std::string();
+std::string CWindowSdl::GetAdapterDescription() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && *driver ? "OpenGL display adapter (" + std::string(driver) + ")"
+                             : "OpenGL display adapter";
 }
 
-}  // namespace detail
 }  // namespace platform
