@@ -82,10 +82,11 @@ CBaseApplication::~CBaseApplication() {
     // The window's last messages must not reach an object that is going away.
     if (g_application == this) g_application = nullptr;
     if (m_window) platform::DestroyWindow(m_window);
-    if (m_pendingIdler != m_idler) delete m_pendingIdler;
-    delete m_idler;
-    delete m_mouse;
-    delete m_keyboard;
+    // The states go before the devices they were given.
+    m_pendingIdler.reset();
+    m_idler.reset();
+    m_mouse.reset();
+    m_keyboard.reset();
 }
 
 int CBaseApplication::Write(CWriter&) const { return 0; }
@@ -140,16 +141,10 @@ void CBaseApplication::Init() {
     platform::UpdateWindow(m_window);
 
     CKeyboardDevice* keyboard = m_system->CreateKeyboard();
-    if (keyboard) {
-        delete m_keyboard;
-        m_keyboard = keyboard;
-    }
+    if (keyboard) m_keyboard.reset(keyboard);
     const CGraphicsSettings& graphics = m_settings->GetGraphicsSettings();
     CMouseDevice* mouse = m_system->CreateMouse(m_window, graphics.IsFullScreen() ? 1 : 0);
-    if (mouse) {
-        delete m_mouse;
-        m_mouse = mouse;
-    }
+    if (mouse) m_mouse.reset(mouse);
     int32_t width = 1024;
     int32_t height = 768;
     graphics.GetResolution(width, height);
@@ -253,21 +248,28 @@ void CBaseApplication::PushVolumes() {
 
 void CBaseApplication::SwitchIdler() {
     if (m_idler) m_idler->Deactivate();
-    CIdler* next = m_pendingIdler;
-    m_pendingIdler = nullptr;
-    if (next != m_idler) delete m_idler;
-    m_idler = next;
+    // The old state is deleted here unless the request restarts it.
+    if (!m_pendingIsCurrent) m_idler = std::move(m_pendingIdler);
+    m_pendingIdler.reset();
+    m_pendingIsCurrent = false;
     m_switchRequested = false;
     if (m_idler) {
-        m_idler->SetInputDevices(m_mouse, m_keyboard);
+        m_idler->SetInputDevices(m_mouse.get(), m_keyboard.get());
         m_idler->Init();
     }
 }
 
 void CBaseApplication::SetNextIdler(CIdler* idler) {
     m_switchRequested = true;
-    if (m_pendingIdler && m_pendingIdler != idler && m_pendingIdler != m_idler) delete m_pendingIdler;
-    m_pendingIdler = idler;
+    if (idler == m_idler.get()) {
+        // The current state again: a different pending one is deleted, the current one kept.
+        m_pendingIdler.reset();
+        m_pendingIsCurrent = true;
+    } else {
+        // A new state replaces (and deletes) a different pending one; the same one again is kept.
+        if (idler != m_pendingIdler.get()) m_pendingIdler.reset(idler);
+        m_pendingIsCurrent = false;
+    }
 }
 
 bool CBaseApplication::IsGraphicsDeviceUsable() const { return true; }
@@ -371,7 +373,7 @@ intptr_t CBaseApplication::WindowProc(platform::WindowHandle window, uint32_t me
 intptr_t CBaseApplication::OnMouseButton(int32_t kind, int32_t button, uint32_t message, uintptr_t wParam,
                                          intptr_t lParam) {
     m_mouse->OnWindowMessage(message, wParam, lParam);
-    QueueInputEvent(CInputEvent(m_mouse, kind, button));
+    QueueInputEvent(CInputEvent(m_mouse.get(), kind, button));
     return 0;
 }
 

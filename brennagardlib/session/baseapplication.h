@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "brennagardlib/core/checksum.h"
@@ -74,12 +75,12 @@ public:
     CGameSettings* GetSettings() const { return m_settings; }
     CSystem* GetSystem() const { return m_system; }
     platform::WindowHandle GetWindow() const { return m_window; }
-    CMouseDevice* GetMouse() const { return m_mouse; }
-    CKeyboardDevice* GetKeyboard() const { return m_keyboard; }
+    CMouseDevice* GetMouse() const { return m_mouse.get(); }
+    CKeyboardDevice* GetKeyboard() const { return m_keyboard.get(); }
     // The optional overlay console; none is created at start-up.
     COverlayConsole* GetOverlayConsole() const { return m_overlayConsole; }
-    CIdler* GetCurrentIdler() const { return m_idler; }
-    CIdler* GetPendingIdler() const { return m_pendingIdler; }
+    CIdler* GetCurrentIdler() const { return m_idler.get(); }
+    CIdler* GetPendingIdler() const { return m_pendingIsCurrent ? m_idler.get() : m_pendingIdler.get(); }
     bool IsSwitchRequested() const { return m_switchRequested; }
     // True once the quit message was read.
     bool IsQuitting() const { return m_quit; }
@@ -108,14 +109,17 @@ protected:
     CChecksum m_versionChecksum;
     CChecksum m_productChecksum;
     COverlayConsole* m_overlayConsole = nullptr;
-    CIdler* m_idler = nullptr;
+    std::unique_ptr<CIdler> m_idler;
     bool m_switchRequested = false;
     std::string m_name;
     platform::WindowHandle m_window = nullptr;
     CSystem* m_system = nullptr;
-    CIdler* m_pendingIdler = nullptr;
-    CMouseDevice* m_mouse = nullptr;
-    CKeyboardDevice* m_keyboard = nullptr;
+    // The state a switch makes current; when the request named the current state itself, this is empty
+    // and m_pendingIsCurrent is set (the state is restarted, not deleted).
+    std::unique_ptr<CIdler> m_pendingIdler;
+    bool m_pendingIsCurrent = false;
+    std::unique_ptr<CMouseDevice> m_mouse;
+    std::unique_ptr<CKeyboardDevice> m_keyboard;
     CGameSettings* m_settings = nullptr;
     bool m_quit = false;
     bool m_active = true;
