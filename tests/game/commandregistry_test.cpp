@@ -94,14 +94,12 @@ std::string Form(const CCommand& command, bool binary) {
     return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
 }
 
-// A copy of the prototype with the form read into it; its parser's error count in `errors`.
-std::unique_ptr<CCommand> ReadInto(const CCommand& prototype, const std::string& form, bool binary,
-                                   int64_t& errors) {
+// A copy of the prototype with the form read into it.
+std::unique_ptr<CCommand> ReadInto(const CCommand& prototype, const std::string& form, bool binary) {
     std::unique_ptr<CCommand> command(prototype.Clone(""));
     std::unique_ptr<CParser> parser =
         ParserOver(CByteBuffer(std::vector<uint8_t>(form.begin(), form.end())), binary, "Reader");
     if (parser->Next() && parser->IsValueBlock()) parser->ReadObject(*command);
-    errors = parser->GetErrorCount();
     return command;
 }
 
@@ -148,9 +146,10 @@ TEST_F(CommandRegistryTest, EveryPrototypeRoundTripsWithEveryFieldSetInBothForms
         for (bool binary : {false, true}) {
             SCOPED_TRACE(binary ? "binary" : "text");
             const std::string form = Form(*command, binary);
-            int64_t errors = 0;
-            std::unique_ptr<CCommand> read = ReadInto(*prototype, form, binary, errors);
-            EXPECT_EQ(errors, 0);
+            m_log.clear();
+            std::unique_ptr<CCommand> read = ReadInto(*prototype, form, binary);
+            // A parser logs the malformed and unexpected values of an object it read.
+            EXPECT_TRUE(m_log.empty());
             EXPECT_EQ(Form(*read, binary), form);
             EXPECT_EQ(read->GetTickstamp(), 321);
             EXPECT_EQ(read->GetIdentity(), 4000000001u);
