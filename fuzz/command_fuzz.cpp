@@ -80,9 +80,8 @@ CByteBuffer WriteList(const std::vector<CCommand*>& commands, bool binary) {
 void WriteSeeds(const std::string& directory) {
     std::filesystem::create_directories(directory);
     SCommands commands;
-    for (uint32_t key = 0; key < 4096; ++key) {
-        if (const CCommand* prototype = FindPrototype(key)) commands.list.push_back(prototype->Clone(""));
-    }
+    ForEachPrototype(
+        [&commands](const CCommand& prototype) { commands.list.push_back(prototype.Clone("")); });
     commands.list.push_back(new CAddPlayerCommand("Player", 2, true));
     commands.list.push_back(new CDailyTickCommand({3, -7, 11}));
     commands.list.push_back(new CSetHistoricalDateCommand(CDate("1600.3.4"), CDate("1700.1.1")));

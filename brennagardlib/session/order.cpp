@@ -104,6 +104,12 @@ public:
 
     int32_t GetCount() const { return m_count; }
 
+    void ForEach(void (*visit)(const CCommand& prototype, void* context), void* context) const {
+        for (const Node* head : m_buckets) {
+            for (const Node* node = head; node; node = node->next) visit(*node->prototype, context);
+        }
+    }
+
 private:
     struct Node {
         CCommand* prototype;
@@ -131,6 +137,10 @@ void RegisterPrototype(CCommand* prototype) {
 const CCommand* FindPrototype(uint32_t key) { return GetPrototypeTable().Find(key); }
 
 int32_t GetPrototypeCount() { return GetPrototypeTable().GetCount(); }
+
+void ForEachPrototype(void (*visit)(const CCommand& prototype, void* context), void* context) {
+    GetPrototypeTable().ForEach(visit, context);
+}
 
 // ---- CCommandFactory ----
 

@@ -12,6 +12,7 @@
 class CNetConnection;
 class CParser;
 class CWriter;
+struct SCommandDeclaration;
 
 // The tickstamp of a command that no ordering endpoint has stamped yet.
 constexpr uint16_t COMMAND_TICKSTAMP_UNSTAMPED = 0xFFFF;
@@ -19,7 +20,7 @@ constexpr uint16_t COMMAND_TICKSTAMP_UNSTAMPED = 0xFFFF;
 // A change of the world or a message between machines. It is posted to the session, ordered by the
 // session's endpoint and executed on every machine in the same order. In a stream a command is its
 // type keyword as the key and the block of its fields; the base writes tickstamp, istargetasynchronous
-// and identity. Types keep the virtual operations in the base's order.
+// and identity. A type is declared once and derives from TDeclaredCommand (declaredcommand.h).
 class CCommand : public CPersistent {
 public:
     // Both key fields set to the type's keyword id; no name, no sender, machine 0, unstamped,
@@ -55,6 +56,8 @@ public:
     virtual CCommand* Clone(const std::string& name) const = 0;
     // True when the command may be executed now on this machine.
     virtual bool IsValid() const = 0;
+    // The declaration of a type declared once (TDeclaredCommand); null for a type written by hand.
+    virtual const SCommandDeclaration* GetDeclaration() const { return nullptr; }
 
     // The key under which the prototype registry files the type (equal to the type keyword id).
     int32_t GetFactoryKey() const { return m_factoryKey; }
@@ -94,17 +97,15 @@ void RegisterPrototype(CCommand* prototype);
 const CCommand* FindPrototype(uint32_t key);
 // Number of prototypes entered.
 int32_t GetPrototypeCount();
-
-// The Clone of every command type whose copy needs nothing but its copy constructor (the copy's name
-// stays empty): a type derives from TClonedCommand<itself, its base> instead of its base.
-template <class Derived, class Base = CCommand>
-class TClonedCommand : public Base {
-public:
-    using Base::Base;
-    CCommand* Clone(const std::string& /*name*/) const override {
-        return new Derived(static_cast<const Derived&>(*this));
-    }
-};
+// Calls visit(prototype, context) for every prototype entered, shadowed ones included: chain by chain,
+// each chain from its most recent entry.
+void ForEachPrototype(void (*visit)(const CCommand& prototype, void* context), void* context);
+// The same with any callable taking the prototype.
+template <class Visit>
+void ForEachPrototype(Visit visit) {
+    ForEachPrototype(
+        [](const CCommand& prototype, void* context) { (*static_cast<Visit*>(context))(prototype); }, &visit);
+}
 
 // Makes commands for the keys read from a stream of commands. One lives on the stack per batch.
 class CCommandFactory : public CParseHandler {

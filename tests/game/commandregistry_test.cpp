@@ -1,0 +1,164 @@
+// Registry-wide tests of the game's command types: every registered prototype is declared once, and
+// with every field it declares set to a value of its own it round-trips through the text and the binary
+// form and through Clone byte for byte. The tests walk the registry, so a type registered later is
+// checked without a line here.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/objectref.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/session/commanddeclaration.h"
+#include "brennagardlib/session/order.h"
+#include "source/application/prototypes.h"
+#include "tests/game/gameworld.h"
+
+namespace {
+
+using gametest::GameWorldTest;
+
+class CommandRegistryTest : public GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        if (!FindPrototype(TOKEN_SET_CONTROLLER)) RegisterPrototypes();
+        // References name a living character, so that a field written only for a living one is written.
+        AddCharacter(1, "Taro");
+    }
+
+    static std::vector<const CCommand*> Prototypes() {
+        std::vector<const CCommand*> prototypes;
+        ForEachPrototype([&prototypes](const CCommand& prototype) { prototypes.push_back(&prototype); });
+        return prototypes;
+    }
+};
+
+// Sets every declared field but records to a value no constructor gives it; answers the keys that must
+// then be written.
+std::set<int32_t> FillFields(CCommand& command, const SCommandDeclaration& declaration) {
+    std::set<int32_t> written;
+    for (size_t i = 0; i < declaration.fieldCount; ++i) {
+        const SCommandField& field = declaration.fields[i];
+        void* address = field.address(command);
+        const int32_t n = static_cast<int32_t>(i);
+        switch (field.kind) {
+            case COMMAND_FIELD_INT:
+                *static_cast<int32_t*>(address) = -12345 - n;
+                break;
+            case COMMAND_FIELD_BOOL:
+                *static_cast<bool*>(address) = !*static_cast<bool*>(address);
+                break;
+            case COMMAND_FIELD_STRING:
+                *static_cast<std::string*>(address) = "text " + std::to_string(n) + ", \xA7Y";
+                break;
+            case COMMAND_FIELD_DATE:
+                *static_cast<CDate*>(address) = CDate("1582.6." + std::to_string(10 + n));
+                break;
+            case COMMAND_FIELD_DATE_HOURS:
+                *static_cast<CDate*>(address) = CDate(CDate("1601.2.3").GetRaw() + 5 + n);
+                break;
+            case COMMAND_FIELD_REFERENCE:
+                static_cast<CNamedObjectRef*>(address)->SetId(CId(ID_TYPE_CHARACTER, 1));
+                break;
+            case COMMAND_FIELD_INT_LIST:
+                *static_cast<std::vector<int32_t>*>(address) = {7, -8, std::numeric_limits<int32_t>::max(),
+                                                                std::numeric_limits<int32_t>::min()};
+                break;
+            case COMMAND_FIELD_RECORD:
+                // The record's own keys are its type's business; it is written as it is.
+                break;
+            case COMMAND_FIELD_BYTES: {
+                // Longer than one quoted piece of a long string.
+                std::vector<uint8_t> bytes(300);
+                for (size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<uint8_t>(b * 37 + n);
+                *static_cast<std::optional<CByteBuffer>*>(address) = CByteBuffer(bytes);
+                break;
+            }
+        }
+        if (!field.writtenWhen || field.writtenWhen(command)) written.insert(field.key);
+    }
+    return written;
+}
+
+std::string Form(const CCommand& command, bool binary) {
+    const CByteBuffer bytes = WriteToMemory(
+        binary, [&command](CWriter& writer) { writer.WriteObject(command.GetType(), command); });
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
+}
+
+// A copy of the prototype with the form read into it.
+std::unique_ptr<CCommand> ReadInto(const CCommand& prototype, const std::string& form, bool binary) {
+    std::unique_ptr<CCommand> command(prototype.Clone(""));
+    std::unique_ptr<CParser> parser =
+        ParserOver(CByteBuffer(std::vector<uint8_t>(form.begin(), form.end())), binary, "Reader");
+    if (parser->Next() && parser->IsValueBlock()) parser->ReadObject(*command);
+    return command;
+}
+
+TEST_F(CommandRegistryTest, EveryPrototypeIsDeclaredUnderItsOwnKeyWithDistinctFieldKeys) {
+    const std::vector<const CCommand*> prototypes = Prototypes();
+    EXPECT_EQ(static_cast<int32_t>(prototypes.size()), GetPrototypeCount());
+    EXPECT_GE(prototypes.size(), 22u);
+    const std::set<int32_t> baseKeys = {TOKEN_TICKSTAMP, TOKEN_ISTARGETASYNCHRONOUS, TOKEN_IDENTITY};
+    std::set<int32_t> types;
+    for (const CCommand* prototype : prototypes) {
+        const std::string name = GetTokenText(prototype->GetFactoryKey());
+        SCOPED_TRACE(name);
+        const SCommandDeclaration* declaration = prototype->GetDeclaration();
+        ASSERT_NE(declaration, nullptr);
+        EXPECT_EQ(declaration->type, prototype->GetFactoryKey());
+        EXPECT_EQ(prototype->GetType(), prototype->GetFactoryKey());
+        EXPECT_EQ(prototype->IsRecorded(), declaration->IsRecorded());
+        // Two prototypes of one key: the later one would hide the earlier from the factory.
+        EXPECT_TRUE(types.insert(declaration->type).second);
+        // A field under a base key or a second field under one key would never be read.
+        std::set<int32_t> keys;
+        for (size_t i = 0; i < declaration->fieldCount; ++i) {
+            const int32_t key = declaration->fields[i].key;
+            EXPECT_EQ(baseKeys.count(key), 0u) << GetTokenText(key);
+            EXPECT_TRUE(keys.insert(key).second) << GetTokenText(key);
+        }
+    }
+}
+
+TEST_F(CommandRegistryTest, EveryPrototypeRoundTripsWithEveryFieldSetInBothFormsAndThroughClone) {
+    for (const CCommand* prototype : Prototypes()) {
+        const SCommandDeclaration* declaration = prototype->GetDeclaration();
+        ASSERT_NE(declaration, nullptr);
+        std::unique_ptr<CCommand> command(prototype->Clone(""));
+        command->SetTickstamp(321);
+        command->SetIdentity(4000000001u);
+        command->SetTargetAsynchronous(true);
+        const std::set<int32_t> written = FillFields(*command, *declaration);
+        const std::string text = Form(*command, false);
+        SCOPED_TRACE(text);
+        for (int32_t key : written) {
+            EXPECT_NE(text.find("\n" + GetTokenText(key) + "="), std::string::npos) << GetTokenText(key);
+        }
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(binary ? "binary" : "text");
+            const std::string form = Form(*command, binary);
+            m_log.clear();
+            std::unique_ptr<CCommand> read = ReadInto(*prototype, form, binary);
+            // A parser logs the malformed and unexpected values of an object it read.
+            EXPECT_TRUE(m_log.empty());
+            EXPECT_EQ(Form(*read, binary), form);
+            EXPECT_EQ(read->GetTickstamp(), 321);
+            EXPECT_EQ(read->GetIdentity(), 4000000001u);
+            std::unique_ptr<CCommand> copy(command->Clone("Copy"));
+            EXPECT_EQ(Form(*copy, binary), form);
+            EXPECT_EQ(copy->GetName(), declaration->HasOption(COMMAND_CLONE_TAKES_NAME) ? "Copy" : "");
+            EXPECT_EQ(copy->GetType(), command->GetType());
+        }
+    }
+}
+
+}  // namespace
