@@ -1,0 +1,199 @@
+// CKeyTable: the keys a reader knows, the form each expects and the handler that reads it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+class CParser;
+
+// The form a key's value must have.
+enum EKeyForm : uint8_t {
+    // A single value (number, word, text). A block there is recorded as "Malformed" and skipped whole.
+    KEY_VALUE,
+    // A block: the handler is called with its "{" consumed and reads it up to and including its "}".
+    // A single value there is recorded as "Malformed".
+    KEY_BLOCK,
+    // A block of bare values: the handler is called once per value, with the value in the parser's
+    // value token; the block's "}" is consumed afterwards. A nested block among the values is recorded
+    // as "Malformed" and skipped whole; a single value instead of the block as well.
+    KEY_LIST,
+    // Any form: the handler checks the value itself.
+    KEY_ANY,
+    // A key the reader knowingly passes over: its value is skipped whole without a message.
+    KEY_IGNORED,
+    // Only for the fallback: a key not in the table is recorded as "Unexpected" and skipped whole.
+    KEY_UNKNOWN,
+};
+
+// The untyped half of CKeyTable, in keytable.cpp: the parser calls and the shared error reports, so
+// that this header needs no parser definition.
+namespace keytable {
+// The statement's key id and whether its key text equals `text`.
+int GetKeyId(const CParser& parser);
+bool IsKeyText(const CParser& parser, const char* text);
+// True when the statement's value has the form; otherwise reports it and skips the value whole. With
+// a noun the report is a log line "Malformed <noun> '<key>' in file <file> : <line>" under the source
+// name (the wording of the readers of named definitions); without one it is a "Malformed" error of
+// the parser, logged with the parser's other errors.
+bool CheckForm(CParser& parser, EKeyForm form, const char* source, const char* noun);
+// Records the key as "Unexpected" and skips its value whole.
+void ReportUnknown(CParser& parser);
+// Skips the statement's value whole, without a message.
+void Skip(CParser& parser);
+// The element loop of a KEY_LIST value (CParser::NextListValue).
+bool NextListValue(CParser& parser);
+// The statement loops of ReadBlock and ReadFile: `dispatch(context, parser, keyId)` for every
+// statement. ReadFile logs the parser's pending errors under `source` after every statement.
+typedef void (*DispatchFunction)(const void* table, void* target, CParser& parser, int keyId);
+void ReadBlock(CParser& parser, DispatchFunction dispatch, const void* table, void* target);
+void ReadFile(CParser& parser, DispatchFunction dispatch, const void* table, void* target,
+              const char* source);
+}  // namespace keytable
+
+// A reader's keys as a static table of rows: key (a keyword id, or a text for words that are no
+// keyword), expected form and handler (a function or captureless lambda taking (T&, CParser&), or a
+// member function of T taking (CParser&)). A statement is found by a flat lookup by keyword id (text
+// keys are compared only when no id matches); its form is checked before the handler runs, so that
+// handlers only read. Unknown keys go to the fallback row, by default recorded as "Unexpected" and
+// skipped whole. Building the table allocates; reading through it does not.
+//
+// A record read through CPersistent keeps its table in ReadField, where lambdas may use its members:
+//     void CRecord::ReadField(CParser& parser, int keyId) {
+//         static const CKeyTable<CRecord> KEYS(
+//             {{TOKEN_SIZE, KEY_VALUE, [](CRecord& r, CParser& p) { p.ReadInt(r.m_size); }},
+//              {TOKEN_COLOR, KEY_BLOCK, &CRecord::ReadColor},
+//              {TOKEN_OLD_KEY, KEY_IGNORED}},
+//             {KEY_ANY, [](CRecord& r, CParser& p) { r.CBase::ReadField(p, p.GetKeyId()); }});
+//         KEYS.Dispatch(*this, parser, keyId);
+//     }
+// CPersistent::Read runs the statement loop and logs the block's errors. A reader that is no
+// CPersistent runs the loop itself with ReadBlock (a block whose "{" was consumed) or ReadFile (the
+// top level of a whole file, errors logged after every statement).
+template <class T>
+class CKeyTable {
+public:
+    typedef void (*Function)(T& target, CParser& parser);
+    typedef void (T::*Member)(CParser& parser);
+
+    // One key: a keyword id or a text, its form and its handler.
+    struct SRow {
+        // The fallback that reports unknown keys.
+        SRow() = default;
+        // A fallback without handler: KEY_IGNORED (unknown keys skipped silently) or KEY_UNKNOWN.
+        SRow(EKeyForm form) : m_form(form) {}
+        // A fallback with a handler.
+        SRow(EKeyForm form, Function function) : m_form(form), m_function(function) {}
+        SRow(EKeyForm form, Member member) : m_form(form), m_member(member) {}
+        // A key that is passed over (KEY_IGNORED).
+        SRow(int keyId, EKeyForm form) : m_keyId(keyId), m_form(form) {}
+        SRow(const char* text, EKeyForm form) : m_text(text), m_form(form) {}
+        // A key with its handler.
+        SRow(int keyId, EKeyForm form, Function function)
+            : m_keyId(keyId), m_form(form), m_function(function) {}
+        SRow(int keyId, EKeyForm form, Member member) : m_keyId(keyId), m_form(form), m_member(member) {}
+        SRow(const char* text, EKeyForm form, Function function)
+            : m_text(text), m_form(form), m_function(function) {}
+        SRow(const char* text, EKeyForm form, Member member) : m_text(text), m_form(form), m_member(member) {}
+
+        int m_keyId = -1;
+        const char* m_text = nullptr;
+        EKeyForm m_form = KEY_UNKNOWN;
+        Function m_function = nullptr;
+        Member m_member = nullptr;
+    };
+
+    // The table of the rows; keys not among them go to the fallback. With a noun, a fallback statement
+    // of the wrong form is logged as "Malformed <noun> '<key>' in file <file> : <line>" under the source
+    // name (readers of named definitions, whose keys are the names); otherwise every wrong form is a
+    // "Malformed" error of the parser.
+    explicit CKeyTable(std::initializer_list<SRow> rows, SRow fallback = SRow(), const char* source = nullptr,
+                       const char* noun = nullptr)
+        : m_rows(rows), m_fallback(fallback), m_source(source), m_noun(noun) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const SRow& row = m_rows[i];
+            if (row.m_text) {
+                m_textRows.push_back(static_cast<uint16_t>(i));
+                continue;
+            }
+            if (row.m_keyId < 0) continue;
+            const size_t id = static_cast<size_t>(row.m_keyId);
+            if (id >= m_byId.size()) m_byId.resize(id + 1, NO_ROW);
+            // The first row of a key wins, as the first case of a switch would.
+            if (m_byId[id] == NO_ROW) m_byId[id] = static_cast<uint16_t>(i);
+        }
+    }
+
+    // Handles the statement the parser has just read (key id keyId): finds its row, checks the form,
+    // runs the handler; unknown keys and wrong forms are reported and skipped whole.
+    void Dispatch(T& target, CParser& parser, int keyId) const {
+        const SRow* row = Find(parser, keyId);
+        const bool fallback = row == nullptr;
+        if (fallback) row = &m_fallback;
+        switch (row->m_form) {
+            case KEY_UNKNOWN:
+                keytable::ReportUnknown(parser);
+                return;
+            case KEY_IGNORED:
+                keytable::Skip(parser);
+                return;
+            default:
+                break;
+        }
+        if (!keytable::CheckForm(parser, row->m_form, m_source, fallback ? m_noun : nullptr)) return;
+        if (row->m_form != KEY_LIST) {
+            Call(*row, target, parser);
+            return;
+        }
+        while (keytable::NextListValue(parser)) Call(*row, target, parser);
+    }
+    void Dispatch(T& target, CParser& parser) const { Dispatch(target, parser, keytable::GetKeyId(parser)); }
+
+    // Reads and dispatches the statements of the block whose "{" was just consumed, up to and
+    // including its "}" (or the end of the input). Errors stay pending in the parser.
+    void ReadBlock(T& target, CParser& parser) const {
+        keytable::ReadBlock(parser, &DispatchThunk, this, &target);
+    }
+    // Reads and dispatches the top-level statements of a whole file; a "}" without "{" is recorded as
+    // "Unexpected". The parser's errors are logged under `source` after every statement.
+    void ReadFile(T& target, CParser& parser, const char* source) const {
+        keytable::ReadFile(parser, &DispatchThunk, this, &target, source);
+    }
+
+private:
+    static constexpr uint16_t NO_ROW = 0xFFFF;
+
+    const SRow* Find(const CParser& parser, int keyId) const {
+        if (keyId >= 0 && static_cast<size_t>(keyId) < m_byId.size()) {
+            const uint16_t index = m_byId[static_cast<size_t>(keyId)];
+            if (index != NO_ROW) return &m_rows[index];
+        }
+        for (uint16_t index : m_textRows) {
+            if (keytable::IsKeyText(parser, m_rows[index].m_text)) return &m_rows[index];
+        }
+        return nullptr;
+    }
+
+    static void Call(const SRow& row, T& target, CParser& parser) {
+        if (row.m_function) {
+            row.m_function(target, parser);
+        } else if (row.m_member) {
+            (target.*row.m_member)(parser);
+        } else {
+            keytable::Skip(parser);
+        }
+    }
+
+    static void DispatchThunk(const void* table, void* target, CParser& parser, int keyId) {
+        static_cast<const CKeyTable*>(table)->Dispatch(*static_cast<T*>(target), parser, keyId);
+    }
+
+    std::vector<SRow> m_rows;
+    // Row index per keyword id (NO_ROW where none), and the rows with text keys.
+    std::vector<uint16_t> m_byId;
+    std::vector<uint16_t> m_textRows;
+    SRow m_fallback;
+    const char* m_source;
+    const char* m_noun;
+};
