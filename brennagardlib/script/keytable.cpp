@@ -17,21 +17,25 @@ bool IsKeyText(const CParser& parser, const char* text) {
     return std::strlen(text) == length && std::memcmp(key.GetText(), text, length) == 0;
 }
 
-bool CheckForm(CParser& parser, EKeyForm form, const char* source, const char* noun) {
+bool CheckForm(CParser& parser, EKeyForm form, const SKeyWording& wording) {
     if (form == KEY_ANY) return true;
-    if (noun) {
-        const bool fits = form == KEY_VALUE ? !parser.IsValueBlock() : parser.IsBlockStatement();
-        if (fits) return true;
-        Log(source ? source : "keytable", __LINE__, LOGCAT_ERROR)
-            << "Malformed " << noun << " '" << parser.GetKeyToken().GetText() << "' in file "
-            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
-        parser.SkipValue();
-        return false;
+    // A "{" standing where the key belongs has a block value too, but is no block statement.
+    const bool fits = form == KEY_VALUE ? !parser.IsValueBlock() : parser.IsBlockStatement();
+    if (fits) return true;
+    const CToken& key = parser.GetKeyToken();
+    switch (wording.m_kind) {
+        case SKeyWording::NAMED:
+            Log(wording.m_source ? wording.m_source : "keytable", __LINE__, LOGCAT_ERROR)
+                << "Malformed " << wording.m_noun << " '" << key.GetText() << "' in file "
+                << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+            break;
+        case SKeyWording::KEY:
+            parser.AddError("Malformed", key.GetText(), static_cast<size_t>(key.GetLength()));
+            break;
+        default:
+            parser.ReportMalformed();
+            break;
     }
-    if (form == KEY_VALUE) return parser.ExpectScalarValue();
-    if (parser.IsBlockStatement()) return true;
-    // A "{" standing where the key belongs has a block value too: it is skipped whole.
-    parser.ReportMalformed();
     parser.SkipValue();
     return false;
 }

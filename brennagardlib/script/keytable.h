@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 class CParser;
@@ -27,17 +28,37 @@ enum EKeyForm : uint8_t {
     KEY_UNKNOWN,
 };
 
+// How a fallback statement of the wrong form is reported. Statements of the table's own keys always
+// get the shared wording: a "Malformed" error of the parser naming the offending token, logged with
+// the parser's other errors (file and line) by CParser::LogErrors.
+struct SKeyWording {
+    enum EKind : uint8_t {
+        // The shared wording.
+        TOKEN,
+        // A "Malformed" error of the parser naming the key (the name of a definition without a block).
+        KEY,
+        // A log line at once, "Malformed <noun> '<key>' in file <file> : <line>" under the source name:
+        // the older wording of the map's readers of named definitions.
+        NAMED,
+    };
+    EKind m_kind = TOKEN;
+    const char* m_source = nullptr;
+    const char* m_noun = nullptr;
+};
+inline SKeyWording KeyWording() { return {SKeyWording::KEY, nullptr, nullptr}; }
+inline SKeyWording NamedWording(const char* source, const char* noun) {
+    return {SKeyWording::NAMED, source, noun};
+}
+
 // The untyped half of CKeyTable, in keytable.cpp: the parser calls and the shared error reports, so
 // that this header needs no parser definition.
 namespace keytable {
 // The statement's key id and whether its key text equals `text`.
 int GetKeyId(const CParser& parser);
 bool IsKeyText(const CParser& parser, const char* text);
-// True when the statement's value has the form; otherwise reports it and skips the value whole. With
-// a noun the report is a log line "Malformed <noun> '<key>' in file <file> : <line>" under the source
-// name (the wording of the readers of named definitions); without one it is a "Malformed" error of
-// the parser, logged with the parser's other errors.
-bool CheckForm(CParser& parser, EKeyForm form, const char* source, const char* noun);
+// True when the statement's value has the form; otherwise reports it in the wording and skips the
+// value whole.
+bool CheckForm(CParser& parser, EKeyForm form, const SKeyWording& wording);
 // Records the key as "Unexpected" and skips its value whole.
 void ReportUnknown(CParser& parser);
 // Skips the statement's value whole, without a message.
@@ -104,13 +125,14 @@ public:
         Member m_member = nullptr;
     };
 
-    // The table of the rows; keys not among them go to the fallback. With a noun, a fallback statement
-    // of the wrong form is logged as "Malformed <noun> '<key>' in file <file> : <line>" under the source
-    // name (readers of named definitions, whose keys are the names); otherwise every wrong form is a
-    // "Malformed" error of the parser.
-    explicit CKeyTable(std::initializer_list<SRow> rows, SRow fallback = SRow(), const char* source = nullptr,
-                       const char* noun = nullptr)
-        : m_rows(rows), m_fallback(fallback), m_source(source), m_noun(noun) {
+    // The table of the rows; keys not among them go to the fallback, whose wrong forms are reported in
+    // the wording given.
+    explicit CKeyTable(std::initializer_list<SRow> rows, SRow fallback = SRow(),
+                       SKeyWording wording = SKeyWording())
+        : CKeyTable(std::vector<SRow>(rows), fallback, wording) {}
+    // The same for rows made at run time (keys taken from another table).
+    explicit CKeyTable(std::vector<SRow> rows, SRow fallback = SRow(), SKeyWording wording = SKeyWording())
+        : m_rows(std::move(rows)), m_fallback(fallback), m_wording(wording) {
         for (size_t i = 0; i < m_rows.size(); ++i) {
             const SRow& row = m_rows[i];
             if (row.m_text) {
@@ -141,7 +163,7 @@ public:
             default:
                 break;
         }
-        if (!keytable::CheckForm(parser, row->m_form, m_source, fallback ? m_noun : nullptr)) return;
+        if (!keytable::CheckForm(parser, row->m_form, fallback ? m_wording : SKeyWording())) return;
         if (row->m_form != KEY_LIST) {
             Call(*row, target, parser);
             return;
@@ -194,6 +216,5 @@ private:
     std::vector<uint16_t> m_byId;
     std::vector<uint16_t> m_textRows;
     SRow m_fallback;
-    const char* m_source;
-    const char* m_noun;
+    SKeyWording m_wording;
 };

@@ -42,7 +42,7 @@ void ReadProvinceGroupFile(CParser& parser, std::vector<T*>& groups, const char*
                                             << std::endl;
                                         ++reading.m_number;
                                     }},
-                                   source, noun);
+                                   NamedWording(source, noun));
     SReading reading{&groups, source, title};
     keys.ReadFile(reading, parser, source);
 }

@@ -33,7 +33,7 @@ void ReadCategories(STerrainFileReading& reading, CParser& parser) {
                                                           terrain->Read(p);
                                                           r.m_types->push_back(terrain);
                                                       }},
-                                                     "terraindefinition", "terrain type");
+                                                     NamedWording("terraindefinition", "terrain type"));
     reading.m_typeIndex = 0;
     KEYS.ReadBlock(reading, parser);
 }
@@ -144,7 +144,7 @@ void CTerrainDefinition::ReadFile(CParser& parser, int32_t& terrainCount, std::v
     static const CKeyTable<STerrainFileReading> KEYS(
         {{TOKEN_TERRAIN, KEY_VALUE, [](STerrainFileReading& r, CParser& p) { p.ReadInt(*r.m_terrainCount); }},
          {TOKEN_CATEGORIES, KEY_BLOCK, &ReadCategories}},
-        {KEY_BLOCK, &ReadDefinition}, "terraindefinition", "terrain");
+        {KEY_BLOCK, &ReadDefinition}, NamedWording("terraindefinition", "terrain"));
     STerrainFileReading reading;
     reading.m_terrainCount = &terrainCount;
     reading.m_types = &types;
