@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-class CParser;
+#include "brennagardlib/script/parser.h"
 
 // The form a key's value must have.
 enum EKeyForm : uint8_t {
@@ -50,27 +50,12 @@ inline SKeyWording NamedWording(const char* source, const char* noun) {
     return {SKeyWording::NAMED, source, noun};
 }
 
-// The untyped half of CKeyTable, in keytable.cpp: the parser calls and the shared error reports, so
-// that this header needs no parser definition.
+// The slow paths of CKeyTable, in keytable.cpp.
 namespace keytable {
-// The statement's key id and whether its key text equals `text`.
-int GetKeyId(const CParser& parser);
+// True when the statement's key equals the text.
 bool IsKeyText(const CParser& parser, const char* text);
-// True when the statement's value has the form; otherwise reports it in the wording and skips the
-// value whole.
-bool CheckForm(CParser& parser, EKeyForm form, const SKeyWording& wording);
-// Records the key as "Unexpected" and skips its value whole.
-void ReportUnknown(CParser& parser);
-// Skips the statement's value whole, without a message.
-void Skip(CParser& parser);
-// The element loop of a KEY_LIST value (CParser::NextListValue).
-bool NextListValue(CParser& parser);
-// The statement loops of ReadBlock and ReadFile: `dispatch(context, parser, keyId)` for every
-// statement. ReadFile logs the parser's pending errors under `source` after every statement.
-typedef void (*DispatchFunction)(const void* table, void* target, CParser& parser, int keyId);
-void ReadBlock(CParser& parser, DispatchFunction dispatch, const void* table, void* target);
-void ReadFile(CParser& parser, DispatchFunction dispatch, const void* table, void* target,
-              const char* source);
+// Reports a statement whose value has not the form in the wording and skips the value whole.
+void ReportWrongForm(CParser& parser, const SKeyWording& wording);
 }  // namespace keytable
 
 // A reader's keys as a static table of rows: key (a keyword id, or a text for words that are no
@@ -155,32 +140,51 @@ public:
         if (fallback) row = &m_fallback;
         switch (row->m_form) {
             case KEY_UNKNOWN:
-                keytable::ReportUnknown(parser);
+                parser.ReportUnexpected();
                 return;
             case KEY_IGNORED:
-                keytable::Skip(parser);
+                parser.SkipValue();
                 return;
+            case KEY_ANY:
+                break;
+            case KEY_VALUE:
+                if (parser.IsValueBlock()) {
+                    keytable::ReportWrongForm(parser, fallback ? m_wording : SKeyWording());
+                    return;
+                }
+                break;
             default:
+                if (!parser.IsBlockStatement()) {
+                    keytable::ReportWrongForm(parser, fallback ? m_wording : SKeyWording());
+                    return;
+                }
+                if (row->m_form == KEY_LIST) {
+                    while (parser.NextListValue()) Call(*row, target, parser);
+                    return;
+                }
                 break;
         }
-        if (!keytable::CheckForm(parser, row->m_form, fallback ? m_wording : SKeyWording())) return;
-        if (row->m_form != KEY_LIST) {
-            Call(*row, target, parser);
-            return;
-        }
-        while (keytable::NextListValue(parser)) Call(*row, target, parser);
+        Call(*row, target, parser);
     }
-    void Dispatch(T& target, CParser& parser) const { Dispatch(target, parser, keytable::GetKeyId(parser)); }
+    void Dispatch(T& target, CParser& parser) const { Dispatch(target, parser, parser.GetKeyId()); }
 
     // Reads and dispatches the statements of the block whose "{" was just consumed, up to and
     // including its "}" (or the end of the input). Errors stay pending in the parser.
     void ReadBlock(T& target, CParser& parser) const {
-        keytable::ReadBlock(parser, &DispatchThunk, this, &target);
+        while (!parser.AtBlockEnd()) {
+            parser.Next();
+            Dispatch(target, parser, parser.GetKeyId());
+        }
+        parser.ConsumeBlockEnd();
     }
     // Reads and dispatches the top-level statements of a whole file; a "}" without "{" is recorded as
     // "Unexpected". The parser's errors are logged under `source` after every statement.
     void ReadFile(T& target, CParser& parser, const char* source) const {
-        keytable::ReadFile(parser, &DispatchThunk, this, &target, source);
+        while (parser.NextTopLevelStatement()) {
+            Dispatch(target, parser, parser.GetKeyId());
+            if (!parser.IsOk()) parser.LogErrors(source, __LINE__);
+        }
+        if (!parser.IsOk()) parser.LogErrors(source, __LINE__);
     }
 
 private:
@@ -203,12 +207,8 @@ private:
         } else if (row.m_member) {
             (target.*row.m_member)(parser);
         } else {
-            keytable::Skip(parser);
+            parser.SkipValue();
         }
-    }
-
-    static void DispatchThunk(const void* table, void* target, CParser& parser, int keyId) {
-        static_cast<const CKeyTable*>(table)->Dispatch(*static_cast<T*>(target), parser, keyId);
     }
 
     std::vector<SRow> m_rows;
