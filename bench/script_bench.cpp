@@ -507,37 +507,33 @@ const CKeyTable<SKeyedSums>& GetKeyedTable() {
     return KEYS;
 }
 
-// (e) The keyed text read by the plain statement loop: the reference of the key table's overhead.
-void BM_KeyedReadPlainLoop(benchmark::State& state) {
+// Reads the keyed text with `read` on every iteration.
+void RunKeyedRead(benchmark::State& state, void (*read)(SKeyedSums& sums, CParser& parser)) {
     CByteBuffer& buffer = GetTextBuffer();
     SKeyedSums sums;
     for (auto _ : state) {
         CParser parser(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT, false), true),
                        "UNNAMED_SESSION", true);
         sums = SKeyedSums();
-        ReadKeyedPlain(sums, parser, true);
+        read(sums, parser);
         benchmark::DoNotOptimize(sums);
     }
     state.counters["values"] = static_cast<double>(sums.m_ints + sums.m_bare + sums.m_texts);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(buffer.GetSize()));
 }
+
+// (e) The keyed text read by the plain statement loop: the reference of the key table's overhead.
+void BM_KeyedReadPlainLoop(benchmark::State& state) {
+    RunKeyedRead(state, [](SKeyedSums& sums, CParser& parser) { ReadKeyedPlain(sums, parser, true); });
+}
 BENCHMARK(BM_KeyedReadPlainLoop)->Unit(benchmark::kMillisecond);
 
 // (e) The same reading through the key table.
 void BM_KeyedReadKeyTable(benchmark::State& state) {
-    CByteBuffer& buffer = GetTextBuffer();
-    SKeyedSums sums;
-    for (auto _ : state) {
-        CParser parser(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT, false), true),
-                       "UNNAMED_SESSION", true);
-        sums = SKeyedSums();
+    RunKeyedRead(state, [](SKeyedSums& sums, CParser& parser) {
         GetKeyedTable().ReadFile(sums, parser, "script_bench");
-        benchmark::DoNotOptimize(sums);
-    }
-    state.counters["values"] = static_cast<double>(sums.m_ints + sums.m_bare + sums.m_texts);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(buffer.GetSize()));
+    });
 }
 BENCHMARK(BM_KeyedReadKeyTable)->Unit(benchmark::kMillisecond);
 

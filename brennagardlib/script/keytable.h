@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+// The dispatch runs for every statement of large files and saves, so it is inline and calls the
+// parser directly; only the reports of bad statements are out of line.
 #include "brennagardlib/script/parser.h"
 
 // The form a key's value must have.
@@ -74,7 +76,10 @@ void ReportWrongForm(CParser& parser, const SKeyWording& wording);
 //             {KEY_ANY, [](CRecord& r, CParser& p) { r.CBase::ReadField(p, p.GetKeyId()); }});
 //         KEYS.Dispatch(*this, parser, keyId);
 //     }
-// CPersistent::Read runs the statement loop and logs the block's errors. A reader that is no
+// CPersistent::Read runs the statement loop and logs the block's errors; a record with many keys (the
+// save record) does the same, its table a static local of its ReadField, handlers that read a nested
+// object calling its Read (KEY_BLOCK), and its base class's ReadField as the fallback. Handlers find
+// the key id in the parser (GetKeyId), so one handler may serve several keys. A reader that is no
 // CPersistent runs the loop itself with ReadBlock (a block whose "{" was consumed) or ReadFile (the
 // top level of a whole file, errors logged after every statement).
 template <class T>
