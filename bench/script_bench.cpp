@@ -1,7 +1,8 @@
 // Throughput of the script readers over a generated save-like text of about 50 MB: a plain byte scan
 // (the machine's ceiling), the text lexer over memory and over a buffered disc file, the binary
 // lexer over the same content in binary form, and the parser reading either form into a tree of
-// serialisable objects.
+// serialisable objects; and the keyed reading of that text through a key table against a plain
+// statement loop that switches on the key.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/binarylexer.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/persistent.h"
@@ -380,6 +382,160 @@ void BM_ParseBinaryIntoObjects(benchmark::State& state) {
                             static_cast<int64_t>(buffer.GetSize()));
 }
 BENCHMARK(BM_ParseBinaryIntoObjects)->Unit(benchmark::kMillisecond);
+
+// What the keyed readers add up: every plain value by its kind, as the parse benchmark reads them.
+struct SKeyedSums {
+    int64_t m_ints = 0;
+    int64_t m_fixed = 0;
+    int64_t m_texts = 0;
+    int64_t m_flags = 0;
+    int64_t m_bare = 0;
+};
+
+// Reads the plain value of a known key by its kind.
+void ReadKeyedValue(SKeyedSums& sums, CParser& parser) {
+    const CToken& value = parser.GetValueToken();
+    switch (value.GetType()) {
+        case TOKEN_INT: {
+            const char* dot = std::strchr(value.GetText(), '.');
+            if (!dot) {
+                int number = 0;
+                parser.ReadInt(number);
+                sums.m_ints += number;
+            } else if (std::strchr(dot + 1, '.')) {
+                ++sums.m_texts;
+            } else {
+                CFixedPoint number;
+                parser.ReadFixedPoint(number);
+                sums.m_fixed += number.GetRaw();
+            }
+            break;
+        }
+        case TOKEN_YES:
+        case TOKEN_NO: {
+            bool flag = false;
+            parser.ReadBool(flag);
+            sums.m_flags += flag ? 1 : 0;
+            break;
+        }
+        default:
+            ++sums.m_texts;
+            break;
+    }
+}
+
+// The plain statement loop: a switch on the key id, nested blocks read by recursion.
+void ReadKeyedPlain(SKeyedSums& sums, CParser& parser, bool topLevel) {
+    for (;;) {
+        if (topLevel) {
+            if (!parser.NextTopLevelStatement()) break;
+        } else {
+            if (parser.AtBlockEnd()) {
+                parser.ConsumeBlockEnd();
+                break;
+            }
+            parser.Next();
+        }
+        switch (parser.GetKeyId()) {
+            case TOKEN_NAME:
+            case TOKEN_OWNER:
+            case TOKEN_CONTROLLER:
+            case TOKEN_CULTURE:
+            case TOKEN_RELIGION:
+            case TOKEN_BASE_TAX:
+            case TOKEN_MANPOWER:
+            case TOKEN_VALUE:
+            case TOKEN_LEVEL:
+            case TOKEN_STRENGTH:
+            case TOKEN_TYPE:
+            case TOKEN_LOCATION:
+            case TOKEN_TAG:
+            case TOKEN_SIZE:
+                if (parser.IsValueBlock()) {
+                    ReadKeyedPlain(sums, parser, false);
+                } else {
+                    ReadKeyedValue(sums, parser);
+                }
+                break;
+            default:
+                // Open keys (provinces, dates) and the bare values of lists.
+                if (parser.IsValueBlock()) {
+                    ReadKeyedPlain(sums, parser, false);
+                } else {
+                    ++sums.m_bare;
+                }
+                break;
+        }
+    }
+}
+
+// The same reading declared as a key table.
+const CKeyTable<SKeyedSums>& GetKeyedTable();
+
+void ReadKnownKey(SKeyedSums& sums, CParser& parser) {
+    if (parser.IsValueBlock()) {
+        GetKeyedTable().ReadBlock(sums, parser);
+    } else {
+        ReadKeyedValue(sums, parser);
+    }
+}
+
+void ReadOpenKey(SKeyedSums& sums, CParser& parser) {
+    if (parser.IsValueBlock()) {
+        GetKeyedTable().ReadBlock(sums, parser);
+    } else {
+        ++sums.m_bare;
+    }
+}
+
+const CKeyTable<SKeyedSums>& GetKeyedTable() {
+    static const CKeyTable<SKeyedSums> KEYS({{TOKEN_NAME, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_OWNER, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_CONTROLLER, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_CULTURE, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_RELIGION, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_BASE_TAX, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_MANPOWER, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_VALUE, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_LEVEL, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_STRENGTH, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_TYPE, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_LOCATION, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_TAG, KEY_ANY, &ReadKnownKey},
+                                             {TOKEN_SIZE, KEY_ANY, &ReadKnownKey}},
+                                            {KEY_ANY, &ReadOpenKey});
+    return KEYS;
+}
+
+// Reads the keyed text with `read` on every iteration.
+void RunKeyedRead(benchmark::State& state, void (*read)(SKeyedSums& sums, CParser& parser)) {
+    CByteBuffer& buffer = GetTextBuffer();
+    SKeyedSums sums;
+    for (auto _ : state) {
+        CParser parser(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT, false), true),
+                       "UNNAMED_SESSION", true);
+        sums = SKeyedSums();
+        read(sums, parser);
+        benchmark::DoNotOptimize(sums);
+    }
+    state.counters["values"] = static_cast<double>(sums.m_ints + sums.m_bare + sums.m_texts);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(buffer.GetSize()));
+}
+
+// (e) The keyed text read by the plain statement loop: the reference of the key table's overhead.
+void BM_KeyedReadPlainLoop(benchmark::State& state) {
+    RunKeyedRead(state, [](SKeyedSums& sums, CParser& parser) { ReadKeyedPlain(sums, parser, true); });
+}
+BENCHMARK(BM_KeyedReadPlainLoop)->Unit(benchmark::kMillisecond);
+
+// (e) The same reading through the key table.
+void BM_KeyedReadKeyTable(benchmark::State& state) {
+    RunKeyedRead(state, [](SKeyedSums& sums, CParser& parser) {
+        GetKeyedTable().ReadFile(sums, parser, "script_bench");
+    });
+}
+BENCHMARK(BM_KeyedReadKeyTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
@@ -57,33 +58,26 @@ void CDefines::Read(std::string path) {
 void CDefines::WriteFields(CWriter& /*writer*/) const {}
 
 void CDefines::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_CHARACTER:
-            parser.ReadFixedPointList(m_character);
-            break;
-        case TOKEN_START_DATE:
-            // A text that is not a date leaves the date as it is.
-            m_startDate.Parse(parser.GetValueToken().GetText());
-            parser.SkipValue();
-            break;
-        case TOKEN_END_DATE:
-            m_endDate.Parse(parser.GetValueToken().GetText());
-            parser.SkipValue();
-            break;
-        case TOKEN_DIPLOMACY:
-            parser.ReadFixedPointList(m_diplomacy);
-            break;
-        case TOKEN_ECONOMY:
-            parser.ReadFixedPointList(m_economy);
-            break;
-        case TOKEN_MILITARY:
-            parser.ReadFixedPointList(m_military);
-            break;
-        default:
-            // Other keys are passed over without a message; a block value is skipped whole.
-            parser.SkipValue();
-            break;
-    }
+    typedef CDefines D;
+    static const CKeyTable<D> KEYS(
+        {{TOKEN_CHARACTER, KEY_BLOCK, [](D& d, CParser& p) { p.ReadFixedPointList(d.m_character); }},
+         // A text that is not a date leaves the date as it is; so does a block, which is passed over.
+         {TOKEN_START_DATE, KEY_ANY,
+          [](D& d, CParser& p) {
+              p.ReadDate(d.m_startDate);
+              p.SkipValue();
+          }},
+         {TOKEN_END_DATE, KEY_ANY,
+          [](D& d, CParser& p) {
+              p.ReadDate(d.m_endDate);
+              p.SkipValue();
+          }},
+         {TOKEN_DIPLOMACY, KEY_BLOCK, [](D& d, CParser& p) { p.ReadFixedPointList(d.m_diplomacy); }},
+         {TOKEN_ECONOMY, KEY_BLOCK, [](D& d, CParser& p) { p.ReadFixedPointList(d.m_economy); }},
+         {TOKEN_MILITARY, KEY_BLOCK, [](D& d, CParser& p) { p.ReadFixedPointList(d.m_military); }}},
+        // Other keys are passed over without a message.
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CDefines::PostRead() {}

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "brennagardlib/core/hintsettingshook.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
@@ -24,15 +25,6 @@ int32_t IndexOfText(const char* const (&texts)[5], const std::string& text) {
         if (text == texts[i]) return i;
     }
     return -1;
-}
-
-// True when the statement's value is a block where a single value belongs; the block is then recorded
-// as malformed and passed over whole, so that its statements are not taken for the settings' own.
-bool SkipUnexpectedBlock(CParser& parser) {
-    if (!parser.IsValueBlock()) return false;
-    parser.ReportMalformed();
-    parser.SkipValue();
-    return true;
 }
 
 float ClampCamera(float x) {
@@ -114,88 +106,53 @@ void CGameSettings::WriteFields(CWriter& writer) const {
 }
 
 void CGameSettings::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_MAP_RENDERING_OPTIONS:
-            if (parser.IsValueBlock()) {
-                m_mapRenderingOptions.Read(parser);
-            } else {
-                parser.ReportMalformed();
-            }
-            break;
-        case TOKEN_LASTPLAYER:
-            if (!SkipUnexpectedBlock(parser)) parser.ReadString(m_lastPlayer);
-            break;
-        case TOKEN_LASTHOST:
-            if (!SkipUnexpectedBlock(parser)) parser.ReadString(m_lastHost);
-            break;
-        case TOKEN_SERVERADRESS: {
-            if (SkipUnexpectedBlock(parser)) break;
-            std::string address = m_serverAddress;
-            parser.ReadString(address);
-            if (address != LOOPBACK_HOST_NAME) m_serverAddress = address;
-            break;
-        }
-        case TOKEN_OUTLINER:
-            if (parser.IsValueBlock()) {
-                parser.ReadBoolArray(m_outlinerToggles);
-            } else {
-                parser.ReportMalformed();
-            }
-            break;
-        case TOKEN_OUTLINER_OPEN:
-            if (!SkipUnexpectedBlock(parser)) parser.ReadBool(m_outlinerOpen);
-            break;
-        case TOKEN_HINTS:
-            if (!SkipUnexpectedBlock(parser)) parser.ReadBool(m_hints);
-            break;
-        case TOKEN_ARRANGED_MARRIAGES:
-            if (!SkipUnexpectedBlock(parser)) parser.ReadBool(m_arrangedMarriages);
-            break;
-        case TOKEN_CENTERED_ZOOM_IN:
-            if (!SkipUnexpectedBlock(parser)) parser.ReadBool(m_centeredZoomIn);
-            break;
-        case TOKEN_WINDOWMOVETIME:
-            if (!SkipUnexpectedBlock(parser)) parser.ReadFloat(m_windowMoveTime);
-            break;
-        case TOKEN_DIFFICULTY:
-        case TOKEN_AUTOSAVE: {
-            if (SkipUnexpectedBlock(parser)) break;
-            std::string text;
-            parser.ReadString(text);
-            if (text.empty()) break;
-            const bool difficulty = keyId == TOKEN_DIFFICULTY;
-            const int32_t index = difficulty ? DifficultyFromText(text) : AutosaveFromText(text);
-            if (index < 0) {
-                // Every user of the two values expects 0..4: a text of no level keeps the old one.
-                parser.AddError("Malformed", text);
-            } else if (difficulty) {
-                m_difficulty = index;
-            } else {
-                m_autosave = index;
-            }
-            break;
-        }
-        case TOKEN_DISABLED_HINTS:
-            if (parser.IsValueBlock()) {
-                parser.ReadDigitList(m_disabledHints);
-            } else {
-                parser.ReportMalformed();
-            }
-            break;
-        case TOKEN_CAMERA_SPEED:
-        case TOKEN_CAMERA_TILT: {
-            if (SkipUnexpectedBlock(parser)) break;
-            float value = keyId == TOKEN_CAMERA_SPEED ? m_cameraSpeed : m_cameraTilt;
-            if (!parser.ReadFloat(value)) break;
-            if (keyId == TOKEN_CAMERA_SPEED) {
-                SetCameraSpeed(value);
-            } else {
-                SetCameraTilt(value);
-            }
-            break;
-        }
-        default:
-            CSystemSettings::ReadField(parser, keyId);
-            break;
+    typedef CGameSettings G;
+    static const CKeyTable<G> KEYS(
+        {{TOKEN_MAP_RENDERING_OPTIONS, KEY_BLOCK, [](G& g, CParser& p) { g.m_mapRenderingOptions.Read(p); }},
+         {TOKEN_LASTPLAYER, KEY_VALUE, [](G& g, CParser& p) { p.ReadString(g.m_lastPlayer); }},
+         {TOKEN_LASTHOST, KEY_VALUE, [](G& g, CParser& p) { p.ReadString(g.m_lastHost); }},
+         {TOKEN_SERVERADRESS, KEY_VALUE,
+          [](G& g, CParser& p) {
+              std::string address = g.m_serverAddress;
+              p.ReadString(address);
+              if (address != LOOPBACK_HOST_NAME) g.m_serverAddress = address;
+          }},
+         {TOKEN_OUTLINER, KEY_BLOCK, [](G& g, CParser& p) { p.ReadBoolArray(g.m_outlinerToggles); }},
+         {TOKEN_OUTLINER_OPEN, KEY_VALUE, [](G& g, CParser& p) { p.ReadBool(g.m_outlinerOpen); }},
+         {TOKEN_HINTS, KEY_VALUE, [](G& g, CParser& p) { p.ReadBool(g.m_hints); }},
+         {TOKEN_ARRANGED_MARRIAGES, KEY_VALUE, [](G& g, CParser& p) { p.ReadBool(g.m_arrangedMarriages); }},
+         {TOKEN_CENTERED_ZOOM_IN, KEY_VALUE, [](G& g, CParser& p) { p.ReadBool(g.m_centeredZoomIn); }},
+         {TOKEN_WINDOWMOVETIME, KEY_VALUE, [](G& g, CParser& p) { p.ReadFloat(g.m_windowMoveTime); }},
+         {TOKEN_DIFFICULTY, KEY_VALUE, &G::ReadLevel},
+         {TOKEN_AUTOSAVE, KEY_VALUE, &G::ReadLevel},
+         {TOKEN_DISABLED_HINTS, KEY_BLOCK, [](G& g, CParser& p) { p.ReadDigitList(g.m_disabledHints); }},
+         {TOKEN_CAMERA_SPEED, KEY_VALUE,
+          [](G& g, CParser& p) {
+              float value = g.m_cameraSpeed;
+              if (p.ReadFloat(value)) g.SetCameraSpeed(value);
+          }},
+         {TOKEN_CAMERA_TILT, KEY_VALUE,
+          [](G& g, CParser& p) {
+              float value = g.m_cameraTilt;
+              if (p.ReadFloat(value)) g.SetCameraTilt(value);
+          }}},
+        // The engine's keys, and those of no one.
+        {KEY_ANY, [](G& g, CParser& p) { g.CSystemSettings::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CGameSettings::ReadLevel(CParser& parser) {
+    std::string text;
+    parser.ReadString(text);
+    if (text.empty()) return;
+    const bool difficulty = parser.GetKeyId() == TOKEN_DIFFICULTY;
+    const int32_t index = difficulty ? DifficultyFromText(text) : AutosaveFromText(text);
+    if (index < 0) {
+        // Every user of the two values expects 0..4: a text of no level keeps the old one.
+        parser.AddError("Malformed", text);
+    } else if (difficulty) {
+        m_difficulty = index;
+    } else {
+        m_autosave = index;
     }
 }

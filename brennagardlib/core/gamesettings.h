@@ -109,6 +109,9 @@ public:
     void SetRefreshIntervalFactor(float factor) { m_refreshIntervalFactor = factor; }
 
 private:
+    // Reads `difficulty` or `autosave` (the statement's key) by its level text.
+    void ReadLevel(CParser& parser);
+
     CMapRenderingOptions m_mapRenderingOptions;
     std::string m_lastPlayer;
     std::string m_lastHost;

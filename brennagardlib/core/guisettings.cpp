@@ -1,6 +1,7 @@
 // CGuiSettings: the language keywords and the "gui" block.
 #include "brennagardlib/core/guisettings.h"
 
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -39,24 +40,17 @@ void CGuiSettings::WriteFields(CWriter& writer) const {
 }
 
 void CGuiSettings::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_LANGUAGE: {
-            // Compared as a token: a quoted keyword is a string token and no language.
-            const int32_t language = LanguageFromKeyword(parser.GetValueToken().GetType());
-            if (language != 0) m_textContext.language = language;
-            parser.SkipValue();
-            break;
-        }
-        case TOKEN_HAS_SET_LANGUAGE:
-            if (parser.IsValueBlock()) {
-                parser.ReportMalformed();
-                parser.SkipValue();
-            } else {
-                parser.ReadBool(m_hasSetLanguage);
-            }
-            break;
-        default:
-            parser.SkipValue();
-            break;
-    }
+    static const CKeyTable<CGuiSettings> KEYS(
+        {{TOKEN_LANGUAGE, KEY_ANY,
+          [](CGuiSettings& settings, CParser& p) {
+              // Compared as a token: a quoted keyword is a string token and no language.
+              const int32_t language = LanguageFromKeyword(p.GetValueToken().GetType());
+              if (language != 0) settings.m_textContext.language = language;
+              p.SkipValue();
+          }},
+         {TOKEN_HAS_SET_LANGUAGE, KEY_VALUE,
+          [](CGuiSettings& settings, CParser& p) { p.ReadBool(settings.m_hasSetLanguage); }}},
+        // Keys of other programs and of older versions.
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
 }

@@ -1,6 +1,10 @@
 // CMapRenderingOptions: reading and writing the map drawing switches.
 #include "brennagardlib/core/maprenderingoptions.h"
 
+#include <utility>
+#include <vector>
+
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -44,19 +48,20 @@ void CMapRenderingOptions::WriteFields(CWriter& writer) const {
 }
 
 void CMapRenderingOptions::ReadField(CParser& parser, int keyId) {
-    for (int i = 0; i < OPTION_COUNT; ++i) {
-        if (OPTION_KEYWORDS[i] != keyId) continue;
-        if (parser.IsValueBlock()) {
-            // A block is no yes/no value; it is passed over whole so that its statements are not
-            // taken for this block's.
-            parser.ReportMalformed();
-            parser.SkipValue();
-        } else {
-            parser.ReadBool(m_options[i]);
+    typedef CKeyTable<CMapRenderingOptions> CKeys;
+    // One yes/no row per switch; a block where the value belongs is passed over whole.
+    static const CKeys KEYS = [] {
+        std::vector<CKeys::SRow> rows;
+        for (int keyword : OPTION_KEYWORDS) {
+            rows.emplace_back(keyword, KEY_VALUE, [](CMapRenderingOptions& options, CParser& p) {
+                for (int i = 0; i < OPTION_COUNT; ++i) {
+                    if (OPTION_KEYWORDS[i] == p.GetKeyId()) p.ReadBool(options.m_options[i]);
+                }
+            });
         }
-        return;
-    }
-    CPersistent::ReadField(parser, keyId);
+        return CKeys(std::move(rows));
+    }();
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CMapRenderingOptions::PostRead() {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
@@ -25,18 +26,17 @@ void CFlagRecord::WriteFields(CWriter& writer) const {
 }
 
 void CFlagRecord::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_STATUS:
-            parser.ReadBool(m_status);
-            break;
-        case TOKEN_DATE:
-            m_date.Parse(parser.GetValueToken().GetText());
-            break;
-        default:
-            // Unknown keys are tolerated; a block value is passed over so the braces stay balanced.
-            parser.SkipValue();
-            break;
-    }
+    static const CKeyTable<CFlagRecord> KEYS(
+        {{TOKEN_STATUS, KEY_VALUE, [](CFlagRecord& record, CParser& p) { p.ReadBool(record.m_status); }},
+         // A text that is no date keeps the date; so does a block, passed over whole.
+         {TOKEN_DATE, KEY_ANY,
+          [](CFlagRecord& record, CParser& p) {
+              p.ReadDate(record.m_date);
+              p.SkipValue();
+          }}},
+        // Unknown keys are tolerated; a block value is passed over so the braces stay balanced.
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 // ---- CPersistentList ----
@@ -115,15 +115,18 @@ void CPersistentList::WriteFields(CWriter& writer) const {
     });
 }
 
-void CPersistentList::ReadField(CParser& parser, int /*keyId*/) {
-    const CToken& key = parser.GetKeyToken();
-    if (!parser.IsValueBlock()) {
-        // A flag is always a block; anything else cannot be a record.
-        parser.AddError("Malformed", key.GetText(), static_cast<size_t>(key.GetLength()));
-        return;
-    }
-    CFlagRecord* const record = new CFlagRecord(std::string(), false, CDate());
-    record->SetName(std::string(key.GetText(), static_cast<size_t>(key.GetLength())));
-    record->Read(parser);
-    Insert(record->GetName(), record);
+void CPersistentList::ReadField(CParser& parser, int keyId) {
+    // Every key names a flag, and a flag is always a block: anything else cannot be a record.
+    static const CKeyTable<CPersistentList> KEYS(
+        {},
+        {KEY_BLOCK,
+         [](CPersistentList& list, CParser& p) {
+             const CToken& key = p.GetKeyToken();
+             CFlagRecord* const record = new CFlagRecord(std::string(), false, CDate());
+             record->SetName(std::string(key.GetText(), static_cast<size_t>(key.GetLength())));
+             record->Read(p);
+             list.Insert(record->GetName(), record);
+         }},
+        KeyWording());
+    KEYS.Dispatch(*this, parser, keyId);
 }

@@ -15,6 +15,7 @@
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/platform/replacefile.h"
 #include "brennagardlib/platform/sysinfo.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
@@ -54,27 +55,6 @@ const char* ArchitectureText(int architecture) {
     }
 }
 
-// Reads the number value of the statement into target; a block standing where the number belongs is
-// recorded as malformed and passed over whole.
-void ReadNumber(CParser& parser, float& target) {
-    if (parser.IsValueBlock()) {
-        parser.ReportMalformed();
-        parser.SkipValue();
-        return;
-    }
-    parser.ReadFloat(target);
-}
-
-// Reads the block value of the statement into the object; any other value is recorded as malformed,
-// since reading the object from there would take the following statements for its fields.
-void ReadBlock(CParser& parser, CPersistent& object) {
-    if (!parser.IsValueBlock()) {
-        parser.ReportMalformed();
-        return;
-    }
-    object.Read(parser);
-}
-
 }  // namespace
 
 CSystemSettings::CSystemSettings() : m_fileName("settings.txt") {}
@@ -99,43 +79,23 @@ void CSystemSettings::WriteFields(CWriter& writer) const {
 }
 
 void CSystemSettings::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_GUI:
-            ReadBlock(parser, m_guiSettings);
-            break;
-        case TOKEN_GRAPHICS:
-            ReadBlock(parser, m_graphicsSettings);
-            break;
-        // The numbers are stored as read, without the setters' limits.
-        case TOKEN_SOUND_FX_VOLUME:
-            ReadNumber(parser, m_soundFxVolume);
-            break;
-        case TOKEN_MUSIC_VOLUME:
-            ReadNumber(parser, m_musicVolume);
-            break;
-        case TOKEN_SCROLL_SPEED:
-            ReadNumber(parser, m_scrollSpeed);
-            break;
-        case TOKEN_CAMERA_ROTATION_SPEED:
-            ReadNumber(parser, m_cameraRotationSpeed);
-            break;
-        case TOKEN_ZOOM_SPEED:
-            ReadNumber(parser, m_zoomSpeed);
-            break;
-        case TOKEN_MOUSE_SPEED:
-            ReadNumber(parser, m_mouseSpeed);
-            break;
-        case TOKEN_MASTER_VOLUME:
-            ReadNumber(parser, m_masterVolume);
-            break;
-        case TOKEN_AMBIENT_VOLUME:
-            ReadNumber(parser, m_ambientVolume);
-            break;
-        default:
-            // Keys of other programs and of older versions are ignored without a message.
-            parser.SkipValue();
-            break;
-    }
+    typedef CSystemSettings S;
+    // The numbers are stored as read, without the setters' limits.
+    static const CKeyTable<S> KEYS(
+        {{TOKEN_GUI, KEY_BLOCK, [](S& s, CParser& p) { s.m_guiSettings.Read(p); }},
+         {TOKEN_GRAPHICS, KEY_BLOCK, [](S& s, CParser& p) { s.m_graphicsSettings.Read(p); }},
+         {TOKEN_SOUND_FX_VOLUME, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_soundFxVolume); }},
+         {TOKEN_MUSIC_VOLUME, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_musicVolume); }},
+         {TOKEN_SCROLL_SPEED, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_scrollSpeed); }},
+         {TOKEN_CAMERA_ROTATION_SPEED, KEY_VALUE,
+          [](S& s, CParser& p) { p.ReadFloat(s.m_cameraRotationSpeed); }},
+         {TOKEN_ZOOM_SPEED, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_zoomSpeed); }},
+         {TOKEN_MOUSE_SPEED, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_mouseSpeed); }},
+         {TOKEN_MASTER_VOLUME, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_masterVolume); }},
+         {TOKEN_AMBIENT_VOLUME, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_ambientVolume); }}},
+        // Keys of other programs and of older versions are ignored without a message.
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CSystemSettings::Load(const std::string& fileName) {

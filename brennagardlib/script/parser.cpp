@@ -2,11 +2,13 @@
 #include "brennagardlib/script/parser.h"
 
 #include <cstring>
+#include <ostream>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/lexer.h"
@@ -105,7 +107,41 @@ bool CParser::ReportMalformed() {
     return false;
 }
 
+bool CParser::ExpectBlockValue() {
+    if (m_value.Is(TOKEN_OPEN_BRACE)) return true;
+    return ReportMalformed();
+}
+
+bool CParser::ExpectScalarValue() {
+    if (!m_value.Is(TOKEN_OPEN_BRACE)) return true;
+    ReportMalformed();
+    SkipValue();
+    return false;
+}
+
+void CParser::LogErrors(const char* sourceFile, int32_t sourceLine) {
+    LogErrors(sourceFile, sourceLine, LOGCAT_ERROR);
+}
+
+void CParser::LogErrors(const char* sourceFile, int32_t sourceLine, uint32_t category) {
+    if (IsOk()) return;
+    Log(sourceFile, sourceLine, category)
+        << "Error: \"" << GetErrorText() << "\" in file: \"" << GetFileName()
+        << "\" near line: " << GetLineNumber() << std::endl;
+    ClearErrors();
+}
+
 // ---- Statements and skipping ----
+
+bool CParser::NextTopLevelStatement() {
+    for (;;) {
+        const CToken& ahead = PeekToken();
+        if (ahead.Is(TOKEN_EOF)) return false;
+        if (!ahead.Is(TOKEN_CLOSE_BRACE)) return Next();
+        m_lexer->NextToken();
+        AddError(UNEXPECTED, "}", 1);
+    }
+}
 
 const CToken& CParser::PeekToken() {
     if (!m_lexer->IsHeldBack()) {
@@ -303,12 +339,6 @@ bool CParser::ReadFixedPoint(CFixedPoint& target) {
 bool CParser::ReadFloat(float& target) { return m_value.ToFloat(target) || ReportMalformed(); }
 
 // ---- Block readers ----
-
-bool CParser::ExpectBlockValue() {
-    if (m_value.Is(TOKEN_OPEN_BRACE)) return true;
-    // Reading on would take the enclosing block's statements for this block's elements.
-    return ReportMalformed();
-}
 
 void CParser::FinishBlock() {
     if (!m_lexer->NextToken()) return;

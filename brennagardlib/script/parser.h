@@ -114,6 +114,17 @@ public:
     void ReportUnexpected();
     // Records "Malformed" with the text of the lexer's current token; returns false.
     bool ReportMalformed();
+    // True when the statement's value is a block; otherwise records "Malformed" and returns false
+    // (reading on would take the enclosing block's statements for this block's elements).
+    bool ExpectBlockValue();
+    // True when the statement's value is not a block; otherwise records "Malformed", skips the block
+    // whole and returns false.
+    bool ExpectScalarValue();
+    // Logs the pending errors in one line under the source name and line (category "Error", or the
+    // one given): Error: "<GetErrorText>" in file: "<file>" near line: <line>. Then clears them.
+    // Nothing when no error is pending. Every reader of data files reports its errors this way.
+    void LogErrors(const char* sourceFile, int32_t sourceLine);
+    void LogErrors(const char* sourceFile, int32_t sourceLine, uint32_t category);
 
     // ---- Statements and skipping ----
 
@@ -126,6 +137,11 @@ public:
     // it unread and empties the operator and value tokens; a "{" standing where a key belongs is
     // taken as a statement whose value is that block, so that skipping the value passes over it.
     bool Next();
+    // Reads the next statement of a whole file (Next); false at the end of the input. A "}" without a
+    // "{" is recorded as "Unexpected" and passed over.
+    bool NextTopLevelStatement();
+    // True when the statement read last has a key (not a "{" standing in its place) and a block value.
+    bool IsBlockStatement() const { return !m_key.Is(TOKEN_OPEN_BRACE) && IsValueBlock(); }
     // Peeks the next token: true when it is the "}" that ends the current block or the end of input.
     bool AtBlockEnd();
     // Consumes the "}" that ends the current block (nothing at the end of the input).
@@ -255,9 +271,6 @@ private:
     // After the expected elements of a block: consumes its "}". Anything else first records
     // "Malformed" and is skipped up to the block's "}".
     void FinishBlock();
-    // Records "Malformed" unless the value token is "{"; true when it is.
-    bool ExpectBlockValue();
-
     CList<SError> m_errors;
     CLexer* m_lexer;
     CToken m_key;

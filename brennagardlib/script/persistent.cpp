@@ -85,10 +85,7 @@ void CPersistent::Read(CParser& parser) {
         PostRead();
         return;
     }
-    Log("persistent", 39, LOGCAT_BRENNAGARD_ERROR)
-        << "Error: \"" << parser.GetErrorText() << "\" in file: \"" << parser.GetFileName()
-        << "\" near line: " << parser.GetLineNumber() << std::endl;
-    parser.ClearErrors();
+    parser.LogErrors("persistent", 39, LOGCAT_BRENNAGARD_ERROR);
 }
 
 void CPersistent::ReadField(CParser& parser, int /*keyId*/) { parser.ReportUnexpected(); }

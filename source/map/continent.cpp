@@ -8,7 +8,6 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/map/provincegroupfile.h"
-#include "source/map/terrainmaps.h"
 
 CContinent::CContinent(const std::string& key) : m_key(key), m_name(LocalizeKey(key)) {}
 

@@ -12,6 +12,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/map/continent.h"
@@ -34,11 +35,22 @@ std::string g_cacheTimePath;
 // Province ids are stored as 16-bit values in the grid.
 const int32_t MAX_PROVINCE_IDS = 32768;
 
-// The file name in a statement's value token.
-std::string ValueText(CParser& parser) {
+// True when the statement has a plain value; a block where a number or a file name belongs is
+// logged and passed over.
+bool IsPlainValue(CParser& parser) {
+    if (!parser.IsValueBlock()) return true;
+    Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Field '" << parser.GetKeyToken().GetText()
+                                        << "' in mapfile has a block value; ignored." << std::endl;
+    parser.SkipValue();
+    return false;
+}
+
+// Reads the file name of the statement as a path of the map folder into target.
+void ReadPath(CParser& parser, std::string& target) {
+    if (!IsPlainValue(parser)) return;
     std::string text;
     parser.GetValueToken().GetString(text);
-    return text;
+    target = CMap::GetMapFilePath(text);
 }
 
 }  // namespace
@@ -100,79 +112,46 @@ const std::string& CMap::GetCacheTimePath() { return g_cacheTimePath; }
 void CMap::WriteFields(CWriter& /*writer*/) const {}
 
 void CMap::ReadField(CParser& parser, int keyId) {
-    std::string* path = nullptr;
-    int32_t* number = nullptr;
-    switch (keyId) {
-        case TOKEN_MAX_PROVINCES:
-            number = &m_maxProvinces;
-            break;
-        case TOKEN_SEA_STARTS:
-            number = &m_seaStart;
-            break;
-        case TOKEN_DEFINITIONS:
-            path = &m_definitionsPath;
-            break;
-        case TOKEN_PROVINCES:
-            path = &m_provincesPath;
-            break;
-        case TOKEN_POSITIONS:
-            path = &m_positionsPath;
-            break;
-        case TOKEN_TERRAIN:
-            path = &m_terrainPath;
-            break;
-        case TOKEN_TERRAIN_DEFINITION:
-            path = &m_terrainDefinitionPath;
-            break;
-        case TOKEN_TERRAIN_TOPOLOGY:
-            path = &m_topologyPath;
-            break;
-        case TOKEN_RIVERS:
-            path = &m_riversPath;
-            break;
-        case TOKEN_TREE_DEFINITION:
-            path = &m_treeDefinitionPath;
-            break;
-        case TOKEN_CONTINENT:
-            path = &m_continentPath;
-            break;
-        case TOKEN_REGION:
-            path = &m_regionPath;
-            break;
-        case TOKEN_ADJACENCIES:
-            path = &m_adjacenciesPath;
-            break;
-        case TOKEN_CLIMATE:
-            path = &m_climatePath;
-            break;
-        case TOKEN_STATIC:
-            path = &m_staticPath;
-            break;
-        default:
-            Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                << "Unknown field '" << parser.GetKeyToken().GetText() << "' in mapfile" << std::endl;
-            parser.SkipValue();
-            return;
-    }
-    if (parser.IsValueBlock()) {
-        // A block where a number or a file name belongs: nothing usable, the block is passed over.
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Field '" << parser.GetKeyToken().GetText()
-                                            << "' in mapfile has a block value; ignored." << std::endl;
-        parser.SkipValue();
-        return;
-    }
-    if (path) {
-        *path = GetMapFilePath(ValueText(parser));
-        return;
-    }
-    int32_t value = parser.GetValueToken().GetInt();
-    if (number == &m_maxProvinces && (value < 0 || value > MAX_PROVINCE_IDS)) {
-        // Ids are 16-bit values in the province grid.
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "max_provinces " << value << " lies outside 0.."
-                                            << MAX_PROVINCE_IDS << "; clamped." << std::endl;
-        value = value < 0 ? 0 : MAX_PROVINCE_IDS;
-    }
-    *number = value;
+    // The map file's own wordings for a block value and an unknown key are kept: its handlers check
+    // the form themselves.
+    static const CKeyTable<CMap> KEYS(
+        {{TOKEN_MAX_PROVINCES, KEY_ANY,
+          [](CMap& map, CParser& p) {
+              if (!IsPlainValue(p)) return;
+              int32_t value = p.GetValueToken().GetInt();
+              if (value < 0 || value > MAX_PROVINCE_IDS) {
+                  // Ids are 16-bit values in the province grid.
+                  Log(SOURCE, __LINE__, LOGCAT_ERROR) << "max_provinces " << value << " lies outside 0.."
+                                                      << MAX_PROVINCE_IDS << "; clamped." << std::endl;
+                  value = value < 0 ? 0 : MAX_PROVINCE_IDS;
+              }
+              map.m_maxProvinces = value;
+          }},
+         {TOKEN_SEA_STARTS, KEY_ANY,
+          [](CMap& map, CParser& p) {
+              if (IsPlainValue(p)) map.m_seaStart = p.GetValueToken().GetInt();
+          }},
+         {TOKEN_DEFINITIONS, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_definitionsPath); }},
+         {TOKEN_PROVINCES, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_provincesPath); }},
+         {TOKEN_POSITIONS, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_positionsPath); }},
+         {TOKEN_TERRAIN, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_terrainPath); }},
+         {TOKEN_TERRAIN_DEFINITION, KEY_ANY,
+          [](CMap& map, CParser& p) { ReadPath(p, map.m_terrainDefinitionPath); }},
+         {TOKEN_TERRAIN_TOPOLOGY, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_topologyPath); }},
+         {TOKEN_RIVERS, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_riversPath); }},
+         {TOKEN_TREE_DEFINITION, KEY_ANY,
+          [](CMap& map, CParser& p) { ReadPath(p, map.m_treeDefinitionPath); }},
+         {TOKEN_CONTINENT, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_continentPath); }},
+         {TOKEN_REGION, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_regionPath); }},
+         {TOKEN_ADJACENCIES, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_adjacenciesPath); }},
+         {TOKEN_CLIMATE, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_climatePath); }},
+         {TOKEN_STATIC, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_staticPath); }}},
+        {KEY_ANY, [](CMap&, CParser& p) {
+             Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                 << "Unknown field '" << p.GetKeyToken().GetText() << "' in mapfile" << std::endl;
+             p.SkipValue();
+         }});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CMap::PostRead() { InitMapLogics(); }

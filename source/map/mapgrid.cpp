@@ -152,11 +152,9 @@ void CMap::BuildProvinceGrid() {
             if (colour == 0 || colour == 0xFFFFFF) {
                 id = -1;
             } else {
-                for (const CListNode<int32_t>* node =
-                         m_colourHash[(red + green + blue) % COLOUR_BUCKETS].GetHead();
-                     node; node = node->GetNext()) {
-                    if (m_colourTable[node->GetValue()] == colour) {
-                        id = static_cast<int16_t>(node->GetValue());
+                for (const int32_t candidate : m_colourHash[(red + green + blue) % COLOUR_BUCKETS]) {
+                    if (m_colourTable[candidate] == colour) {
+                        id = static_cast<int16_t>(candidate);
                         break;
                     }
                 }

@@ -5,6 +5,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 
@@ -67,31 +68,29 @@ CModifier::~CModifier() = default;
 void CModifier::WriteFields(CWriter&) const {}
 
 void CModifier::ReadField(CParser& parser, int keyId) {
-    if (keyId == TOKEN_ICON) {
-        int32_t icon = m_icon;
-        if (parser.ReadInt(icon)) {
-            m_icon = icon;
-        } else {
-            parser.SkipValue();
-        }
-        return;
-    }
-    const int index = CModifierType::FindIndexByScriptKey(keyId);
-    if (index >= 0) {
-        CFixedPoint value;
-        if (parser.ReadFixedPoint(value)) {
-            m_values[index] = value;
-            m_unset = false;
-        } else {
-            // A block where a number belongs is skipped whole, so the enclosing block stays balanced.
-            parser.SkipValue();
-        }
-        return;
-    }
-    Log("modifier.cpp", __LINE__, LOGCAT_ERROR)
-        << "unknown modifier '" << parser.GetKeyToken().GetText() << "' in file " << parser.GetFileName()
-        << " : " << parser.GetLineNumber() << std::endl;
-    parser.SkipValue();
+    // The value keys are those of the modifier types created at start-up, looked up when read.
+    static const CKeyTable<CModifier> KEYS(
+        {{TOKEN_ICON, KEY_VALUE,
+          [](CModifier& modifier, CParser& p) {
+              int32_t icon = modifier.m_icon;
+              if (p.ReadInt(icon)) modifier.m_icon = icon;
+          }}},
+        {KEY_ANY, [](CModifier& modifier, CParser& p) {
+             const int index = CModifierType::FindIndexByScriptKey(p.GetKeyId());
+             if (index < 0) {
+                 Log("modifier.cpp", __LINE__, LOGCAT_ERROR)
+                     << "unknown modifier '" << p.GetKeyToken().GetText() << "' in file " << p.GetFileName()
+                     << " : " << p.GetLineNumber() << std::endl;
+                 p.SkipValue();
+                 return;
+             }
+             // A block where a number belongs is skipped whole, so the enclosing block stays balanced.
+             CFixedPoint value;
+             if (!p.ExpectScalarValue() || !p.ReadFixedPoint(value)) return;
+             modifier.m_values[index] = value;
+             modifier.m_unset = false;
+         }});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CModifier::PostRead() {}

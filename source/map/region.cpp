@@ -5,10 +5,10 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/map/provincegroupfile.h"
-#include "source/map/terrainmaps.h"
 
 CRegion::CRegion(const std::string& key) : m_key(key), m_name(LocalizeKey(key)) {}
 
@@ -17,15 +17,12 @@ CRegion::~CRegion() = default;
 void CRegion::WriteFields(CWriter& /*writer*/) const {}
 
 void CRegion::ReadField(CParser& parser, int keyId) {
-    if (keyId != TOKEN_PROVINCES) {
-        // The region block may carry other statements; they are not the map's business.
-        parser.SkipValue();
-        return;
-    }
-    if (!ExpectBlockValue(parser)) return;
-    while (parser.NextListValue()) {
-        m_provinces.AddTail(parser.GetValueToken().GetInt());
-    }
+    // The region block may carry other statements; they are not the map's business.
+    static const CKeyTable<CRegion> KEYS(
+        {{TOKEN_PROVINCES, KEY_LIST,
+          [](CRegion& region, CParser& p) { region.m_provinces.AddTail(p.GetValueToken().GetInt()); }}},
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CRegion::PostRead() {}

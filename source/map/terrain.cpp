@@ -5,8 +5,8 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
-#include "source/map/terrainmaps.h"
 
 CTerrain::CTerrain(const std::string& key, int32_t index)
     : m_index(index),
@@ -23,33 +23,23 @@ CTerrain::~CTerrain() = default;
 void CTerrain::WriteFields(CWriter& /*writer*/) const {}
 
 void CTerrain::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_COLOR:
-            if (ExpectBlockValue(parser)) m_color.Read(parser);
-            break;
-        case TOKEN_MOVEMENT_COST:
-            ReadMovementCost(parser);
-            break;
-        case TOKEN_COMBAT_WIDTH:
-            if (ExpectScalarValue(parser) && parser.ReadInt(m_combatWidth)) {
-                if (m_combatWidth > MAX_COMBAT_WIDTH) m_combatWidth = MAX_COMBAT_WIDTH;
-                if (m_combatWidth < 1) m_combatWidth = 1;
-            }
-            break;
-        case TOKEN_IS_WATER:
-            if (ExpectScalarValue(parser)) parser.ReadBool(m_water);
-            break;
-        case TOKEN_DEFENDER:
-        case TOKEN_DEFENCE:
-            if (ExpectScalarValue(parser)) parser.ReadInt(m_defence);
-            break;
-        case TOKEN_INLAND_SEA:
-            if (ExpectScalarValue(parser)) parser.ReadBool(m_inlandSea);
-            break;
-        default:
-            CModifier::ReadField(parser, keyId);
-            break;
-    }
+    static const CKeyTable<CTerrain> KEYS(
+        {{TOKEN_COLOR, KEY_BLOCK, [](CTerrain& terrain, CParser& p) { terrain.m_color.Read(p); }},
+         {TOKEN_MOVEMENT_COST, KEY_VALUE, &CTerrain::ReadMovementCost},
+         {TOKEN_COMBAT_WIDTH, KEY_VALUE,
+          [](CTerrain& terrain, CParser& p) {
+              if (!p.ReadInt(terrain.m_combatWidth)) return;
+              if (terrain.m_combatWidth > MAX_COMBAT_WIDTH) terrain.m_combatWidth = MAX_COMBAT_WIDTH;
+              if (terrain.m_combatWidth < 1) terrain.m_combatWidth = 1;
+          }},
+         {TOKEN_IS_WATER, KEY_VALUE, [](CTerrain& terrain, CParser& p) { p.ReadBool(terrain.m_water); }},
+         {TOKEN_DEFENDER, KEY_VALUE, [](CTerrain& terrain, CParser& p) { p.ReadInt(terrain.m_defence); }},
+         {TOKEN_DEFENCE, KEY_VALUE, [](CTerrain& terrain, CParser& p) { p.ReadInt(terrain.m_defence); }},
+         {TOKEN_INLAND_SEA, KEY_VALUE,
+          [](CTerrain& terrain, CParser& p) { p.ReadBool(terrain.m_inlandSea); }}},
+        // The modifier values of the terrain type.
+        {KEY_ANY, [](CTerrain& terrain, CParser& p) { terrain.CModifier::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CTerrain::PostRead() {}
@@ -74,7 +64,7 @@ CTerrain* CTerrain::Find(const std::vector<CTerrain*>& types, const std::string&
 
 void CTerrain::ReadMovementCost(CParser& parser) {
     CFixedPoint cost;
-    if (!ExpectScalarValue(parser) || !parser.ReadFixedPoint(cost)) return;
+    if (!parser.ReadFixedPoint(cost)) return;
     const CFixedPoint minimum = CFixedPoint::FromRaw(MIN_MOVEMENT_COST_RAW);
     if (cost < minimum) {
         Log("terrain", __LINE__, LOGCAT_ERROR) << "WARNING: Terrain with movement_cost < 0.01 " << std::endl;

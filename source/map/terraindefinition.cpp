@@ -4,48 +4,49 @@
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/map/terrain.h"
-#include "source/map/terrainmaps.h"
 
 namespace {
 
-// Reads the categories block: one terrain type per statement, indexed from 0 in block order.
-void ReadCategories(CParser& parser, std::vector<CTerrain*>& types) {
-    if (!ExpectBlockValue(parser)) return;
-    int32_t typeIndex = 0;
-    while (!parser.AtBlockEnd()) {
-        parser.Next();
-        if (!IsBlockStatement(parser)) {
-            // A type without a block would take the following types for its own fields.
-            Log("terraindefinition", __LINE__, LOGCAT_ERROR)
-                << "Malformed terrain type '" << parser.GetKeyToken().GetText() << "' in file "
-                << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
-            parser.SkipValue();
-            continue;
-        }
-        CTerrain* terrain = new CTerrain(parser.GetKeyToken().GetText(), typeIndex++);
-        terrain->Read(parser);
-        types.push_back(terrain);
-    }
-    parser.ConsumeBlockEnd();
+// What the reader of a terrain definition file fills in.
+struct STerrainFileReading {
+    int32_t* m_terrainCount;
+    std::vector<CTerrain*>* m_types;
+    std::vector<CTerrainDefinition*>* m_definitions;
+    CTerrainDefinition** m_byPalette;
+    int32_t m_definitionCount = 0;
+    // The index of the next terrain type of a categories block.
+    int32_t m_typeIndex = 0;
+};
+
+// Reads the categories block: one terrain type per statement, indexed from 0 in block order. A type
+// without a block would take the following types for its own fields: it is logged and skipped.
+void ReadCategories(STerrainFileReading& reading, CParser& parser) {
+    static const CKeyTable<STerrainFileReading> KEYS({},
+                                                     {KEY_BLOCK,
+                                                      [](STerrainFileReading& r, CParser& p) {
+                                                          CTerrain* terrain = new CTerrain(
+                                                              p.GetKeyToken().GetText(), r.m_typeIndex++);
+                                                          terrain->Read(p);
+                                                          r.m_types->push_back(terrain);
+                                                      }},
+                                                     NamedWording("terraindefinition", "terrain type"));
+    reading.m_typeIndex = 0;
+    KEYS.ReadBlock(reading, parser);
 }
 
-// Reads one definition statement and enters it into the tables; false when it was malformed.
-bool ReadDefinition(CParser& parser, int32_t index, const std::vector<CTerrain*>& types,
-                    std::vector<CTerrainDefinition*>& definitions, CTerrainDefinition** byPalette) {
-    if (!IsBlockStatement(parser)) {
-        Log("terraindefinition", __LINE__, LOGCAT_ERROR)
-            << "Malformed terrain '" << parser.GetKeyToken().GetText() << "' in file " << parser.GetFileName()
-            << " : " << parser.GetLineNumber() << std::endl;
-        parser.SkipValue();
-        return false;
-    }
-    CTerrainDefinition* definition = new CTerrainDefinition(parser.GetKeyToken().GetText(), index, &types);
+// Reads one definition statement (a key with a block) and enters it into the tables.
+void ReadDefinition(STerrainFileReading& reading, CParser& parser) {
+    const int32_t index = reading.m_definitionCount++;
+    CTerrainDefinition* definition =
+        new CTerrainDefinition(parser.GetKeyToken().GetText(), index, reading.m_types);
     definition->Read(parser);
-    definitions.push_back(definition);
+    reading.m_definitions->push_back(definition);
 
+    CTerrainDefinition** byPalette = reading.m_byPalette;
     const std::string& name = definition->GetNameRef();
     const std::vector<int32_t>& palette = definition->GetPaletteIndices();
     if (palette.empty()) {
@@ -63,7 +64,6 @@ bool ReadDefinition(CParser& parser, int32_t index, const std::vector<CTerrain*>
     }
     Log("terraindefinition", __LINE__, LOGCAT_SETUP) << "Terrain #" << index << " name = " << name << " with "
                                                      << palette.size() << " colors assigned." << std::endl;
-    return true;
 }
 
 }  // namespace
@@ -77,42 +77,30 @@ CTerrainDefinition::~CTerrainDefinition() = default;
 void CTerrainDefinition::WriteFields(CWriter& /*writer*/) const {}
 
 void CTerrainDefinition::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_TYPE: {
-            std::string key;
-            if (ExpectScalarValue(parser) && parser.ReadString(key)) {
-                // A key no type has (or a type of a later categories block) leaves the type null.
-                m_type = m_types ? CTerrain::Find(*m_types, key) : nullptr;
-            }
-            break;
-        }
-        case TOKEN_COLOR:
-            ReadPaletteIndices(parser);
-            break;
-        case TOKEN_ALTITUDE:
-            if (ExpectScalarValue(parser)) parser.ReadFloat(m_altitude);
-            break;
-        case TOKEN_HAS_TEXTURE:
-            if (ExpectScalarValue(parser)) parser.ReadBool(m_hasTexture);
-            break;
-        case TOKEN_TREE:
-            if (ExpectScalarValue(parser)) parser.ReadString(m_tree);
-            break;
-        case TOKEN_PRIORITY:
-            if (ExpectScalarValue(parser) && parser.ReadInt(m_priority)) m_priorityCopy = m_priority;
-            break;
-        case TOKEN_TREE_DENSITY:
-            if (ExpectScalarValue(parser)) parser.ReadInt(m_treeDensity);
-            break;
-        case TOKEN_OBJECTS:
-            ReadObjects(parser);
-            break;
-        default:
-            Log("terraindefinition", __LINE__, LOGCAT_ERROR) << "Bad terrain" << std::endl;
-            // Recorded as "Unexpected" too, so that the block's error line names the key and its line.
-            parser.ReportUnexpected();
-            break;
-    }
+    typedef CTerrainDefinition D;
+    static const CKeyTable<D> KEYS(
+        {{TOKEN_TYPE, KEY_VALUE,
+          [](D& d, CParser& p) {
+              std::string key;
+              // A key no type has (or a type of a later categories block) leaves the type null.
+              if (p.ReadString(key)) d.m_type = d.m_types ? CTerrain::Find(*d.m_types, key) : nullptr;
+          }},
+         {TOKEN_COLOR, KEY_BLOCK, &D::ReadPaletteIndices},
+         {TOKEN_ALTITUDE, KEY_VALUE, [](D& d, CParser& p) { p.ReadFloat(d.m_altitude); }},
+         {TOKEN_HAS_TEXTURE, KEY_VALUE, [](D& d, CParser& p) { p.ReadBool(d.m_hasTexture); }},
+         {TOKEN_TREE, KEY_VALUE, [](D& d, CParser& p) { p.ReadString(d.m_tree); }},
+         {TOKEN_PRIORITY, KEY_VALUE,
+          [](D& d, CParser& p) {
+              if (p.ReadInt(d.m_priority)) d.m_priorityCopy = d.m_priority;
+          }},
+         {TOKEN_TREE_DENSITY, KEY_VALUE, [](D& d, CParser& p) { p.ReadInt(d.m_treeDensity); }},
+         {TOKEN_OBJECTS, KEY_BLOCK, &D::ReadObjects}},
+        {KEY_ANY, [](D&, CParser& p) {
+             Log("terraindefinition", __LINE__, LOGCAT_ERROR) << "Bad terrain" << std::endl;
+             // Recorded as "Unexpected" too, so that the block's error line names the key and its line.
+             p.ReportUnexpected();
+         }});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CTerrainDefinition::PostRead() {}
@@ -122,7 +110,6 @@ std::string CTerrainDefinition::GetName() const { return m_name; }
 const std::string& CTerrainDefinition::GetNameRef() const { return m_name; }
 
 void CTerrainDefinition::ReadPaletteIndices(CParser& parser) {
-    if (!ExpectBlockValue(parser)) return;
     std::vector<int> values;
     parser.ReadIntList(values);
     for (int value : values) {
@@ -140,41 +127,30 @@ void CTerrainDefinition::ReadPaletteIndices(CParser& parser) {
 }
 
 void CTerrainDefinition::ReadObjects(CParser& parser) {
-    if (!ExpectBlockValue(parser)) return;
-    while (!parser.AtBlockEnd()) {
-        parser.Next();
-        if (parser.GetKeyToken().Is(TOKEN_OPEN_BRACE) || parser.IsValueBlock()) {
-            parser.ReportMalformed();
-            parser.SkipValue();
-            continue;
-        }
-        STerrainObject object;
-        object.m_name = parser.GetKeyToken().GetText();
-        if (!parser.ReadFloat(object.m_value)) continue;
-        m_objects.push_back(object);
-    }
-    parser.ConsumeBlockEnd();
+    // Every key names an object; a block in place of its number is malformed.
+    static const CKeyTable<CTerrainDefinition> KEYS({}, {KEY_VALUE, [](CTerrainDefinition& d, CParser& p) {
+                                                             STerrainObject object;
+                                                             object.m_name = p.GetKeyToken().GetText();
+                                                             if (p.ReadFloat(object.m_value))
+                                                                 d.m_objects.push_back(object);
+                                                         }});
+    KEYS.ReadBlock(*this, parser);
 }
 
 void CTerrainDefinition::ReadFile(CParser& parser, int32_t& terrainCount, std::vector<CTerrain*>& types,
                                   std::vector<CTerrainDefinition*>& definitions,
                                   CTerrainDefinition** byPalette) {
-    int32_t definitionCount = 0;
-    while (NextTopLevelStatement(parser)) {
-        switch (parser.GetKeyId()) {
-            case TOKEN_TERRAIN:
-                if (ExpectScalarValue(parser)) parser.ReadInt(terrainCount);
-                break;
-            case TOKEN_CATEGORIES:
-                ReadCategories(parser, types);
-                break;
-            default:
-                if (ReadDefinition(parser, definitionCount, types, definitions, byPalette)) ++definitionCount;
-                break;
-        }
-        LogParserErrors(parser, "terraindefinition", __LINE__);
-    }
-    LogParserErrors(parser, "terraindefinition", __LINE__);
+    // Every key but the two of the file names a terrain definition.
+    static const CKeyTable<STerrainFileReading> KEYS(
+        {{TOKEN_TERRAIN, KEY_VALUE, [](STerrainFileReading& r, CParser& p) { p.ReadInt(*r.m_terrainCount); }},
+         {TOKEN_CATEGORIES, KEY_BLOCK, &ReadCategories}},
+        {KEY_BLOCK, &ReadDefinition}, NamedWording("terraindefinition", "terrain"));
+    STerrainFileReading reading;
+    reading.m_terrainCount = &terrainCount;
+    reading.m_types = &types;
+    reading.m_definitions = &definitions;
+    reading.m_byPalette = byPalette;
+    KEYS.ReadFile(reading, parser, "terraindefinition");
 }
 
 void CTerrainDefinition::ReadFile(const std::string& path, int32_t& terrainCount,

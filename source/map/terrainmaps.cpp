@@ -10,7 +10,7 @@
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/tarnbitmap.h"
-#include "brennagardlib/script/lexer.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/map/provincetemplate.h"
@@ -210,49 +210,59 @@ std::vector<int32_t> CountTerrainPixels(const std::vector<int16_t>& grid, int32_
 
 // ---- Climate ----
 
-std::vector<SProvinceClimate> ReadClimate(CParser& parser, int32_t maxProvinces) {
-    std::vector<SProvinceClimate> climate(maxProvinces > 0 ? static_cast<size_t>(maxProvinces) : 0);
-    while (NextTopLevelStatement(parser)) {
-        const int keyId = parser.GetKeyId();
-        if (keyId != TOKEN_TROPICAL && keyId != TOKEN_MILD_WINTER && keyId != TOKEN_NORMAL_WINTER &&
-            keyId != TOKEN_SEVERE_WINTER) {
-            parser.SkipValue();
+namespace {
+
+// What the climate file's handlers fill in.
+struct SClimateReading {
+    std::vector<SProvinceClimate> m_climate;
+    int32_t m_maxProvinces;
+};
+
+// Reads one climate list: every province id in it gets the class of the statement's key.
+void ReadClimateList(SClimateReading& reading, CParser& parser) {
+    const int keyId = parser.GetKeyId();
+    CList<int> ids;
+    parser.ReadIntList(ids);
+    for (int id : ids) {
+        if (id < 0 || id >= reading.m_maxProvinces) {
+            Log("terrainmaps", __LINE__, LOGCAT_ERROR)
+                << "Province id " << id << " in '" << parser.GetKeyToken().GetText()
+                << "' is not a province in file " << parser.GetFileName() << " : " << parser.GetLineNumber()
+                << std::endl;
             continue;
         }
-        if (!ExpectBlockValue(parser)) {
-            LogParserErrors(parser, "terrainmaps", __LINE__);
-            continue;
+        SProvinceClimate& entry = reading.m_climate[static_cast<size_t>(id)];
+        switch (keyId) {
+            case TOKEN_TROPICAL:
+                entry.m_tropical = true;
+                break;
+            case TOKEN_MILD_WINTER:
+                entry.m_winter = WINTER_MILD;
+                break;
+            case TOKEN_NORMAL_WINTER:
+                entry.m_winter = WINTER_NORMAL;
+                break;
+            default:
+                entry.m_winter = WINTER_SEVERE;
+                break;
         }
-        CList<int> ids;
-        parser.ReadIntList(ids);
-        for (int id : ids) {
-            if (id < 0 || id >= maxProvinces) {
-                Log("terrainmaps", __LINE__, LOGCAT_ERROR)
-                    << "Province id " << id << " in '" << parser.GetKeyToken().GetText()
-                    << "' is not a province in file " << parser.GetFileName() << " : "
-                    << parser.GetLineNumber() << std::endl;
-                continue;
-            }
-            SProvinceClimate& entry = climate[static_cast<size_t>(id)];
-            switch (keyId) {
-                case TOKEN_TROPICAL:
-                    entry.m_tropical = true;
-                    break;
-                case TOKEN_MILD_WINTER:
-                    entry.m_winter = WINTER_MILD;
-                    break;
-                case TOKEN_NORMAL_WINTER:
-                    entry.m_winter = WINTER_NORMAL;
-                    break;
-                default:
-                    entry.m_winter = WINTER_SEVERE;
-                    break;
-            }
-        }
-        LogParserErrors(parser, "terrainmaps", __LINE__);
     }
-    LogParserErrors(parser, "terrainmaps", __LINE__);
-    return climate;
+}
+
+}  // namespace
+
+std::vector<SProvinceClimate> ReadClimate(CParser& parser, int32_t maxProvinces) {
+    // Other keys belong to other readers of the file and are passed over.
+    static const CKeyTable<SClimateReading> KEYS({{TOKEN_TROPICAL, KEY_BLOCK, &ReadClimateList},
+                                                  {TOKEN_MILD_WINTER, KEY_BLOCK, &ReadClimateList},
+                                                  {TOKEN_NORMAL_WINTER, KEY_BLOCK, &ReadClimateList},
+                                                  {TOKEN_SEVERE_WINTER, KEY_BLOCK, &ReadClimateList}},
+                                                 KEY_IGNORED);
+    SClimateReading reading;
+    reading.m_climate.resize(maxProvinces > 0 ? static_cast<size_t>(maxProvinces) : 0);
+    reading.m_maxProvinces = maxProvinces;
+    KEYS.ReadFile(reading, parser, "terrainmaps");
+    return std::move(reading.m_climate);
 }
 
 std::vector<SProvinceClimate> ReadClimate(const std::string& path, int32_t maxProvinces) {
@@ -268,40 +278,4 @@ void ApplyClimate(const std::vector<SProvinceClimate>& climate,
         templates[id]->SetWinter(climate[id].m_winter);
         templates[id]->SetTropical(climate[id].m_tropical);
     }
-}
-
-// ---- Reading helpers ----
-
-bool NextTopLevelStatement(CParser& parser) {
-    for (;;) {
-        const CToken& ahead = parser.PeekToken();
-        if (ahead.Is(TOKEN_EOF)) return false;
-        if (!ahead.Is(TOKEN_CLOSE_BRACE)) return parser.Next();
-        parser.GetLexer()->NextToken();
-        parser.AddError("Unexpected", "}");
-    }
-}
-
-bool IsBlockStatement(CParser& parser) {
-    return !parser.GetKeyToken().Is(TOKEN_OPEN_BRACE) && parser.IsValueBlock();
-}
-
-bool ExpectBlockValue(CParser& parser) {
-    if (parser.IsValueBlock()) return true;
-    return parser.ReportMalformed();
-}
-
-bool ExpectScalarValue(CParser& parser) {
-    if (!parser.IsValueBlock()) return true;
-    parser.ReportMalformed();
-    parser.SkipValue();
-    return false;
-}
-
-void LogParserErrors(CParser& parser, const char* sourceFile, int32_t sourceLine) {
-    if (parser.IsOk()) return;
-    Log(sourceFile, sourceLine, LOGCAT_ERROR)
-        << "Error: \"" << parser.GetErrorText() << "\" in file: \"" << parser.GetFileName()
-        << "\" near line: " << parser.GetLineNumber() << std::endl;
-    parser.ClearErrors();
 }

@@ -101,19 +101,3 @@ std::vector<SProvinceClimate> ReadClimate(const std::string& path, int32_t maxPr
 // beyond either list are passed over).
 void ApplyClimate(const std::vector<SProvinceClimate>& climate,
                   const std::vector<CProvinceTemplate*>& templates);
-
-// ---- Reading helpers shared by the map's script files ----
-
-// Reads the next top-level statement of a whole file; false at the end of the input. A "}" without
-// a "{" is recorded as "Unexpected" and passed over.
-bool NextTopLevelStatement(CParser& parser);
-// True when the statement has a key and a block value.
-bool IsBlockStatement(CParser& parser);
-// True when the statement's value is a block; otherwise records "Malformed" and returns false.
-bool ExpectBlockValue(CParser& parser);
-// True when the statement's value is not a block; otherwise records "Malformed", skips the block and
-// returns false.
-bool ExpectScalarValue(CParser& parser);
-// Logs the parser's pending errors in one line (category "Error") with the file and line, then clears
-// them. Nothing when no error is pending.
-void LogParserErrors(CParser& parser, const char* sourceFile, int32_t sourceLine);

@@ -1,6 +1,7 @@
 // COpinionModifier: a named amount of opinion with a duration.
 #include "source/titles/opinionmodifier.h"
 
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 
 COpinionModifier::COpinionModifier(const std::string& key, int32_t index) : m_key(key), m_index(index) {}
@@ -10,16 +11,12 @@ COpinionModifier::~COpinionModifier() = default;
 void COpinionModifier::WriteFields(CWriter& /*writer*/) const {}
 
 void COpinionModifier::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_OPINION:
-            parser.ReadInt(m_opinion);
-            break;
-        case TOKEN_MONTHS:
-            parser.ReadInt(m_months);
-            break;
-        default:
-            CPersistent::ReadField(parser, keyId);
-    }
+    static const CKeyTable<COpinionModifier> KEYS(
+        {{TOKEN_OPINION, KEY_VALUE,
+          [](COpinionModifier& modifier, CParser& p) { p.ReadInt(modifier.m_opinion); }},
+         {TOKEN_MONTHS, KEY_VALUE,
+          [](COpinionModifier& modifier, CParser& p) { p.ReadInt(modifier.m_months); }}});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 COpinionModifier* GetNullOpinionModifier() {

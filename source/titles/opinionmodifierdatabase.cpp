@@ -2,6 +2,7 @@
 #include "source/titles/opinionmodifierdatabase.h"
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "source/titles/opinionmodifier.h"
 
@@ -16,16 +17,18 @@ COpinionModifierDatabase::~COpinionModifierDatabase() {
 }
 
 void COpinionModifierDatabase::ReadOpinionModifiersFile(CParser& parser) {
-    while (parser.Next()) {
-        if (!parser.IsValueBlock()) {
-            parser.AddError("Malformed", parser.GetKeyToken().GetText());
-            continue;
-        }
-        COpinionModifier* modifier =
-            new COpinionModifier(parser.GetKeyToken().GetText(), static_cast<int32_t>(m_modifiers.size()));
-        m_modifiers.push_back(modifier);
-        parser.ReadObject(*modifier);
-    }
+    // Every key names a modifier, whose block is its definition.
+    static const CKeyTable<COpinionModifierDatabase> KEYS(
+        {},
+        {KEY_BLOCK,
+         [](COpinionModifierDatabase& database, CParser& p) {
+             COpinionModifier* modifier = new COpinionModifier(
+                 p.GetKeyToken().GetText(), static_cast<int32_t>(database.m_modifiers.size()));
+             database.m_modifiers.push_back(modifier);
+             p.ReadObject(*modifier);
+         }},
+        KeyWording());
+    KEYS.ReadFile(*this, parser, "opinionmodifierdatabase");
 }
 
 COpinionModifier* COpinionModifierDatabase::GetModifier(const std::string& key) const {

@@ -18,7 +18,8 @@ public:
     COpinionModifierDatabase& operator=(const COpinionModifierDatabase&) = delete;
 
     // Reads the statements of the parser to the end of the input: each key a new modifier that reads its
-    // block. Modifiers read earlier stay.
+    // block. A key without a block and a "}" without "{" are logged with file and line and skipped.
+    // Modifiers read earlier stay.
     void ReadOpinionModifiersFile(CParser& parser);
     // The modifier with the key, else the null modifier.
     COpinionModifier* GetModifier(const std::string& key) const;
