@@ -34,6 +34,10 @@ function(brennagard_tests name)
   target_compile_definitions(${name} PRIVATE
     BRENNAGARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BRENNAGARD_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Each build tree has a temporary folder of its own, so test runs of two trees never share the
+  # fixed folder names the tests make there.
+  file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/tmp")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "TMPDIR=${PROJECT_BINARY_DIR}/tmp")
 endfunction()
