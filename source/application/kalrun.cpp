@@ -3,12 +3,10 @@
 // codes: 0 done, 1 start-up, load, a day or the save failed, 2 a bad option. main owns the platform
 // services and the application and always ends with the orderly shut-down.
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/platform/window.h"
@@ -51,16 +49,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<CWinSystem> system;
     std::unique_ptr<CApplication> application;
-    int exitCode = 1;
-    try {
-        exitCode = StartAndRun(options, system, application);
-    } catch (const CException& e) {
-        exitCode = ReportFatalException(e.GetDescription());
-    } catch (const std::exception& e) {
-        exitCode = ReportFatalException(e.what());
-    }
-    application.reset();
-    ShutDownProgram();
-    system.reset();
-    return exitCode;
+    return RunAndShutDown(system, application, [&options, &system, &application] {
+        return StartAndRun(options, system, application);
+    });
 }

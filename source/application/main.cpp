@@ -2,11 +2,9 @@
 // files, settings, mod, localisation), creates the application with its main window, refuses hardware
 // that cannot run the game, loads the game and runs the main loop. main owns the platform services and
 // the application and ends every failed start-up with the orderly shut-down.
-#include <exception>
 #include <memory>
 #include <string>
 
-#include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/winsystem.h"
@@ -61,17 +59,8 @@ int StartAndRun(const SCommandLine& commandLine, std::unique_ptr<CWinSystem>& sy
 int main(int argc, char** argv) {
     std::unique_ptr<CWinSystem> system;
     std::unique_ptr<CApplication> application;
-    int exitCode = 1;
-    // An exception that leaves the start-up ends the program with its description instead of an abort.
-    try {
-        exitCode = StartAndRun(JoinCommandLine(argc, argv), system, application);
-    } catch (const CException& e) {
-        exitCode = ReportFatalException(e.GetDescription());
-    } catch (const std::exception& e) {
-        exitCode = ReportFatalException(e.what());
-    }
-    application.reset();
-    ShutDownProgram();
-    system.reset();
-    return exitCode;
+    const SCommandLine commandLine = JoinCommandLine(argc, argv);
+    return RunAndShutDown(system, application, [&commandLine, &system, &application] {
+        return StartAndRun(commandLine, system, application);
+    });
 }

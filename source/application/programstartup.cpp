@@ -1,6 +1,8 @@
 // The start-up and shut-down steps shared by the game's programs.
 #include "source/application/programstartup.h"
 
+#include <exception>
+
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/directorysettings.h"
@@ -118,17 +120,35 @@ void LoadApplication(CApplication& application) {
     RegisterPrototypes();
 }
 
+namespace {
+
+// Logs the description of an exception that ends the program and shows it in a message box.
 int ReportFatalException(const std::string& description) {
     Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Exception: " << description << std::endl;
     platform::MessageBox(nullptr, description, "Error!", platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return 1;
 }
 
-void ShutDownProgram() {
+}  // namespace
+
+int RunAndShutDown(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application,
+                   const std::function<int()>& body) {
+    int exitCode = 1;
+    // An exception that leaves the start-up ends the program with its description instead of an abort.
+    try {
+        exitCode = body();
+    } catch (const CException& e) {
+        exitCode = ReportFatalException(e.GetDescription());
+    } catch (const std::exception& e) {
+        exitCode = ReportFatalException(e.what());
+    }
+    application.reset();
     DestroyGameState();
     platform::ShutdownWindowSystem();
     // The log router closes its files.
     SetLogSink(nullptr);
     CDirectorySettings::DestroyInstance();
     CDefines::DestroyInstance();
+    system.reset();
+    return exitCode;
 }

@@ -3,6 +3,7 @@
 // sequence with the command prototypes, and the orderly end of the process.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,10 +32,9 @@ bool StartProgram(const SStartupOptions& options, const std::string& modName,
 // the loading pass on.
 void LoadApplication(CApplication& application);
 
-// Logs the description of an exception that ends the program and shows it in a message box; returns the
-// exit code 1.
-int ReportFatalException(const std::string& description);
-
-// The orderly end after the application has been destroyed: the world, the window layer, the log files,
-// the directory settings and the defines. The owner of the platform services destroys them after this.
-void ShutDownProgram();
+// Runs a program's body over the platform services and the application its main owns, then ends in
+// order: the application, the world, the window layer, the log files, the directory settings, the
+// defines and last the services. An exception that leaves the body is logged and shown in a message box
+// and gives exit code 1. Returns the body's exit code.
+int RunAndShutDown(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application,
+                   const std::function<int()>& body);
