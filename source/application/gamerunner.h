@@ -20,9 +20,10 @@ struct SRunSummary {
     int32_t characters = 0;
     int32_t armies = 0;
     int32_t wars = 0;
-    // The 64-bit FNV-1a hash of the written save file; false when no save was written.
+    // True once the final save was written; hash is then the 64-bit FNV-1a hash of its file.
     bool saved = false;
     uint64_t hash = 0;
+    // Wall-clock seconds of the days (without start-up and the final save).
     double seconds = 0.0;
 };
 

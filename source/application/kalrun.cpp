@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     SRunOptions options;
     std::string error;
     if (!ParseRunOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options, error)) {
-        std::fprintf(stderr, "kalrun: %s\n%s\n", error.c_str(), GetRunUsage());
+        std::fprintf(stderr, "kalrun: %s; %s\n", error.c_str(), GetRunUsage());
         return 2;
     }
     // Always headless: no window, and no message box, is ever shown.

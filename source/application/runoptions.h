@@ -39,5 +39,5 @@ struct SRunOptions {
 // a save name that is empty or names a folder.
 bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
 
-// The usage text of kalrun, one line per option.
+// The usage text of kalrun, on one line.
 const char* GetRunUsage();

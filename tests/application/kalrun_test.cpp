@@ -2,6 +2,7 @@
 // the determinism of a year across thread counts and across a save and load midway.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +79,9 @@ TEST_F(KalrunTest, FailuresEndWithAOneLineCauseAndWriteNoSave) {
     }
     // A bad option is refused before anything is started: no log is written.
     fs::remove_all(m_folder / "logs");
-    EXPECT_EQ(Run({"threads=0"}).exitCode, 2);
+    const SKalrunResult refused = Run({"threads=0"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1) << refused.errors;
     EXPECT_FALSE(fs::exists(m_folder / "logs"));
 }
 

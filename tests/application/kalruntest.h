@@ -36,9 +36,11 @@ struct SKalrunResult {
 class KalrunTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps runs of the same test from other build trees on this machine apart.
         m_folder =
             std::filesystem::temp_directory_path() /
-            ("kalrun_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("kalrun_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(getpid()));
         std::filesystem::remove_all(m_folder);
         CopySampleWorld(m_folder);
     }
