@@ -69,4 +69,23 @@ TEST_F(ReplaceFileTest, FailureLeavesBothInPlace) {
     EXPECT_FALSE(fs::exists(Path("target.txt")));
 }
 
+TEST_F(ReplaceFileTest, AFailedReplaceKeepsTheEarlierFile) {
+    // What a save writer meets: its temporary file missing, or something else under the temporary name.
+    const struct {
+        const char* what;
+        void (*prepare)(const fs::path& dir);
+    } cases[] = {
+        {"no temporary file", [](const fs::path&) {}},
+        {"a folder in its place",
+         [](const fs::path& dir) { fs::create_directories(dir / "save.tmp" / "x"); }},
+    };
+    for (const auto& c : cases) {
+        Write("save.txt", "earlier");
+        c.prepare(m_dir);
+        EXPECT_FALSE(platform::ReplaceFile(Path("save.tmp"), Path("save.txt"))) << c.what;
+        EXPECT_EQ(Read("save.txt"), "earlier") << c.what;
+        fs::remove_all(m_dir / "save.tmp");
+    }
+}
+
 }  // namespace

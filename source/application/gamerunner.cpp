@@ -1,0 +1,217 @@
+// CGameRunner: the headless run of game days through the control commands and the session.
+#include "source/application/gamerunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "brennagardlib/core/list.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/platform/discpath.h"
+#include "brennagardlib/platform/filesystem.h"
+#include "brennagardlib/session/idler.h"
+#include "brennagardlib/session/session.h"
+#include "source/application/controlcommands.h"
+#include "source/application/gamestate.h"
+#include "source/application/qz_application.h"
+#include "source/characters/character.h"
+
+namespace {
+
+const char* const SOURCE = "gamerunner";
+
+// The passes of the session's command lists after which commands that keep posting commands are left for
+// the next day.
+constexpr int MAX_COMMAND_PASSES = 100;
+
+// The interface state of a headless run: no frames to draw, no input; it answers startgame by starting
+// the game with every seat left to the computer.
+class CHeadlessRunState : public CIdler, public CControlCommandHandler {
+public:
+    void Update(bool) override {}
+    void Init() override {}
+    void Deactivate() override {}
+    void QueueInputEvent(const CInputEvent&) override {}
+
+    void OnStartGameCommand() override {
+        CGameState* state = GetGameState();
+        if (!state) return;
+        // No player holds a seat: every playable character goes to the AI.
+        state->ReleaseOrphanControllers();
+        state->SetGameStarted(true);
+        state->UpdateRealms();
+        state->StartAI();
+        Log(SOURCE, __LINE__, LOGCAT_SETUP)
+            << "Headless game started on " << state->GetDate().ToString() << std::endl;
+    }
+};
+
+// Counts the list's entries that are not removed.
+template <typename T>
+int32_t CountLive(const CList<T>& list) {
+    int32_t count = 0;
+    for (auto* node = list.GetHead(); node; node = node->GetNext()) {
+        if (!node->IsRemoved()) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+CGameRunner::CGameRunner(CApplication& application, const SRunOptions& options)
+    : m_application(application), m_options(options), m_interfaceState(new CHeadlessRunState) {}
+
+CGameRunner::~CGameRunner() {
+    // The world must not keep a pointer to the state that goes away with the runner.
+    CGameState* state = GetGameState();
+    if (state && state->GetInterfaceState() == m_interfaceState.get()) state->SetInterfaceState(nullptr);
+}
+
+bool CGameRunner::Run(std::string& error) {
+    CGameState* state = GetGameState();
+    if (!state) {
+        error = "the world was not set up";
+        return false;
+    }
+    state->SetInterfaceState(m_interfaceState.get());
+    if (!m_options.load.empty()) {
+        const std::string path = GetSaveGamePath(m_options.load);
+        if (!platform::PathExists(path)) {
+            error = "no save game " + path;
+            return false;
+        }
+        // The loaded world takes over the interface state and the session role.
+        if (!LoadSaveGameFile(path)) {
+            error = "could not load save game " + path + " (the error log names the cause)";
+            return false;
+        }
+        state = GetGameState();
+    }
+
+    // The top speed; no frame is drawn inside a day.
+    CGameState::SetSmoothingEnabled(false);
+    state->SetSpeed(CGameState::SPEED_COUNT - 1);
+    CGameState::PostCommand(new CSetRandomCommand(m_options.seed, m_options.draws));
+    CGameState::PostCommand(new CStartGameCommand());
+    ExecuteCommands();
+    if (!GetGameState()->IsGameStarted()) {
+        error = "the game did not start";
+        return false;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t day = 1; day <= m_options.days; ++day) {
+        if (!PlayDay()) {
+            error = "the day after " + GetGameState()->GetDate().ToString() + " did not come";
+            return false;
+        }
+        m_summary.days = day;
+        if (m_options.autosave > 0 && day % m_options.autosave == 0) {
+            const std::string name = m_options.save.empty() ? std::string("autosave") : m_options.save;
+            // A failed autosave is logged by the save path and keeps the earlier file; the run goes on.
+            Save(name + "_" + std::to_string(day));
+        }
+    }
+    m_summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    if (!m_options.save.empty()) {
+        if (!Save(m_options.save)) {
+            error = "could not write save game " + GetSaveGamePath(m_options.save) +
+                    " (the error log names the cause)";
+            Summarise();
+            return false;
+        }
+        if (!HashFile(GetSaveGamePath(m_options.save), m_summary.hash)) {
+            error = "could not read back save game " + GetSaveGamePath(m_options.save);
+            return false;
+        }
+        m_summary.saved = true;
+    }
+    Summarise();
+    return true;
+}
+
+void CGameRunner::ExecuteCommands() {
+    CSession* session = m_application.GetSession();
+    if (!session) return;
+    // A pass executes what was posted before it; commands that the executed ones post wait for the next
+    // pass. The passes stop once one executes nothing new.
+    for (int pass = 0; pass < MAX_COMMAND_PASSES; ++pass) {
+        const std::deque<int32_t>& history = session->GetExecutionHistory();
+        const size_t sizeBefore = history.size();
+        const int32_t lastBefore = history.empty() ? -1 : history.back();
+        m_application.ExecuteSessionCommands();
+        const std::deque<int32_t>& after = session->GetExecutionHistory();
+        if (after.size() == sizeBefore && (after.empty() ? -1 : after.back()) == lastBefore) break;
+    }
+}
+
+bool CGameRunner::PlayDay() {
+    CGameState* state = GetGameState();
+    const CDate before = state->GetDate();
+    // The game clock at the top speed: one frame of a day's length lets the host post its daily_tick
+    // with the random check values.
+    state->UpdateClock(CGameState::GetSecondsPerDay(state->GetSpeed()));
+    ExecuteCommands();
+    while (!state->GetAIQueue().empty()) {
+        state->RunAIQueue();
+        ExecuteCommands();
+    }
+    return GetGameState()->GetDate() != before;
+}
+
+bool CGameRunner::Save(const std::string& name) { return SaveGame(name); }
+
+void CGameRunner::Summarise() {
+    CGameState* state = GetGameState();
+    m_summary.date = state->GetDate().ToString();
+    m_summary.draws = GetGameRandomCount();
+    m_summary.seed = GetGameRandomSeed();
+    const std::vector<CCharacter*>& living = state->GetCharacterManager().GetLivingCharacters();
+    m_summary.characters = 0;
+    m_summary.armies = 0;
+    for (const CCharacter* character : living) {
+        if (!character->IsLivingOn(state->GetDate())) continue;
+        ++m_summary.characters;
+        m_summary.armies += CountLive(character->GetDemesne().GetUnits());
+    }
+    m_summary.wars = CountLive(state->GetWars());
+}
+
+std::string CGameRunner::FormatSummary(const SRunSummary& summary, bool timing) {
+    std::ostringstream line;
+    line << "date=" << summary.date << " days=" << summary.days << " draws=" << summary.draws
+         << " seed=" << summary.seed << " characters=" << summary.characters << " armies=" << summary.armies
+         << " wars=" << summary.wars << " hash=";
+    if (summary.saved) {
+        char hex[17];
+        std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(summary.hash));
+        line << hex;
+    } else {
+        line << "none";
+    }
+    if (timing) {
+        const double rate = summary.seconds > 0.0 ? summary.days / summary.seconds : 0.0;
+        line << " seconds=" << summary.seconds << " days_per_second=" << rate;
+    }
+    return line.str();
+}
+
+bool CGameRunner::HashFile(const std::string& path, uint64_t& hash) {
+    std::ifstream in(platform::DiscPath(path), std::ios::binary);
+    if (!in) return false;
+    uint64_t value = 0xcbf29ce484222325ull;
+    char buffer[65536];
+    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
+        const std::streamsize count = in.gcount();
+        for (std::streamsize i = 0; i < count; ++i) {
+            value ^= static_cast<unsigned char>(buffer[i]);
+            value *= 0x100000001b3ull;
+        }
+        if (!in) break;
+    }
+    hash = value;
+    return true;
+}

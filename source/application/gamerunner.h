@@ -1,0 +1,70 @@
+// CGameRunner: plays game days of a new game or a save without a window and a player, as fast as the
+// machine allows, writes the saves and sums up the world in one line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "source/application/runoptions.h"
+
+class CApplication;
+class CIdler;
+
+// What a run reports.
+struct SRunSummary {
+    std::string date;
+    int32_t days = 0;
+    int32_t draws = 0;
+    int32_t seed = 0;
+    int32_t characters = 0;
+    int32_t armies = 0;
+    int32_t wars = 0;
+    // True once the final save was written; hash is then the 64-bit FNV-1a hash of its file.
+    bool saved = false;
+    uint64_t hash = 0;
+    // Wall-clock seconds of the days (without start-up and the final save).
+    double seconds = 0.0;
+};
+
+// Drives a loaded application like a host whose seats are all left to the computer. Everything goes
+// through the control commands and the session: setrandom and startgame to begin, then per day the
+// daily_tick the game clock posts at the top speed, the session's command lists executed in order and
+// the AI work queue run to empty. Nothing waits for wall-clock time.
+class CGameRunner {
+public:
+    // The application must be loaded (Init); the runner installs its own interface state in the world.
+    CGameRunner(CApplication& application, const SRunOptions& options);
+    ~CGameRunner();
+    CGameRunner(const CGameRunner&) = delete;
+    CGameRunner& operator=(const CGameRunner&) = delete;
+
+    // Loads the save when one is asked for, starts the game, plays the days (with the autosaves) and
+    // writes the final save. False with a one-line reason in `error` when the save cannot be loaded, a day
+    // does not pass or the final save cannot be written.
+    bool Run(std::string& error);
+    // The summary of the run so far.
+    const SRunSummary& GetSummary() const { return m_summary; }
+
+    // The summary as one line of `key=value` pairs: date, days, draws, seed, characters, armies, wars,
+    // hash (16 hexadecimal digits, or "none"), and with timing the seconds and days per second.
+    static std::string FormatSummary(const SRunSummary& summary, bool timing);
+    // The 64-bit FNV-1a hash (offset basis 0xcbf29ce484222325, prime 0x100000001b3) of the file's bytes;
+    // false when it cannot be read.
+    static bool HashFile(const std::string& path, uint64_t& hash);
+
+private:
+    // Executes the session's pending commands until none is left.
+    void ExecuteCommands();
+    // Plays one day; false when the date did not move on.
+    bool PlayDay();
+    // Writes the save game; false (logged by the save path) on failure.
+    bool Save(const std::string& name);
+    // Fills the world's counts and the generator's state into the summary.
+    void Summarise();
+
+    CApplication& m_application;
+    SRunOptions m_options;
+    std::unique_ptr<CIdler> m_interfaceState;
+    SRunSummary m_summary;
+};

@@ -1,0 +1,100 @@
+// Reading kalrun's command line.
+#include "source/application/runoptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// The value of a decimal integer in [low, high]; false for anything else (no sign tricks, no trailing
+// text, no overflow).
+bool ReadInteger(const std::string& text, int64_t low, int64_t high, int32_t& value) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(begin, &end, 10);
+    if (errno != 0 || end != begin + text.size() || (text[0] != '-' && (text[0] < '0' || text[0] > '9')))
+        return false;
+    if (number < low || number > high) return false;
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+// A save name is a file name of the save games folder: not empty, no folder part.
+bool IsSaveName(const std::string& name) {
+    return !name.empty() && name.find_first_of("\\/") == std::string::npos && name != "." && name != "..";
+}
+
+constexpr int64_t INT32_LOW = std::numeric_limits<int32_t>::min();
+constexpr int64_t INT32_HIGH = std::numeric_limits<int32_t>::max();
+
+}  // namespace
+
+bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        if (argument == "-mod" || argument == "mod") {
+            // Everything after it, joined by spaces, as kalgame reads the mod.
+            std::string name;
+            for (size_t j = i + 1; j < arguments.size(); ++j)
+                name += (name.empty() ? "" : " ") + arguments[j];
+            if (name.empty()) {
+                error = "-mod needs a mod name";
+                return false;
+            }
+            options.mod = name;
+            return true;
+        }
+        if (!argument.empty() && argument[0] == '-') argument.erase(0, 1);
+        const size_t equals = argument.find('=');
+        const std::string key = argument.substr(0, equals);
+        const std::string value = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+        const bool hasValue = equals != std::string::npos;
+        bool ok = true;
+        if (key == "randomlog" && !hasValue) {
+            options.startup.randomLog = true;
+        } else if (key == "timing" && !hasValue) {
+            options.timing = true;
+        } else if (!hasValue) {
+            ok = false;
+        } else if (key == "load") {
+            ok = IsSaveName(value);
+            options.load = value;
+        } else if (key == "save") {
+            ok = IsSaveName(value);
+            options.save = value;
+        } else if (key == "days") {
+            ok = ReadInteger(value, 0, INT32_HIGH, options.days);
+        } else if (key == "autosave") {
+            ok = ReadInteger(value, 1, INT32_HIGH, options.autosave);
+        } else if (key == "seed") {
+            ok = ReadInteger(value, INT32_LOW, INT32_HIGH, options.seed);
+        } else if (key == "draws") {
+            ok = ReadInteger(value, 0, INT32_HIGH, options.draws);
+        } else if (key == "threads") {
+            ok = ReadInteger(value, 1, 1024, options.startup.threadCount);
+        } else if (key == "logprefix") {
+            options.startup.logPrefix = value;
+        } else if (key == "logpostfix") {
+            options.startup.logPostfix = value;
+        } else if (key == "settings") {
+            ok = !value.empty();
+            options.startup.settingsFile = value;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            error = "bad option '" + arguments[i] + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* GetRunUsage() {
+    return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>] [seed=<n>] [draws=<n>]"
+           " [threads=<n>] [randomlog] [timing] [logprefix=<p>] [logpostfix=<p>] [settings=<file>]"
+           " [-mod <name>]";
+}

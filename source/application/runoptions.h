@@ -1,0 +1,43 @@
+// The command line of kalrun, the headless game runner: what to play, how long, where to save.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "source/application/startup.h"
+
+// What one kalrun invocation asks for.
+struct SRunOptions {
+    // The save game to continue (its name in the save games folder); empty: a new game at the default
+    // start.
+    std::string load;
+    // The game days to play.
+    int32_t days = 365;
+    // The save game written at the end (a name in the save games folder); empty: none.
+    std::string save;
+    // Every this many days a save "<name>_<days played>" is written (name: the save name, else
+    // "autosave"); 0: never.
+    int32_t autosave = 0;
+    // The shared generator's seed and draw count at the start (setrandom): 0 and 0 unless given. The
+    // summary line prints both, so that a run continued from its save can go on with the same draws.
+    int32_t seed = 0;
+    int32_t draws = 0;
+    // Appends the wall-clock seconds and the game days per second to the summary line.
+    bool timing = false;
+    // The options the start-up shares with kalgame: threads=, randomlog, logprefix=, logpostfix=,
+    // settings=.
+    SStartupOptions startup;
+    // The mod behind "-mod" (always the last option).
+    std::string mod;
+};
+
+// Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
+// leading "-": load=, days=, save=, autosave=, seed=, draws=, threads=, logprefix=, logpostfix=,
+// settings=, randomlog, timing; "-mod <name>" takes every argument after it as the mod name. False, with
+// a one-line reason in `error`, for an unknown option, a number that is not one (or out of its range) or
+// a save name that is empty or names a folder.
+bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
+
+// The usage text of kalrun, on one line.
+const char* GetRunUsage();

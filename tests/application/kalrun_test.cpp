@@ -1,0 +1,134 @@
+// Runs the headless game runner on copies of the sample world: its summary and saves, its failures, and
+// the determinism of a year across thread counts and across a save and load midway.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/application/kalruntest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// FNV-1a, 64 bits, as the summary documents it.
+std::string Fnv1a(const std::string& bytes) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+TEST_F(KalrunTest, SummaryLineDescribesTheRunAndTheWrittenSave) {
+    const SKalrunResult run = Run({"days=40", "save=out", "autosave=15", "-mod", "sakura"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    // One line: the keys in their order.
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+    EXPECT_EQ(run.out.rfind("date=1560.2.10 days=40 draws=", 0), 0u) << run.out;
+    for (const char* key : {"seed", "characters", "armies", "wars"})
+        EXPECT_EQ(run.summary.count(key), 1u) << key;
+    const std::string save = ReadFile(SaveFile("out"));
+    ASSERT_FALSE(save.empty());
+    EXPECT_EQ(run.summary.at("hash"), Fnv1a(save));
+    EXPECT_EQ(save.rfind("date=\"1560.2.10\"", 0), 0u);
+    // Autosaves after days 15 and 30 only, each at its own date.
+    EXPECT_EQ(ReadFile(SaveFile("out_15")).rfind("date=\"1560.1.16\"", 0), 0u);
+    EXPECT_EQ(ReadFile(SaveFile("out_30")).rfind("date=\"1560.1.31\"", 0), 0u);
+    EXPECT_FALSE(fs::exists(SaveFile("out_40")));
+    EXPECT_NE(ReadFile(m_folder / "logs" / "system.log").find("\tMod: sakura\n"), std::string::npos);
+}
+
+TEST_F(KalrunTest, WithoutASaveNameNothingIsWrittenAndTheHashIsNone) {
+    const SKalrunResult run = Run({"days=2", "timing"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.summary.at("hash"), "none");
+    EXPECT_EQ(run.summary.at("days"), "2");
+    EXPECT_EQ(run.summary.count("days_per_second"), 1u) << run.out;
+    EXPECT_FALSE(fs::exists(m_folder / "save games"));
+}
+
+TEST_F(KalrunTest, FailuresEndWithAOneLineCauseAndWriteNoSave) {
+    fs::create_directories(m_folder / "save games");
+    std::ofstream(m_folder / "save games" / "garbage.kdv") << "this is { no save\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"days=-3", "save=out"}, 2, "kalrun: bad option 'days=-3'"},
+        {{"save=out", "speed=4"}, 2, "kalrun: bad option 'speed=4'"},
+        {{"load=missing", "save=out"}, 1, "kalrun: no save game save games\\missing.kdv"},
+        {{"load=garbage", "save=out"}, 1, "kalrun: could not load save game save games\\garbage.kdv"},
+    };
+    for (const auto& c : cases) {
+        const SKalrunResult run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message << run.errors;
+        const std::string line =
+            c.exitCode == 2 ? run.errors.substr(0, run.errors.find('\n')) : run.LastErrorLine();
+        EXPECT_EQ(line.rfind(c.message, 0), 0u) << line;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_FALSE(fs::exists(SaveFile("out"))) << c.message;
+    }
+    // A bad option is refused before anything is started: no log is written.
+    fs::remove_all(m_folder / "logs");
+    const SKalrunResult refused = Run({"threads=0"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1) << refused.errors;
+    EXPECT_FALSE(fs::exists(m_folder / "logs"));
+}
+
+TEST_F(KalrunTest, DataFolderThatDoesNotStartEndsWithExitCodeOne) {
+    fs::remove(m_folder / "common" / "defines.txt");
+    const SKalrunResult run = Run({"days=5", "save=out"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.LastErrorLine().find("defines.txt"), std::string::npos) << run.errors;
+    EXPECT_FALSE(fs::exists(SaveFile("out")));
+}
+
+TEST_F(KalrunTest, FailedSaveIsLoggedAndKeepsTheEarlierSave) {
+    // The temporary file of the save leads to a full disc.
+    fs::create_directories(m_folder / "save games");
+    std::ofstream(SaveFile("kept")) << "earlier save\n";
+    fs::create_symlink("/dev/full", m_folder / "save games" / "kept.kdv.tmp");
+    const SKalrunResult run = Run({"days=1", "save=kept"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.LastErrorLine().rfind("kalrun: could not write save game save games\\kept.kdv", 0), 0u)
+        << run.errors;
+    EXPECT_EQ(ReadFile(SaveFile("kept")), "earlier save\n");
+    // The save path's error line goes to the diagnostic channel.
+    EXPECT_NE(run.errors.find("Could not write save game save games\\kept.kdv"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m_folder / "save games" / "kept.kdv.tmp")));
+}
+
+TEST_F(KalrunTest, AYearIsTheSameOnOneThreadOnAllThreadsAndAcrossASaveAndLoad) {
+    const SKalrunResult one = Run({"threads=1", "save=one"});
+    ASSERT_EQ(one.exitCode, 0) << one.errors;
+    const SKalrunResult all = Run({"save=all"});
+    ASSERT_EQ(all.exitCode, 0) << all.errors;
+    const SKalrunResult half = Run({"days=182", "save=half"});
+    ASSERT_EQ(half.exitCode, 0) << half.errors;
+    // The summary gives the generator's state that the continued run starts from.
+    const SKalrunResult rest = Run({"load=half", "days=183", "seed=" + half.summary.at("seed"),
+                                    "draws=" + half.summary.at("draws"), "save=rest"});
+    ASSERT_EQ(rest.exitCode, 0) << rest.errors;
+
+    EXPECT_EQ(one.summary.at("date"), "1561.1.1");
+    EXPECT_EQ(one.out, all.out);
+    const std::string year = ReadFile(SaveFile("one"));
+    ASSERT_FALSE(year.empty());
+    EXPECT_EQ(ReadFile(SaveFile("all")), year);
+    EXPECT_EQ(ReadFile(SaveFile("rest")), year);
+    EXPECT_NE(ReadFile(SaveFile("half")), year);
+    EXPECT_EQ(rest.summary.at("draws"), one.summary.at("draws"));
+    EXPECT_EQ(rest.summary.at("hash"), one.summary.at("hash"));
+}
+
+}  // namespace

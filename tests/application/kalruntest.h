@@ -1,0 +1,105 @@
+// Test fixture: runs the kalrun program in a fresh copy of the sample world and reads what it leaves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/sampleworld.h"
+
+// How a kalrun run ended.
+struct SKalrunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string errors;
+    // The summary line's key=value pairs.
+    std::map<std::string, std::string> summary;
+    // The last line of standard error (the program's own message follows the log lines).
+    std::string LastErrorLine() const {
+        std::string text = errors;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        const size_t start = text.find_last_of('\n');
+        return start == std::string::npos ? text : text.substr(start + 1);
+    }
+};
+
+class KalrunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The process id keeps runs of the same test from other build trees on this machine apart.
+        m_folder =
+            std::filesystem::temp_directory_path() /
+            ("kalrun_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(getpid()));
+        std::filesystem::remove_all(m_folder);
+        CopySampleWorld(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    static std::string Program() { return BRENNAGARD_BINARY_DIR "/kalrun"; }
+
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path SaveFile(const std::string& name) const {
+        return m_folder / "save games" / (name + ".kdv");
+    }
+
+    // Starts kalrun in the folder with the arguments, standard output and error going to files; returns
+    // the process id.
+    pid_t Start(const std::vector<std::string>& arguments) const {
+        const std::string out = (m_folder / "stdout.txt").string();
+        const std::string err = (m_folder / "stderr.txt").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(m_folder.c_str()) != 0) _exit(97);
+            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(97);
+            setenv("BRENNAGARD_HEADLESS", "1", 1);
+            std::vector<std::string> args = arguments;
+            std::vector<char*> argv;
+            const std::string program = Program();
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(96);
+        }
+        return pid;
+    }
+
+    // Waits for the process and reads its exit code and output.
+    SKalrunResult Finish(pid_t pid) const {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        SKalrunResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = ReadFile(m_folder / "stdout.txt");
+        result.errors = ReadFile(m_folder / "stderr.txt");
+        std::istringstream line(result.out);
+        std::string field;
+        while (line >> field) {
+            const size_t equals = field.find('=');
+            if (equals != std::string::npos)
+                result.summary[field.substr(0, equals)] = field.substr(equals + 1);
+        }
+        return result;
+    }
+
+    SKalrunResult Run(const std::vector<std::string>& arguments) const { return Finish(Start(arguments)); }
+
+    std::filesystem::path m_folder;
+};
