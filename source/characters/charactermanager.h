@@ -81,3 +81,8 @@ private:
     std::vector<SPendingReference> m_pending;
     bool m_collecting = false;
 };
+
+// The character manager of the running world, or null. The game state installs its own while it is the
+// running world; code below the game state asks it whether a character belongs to that world.
+const CCharacterManager* GetWorldCharacterManager();
+void SetWorldCharacterManager(const CCharacterManager* manager);

@@ -41,4 +41,5 @@ private:
 // The hooks through which the game state makes, disables and destroys real holders.
 SAIHolderHooks GetCharacterAIHooks();
 // Installs GetCharacterAIHooks in the game state (the machine that orders the commands runs the AI).
+// Defined by the game state, which sits above the AI.
 void InstallCharacterAIHooks();
