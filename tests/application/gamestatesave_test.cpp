@@ -12,7 +12,7 @@
 #include "source/military/unit.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierentry.h"
-#include "tests/game/gameworld.h"
+#include "tests/support/gameworld.h"
 
 namespace {
 
