@@ -21,16 +21,15 @@
 #include "source/application/gamestatefiles.h"
 #include "source/application/playerinfo.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/characterstypes.h"
+#include "source/interactions/interactionstypes.h"
+#include "source/map/maptypes.h"
+#include "source/military/militarytypes.h"
+#include "source/titles/titlestypes.h"
 
-class CCommand;  // Time: clock, daily tick and daily update
+class CCommand;
 class CIdler;
-class CLandedTitle;
-class CMapObject;
 class CParser;
-class CProvince;
-class CRebelFaction;
-class CUnit;
-class CWar;
 class CWriter;
 
 // The world: one object that holds or points at everything that changes while a game runs, and the

@@ -9,20 +9,13 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
+#include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/airealmevaluation.h"
+#include "source/interactions/interactionstypes.h"
+#include "source/titles/titlestypes.h"
 
-class CCharacterAI;
 class CDayContext;
-class CLandedTitle;
-class COpinionModifierEntryList;
-
-// Id type of characters.
-constexpr int32_t ID_TYPE_CHARACTER = 45;
-// Number of entries of the day's table of shared draws that the first two daily passes read.
-constexpr int32_t DAILY_DRAW_COUNT = 1000;
-// Offset of the character's own draw of the day in that table.
-constexpr uint32_t DAILY_DRAW_OFFSET_IMPREGNATION = 4870;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
 // refers to characters by pointer and, in files and commands, by id (type 45).

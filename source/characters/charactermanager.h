@@ -6,8 +6,7 @@
 
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/script/persistent.h"
-
-class CCharacter;
+#include "source/characters/characterstypes.h"
 
 // Owns every character in three vectors by state. Saved by the game state under "character": the
 // living, then the dead characters, each as its id number followed by its block. While a save is read,

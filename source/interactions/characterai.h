@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include "source/characters/characterstypes.h"
 
-class CCharacter;
 struct SAIHolderHooks;
 
 // Runs the AI of one character that no human plays. Holders exist only on the machine that orders the
