@@ -54,10 +54,6 @@ CGameState::~CGameState() {
         CCharacter* holder = title->GetHolder();
         if (holder->IsValid() && m_characterManager.Holds(holder)) title->Reset();
     }
-    for (CList<CWar*>* wars : {&m_wars, &m_endedWars}) {
-        for (auto* node = wars->GetHead(); node; node = node->GetNext()) delete node->GetValue();
-        wars->Clear();
-    }
     DestroyAIHolders(false);
     DestroyReleasedAIHolders();
     // The world's narrow view must not outlive it.
@@ -65,8 +61,8 @@ CGameState::~CGameState() {
         SetWorldContext(nullptr);
         SetWorldCharacterManager(nullptr);
     }
-    // The spare war and the rebel factions go with their owning members; the character manager deletes
-    // the characters with itself.
+    // The wars, the spare war and the rebel factions go with their owning members; the character manager
+    // deletes the characters with itself.
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -85,8 +85,12 @@ public:
     void SetWesternComplete(bool complete) { m_westernComplete = complete; }
     CCharacterManager& GetCharacterManager() { return m_characterManager; }
     const CCharacterManager& GetCharacterManager() const { return m_characterManager; }
-    CList<CWar*>& GetWars() { return m_wars; }
-    CList<CWar*>& GetEndedWars() { return m_endedWars; }
+    // The active and the ended wars, in order; the world owns them.
+    const CList<CWar*>& GetWars() const { return m_wars; }
+    const CList<CWar*>& GetEndedWars() const { return m_endedWars; }
+    // Appends a war to the active or to the ended wars; the world takes it over.
+    CWar* AddWar(std::unique_ptr<CWar> war);
+    CWar* AddEndedWar(std::unique_ptr<CWar> war);
     const CList<SClanStanding>& GetClanStandings() const { return m_clanStandings; }
     // The province at the id; null outside the table.
     CProvince* GetProvince(int32_t id) const;
@@ -374,6 +378,8 @@ private:
     CIdler* m_interfaceState = nullptr;
     int32_t m_speed = 0;
     CList<CId> m_pendingUnitDeletions;
+    // Every war of the world; the two lists order them.
+    std::vector<std::unique_ptr<CWar>> m_ownedWars;
     CList<CWar*> m_wars;
     CList<CWar*> m_endedWars;
     std::unique_ptr<CWar> m_spareWar;

@@ -209,9 +209,9 @@ void CGameState::ReadField(CParser& parser, int keyId) {
             std::unique_ptr<CWar> war = std::make_unique<CWar>();
             parser.ReadObject(*war);
             if (keyId == TOKEN_PREVIOUS_WAR) {
-                m_endedWars.AddTail(war.release());
+                AddEndedWar(std::move(war));
             } else if (war->HasBothSides()) {
-                m_wars.AddTail(war.release());
+                AddWar(std::move(war));
             }
             // An active war read back with an empty side is dropped.
             break;
@@ -313,12 +313,10 @@ void CGameState::Reset() {
     m_endScreenShown = false;
     m_flags.Clear();
     for (CList<CWar*>* wars : {&m_wars, &m_endedWars}) {
-        for (auto* node = wars->GetHead(); node; node = node->GetNext()) {
-            RemoveAllParties(node->GetValue());
-            delete node->GetValue();
-        }
+        for (auto* node = wars->GetHead(); node; node = node->GetNext()) RemoveAllParties(node->GetValue());
         wars->Clear();
     }
+    m_ownedWars.clear();
     GetTitleDatabase()->ResetLandedTitles();
     m_clanStandings.Clear();
     m_leadingClan = nullptr;

@@ -113,6 +113,22 @@ void CGameState::RemoveAllParties(CWar* war) {
     }
 }
 
+CWar* CGameState::AddWar(std::unique_ptr<CWar> war) {
+    if (!war) return nullptr;
+    CheckNotInParallelPass("the wars");
+    m_wars.AddTail(war.get());
+    m_ownedWars.push_back(std::move(war));
+    return m_ownedWars.back().get();
+}
+
+CWar* CGameState::AddEndedWar(std::unique_ptr<CWar> war) {
+    if (!war) return nullptr;
+    CheckNotInParallelPass("the wars");
+    m_endedWars.AddTail(war.get());
+    m_ownedWars.push_back(std::move(war));
+    return m_ownedWars.back().get();
+}
+
 void CGameState::EndEmptyWars() {
     std::vector<CWar*> ended;
     for (CWar* war : m_wars) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ protected:
         war->SetName(name);
         for (CLandedTitle* title : attackers) war->AddAttacker(title, true);
         for (CLandedTitle* title : defenders) war->AddDefender(title, true);
-        GetGameState()->GetWars().AddTail(war);
+        GetGameState()->AddWar(std::unique_ptr<CWar>(war));
         return war;
     }
 
