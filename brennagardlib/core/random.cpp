@@ -1,6 +1,8 @@
 // Random generators: the signed-word Mersenne Twister, the shared game generator, the LCG and the switches.
 #include "brennagardlib/core/random.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "brennagardlib/core/log.h"
@@ -29,8 +31,14 @@ constexpr int32_t And(int32_t v, uint32_t mask) { return ToSigned(static_cast<ui
 bool g_randomLog = false;
 bool g_randomMode = false;
 
+// The calling thread's parallel-pass mark.
+thread_local bool t_inParallelPass = false;
+
 // Adds one to the shared draw count, wrapping past the int32 range.
-void CountDraw() { CSystem::SetRandomCount(ToSigned(static_cast<uint32_t>(CSystem::GetRandomCount()) + 1u)); }
+void CountDraw() {
+    CheckNotInParallelPass("a draw from the shared game generator");
+    CSystem::SetRandomCount(ToSigned(static_cast<uint32_t>(CSystem::GetRandomCount()) + 1u));
+}
 
 }  // namespace
 
@@ -129,17 +137,22 @@ CFixedPoint GetGameRandomFixed(int32_t site, int32_t detail) {
 }
 
 void SetGameRandomSeed(int32_t seed) {
+    CheckNotInParallelPass("the shared game generator's seed");
     CSystem::SetRandomSeed(static_cast<uint32_t>(seed));
     CSystem::SetRandomCount(0);
 }
 
-void SetGameRandomCount(int32_t count) { CSystem::SetRandomCount(count); }
+void SetGameRandomCount(int32_t count) {
+    CheckNotInParallelPass("the shared game generator's draw count");
+    CSystem::SetRandomCount(count);
+}
 
 int32_t GetGameRandomSeed() { return ToSigned(CSystem::GetRandomSeed()); }
 
 int32_t GetGameRandomCount() { return CSystem::GetRandomCount(); }
 
 void ResetGameRandom() {
+    CheckNotInParallelPass("a reset of the shared game generator");
     CRandom& shared = SharedGameRandom();
     shared.Seed(GetGameRandomSeed());
     shared.Skip(CSystem::GetRandomCount());
@@ -165,3 +178,18 @@ int32_t CLcgRandom::Next() {
 }
 
 float CLcgRandom::NextFloat() { return static_cast<float>(Next()) / 32768.0f; }
+
+bool IsInParallelPass() { return t_inParallelPass; }
+
+CParallelPassMark::CParallelPassMark() : m_previous(t_inParallelPass) { t_inParallelPass = true; }
+
+CParallelPassMark::~CParallelPassMark() { t_inParallelPass = m_previous; }
+
+#ifndef NDEBUG
+void CheckNotInParallelPass(const char* what) {
+    if (!t_inParallelPass) return;
+    std::fprintf(stderr, "Shared write inside a parallel pass of the daily update: %s\n", what ? what : "?");
+    std::fflush(stderr);
+    std::abort();
+}
+#endif

@@ -81,6 +81,32 @@ int32_t GetGameRandomCount();
 // pair stands. The draw count stays as stored.
 void ResetGameRandom();
 
+// ---- The parallel-pass mark ----
+// A per-thread mark set while the thread runs a task of a parallel pass of the daily update. Such a task
+// may write only the object it visits; a draw from the shared generator, a change to a character list or
+// another shared write there would make the world depend on the order of the threads. In builds without
+// NDEBUG those writes check the mark and abort with a message naming the write.
+
+// True while the calling thread runs a task of a parallel pass.
+bool IsInParallelPass();
+// Sets the calling thread's mark for its lifetime and restores the previous value at its end.
+class CParallelPassMark {
+public:
+    CParallelPassMark();
+    ~CParallelPassMark();
+    CParallelPassMark(const CParallelPassMark&) = delete;
+    CParallelPassMark& operator=(const CParallelPassMark&) = delete;
+
+private:
+    bool m_previous;
+};
+#ifdef NDEBUG
+inline void CheckNotInParallelPass(const char* /*what*/) {}
+#else
+// Aborts, with a message naming the write, when the calling thread runs a task of a parallel pass.
+void CheckNotInParallelPass(const char* what);
+#endif
+
 // Turns the logging of shared draws on (the command-line word "randomlog"); nothing turns it off.
 void EnableRandomLog();
 // True once the random log is on; other subsystems test it before writing their own trace lines.

@@ -1,9 +1,10 @@
-// CGameState: the world of a running game (characters, provinces, wars, players, date, victory race),
-// its save record, the global instance and the save game files.
+// CGameState: the world of a running game (characters, provinces, wars, players, date, victory race) and
+// its save record. The global instance, the game-wide counters and the save game files: gamestatefiles.h.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,49 +16,21 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/application/applicationtypes.h"
+#include "source/application/gamestatefiles.h"
 #include "source/application/playerinfo.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/characterstypes.h"
+#include "source/interactions/interactionstypes.h"
+#include "source/map/maptypes.h"
+#include "source/military/militarytypes.h"
+#include "source/titles/titlestypes.h"
 
-class CCharacter;
-class CCharacterAI;
-class CCommand;  // Time: clock, daily tick and daily update
+class CCommand;
 class CIdler;
-class CLandedTitle;
-class CMapObject;
 class CParser;
-class CProvince;
-class CRebelFaction;
-class CUnit;
-class CWar;
 class CWriter;
-
-// Controller values of the controller map.
-enum : int32_t {
-    CONTROLLER_AI = 0,
-    CONTROLLER_LOCAL_PLAYER = 1,
-    CONTROLLER_REMOTE_PLAYER = 2,
-};
-
-// One entry of the clan standings: a clan leader and his number of provinces (after the ranking, his
-// percentage of the land provinces).
-struct SClanStanding {
-    CCharacter* m_character;
-    int32_t m_value;
-    bool operator==(const SClanStanding& other) const {
-        return m_character == other.m_character && m_value == other.m_value;
-    }
-};
-
-// How the game state makes, disables and destroys the AI holders of AI-run characters. The AI installs
-// them; while none are installed no holder is made (as on a machine that is not the host).
-struct SAIHolderHooks {
-    // Makes the holder of the character.
-    CCharacterAI* (*m_create)(CCharacter* owner) = nullptr;
-    // Marks the holder disabled, so that it does nothing until it is destroyed.
-    void (*m_disable)(CCharacterAI* holder) = nullptr;
-    // Destroys the holder's AI objects and frees it.
-    void (*m_destroy)(CCharacterAI* holder) = nullptr;
-};
 
 // The world: one object that holds or points at everything that changes while a game runs, and the
 // game-wide counters and switches. Its save record is the save game. Every subsystem reaches it through
@@ -112,8 +85,12 @@ public:
     void SetWesternComplete(bool complete) { m_westernComplete = complete; }
     CCharacterManager& GetCharacterManager() { return m_characterManager; }
     const CCharacterManager& GetCharacterManager() const { return m_characterManager; }
-    CList<CWar*>& GetWars() { return m_wars; }
-    CList<CWar*>& GetEndedWars() { return m_endedWars; }
+    // The active and the ended wars, in order; the world owns them.
+    const CList<CWar*>& GetWars() const { return m_wars; }
+    const CList<CWar*>& GetEndedWars() const { return m_endedWars; }
+    // Appends a war to the active or to the ended wars; the world takes it over.
+    CWar* AddWar(std::unique_ptr<CWar> war);
+    CWar* AddEndedWar(std::unique_ptr<CWar> war);
     const CList<SClanStanding>& GetClanStandings() const { return m_clanStandings; }
     // The province at the id; null outside the table.
     CProvince* GetProvince(int32_t id) const;
@@ -121,20 +98,23 @@ public:
     // (positions above 0 whose template is land).
     void SetProvinces(const std::vector<CProvince*>& provinces);
     // The number of land provinces, counted by SetProvinces; a world without a map sets it directly.
-    int32_t GetLandProvinceCount() const { return m_landProvinceCount; }
-    void SetLandProvinceCount(int32_t count) { m_landProvinceCount = count; }
+    int32_t GetLandProvinceCount() const { return m_world.GetLandProvinceCount(); }
+    void SetLandProvinceCount(int32_t count) { m_world.SetLandProvinceCount(count); }
     bool IsLoadedFromSave() const { return m_loadedFromSave; }
     void ClearLoadedFromSave() { m_loadedFromSave = false; }
-    bool IsGameStarted() const { return m_gameStarted; }
+    bool IsGameStarted() const { return m_world.IsGameStarted(); }
     // Stores the game-started flag.
-    void SetGameStarted(bool started) { m_gameStarted = started; }
+    void SetGameStarted(bool started) { m_world.SetGameStarted(started); }
     // Returns the players-changed flag and clears it.
     bool TakePlayersChanged();
     // The current interface state (not owned), or null.
     CIdler* GetInterfaceState() const { return m_interfaceState; }
     // Stores the current interface state.
     void SetInterfaceState(CIdler* state) { m_interfaceState = state; }
-    CDate GetDate() const { return m_date; }
+    CDate GetDate() const { return m_world.GetDate(); }
+    // The narrow view of this world (date, started flag, counts) that code below the game state reads
+    // through GetWorldContext while this world is the global instance.
+    const CWorldContext& GetWorldContext() const { return m_world; }
     // Sets the date and refreshes the calendar cache.
     void SetDate(CDate date);
     // A value of the calendar cache: year, days of the month, day of the month, day of the year, month,
@@ -148,7 +128,7 @@ public:
     bool HasShownEndScreen() const { return m_endScreenShown; }
     void SetEndScreenShown(bool shown) { m_endScreenShown = shown; }
     // The spare war (created by the reset), or null.
-    CWar* GetSpareWar() const { return m_spareWar; }
+    CWar* GetSpareWar() const { return m_spareWar.get(); }
     // True while a reset runs; the combat code and the modifier recalculation read them.
     bool IsResetting() const { return m_resetting; }
     bool IsModifierResetActive() const { return m_modifierReset; }
@@ -213,7 +193,7 @@ public:
     const std::vector<CCharacterAI*>& GetAIQueue() const { return m_aiQueue; }
     const CList<CCharacterAI*>& GetReleasedAIHolders() const { return m_releasedAIHolders; }
     // Appends the holder to the AI work queue.
-    void QueueAIHolder(CCharacterAI* holder) { m_aiQueue.push_back(holder); }
+    void QueueAIHolder(CCharacterAI* holder);
     // Destroys the released holders and takes every one of them out of the AI work queue first, so that
     // the queue never runs a destroyed holder.
     void DestroyReleasedAIHolders();
@@ -246,7 +226,7 @@ public:
 
     // Creates a rebel faction with the next rebel faction id (type 39) and appends it.
     CRebelFaction* CreateRebelFaction();
-    const std::vector<CRebelFaction*>& GetRebelFactions() const { return m_rebelFactions; }
+    const std::vector<std::unique_ptr<CRebelFaction>>& GetRebelFactions() const { return m_rebelFactions; }
     // The first faction whose armies hold the unit's id, else null.
     CRebelFaction* FindRebelFactionOfUnit(const CUnit* unit) const;
     // The first faction that holds the province, else null.
@@ -371,10 +351,15 @@ private:
     void CreateAIHolder(CCharacter* character);
     // Moves the war's remaining parties out (attackers, then defenders).
     static void RemoveAllParties(CWar* war);
+    // The AI holder hooks (process-wide).
+    static SAIHolderHooks& AIHolderHooks();
+    // Destroys the AI holders of the holder map (detaching them from their characters when
+    // detachLedgers) and empties the map and the AI work queue.
+    void DestroyAIHolders(bool detachLedgers);
 
     bool m_westernInfluence = false;
     bool m_westernComplete = false;
-    std::vector<CRebelFaction*> m_rebelFactions;
+    std::vector<std::unique_ptr<CRebelFaction>> m_rebelFactions;
     CCharacterManager m_characterManager;
     CList<CPlayerInfo> m_players;
     CPlayerInfo m_defaultPlayer;
@@ -385,16 +370,19 @@ private:
     std::vector<CCharacterAI*> m_aiQueue;
     CList<CCharacterAI*> m_releasedAIHolders;
     bool m_modifierReset = false;
-    CDate m_date;
+    // The date, the started flag and the land-province count.
+    CWorldContext m_world;
     int32_t m_calendar[CALENDAR_VALUE_COUNT] = {};
     int32_t m_technology = 0;
     float m_clockAccumulator = 0.0f;
     CIdler* m_interfaceState = nullptr;
     int32_t m_speed = 0;
     CList<CId> m_pendingUnitDeletions;
+    // Every war of the world; the two lists order them.
+    std::vector<std::unique_ptr<CWar>> m_ownedWars;
     CList<CWar*> m_wars;
     CList<CWar*> m_endedWars;
-    CWar* m_spareWar = nullptr;
+    std::unique_ptr<CWar> m_spareWar;
     CCharacter* m_localPlayerCharacter = nullptr;
     CNamedObjectRef m_savedPlayer;
     std::vector<int32_t> m_randomCheckValues;
@@ -409,7 +397,6 @@ private:
     CPersistentList m_flags;
     CList<SClanStanding> m_clanStandings;
     CCharacter* m_leadingClan = nullptr;
-    int32_t m_landProvinceCount = 0;
     int32_t m_localPlayerShare = 0;
     bool m_claimActive = false;
     CDate m_claimDate;
@@ -421,7 +408,6 @@ private:
     CDate m_gameStartDate;
     bool m_endScreenShown = false;
     bool m_loadedFromSave = false;
-    bool m_gameStarted = false;
     bool m_resetting = false;
 
     // The session role (SetSessionRole).
@@ -472,47 +458,3 @@ private:
 
     friend bool LoadSaveGameFile(const std::string& path);
 };
-
-// ---- The global instance ----
-
-// The current world, or null before CreateGameState.
-CGameState* GetGameState();
-// Destroys the current world (if any) and makes a new one the global instance.
-CGameState* CreateGameState();
-// Makes the world the global instance and returns the previous one (the caller owns it).
-CGameState* ExchangeGameState(CGameState* state);
-// Destroys the global instance.
-void DestroyGameState();
-
-// ---- Game-wide counters saved with the world ----
-
-// The next rebel faction id (`rebel`), 1 at start-up.
-int32_t GetNextRebelFactionId();
-void SetNextRebelFactionId(int32_t id);
-// The game-wide value saved under `unit`, 1 at start-up.
-int32_t GetUnitCounter();
-void SetUnitCounter(int32_t value);
-// The next interaction id (`interaction_id`), 0 at start-up.
-int32_t GetNextInteractionId();
-void SetNextInteractionId(int32_t id);
-// The counters of a new load: rebel faction id 1, interaction id 0.
-void ResetGameCounters();
-
-// ---- Save game files ----
-
-// The folder of the save games, below the working directory.
-extern const char* const SAVE_GAME_FOLDER;
-// The extension of save games.
-extern const char* const SAVE_GAME_EXTENSION;
-// "save games\" + name, with ".kdv" appended unless the name ends with it.
-std::string GetSaveGamePath(const std::string& name);
-// Writes the world as a text save game at the path: to the path + ".tmp" first, which then replaces the
-// file at the path in one step. On any failure the previous file stays as it was, the temporary file is
-// removed and false is returned (with a log line).
-bool WriteSaveGameFile(const CGameState& state, const std::string& path);
-// Writes the global world as the save game `name` in the save games folder.
-bool SaveGame(const std::string& name);
-// Reads the text save game at the path into a fresh world and, only when it was read completely, makes
-// that world the global instance (the old one is destroyed). On failure the old world stays as it was
-// and the reason is logged; false is returned.
-bool LoadSaveGameFile(const std::string& path);

@@ -31,7 +31,7 @@ const char* const REGION_COLOURS_FILE = "\\region_colors.txt";
 void CGameState::Setup() {
     m_interfaceState = nullptr;
     m_loadedFromSave = false;
-    m_gameStarted = false;
+    m_world.SetGameStarted(false);
     Reset();
     CreateRebelFactions();
     CMap* map = CMap::GetCurrent();

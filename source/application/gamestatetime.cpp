@@ -5,11 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_group.h>
 
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/log.h"
@@ -17,8 +13,10 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/application/controlcommands.h"
 #include "source/application/gamestate.h"
+#include "source/application/gamestatepasses.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/interactions/characterai.h"
@@ -60,34 +58,18 @@ float GetSmoothingFactor() {
 int32_t ClampSpeed(int32_t speed) { return std::min(std::max(speed, 0), CGameState::SPEED_COUNT - 1); }
 
 // One sequential pass: the characters at the positions [0, n) of the list taken when the pass starts
-// that pass the living test, in list order; a frame is offered after each position that is a multiple
-// of 1000. The list may change under the pass (a death moves a character out of it): positions past its
-// current end are not visited.
+// that pass the living test on the day, in list order; a frame is offered after each position that is a
+// multiple of 1000. The list may change under the pass (a death moves a character out of it): positions
+// past its current end are not visited.
 template <typename Step>
-void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, Step step) {
+void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
+                    Step step) {
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
         CCharacter* character = list[i];
-        if (character->IsLivingOn(state.GetDate())) step(character);
+        if (character->IsLivingOn(day.GetDate())) step(character);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
     }
-}
-
-// One parallel pass over the positions [0, n) of the list: one task per character (grain size 1, the
-// automatic partitioner, a fresh task group context); returns when every task has ended. A task writes
-// only the character it is given.
-template <typename Step>
-void ParallelPass(const std::vector<CCharacter*>& list, Step step) {
-    const size_t count = list.size();
-    if (count == 0) return;
-    CCharacter* const* characters = list.data();
-    tbb::task_group_context context;
-    tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, count, 1),
-        [characters, &step](const tbb::blocked_range<size_t>& range) {
-            for (size_t i = range.begin(); i != range.end(); ++i) step(characters[i]);
-        },
-        tbb::auto_partitioner(), context);
 }
 
 }  // namespace
@@ -170,10 +152,8 @@ void CGameState::RebuildRandomCheckValues() {
     int32_t controlled = 0;
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
     for (const CCharacter* character : characters) {
-        const CList<CUnit*>& units = character->GetDemesne().GetUnits();
-        for (auto* node = units.GetHead(); node; node = node->GetNext()) {
-            if (node->IsRemoved()) continue;
-            const CProvince* location = node->GetValue()->GetLocation();
+        for (const CUnit* unit : character->GetDemesne().GetUnits()) {
+            const CProvince* location = unit->GetLocation();
             if (location && GetProvince(location->GetId()) == location) unitPositions += location->GetId();
         }
         if (character->IsHuman()) ++humans;
@@ -226,24 +206,24 @@ void CGameState::ReportOutOfStep(const std::vector<int32_t>& hostValues) {
 
 void CGameState::DailyTick(const std::vector<int32_t>& hostValues) {
     m_dailyTickInProgress = true;
-    PostCommand(new CClientPingCommand(m_date, GetLocalPlayer().GetMachineId()));
+    PostCommand(new CClientPingCommand(GetDate(), GetLocalPlayer().GetMachineId()));
     m_lastTickTime = Now();
 
-    const int32_t oldMonth = m_date.GetMonth();
-    const int32_t oldYear = m_date.GetYear();
-    m_date.SetRaw(static_cast<int32_t>(static_cast<int64_t>(m_date.GetRaw()) + CDate::HOURS_PER_DAY));
-    RefreshCalendarCache();
-    Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Daily tick on " << m_date.ToString() << std::endl;
+    const CDate yesterday = GetDate();
+    const int32_t oldMonth = yesterday.GetMonth();
+    const int32_t oldYear = yesterday.GetYear();
+    SetDate(CDate(static_cast<int32_t>(static_cast<int64_t>(yesterday.GetRaw()) + CDate::HOURS_PER_DAY)));
+    Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Daily tick on " << GetDate().ToString() << std::endl;
 
     if (m_randomCheckValues != hostValues) ReportOutOfStep(hostValues);
     RebuildRandomCheckValues();
 
     DailyUpdate();
-    if (m_date.GetMonth() != oldMonth) {
+    if (GetDate().GetMonth() != oldMonth) {
         MonthlyUpdate();
         // The in-game screen hears of the new month here once it exists.
     }
-    if (m_date.GetYear() != oldYear) {
+    if (GetDate().GetYear() != oldYear) {
         YearlyUpdate();
         // The in-game screen hears of the new year here once it exists.
     }
@@ -283,28 +263,30 @@ void CGameState::DailyUpdate() {
     // The claim's daily check and the victory at the claim date.
     UpdateClaim();
 
-    // The day's table of shared draws for the first two character passes.
+    // The day's table of shared draws for the first two character passes, and the day that every
+    // character pass reads: the date decomposed once, the started flag, the land-province count.
     std::vector<int32_t> draws(DAILY_DRAW_COUNT);
     for (int32_t& draw : draws) draw = GetGameRandom(54, 0);
+    const CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    SequentialPass(*this, characters, [&draws](CCharacter* c) { c->DailyTick(draws.data()); });
-    SequentialPass(*this, characters, [&draws](CCharacter* c) { c->ProcessIncomingActions(draws.data()); });
+    SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->DailyTick(day); });
+    SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->ProcessIncomingActions(day); });
     SmoothFrame();
     // The daily cleanup of every rebel faction runs here once the rebel factions have their own step.
-    SequentialPass(*this, characters, [](CCharacter* c) { c->DailyRealmUpdate(); });
+    SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->DailyRealmUpdate(day); });
     SmoothFrame();
 
-    ParallelPass(characters, [](CCharacter* c) { c->DailyUpdate(); });
+    RunParallelPass(characters, [&day](CCharacter* c) { c->DailyUpdate(day); });
     SmoothFrame();
     UpdateClanStandings();
     SmoothFrame();
-    ParallelPass(characters, [](CCharacter* c) { RecalculateIfDirty(c); });
+    RunParallelPass(characters, [](CCharacter* c) { RecalculateIfDirty(c); });
     SmoothFrame();
-    const CDate today = m_date;
-    ParallelPass(characters, [today](CCharacter* c) {
+    RunParallelPass(characters, [&day](CCharacter* c) {
         CAIRealmEvaluation& evaluation = c->GetAIRealmEvaluation();
-        if (c->GetDemesne().GetProvinceCount() > 0 && evaluation.IsDue()) evaluation.Update(*c, today);
+        if (c->GetDemesne().GetProvinceCount() > 0 && evaluation.IsDue())
+            evaluation.Update(*c, day.GetDate());
     });
     SmoothFrame();
 
@@ -312,7 +294,7 @@ void CGameState::DailyUpdate() {
     // The retinue manager's daily step runs here once the retinues exist.
     // The ninja clans' daily step runs here once the ninja clans exist.
     for (CProvince* province : m_provinces) {
-        if (province) province->DailyUpdate(m_date);
+        if (province) province->DailyUpdate(day.GetDate());
     }
     // The combat manager's daily step runs here once combat exists.
     SmoothFrame();
@@ -330,7 +312,7 @@ void CGameState::FillAIQueue() {
     for (const auto& entry : m_aiHolders) {
         if (!entry.second) continue;
         const CCharacter* character = GetCharacterById(static_cast<uint32_t>(entry.first));
-        if (character->IsValid() && character->IsLivingOn(m_date)) m_aiQueue.push_back(entry.second);
+        if (character->IsValid() && character->IsLivingOn(GetDate())) m_aiQueue.push_back(entry.second);
     }
 }
 

@@ -3,25 +3,13 @@
 
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "source/application/gamestate.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
 
 CCharacter* g_nullCharacter = nullptr;
-
-// The current game date; year 1, January 1 while no game state exists.
-CDate Today() {
-    CGameState* state = GetGameState();
-    return state ? state->GetDate() : CDate();
-}
-
-// Reads a date statement into the date; a text that is not a date leaves it unchanged.
-void ReadDate(CParser& parser, CDate& date) {
-    std::string text;
-    if (parser.ReadString(text)) date.Parse(text);
-}
 
 }  // namespace
 
@@ -50,11 +38,17 @@ void CCharacter::Reset() {
     m_aiRealmEvaluation.Reset();
 }
 
-bool CCharacter::IsLivingOn(CDate date) const { return m_deathDate.GetYear() <= 1 || IsAliveOn(date); }
+bool CCharacter::IsLivingOn(CDate date) const {
+    // The death date's year is 1 or less exactly when its raw value lies below year 2 (the year is the
+    // day count truncated towards zero): a comparison instead of a decomposition, since every daily pass
+    // asks this of every character.
+    const int64_t sinceYearZero = static_cast<int64_t>(m_deathDate.GetRaw()) - CDate::YEAR_ZERO;
+    return sinceYearZero < 2 * static_cast<int64_t>(CDate::HOURS_PER_YEAR) || IsAliveOn(date);
+}
 
-bool CCharacter::IsAlive() const { return IsAliveOn(Today()); }
+bool CCharacter::IsAlive() const { return IsAliveOn(GetWorldDate()); }
 
-bool CCharacter::IsLiving() const { return IsLivingOn(Today()); }
+bool CCharacter::IsLiving() const { return IsLivingOn(GetWorldDate()); }
 
 void CCharacter::SetName(const std::string& name) {
     if (m_birthName.empty()) {
@@ -72,8 +66,8 @@ bool CCharacter::IsClanLeader() const {
 }
 
 int32_t CCharacter::GetRealmSharePercent() const {
-    CGameState* state = GetGameState();
-    const int32_t all = state ? state->GetLandProvinceCount() : 0;
+    const CWorldContext* world = GetWorldContext();
+    const int32_t all = world ? world->GetLandProvinceCount() : 0;
     // A map without land provinces gives no share, rather than a division by zero.
     if (all <= 0) return 0;
     const int64_t share = static_cast<int64_t>(m_demesne.CountProvinces(true)) * 100 / all;
@@ -108,10 +102,10 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
             parser.ReadBool(m_rebel);
             break;
         case TOKEN_BIRTH_DATE:
-            ReadDate(parser, m_birthDate);
+            parser.ReadDate(m_birthDate);
             break;
         case TOKEN_DEATH_DATE:
-            ReadDate(parser, m_deathDate);
+            parser.ReadDate(m_deathDate);
             break;
         default:
             CIdHolder::ReadField(parser, keyId);

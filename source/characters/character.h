@@ -9,19 +9,13 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
+#include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/airealmevaluation.h"
+#include "source/interactions/interactionstypes.h"
+#include "source/titles/titlestypes.h"
 
-class CCharacterAI;
-class CLandedTitle;
-class COpinionModifierEntryList;
-
-// Id type of characters.
-constexpr int32_t ID_TYPE_CHARACTER = 45;
-// Number of entries of the day's table of shared draws that the first two daily passes read.
-constexpr int32_t DAILY_DRAW_COUNT = 1000;
-// Offset of the character's own draw of the day in that table.
-constexpr uint32_t DAILY_DRAW_OFFSET_IMPREGNATION = 4870;
+class CDayContext;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
 // refers to characters by pointer and, in files and commands, by id (type 45).
@@ -115,21 +109,23 @@ public:
     // last ones in parallel tasks, each of which writes only its own character.
 
     // Pass 1 (sequential), with the day's table of DAILY_DRAW_COUNT shared draws: pregnancy, portrait.
-    void DailyTick(const int32_t* draws);
+    // Nothing happens on a day without draws.
+    void DailyTick(const CDayContext& day);
     // Pass 2 (sequential), with the same table: opinions, age, birthday, incoming actions; the monthly
     // tick on his monthly slot.
-    void ProcessIncomingActions(const int32_t* draws);
+    void ProcessIncomingActions(const CDayContext& day);
     // Pass 3 (sequential): titles, actions, births, events, the monthly economy and monthly update.
-    void DailyRealmUpdate();
+    void DailyRealmUpdate(const CDayContext& day);
     // Parallel pass A: the values he computes for himself; returns at once when he is not living.
-    void DailyUpdate();
+    void DailyUpdate(const CDayContext& day);
     // The monthly steps run by passes 2 and 3.
     void MonthlyTick();
     void MonthlyUpdate();
-    // The entry (id number + offset) mod DAILY_DRAW_COUNT of the day's table.
-    int32_t GetDailyDraw(const int32_t* draws, uint32_t offset) const;
+    // The entry (id number + offset) mod DAILY_DRAW_COUNT of the day's table; 0 without a full table.
+    int32_t GetDailyDraw(const CDayContext& day, uint32_t offset) const;
     // True when the date's day of the month (from 0) equals his id number mod the month's length.
     bool IsMonthlySlot(CDate date) const;
+    bool IsMonthlySlot(const CDayContext& day) const;
     // True once pass 3 has run his monthly update (false after construction, reset and loading).
     bool IsMonthlyStepDone() const { return m_monthlyStepDone; }
     // True until the portrait properties are chosen anew (pass 1 on his monthly slot).

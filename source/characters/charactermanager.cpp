@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
@@ -36,13 +37,22 @@ uint32_t IdNumberFromKey(const char* text) {
     return value;
 }
 
+const CCharacterManager* g_worldCharacterManager = nullptr;
+
 }  // namespace
+
+const CCharacterManager* GetWorldCharacterManager() { return g_worldCharacterManager; }
+
+void SetWorldCharacterManager(const CCharacterManager* manager) { g_worldCharacterManager = manager; }
 
 CCharacterManager::CCharacterManager() = default;
 
 CCharacterManager::~CCharacterManager() { ClearAll(); }
 
-int32_t CCharacterManager::NewId() { return ++m_highestId; }
+int32_t CCharacterManager::NewId() {
+    CheckNotInParallelPass("the character manager's id counter");
+    return ++m_highestId;
+}
 
 bool CCharacterManager::Holds(const CCharacter* character) const {
     return Contains(m_living, character) || Contains(m_dead, character) || Contains(m_notYetBorn, character);
@@ -55,21 +65,25 @@ void CCharacterManager::RaiseHighestId(const CCharacter* character) {
 }
 
 void CCharacterManager::AddLiving(CCharacter* character) {
+    CheckNotInParallelPass("a character list");
     m_living.push_back(character);
     RaiseHighestId(character);
 }
 
 void CCharacterManager::AddNotYetBorn(CCharacter* character) {
+    CheckNotInParallelPass("a character list");
     if (!Contains(m_notYetBorn, character)) m_notYetBorn.push_back(character);
     RaiseHighestId(character);
 }
 
 void CCharacterManager::MarkDead(CCharacter* character) {
+    CheckNotInParallelPass("a character list");
     if (!SwapRemove(m_living, character)) SwapRemove(m_notYetBorn, character);
     if (!Contains(m_dead, character)) m_dead.push_back(character);
 }
 
 void CCharacterManager::ClearAll() {
+    CheckNotInParallelPass("a character list");
     for (std::vector<CCharacter*>* vector : {&m_living, &m_notYetBorn, &m_dead}) {
         for (CCharacter* character : *vector) delete character;
         vector->clear();
@@ -113,6 +127,7 @@ void CCharacterManager::ReadField(CParser& parser, int /*keyId*/) {
 }
 
 void CCharacterManager::AddReadCharacter(CCharacter* character) {
+    CheckNotInParallelPass("a character list");
     if (character->GetDeathDate().GetYear() <= 1 || character->IsAlive()) {
         m_living.push_back(character);
     } else {

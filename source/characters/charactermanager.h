@@ -6,8 +6,7 @@
 
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/script/persistent.h"
-
-class CCharacter;
+#include "source/characters/characterstypes.h"
 
 // Owns every character in three vectors by state. Saved by the game state under "character": the
 // living, then the dead characters, each as its id number followed by its block. While a save is read,
@@ -81,3 +80,8 @@ private:
     std::vector<SPendingReference> m_pending;
     bool m_collecting = false;
 };
+
+// The character manager of the running world, or null. The game state installs its own while it is the
+// running world; code below the game state asks it whether a character belongs to that world.
+const CCharacterManager* GetWorldCharacterManager();
+void SetWorldCharacterManager(const CCharacterManager* manager);

@@ -24,9 +24,7 @@ void CDemesne::AddTitle(CLandedTitle* title) {
 void CDemesne::RemoveTitle(CLandedTitle* title) { m_titles.Remove(title); }
 
 CLandedTitle* CDemesne::GetPrimaryTitle() const {
-    for (auto* node = m_titles.GetHead(); node; node = node->GetNext()) {
-        if (!node->IsRemoved()) return node->GetValue();
-    }
+    for (CLandedTitle* title : m_titles) return title;
     return GetNullLandedTitle();
 }
 

@@ -6,11 +6,10 @@
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/script/persistent.h"
-
-class CCharacter;
-class CLandedTitle;
-class CProvince;
-class CUnit;
+#include "source/characters/characterstypes.h"
+#include "source/map/maptypes.h"
+#include "source/military/militarytypes.h"
+#include "source/titles/titlestypes.h"
 
 // Every character carries one demesne, constructed and destroyed with him. It keeps his units, the
 // landed titles he holds (the first is the primary title), the provinces of those titles and the

@@ -18,9 +18,7 @@ void COpinionModifierEntryList::Add(COpinionModifier* modifier, CDate expiry) {
 }
 
 void COpinionModifierEntryList::WriteFields(CWriter& writer) const {
-    for (auto* node = m_entries.GetHead(); node; node = node->GetNext()) {
-        if (node->IsRemoved()) continue;
-        const COpinionModifierEntry* entry = node->GetValue();
+    for (const COpinionModifierEntry* entry : m_entries) {
         writer.WriteIndent();
         writer.WriteToken(CToken(entry->GetModifier()->GetKey()));
         writer.WriteToken(CToken(TOKEN_EQUALS, "=", 1));

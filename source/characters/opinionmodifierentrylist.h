@@ -4,9 +4,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/script/persistent.h"
-
-class COpinionModifier;
-class COpinionModifierEntry;
+#include "source/titles/titlestypes.h"
 
 // A list of held entries in the order they were added; the list owns them. Written as one statement per
 // entry, the modifier's key = the expiry date; read back through the opinion modifier database.

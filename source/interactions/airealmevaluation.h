@@ -2,8 +2,7 @@
 #pragma once
 
 #include "brennagardlib/core/gregoriandate.h"
-
-class CCharacter;
+#include "source/characters/characterstypes.h"
 
 // The AI's record of how a character judges his realm. Every character carries one; the daily update
 // refreshes it in a parallel pass for the characters who hold provinces, so Update touches nothing but

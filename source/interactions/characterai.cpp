@@ -1,7 +1,7 @@
 // CCharacterAI: the AI holder's daily step and the hooks that let the game state manage holders.
 #include "source/interactions/characterai.h"
 
-#include "source/application/gamestate.h"
+#include "source/application/applicationtypes.h"
 #include "source/characters/character.h"
 
 CCharacterAI::CCharacterAI(CCharacter* owner) : m_owner(owner) {
@@ -36,5 +36,3 @@ SAIHolderHooks GetCharacterAIHooks() {
     };
     return hooks;
 }
-
-void InstallCharacterAIHooks() { CGameState::SetAIHolderHooks(GetCharacterAIHooks()); }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include "source/characters/characterstypes.h"
 
-class CCharacter;
 struct SAIHolderHooks;
 
 // Runs the AI of one character that no human plays. Holders exist only on the machine that orders the
@@ -41,4 +41,5 @@ private:
 // The hooks through which the game state makes, disables and destroys real holders.
 SAIHolderHooks GetCharacterAIHooks();
 // Installs GetCharacterAIHooks in the game state (the machine that orders the commands runs the AI).
+// Defined by the game state, which sits above the AI.
 void InstallCharacterAIHooks();

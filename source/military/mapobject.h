@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-// Kinds of map objects.
-enum : int32_t {
-    MAP_OBJECT_UNIT = 0,
-};
+#include "source/military/militarytypes.h"
 
 // The interface of the objects that the game state lists for the local player's map.
 class CMapObject {

@@ -23,13 +23,9 @@ bool CRebelFaction::HoldsProvince(int32_t provinceId) const {
 
 void CRebelFaction::WriteFields(CWriter& writer) const {
     CIdHolder::WriteFields(writer);
-    for (auto* node = m_armies.GetHead(); node; node = node->GetNext()) {
-        if (!node->IsRemoved()) writer.WriteId(TOKEN_ARMY, node->GetValue());
-    }
+    for (const CId& army : m_armies) writer.WriteId(TOKEN_ARMY, army);
     std::vector<int> provinces;
-    for (auto* node = m_provinces.GetHead(); node; node = node->GetNext()) {
-        if (!node->IsRemoved()) provinces.push_back(node->GetValue());
-    }
+    for (int32_t province : m_provinces) provinces.push_back(province);
     if (!provinces.empty()) writer.WriteIntList(TOKEN_PROVINCES, provinces);
 }
 

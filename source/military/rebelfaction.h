@@ -5,9 +5,7 @@
 
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
-
-// Id type of rebel factions.
-constexpr int32_t ID_TYPE_REBEL_FACTION = 39;
+#include "source/military/militarytypes.h"
 
 // A rebel faction. The game state owns the factions in creation order and saves each under
 // "rebel_faction": its id, one "army" id block per army, and "provinces" = { ... } when it holds any.

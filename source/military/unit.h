@@ -5,15 +5,10 @@
 #include <string>
 
 #include "brennagardlib/core/id.h"
+#include "source/characters/characterstypes.h"
+#include "source/map/maptypes.h"
 #include "source/military/mapobject.h"
-
-class CCharacter;
-class CProvince;
-
-// Id type of units.
-constexpr int32_t ID_TYPE_UNIT = 41;
-// Id type of regiments.
-constexpr int32_t ID_TYPE_REGIMENT = 42;
+#include "source/military/militarytypes.h"
 
 // An army in the world. The owner's demesne lists it; the map shows it as a map object of kind 0.
 class CUnit : public CIdHolder, public CMapObject {

@@ -20,15 +20,9 @@ bool HasLivingHolder(const CLandedTitle* title) {
 }
 
 void WriteParties(CWriter& writer, int keyId, const CList<CLandedTitle*>& side) {
-    for (auto* node = side.GetHead(); node; node = node->GetNext()) {
-        if (!node->IsRemoved() && HasLivingHolder(node->GetValue()))
-            writer.WriteString(keyId, node->GetValue()->GetTag());
+    for (const CLandedTitle* title : side) {
+        if (HasLivingHolder(title)) writer.WriteString(keyId, title->GetTag());
     }
-}
-
-void ReadDate(CParser& parser, CDate& date) {
-    std::string text;
-    if (parser.ReadString(text)) date.Parse(text);
 }
 
 }  // namespace
@@ -91,10 +85,10 @@ void CWar::ReadField(CParser& parser, int keyId) {
             ReadParty(parser, false);
             break;
         case TOKEN_ACTION:
-            ReadDate(parser, m_action);
+            parser.ReadDate(m_action);
             break;
         case TOKEN_STARTED:
-            ReadDate(parser, m_started);
+            parser.ReadDate(m_started);
             break;
         case TOKEN_ATTACKER_SCORE:
             parser.ReadInt(m_attackerScore);

@@ -7,8 +7,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/script/persistent.h"
-
-class CLandedTitle;
+#include "source/titles/titlestypes.h"
 
 // A war: the attackers and the defenders, each an ordered list of landed titles whose first entry is
 // the side's war leader. The game state owns every war in its active or ended list.

@@ -3,8 +3,8 @@
 
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "source/application/gamestate.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 
 CLandedTitle::CLandedTitle(const std::string& key, int32_t index, int32_t tier)
     : CTitle(key, index), m_tier(tier) {}
@@ -34,8 +34,8 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
     if (!parser.ReadId(reference)) return;
     CCharacter* holder = GetCharacterById(reference.GetId());
     // Only a character of the world being read can hold the title.
-    const CGameState* state = GetGameState();
-    if (state && !state->GetCharacterManager().Holds(holder)) holder = GetNullCharacter();
+    const CCharacterManager* world = GetWorldCharacterManager();
+    if (world && !world->Holds(holder)) holder = GetNullCharacter();
     AssignHolder(holder);
     if (holder->IsValid()) holder->GetDemesne().AddTitle(this);
 }

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "brennagardlib/core/objectref.h"
+#include "source/characters/characterstypes.h"
 #include "source/titles/title.h"
-
-class CCharacter;
 
 // A landed title: tier 1 baron, 2 count, 3 duke, 4 king, 5 emperor. Every landed title has a holder, a
 // character or the null character. Saved in the title database's block under its key.

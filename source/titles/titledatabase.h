@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "brennagardlib/script/persistent.h"
-
-class CLandedTitle;
+#include "source/titles/titlestypes.h"
 
 // Owns every landed title, in index order (index 0 is the shared null landed title). A lookup by key
 // finds the title entered last under that key; a failed lookup answers the null landed title. The

@@ -261,4 +261,48 @@ TEST(RandomTest, RandomModeFlag) {
     EXPECT_FALSE(GetRandomModeFlag());
 }
 
+// ---- The parallel-pass mark ----
+
+TEST(ParallelPassMarkTest, IsSetForItsScopeAndRestoresTheOuterValue) {
+    EXPECT_FALSE(IsInParallelPass());
+    {
+        const CParallelPassMark outer;
+        EXPECT_TRUE(IsInParallelPass());
+        {
+            const CParallelPassMark inner;
+            EXPECT_TRUE(IsInParallelPass());
+        }
+        // The inner mark's end must not clear the outer one.
+        EXPECT_TRUE(IsInParallelPass());
+    }
+    EXPECT_FALSE(IsInParallelPass());
+    // Outside a pass the shared generator serves as always.
+    GetGameRandomUnlogged();
+}
+
+TEST(ParallelPassMarkTest, SharedGeneratorUseInsideAPassAborts) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the checks are compiled out with NDEBUG";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        void (*use)();
+    } cases[] = {
+        {"logged draw", [] { GetGameRandom(1, 2); }},     {"unlogged draw", [] { GetGameRandomUnlogged(); }},
+        {"fixed draw", [] { GetGameRandomFixed(1, 2); }}, {"seed", [] { SetGameRandomSeed(7); }},
+        {"draw count", [] { SetGameRandomCount(7); }},    {"reset", [] { ResetGameRandom(); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DEATH(
+            {
+                const CParallelPassMark mark;
+                c.use();
+            },
+            "inside a parallel pass")
+            << c.name;
+    }
+#endif
+}
+
 }  // namespace

@@ -14,7 +14,7 @@
 #include "source/map/map.h"
 #include "source/map/region.h"
 #include "source/military/rebelfaction.h"
-#include "tests/game/gameworld.h"
+#include "tests/support/gameworld.h"
 
 namespace {
 

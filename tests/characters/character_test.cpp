@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "source/characters/charactermanager.h"
-#include "tests/game/gameworld.h"
+#include "tests/support/gameworld.h"
 
 namespace {
 

@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <oneapi/tbb/task_arena.h>
+
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/application/gamestatepasses.h"
 #include "source/map/province.h"
-#include "tests/game/timetestsupport.h"
+#include "tests/application/timetestsupport.h"
 
 namespace {
 
@@ -272,6 +277,71 @@ TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithAll) {
     // The year made the 1000 draws of each of its days and nothing else.
     EXPECT_NE(single.back().find(" count 365000 seed 4242 "), std::string::npos)
         << single.back().substr(0, 80);
+}
+
+TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithFour) {
+    // Four threads even on a machine of fewer cores: the scheduler's limit raised first, then an arena of
+    // four slots for the whole run.
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    const std::vector<std::string> single = RunYear(1);
+    CGameState::SetParallelThreadCount(4);
+    tbb::task_arena arena(4);
+    int concurrency = 0;
+    std::vector<std::string> four;
+    arena.execute([&] {
+        concurrency = tbb::this_task_arena::max_concurrency();
+        four = RunYear(4);
+    });
+    CGameState::SetParallelThreadCount(0);
+    if (concurrency < 4) GTEST_SKIP() << "the task scheduler gave only " << concurrency << " threads, not 4";
+    ASSERT_EQ(four.size(), 13u);
+    EXPECT_EQ(single, four);
+}
+
+// ---- The parallel passes' guard against shared writes ----
+
+TEST_F(DailyUpdateTest, AParallelPassVisitsEveryCharacterAndLeavesNoMark) {
+    std::vector<CCharacter*> characters;
+    for (uint32_t id = 1; id <= 200; ++id) characters.push_back(AddCharacter(id, "C" + std::to_string(id)));
+    RunParallelPass(characters, [](CCharacter* c) {
+        EXPECT_TRUE(IsInParallelPass());
+        c->SetRebel(true);
+    });
+    for (const CCharacter* c : characters) EXPECT_TRUE(c->IsRebel()) << c->GetId().GetId();
+    // The calling thread takes part in the pass: its mark is cleared again, so the sequential steps
+    // after the pass may draw.
+    EXPECT_FALSE(IsInParallelPass());
+    const int32_t count = GetGameRandomCount();
+    GetGameRandomUnlogged();
+    EXPECT_EQ(GetGameRandomCount(), count + 1);
+}
+
+TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassAborts) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the checks are compiled out with NDEBUG";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<CCharacter*> characters;
+    for (uint32_t id = 1; id <= 8; ++id) characters.push_back(AddCharacter(id, "C" + std::to_string(id)));
+    const struct {
+        const char* name;
+        void (*write)(CCharacter* c);
+    } cases[] = {
+        {"shared draw", [](CCharacter*) { GetGameRandom(54, 0); }},
+        {"new character",
+         [](CCharacter*) { GetGameState()->GetCharacterManager().AddLiving(new CCharacter()); }},
+        {"death", [](CCharacter* c) { GetGameState()->GetCharacterManager().MarkDead(c); }},
+        {"new id", [](CCharacter*) { GetGameState()->GetCharacterManager().NewId(); }},
+        {"AI work queue", [](CCharacter*) { GetGameState()->QueueAIHolder(nullptr); }},
+        {"claim", [](CCharacter* c) { GetGameState()->StartClaim(c); }},
+        {"rebel faction", [](CCharacter*) { GetGameState()->CreateRebelFaction(); }},
+        {"date", [](CCharacter*) { GetGameState()->SetDate(CDate("1601.1.1")); }},
+        {"started flag", [](CCharacter*) { GetGameState()->SetGameStarted(true); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DEATH(RunParallelPass(characters, c.write), "inside a parallel pass") << c.name;
+    }
+#endif
 }
 
 }  // namespace

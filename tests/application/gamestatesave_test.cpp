@@ -12,7 +12,7 @@
 #include "source/military/unit.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierentry.h"
-#include "tests/game/gameworld.h"
+#include "tests/support/gameworld.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ protected:
         AddWar("Broken War", {oda}, {});
         CWar* old = new CWar();
         old->SetName("Old War");
-        m_state->GetEndedWars().AddTail(old);
+        m_state->AddEndedWar(std::unique_ptr<CWar>(old));
         SetUnitCounter(4);
         SetNextInteractionId(5);
         m_state->SetEndScreenShown(true);

@@ -10,7 +10,7 @@
 #include "source/application/controlcommands.h"
 #include "source/map/province.h"
 #include "source/military/unit.h"
-#include "tests/game/timetestsupport.h"
+#include "tests/application/timetestsupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "source/interactions/characterai.h"
-#include "tests/game/gameworld.h"
+#include "tests/support/gameworld.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/session/order.h"
 #include "source/interactions/characterai.h"
-#include "tests/game/gameworld.h"
+#include "tests/support/gameworld.h"
 
 namespace timetest {
 

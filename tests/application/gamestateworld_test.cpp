@@ -7,7 +7,7 @@
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/unit.h"
-#include "tests/game/gameworld.h"
+#include "tests/support/gameworld.h"
 
 namespace {
 

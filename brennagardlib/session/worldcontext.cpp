@@ -1,0 +1,54 @@
+// CWorldContext and CDayContext: the running world's narrow view and the daily update's day.
+#include "brennagardlib/session/worldcontext.h"
+
+#include <utility>
+
+#include "brennagardlib/core/random.h"
+
+namespace {
+
+const CWorldContext* g_worldContext = nullptr;
+
+}  // namespace
+
+void CWorldContext::SetDate(CDate date) {
+    CheckNotInParallelPass("the world's date");
+    m_date = date;
+}
+
+void CWorldContext::SetGameStarted(bool started) {
+    CheckNotInParallelPass("the game-started flag");
+    m_gameStarted = started;
+}
+
+void CWorldContext::SetLandProvinceCount(int32_t count) {
+    CheckNotInParallelPass("the land-province count");
+    m_landProvinceCount = count;
+}
+
+const CWorldContext* GetWorldContext() { return g_worldContext; }
+
+void SetWorldContext(const CWorldContext* context) {
+    CheckNotInParallelPass("the running world");
+    g_worldContext = context;
+}
+
+CDate GetWorldDate() { return g_worldContext ? g_worldContext->GetDate() : CDate(); }
+
+CDayContext::CDayContext(CDate date, bool gameStarted, int32_t landProvinceCount, std::vector<int32_t> draws)
+    : m_date(date),
+      m_year(date.GetYear()),
+      m_month(date.GetMonth()),
+      m_day(date.GetDay()),
+      m_dayOfYear(date.GetDayOfYear()),
+      m_daysInMonth(CDate::GetDaysInMonth(m_month)),
+      m_gameStarted(gameStarted),
+      m_landProvinceCount(landProvinceCount),
+      m_draws(std::move(draws)) {}
+
+CDayContext CDayContext::FromWorld(std::vector<int32_t> draws) {
+    const CWorldContext* world = GetWorldContext();
+    if (!world) return CDayContext(CDate(), false, 0, std::move(draws));
+    return CDayContext(world->GetDate(), world->IsGameStarted(), world->GetLandProvinceCount(),
+                       std::move(draws));
+}

@@ -1,0 +1,75 @@
+// CWorldContext: the narrow view of the running world that game code reads (the date, the started flag,
+// the province counts), and CDayContext: one day of the daily update as its per-character passes read it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brennagardlib/core/gregoriandate.h"
+
+// What game code reads of the running world. The world's owner (the game state) keeps it current and
+// installs it as the current context while it is the running world, so that code below the game state
+// needs neither the game state's header nor its instance.
+class CWorldContext {
+public:
+    // The world's date.
+    CDate GetDate() const { return m_date; }
+    void SetDate(CDate date);
+    // True once the game has started (set at the start of play).
+    bool IsGameStarted() const { return m_gameStarted; }
+    void SetGameStarted(bool started);
+    // The number of land provinces of the map.
+    int32_t GetLandProvinceCount() const { return m_landProvinceCount; }
+    void SetLandProvinceCount(int32_t count);
+
+private:
+    CDate m_date;
+    bool m_gameStarted = false;
+    int32_t m_landProvinceCount = 0;
+};
+
+// The context of the running world, or null while no world runs.
+const CWorldContext* GetWorldContext();
+// Installs the context of the running world (null: none). The installer keeps it alive while installed.
+void SetWorldContext(const CWorldContext* context);
+// The running world's date; year 1, January 1 while no world runs.
+CDate GetWorldDate();
+
+// One day of the daily update, computed once before its per-character passes: the date and its parts,
+// the started flag, the land-province count and the day's table of shared draws. The passes read the
+// day from here instead of from the running world, so that a parallel task touches nothing shared and
+// no pass decomposes the date again for every character.
+class CDayContext {
+public:
+    // The day of the date with the world's values and the day's draws.
+    CDayContext(CDate date, bool gameStarted, int32_t landProvinceCount, std::vector<int32_t> draws);
+    // The day of the running world (GetWorldContext; the defaults while none runs) with the draws.
+    static CDayContext FromWorld(std::vector<int32_t> draws);
+
+    CDate GetDate() const { return m_date; }
+    int32_t GetYear() const { return m_year; }
+    // The month 0..11.
+    int32_t GetMonth() const { return m_month; }
+    // The day of the month counted from 0.
+    int32_t GetDay() const { return m_day; }
+    // The day of the year counted from 0.
+    int32_t GetDayOfYear() const { return m_dayOfYear; }
+    // The length in days of the date's month.
+    int32_t GetDaysInMonth() const { return m_daysInMonth; }
+    bool IsGameStarted() const { return m_gameStarted; }
+    int32_t GetLandProvinceCount() const { return m_landProvinceCount; }
+    // The day's table of shared draws; null when the day has none.
+    const int32_t* GetDraws() const { return m_draws.empty() ? nullptr : m_draws.data(); }
+    int32_t GetDrawCount() const { return static_cast<int32_t>(m_draws.size()); }
+
+private:
+    CDate m_date;
+    int32_t m_year;
+    int32_t m_month;
+    int32_t m_day;
+    int32_t m_dayOfYear;
+    int32_t m_daysInMonth;
+    bool m_gameStarted;
+    int32_t m_landProvinceCount;
+    std::vector<int32_t> m_draws;
+};

@@ -1,0 +1,131 @@
+// The save game files: their names, writing the world to one through a temporary file, and loading one
+// into a fresh world that replaces the current one only when the file was read completely.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brennagardlib/core/directorysettings.h"
+#include "brennagardlib/core/discfile.h"
+#include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/platform/filesystem.h"
+#include "brennagardlib/platform/replacefile.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+#include "brennagardlib/script/writer.h"
+#include "source/application/gamestate.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+
+const char* const SAVE_GAME_FOLDER = "save games\\";
+const char* const SAVE_GAME_EXTENSION = ".kdv";
+
+// ---------------------------------------------------------------------------------------------------------
+// Save game files
+
+std::string GetSaveGamePath(const std::string& name) {
+    const std::string extension = SAVE_GAME_EXTENSION;
+    std::string path = std::string(SAVE_GAME_FOLDER) + name;
+    if (path.size() < extension.size() ||
+        path.compare(path.size() - extension.size(), extension.size(), extension) != 0) {
+        path += extension;
+    }
+    return path;
+}
+
+bool WriteSaveGameFile(const CGameState& state, const std::string& path) {
+    const std::string temporary = path + ".tmp";
+    try {
+        // Missing directories are created by the file; a file that cannot be made raises.
+        std::unique_ptr<CDiscFile> file =
+            std::make_unique<CDiscFile>(path + ".tmp", CFile::MODE_TEXT, true, "");
+        {
+            CWriter writer(file.get(), false);
+            writer.WriteRoot(state);
+        }
+        if (!file->Flush()) throw CFileException(__LINE__, "gamestate", "Error while writing data");
+    } catch (const CException& exception) {
+        Log("gamestate", __LINE__, LOGCAT_ERROR)
+            << "Could not write save game " << path << ": " << exception.GetDescription() << std::endl;
+        platform::DeleteFile(temporary);
+        return false;
+    }
+    if (!platform::ReplaceFile(temporary, path)) {
+        Log("gamestate", __LINE__, LOGCAT_ERROR) << "Could not replace save game " << path << std::endl;
+        platform::DeleteFile(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool SaveGame(const std::string& name) {
+    CGameState* state = GetGameState();
+    if (!state) return false;
+    // A save name is a file name in the save folder: it may not climb out of it or name a sub-folder.
+    if (name.empty() || name.find_first_of("\\/") != std::string::npos ||
+        !CDirectorySettings::IsPathInsideGameFolder(name)) {
+        Log("gamestate", __LINE__, LOGCAT_ERROR) << "Refused save game name '" << name << "'" << std::endl;
+        return false;
+    }
+    return WriteSaveGameFile(*state, GetSaveGamePath(name));
+}
+
+bool LoadSaveGameFile(const std::string& path) {
+    CGameState* old = GetGameState();
+    // What lives outside the world and a load changes: the title holders and the game-wide counters.
+    std::vector<std::pair<CLandedTitle*, CCharacter*>> holders;
+    for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles())
+        holders.emplace_back(title, title->GetHolder());
+    const int32_t rebelId = GetNextRebelFactionId();
+    const int32_t unitCounter = GetUnitCounter();
+    const int32_t interactionId = GetNextInteractionId();
+
+    CGameState* fresh = new CGameState();
+    if (old) {
+        // What a reset leaves untouched goes over to the new world.
+        fresh->m_players = old->m_players;
+        fresh->m_controllers = old->m_controllers;
+        fresh->m_interfaceState = old->m_interfaceState;
+        fresh->m_world = old->m_world;
+        fresh->m_technology = old->m_technology;
+        fresh->m_randomCheckValues = old->m_randomCheckValues;
+        fresh->m_provinces = old->m_provinces;
+        fresh->m_host = old->m_host;
+        fresh->m_machineId = old->m_machineId;
+        fresh->RefreshCalendarCache();
+    }
+    // The world being read is the current one while it is read: the characters and wars read ask it
+    // for the date.
+    ExchangeGameState(fresh);
+    std::string failure;
+    try {
+        std::unique_ptr<CParser> parser =
+            std::make_unique<CParser>(new CTextLexer(path), "UNNAMED_SESSION", true);
+        if (!fresh->LoadSave(*parser)) {
+            failure = "the file could not be read to its end";
+        } else if (!fresh->HasReadDate()) {
+            failure = "it holds no date and is no save game";
+        }
+    } catch (const CException& exception) {
+        failure = exception.GetDescription();
+    } catch (const std::exception& exception) {
+        failure = exception.what();
+    }
+    if (!failure.empty()) {
+        ExchangeGameState(old);
+        delete fresh;
+        for (const auto& entry : holders) entry.first->AssignHolder(entry.second);
+        SetNextRebelFactionId(rebelId);
+        SetUnitCounter(unitCounter);
+        SetNextInteractionId(interactionId);
+        Log("gamestate", __LINE__, LOGCAT_ERROR) << "Failed to load save game " << path << ": " << failure
+                                                 << "; the current game stays" << std::endl;
+        return false;
+    }
+    delete old;
+    return true;
+}

@@ -1,0 +1,33 @@
+// The runner of the daily update's parallel per-character passes.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_group.h>
+
+#include "brennagardlib/core/random.h"
+
+class CCharacter;
+
+// One parallel pass over the positions [0, n) of the list: one task per character (grain size 1, the
+// automatic partitioner, a fresh task group context); returns when every task has ended. A task writes
+// only the character it is given: each runs with the parallel-pass mark set, so that a shared write from
+// it fails loudly in builds that check.
+template <typename Step>
+void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
+    const size_t count = list.size();
+    if (count == 0) return;
+    CCharacter* const* characters = list.data();
+    tbb::task_group_context context;
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, count, 1),
+        [characters, &step](const tbb::blocked_range<size_t>& range) {
+            const CParallelPassMark mark;
+            for (size_t i = range.begin(); i != range.end(); ++i) step(characters[i]);
+        },
+        tbb::auto_partitioner(), context);
+}

@@ -1,0 +1,248 @@
+// CGameState: the players, the controller map and the AI holders of the AI-run characters.
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "source/application/gamestate.h"
+#include "source/characters/character.h"
+#include "source/interactions/characterai.h"
+#include "source/military/mapobject.h"
+#include "source/military/unit.h"
+
+SAIHolderHooks& CGameState::AIHolderHooks() {
+    static SAIHolderHooks hooks;
+    return hooks;
+}
+
+void CGameState::SetAIHolderHooks(const SAIHolderHooks& hooks) { AIHolderHooks() = hooks; }
+
+// The AI holders are made by the interactions' hooks but installed by the game state, which sits above
+// them; so their installer lives here.
+void InstallCharacterAIHooks() { CGameState::SetAIHolderHooks(GetCharacterAIHooks()); }
+
+void CGameState::DestroyAIHolders(bool detachLedgers) {
+    for (auto& entry : m_aiHolders) {
+        if (!entry.second) continue;
+        if (detachLedgers) {
+            CCharacter* character = GetCharacterById(static_cast<uint32_t>(entry.first));
+            if (character->GetMoneyLedger() == entry.second) character->SetMoneyLedger(nullptr);
+        }
+        if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
+    }
+    m_aiHolders.clear();
+    m_aiQueue.clear();
+}
+
+void CGameState::QueueAIHolder(CCharacterAI* holder) {
+    CheckNotInParallelPass("the AI work queue");
+    m_aiQueue.push_back(holder);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Players and controllers
+
+const CPlayerInfo& CGameState::GetLocalPlayer() const { return FindPlayerByMachineId(m_machineId); }
+
+const CPlayerInfo& CGameState::FindPlayerByMachineId(int32_t machineId) const {
+    for (const CPlayerInfo& player : m_players) {
+        if (player.GetMachineId() == machineId) return player;
+    }
+    return m_defaultPlayer;
+}
+
+void CGameState::AddPlayer(const CPlayerInfo& player) {
+    m_players.AddTail(player);
+    m_playersChanged = true;
+}
+
+void CGameState::RemovePlayer(const CPlayerInfo& player) {
+    m_players.RemoveNode(FindPlayerNodeByMachineId(m_players.GetHead(), player));
+    m_playersChanged = true;
+}
+
+void CGameState::ClearPlayers() {
+    m_players.Clear();
+    m_controllers.clear();
+    m_localPlayerCharacter = nullptr;
+    m_playersChanged = true;
+}
+
+void CGameState::ResetPlayerCharacters() {
+    m_controllers.clear();
+    for (CPlayerInfo& player : m_players) player.SetCharacter(nullptr);
+    m_playersChanged = true;
+}
+
+void CGameState::ClearMachineId(int32_t machineId) {
+    for (auto* node = m_players.GetHead(); node; node = node->GetNext()) {
+        if (node->GetValue().GetMachineId() == machineId) node->GetValue().SetMachineId(-1);
+    }
+    m_playersChanged = true;
+}
+
+int32_t CGameState::GetController(uint32_t characterId) const {
+    auto it = m_controllers.find(static_cast<int32_t>(characterId));
+    return it == m_controllers.end() ? CONTROLLER_AI : it->second;
+}
+
+bool CGameState::IsAIControlled(const CCharacter* character) const {
+    return GetController(character->GetId().GetId()) == CONTROLLER_AI;
+}
+
+CCharacterAI* CGameState::GetAIHolder(uint32_t characterId) const {
+    auto it = m_aiHolders.find(static_cast<int32_t>(characterId));
+    return it == m_aiHolders.end() ? nullptr : it->second;
+}
+
+void CGameState::ReleaseAIHolder(uint32_t characterId) {
+    auto it = m_aiHolders.find(static_cast<int32_t>(characterId));
+    if (it == m_aiHolders.end()) return;
+    CCharacterAI* holder = it->second;
+    m_aiHolders.erase(it);
+    if (!holder) return;
+    // Never destroyed at once: it may stand in the AI work queue. It waits, disabled, on the released list.
+    m_releasedAIHolders.AddTail(holder);
+    if (AIHolderHooks().m_disable) AIHolderHooks().m_disable(holder);
+    CCharacter* character = GetCharacterById(characterId);
+    if (character->GetMoneyLedger() == holder) character->SetMoneyLedger(nullptr);
+}
+
+void CGameState::CreateAIHolder(CCharacter* character) {
+    const int32_t id = static_cast<int32_t>(character->GetId().GetId());
+    if (GetAIHolder(static_cast<uint32_t>(id)) || !AIHolderHooks().m_create) return;
+    CCharacterAI* holder = AIHolderHooks().m_create(character);
+    if (!holder) return;
+    character->SetMoneyLedger(holder);
+    m_aiHolders[id] = holder;
+}
+
+void CGameState::DestroyReleasedAIHolders() {
+    for (auto* node = m_releasedAIHolders.GetHead(); node; node = node->GetNext()) {
+        CCharacterAI* holder = node->GetValue();
+        m_aiQueue.erase(std::remove(m_aiQueue.begin(), m_aiQueue.end(), holder), m_aiQueue.end());
+        if (holder && AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(holder);
+    }
+    m_releasedAIHolders.Clear();
+}
+
+void CGameState::SetController(const CObjectRef& reference, int32_t controller) {
+    CCharacter* character = GetCharacterById(reference.GetId());
+    if (!character->IsValid()) {
+        Log("gamestate", __LINE__, LOGCAT_AI)
+            << "Controller for an unknown character " << reference.GetId().GetId() << " ignored" << std::endl;
+        return;
+    }
+    const uint32_t id = character->GetId().GetId();
+    int32_t& entry = m_controllers[static_cast<int32_t>(id)];
+    const int32_t old = entry;
+    if (old == CONTROLLER_AI && controller != CONTROLLER_AI && m_host && IsGameStarted()) ReleaseAIHolder(id);
+    // ReleaseAIHolder leaves the controller map alone, so the reference stays good.
+    entry = controller;
+    if (controller == CONTROLLER_LOCAL_PLAYER) {
+        m_localPlayerCharacter = character;
+        character->SetHuman(true);
+    } else if (controller != CONTROLLER_AI) {
+        character->SetHuman(true);
+    } else {
+        if (m_host && IsGameStarted()) CreateAIHolder(character);
+        character->SetHuman(false);
+    }
+    m_playersChanged = true;
+}
+
+void CGameState::RemoveHumanController(const CObjectRef& reference) {
+    CCharacter* character = GetCharacterById(reference.GetId());
+    const uint32_t id = reference.GetId().GetId();
+    m_controllers.erase(static_cast<int32_t>(id));
+    if (character->IsValid()) character->SetHuman(false);
+    Log("gamestate", __LINE__, LOGCAT_AI) << "RPC: Removing human status of a  " << id << std::endl;
+    if (m_host) ReleaseAIHolder(id);
+    m_playersChanged = true;
+}
+
+void CGameState::TransferPlayerCharacter(const CObjectRef& newReference, const CId& oldId) {
+    CCharacter* character = GetCharacterById(newReference.GetId());
+    int32_t kind = CONTROLLER_AI;
+    if (oldId.GetId() != 0) {
+        for (CPlayerInfo& player : m_players) {
+            if (player.GetCharacterId().GetId() == oldId) {
+                player.SetCharacter(character);
+                break;
+            }
+        }
+        if (GetPlayerCharacter()->GetId() == oldId) {
+            m_localPlayerCharacter = character->IsValid() ? character : nullptr;
+            kind = CONTROLLER_LOCAL_PLAYER;
+        } else {
+            kind = CONTROLLER_REMOTE_PLAYER;
+        }
+    }
+    if (!character->IsValid()) {
+        m_playersChanged = true;
+        return;
+    }
+    m_controllers[static_cast<int32_t>(character->GetId().GetId())] = kind;
+    if (kind != CONTROLLER_AI) {
+        character->SetHuman(true);
+        if (kind == CONTROLLER_LOCAL_PLAYER) {
+            RemoveMapObjectsOfKind(MAP_OBJECT_UNIT);
+            for (CUnit* unit : character->GetDemesne().GetUnits()) AddMapObject(unit);
+        }
+    } else {
+        if (m_host) CreateAIHolder(character);
+        character->SetHuman(false);
+    }
+    m_playersChanged = true;
+}
+
+void CGameState::SetLocalPlayerCharacter(const CObjectRef& reference) {
+    CCharacter* character = GetCharacterById(reference.GetId());
+    m_localPlayerCharacter = character->IsValid() ? character : nullptr;
+}
+
+void CGameState::ReleaseOrphanControllers() {
+    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+        if (!character->IsPlayable()) continue;
+        bool held = false;
+        for (const CPlayerInfo& player : m_players) {
+            held = player.GetCharacterId().GetId() == character->GetId();
+            if (held) break;
+        }
+        if (held) continue;
+        int32_t& entry = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
+        if (entry == CONTROLLER_AI) continue;
+        entry = CONTROLLER_AI;
+        Log("gamestate", __LINE__, LOGCAT_ERROR) << "Controller set for " << character->GetFullName()
+                                                 << ", human does not exist. AI takes over" << std::endl;
+        character->SetHuman(false);
+        m_playersChanged = true;
+    }
+}
+
+void CGameState::StartAI() {
+    if (!m_host) return;
+    Log("gamestate", __LINE__, LOGCAT_AI) << "Starting AI" << std::endl;
+    for (auto& entry : m_aiHolders) {
+        if (!entry.second) continue;
+        CCharacter* character = GetCharacterById(static_cast<uint32_t>(entry.first));
+        if (character->GetMoneyLedger() == entry.second) character->SetMoneyLedger(nullptr);
+        // A destroyed holder must not stay in the work queue.
+        m_aiQueue.erase(std::remove(m_aiQueue.begin(), m_aiQueue.end(), entry.second), m_aiQueue.end());
+        if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
+    }
+    m_aiHolders.clear();
+    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+        if (!character->IsPlayable()) continue;
+        const int32_t controller = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
+        if (controller != CONTROLLER_AI) {
+            Log("gamestate", __LINE__, LOGCAT_AI)
+                << "Human takes control of " << character->GetFullName() << std::endl;
+        } else {
+            CreateAIHolder(character);
+            Log("gamestate", __LINE__, LOGCAT_AI)
+                << "AI takes control of " << character->GetFullName() << std::endl;
+        }
+    }
+}

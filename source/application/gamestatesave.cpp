@@ -1,0 +1,361 @@
+// CGameState: the save record (writing, reading, the completion of a read) and the reset and load of a
+// world.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "brennagardlib/core/defines.h"
+#include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/token.h"
+#include "brennagardlib/script/writer.h"
+#include "source/application/gamestate.h"
+#include "source/characters/character.h"
+#include "source/characters/opinionmodifierentrylist.h"
+#include "source/map/province.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/war.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+
+namespace {
+
+// The leading decimal digits of a text as a number; 0 when it does not begin with a digit. Digits past
+// what fits are ignored.
+int64_t LeadingNumber(const char* text) {
+    int64_t value = 0;
+    for (const char* c = text; *c >= '0' && *c <= '9'; ++c) {
+        value = value * 10 + (*c - '0');
+        if (value > 0x7FFFFFFF) return 0x7FFFFFFF;
+    }
+    return value;
+}
+
+// Reads an integer statement into one of the game-wide counters.
+void ReadCounter(CParser& parser, int32_t (*get)(), void (*set)(int32_t)) {
+    int32_t value = get();
+    parser.ReadInt(value);
+    set(value);
+}
+
+// The "rel_" block of one character: per target, the target's id number and its entry list.
+class CRelationsBlock : public CPersistent {
+public:
+    explicit CRelationsBlock(const CCharacter& owner) : m_owner(owner) {}
+    void WriteFields(CWriter& writer) const override {
+        for (const auto& entry : m_owner.GetOpinionModifiers()) {
+            writer.WriteObject(std::to_string(entry.first->GetId().GetId()), *entry.second);
+        }
+    }
+
+private:
+    const CCharacter& m_owner;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The save record
+
+void CGameState::WriteFields(CWriter& writer) const {
+    CCharacter* player = GetPlayerCharacter();
+    writer.WriteString(TOKEN_DATE, GetDate().ToString());
+    writer.WriteInt(TOKEN_TECHNOLOGY, m_technology);
+    writer.WriteId(TOKEN_PLAYER, CObjectRef(player));
+    writer.WriteString(TOKEN_PLAYER_REALM, player->GetPrimaryOrEmployerTitle()->GetTag());
+    writer.WriteInt(TOKEN_REBEL, GetNextRebelFactionId());
+    writer.WriteInt(TOKEN_UNIT, GetUnitCounter());
+    writer.WriteBool(TOKEN_WESTERN, m_westernInfluence);
+    writer.WriteBool(TOKEN_WESTERN_COMPLETE, m_westernComplete);
+    writer.WriteObject(TOKEN_FLAGS, m_flags);
+    // The dynasty database's block ("dynasties") comes here once the dynasties exist.
+    writer.WriteBool(TOKEN_CLAIM, m_claimActive);
+    if (m_claimActive) {
+        writer.WriteString(TOKEN_SHOGUN_DATE, m_claimDate.ToString());
+        writer.WriteId(TOKEN_CLAIMANT, CObjectRef(GetClaimant()));
+    }
+    writer.WriteObject(TOKEN_CHARACTER, m_characterManager);
+    for (const auto& faction : m_rebelFactions) writer.WriteObject(TOKEN_REBEL_FACTION, *faction);
+    for (const CCharacter* character : m_characterManager.GetLivingCharacters()) {
+        if (!character->IsLivingOn(GetDate()) || character->GetOpinionModifiers().empty()) continue;
+        writer.WriteObject("rel_" + std::to_string(character->GetId().GetId()), CRelationsBlock(*character));
+    }
+    // The ambitions ("active_objective") come here once the objectives exist.
+    for (const CId& counter : CollectIdCounters()) {
+        if (counter.GetId() != 0) writer.WriteId(TOKEN_ID, counter);
+    }
+    for (const CProvince* province : m_provinces) {
+        if (province && province->GetId() != 0)
+            writer.WriteObject(std::to_string(province->GetId()), *province);
+    }
+    writer.WriteObject(TOKEN_TITLE, *GetTitleDatabase());
+    // The combat manager's block ("combat") comes here once it exists.
+    if (m_spareWar) writer.WriteObject(TOKEN_WAR, *m_spareWar);
+    for (const CWar* war : m_wars) {
+        if (war->HasBothSides()) writer.WriteObject(TOKEN_ACTIVE_WAR, *war);
+    }
+    for (const CWar* war : m_endedWars) writer.WriteObject(TOKEN_PREVIOUS_WAR, *war);
+    // The missions, the two statistics records, the ninja clans and the retinues ("mission",
+    // "income_statistics", "nation_size_statistics", "ninja", "retinue") come here once they exist.
+    writer.WriteInt(TOKEN_INTERACTION_ID, GetNextInteractionId());
+    writer.WriteInt(TOKEN_STATISTICS_ENTRIES, m_statisticsSampleIndex);
+    // The statistics samples ("statistics") come here once they exist.
+    writer.WriteBool(TOKEN_HAS_SHOWN_ENDGAME_SCREEN, m_endScreenShown);
+}
+
+void CGameState::ReadBlock(CParser& parser, CPersistent& object) {
+    if (parser.IsValueBlock()) {
+        parser.ReadObject(object);
+        return;
+    }
+    Log("gamestate", __LINE__, LOGCAT_ERROR)
+        << "Save key " << parser.GetKeyToken().GetText() << " without a block, skipped" << std::endl;
+    parser.SkipValue();
+}
+
+void CGameState::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_DATE: {
+            // Read from raw 0 (no date of play, hour 0): a result other than raw 0 tells a date that
+            // parsed.
+            CDate date(0);
+            if (parser.ReadDate(date) && date.GetRaw() != 0) {
+                SetDate(date);
+                m_dateRead = true;
+            }
+            break;
+        }
+        case TOKEN_TECHNOLOGY:
+            parser.ReadInt(m_technology);
+            break;
+        case TOKEN_STATISTICS_ENTRIES:
+            parser.ReadInt(m_statisticsSampleIndex);
+            break;
+        case TOKEN_UNIT:
+            ReadCounter(parser, &GetUnitCounter, &SetUnitCounter);
+            break;
+        case TOKEN_REBEL:
+            ReadCounter(parser, &GetNextRebelFactionId, &SetNextRebelFactionId);
+            break;
+        case TOKEN_INTERACTION_ID:
+            ReadCounter(parser, &GetNextInteractionId, &SetNextInteractionId);
+            break;
+        case TOKEN_WESTERN:
+            parser.ReadBool(m_westernInfluence);
+            break;
+        case TOKEN_WESTERN_COMPLETE:
+            parser.ReadBool(m_westernComplete);
+            break;
+        case TOKEN_CLAIM:
+            parser.ReadBool(m_claimActive);
+            break;
+        case TOKEN_HAS_SHOWN_ENDGAME_SCREEN:
+            parser.ReadBool(m_endScreenShown);
+            break;
+        case TOKEN_SHOGUN_DATE: {
+            // As the date: a text that is no date leaves the claim date unchanged.
+            CDate date(0);
+            if (parser.ReadDate(date) && date.GetRaw() != 0) m_claimDate = date;
+            break;
+        }
+        case TOKEN_PLAYER:
+            parser.ReadId(m_savedPlayer);
+            break;
+        case TOKEN_CLAIMANT: {
+            // The claimant precedes the characters in the record: his id is kept and resolved once the
+            // whole record has been read (PostRead).
+            CObjectRef reference;
+            if (parser.ReadId(reference)) m_savedClaimant = reference.GetId();
+            break;
+        }
+        case TOKEN_ID: {
+            CId counter;
+            if (parser.ReadId(counter)) RestoreIdCounter(counter);
+            break;
+        }
+        case TOKEN_CHARACTER:
+            ReadBlock(parser, m_characterManager);
+            break;
+        case TOKEN_TITLE:
+            ReadBlock(parser, *GetTitleDatabase());
+            break;
+        case TOKEN_FLAGS:
+            ReadBlock(parser, m_flags);
+            break;
+        case TOKEN_WAR:
+            if (!m_spareWar) m_spareWar = std::make_unique<CWar>();
+            ReadBlock(parser, *m_spareWar);
+            break;
+        case TOKEN_REBEL_FACTION: {
+            if (!parser.IsValueBlock()) {
+                ReadBlock(parser, m_flags);  // logs and skips
+                break;
+            }
+            std::unique_ptr<CRebelFaction> faction = std::make_unique<CRebelFaction>();
+            parser.ReadObject(*faction);
+            m_rebelFactions.push_back(std::move(faction));
+            break;
+        }
+        case TOKEN_ACTIVE_WAR:
+        case TOKEN_PREVIOUS_WAR: {
+            if (!parser.IsValueBlock()) {
+                ReadBlock(parser, m_flags);  // logs and skips
+                break;
+            }
+            std::unique_ptr<CWar> war = std::make_unique<CWar>();
+            parser.ReadObject(*war);
+            if (keyId == TOKEN_PREVIOUS_WAR) {
+                AddEndedWar(std::move(war));
+            } else if (war->HasBothSides()) {
+                AddWar(std::move(war));
+            }
+            // An active war read back with an empty side is dropped.
+            break;
+        }
+        case TOKEN_PLAYER_REALM:
+        case TOKEN_ENABLE:
+        case TOKEN_DIPLOMACY:
+            // Accepted and ignored; a block value is passed over whole.
+            parser.SkipValue();
+            break;
+        default:
+            ReadOtherField(parser);
+    }
+}
+
+void CGameState::ReadOtherField(CParser& parser) {
+    const std::string key = parser.GetKeyToken().GetText();
+    const size_t underscore = key.find('_');
+    if (underscore != std::string::npos && key.find('_', underscore + 1) == std::string::npos &&
+        key.compare(0, underscore, "rel") == 0) {
+        ReadRelations(parser, static_cast<uint32_t>(LeadingNumber(key.c_str() + underscore + 1)));
+        return;
+    }
+    const int64_t id = LeadingNumber(key.c_str());
+    if (id > 0 && id < GetProvinceCount() && parser.IsValueBlock()) {
+        CProvince* province = m_provinces[static_cast<size_t>(id)];
+        if (province) {
+            parser.ReadObject(*province);
+            return;
+        }
+    }
+    // A key that no rule takes. Its value is passed over whole, so that the statements of a block
+    // never come to this record as keys of its own.
+    Log("gamestate", __LINE__, LOGCAT_ERROR)
+        << "Unknown key " << key << " in save game, " << (parser.IsValueBlock() ? "block skipped" : "skipped")
+        << std::endl;
+    parser.SkipValue();
+}
+
+void CGameState::ReadRelations(CParser& parser, uint32_t ownerId) {
+    if (!parser.IsValueBlock()) {
+        parser.SkipValue();
+        return;
+    }
+    // Only characters of this world take relations: another world's character under the same id (a
+    // world being replaced by the one read) stays as it is.
+    CCharacter* owner = GetCharacterById(ownerId);
+    const bool ownerValid = owner->IsValid() && m_characterManager.Holds(owner);
+    while (!parser.AtBlockEnd()) {
+        if (!parser.Next()) break;
+        if (!parser.IsValueBlock()) continue;
+        CCharacter* target =
+            GetCharacterById(static_cast<uint32_t>(LeadingNumber(parser.GetKeyToken().GetText())));
+        if (ownerValid && target->IsValid() && m_characterManager.Holds(target)) {
+            parser.ReadObject(owner->GetOrCreateOpinionModifiers(target));
+        } else {
+            COpinionModifierEntryList scratch;
+            parser.ReadObject(scratch);
+        }
+    }
+    parser.ConsumeBlockEnd();
+}
+
+void CGameState::DeferCharacterRef(CCharacter** slot, const CObjectRef& reference) {
+    if (!slot) return;
+    if (m_characterManager.IsCollectingReferences()) {
+        m_characterManager.AddPendingReference(slot, reference.GetId());
+    } else {
+        *slot = dynamic_cast<CCharacter*>(FindById(reference.GetId()));
+    }
+}
+
+void CGameState::PostRead() {
+    if (!m_savedClaimant.IsNull()) {
+        CCharacter* claimant = GetCharacterById(m_savedClaimant);
+        m_claimant = claimant->IsValid() && m_characterManager.Holds(claimant) ? claimant : nullptr;
+    }
+    if (!GetClaimant()->IsValid() && m_claimActive) {
+        m_claimActive = false;
+        m_victory = false;
+    }
+}
+
+void CGameState::Reset() {
+    m_resetting = true;
+    m_modifierReset = true;
+    m_localPlayerCharacter = nullptr;
+    m_mapObjects.Clear();
+    m_westernInfluence = false;
+    m_westernComplete = false;
+    m_spareWar = std::make_unique<CWar>();
+    m_clockAccumulator = 0.0f;
+    m_loadedFromSave = false;
+    m_outOfStepReported = false;
+    m_speed = 0;
+    m_claimDate = CDate();
+    m_claimant = nullptr;
+    m_savedClaimant = CId();
+    m_endScreenShown = false;
+    m_flags.Clear();
+    for (CList<CWar*>* wars : {&m_wars, &m_endedWars}) {
+        for (auto* node = wars->GetHead(); node; node = node->GetNext()) RemoveAllParties(node->GetValue());
+        wars->Clear();
+    }
+    m_ownedWars.clear();
+    GetTitleDatabase()->ResetLandedTitles();
+    m_clanStandings.Clear();
+    m_leadingClan = nullptr;
+    m_localPlayerShare = 0;
+    m_claimActive = false;
+    m_victory = false;
+    m_rebelFactions.clear();
+    for (int& value : m_calendar) value = 0;
+    m_deletingUnit = false;
+    DestroyAIHolders(true);
+    DestroyReleasedAIHolders();
+    m_statisticsSampleIndex = 0;
+    // Without the scenario history every character is the save's or the game's own: all go.
+    m_characterManager.ClearAll();
+    m_gameStartDate = CDefines::GetInstance()->GetStartDate();
+    m_nextUnitId = 0;
+    m_nextRegimentId = 0;
+    m_modifierReset = false;
+    m_resetting = false;
+}
+
+bool CGameState::LoadSave(CParser& parser) {
+    Reset();
+    ResetGameCounters();
+    m_loadedFromSave = true;
+    m_dateRead = false;
+    bool read = true;
+    m_characterManager.BeginPendingReferences();
+    try {
+        parser.ReadObject(*this);
+    } catch (const CFileException& exception) {
+        Log("gamestate", __LINE__, LOGCAT_ERROR)
+            << "Failed to load save file "
+            << "File exception: " << exception.GetDescription() << std::endl;
+        read = false;
+    }
+    m_characterManager.ResolvePendingReferences();
+    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+        if (GetController(character->GetId().GetId()) != CONTROLLER_AI) character->SetHuman(true);
+    }
+    return read;
+}

@@ -1,0 +1,292 @@
+// CGameState: the units, wars, rebel factions and map objects of the world, the victory race and the
+// western provinces' ratio.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
+#include "source/application/gamestate.h"
+#include "source/characters/character.h"
+#include "source/map/province.h"
+#include "source/military/mapobject.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/unit.h"
+#include "source/military/war.h"
+#include "source/titles/landedtitle.h"
+
+namespace {
+
+// The value of the first live node of a list, or the default value.
+template <typename T>
+bool FirstValue(const CList<T>& list, T& value) {
+    for (auto* node = list.GetHead(); node; node = node->GetNext()) {
+        if (!node->IsRemoved()) {
+            value = node->GetValue();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The number of live nodes of a list.
+template <typename T>
+int32_t LiveCount(const CList<T>& list) {
+    int32_t count = 0;
+    for (auto* node = list.GetHead(); node; node = node->GetNext()) {
+        if (!node->IsRemoved()) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Units
+
+void CGameState::MarkUnitForDeletion(const CUnit* unit) {
+    if (!unit) return;
+    CheckNotInParallelPass("the pending unit deletions");
+    if (IsRandomLogEnabled()) {
+        Log("gamestate", __LINE__, LOGCAT_RANDOM)
+            << "Delete unit next " << unit->GetId().GetType() << " " << unit->GetId().GetId() << std::endl;
+    }
+    m_pendingUnitDeletions.AddTail(unit->GetId());
+}
+
+void CGameState::DeleteUnit(CUnit* unit) {
+    if (!unit) return;
+    CheckNotInParallelPass("a unit deletion");
+    if (IsRandomLogEnabled()) {
+        Log("gamestate", __LINE__, LOGCAT_RANDOM)
+            << "Deleting unit " << unit->GetId().GetType() << " " << unit->GetId().GetId() << std::endl;
+    }
+    if (unit->IsSelected()) unit->SetSelected(false);
+    CCharacter* owner = unit->GetOwner();
+    if (owner->IsValid()) owner->GetDemesne().RemoveUnit(unit);
+    // The local player's map must not keep showing a destroyed unit.
+    m_mapObjects.Remove(static_cast<CMapObject*>(unit));
+    m_deletingUnit = true;
+    delete unit;
+    m_deletingUnit = false;
+}
+
+void CGameState::RaiseUnitIdCounter(const CId& id) {
+    const int64_t number = id.GetId();
+    if (number > 0x7FFFFFFF) return;
+    if (id.GetType() == ID_TYPE_UNIT && number > m_nextUnitId) m_nextUnitId = static_cast<int32_t>(number);
+    if (id.GetType() == ID_TYPE_REGIMENT && number > m_nextRegimentId)
+        m_nextRegimentId = static_cast<int32_t>(number);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Wars
+
+void CGameState::RemoveAllParties(CWar* war) {
+    // Each turn removes the clan of the first party's holder. When that clan is not a party itself the
+    // side would not shrink and the walk would never end: the listed title itself goes instead.
+    for (bool attackers : {true, false}) {
+        const CList<CLandedTitle*>& side = attackers ? war->GetAttackers() : war->GetDefenders();
+        CLandedTitle* first = nullptr;
+        while (FirstValue(side, first)) {
+            const int32_t before = LiveCount(side);
+            CLandedTitle* clan = first->GetHolder()->GetClan();
+            if (attackers) {
+                war->RemoveAttacker(clan);
+            } else {
+                war->RemoveDefender(clan);
+            }
+            if (LiveCount(side) < before) continue;
+            if (attackers) {
+                war->RemoveAttacker(first);
+            } else {
+                war->RemoveDefender(first);
+            }
+            if (LiveCount(side) < before) continue;
+            // The side would not shrink at all (it is being walked): leave it as it is.
+            break;
+        }
+    }
+}
+
+CWar* CGameState::AddWar(std::unique_ptr<CWar> war) {
+    if (!war) return nullptr;
+    CheckNotInParallelPass("the wars");
+    m_wars.AddTail(war.get());
+    m_ownedWars.push_back(std::move(war));
+    return m_ownedWars.back().get();
+}
+
+CWar* CGameState::AddEndedWar(std::unique_ptr<CWar> war) {
+    if (!war) return nullptr;
+    CheckNotInParallelPass("the wars");
+    m_endedWars.AddTail(war.get());
+    m_ownedWars.push_back(std::move(war));
+    return m_ownedWars.back().get();
+}
+
+void CGameState::EndEmptyWars() {
+    std::vector<CWar*> ended;
+    for (CWar* war : m_wars) {
+        if (!war->HasBothSides()) ended.push_back(war);
+    }
+    for (CWar* war : ended) {
+        RemoveAllParties(war);
+        m_wars.Remove(war);
+        m_endedWars.AddTail(war);
+    }
+}
+
+bool CGameState::IsWarNameUsed(const std::string& name) const {
+    for (const CList<CWar*>* wars : {&m_wars, &m_endedWars}) {
+        for (const CWar* war : *wars) {
+            if (war->GetName() == name) return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Rebel factions
+
+CRebelFaction* CGameState::CreateRebelFaction() {
+    CheckNotInParallelPass("the rebel factions");
+    const int32_t id = GetNextRebelFactionId();
+    std::unique_ptr<CRebelFaction> faction = std::make_unique<CRebelFaction>();
+    faction->SetId(CId(ID_TYPE_REBEL_FACTION, static_cast<uint32_t>(id)));
+    SetNextRebelFactionId(id + 1);
+    m_rebelFactions.push_back(std::move(faction));
+    return m_rebelFactions.back().get();
+}
+
+CRebelFaction* CGameState::FindRebelFactionOfUnit(const CUnit* unit) const {
+    if (!unit) return nullptr;
+    for (const auto& faction : m_rebelFactions) {
+        if (faction->HasArmy(unit->GetId())) return faction.get();
+    }
+    return nullptr;
+}
+
+CRebelFaction* CGameState::FindRebelFactionOfProvince(const CProvince* province) const {
+    if (!province) return nullptr;
+    for (const auto& faction : m_rebelFactions) {
+        if (faction->HoldsProvince(province->GetId())) return faction.get();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Map objects
+
+void CGameState::AddMapObject(CMapObject* object) {
+    if (!object || !GetPlayerCharacter()->IsValid() || m_mapObjects.Contains(object)) return;
+    CheckNotInParallelPass("the map objects");
+    m_mapObjects.AddTail(object);
+}
+
+void CGameState::RemoveMapObjectsOfKind(int32_t kind) {
+    for (auto* node = m_mapObjects.GetHead(); node;) {
+        auto* next = node->GetNext();
+        if (!node->IsRemoved() && node->GetValue()->GetMapObjectKind() == kind) m_mapObjects.RemoveNode(node);
+        node = next;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Victory race
+
+void CGameState::StartClaim(CCharacter* character) {
+    if (m_claimActive || !character) return;
+    CheckNotInParallelPass("the claim");
+    m_claimActive = true;
+    m_claimDate = GetDate();
+    m_claimDate.AddMonths(NDefines::NCharacter::SHOGUNATE_CLAIM_MONTH);
+    m_claimant = character;
+    // The on-action "on_victory_atempt" for the claimant fires here once the events exist.
+}
+
+void CGameState::UpdateClaim() {
+    CCharacter* claimant = GetClaimant();
+    if (!claimant->IsValid()) {
+        m_victory = false;
+        m_claimDate = CDate();
+    } else if (!claimant->IsLivingOn(GetDate()) ||
+               claimant->GetRealmSharePercent() < NDefines::NCharacter::VICTORY_CONTROL_PERCENTAGE) {
+        m_claimActive = false;
+        // The on-action "on_victory_fail" for him fires here once the events exist.
+        m_claimant = nullptr;
+    }
+    if (m_claimActive && GetDate() >= m_claimDate) m_victory = true;
+}
+
+void CGameState::UpdateClanStandings() {
+    m_clanStandings.Clear();
+    // A map without land provinces gives every clan a share of 0 rather than a division by zero.
+    const int32_t land = GetLandProvinceCount();
+    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+        if (!character->IsLivingOn(GetDate()) || character->IsRebel() || !character->IsClanLeader()) continue;
+        const int32_t n = character->GetDemesne().CountProvinces(true);
+        bool insert = true;
+        if (m_clanStandings.GetCount() >= MAX_CLAN_STANDINGS) {
+            const int32_t smallest = m_clanStandings.GetTail()->GetValue().m_value;
+            bool listed = false;
+            for (const SClanStanding& standing : m_clanStandings) {
+                listed = standing.m_character == character;
+                if (listed) break;
+            }
+            insert = n > smallest && !listed;
+        }
+        if (insert) {
+            // After every entry whose value is at least n.
+            CList<SClanStanding> ordered;
+            bool placed = false;
+            for (const SClanStanding& standing : m_clanStandings) {
+                if (!placed && standing.m_value < n) {
+                    ordered.AddTail({character, n});
+                    placed = true;
+                }
+                ordered.AddTail(standing);
+            }
+            if (!placed) ordered.AddTail({character, n});
+            m_clanStandings = std::move(ordered);
+            if (m_clanStandings.GetCount() > MAX_CLAN_STANDINGS)
+                m_clanStandings.RemoveNode(m_clanStandings.GetTail());
+        }
+        if (character == m_localPlayerCharacter) m_localPlayerShare = land > 0 ? n * 100 / land : 0;
+    }
+    for (SClanStanding& standing : m_clanStandings)
+        standing.m_value = land > 0 ? standing.m_value * 100 / land : 0;
+    if (m_clanStandings.GetCount() == 1) {
+        m_claimActive = true;
+        m_claimant = m_clanStandings.GetHead()->GetValue().m_character;
+        m_victory = true;
+    }
+    if (m_clanStandings.GetCount() > 0) {
+        m_leadingClan = m_clanStandings.GetHead()->GetValue().m_character;
+        const int32_t first = m_clanStandings.GetHead()->GetValue().m_value;
+        int32_t others = 0;
+        for (auto* node = m_clanStandings.GetHead()->GetNext(); node; node = node->GetNext())
+            others += node->GetValue().m_value;
+        if (m_clanStandings.GetCount() < 3 || (first > 25 && others > first)) m_leadingClan = nullptr;
+    }
+}
+
+CCharacter* CGameState::GetStandingsLeader() const {
+    return m_clanStandings.GetCount() > 0 ? m_clanStandings.GetHead()->GetValue().m_character
+                                          : GetNullCharacter();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Western provinces
+
+bool CGameState::IsWesternRatioReached(int32_t westernCount, int32_t entryCount, int32_t ratioThousandths) {
+    // An empty province table has no ratio (and would divide by zero).
+    if (entryCount <= 0) return false;
+    const int64_t ratio =
+        static_cast<int64_t>(westernCount) * 1000 * 1000 / (static_cast<int64_t>(entryCount) * 1000);
+    return ratio > ratioThousandths;
+}

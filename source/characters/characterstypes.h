@@ -1,0 +1,18 @@
+// The characters' ids, constants and forward declarations: what other directories need of the characters
+// without their class headers.
+#pragma once
+
+#include <cstdint>
+
+class CCharacter;
+class CCharacterManager;
+class CDemesne;
+class CNullCharacter;
+class COpinionModifierEntryList;
+
+// Id type of characters.
+constexpr int32_t ID_TYPE_CHARACTER = 45;
+// Number of entries of the day's table of shared draws that the first two daily passes read.
+constexpr int32_t DAILY_DRAW_COUNT = 1000;
+// Offset of the character's own draw of the day in that table.
+constexpr uint32_t DAILY_DRAW_OFFSET_IMPREGNATION = 4870;

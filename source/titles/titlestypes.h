@@ -1,0 +1,14 @@
+// The titles' forward declarations: what other directories need of the titles and opinion modifiers
+// without their class headers.
+#pragma once
+
+#include <cstdint>
+
+class CLandedTitle;
+class CNullLandedTitle;
+class CNullOpinionModifier;
+class COpinionModifier;
+class COpinionModifierDatabase;
+class COpinionModifierEntry;
+class CTitle;
+class CTitleDatabase;

@@ -1,0 +1,68 @@
+// Tests of the world context (the running world's date, flags and counts) and the day context built from
+// it once a day.
+#include "brennagardlib/session/worldcontext.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(DayContextTest, DecomposesTheDateOnce) {
+    const struct {
+        const char* date;
+        int32_t year, month, day, dayOfYear, daysInMonth;
+    } cases[] = {
+        {"1600.1.1", 1600, 0, 0, 0, 31},       {"1600.2.28", 1600, 1, 27, 58, 28},
+        {"1600.3.1", 1600, 2, 0, 59, 31},      {"1601.9.30", 1601, 8, 29, 272, 30},
+        {"1600.12.31", 1600, 11, 30, 364, 31},
+    };
+    for (const auto& c : cases) {
+        const CDayContext day(CDate(c.date), true, 12, {});
+        EXPECT_EQ(day.GetDate(), CDate(c.date)) << c.date;
+        EXPECT_EQ(day.GetYear(), c.year) << c.date;
+        EXPECT_EQ(day.GetMonth(), c.month) << c.date;
+        EXPECT_EQ(day.GetDay(), c.day) << c.date;
+        EXPECT_EQ(day.GetDayOfYear(), c.dayOfYear) << c.date;
+        EXPECT_EQ(day.GetDaysInMonth(), c.daysInMonth) << c.date;
+    }
+}
+
+TEST(DayContextTest, CarriesTheDrawsAndHasNoneWhenEmpty) {
+    const CDayContext empty(CDate("1600.1.1"), false, 0, {});
+    EXPECT_EQ(empty.GetDraws(), nullptr);
+    EXPECT_EQ(empty.GetDrawCount(), 0);
+    const CDayContext day(CDate("1600.1.1"), false, 0, {5, 6, 7});
+    ASSERT_NE(day.GetDraws(), nullptr);
+    EXPECT_EQ(day.GetDrawCount(), 3);
+    EXPECT_EQ(day.GetDraws()[2], 7);
+}
+
+TEST(WorldContextTest, TheRunningWorldsValuesReachTheDay) {
+    ASSERT_EQ(GetWorldContext(), nullptr);
+    // No world: year 1, January 1, not started, no land.
+    const CDayContext none = CDayContext::FromWorld({});
+    EXPECT_EQ(none.GetDate(), CDate());
+    EXPECT_FALSE(none.IsGameStarted());
+    EXPECT_EQ(none.GetLandProvinceCount(), 0);
+    EXPECT_EQ(GetWorldDate(), CDate());
+
+    CWorldContext world;
+    world.SetDate(CDate("1570.6.15"));
+    world.SetGameStarted(true);
+    world.SetLandProvinceCount(12);
+    SetWorldContext(&world);
+    const CDayContext day = CDayContext::FromWorld({1});
+    EXPECT_EQ(day.GetDate(), CDate("1570.6.15"));
+    EXPECT_EQ(day.GetMonth(), 5);
+    EXPECT_TRUE(day.IsGameStarted());
+    EXPECT_EQ(day.GetLandProvinceCount(), 12);
+    EXPECT_EQ(day.GetDrawCount(), 1);
+    // The date follows the world, not a copy taken when it was installed.
+    world.SetDate(CDate("1570.6.16"));
+    EXPECT_EQ(GetWorldDate(), CDate("1570.6.16"));
+    SetWorldContext(nullptr);
+    EXPECT_EQ(GetWorldDate(), CDate());
+}
+
+}  // namespace
