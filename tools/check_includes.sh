@@ -166,7 +166,9 @@ for i in "${!edge_from[@]}"; do
     [[ -z "${edge_reason[$i]}" ]] && continue
     exceptions=$((exceptions + 1))
     if [[ -z "${used[$i]+set}" ]]; then
-        echo "note: the exception ${edge_from[$i]} -> ${edge_to[$i]} is no longer used and can go"
+        # A stale exception would let the edge come back unnoticed: the table must stay tight.
+        echo "error: the exception ${edge_from[$i]} -> ${edge_to[$i]} is no longer used; remove it from the table"
+        failed=1
     fi
 done
 echo "check_includes: ${#decided[@]} edges between directories checked; $exceptions exceptions against the layer order remain"

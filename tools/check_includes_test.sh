@@ -49,10 +49,7 @@ expect "a cycle among ordered edges fails" 1 "form a cycle among" \
 expect "a pair declared one layer is no cycle" 0 "" \
     "layer brennagardlib/low brennagardlib/high" "brennagardlib/low brennagardlib/high" \
     "brennagardlib/high brennagardlib/low" "source/* brennagardlib/*"
-expect "an exception closes no cycle and is counted" 0 "1 exceptions" \
-    "brennagardlib/high brennagardlib/low" "brennagardlib/low brennagardlib/high  # kept for now" \
-    "source/* brennagardlib/*"
-expect "an unused exception is noted" 0 "brennagardlib/low -> source/game is no longer used" \
+expect "an unused exception fails, so the table stays tight" 1 "brennagardlib/low -> source/game is no longer used" \
     "brennagardlib/high brennagardlib/low" "brennagardlib/low source/game  # gone" "source/* brennagardlib/*"
 
 # Another directory's types header is no edge; its full header is.
@@ -61,6 +58,9 @@ expect "a types header is always allowed" 0 "" "brennagardlib/high brennagardlib
 printf '#include "brennagardlib/high/high.h"\n' >>"$work/tree/brennagardlib/low/low.cpp"
 expect "a full header beside it is not" 1 "brennagardlib/low/low.cpp:2:" \
     "brennagardlib/high brennagardlib/low" "source/* brennagardlib/*"
+expect "an exception closes no cycle and is counted" 0 "1 exceptions" \
+    "brennagardlib/high brennagardlib/low" "brennagardlib/low brennagardlib/high  # kept for now" \
+    "source/* brennagardlib/*"
 
 if [[ $failures -gt 0 ]]; then exit 1; fi
 echo "check_includes_test: all cases passed"

@@ -14,8 +14,8 @@
 #include "brennagardlib/session/session.h"
 #include "source/application/controlcommands.h"
 #include "source/application/prototypes.h"
-#include "tests/game/gameworld.h"
 #include "tests/support/bytes.h"
+#include "tests/support/gameworld.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "brennagardlib/session/commanddeclaration.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/prototypes.h"
-#include "tests/game/gameworld.h"
+#include "tests/support/gameworld.h"
 
 namespace {
 
