@@ -340,6 +340,8 @@ private:
     static void ReadBlock(CParser& parser, CPersistent& object);
     // The other keys: "rel_" blocks and province blocks.
     void ReadOtherField(CParser& parser);
+    // An active or ended war of the record.
+    void ReadWarField(CParser& parser);
     // Reads the held opinion modifiers of a "rel_" block.
     void ReadRelations(CParser& parser, uint32_t ownerId);
     // Refreshes the calendar cache from the date.

@@ -10,6 +10,7 @@
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
@@ -117,114 +118,97 @@ void CGameState::ReadBlock(CParser& parser, CPersistent& object) {
     parser.SkipValue();
 }
 
+// Reads a date statement into `date` when it holds a date: read from raw 0 (no date of play, hour 0), a
+// result other than raw 0 tells a date that parsed. A text that is no date leaves `date` unchanged.
+static bool ReadSaveDate(CParser& parser, CDate& date) {
+    CDate read(0);
+    if (!parser.ReadDate(read) || read.GetRaw() == 0) return false;
+    date = read;
+    return true;
+}
+
 void CGameState::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_DATE: {
-            // Read from raw 0 (no date of play, hour 0): a result other than raw 0 tells a date that
-            // parsed.
-            CDate date(0);
-            if (parser.ReadDate(date) && date.GetRaw() != 0) {
-                SetDate(date);
-                m_dateRead = true;
-            }
-            break;
-        }
-        case TOKEN_TECHNOLOGY:
-            parser.ReadInt(m_technology);
-            break;
-        case TOKEN_STATISTICS_ENTRIES:
-            parser.ReadInt(m_statisticsSampleIndex);
-            break;
-        case TOKEN_UNIT:
-            ReadCounter(parser, &GetUnitCounter, &SetUnitCounter);
-            break;
-        case TOKEN_REBEL:
-            ReadCounter(parser, &GetNextRebelFactionId, &SetNextRebelFactionId);
-            break;
-        case TOKEN_INTERACTION_ID:
-            ReadCounter(parser, &GetNextInteractionId, &SetNextInteractionId);
-            break;
-        case TOKEN_WESTERN:
-            parser.ReadBool(m_westernInfluence);
-            break;
-        case TOKEN_WESTERN_COMPLETE:
-            parser.ReadBool(m_westernComplete);
-            break;
-        case TOKEN_CLAIM:
-            parser.ReadBool(m_claimActive);
-            break;
-        case TOKEN_HAS_SHOWN_ENDGAME_SCREEN:
-            parser.ReadBool(m_endScreenShown);
-            break;
-        case TOKEN_SHOGUN_DATE: {
-            // As the date: a text that is no date leaves the claim date unchanged.
-            CDate date(0);
-            if (parser.ReadDate(date) && date.GetRaw() != 0) m_claimDate = date;
-            break;
-        }
-        case TOKEN_PLAYER:
-            parser.ReadId(m_savedPlayer);
-            break;
-        case TOKEN_CLAIMANT: {
-            // The claimant precedes the characters in the record: his id is kept and resolved once the
-            // whole record has been read (PostRead).
-            CObjectRef reference;
-            if (parser.ReadId(reference)) m_savedClaimant = reference.GetId();
-            break;
-        }
-        case TOKEN_ID: {
-            CId counter;
-            if (parser.ReadId(counter)) RestoreIdCounter(counter);
-            break;
-        }
-        case TOKEN_CHARACTER:
-            ReadBlock(parser, m_characterManager);
-            break;
-        case TOKEN_TITLE:
-            ReadBlock(parser, *GetTitleDatabase());
-            break;
-        case TOKEN_FLAGS:
-            ReadBlock(parser, m_flags);
-            break;
-        case TOKEN_WAR:
-            if (!m_spareWar) m_spareWar = std::make_unique<CWar>();
-            ReadBlock(parser, *m_spareWar);
-            break;
-        case TOKEN_REBEL_FACTION: {
-            if (!parser.IsValueBlock()) {
-                ReadBlock(parser, m_flags);  // logs and skips
-                break;
-            }
-            std::unique_ptr<CRebelFaction> faction = std::make_unique<CRebelFaction>();
-            parser.ReadObject(*faction);
-            m_rebelFactions.push_back(std::move(faction));
-            break;
-        }
-        case TOKEN_ACTIVE_WAR:
-        case TOKEN_PREVIOUS_WAR: {
-            if (!parser.IsValueBlock()) {
-                ReadBlock(parser, m_flags);  // logs and skips
-                break;
-            }
-            std::unique_ptr<CWar> war = std::make_unique<CWar>();
-            parser.ReadObject(*war);
-            if (keyId == TOKEN_PREVIOUS_WAR) {
-                AddEndedWar(std::move(war));
-            } else if (war->HasBothSides()) {
-                AddWar(std::move(war));
-            }
-            // An active war read back with an empty side is dropped.
-            break;
-        }
-        case TOKEN_PLAYER_REALM:
-        case TOKEN_ENABLE:
-        case TOKEN_DIPLOMACY:
-            // Accepted and ignored; a block value is passed over whole.
-            parser.SkipValue();
-            break;
-        default:
-            ReadOtherField(parser);
+    using S = CGameState;
+    using P = CParser;
+    // Single values are KEY_VALUE (a block there is logged and skipped whole); the nested records check
+    // their own form (ReadBlock logs a plain value in their place).
+    static const CKeyTable<CGameState> KEYS(
+        {{TOKEN_DATE, KEY_VALUE,
+          [](S& s, P& p) {
+              CDate date = s.GetDate();
+              if (ReadSaveDate(p, date)) {
+                  s.SetDate(date);
+                  s.m_dateRead = true;
+              }
+          }},
+         {TOKEN_TECHNOLOGY, KEY_VALUE, [](S& s, P& p) { p.ReadInt(s.m_technology); }},
+         {TOKEN_STATISTICS_ENTRIES, KEY_VALUE, [](S& s, P& p) { p.ReadInt(s.m_statisticsSampleIndex); }},
+         {TOKEN_UNIT, KEY_VALUE, [](S&, P& p) { ReadCounter(p, &GetUnitCounter, &SetUnitCounter); }},
+         {TOKEN_REBEL, KEY_VALUE,
+          [](S&, P& p) { ReadCounter(p, &GetNextRebelFactionId, &SetNextRebelFactionId); }},
+         {TOKEN_INTERACTION_ID, KEY_VALUE,
+          [](S&, P& p) { ReadCounter(p, &GetNextInteractionId, &SetNextInteractionId); }},
+         {TOKEN_WESTERN, KEY_VALUE, [](S& s, P& p) { p.ReadBool(s.m_westernInfluence); }},
+         {TOKEN_WESTERN_COMPLETE, KEY_VALUE, [](S& s, P& p) { p.ReadBool(s.m_westernComplete); }},
+         {TOKEN_CLAIM, KEY_VALUE, [](S& s, P& p) { p.ReadBool(s.m_claimActive); }},
+         {TOKEN_HAS_SHOWN_ENDGAME_SCREEN, KEY_VALUE, [](S& s, P& p) { p.ReadBool(s.m_endScreenShown); }},
+         {TOKEN_SHOGUN_DATE, KEY_VALUE, [](S& s, P& p) { ReadSaveDate(p, s.m_claimDate); }},
+         {TOKEN_PLAYER, KEY_ANY, [](S& s, P& p) { p.ReadId(s.m_savedPlayer); }},
+         // The claimant precedes the characters in the record: his id is kept and resolved once the
+         // whole record has been read (PostRead).
+         {TOKEN_CLAIMANT, KEY_ANY,
+          [](S& s, P& p) {
+              CObjectRef reference;
+              if (p.ReadId(reference)) s.m_savedClaimant = reference.GetId();
+          }},
+         {TOKEN_ID, KEY_ANY,
+          [](S&, P& p) {
+              CId counter;
+              if (p.ReadId(counter)) RestoreIdCounter(counter);
+          }},
+         {TOKEN_CHARACTER, KEY_ANY, [](S& s, P& p) { ReadBlock(p, s.m_characterManager); }},
+         {TOKEN_TITLE, KEY_ANY, [](S&, P& p) { ReadBlock(p, *GetTitleDatabase()); }},
+         {TOKEN_FLAGS, KEY_ANY, [](S& s, P& p) { ReadBlock(p, s.m_flags); }},
+         {TOKEN_WAR, KEY_ANY,
+          [](S& s, P& p) {
+              if (!s.m_spareWar) s.m_spareWar = std::make_unique<CWar>();
+              ReadBlock(p, *s.m_spareWar);
+          }},
+         {TOKEN_REBEL_FACTION, KEY_ANY,
+          [](S& s, P& p) {
+              if (!p.IsValueBlock()) {
+                  ReadBlock(p, s.m_flags);  // logs and skips
+                  return;
+              }
+              std::unique_ptr<CRebelFaction> faction = std::make_unique<CRebelFaction>();
+              p.ReadObject(*faction);
+              s.m_rebelFactions.push_back(std::move(faction));
+          }},
+         {TOKEN_ACTIVE_WAR, KEY_ANY, &S::ReadWarField},
+         {TOKEN_PREVIOUS_WAR, KEY_ANY, &S::ReadWarField},
+         // Accepted and ignored; a block value is passed over whole.
+         {TOKEN_PLAYER_REALM, KEY_IGNORED},
+         {TOKEN_ENABLE, KEY_IGNORED},
+         {TOKEN_DIPLOMACY, KEY_IGNORED}},
+        {KEY_ANY, &S::ReadOtherField});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CGameState::ReadWarField(CParser& parser) {
+    if (!parser.IsValueBlock()) {
+        ReadBlock(parser, m_flags);  // logs and skips
+        return;
     }
+    // The key is taken before the block is read, which moves the parser on.
+    const bool ended = parser.GetKeyId() == TOKEN_PREVIOUS_WAR;
+    std::unique_ptr<CWar> war = std::make_unique<CWar>();
+    parser.ReadObject(*war);
+    if (ended) {
+        AddEndedWar(std::move(war));
+    } else if (war->HasBothSides()) {
+        AddWar(std::move(war));
+    }
+    // An active war read back with an empty side is dropped.
 }
 
 void CGameState::ReadOtherField(CParser& parser) {

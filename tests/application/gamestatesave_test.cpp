@@ -178,6 +178,18 @@ TEST_F(SaveRecordTest, UnknownKeyWithABlockIsSkippedWhole) {
     EXPECT_TRUE(Logged("Unknown key mystery in save game, block skipped"));
 }
 
+TEST_F(SaveRecordTest, ABlockWhereAValueBelongsIsSkippedWhole) {
+    // Its inner keys would otherwise be read as keys of the record itself.
+    const std::string text =
+        "date=\"1610.1.1\"\n"
+        "technology=\n{\n\tdate=\"1700.1.1\"\n\ttechnology=9\n}\n"
+        "western={ western=yes }\n";
+    LoadText(*m_state, text);
+    EXPECT_EQ(m_state->GetDate(), CDate("1610.1.1"));
+    EXPECT_NE(m_state->GetTechnology(), 9);
+    EXPECT_FALSE(m_state->IsWesternInfluenceActive());
+}
+
 TEST_F(SaveRecordTest, ProvinceBlocksAreReadOnlyForIdsInsideTheTable) {
     for (int32_t id = 0; id < 3; ++id) m_provinces.push_back(new CRecordingProvince(id));
     m_state->SetProvinces(m_provinces);
