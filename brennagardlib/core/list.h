@@ -166,6 +166,14 @@ public:
     Node* GetTail() const { return m_tail; }
     // The number of nodes, including those marked removed but not yet freed.
     int32_t GetCount() const { return m_count; }
+    // The number of nodes not marked removed.
+    int32_t GetLiveCount() const {
+        int32_t count = 0;
+        for (Node* node = m_head; node; node = node->m_next) {
+            if (!node->IsRemoved()) ++count;
+        }
+        return count;
+    }
     // True when the list holds no node.
     bool IsEmpty() const { return m_head == nullptr; }
 

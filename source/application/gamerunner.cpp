@@ -48,16 +48,6 @@ public:
     }
 };
 
-// Counts the list's entries that are not removed.
-template <typename T>
-int32_t CountLive(const CList<T>& list) {
-    int32_t count = 0;
-    for (auto* node = list.GetHead(); node; node = node->GetNext()) {
-        if (!node->IsRemoved()) ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 CGameRunner::CGameRunner(CApplication& application, const SRunOptions& options)
@@ -175,9 +165,9 @@ void CGameRunner::Summarise() {
     for (const CCharacter* character : living) {
         if (!character->IsLivingOn(state->GetDate())) continue;
         ++m_summary.characters;
-        m_summary.armies += CountLive(character->GetDemesne().GetUnits());
+        m_summary.armies += character->GetDemesne().GetUnits().GetLiveCount();
     }
-    m_summary.wars = CountLive(state->GetWars());
+    m_summary.wars = state->GetWars().GetLiveCount();
 }
 
 std::string CGameRunner::FormatSummary(const SRunSummary& summary, bool timing) {

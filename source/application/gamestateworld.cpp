@@ -33,16 +33,6 @@ bool FirstValue(const CList<T>& list, T& value) {
     return false;
 }
 
-// The number of live nodes of a list.
-template <typename T>
-int32_t LiveCount(const CList<T>& list) {
-    int32_t count = 0;
-    for (auto* node = list.GetHead(); node; node = node->GetNext()) {
-        if (!node->IsRemoved()) ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -93,20 +83,20 @@ void CGameState::RemoveAllParties(CWar* war) {
         const CList<CLandedTitle*>& side = attackers ? war->GetAttackers() : war->GetDefenders();
         CLandedTitle* first = nullptr;
         while (FirstValue(side, first)) {
-            const int32_t before = LiveCount(side);
+            const int32_t before = side.GetLiveCount();
             CLandedTitle* clan = first->GetHolder()->GetClan();
             if (attackers) {
                 war->RemoveAttacker(clan);
             } else {
                 war->RemoveDefender(clan);
             }
-            if (LiveCount(side) < before) continue;
+            if (side.GetLiveCount() < before) continue;
             if (attackers) {
                 war->RemoveAttacker(first);
             } else {
                 war->RemoveDefender(first);
             }
-            if (LiveCount(side) < before) continue;
+            if (side.GetLiveCount() < before) continue;
             // The side would not shrink at all (it is being walked): leave it as it is.
             break;
         }

@@ -68,6 +68,7 @@ TEST(ListTest, RemoveDuringWalkIsDeferredUntilEndIteration) {
     list.BeginIteration();
     EXPECT_TRUE(list.Remove(2));
     EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetLiveCount(), 2);
     EXPECT_TRUE(list.GetHead()->GetNext()->IsRemoved());
     // The marked node is found again.
     EXPECT_TRUE(list.Remove(2));
