@@ -43,11 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMemoryFile file(&input, false, CFile::MODE_BINARY, false);
         SBitmapInfoHeader info;
         // The loaders allocate the pixels the header asks for (up to 1 GB) before reading a row; such
-        // sizes only make the sanitizer slow, so pictures beyond 16 MB stop at the header.
-        if (ReadBmpHeader(file, info) &&
-            std::abs(static_cast<int64_t>(info.m_width) * info.m_height) * (info.m_bitCount > 24 ? 4 : 3) >
-                (int64_t(16) << 20)) {
-            return 0;
+        // sizes only make the sanitizer slow, so pictures beyond 16 MB stop at the header. (The pixel
+        // count of any two int32 sides fits in int64, but not once more multiplied by the pixel size.)
+        if (ReadBmpHeader(file, info)) {
+            const int64_t pixels = std::abs(static_cast<int64_t>(info.m_width) * info.m_height);
+            const int64_t bytesPerPixel = info.m_bitCount > 24 ? 4 : 3;
+            if (pixels > (int64_t(16) << 20) / bytesPerPixel) return 0;
         }
     }
     for (int order = 0; order < 2; ++order) {

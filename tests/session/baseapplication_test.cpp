@@ -376,6 +376,8 @@ TEST_F(BaseApplicationTest, TwoRequestsInOneFrameKeepOnlyTheSecond) {
     EXPECT_EQ(second->GetMouse(), m_system.mouse);
     EXPECT_EQ(second->GetKeyboard(), m_system.keyboard);
     m_idler = second;
+    // The states are deleted while their flags still exist.
+    m_application.reset();
 }
 
 TEST_F(BaseApplicationTest, RequestingTheCurrentStateRestartsItWithoutDeletingIt) {
@@ -395,6 +397,8 @@ TEST_F(BaseApplicationTest, RequestingTheCurrentStateRestartsItWithoutDeletingIt
     m_application->RunFrame(true);
     EXPECT_EQ(m_application->GetCurrentIdler(), next);
     m_idler = next;
+    // The states are deleted while the flag still exists.
+    m_application.reset();
 }
 
 TEST_F(BaseApplicationTest, NestedFrameLeavesTheSwitchToTheFrameThatCalledIt) {

@@ -15,6 +15,9 @@ using namespace sessiontest;
 
 namespace {
 
+// A prototype for the registry, which keeps it for the rest of the process.
+CCommand* NewTestPrototype(int32_t key, int32_t value) { return new CTestCommand(key, value); }
+
 class OrderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -159,10 +162,10 @@ TEST_F(OrderTest, KeysOfOneBucketAreAllFoundAndTheLatestRegistrationWins) {
     const int32_t second = first + static_cast<int32_t>(COMMAND_PROTOTYPE_BUCKETS);
     const int32_t third = second + static_cast<int32_t>(COMMAND_PROTOTYPE_BUCKETS);
     const int32_t before = GetPrototypeCount();
-    RegisterPrototype(new CTestCommand(first, 1));
-    RegisterPrototype(new CTestCommand(second, 2));
-    RegisterPrototype(new CTestCommand(third, 3));
-    RegisterPrototype(new CTestCommand(second, 22));
+    RegisterPrototype(NewTestPrototype(first, 1));
+    RegisterPrototype(NewTestPrototype(second, 2));
+    RegisterPrototype(NewTestPrototype(third, 3));
+    RegisterPrototype(NewTestPrototype(second, 22));
     EXPECT_EQ(GetPrototypeCount(), before + 4);
 
     std::unique_ptr<CParser> parser = TextParser("", "Factory");

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets to fuzz/corpus/<target>/: a few small files per target,
+taken from the project's own fixtures and sample world or drawn here.
+
+The command and map-data seeds are written by those targets themselves (COMMAND_FUZZ_SEEDS and
+MAPDATA_FUZZ_SEEDS), so a fuzz build must exist first:
+
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRENNAGARD_FUZZ=ON -DBRENNAGARD_TESTS=OFF
+    cmake --build build-fuzz
+    python3 tools/gen_fuzz_corpus.py [build-fuzz]
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+
+
+def read(relative):
+    with open(os.path.join(ROOT, relative), "rb") as f:
+        return f.read()
+
+
+def write(target, name, data):
+    directory = os.path.join(CORPUS, target)
+    os.makedirs(directory, exist_ok=True)
+    with open(os.path.join(directory, name), "wb") as f:
+        f.write(data)
+
+
+def bmp(width, height, bits, rows, compression=0, colours=0, top_down=False):
+    """A BMP file; `rows` are the pixel rows as stored (each already padded to four bytes)."""
+    pixels = b"".join(rows)
+    palette = b"".join(struct.pack("<BBBB", i * 40 % 256, i * 80 % 256, i * 20 % 256, 0) for i in range(colours))
+    offset = 54 + len(palette)
+    header = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, bits, compression,
+                       len(pixels), 2835, 2835, colours, 0)
+    return header + info + palette + pixels
+
+
+def pad(row):
+    return row + b"\0" * (-len(row) % 4)
+
+
+def bitmaps():
+    write("bitmap_fuzz", "rgb24_3x2.bmp",
+          bmp(3, 2, 24, [pad(bytes([10, 20, 30] * 3)), pad(bytes([200, 100, 50] * 3))]))
+    write("bitmap_fuzz", "palette8_5x3_topdown.bmp",
+          bmp(5, 3, 8, [pad(bytes(range(y, y + 5))) for y in range(3)], colours=8, top_down=True))
+    write("bitmap_fuzz", "mono1_9x2.bmp", bmp(9, 2, 1, [pad(b"\xaa\x80"), pad(b"\x55\x00")], colours=2))
+    write("bitmap_fuzz", "rgb16_2x2.bmp", bmp(2, 2, 16, [pad(b"\x1f\x00\xe0\x03"), pad(b"\x00\x7c\xff\x7f")]))
+    # RLE8: a run, a literal, a delta, end of line, end of picture.
+    rle = bytes([3, 7, 0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 2, 9, 0, 0, 0, 1])
+    write("bitmap_fuzz", "rle8_6x3.bmp", bmp(6, 3, 8, [rle], compression=1, colours=4))
+    # Sides at the extremes of int32: a size check that multiplies them must not overflow.
+    write("bitmap_fuzz", "hostile_sides.bmp",
+          b"BM" + struct.pack("<IHHI", 0, 0, 0, 54) +
+          struct.pack("<IiiHHIIiiII", 40, -2**31, -2**31, 1, 32, 0, 0, 0, 0, 0, 0) + b"\0" * 8)
+    write("bitmap_fuzz", "map_topology.bmp", read("tests/fixtures/map/terrain/topology.bmp"))
+
+
+def scripts():
+    for name, path in [("persistent.txt", "tests/fixtures/script/persistent_sample.txt"),
+                       ("settings.txt", "tests/fixtures/settings/full.txt"),
+                       ("defines.txt", "tests/fixtures/defines/defines.txt"),
+                       ("save.txt", "tests/fixtures/game/sample_save.txt"),
+                       ("terrain.txt", "tests/fixtures/map/terrain/terrain.txt")]:
+        write("script_fuzz", name, read(path))
+
+
+def tables():
+    # The first byte chooses the language: byte % 16 - 1 (0 the key column, 1 the first language).
+    write("csv_fuzz", "texts_a_first_language.csv", b"\x02" + read("tests/fixtures/localisation/texts_a.csv"))
+    write("csv_fuzz", "texts_b_keys.csv", b"\x01" + read("tests/fixtures/localisation/texts_b.csv"))
+    write("csv_fuzz", "dates_second_language.csv", b"\x33" + read("data/localisation/dates.csv"))
+
+
+def cursors():
+    write("cursor_fuzz", "normal.cur", read("data/gfx/cursors/normal.cur"))
+    write("cursor_fuzz", "busy.ani", read("data/gfx/cursors/busy.ani"))
+
+
+def from_target(build, target, variable):
+    """Runs a target that writes its own seeds into the directory named by the environment variable."""
+    program = os.path.join(build, "fuzz", target)
+    with tempfile.TemporaryDirectory() as seeds:
+        subprocess.run([program], env=dict(os.environ, **{variable: seeds}), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for name in sorted(os.listdir(seeds)):
+            write(target, name, read(os.path.join(seeds, name)))
+            # The binary command lists (first byte odd) are binary script text for the script target.
+            data = read(os.path.join(seeds, name))
+            if target == "command_fuzz" and data[0] & 1:
+                write("script_fuzz", "binary_" + name, data[1:])
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-fuzz"))
+    shutil.rmtree(CORPUS, ignore_errors=True)
+    bitmaps()
+    scripts()
+    tables()
+    cursors()
+    from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
+    from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
+
+
+if __name__ == "__main__":
+    main()
