@@ -3,8 +3,8 @@
 #
 # Run from anywhere after editing the texts below:
 #     python3 tools/gen_sample_localisation.py
-# It rewrites data/localisation/dates.csv, text.csv, map.csv (names read from data/map/definition.csv)
-# and the sakura mod's
+# It rewrites data/localisation/dates.csv, text.csv, map.csv (names read from data/map/definition.csv),
+# modifiers.csv (the named modifiers of data/common) and the sakura mod's
 # data/mod/sakura/localisation/sakura.csv.
 #
 # Table format, as the game reads it: one row per key, cells separated by ";" (no quoting, so no
@@ -138,6 +138,83 @@ def map_rows():
     return rows
 
 
+def named_modifier_rows():
+    # The display names of the static, event and triggered modifiers of data/common (a modifier's key
+    # is its localisation key) and the descriptions ("desc_" + key) of those the views describe.
+    names = [
+        ("base_values", "Base values"),
+        ("province_base_values", "Province base values"),
+        ("war", "At war"),
+        ("peace", "At peace"),
+        ("war_exhaustion", "War exhaustion"),
+        ("same_culture_group", "Same culture group"),
+        ("non_accepted_culture", "Foreign culture"),
+        ("coastal", "Coastal"),
+        ("non_coastal", "Inland"),
+        ("no_adjacent_controlled", "Cut off"),
+        ("looted", "Looted"),
+        ("under_siege", "Under siege"),
+        ("occupied", "Occupied"),
+        ("mild_winter", "Mild winter"),
+        ("normal_winter", "Winter"),
+        ("severe_winter", "Severe winter"),
+        ("out_of_supply", "Out of supply"),
+        ("blockaded", "Blockaded"),
+        ("land_province", "Land"),
+        ("sea_zone", "Sea zone"),
+        ("revolt_risk", "Revolt risk"),
+        ("recently_conquered", "Recently conquered"),
+        ("very_easy_player", "Very easy"),
+        ("easy_player", "Easy"),
+        ("hard_player", "Hard"),
+        ("very_hard_player", "Very hard"),
+        ("very_easy_ai", "Very easy"),
+        ("easy_ai", "Easy"),
+        ("hard_ai", "Hard"),
+        ("very_hard_ai", "Very hard"),
+        ("static_diplomacy_mod", "Diplomacy"),
+        ("static_intrigue_mod", "Intrigue"),
+        ("static_martial_mod", "Martial"),
+        ("shinto_temple_modifier", "Shrine"),
+        ("buddhist_temple_modifier", "Temple"),
+        ("negative_money_modifier", "Empty treasury"),
+        ("clan_leader_peace", "Clan at peace"),
+        ("COUNT_modifier", "Lord of a district"),
+        ("DUKE_modifier", "Lord of a province"),
+        ("KING_modifier", "Lord of a region"),
+        ("EMPEROR_modifier", "Ruler of the isles"),
+        ("demesne_limit_penalty", "Demesne too large"),
+        ("retinue_limit_penalty", "Retinue too large"),
+        ("cannot_afford_levy_modifier", "Unpaid levies"),
+        ("bountiful_harvest", "Bountiful harvest"),
+        ("failed_harvest", "Failed harvest"),
+        ("river_flood", "River flood"),
+        ("peasant_unrest", "Peasant unrest"),
+        ("temple_festival", "Temple festival"),
+        ("pirate_raids", "Pirate raids"),
+        ("new_castle_walls", "New castle walls"),
+        ("court_scandal", "Court scandal"),
+        ("tea_master_guest", "A tea master at court"),
+        ("battle_wound", "Battle wound"),
+        ("seasoned_commander", "Seasoned commander"),
+        ("beloved_by_the_court", "Beloved by the court"),
+        ("spymaster_network", "Web of informants"),
+    ]
+    descriptions = [
+        ("desc_bountiful_harvest", "The rice harvest was the best in living memory."),
+        ("desc_failed_harvest", "Blight and drought left the granaries empty."),
+        ("desc_river_flood", "The river broke its banks and washed away the roads."),
+        ("desc_peasant_unrest", "The villages grumble about the new levies."),
+        ("desc_temple_festival", "Pilgrims crowd the shrines for the festival."),
+        ("desc_pirate_raids", "Raiders from the sea plunder the coastal villages."),
+        ("desc_new_castle_walls", "The castle has been given new stone walls."),
+        ("desc_court_scandal", "Whispers of a scandal follow him through the court."),
+        ("desc_tea_master_guest", "A renowned tea master stays at his court."),
+        ("desc_battle_wound", "An old wound aches before every battle."),
+    ]
+    return names + descriptions
+
+
 def mod_rows():
     # Texts that only the sakura mod brings. Mod tables come after the game's tables, and the
     # first text of a key wins, so a mod adds keys here rather than changing the game's.
@@ -166,6 +243,7 @@ def main():
     write_table("localisation/dates.csv", date_rows())
     write_table("localisation/text.csv", text_rows())
     write_table("localisation/map.csv", map_rows())
+    write_table("localisation/modifiers.csv", named_modifier_rows())
     write_table("mod/sakura/localisation/sakura.csv", mod_rows())
 
 

@@ -78,11 +78,18 @@ private:
 // The bucket hash of a registry name: HashString of the name.
 uint32_t HashRegistryName(const std::string& name);
 
+// How a registry reads the name of its objects: GetName() by default. A class whose GetName() answers
+// a display text (a localised name) passes its own key reader as the registry's second parameter.
+template <class T>
+struct SRegistryName {
+    static decltype(auto) Get(const T& object) { return object.GetName(); }
+};
+
 // A database of named definitions: owns its objects, keeps them in the order of registration and finds
 // them by name (byte-wise and case-sensitive) through a table of 511 buckets. A name registered twice
-// stays twice in the order; Find gives the one registered last. T is a CPersistent-derived class with a
-// GetName() that gives its name as a string.
-template <class T>
+// stays twice in the order; Find gives the one registered last. T is a CPersistent-derived class whose
+// name Name::Get gives as a string (its GetName() unless stated otherwise).
+template <class T, class Name = SRegistryName<T>>
 class CNamedRegistry {
 public:
     static constexpr uint32_t BUCKET_COUNT = 511;
@@ -98,7 +105,7 @@ public:
     T* Find(const std::string& name) const {
         for (const typename CHashTable<T>::SEntry* entry = m_table.GetChain(HashRegistryName(name)); entry;
              entry = entry->m_next) {
-            const std::string& objectName = entry->m_object->GetName();
+            const std::string& objectName = Name::Get(*entry->m_object);
             if (objectName == name) return entry->m_object;
         }
         return nullptr;
@@ -107,7 +114,7 @@ public:
     // A null object is ignored.
     void Register(T* object) {
         if (!object) return;
-        m_table.PushFront(HashRegistryName(object->GetName()), object);
+        m_table.PushFront(HashRegistryName(Name::Get(*object)), object);
         m_objects.push_back(object);
     }
     // Empties the table (frees its entries); the objects are not touched.

@@ -4,16 +4,23 @@
 #include <cstdint>
 
 class CAdjacency;
+class CConditionBlock;
 class CContinent;
 class CMap;
 class CModifier;
 class CModifierType;
+class CNamedModifier;
 class CProvince;
 class CProvinceModifier;
 class CProvinceTemplate;
 class CRegion;
+class CStaticModifierManager;
 class CTerrain;
 class CTerrainDefinition;
+class CTimedModifier;
+class CTimedModifierList;
+class CTriggeredModifier;
+class CTriggeredModifierManager;
 struct SProvinceClimate;
 struct SProvincePath;
 struct SWorldPoint;

@@ -1,0 +1,19 @@
+// CConditionBlock: the factory hook through which the condition code supplies its blocks.
+#include "source/map/conditionblock.h"
+
+#include "source/map/parsedconditionblock.h"
+
+namespace {
+
+ConditionBlockFactory g_factory = nullptr;
+
+}  // namespace
+
+CConditionBlock::~CConditionBlock() = default;
+
+void SetConditionBlockFactory(ConditionBlockFactory factory) { g_factory = factory; }
+
+std::unique_ptr<CConditionBlock> CreateConditionBlock() {
+    if (g_factory) return g_factory();
+    return std::make_unique<CParsedConditionBlock>();
+}

@@ -1,0 +1,58 @@
+// CTimedModifierList: the timed modifiers a province or a character holds, with their expiry and save form.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/gregoriandate.h"
+
+class CModifier;
+class CNamedModifier;
+class CParser;
+class CTimedModifier;
+class CWriter;
+
+// The owned timed modifiers of one holder, in the order they were attached. The holder adds them by tag
+// or modifier, drops the expired ones and adds the rest into its modifier sum when it recomputes, and
+// writes and reads them as `modifier = { ... }` blocks of its save record.
+class CTimedModifierList {
+public:
+    CTimedModifierList();
+    CTimedModifierList(const CTimedModifierList&) = delete;
+    CTimedModifierList& operator=(const CTimedModifierList&) = delete;
+    ~CTimedModifierList();
+
+    // Attaches the modifier for `days` days from today (negative: for good). Null adds nothing; false then.
+    bool Add(const CNamedModifier* modifier, CDate today, int32_t days, bool hidden, bool inherit = false);
+    // The same for the static or event modifier of that tag; false (and nothing added) when no modifier has
+    // the tag.
+    bool Add(const std::string& tag, CDate today, int32_t days, bool hidden, bool inherit = false);
+    // Removes every entry of the modifier; the number removed.
+    int32_t Remove(const CNamedModifier* modifier);
+    // Deletes every entry.
+    void Clear();
+    // True when an entry refers to the modifier.
+    bool Contains(const CNamedModifier* modifier) const;
+
+    // Deletes the entries that have expired by today (CTimedModifier::IsExpired); the number deleted.
+    int32_t RemoveExpired(CDate today);
+    // Deletes the expired entries, then adds every remaining entry's modifier into the sum, in list order.
+    void AddTo(CModifier& sum, CDate today);
+
+    // Writes one `modifier = { ... }` block per entry, in list order.
+    void Write(CWriter& writer) const;
+    // Reads one entry from the block of a `modifier` statement whose "{" was just consumed and appends
+    // it. An entry whose tag names no modifier, that has no tag, or whose date is no date is logged in
+    // "Error" with the file and line and dropped (it could neither apply nor be saved). True when kept.
+    bool ReadEntry(CParser& parser);
+
+    // The entries in list order.
+    const std::vector<std::unique_ptr<CTimedModifier>>& GetEntries() const { return m_entries; }
+    size_t GetCount() const { return m_entries.size(); }
+    bool IsEmpty() const { return m_entries.empty(); }
+
+private:
+    std::vector<std::unique_ptr<CTimedModifier>> m_entries;
+};

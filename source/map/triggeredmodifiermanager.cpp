@@ -1,0 +1,68 @@
+// CTriggeredModifierManager: reading the triggered modifiers.
+#include "source/map/triggeredmodifiermanager.h"
+
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+#include "source/map/staticmodifiermanager.h"
+
+namespace {
+
+const char* const SOURCE = "triggeredmodifiermanager";
+
+CTriggeredModifierManager* g_instance = nullptr;
+
+// Deletes the manager at program exit, after everything that holds its modifiers.
+struct SInstanceReleaser {
+    ~SInstanceReleaser() { CTriggeredModifierManager::DestroyInstance(); }
+} g_releaser;
+
+}  // namespace
+
+CTriggeredModifierManager::CTriggeredModifierManager() = default;
+
+CTriggeredModifierManager::~CTriggeredModifierManager() = default;
+
+CTriggeredModifierManager* CTriggeredModifierManager::GetInstance() {
+    if (!g_instance) g_instance = new CTriggeredModifierManager;
+    return g_instance;
+}
+
+void CTriggeredModifierManager::DestroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void CTriggeredModifierManager::Read(CParser& parser) {
+    typedef CNamedRegistry<CTriggeredModifier, SModifierTag<CTriggeredModifier>> Registry;
+    static const CKeyTable<Registry> KEYS({},
+                                          {KEY_BLOCK,
+                                           [](Registry& registry, CParser& p) {
+                                               CTriggeredModifier* modifier =
+                                                   new CTriggeredModifier(p.GetKeyToken().GetText());
+                                               registry.Register(modifier);
+                                               modifier->Read(p);
+                                           }},
+                                          NamedWording(SOURCE, "triggered modifier"));
+    // A second reading replaces the first; its modifiers are deleted rather than left behind unowned.
+    m_registry.Reset();
+    KEYS.ReadFile(m_registry, parser, SOURCE);
+    const std::vector<CTriggeredModifier*>& modifiers = m_registry.GetObjects();
+    for (size_t n = 0; n < modifiers.size(); ++n) {
+        Log(SOURCE, __LINE__, LOGCAT_SETUP)
+            << "TriggeredModifier #" << n << " tag = " << modifiers[n]->GetTag()
+            << " name = " << modifiers[n]->GetDisplayName() << std::endl;
+    }
+}
+
+void CTriggeredModifierManager::ReadFile(const std::string& path) {
+    CParser parser(new CTextLexer(path), "UNNAMED_SESSION", true);
+    Read(parser);
+}
+
+void CTriggeredModifierManager::LoadCommonFile() {
+    ReadFile(CStaticModifierManager::GetCommonFilePath("triggered_modifiers.txt"));
+}
