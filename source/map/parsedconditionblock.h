@@ -10,7 +10,7 @@
 // statements of a nested block (AND, OR, NOT, scopes). A bare value of a list has only a key.
 struct SConditionStatement {
     std::string m_key;
-    // "=" or a comparison; empty for a bare value.
+    // "=" (the operator token as read); empty for a bare value.
     std::string m_operator;
     // The value's text; empty when the value is a block.
     std::string m_value;
