@@ -4,7 +4,7 @@
 # Run from anywhere after editing the texts below:
 #     python3 tools/gen_sample_localisation.py
 # It rewrites data/localisation/dates.csv, text.csv, map.csv (names read from data/map/definition.csv),
-# modifiers.csv (the named modifiers of data/common) and the sakura mod's
+# modifiers.csv (the named modifiers of data/common), cultures.csv and the sakura mod's
 # data/mod/sakura/localisation/sakura.csv.
 #
 # Table format, as the game reads it: one row per key, cells separated by ";" (no quoting, so no
@@ -215,6 +215,20 @@ def named_modifier_rows():
     return names + descriptions
 
 
+def culture_rows():
+    # The culture groups and cultures of data/common/cultures.txt and the looks of
+    # data/common/graphicalculturetype.txt.
+    return [
+        ("yamato_group", "Yamato"),
+        ("Japanese", "Japanese"),
+        ("minase_folk", "Minase islander"),
+        ("emishi_group", "Emishi"),
+        ("emishi", "Emishi"),
+        ("japanesegfx", "Japanese"),
+        ("emishigfx", "Emishi"),
+    ]
+
+
 def mod_rows():
     # Texts that only the sakura mod brings. Mod tables come after the game's tables, and the
     # first text of a key wins, so a mod adds keys here rather than changing the game's.
@@ -244,6 +258,7 @@ def main():
     write_table("localisation/text.csv", text_rows())
     write_table("localisation/map.csv", map_rows())
     write_table("localisation/modifiers.csv", named_modifier_rows())
+    write_table("localisation/cultures.csv", culture_rows())
     write_table("mod/sakura/localisation/sakura.csv", mod_rows())
 
 

@@ -50,11 +50,6 @@ CDate CPersistentList::GetCurrentDate() {
     return provider ? provider() : CDate();
 }
 
-CPersistentList::~CPersistentList() {
-    DeleteValues(m_root);
-    DeleteStagedValues();
-}
-
 CFlagRecord* CPersistentList::FindOrInsert(const std::string& name, bool status) {
     if (CFlagRecord* const record = FindKey(name.c_str())) return record;
     if (name.empty() || name[0] == '\0') return nullptr;
@@ -87,26 +82,6 @@ bool CPersistentList::IsSet(const std::string& name) {
 CDate CPersistentList::GetSetDate(const std::string& name) const {
     const CFlagRecord* const record = FindKey(name.c_str());
     return record && record->GetStatus() ? record->GetDate() : CDate();
-}
-
-void CPersistentList::Clear() {
-    DeleteValues(m_root);
-    DeleteStagedValues();
-    CTernaryTree<CFlagRecord>::Clear();
-}
-
-void CPersistentList::Insert(const std::string& key, CFlagRecord* value) {
-    if (key.empty() || key[0] == '\0') {
-        delete value;
-        return;
-    }
-    if (IsStaging()) {
-        CTernaryTree<CFlagRecord>::Insert(key, value);
-        return;
-    }
-    CFlagRecord* const previous = FindKey(key.c_str());
-    CTernaryTree<CFlagRecord>::Insert(key, value);
-    if (previous != value) delete previous;
 }
 
 void CPersistentList::WriteFields(CWriter& writer) const {

@@ -39,7 +39,7 @@ private:
 // A set of named flags: flag records keyed by name, names compared without regard to the case of ASCII
 // letters. The set owns its records. Written as one block per set flag, in the order of the lower-cased
 // names; cleared flags keep their record in memory but are not saved.
-class CPersistentList : public CTernaryTree<CFlagRecord>, public CPersistent {
+class CPersistentList : public CRecordTree<CFlagRecord>, public CPersistent {
 public:
     // The source of the current game date; the game state installs one.
     typedef CDate (*CurrentDateProvider)();
@@ -48,10 +48,9 @@ public:
     // The current game date from the installed provider.
     static CDate GetCurrentDate();
 
-    // An empty set.
+    // An empty set; the tree deletes its records when destroyed or cleared, and a record when another
+    // replaces it.
     CPersistentList() = default;
-    // Deletes every record.
-    ~CPersistentList() override;
 
     // Sets the flag: its status becomes true and its date the current date; a new record is made when
     // there is none. Returns the record (null for an empty name, which names no flag).
@@ -63,12 +62,6 @@ public:
     bool IsSet(const std::string& name);
     // The date of the flag when it is set, otherwise the default date (year 1, January 1).
     CDate GetSetDate(const std::string& name) const;
-
-    // Deletes every record and empties the tree.
-    void Clear() override;
-    // Takes ownership of the record and stores it under the key, deleting the record it replaces. A
-    // record that cannot be stored (empty key) is deleted.
-    void Insert(const std::string& key, CFlagRecord* value) override;
 
     // Writes name = { status = yes date = "y.m.d" } for every set flag, in tree order.
     void WriteFields(CWriter& writer) const override;

@@ -205,6 +205,42 @@ public:
     }
 };
 
+// A ternary tree that owns its values and frees a value as soon as the tree lets go of it: a value
+// replaced under its key, a value that cannot be stored (empty key), and every value on Clear and at
+// destruction (staged values included). The records of the flag set and the variable table live here.
+template <class T>
+class CRecordTree : public CTernaryTree<T> {
+public:
+    CRecordTree() = default;
+    // Deletes every value, then frees the tree.
+    ~CRecordTree() override {
+        CTernaryTree<T>::DeleteValues(this->m_root);
+        this->DeleteStagedValues();
+    }
+    // Deletes every value (tree and staging list) and empties the tree.
+    void Clear() override {
+        CTernaryTree<T>::DeleteValues(this->m_root);
+        this->DeleteStagedValues();
+        CTernaryTree<T>::Clear();
+    }
+    // Takes ownership of the value and stores it under the key, deleting the value it replaces. A value
+    // that cannot be stored (empty key) is deleted.
+    void Insert(const std::string& key, T* value) override {
+        if (key.empty() || key[0] == '\0') {
+            delete value;
+            return;
+        }
+        if (this->IsStaging()) {
+            CTernaryTree<T>::Insert(key, value);
+            return;
+        }
+        // The plain tree only replaces the pointer: the value it held is ours to free.
+        T* const previous = this->FindKey(key.c_str());
+        CTernaryTree<T>::Insert(key, value);
+        if (previous != value) delete previous;
+    }
+};
+
 template <class T>
 void CTernaryTree<T>::Insert(const std::string& key, T* value) {
     if (key.empty() || key[0] == '\0') {

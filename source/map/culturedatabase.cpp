@@ -1,0 +1,95 @@
+// CCultureDatabase: reading the culture file and the lookups of cultures and groups.
+#include "source/map/culturedatabase.h"
+
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+#include "source/map/culturegroup.h"
+
+namespace {
+
+const char* const SOURCE = "culturedatabase";
+
+CCultureDatabase* g_instance = nullptr;
+
+}  // namespace
+
+CCultureDatabase* CCultureDatabase::GetInstance() {
+    if (!g_instance) g_instance = new CCultureDatabase();
+    return g_instance;
+}
+
+void CCultureDatabase::DestroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+CCultureDatabase::CCultureDatabase() { ResetToNull(); }
+
+CCultureDatabase::~CCultureDatabase() { DeleteGroups(); }
+
+void CCultureDatabase::DeleteGroups() {
+    for (CCultureGroup* group : m_groups) delete group;
+    m_groups.clear();
+}
+
+void CCultureDatabase::ResetToNull() {
+    Reset();
+    DeleteGroups();
+    CCultureGroup* const nullGroup = new CNullCultureGroup();
+    m_nullCulture = new CNullCulture(nullGroup);
+    nullGroup->AddCulture(m_nullCulture);
+    m_groups.push_back(nullGroup);
+    Register(m_nullCulture);
+    m_firstCulture = m_nullCulture;
+}
+
+void CCultureDatabase::Read(CParser& parser) {
+    // Every top-level key is a group; a group without a block is reported and skipped.
+    static const CKeyTable<CCultureDatabase> KEYS(
+        {},
+        {KEY_BLOCK,
+         [](CCultureDatabase& database, CParser& p) {
+             const CToken& key = p.GetKeyToken();
+             CCultureGroup* const group =
+                 new CCultureGroup(std::string(key.GetText(), static_cast<size_t>(key.GetLength())),
+                                   static_cast<int32_t>(database.m_groups.size()));
+             database.m_groups.push_back(group);
+             group->Read(p);
+             // The database owns the group's cultures; the first culture read is the first culture.
+             for (CCulture* culture : group->GetCultures()) {
+                 database.Register(culture);
+                 if (!database.m_firstCulture->IsValid()) database.m_firstCulture = culture;
+             }
+         }},
+        KeyWording());
+    ResetToNull();
+    KEYS.ReadFile(*this, parser, SOURCE);
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        const CCultureGroup* const group = m_groups[i];
+        std::string line = "Culture Group #" + std::to_string(i) + " tag = " + group->GetKey() +
+                           " name = " + group->GetLocalisedName() + " ===>";
+        for (const CCulture* culture : group->GetCultures()) line += culture->GetKey() + " ";
+        Log(SOURCE, __LINE__, LOGCAT_SETUP) << line << std::endl;
+    }
+}
+
+void CCultureDatabase::ReadFile(const std::string& path) {
+    CParser parser(new CTextLexer(path), "UNNAMED_SESSION", true);
+    Read(parser);
+}
+
+CCulture* CCultureDatabase::FindCulture(const std::string& key) const {
+    CCulture* const culture = Find(key);
+    return culture ? culture : m_nullCulture;
+}
+
+CCultureGroup* CCultureDatabase::FindCultureGroup(const std::string& key) const {
+    for (CCultureGroup* group : m_groups) {
+        if (group->GetKey() == key) return group;
+    }
+    return m_groups.front();
+}

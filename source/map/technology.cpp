@@ -1,0 +1,129 @@
+// The technology table's lookups and CTechnology: levels, their modifier sum and the save form.
+#include "source/map/technology.h"
+
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+
+namespace {
+
+std::vector<STechnologyGroup>& Table() {
+    static std::vector<STechnologyGroup> groups;
+    return groups;
+}
+
+const CModifier& EmptyModifier() {
+    static const CModifier empty;
+    return empty;
+}
+
+}  // namespace
+
+void SetTechnologyTable(std::vector<STechnologyGroup> groups) { Table() = std::move(groups); }
+
+int32_t GetTechnologyGroupCount() { return static_cast<int32_t>(Table().size()); }
+
+int32_t GetTechnologyCount() {
+    int32_t count = 0;
+    for (const STechnologyGroup& group : Table()) count += static_cast<int32_t>(group.m_technologies.size());
+    return count;
+}
+
+const STechnologyGroup* GetTechnologyGroup(int32_t i) {
+    const std::vector<STechnologyGroup>& groups = Table();
+    // The empty table has no first group to fall back on.
+    if (groups.empty()) return nullptr;
+    return i >= 0 && static_cast<size_t>(i) < groups.size() ? &groups[static_cast<size_t>(i)]
+                                                            : &groups.front();
+}
+
+const STechnology* GetTechnology(int32_t runningIndex) {
+    if (runningIndex < 0) return nullptr;
+    size_t rest = static_cast<size_t>(runningIndex);
+    for (const STechnologyGroup& group : Table()) {
+        if (rest < group.m_technologies.size()) return &group.m_technologies[rest];
+        rest -= group.m_technologies.size();
+    }
+    return nullptr;
+}
+
+std::string GetTechnologyName(int32_t runningIndex) {
+    const STechnology* const technology = GetTechnology(runningIndex);
+    return technology ? technology->m_name : std::string();
+}
+
+int32_t FindTechnology(const std::string& name) {
+    int32_t index = 0;
+    for (const STechnologyGroup& group : Table()) {
+        for (const STechnology& technology : group.m_technologies) {
+            if (technology.m_name == name) return index;
+            ++index;
+        }
+    }
+    return -1;
+}
+
+const CModifier& GetTechnologyModifier(int32_t runningIndex, uint32_t level) {
+    const STechnology* const technology = GetTechnology(runningIndex);
+    if (!technology || level == 0 || level > MAX_TECHNOLOGY_LEVEL || technology->m_levels.empty()) {
+        return EmptyModifier();
+    }
+    return level < technology->m_levels.size() ? technology->m_levels[level] : technology->m_levels.front();
+}
+
+CTechnology::CTechnology() {
+    const size_t count = static_cast<size_t>(GetTechnologyCount());
+    m_progress.assign(count, 0);
+    m_levels.assign(count, 0);
+    Recompute();
+}
+
+CTechnology::~CTechnology() = default;
+
+void CTechnology::WriteFields(CWriter& writer) const {
+    if (m_levels.empty()) return;
+    writer.WriteIntList(TOKEN_LEVEL, std::vector<int>(m_levels.begin(), m_levels.end()));
+}
+
+void CTechnology::ReadField(CParser& parser, int keyId) {
+    static const CKeyTable<CTechnology> KEYS({{TOKEN_LEVEL, KEY_BLOCK, &CTechnology::ReadLevels}});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CTechnology::PostRead() {}
+
+void CTechnology::ReadLevels(CParser& parser) {
+    size_t k = 0;
+    while (parser.NextListValue()) {
+        const size_t index = k++;
+        uint32_t level = 0;
+        if (!parser.ReadUnsigned(level)) continue;
+        // A save from a larger table carries levels this record has no place for.
+        if (index >= m_levels.size()) continue;
+        if (level > MAX_TECHNOLOGY_LEVEL) {
+            parser.ReportMalformed();
+            continue;
+        }
+        SetLevel(static_cast<int32_t>(index), level);
+    }
+}
+
+void CTechnology::Recompute() {
+    m_modifier.Clear();
+    if (m_levels.size() == static_cast<size_t>(GetTechnologyCount())) {
+        for (size_t i = 0; i < m_levels.size(); ++i) {
+            if (m_levels[i] != 0) m_modifier.Add(GetTechnologyModifier(static_cast<int32_t>(i), m_levels[i]));
+        }
+    }
+    m_dirty = false;
+}
+
+uint32_t CTechnology::GetLevel(int32_t i) const {
+    return i >= 0 && static_cast<size_t>(i) < m_levels.size() ? m_levels[static_cast<size_t>(i)] : 0;
+}
+
+void CTechnology::SetLevel(int32_t i, uint32_t level) {
+    if (i < 0 || static_cast<size_t>(i) >= m_levels.size() || level > MAX_TECHNOLOGY_LEVEL) return;
+    m_levels[static_cast<size_t>(i)] = level;
+    m_dirty = true;
+}
