@@ -264,12 +264,12 @@ TEST_F(ChecksumTest, GameDataCoversTheDataFoldersTheMapAndTheExecutable) {
     EXPECT_EQ(checksum.GetData(), static_cast<int32_t>(expected));
     EXPECT_EQ(checksum.GetExecutable(), 0);
 
-    ASSERT_EQ(m_lines.size(), 2u);
+    // The time taken is the one line; the application logs the result.
+    ASSERT_EQ(m_lines.size(), 1u);
     EXPECT_EQ(
         m_lines[0].find(std::to_string(LOGCAT_TIMING) + " checksum: Creating checksum for all files took "),
         0u);
     EXPECT_EQ(m_lines[0].substr(m_lines[0].size() - 10), " seconds.\n");
-    EXPECT_EQ(m_lines[1], std::to_string(LOGCAT_SETUP) + " checksum: " + checksum.ToString() + "\n");
 }
 
 TEST_F(ChecksumTest, GameDataTakesTheModsDirectoriesAsTheSettingsSay) {
