@@ -1,27 +1,13 @@
-// CApplication: construction, the start-up loading sequence and the sessions of the game's application.
+// CApplication: construction, the sessions and the world reset of the game's application (the loading
+// sequence is in applicationinit.cpp and applicationdatabases.cpp).
 #include "source/application/qz_application.h"
 
 #include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/defines.h"
-#include "brennagardlib/core/directorysettings.h"
-#include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/gamesettings.h"
-#include "brennagardlib/core/log.h"
-#include "brennagardlib/core/mousedevice.h"
-#include "brennagardlib/core/musicplayer.h"
-#include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
-#include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/gamestate.h"
-#include "source/map/map.h"
-#include "source/map/modifiertype.h"
-
-namespace {
-
-const char* const SOURCE = "qz_application";
-
-}  // namespace
 
 CApplication::CApplication(CSystem* system, CGameSettings* settings)
     : CBaseApplication(system, settings, "Kaldera", "Kaldera v1.04"), m_sessionChecksum("Kaldera v1.0.0") {
