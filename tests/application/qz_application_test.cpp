@@ -20,6 +20,7 @@
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/qz_application.h"
+#include "source/map/map.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "tests/application/sampleworldtest.h"
@@ -287,7 +288,10 @@ TEST_F(ApplicationTest, MissingFileStopsStartUpAtItsStep) {
             EXPECT_NE(line.find(name), std::string::npos) << line;
         }
         EXPECT_EQ(errorLines, entry.m_inDatabases ? 1 : 0) << entry.m_file;
+        // The world and the map are made once for a process; each case starts without them.
         m_application.reset();
+        DestroyGameState();
+        delete CMap::GetCurrent();
         fs::rename(saved, entry.m_file);
     }
 }
