@@ -46,7 +46,26 @@ def text_rows():
     # A language is offered only when its "_SUPPORTED" key has a text: the sample world is English.
     rows.append(("ENGLISH_SUPPORTED", "1"))
     rows += modifier_rows()
+    rows += loading_rows()
     return rows
+
+
+def loading_rows():
+    # The texts the loading screen shows at each stage of start-up, and the start dates a new game
+    # may begin on (the bookmarks of common/bookmarks.txt).
+    return [
+        ("LOADING_MAP_SPRITES", "Drawing the banners and armies"),
+        ("LOADING_GUI_DEF", "Laying out the screens"),
+        ("LOAD_DATABASES", "Gathering the chronicles"),
+        ("LOADING_DATABASES", "Reading the clans' records"),
+        ("INIT_MAP_LOGIC", "Surveying the isles"),
+        ("LOADING_HISTORY", "Recalling the years before"),
+        ("LOAD_EVENTS", "Preparing the tides of fortune"),
+        ("LOADING_SOUNDS", "Tuning the drums"),
+        ("CREATING_CHKSUM", "Sealing the records"),
+        ("BM_SCATTERED_CLANS", "The Scattered Clans"),
+        ("BM_SCATTERED_CLANS_DESC", "No clan holds more than a handful of the isles, and every lord watches his neighbours."),
+    ]
 
 
 def modifier_rows():

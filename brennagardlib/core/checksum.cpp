@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <system_error>
@@ -175,48 +176,64 @@ void CChecksum::AddDirectory(const std::string& pattern, bool includeSubdirector
     m_data = AddWrapped(m_data, SumDirectory(pattern, includeSubdirectories, walked));
 }
 
-void CChecksum::AddDataDirectory(int index, const std::string& pattern) {
-    // Without settings (no start-up has made them) the game's directories are used alone.
-    const CDirectorySettings defaults;
-    const CDirectorySettings* instance = CDirectorySettings::GetInstance();
-    const CDirectorySettings& settings = instance ? *instance : defaults;
-    const int mode = settings.GetMode(index);
-    if (mode != CDirectorySettings::MODE_REPLACE)
-        AddDirectory(settings.GetDirectoryName(index) + pattern, false);
-    if (mode != CDirectorySettings::MODE_GAME)
-        AddDirectory(settings.GetModDirectoryName(index) + pattern, false);
-}
-
-void CChecksum::AddDataFile(int index, const std::string& relativePath) {
-    const CDirectorySettings defaults;
-    const CDirectorySettings* instance = CDirectorySettings::GetInstance();
-    const CDirectorySettings& settings = instance ? *instance : defaults;
-    const int mode = settings.GetMode(index);
-    if (mode != CDirectorySettings::MODE_REPLACE) AddFile(settings.GetDirectoryName(index) + relativePath);
-    if (mode != CDirectorySettings::MODE_GAME) AddFile(settings.GetModDirectoryName(index) + relativePath);
-}
-
 void CChecksum::AddGameData() {
-    const auto start = std::chrono::steady_clock::now();
+    // The rows of the data checksum: a data directory, its patterns (or single files) inside the
+    // directory, each with its leading separator. Within a row the game's inputs come first, then
+    // the mod's; in extend mode both are taken, so a file in both places counts twice.
+    struct SRow {
+        int m_index;
+        std::vector<const char*> m_inputs;
+        bool m_files;
+    };
+    static const SRow rows[] = {
+        {CDirectorySettings::DIR_COMMON, {"\\*.txt"}, false},
+        {CDirectorySettings::DIR_EVENTS, {"\\*.txt"}, false},
+        {CDirectorySettings::DIR_DECISIONS, {"\\*.txt"}, false},
+        {CDirectorySettings::DIR_HISTORY,
+         {"\\characters\\*.txt", "\\diplomacy\\*.txt", "\\provinces\\*.txt", "\\titles\\*.txt",
+          "\\wars\\*.txt"},
+         false},
+        {CDirectorySettings::DIR_MAP, {"\\default.map", "\\cache\\time"}, true},
+    };
 
-    static const int directories[] = {CDirectorySettings::DIR_COMMON, CDirectorySettings::DIR_EVENTS,
-                                      CDirectorySettings::DIR_DECISIONS};
-    for (int index : directories) {
-        AddDataDirectory(index, "\\*.txt");
+    // The modes and directories of every row are read before anything is added. Without settings (no
+    // start-up has made them) the game's directories are used alone.
+    const CDirectorySettings defaults;
+    const CDirectorySettings* instance = CDirectorySettings::GetInstance();
+    const CDirectorySettings& settings = instance ? *instance : defaults;
+    struct SSources {
+        std::string m_game;
+        std::string m_mod;
+    };
+    std::vector<SSources> sources;
+    for (const SRow& row : rows) {
+        const int mode = settings.GetMode(row.m_index);
+        sources.push_back(
+            {mode != CDirectorySettings::MODE_REPLACE ? settings.GetDirectoryName(row.m_index) : "",
+             mode != CDirectorySettings::MODE_GAME ? settings.GetModDirectoryName(row.m_index) : ""});
     }
-    static const char* const historyFolders[] = {"characters", "diplomacy", "provinces", "titles", "wars"};
-    for (const char* folder : historyFolders) {
-        AddDataDirectory(CDirectorySettings::DIR_HISTORY, std::string("\\") + folder + "\\*.txt");
+
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        for (const std::string& directory : {sources[i].m_game, sources[i].m_mod}) {
+            if (directory.empty()) continue;
+            for (const char* input : rows[i].m_inputs) {
+                if (rows[i].m_files) {
+                    AddFile(directory + input);
+                } else {
+                    AddDirectory(directory + input, false);
+                }
+            }
+        }
     }
-    AddDataFile(CDirectorySettings::DIR_MAP, "\\default.map");
-    AddDataFile(CDirectorySettings::DIR_MAP, "\\cache\\time");
+    // The running program's own file, wherever it was started from: the data checksum then tells
+    // builds apart whatever the program file is called.
     const std::string executable = CSystem::GetInstance()->GetExecutablePath();
     if (!executable.empty()) AddFile(executable);
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Log(SOURCE, __LINE__, LOGCAT_TIMING)
-        << "Creating checksum for all files took " << seconds << " seconds." << std::endl;
-    Log(SOURCE, __LINE__, LOGCAT_SETUP) << ToString() << std::endl;
+        << "Creating checksum for all files took " << static_cast<float>(seconds) << " seconds." << std::endl;
 }
 
 std::string CChecksum::ToString() const {

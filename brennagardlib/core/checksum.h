@@ -31,10 +31,11 @@ public:
     // without regard to case ("common\*.txt"; "*.*" matches every name). With subdirectories
     // included, every subdirectory but ".", ".." and ".svn" is walked with "*.*".
     void AddDirectory(const std::string& pattern, bool includeSubdirectories);
-    // Adds the application's data to the data sum: the "*.txt" files of common, events, decisions
-    // and of the five history folders, the map files "default.map" and "cache\time" (of the game,
-    // the active mod or both, as the data-directory settings say) and the running executable's own
-    // file. Logs the time taken and then the display form.
+    // Adds the application's data to the data sum, row by row: the "*.txt" files of common, events,
+    // decisions and of the five history folders ("characters", "diplomacy", "provinces", "titles",
+    // "wars"; no subdirectories), the map files "default.map" and "cache\time" (each row from the
+    // game's directory unless the mod replaces it, then from the mod's unless there is no mod for it),
+    // and last the running program's own file. Missing files add 0. Logs the time taken (Timing).
     void AddGameData();
 
     // The display form: the name, " (", four capital letters from the sum of executable and data,
@@ -53,12 +54,6 @@ public:
     const CFixedPoint& GetMinValue() const { return m_minValue; }
 
 private:
-    // Adds the pattern (beginning with a separator) inside data directory `index`, in the game's
-    // directory, the mod's or both.
-    void AddDataDirectory(int index, const std::string& pattern);
-    // Adds the file (relative path beginning with a separator) of data directory `index` likewise.
-    void AddDataFile(int index, const std::string& relativePath);
-
     int32_t m_executable = 0;
     int32_t m_data = 0;
     std::string m_name;

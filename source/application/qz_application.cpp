@@ -1,36 +1,13 @@
-// CApplication: construction, the start-up loading sequence and the sessions of the game's application.
+// CApplication: construction, the sessions and the world reset of the game's application (the loading
+// sequence is in applicationinit.cpp and applicationdatabases.cpp).
 #include "source/application/qz_application.h"
 
 #include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/defines.h"
-#include "brennagardlib/core/directorysettings.h"
-#include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/gamesettings.h"
-#include "brennagardlib/core/log.h"
-#include "brennagardlib/core/mousedevice.h"
-#include "brennagardlib/core/musicplayer.h"
-#include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
-#include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/gamestate.h"
-#include "source/map/map.h"
-#include "source/map/modifiertype.h"
-
-namespace {
-
-const char* const SOURCE = "qz_application";
-
-// The cursor index of the busy cursor shown while the game loads.
-constexpr int32_t BUSY_CURSOR = 1;
-
-// The path of a single data file by the mod's mode of its directory.
-std::string ResolveFile(int index, const std::string& relativePath) {
-    CreateDirectorySettings();
-    return CDirectorySettings::GetInstance()->GetFilePath(index, relativePath);
-}
-
-}  // namespace
 
 CApplication::CApplication(CSystem* system, CGameSettings* settings)
     : CBaseApplication(system, settings, "Kaldera", "Kaldera v1.04"), m_sessionChecksum("Kaldera v1.0.0") {
@@ -68,89 +45,6 @@ const std::vector<std::string>& CApplication::GetCursorFiles() {
 }
 
 CApplication* CApplication::GetInstance() { return dynamic_cast<CApplication*>(GetApplication()); }
-
-void CApplication::LogTimedStep(const std::string& text) {
-    const double now = m_clock ? m_clock->GetTime() : 0.0;
-    Log(SOURCE, __LINE__, LOGCAT_TIMING) << text << (now - m_stepTime) << ">" << std::endl;
-    m_stepTime = now;
-}
-
-void CApplication::Init() {
-    const std::string definesPath = ResolveFile(CDirectorySettings::DIR_COMMON, "\\defines.txt");
-    CDefines::GetInstance()->Read(definesPath);
-
-    if (m_clock) {
-        m_clock->Reset();
-        m_clock->Start();
-        m_stepTime = m_clock->GetTime();
-    }
-
-    CBaseApplication::Init();
-
-    std::vector<std::string> cursors;
-    for (const std::string& file : GetCursorFiles())
-        cursors.push_back(ResolveFile(CDirectorySettings::DIR_GFX, file));
-    m_mouse->LoadCursors(cursors);
-    m_mouse->SetCursor(BUSY_CURSOR);
-    platform::ShowCursor(true);
-    platform::ShowCursor(true);
-
-    InitSound();
-    LogTimedStep("Initiliasing Music & Sound<");
-
-    LoadDatabases();
-
-    // The world: dated to the start date and set up (the history that fills it comes with its
-    // subsystem).
-    CGameState* state = GetGameState();
-    state->SetSessionRole(m_session->IsHost(), m_session->GetMachineId());
-    state->SetDate(CDefines::GetInstance()->GetStartDate());
-    state->SetTechnology(0);
-    state->Setup();
-
-    CreateChecksum();
-
-    m_productChecksum.SetName("QZ2 1.0");
-    m_productChecksum.SetExecutable(668);
-    m_productChecksum.SetData(667);
-}
-
-void CApplication::LoadDatabases() {
-    const double start = m_clock ? m_clock->GetTime() : 0.0;
-    CModifierType::CreateAll();
-    const double databasesDone = m_clock ? m_clock->GetTime() : 0.0;
-    Log(SOURCE, __LINE__, LOGCAT_TIMING)
-        << "Loading Databases <" << (databasesDone - start) << ">" << std::endl;
-
-    CreateGameState();
-    // The map is made once for the whole process; a missing map file raises to the entry function.
-    CMap::GetInstance(nullptr);  // no graphics object is made yet
-    Log(SOURCE, __LINE__, LOGCAT_SETUP) << "Map Initialized" << std::endl;
-}
-
-void CApplication::InitSound() {
-    if (m_settings->GetMasterVolume() < 0.0f) {
-        Log(SOURCE, __LINE__, LOGCAT_SETUP)
-            << "Sound disabled (mastervolume is set to a negative value in settings.txt)." << std::endl;
-        CMusicPlayer::SetInstance(new CSilentMusicPlayer);
-        CSoundSystem::SetInstance(new CSilentSoundSystem);
-        return;
-    }
-    CMusicPlayer::SetInstance(m_system->CreateMusicPlayer());
-    try {
-        CSoundSystem::SetInstance(m_system->CreateSoundSystem());
-    } catch (const CSoundException&) {
-        CSoundSystem::SetInstance(new CSilentSoundSystem);
-        Log(SOURCE, __LINE__, LOGCAT_SETUP)
-            << "Failed to initialize sound. Sound card not installed." << std::endl;
-    }
-}
-
-void CApplication::CreateChecksum() {
-    m_versionChecksum.AddGameData();
-    Log(SOURCE, __LINE__, LOGCAT_SETUP) << "Checksum is " << m_versionChecksum.ToString() << "    "
-                                        << m_versionChecksum.GetData() << std::endl;
-}
 
 void CApplication::ExecuteSessionCommands() {
     if (m_session) m_session->ExecuteCommands();

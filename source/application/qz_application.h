@@ -1,6 +1,7 @@
 // CApplication: the game's application object: its sessions, clock, checksums and loading sequence.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class CGameGui;
 class CGraphicalMap;
 class CGraphicsSettings;
 class CGuiSettings;
+class CParser;
 class CSession;
 
 // The game's application: adds the session (the command sink of every change of the world), a second
@@ -29,8 +31,12 @@ public:
     // Deletes the sessions and the clock; the base deletes the rest.
     ~CApplication() override;
 
-    // The start-up loading sequence: defines, window and input devices, cursors, sound and music, the
-    // data checksum and the product checksum. A defines file that cannot be opened raises CFileException.
+    // The start-up loading sequence, 22 steps in a fixed order: defines, window and input devices,
+    // cursors, sound and music, graphics, graphical culture types, the interface files, the loading
+    // screen, the databases, events, sound effects, the world, the front end, the data checksum, the
+    // bookmarks and the product checksum (steps whose subsystem is still to come are empty hooks). A
+    // single data file that cannot be opened (defines, graphical culture types, bookmarks) raises
+    // CFileException; an exception of a step passes on and the later steps do not run.
     void Init() override;
     // The session checksum.
     const CChecksum& GetChecksum() const override;
@@ -45,7 +51,7 @@ public:
     // The second session slot; empty in this program.
     CSession* GetSecondSession() const { return m_secondSession; }
 
-    // Sums the rule data into the version checksum and logs the result.
+    // Sums the rule data into the version checksum and logs the result ("Checksum is ...", Setup).
     void CreateChecksum();
     // Sets the world back to its start: the game state's reset and rebel factions, its players and
     // controllers too when clearPlayers, the id counters, the map objects, the date to the defines' start
@@ -68,6 +74,10 @@ public:
     const std::string& GetLobbyText() const { return m_lobbyText; }
     void SetLobbyText(const std::string& text) { m_lobbyText = text; }
 
+    // Records the name of every loading step (of Init and of the database loading) as it starts, and
+    // "> " and the path of every data file a step opens; null stops the recording. Not owned.
+    void SetStepTrace(std::vector<std::string>* trace) { m_stepTrace = trace; }
+
     // The cursor files of the "gfx" data directory, in cursor index order (0 normal, 1 busy...).
     static const std::vector<std::string>& GetCursorFiles();
     // The one application object as the game's application; null before it exists.
@@ -80,11 +90,21 @@ protected:
 private:
     // Logs the step text, the seconds since the previous timed step and ">" (category Timing).
     void LogTimedStep(const std::string& text);
-    // Installs the music player and the sound system, or their silent forms when sound is switched off.
-    // Fills the rule databases in their fixed order, makes the world anew and loads the map (the
-    // databases of the later subsystems join the order with them).
+    // Fills the rule databases in their fixed order of 32 steps: the database files of "common" (with
+    // the mod's override), the shared null objects, the message types, a new game state, the map, the
+    // history and the hints, with a Setup line after each database and two Timing lines. A failing
+    // step is logged (Error) and shown in a message box, and its exception passes on.
     void LoadDatabases();
+    // Installs the music player and the sound system, or their silent forms when sound is switched off.
     void InitSound();
+    // Adds the step's name to the trace.
+    void TraceStep(const std::string& name);
+    // Opens a data file through a script parser for its reader and traces the path. Raises
+    // CFileException ("Could not open file: " and the path) when the file cannot be opened.
+    std::unique_ptr<CParser> OpenDataFile(const std::string& path);
+    // A loading-screen step: the localised text of the key, the picture moved on when `advance`. A
+    // hook until the loading screen exists.
+    void ShowLoadingProgress(const char* key, bool advance);
 
     CChecksum m_sessionChecksum;
     CAnimationKit* m_animationKit = nullptr;
@@ -98,4 +118,5 @@ private:
     std::string m_lobbyText;
     // The clock time of the previous timed step.
     double m_stepTime = 0.0;
+    std::vector<std::string>* m_stepTrace = nullptr;
 };

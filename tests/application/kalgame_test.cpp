@@ -160,3 +160,29 @@ TEST_F(KalgameTest, MissingDefinesFileEndsStartUpWithItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KalgameTest, MissingDatabaseFileEndsStartUpWithTheFileExceptionBox) {
+    CopySampleData();
+    for (const char* file : {"common/traits.txt", "interface/messagetypes.txt"}) {
+        const fs::path path = folder / file;
+        const std::string content = ReadFile(path);
+        fs::remove(path);
+        const SRun run = Run("");
+        EXPECT_EQ(run.exitCode, 1) << file;
+        EXPECT_FALSE(run.reachedMainLoop) << file;
+        // The box of the database loading: its title, then "File exception:", a line break and the
+        // description that names the file.
+        const size_t box = run.errors.find("File exception!: File exception:\n");
+        ASSERT_NE(box, std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find(path.filename().string(), box), std::string::npos) << run.errors;
+        // The databases before the failing one were read; the map after it was not.
+        const std::string setup = ReadFile(folder / "logs" / "setup.log");
+        EXPECT_NE(setup.find("Opinion Modifiers Initialized"), std::string::npos) << setup;
+        EXPECT_EQ(setup.find("Map Initialized"), std::string::npos) << setup;
+        std::ofstream(path, std::ios::binary) << content;
+    }
+}
+
+}  // namespace

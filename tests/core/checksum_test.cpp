@@ -264,12 +264,12 @@ TEST_F(ChecksumTest, GameDataCoversTheDataFoldersTheMapAndTheExecutable) {
     EXPECT_EQ(checksum.GetData(), static_cast<int32_t>(expected));
     EXPECT_EQ(checksum.GetExecutable(), 0);
 
-    ASSERT_EQ(m_lines.size(), 2u);
+    // The time taken is the one line; the application logs the result.
+    ASSERT_EQ(m_lines.size(), 1u);
     EXPECT_EQ(
         m_lines[0].find(std::to_string(LOGCAT_TIMING) + " checksum: Creating checksum for all files took "),
         0u);
     EXPECT_EQ(m_lines[0].substr(m_lines[0].size() - 10), " seconds.\n");
-    EXPECT_EQ(m_lines[1], std::to_string(LOGCAT_SETUP) + " checksum: " + checksum.ToString() + "\n");
 }
 
 TEST_F(ChecksumTest, GameDataTakesTheModsDirectoriesAsTheSettingsSay) {
@@ -303,3 +303,52 @@ TEST_F(ChecksumTest, GameDataTakesTheModsDirectoriesAsTheSettingsSay) {
 }
 
 }  // namespace
+
+// The data checksum's rows under every mod mode, over a fixture whose file sums are worked out by hand
+// from the file sum's rule: "a" gives 97 * 65536 + 97, "ab" 195 * 65536 + (97 + 195), "abc"
+// 294 * 65536 + (97 + 195 + 294).
+TEST_F(ChecksumTest, GameDataRowsFollowTheModesOfTheirDirectories) {
+    const uint32_t a = 97u * 65536u + 97u;
+    const uint32_t ab = 195u * 65536u + 292u;
+    const uint32_t abc = 294u * 65536u + 586u;
+    WriteFile("game/common/a.txt", "a");
+    // Subdirectories of a row's directory do not count.
+    WriteFile("game/common/sub/deeper.txt", "abc");
+    WriteFile("game/history/characters/c.txt", "ab");
+    WriteFile("game/history/wars/w.txt", "a");
+    // The mod's copy of a file of the game's: in extend mode both count.
+    WriteFile("game/mod/both/common/a.txt", "abc");
+    WriteFile("game/mod/both/history/titles/t.txt", "abc");
+    WriteFile("game/mod/both/history/t.txt", "abc");
+
+    struct SCase {
+        const char* m_modFile;
+        uint32_t m_expected;
+    };
+    const SCase cases[] = {
+        {nullptr, a + ab + a},
+        {"extend = common\n", a + abc + ab + a},
+        // None of the game's five history folders count, only the mod's.
+        {"replace = history\n", a + abc},
+        {"extend = common\nreplace = history\n", a + abc + abc},
+    };
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_directory / "game");
+    CSystem::SetInstance(new CWinSystem);
+    const std::string executable = CSystem::GetInstance()->GetExecutablePath();
+    const uint32_t executableSum = static_cast<uint32_t>(CChecksum::ComputeFileChecksum(executable));
+    for (const SCase& entry : cases) {
+        CreateDirectorySettings();
+        if (entry.m_modFile) {
+            std::ofstream("mod/both.mod") << "name = \"Both\"\n" << entry.m_modFile;
+            ASSERT_TRUE(CDirectorySettings::GetInstance()->LoadMod("both")) << entry.m_modFile;
+        }
+        CChecksum checksum("1.0");
+        checksum.AddGameData();
+        CDirectorySettings::DestroyInstance();
+        EXPECT_EQ(checksum.GetData(), static_cast<int32_t>(entry.m_expected + executableSum))
+            << (entry.m_modFile ? entry.m_modFile : "no mod");
+    }
+    CSystem::ReleaseInstance();
+    std::filesystem::current_path(previous);
+}

@@ -1,0 +1,195 @@
+// CApplication: the start-up loading sequence (Init), its sound step and the data checksum.
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "brennagardlib/core/clock.h"
+#include "brennagardlib/core/defines.h"
+#include "brennagardlib/core/directorysettings.h"
+#include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/mousedevice.h"
+#include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/core/soundsystem.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/platform/window.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+#include "brennagardlib/session/session.h"
+#include "source/application/gamestate.h"
+#include "source/application/qz_application.h"
+
+namespace {
+
+const char* const SOURCE = "qz_application";
+
+// The cursor index of the busy cursor shown while the game loads.
+constexpr int32_t BUSY_CURSOR = 1;
+
+// The path of a single data file by the mod's mode of its directory.
+std::string ResolveFile(int index, const std::string& relativePath) {
+    CreateDirectorySettings();
+    return CDirectorySettings::GetInstance()->GetFilePath(index, relativePath);
+}
+
+// One step of Init: its name in the trace and what it does.
+using SInitStep = std::pair<const char*, std::function<void()>>;
+
+}  // namespace
+
+void CApplication::LogTimedStep(const std::string& text) {
+    const double now = m_clock ? m_clock->GetTime() : 0.0;
+    Log(SOURCE, __LINE__, LOGCAT_TIMING) << text << (now - m_stepTime) << ">" << std::endl;
+    m_stepTime = now;
+}
+
+void CApplication::TraceStep(const std::string& name) {
+    if (m_stepTrace) m_stepTrace->push_back(name);
+}
+
+std::unique_ptr<CParser> CApplication::OpenDataFile(const std::string& path) {
+    TraceStep("> " + path);
+    return std::make_unique<CParser>(new CTextLexer(path), "UNNAMED_SESSION", true);
+}
+
+void CApplication::ShowLoadingProgress(const char* /*key*/, bool /*advance*/) {
+    // The loading screen draws the localised text of the key over its picture once the graphics and
+    // GUI objects exist; without them there is nothing to draw.
+}
+
+void CApplication::Init() {
+    std::string definesPath;
+    std::string cultureTypesPath;
+    std::string bookmarksPath;
+
+    const SInitStep steps[] = {
+        {"paths",
+         [&] {
+             definesPath = ResolveFile(CDirectorySettings::DIR_COMMON, "\\defines.txt");
+             cultureTypesPath = ResolveFile(CDirectorySettings::DIR_COMMON, "\\graphicalculturetype.txt");
+             bookmarksPath = ResolveFile(CDirectorySettings::DIR_COMMON, "\\bookmarks.txt");
+             // The interface directory and its mode serve the ".gfx" and ".gui" steps.
+         }},
+        {"defines", [&] { CDefines::GetInstance()->Read(definesPath); }},
+        {"clock",
+         [&] {
+             if (!m_clock) return;
+             m_clock->Reset();
+             m_clock->Start();
+             m_stepTime = m_clock->GetTime();
+         }},
+        {"window and input", [&] { CBaseApplication::Init(); }},
+        {"cursors",
+         [&] {
+             std::vector<std::string> cursors;
+             for (const std::string& file : GetCursorFiles())
+                 cursors.push_back(ResolveFile(CDirectorySettings::DIR_GFX, file));
+             m_mouse->LoadCursors(cursors);
+             m_mouse->SetCursor(BUSY_CURSOR);
+             // Twice: undoes the hiding at window creation and leaves the system cursor visible.
+             platform::ShowCursor(true);
+             platform::ShowCursor(true);
+         }},
+        {"sound",
+         [&] {
+             InitSound();
+             LogTimedStep("Initiliasing Music & Sound<");
+         }},
+        // The graphics object over the main window and the graphics settings comes with the graphics
+        // engine; until then the loop runs without a graphics device.
+        {"graphics", [] {}},
+        {"graphical culture types",
+         [&] {
+             // Opened here so that a missing file stops start-up; its reader joins with the database.
+             OpenDataFile(cultureTypesPath);
+         }},
+        // The ".gfx" files of the interface directory are read into the graphics object.
+        {"gfx files", [&] { LogTimedStep("Loading .gfx files <"); }},
+        {"map sprites progress", [&] { ShowLoadingProgress("LOADING_MAP_SPRITES", true); }},
+        // The animated-sprite manager registers its animations and textures, and the graphics object
+        // prepares the resources of its types.
+        {"map sprites", [&] { LogTimedStep("Loading Animated Map-Sprites<"); }},
+        // The GUI object reads the ".gui" files of the interface directory and completes its types.
+        {"gui", [&] { ShowLoadingProgress("LOADING_GUI_DEF", false); }},
+        // A loading tip is picked and the loading screen windows are created.
+        {"loading screen", [] {}},
+        {"databases",
+         [&] {
+             ShowLoadingProgress("LOAD_DATABASES", false);
+             LogTimedStep("Loading GUI <");
+             // The coat-of-arms manager is given the graphics object here once both exist.
+             LoadDatabases();
+         }},
+        // The event manager reads the events.
+        {"events",
+         [&] {
+             ShowLoadingProgress("LOAD_EVENTS", false);
+             LogTimedStep("Loading Events <");
+         }},
+        // The sound effects are read into the sound system.
+        {"sound effects",
+         [&] {
+             ShowLoadingProgress("LOADING_SOUNDS", false);
+             LogTimedStep("Loading Soundeffects <");
+         }},
+        // Flags need no loading step of their own.
+        {"flags", [&] { LogTimedStep("Loading Flags <"); }},
+        {"world",
+         [&] {
+             CGameState* state = GetGameState();
+             state->SetSessionRole(m_session->IsHost(), m_session->GetMachineId());
+             state->SetDate(CDefines::GetInstance()->GetStartDate());
+             state->SetTechnology(0);
+             state->Setup();
+             // The history runs from -1.1.1 to 2.1.1 and on to the date, and the characters are
+             // validated and purged, here once the history and the character checks exist.
+         }},
+        // The front end is requested as the next interface state; it becomes current at the end of
+        // the first frame of the main loop.
+        {"front end", [&] { LogTimedStep("Idler Initialised <"); }},
+        {"checksum", [&] { CreateChecksum(); }},
+        {"bookmarks",
+         [&] {
+             // Opened here so that a missing file stops start-up; the bookmark list reads it.
+             OpenDataFile(bookmarksPath);
+         }},
+        {"product checksum",
+         [&] {
+             m_productChecksum.SetName("QZ2 1.0");
+             m_productChecksum.SetExecutable(668);
+             m_productChecksum.SetData(667);
+         }},
+    };
+    for (const SInitStep& step : steps) {
+        TraceStep(step.first);
+        step.second();
+    }
+}
+
+void CApplication::InitSound() {
+    if (m_settings->GetMasterVolume() < 0.0f) {
+        Log(SOURCE, __LINE__, LOGCAT_SETUP)
+            << "Sound disabled (mastervolume is set to a negative value in settings.txt)." << std::endl;
+        CMusicPlayer::SetInstance(new CSilentMusicPlayer);
+        CSoundSystem::SetInstance(new CSilentSoundSystem);
+        return;
+    }
+    CMusicPlayer::SetInstance(m_system->CreateMusicPlayer());
+    try {
+        CSoundSystem::SetInstance(m_system->CreateSoundSystem());
+    } catch (const CSoundException&) {
+        CSoundSystem::SetInstance(new CSilentSoundSystem);
+        Log(SOURCE, __LINE__, LOGCAT_SETUP)
+            << "Failed to initialize sound. Sound card not installed." << std::endl;
+    }
+}
+
+void CApplication::CreateChecksum() {
+    ShowLoadingProgress("CREATING_CHKSUM", true);
+    m_versionChecksum.AddGameData();
+    Log(SOURCE, __LINE__, LOGCAT_SETUP) << "Checksum is " << m_versionChecksum.ToString() << "    "
+                                        << m_versionChecksum.GetData() << std::endl;
+}
