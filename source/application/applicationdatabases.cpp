@@ -23,8 +23,11 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/map/culturedatabase.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
+#include "source/map/staticmodifiermanager.h"
+#include "source/map/triggeredmodifiermanager.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 
@@ -80,10 +83,22 @@ void CApplication::LoadDatabases() {
          {},
          "Opinion Modifiers Initialized"},
         {"regiment types", "\\units.txt", {}, {}, "SubunitDatabase Phase #1 Initialized"},
-        {"static modifiers", "\\static_modifiers.txt", {}, {}, "Static Modifiers Initialized"},
-        {"event modifiers", "\\event_modifiers.txt", {}, {}, "Event Modifiers Initialized"},
+        {"static modifiers",
+         "\\static_modifiers.txt",
+         [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); },
+         {},
+         "Static Modifiers Initialized"},
+        {"event modifiers",
+         "\\event_modifiers.txt",
+         [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); },
+         {},
+         "Event Modifiers Initialized"},
         {"character actions", "\\job_actions.txt", {}, {}, "CharacterActionDatabase Initialized"},
-        {"cultures", "\\cultures.txt", {}, {}, "CultureDatabase Initialized"},
+        {"cultures",
+         "\\cultures.txt",
+         [](CParser& parser) { CCultureDatabase::GetInstance()->Read(parser); },
+         {},
+         "CultureDatabase Initialized"},
         // The coat-of-arms templates; their textures are loaded into the graphics object after them.
         {"coats of arms",
          "\\coats_of_arms.txt",
@@ -124,7 +139,11 @@ void CApplication::LoadDatabases() {
         {"minor titles", "\\minor_titles.txt", {}, {}, "Minor Initialized"},
         {"on actions", "\\on_actions.txt", {}, {}, "On Actions Modifiers Initialized"},
         {"objectives", "\\objectives.txt", {}, {}, "Objectives Initialized"},
-        {"triggered modifiers", "\\triggered_modifiers.txt", {}, {}, "Triggered Modifiers Initialized"},
+        {"triggered modifiers",
+         "\\triggered_modifiers.txt",
+         [](CParser& parser) { CTriggeredModifierManager::GetInstance()->Read(parser); },
+         {},
+         "Triggered Modifiers Initialized"},
         // The decision database reads the "decisions" directory.
         {"decisions", nullptr, {}, [] {}, nullptr},
         {"loading screen: history",

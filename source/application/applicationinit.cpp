@@ -21,6 +21,7 @@
 #include "brennagardlib/session/session.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
+#include "source/mapgraphics/graphicalculturetypedatabase.h"
 
 namespace {
 
@@ -102,10 +103,7 @@ void CApplication::Init() {
         // engine; until then the loop runs without a graphics device.
         {"graphics", [] {}},
         {"graphical culture types",
-         [&] {
-             // Opened here so that a missing file stops start-up; its reader joins with the database.
-             OpenDataFile(cultureTypesPath);
-         }},
+         [&] { CGraphicalCultureTypeDatabase::GetInstance()->Read(*OpenDataFile(cultureTypesPath)); }},
         // The ".gfx" files of the interface directory are read into the graphics object.
         {"gfx files", [&] { LogTimedStep("Loading .gfx files <"); }},
         {"map sprites progress", [&] { ShowLoadingProgress("LOADING_MAP_SPRITES", true); }},
