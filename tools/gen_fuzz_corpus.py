@@ -85,6 +85,20 @@ def cursors():
     write("cursor_fuzz", "busy.ani", read("data/gfx/cursors/busy.ani"))
 
 
+def common_data():
+    # Every file of the sample world's common data, and a save record of a province's timed modifiers,
+    # technology levels and variables (the target installs a table of three technologies).
+    common = os.path.join(ROOT, "data", "common")
+    for name in sorted(os.listdir(common)):
+        if name.endswith(".txt"):
+            write("commondata_fuzz", name, read(os.path.join("data", "common", name)))
+    write("commondata_fuzz", "province_record.txt",
+          b'modifier = { modifier = "harvest" date = "1561.3.10" inherit = no hidden = yes }\n'
+          b'modifier = { modifier = "unrest" date = "1.1.1" }\n'
+          b'level = { 1 5 0 2 }\n'
+          b'Rice_Stock = 12.5 debt = -3 zero = 0\n')
+
+
 def from_target(build, target, variable):
     """Runs a target that writes its own seeds into the directory named by the environment variable."""
     program = os.path.join(build, "fuzz", target)
@@ -106,6 +120,7 @@ def main():
     scripts()
     tables()
     cursors()
+    common_data()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
 
