@@ -4,9 +4,16 @@
 // reading must free the first), the opinion modifiers, the timed-modifier entries of a save record, a
 // technology record and a variable table. What the save records loaded is written, read back and
 // written again: both writings must be the same bytes.
+//
+// With COMMONDATA_FUZZ_SEEDS=<dir> in the environment the target writes the binary form of the save
+// record seed and of the culture and modifier files of the text seeds into the directory and exits.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,12 +190,38 @@ void InstallTechnologyTable() {
     SetTechnologyTable(groups);
 }
 
+// The binary form of a few text seeds, token for token, as "<name without .txt>.bin".
+void WriteBinarySeeds(const std::string& directory) {
+    const std::filesystem::path corpus =
+        std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "fuzz/corpus/commondata_fuzz";
+    for (const char* name : {"province_record.txt", "cultures.txt", "static_modifiers.txt",
+                             "triggered_modifiers.txt", "opinion_modifiers.txt"}) {
+        std::ifstream in(corpus / name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CByteBuffer input;
+        input.Append(text.data(), text.size());
+        const CByteBuffer binary = Written(true, [&](CWriter& writer) {
+            CTextLexer lexer(new CMemoryFile(&input, false, CFile::MODE_TEXT, false), true);
+            while (lexer.NextToken()) writer.WriteToken(lexer.GetToken());
+        });
+        std::ofstream(
+            std::filesystem::path(directory) / (std::filesystem::path(name).stem().string() + ".bin"),
+            std::ios::binary)
+            .write(reinterpret_cast<const char*>(binary.GetData()),
+                   static_cast<std::streamsize>(binary.GetSize()));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CTokenRegistry::EnsureBuilt();
     CModifierType::CreateAll();
     InstallTechnologyTable();
+    if (const char* seeds = std::getenv("COMMONDATA_FUZZ_SEEDS")) {
+        WriteBinarySeeds(seeds);
+        std::exit(0);
+    }
     return 0;
 }
 

@@ -2,7 +2,7 @@
 """Writes the seed corpora of the fuzz targets to fuzz/corpus/<target>/: a few small files per target,
 taken from the project's own fixtures and sample world or drawn here.
 
-The command and map-data seeds are written by those targets themselves (COMMAND_FUZZ_SEEDS and
+The command and map-data seeds and the binary common-data seeds are written by those targets themselves (COMMAND_FUZZ_SEEDS and
 MAPDATA_FUZZ_SEEDS), so a fuzz build must exist first:
 
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRENNAGARD_FUZZ=ON -DBRENNAGARD_TESTS=OFF
@@ -123,6 +123,8 @@ def main():
     common_data()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
+    # The binary forms of the common data seeds written above.
+    from_target(build, "commondata_fuzz", "COMMONDATA_FUZZ_SEEDS")
 
 
 if __name__ == "__main__":
