@@ -2,7 +2,7 @@
 """Writes the seed corpora of the fuzz targets to fuzz/corpus/<target>/: a few small files per target,
 taken from the project's own fixtures and sample world or drawn here.
 
-The command and map-data seeds are written by those targets themselves (COMMAND_FUZZ_SEEDS and
+The command and map-data seeds and the binary common-data seeds are written by those targets themselves (COMMAND_FUZZ_SEEDS and
 MAPDATA_FUZZ_SEEDS), so a fuzz build must exist first:
 
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRENNAGARD_FUZZ=ON -DBRENNAGARD_TESTS=OFF
@@ -85,6 +85,20 @@ def cursors():
     write("cursor_fuzz", "busy.ani", read("data/gfx/cursors/busy.ani"))
 
 
+def common_data():
+    # Every file of the sample world's common data, and a save record of a province's timed modifiers,
+    # technology levels and variables (the target installs a table of three technologies).
+    common = os.path.join(ROOT, "data", "common")
+    for name in sorted(os.listdir(common)):
+        if name.endswith(".txt"):
+            write("commondata_fuzz", name, read(os.path.join("data", "common", name)))
+    write("commondata_fuzz", "province_record.txt",
+          b'modifier = { modifier = "harvest" date = "1561.3.10" inherit = no hidden = yes }\n'
+          b'modifier = { modifier = "unrest" date = "1.1.1" }\n'
+          b'level = { 1 5 0 2 }\n'
+          b'Rice_Stock = 12.5 debt = -3 zero = 0\n')
+
+
 def from_target(build, target, variable):
     """Runs a target that writes its own seeds into the directory named by the environment variable."""
     program = os.path.join(build, "fuzz", target)
@@ -106,8 +120,11 @@ def main():
     scripts()
     tables()
     cursors()
+    common_data()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
+    # The binary forms of the common data seeds written above.
+    from_target(build, "commondata_fuzz", "COMMONDATA_FUZZ_SEEDS")
 
 
 if __name__ == "__main__":
