@@ -108,9 +108,12 @@ public:
     int32_t GetWinter() const { return m_winter; }
     void SetWinter(int32_t winter) { m_winter = winter; }
 
-    // The province's own western flag. The game state combines the flags into its all-western switch.
+    // The province's own western flag. The game state combines the flags into its all-western switch
+    // (CGameState::SetProvinceWestern sets the flag and recomputes the switch).
     bool GetWesternFlag() const { return m_western; }
     void SetWesternFlag(bool western) { m_western = western; }
+    // True under the all-western switch, else the province's own flag.
+    bool IsWestern(bool allWestern) const { return allWestern || m_western; }
     // False while fog of war is off globally (off is the caller's test), else the flag.
     bool IsInFogOfWar() const { return m_fogOfWar; }
     // Sets the flag of the province and its template.
