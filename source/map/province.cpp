@@ -251,26 +251,3 @@ void CProvince::RefreshModifiers(CDate today) {
     m_castleCount = 1;
     ClampGarrison();
 }
-
-// ---------------------------------------------------------------------------------------------------------
-// Values
-
-CFixedPoint CProvince::GetTaxIncome() const { return m_baseTax + m_modifiers.GetValue(MODIFIER_TAX_INCOME); }
-
-CFixedPoint CProvince::GetModifiedTaxIncome() const {
-    const CFixedPoint factor =
-        NotNegative(CFixedPoint(1) + m_modifiers.GetValue(MODIFIER_LOCAL_TAX_MODIFIER));
-    return GetTaxIncome() * factor;
-}
-
-CFixedPoint CProvince::GetMaxSupplyLimit() const { return GetSupplyLimit(4); }
-
-CFixedPoint CProvince::GetSupplyLimit(int32_t factor) const {
-    return (m_modifiers.GetValue(MODIFIER_SUPPLY_LIMIT) + CFixedPoint(1)) * CFixedPoint(factor);
-}
-
-CFixedPoint CProvince::GetMaxAttrition() const {
-    return CFixedPoint(m_modifiers.GetValue(MODIFIER_MAX_ATTRITION).ToInt());
-}
-
-CFixedPoint CProvince::GetAttrition() const { return m_modifiers.GetValue(MODIFIER_ATTRITION); }

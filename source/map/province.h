@@ -152,6 +152,20 @@ public:
     // expired before today) and revolt risk; then the fort level and castle count, and bounds the garrison.
     void RefreshModifiers(CDate today);
 
+    // The revolt risk explained: the stored part and its daily decay, the local breakdown, the minimum.
+    std::string GetRevoltRiskTooltip() const;
+
+    // The supply factor of a viewer: 4 when the viewer's clan holds the province, else 3 when it holds a
+    // neighbour reached through a passable adjacency, else 2 under siege, else 1. The value and its
+    // tooltip both take the factor, so both test the clans the same way.
+    static int32_t GetSupplyFactor(bool viewerClanHolds, bool viewerClanBorders, bool underSiege);
+    // The supply limit explained for the factor: the base in men, then the factor's reason.
+    std::string GetSupplyTooltip(int32_t factor) const;
+    // The province's map tooltip in the map mode: empty for a sea zone; otherwise the name and the part of
+    // the mode (0 and 16 fort level, 6 western influence, 7 revolt risk, 9 culture; the parts that need
+    // owners and titles come with them), then the terrain make-up of the province's pixels.
+    std::string GetTooltip(int32_t mapMode, bool allWestern) const;
+
     // base tax + tax_income.
     CFixedPoint GetTaxIncome() const;
     // (base tax + tax_income) x max(0, 1 + local_tax_modifier).

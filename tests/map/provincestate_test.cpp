@@ -2,6 +2,8 @@
 // the values derived from its modifier sum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,11 @@
 #include "brennagardlib/script/writer.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/map/map.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"
+#include "tests/map/mapfolder.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -210,6 +214,66 @@ TEST_F(ProvinceStateTest, ValuesFollowTheModifierSum) {
         EXPECT_EQ(province.GetModifiedTaxIncome(), CFixedPoint(c.modifiedTax)) << c.modifier;
         EXPECT_EQ(province.GetRevoltRisk(), CFixedPoint(c.revoltRisk)) << c.modifier;
     }
+}
+
+TEST_F(ProvinceStateTest, SupplyValueAndTooltipTakeTheSameFactor) {
+    struct {
+        bool holds;
+        bool borders;
+        bool siege;
+        int32_t factor;
+        const char* reason;
+    } cases[] = {
+        {true, true, true, 4, "SUPPLY_OWNER x§G4\n"},
+        {false, true, true, 3, "SUPPLY_NEIGHBOR x§G3\n"},
+        {false, false, true, 2, "SUPPLY_SIEGE x§Y2"},
+        {false, false, false, 1, ""},
+    };
+    CProvince province(3);
+    for (const auto& c : cases) {
+        const int32_t factor = CProvince::GetSupplyFactor(c.holds, c.borders, c.siege);
+        EXPECT_EQ(factor, c.factor);
+        EXPECT_EQ(province.GetSupplyLimit(factor), CFixedPoint(c.factor));
+        const std::string base = "BASE: §Y" + std::to_string(NDefines::NMilitary::REGIMENT_SIZE) + ".00§W\n";
+        EXPECT_EQ(province.GetSupplyTooltip(factor), base + c.reason) << c.factor;
+    }
+}
+
+TEST_F(ProvinceStateTest, RevoltRiskTooltipShowsTheStoredPartOnlyWhenThereIsOne) {
+    CProvince province(3);
+    ASSERT_TRUE(province.AddTimedModifier("unrest", TODAY, 10, false));
+    const std::string calm = province.GetRevoltRiskTooltip();
+    EXPECT_EQ(calm.find("BASE"), std::string::npos) << calm;
+    EXPECT_NE(calm.find("+2"), std::string::npos) << calm;
+    EXPECT_NE(calm.find(": §Y0.00%§W"), std::string::npos) << calm;
+    province.SetRevoltRisk(CFixedPoint(2.5));
+    const std::string stored = province.GetRevoltRiskTooltip();
+    EXPECT_EQ(stored.rfind("BASE§R+2.50§W\nREVOLTRISK_DECAY\n", 0), 0u) << stored;
+}
+
+TEST_F(ProvinceStateTest, MapTooltipCountsEveryTerrainAndIsEmptyAtSea) {
+    maptest::CMapFolder folder("provincetooltip");
+    // Province 1 is land over plains (3 pixels), hills and water; province 6 is a sea zone.
+    std::vector<std::string> rows = {"11111", "66666"};
+    folder.Write8Bit("terrain.bmp", 5, 2, [](int32_t x, int32_t y) -> uint8_t {
+        if (y == 1) return 3;
+        return x < 3 ? 0 : x == 3 ? 1 : 3;
+    });
+    folder.SetCounts(8, 5);
+    folder.DrawProvinces(rows, 8);
+    std::unique_ptr<CMap> map(folder.Load());
+    ASSERT_TRUE(map);
+    CProvince* land = map->GetProvince(1);
+    CProvince* sea = map->GetProvince(6);
+    ASSERT_TRUE(land->IsLand());
+    ASSERT_FALSE(sea->IsLand());
+    EXPECT_EQ(sea->GetTooltip(0, false), "");
+    const std::string text = land->GetTooltip(9, false);
+    EXPECT_NE(text.find("§G60.0§W%"), std::string::npos) << text;
+    // Water is counted like every other terrain.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 3) << text;
+    EXPECT_NE(text.find("§Y20.0§W%"), std::string::npos) << text;
+    EXPECT_NE(land->GetTooltip(0, false).find("FORT_LEVEL: §Y"), std::string::npos);
 }
 
 }  // namespace
