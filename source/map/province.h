@@ -175,6 +175,10 @@ public:
     // (supply_limit + 1) x factor, the factor being 4 for the owner's clan, 3 next to the clan's land, 2
     // under siege, else 1. The caller tells which relation the viewer has.
     CFixedPoint GetSupplyLimit(int32_t factor) const;
+    // The chance of mercenaries, from the province's mercenary_chance and half of its neighbours' (one
+    // count per adjacency): (m x 100) / 1000 + (S / 1000) / 2 + 1 on raw values, S the neighbours' raw
+    // values x 100, every division truncating.
+    int32_t GetMercenaryChanceValue() const;
     CFixedPoint GetMaxAttrition() const;
     CFixedPoint GetAttrition() const;
 

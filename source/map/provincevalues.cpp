@@ -54,6 +54,21 @@ CFixedPoint CProvince::GetMaxAttrition() const {
 
 CFixedPoint CProvince::GetAttrition() const { return m_modifiers.GetValue(MODIFIER_ATTRITION); }
 
+int32_t CProvince::GetMercenaryChanceValue() const {
+    int64_t neighbours = 0;
+    const CMap* map = CMap::GetCurrent();
+    if (map && m_template) {
+        for (int32_t i = 0; i < m_template->GetAdjacencyCount(); ++i) {
+            const CProvince* neighbour = map->GetProvince(m_template->GetNeighbour(i));
+            if (neighbour)
+                neighbours +=
+                    int64_t{neighbour->m_modifiers.GetValue(MODIFIER_MERCENARY_CHANCE).GetRaw()} * 100;
+        }
+    }
+    const int64_t own = int64_t{m_modifiers.GetValue(MODIFIER_MERCENARY_CHANCE).GetRaw()} * 100 / 1000;
+    return static_cast<int32_t>(own + neighbours / 1000 / 2 + 1);
+}
+
 int32_t CProvince::GetSupplyFactor(bool viewerClanHolds, bool viewerClanBorders, bool underSiege) {
     if (viewerClanHolds) return 4;
     if (viewerClanBorders) return 3;

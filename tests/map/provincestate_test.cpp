@@ -18,6 +18,7 @@
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
+#include "source/map/provincetemplate.h"
 #include "source/map/staticmodifiermanager.h"
 #include "tests/map/mapfolder.h"
 #include "tests/support/recordinglogsink.h"
@@ -41,7 +42,8 @@ protected:
                         "harvest = { tax_income = 2 local_tax_modifier = 0.5 }\n"
                         "famine = { local_tax_modifier = -1.5 }\n"
                         "unrest = { local_revolt_risk = 2 }\n"
-                        "calm = { minimum_revolt_risk = 4 local_revolt_risk = -9 }\n"));
+                        "calm = { minimum_revolt_risk = 4 local_revolt_risk = -9 }\n"
+                        "mercenaries = { mercenary_chance = 0.25 }\n"));
         CCultureDatabase::GetInstance()->Read(*TextParser("isles = { kaizoku = { } yamabito = { } }\n"));
         m_lines.clear();
     }
@@ -274,6 +276,23 @@ TEST_F(ProvinceStateTest, MapTooltipCountsEveryTerrainAndIsEmptyAtSea) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 3) << text;
     EXPECT_NE(text.find("§Y20.0§W%"), std::string::npos) << text;
     EXPECT_NE(land->GetTooltip(0, false).find("FORT_LEVEL: §Y"), std::string::npos);
+}
+
+TEST_F(ProvinceStateTest, MercenaryChanceAddsHalfOfTheNeighboursChance) {
+    maptest::CMapFolder folder("mercenaries");
+    folder.DrawProvinces({"112233", "112233"}, 8);
+    std::unique_ptr<CMap> map(folder.Load());
+    ASSERT_TRUE(map);
+    CProvince* middle = map->GetProvince(2);
+    ASSERT_EQ(middle->GetTemplate()->GetAdjacencyCount(), 2);
+    EXPECT_EQ(middle->GetMercenaryChanceValue(), 1);
+    // 0.25 in each neighbour: (25000 + 25000) / 1000 / 2 = 25.
+    map->GetProvince(1)->AddTimedModifier("mercenaries", TODAY, 10, false);
+    map->GetProvince(3)->AddTimedModifier("mercenaries", TODAY, 10, false);
+    EXPECT_EQ(middle->GetMercenaryChanceValue(), 26);
+    // 0.25 of its own: 250 x 100 / 1000 = 25.
+    middle->AddTimedModifier("mercenaries", TODAY, 10, false);
+    EXPECT_EQ(middle->GetMercenaryChanceValue(), 51);
 }
 
 }  // namespace
