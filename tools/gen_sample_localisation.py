@@ -47,7 +47,22 @@ def text_rows():
     rows.append(("ENGLISH_SUPPORTED", "1"))
     rows += modifier_rows()
     rows += loading_rows()
+    rows += province_rows()
     return rows
+
+
+def province_rows():
+    # The texts of a province's tooltips: supply, revolt risk, fort level and western influence.
+    return [
+        ("BASE", "Base"),
+        ("SUPPLY_OWNER", "Our clan's land"),
+        ("SUPPLY_NEIGHBOR", "Next to our clan's land"),
+        ("SUPPLY_SIEGE", "Besieging the castle"),
+        ("REVOLTRISK_DECAY", "Falls by $VAL$ a day"),
+        ("none", "none"),
+        ("IS_WESTERN_INFLUENCE_ACTIVE", "Western influence is felt here"),
+        ("IS_NOT_WESTERN_INFLUENCE_ACTIVE", "No western influence yet"),
+    ]
 
 
 def loading_rows():

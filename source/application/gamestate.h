@@ -264,6 +264,12 @@ public:
     // True when western × 1000 × 1000 / (entries × 1000) is above the ratio in thousandths; false for no
     // entries.
     static bool IsWesternRatioReached(int32_t westernCount, int32_t entryCount, int32_t ratioThousandths);
+    // Sets the province's own western flag, then recomputes the all-western switch
+    // (RecomputeWesternComplete).
+    void SetProvinceWestern(CProvince* province, bool western);
+    // The all-western switch: on when more than half of the provinces of the table (the null province 0
+    // left out) have their own western flag set.
+    void RecomputeWesternComplete();
 
     // ---- Time: clock, daily tick and daily update ----
 

@@ -280,3 +280,21 @@ bool CGameState::IsWesternRatioReached(int32_t westernCount, int32_t entryCount,
         static_cast<int64_t>(westernCount) * 1000 * 1000 / (static_cast<int64_t>(entryCount) * 1000);
     return ratio > ratioThousandths;
 }
+
+void CGameState::SetProvinceWestern(CProvince* province, bool western) {
+    if (!province) return;
+    province->SetWesternFlag(western);
+    RecomputeWesternComplete();
+}
+
+void CGameState::RecomputeWesternComplete() {
+    // Each province's own flag counts, not what IsWestern answers under the switch being computed.
+    int32_t western = 0;
+    int32_t entries = 0;
+    for (size_t i = 1; i < m_provinces.size(); ++i) {
+        if (!m_provinces[i]) continue;
+        ++entries;
+        if (m_provinces[i]->GetWesternFlag()) ++western;
+    }
+    m_westernComplete = IsWesternRatioReached(western, entries, 500);
+}

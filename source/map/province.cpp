@@ -1,19 +1,253 @@
-// CProvince: a province of the world, reached by id through the map.
+// CProvince: the live state of a province of the world, reached by id through the map.
 #include "source/map/province.h"
 
-#include "source/map/map.h"
+#include <algorithm>
+#include <ostream>
 
-CProvince::CProvince(int32_t id) : m_id(id) {
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/map/culture.h"
+#include "source/map/culturedatabase.h"
+#include "source/map/map.h"
+#include "source/map/provincetemplate.h"
+#include "source/map/staticmodifiermanager.h"
+
+namespace {
+
+const CNamedModifier* StaticModifier(EStaticModifier slot) {
+    return CStaticModifierManager::GetInstance()->GetStaticModifier(slot);
+}
+
+void AddStatic(CModifier& sum, EStaticModifier slot) {
+    if (const CNamedModifier* modifier = StaticModifier(slot)) sum.Add(*modifier);
+}
+
+CFixedPoint NotNegative(CFixedPoint value) { return std::max(value, CFixedPoint()); }
+
+}  // namespace
+
+CProvince::CProvince(int32_t id) : m_id(id), m_modifiers(this) {
     if (CMap* map = CMap::GetCurrent()) m_template = map->GetProvinceTemplate(id);
+    Reset();
 }
 
 CProvince::~CProvince() = default;
 
-void CProvince::DailyUpdate(const CDate& /*date*/) {
-    // The revolt check, construction, units, flags, pending events, revolt risk and modifier sum of the
-    // day come with the province's own data.
+void CProvince::Reset() {
+    m_winter = 0;
+    m_garrison = CFixedPoint();
+    m_western = false;
+    m_fogOfWar = false;
+    if (m_template) m_template->SetFogOfWar(false);
+    m_flags.Clear();
+    m_variables.Clear();
+    // The county title, castle, history, battle and siege links, characters present and units are reset
+    // here once their subsystems keep them in the province.
+    m_culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
+    m_baseTax = CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX);
+    m_timedModifiers.Clear();
+    m_revoltRisk = CFixedPoint();
+    m_modifiers.Clear();
+    m_lootedDate = CDate();
+    m_recentlyLooted = false;
+    m_conqueredDate = CDate();
+    m_recentlyConquered = false;
+    m_fortLevel = 0;
+    m_castleCount = 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Save record
+
+void CProvince::WriteFields(CWriter& writer) const {
+    writer.WriteObject(TOKEN_FLAGS, m_flags);
+    writer.WriteObject(TOKEN_VARIABLES, m_variables);
+    writer.WriteString(TOKEN_NAME, GetName());
+    if (m_culture->IsValid()) writer.WriteString(TOKEN_CULTURE, m_culture->GetKey());
+    if (m_revoltRisk > CFixedPoint()) writer.WriteFixedPoint(TOKEN_REVOLT_RISK, m_revoltRisk);
+    if (m_recentlyLooted) writer.WriteString(TOKEN_LOOTED, m_lootedDate.ToString());
+    if (m_recentlyConquered) writer.WriteString(TOKEN_CONQUERED, m_conqueredDate.ToString());
+    if (m_winter > 0) writer.WriteInt(TOKEN_WINTER, m_winter);
+    m_timedModifiers.Write(writer);
+    // The castle's buildings, levy and construction come with the holdings; until then an empty block.
+    writer.WriteObject(TOKEN_CASTLE, CPersistent());
+    writer.WriteBool(TOKEN_WESTERN, m_western);
+    // The county title (`title`) and pending events (`delayed_event`) come with their subsystems.
+    writer.WriteObject(TOKEN_TECHNOLOGY, m_technology);
+    if (m_baseTax != CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX))
+        writer.WriteFixedPoint(TOKEN_BASE_TAX, m_baseTax);
+    if (m_garrison > CFixedPoint()) writer.WriteFixedPoint(TOKEN_GARRISON, m_garrison);
+}
+
+void CProvince::ReadField(CParser& parser, int keyId) {
+    typedef CProvince P;
+    static const CKeyTable<P> KEYS(
+        {{TOKEN_NAME, KEY_VALUE,
+          [](P& p, CParser& r) {
+              std::string name;
+              if (r.ReadString(name)) p.SetName(name);
+          }},
+         {TOKEN_CULTURE, KEY_VALUE,
+          [](P& p, CParser& r) {
+              std::string key;
+              if (r.ReadString(key)) p.SetCulture(CCultureDatabase::GetInstance()->FindCulture(key));
+          }},
+         // A value below 0 in a save is taken as 0: neither may be negative in play.
+         {TOKEN_REVOLT_RISK, KEY_VALUE,
+          [](P& p, CParser& r) {
+              if (r.ReadFixedPoint(p.m_revoltRisk)) p.m_revoltRisk = NotNegative(p.m_revoltRisk);
+          }},
+         {TOKEN_BASE_TAX, KEY_VALUE,
+          [](P& p, CParser& r) {
+              if (r.ReadFixedPoint(p.m_baseTax)) p.m_baseTax = NotNegative(p.m_baseTax);
+          }},
+         // Bounded by the fort level once the sum is rebuilt (PostRead).
+         {TOKEN_GARRISON, KEY_VALUE,
+          [](P& p, CParser& r) {
+              if (r.ReadFixedPoint(p.m_garrison)) p.m_garrison = NotNegative(p.m_garrison);
+          }},
+         {TOKEN_TECHNOLOGY, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_technology); }},
+         {TOKEN_FLAGS, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_flags); }},
+         {TOKEN_VARIABLES, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_variables); }},
+         // The marks themselves are recomputed from the dates by the next daily step.
+         {TOKEN_LOOTED, KEY_VALUE, [](P& p, CParser& r) { r.ReadDate(p.m_lootedDate); }},
+         {TOKEN_CONQUERED, KEY_VALUE, [](P& p, CParser& r) { r.ReadDate(p.m_conqueredDate); }},
+         {TOKEN_MODIFIER, KEY_BLOCK, &P::ReadTimedModifier},
+         {TOKEN_WINTER, KEY_VALUE, [](P& p, CParser& r) { r.ReadInt(p.m_winter); }},
+         {TOKEN_WESTERN, KEY_VALUE, [](P& p, CParser& r) { r.ReadBool(p.m_western); }},
+         // Read by the subsystems that come later (holdings, titles, events, history); passed over until
+         // then.
+         {TOKEN_CASTLE, KEY_IGNORED},
+         {TOKEN_TITLE, KEY_IGNORED},
+         {TOKEN_DELAYED_EVENT, KEY_IGNORED},
+         {TOKEN_HISTORY, KEY_IGNORED}},
+        {KEY_ANY, [](P& p, CParser& r) { p.CPersistent::ReadField(r, r.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CProvince::ReadTimedModifier(CParser& parser) { m_timedModifiers.ReadEntry(parser); }
+
+void CProvince::PostRead() { RefreshModifiers(GetWorldDate()); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Accessors
+
+bool CProvince::IsLand() const { return m_template && m_template->IsLand(); }
+
+std::string CProvince::GetName() const { return m_template ? m_template->GetName() : std::string(); }
+
+void CProvince::SetName(const std::string& name) {
+    if (m_template) m_template->SetName(name);
+}
+
+void CProvince::SetCulture(CCulture* culture) {
+    m_culture = culture ? culture : CCultureDatabase::GetInstance()->GetDefaultCulture();
+}
+
+void CProvince::SetBaseTax(CFixedPoint value) { m_baseTax = NotNegative(value); }
+
+void CProvince::SetRevoltRisk(CFixedPoint value) { m_revoltRisk = NotNegative(value); }
+
+void CProvince::SetGarrison(CFixedPoint value) {
+    m_garrison = value;
+    ClampGarrison();
+}
+
+void CProvince::AddGarrison(CFixedPoint delta) { SetGarrison(m_garrison + delta); }
+
+void CProvince::ClampGarrison() { m_garrison = std::min(NotNegative(m_garrison), CFixedPoint(m_fortLevel)); }
+
+void CProvince::SetFogOfWar(bool fog) {
+    m_fogOfWar = fog;
+    if (m_template) m_template->SetFogOfWar(fog);
+}
+
+void CProvince::SetLooted(CDate today) {
+    m_lootedDate = today;
+    m_recentlyLooted = true;
+}
+
+void CProvince::SetConquered(CDate today) {
+    m_conqueredDate = today;
+    m_recentlyConquered = NDefines::NProvince::CONQUERED_DAYS > 0;
+    // The castle's levy and construction are stopped here once the castle has them.
+}
+
+bool CProvince::AddTimedModifier(const std::string& name, CDate today, int32_t days, bool hidden) {
+    if (!m_timedModifiers.Add(name, today, days, hidden)) {
+        Log("province", __LINE__, LOGCAT_ERROR)
+            << "Unknown timed modifier '" << name << "' for province " << m_id << " skipped" << std::endl;
+        return false;
+    }
+    RefreshModifiers(today);
+    return true;
+}
+
+void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today) {
+    m_timedModifiers.Remove(modifier);
+    RefreshModifiers(today);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Daily and monthly steps
+
+void CProvince::DailyUpdate(const CDate& date) {
+    // The county revolt of a holder outside the realm, the castle construction, the units' step, pending
+    // events and marking the holder for its realm values join here with their subsystems.
+    m_recentlyLooted = CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate;
+    m_recentlyConquered =
+        CDate(date.GetRaw() - NDefines::NProvince::CONQUERED_DAYS * CDate::HOURS_PER_DAY) < m_conqueredDate;
+    m_revoltRisk = NotNegative(m_revoltRisk - DAILY_REVOLT_DECAY);
+    RefreshModifiers(date);
 }
 
 void CProvince::MonthlyUpdate() {
-    // The modifier sum, garrison, units, levies and revolt risk of the month come with the province's data.
+    RefreshModifiers(GetWorldDate());
+    // The garrison grows only while no siege of the province is alive; sieges come with the military.
+    const CFixedPoint fort(m_fortLevel);
+    const CFixedPoint growth = fort * m_modifiers.GetValue(MODIFIER_GARRISON_GROWTH);
+    m_garrison = std::min(fort, NotNegative(m_garrison + growth));
+    // The units' monthly step and the castle's reinforcement join here with their subsystems.
+    m_revoltRisk = NotNegative(m_revoltRisk - MONTHLY_REVOLT_DECAY);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Revolt risk and modifier sum
+
+CFixedPoint CProvince::ComputeRevoltRisk() const {
+    // The owner's global_revolt_risk and 3 per adjacency to a rebel-held neighbour join with the owners.
+    return m_revoltRisk + m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK);
+}
+
+CFixedPoint CProvince::GetRevoltRisk() const {
+    // 0 under a rebel owner, once provinces have owners.
+    return std::max(ComputeRevoltRisk(), m_modifiers.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
+}
+
+void CProvince::RefreshModifiers(CDate today) {
+    m_modifiers.Clear();
+    AddStatic(m_modifiers, STATIC_MODIFIER_PROVINCE_BASE_VALUES);
+    // The modifiers of the characters' actions in the province are added here once actions exist.
+    if (m_recentlyConquered) AddStatic(m_modifiers, STATIC_MODIFIER_RECENTLY_CONQUERED);
+    if (m_recentlyLooted) AddStatic(m_modifiers, STATIC_MODIFIER_LOOTED);
+    // under_siege is added while a siege is alive, once sieges exist.
+    if (IsLand()) AddStatic(m_modifiers, STATIC_MODIFIER_LAND_PROVINCE);
+    m_timedModifiers.AddTo(m_modifiers, today);
+
+    const CFixedPoint risk = GetRevoltRisk();
+    const CNamedModifier* riskModifier = StaticModifier(STATIC_MODIFIER_REVOLT_RISK);
+    if (risk > CFixedPoint() && riskModifier) {
+        m_revoltRiskModifier.CopyFrom(*riskModifier);
+        m_revoltRiskModifier.Scale(risk);
+        m_modifiers.Add(m_revoltRiskModifier);
+    }
+    // The castle's modifier is added here and the castle count counts its keeps once castles exist. The
+    // fort level counts only under a valid owner, once provinces have owners.
+    m_fortLevel = m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt();
+    m_castleCount = 1;
+    ClampGarrison();
 }

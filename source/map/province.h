@@ -1,25 +1,63 @@
-// CProvince: a province of the world, reached by id through the map.
+// CProvince: the live state of a province of the world, reached by id through the map.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/persistentlist.h"
+#include "brennagardlib/core/variabletable.h"
 #include "brennagardlib/script/persistent.h"
+#include "source/map/namedmodifier.h"
+#include "source/map/provincemodifier.h"
+#include "source/map/technology.h"
+#include "source/map/timedmodifierlist.h"
 
 class CContinent;
-class CDate;
+class CCulture;
 class CProvinceTemplate;
 class CRegion;
 
-// A province: its id and its template (the static geography), the continent and the regions it
-// belongs to. Saved and read through the CPersistent interface.
+// A province: its id and its template (the static geography), the continent and regions it belongs to,
+// and what changes in play: culture, base tax, stored revolt risk, garrison, technology, script flags and
+// variables, timed modifiers, the looted and conquered marks and the sum of everything that modifies it.
+// Saved as a block under its id by the game state; the id itself is not part of the block.
+//
+// The county title and its holder, the castle, the units, battles and sieges, pending events and the
+// characters present come with their own subsystems: until then the province has no owner, an empty
+// castle (written as an empty block) and nothing present, and the values below leave those parts out.
 class CProvince : public CPersistent {
 public:
-    // The province of the id; takes its template from the current map (null when none has the id).
+    // The daily decay of the stored revolt risk.
+    static constexpr CFixedPoint DAILY_REVOLT_DECAY = CFixedPoint::FromRaw(50);
+    // The decay at the turn of a month.
+    static constexpr CFixedPoint MONTHLY_REVOLT_DECAY = CFixedPoint::FromRaw(83);
+    // How long a looting marks the province.
+    static constexpr int32_t LOOTED_HOURS = 180 * CDate::HOURS_PER_DAY;
+
+    // The province of the id; takes its template from the current map (null when none has the id), then
+    // Reset.
     explicit CProvince(int32_t id);
     CProvince(const CProvince&) = delete;
     CProvince& operator=(const CProvince&) = delete;
     ~CProvince() override;
+
+    // The start state of a new game: no culture, flags, variables, timed modifiers or marks; base tax
+    // DEFAULT_BASE_TAX; revolt risk, garrison and winter 0; fort level 0; castle count 1.
+    void Reset();
+
+    // Writes flags, variables, name, culture (when valid), revolt_risk (above 0), looted and conquered
+    // (while marked), winter (above 0), the timed modifiers, castle, western, technology, base_tax (when
+    // not the default) and garrison (above 0), in this order.
+    void WriteFields(CWriter& writer) const override;
+    // One statement of the block. Values come back clamped: revolt risk and base tax not below 0,
+    // garrison not below 0. An unknown culture gives the null culture.
+    void ReadField(CParser& parser, int keyId) override;
+    // Rebuilds the modifier sum (as of the world's date), which also bounds the garrison by the fort
+    // level.
+    void PostRead() override;
 
     // The province id.
     int32_t GetId() const { return m_id; }
@@ -27,6 +65,11 @@ public:
     CProvinceTemplate* GetTemplate() const { return m_template; }
     // False for province 0, the null province that bad lookups answer.
     bool IsValid() const { return m_id != 0; }
+    // True for a land province (a province without template is none).
+    bool IsLand() const;
+    // The template's name (empty without template); SetName renames the template.
+    std::string GetName() const;
+    void SetName(const std::string& name);
 
     // The continent, or null.
     CContinent* GetContinent() const { return m_continent; }
@@ -34,15 +77,136 @@ public:
     // Appends a region (a region listing the province twice is appended twice).
     void AddRegion(CRegion* region) { m_regions.push_back(region); }
     const std::vector<CRegion*>& GetRegions() const { return m_regions; }
+    // The first region, or null.
+    CRegion* GetRegion() const { return m_regions.empty() ? nullptr : m_regions.front(); }
 
-    // The province's step of a game day, run by the game state's daily update in table order.
+    // The culture; never null (the null culture stands for none). Null sets the null culture.
+    CCulture* GetCulture() const { return m_culture; }
+    void SetCulture(CCulture* culture);
+
+    CPersistentList& GetFlags() { return m_flags; }
+    CVariableTable& GetVariables() { return m_variables; }
+    CTechnology& GetTechnology() { return m_technology; }
+    const CTimedModifierList& GetTimedModifiers() const { return m_timedModifiers; }
+    // The sum of everything that modifies the province, as of the last RefreshModifiers.
+    const CProvinceModifier& GetModifiers() const { return m_modifiers; }
+
+    CFixedPoint GetBaseTax() const { return m_baseTax; }
+    // Stores the base tax, 0 when negative.
+    void SetBaseTax(CFixedPoint value);
+    // The stored, decaying part of the revolt risk; the setter stores 0 for a negative value.
+    CFixedPoint GetStoredRevoltRisk() const { return m_revoltRisk; }
+    void SetRevoltRisk(CFixedPoint value);
+    // The garrison; the setter clamps to [0, fort level].
+    CFixedPoint GetGarrison() const { return m_garrison; }
+    void SetGarrison(CFixedPoint value);
+    // Garrison + delta, clamped the same way (the castle levy that takes a deficit comes with the castle).
+    void AddGarrison(CFixedPoint delta);
+    // The integer part of the fort_level value and 1 + the castle's keeps, as of the last RefreshModifiers.
+    int32_t GetFortLevel() const { return m_fortLevel; }
+    int32_t GetCastleCount() const { return m_castleCount; }
+    int32_t GetWinter() const { return m_winter; }
+    void SetWinter(int32_t winter) { m_winter = winter; }
+
+    // The province's own western flag. The game state combines the flags into its all-western switch
+    // (CGameState::SetProvinceWestern sets the flag and recomputes the switch).
+    bool GetWesternFlag() const { return m_western; }
+    void SetWesternFlag(bool western) { m_western = western; }
+    // True under the all-western switch, else the province's own flag.
+    bool IsWestern(bool allWestern) const { return allWestern || m_western; }
+    // False while fog of war is off globally (off is the caller's test), else the flag.
+    bool IsInFogOfWar() const { return m_fogOfWar; }
+    // Sets the flag of the province and its template.
+    void SetFogOfWar(bool fog);
+
+    // True for the days after a looting or a conquest (refreshed by the daily step).
+    bool IsRecentlyLooted() const { return m_recentlyLooted; }
+    bool IsRecentlyConquered() const { return m_recentlyConquered; }
+    CDate GetLootedDate() const { return m_lootedDate; }
+    CDate GetConqueredDate() const { return m_conqueredDate; }
+    // Marks the province looted or conquered today (the conquest mark only while CONQUERED_DAYS > 0).
+    void SetLooted(CDate today);
+    void SetConquered(CDate today);
+
+    // Attaches the static or event modifier of that name for `days` days from today (negative: until
+    // removed) and rebuilds the sum. An unknown name is logged and adds nothing; false then.
+    bool AddTimedModifier(const std::string& name, CDate today, int32_t days, bool hidden);
+    // Removes every entry of the modifier and rebuilds the sum.
+    void RemoveTimedModifier(const CNamedModifier* modifier, CDate today);
+    // True when a timed-modifier entry refers to the modifier.
+    bool HasModifier(const CNamedModifier* modifier) const { return m_timedModifiers.Contains(modifier); }
+
+    // The province's step of a game day, run by the game state's daily update in table order: the looted
+    // and conquered marks, the revolt decay and the modifier sum.
     void DailyUpdate(const CDate& date);
-    // The province's step at the turn of a month.
+    // The province's step at the turn of a month: the modifier sum, garrison growth and the monthly decay.
     void MonthlyUpdate();
 
+    // Stored revolt risk + local_revolt_risk (the owner's global part and rebel neighbours come with
+    // owners).
+    CFixedPoint ComputeRevoltRisk() const;
+    // max(raw revolt risk, minimum_revolt_risk).
+    CFixedPoint GetRevoltRisk() const;
+
+    // Rebuilds the modifier sum from the base values, marks, land, timed modifiers (dropping those that
+    // expired before today) and revolt risk; then the fort level and castle count, and bounds the garrison.
+    void RefreshModifiers(CDate today);
+
+    // The revolt risk explained: the stored part and its daily decay, the local breakdown, the minimum.
+    std::string GetRevoltRiskTooltip() const;
+
+    // The supply factor of a viewer: 4 when the viewer's clan holds the province, else 3 when it holds a
+    // neighbour reached through a passable adjacency, else 2 under siege, else 1. The value and its
+    // tooltip both take the factor, so both test the clans the same way.
+    static int32_t GetSupplyFactor(bool viewerClanHolds, bool viewerClanBorders, bool underSiege);
+    // The supply limit explained for the factor: the base in men, then the factor's reason.
+    std::string GetSupplyTooltip(int32_t factor) const;
+    // The province's map tooltip in the map mode: empty for a sea zone; otherwise the name and the part of
+    // the mode (0 and 16 fort level, 6 western influence, 7 revolt risk, 9 culture; the parts that need
+    // owners and titles come with them), then the terrain make-up of the province's pixels.
+    std::string GetTooltip(int32_t mapMode, bool allWestern) const;
+
+    // base tax + tax_income.
+    CFixedPoint GetTaxIncome() const;
+    // (base tax + tax_income) x max(0, 1 + local_tax_modifier).
+    CFixedPoint GetModifiedTaxIncome() const;
+    // (supply_limit + 1) x 4: the limit for the owner's own clan.
+    CFixedPoint GetMaxSupplyLimit() const;
+    // (supply_limit + 1) x factor, the factor being 4 for the owner's clan, 3 next to the clan's land, 2
+    // under siege, else 1. The caller tells which relation the viewer has.
+    CFixedPoint GetSupplyLimit(int32_t factor) const;
+    // The chance of mercenaries, from the province's mercenary_chance and half of its neighbours' (one
+    // count per adjacency): (m x 100) / 1000 + (S / 1000) / 2 + 1 on raw values, S the neighbours' raw
+    // values x 100, every division truncating.
+    int32_t GetMercenaryChanceValue() const;
+    CFixedPoint GetMaxAttrition() const;
+    CFixedPoint GetAttrition() const;
+
 private:
+    void ReadTimedModifier(CParser& parser);
+    void ClampGarrison();
+
+    CFixedPoint m_garrison;
+    CTechnology m_technology;
+    CPersistentList m_flags;
+    CVariableTable m_variables;
     int32_t m_id;
     CProvinceTemplate* m_template = nullptr;
-    CContinent* m_continent = nullptr;
+    CProvinceModifier m_modifiers;
+    CNamedModifier m_revoltRiskModifier;
+    CTimedModifierList m_timedModifiers;
+    CDate m_lootedDate;
+    bool m_recentlyLooted = false;
+    CDate m_conqueredDate;
+    bool m_recentlyConquered = false;
+    CFixedPoint m_revoltRisk;
+    CCulture* m_culture = nullptr;
     std::vector<CRegion*> m_regions;
+    CContinent* m_continent = nullptr;
+    int32_t m_winter = 0;
+    bool m_fogOfWar = false;
+    CFixedPoint m_baseTax;
+    bool m_western = false;
+    int32_t m_fortLevel = 0;
+    int32_t m_castleCount = 1;
 };

@@ -187,6 +187,28 @@ TEST_F(WorldTest, WesternRatio) {
     }
 }
 
+TEST_F(WorldTest, AllWesternSwitchCountsTheProvincesOwnFlags) {
+    std::vector<std::unique_ptr<CProvince>> owned;
+    std::vector<CProvince*> table;
+    for (int32_t id = 0; id < 5; ++id) {
+        owned.push_back(std::make_unique<CProvince>(id));
+        table.push_back(owned.back().get());
+    }
+    m_state->SetProvinces(table);
+    // The null province's flag does not count, and half is not more than half.
+    m_state->SetProvinceWestern(table[0], true);
+    m_state->SetProvinceWestern(table[1], true);
+    m_state->SetProvinceWestern(table[2], true);
+    EXPECT_FALSE(m_state->IsWesternComplete());
+    m_state->SetProvinceWestern(table[3], true);
+    EXPECT_TRUE(m_state->IsWesternComplete());
+    // Under the switch every province answers western; its own flag still decides the count.
+    EXPECT_TRUE(table[4]->IsWestern(m_state->IsWesternComplete()));
+    m_state->SetProvinceWestern(table[1], false);
+    EXPECT_FALSE(m_state->IsWesternComplete());
+    m_state->SetProvinces({});
+}
+
 TEST_F(WorldTest, MapObjectsNeedALocalPlayerAndAreListedOnce) {
     CUnit unit;
     m_state->AddMapObject(&unit);

@@ -131,4 +131,40 @@ TEST_F(KalrunTest, AYearIsTheSameOnOneThreadOnAllThreadsAndAcrossASaveAndLoad) {
     EXPECT_EQ(rest.summary.at("hash"), one.summary.at("hash"));
 }
 
+// The block of a province in a save's text (empty when the save has none).
+std::string ProvinceBlock(const std::string& save, int id) {
+    const std::string head = "\n" + std::to_string(id) + "=\n{\n";
+    const size_t start = save.find(head);
+    if (start == std::string::npos) return std::string();
+    return save.substr(start + 1, save.find("\n}\n", start) + 2 - start);
+}
+
+TEST_F(KalrunTest, AYearFromTheStartSaveDecaysRevoltRiskAndExpiresTimedModifiers) {
+    fs::create_directories(m_folder / "save games");
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv",
+                  SaveFile("akitsu_start"));
+    const SKalrunResult run = Run({"load=akitsu_start", "days=365", "save=year"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.summary.at("date"), "1561.1.1");
+    const std::string save = ReadFile(SaveFile("year"));
+
+    // 30 less 0.050 on each of 365 days and 0.083 at each of 12 turns of the month.
+    const std::string asahara = ProvinceBlock(save, 1);
+    EXPECT_NE(asahara.find("revolt_risk=10.754\n"), std::string::npos) << asahara;
+    EXPECT_NE(asahara.find("culture=\"Japanese\""), std::string::npos) << asahara;
+    // The unrest ran out in June; the harvest lasts into 1562.
+    EXPECT_EQ(asahara.find("peasant_unrest"), std::string::npos) << asahara;
+    EXPECT_NE(asahara.find("bountiful_harvest"), std::string::npos) << asahara;
+
+    // A risk of 5 is gone within the year and is no longer written; a modifier without end stays.
+    const std::string kiriyama = ProvinceBlock(save, 2);
+    EXPECT_EQ(kiriyama.find("revolt_risk"), std::string::npos) << kiriyama;
+    EXPECT_NE(kiriyama.find("temple_festival"), std::string::npos) << kiriyama;
+
+    // Flags, variables and base tax are kept as they were.
+    const std::string mizuho = ProvinceBlock(save, 3);
+    for (const char* kept : {"pirate_haven=", "harbour_fees=2.500", "base_tax=14.000"})
+        EXPECT_NE(mizuho.find(kept), std::string::npos) << kept << "\n" << mizuho;
+}
+
 }  // namespace

@@ -1,0 +1,298 @@
+// A province's live state: its save block, the values it reads back, its daily and monthly steps and
+// the values derived from its modifier sum.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/script/writer.h"
+#include "source/map/culture.h"
+#include "source/map/culturedatabase.h"
+#include "source/map/map.h"
+#include "source/map/modifiertype.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
+#include "source/map/staticmodifiermanager.h"
+#include "tests/map/mapfolder.h"
+#include "tests/support/recordinglogsink.h"
+#include "tests/support/scriptmemoryio.h"
+
+namespace {
+
+const CDate TODAY("1560.6.1");
+
+class ProvinceStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CTokenRegistry::EnsureBuilt();
+        SetLogSink(new CLineSink(&m_lines));
+        CModifierType::CreateAll();
+        CStaticModifierManager::GetInstance()->Read(
+            *TextParser("province_base_values = { garrison_growth = 0.1 }\n"
+                        "revolt_risk = { tax_income = -1 }\n"
+                        "looted = { supply_limit = -1 }\n"
+                        "keep = { fort_level = 2 }\n"
+                        "harvest = { tax_income = 2 local_tax_modifier = 0.5 }\n"
+                        "famine = { local_tax_modifier = -1.5 }\n"
+                        "unrest = { local_revolt_risk = 2 }\n"
+                        "calm = { minimum_revolt_risk = 4 local_revolt_risk = -9 }\n"
+                        "mercenaries = { mercenary_chance = 0.25 }\n"));
+        CCultureDatabase::GetInstance()->Read(*TextParser("isles = { kaizoku = { } yamabito = { } }\n"));
+        m_lines.clear();
+    }
+    void TearDown() override {
+        CCultureDatabase::DestroyInstance();
+        CStaticModifierManager::DestroyInstance();
+        CModifierType::DestroyAll();
+        SetLogSink(nullptr);
+    }
+    static std::string Save(const CProvince& province) {
+        return WriteText([&](CWriter& writer) { province.WriteFields(writer); });
+    }
+    static void Load(CProvince& province, const std::string& text) { province.Read(*TextParser(text)); }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> texts;
+        for (const SLogLine& line : m_lines)
+            if (line.m_category == LOGCAT_ERROR || line.m_category == LOGCAT_BRENNAGARD_ERROR)
+                texts.push_back(line.m_text);
+        return texts;
+    }
+
+    std::vector<SLogLine> m_lines;
+};
+
+TEST_F(ProvinceStateTest, FreshProvinceWritesOnlyTheKeysThatAreAlwaysThere) {
+    const CProvince province(3);
+    EXPECT_EQ(Save(province),
+              "flags=\n{\n}\nvariables=\n{\n}\nname=\"\"\ncastle=\n{\n}\nwestern=no\ntechnology=\n{\n}\n");
+}
+
+TEST_F(ProvinceStateTest, EveryValueRoundTripsThroughTheSaveBlock) {
+    CProvince province(3);
+    province.SetCulture(CCultureDatabase::GetInstance()->FindCulture("yamabito"));
+    province.SetRevoltRisk(CFixedPoint(2.5));
+    province.SetBaseTax(CFixedPoint(7));
+    province.SetWinter(2);
+    province.SetWesternFlag(true);
+    province.GetFlags().FindOrCreateMarked("pirate_haven");
+    province.GetVariables().SetValue("Harbour_Fees", CFixedPoint(1.25));
+    ASSERT_TRUE(province.AddTimedModifier("keep", TODAY, -1, false));
+    ASSERT_TRUE(province.AddTimedModifier("harvest", TODAY, 30, true));
+    province.SetGarrison(CFixedPoint(0.001));
+    province.SetLooted(TODAY);
+    province.SetConquered(TODAY);
+    const std::string text = Save(province);
+    for (const char* line : {"culture=\"yamabito\"", "revolt_risk=2.500", "base_tax=7.000", "garrison=0.001",
+                             "looted=\"1560.6.1\"", "conquered=\"1560.6.1\"", "winter=2", "western=yes",
+                             "Harbour_Fees=1.250", "pirate_haven="})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+    CProvince copy(3);
+    Load(copy, text);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(copy.GetCulture()->GetKey(), "yamabito");
+    EXPECT_EQ(copy.GetTimedModifiers().GetCount(), 2u);
+    // The fort level of the keep holds the garrison once the sum is rebuilt after reading.
+    EXPECT_EQ(copy.GetFortLevel(), 2);
+    EXPECT_EQ(copy.GetVariables().GetValue("HARBOUR_FEES"), CFixedPoint(1.25));
+    // The marks come back from the dates with the next day.
+    copy.DailyUpdate(TODAY);
+    province.DailyUpdate(TODAY);
+    EXPECT_EQ(Save(copy), Save(province));
+}
+
+TEST_F(ProvinceStateTest, SavedValuesOutOfRangeAreClampedAndBadEntriesDropped) {
+    CProvince province(3);
+    Load(province,
+         "revolt_risk = -3\n"
+         "base_tax = -1.5\n"
+         "garrison = 9\n"
+         "culture = atlanteans\n"
+         "modifier = { modifier = keep date = \"1561.1.1\" }\n"
+         "modifier = { modifier = nosuchthing date = \"1561.1.1\" }\n"
+         "frobnicate = 3\n");
+    EXPECT_EQ(province.GetStoredRevoltRisk(), CFixedPoint());
+    EXPECT_EQ(province.GetBaseTax(), CFixedPoint());
+    // The keep gives fort level 2: the garrison cannot exceed it once the sum is rebuilt (a block with
+    // errors skips PostRead, so at the latest with the next day).
+    province.DailyUpdate(TODAY);
+    EXPECT_EQ(province.GetGarrison(), CFixedPoint(2));
+    EXPECT_FALSE(province.GetCulture()->IsValid());
+    EXPECT_EQ(province.GetTimedModifiers().GetCount(), 1u);
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("nosuchthing"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("frobnicate"), std::string::npos) << errors[1];
+
+    // A negative garrison reads as 0; an unknown timed modifier added in play is logged and adds nothing.
+    Load(province, "garrison = -4\n");
+    EXPECT_EQ(province.GetGarrison(), CFixedPoint());
+    EXPECT_FALSE(province.AddTimedModifier("nosuchthing", TODAY, 5, false));
+    EXPECT_EQ(province.GetTimedModifiers().GetCount(), 1u);
+}
+
+TEST_F(ProvinceStateTest, DailyStepDecaysRiskRefreshesMarksAndDropsExpiredModifiers) {
+    struct {
+        double stored;
+        double after;
+    } decays[] = {{0.030, 0}, {1.0, 0.95}, {0, 0}};
+    for (const auto& c : decays) {
+        CProvince province(3);
+        province.SetRevoltRisk(CFixedPoint(c.stored));
+        province.DailyUpdate(TODAY);
+        EXPECT_EQ(province.GetStoredRevoltRisk(), CFixedPoint(c.after)) << c.stored;
+    }
+
+    CProvince province(3);
+    province.SetLooted(CDate("1559.12.4"));  // 179 days before today
+    province.DailyUpdate(TODAY);
+    EXPECT_TRUE(province.IsRecentlyLooted());
+    EXPECT_EQ(province.GetSupplyLimit(1), CFixedPoint());
+    province.SetLooted(CDate("1559.12.2"));  // 181 days
+    province.DailyUpdate(TODAY);
+    EXPECT_FALSE(province.IsRecentlyLooted());
+    EXPECT_EQ(province.GetSupplyLimit(1), CFixedPoint(1));
+
+    ASSERT_TRUE(province.AddTimedModifier("unrest", TODAY, 2, false));
+    ASSERT_TRUE(province.AddTimedModifier("keep", TODAY, -1, false));
+    EXPECT_EQ(province.GetRevoltRisk(), CFixedPoint(2));
+    CDate day = TODAY;
+    for (int i = 0; i < 3; ++i) province.DailyUpdate(day = CDate(day.GetRaw() + CDate::HOURS_PER_DAY));
+    // The two-day entry has expired; the one without end stays.
+    ASSERT_EQ(province.GetTimedModifiers().GetCount(), 1u);
+    EXPECT_EQ(province.GetRevoltRisk(), CFixedPoint());
+    EXPECT_EQ(province.GetFortLevel(), 2);
+}
+
+TEST_F(ProvinceStateTest, MonthlyStepGrowsTheGarrisonToTheFortLevelAndDecaysRisk) {
+    CProvince province(3);
+    ASSERT_TRUE(province.AddTimedModifier("keep", TODAY, -1, false));
+    // 0.083 a month: 0.9 is gone after eleven months and does not go below 0 in the twelfth.
+    province.SetRevoltRisk(CFixedPoint(0.9));
+    // 2 x 0.1 per month, up to the fort level of 2.
+    std::vector<CFixedPoint> garrisons;
+    for (int month = 0; month < 12; ++month) {
+        province.MonthlyUpdate();
+        garrisons.push_back(province.GetGarrison());
+    }
+    EXPECT_EQ(garrisons[0], CFixedPoint(0.2));
+    EXPECT_EQ(garrisons[4], CFixedPoint(1));
+    EXPECT_EQ(garrisons[10], CFixedPoint(2));
+    EXPECT_EQ(province.GetStoredRevoltRisk(), CFixedPoint());
+    // The stored risk adds the revolt_risk modifier scaled by the risk (-1 tax per point).
+    province.SetRevoltRisk(CFixedPoint(3));
+    province.RefreshModifiers(TODAY);
+    EXPECT_EQ(province.GetTaxIncome(), CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX - 3));
+    // Without the keep, the fort level is 0 and so is the garrison.
+    province.RemoveTimedModifier(CStaticModifierManager::GetInstance()->FindModifier("keep"), TODAY);
+    EXPECT_EQ(province.GetGarrison(), CFixedPoint());
+}
+
+TEST_F(ProvinceStateTest, ValuesFollowTheModifierSum) {
+    struct {
+        const char* modifier;
+        double tax;
+        double modifiedTax;
+        double revoltRisk;
+    } cases[] = {
+        {"harvest", 12, 18, 0},
+        // A tax modifier below -1 gives no income rather than a negative one.
+        {"famine", 10, 0, 0},
+        // The minimum holds even when the local risk is below it, and the risk costs 1 tax a point.
+        {"calm", 6, 6, 4},
+    };
+    for (const auto& c : cases) {
+        CProvince province(3);
+        province.SetBaseTax(CFixedPoint(10));
+        ASSERT_TRUE(province.AddTimedModifier(c.modifier, TODAY, 10, false));
+        EXPECT_EQ(province.GetTaxIncome(), CFixedPoint(c.tax)) << c.modifier;
+        EXPECT_EQ(province.GetModifiedTaxIncome(), CFixedPoint(c.modifiedTax)) << c.modifier;
+        EXPECT_EQ(province.GetRevoltRisk(), CFixedPoint(c.revoltRisk)) << c.modifier;
+    }
+}
+
+TEST_F(ProvinceStateTest, SupplyValueAndTooltipTakeTheSameFactor) {
+    struct {
+        bool holds;
+        bool borders;
+        bool siege;
+        int32_t factor;
+        const char* reason;
+    } cases[] = {
+        {true, true, true, 4, "SUPPLY_OWNER x§G4\n"},
+        {false, true, true, 3, "SUPPLY_NEIGHBOR x§G3\n"},
+        {false, false, true, 2, "SUPPLY_SIEGE x§Y2"},
+        {false, false, false, 1, ""},
+    };
+    CProvince province(3);
+    for (const auto& c : cases) {
+        const int32_t factor = CProvince::GetSupplyFactor(c.holds, c.borders, c.siege);
+        EXPECT_EQ(factor, c.factor);
+        EXPECT_EQ(province.GetSupplyLimit(factor), CFixedPoint(c.factor));
+        const std::string base = "BASE: §Y" + std::to_string(NDefines::NMilitary::REGIMENT_SIZE) + ".00§W\n";
+        EXPECT_EQ(province.GetSupplyTooltip(factor), base + c.reason) << c.factor;
+    }
+}
+
+TEST_F(ProvinceStateTest, RevoltRiskTooltipShowsTheStoredPartOnlyWhenThereIsOne) {
+    CProvince province(3);
+    ASSERT_TRUE(province.AddTimedModifier("unrest", TODAY, 10, false));
+    const std::string calm = province.GetRevoltRiskTooltip();
+    EXPECT_EQ(calm.find("BASE"), std::string::npos) << calm;
+    EXPECT_NE(calm.find("+2"), std::string::npos) << calm;
+    EXPECT_NE(calm.find(": §Y0.00%§W"), std::string::npos) << calm;
+    province.SetRevoltRisk(CFixedPoint(2.5));
+    const std::string stored = province.GetRevoltRiskTooltip();
+    EXPECT_EQ(stored.rfind("BASE§R+2.50§W\nREVOLTRISK_DECAY\n", 0), 0u) << stored;
+}
+
+TEST_F(ProvinceStateTest, MapTooltipCountsEveryTerrainAndIsEmptyAtSea) {
+    maptest::CMapFolder folder("provincetooltip");
+    // Province 1 is land over plains (3 pixels), hills and water; province 6 is a sea zone.
+    std::vector<std::string> rows = {"11111", "66666"};
+    folder.Write8Bit("terrain.bmp", 5, 2, [](int32_t x, int32_t y) -> uint8_t {
+        if (y == 1) return 3;
+        return x < 3 ? 0 : x == 3 ? 1 : 3;
+    });
+    folder.SetCounts(8, 5);
+    folder.DrawProvinces(rows, 8);
+    std::unique_ptr<CMap> map(folder.Load());
+    ASSERT_TRUE(map);
+    CProvince* land = map->GetProvince(1);
+    CProvince* sea = map->GetProvince(6);
+    ASSERT_TRUE(land->IsLand());
+    ASSERT_FALSE(sea->IsLand());
+    EXPECT_EQ(sea->GetTooltip(0, false), "");
+    const std::string text = land->GetTooltip(9, false);
+    EXPECT_NE(text.find("§G60.0§W%"), std::string::npos) << text;
+    // Water is counted like every other terrain.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 3) << text;
+    EXPECT_NE(text.find("§Y20.0§W%"), std::string::npos) << text;
+    EXPECT_NE(land->GetTooltip(0, false).find("FORT_LEVEL: §Y"), std::string::npos);
+}
+
+TEST_F(ProvinceStateTest, MercenaryChanceAddsHalfOfTheNeighboursChance) {
+    maptest::CMapFolder folder("mercenaries");
+    folder.DrawProvinces({"112233", "112233"}, 8);
+    std::unique_ptr<CMap> map(folder.Load());
+    ASSERT_TRUE(map);
+    CProvince* middle = map->GetProvince(2);
+    ASSERT_EQ(middle->GetTemplate()->GetAdjacencyCount(), 2);
+    EXPECT_EQ(middle->GetMercenaryChanceValue(), 1);
+    // 0.25 in each neighbour: (25000 + 25000) / 1000 / 2 = 25.
+    map->GetProvince(1)->AddTimedModifier("mercenaries", TODAY, 10, false);
+    map->GetProvince(3)->AddTimedModifier("mercenaries", TODAY, 10, false);
+    EXPECT_EQ(middle->GetMercenaryChanceValue(), 26);
+    // 0.25 of its own: 250 x 100 / 1000 = 25.
+    middle->AddTimedModifier("mercenaries", TODAY, 10, false);
+    EXPECT_EQ(middle->GetMercenaryChanceValue(), 51);
+}
+
+}  // namespace
