@@ -15,6 +15,7 @@
 #include "brennagardlib/session/order.h"
 #include "source/interactions/characterai.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/recordinglogsink.h"
 
 namespace timetest {
 
@@ -106,13 +107,7 @@ protected:
     }
 
     // The text of the logged lines of the category, in order.
-    std::vector<std::string> LinesOf(uint32_t category) const {
-        std::vector<std::string> lines;
-        for (const SLogLine& line : m_log) {
-            if (line.m_category == category) lines.push_back(line.m_text);
-        }
-        return lines;
-    }
+    std::vector<std::string> LinesOf(uint32_t category) const { return TextsOfCategory(m_log, category); }
 };
 
 }  // namespace timetest

@@ -44,13 +44,7 @@ protected:
         CParser parser(new CTextLexer(new CPlainFile(text), true), "UNNAMED_SESSION", true);
         Manager().Read(parser);
     }
-    std::vector<std::string> Lines(uint32_t category) const {
-        std::vector<std::string> texts;
-        for (const SLogLine& line : m_lines) {
-            if (line.m_category == category) texts.push_back(line.m_text);
-        }
-        return texts;
-    }
+    std::vector<std::string> Lines(uint32_t category) const { return TextsOfCategory(m_lines, category); }
     std::vector<SLogLine> m_lines;
 };
 

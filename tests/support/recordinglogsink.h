@@ -25,6 +25,15 @@ struct SLogLine {
     std::string m_text;
 };
 
+// The texts of the recorded lines of one category, in order.
+inline std::vector<std::string> TextsOfCategory(const std::vector<SLogLine>& lines, uint32_t category) {
+    std::vector<std::string> texts;
+    for (const SLogLine& line : lines) {
+        if (line.m_category == category) texts.push_back(line.m_text);
+    }
+    return texts;
+}
+
 // Records every line with its category, file, line and text.
 class CLineSink : public CLogSink {
 public:
