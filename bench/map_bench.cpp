@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchhash.h"
 #include "source/map/map.h"
 #include "source/map/provincetemplate.h"
 #include "tests/support/bmpbytes.h"
@@ -21,16 +22,6 @@ const int32_t kColumns = 75;
 const int32_t kRows = 40;
 const int32_t kProvinces = kColumns * kRows + 1;  // ids 1 .. 3000, and 0
 const int32_t kSeaStart = 2400;
-
-// A small deterministic generator (the benchmark must not depend on the game's random state).
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 void ColourOf(int32_t id, uint8_t& r, uint8_t& g, uint8_t& b) {
     // Distinct for ids below 2^15, never black or white.
@@ -66,8 +57,8 @@ public:
         for (int32_t row = 0; row < kRows; ++row) {
             for (int32_t column = 0; column < kColumns; ++column) {
                 const int32_t id = 1 + row * kColumns + column;
-                seedX[id] = (column + 0.15 + 0.7 * (Hash(id * 2) % 1000) / 1000.0) * cellW;
-                seedY[id] = (row + 0.15 + 0.7 * (Hash(id * 2 + 1) % 1000) / 1000.0) * cellH;
+                seedX[id] = (column + 0.15 + 0.7 * (BenchHash(id * 2) % 1000) / 1000.0) * cellW;
+                seedY[id] = (row + 0.15 + 0.7 * (BenchHash(id * 2 + 1) % 1000) / 1000.0) * cellH;
             }
         }
         std::vector<uint8_t> provinces(static_cast<size_t>(kWidth) * kHeight * 3);
@@ -97,8 +88,8 @@ public:
                 provinces[index * 3] = b;
                 provinces[index * 3 + 1] = g;
                 provinces[index * 3 + 2] = r;
-                terrain[index] = static_cast<uint8_t>(best >= kSeaStart ? 3 : Hash(best) % 3);
-                topology[index] = static_cast<uint8_t>(best >= kSeaStart ? 60 : 100 + Hash(best) % 100);
+                terrain[index] = static_cast<uint8_t>(best >= kSeaStart ? 3 : BenchHash(best) % 3);
+                topology[index] = static_cast<uint8_t>(best >= kSeaStart ? 60 : 100 + BenchHash(best) % 100);
                 if (x % 512 == 100) rivers[index] = 0;
             }
         }

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchhash.h"
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/worldcontext.h"
-#include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
@@ -31,16 +31,6 @@ constexpr int32_t kProvinces = 3000;
 constexpr int32_t kDays = 365;
 constexpr int32_t kCultures = 24;
 const char* const kStart = "1600.1.1";
-
-// A small deterministic generator (the benchmark must not depend on the game's random state).
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 // The static modifiers the steps add (base values, looted, land, conquest, the revolt-risk scale) and the
 // ones the provinces carry as timed modifiers.
@@ -85,14 +75,14 @@ bool MakeProvince(int32_t id, CDate start, std::vector<std::unique_ptr<CProvince
     provinces.push_back(std::make_unique<CProvince>(id));
     CProvince* province = provinces.back().get();
     bool complete = true;
-    const uint32_t h = Hash(static_cast<uint32_t>(id));
+    const uint32_t h = BenchHash(static_cast<uint32_t>(id));
     const int32_t culture = static_cast<int32_t>(h % kCultures);
     province->SetCulture(CCultureDatabase::GetInstance()->FindCulture(
         "culture" + std::to_string((culture / (kCultures / 4)) * 10 + culture % (kCultures / 4))));
     province->SetBaseTax(CFixedPoint(static_cast<int32_t>(1 + (h >> 8) % 12)));
     province->SetRevoltRisk(CFixedPoint::FromRaw(static_cast<int32_t>((h >> 12) % 5000)));
     if (id % 3 == 0) complete &= province->AddTimedModifier("keep", start, -1, false);
-    const uint32_t g = Hash(h);
+    const uint32_t g = BenchHash(h);
     complete &=
         province->AddTimedModifier(kTimed[g % 5], start, static_cast<int32_t>(10 + (g >> 4) % 340), false);
     complete &= province->AddTimedModifier(kTimed[(g >> 8) % 5], start,
