@@ -149,6 +149,15 @@ std::string CDirectorySettings::GetModDirectoryName(int index) const {
     return IsValidIndex(index) ? m_modDirectoryNames[index] : std::string();
 }
 
+std::string CDirectorySettings::ResolveFilePath(int index, const std::string& relativePath) {
+    const CDirectorySettings* settings = GetInstance();
+    if (!settings) {
+        static const CDirectorySettings defaults;
+        settings = &defaults;
+    }
+    return settings->GetFilePath(index, relativePath);
+}
+
 std::string CDirectorySettings::GetFilePath(int index, const std::string& relativePath) const {
     if (!IsValidIndex(index)) {
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)

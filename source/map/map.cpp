@@ -97,12 +97,7 @@ CMap* CMap::GetCurrent() { return g_currentMap; }
 void CMap::SetCurrent(CMap* map) { g_currentMap = map; }
 
 std::string CMap::GetMapFilePath(const std::string& name) {
-    const CDirectorySettings* settings = CDirectorySettings::GetInstance();
-    if (!settings) {
-        static const CDirectorySettings defaults;
-        settings = &defaults;
-    }
-    return settings->GetFilePath(CDirectorySettings::DIR_MAP, "/" + name);
+    return CDirectorySettings::ResolveFilePath(CDirectorySettings::DIR_MAP, "/" + name);
 }
 
 const std::string& CMap::GetDefaultMapPath() { return g_defaultMapPath; }

@@ -137,12 +137,7 @@ void CStaticModifierManager::LoadCommonFiles() {
 }
 
 std::string CStaticModifierManager::GetCommonFilePath(const std::string& name) {
-    const CDirectorySettings* settings = CDirectorySettings::GetInstance();
-    if (!settings) {
-        static const CDirectorySettings defaults;
-        settings = &defaults;
-    }
-    return settings->GetFilePath(CDirectorySettings::DIR_COMMON, "/" + name);
+    return CDirectorySettings::ResolveFilePath(CDirectorySettings::DIR_COMMON, "/" + name);
 }
 
 const CNamedModifier* CStaticModifierManager::FindModifier(const std::string& tag) const {
