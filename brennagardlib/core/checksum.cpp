@@ -198,9 +198,7 @@ void CChecksum::AddGameData() {
 
     // The modes and directories of every row are read before anything is added. Without settings (no
     // start-up has made them) the game's directories are used alone.
-    const CDirectorySettings defaults;
-    const CDirectorySettings* instance = CDirectorySettings::GetInstance();
-    const CDirectorySettings& settings = instance ? *instance : defaults;
+    const CDirectorySettings& settings = CDirectorySettings::GetInstanceOrDefaults();
     struct SSources {
         std::string m_game;
         std::string m_mod;

@@ -149,13 +149,14 @@ std::string CDirectorySettings::GetModDirectoryName(int index) const {
     return IsValidIndex(index) ? m_modDirectoryNames[index] : std::string();
 }
 
-std::string CDirectorySettings::ResolveFilePath(int index, const std::string& relativePath) {
+const CDirectorySettings& CDirectorySettings::GetInstanceOrDefaults() {
+    static const CDirectorySettings defaults;
     const CDirectorySettings* settings = GetInstance();
-    if (!settings) {
-        static const CDirectorySettings defaults;
-        settings = &defaults;
-    }
-    return settings->GetFilePath(index, relativePath);
+    return settings ? *settings : defaults;
+}
+
+std::string CDirectorySettings::ResolveFilePath(int index, const std::string& relativePath) {
+    return GetInstanceOrDefaults().GetFilePath(index, relativePath);
 }
 
 std::string CDirectorySettings::GetFilePath(int index, const std::string& relativePath) const {

@@ -70,8 +70,10 @@ public:
     // mod's file when it exists, else the game's. A path that would lead outside the game folder
     // (".." parts, an absolute or drive-like path) is logged and answers an empty text.
     std::string GetFilePath(int index, const std::string& relativePath) const;
-    // GetFilePath of the installed settings, or of the game's own directories (no mod) while none are
-    // installed (tools and tests that load data without the program's start-up).
+    // The installed settings, or the game's own directories (no mod) while none are installed (tools
+    // and tests that load data without the program's start-up).
+    static const CDirectorySettings& GetInstanceOrDefaults();
+    // GetFilePath of GetInstanceOrDefaults().
     static std::string ResolveFilePath(int index, const std::string& relativePath);
     // The files of the directory with the extension (empty: every file) by the listing rule: unless
     // the mode is 0 every file of the mod's directory, then unless the mode is 1 every file of the
