@@ -251,3 +251,17 @@ void CProvince::RefreshModifiers(CDate today) {
     m_castleCount = 1;
     ClampGarrison();
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Selection and geometry
+
+void CProvince::OnSelected(CSelectionList& /*list*/) {
+    // The in-game screen is told of the selection (and clears it again for a sea zone) once it exists.
+}
+
+CFixedPoint CProvince::GetDistanceTo(const CProvince& other) const { return GetDistanceTo(other.GetId()); }
+
+CFixedPoint CProvince::GetDistanceTo(int32_t provinceId) const {
+    const CMap* map = CMap::GetCurrent();
+    return map ? map->GetDistance(m_id, provinceId) : CFixedPoint();
+}

@@ -12,6 +12,7 @@
 #include "brennagardlib/script/persistent.h"
 #include "source/map/namedmodifier.h"
 #include "source/map/provincemodifier.h"
+#include "source/map/selectable.h"
 #include "source/map/technology.h"
 #include "source/map/timedmodifierlist.h"
 
@@ -28,7 +29,7 @@ class CRegion;
 // The county title and its holder, the castle, the units, battles and sieges, pending events and the
 // characters present come with their own subsystems: until then the province has no owner, an empty
 // castle (written as an empty block) and nothing present, and the values below leave those parts out.
-class CProvince : public CPersistent {
+class CProvince : public CPersistent, public CSelectable {
 public:
     // The daily decay of the stored revolt risk.
     static constexpr CFixedPoint DAILY_REVOLT_DECAY = CFixedPoint::FromRaw(50);
@@ -165,6 +166,20 @@ public:
     // the mode (0 and 16 fort level, 6 western influence, 7 revolt risk, 9 culture; the parts that need
     // owners and titles come with them), then the terrain make-up of the province's pixels.
     std::string GetTooltip(int32_t mapMode, bool allWestern) const;
+
+    // The selection interface: kind 2, always selectable, named by the template. Selecting a province
+    // tells the in-game screen, which comes with the interface.
+    int32_t GetSelectableKind() const override { return KIND_PROVINCE; }
+    bool IsSelectable() const override { return true; }
+    std::string GetTooltip(const STooltipContext& context) const override {
+        return GetTooltip(context.mapMode, context.allWestern);
+    }
+    void OnSelected(CSelectionList& list) override;
+    std::string GetSelectableName() const override { return GetName(); }
+
+    // The map's distance between the two provinces' unit points (0 without a map).
+    CFixedPoint GetDistanceTo(const CProvince& other) const;
+    CFixedPoint GetDistanceTo(int32_t provinceId) const;
 
     // base tax + tax_income.
     CFixedPoint GetTaxIncome() const;

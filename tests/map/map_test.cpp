@@ -128,6 +128,9 @@ TEST(MapTest, DistanceWrapsEastToWest) {
     EXPECT_EQ(map->GetDistance(3, 4), CFixedPoint(50));
     EXPECT_EQ(map->GetDistance(1, 3), CFixedPoint(8));
     EXPECT_EQ(map->GetDistance(1, 99), CFixedPoint());
+    // A province measures through the map, by object or by id.
+    EXPECT_EQ(map->GetProvince(3)->GetDistanceTo(*map->GetProvince(4)), CFixedPoint(50));
+    EXPECT_EQ(map->GetProvince(2)->GetDistanceTo(1), CFixedPoint(5));
 }
 
 TEST(MapTest, ColourTableHeadingCountsAsARecord) {

@@ -276,6 +276,14 @@ TEST_F(ProvinceStateTest, MapTooltipCountsEveryTerrainAndIsEmptyAtSea) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 3) << text;
     EXPECT_NE(text.find("§Y20.0§W%"), std::string::npos) << text;
     EXPECT_NE(land->GetTooltip(0, false).find("FORT_LEVEL: §Y"), std::string::npos);
+    // Through the selection interface the province is kind 2, named by its template, with the same text.
+    const CSelectable& selectable = *land;
+    EXPECT_EQ(selectable.GetSelectableKind(), CSelectable::KIND_PROVINCE);
+    EXPECT_TRUE(selectable.IsSelectable());
+    EXPECT_EQ(selectable.GetSelectableName(), land->GetName());
+    STooltipContext context;
+    context.mapMode = 9;
+    EXPECT_EQ(selectable.GetTooltip(context), text);
 }
 
 TEST_F(ProvinceStateTest, MercenaryChanceAddsHalfOfTheNeighboursChance) {
