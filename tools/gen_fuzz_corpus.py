@@ -99,6 +99,20 @@ def common_data():
           b'Rice_Stock = 12.5 debt = -3 zero = 0\n')
 
 
+def provinces():
+    # The province blocks of the start save fixture, each without its id line and braces.
+    lines = read(os.path.join("tests", "fixtures", "game", "akitsu_start.kdv")).decode().split("\n")
+    index = 0
+    while index < len(lines):
+        line = lines[index]
+        if line.rstrip("=").isdigit() and line.endswith("=") and index + 1 < len(lines) and lines[index + 1] == "{":
+            end = lines.index("}", index + 2)
+            write("province_fuzz", "province_%s.txt" % line.rstrip("="),
+                  "\n".join(lines[index + 2:end]).encode() + b"\n")
+            index = end
+        index += 1
+
+
 def from_target(build, target, variable):
     """Runs a target that writes its own seeds into the directory named by the environment variable."""
     program = os.path.join(build, "fuzz", target)
@@ -121,6 +135,7 @@ def main():
     tables()
     cursors()
     common_data()
+    provinces()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
     # The binary forms of the common data seeds written above.
