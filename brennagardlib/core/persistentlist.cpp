@@ -6,6 +6,7 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
 
@@ -97,6 +98,11 @@ void CPersistentList::ReadField(CParser& parser, int keyId) {
         {KEY_BLOCK,
          [](CPersistentList& list, CParser& p) {
              const CToken& key = p.GetKeyToken();
+             // A name that would not read back as the same key (quoted with spaces, say) is refused.
+             if (!CTextLexer::IsWord(std::string(key.GetText(), static_cast<size_t>(key.GetLength())))) {
+                 p.ReportUnexpected();
+                 return;
+             }
              CFlagRecord* const record = new CFlagRecord(std::string(), false, CDate());
              record->SetName(std::string(key.GetText(), static_cast<size_t>(key.GetLength())));
              record->Read(p);

@@ -3,6 +3,7 @@
 
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
 
@@ -40,6 +41,11 @@ void CVariableTable::ReadField(CParser& parser, int keyId) {
         {KEY_VALUE,
          [](CVariableTable& table, CParser& p) {
              const CToken& key = p.GetKeyToken();
+             // A name that would not read back as the same key (quoted with spaces, say) is refused.
+             if (!CTextLexer::IsWord(std::string(key.GetText(), static_cast<size_t>(key.GetLength())))) {
+                 p.ReportUnexpected();
+                 return;
+             }
              CFixedPoint value;
              if (!p.ReadFixedPoint(value)) return;
              table.Insert(std::string(key.GetText(), static_cast<size_t>(key.GetLength())), value);

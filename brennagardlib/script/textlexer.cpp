@@ -70,6 +70,14 @@ struct SBufferedSource {
 
 }  // namespace
 
+bool CTextLexer::IsWord(const std::string& text) {
+    if (text.empty()) return false;
+    for (const char c : text) {
+        if (c == '\0' || CHARS.m_class[U(c)] != CLASS_WORD) return false;
+    }
+    return true;
+}
+
 // The characters of a memory file or a disc file, from the lexer's read-ahead block. The lexer counts
 // the lines: m_newlines receives the newlines read, m_held whether the last of them ended a word.
 struct CTextLexer::SAheadSource {

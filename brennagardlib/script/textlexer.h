@@ -18,6 +18,11 @@ class CFile;
 // quoted string that the end of the input cuts off is delivered whole.
 class CTextLexer : public CLexer {
 public:
+    // True when the text is one word of the text form: not empty, and neither white space, quotes,
+    // comment marks, punctuation nor a zero byte in it. Only such a text written as a key reads back as
+    // the same key.
+    static bool IsWord(const std::string& text);
+
     // Opens the path as a buffered disc file and owns it; raises CFileException
     // ("Could not open file: " and the path) when it cannot be opened.
     explicit CTextLexer(const std::string& path);

@@ -161,7 +161,8 @@ TEST_F(PersistentListTest, BadInputStaysInsideTheSet) {
     CFlagOwner owner;
     auto parser = TextParser(
         "size = 5\n"
-        "flags = { plain = yes good = { status = yes date = \"1200.1.1\" } bad = { status = maybe } }\n"
+        "flags = { plain = yes good = { status = yes date = \"1200.1.1\" } bad = { status = maybe }\n"
+        "  \"a b\" = { status = yes } }\n"
         "id = 9\n");
     owner.Read(*parser);
     SetLogSink(nullptr);
@@ -174,6 +175,9 @@ TEST_F(PersistentListTest, BadInputStaysInsideTheSet) {
     EXPECT_EQ(9, owner.m_id);
     EXPECT_TRUE(owner.m_flags.IsSet("good"));
     EXPECT_EQ(nullptr, owner.m_flags.Find("plain"));
+    // A quoted name that would not read back as one key is refused.
+    EXPECT_NE(std::string::npos, logged.find("Unexpected token: a b")) << logged;
+    EXPECT_EQ(nullptr, owner.m_flags.Find("a b"));
 }
 
 TEST_F(PersistentListTest, RoundTripInTextAndBinary) {

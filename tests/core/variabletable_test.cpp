@@ -123,7 +123,7 @@ TEST_F(VariableTableTest, BadStatementsAreLoggedAndSkippedTheRestLoads) {
     CVariableOwner owner;
     auto parser = TextParser(
         "size = 5\n"
-        "variables = { a = 1.5 nested = { x = 1 } word = abc A = 2 b = 3 }\n"
+        "variables = { a = 1.5 nested = { x = 1 } word = abc A = 2 b = 3 \"two words\" = 4 \"\" = 5 }\n"
         "id = 9\n");
     owner.Read(*parser);
     SetLogSink(nullptr);
@@ -138,6 +138,11 @@ TEST_F(VariableTableTest, BadStatementsAreLoggedAndSkippedTheRestLoads) {
     EXPECT_EQ(CFixedPoint(3), owner.m_variables.GetValue("b"));
     EXPECT_EQ(nullptr, owner.m_variables.Find("nested"));
     EXPECT_EQ(nullptr, owner.m_variables.Find("word"));
+    // Quoted names that would not read back as one key are refused.
+    EXPECT_NE(std::string::npos, logged.find("two words")) << logged;
+    EXPECT_EQ(nullptr, owner.m_variables.Find("two words"));
+    EXPECT_EQ(nullptr, owner.m_variables.Find(""));
+    EXPECT_EQ("A=2.000\nb=3.000\n", Written(owner.m_variables));
 }
 
 TEST_F(VariableTableTest, ReplacedClearedAndStagedEntriesAreFreed) {
