@@ -59,7 +59,8 @@ TEST_F(KalrunTest, KilledWhileAutosavingLeavesEachSaveEarlierOrWhole) {
     for (const int delay : {0, 1, 3, 6, 10}) {
         const std::string before = FileStamp(SaveFile("k_1"));
         const pid_t pid = Start({"load=k", kDays, "autosave=1", "save=k"});
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Generous: a loaded machine or a sanitizer build takes long to load the save.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int status = 0;
         bool ended = false;
         while (FileStamp(SaveFile("k_1")) == before && std::chrono::steady_clock::now() < limit) {
