@@ -30,9 +30,14 @@ CLandedTitle* MakeClanTitle(const char* templateKey, int32_t id) {
     CTitleDatabase* titles = GetTitleDatabase();
     const CLandedTitle* base = titles->GetLandedTitle(templateKey);
     if (!base->IsValid()) return GetNullLandedTitle();
+    // A dynasty made again under its id (a save loaded after a reset of the game) takes the clan title
+    // that is already there, so that loading never piles up copies of the same title.
+    const std::string key = base->GetTag() + "_" + std::to_string(id);
+    CLandedTitle* existing = titles->GetLandedTitle(key);
+    if (existing->IsValid()) return existing;
     // The template's data (name lists, colour rules) and the generated mark come with the landed titles'
     // copy operation; the key and the tier are what the clan titles are found by.
-    return titles->CreateLandedTitle(base->GetTag() + "_" + std::to_string(id), base->GetTier());
+    return titles->CreateLandedTitle(key, base->GetTier());
 }
 
 }  // namespace

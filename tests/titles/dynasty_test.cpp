@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/script/textlexer.h"
 #include "tests/titles/titlesworld.h"
 
 namespace {
@@ -275,7 +276,7 @@ TEST_F(DynastyTest, MembersMoveBetweenDynastiesByTheirLivingState) {
     EXPECT_EQ(ito->GetLivingList(), std::vector<CCharacter*>{living});
 }
 
-TEST_F(DynastyTest, DeleteDynastyDeletesOnlyGeneratedDynasties) {
+TEST_F(DynastyTest, DeleteDynastyDeletesOnlyGeneratedDynastiesAndRebelsClaimStaticOnes) {
     ReadDynasties("1 = { name = \"Oda\" }\n");
     CDynastyDatabase* database = GetDynastyDatabase();
     CDynasty* made = database->CreateDynasty(Culture("Japanese"), "Hojo", GetNullCharacter(), false,
@@ -285,6 +286,11 @@ TEST_F(DynastyTest, DeleteDynastyDeletesOnlyGeneratedDynasties) {
     database->DeleteDynasty(GetNullDynasty());
     EXPECT_EQ(database->GetCount(), count);
     EXPECT_EQ(database->FindDynasty(1)->GetName(), "Oda");
+    // The rebel types claim a static dynasty by its exact name.
+    EXPECT_EQ(database->FindRebelDynasty("Oda"), database->FindDynasty(1));
+    EXPECT_TRUE(database->FindDynasty(1)->IsRebel());
+    EXPECT_EQ(database->FindRebelDynasty("oda"), nullptr);
+    EXPECT_EQ(database->FindRebelDynasty("Hojo-Oda"), nullptr);
     const int32_t madeId = static_cast<int32_t>(IdOf(made));
     database->DeleteDynasty(made);
     EXPECT_EQ(database->GetCount(), count - 1);
@@ -323,6 +329,36 @@ TEST_F(DynastyTest, SaveBlockWritesBackByteForByte) {
     EXPECT_EQ(WriteText([](CWriter& writer) { GetDynastyDatabase()->WriteFields(writer); }), text);
     EXPECT_EQ(GetDynastyDatabase()->FindDynasty(6)->GetCivilWarDynasty(),
               GetDynastyDatabase()->FindDynasty(1));
+}
+
+}  // namespace
+
+namespace {
+
+using DynastySampleTest = gametest::GameWorldTest;
+
+TEST_F(DynastySampleTest, TheAkitsuDynastiesReadWithoutErrorsAndCompleteTheJapaneseClans) {
+    const std::string data = std::string(BRENNAGARD_SOURCE_DIR) + "/data/common/";
+    CParser cultures(new CTextLexer(data + "cultures.txt"), "UNNAMED_SESSION", true);
+    CCultureDatabase::GetInstance()->Read(cultures);
+    CParser dynasties(new CTextLexer(data + "dynasties.txt"), "UNNAMED_SESSION", true);
+    GetDynastyDatabase()->ReadDynastiesFile(dynasties);
+    for (const SLogLine& line : m_log)
+        EXPECT_NE(line.m_category, static_cast<uint32_t>(LOGCAT_ERROR)) << line.m_text;
+    CDynastyDatabase* database = GetDynastyDatabase();
+    // Every clan of the Japanese culture has its dynasty once; the file's own come first.
+    for (const std::string& clan : CCultureDatabase::GetInstance()->FindCulture("Japanese")->GetClanNames()) {
+        int32_t found = 0;
+        for (const CDynasty* dynasty : database->GetStaticDynasties())
+            found += dynasty->GetName() == clan ? 1 : 0;
+        EXPECT_EQ(found, 1) << clan;
+    }
+    EXPECT_EQ(database->FindDynasty(1)->GetName(), "Asahara");
+    EXPECT_EQ(database->FindDynasty(7)->GetCulture()->GetName(), "emishi");
+    EXPECT_GT(database->GetHighestStaticId(), 10);
+    EXPECT_EQ(GetDynastyIdCounter(), database->GetHighestStaticId());
+    DestroyDynastyDatabase();
+    CCultureDatabase::DestroyInstance();
 }
 
 }  // namespace
