@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -59,6 +60,17 @@ CLandedTitle* CDiplomaticRelation::GetNegotiator() const {
     if (m_firstNegotiates) return m_first;
     if (m_secondNegotiates) return m_second;
     return GetNullLandedTitle();
+}
+
+void CDiplomaticRelation::SetNegotiationRights(const CLandedTitle* title) {
+    m_firstNegotiates = title == m_first;
+    m_secondNegotiates = !m_firstNegotiates && title == m_second;
+    if (!m_firstNegotiates && !m_secondNegotiates) {
+        m_negotiationRights = CDate();
+        return;
+    }
+    m_negotiationRights = GetWorldDate();
+    m_negotiationRights.AddMonths(NDefines::NDiplomacy::NEGOTIATION_RIGHTS_MONTHS);
 }
 
 CCharacter* CDiplomaticRelation::GetHostage(const CLandedTitle* title) const {

@@ -57,6 +57,9 @@ public:
     void SetFightingWarTogether(bool value) { m_fightingWarTogether = value; }
     // The party with negotiation rights while they run; the null landed title otherwise.
     CLandedTitle* GetNegotiator() const;
+    // Gives a party negotiation rights for NEGOTIATION_RIGHTS_MONTHS from today; any other title clears
+    // both flags and sets the date to year 1, January 1.
+    void SetNegotiationRights(const CLandedTitle* title);
 
     // The hostage held by the party (the null character for any other title).
     CCharacter* GetHostage(const CLandedTitle* title) const;

@@ -41,6 +41,20 @@ TEST_F(DiplomaticRelationTest, TermsAgainstTheDate) {
     EXPECT_FALSE(relation->GetHostage(GetNullLandedTitle())->IsValid());
     EXPECT_EQ(relation->GetHostageEndFor(clanB), CDate("1601.1.1"));
     EXPECT_FALSE(relation->GetNegotiator()->IsValid());
+
+    // Negotiation rights run NEGOTIATION_RIGHTS_MONTHS (12) from today; to anyone else they are cleared.
+    relation->SetNegotiationRights(clanB);
+    EXPECT_EQ(relation->GetNegotiator(), clanB);
+    m_state->SetDate(CDate("1600.12.31"));
+    EXPECT_EQ(relation->GetNegotiator(), clanB);
+    m_state->SetDate(CDate("1601.1.1"));
+    EXPECT_FALSE(relation->GetNegotiator()->IsValid());
+    m_state->SetDate(CDate("1600.1.1"));
+    relation->SetNegotiationRights(clanA);
+    EXPECT_EQ(relation->GetNegotiator(), clanA);
+    relation->SetNegotiationRights(AddClan("e_other", nullptr));
+    EXPECT_FALSE(relation->GetNegotiator()->IsValid());
+    EXPECT_EQ(WriteText([&](CWriter& w) { relation->WriteFields(w); }).find("negotiat"), std::string::npos);
 }
 
 TEST_F(DiplomaticRelationTest, TheDefaultRelationIgnoresAWar) {
