@@ -274,6 +274,20 @@ TEST_F(DynastyTest, MembersMoveBetweenDynastiesByTheirLivingState) {
     ito->TakeMember(living, oda);
     EXPECT_TRUE(oda->GetLivingList().empty());
     EXPECT_EQ(ito->GetLivingList(), std::vector<CCharacter*>{living});
+
+    // The clans and the titles of a tier count only members living today, each clan once.
+    CCharacter* brother = AddCharacter(102, "Brother");
+    CCharacter* cousin = AddCharacter(103, "Cousin");
+    CLandedTitle* east = AddClan("e_east", brother);
+    CLandedTitle* west = AddClan("e_west", cousin);
+    living->SetClan(east);
+    dead->SetClan(GetTitleDatabase()->CreateLandedTitle("e_gone", 5));
+    dead->GetDemesne().AddTitle(dead->GetClan());
+    for (CCharacter* member : {brother, dead, living, cousin}) ito->AddMember(member, true);
+    ito->CollectClans();
+    EXPECT_EQ(ito->GetClans(), (std::vector<CLandedTitle*>{east, west}));
+    EXPECT_EQ(ito->CountMemberTitlesOfTier(5), 2);
+    EXPECT_EQ(ito->CountMemberTitlesOfTier(2), 0);
 }
 
 TEST_F(DynastyTest, DeleteDynastyDeletesOnlyGeneratedDynastiesAndRebelsClaimStaticOnes) {
