@@ -28,6 +28,9 @@
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifiermanager.h"
+#include "source/military/diplomaticrelation.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 
@@ -59,8 +62,9 @@ void CreateNullObjects() {
     CreateNullCharacter();
     CreateNullLandedTitle();
     GetNullCharacter()->SetClan(GetNullLandedTitle());
-    // The shared empty title-relations table, the null dynasty's two landed-title links, the null
-    // construction, the null settlement and the placeholder unit come with their subsystems.
+    CDiplomaticRelation::CreateDefault();
+    GetEmptyTitleRelations();
+    // The null construction, the null settlement and the placeholder unit come with their subsystems.
 }
 
 }  // namespace
@@ -111,7 +115,15 @@ void CApplication::LoadDatabases() {
         {"ninja clans", "\\ninjas.txt", {}, {}, "Ninjas initialized"},
         {"null objects", nullptr, {}, [] { CreateNullObjects(); }, nullptr},
         {"landed titles", "\\landed_titles.txt", {}, {}, "Land Titles Initialized"},
-        {"dynasties", "\\dynasties.txt", {}, {}, "DynastyDatabase Initialized"},
+        // The null dynasty (its clan titles the null landed title) is made before the file is read.
+        {"dynasties",
+         "\\dynasties.txt",
+         [](CParser& parser) {
+             CreateNullDynasty();
+             GetDynastyDatabase()->ReadDynastiesFile(parser);
+         },
+         {},
+         "DynastyDatabase Initialized"},
         {"traits", "\\traits.txt", {}, {}, "Traits Modifiers Initialized"},
         {"rebel types", "\\rebel_types.txt", {}, {}, "Rebel Types Initialized"},
         {"message types",

@@ -20,6 +20,7 @@
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/war.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
@@ -73,7 +74,8 @@ void CGameState::WriteFields(CWriter& writer) const {
     writer.WriteBool(TOKEN_WESTERN, m_westernInfluence);
     writer.WriteBool(TOKEN_WESTERN_COMPLETE, m_westernComplete);
     writer.WriteObject(TOKEN_FLAGS, m_flags);
-    // The dynasty database's block ("dynasties") comes here once the dynasties exist.
+    // A world without dynasties (no dynasties file read) writes no empty block.
+    if (GetDynastyDatabase()->GetCount() > 0) writer.WriteObject(TOKEN_DYNASTIES, *GetDynastyDatabase());
     writer.WriteBool(TOKEN_CLAIM, m_claimActive);
     if (m_claimActive) {
         writer.WriteString(TOKEN_SHOGUN_DATE, m_claimDate.ToString());
@@ -167,6 +169,7 @@ void CGameState::ReadField(CParser& parser, int keyId) {
               if (p.ReadId(counter)) RestoreIdCounter(counter);
           }},
          {TOKEN_CHARACTER, KEY_ANY, [](S& s, P& p) { ReadBlock(p, s.m_characterManager); }},
+         {TOKEN_DYNASTIES, KEY_ANY, [](S&, P& p) { ReadBlock(p, *GetDynastyDatabase()); }},
          {TOKEN_TITLE, KEY_ANY, [](S&, P& p) { ReadBlock(p, *GetTitleDatabase()); }},
          {TOKEN_FLAGS, KEY_ANY, [](S& s, P& p) { ReadBlock(p, s.m_flags); }},
          {TOKEN_WAR, KEY_ANY,
@@ -269,6 +272,8 @@ void CGameState::DeferCharacterRef(CCharacter** slot, const CObjectRef& referenc
 }
 
 void CGameState::PostRead() {
+    // The relations do not save their war: every active war sets itself on its parties' relations.
+    for (CWar* war : m_wars) war->LinkRelations();
     if (!m_savedClaimant.IsNull()) {
         CCharacter* claimant = GetCharacterById(m_savedClaimant);
         m_claimant = claimant->IsValid() && m_characterManager.Holds(claimant) ? claimant : nullptr;
@@ -302,6 +307,8 @@ void CGameState::Reset() {
     }
     m_ownedWars.clear();
     GetTitleDatabase()->ResetLandedTitles();
+    GetDynastyDatabase()->DeleteGeneratedDynasties();
+    GetDynastyDatabase()->ClearStaticMembers();
     m_clanStandings.Clear();
     m_leadingClan = nullptr;
     m_localPlayerShare = 0;

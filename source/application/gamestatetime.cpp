@@ -22,6 +22,7 @@
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 #include "source/military/unit.h"
+#include "source/titles/dynastydatabase.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ void CGameState::MonthlyUpdate() {
     for (size_t i = 1; i < m_provinces.size(); ++i) {
         if (m_provinces[i]) m_provinces[i]->MonthlyUpdate();
     }
-    // The dynasty database's monthly step runs here once the dynasties exist.
+    GetDynastyDatabase()->ExtinctionSweep();
 }
 
 void CGameState::YearlyUpdate() { RecordDynastyStatistics(); }

@@ -7,8 +7,9 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
-#include "source/titles/titledatabase.h"
+#include "source/titles/titlerelations.h"
 
 namespace {
 
@@ -39,6 +40,15 @@ void CWar::AddDefender(CLandedTitle* title, bool /*record*/) {
     if (title && !m_defenders.Contains(title)) m_defenders.AddTail(title);
 }
 
+void CWar::LinkRelations() {
+    for (CLandedTitle* attacker : m_attackers) {
+        for (CLandedTitle* defender : m_defenders) {
+            attacker->GetOrCreateRelationWith(defender)->SetWar(this);
+            defender->GetOrCreateRelationWith(attacker)->SetWar(this);
+        }
+    }
+}
+
 void CWar::RemoveAttacker(CLandedTitle* title) { m_attackers.Remove(title); }
 
 void CWar::RemoveDefender(CLandedTitle* title) { m_defenders.Remove(title); }
@@ -55,10 +65,7 @@ void CWar::WriteFields(CWriter& writer) const {
 
 void CWar::ReadParty(CParser& parser, bool attacker) {
     std::string value;
-    if (!parser.ReadString(value)) return;
-    const int index = parser.GetValueToken().GetInt();
-    CLandedTitle* title = index >= 1 ? GetTitleDatabase()->GetLandedTitleByIndex(index)
-                                     : GetTitleDatabase()->GetLandedTitle(value);
+    CLandedTitle* title = ReadLandedTitleReference(parser, value);
     if (!title->IsValid()) {
         Log("war", __LINE__, LOGCAT_ERROR) << (attacker ? "Unknown attacker " : "Unknown defender ") << value
                                            << " in war - " << m_name << std::endl;

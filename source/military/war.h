@@ -31,6 +31,9 @@ public:
     void AddAttacker(CLandedTitle* title, bool record);
     // The same for the defenders.
     void AddDefender(CLandedTitle* title, bool record);
+    // Sets this war on the relation between every attacker and every defender, creating the relations
+    // that do not exist yet (after a save was read, and by creators that build a war outside play).
+    void LinkRelations();
     // Takes the title out of the attackers (the list is unchanged when it is absent).
     void RemoveAttacker(CLandedTitle* title);
     // Takes the title out of the defenders.

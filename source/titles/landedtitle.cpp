@@ -19,13 +19,21 @@ void CLandedTitle::AssignHolder(CCharacter* holder) {
     m_holderRef.SetObject(holder);
 }
 
-void CLandedTitle::Reset() { AssignHolder(nullptr); }
+void CLandedTitle::Reset() {
+    AssignHolder(nullptr);
+    m_relations.reset();
+}
 
 void CLandedTitle::WriteFields(CWriter& writer) const {
     if (GetHolder()->IsValid()) writer.WriteId(TOKEN_HOLDER, m_holderRef);
+    WriteRelations(writer);
 }
 
 void CLandedTitle::ReadField(CParser& parser, int keyId) {
+    if (keyId == TOKEN_RELATION || keyId == TOKEN_FACTION) {
+        ReadRelationField(parser, keyId);
+        return;
+    }
     if (keyId != TOKEN_HOLDER) {
         CTitle::ReadField(parser, keyId);
         return;

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "brennagardlib/core/objectref.h"
 #include "source/characters/characterstypes.h"
 #include "source/titles/title.h"
+#include "source/titles/titlerelations.h"
+
+class CDiplomaticRelation;
 
 // A landed title: tier 1 baron, 2 count, 3 duke, 4 king, 5 emperor. Every landed title has a holder, a
 // character or the null character. Saved in the title database's block under its key.
@@ -41,7 +45,30 @@ public:
     // Back to the state of a new game: no holder.
     void Reset();
 
+    // ---- Clan relations (tier 5 only; defined in titlerelations.cpp) ----
+
+    // The title's relation table; the shared empty table when it has none.
+    CTitleRelations* GetRelationTable() const;
+    // Gives a valid title of tier 5 an empty table unless it has one.
+    void EnsureRelationTable();
+    // The relation with the title; the shared default relation when there is none.
+    CDiplomaticRelation* GetRelationWith(const CLandedTitle* title) const;
+    // Makes sure both titles have tables (tier 5 only), then the relation, created when needed; the
+    // shared default relation when this title has no table.
+    CDiplomaticRelation* GetOrCreateRelationWith(CLandedTitle* title);
+    // Tier 5 only: makes sure of the table and rebuilds its enemies.
+    void RefreshEnemies();
+    // True when the title has a table with enemies.
+    bool HasEnemies() const;
+    // Dissolves and deletes every relation of the table, then the table itself.
+    void DestroyRelationTable();
+    // Writes "faction" (when not NO_FACTION) and the relations whose other party has a smaller index.
+    void WriteRelations(CWriter& writer) const;
+    // Reads "faction" or one "relation" block into the title's table.
+    void ReadRelationField(CParser& parser, int keyId);
+
 private:
+    std::unique_ptr<CTitleRelations, STitleRelationsDeleter> m_relations;
     int32_t m_tier;
     CCharacter* m_holder = nullptr;
     CObjectRef m_holderRef;

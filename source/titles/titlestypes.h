@@ -12,3 +12,12 @@ class COpinionModifierDatabase;
 class COpinionModifierEntry;
 class CTitle;
 class CTitleDatabase;
+
+// ---- Dynasties and clan relations ----
+class CDynasty;
+class CDynastyDatabase;
+class CNullDynasty;
+class CTitleRelations;
+
+// Id type of dynasties.
+constexpr int32_t ID_TYPE_DYNASTY = 46;

@@ -14,6 +14,8 @@
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/military/war.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/titledatabase.h"
@@ -36,6 +38,9 @@ protected:
 
     void TearDown() override {
         DestroyGameState();
+        // Dynasties hold clan titles: they go before the titles.
+        DestroyDynastyDatabase();
+        DestroyNullDynasty();
         DestroyTitleDatabase();
         DestroyOpinionModifierDatabase();
         SetLogSink(nullptr);

@@ -1,0 +1,255 @@
+// CDynasty: a family name shared by characters, with its members and clan titles; the null dynasty.
+#include "source/titles/dynasty.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "brennagardlib/core/defines.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/culture.h"
+#include "source/map/culturedatabase.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+
+namespace {
+
+CDynasty* g_nullDynasty = nullptr;
+int32_t g_dynastyIdCounter = 0;
+
+CCulture* DefaultCulture() { return CCultureDatabase::GetInstance()->GetDefaultCulture(); }
+
+// A new landed title made from the template with the key suffix, entered in the title database; the
+// null landed title when the database has no such template.
+CLandedTitle* MakeClanTitle(const char* templateKey, int32_t id) {
+    CTitleDatabase* titles = GetTitleDatabase();
+    const CLandedTitle* base = titles->GetLandedTitle(templateKey);
+    if (!base->IsValid()) return GetNullLandedTitle();
+    // A dynasty made again under its id (a save loaded after a reset of the game) takes the clan title
+    // that is already there, so that loading never piles up copies of the same title.
+    const std::string key = base->GetTag() + "_" + std::to_string(id);
+    CLandedTitle* existing = titles->GetLandedTitle(key);
+    if (existing->IsValid()) return existing;
+    // The template's data (name lists, colour rules) and the generated mark come with the landed titles'
+    // copy operation; the key and the tier are what the clan titles are found by.
+    return titles->CreateLandedTitle(key, base->GetTier());
+}
+
+}  // namespace
+
+CDynasty::CDynasty()
+    : m_culture(DefaultCulture()),
+      m_kingClanTitle(GetNullLandedTitle()),
+      m_emperorClanTitle(GetNullLandedTitle()) {}
+
+CDynasty::CDynasty(const std::string& name, CCulture* culture, bool newId)
+    : m_name(name),
+      m_culture(culture ? culture : DefaultCulture()),
+      m_kingClanTitle(GetNullLandedTitle()),
+      m_emperorClanTitle(GetNullLandedTitle()) {
+    if (!newId) return;
+    AssignNewId();
+    if (m_name != NO_DYNASTY) CreateClanTitles();
+}
+
+CDynasty::~CDynasty() = default;
+
+void CDynasty::SetCulture(CCulture* culture) { m_culture = culture ? culture : DefaultCulture(); }
+
+void CDynasty::SetColor(const CColor& color) {
+    m_color = color;
+    m_colorSet = true;
+}
+
+void CDynasty::SetId(const CId& id) { CIdHolder::SetId(id); }
+
+void CDynasty::AssignNewId() { SetId(CId(ID_TYPE_DYNASTY, static_cast<uint32_t>(++g_dynastyIdCounter))); }
+
+void CDynasty::WriteFields(CWriter& writer) const {
+    writer.WriteString(TOKEN_NAME, m_name);
+    if (m_culture->IsValid()) writer.WriteString(TOKEN_CULTURE, m_culture->GetName());
+    if (m_prestige > CFixedPoint(0)) writer.WriteFixedPoint(TOKEN_PRESTIGE, m_prestige);
+    // The coat of arms ("coat_of_arms") is written here once the coats of arms exist.
+    if (m_civilWar.HasId() && m_civilWar.Get()) writer.WriteId(TOKEN_CIVIL_WAR, m_civilWar);
+    if (m_isCivilWar) writer.WriteBool(TOKEN_IS_CIVIL_WAR, true);
+}
+
+void CDynasty::ReadCivilWar(CParser& parser) { parser.ReadId(m_civilWar); }
+
+void CDynasty::ReadField(CParser& parser, int keyId) {
+    static const CKeyTable<CDynasty> KEYS(
+        {{TOKEN_NAME, KEY_VALUE, [](CDynasty& d, CParser& p) { p.ReadString(d.m_name); }},
+         {TOKEN_COLOR, KEY_BLOCK,
+          [](CDynasty& d, CParser& p) {
+              d.m_color.Read(p);
+              d.m_colorSet = true;
+          }},
+         {TOKEN_CULTURE, KEY_VALUE,
+          [](CDynasty& d, CParser& p) {
+              std::string name;
+              if (p.ReadString(name)) d.SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
+          }},
+         {TOKEN_PRESTIGE, KEY_VALUE, [](CDynasty& d, CParser& p) { p.ReadFixedPoint(d.m_prestige); }},
+         {TOKEN_CIVIL_WAR, KEY_ANY, &CDynasty::ReadCivilWar},
+         {TOKEN_IS_CIVIL_WAR, KEY_VALUE, [](CDynasty& d, CParser& p) { p.ReadBool(d.m_isCivilWar); }},
+         {TOKEN_COAT_OF_ARMS, KEY_ANY,
+          [](CDynasty& d, CParser& p) {
+              // The coats of arms come with their own subsystem; until then the block is passed over.
+              Log("dynasty", __LINE__, LOGCAT_ERROR)
+                  << "Coat of arms of dynasty " << d.m_name << " skipped in file " << p.GetFileName() << " : "
+                  << p.GetLineNumber() << std::endl;
+              p.SkipValue();
+          }}},
+        {KEY_ANY, [](CDynasty& d, CParser& p) { d.CIdHolder::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CDynasty::PostRead() {
+    if (!m_emperorClanTitle->IsValid()) CreateClanTitles();
+}
+
+CDynasty* CDynasty::GetCivilWarDynasty() {
+    CIdHolder* found = m_civilWar.HasId() ? m_civilWar.Resolve() : nullptr;
+    CDynasty* dynasty = dynamic_cast<CDynasty*>(found);
+    return dynasty ? dynasty : GetNullDynasty();
+}
+
+void CDynasty::SetCivilWarDynasty(CDynasty* other) {
+    if (other && other->IsValid()) {
+        m_civilWar.SetObject(other);
+    } else {
+        m_civilWar = CNamedObjectRef();
+    }
+}
+
+void CDynasty::AddMember(CCharacter* character, bool living) {
+    std::vector<CCharacter*>& list = living ? m_living : m_dead;
+    if (std::find(list.begin(), list.end(), character) == list.end()) list.push_back(character);
+}
+
+void CDynasty::RemoveMember(CCharacter* character) {
+    m_living.erase(std::remove(m_living.begin(), m_living.end(), character), m_living.end());
+    m_dead.erase(std::remove(m_dead.begin(), m_dead.end(), character), m_dead.end());
+}
+
+void CDynasty::ClearMembers() {
+    m_living.clear();
+    m_dead.clear();
+}
+
+void CDynasty::TakeMember(CCharacter* character, CDynasty* previous) {
+    if (!character || !character->IsValid()) return;
+    if (previous) previous->RemoveMember(character);
+    const CDate today = GetWorldDate();
+    const bool alive = character->GetDeathDate().GetYear() <= 1 || character->IsAliveOn(today);
+    AddMember(character, alive);
+}
+
+int32_t CDynasty::CountLivingMembers() const {
+    return static_cast<int32_t>(
+        std::count_if(m_living.begin(), m_living.end(), [](const CCharacter* c) { return c->IsLiving(); }));
+}
+
+int32_t CDynasty::CountMemberTitlesOfTier(int32_t tier) const {
+    int32_t count = 0;
+    for (const CCharacter* member : m_living) {
+        if (!member->IsLiving()) continue;
+        for (const CLandedTitle* title : member->GetDemesne().GetTitles()) {
+            if (title->GetTier() == tier) ++count;
+        }
+    }
+    return count;
+}
+
+void CDynasty::CollectClans() {
+    m_clans.clear();
+    for (const CCharacter* member : m_living) {
+        if (!member->IsLiving()) continue;
+        CLandedTitle* clan = member->GetClan();
+        if (std::find(m_clans.begin(), m_clans.end(), clan) == m_clans.end()) m_clans.push_back(clan);
+    }
+}
+
+int32_t CDynasty::RepresentativeScore(int32_t ageYears, bool male, int32_t majorityYears, bool landed,
+                                      int32_t wealth) {
+    return ageYears + (male ? 500 : 0) + (ageYears >= majorityYears ? 700 : 0) + (landed ? 1000 : 0) +
+           wealth / 200;
+}
+
+CCharacter* CDynasty::GetRepresentative() const {
+    if (m_kingClanTitle->IsValid() && m_kingClanTitle->GetHolder()->IsValid())
+        return m_kingClanTitle->GetHolder();
+    const CDate today = GetWorldDate();
+    const int32_t majority = CDefines::GetInstance()->GetCharacterValue(0).ToInt();
+    CCharacter* best = GetNullCharacter();
+    int32_t bestScore = 0;
+    for (CCharacter* member : m_living) {
+        if (!member->IsLiving() || !member->IsValid() || today < member->GetBirthDate()) continue;
+        const int32_t age = YearsBetween(today, member->GetBirthDate());
+        const bool landed = member->GetDemesne().GetTitles().GetCount() > 0;
+        // The gender and the wealth join the score with the characters' record of them; until then every
+        // member counts as a man without money.
+        const int32_t score = RepresentativeScore(age, true, majority, landed, 0);
+        if (!best->IsValid() || score > bestScore) {
+            best = member;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void CDynasty::CheckExtinct() {
+    if (std::any_of(m_living.begin(), m_living.end(), [](const CCharacter* c) { return c->IsLiving(); }))
+        return;
+    ClearMembers();
+    m_prestige = CFixedPoint(0);
+    // The full vacating of a title (its relations, realm and succession) comes with the holder changes;
+    // here the title loses its holder and the holder the title.
+    for (CLandedTitle* title : {m_kingClanTitle, m_emperorClanTitle}) {
+        CCharacter* holder = title->GetHolder();
+        if (!holder->IsValid()) continue;
+        holder->GetDemesne().RemoveTitle(title);
+        title->AssignHolder(nullptr);
+    }
+}
+
+void CDynasty::CreateClanTitles() {
+    const int32_t id = static_cast<int32_t>(m_id.GetId());
+    m_emperorClanTitle = MakeClanTitle("e_clanleader", id);
+    m_kingClanTitle = MakeClanTitle("k_clanleader", id);
+    // The de jure link of the king clan title to the emperor clan title comes with the landed titles'
+    // liege hierarchy.
+}
+
+// ---- The null dynasty ----
+
+CNullDynasty::CNullDynasty() = default;
+
+std::string CNullDynasty::GetNameText() const { return LocalizeKey(GetName()); }
+
+void CreateNullDynasty() {
+    if (g_nullDynasty) return;
+    g_nullDynasty = new CNullDynasty();
+    g_nullDynasty->SetId(CId(ID_TYPE_DYNASTY, 0));
+    g_nullDynasty->SetKingClanTitle(GetNullLandedTitle());
+    g_nullDynasty->SetEmperorClanTitle(GetNullLandedTitle());
+}
+
+CDynasty* GetNullDynasty() {
+    CreateNullDynasty();
+    return g_nullDynasty;
+}
+
+void DestroyNullDynasty() {
+    delete g_nullDynasty;
+    g_nullDynasty = nullptr;
+}
+
+int32_t GetDynastyIdCounter() { return g_dynastyIdCounter; }
+
+void SetDynastyIdCounter(int32_t value) { g_dynastyIdCounter = value; }

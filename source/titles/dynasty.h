@@ -1,0 +1,157 @@
+// CDynasty: a family name shared by characters, with its culture, prestige, colour, members and its two
+// clan titles; the null dynasty.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/objectref.h"
+#include "brennagardlib/graphics/color.h"
+#include "source/characters/characterstypes.h"
+#include "source/titles/titlestypes.h"
+
+class CCulture;
+
+// A dynasty (id type 46). Static dynasties come from the dynasties file and the "clans" list of the
+// culture "Japanese"; generated ones are made in play. The dynasty database owns both kinds.
+class CDynasty : public CIdHolder {
+public:
+    // The name of a dynasty that never gets clan titles.
+    static constexpr const char* NO_DYNASTY = "NO_DYNASTY";
+
+    // An unnamed dynasty of the default culture without id; its clan titles are the null landed title.
+    CDynasty();
+    // A dynasty with the name and culture (null: the default culture). With newId it takes the next
+    // dynasty id and, unless named NO_DYNASTY, its clan titles.
+    CDynasty(const std::string& name, CCulture* culture, bool newId);
+    ~CDynasty() override;
+    CDynasty(const CDynasty&) = delete;
+    CDynasty& operator=(const CDynasty&) = delete;
+
+    // name; culture (when valid); prestige (when above 0); civil_war (when it resolves); is_civil_war
+    // (when set). Colour, flags, members and clan titles are not saved.
+    void WriteFields(CWriter& writer) const override;
+    // name, color, culture, prestige, civil_war, is_civil_war; coat_of_arms is skipped with a log line
+    // until the coats of arms exist; other keys are reported.
+    void ReadField(CParser& parser, int keyId) override;
+    // Creates the clan titles when the emperor clan title is not valid yet.
+    void PostRead() override;
+    // Registers the id (shared ids of type 46 are logged by the registry).
+    void SetId(const CId& id) override;
+    // Takes the next dynasty id: the dynasty id counter plus one.
+    void AssignNewId() override;
+
+    virtual bool IsValid() const { return true; }
+    // The stored name.
+    const std::string& GetName() const { return m_name; }
+    // A copy of the name; the null dynasty answers the localised text of its name.
+    virtual std::string GetNameText() const { return m_name; }
+    std::string GetDisplayName() const { return GetNameText(); }
+    void SetName(const std::string& name) { m_name = name; }
+
+    CCulture* GetCulture() const { return m_culture; }
+    void SetCulture(CCulture* culture);
+    CFixedPoint GetPrestige() const { return m_prestige; }
+    void SetPrestige(CFixedPoint prestige) { m_prestige = prestige; }
+    bool IsStatic() const { return m_static; }
+    void SetStatic(bool value) { m_static = value; }
+    bool IsRebel() const { return m_rebel; }
+    void SetRebel(bool value) { m_rebel = value; }
+    bool IsCivilWar() const { return m_isCivilWar; }
+    void SetIsCivilWar(bool value) { m_isCivilWar = value; }
+
+    // The clan colour (read in place) and whether it is set.
+    const CColor& GetColor() const { return m_color; }
+    bool HasColor() const { return m_colorSet; }
+    void SetColor(const CColor& color);
+
+    // ---- Civil war ----
+
+    // The counterpart of a civil-war split, through the id registry; the null dynasty when none.
+    CDynasty* GetCivilWarDynasty();
+    // Points the civil_war reference at a valid dynasty, else clears it.
+    void SetCivilWarDynasty(CDynasty* other);
+
+    // ---- Members ----
+
+    // Appends the character to the living or the dead list unless he is there already.
+    void AddMember(CCharacter* character, bool living);
+    // Removes the character from both lists.
+    void RemoveMember(CCharacter* character);
+    // Empties both lists.
+    void ClearMembers();
+    // Moves the character from his previous dynasty (may be null) into this one: the living list when he
+    // is living today, else the dead list. The character's own dynasty reference is the caller's.
+    void TakeMember(CCharacter* character, CDynasty* previous);
+    const std::vector<CCharacter*>& GetLivingList() const { return m_living; }
+    const std::vector<CCharacter*>& GetDeadList() const { return m_dead; }
+    // The entries of the living list that are living today.
+    int32_t CountLivingMembers() const;
+    // Over the living members of the living list, the held landed titles of the tier.
+    int32_t CountMemberTitlesOfTier(int32_t tier) const;
+    // Fills the clans vector with the clan of every living member of the living list, once each.
+    void CollectClans();
+    const std::vector<CLandedTitle*>& GetClans() const { return m_clans; }
+
+    // The character who stands for the dynasty: the king clan title's holder, else the best scored
+    // living member (see RepresentativeScore); the null character when nobody qualifies.
+    CCharacter* GetRepresentative() const;
+    // A member's score for GetRepresentative: the age + 500 when male + 700 when of age + 1000 when he
+    // holds a title + wealth / 200 (wealth in whole units).
+    static int32_t RepresentativeScore(int32_t ageYears, bool male, int32_t majorityYears, bool landed,
+                                       int32_t wealth);
+    // When no entry of the living list is living: empties both lists, prestige 0, and vacates the clan
+    // titles that have a holder.
+    void CheckExtinct();
+
+    // ---- Clan titles ----
+
+    CLandedTitle* GetKingClanTitle() const { return m_kingClanTitle; }
+    CLandedTitle* GetEmperorClanTitle() const { return m_emperorClanTitle; }
+    void SetKingClanTitle(CLandedTitle* title) { m_kingClanTitle = title; }
+    void SetEmperorClanTitle(CLandedTitle* title) { m_emperorClanTitle = title; }
+    // Makes the two clan titles from the templates e_clanleader and k_clanleader, keyed with "_" and the
+    // dynasty id. Nothing is made for a template the title database does not hold.
+    void CreateClanTitles();
+
+private:
+    // Reads the civil_war id block.
+    void ReadCivilWar(CParser& parser);
+
+    std::string m_name;
+    CNamedObjectRef m_civilWar;
+    bool m_isCivilWar = false;
+    CFixedPoint m_prestige;
+    CCulture* m_culture;
+    std::vector<CCharacter*> m_living;
+    std::vector<CCharacter*> m_dead;
+    CLandedTitle* m_kingClanTitle;
+    CLandedTitle* m_emperorClanTitle;
+    bool m_static = false;
+    bool m_rebel = false;
+    // The clan colour; unset (m_colorSet false) until read or given.
+    CColor m_color;
+    bool m_colorSet = false;
+    std::vector<CLandedTitle*> m_clans;
+};
+
+// The null dynasty: answers IsValid false and the localised text of its (empty) name.
+class CNullDynasty : public CDynasty {
+public:
+    CNullDynasty();
+    bool IsValid() const override { return false; }
+    std::string GetNameText() const override;
+};
+
+// Makes the null dynasty ({46, 0}, default culture, clan titles the null landed title) unless it exists.
+void CreateNullDynasty();
+// The null dynasty, made on first use.
+CDynasty* GetNullDynasty();
+// Deletes the null dynasty (at shutdown and between tests).
+void DestroyNullDynasty();
+
+// The dynasty id counter shared by all dynasties.
+int32_t GetDynastyIdCounter();
+void SetDynastyIdCounter(int32_t value);

@@ -1,0 +1,378 @@
+// Tests of the dynasties: the dynasties file with the culture's clans, creation and picks, the
+// representative, the extinction sweep and the save block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/textlexer.h"
+#include "tests/titles/titlesworld.h"
+
+namespace {
+
+using titlestest::TitlesWorldTest;
+using DynastyTest = TitlesWorldTest;
+
+std::vector<std::string> StaticNames() {
+    std::vector<std::string> names;
+    for (const CDynasty* dynasty : GetDynastyDatabase()->GetStaticDynasties())
+        names.push_back(dynasty->GetName());
+    return names;
+}
+
+uint32_t IdOf(const CDynasty* dynasty) { return dynasty->GetId().GetId(); }
+
+TEST_F(DynastyTest, FileThenCultureClansNumberOnAndPlayContinuesAfterThem) {
+    ReadDynasties(
+        "3 = { name = \"Oda\" culture = Japanese prestige = 40 }\n"
+        "7 = { name = \"Kiriya\" culture = emishi }\n"
+        "5 = { name = \"Ito\" }\n");
+    CDynastyDatabase* database = GetDynastyDatabase();
+    // Kiriya of the clans list is in the file already: only Hinoe and Sakaki are added, as 8 and 9.
+    EXPECT_EQ(StaticNames(), (std::vector<std::string>{"Oda", "Kiriya", "Ito", "Hinoe", "Sakaki"}));
+    EXPECT_EQ(IdOf(database->GetDynasty(3)), 8u);
+    EXPECT_EQ(IdOf(database->GetDynasty(4)), 9u);
+    EXPECT_EQ(database->GetDynasty(4)->GetCulture(), Culture("Japanese"));
+    EXPECT_EQ(database->GetHighestStaticId(), 9);
+    EXPECT_EQ(database->FindDynasty(7)->GetCulture(), Culture("emishi"));
+    EXPECT_TRUE(database->FindDynasty(5)->IsStatic());
+    EXPECT_EQ(database->FindDynasty(3)->GetPrestige(), CFixedPoint(40));
+    EXPECT_TRUE(Logged("Static Dynasty #4 name = Sakaki"));
+
+    // Every static dynasty owns its two clan titles, the king's under the emperor's key pattern.
+    CDynasty* oda = database->FindDynasty(3);
+    EXPECT_EQ(oda->GetEmperorClanTitle()->GetTag(), "e_clanleader_3");
+    EXPECT_EQ(oda->GetEmperorClanTitle()->GetTier(), 5);
+    EXPECT_EQ(oda->GetKingClanTitle()->GetTag(), "k_clanleader_3");
+    EXPECT_EQ(GetTitleDatabase()->GetLandedTitle("e_clanleader_9"),
+              database->FindDynasty(9)->GetEmperorClanTitle());
+
+    CDynasty* made =
+        database->CreateDynasty(Culture("Japanese"), "Hojo", GetNullCharacter(), false, GetNullDynasty(), -1);
+    EXPECT_EQ(IdOf(made), 10u);
+    EXPECT_EQ(database->GetCount(), 6);
+    EXPECT_EQ(database->GetDynasty(5), made);
+    EXPECT_EQ(made->GetEmperorClanTitle()->GetTag(), "e_clanleader_10");
+}
+
+TEST_F(DynastyTest, BadEntriesOfTheFileAreLoggedWithFileAndLineAndSkipped) {
+    ReadDynasties(
+        "4 = { name = \"Oda\" }\n"
+        "oda = { name = \"Wrong\" }\n"
+        "4 = { name = \"Twice\" }\n"
+        "0 = { name = \"Zero\" }\n"
+        "6 = { name = \"Ito\" culture = nowhere banner = red }\n"
+        "8 = 12\n");
+    CDynastyDatabase* database = GetDynastyDatabase();
+    // A key that is no number fills no null dynasty; the first of an id given twice stays.
+    EXPECT_EQ(GetNullDynasty()->GetName(), "");
+    EXPECT_EQ(database->FindDynasty(4)->GetName(), "Oda");
+    EXPECT_EQ(StaticNames(), (std::vector<std::string>{"Oda", "Ito", "Kiriya", "Hinoe", "Sakaki"}));
+    // The in-memory file has no name; the line is there.
+    EXPECT_TRUE(Logged("Dynasty key is no dynasty number: 'oda' in file  : 2"));
+    EXPECT_TRUE(Logged("Dynasty id given twice: '4' in file  : 3"));
+    EXPECT_TRUE(Logged("Dynasty key is no dynasty number: '0'"));
+    // An unknown culture reads as the default one; the unknown key is reported and the rest kept.
+    EXPECT_EQ(database->FindDynasty(6)->GetCulture(), CCultureDatabase::GetInstance()->GetDefaultCulture());
+    EXPECT_TRUE(Logged("banner"));
+    EXPECT_TRUE(Logged("Malformed"));
+    EXPECT_EQ(database->FindDynasty(7)->GetName(), "Kiriya");
+}
+
+TEST_F(DynastyTest, CreateDynastyNamesTheNewDynasty) {
+    ReadDynasties("1 = { name = \"Oda\" culture = Japanese }\n");
+    CDynastyDatabase* database = GetDynastyDatabase();
+    CDynasty* oda = database->FindDynasty(1);
+    CCharacter* goro = AddCharacter(20, "Goro");
+    struct Case {
+        const char* culture;
+        const char* base;
+        CCharacter* character;
+        bool bastard;
+        CDynasty* counterpart;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Japanese", "Hojo", GetNullCharacter(), false, GetNullDynasty(), "Hojo"},
+        {"minase_folk", "Hojo", GetNullCharacter(), false, GetNullDynasty(), "Hojo-shu"},
+        {"Japanese", "Hojo", GetNullCharacter(), false, oda, "Hojo-Oda"},
+        {"emishi", "Hojo", goro, true, GetNullDynasty(), "Kita-Goro"},
+        {"emishi", "Hojo", GetNullCharacter(), true, GetNullDynasty(), "Kita-Hojo"},
+        // Without a bastard prefix a bastard's dynasty is named by the base-name rules.
+        {"minase_folk", "Hojo", goro, true, GetNullDynasty(), "Hojo-shu"},
+        // No static dynasty of the culture at all.
+        {"emishi", "", GetNullCharacter(), false, GetNullDynasty(), "Smith"},
+    };
+    for (const Case& c : cases) {
+        CDynasty* made =
+            database->CreateDynasty(Culture(c.culture), c.base, c.character, c.bastard, c.counterpart, -1);
+        EXPECT_EQ(made->GetName(), c.name);
+        EXPECT_FALSE(made->IsStatic()) << c.name;
+        EXPECT_EQ(made->IsCivilWar(), c.counterpart->IsValid()) << c.name;
+        EXPECT_EQ(made->GetCivilWarDynasty(), c.counterpart) << c.name;
+    }
+    // The split and its origin point at each other.
+    CDynasty* split = database->GetGeneratedDynasties()[2];
+    EXPECT_EQ(oda->GetCivilWarDynasty(), split);
+    EXPECT_FALSE(oda->IsCivilWar());
+
+    CDynasty* none = new CDynasty(CDynasty::NO_DYNASTY, Culture("Japanese"), true);
+    EXPECT_FALSE(none->GetEmperorClanTitle()->IsValid());
+    EXPECT_FALSE(none->GetKingClanTitle()->IsValid());
+    delete none;
+}
+
+TEST_F(DynastyTest, CreateDynastyWithoutANameReusesAFreeStaticDynastyUnchanged) {
+    ReadDynasties(
+        "1 = { name = \"Oda\" culture = Japanese }\n"
+        "2 = { name = \"Ito\" culture = Japanese }\n"
+        "3 = { name = \"Sato\" culture = minase_folk }\n");
+    CDynastyDatabase* database = GetDynastyDatabase();
+    database->FindDynasty(1)->AddMember(AddCharacter(20, "Nobu"), true);
+    const int32_t count = database->GetCount();
+    const int32_t draws = GetGameRandomCount();
+    CDynasty* reused =
+        database->CreateDynasty(Culture("Japanese"), "", GetNullCharacter(), false, GetNullDynasty(), -1);
+    EXPECT_EQ(reused, database->FindDynasty(2));
+    // A reused dynasty is left as it was: not marked as a civil-war split, nothing made, nothing drawn.
+    EXPECT_FALSE(reused->IsCivilWar());
+    EXPECT_EQ(database->GetCount(), count);
+    EXPECT_EQ(GetGameRandomCount(), draws);
+
+    // With every static dynasty of the culture taken, one draw picks the name among those passed.
+    for (int32_t id : {2, 4, 5, 6})
+        database->FindDynasty(id)->AddMember(AddCharacter(30 + id, "Member"), true);
+    SetGameRandomSeed(77);
+    ResetGameRandom();
+    const std::vector<std::string> japanese = {"Oda", "Ito", "Kiriya", "Hinoe", "Sakaki"};
+    const std::string expected = japanese[static_cast<size_t>(GetGameRandom(0, 0)) % japanese.size()];
+    SetGameRandomSeed(77);
+    ResetGameRandom();
+    CDynasty* named =
+        database->CreateDynasty(Culture("Japanese"), "", GetNullCharacter(), false, GetNullDynasty(), -1);
+    EXPECT_EQ(named->GetName(), expected);
+    EXPECT_EQ(GetGameRandomCount(), 1);
+    EXPECT_FALSE(named->IsStatic());
+}
+
+TEST_F(DynastyTest, FreeDynastiesAndTheSeededRandomPick) {
+    ReadDynasties(
+        "1 = { name = \"Oda\" }\n"
+        "2 = { name = \"Ito\" }\n"
+        "3 = { name = \"Sato\" }\n");
+    CDynastyDatabase* database = GetDynastyDatabase();
+    CCharacter* taken = AddCharacter(40, "Taken");
+    database->FindDynasty(1)->AddMember(taken, true);
+    CCharacter* child = AddCharacter(1234, "Child");
+
+    EXPECT_EQ(database->GetFreeDynasty(Culture("Japanese"), "", child, false, true, false),
+              database->FindDynasty(2));
+    // Free static ones: Ito, Sato, Kiriya, Hinoe, Sakaki; the generator seeded with the id picks.
+    const std::vector<CDynasty*> free = {database->FindDynasty(2), database->FindDynasty(3),
+                                         database->FindDynasty(4), database->FindDynasty(5),
+                                         database->FindDynasty(6)};
+    CLcgRandom generator(1234);
+    const CDynasty* expected = free[static_cast<size_t>(generator.Next()) % free.size()];
+    EXPECT_EQ(database->GetFreeDynasty(Culture("Japanese"), "", child, false, true, true), expected);
+
+    // Without static dynasties: a free generated one, else a new one.
+    CDynasty* made = database->GetFreeDynasty(Culture("Japanese"), "Hojo", child, false, false, false);
+    EXPECT_EQ(made->GetName(), "Hojo");
+    EXPECT_EQ(database->GetFreeDynasty(Culture("Japanese"), "Other", child, false, false, false), made);
+    made->AddMember(child, true);
+    EXPECT_EQ(database->GetFreeDynasty(Culture("Japanese"), "Other", child, false, false, false)->GetName(),
+              "Other");
+}
+
+TEST_F(DynastyTest, WeightedPickSkipsHeldClansAndFavoursSmallDynasties) {
+    ReadDynasties("1 = { name = \"Oda\" }\n2 = { name = \"Ito\" }\n3 = { name = \"Sato\" }\n");
+    CDynastyDatabase* database = GetDynastyDatabase();
+    CDynasty* oda = database->FindDynasty(1);
+    CDynasty* ito = database->FindDynasty(2);
+    CDynasty* sato = database->FindDynasty(3);
+    // Oda's king clan title has a holder: weight 0. Ito has 3 entries: 7. Sato 12 entries: 1.
+    CCharacter* lord = AddCharacter(50, "Lord");
+    oda->GetKingClanTitle()->AssignHolder(lord);
+    for (uint32_t i = 0; i < 3; ++i) ito->AddMember(AddCharacter(60 + i, "Ito"), true);
+    for (uint32_t i = 0; i < 12; ++i) sato->AddMember(AddCharacter(70 + i, "Sato"), true);
+    const std::vector<CDynasty*> list = {oda, ito, sato};
+    const struct {
+        int32_t draw;
+        CDynasty* picked;
+    } cases[] = {{0, ito}, {6, ito}, {7, sato}, {8, ito}, {15, sato}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CDynastyDatabase::PickWeightedDynasty(list, c.draw), c.picked) << c.draw;
+    EXPECT_FALSE(CDynastyDatabase::PickWeightedDynasty({oda}, 5)->IsValid());
+    EXPECT_FALSE(CDynastyDatabase::PickWeightedDynasty({}, 5)->IsValid());
+}
+
+TEST_F(DynastyTest, RepresentativeIsTheClanHolderElseTheBestScoredLivingMember) {
+    EXPECT_EQ(CDynasty::RepresentativeScore(30, true, 16, true, 450), 2232);
+    EXPECT_EQ(CDynasty::RepresentativeScore(30, true, 16, false, 450), 1232);
+    EXPECT_EQ(CDynasty::RepresentativeScore(15, false, 16, false, 199), 15);
+
+    ReadDynasties("1 = { name = \"Oda\" }\n");
+    CDynasty* oda = GetDynastyDatabase()->FindDynasty(1);
+    EXPECT_FALSE(oda->GetRepresentative()->IsValid());
+    CCharacter* dead = AddDeadCharacter(80, "Dead");
+    CCharacter* first = AddCharacter(81, "First");
+    CCharacter* twin = AddCharacter(82, "Twin");
+    CCharacter* landed = AddCharacter(83, "Landed");
+    landed->SetBirthDate(CDate("1590.1.1"));
+    for (CCharacter* member : {dead, first, twin}) oda->AddMember(member, true);
+    // Two equal scores keep the earlier entry; the dead member does not count.
+    EXPECT_EQ(oda->GetRepresentative(), first);
+    // A younger member with a title outscores them.
+    landed->GetDemesne().AddTitle(GetTitleDatabase()->CreateLandedTitle("c_kiri", 2));
+    oda->AddMember(landed, true);
+    EXPECT_EQ(oda->GetRepresentative(), landed);
+    oda->GetKingClanTitle()->AssignHolder(twin);
+    EXPECT_EQ(oda->GetRepresentative(), twin);
+}
+
+TEST_F(DynastyTest, ExtinctionSweepEmptiesDynastiesWithoutLivingMembersAndFreesThem) {
+    ReadDynasties("1 = { name = \"Oda\" prestige = 30 }\n2 = { name = \"Ito\" prestige = 20 }\n");
+    CDynastyDatabase* database = GetDynastyDatabase();
+    CDynasty* oda = database->FindDynasty(1);
+    CDynasty* ito = database->FindDynasty(2);
+    CCharacter* ghost = AddDeadCharacter(90, "Ghost");
+    oda->AddMember(ghost, true);
+    oda->AddMember(AddDeadCharacter(91, "Ancestor"), false);
+    ghost->GetDemesne().AddTitle(oda->GetEmperorClanTitle());
+    oda->GetEmperorClanTitle()->AssignHolder(ghost);
+    CCharacter* living = AddCharacter(92, "Living");
+    ito->AddMember(ghost, true);
+    ito->AddMember(living, true);
+    EXPECT_EQ(ito->CountLivingMembers(), 1);
+
+    database->ExtinctionSweep();
+    EXPECT_TRUE(oda->GetLivingList().empty());
+    EXPECT_TRUE(oda->GetDeadList().empty());
+    EXPECT_EQ(oda->GetPrestige(), CFixedPoint(0));
+    EXPECT_FALSE(oda->GetEmperorClanTitle()->GetHolder()->IsValid());
+    EXPECT_EQ(ghost->GetDemesne().GetTitles().GetCount(), 0);
+    // A dynasty with one living member keeps everything, the dead entry included.
+    EXPECT_EQ(ito->GetLivingList().size(), 2u);
+    EXPECT_EQ(ito->GetPrestige(), CFixedPoint(20));
+    // The extinct dynasty is free again.
+    EXPECT_EQ(database->GetFreeDynasty(Culture("Japanese"), "", living, false, true, false), oda);
+}
+
+TEST_F(DynastyTest, MembersMoveBetweenDynastiesByTheirLivingState) {
+    ReadDynasties("1 = { name = \"Oda\" }\n2 = { name = \"Ito\" }\n");
+    CDynasty* oda = GetDynastyDatabase()->FindDynasty(1);
+    CDynasty* ito = GetDynastyDatabase()->FindDynasty(2);
+    CCharacter* living = AddCharacter(100, "Living");
+    CCharacter* dead = AddDeadCharacter(101, "Dead");
+    oda->TakeMember(living, GetNullDynasty());
+    oda->TakeMember(living, oda);
+    oda->TakeMember(dead, nullptr);
+    EXPECT_EQ(oda->GetLivingList(), std::vector<CCharacter*>{living});
+    EXPECT_EQ(oda->GetDeadList(), std::vector<CCharacter*>{dead});
+    ito->TakeMember(living, oda);
+    EXPECT_TRUE(oda->GetLivingList().empty());
+    EXPECT_EQ(ito->GetLivingList(), std::vector<CCharacter*>{living});
+
+    // The clans and the titles of a tier count only members living today, each clan once.
+    CCharacter* brother = AddCharacter(102, "Brother");
+    CCharacter* cousin = AddCharacter(103, "Cousin");
+    CLandedTitle* east = AddClan("e_east", brother);
+    CLandedTitle* west = AddClan("e_west", cousin);
+    living->SetClan(east);
+    dead->SetClan(GetTitleDatabase()->CreateLandedTitle("e_gone", 5));
+    dead->GetDemesne().AddTitle(dead->GetClan());
+    for (CCharacter* member : {brother, dead, living, cousin}) ito->AddMember(member, true);
+    ito->CollectClans();
+    EXPECT_EQ(ito->GetClans(), (std::vector<CLandedTitle*>{east, west}));
+    EXPECT_EQ(ito->CountMemberTitlesOfTier(5), 2);
+    EXPECT_EQ(ito->CountMemberTitlesOfTier(2), 0);
+}
+
+TEST_F(DynastyTest, DeleteDynastyDeletesOnlyGeneratedDynastiesAndRebelsClaimStaticOnes) {
+    ReadDynasties("1 = { name = \"Oda\" }\n");
+    CDynastyDatabase* database = GetDynastyDatabase();
+    CDynasty* made = database->CreateDynasty(Culture("Japanese"), "Hojo", GetNullCharacter(), false,
+                                             database->FindDynasty(1), -1);
+    const int32_t count = database->GetCount();
+    database->DeleteDynasty(database->FindDynasty(1));
+    database->DeleteDynasty(GetNullDynasty());
+    EXPECT_EQ(database->GetCount(), count);
+    EXPECT_EQ(database->FindDynasty(1)->GetName(), "Oda");
+    // The rebel types claim a static dynasty by its exact name.
+    EXPECT_EQ(database->FindRebelDynasty("Oda"), database->FindDynasty(1));
+    EXPECT_TRUE(database->FindDynasty(1)->IsRebel());
+    EXPECT_EQ(database->FindRebelDynasty("oda"), nullptr);
+    EXPECT_EQ(database->FindRebelDynasty("Hojo-Oda"), nullptr);
+    const int32_t madeId = static_cast<int32_t>(IdOf(made));
+    database->DeleteDynasty(made);
+    EXPECT_EQ(database->GetCount(), count - 1);
+    EXPECT_FALSE(database->FindDynasty(madeId)->IsValid());
+}
+
+TEST_F(DynastyTest, SaveBlockWritesBackByteForByte) {
+    ReadDynasties(
+        "1 = { name = \"Oda\" culture = Japanese prestige = 12.5 }\n"
+        "2 = { name = \"Ito\" culture = emishi prestige = -3 }\n");
+    CDynastyDatabase* database = GetDynastyDatabase();
+    database->CreateDynasty(Culture("minase_folk"), "Hojo", GetNullCharacter(), false,
+                            database->FindDynasty(1), -1);
+    const std::string text = WriteText([](CWriter& writer) { GetDynastyDatabase()->WriteFields(writer); });
+    // Prestige 0 or below is not written; the civil-war link and flag are.
+    EXPECT_NE(text.find("prestige=12.500"), std::string::npos) << text;
+    EXPECT_EQ(text.find("prestige=-"), std::string::npos) << text;
+    EXPECT_NE(text.find("is_civil_war=yes"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ncivil_war=\n{\n\tid=6\n\ttype=46\n}"), std::string::npos) << text;
+    EXPECT_EQ(text.find("coat_of_arms"), std::string::npos) << text;
+
+    // A fresh start: the file again, then the save's block; the generated dynasty comes back.
+    DestroyDynastyDatabase();
+    ReadDynasties(
+        "1 = { name = \"Oda\" culture = Japanese prestige = 12.5 }\n"
+        "2 = { name = \"Ito\" culture = emishi prestige = -3 }\n");
+    std::unique_ptr<CParser> parser = TextParser(text + "x = { name = \"Bad\" }\n", "save.kdv");
+    parser->ReadObject(*GetDynastyDatabase());
+    EXPECT_TRUE(Logged("Dynasty key is no dynasty number: 'x' in file  : " +
+                       std::to_string(1 + std::count(text.begin(), text.end(), '\n'))));
+    EXPECT_EQ(GetDynastyDatabase()->GetCount(), 6);
+    EXPECT_EQ(GetDynastyIdCounter(), 6);
+    // The sweep after reading emptied Oda (no member loaded yet): its prestige is gone.
+    EXPECT_EQ(GetDynastyDatabase()->FindDynasty(1)->GetPrestige(), CFixedPoint(0));
+    GetDynastyDatabase()->FindDynasty(1)->SetPrestige(CFixedPoint(12.5));
+    EXPECT_EQ(WriteText([](CWriter& writer) { GetDynastyDatabase()->WriteFields(writer); }), text);
+    EXPECT_EQ(GetDynastyDatabase()->FindDynasty(6)->GetCivilWarDynasty(),
+              GetDynastyDatabase()->FindDynasty(1));
+}
+
+}  // namespace
+
+namespace {
+
+using DynastySampleTest = gametest::GameWorldTest;
+
+TEST_F(DynastySampleTest, TheAkitsuDynastiesReadWithoutErrorsAndCompleteTheJapaneseClans) {
+    const std::string data = std::string(BRENNAGARD_SOURCE_DIR) + "/data/common/";
+    CParser cultures(new CTextLexer(data + "cultures.txt"), "UNNAMED_SESSION", true);
+    CCultureDatabase::GetInstance()->Read(cultures);
+    CParser dynasties(new CTextLexer(data + "dynasties.txt"), "UNNAMED_SESSION", true);
+    GetDynastyDatabase()->ReadDynastiesFile(dynasties);
+    for (const SLogLine& line : m_log)
+        EXPECT_NE(line.m_category, static_cast<uint32_t>(LOGCAT_ERROR)) << line.m_text;
+    CDynastyDatabase* database = GetDynastyDatabase();
+    // Every clan of the Japanese culture has its dynasty once; the file's own come first.
+    for (const std::string& clan : CCultureDatabase::GetInstance()->FindCulture("Japanese")->GetClanNames()) {
+        int32_t found = 0;
+        for (const CDynasty* dynasty : database->GetStaticDynasties())
+            found += dynasty->GetName() == clan ? 1 : 0;
+        EXPECT_EQ(found, 1) << clan;
+    }
+    EXPECT_EQ(database->FindDynasty(1)->GetName(), "Asahara");
+    EXPECT_EQ(database->FindDynasty(7)->GetCulture()->GetName(), "emishi");
+    EXPECT_GT(database->GetHighestStaticId(), 10);
+    EXPECT_EQ(GetDynastyIdCounter(), database->GetHighestStaticId());
+    DestroyDynastyDatabase();
+    CCultureDatabase::DestroyInstance();
+}
+
+}  // namespace
