@@ -28,6 +28,8 @@
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifiermanager.h"
+#include "source/military/rebeltypedatabase.h"
+#include "source/military/subunittypedatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 
@@ -82,7 +84,11 @@ void CApplication::LoadDatabases() {
          [](CParser& parser) { GetOpinionModifierDatabase()->ReadOpinionModifiersFile(parser); },
          {},
          "Opinion Modifiers Initialized"},
-        {"regiment types", "\\units.txt", {}, {}, "SubunitDatabase Phase #1 Initialized"},
+        {"regiment types",
+         "\\units.txt",
+         [](CParser& parser) { CSubUnitTypeDatabase::GetInstance()->Load(parser); },
+         {},
+         "SubunitDatabase Phase #1 Initialized"},
         {"static modifiers",
          "\\static_modifiers.txt",
          [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); },
@@ -113,7 +119,11 @@ void CApplication::LoadDatabases() {
         {"landed titles", "\\landed_titles.txt", {}, {}, "Land Titles Initialized"},
         {"dynasties", "\\dynasties.txt", {}, {}, "DynastyDatabase Initialized"},
         {"traits", "\\traits.txt", {}, {}, "Traits Modifiers Initialized"},
-        {"rebel types", "\\rebel_types.txt", {}, {}, "Rebel Types Initialized"},
+        {"rebel types",
+         "\\rebel_types.txt",
+         [](CParser& parser) { CRebelTypeDatabase::GetInstance()->Load(parser); },
+         {},
+         "Rebel Types Initialized"},
         {"message types",
          nullptr,
          {},
