@@ -4,8 +4,7 @@
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
-#include "brennagardlib/script/parser.h"
+#include "source/military/definitionreader.h"
 
 namespace {
 CRebelTypeDatabase* g_database = nullptr;
@@ -23,17 +22,7 @@ void CRebelTypeDatabase::Destroy() {
 
 void CRebelTypeDatabase::Load(CParser& parser) {
     Reset();
-    static const CKeyTable<CRebelTypeDatabase> KEYS(
-        {},
-        {KEY_BLOCK,
-         [](CRebelTypeDatabase& database, CParser& p) {
-             CRebelType* type =
-                 new CRebelType(p.GetKeyToken().GetText(), static_cast<int32_t>(database.GetCount()));
-             p.ReadObject(*type);
-             database.Register(type);
-         }},
-        KeyWording());
-    KEYS.ReadFile(*this, parser, "rebeltypedatabase");
+    ReadDefinitions<CRebelTypeDatabase, CRebelType>(*this, parser, "rebeltypedatabase");
     for (const CRebelType* type : GetObjects()) {
         Log("rebeltypedatabase", __LINE__, LOGCAT_SETUP)
             << "Rebel Type #" << type->GetIndex() << " tag = " << type->GetKey() << std::endl;

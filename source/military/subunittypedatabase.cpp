@@ -4,8 +4,7 @@
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
-#include "brennagardlib/script/parser.h"
+#include "source/military/definitionreader.h"
 
 namespace {
 CSubUnitTypeDatabase* g_database = nullptr;
@@ -30,17 +29,7 @@ void CSubUnitTypeDatabase::Load(CParser& parser) {
     Reset();
     m_default = new CSubUnitType("---", 0);
     Register(m_default);
-    static const CKeyTable<CSubUnitTypeDatabase> KEYS(
-        {},
-        {KEY_BLOCK,
-         [](CSubUnitTypeDatabase& database, CParser& p) {
-             CSubUnitType* type =
-                 new CSubUnitType(p.GetKeyToken().GetText(), static_cast<int32_t>(database.GetCount()));
-             p.ReadObject(*type);
-             database.Register(type);
-         }},
-        KeyWording());
-    KEYS.ReadFile(*this, parser, "subunittypedatabase");
+    ReadDefinitions<CSubUnitTypeDatabase, CSubUnitType>(*this, parser, "subunittypedatabase");
     for (const CSubUnitType* type : GetObjects()) {
         if (!type->IsValid()) continue;
         Log("subunittypedatabase", __LINE__, LOGCAT_SETUP)

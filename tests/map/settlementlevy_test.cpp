@@ -26,6 +26,15 @@ namespace {
 
 CFixedPoint Fp(double value) { return CFixedPoint(value); }
 
+// A modifier set with a levy size and infantry and cavalry shares.
+CModifier LevyModifiers(double size, double infantry, double cavalry) {
+    CModifier modifiers;
+    modifiers.SetValue(MODIFIER_LEVY_SIZE, Fp(size));
+    modifiers.SetValue(MODIFIER_INFANTRY_LEVY, Fp(infantry));
+    modifiers.SetValue(MODIFIER_CAVALRY_LEVY, Fp(cavalry));
+    return modifiers;
+}
+
 class SettlementLevyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,10 +104,8 @@ TEST_F(SettlementLevyTest, MaximumIsTheWholePartOfShareTimesSizeOverAllSets) {
     for (const SCase& c : cases) {
         NDefines::NMilitary::TROOPAMOUNT_PER_LEVY_SIZE = Fp(c.troopAmount);
         // The size and the shares come from different sets: the sums count.
-        CModifier sizeSet, shareSet;
-        sizeSet.SetValue(MODIFIER_LEVY_SIZE, Fp(c.size));
-        shareSet.SetValue(MODIFIER_INFANTRY_LEVY, Fp(c.infantry));
-        shareSet.SetValue(MODIFIER_CAVALRY_LEVY, Fp(c.cavalry));
+        const CModifier sizeSet = LevyModifiers(c.size, 0, 0);
+        CModifier shareSet = LevyModifiers(0, c.infantry, c.cavalry);
         shareSet.SetValue(MODIFIER_ARTILLERY_LEVY, Fp(0.9));
         CSettlementLevy levy;
         levy.SetMaximumFrom({&sizeSet, &shareSet, nullptr});
@@ -110,11 +117,7 @@ TEST_F(SettlementLevyTest, MaximumIsTheWholePartOfShareTimesSizeOverAllSets) {
 }
 
 TEST_F(SettlementLevyTest, RefreshFillsOnceThenOnlyClampsAndASavedLevyKeepsItsTroops) {
-    CModifier modifiers;
-    modifiers.SetValue(MODIFIER_LEVY_SIZE, Fp(4));
-    modifiers.SetValue(MODIFIER_INFANTRY_LEVY, Fp(1));
-    modifiers.SetValue(MODIFIER_CAVALRY_LEVY, Fp(0.5));
-
+    CModifier modifiers = LevyModifiers(4, 1, 0.5);
     CSettlementLevy levy;
     levy.Refresh(modifiers);
     EXPECT_TRUE(levy.IsFilled());
@@ -259,10 +262,7 @@ TEST_F(SettlementLevyTest, OnlyTheClanLeaderMayRaiseAndNotTwice) {
 }
 
 TEST_F(SettlementLevyTest, DisbandReturnsStrengthTimesRetentionAndDeletesTheEmptiedArmy) {
-    CModifier modifiers;
-    modifiers.SetValue(MODIFIER_LEVY_SIZE, Fp(10));
-    modifiers.SetValue(MODIFIER_INFANTRY_LEVY, Fp(1));
-    modifiers.SetValue(MODIFIER_CAVALRY_LEVY, Fp(1));
+    const CModifier modifiers = LevyModifiers(10, 1, 1);
     CSettlementLevy levy;
     levy.Refresh(modifiers);
     SetTroops(levy, 2, 1, 0);
