@@ -12,6 +12,7 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/characters/character.h"
 #include "source/map/culturedatabase.h"
+#include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/revoltmanager.h"
 #include "source/military/rebelfaction.h"
@@ -20,6 +21,7 @@
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
+#include "tests/map/mapfolder.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/testmilitarycontext.h"
@@ -221,6 +223,49 @@ TEST_F(RevoltManagerTest, OnlyALivingNonRebelHolderOfALandedTitleRolls) {
         EXPECT_GE(GetGameRandomCount(), c.draws);
     }
     m_character.GetDemesne().RemoveTitle(&county);
+}
+
+TEST_F(RevoltManagerTest, ALandCountyOutsideATopTierClanRevoltsAndTheRebelLeaderTakesIt) {
+    maptest::CMapFolder folder("county_revolt");
+    folder.DrawProvinces({"1267", "1267"}, 8);
+    std::unique_ptr<CMap> map(folder.Load());
+    CProvince* land = map->GetProvince(2);
+    CProvince* sea = map->GetProvince(6);
+    ASSERT_TRUE(land->IsLand());
+    ASSERT_FALSE(sea->IsLand());
+    CLandedTitle county("c_kiri", 1, 1), clan("k_ito", 2, 5), lordship("d_ito", 3, 3);
+    CCharacter holder, rebel;
+    holder.CreateId(CId(ID_TYPE_CHARACTER, 90102));
+    rebel.CreateId(CId(ID_TYPE_CHARACTER, 90103));
+    county.AssignHolder(&holder);
+    CRevoltManager* revolts = CRevoltManager::GetInstance();
+
+    // A living holder in a top-tier clan keeps the county; a sea zone never revolts.
+    holder.SetClan(&clan);
+    EXPECT_FALSE(revolts->CheckCountyRevolt(*land, county));
+    holder.SetClan(&lordship);
+    EXPECT_FALSE(revolts->CheckCountyRevolt(*sea, county));
+    EXPECT_TRUE(m_context.m_factions.empty());
+
+    // The first revolt makes the faction only; without a leader the county stays.
+    EXPECT_TRUE(revolts->CheckCountyRevolt(*land, county));
+    ASSERT_EQ(m_context.m_factions.size(), 1u);
+    CRebelFaction& faction = *m_context.m_factions[0];
+    EXPECT_TRUE(faction.GetArmies().IsEmpty());
+    EXPECT_EQ(county.GetHolder(), &holder);
+
+    // A dead holder's county revolts even in a top-tier clan: one regiment, and the leader takes it.
+    holder.SetClan(&clan);
+    holder.SetBirthDate(CDate("1400.1.1"));
+    holder.SetDeathDate(CDate("1450.1.1"));
+    faction.SetLeader(&rebel);
+    EXPECT_TRUE(revolts->CheckCountyRevolt(*land, county));
+    EXPECT_EQ(ArmySizes(faction), std::vector<int32_t>({1}));
+    EXPECT_EQ(county.GetHolder(), &rebel);
+    EXPECT_EQ(land->GetUnits().GetCount(), 1);
+
+    // The armies go before the map's provinces do.
+    for (const CId& id : faction.GetArmies()) m_context.DeleteUnit(dynamic_cast<CUnit*>(FindById(id)));
 }
 
 }  // namespace
