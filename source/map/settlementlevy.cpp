@@ -65,7 +65,7 @@ void CSettlementLevy::WriteRaisedRegiments(CWriter& writer) const {
 
 void CSettlementLevy::ReadRaisedRegiment(CParser& parser) {
     CId id;
-    if (parser.ReadId(id)) m_raised.AddTail(id);
+    if (parser.ReadId(id) && FindRegiment(id)) m_raised.AddTail(id);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -126,8 +126,11 @@ public:
 
     // One `unit` id statement per raised regiment, for the castle's record.
     void WriteRaisedRegiments(CWriter& writer) const;
-    // Reads one `unit` id of the castle's record and appends it.
+    // Reads one `unit` id of the castle's record and appends it when it names a regiment that exists; an
+    // id that resolves to nothing is skipped.
     void ReadRaisedRegiment(CParser& parser);
+    // Forgets the raised regiments (the castle's Init); the regiments themselves stay.
+    void ClearRaisedRegiments() { m_raised.Clear(); }
 
 private:
     static bool IsKind(int32_t kind) { return kind >= 0 && kind < REGIMENT_CATEGORY_COUNT; }

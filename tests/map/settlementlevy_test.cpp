@@ -2,11 +2,13 @@
 // into an army, disbanding with retention and its save record.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
@@ -301,6 +303,24 @@ TEST_F(SettlementLevyTest, DisbandKeepsAnArmyThatStillCarriesOtherRegiments) {
     EXPECT_EQ(army->GetSubUnitCount(), 1);
     EXPECT_EQ(army->GetSubUnits().GetHead()->GetValue(), other);
     m_context.DeleteUnit(army);
+}
+
+TEST_F(SettlementLevyTest, RaisedRegimentsRoundTripAsUnitIdsAndIdsOfNothingAreSkipped) {
+    CSettlementLevy levy;
+    SetTroops(levy, 2, 0, 0);
+    CUnit* army = levy.RaiseLevy(Raise());
+    const std::string text = WriteText([&](CWriter& writer) { levy.WriteRaisedRegiments(writer); }) +
+                             "unit = { id = 77777 type = 42 }\n";
+    CSettlementLevy read;
+    std::unique_ptr<CParser> parser = TextParser(text);
+    while (parser->NextTopLevelStatement()) read.ReadRaisedRegiment(*parser);
+    std::vector<CId> ids;
+    for (const CId& id : read.GetRaisedRegiments()) ids.push_back(id);
+    EXPECT_EQ(ids, std::vector<CId>({CId(ID_TYPE_REGIMENT, 50001), CId(ID_TYPE_REGIMENT, 50002)}));
+    EXPECT_EQ(read.GetLevyStrength(), Fp(2));
+    m_context.DeleteUnit(army);
+    // Once the regiments are gone the raised levy counts none of them.
+    EXPECT_EQ(read.GetRaisedStrength(REGIMENT_CATEGORY_COUNT), Fp(0));
 }
 
 TEST_F(SettlementLevyTest, RecordRoundTripsInTextAndBinaryAndLogsAnOverlongList) {
