@@ -29,6 +29,8 @@
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifiermanager.h"
 #include "source/military/diplomaticrelation.h"
+#include "source/military/rebeltypedatabase.h"
+#include "source/military/subunittypedatabase.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
@@ -86,7 +88,11 @@ void CApplication::LoadDatabases() {
          [](CParser& parser) { GetOpinionModifierDatabase()->ReadOpinionModifiersFile(parser); },
          {},
          "Opinion Modifiers Initialized"},
-        {"regiment types", "\\units.txt", {}, {}, "SubunitDatabase Phase #1 Initialized"},
+        {"regiment types",
+         "\\units.txt",
+         [](CParser& parser) { CSubUnitTypeDatabase::GetInstance()->Load(parser); },
+         {},
+         "SubunitDatabase Phase #1 Initialized"},
         {"static modifiers",
          "\\static_modifiers.txt",
          [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); },
@@ -125,7 +131,11 @@ void CApplication::LoadDatabases() {
          {},
          "DynastyDatabase Initialized"},
         {"traits", "\\traits.txt", {}, {}, "Traits Modifiers Initialized"},
-        {"rebel types", "\\rebel_types.txt", {}, {}, "Rebel Types Initialized"},
+        {"rebel types",
+         "\\rebel_types.txt",
+         [](CParser& parser) { CRebelTypeDatabase::GetInstance()->Load(parser); },
+         {},
+         "Rebel Types Initialized"},
         {"message types",
          nullptr,
          {},

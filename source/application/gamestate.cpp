@@ -10,6 +10,7 @@
 
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/application/militaryworld.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -32,6 +33,7 @@ void Install(CGameState* state) {
     g_gameState = state;
     SetWorldContext(state ? &state->GetWorldContext() : nullptr);
     SetWorldCharacterManager(state ? &state->GetCharacterManager() : nullptr);
+    SetMilitaryContext(state ? GetMilitaryWorld() : nullptr);
     CPersistentList::SetCurrentDateProvider(&GetWorldDate);
 }
 

@@ -45,6 +45,8 @@ public:
     void AddProvince(CProvince* province);
     // Takes the province out.
     void RemoveProvince(CProvince* province);
+    // The provinces of the owner's own titles, in order of adding.
+    const std::vector<CProvince*>& GetProvinces() const { return m_provinces; }
     // The number of provinces of the owner's own titles.
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
     // The provinces of the realm: the owner's own, plus with `withVassals` those of every realm vassal.

@@ -58,6 +58,9 @@ void CProvince::Reset() {
     m_recentlyConquered = false;
     m_fortLevel = 0;
     m_castleCount = 1;
+    // The units are not deleted: they belong to their owners.
+    m_units.Clear();
+    m_unitDisplayOrder.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -264,4 +267,26 @@ CFixedPoint CProvince::GetDistanceTo(const CProvince& other) const { return GetD
 CFixedPoint CProvince::GetDistanceTo(int32_t provinceId) const {
     const CMap* map = CMap::GetCurrent();
     return map ? map->GetDistance(m_id, provinceId) : CFixedPoint();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Units standing in the province
+
+void CProvince::AddUnit(CUnit* unit) {
+    m_units.AddTail(unit);
+    m_unitDisplayOrder.AddTail(unit);
+}
+
+void CProvince::RemoveUnit(CUnit* unit) {
+    m_units.Remove(unit);
+    m_unitDisplayOrder.Remove(unit);
+}
+
+void CProvince::MoveUnitToFront(CUnit* unit) {
+    m_unitDisplayOrder.Remove(unit);
+    m_unitDisplayOrder.AddHead(unit);
+}
+
+void CProvince::BringUnitToFront(CUnit* unit) {
+    if (m_units.Contains(unit)) MoveUnitToFront(unit);
 }

@@ -7,6 +7,7 @@
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/list.h"
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/core/variabletable.h"
 #include "brennagardlib/script/persistent.h"
@@ -15,6 +16,7 @@
 #include "source/map/selectable.h"
 #include "source/map/technology.h"
 #include "source/map/timedmodifierlist.h"
+#include "source/military/militarytypes.h"
 
 class CContinent;
 class CCulture;
@@ -197,6 +199,21 @@ public:
     CFixedPoint GetMaxAttrition() const;
     CFixedPoint GetAttrition() const;
 
+    // ---- Units standing in the province ----
+    // The units in order of arrival, and the order in which the map draws and picks them (the front
+    // first). Neither list owns its units.
+
+    // Appends the unit to both lists.
+    void AddUnit(CUnit* unit);
+    // Takes the unit out of both lists.
+    void RemoveUnit(CUnit* unit);
+    // Puts the unit at the head of the display order (taking it out there first).
+    void MoveUnitToFront(CUnit* unit);
+    // MoveUnitToFront when the unit stands in the province; nothing otherwise.
+    void BringUnitToFront(CUnit* unit);
+    const CList<CUnit*>& GetUnits() const { return m_units; }
+    const CList<CUnit*>& GetUnitDisplayOrder() const { return m_unitDisplayOrder; }
+
 private:
     void ReadTimedModifier(CParser& parser);
     void ClampGarrison();
@@ -224,4 +241,6 @@ private:
     bool m_western = false;
     int32_t m_fortLevel = 0;
     int32_t m_castleCount = 1;
+    CList<CUnit*> m_units;
+    CList<CUnit*> m_unitDisplayOrder;
 };

@@ -1,11 +1,17 @@
-// The military's ids, enums and forward declarations: what other directories need of units, wars and
-// rebel factions without their class headers.
+// The military's ids, enums and forward declarations: what other directories need of units, regiments,
+// wars and rebels without their class headers.
 #pragma once
 
 #include <cstdint>
 
 class CMapObject;
+class CMilitaryContext;
 class CRebelFaction;
+class CRebelType;
+class CRebelTypeDatabase;
+class CSubUnit;
+class CSubUnitType;
+class CSubUnitTypeDatabase;
 class CUnit;
 class CWar;
 
@@ -18,4 +24,12 @@ constexpr int32_t ID_TYPE_REGIMENT = 42;
 // Kinds of map objects.
 enum : int32_t {
     MAP_OBJECT_UNIT = 0,
+};
+
+// The categories of regiment types; a levy counts its troops in the same order.
+enum ERegimentCategory : int32_t {
+    REGIMENT_INFANTRY = 0,
+    REGIMENT_CAVALRY = 1,
+    REGIMENT_ARQUEBUSIERS = 2,
+    REGIMENT_CATEGORY_COUNT = 3,
 };

@@ -1,14 +1,22 @@
 // CRebelFaction: a rebellion's armies and provinces, and its save block.
 #include "source/military/rebelfaction.h"
 
+#include <algorithm>
+#include <ostream>
 #include <vector>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "source/characters/character.h"
 #include "source/map/province.h"
+#include "source/military/militarycontext.h"
+#include "source/military/rebeltypedatabase.h"
+#include "source/military/subunit.h"
+#include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
 
-CRebelFaction::CRebelFaction() = default;
+CRebelFaction::CRebelFaction(const CRebelType* type) : m_type(type) {}
 
 CRebelFaction::~CRebelFaction() = default;
 
@@ -21,8 +29,44 @@ bool CRebelFaction::HoldsProvince(int32_t provinceId) const {
     return false;
 }
 
+CCharacter* CRebelFaction::GetLeader() const { return m_leader ? m_leader : GetNullCharacter(); }
+
+void CRebelFaction::TakeNewLeader(CProvince* /*province*/) {
+    // A new character of the rebel type's dynasty, holding its clan title, is made here once characters
+    // can be generated.
+}
+
+CUnit* CRebelFaction::AddRebelArmy(CProvince* province, int32_t count, const std::string& name) {
+    CMilitaryContext* context = GetMilitaryContext();
+    // A type without a regiment type raises no armies.
+    if (!context || (m_type && m_type->GetUnitName().empty())) return nullptr;
+    CCharacter* leader = GetLeader();
+    CUnit* army = new CUnit();
+    army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(context->TakeNextUnitId())));
+    army->SetName(name);
+    if (leader->IsValid()) army->SetOwner(leader);
+    const CSubUnitType* type =
+        CSubUnitTypeDatabase::GetInstance()->FindType(m_type ? m_type->GetUnitName() : std::string());
+    for (int32_t i = 0; i < std::max(count, 1); ++i) {
+        CSubUnit* regiment = new CSubUnit(type);
+        regiment->SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(context->TakeNextRegimentId())));
+        regiment->SetName(type->GetDisplayName());
+        if (leader->IsValid()) regiment->SetOwner(leader);
+        army->AddSubUnit(regiment);
+    }
+    army->Refresh();
+    if (province) {
+        army->SetLocation(province);
+        province->AddUnit(army);
+    }
+    if (leader->IsValid()) leader->GetDemesne().AddUnit(army);
+    m_armies.AddTail(army->GetId());
+    return army;
+}
+
 void CRebelFaction::WriteFields(CWriter& writer) const {
     CIdHolder::WriteFields(writer);
+    if (m_type) writer.WriteString(TOKEN_TYPE, m_type->GetKey());
     for (const CId& army : m_armies) writer.WriteId(TOKEN_ARMY, army);
     std::vector<int> provinces;
     for (int32_t province : m_provinces) provinces.push_back(province);
@@ -39,6 +83,17 @@ void CRebelFaction::ReadField(CParser& parser, int keyId) {
         case TOKEN_PROVINCES:
             parser.ReadIntList(m_provinces);
             break;
+        case TOKEN_TYPE: {
+            std::string key;
+            if (!parser.ReadString(key)) break;
+            m_type = CRebelTypeDatabase::GetInstance()->FindType(key);
+            if (!m_type) {
+                Log("rebelfaction", __LINE__, LOGCAT_ERROR)
+                    << "Unknown rebel type '" << key << "' of rebel faction in " << parser.GetFileName()
+                    << " : " << parser.GetLineNumber() << std::endl;
+            }
+            break;
+        }
         default:
             CIdHolder::ReadField(parser, keyId);
             if (keyId == TOKEN_ID) SetId(m_id);

@@ -2,26 +2,46 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
+#include "source/characters/characterstypes.h"
+#include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
 
 // A rebel faction. The game state owns the factions in creation order and saves each under
-// "rebel_faction": its id, one "army" id block per army, and "provinces" = { ... } when it holds any.
+// "rebel_faction": its id, its rebel type's key as "type" when it has one, one "army" id block per army,
+// and "provinces" = { ... } when it holds any.
 class CRebelFaction : public CIdHolder {
 public:
-    // A faction with empty lists and the empty id.
-    CRebelFaction();
+    // A faction of the rebel type (none when null) with empty lists and the empty id.
+    explicit CRebelFaction(const CRebelType* type = nullptr);
     ~CRebelFaction() override;
     CRebelFaction(const CRebelFaction&) = delete;
     CRebelFaction& operator=(const CRebelFaction&) = delete;
 
-    // id, army (once per army), provinces (when not empty).
+    // id, type (when it has one), army (once per army), provinces (when not empty).
     void WriteFields(CWriter& writer) const override;
-    // "army" appends an id block, "provinces" appends the numbers; other keys go to the id holder, and
-    // the id read is then registered.
+    // "army" appends an id block, "provinces" appends the numbers, "type" finds the rebel type by key (an
+    // unknown key is logged and leaves none); other keys go to the id holder, and the id read is then
+    // registered.
     void ReadField(CParser& parser, int keyId) override;
+
+    // The rebel type, or null.
+    const CRebelType* GetRebelType() const { return m_type; }
+    void SetRebelType(const CRebelType* type) { m_type = type; }
+    // The faction's leader; the null character when it has none.
+    CCharacter* GetLeader() const;
+    void SetLeader(CCharacter* leader) { m_leader = leader; }
+    // Gives the faction a new leader for a rising in the province. The leader comes from the rebel type's
+    // dynasty once characters can be generated; until then the faction keeps the leader it has.
+    void TakeNewLeader(CProvince* province);
+    // Raises an army of `count` regiments (at least one) of the rebel type's regiment type in the
+    // province, owned by the leader, named `name` and registered under a new army id of the military
+    // context; the faction lists it. Null when no military context is installed or the rebel type names
+    // no regiment type (such a type raises no armies).
+    CUnit* AddRebelArmy(CProvince* province, int32_t count, const std::string& name);
 
     // Appends the army's id.
     void AddArmy(const CId& id) { m_armies.AddTail(id); }
@@ -37,6 +57,8 @@ public:
     bool HoldsProvince(int32_t provinceId) const;
 
 private:
+    const CRebelType* m_type;
+    CCharacter* m_leader = nullptr;
     CList<CId> m_armies;
     CList<int> m_provinces;
 };

@@ -1,20 +1,24 @@
-// CUnit: an army: id (type 41), name, owner character, location province and selected flag.
+// CUnit: an army: id (type 41), name, owner character, location province, selected flag and regiments.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/id.h"
+#include "brennagardlib/core/list.h"
 #include "source/characters/characterstypes.h"
 #include "source/map/maptypes.h"
 #include "source/military/mapobject.h"
 #include "source/military/militarytypes.h"
 
-// An army in the world. The owner's demesne lists it; the map shows it as a map object of kind 0.
+// An army in the world. The owner's demesne lists it; the map shows it as a map object of kind 0. The
+// army owns the regiments it carries.
 class CUnit : public CIdHolder, public CMapObject {
 public:
-    // An empty army: no id, no owner, no location.
+    // An empty army: no id, no owner, no location, no regiments.
     CUnit();
+    // Deletes the regiments it still carries.
     ~CUnit() override;
     CUnit(const CUnit&) = delete;
     CUnit& operator=(const CUnit&) = delete;
@@ -33,9 +37,26 @@ public:
     bool IsSelected() const { return m_selected; }
     void SetSelected(bool selected) { m_selected = selected; }
 
+    // Takes ownership of the regiment and appends it (nothing for null or a regiment it carries).
+    void AddSubUnit(CSubUnit* regiment);
+    // Takes the regiment out without deleting it: the caller owns it again. False when it is not here.
+    bool RemoveSubUnit(CSubUnit* regiment);
+    const CList<CSubUnit*>& GetSubUnits() const { return m_regiments; }
+    int32_t GetSubUnitCount() const { return m_regiments.GetLiveCount(); }
+    // The sum of the regiments' strengths.
+    CFixedPoint GetTotalStrength() const;
+    // Recomputes what the army derives from its regiments after a change. Nothing derives from them yet:
+    // speed, morale and the leader's bonuses come with the military rules.
+    void Refresh() {}
+
+    // The shared placeholder army that operations answer when they create nothing; created on first use,
+    // never placed, owned or given regiments.
+    static CUnit* GetPlaceholderUnit();
+
 private:
     std::string m_name;
     CCharacter* m_owner = nullptr;
     CProvince* m_location = nullptr;
     bool m_selected = false;
+    CList<CSubUnit*> m_regiments;
 };

@@ -1,0 +1,41 @@
+// CMilitaryWorld: the game state's answers to the military context.
+#include "source/application/militaryworld.h"
+
+#include "source/application/gamestate.h"
+#include "source/map/province.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/unit.h"
+
+int32_t CMilitaryWorld::TakeNextUnitId() { return GetGameState()->TakeNextUnitId(); }
+
+int32_t CMilitaryWorld::TakeNextRegimentId() { return GetGameState()->TakeNextRegimentId(); }
+
+CRebelFaction* CMilitaryWorld::FindRebelFaction(const CRebelType* type) const {
+    for (const auto& faction : GetGameState()->GetRebelFactions()) {
+        if (faction->GetRebelType() == type) return faction.get();
+    }
+    return nullptr;
+}
+
+CRebelFaction* CMilitaryWorld::CreateRebelFaction(const CRebelType* type) {
+    CRebelFaction* faction = GetGameState()->CreateRebelFaction();
+    faction->SetRebelType(type);
+    return faction;
+}
+
+bool CMilitaryWorld::IsAIControlled(const CCharacter* character) const {
+    return GetGameState()->IsAIControlled(character);
+}
+
+void CMilitaryWorld::MarkUnitForDeletion(CUnit* unit) { GetGameState()->MarkUnitForDeletion(unit); }
+
+void CMilitaryWorld::DeleteUnit(CUnit* unit) {
+    if (!unit) return;
+    if (CProvince* location = unit->GetLocation()) location->RemoveUnit(unit);
+    GetGameState()->DeleteUnit(unit);
+}
+
+CMilitaryWorld* GetMilitaryWorld() {
+    static CMilitaryWorld world;
+    return &world;
+}

@@ -1,0 +1,22 @@
+// CMilitaryWorld: the running game state as the military context of armies, levies and revolts.
+#pragma once
+
+#include "source/military/militarycontext.h"
+
+// Forwards the military context's questions to the global game state (GetGameState); installed while a
+// game state is the global instance.
+class CMilitaryWorld : public CMilitaryContext {
+public:
+    int32_t TakeNextUnitId() override;
+    int32_t TakeNextRegimentId() override;
+    // The first of the world's rebel factions of the type.
+    CRebelFaction* FindRebelFaction(const CRebelType* type) const override;
+    CRebelFaction* CreateRebelFaction(const CRebelType* type) override;
+    bool IsAIControlled(const CCharacter* character) const override;
+    void MarkUnitForDeletion(CUnit* unit) override;
+    // Takes the army out of its province's unit list first, then the game state deletes it.
+    void DeleteUnit(CUnit* unit) override;
+};
+
+// The one instance.
+CMilitaryWorld* GetMilitaryWorld();

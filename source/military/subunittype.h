@@ -1,0 +1,45 @@
+// CSubUnitType: a regiment type of "units.txt": its name, category and fighting values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "brennagardlib/script/persistent.h"
+#include "source/military/militarytypes.h"
+
+// One regiment type, loaded once and never changed in play. The default type ("---", category 0,
+// index 0) stands for every name the database does not hold and answers IsValid false.
+class CSubUnitType : public CPersistent {
+public:
+    // The fighting values are capped at this.
+    static constexpr int32_t MAX_STAT = 11;
+
+    CSubUnitType(const std::string& name, int32_t index);
+    ~CSubUnitType() override;
+
+    // Nothing: the types are data, not saved state.
+    void WriteFields(CWriter& /*writer*/) const override {}
+    // type (cavalry 1, artillery 2, any other word 0), maneuver and the six fighting values (capped at
+    // 11); other keys are reported with file and line and skipped.
+    void ReadField(CParser& parser, int keyId) override;
+
+    // False for the default type only.
+    virtual bool IsValid() const { return m_index != 0; }
+    const std::string& GetName() const { return m_name; }
+    // The localised name (the name itself when it has no text).
+    std::string GetDisplayName() const;
+    // 0 infantry, 1 cavalry, 2 arquebusiers.
+    int32_t GetCategory() const { return m_category; }
+    // The position in load order: 0 the default type, 1 the first type of the file.
+    int32_t GetIndex() const { return m_index; }
+    int32_t GetManeuver() const { return m_maneuver; }
+    // The six fighting values in file order: offensive and defensive morale, fire and shock.
+    int32_t GetStat(int32_t index) const { return index >= 0 && index < 6 ? m_stats[index] : 0; }
+
+private:
+    std::string m_name;
+    int32_t m_category = REGIMENT_INFANTRY;
+    int32_t m_maneuver = 0;
+    int32_t m_stats[6] = {};
+    int32_t m_index;
+};
