@@ -30,6 +30,7 @@
 #include "source/map/triggeredmodifiermanager.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
+#include "source/titles/traitdatabase.h"
 
 namespace {
 
@@ -112,7 +113,11 @@ void CApplication::LoadDatabases() {
         {"null objects", nullptr, {}, [] { CreateNullObjects(); }, nullptr},
         {"landed titles", "\\landed_titles.txt", {}, {}, "Land Titles Initialized"},
         {"dynasties", "\\dynasties.txt", {}, {}, "DynastyDatabase Initialized"},
-        {"traits", "\\traits.txt", {}, {}, "Traits Modifiers Initialized"},
+        {"traits",
+         "\\traits.txt",
+         [](CParser& parser) { GetTraitDatabase()->ReadTraitsFile(parser); },
+         {},
+         "Traits Modifiers Initialized"},
         {"rebel types", "\\rebel_types.txt", {}, {}, "Rebel Types Initialized"},
         {"message types",
          nullptr,

@@ -17,6 +17,7 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/titledatabase.h"
+#include "source/titles/traitdatabase.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -38,6 +39,7 @@ protected:
         DestroyGameState();
         DestroyTitleDatabase();
         DestroyOpinionModifierDatabase();
+        DestroyTraitDatabase();
         SetLogSink(nullptr);
     }
 
