@@ -1,33 +1,20 @@
 // Tests of the localised texts with arguments: tags replaced, a missing key, a text of "*".
 #include <gtest/gtest.h>
 
-#include "brennagardlib/core/bytebuffer.h"
-#include "brennagardlib/core/textcontext.h"
-#include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/textdatabase.h"
 #include "source/characters/localisedtext.h"
+#include "tests/support/englishtexts.h"
 
 namespace {
-
-CTextContext English() { return CTextContext(0, 0, 0, 1); }
 
 class LocalisedTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string table =
-            "#CODE;ENGLISH;x\n"
+        gametest::UseEnglishTexts(
             "SCORE_LINE;Score: $SCORE$ points;x\n"
             "GIFT;$WHO$ sends $WHAT$ to $WHOM$;x\n"
-            "HIDDEN;*;x\n";
-        CByteBuffer buffer;
-        buffer.Append(table.data(), table.size());
-        CreateTextDatabase(buffer, 1);
-        SetTextContextSource(&English);
+            "HIDDEN;*;x\n");
     }
-    void TearDown() override {
-        SetTextContextSource(nullptr);
-        CTextDatabase::SetInstance(nullptr);
-    }
+    void TearDown() override { gametest::DropEnglishTexts(); }
 };
 
 TEST_F(LocalisedTextTest, ArgumentsFillTheirTags) {

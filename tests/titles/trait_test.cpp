@@ -4,18 +4,13 @@
 
 #include <algorithm>
 
-#include "brennagardlib/core/bytebuffer.h"
-#include "brennagardlib/core/textcontext.h"
-#include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/textdatabase.h"
 #include "source/map/modifiertype.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
+#include "tests/support/englishtexts.h"
 #include "tests/support/gameworld.h"
 
 namespace {
-
-CTextContext English() { return CTextContext(0, 0, 0, 1); }
 
 // The world fixture with the modifier types and a small text table.
 class TraitTest : public gametest::GameWorldTest {
@@ -23,20 +18,14 @@ protected:
     void SetUp() override {
         GameWorldTest::SetUp();
         CModifierType::CreateAll();
-        const std::string table =
-            "#CODE;ENGLISH;x\n"
+        gametest::UseEnglishTexts(
             "brave;Brave;x\ncraven;Craven;x\nWEDGE;Wedge;x\n"
             "ENABLE_COMBAT_EVENT;Tactic $WHICH$;x\n"
             "OPPOSITE_TRAIT_VIEW;$TRAIT$ against $OTHER$: $VALUE$;x\n"
-            "DYNASTY_VIEW_ON_TRAIT;Dynasty on $TRAIT$: $VALUE$;x\n";
-        CByteBuffer buffer;
-        buffer.Append(table.data(), table.size());
-        CreateTextDatabase(buffer, 1);
-        SetTextContextSource(&English);
+            "DYNASTY_VIEW_ON_TRAIT;Dynasty on $TRAIT$: $VALUE$;x\n");
     }
     void TearDown() override {
-        SetTextContextSource(nullptr);
-        CTextDatabase::SetInstance(nullptr);
+        gametest::DropEnglishTexts();
         CModifierType::DestroyAll();
         GameWorldTest::TearDown();
     }
