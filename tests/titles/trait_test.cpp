@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "source/map/modifiertype.h"
 #include "source/titles/trait.h"
@@ -162,6 +164,33 @@ TEST_F(TraitTest, SortPriorityCombatAndViewLines) {
     EXPECT_EQ(database->GetTrait("brave")->GetOppositeViewLine(database->GetTrait("craven")),
               "Brave against Craven: \xA7Y0\xA7W");
     EXPECT_EQ(database->GetTrait("wrathful")->GetDynastyViewLine(), "Dynasty on wrathful: \xA7R-5\xA7W");
+}
+
+TEST_F(TraitTest, SampleTraitFileHasEveryKindWithoutErrors) {
+    std::ifstream file(std::string(BRENNAGARD_SOURCE_DIR) + "/data/common/traits.txt", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    ReadTraits(text.str().c_str());
+    const CTraitDatabase* database = GetTraitDatabase();
+    EXPECT_TRUE(Texts(LOGCAT_ERROR).empty());
+    for (const std::vector<CTrait*>* list :
+         {&database->GetEducationTraits(), &database->GetOrdinaryTraits(), &database->GetCongenitalTraits(),
+          &database->GetPersonalityTraits(), &database->GetLifestyleTraits(), &database->GetHealthTraits(),
+          &database->GetPriestTraits()}) {
+        EXPECT_FALSE(list->empty());
+    }
+    // Creation never takes the first education trait, so a choice needs two.
+    EXPECT_GE(database->GetEducationTraits().size(), 2u);
+    EXPECT_TRUE(database->GetKinslayerTrait()->IsValid());
+    EXPECT_TRUE(database->GetInbredTrait()->IsValid());
+    bool opposites = false;
+    bool tactic = false;
+    for (int32_t i = 1; i < database->GetTraitCount(); ++i) {
+        opposites = opposites || !database->GetTraitByIndex(i)->GetOpposites().empty();
+        tactic = tactic || database->GetTraitByIndex(i)->GetCombatEvent() != CTrait::COMBAT_NONE;
+    }
+    EXPECT_TRUE(opposites);
+    EXPECT_TRUE(tactic);
 }
 
 }  // namespace
