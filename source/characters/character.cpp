@@ -188,6 +188,13 @@ void CCharacter::RepairNullLinks() {
     for (CCharacter** slot : {&m_host, &m_employer, &m_father, &m_mother, &m_regent, &m_betrothed}) {
         if (!*slot) *slot = null;
     }
+    // A child the save names but does not hold is dropped: the child list is walked by birth date, and
+    // an empty entry there would be followed.
+    while (m_children.Remove(nullptr)) {
+        Log("character", __LINE__, LOGCAT_ERROR)
+            << "Dropped a child that does not exist of character (ID: " << GetId().GetId() << " )"
+            << std::endl;
+    }
 }
 
 void CCharacter::ValidateRelations() {

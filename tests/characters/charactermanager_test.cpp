@@ -66,7 +66,7 @@ TEST_F(CharacterManagerTest, ValidationRepairsLinksAndFillsChildLists) {
     manager.BeginPendingReferences();
     std::unique_ptr<CParser> parser = TextParser(
         "1={ birth_name=\"Taro\" birth_date=\"1560.1.1\" spouse={ id=2 type=45 } spouse={ id=99 type=45 } "
-        "dynasty=5 }\n"
+        "child={ id=98 type=45 } dynasty=5 }\n"
         "2={ birth_name=\"Hana\" female=yes birth_date=\"1562.1.1\" }\n"
         "4={ birth_name=\"Shiro\" birth_date=\"1590.1.1\" father={ id=1 type=45 } mother={ id=2 type=45 } "
         "host={ id=1 type=45 } regent={ id=77 type=45 } dynasty=6 }\n"
@@ -78,8 +78,11 @@ TEST_F(CharacterManagerTest, ValidationRepairsLinksAndFillsChildLists) {
     CCharacter* taro = GetCharacterById(1u);
     CCharacter* shiro = GetCharacterById(4u);
     CCharacter* saburo = GetCharacterById(3u);
-    // A reference to a character that does not exist becomes the null character.
+    // A reference to a character that does not exist becomes the null character; such a child is dropped
+    // (his empty entry would otherwise be followed when the children are put in order).
     EXPECT_EQ(shiro->GetRegent(), GetNullCharacter());
+    EXPECT_EQ(taro->GetChildren().GetCount(), 0);
+    EXPECT_TRUE(Logged("Dropped a child that does not exist of character (ID: 1 )"));
     manager.ValidateAll();
     // The missing spouse is dropped and logged; the children stand in order of birth.
     EXPECT_EQ(taro->GetSpouses().GetCount(), 1);
