@@ -35,6 +35,7 @@
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
+#include "source/titles/traitdatabase.h"
 
 namespace {
 
@@ -130,7 +131,11 @@ void CApplication::LoadDatabases() {
          },
          {},
          "DynastyDatabase Initialized"},
-        {"traits", "\\traits.txt", {}, {}, "Traits Modifiers Initialized"},
+        {"traits",
+         "\\traits.txt",
+         [](CParser& parser) { GetTraitDatabase()->ReadTraitsFile(parser); },
+         {},
+         "Traits Modifiers Initialized"},
         {"rebel types",
          "\\rebel_types.txt",
          [](CParser& parser) { CRebelTypeDatabase::GetInstance()->Load(parser); },

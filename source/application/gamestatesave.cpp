@@ -345,6 +345,8 @@ bool CGameState::LoadSave(CParser& parser) {
         read = false;
     }
     m_characterManager.ResolvePendingReferences();
+    // References to characters the save does not hold point at the null character from here on.
+    m_characterManager.RepairLinks(true);
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (GetController(character->GetId().GetId()) != CONTROLLER_AI) character->SetHuman(true);
     }

@@ -1,41 +1,139 @@
-// CCharacter: one person of the world and his save record; the null character and lookups by id.
+// CCharacter: one person of the world: construction, reset, family links, traits and values; the null
+// character and lookups by id. The save record is in charactersave.cpp.
 #include "source/characters/character.h"
 
-#include "brennagardlib/script/parser.h"
-#include "brennagardlib/script/writer.h"
+#include <algorithm>
+
+#include "brennagardlib/core/defines.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/opinionmodifierentrylist.h"
+#include "source/map/culturedatabase.h"
+#include "source/map/modifier.h"
 #include "source/titles/landedtitle.h"
+#include "source/titles/trait.h"
+#include "source/titles/traitdatabase.h"
 
 namespace {
 
 CCharacter* g_nullCharacter = nullptr;
+// The adult age, computed when the first character is built; -1 before.
+int32_t g_adultAge = -1;
 
 }  // namespace
 
-CCharacter::CCharacter(bool skipReset) : m_demesne(this) {
-    if (!skipReset) Reset();
+int32_t CCharacter::GetAdultAge() {
+    if (g_adultAge < 0) {
+        g_adultAge =
+            CDefines::GetInstance()->GetCharacterValue(CDefines::CHARACTER_ADULT_AGE).GetRaw() / 1000;
+    }
+    return g_adultAge;
+}
+
+CCharacter::CCharacter(bool skipReset) : m_demesne(this), m_modifierTotal(std::make_unique<CModifier>()) {
+    GetAdultAge();
+    m_fertility[0] = m_fertility[1] = CFixedPoint::FromRaw(600);
+    m_health[0] = m_health[1] = CFixedPoint(5);
+    m_culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
+    // One presence flag per trait: the traits must be read before any character is built.
+    m_traitMembership.assign(static_cast<size_t>(GetTraitDatabase()->GetTraitCount()), 0);
+    if (!skipReset) {
+        m_hostageAt = GetNullLandedTitle();
+        Reset();
+    }
 }
 
 CCharacter::~CCharacter() = default;
 
-void CCharacter::CreateId(const CId& id) { SetId(id); }
+void CCharacter::CreateId(const CId& id) {
+    SetId(id);
+    m_employer = this;
+    m_host = this;
+}
 
 void CCharacter::Reset() {
-    m_rebel = false;
-    m_human = false;
+    std::fill(std::begin(m_tacticFlags), std::end(m_tacticFlags), false);
+    std::fill(m_traitMembership.begin(), m_traitMembership.end(), 0);
+    // Ending a hostage stay comes with the hostage rules; the slot is emptied here.
+    m_hostageAt = GetNullLandedTitle();
+    CCharacter* null = GetNullCharacter();
+    m_heir = null;
+    m_faction = 3;
     m_playable = false;
+    m_landlessForLiege = false;
+    m_rebel = false;
+    m_ronin = false;
+    m_human = false;
     m_name.clear();
     m_birthName.clear();
+    m_province = 0;
     m_deathDate = CDate();
-    m_demesne.Clear();
-    m_aiHolder = nullptr;
-    m_clan = nullptr;
-    m_opinionModifiers.clear();
+    const CFixedPoint retinue[8] = {
+        NDefines::NMilitary::INF_BASE_FIRE,   NDefines::NMilitary::INF_BASE_SHOCK,
+        NDefines::NMilitary::INF_BASE_MORALE, NDefines::NMilitary::CAV_BASE_FIRE,
+        NDefines::NMilitary::CAV_BASE_SHOCK,  NDefines::NMilitary::CAV_BASE_MORALE,
+        NDefines::NMilitary::ARQ_BASE_SHOCK,  NDefines::NMilitary::ARQ_BASE_FIRE};
+    std::copy(std::begin(retinue), std::end(retinue), std::begin(m_retinueBase));
+    m_lastVictory = CDate();
+    m_reignStart = CDate();
+    m_battleLink = 0;
+    m_attributes = CAttributes();
+    for (int32_t i = 0; i < CAttributes::COUNT; ++i) m_attributes.SetBase(i, -1);
+    m_wealth = CFixedPoint();
+    m_arquebuses = 0;
+    m_currentIncome = CFixedPoint();
     m_monthlyStepDone = false;
+    std::fill(std::begin(m_traitCounters), std::end(m_traitCounters), 0);
+    m_culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
+    m_female = false;
+    m_demesne.Clear();
+    m_employer = this;
+    m_host = this;
+    m_fertility[0] = CFixedPoint::FromRaw(500);
+    m_health[0] = CFixedPoint(5);
+    m_father = m_mother = m_regent = m_betrothed = null;
+    m_spouses.Clear();
+    m_children.Clear();
+    m_flags.Clear();
+    m_variables.Clear();
+    m_traits.clear();
+    m_minorTitleKeys.clear();
+    m_unit = CObjectRef();
+    m_unborn.clear();
+    m_prisoner = false;
+    m_estimatedMonthlyIncome = CFixedPoint();
+    m_averagedIncome = CFixedPoint();
+    m_dna = "00000000000";
+    m_aiHolder = nullptr;
+    m_jobTitleKey.clear();
+    m_modifierTotal->Clear();
+    m_clan = GetNullLandedTitle();
+    m_opinionModifiers.clear();
     m_portraitRefreshPending = true;
     m_modifiersDirty = true;
     m_aiRealmEvaluation.Reset();
+    // Unlike the rest of the record, the historical mark, the bastard mark and the dynasty are not
+    // reset: a character read again from a save names them when they are set.
+}
+
+void CCharacter::ResetForRead() {
+    Reset();
+    // Mended: these are written only when set, so a character read again would otherwise keep values
+    // (honour above all) that his new block no longer names, and would gain his timed modifiers twice.
+    m_honor = CFixedPoint();
+    m_regnalNumber = 0;
+    m_estimatedYearlyIncome = CFixedPoint();
+    m_lastRulerTerm = m_lastSeppukuDemand = m_lastNinja = CDate(0);
+    m_conquered.clear();
+    m_properties = "000000";
+    m_nextImpregnation = 0;
+    m_timedModifiers.Clear();
+    m_historical = false;
+    m_bastard = false;
+    m_dynasty = nullptr;
+    m_dynastyId = CId();
 }
 
 bool CCharacter::IsLivingOn(CDate date) const {
@@ -50,6 +148,11 @@ bool CCharacter::IsAlive() const { return IsAliveOn(GetWorldDate()); }
 
 bool CCharacter::IsLiving() const { return IsLivingOn(GetWorldDate()); }
 
+void CCharacter::UpdateAge() {
+    const int64_t hours = static_cast<int64_t>(GetWorldDate().GetRaw()) - m_birthDate.GetRaw();
+    m_age = static_cast<int32_t>(hours / CDate::HOURS_PER_YEAR);
+}
+
 void CCharacter::SetName(const std::string& name) {
     if (m_birthName.empty()) {
         m_birthName = name;
@@ -57,6 +160,121 @@ void CCharacter::SetName(const std::string& name) {
         m_name = name;
     }
 }
+
+void CCharacter::SetCulture(CCulture* culture) {
+    m_culture = culture ? culture : CCultureDatabase::GetInstance()->GetDefaultCulture();
+}
+
+void CCharacter::SetDynasty(CDynasty* dynasty, const CId& id) {
+    // Joining the dynasty's member lists comes with the dynasties.
+    m_dynasty = dynasty;
+    m_dynastyId = id;
+}
+
+void CCharacter::InsertChildByBirthDate(CCharacter* child) {
+    // The list has no insertion in the middle: it is rebuilt, which is cheap for a family.
+    std::vector<CCharacter*> children;
+    for (CCharacter* other : m_children) children.push_back(other);
+    auto position = std::find_if(children.begin(), children.end(), [child](const CCharacter* other) {
+        return other->GetBirthDate() > child->GetBirthDate();
+    });
+    children.insert(position, child);
+    m_children.Clear();
+    for (CCharacter* other : children) m_children.AddTail(other);
+}
+
+void CCharacter::RepairNullLinks() {
+    CCharacter* null = GetNullCharacter();
+    for (CCharacter** slot : {&m_host, &m_employer, &m_father, &m_mother, &m_regent, &m_betrothed}) {
+        if (!*slot) *slot = null;
+    }
+    // A child the save names but does not hold is dropped: the child list is walked by birth date, and
+    // an empty entry there would be followed.
+    while (m_children.Remove(nullptr)) {
+        Log("character", __LINE__, LOGCAT_ERROR)
+            << "Dropped a child that does not exist of character (ID: " << GetId().GetId() << " )"
+            << std::endl;
+    }
+}
+
+void CCharacter::ValidateRelations() {
+    UpdateAge();
+    for (auto* node = m_spouses.GetHead(); node;) {
+        auto* next = node->GetNext();
+        CCharacter* spouse = node->GetValue();
+        if (!spouse || !spouse->IsValid()) {
+            Log("character", __LINE__, LOGCAT_GAME)
+                << "Found non valid spouse (ID: "
+                << (spouse ? static_cast<int32_t>(spouse->GetId().GetId()) : 0)
+                << " ) of character (ID: " << GetId().GetId() << " )" << std::endl;
+            m_spouses.RemoveNode(node);
+        }
+        node = next;
+    }
+    RepairNullLinks();
+    if (m_father->IsValid() && !m_father->m_children.Contains(this)) {
+        m_father->InsertChildByBirthDate(this);
+        if (m_dynastyId != m_father->m_dynastyId && m_host == m_father)
+            SetDynasty(m_father->m_dynasty, m_father->m_dynastyId);
+    }
+    if (m_mother->IsValid() && !m_mother->m_children.Contains(this)) m_mother->InsertChildByBirthDate(this);
+    UpdateAge();
+}
+
+int32_t CCharacter::GetEffectiveAttribute(int32_t attribute) const {
+    static const int32_t TYPES[CAttributes::COUNT] = {MODIFIER_DIPLOMACY, MODIFIER_MARTIAL,
+                                                      MODIFIER_INTRIGUE};
+    if (attribute < 0 || attribute >= CAttributes::COUNT) return 0;
+    return m_modifierTotal->GetValue(TYPES[attribute]).GetRaw() / 1000 + m_attributes.GetBase(attribute);
+}
+
+void CCharacter::SetFertility(CFixedPoint base) {
+    m_fertility[0] = base;
+    m_fertility[1] = base + m_modifierTotal->GetValue(MODIFIER_FERTILITY);
+}
+
+void CCharacter::SetHealth(CFixedPoint base) {
+    m_health[0] = base;
+    m_health[1] = base + m_modifierTotal->GetValue(MODIFIER_HEALTH);
+}
+
+void CCharacter::SetHonor(CFixedPoint honor) { m_honor = std::min(honor, NDefines::NCharacter::MAX_HONOR); }
+
+const CModifier& CCharacter::GetModifierTotal() const { return *m_modifierTotal; }
+
+bool CCharacter::HasTrait(const CTrait* trait) const {
+    const size_t index = static_cast<size_t>(trait->GetIndex());
+    return trait->IsValid() && index < m_traitMembership.size() && m_traitMembership[index] != 0;
+}
+
+bool CCharacter::CanGainTrait(const CTrait* trait) const {
+    if (!trait->IsValid() || HasTrait(trait)) return false;
+    for (const CTrait* held : m_traits) {
+        if (held->IsOppositeOf(trait)) return false;
+    }
+    return true;
+}
+
+void CCharacter::AddTrait(CTrait* trait, bool recalculate) {
+    const size_t index = static_cast<size_t>(trait->GetIndex());
+    if (!trait->IsValid() || HasTrait(trait) || index >= m_traitMembership.size()) return;
+    auto position = std::find_if(m_traits.begin(), m_traits.end(), [trait](const CTrait* held) {
+        return held->GetSortPriority() < trait->GetSortPriority();
+    });
+    m_traits.insert(position, trait);
+    m_traitMembership[index] = 1;
+    if (trait->IsPersonality()) ++m_traitCounters[TRAIT_COUNTER_PERSONALITY];
+    if (trait->IsCongenital()) ++m_traitCounters[TRAIT_COUNTER_CONGENITAL];
+    if (trait->IsLifestyle()) ++m_traitCounters[TRAIT_COUNTER_LIFESTYLE];
+    if (trait->IsHealth()) ++m_traitCounters[TRAIT_COUNTER_HEALTH];
+    if (trait->IsEducation()) ++m_traitCounters[TRAIT_COUNTER_EDUCATION];
+    const int32_t tactic = trait->GetCombatEvent();
+    if (tactic >= 0 && tactic < CTrait::COMBAT_NONE) m_tacticFlags[tactic] = true;
+    m_modifiersDirty = true;
+    if (recalculate) RecalculateModifiers();
+}
+
+CLandedTitle* CCharacter::GetHostageAt() const { return m_hostageAt ? m_hostageAt : GetNullLandedTitle(); }
 
 CLandedTitle* CCharacter::GetClan() const { return m_clan ? m_clan : GetNullLandedTitle(); }
 
@@ -82,43 +300,19 @@ COpinionModifierEntryList& CCharacter::GetOrCreateOpinionModifiers(CCharacter* t
     return *list;
 }
 
-void CCharacter::WriteFields(CWriter& writer) const {
-    writer.WriteString(TOKEN_BIRTH_NAME, m_birthName);
-    if (!m_name.empty()) writer.WriteString(TOKEN_NAME, m_name);
-    if (m_rebel) writer.WriteBool(TOKEN_REBEL, true);
-    writer.WriteString(TOKEN_BIRTH_DATE, m_birthDate.ToString());
-    if (m_deathDate.GetRaw() != 0) writer.WriteString(TOKEN_DEATH_DATE, m_deathDate.ToString());
+CNullCharacter::CNullCharacter() : CCharacter(true) {
+    m_hostageAt = GetNullLandedTitle();
+    m_faction = 3;
+    // Every empty character reference points at the null character, his own included.
+    m_father = m_mother = m_regent = m_betrothed = m_heir = this;
 }
-
-void CCharacter::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_BIRTH_NAME:
-            parser.ReadString(m_birthName);
-            break;
-        case TOKEN_NAME:
-            parser.ReadString(m_name);
-            break;
-        case TOKEN_REBEL:
-            parser.ReadBool(m_rebel);
-            break;
-        case TOKEN_BIRTH_DATE:
-            parser.ReadDate(m_birthDate);
-            break;
-        case TOKEN_DEATH_DATE:
-            parser.ReadDate(m_deathDate);
-            break;
-        default:
-            CIdHolder::ReadField(parser, keyId);
-    }
-}
-
-CNullCharacter::CNullCharacter() : CCharacter(true) {}
 
 void CreateNullCharacter() {
     if (g_nullCharacter) return;
-    g_nullCharacter = new CNullCharacter();
-    g_nullCharacter->SetName("NO_CHAR");
-    g_nullCharacter->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(-1)));
+    CNullCharacter* null = new CNullCharacter();
+    g_nullCharacter = null;
+    null->SetName(LocalizeKey("NO_CHAR"));
+    null->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(-1)));
 }
 
 CCharacter* GetNullCharacter() {

@@ -6,16 +6,28 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
+#include "brennagardlib/core/list.h"
+#include "brennagardlib/core/objectref.h"
+#include "brennagardlib/core/persistentlist.h"
+#include "brennagardlib/core/variabletable.h"
+#include "source/characters/attributes.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/airealmevaluation.h"
 #include "source/interactions/interactionstypes.h"
+#include "source/map/maptypes.h"
+#include "source/map/timedmodifierlist.h"
 #include "source/titles/titlestypes.h"
 
+class CCulture;
 class CDayContext;
+class CDynasty;
+class CTrait;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
 // refers to characters by pointer and, in files and commands, by id (type 45).
@@ -34,9 +46,10 @@ public:
     CCharacter(const CCharacter&) = delete;
     CCharacter& operator=(const CCharacter&) = delete;
 
-    // The save record: birth_name, name (when set), rebel (when set), birth_date, death_date (when set).
+    // The save record, its keys in a fixed order, each written only when it carries information.
     void WriteFields(CWriter& writer) const override;
-    // Reads one key of the save record; "id" goes to the id holder; other keys are reported.
+    // Reads one key of the save record; "id" goes to the id holder; keys of subsystems that do not keep
+    // a record yet are skipped whole with a log line; other keys are reported.
     void ReadField(CParser& parser, int keyId) override;
 
     // Registers the id and makes the character his own employer and host.
@@ -44,8 +57,103 @@ public:
     // True for every character but the null character.
     virtual bool IsValid() const { return true; }
 
-    // Back to the neutral state of a new character (names, flags, death date, realm, opinion entries).
+    // Back to the neutral state of a new character. Birth date, honour, regnal number, the dates of the
+    // last ruler term, seppuku demand and ninja, the conquered list, properties, next impregnation and
+    // the timed modifiers stay as they were.
     void Reset();
+    // Reset, then the fields that Reset keeps but the save record holds go back to their values of a new
+    // record, so that a character read again takes only what his block names.
+    void ResetForRead();
+
+    // ---- Family and court (empty slots hold the null character) ----
+
+    CCharacter* GetFather() const { return m_father; }
+    CCharacter* GetMother() const { return m_mother; }
+    CCharacter* GetEmployer() const { return m_employer; }
+    CCharacter* GetHost() const { return m_host; }
+    CCharacter* GetRegent() const { return m_regent; }
+    CCharacter* GetBetrothed() const { return m_betrothed; }
+    void SetFather(CCharacter* father) { m_father = father; }
+    void SetMother(CCharacter* mother) { m_mother = mother; }
+    void SetEmployer(CCharacter* employer) { m_employer = employer; }
+    void SetHost(CCharacter* host) { m_host = host; }
+    const CList<CCharacter*>& GetSpouses() const { return m_spouses; }
+    const CList<CCharacter*>& GetChildren() const { return m_children; }
+    void AddSpouse(CCharacter* spouse) { m_spouses.AddTail(spouse); }
+    // Inserts the child before the first child born later (children stay in order of birth).
+    void InsertChildByBirthDate(CCharacter* child);
+    // The null character in every empty (null) slot of host, employer, father, mother, regent, betrothed.
+    void RepairNullLinks();
+    // The relation check after loading: drops invalid spouses (logged), repairs the slots, enters him in
+    // his parents' child lists; takes the father's dynasty when he lives at the father's court.
+    void ValidateRelations();
+
+    // ---- Identity ----
+
+    bool IsFemale() const { return m_female; }
+    void SetFemale(bool female) { m_female = female; }
+    bool IsHistorical() const { return m_historical; }
+    void SetHistorical(bool historical) { m_historical = historical; }
+    int32_t GetProvinceId() const { return m_province; }
+    void SetProvinceId(int32_t province) { m_province = province; }
+    CCulture* GetCulture() const { return m_culture; }
+    void SetCulture(CCulture* culture);
+    // Whole years on the world's date, cached by UpdateAge.
+    int32_t GetAge() const { return m_age; }
+    void UpdateAge();
+    // The process-wide adult age (the first character define, whole years).
+    static int32_t GetAdultAge();
+
+    // The dynasty (null until dynasties exist) and its id as read or set.
+    CDynasty* GetDynasty() const { return m_dynasty; }
+    const CId& GetDynastyId() const { return m_dynastyId; }
+    void SetDynasty(CDynasty* dynasty, const CId& id);
+
+    // ---- Attributes, fertility, health, honour, wealth ----
+
+    CAttributes& GetAttributes() { return m_attributes; }
+    const CAttributes& GetAttributes() const { return m_attributes; }
+    // Base plus the total modifier of the attribute (whole points).
+    int32_t GetEffectiveAttribute(int32_t attribute) const;
+    CFixedPoint GetBaseFertility() const { return m_fertility[0]; }
+    CFixedPoint GetFertility() const { return m_fertility[1]; }
+    void SetFertility(CFixedPoint base);
+    CFixedPoint GetBaseHealth() const { return m_health[0]; }
+    CFixedPoint GetHealth() const { return m_health[1]; }
+    void SetHealth(CFixedPoint base);
+    CFixedPoint GetHonor() const { return m_honor; }
+    // Sets the honour, at most MAX_HONOR.
+    void SetHonor(CFixedPoint honor);
+    CFixedPoint GetWealth() const { return m_wealth; }
+    void SetWealth(CFixedPoint wealth) { m_wealth = wealth; }
+    // The total modifier set that the queries read.
+    const CModifier& GetModifierTotal() const;
+
+    // ---- Traits ----
+
+    // The held traits, highest sort priority first.
+    const std::vector<CTrait*>& GetTraits() const { return m_traits; }
+    bool HasTrait(const CTrait* trait) const;
+    // False for an invalid trait, one he holds, or an opposite of one he holds.
+    bool CanGainTrait(const CTrait* trait) const;
+    // Adds a valid trait he does not hold, in sort order, and counts its categories; recalculates the
+    // modifiers when asked, else marks them dirty.
+    void AddTrait(CTrait* trait, bool recalculate);
+    bool HasEducationTrait() const { return m_traitCounters[TRAIT_COUNTER_EDUCATION] > 0; }
+    // True when a held trait has the combat tactic (0..4).
+    bool HasTactic(int32_t tactic) const { return tactic >= 0 && tactic < 5 && m_tacticFlags[tactic]; }
+
+    // ---- Appearance ----
+
+    const std::string& GetDna() const { return m_dna; }
+    void SetDna(const std::string& dna) { m_dna = dna.substr(0, 11); }
+    const std::string& GetProperties() const { return m_properties; }
+
+    // ---- Conquests, hostage, faction ----
+
+    const std::vector<int32_t>& GetConquered() const { return m_conquered; }
+    CLandedTitle* GetHostageAt() const;
+    int32_t GetReligiousFaction() const { return m_faction; }
 
     // ---- Dates and the living test ----
 
@@ -67,6 +175,12 @@ public:
     const std::string& GetName() const { return m_name; }
     // When the birth name is empty the name goes to the birth name, otherwise to the current name.
     void SetName(const std::string& name);
+    // A name from his family by the culture's chances (one draw), else from the culture's name list
+    // (a second draw).
+    std::string ChooseName() const;
+    // False when a sibling of the same sex, or a paternal cousin of the same sex through a son of the
+    // paternal grandfather, already bears the name; true without a valid father.
+    bool IsNameUnique(const std::string& name) const;
     // The name when it is not empty, else the birth name.
     const std::string& GetDisplayName() const { return m_name.empty() ? m_birthName : m_name; }
     // The full display name (the display name; the dynasty's name is put in front once dynasties exist).
@@ -79,6 +193,9 @@ public:
     void SetHuman(bool human) { m_human = human; }
     bool IsRebel() const { return m_rebel; }
     void SetRebel(bool rebel) { m_rebel = rebel; }
+    bool IsRonin() const { return m_ronin; }
+    bool IsPrisoner() const { return m_prisoner; }
+    bool IsBastard() const { return m_bastard; }
     // True while he holds at least one landed title.
     bool IsPlayable() const { return m_playable; }
     void SetPlayable(bool playable) { m_playable = playable; }
@@ -150,14 +267,102 @@ public:
     const OpinionModifierMap& GetOpinionModifiers() const { return m_opinionModifiers; }
 
 private:
+    friend class CNullCharacter;
+    // Counters of held traits by category.
+    enum {
+        TRAIT_COUNTER_PERSONALITY,
+        TRAIT_COUNTER_CONGENITAL,
+        TRAIT_COUNTER_LIFESTYLE,
+        TRAIT_COUNTER_HEALTH,
+        TRAIT_COUNTER_EDUCATION,
+        TRAIT_COUNTER_COUNT
+    };
+    // A pregnancy: the parents, the date of birth due and the bastard mark.
+    struct SPregnancy : public CPersistent {
+        CCharacter* m_mother = nullptr;
+        CCharacter* m_father = nullptr;
+        CDate m_date;
+        bool m_bastard = false;
+        void WriteFields(CWriter& writer) const override;
+        void ReadField(CParser& parser, int keyId) override;
+    };
+
+    // Handlers of the save record (charactersave.cpp).
+    void ReadCharacterSlot(CParser& parser);
+    void ReadListEntry(CParser& parser);
+    void ReadDynasty(CParser& parser);
+    void ReadTrait(CParser& parser);
+    void ReadHostage(CParser& parser);
+    void ReadUnborn(CParser& parser);
+    void ReadTimedModifier(CParser& parser);
+    void SkipLaterKey(CParser& parser);
+
     bool m_human = false;
     CDate m_birthDate;
     CDate m_deathDate;
     CLandedTitle* m_clan = nullptr;
     CDemesne m_demesne;
+    CCharacter* m_heir = nullptr;
     bool m_rebel = false;
+    bool m_ronin = false;
+    int32_t m_battleLink = 0;
+    CFixedPoint m_retinueBase[8];
     std::string m_birthName;
     std::string m_name;
+    int32_t m_province = 0;
+    bool m_female = false;
+    int32_t m_age = 0;
+    bool m_tacticFlags[5] = {false, false, false, false, false};
+    CDate m_reignStart;
+    CDate m_lastRulerTerm = CDate(0);
+    CDynasty* m_dynasty = nullptr;
+    CId m_dynastyId;
+    CCharacter* m_father = nullptr;
+    CCharacter* m_mother = nullptr;
+    CCharacter* m_regent = nullptr;
+    CCharacter* m_betrothed = nullptr;
+    CList<CCharacter*> m_spouses;
+    CList<CCharacter*> m_children;
+    CCharacter* m_employer = this;
+    CCharacter* m_host = this;
+    CPersistentList m_flags;
+    CVariableTable m_variables;
+    CAttributes m_attributes;
+    CFixedPoint m_fertility[2];
+    CFixedPoint m_health[2];
+    CFixedPoint m_honor;
+    std::vector<CTrait*> m_traits;
+    std::vector<uint8_t> m_traitMembership;
+    // Minor and job titles by key, kept as read until the title database finds them.
+    std::vector<std::string> m_minorTitleKeys;
+    std::string m_jobTitleKey;
+    std::unique_ptr<CModifier> m_modifierTotal;
+    CTimedModifierList m_timedModifiers;
+    int32_t m_arquebuses = 0;
+    CFixedPoint m_wealth;
+    CFixedPoint m_currentIncome;
+    CFixedPoint m_estimatedMonthlyIncome;
+    CFixedPoint m_averagedIncome;
+    CFixedPoint m_estimatedYearlyIncome;
+    CCulture* m_culture = nullptr;
+    CObjectRef m_unit;
+    std::vector<std::unique_ptr<SPregnancy>> m_unborn;
+    bool m_historical = false;
+    bool m_bastard = false;
+    bool m_prisoner = false;
+    std::string m_dna = "00000000000";
+    std::string m_properties = "000000";
+    CDate m_lastVictory;
+    // Unlike the other dates these start empty, so that a new record does not write them.
+    CDate m_lastSeppukuDemand = CDate(0);
+    CDate m_lastNinja = CDate(0);
+    std::vector<int32_t> m_conquered;
+    int32_t m_regnalNumber = 0;
+    int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
+    bool m_landlessForLiege = false;
+    CLandedTitle* m_hostageAt = nullptr;
+    int32_t m_faction = 3;
+    int32_t m_nextImpregnation = 0;
     CCharacterAI* m_aiHolder = nullptr;
     OpinionModifierMap m_opinionModifiers;
     bool m_playable = false;

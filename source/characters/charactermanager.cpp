@@ -25,17 +25,21 @@ bool Contains(const std::vector<CCharacter*>& vector, const CCharacter* characte
     return std::find(vector.begin(), vector.end(), character) != vector.end();
 }
 
-// The key's leading decimal digits as an id number; 0 without digits. Longer numbers than any id keep
-// the value of their first digits that fit.
-uint32_t IdNumberFromKey(const char* text) {
-    uint32_t value = 0;
-    for (const char* c = text; *c >= '0' && *c <= '9'; ++c) {
+// The key as an id number; false for a key that is not a whole decimal number within the id range.
+bool IdNumberFromKey(const char* text, uint32_t& value) {
+    value = 0;
+    if (!text || !*text) return false;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
         const uint64_t next = static_cast<uint64_t>(value) * 10 + static_cast<uint32_t>(*c - '0');
-        if (next > 0x7FFFFFFF) break;
+        if (next > 0x7FFFFFFF) return false;
         value = static_cast<uint32_t>(next);
     }
-    return value;
+    return true;
 }
+
+// The manager that collects the references of the save being read.
+CCharacterManager* g_collectingManager = nullptr;
 
 const CCharacterManager* g_worldCharacterManager = nullptr;
 
@@ -100,34 +104,41 @@ void CCharacterManager::WriteFields(CWriter& writer) const {
 }
 
 void CCharacterManager::ReadField(CParser& parser, int /*keyId*/) {
-    if (!parser.IsValueBlock()) {
+    uint32_t number = 0;
+    const bool numeric = IdNumberFromKey(parser.GetKeyToken().GetText(), number);
+    if (!numeric || !parser.IsValueBlock()) {
+        // Mended: a key that is no number used to read as character 0.
         Log("charactermanager", __LINE__, LOGCAT_ERROR)
-            << "Character " << parser.GetKeyToken().GetText() << " without a block in the save, skipped"
-            << std::endl;
+            << "Character " << parser.GetKeyToken().GetText()
+            << (numeric ? " without a block" : " is no id number") << " in file " << parser.GetFileName()
+            << " : " << parser.GetLineNumber() << ", skipped" << std::endl;
         parser.SkipValue();
         return;
     }
-    const uint32_t number = IdNumberFromKey(parser.GetKeyToken().GetText());
     if (static_cast<int32_t>(number) > m_highestId) m_highestId = static_cast<int32_t>(number);
     const CId id(ID_TYPE_CHARACTER, number);
     // Only a character of this manager is taken again: another world's character under the same id
     // (a world being replaced by the one read) must stay as it is.
     CCharacter* character = dynamic_cast<CCharacter*>(FindById(id));
     if (character && character->IsValid() && Holds(character)) {
-        // Read twice in one save: taken out first, so that he is filed once and deleted once.
-        character->Reset();
+        // Mended: read twice in one save, or read while already filed, he is taken out first, so that
+        // he is filed once and deleted once; his record starts over so that nothing stale stays.
+        character->ResetForRead();
         SwapRemove(m_living, character);
         SwapRemove(m_dead, character);
     } else {
         character = new CCharacter();
         character->CreateId(id);
     }
+    character->SetFather(GetNullCharacter());
+    character->SetMother(GetNullCharacter());
     parser.ReadObject(*character);
     AddReadCharacter(character);
 }
 
 void CCharacterManager::AddReadCharacter(CCharacter* character) {
     CheckNotInParallelPass("a character list");
+    character->UpdateAge();
     if (character->GetDeathDate().GetYear() <= 1 || character->IsAlive()) {
         m_living.push_back(character);
     } else {
@@ -138,7 +149,9 @@ void CCharacterManager::AddReadCharacter(CCharacter* character) {
 
 void CCharacterManager::BeginPendingReferences() {
     m_pending.clear();
+    m_pending.reserve(100000);
     m_collecting = true;
+    g_collectingManager = this;
 }
 
 void CCharacterManager::AddPendingReference(CCharacter** slot, const CId& id) {
@@ -153,4 +166,82 @@ void CCharacterManager::ResolvePendingReferences() {
     m_pending.clear();
     m_pending.shrink_to_fit();
     m_collecting = false;
+    if (g_collectingManager == this) g_collectingManager = nullptr;
+}
+
+void AddPendingCharacterReference(CCharacter** slot, const CId& id) {
+    if (g_collectingManager) {
+        g_collectingManager->AddPendingReference(slot, id);
+    } else if (slot) {
+        *slot = dynamic_cast<CCharacter*>(FindById(id));
+    }
+}
+
+void CCharacterManager::MarkBorn(CCharacter* character) {
+    CheckNotInParallelPass("a character list");
+    SwapRemove(m_notYetBorn, character);
+    m_living.push_back(character);
+    // Joining the dynasty's member lists comes with the dynasties.
+}
+
+void CCharacterManager::MarkUnborn(CCharacter* character) {
+    CheckNotInParallelPass("a character list");
+    SwapRemove(m_living, character);
+    // Leaving the dynasty's member lists comes with the dynasties.
+    m_notYetBorn.push_back(character);
+}
+
+void CCharacterManager::Revive(CCharacter* character) {
+    CheckNotInParallelPass("a character list");
+    SwapRemove(m_dead, character);
+    m_living.push_back(character);
+}
+
+void CCharacterManager::ResetToHistory() {
+    CheckNotInParallelPass("a character list");
+    // Ending the hostage stays comes with the hostage rules; Reset empties the hostage slot.
+    for (std::vector<CCharacter*>* vector : {&m_living, &m_dead, &m_notYetBorn}) {
+        for (CCharacter* character : *vector) character->Reset();
+    }
+    PurgeNonHistorical(m_living);
+    PurgeNonHistorical(m_dead);
+    PurgeNonHistorical(m_notYetBorn);
+    for (std::vector<CCharacter*>* vector : {&m_living, &m_dead}) {
+        for (CCharacter* character : *vector) m_notYetBorn.push_back(character);
+        vector->clear();
+    }
+}
+
+void CCharacterManager::PurgeNonHistorical(std::vector<CCharacter*>& vector) {
+    CheckNotInParallelPass("a character list");
+    for (size_t i = 0; i < vector.size();) {
+        CCharacter* character = vector[i];
+        if (character->IsHistorical()) {
+            ++i;
+            continue;
+        }
+        // Leaving the dynasty, the host's court and the employer's abroad list comes with those records.
+        vector[i] = vector.back();
+        vector.pop_back();
+        delete character;
+    }
+}
+
+void CCharacterManager::ValidateAll() {
+    for (CCharacter* character : m_dead) {
+        character->ValidateRelations();
+        // Leaving the host's courtier list comes with the court lists.
+    }
+    for (CCharacter* character : m_living) character->ValidateRelations();
+}
+
+void CCharacterManager::RepairLinks(bool /*withDemesne*/) {
+    for (const std::vector<CCharacter*>* vector : {&m_dead, &m_living}) {
+        for (CCharacter* character : *vector) character->RepairNullLinks();
+    }
+    // Resolving the demesnes' saved courtier and abroad ids comes with the court lists.
+}
+
+void CCharacterManager::GenerateMissingAppearance() {
+    // The appearance codes come with the appearance rules.
 }

@@ -8,6 +8,10 @@
 #include "brennagardlib/script/persistent.h"
 #include "source/characters/characterstypes.h"
 
+class CCulture;
+class CDynasty;
+class CProvince;
+
 // Owns every character in three vectors by state. Saved by the game state under "character": the
 // living, then the dead characters, each as its id number followed by its block. While a save is read,
 // character references are collected as pending references and filled when reading ends.
@@ -22,9 +26,9 @@ public:
 
     // For every living, then every dead character: its id number as the key and its block.
     void WriteFields(CWriter& writer) const override;
-    // The key's leading digits are an id number n (0 when there are none): the character {45, n} of this
-    // manager is reset, or a new one built, then it reads its block and is filed as living or dead. A
-    // value that is not a block is skipped.
+    // The key is an id number n: the character {45, n} of this manager is reset (with the fields his
+    // record carries), or a new one built, then he reads his block and is filed as living or dead. A key
+    // that is not a number, or a value that is not a block, is logged with file and line and skipped.
     void ReadField(CParser& parser, int keyId) override;
 
     // Increments the highest id and returns it (the first id is 1).
@@ -47,8 +51,32 @@ public:
     void AddNotYetBorn(CCharacter* character);
     // Moves the character from the living (else the not-yet-born) vector to the dead vector.
     void MarkDead(CCharacter* character);
+    // From the not-yet-born vector (if there) to the living vector: a history birth date reached.
+    void MarkBorn(CCharacter* character);
+    // From the living vector (if there) to the not-yet-born vector: history rewound past his birth.
+    void MarkUnborn(CCharacter* character);
+    // From the dead vector (if there) to the living vector: history rewound past his death.
+    void Revive(CCharacter* character);
     // Deletes every character, empties the vectors and sets the highest id to 0.
     void ClearAll();
+    // Before a save is loaded or a new game is set up from history: every character is reset, the ones
+    // not from history deleted, and the historical ones wait in the not-yet-born vector.
+    void ResetToHistory();
+    // Deletes every character of the vector that is not historical (the last one takes his place).
+    void PurgeNonHistorical(std::vector<CCharacter*>& vector);
+    // The relation check of every dead, then every living character.
+    void ValidateAll();
+    // The null character in every empty character slot of every dead, then living character; with the
+    // demesne flag the demesnes resolve their saved courtier ids too (once demesnes save them).
+    void RepairLinks(bool withDemesne);
+    // Fills in missing appearance codes (with the appearance rules).
+    void GenerateMissingAppearance();
+
+    // A new random character, appended to the living vector. Every draw comes from the shared generator
+    // in a fixed order. employer may be the null character, culture invalid, province null (then the
+    // employer's first province), age -1 for a random age.
+    CCharacter* CreateCharacter(CCharacter* employer, CCulture* culture, bool female, CDynasty* dynasty,
+                                const CId& dynastyId, CProvince* province, int32_t age, bool priest);
 
     // ---- Pending references of a save being read ----
 
@@ -80,6 +108,10 @@ private:
     std::vector<SPendingReference> m_pending;
     bool m_collecting = false;
 };
+
+// Hands a character slot read from a save to the manager that is collecting references; with none
+// collecting, the slot is filled at once (null when no character has the id).
+void AddPendingCharacterReference(CCharacter** slot, const CId& id);
 
 // The character manager of the running world, or null. The game state installs its own while it is the
 // running world; code below the game state asks it whether a character belongs to that world.

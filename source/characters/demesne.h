@@ -49,6 +49,8 @@ public:
     const std::vector<CProvince*>& GetProvinces() const { return m_provinces; }
     // The number of provinces of the owner's own titles.
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
+    // The first province of the owner's own titles, else null.
+    CProvince* GetFirstProvince() const { return m_provinces.empty() ? nullptr : m_provinces.front(); }
     // The provinces of the realm: the owner's own, plus with `withVassals` those of every realm vassal.
     // Each vassal counts once, also when he stands twice in the vassal lists.
     int32_t CountProvinces(bool withVassals) const;

@@ -56,14 +56,15 @@ TEST_F(CharacterTest, ManagerReadsCharactersFilesThemAndCountsIds) {
         "5={ birth_name=\"Goro again\" }\n"
         "x={ birth_name=\"Zero\" }\n");
     parser->ReadObject(manager);
-    // 5 read twice stands once, with the second block.
-    EXPECT_EQ(manager.GetLivingCount(), 3);
+    // 5 read twice stands once, with the second block; the key that is no number makes no character.
+    EXPECT_EQ(manager.GetLivingCount(), 2);
     ASSERT_EQ(manager.GetDeadCharacters().size(), 1u);
     EXPECT_EQ(manager.GetDeadCharacters()[0]->GetDisplayName(), "Ichi");
     EXPECT_EQ(GetCharacterById(5u)->GetDisplayName(), "Goro again");
     EXPECT_EQ(GetCharacterById(9u)->GetDisplayName(), "Kyu the Elder");
     EXPECT_TRUE(GetCharacterById(9u)->IsRebel());
-    EXPECT_EQ(GetCharacterById(0u)->GetDisplayName(), "Zero");
+    EXPECT_FALSE(GetCharacterById(0u)->IsValid());
+    EXPECT_TRUE(Logged("Character x is no id number in file"));
     EXPECT_EQ(manager.NewId(), 18);
 
     // Living first, then dead, each under its id number.
@@ -77,10 +78,16 @@ TEST_F(CharacterTest, ManagerReadsCharactersFilesThemAndCountsIds) {
 }
 
 TEST_F(CharacterTest, SaveRecordOfANewCharacter) {
-    CCharacter character;
-    character.SetBirthDate(CDate("1570.2.3"));
-    const std::string text = WriteText([&character](CWriter& writer) { character.WriteFields(writer); });
-    EXPECT_EQ(text, "birth_name=\"\"\nbirth_date=\"1570.2.3\"\ndeath_date=\"1.1.1\"\n");
+    // Only the keys written always; the employer and host are the character himself.
+    CCharacter* character = AddCharacter(7, "");
+    character->SetBirthDate(CDate("1570.2.3"));
+    const std::string text = WriteText([character](CWriter& writer) { character->WriteFields(writer); });
+    EXPECT_EQ(text,
+              "birth_name=\"\"\nprovince=0\nbirth_date=\"1570.2.3\"\ndeath_date=\"1.1.1\"\n"
+              "attributes=\n{\ndiplomacy=-1\nmartial=-1\nintrigue=-1\n}\n"
+              "wealth=0.000\ncurrent_income=0.000\nfertility=0.500\nhealth=5.000\nculture=\"noculture\"\n"
+              "dynasty=\n{\nid=0\ntype=0\n}\n\nemployer=\n{\nid=7\ntype=45\n}\nhost=\n{\nid=7\ntype=45\n}\n"
+              "demesne=\n{\n}\nnext_impregnation=0\n");
 }
 
 }  // namespace

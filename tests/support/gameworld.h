@@ -19,6 +19,7 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/titledatabase.h"
+#include "source/titles/traitdatabase.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -43,6 +44,7 @@ protected:
         DestroyNullDynasty();
         DestroyTitleDatabase();
         DestroyOpinionModifierDatabase();
+        DestroyTraitDatabase();
         SetLogSink(nullptr);
     }
 

@@ -1,0 +1,27 @@
+// CAttributes: the base attributes and their save block.
+#include "source/characters/attributes.h"
+
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/writer.h"
+
+void CAttributes::WriteFields(CWriter& writer) const {
+    writer.WriteInt(TOKEN_DIPLOMACY, m_base[DIPLOMACY]);
+    writer.WriteInt(TOKEN_MARTIAL, m_base[MARTIAL]);
+    writer.WriteInt(TOKEN_INTRIGUE, m_base[INTRIGUE]);
+}
+
+void CAttributes::ReadField(CParser& parser, int keyId) {
+    static const CKeyTable<CAttributes> KEYS(
+        {{TOKEN_DIPLOMACY, KEY_VALUE, [](CAttributes& a, CParser& p) { p.ReadInt(a.m_base[DIPLOMACY]); }},
+         {TOKEN_MARTIAL, KEY_VALUE, [](CAttributes& a, CParser& p) { p.ReadInt(a.m_base[MARTIAL]); }},
+         {TOKEN_INTRIGUE, KEY_VALUE, [](CAttributes& a, CParser& p) { p.ReadInt(a.m_base[INTRIGUE]); }}});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+int32_t CAttributes::GetBase(int32_t attribute) const {
+    return attribute >= 0 && attribute < COUNT ? m_base[attribute] : 0;
+}
+
+void CAttributes::SetBase(int32_t attribute, int32_t value) {
+    if (attribute >= 0 && attribute < COUNT) m_base[attribute] = value;
+}

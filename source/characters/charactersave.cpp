@@ -1,0 +1,328 @@
+// CCharacter: the save record (written in a fixed key order, read through a key table) and the
+// pregnancy records it holds.
+#include <algorithm>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/map/culture.h"
+#include "source/map/culturedatabase.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+#include "source/titles/trait.h"
+#include "source/titles/traitdatabase.h"
+
+namespace {
+
+// Id type of dynasties: a bare number in the "dynasty" key is a dynasty number of this type.
+constexpr int32_t DYNASTY_ID_TYPE = 46;
+
+bool IsDateSet(CDate date) { return date.GetRaw() != 0; }
+
+// Later than year 1, January 1 (the date of a new record).
+bool IsAfterYearOne(CDate date) { return date > CDate(); }
+
+void WriteDate(CWriter& writer, int keyId, CDate date) { writer.WriteString(keyId, date.ToString()); }
+
+void WriteCharacter(CWriter& writer, int keyId, const CCharacter* character) {
+    writer.WriteId(keyId, character->GetId());
+}
+
+bool IsSetCharacter(const CCharacter* character) { return character && character->IsValid(); }
+
+}  // namespace
+
+void CCharacter::SPregnancy::WriteFields(CWriter& writer) const {
+    writer.WriteId(TOKEN_MOTHER, (m_mother ? m_mother : GetNullCharacter())->GetId());
+    writer.WriteId(TOKEN_FATHER, (m_father ? m_father : GetNullCharacter())->GetId());
+    WriteDate(writer, TOKEN_DATE, m_date);
+    if (m_bastard) writer.WriteBool(TOKEN_IS_BASTARD, true);
+}
+
+void CCharacter::SPregnancy::ReadField(CParser& parser, int keyId) {
+    static const CKeyTable<SPregnancy> KEYS(
+        {{TOKEN_MOTHER, KEY_BLOCK,
+          [](SPregnancy& r, CParser& p) {
+              CId id;
+              p.ReadId(id);
+              AddPendingCharacterReference(&r.m_mother, id);
+          }},
+         {TOKEN_FATHER, KEY_BLOCK,
+          [](SPregnancy& r, CParser& p) {
+              CId id;
+              p.ReadId(id);
+              AddPendingCharacterReference(&r.m_father, id);
+          }},
+         {TOKEN_DATE, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadDate(r.m_date); }},
+         {TOKEN_IS_BASTARD, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadBool(r.m_bastard); }}});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CCharacter::WriteFields(CWriter& writer) const {
+    writer.WriteString(TOKEN_BIRTH_NAME, m_birthName);
+    if (!m_name.empty()) writer.WriteString(TOKEN_NAME, m_name);
+    if (m_historical) writer.WriteBool(TOKEN_HISTORICAL, true);
+    if (m_rebel) writer.WriteBool(TOKEN_REBEL, true);
+    if (m_ronin) writer.WriteBool(TOKEN_RONIN, true);
+    writer.WriteInt(TOKEN_PROVINCE, m_province);
+    if (m_female) writer.WriteBool(TOKEN_FEMALE, true);
+    WriteDate(writer, TOKEN_BIRTH_DATE, m_birthDate);
+    if (IsDateSet(m_deathDate)) WriteDate(writer, TOKEN_DEATH_DATE, m_deathDate);
+    if (IsDateSet(m_lastRulerTerm)) WriteDate(writer, TOKEN_LAST_RULER_TERM, m_lastRulerTerm);
+    if (IsDateSet(m_lastSeppukuDemand)) WriteDate(writer, TOKEN_LAST_SEPPUKU_DEMAND, m_lastSeppukuDemand);
+    if (IsDateSet(m_lastNinja)) WriteDate(writer, TOKEN_LAST_NINJA, m_lastNinja);
+    if (GetHostageAt()->IsValid()) writer.WriteString(TOKEN_HOSTAGE, GetHostageAt()->GetTag());
+    if (IsSetCharacter(m_father)) WriteCharacter(writer, TOKEN_FATHER, m_father);
+    if (IsSetCharacter(m_mother)) WriteCharacter(writer, TOKEN_MOTHER, m_mother);
+    for (const CCharacter* spouse : m_spouses)
+        WriteCharacter(writer, TOKEN_SPOUSE, spouse ? spouse : GetNullCharacter());
+    for (const CCharacter* child : m_children)
+        WriteCharacter(writer, TOKEN_CHILD, child ? child : GetNullCharacter());
+    writer.WriteObject(TOKEN_ATTRIBUTES, m_attributes);
+    for (const CTrait* trait : m_traits) writer.WriteString(TOKEN_TRAIT, trait->GetKey());
+    for (const std::string& key : m_minorTitleKeys) writer.WriteString(TOKEN_TITLE, key);
+    if (!m_jobTitleKey.empty()) writer.WriteString(TOKEN_JOB_TITLE, m_jobTitleKey);
+    writer.WriteFixedPoint(TOKEN_WEALTH, m_wealth);
+    if (m_arquebuses != 0) writer.WriteInt(TOKEN_ARQUEBUS, m_arquebuses);
+    writer.WriteFixedPoint(TOKEN_CURRENT_INCOME, m_currentIncome);
+    writer.WriteFixedPoint(TOKEN_FERTILITY, m_fertility[0]);
+    writer.WriteFixedPoint(TOKEN_HEALTH, m_health[0]);
+    if (m_honor != CFixedPoint()) writer.WriteFixedPoint(TOKEN_HONOR, m_honor);
+    writer.WriteString(TOKEN_CULTURE, m_culture->GetKey());
+    // "history" comes with the character history, which keeps no entries yet.
+    if (!m_unborn.empty()) {
+        writer.WriteKey(TOKEN_UNBORN);
+        writer.BeginBlock();
+        for (const std::unique_ptr<SPregnancy>& pregnancy : m_unborn) writer.WriteObject(*pregnancy);
+        writer.EndBlock();
+    }
+    CObjectRef dynasty;
+    dynasty.SetId(m_dynastyId);
+    writer.WriteId(TOKEN_DYNASTY, dynasty);
+    WriteCharacter(writer, TOKEN_EMPLOYER, m_employer ? m_employer : this);
+    WriteCharacter(writer, TOKEN_HOST, m_host ? m_host : this);
+    if (IsSetCharacter(m_regent)) WriteCharacter(writer, TOKEN_REGENT, m_regent);
+    if (IsSetCharacter(m_betrothed)) WriteCharacter(writer, TOKEN_BETROTHAL, m_betrothed);
+    writer.WriteObject(TOKEN_DEMESNE, m_demesne);
+    if (m_prisoner) writer.WriteBool(TOKEN_IS_PRISONER, true);
+    if (m_bastard) writer.WriteBool(TOKEN_IS_BASTARD, true);
+    if (m_dna != "00000000000") writer.WriteString(TOKEN_DNA, m_dna);
+    if (m_properties != "000000") writer.WriteString(TOKEN_PROPERTIES, m_properties);
+    // The current income a second time: the reader keeps the last value, which is the same.
+    if (m_currentIncome != CFixedPoint()) writer.WriteFixedPoint(TOKEN_CURRENT_INCOME, m_currentIncome);
+    if (m_estimatedMonthlyIncome != CFixedPoint())
+        writer.WriteFixedPoint(TOKEN_ESTIMATED_MONTHLY_INCOME, m_estimatedMonthlyIncome);
+    if (m_estimatedYearlyIncome != CFixedPoint())
+        writer.WriteFixedPoint(TOKEN_ESTIMATED_YEARLY_INCOME, m_estimatedYearlyIncome);
+    if (m_averagedIncome != CFixedPoint()) writer.WriteFixedPoint(TOKEN_AVERAGED_INCOME, m_averagedIncome);
+    if (!m_flags.IsEmpty()) writer.WriteObject(TOKEN_FLAGS, m_flags);
+    if (!m_variables.IsEmpty()) writer.WriteObject(TOKEN_VARIABLES, m_variables);
+    if (IsAfterYearOne(m_lastVictory)) WriteDate(writer, TOKEN_LAST_VICTORY, m_lastVictory);
+    if (IsAfterYearOne(m_reignStart)) WriteDate(writer, TOKEN_REIGN_START, m_reignStart);
+    for (int32_t id : m_conquered) writer.WriteInt(TOKEN_CONQUERED, id);
+    // "delayed_event" comes with the events.
+    if (m_regnalNumber > 0) writer.WriteInt(TOKEN_REGNAL_NUMBER, m_regnalNumber);
+    m_timedModifiers.Write(writer);
+    // "action", "action_location" and "return_date" come with the character actions.
+    if (m_faction != 3) writer.WriteInt(TOKEN_FACTION, m_faction);
+    writer.WriteInt(TOKEN_NEXT_IMPREGNATION, m_nextImpregnation);
+    // "ai" comes with the character AI's memory.
+    if (m_unit.HasId() && m_unit.Get()) writer.WriteId(TOKEN_UNIT, m_unit.GetId());
+    // "character_action" and "rejected" come with the offers between characters.
+}
+
+void CCharacter::ReadField(CParser& parser, int keyId) {
+    typedef CCharacter C;
+    static const CKeyTable<C> KEYS(
+        {{TOKEN_NAME, KEY_VALUE, [](C& c, CParser& p) { p.ReadString(c.m_name); }},
+         {TOKEN_BIRTH_NAME, KEY_VALUE, [](C& c, CParser& p) { p.ReadString(c.m_birthName); }},
+         {TOKEN_FERTILITY, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_fertility[0]); }},
+         {TOKEN_HEALTH, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_health[0]); }},
+         {TOKEN_WEALTH, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_wealth); }},
+         {TOKEN_CURRENT_INCOME, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_currentIncome); }},
+         {TOKEN_HONOR, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_honor); }},
+         {TOKEN_ESTIMATED_MONTHLY_INCOME, KEY_VALUE,
+          [](C& c, CParser& p) { p.ReadFixedPoint(c.m_estimatedMonthlyIncome); }},
+         {TOKEN_AVERAGED_INCOME, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_averagedIncome); }},
+         {TOKEN_ESTIMATED_YEARLY_INCOME, KEY_VALUE,
+          [](C& c, CParser& p) { p.ReadFixedPoint(c.m_estimatedYearlyIncome); }},
+         {TOKEN_PROVINCE, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_province); }},
+         {TOKEN_REGNAL_NUMBER, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_regnalNumber); }},
+         {TOKEN_ARQUEBUS, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_arquebuses); }},
+         {TOKEN_NEXT_IMPREGNATION, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_nextImpregnation); }},
+         {TOKEN_FACTION, KEY_VALUE,
+          [](C& c, CParser& p) {
+              if (!p.ReadInt(c.m_faction)) c.m_faction = 3;
+          }},
+         {TOKEN_REBEL, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_rebel); }},
+         {TOKEN_RONIN, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_ronin); }},
+         {TOKEN_FEMALE, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_female); }},
+         {TOKEN_IS_PRISONER, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_prisoner); }},
+         {TOKEN_HISTORICAL, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_historical); }},
+         {TOKEN_IS_BASTARD, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_bastard); }},
+         {TOKEN_BIRTH_DATE, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_birthDate); }},
+         {TOKEN_DEATH_DATE, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_deathDate); }},
+         {TOKEN_LAST_RULER_TERM, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastRulerTerm); }},
+         {TOKEN_REIGN_START, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_reignStart); }},
+         {TOKEN_LAST_VICTORY, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastVictory); }},
+         {TOKEN_LAST_SEPPUKU_DEMAND, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastSeppukuDemand); }},
+         {TOKEN_LAST_NINJA, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastNinja); }},
+         {TOKEN_EMPLOYER, KEY_BLOCK, &C::ReadCharacterSlot},
+         {TOKEN_HOST, KEY_BLOCK, &C::ReadCharacterSlot},
+         {TOKEN_FATHER, KEY_BLOCK, &C::ReadCharacterSlot},
+         {TOKEN_MOTHER, KEY_BLOCK, &C::ReadCharacterSlot},
+         {TOKEN_REGENT, KEY_BLOCK, &C::ReadCharacterSlot},
+         {TOKEN_BETROTHAL, KEY_BLOCK, &C::ReadCharacterSlot},
+         {TOKEN_SPOUSE, KEY_BLOCK, &C::ReadListEntry},
+         {TOKEN_CHILD, KEY_BLOCK, &C::ReadListEntry},
+         {TOKEN_DYNASTY, KEY_ANY, &C::ReadDynasty},
+         {TOKEN_UNIT, KEY_BLOCK, [](C& c, CParser& p) { p.ReadId(c.m_unit); }},
+         {TOKEN_ATTRIBUTES, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_attributes); }},
+         {TOKEN_DEMESNE, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_demesne); }},
+         {TOKEN_FLAGS, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_flags); }},
+         {TOKEN_VARIABLES, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_variables); }},
+         {TOKEN_TRAIT, KEY_VALUE, &C::ReadTrait},
+         {TOKEN_CULTURE, KEY_VALUE,
+          [](C& c, CParser& p) {
+              std::string name;
+              p.ReadString(name);
+              c.SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
+          }},
+         {TOKEN_UNBORN, KEY_BLOCK, &C::ReadUnborn},
+         {TOKEN_CONQUERED, KEY_VALUE,
+          [](C& c, CParser& p) {
+              int32_t id = 0;
+              if (p.ReadInt(id) &&
+                  std::find(c.m_conquered.begin(), c.m_conquered.end(), id) == c.m_conquered.end())
+                  c.m_conquered.push_back(id);
+          }},
+         {TOKEN_TITLE, KEY_VALUE,
+          [](C& c, CParser& p) {
+              std::string key;
+              if (p.ReadString(key) && !key.empty()) c.m_minorTitleKeys.push_back(key);
+          }},
+         {TOKEN_JOB_TITLE, KEY_VALUE,
+          [](C& c, CParser& p) {
+              std::string key;
+              if (p.ReadString(key) && !key.empty()) c.m_jobTitleKey = key;
+          }},
+         {TOKEN_MODIFIER, KEY_BLOCK, [](C& c, CParser& p) { c.m_timedModifiers.ReadEntry(p); }},
+         {TOKEN_DNA, KEY_VALUE,
+          [](C& c, CParser& p) {
+              std::string text;
+              if (p.ReadString(text)) c.m_dna = text.substr(0, 11);
+          }},
+         {TOKEN_PROPERTIES, KEY_VALUE,
+          [](C& c, CParser& p) {
+              std::string text;
+              if (p.ReadString(text)) c.m_properties = text.substr(0, 6);
+          }},
+         {TOKEN_HOSTAGE, KEY_VALUE, &C::ReadHostage},
+         {TOKEN_RELIGION, KEY_IGNORED},
+         {TOKEN_PRESTIGE, KEY_IGNORED},
+         {TOKEN_HISTORY, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_DELAYED_EVENT, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_ACTION, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_ACTION_LOCATION, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_RETURN_DATE, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_AI, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_CHARACTER_ACTION, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_REJECTED, KEY_ANY, &C::SkipLaterKey}},
+        {KEY_ANY, [](C& c, CParser& p) { c.CIdHolder::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CCharacter::ReadCharacterSlot(CParser& parser) {
+    CCharacter** slot = nullptr;
+    switch (parser.GetKeyId()) {
+        case TOKEN_EMPLOYER:
+            slot = &m_employer;
+            break;
+        case TOKEN_HOST:
+            slot = &m_host;
+            break;
+        case TOKEN_FATHER:
+            slot = &m_father;
+            break;
+        case TOKEN_MOTHER:
+            slot = &m_mother;
+            break;
+        case TOKEN_REGENT:
+            slot = &m_regent;
+            break;
+        default:
+            slot = &m_betrothed;
+            break;
+    }
+    CId id;
+    parser.ReadId(id);
+    AddPendingCharacterReference(slot, id);
+}
+
+void CCharacter::ReadListEntry(CParser& parser) {
+    CList<CCharacter*>& list = parser.GetKeyId() == TOKEN_SPOUSE ? m_spouses : m_children;
+    CId id;
+    parser.ReadId(id);
+    AddPendingCharacterReference(&list.AddTail(nullptr)->GetValue(), id);
+}
+
+void CCharacter::ReadDynasty(CParser& parser) {
+    CId id;
+    if (parser.IsValueBlock()) {
+        parser.ReadId(id);
+    } else {
+        int32_t number = 0;
+        parser.ReadInt(number);
+        id = CId(DYNASTY_ID_TYPE, static_cast<uint32_t>(number));
+    }
+    // The dynasty itself is found once the dynasties exist; the id is kept as read meanwhile.
+    SetDynasty(nullptr, id);
+}
+
+void CCharacter::ReadTrait(CParser& parser) {
+    std::string key;
+    parser.ReadString(key);
+    CTrait* trait = GetTraitDatabase()->GetTrait(key);
+    if (!trait->IsValid()) {
+        Log("charactersave", __LINE__, LOGCAT_ERROR)
+            << "Unknown trait '" << key << "' of character " << GetId().GetId() << " in file "
+            << parser.GetFileName() << " : " << parser.GetLineNumber() << ", skipped" << std::endl;
+        return;
+    }
+    if (!HasTrait(trait)) AddTrait(trait, false);
+}
+
+void CCharacter::ReadHostage(CParser& parser) {
+    std::string key;
+    parser.ReadString(key);
+    CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
+    m_hostageAt = title->IsValid() && title->IsEmperorTier() ? title : GetNullLandedTitle();
+}
+
+void CCharacter::ReadUnborn(CParser& parser) {
+    while (!parser.AtBlockEnd()) {
+        if (!parser.Next()) break;
+        // Each record is a block without a key.
+        if (!parser.IsValueBlock() || parser.IsBlockStatement()) {
+            parser.ReportUnexpected();
+            continue;
+        }
+        auto pregnancy = std::make_unique<SPregnancy>();
+        pregnancy->m_mother = pregnancy->m_father = GetNullCharacter();
+        SPregnancy* record = pregnancy.get();
+        m_unborn.push_back(std::move(pregnancy));
+        parser.ReadObject(*record);
+    }
+    parser.ConsumeBlockEnd();
+}
+
+void CCharacter::SkipLaterKey(CParser& parser) {
+    Log("charactersave", __LINE__, LOGCAT_ERROR)
+        << "Key '" << parser.GetKeyToken().GetText() << "' of character " << GetId().GetId()
+        << " is kept by a subsystem that is not built yet, skipped, in file " << parser.GetFileName() << " : "
+        << parser.GetLineNumber() << std::endl;
+    parser.SkipValue();
+}

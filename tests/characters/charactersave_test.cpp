@@ -1,0 +1,142 @@
+// Tests of the character's save record: a save of characters written back byte for byte, the keys read
+// into an existing record, the mended faults of re-reading, and bad and not-yet-kept keys.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "source/characters/charactermanager.h"
+#include "source/titles/trait.h"
+#include "source/titles/traitdatabase.h"
+#include "tests/support/gameworld.h"
+
+namespace {
+
+const std::string FIXTURES = std::string(BRENNAGARD_SOURCE_DIR) + "/tests/fixtures/characters/";
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The world fixture with the sample world's traits and a tier-5 and a tier-4 clan title.
+class CharacterSaveTest : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        std::unique_ptr<CParser> parser =
+            TextParser(ReadWholeFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/common/traits.txt"));
+        GetTraitDatabase()->ReadTraitsFile(*parser);
+        AddClan("e_oda", nullptr, 5);
+        AddClan("k_takeda", nullptr, 4);
+        m_log.clear();
+    }
+
+    // Reads the characters the way a load does: references collected, then resolved and repaired.
+    void ReadCharacters(const std::string& text) {
+        CCharacterManager& manager = m_state->GetCharacterManager();
+        manager.BeginPendingReferences();
+        std::unique_ptr<CParser> parser = TextParser(text);
+        parser->ReadObject(manager);
+        manager.ResolvePendingReferences();
+        manager.RepairLinks(false);
+    }
+
+    std::string WriteCharacters() {
+        const CCharacterManager& manager = m_state->GetCharacterManager();
+        return WriteText([&manager](CWriter& writer) { manager.WriteFields(writer); });
+    }
+};
+
+TEST_F(CharacterSaveTest, SaveOfCharactersReadsAndWritesBackByteForByte) {
+    const std::string saved = ReadWholeFile(FIXTURES + "characters.txt");
+    ReadCharacters(saved);
+    EXPECT_EQ(WriteCharacters(), saved);
+
+    // The links and values behind the text.
+    const CCharacter* taro = GetCharacterById(1u);
+    const CCharacter* hana = GetCharacterById(2u);
+    EXPECT_EQ(taro->GetSpouses().GetHead()->GetValue(), hana);
+    EXPECT_EQ(GetCharacterById(4u)->GetFather(), taro);
+    EXPECT_EQ(GetCharacterById(4u)->GetRegent(), GetNullCharacter());
+    EXPECT_EQ(taro->GetTraits().front()->GetKey(), "scholar_of_the_court");  // education sorts first
+    EXPECT_EQ(taro->GetHostageAt()->GetTag(), "e_oda");
+    EXPECT_EQ(taro->GetConquered(), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(taro->GetDna(), "abcdefghijk");
+    EXPECT_EQ(hana->GetDynastyId(), CId(46, 17));
+    EXPECT_EQ(m_state->GetCharacterManager().GetDeadCharacters().size(), 1u);
+    EXPECT_TRUE(TextsOfCategory(m_log, LOGCAT_ERROR).empty());
+}
+
+TEST_F(CharacterSaveTest, KeysReadIntoTheRecord) {
+    ReadCharacters(
+        "8={ birth_name=\"Kyu\" dynasty=17 hostage=\"k_takeda\" trait=\"brave\" trait=\"brave\" "
+        "title=\"tea\" title=\"tea\" current_income=1.000 current_income=2.000 religion=\"shinto\" "
+        "prestige=5 rebel=no faction=none birth_date=\"not a date\" }\n"
+        "9={ birth_name=\"Ju\" dynasty={ id=17 type=46 } hostage=\"e_oda\" rebel=yes ronin=no }\n");
+    const CCharacter* kyu = GetCharacterById(8u);
+    const CCharacter* ju = GetCharacterById(9u);
+    // A bare dynasty number and an id block of type 46 read alike.
+    EXPECT_EQ(kyu->GetDynastyId(), ju->GetDynastyId());
+    // Only a tier-5 title holds hostages.
+    EXPECT_FALSE(kyu->GetHostageAt()->IsValid());
+    EXPECT_TRUE(ju->GetHostageAt()->IsValid());
+    EXPECT_EQ(kyu->GetTraits().size(), 1u);
+    // Mended: rebel reads its value instead of taking the key as yes.
+    EXPECT_FALSE(kyu->IsRebel());
+    EXPECT_TRUE(ju->IsRebel());
+    EXPECT_FALSE(ju->IsRonin());
+    EXPECT_EQ(kyu->GetReligiousFaction(), 3);
+    EXPECT_EQ(kyu->GetBirthDate(), CDate());  // not a date: unchanged
+    const std::string text = WriteCharacters();
+    EXPECT_NE(text.find("title=\"tea\"\ntitle=\"tea\""), std::string::npos);
+    EXPECT_NE(text.find("current_income=2.000"), std::string::npos);
+    EXPECT_EQ(text.find("current_income=1.000"), std::string::npos);
+    EXPECT_FALSE(Logged("religion"));
+    EXPECT_FALSE(Logged("prestige"));
+}
+
+TEST_F(CharacterSaveTest, ReReadingARegisteredCharacterStartsHisRecordOver) {
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" honor=4.000 conquered=3 spouse={ id=2 type=45 } trait=\"brave\" }\n"
+        "2={ birth_name=\"Hana\" female=yes }\n");
+    // Read again in a later load of the same world: nothing doubles and no stale honour stays.
+    ReadCharacters("1={ birth_name=\"Taro\" spouse={ id=2 type=45 } }\n");
+    const CCharacter* taro = GetCharacterById(1u);
+    EXPECT_EQ(taro->GetHonor(), CFixedPoint());
+    EXPECT_TRUE(taro->GetConquered().empty());
+    EXPECT_EQ(taro->GetSpouses().GetCount(), 1);
+    EXPECT_TRUE(taro->GetTraits().empty());
+    EXPECT_EQ(m_state->GetCharacterManager().GetLivingCount(), 2);
+}
+
+TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSkipped) {
+    ReadCharacters(
+        "5={ birth_name=\"Goro\"\n"
+        "history={ 1600.1.1={ x=1 } }\n"
+        "ai={ memory={ a=1 } }\n"
+        "delayed_event={ id=3 }\n"
+        "character_action={ { date=\"1600.1.1\" } }\n"
+        "trait=\"no_such_trait\"\n"
+        "colour=red\n"
+        "female=yes }\n");
+    const CCharacter* goro = GetCharacterById(5u);
+    EXPECT_TRUE(goro->IsFemale());  // the keys after the bad ones are read
+    for (const char* key : {"'history'", "'ai'", "'delayed_event'", "'character_action'"}) {
+        EXPECT_TRUE(Logged(std::string("Key ") + key + " of character 5 is kept by a subsystem")) << key;
+        EXPECT_TRUE(Logged(
+            "'history' of character 5 is kept by a subsystem that is not built yet, skipped, in file  : 2"));
+    }
+    EXPECT_TRUE(Logged("Unknown trait 'no_such_trait' of character 5 in file  : 6, skipped"));
+    bool colourWithLine = false;
+    for (const SLogLine& line : m_log) {
+        if (line.m_text.find("colour") != std::string::npos &&
+            line.m_text.find("line: 7") != std::string::npos)
+            colourWithLine = true;
+    }
+    EXPECT_TRUE(colourWithLine);
+}
+
+}  // namespace
