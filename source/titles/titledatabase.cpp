@@ -38,7 +38,8 @@ void ReadTitleFile(CParser& parser, CHashTable<T>& table, std::vector<T*>& list,
                    bool (T::*flag)() const) {
     while (parser.NextTopLevelStatement()) {
         if (!parser.IsBlockStatement()) {
-            parser.ReportMalformed();
+            // The key names the statement in the log: it is the title that is missing its block.
+            parser.AddError("Malformed", parser.GetKeyToken().GetText());
             parser.SkipValue();
         } else {
             T* title = new T(parser.GetKeyToken().GetText(), static_cast<int32_t>(list.size()));
@@ -98,7 +99,8 @@ void CTitleDatabase::ReadLandedTitles(CParser& parser) {
     while (parser.NextTopLevelStatement()) {
         const std::string key = parser.GetKeyToken().GetText();
         if (!parser.IsBlockStatement()) {
-            parser.ReportMalformed();
+            // The key names the statement in the log: it is the title that is missing its block.
+            parser.AddError("Malformed", parser.GetKeyToken().GetText());
             parser.SkipValue();
         } else {
             CLandedTitle* title = CreateLandedTitle(key, CLandedTitle::GetTierOfKey(key));
