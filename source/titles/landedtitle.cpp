@@ -399,6 +399,46 @@ void CLandedTitle::Reset() {
     // The candidates, nominations, relation table and title history are emptied here once they exist.
 }
 
+CLandedTitle::SPlayState CLandedTitle::GetPlayState() const {
+    return {m_holder,
+            m_deFactoLiege,
+            m_deFactoVassals,
+            m_civilWarOpponent,
+            m_modifier,
+            m_successionLaw,
+            m_laws,
+            m_hereditary,
+            {m_kingInvestiture, m_headInvestiture, m_kingsPeace, m_crownCityChartersOnly},
+            m_successionLawDate,
+            m_previous};
+}
+
+void CLandedTitle::SetPlayState(const SPlayState& state) {
+    AssignHolder(state.m_holder);
+    m_deFactoLiege = state.m_deFactoLiege;
+    m_deFactoVassals = state.m_deFactoVassals;
+    m_civilWarOpponent = state.m_civilWarOpponent;
+    m_modifier = state.m_modifier;
+    m_successionLaw = state.m_successionLaw;
+    m_laws = state.m_laws;
+    m_hereditary = state.m_hereditary;
+    m_kingInvestiture = state.m_flags[0];
+    m_headInvestiture = state.m_flags[1];
+    m_kingsPeace = state.m_flags[2];
+    m_crownCityChartersOnly = state.m_flags[3];
+    m_successionLawDate = state.m_successionLawDate;
+    m_previous = state.m_previous;
+}
+
+CLandedTitlesSnapshot::CLandedTitlesSnapshot() {
+    for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles())
+        m_states.emplace_back(title, title->GetPlayState());
+}
+
+void CLandedTitlesSnapshot::Restore() const {
+    for (const auto& entry : m_states) entry.first->SetPlayState(entry.second);
+}
+
 CNullLandedTitle::CNullLandedTitle() : CLandedTitle("---", 0, 2) {}
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
@@ -175,6 +176,25 @@ public:
     // succession law feudal elective.
     void Reset();
 
+    // What play changes of a title and Reset clears: kept aside while a save is read, so that a save
+    // that fails to load leaves the title as it was.
+    struct SPlayState {
+        CCharacter* m_holder;
+        CLandedTitle* m_deFactoLiege;
+        std::vector<CLandedTitle*> m_deFactoVassals;
+        CLandedTitle* m_civilWarOpponent;
+        CModifier m_modifier;
+        int32_t m_successionLaw;
+        std::vector<CDecision*> m_laws;
+        std::vector<std::string> m_hereditary;
+        bool m_flags[4];
+        CDate m_successionLawDate;
+        std::vector<CCharacter*> m_previous;
+    };
+    SPlayState GetPlayState() const;
+    // Puts the state back; the holder's demesne is not told (it kept the title).
+    void SetPlayState(const SPlayState& state);
+
 private:
     // Reads a nested title's block and enters it as a de jure vassal.
     void ReadNestedTitle(CParser& parser);
@@ -232,6 +252,16 @@ class CNullLandedTitle : public CLandedTitle {
 public:
     CNullLandedTitle();
     bool IsValid() const override { return false; }
+};
+
+// The play state of every landed title of the database when it was made; Restore puts it back.
+class CLandedTitlesSnapshot {
+public:
+    CLandedTitlesSnapshot();
+    void Restore() const;
+
+private:
+    std::vector<std::pair<CLandedTitle*, CLandedTitle::SPlayState>> m_states;
 };
 
 // Creates the shared null landed title unless it exists.

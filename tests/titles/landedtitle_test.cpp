@@ -2,10 +2,13 @@
 // liege hierarchies, templates and generated titles, and the names for new characters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "source/application/gamestatefiles.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
@@ -116,6 +119,21 @@ TEST_F(LandedTitleTest, TheSuccessionLawSurvivesASave) {
     EXPECT_EQ(primogeniture->GetSuccessionLaw(), CLandedTitle::LAW_PRIMOGENITURE);
     EXPECT_EQ(elective->GetSuccessionLaw(), CLandedTitle::LAW_FEUDAL_ELECTIVE);
     EXPECT_EQ(titleBlock(), saved);
+}
+
+TEST_F(LandedTitleTest, ASaveThatFailsToLoadLeavesTheTitlesAsTheyWere) {
+    CCharacter* lord = AddCharacter(1, "Nobu");
+    CLandedTitle* clan = AddClan("e_clan", lord);
+    CLandedTitle* county = Title("c_field", 2, lord);
+    TextParser("liege = e_clan law = crown_charters succession_law = primogeniture hereditary = shugo")
+        ->ReadObject(*county);
+    const std::string before = SaveText(*m_state);
+    const std::filesystem::path path = TempDirectory() / "nodate.kdv";
+    std::ofstream(path) << "title = { c_field = { law = succ_primogeniture } }\n";
+    ASSERT_FALSE(LoadSaveGameFile(path.string()));
+    EXPECT_EQ(county->GetLiegeTitle(), clan);
+    EXPECT_EQ(clan->GetDeFactoVassals(), std::vector<CLandedTitle*>{county});
+    EXPECT_EQ(SaveText(*m_state), before);
 }
 
 TEST_F(LandedTitleTest, SetDeFactoLiegeOnlyClimbsToAValidHigherTier) {
