@@ -320,6 +320,30 @@ void CLandedTitle::AssignHolder(CCharacter* holder) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Line of succession
+// Each character also keeps the titles whose line he heads and those in which he stands further back;
+// the four operations below tell him once the character record keeps those two lists.
+
+CCharacter* CLandedTitle::GetHeir() const {
+    return m_candidates.empty() ? GetNullCharacter() : m_candidates.front();
+}
+
+void CLandedTitle::AddCandidate(CCharacter* character) {
+    if (std::find(m_candidates.begin(), m_candidates.end(), character) == m_candidates.end())
+        m_candidates.push_back(character);
+}
+
+void CLandedTitle::AddCandidates(const std::vector<CCharacter*>& characters) {
+    for (CCharacter* character : characters) AddCandidate(character);
+}
+
+void CLandedTitle::RemoveCandidate(CCharacter* character) {
+    m_candidates.erase(std::remove(m_candidates.begin(), m_candidates.end(), character), m_candidates.end());
+}
+
+void CLandedTitle::ClearCandidates() { m_candidates.clear(); }
+
+// ---------------------------------------------------------------------------------------------------------
 // Laws
 
 void CLandedTitle::RemoveHistoricalLaw(const std::string& name) {
@@ -389,6 +413,7 @@ void CLandedTitle::Reset() {
     m_modifier.Clear();
     m_successionLaw = LAW_FEUDAL_ELECTIVE;
     m_laws.clear();
+    ClearCandidates();
     m_hereditary.clear();
     m_kingInvestiture = false;
     m_headInvestiture = false;
@@ -396,7 +421,7 @@ void CLandedTitle::Reset() {
     m_crownCityChartersOnly = false;
     m_successionLawDate = CDate();
     m_previous.clear();
-    // The candidates, nominations, relation table and title history are emptied here once they exist.
+    // The nominations, relation table and title history are emptied here once they exist.
 }
 
 CLandedTitle::SPlayState CLandedTitle::GetPlayState() const {
@@ -406,6 +431,7 @@ CLandedTitle::SPlayState CLandedTitle::GetPlayState() const {
             m_civilWarOpponent,
             m_modifier,
             m_successionLaw,
+            m_candidates,
             m_laws,
             m_hereditary,
             {m_kingInvestiture, m_headInvestiture, m_kingsPeace, m_crownCityChartersOnly},
@@ -420,6 +446,7 @@ void CLandedTitle::SetPlayState(const SPlayState& state) {
     m_civilWarOpponent = state.m_civilWarOpponent;
     m_modifier = state.m_modifier;
     m_successionLaw = state.m_successionLaw;
+    m_candidates = state.m_candidates;
     m_laws = state.m_laws;
     m_hereditary = state.m_hereditary;
     m_kingInvestiture = state.m_flags[0];

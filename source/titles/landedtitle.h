@@ -124,6 +124,17 @@ public:
     // Places the title under the title its holder's primary title points to (see the .cpp).
     void RecomputeDeFactoLiege();
 
+    // ---- Line of succession ----
+
+    // The first candidate, the null character when there is none.
+    CCharacter* GetHeir() const;
+    // Appends the character unless he is a candidate already.
+    void AddCandidate(CCharacter* character);
+    void AddCandidates(const std::vector<CCharacter*>& characters);
+    void RemoveCandidate(CCharacter* character);
+    void ClearCandidates();
+    const std::vector<CCharacter*>& GetCandidates() const { return m_candidates; }
+
     // ---- Laws ----
 
     int32_t GetSuccessionLaw() const { return m_successionLaw; }
@@ -185,6 +196,7 @@ public:
         CLandedTitle* m_civilWarOpponent;
         CModifier m_modifier;
         int32_t m_successionLaw;
+        std::vector<CCharacter*> m_candidates;
         std::vector<CDecision*> m_laws;
         std::vector<std::string> m_hereditary;
         bool m_flags[4];
@@ -218,8 +230,9 @@ private:
     CCharacter* m_holder = nullptr;
     CObjectRef m_holderRef;
     int32_t m_successionLaw = LAW_PRIMOGENITURE;
-    // The line of succession (the candidates), the nominations and the title history come with the
-    // succession and history subsystems.
+    // The line of succession, rebuilt every day by the holder's realm pass. The nominations and the
+    // title history come with the succession and history subsystems.
+    std::vector<CCharacter*> m_candidates;
     std::vector<CDecision*> m_laws;
     std::vector<std::string> m_historicalLaws;
     CModifier m_modifier;

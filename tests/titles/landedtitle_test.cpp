@@ -196,6 +196,20 @@ TEST_F(LandedTitleTest, RecomputeDeFactoLiegeFollowsTheHoldersPrimaryTitle) {
     EXPECT_EQ(second->GetLiegeTitle(), kingdom);
 }
 
+TEST_F(LandedTitleTest, TheLineOfSuccessionListsEachCandidateOnceAndItsFirstIsTheHeir) {
+    CLandedTitle* title = Title("k_clan", 4);
+    CCharacter* a = AddCharacter(1, "Ichi");
+    CCharacter* b = AddCharacter(2, "Ni");
+    EXPECT_FALSE(title->GetHeir()->IsValid());
+    title->AddCandidates({a, b, a});
+    EXPECT_EQ(title->GetCandidates(), (std::vector<CCharacter*>{a, b}));
+    EXPECT_EQ(title->GetHeir(), a);
+    title->RemoveCandidate(a);
+    EXPECT_EQ(title->GetHeir(), b);
+    title->Reset();
+    EXPECT_TRUE(title->GetCandidates().empty());
+}
+
 TEST_F(LandedTitleTest, GeneratedTitlesCopyTheirTemplateAndGoAgain) {
     CTitleDatabase& database = *GetTitleDatabase();
     CLandedTitle* realm = Title("e_realm", 5);
