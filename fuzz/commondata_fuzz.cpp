@@ -2,7 +2,8 @@
 // as text and as the binary script form, by each reader on a fresh instance: the graphical culture
 // types, the cultures, the static and event modifiers, the triggered modifiers (twice, so that a second
 // reading must free the first), the opinion modifiers, the timed-modifier entries of a save record, a
-// technology record and a variable table. What the save records loaded is written, read back and
+// technology record, a variable table, the landed, job and minor titles, the decision files and a
+// landed title's save block. What the save records loaded is written, read back and
 // written again: both writings must be the same bytes.
 //
 // With COMMONDATA_FUZZ_SEEDS=<dir> in the environment the target writes the binary form of the save
@@ -28,6 +29,8 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "fuzz/fuzzsupport.h"
+#include "source/effects/decision.h"
+#include "source/effects/decisiondatabase.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/culturegroup.h"
@@ -38,8 +41,11 @@
 #include "source/map/timedmodifierlist.h"
 #include "source/map/triggeredmodifiermanager.h"
 #include "source/mapgraphics/graphicalculturetypedatabase.h"
+#include "source/titles/jobtitle.h"
+#include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierdatabase.h"
+#include "source/titles/titledatabase.h"
 
 namespace {
 
@@ -175,6 +181,47 @@ void ReadRecords(CByteBuffer& input, bool binary) {
     CStaticModifierManager::DestroyInstance();
 }
 
+// A landed title of the database that a save block is read onto.
+struct STitleBlock {
+    CLandedTitle* m_title = GetTitleDatabase()->CreateLandedTitle("d_fuzz", CLandedTitle::TIER_DUKE);
+};
+
+void ReadTitles(CByteBuffer& input, bool binary) {
+    CDecisionDatabase::DestroyInstance();
+    CDecisionDatabase* const decisions = CDecisionDatabase::GetInstance();
+    decisions->ReadFile(*ParserOver(input, binary));
+    for (const CDecision* law : decisions->GetEntries(CDecisionDatabase::TABLE_LAWS))
+        Check(law == decisions->GetNullDecision() ||
+              (law->IsLaw() && decisions->GetLaw(law->GetKey())->IsValid()));
+
+    DestroyTitleDatabase();
+    CTitleDatabase* const titles = GetTitleDatabase();
+    titles->ReadLandedTitles(*ParserOver(input, binary));
+    titles->ReadJobTitles(*ParserOver(input, binary));
+    titles->ReadMinorTitles(*ParserOver(input, binary));
+    const std::vector<CLandedTitle*>& landed = titles->GetLandedTitles();
+    for (size_t i = 0; i < landed.size(); ++i) {
+        CLandedTitle* title = landed[i];
+        Check(title->GetIndex() == static_cast<int32_t>(i));
+        Check(titles->GetLandedTitle(title->GetTag())->GetTag() == title->GetTag());
+        Check(!title->GetLiegeTitle()->IsValid() || title->GetLiegeTitle()->GetTier() > title->GetTier());
+        Check(title->GetTopDeJureTitle() != nullptr);
+        (void)title->GetMaleName(7);
+        (void)title->GetFemaleName(7);
+    }
+    for (const CJobTitle* job : titles->GetJobTitles())
+        Check(job->GetDignity() >= 0 && job->GetDignity() <= CTitle::MAX_DIGNITY);
+
+    STitleBlock block;
+    block.m_title->Read(*ParserOver(input, binary));
+    CheckRoundTrip<STitleBlock>(
+        block, binary, [](STitleBlock& holder, CParser& parser) { holder.m_title->Read(parser); },
+        [](const STitleBlock& holder, CWriter& writer) { holder.m_title->WriteFields(writer); });
+    DestroyTitleDatabase();
+    CDecisionDatabase::DestroyInstance();
+    CStaticModifierManager::DestroyInstance();
+}
+
 // A table of two groups, so that a technology record has levels to read.
 void InstallTechnologyTable() {
     std::vector<STechnologyGroup> groups(2);
@@ -233,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadCultures(input, binary);
         ReadModifiers(input, binary);
         ReadRecords(input, binary);
+        ReadTitles(input, binary);
     }
     return 0;
 }

@@ -92,6 +92,7 @@ def common_data():
     for name in sorted(os.listdir(common)):
         if name.endswith(".txt"):
             write("commondata_fuzz", name, read(os.path.join("data", "common", name)))
+    write("commondata_fuzz", "succession_laws.txt", read(os.path.join("data", "decisions", "succession_laws.txt")))
     write("commondata_fuzz", "province_record.txt",
           b'modifier = { modifier = "harvest" date = "1561.3.10" inherit = no hidden = yes }\n'
           b'modifier = { modifier = "unrest" date = "1.1.1" }\n'

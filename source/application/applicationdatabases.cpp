@@ -23,6 +23,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/effects/decisiondatabase.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
@@ -33,8 +34,10 @@
 #include "source/military/subunittypedatabase.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
+#include "source/titles/titledatabase.h"
 #include "source/titles/traitdatabase.h"
 
 namespace {
@@ -61,8 +64,9 @@ const char* const MESSAGE_TYPES = "interface\\messagetypes.txt";
 // The shared null objects that failed lookups answer; they exist before the titles, dynasties and
 // traits are read.
 void CreateNullObjects() {
-    // The null casus-belli type, the null dynasty and the null job title come with their databases.
+    // The null casus-belli type and the null dynasty come with their databases.
     CreateNullCharacter();
+    CreateNullJobTitle();
     CreateNullLandedTitle();
     GetNullCharacter()->SetClan(GetNullLandedTitle());
     CDiplomaticRelation::CreateDefault();
@@ -121,7 +125,11 @@ void CApplication::LoadDatabases() {
         // The ninja clan manager is created before its file is read.
         {"ninja clans", "\\ninjas.txt", {}, {}, "Ninjas initialized"},
         {"null objects", nullptr, {}, [] { CreateNullObjects(); }, nullptr},
-        {"landed titles", "\\landed_titles.txt", {}, {}, "Land Titles Initialized"},
+        {"landed titles",
+         "\\landed_titles.txt",
+         [](CParser& parser) { GetTitleDatabase()->ReadLandedTitles(parser); },
+         {},
+         "Land Titles Initialized"},
         // The null dynasty (its clan titles the null landed title) is made before the file is read.
         {"dynasties",
          "\\dynasties.txt",
@@ -162,8 +170,16 @@ void CApplication::LoadDatabases() {
         {"loading screen: map", nullptr, {}, [&] { ShowLoadingProgress("INIT_MAP_LOGIC", false); }, nullptr},
         // The map is made once for the whole process from its own files; no graphics object is made yet.
         {"map", nullptr, {}, [] { CMap::GetInstance(nullptr); }, "Map Initialized"},
-        {"job titles", "\\job_titles.txt", {}, {}, "Job Initialized"},
-        {"minor titles", "\\minor_titles.txt", {}, {}, "Minor Initialized"},
+        {"job titles",
+         "\\job_titles.txt",
+         [](CParser& parser) { GetTitleDatabase()->ReadJobTitles(parser); },
+         {},
+         "Job Initialized"},
+        {"minor titles",
+         "\\minor_titles.txt",
+         [](CParser& parser) { GetTitleDatabase()->ReadMinorTitles(parser); },
+         {},
+         "Minor Initialized"},
         {"on actions", "\\on_actions.txt", {}, {}, "On Actions Modifiers Initialized"},
         {"objectives", "\\objectives.txt", {}, {}, "Objectives Initialized"},
         {"triggered modifiers",
@@ -172,7 +188,7 @@ void CApplication::LoadDatabases() {
          {},
          "Triggered Modifiers Initialized"},
         // The decision database reads the "decisions" directory.
-        {"decisions", nullptr, {}, [] {}, nullptr},
+        {"decisions", nullptr, {}, [] { CDecisionDatabase::GetInstance()->LoadDecisions(); }, nullptr},
         {"loading screen: history",
          nullptr,
          {},

@@ -19,7 +19,6 @@
 #include "brennagardlib/script/writer.h"
 #include "source/application/gamestate.h"
 #include "source/titles/landedtitle.h"
-#include "source/titles/titledatabase.h"
 
 const char* const SAVE_GAME_FOLDER = "save games\\";
 const char* const SAVE_GAME_EXTENSION = ".kdv";
@@ -76,10 +75,9 @@ bool SaveGame(const std::string& name) {
 
 bool LoadSaveGameFile(const std::string& path) {
     CGameState* old = GetGameState();
-    // What lives outside the world and a load changes: the title holders and the game-wide counters.
-    std::vector<std::pair<CLandedTitle*, CCharacter*>> holders;
-    for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles())
-        holders.emplace_back(title, title->GetHolder());
+    // What lives outside the world and a load changes: the titles' state of play and the game-wide
+    // counters.
+    const CLandedTitlesSnapshot titles;
     const int32_t rebelId = GetNextRebelFactionId();
     const int32_t unitCounter = GetUnitCounter();
     const int32_t interactionId = GetNextInteractionId();
@@ -118,7 +116,7 @@ bool LoadSaveGameFile(const std::string& path) {
     if (!failure.empty()) {
         ExchangeGameState(old);
         delete fresh;
-        for (const auto& entry : holders) entry.first->AssignHolder(entry.second);
+        titles.Restore();
         SetNextRebelFactionId(rebelId);
         SetUnitCounter(unitCounter);
         SetNextInteractionId(interactionId);

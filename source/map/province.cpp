@@ -10,11 +10,14 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
 
 namespace {
 
@@ -45,7 +48,8 @@ void CProvince::Reset() {
     if (m_template) m_template->SetFogOfWar(false);
     m_flags.Clear();
     m_variables.Clear();
-    // The county title, castle, history, battle and siege links, characters present and units are reset
+    m_countyTitle = nullptr;
+    // The castle, history, battle and siege links, characters present and units are reset
     // here once their subsystems keep them in the province.
     m_culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
     m_baseTax = CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX);
@@ -79,7 +83,8 @@ void CProvince::WriteFields(CWriter& writer) const {
     // The castle's buildings, levy and construction come with the holdings; until then an empty block.
     writer.WriteObject(TOKEN_CASTLE, CPersistent());
     writer.WriteBool(TOKEN_WESTERN, m_western);
-    // The county title (`title`) and pending events (`delayed_event`) come with their subsystems.
+    if (GetCountyTitle()->IsValid()) writer.WriteString(TOKEN_TITLE, GetCountyTitle()->GetTag());
+    // The pending events (`delayed_event`) come with their subsystem.
     writer.WriteObject(TOKEN_TECHNOLOGY, m_technology);
     if (m_baseTax != CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX))
         writer.WriteFixedPoint(TOKEN_BASE_TAX, m_baseTax);
@@ -122,10 +127,14 @@ void CProvince::ReadField(CParser& parser, int keyId) {
          {TOKEN_MODIFIER, KEY_BLOCK, &P::ReadTimedModifier},
          {TOKEN_WINTER, KEY_VALUE, [](P& p, CParser& r) { r.ReadInt(p.m_winter); }},
          {TOKEN_WESTERN, KEY_VALUE, [](P& p, CParser& r) { r.ReadBool(p.m_western); }},
-         // Read by the subsystems that come later (holdings, titles, events, history); passed over until
-         // then.
+         // The title is not told the province: a save names the county its province already has.
+         {TOKEN_TITLE, KEY_VALUE,
+          [](P& p, CParser& r) {
+              std::string key;
+              if (r.ReadString(key)) p.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
+          }},
+         // Read by the subsystems that come later (holdings, events, history); passed over until then.
          {TOKEN_CASTLE, KEY_IGNORED},
-         {TOKEN_TITLE, KEY_IGNORED},
          {TOKEN_DELAYED_EVENT, KEY_IGNORED},
          {TOKEN_HISTORY, KEY_IGNORED}},
         {KEY_ANY, [](P& p, CParser& r) { p.CPersistent::ReadField(r, r.GetKeyId()); }});
@@ -248,12 +257,30 @@ void CProvince::RefreshModifiers(CDate today) {
         m_revoltRiskModifier.Scale(risk);
         m_modifiers.Add(m_revoltRiskModifier);
     }
-    // The castle's modifier is added here and the castle count counts its keeps once castles exist. The
-    // fort level counts only under a valid owner, once provinces have owners.
-    m_fortLevel = m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt();
-    m_castleCount = 1;
+    // The castle's modifier is added here and the castle count counts its keeps once castles exist.
+    // Without a valid owner the province has neither fort nor castle.
+    const bool owned = HasValidOwner();
+    m_fortLevel = owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0;
+    m_castleCount = owned ? 1 : 0;
     ClampGarrison();
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// County title and owner
+
+CLandedTitle* CProvince::GetCountyTitle() const {
+    return m_countyTitle ? m_countyTitle : GetNullLandedTitle();
+}
+
+void CProvince::SetCountyTitle(CLandedTitle* title) {
+    if (GetCountyTitle()->IsValid()) GetCountyTitle()->SetProvince(0);
+    m_countyTitle = title;
+    if (GetCountyTitle()->IsValid()) GetCountyTitle()->SetProvince(m_id);
+}
+
+CCharacter* CProvince::GetOwner() const { return GetCountyTitle()->GetHolder(); }
+
+bool CProvince::HasValidOwner() const { return GetCountyTitle()->IsValid() && GetOwner()->IsValid(); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Selection and geometry

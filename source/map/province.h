@@ -17,7 +17,9 @@
 #include "source/map/technology.h"
 #include "source/map/timedmodifierlist.h"
 #include "source/military/militarytypes.h"
+#include "source/titles/titlestypes.h"
 
+class CCharacter;
 class CContinent;
 class CCulture;
 class CProvinceTemplate;
@@ -28,7 +30,7 @@ class CRegion;
 // variables, timed modifiers, the looted and conquered marks and the sum of everything that modifies it.
 // Saved as a block under its id by the game state; the id itself is not part of the block.
 //
-// The county title and its holder, the castle, the units, battles and sieges, pending events and the
+// The castle, the units, battles and sieges, pending events and the
 // characters present come with their own subsystems: until then the province has no owner, an empty
 // castle (written as an empty block) and nothing present, and the values below leave those parts out.
 class CProvince : public CPersistent, public CSelectable {
@@ -82,6 +84,16 @@ public:
     const std::vector<CRegion*>& GetRegions() const { return m_regions; }
     // The first region, or null.
     CRegion* GetRegion() const { return m_regions.empty() ? nullptr : m_regions.front(); }
+
+    // The county title; never null (the null landed title stands for none). Its holder owns the province.
+    CLandedTitle* GetCountyTitle() const;
+    // Stores the title (null: the null landed title); the old valid title is told province 0, a new
+    // valid one this province's id.
+    void SetCountyTitle(CLandedTitle* title);
+    // The county title's holder (the null character when none).
+    CCharacter* GetOwner() const;
+    // True when the county title and its holder are valid.
+    bool HasValidOwner() const;
 
     // The culture; never null (the null culture stands for none). Null sets the null culture.
     CCulture* GetCulture() const { return m_culture; }
@@ -152,7 +164,8 @@ public:
     CFixedPoint GetRevoltRisk() const;
 
     // Rebuilds the modifier sum from the base values, marks, land, timed modifiers (dropping those that
-    // expired before today) and revolt risk; then the fort level and castle count, and bounds the garrison.
+    // expired before today) and revolt risk; then the fort level and castle count (both 0 without a
+    // valid owner), and bounds the garrison.
     void RefreshModifiers(CDate today);
 
     // The revolt risk explained: the stored part and its daily decay, the local breakdown, the minimum.
@@ -243,4 +256,5 @@ private:
     int32_t m_castleCount = 1;
     CList<CUnit*> m_units;
     CList<CUnit*> m_unitDisplayOrder;
+    CLandedTitle* m_countyTitle = nullptr;
 };

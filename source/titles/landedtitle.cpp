@@ -1,15 +1,313 @@
-// CLandedTitle: a rank over land with its holder; the null landed title.
+// CLandedTitle: a rank over land with its holder, hierarchies, laws and names; the null landed title.
 #include "source/titles/landedtitle.h"
 
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/effects/decision.h"
+#include "source/effects/decisiondatabase.h"
+#include "source/map/map.h"
+#include "source/map/namedmodifier.h"
+#include "source/map/provincetemplate.h"
+#include "source/map/staticmodifiermanager.h"
+#include "source/titles/titledatabase.h"
+
+namespace {
+
+// The names new characters get from a title without name lists.
+const char* const FALLBACK_MALE_NAME = "Taro";
+const char* const FALLBACK_FEMALE_NAME = "Hana";
+
+// The keys that are no keywords; as writing keys they become dynamic tokens once.
+const char* const KEY_SUCCESSION_LAW = "succession_law";
+const char* const KEY_KINGS_PEACE = "set_the_kings_peace";
+const char* const KEY_CROWN_CHARTERS = "set_crown_city_charters_only";
+const char* const KEY_CIVIL_WAR_OPPONENT = "civil_war_opponent";
+
+// A fully saturated, fully bright colour of a hue drawn from a generator seeded by the index (index 0
+// keeps the generator's default seed); each of red, green and blue at most 0.99.
+CColor RandomHueColor(int32_t index) {
+    CRandom random;
+    if (index > 0) random.Seed(index);
+    const float hue = static_cast<float>(random.NextUInt() % 360) / 360.0f;
+    const float h = hue * 6.0f;
+    const int sector = static_cast<int>(h) % 6;
+    const float f = h - std::floor(h);
+    float rgb[3];
+    switch (sector) {
+        case 0:
+            rgb[0] = 1.0f, rgb[1] = f, rgb[2] = 0.0f;
+            break;
+        case 1:
+            rgb[0] = 1.0f - f, rgb[1] = 1.0f, rgb[2] = 0.0f;
+            break;
+        case 2:
+            rgb[0] = 0.0f, rgb[1] = 1.0f, rgb[2] = f;
+            break;
+        case 3:
+            rgb[0] = 0.0f, rgb[1] = 1.0f - f, rgb[2] = 1.0f;
+            break;
+        case 4:
+            rgb[0] = f, rgb[1] = 0.0f, rgb[2] = 1.0f;
+            break;
+        default:
+            rgb[0] = 1.0f, rgb[1] = 0.0f, rgb[2] = 1.0f - f;
+            break;
+    }
+    for (float& part : rgb) part = std::min(part, 0.99f);
+    return CColor(rgb[0], rgb[1], rgb[2], 1.0f);
+}
+
+// The succession law's keyword in saves, and back; -1 for an unknown word.
+const char* SuccessionLawKeyword(int32_t law) {
+    return law == CLandedTitle::LAW_PRIMOGENITURE     ? "primogeniture"
+           : law == CLandedTitle::LAW_FEUDAL_ELECTIVE ? "feudal_elective"
+                                                      : "none";
+}
+
+// A character of the world being read, else the null character.
+CCharacter* ReadWorldCharacter(CParser& parser) {
+    CObjectRef reference;
+    if (!parser.ReadId(reference)) return GetNullCharacter();
+    CCharacter* character = GetCharacterById(reference.GetId());
+    const CCharacterManager* world = GetWorldCharacterManager();
+    if (world && !world->Holds(character)) return GetNullCharacter();
+    return character;
+}
+
+// Logs a key of a later subsystem that this build passes over, and skips its value.
+void SkipLaterKey(CParser& parser) {
+    Log("landedtitle", __LINE__, LOGCAT_ERROR)
+        << "Key '" << parser.GetKeyToken().GetText() << "' is not read yet, skipped, in file "
+        << parser.GetFileName() << ", line " << parser.GetLineNumber() << std::endl;
+    parser.SkipValue();
+}
+
+}  // namespace
 
 CLandedTitle::CLandedTitle(const std::string& key, int32_t index, int32_t tier)
-    : CTitle(key, index), m_tier(tier) {}
+    : CTitle(key, index), m_tier(tier), m_color(RandomHueColor(index)) {}
 
 CLandedTitle::~CLandedTitle() = default;
+
+int32_t CLandedTitle::GetTierOfKey(const std::string& key) {
+    if (!IsTitleKey(key)) return TIER_COUNT;
+    switch (key[0]) {
+        case 'd':
+            return TIER_DUKE;
+        case 'e':
+            return TIER_EMPEROR;
+        case 'k':
+            return TIER_KING;
+        default:
+            return TIER_COUNT;
+    }
+}
+
+bool CLandedTitle::IsTitleKey(const std::string& key) { return key.size() >= 2 && key[1] == '_'; }
+
+// ---------------------------------------------------------------------------------------------------------
+// Save block and file
+
+void CLandedTitle::WriteFields(CWriter& writer) const {
+    if (GetLiegeTitle()->IsValid()) writer.WriteString(TOKEN_LIEGE, GetLiegeTitle()->GetTag());
+    if (GetHolder()->IsValid()) writer.WriteId(TOKEN_HOLDER, m_holderRef);
+    for (const CDecision* law : m_laws) writer.WriteString(TOKEN_LAW, law->GetKey());
+    // The succession law survives a save: a loaded title is reset to feudal elective first, so only
+    // another law is written.
+    if (m_successionLaw != LAW_FEUDAL_ELECTIVE) {
+        static const int successionLawKey = GetTokenId(KEY_SUCCESSION_LAW);
+        writer.WriteKeyword(successionLawKey, GetTokenId(SuccessionLawKeyword(m_successionLaw)));
+    }
+    // The nominations come here with elective succession.
+    if (m_successionLawDate.GetYear() > 10)
+        writer.WriteString(TOKEN_SUCC_LAW_DATE, m_successionLawDate.ToString());
+    if (m_tier >= TIER_DUKE) {
+        for (CCharacter* previous : m_previous) {
+            if (previous->IsValid() && previous->GetId().GetId() != 0)
+                writer.WriteId(TOKEN_PREVIOUS, CObjectRef(previous));
+        }
+    }
+    static const int chartersKey = GetTokenId(KEY_CROWN_CHARTERS);
+    static const int peaceKey = GetTokenId(KEY_KINGS_PEACE);
+    if (m_crownCityChartersOnly) writer.WriteBool(chartersKey, true);
+    if (m_kingsPeace) writer.WriteBool(peaceKey, true);
+    if (m_kingInvestiture) {
+        writer.WriteKeyword(TOKEN_SET_INVESTITURE, TOKEN_KING);
+    } else if (m_headInvestiture) {
+        writer.WriteKeyword(TOKEN_SET_INVESTITURE, TOKEN_HEAD);
+    }
+    for (const std::string& name : m_hereditary) writer.WriteString(TOKEN_HEREDITARY, name);
+    // ---- Clan relations: the faction (when not 3) and the relations held with lower-indexed titles ----
+    WriteRelations(writer);
+    if (GetCivilWarOpponent()->IsValid()) {
+        static const int opponentKey = GetTokenId(KEY_CIVIL_WAR_OPPONENT);
+        writer.WriteString(opponentKey, GetCivilWarOpponent()->GetTag());
+    }
+}
+
+void CLandedTitle::ReadField(CParser& parser, int keyId) {
+    using L = CLandedTitle;
+    using P = CParser;
+    static const CKeyTable<L> KEYS(
+        {{TOKEN_COLOR, KEY_BLOCK,
+          [](L& t, P& p) {
+              p.ReadObject(t.m_color);
+              t.m_colors[0] = t.m_color;
+              t.m_colorRead = true;
+          }},
+         {TOKEN_COLOR2, KEY_BLOCK, [](L& t, P& p) { p.ReadObject(t.m_colors[1]); }},
+         {TOKEN_HOLDER, KEY_ANY,
+          [](L& t, P& p) {
+              CCharacter* holder = ReadWorldCharacter(p);
+              t.AssignHolder(holder);
+              if (holder->IsValid()) holder->GetDemesne().AddTitle(&t);
+          }},
+         {TOKEN_LIEGE, KEY_VALUE,
+          [](L& t, P& p) {
+              CLandedTitle* liege = GetTitleDatabase()->GetLandedTitle(p.GetValueToken().GetText());
+              if (liege->IsValid()) t.SetDeFactoLiege(liege);
+          }},
+         {TOKEN_CAPITAL, KEY_VALUE, [](L& t, P& p) { p.ReadInt(t.m_capital); }},
+         {TOKEN_ARMY, KEY_VALUE, [](L& t, P& p) { p.ReadInt(t.m_army); }},
+         {TOKEN_NAVY, KEY_VALUE, [](L& t, P& p) { p.ReadInt(t.m_navy); }},
+         {TOKEN_REBEL, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_rebel); }},
+         {TOKEN_PIRATE, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_pirate); }},
+         {TOKEN_MODIFIER, KEY_VALUE,
+          [](L& t, P& p) {
+              const CNamedModifier* modifier =
+                  CStaticModifierManager::GetInstance()->GetModifier(p.GetValueToken().GetText());
+              if (modifier) t.m_staticModifier = modifier;
+          }},
+         {TOKEN_TITLE, KEY_VALUE, [](L& t, P& p) { p.ReadString(t.m_titleText); }},
+         {TOKEN_FOA, KEY_VALUE, [](L& t, P& p) { p.ReadString(t.m_formOfAddress); }},
+         {TOKEN_PREVIOUS, KEY_ANY,
+          [](L& t, P& p) {
+              CCharacter* previous = ReadWorldCharacter(p);
+              if (previous->IsValid()) t.m_previous.push_back(previous);
+          }},
+         {TOKEN_MALE_NAMES, KEY_LIST,
+          [](L& t, P& p) { t.m_maleNames.emplace_back(p.GetValueToken().GetText()); }},
+         {TOKEN_FEMALE_NAMES, KEY_LIST,
+          [](L& t, P& p) { t.m_femaleNames.emplace_back(p.GetValueToken().GetText()); }},
+         {TOKEN_IS_CLAN_LEADER, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_clanLeader); }},
+         {TOKEN_LANDLESS, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_landless); }},
+         {TOKEN_INDEPENDENT, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_independent); }},
+         {TOKEN_PRIMARY, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_primary); }},
+         {TOKEN_SHORT_NAME, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_shortName); }},
+         {KEY_KINGS_PEACE, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_kingsPeace); }},
+         {KEY_CROWN_CHARTERS, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_crownCityChartersOnly); }},
+         {TOKEN_HISTORICAL_LAW, KEY_VALUE,
+          [](L& t, P& p) { t.m_historicalLaws.emplace_back(p.GetValueToken().GetText()); }},
+         {TOKEN_LAW, KEY_VALUE,
+          [](L& t, P& p) {
+              CDecision* law = CDecisionDatabase::GetInstance()->GetLaw(p.GetValueToken().GetText());
+              if (law->IsValid()) t.m_laws.push_back(law);
+          }},
+         {KEY_SUCCESSION_LAW, KEY_VALUE,
+          [](L& t, P& p) {
+              const std::string word = p.GetValueToken().GetText();
+              if (word == SuccessionLawKeyword(LAW_PRIMOGENITURE)) {
+                  t.m_successionLaw = LAW_PRIMOGENITURE;
+              } else if (word == SuccessionLawKeyword(LAW_FEUDAL_ELECTIVE)) {
+                  t.m_successionLaw = LAW_FEUDAL_ELECTIVE;
+              } else {
+                  p.ReportMalformed();
+              }
+          }},
+         {TOKEN_SUCC_LAW_DATE, KEY_VALUE, [](L& t, P& p) { p.ReadDate(t.m_successionLawDate); }},
+         {TOKEN_SET_INVESTITURE, KEY_VALUE,
+          [](L& t, P& p) {
+              if (std::string(p.GetValueToken().GetText()) == "king") {
+                  t.m_kingInvestiture = true;
+              } else {
+                  t.m_headInvestiture = true;
+              }
+          }},
+         {TOKEN_HEREDITARY, KEY_VALUE,
+          [](L& t, P& p) { t.m_hereditary.emplace_back(p.GetValueToken().GetText()); }},
+         {KEY_CIVIL_WAR_OPPONENT, KEY_VALUE,
+          [](L& t, P& p) {
+              CLandedTitle* opponent = GetTitleDatabase()->GetLandedTitle(p.GetValueToken().GetText());
+              if (opponent->IsValid()) t.m_civilWarOpponent = opponent;
+          }},
+         // ---- Clan relations ----
+         {TOKEN_RELATION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_RELATION); }},
+         {TOKEN_FACTION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_FACTION); }},
+         // The nominations come with elective succession.
+         {TOKEN_NOMINATION, KEY_ANY, [](L&, P& p) { SkipLaterKey(p); }}},
+        {KEY_ANY, [](L& t, P& p) {
+             const std::string key = p.GetKeyToken().GetText();
+             if (IsTitleKey(key)) {
+                 if (p.IsBlockStatement()) {
+                     t.ReadNestedTitle(p);
+                 } else {
+                     p.ReportMalformed();
+                 }
+                 return;
+             }
+             // A plain number is accepted and ignored.
+             if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
+                 p.SkipValue();
+                 return;
+             }
+             t.CTitle::ReadField(p, p.GetKeyId());
+         }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CLandedTitle::ReadNestedTitle(CParser& parser) {
+    const std::string key = parser.GetKeyToken().GetText();
+    CLandedTitle* vassal = GetTitleDatabase()->CreateLandedTitle(key, GetTierOfKey(key));
+    AddDeJureVassal(vassal);
+    parser.ReadObject(*vassal);
+    if (!vassal->m_colorRead) vassal->m_color = m_color;
+}
+
+void CLandedTitle::PostRead() {
+    // The clans (tiers 4 and 5) take the name of their holder's dynasty here once dynasties exist.
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Names and colours
+
+std::string CLandedTitle::GetName() const {
+    if (m_shortName || m_landless) return GetLocalizedName();
+    return LocalizeKey(GetTierPrefix(m_tier)) + " " + GetLocalizedName();
+}
+
+std::string CLandedTitle::GetAdjective() const { return LocalizeKey(GetTag() + "_adj"); }
+
+std::string CLandedTitle::GetMaleName(int32_t n) const {
+    if (m_maleNames.empty()) return FALLBACK_MALE_NAME;
+    return m_maleNames[static_cast<size_t>(n) % m_maleNames.size()];
+}
+
+std::string CLandedTitle::GetFemaleName(int32_t n) const {
+    if (m_femaleNames.empty()) return FALLBACK_FEMALE_NAME;
+    return m_femaleNames[static_cast<size_t>(n) % m_femaleNames.size()];
+}
+
+void CLandedTitle::SetProvince(int32_t provinceId) {
+    m_province = provinceId;
+    if (provinceId <= 0) return;
+    const CMap* map = CMap::GetCurrent();
+    const CProvinceTemplate* province = map ? map->GetProvinceTemplate(provinceId) : nullptr;
+    if (province) SetLocalizedName(province->GetName());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Holder
 
 CCharacter* CLandedTitle::GetHolder() const { return m_holder ? m_holder : GetNullCharacter(); }
 
@@ -19,33 +317,153 @@ void CLandedTitle::AssignHolder(CCharacter* holder) {
     m_holderRef.SetObject(holder);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Line of succession
+// Each character also keeps the titles whose line he heads and those in which he stands further back;
+// the four operations below tell him once the character record keeps those two lists.
+
+CCharacter* CLandedTitle::GetHeir() const {
+    return m_candidates.empty() ? GetNullCharacter() : m_candidates.front();
+}
+
+void CLandedTitle::AddCandidate(CCharacter* character) {
+    if (std::find(m_candidates.begin(), m_candidates.end(), character) == m_candidates.end())
+        m_candidates.push_back(character);
+}
+
+void CLandedTitle::AddCandidates(const std::vector<CCharacter*>& characters) {
+    for (CCharacter* character : characters) AddCandidate(character);
+}
+
+void CLandedTitle::RemoveCandidate(CCharacter* character) {
+    m_candidates.erase(std::remove(m_candidates.begin(), m_candidates.end(), character), m_candidates.end());
+}
+
+void CLandedTitle::ClearCandidates() { m_candidates.clear(); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Laws
+
+void CLandedTitle::RemoveHistoricalLaw(const std::string& name) {
+    auto found = std::find(m_historicalLaws.begin(), m_historicalLaws.end(), name);
+    if (found != m_historicalLaws.end()) m_historicalLaws.erase(found);
+}
+
+void CLandedTitle::SetHereditary(const std::string& name, bool on) {
+    auto found = std::find(m_hereditary.begin(), m_hereditary.end(), name);
+    if (on && found == m_hereditary.end()) m_hereditary.push_back(name);
+    if (!on && found != m_hereditary.end()) m_hereditary.erase(found);
+}
+
+void CLandedTitle::RecalculateLawModifier() {
+    if (m_tier != TIER_EMPEROR) return;
+    m_modifier.Clear();
+    for (const CDecision* law : m_laws) {
+        if (law->IsDeJureLaw()) m_modifier.Add(*law);
+    }
+}
+
+CLandedTitle* CLandedTitle::GetCivilWarOpponent() const {
+    return m_civilWarOpponent ? m_civilWarOpponent : GetNullLandedTitle();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Templates and reset
+
+void CLandedTitle::CopyFrom(const CLandedTitle& source) {
+    m_deJureLiege = source.m_deJureLiege;
+    m_deJureVassals.insert(m_deJureVassals.end(), source.m_deJureVassals.begin(),
+                           source.m_deJureVassals.end());
+    m_tier = source.m_tier;
+    m_colorRead = source.m_colorRead;
+    for (int i = 0; i < 3; ++i) m_colors[i] = source.m_colors[i];
+    m_holder = source.m_holder;
+    m_holderRef = source.m_holderRef;
+    m_successionLaw = source.m_successionLaw;
+    m_historicalLaws = source.m_historicalLaws;
+    m_modifier = source.m_modifier;
+    m_staticModifier = source.m_staticModifier;
+    m_titleText = source.m_titleText;
+    m_formOfAddress = source.m_formOfAddress;
+    m_shortName = source.m_shortName;
+    m_kingInvestiture = source.m_kingInvestiture;
+    m_headInvestiture = source.m_headInvestiture;
+    m_kingsPeace = source.m_kingsPeace;
+    m_crownCityChartersOnly = source.m_crownCityChartersOnly;
+    m_hereditary = source.m_hereditary;
+    m_landless = source.m_landless;
+    m_primary = source.m_primary;
+    m_independent = source.m_independent;
+    m_army = source.m_army;
+    m_navy = source.m_navy;
+    m_capital = source.m_capital;
+    // The colour is this title's own hue; the names for new characters are the template's.
+    m_color = RandomHueColor(GetIndex());
+    m_maleNames = source.m_maleNames;
+    m_femaleNames = source.m_femaleNames;
+}
+
 void CLandedTitle::Reset() {
+    m_civilWarOpponent = nullptr;
+    m_deFactoLiege = nullptr;
+    m_deFactoVassals.clear();
     AssignHolder(nullptr);
+    m_modifier.Clear();
+    m_successionLaw = LAW_FEUDAL_ELECTIVE;
+    m_laws.clear();
+    ClearCandidates();
+    m_hereditary.clear();
+    m_kingInvestiture = false;
+    m_headInvestiture = false;
+    m_kingsPeace = false;
+    m_crownCityChartersOnly = false;
+    m_successionLawDate = CDate();
+    m_previous.clear();
+    // Relations are unlinked and deleted without being dissolved: the wars they name are gone already.
     m_relations.reset();
+    // The nominations and title history are emptied here once they exist.
 }
 
-void CLandedTitle::WriteFields(CWriter& writer) const {
-    if (GetHolder()->IsValid()) writer.WriteId(TOKEN_HOLDER, m_holderRef);
-    WriteRelations(writer);
+CLandedTitle::SPlayState CLandedTitle::GetPlayState() const {
+    return {m_holder,
+            m_deFactoLiege,
+            m_deFactoVassals,
+            m_civilWarOpponent,
+            m_modifier,
+            m_successionLaw,
+            m_candidates,
+            m_laws,
+            m_hereditary,
+            {m_kingInvestiture, m_headInvestiture, m_kingsPeace, m_crownCityChartersOnly},
+            m_successionLawDate,
+            m_previous};
 }
 
-void CLandedTitle::ReadField(CParser& parser, int keyId) {
-    if (keyId == TOKEN_RELATION || keyId == TOKEN_FACTION) {
-        ReadRelationField(parser, keyId);
-        return;
-    }
-    if (keyId != TOKEN_HOLDER) {
-        CTitle::ReadField(parser, keyId);
-        return;
-    }
-    CObjectRef reference;
-    if (!parser.ReadId(reference)) return;
-    CCharacter* holder = GetCharacterById(reference.GetId());
-    // Only a character of the world being read can hold the title.
-    const CCharacterManager* world = GetWorldCharacterManager();
-    if (world && !world->Holds(holder)) holder = GetNullCharacter();
-    AssignHolder(holder);
-    if (holder->IsValid()) holder->GetDemesne().AddTitle(this);
+void CLandedTitle::SetPlayState(const SPlayState& state) {
+    AssignHolder(state.m_holder);
+    m_deFactoLiege = state.m_deFactoLiege;
+    m_deFactoVassals = state.m_deFactoVassals;
+    m_civilWarOpponent = state.m_civilWarOpponent;
+    m_modifier = state.m_modifier;
+    m_successionLaw = state.m_successionLaw;
+    m_candidates = state.m_candidates;
+    m_laws = state.m_laws;
+    m_hereditary = state.m_hereditary;
+    m_kingInvestiture = state.m_flags[0];
+    m_headInvestiture = state.m_flags[1];
+    m_kingsPeace = state.m_flags[2];
+    m_crownCityChartersOnly = state.m_flags[3];
+    m_successionLawDate = state.m_successionLawDate;
+    m_previous = state.m_previous;
+}
+
+CLandedTitlesSnapshot::CLandedTitlesSnapshot() {
+    for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles())
+        m_states.emplace_back(title, title->GetPlayState());
+}
+
+void CLandedTitlesSnapshot::Restore() const {
+    for (const auto& entry : m_states) entry.first->SetPlayState(entry.second);
 }
 
 CNullLandedTitle::CNullLandedTitle() : CLandedTitle("---", 0, 2) {}
@@ -61,4 +479,14 @@ void CreateNullLandedTitle() {
 CLandedTitle* GetNullLandedTitle() {
     CreateNullLandedTitle();
     return g_nullLandedTitle;
+}
+
+std::string GetTierName(int32_t tier) {
+    static const char* const NAMES[] = {"baron", "count", "duke", "king", "emperor"};
+    return tier >= 1 && tier <= 5 ? NAMES[tier - 1] : "";
+}
+
+std::string GetTierPrefix(int32_t tier) {
+    static const char* const PREFIXES[] = {"barony_of", "county_of", "duchy_of", "kingdom_of", "empire_of"};
+    return tier >= 1 && tier <= 5 ? PREFIXES[tier - 1] : "";
 }

@@ -1,40 +1,97 @@
-// CLandedTitle: a rank over land (tiers 1 to 5, the clans at 4 and 5) with its holder; the null landed title.
+// CLandedTitle: a rank over land (tiers 1 to 5, the clans at 4 and 5) with its holder, its place in the
+// de jure and de facto hierarchies, its laws and names; the null landed title.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/objectref.h"
+#include "brennagardlib/graphics/color.h"
 #include "source/characters/characterstypes.h"
+#include "source/effects/effectstypes.h"
+#include "source/map/modifier.h"
 #include "source/titles/title.h"
 #include "source/titles/titlerelations.h"
 
 class CDiplomaticRelation;
 
+class CNamedModifier;
+
 // A landed title: tier 1 baron, 2 count, 3 duke, 4 king, 5 emperor. Every landed title has a holder, a
-// character or the null character. Saved in the title database's block under its key.
+// character or the null character. Its de jure liege is the title it is nested in in "landed_titles.txt";
+// its de facto liege is the title whose holder it serves. Saved in the title database's block under its
+// key. An absent liege link stands for the null landed title.
 class CLandedTitle : public CTitle {
 public:
+    static constexpr int32_t TIER_BARON = 1;
+    static constexpr int32_t TIER_COUNT = 2;
+    static constexpr int32_t TIER_DUKE = 3;
+    static constexpr int32_t TIER_KING = 4;
     // The top tier: the emperor clans.
     static constexpr int32_t TIER_EMPEROR = 5;
+    // The succession laws.
+    static constexpr int32_t LAW_PRIMOGENITURE = 0;
+    static constexpr int32_t LAW_FEUDAL_ELECTIVE = 1;
 
-    // A title with the key, the index in the landed list and the tier; its holder is the null character.
+    // A title with the key, the index in the landed list and the tier; its holder is the null character
+    // and its colour a random hue seeded by the index.
     CLandedTitle(const std::string& key, int32_t index, int32_t tier);
     ~CLandedTitle() override;
+    CLandedTitle(const CLandedTitle&) = delete;
+    CLandedTitle& operator=(const CLandedTitle&) = delete;
 
-    // Writes the title's save block: the holder's id block when the holder is valid.
+    // Writes the title's save block: liege, holder, laws, succession law, succession-law date, previous
+    // holders (tiers 3 to 5), kings' peace and charters, investiture, hereditary names, civil-war opponent.
     void WriteFields(CWriter& writer) const override;
-    // "holder": an id block resolved through the id registry; the character found becomes the holder (the
-    // null character when none), and a valid holder gets the title in his demesne. Other keys: reported.
+    // One key of the file or of a save block; a key with '_' as its second character is a nested
+    // (de jure vassal) title. Unknown keys are logged with file and line by CTitle.
     void ReadField(CParser& parser, int keyId) override;
+    // Clan titles (tiers 4 and 5) take their display name from the holder's dynasty once dynasties exist.
+    void PostRead() override;
 
     bool IsLandedTitle() const override { return true; }
 
-    // The tier, 1 to 5.
+    // The tier of a key: 3 for "d_", 5 for "e_", 4 for "k_", else 2 (also for keys without '_' second).
+    static int32_t GetTierOfKey(const std::string& key);
+    // True when the key's second character is '_' (a nested title in a title's block).
+    static bool IsTitleKey(const std::string& key);
+
+    // ---- Tier and texts ----
+
     int32_t GetTier() const { return m_tier; }
-    // True for tier 5.
     bool IsEmperorTier() const { return m_tier == TIER_EMPEROR; }
+    bool IsKingTier() const { return m_tier == TIER_KING; }
+    // The title's full name: its tier's prefix text and the display name; a short-named or landless
+    // title shows the display name alone. The clans' names from their holder's dynasty come with the
+    // dynasties.
+    std::string GetName() const;
+    // The localised key followed by "_adj".
+    std::string GetAdjective() const;
+    // Entry n modulo the count of the male (female) names; a fixed fallback name when there are none.
+    std::string GetMaleName(int32_t n) const;
+    std::string GetFemaleName(int32_t n) const;
+    const std::vector<std::string>& GetMaleNames() const { return m_maleNames; }
+    const std::vector<std::string>& GetFemaleNames() const { return m_femaleNames; }
+
+    // ---- Province and colours ----
+
+    // The province of the county; 0 for none.
+    int32_t GetProvince() const { return m_province; }
+    // Sets the province; above 0 the display name becomes that province's name.
+    void SetProvince(int32_t provinceId);
+    // The map colour; the clans' colours from their holder's dynasty come with the dynasties.
+    const CColor& GetColor() const { return m_color; }
+    void SetColor(const CColor& color) { m_color = color; }
+    bool IsColorRead() const { return m_colorRead; }
+    // The colours of `color`, `color2` and a third without key.
+    const CColor& GetColors(int32_t which) const { return m_colors[which >= 0 && which < 3 ? which : 0]; }
+
+    // ---- Holder ----
+
     // The holder; the null character when nobody holds the title.
     CCharacter* GetHolder() const;
     // Makes the character the holder and keeps the holder reference in step; null stands for the null
@@ -42,7 +99,96 @@ public:
     void AssignHolder(CCharacter* holder);
     // A copy of the holder reference.
     CObjectRef GetHolderRef() const { return m_holderRef; }
-    // Back to the state of a new game: no holder.
+    // The previous holders read, in order.
+    const std::vector<CCharacter*>& GetPreviousHolders() const { return m_previous; }
+
+    // ---- Lieges and vassals ----
+
+    // The de facto liege, the null landed title when absent.
+    CLandedTitle* GetLiegeTitle() const;
+    // The de jure liege, the null landed title when absent.
+    CLandedTitle* GetDeJureLiege() const;
+    // Climbs de facto lieges while the next is valid; the last title reached.
+    CLandedTitle* GetTopLiegeTitle();
+    // The title itself at tier 5 or more; else climbs de jure lieges while the next is valid and the
+    // current tier is below 5.
+    CLandedTitle* GetTopDeJureTitle();
+    const std::vector<CLandedTitle*>& GetDeJureVassals() const { return m_deJureVassals; }
+    const std::vector<CLandedTitle*>& GetDeFactoVassals() const { return m_deFactoVassals; }
+    // Appends the title to the de jure vassals and makes this title its de jure liege.
+    void AddDeJureVassal(CLandedTitle* title);
+    // Appends the title to the de facto vassals unless it is there.
+    void AddDeFactoVassal(CLandedTitle* title);
+    // Serves the new liege, which must be valid and of a higher tier (else nothing changes); a title
+    // below tier 4 placed under an emperor clan hangs under its holder's first king-tier title, if any.
+    void SetDeFactoLiege(CLandedTitle* liege);
+    // Moves every de facto vassal below the target's tier under the target (under its holder's first
+    // king-tier title for titles below tier 4 when the target is an emperor clan).
+    void MoveVassalsTo(CLandedTitle* target);
+    // Places the title under the title its holder's primary title points to (see the .cpp).
+    void RecomputeDeFactoLiege();
+
+    // ---- Line of succession ----
+
+    // The first candidate, the null character when there is none.
+    CCharacter* GetHeir() const;
+    // Appends the character unless he is a candidate already.
+    void AddCandidate(CCharacter* character);
+    void AddCandidates(const std::vector<CCharacter*>& characters);
+    void RemoveCandidate(CCharacter* character);
+    void ClearCandidates();
+    const std::vector<CCharacter*>& GetCandidates() const { return m_candidates; }
+
+    // ---- Laws ----
+
+    int32_t GetSuccessionLaw() const { return m_successionLaw; }
+    void SetSuccessionLawValue(int32_t law) { m_successionLaw = law; }
+    CDate GetSuccessionLawDate() const { return m_successionLawDate; }
+    void SetSuccessionLawDate(CDate date) { m_successionLawDate = date; }
+    // The laws in force, in order.
+    const std::vector<CDecision*>& GetLaws() const { return m_laws; }
+    // Appends a law without any check (as a file or save does).
+    void AppendLaw(CDecision* law) { m_laws.push_back(law); }
+    const std::vector<std::string>& GetHistoricalLaws() const { return m_historicalLaws; }
+    void AddHistoricalLaw(const std::string& name) { m_historicalLaws.push_back(name); }
+    // Removes the first equal entry.
+    void RemoveHistoricalLaw(const std::string& name);
+    const std::vector<std::string>& GetHereditary() const { return m_hereditary; }
+    // On: appends the name unless it is there; off: removes it.
+    void SetHereditary(const std::string& name, bool on);
+    // Tier 5 only: the sum of the modifiers of the de jure laws in the law list, in list order.
+    void RecalculateLawModifier();
+    const CModifier& GetModifier() const { return m_modifier; }
+    const CNamedModifier* GetStaticModifier() const { return m_staticModifier; }
+
+    // ---- Flags and numbers of the file ----
+
+    bool IsClanLeaderTitle() const { return m_clanLeader; }
+    bool IsRebel() const { return m_rebel; }
+    bool IsPirate() const { return m_pirate; }
+    bool IsLandless() const { return m_landless; }
+    bool IsPrimary() const { return m_primary; }
+    bool IsIndependent() const { return m_independent; }
+    bool HasShortName() const { return m_shortName; }
+    bool HasKingInvestiture() const { return m_kingInvestiture; }
+    bool HasHeadInvestiture() const { return m_headInvestiture; }
+    bool HasKingsPeace() const { return m_kingsPeace; }
+    bool HasCrownCityChartersOnly() const { return m_crownCityChartersOnly; }
+    int32_t GetCapital() const { return m_capital; }
+    int32_t GetArmy() const { return m_army; }
+    int32_t GetNavy() const { return m_navy; }
+    const std::string& GetTitleText() const { return m_titleText; }
+    const std::string& GetFormOfAddressKey() const { return m_formOfAddress; }
+    // The civil-war opponent; the null landed title when none.
+    CLandedTitle* GetCivilWarOpponent() const;
+
+    // ---- Templates and reset ----
+
+    // Takes the template's de jure place and vassals, tier, colours (not the colour itself), holder,
+    // succession law, historical laws, modifiers, texts, flags, hereditary names, army, navy and capital.
+    void CopyFrom(const CLandedTitle& source);
+    // Back to the state of a new game: no holder, lieges, vassals, laws, opponent or flags of play; the
+    // succession law feudal elective.
     void Reset();
 
     // ---- Clan relations (tier 5 only; defined in titlerelations.cpp) ----
@@ -67,21 +213,102 @@ public:
     // Reads "faction" or one "relation" block into the title's table.
     void ReadRelationField(CParser& parser, int keyId);
 
+    // What play changes of a title and Reset clears: kept aside while a save is read, so that a save
+    // that fails to load leaves the title as it was.
+    struct SPlayState {
+        CCharacter* m_holder;
+        CLandedTitle* m_deFactoLiege;
+        std::vector<CLandedTitle*> m_deFactoVassals;
+        CLandedTitle* m_civilWarOpponent;
+        CModifier m_modifier;
+        int32_t m_successionLaw;
+        std::vector<CCharacter*> m_candidates;
+        std::vector<CDecision*> m_laws;
+        std::vector<std::string> m_hereditary;
+        bool m_flags[4];
+        CDate m_successionLawDate;
+        std::vector<CCharacter*> m_previous;
+    };
+    SPlayState GetPlayState() const;
+    // Puts the state back; the holder's demesne is not told (it kept the title).
+    void SetPlayState(const SPlayState& state);
+
 private:
-    std::unique_ptr<CTitleRelations, STitleRelationsDeleter> m_relations;
+    // Reads a nested title's block and enters it as a de jure vassal.
+    void ReadNestedTitle(CParser& parser);
+    // Sets the liege link and the vassal lists (SetDeFactoLiege and MoveVassalsTo share it).
+    void ChangeLiege(CLandedTitle* liege);
+    // The first title of tier 4 held by the title's holder; null when none.
+    CLandedTitle* FindHeldKingTitle() const;
+
+    bool m_clanLeader = false;
+    bool m_rebel = false;
+    bool m_pirate = false;
+    CLandedTitle* m_deJureLiege = nullptr;
+    std::vector<CLandedTitle*> m_deJureVassals;
+    CLandedTitle* m_deFactoLiege = nullptr;
+    std::vector<CLandedTitle*> m_deFactoVassals;
+    int32_t m_province = 0;
     int32_t m_tier;
+    CColor m_color;
+    bool m_colorRead = false;
+    CColor m_colors[3];
     CCharacter* m_holder = nullptr;
     CObjectRef m_holderRef;
+    int32_t m_successionLaw = LAW_PRIMOGENITURE;
+    // The line of succession, rebuilt every day by the holder's realm pass. The nominations and the
+    // title history come with the succession and history subsystems.
+    std::vector<CCharacter*> m_candidates;
+    std::vector<CDecision*> m_laws;
+    std::vector<std::string> m_historicalLaws;
+    CModifier m_modifier;
+    const CNamedModifier* m_staticModifier = nullptr;
+    std::string m_titleText;
+    std::string m_formOfAddress;
+    bool m_shortName = false;
+    bool m_kingInvestiture = false;
+    bool m_headInvestiture = false;
+    bool m_kingsPeace = false;
+    bool m_crownCityChartersOnly = false;
+    std::vector<std::string> m_hereditary;
+    bool m_landless = false;
+    bool m_primary = false;
+    bool m_independent = false;
+    int32_t m_army = 0;
+    int32_t m_navy = 0;
+    int32_t m_capital = 0;
+    CDate m_successionLawDate;
+    std::vector<CCharacter*> m_previous;
+    std::vector<std::string> m_maleNames;
+    std::vector<std::string> m_femaleNames;
+    // ---- Clan relations (tier 5) ----
+    std::unique_ptr<CTitleRelations, STitleRelationsDeleter> m_relations;
+    CLandedTitle* m_civilWarOpponent = nullptr;
 };
 
-// The null landed title: key "---", index 0, tier 2, answers IsValid false.
+// The null landed title: key "---", index 0, tier 2, answers IsValid false; its de jure liege is itself.
 class CNullLandedTitle : public CLandedTitle {
 public:
     CNullLandedTitle();
     bool IsValid() const override { return false; }
 };
 
+// The play state of every landed title of the database when it was made; Restore puts it back.
+class CLandedTitlesSnapshot {
+public:
+    CLandedTitlesSnapshot();
+    void Restore() const;
+
+private:
+    std::vector<std::pair<CLandedTitle*, CLandedTitle::SPlayState>> m_states;
+};
+
 // Creates the shared null landed title unless it exists.
 void CreateNullLandedTitle();
 // The shared null landed title, created on first use.
 CLandedTitle* GetNullLandedTitle();
+
+// "baron", "count", "duke", "king", "emperor" for tiers 1..5; empty otherwise.
+std::string GetTierName(int32_t tier);
+// "barony_of", "county_of", "duchy_of", "kingdom_of", "empire_of" for tiers 1..5; empty otherwise.
+std::string GetTierPrefix(int32_t tier);

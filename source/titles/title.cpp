@@ -1,6 +1,40 @@
 // CTitle: the base of every title.
 #include "source/titles/title.h"
 
-CTitle::CTitle(const std::string& key, int32_t index) : m_key(key), m_index(index) {}
+#include <algorithm>
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+
+CTitle::CTitle(const std::string& key, int32_t index)
+    : m_name(LocalizeKey(key.empty() ? std::string("NO_TITLE") : key)), m_key(key), m_index(index) {}
 
 CTitle::~CTitle() = default;
+
+void CTitle::WriteFields(CWriter& /*writer*/) const {}
+
+void CTitle::ReadField(CParser& parser, int keyId) {
+    static const CKeyTable<CTitle> KEYS(
+        {{TOKEN_DIGNITY, KEY_VALUE,
+          [](CTitle& t, CParser& p) {
+              p.ReadInt(t.m_dignity);
+              t.m_dignity = std::clamp(t.m_dignity, 0, MAX_DIGNITY);
+          }},
+         {TOKEN_IS_CHANCELLOR, KEY_VALUE, [](CTitle& t, CParser& p) { p.ReadBool(t.m_chancellor); }},
+         {TOKEN_IS_MARSHAL, KEY_VALUE, [](CTitle& t, CParser& p) { p.ReadBool(t.m_marshal); }},
+         {TOKEN_IS_SPYMASTER, KEY_VALUE, [](CTitle& t, CParser& p) { p.ReadBool(t.m_spymaster); }},
+         // Conditions and effects come with the scripting subsystems.
+         {TOKEN_ALLOW, KEY_IGNORED},
+         {TOKEN_GAIN_EFFECT, KEY_IGNORED},
+         {TOKEN_LOSE_EFFECT, KEY_IGNORED}},
+        {KEY_ANY, [](CTitle&, CParser& p) {
+             Log("title", __LINE__, LOGCAT_ERROR)
+                 << "Unknown field '" << p.GetKeyToken().GetText() << "' in file " << p.GetFileName()
+                 << ", line " << p.GetLineNumber() << std::endl;
+             p.SkipValue();
+         }});
+    KEYS.Dispatch(*this, parser, keyId);
+}

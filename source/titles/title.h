@@ -1,4 +1,4 @@
-// CTitle: the base of every title (landed, job and minor): its key and its place in the title database.
+// CTitle: the base of every title (landed, job and minor): key, display name, dignity and council flags.
 #pragma once
 
 #include <cstdint>
@@ -10,21 +10,54 @@
 // it by key and by index; each kind has a shared null title that answers IsValid false.
 class CTitle : public CPersistent {
 public:
+    // Highest dignity a title may have; a larger value in a file is cut to it.
+    static constexpr int32_t MAX_DIGNITY = 900;
+
     // A title with the key (its "tag" in the data file) and its index in the database's list of its kind.
+    // The display name is the localised key, or the localised "NO_TITLE" for an empty key.
     CTitle(const std::string& key, int32_t index);
     ~CTitle() override;
 
+    // Job and minor titles are never saved: nothing.
+    void WriteFields(CWriter& writer) const override;
+    // The keys every kind shares: dignity (clamped to 0..900), the three council flags, and the
+    // condition and effect blocks. Other keys are logged with file and line and skipped.
+    void ReadField(CParser& parser, int keyId) override;
+
     // The title's key.
     virtual const std::string& GetTag() const { return m_key; }
+    // The display name.
+    virtual const std::string& GetLocalizedName() const { return m_name; }
     // True for every title but the null title of each kind.
     virtual bool IsValid() const { return true; }
+    virtual bool IsJobTitle() const { return false; }
+    virtual bool IsMinorTitle() const { return false; }
     // True for the landed titles (baronies up to the clans).
     virtual bool IsLandedTitle() const { return false; }
+    // The dignity, 0..900.
+    virtual int32_t GetDignity() const { return m_dignity; }
 
     // The position in the database's list of its kind; 0 for the null title.
     int32_t GetIndex() const { return m_index; }
+    // True for a landed title made at run time from a template; such titles go when a game is discarded.
+    bool IsGenerated() const { return m_generated; }
+    void SetGenerated(bool generated) { m_generated = generated; }
+    bool IsChancellor() const { return m_chancellor; }
+    bool IsMarshal() const { return m_marshal; }
+    bool IsSpymaster() const { return m_spymaster; }
 
 protected:
+    // Replaces the display name (a county takes its province's name).
+    void SetLocalizedName(const std::string& name) { m_name = name; }
+
+    std::string m_name;
+    int32_t m_dignity = 0;
     std::string m_key;
+    // The `allow` condition block and the `gain_effect` and `lose_effect` effect blocks are kept once the
+    // scripting subsystems exist; until then their blocks are passed over.
     int32_t m_index;
+    bool m_generated = false;
+    bool m_chancellor = false;
+    bool m_marshal = false;
+    bool m_spymaster = false;
 };

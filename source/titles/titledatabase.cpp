@@ -1,4 +1,4 @@
-// CTitleDatabase: the owner of the landed titles and their save block.
+// CTitleDatabase: the owner of the titles, their files and the landed titles' save block.
 #include "source/titles/titledatabase.h"
 
 #include <ostream>
@@ -7,33 +7,168 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
+#include "source/titles/minortitle.h"
 
 namespace {
+
 CTitleDatabase* g_titleDatabase = nullptr;
+
+// The title entered last under the key in the table, else null.
+template <class T>
+T* FindInTable(const CHashTable<T>& table, const std::string& key) {
+    for (const typename CHashTable<T>::SEntry* entry = table.GetChain(HashRegistryName(key)); entry;
+         entry = entry->m_next) {
+        if (entry->m_object->GetTag() == key) return entry->m_object;
+    }
+    return nullptr;
 }
 
-CTitleDatabase::CTitleDatabase() { m_landed.push_back(GetNullLandedTitle()); }
+template <class T>
+void EnterTitle(CHashTable<T>& table, std::vector<T*>& list, T* title) {
+    table.PushFront(HashRegistryName(title->GetTag()), title);
+    list.push_back(title);
+}
 
-CTitleDatabase::~CTitleDatabase() { Clear(); }
+// Reads the statements of a title file, each a new title of the kind with the next index that reads
+// its block. Bad statements are logged with file and line and skipped.
+template <class T>
+void ReadTitleFile(CParser& parser, CHashTable<T>& table, std::vector<T*>& list, T** flagged,
+                   bool (T::*flag)() const) {
+    while (parser.NextTopLevelStatement()) {
+        if (!parser.IsBlockStatement()) {
+            // The key names the statement in the log: it is the title that is missing its block.
+            parser.AddError("Malformed", parser.GetKeyToken().GetText());
+            parser.SkipValue();
+        } else {
+            T* title = new T(parser.GetKeyToken().GetText(), static_cast<int32_t>(list.size()));
+            EnterTitle(table, list, title);
+            parser.ReadObject(*title);
+            if ((title->*flag)()) *flagged = title;
+        }
+        if (!parser.IsOk()) parser.LogErrors("titledatabase", __LINE__);
+    }
+}
+
+}  // namespace
+
+CTitleDatabase::CTitleDatabase()
+    : m_landedNames(BUCKET_COUNT),
+      m_jobNames(BUCKET_COUNT),
+      m_minorNames(BUCKET_COUNT),
+      m_nullMinor(new CNullMinorTitle()),
+      m_regent(m_nullMinor),
+      m_viceroy(GetNullJobTitle()) {
+    EnterLandedTitle(GetNullLandedTitle());
+    EnterTitle(m_jobNames, m_job, GetNullJobTitle());
+    EnterTitle(m_minorNames, m_minor, m_nullMinor);
+}
+
+CTitleDatabase::~CTitleDatabase() {
+    Clear();
+    for (size_t i = 1; i < m_job.size(); ++i) delete m_job[i];
+    for (CMinorTitle* title : m_minor) delete title;
+}
 
 void CTitleDatabase::Clear() {
     for (size_t i = 1; i < m_landed.size(); ++i) delete m_landed[i];
-    m_landed.resize(1);
+    m_landed.clear();
+    m_landedNames.ClearBuckets();
+    m_nextLandedIndex = 1;
+    EnterLandedTitle(GetNullLandedTitle());
 }
 
-CLandedTitle* CTitleDatabase::CreateLandedTitle(const std::string& key, int32_t tier) {
-    CLandedTitle* title = new CLandedTitle(key, static_cast<int32_t>(m_landed.size()), tier);
-    m_landed.push_back(title);
+void CTitleDatabase::EnterLandedTitle(CLandedTitle* title) { EnterTitle(m_landedNames, m_landed, title); }
+
+template <class T>
+void CTitleDatabase::LogTitles(const char* prefix, const std::vector<T*>& titles) {
+    for (const T* title : titles) {
+        Log("titledatabase", __LINE__, LOGCAT_SETUP)
+            << prefix << title->GetIndex() << " tag = " << title->GetTag()
+            << " name = " << title->GetLocalizedName() << std::endl;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Files
+
+void CTitleDatabase::ReadLandedTitles(CParser& parser) {
+    // The shared default diplomatic relation is made here once the diplomatic relations exist.
+    Clear();
+    while (parser.NextTopLevelStatement()) {
+        const std::string key = parser.GetKeyToken().GetText();
+        if (!parser.IsBlockStatement()) {
+            // The key names the statement in the log: it is the title that is missing its block.
+            parser.AddError("Malformed", parser.GetKeyToken().GetText());
+            parser.SkipValue();
+        } else {
+            CLandedTitle* title = CreateLandedTitle(key, CLandedTitle::GetTierOfKey(key));
+            parser.ReadObject(*title);
+        }
+        if (!parser.IsOk()) parser.LogErrors("titledatabase", __LINE__);
+    }
+    LogTitles("Landed Title #", m_landed);
+}
+
+void CTitleDatabase::ReadJobTitles(CParser& parser) {
+    for (size_t i = 1; i < m_job.size(); ++i) delete m_job[i];
+    m_job.clear();
+    m_jobNames.ClearBuckets();
+    EnterTitle(m_jobNames, m_job, GetNullJobTitle());
+    m_viceroy = GetNullJobTitle();
+    ReadTitleFile(parser, m_jobNames, m_job, &m_viceroy, &CJobTitle::IsViceroy);
+    LogTitles("Job Title #", m_job);
+}
+
+void CTitleDatabase::ReadMinorTitles(CParser& parser) {
+    for (CMinorTitle* title : m_minor) delete title;
+    m_minor.clear();
+    m_minorNames.ClearBuckets();
+    m_nullMinor = new CNullMinorTitle();
+    EnterTitle(m_minorNames, m_minor, m_nullMinor);
+    m_regent = m_nullMinor;
+    ReadTitleFile(parser, m_minorNames, m_minor, &m_regent, &CMinorTitle::IsRegent);
+    LogTitles("Minor Title #", m_minor);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Landed titles
+
+CLandedTitle* CTitleDatabase::CreateLandedTitle(const std::string& key, int32_t tier,
+                                                const CLandedTitle* source) {
+    CLandedTitle* title = new CLandedTitle(key, m_nextLandedIndex++, tier);
+    if (source) title->CopyFrom(*source);
+    EnterLandedTitle(title);
     return title;
 }
 
-CLandedTitle* CTitleDatabase::GetLandedTitle(const std::string& key) const {
-    // From the back, so that of two titles with one key the later is found.
-    for (size_t i = m_landed.size(); i-- > 1;) {
-        if (m_landed[i]->GetTag() == key) return m_landed[i];
+CLandedTitle* CTitleDatabase::CreateLandedTitleFrom(const CLandedTitle& source, const std::string& suffix) {
+    CLandedTitle* title = new CLandedTitle(source.GetTag() + suffix, m_nextLandedIndex++, source.GetTier());
+    title->CopyFrom(source);
+    title->SetGenerated(true);
+    EnterLandedTitle(title);
+    return title;
+}
+
+void CTitleDatabase::DropGeneratedTitles() {
+    std::vector<CLandedTitle*> kept;
+    for (CLandedTitle* title : m_landed) {
+        if (title->IsGenerated()) {
+            delete title;
+            --m_nextLandedIndex;
+        } else {
+            kept.push_back(title);
+        }
     }
-    return GetNullLandedTitle();
+    m_landed.clear();
+    m_landedNames.ClearBuckets();
+    for (CLandedTitle* title : kept) EnterLandedTitle(title);
+}
+
+CLandedTitle* CTitleDatabase::GetLandedTitle(const std::string& key) const {
+    CLandedTitle* title = FindInTable(m_landedNames, key);
+    return title ? title : GetNullLandedTitle();
 }
 
 CLandedTitle* CTitleDatabase::GetLandedTitleByIndex(int32_t index) const {
@@ -42,8 +177,36 @@ CLandedTitle* CTitleDatabase::GetLandedTitleByIndex(int32_t index) const {
 }
 
 void CTitleDatabase::ResetLandedTitles() {
-    for (CLandedTitle* title : m_landed) title->Reset();
+    for (CLandedTitle* title : m_landed) {
+        if (title->IsValid()) title->Reset();
+    }
 }
+
+void CTitleDatabase::RecomputeDeFactoLieges() {
+    for (CLandedTitle* title : m_landed) {
+        if (title->GetHolder()->IsValid()) title->RecomputeDeFactoLiege();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Job and minor titles
+
+CJobTitle* CTitleDatabase::GetJobTitle(const std::string& key) const {
+    CJobTitle* title = FindInTable(m_jobNames, key);
+    return title ? title : GetNullJobTitle();
+}
+
+CMinorTitle* CTitleDatabase::GetMinorTitle(const std::string& key) const {
+    CMinorTitle* title = FindInTable(m_minorNames, key);
+    return title ? title : m_nullMinor;
+}
+
+CJobTitle* CTitleDatabase::GetViceroyTitle() const { return m_viceroy; }
+
+CMinorTitle* CTitleDatabase::GetRegentTitle() const { return m_regent; }
+
+// ---------------------------------------------------------------------------------------------------------
+// Save block
 
 void CTitleDatabase::WriteFields(CWriter& writer) const {
     for (const CLandedTitle* title : m_landed) {
@@ -63,6 +226,11 @@ void CTitleDatabase::ReadField(CParser& parser, int /*keyId*/) {
     parser.SkipValue();
 }
 
+void CTitleDatabase::PostRead() {
+    // The holders' clans are set again here (CCharacter::FindClan) once the clans can be found, and the
+    // emperor clans without a relation table get one with the clan relations.
+}
+
 CTitleDatabase* GetTitleDatabase() {
     if (!g_titleDatabase) g_titleDatabase = new CTitleDatabase();
     return g_titleDatabase;
@@ -72,3 +240,5 @@ void DestroyTitleDatabase() {
     delete g_titleDatabase;
     g_titleDatabase = nullptr;
 }
+
+CMinorTitle* GetNullMinorTitle() { return GetTitleDatabase()->GetNullMinorTitle(); }

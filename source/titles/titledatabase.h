@@ -1,20 +1,25 @@
-// CTitleDatabase: the one database that owns the landed titles, finds them by key and index, and saves them.
+// CTitleDatabase: the one database that owns the landed, job and minor titles, finds them by key and
+// index, reads their files and saves the landed titles.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/namedregistry.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/titles/titlestypes.h"
 
-// Owns every landed title, in index order (index 0 is the shared null landed title). A lookup by key
-// finds the title entered last under that key; a failed lookup answers the null landed title. The
-// game state saves it under "title": one block per title with a valid holder, keyed by the title's key.
+// Owns every title of the three kinds, each kind in index order with its shared null title at index 0,
+// and a name table of 511 buckets per kind: a lookup by key finds the title entered last under that
+// key; a failed lookup answers the null title of the kind. The game state saves it under "title": one
+// block per landed title with a valid holder, keyed by the title's key.
 class CTitleDatabase : public CPersistent {
 public:
+    static constexpr uint32_t BUCKET_COUNT = 511;
+
     CTitleDatabase();
-    // Deletes every title it made (not the shared null landed title).
+    // Deletes every title it made (not the shared null landed and job titles).
     ~CTitleDatabase() override;
     CTitleDatabase(const CTitleDatabase&) = delete;
     CTitleDatabase& operator=(const CTitleDatabase&) = delete;
@@ -23,25 +28,79 @@ public:
     void WriteFields(CWriter& writer) const override;
     // The key names a landed title; a valid one reads its block. Any other key's value is skipped whole.
     void ReadField(CParser& parser, int keyId) override;
+    // Sets the holders' clans again once the clans can be found (the clan relations add the emperor
+    // clans' relation tables here).
+    void PostRead() override;
 
-    // A new landed title with the key, the tier and the next index, entered under its key.
-    CLandedTitle* CreateLandedTitle(const std::string& key, int32_t tier);
+    // ---- Files ----
+
+    // "landed_titles.txt": the landed titles nested in their de jure lieges, with the tier from the key.
+    // Replaces the landed titles read before. Logs one Setup line per title.
+    void ReadLandedTitles(CParser& parser);
+    // "job_titles.txt": replaces the job titles; the last one with `viceroy` is the viceroy title.
+    void ReadJobTitles(CParser& parser);
+    // "minor_titles.txt": replaces the minor titles with a new null minor title; the last one with
+    // `regent` is the regent title.
+    void ReadMinorTitles(CParser& parser);
+
+    // ---- Landed titles ----
+
+    // A new landed title with the key, the tier and the next index, entered under its key; a template
+    // gives it its data (CLandedTitle::CopyFrom).
+    CLandedTitle* CreateLandedTitle(const std::string& key, int32_t tier,
+                                    const CLandedTitle* source = nullptr);
+    // A generated title keyed by the template's key and the suffix, with the template's tier and data.
+    CLandedTitle* CreateLandedTitleFrom(const CLandedTitle& source, const std::string& suffix);
+    // Deletes every generated title; the others keep their indexes.
+    void DropGeneratedTitles();
     // The title entered last under the key, else the null landed title.
     CLandedTitle* GetLandedTitle(const std::string& key) const;
     // The title at the index, else the null landed title.
     CLandedTitle* GetLandedTitleByIndex(int32_t index) const;
     // The landed titles in index order, the null landed title first.
     const std::vector<CLandedTitle*>& GetLandedTitles() const { return m_landed; }
-    // Every landed title back to the state of a new game (no holder).
+    // Every valid landed title back to the state of a new game.
     void ResetLandedTitles();
+    // Every landed title with a valid holder, in index order, under the title its holder serves.
+    void RecomputeDeFactoLieges();
     // Deletes every landed title but the null one.
     void Clear();
 
+    // ---- Job and minor titles ----
+
+    CJobTitle* GetJobTitle(const std::string& key) const;
+    CMinorTitle* GetMinorTitle(const std::string& key) const;
+    const std::vector<CJobTitle*>& GetJobTitles() const { return m_job; }
+    const std::vector<CMinorTitle*>& GetMinorTitles() const { return m_minor; }
+    // The last job title read with `viceroy`, else the null job title.
+    CJobTitle* GetViceroyTitle() const;
+    // The last minor title read with `regent`, else the null minor title.
+    CMinorTitle* GetRegentTitle() const;
+    // The null minor title of the last minor-title reading.
+    CMinorTitle* GetNullMinorTitle() const { return m_nullMinor; }
+
 private:
+    // Enters the title in the landed name table and list.
+    void EnterLandedTitle(CLandedTitle* title);
+    // One Setup line per title of a list: prefix, index, tag and display name.
+    template <class T>
+    static void LogTitles(const char* prefix, const std::vector<T*>& titles);
+
     std::vector<CLandedTitle*> m_landed;
+    CHashTable<CLandedTitle> m_landedNames;
+    std::vector<CJobTitle*> m_job;
+    CHashTable<CJobTitle> m_jobNames;
+    std::vector<CMinorTitle*> m_minor;
+    CHashTable<CMinorTitle> m_minorNames;
+    CMinorTitle* m_nullMinor;
+    CMinorTitle* m_regent;
+    CJobTitle* m_viceroy;
+    int32_t m_nextLandedIndex = 1;
 };
 
 // The title database, created on first use.
 CTitleDatabase* GetTitleDatabase();
 // Deletes the title database; the next GetTitleDatabase makes an empty one.
 void DestroyTitleDatabase();
+// The null minor title of the database.
+CMinorTitle* GetNullMinorTitle();

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+class CJobTitle;
 class CLandedTitle;
+class CMinorTitle;
+class CNullJobTitle;
 class CNullLandedTitle;
+class CNullMinorTitle;
 class CNullOpinionModifier;
 class COpinionModifier;
 class COpinionModifierDatabase;

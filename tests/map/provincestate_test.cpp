@@ -13,6 +13,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
+#include "source/characters/character.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
@@ -20,6 +21,8 @@
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
 #include "tests/map/mapfolder.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
@@ -48,6 +51,7 @@ protected:
         m_lines.clear();
     }
     void TearDown() override {
+        DestroyTitleDatabase();
         CCultureDatabase::DestroyInstance();
         CStaticModifierManager::DestroyInstance();
         CModifierType::DestroyAll();
@@ -57,6 +61,17 @@ protected:
         return WriteText([&](CWriter& writer) { province.WriteFields(writer); });
     }
     static void Load(CProvince& province, const std::string& text) { province.Read(*TextParser(text)); }
+    // Gives the province an owner: the county "c_test", held by a character. Fort and castle count only
+    // under a valid owner.
+    CLandedTitle* GiveOwner(CProvince& province) {
+        CLandedTitle* county = GetTitleDatabase()->GetLandedTitle("c_test");
+        if (!county->IsValid()) {
+            county = GetTitleDatabase()->CreateLandedTitle("c_test", CLandedTitle::TIER_COUNT);
+            county->AssignHolder(m_owner.get());
+        }
+        province.SetCountyTitle(county);
+        return county;
+    }
     std::vector<std::string> Errors() const {
         std::vector<std::string> texts;
         for (const SLogLine& line : m_lines)
@@ -66,6 +81,7 @@ protected:
     }
 
     std::vector<SLogLine> m_lines;
+    std::unique_ptr<CCharacter> m_owner = std::make_unique<CCharacter>();
 };
 
 TEST_F(ProvinceStateTest, FreshProvinceWritesOnlyTheKeysThatAreAlwaysThere) {
@@ -76,6 +92,7 @@ TEST_F(ProvinceStateTest, FreshProvinceWritesOnlyTheKeysThatAreAlwaysThere) {
 
 TEST_F(ProvinceStateTest, EveryValueRoundTripsThroughTheSaveBlock) {
     CProvince province(3);
+    GiveOwner(province);
     province.SetCulture(CCultureDatabase::GetInstance()->FindCulture("yamabito"));
     province.SetRevoltRisk(CFixedPoint(2.5));
     province.SetBaseTax(CFixedPoint(7));
@@ -110,6 +127,7 @@ TEST_F(ProvinceStateTest, EveryValueRoundTripsThroughTheSaveBlock) {
 
 TEST_F(ProvinceStateTest, SavedValuesOutOfRangeAreClampedAndBadEntriesDropped) {
     CProvince province(3);
+    GiveOwner(province);
     Load(province,
          "revolt_risk = -3\n"
          "base_tax = -1.5\n"
@@ -151,6 +169,7 @@ TEST_F(ProvinceStateTest, DailyStepDecaysRiskRefreshesMarksAndDropsExpiredModifi
     }
 
     CProvince province(3);
+    GiveOwner(province);
     province.SetLooted(CDate("1559.12.4"));  // 179 days before today
     province.DailyUpdate(TODAY);
     EXPECT_TRUE(province.IsRecentlyLooted());
@@ -173,6 +192,7 @@ TEST_F(ProvinceStateTest, DailyStepDecaysRiskRefreshesMarksAndDropsExpiredModifi
 
 TEST_F(ProvinceStateTest, MonthlyStepGrowsTheGarrisonToTheFortLevelAndDecaysRisk) {
     CProvince province(3);
+    GiveOwner(province);
     ASSERT_TRUE(province.AddTimedModifier("keep", TODAY, -1, false));
     // 0.083 a month: 0.9 is gone after eleven months and does not go below 0 in the twelfth.
     province.SetRevoltRisk(CFixedPoint(0.9));
@@ -193,6 +213,47 @@ TEST_F(ProvinceStateTest, MonthlyStepGrowsTheGarrisonToTheFortLevelAndDecaysRisk
     // Without the keep, the fort level is 0 and so is the garrison.
     province.RemoveTimedModifier(CStaticModifierManager::GetInstance()->FindModifier("keep"), TODAY);
     EXPECT_EQ(province.GetGarrison(), CFixedPoint());
+}
+
+TEST_F(ProvinceStateTest, FortAndCastleCountOnlyUnderAValidOwner) {
+    CProvince province(3);
+    ASSERT_TRUE(province.AddTimedModifier("keep", TODAY, -1, false));
+    EXPECT_FALSE(province.HasValidOwner());
+    EXPECT_EQ(province.GetFortLevel(), 0);
+    EXPECT_EQ(province.GetCastleCount(), 0);
+    CLandedTitle* county = GiveOwner(province);
+    province.RefreshModifiers(TODAY);
+    EXPECT_EQ(province.GetOwner(), m_owner.get());
+    EXPECT_EQ(province.GetFortLevel(), 2);
+    EXPECT_EQ(province.GetCastleCount(), 1);
+    // A vacated county leaves the province without owner, fort or garrison.
+    province.SetGarrison(CFixedPoint(2));
+    county->AssignHolder(nullptr);
+    province.RefreshModifiers(TODAY);
+    EXPECT_FALSE(province.HasValidOwner());
+    EXPECT_EQ(province.GetFortLevel(), 0);
+    EXPECT_EQ(province.GetGarrison(), CFixedPoint());
+}
+
+TEST_F(ProvinceStateTest, CountyTitleLearnsItsProvinceAndIsSavedByKey) {
+    CProvince province(3);
+    CLandedTitle* county = GiveOwner(province);
+    EXPECT_EQ(county->GetProvince(), 3);
+    const std::string text = Save(province);
+    EXPECT_NE(text.find("western=no\ntitle=\"c_test\"\ntechnology="), std::string::npos) << text;
+    // Another county: the old one is told province 0.
+    CLandedTitle* other = GetTitleDatabase()->CreateLandedTitle("c_other", CLandedTitle::TIER_COUNT);
+    province.SetCountyTitle(other);
+    EXPECT_EQ(county->GetProvince(), 0);
+    EXPECT_EQ(other->GetProvince(), 3);
+    // Reading a save names the county without telling it the province; an unknown key gives none.
+    CProvince copy(4);
+    Load(copy, text);
+    EXPECT_EQ(copy.GetCountyTitle(), county);
+    EXPECT_EQ(county->GetProvince(), 0);
+    Load(copy, "title = \"c_nowhere\"\n");
+    EXPECT_FALSE(copy.GetCountyTitle()->IsValid());
+    EXPECT_FALSE(copy.HasValidOwner());
 }
 
 TEST_F(ProvinceStateTest, ValuesFollowTheModifierSum) {

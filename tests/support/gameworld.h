@@ -61,6 +61,8 @@ protected:
     // A clan title of the tier held by the character, who becomes its clan leader.
     CLandedTitle* AddClan(const std::string& key, CCharacter* holder, int32_t tier = 5) {
         CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, tier);
+        // The law a title has in a game begun from history.
+        title->SetSuccessionLawValue(CLandedTitle::LAW_FEUDAL_ELECTIVE);
         if (holder) {
             title->AssignHolder(holder);
             holder->GetDemesne().AddTitle(title);
