@@ -23,9 +23,12 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/map/buildingdatabase.h"
+#include "source/map/construction.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
+#include "source/map/settlement.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifiermanager.h"
 #include "source/titles/landedtitle.h"
@@ -59,8 +62,10 @@ void CreateNullObjects() {
     CreateNullCharacter();
     CreateNullLandedTitle();
     GetNullCharacter()->SetClan(GetNullLandedTitle());
-    // The shared empty title-relations table, the null dynasty's two landed-title links, the null
-    // construction, the null settlement and the placeholder unit come with their subsystems.
+    CreateNullConstruction();
+    CreateNullSettlement();
+    // The shared empty title-relations table, the null dynasty's two landed-title links and the
+    // placeholder unit come with their subsystems.
 }
 
 }  // namespace
@@ -106,7 +111,11 @@ void CApplication::LoadDatabases() {
          {},
          "Generating coats of arms",
          CDirectorySettings::DIR_INTERFACE},
-        {"buildings", "\\buildings.txt", {}, {}, "BuildingDatabase Initialized"},
+        {"buildings",
+         "\\buildings.txt",
+         [](CParser& parser) { CBuildingDatabase::GetInstance()->Read(parser); },
+         {},
+         "BuildingDatabase Initialized"},
         // The ninja clan manager is created before its file is read.
         {"ninja clans", "\\ninjas.txt", {}, {}, "Ninjas initialized"},
         {"null objects", nullptr, {}, [] { CreateNullObjects(); }, nullptr},

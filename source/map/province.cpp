@@ -10,6 +10,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/map/building.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
@@ -45,8 +46,10 @@ void CProvince::Reset() {
     if (m_template) m_template->SetFogOfWar(false);
     m_flags.Clear();
     m_variables.Clear();
-    // The county title, castle, history, battle and siege links, characters present and units are reset
-    // here once their subsystems keep them in the province.
+    // The county title, history, battle and siege links and units are reset here once their subsystems
+    // keep them in the province.
+    m_castle.Init(this, HOLDING_CASTLE);
+    m_charactersPresent.clear();
     m_culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
     m_baseTax = CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX);
     m_timedModifiers.Clear();
@@ -73,8 +76,7 @@ void CProvince::WriteFields(CWriter& writer) const {
     if (m_recentlyConquered) writer.WriteString(TOKEN_CONQUERED, m_conqueredDate.ToString());
     if (m_winter > 0) writer.WriteInt(TOKEN_WINTER, m_winter);
     m_timedModifiers.Write(writer);
-    // The castle's buildings, levy and construction come with the holdings; until then an empty block.
-    writer.WriteObject(TOKEN_CASTLE, CPersistent());
+    writer.WriteObject(TOKEN_CASTLE, m_castle);
     writer.WriteBool(TOKEN_WESTERN, m_western);
     // The county title (`title`) and pending events (`delayed_event`) come with their subsystems.
     writer.WriteObject(TOKEN_TECHNOLOGY, m_technology);
@@ -119,9 +121,9 @@ void CProvince::ReadField(CParser& parser, int keyId) {
          {TOKEN_MODIFIER, KEY_BLOCK, &P::ReadTimedModifier},
          {TOKEN_WINTER, KEY_VALUE, [](P& p, CParser& r) { r.ReadInt(p.m_winter); }},
          {TOKEN_WESTERN, KEY_VALUE, [](P& p, CParser& r) { r.ReadBool(p.m_western); }},
-         // Read by the subsystems that come later (holdings, titles, events, history); passed over until
+         // Read by the subsystems that come later (titles, events, history); passed over until
          // then.
-         {TOKEN_CASTLE, KEY_IGNORED},
+         {TOKEN_CASTLE, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_castle); }},
          {TOKEN_TITLE, KEY_IGNORED},
          {TOKEN_DELAYED_EVENT, KEY_IGNORED},
          {TOKEN_HISTORY, KEY_IGNORED}},
@@ -131,7 +133,10 @@ void CProvince::ReadField(CParser& parser, int keyId) {
 
 void CProvince::ReadTimedModifier(CParser& parser) { m_timedModifiers.ReadEntry(parser); }
 
-void CProvince::PostRead() { RefreshModifiers(GetWorldDate()); }
+void CProvince::PostRead() {
+    m_castle.RefreshModifier();
+    RefreshModifiers(GetWorldDate());
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Accessors
@@ -174,7 +179,8 @@ void CProvince::SetLooted(CDate today) {
 void CProvince::SetConquered(CDate today) {
     m_conqueredDate = today;
     m_recentlyConquered = NDefines::NProvince::CONQUERED_DAYS > 0;
-    // The castle's levy and construction are stopped here once the castle has them.
+    // The castle's raised levy is disbanded and its troops cleared here with the levy.
+    m_castle.ClearConstruction();
 }
 
 bool CProvince::AddTimedModifier(const std::string& name, CDate today, int32_t days, bool hidden) {
@@ -196,8 +202,10 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 // Daily and monthly steps
 
 void CProvince::DailyUpdate(const CDate& date) {
-    // The county revolt of a holder outside the realm, the castle construction, the units' step, pending
-    // events and marking the holder for its realm values join here with their subsystems.
+    // The county revolt of a holder outside the realm joins here with the titles.
+    UpdateConstruction(date);
+    // The units' step, pending events and marking the holder for its realm values join here with their
+    // subsystems.
     m_recentlyLooted = CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate;
     m_recentlyConquered =
         CDate(date.GetRaw() - NDefines::NProvince::CONQUERED_DAYS * CDate::HOURS_PER_DAY) < m_conqueredDate;
@@ -245,8 +253,9 @@ void CProvince::RefreshModifiers(CDate today) {
         m_revoltRiskModifier.Scale(risk);
         m_modifiers.Add(m_revoltRiskModifier);
     }
-    // The castle's modifier is added here and the castle count counts its keeps once castles exist. The
-    // fort level counts only under a valid owner, once provinces have owners.
+    m_modifiers.Add(m_castle.GetModifier());
+    // The fort level counts only under a valid owner, once provinces have owners. The castle count is
+    // 1 + the castle's buildings of index 0, which no castle ever holds.
     m_fortLevel = m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt();
     m_castleCount = 1;
     ClampGarrison();
