@@ -34,41 +34,39 @@ void CProvince::AddCharacter(CCharacter* character) {
     const int32_t kind = character->GetBuildingActionKind();
     const int32_t skill = std::max(character->GetBuildingSkill(), 0);
     const CDate today = GetWorldDate();
-    CConstruction* const running = m_castle.GetConstruction();
-    CSettlementConstruction* const same = running->IsActive() && running->IsSettlementConstruction()
-                                              ? static_cast<CSettlementConstruction*>(running)
-                                              : nullptr;
 
-    CSettlementConstruction* started = nullptr;
+    // The work of the character's action: a building type (kinds 0 and 1) or one more trade-post slot
+    // (kind 2), with its nominal days; none for any other kind or when nothing may be built.
+    CBuilding* building = CBuildingDatabase::GetInstance()->GetNoBuilding();
+    const bool tradePost = kind == 2;
+    int32_t days = 0;
     if (kind == 0 || kind == 1) {
-        CBuilding* const building = GetNextAvailableBuilding(kind, m_castle);
-        if (building->IsValid()) {
-            const CDate end = DaysAfter(today, ScaleDaysBySkill(building->GetBuildTime(), skill));
-            if (same && !same->IsTradePost() && same->GetBuilding() == building) {
-                same->SetBuilder(character);
-                if (same->GetEndDate() > end) same->Start(today, end);
-            } else {
-                started = new CSettlementConstruction(&m_castle);
-                started->SetBuilding(building);
-                started->SetBuilder(character);
-                started->Start(today, end);
-            }
-        }
-    } else if (kind == 2 && m_castle.CanExtendTradePost()) {
-        const CDate end =
-            DaysAfter(today, ScaleDaysBySkill(NDefines::NProvince::EXTEND_MANUFACTORY_DAYS, skill));
-        if (same && same->IsTradePost()) {
+        building = GetNextAvailableBuilding(kind, m_castle);
+        days = building->GetBuildTime();
+    } else if (tradePost && m_castle.CanExtendTradePost()) {
+        days = NDefines::NProvince::EXTEND_MANUFACTORY_DAYS;
+    }
+
+    if (building->IsValid() || (tradePost && m_castle.CanExtendTradePost())) {
+        const CDate end = DaysAfter(today, ScaleDaysBySkill(days, skill));
+        CConstruction* const running = m_castle.GetConstruction();
+        auto* const same = running->IsActive() && running->IsSettlementConstruction()
+                               ? static_cast<CSettlementConstruction*>(running)
+                               : nullptr;
+        if (same && same->IsTradePost() == tradePost && same->GetBuilding() == building) {
+            // The same work: he takes it over, and a better builder brings the end nearer.
             same->SetBuilder(character);
             if (same->GetEndDate() > end) same->Start(today, end);
         } else {
-            started = new CSettlementConstruction(&m_castle);
-            started->SetTradePost(true);
+            auto* const started = new CSettlementConstruction(&m_castle);
+            started->SetBuilding(building);
+            started->SetTradePost(tradePost);
             started->SetBuilder(character);
             started->Start(today, end);
+            // The construction it replaces is deleted, also when it had stalled.
+            m_castle.ReplaceConstruction(started);
         }
     }
-    // The construction a new one replaces is deleted, also when it had stalled.
-    if (started) m_castle.ReplaceConstruction(started);
     m_charactersPresent.push_back(character);
     RefreshModifiers(today);
 }

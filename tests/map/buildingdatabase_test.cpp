@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textdatabase.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/map/modifiertype.h"
@@ -166,6 +170,42 @@ TEST_F(BuildingDatabaseTest, ASecondReadReplacesTheTypesAndKeepsTheNullBuilding)
     EXPECT_FALSE(Find("walls")->IsValid());
     EXPECT_TRUE(Database().GetBuildingsOfHoldingType(HOLDING_CASTLE).empty());
     EXPECT_EQ(Database().GetInfantryTypeName(HOLDING_CASTLE), "NOTYPE");
+}
+
+TEST_F(BuildingDatabaseTest, TheSampleWorldsBuildingsLoadCleanAndAreNamed) {
+    std::ifstream csv(std::string(BRENNAGARD_SOURCE_DIR) + "/data/localisation/buildings.csv",
+                      std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    CByteBuffer table;
+    table.Append(bytes.data(), bytes.size());
+    CreateTextDatabase(table, 1);
+    Database().ReadFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/common/buildings.txt");
+    EXPECT_TRUE(Lines(LOGCAT_ERROR).empty());
+
+    for (int32_t holding = HOLDING_CASTLE; holding <= HOLDING_TRADE_POST; ++holding) {
+        EXPECT_FALSE(Database().GetBuildingsOfHoldingType(holding).empty()) << holding;
+        EXPECT_NE(Database().GetInfantryTypeName(holding), "NOTYPE") << holding;
+    }
+    for (int32_t religion = 0; religion < 3; ++religion)
+        EXPECT_TRUE(Database().GetTempleOfReligion(religion)->IsValid()) << religion;
+    bool chain = false;
+    bool exclusion = false;
+    for (int32_t i = 1; i < Database().GetCount(); ++i) {
+        const CBuilding* type = Database().GetBuildingByIndex(i);
+        EXPECT_NE(type->GetName(), type->GetKey());
+        EXPECT_NE(type->GetDescription(), type->GetKey() + "_desc");
+        for (const CBuilding* needed : type->GetPrerequisites()) {
+            EXPECT_TRUE(needed->IsValid()) << type->GetKey();
+            chain = chain || !needed->GetPrerequisites().empty();
+        }
+        for (const CBuilding* excluded : type->GetExclusions())
+            EXPECT_TRUE(excluded->IsValid()) << type->GetKey();
+        exclusion = exclusion || !type->GetExclusions().empty();
+    }
+    EXPECT_TRUE(chain);
+    EXPECT_TRUE(exclusion);
+    CTextDatabase::SetInstance(nullptr);
 }
 
 }  // namespace

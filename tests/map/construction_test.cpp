@@ -193,6 +193,24 @@ TEST_F(ConstructionTest, LoadingDuringAStallKeepsTheDatesOfTheSave) {
     EXPECT_EQ(Save(loaded), Save(province));
 }
 
+TEST_F(ConstructionTest, ATradePostWorkAddsASlotWhenItEnds) {
+    CProvince& province = NewProvince(3);
+    province.GetCastle().SetTradePostSlots(0);
+    province.AddCharacter(Builder(1, 2, 3, NDefines::NProvince::GOOD_COUNCILLOR));
+    ASSERT_TRUE(province.HasConstruction());
+    EXPECT_TRUE(Running(province).IsTradePost());
+    EXPECT_EQ(Running(province).GetTotalDays(), NDefines::NProvince::EXTEND_MANUFACTORY_DAYS);
+
+    // A second trader takes the same work over instead of starting another.
+    const CConstruction* first = province.GetCastle().GetConstruction();
+    province.AddCharacter(Builder(2, 2, 3, 0));
+    EXPECT_EQ(province.GetCastle().GetConstruction(), first);
+    RunDays(province, NDefines::NProvince::EXTEND_MANUFACTORY_DAYS);
+    EXPECT_FALSE(province.HasConstruction());
+    EXPECT_EQ(province.GetCastle().GetTradePostSlots(), 1);
+    EXPECT_TRUE(province.GetCastle().GetBuildings().empty());
+}
+
 TEST_F(ConstructionTest, AConquestEndsTheWork) {
     CProvince& province = NewProvince(3);
     province.AddCharacter(Builder(1, 0, 3, 9));
