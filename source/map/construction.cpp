@@ -96,16 +96,13 @@ void CConstruction::OnSelected(CSelectionList& /*list*/) {
 // CSettlementConstruction
 
 CSettlementConstruction::CSettlementConstruction(CSettlement* settlement)
-    : CConstruction(settlement ? settlement->GetProvince() : nullptr),
-      m_builder(GetNullCharacter()),
-      m_settlement(settlement),
-      m_building(CBuildingDatabase::GetInstance()->GetNoBuilding()) {}
+    : CConstruction(settlement ? settlement->GetProvince() : nullptr), m_settlement(settlement) {}
 
 void CSettlementConstruction::WriteFields(CWriter& writer) const {
     CConstruction::WriteFields(writer);
-    if (m_building->IsValid()) writer.WriteInt(TOKEN_BUILDING, m_building->GetIndex());
+    if (m_building) writer.WriteInt(TOKEN_BUILDING, m_building->GetIndex());
     if (m_tradePost) writer.WriteBool(TOKEN_TRADE_POST, true);
-    if (m_builder->IsValid()) writer.WriteId(TOKEN_CHARACTER, m_builder->GetId());
+    if (m_builder) writer.WriteId(TOKEN_CHARACTER, m_builder->GetId());
 }
 
 void CSettlementConstruction::ReadField(CParser& parser, int keyId) {
@@ -115,21 +112,21 @@ void CSettlementConstruction::ReadField(CParser& parser, int keyId) {
           [](C& c, CParser& p) {
               int32_t index = 0;
               if (p.ReadInt(index))
-                  c.m_building = CBuildingDatabase::GetInstance()->GetBuildingByIndex(index);
+                  c.SetBuilding(CBuildingDatabase::GetInstance()->GetBuildingByIndex(index));
           }},
          {TOKEN_TRADE_POST, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_tradePost); }},
          // A builder id that names no character leaves the null character, who never stalls the work.
          {TOKEN_CHARACTER, KEY_ANY,
           [](C& c, CParser& p) {
               CId id;
-              if (p.ReadId(id)) c.m_builder = GetCharacterById(id);
+              if (p.ReadId(id)) c.SetBuilder(GetCharacterById(id));
           }}},
         {KEY_ANY, [](C& c, CParser& p) { c.CConstruction::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }
 
 bool CSettlementConstruction::IsStalled() const {
-    if (!m_builder->IsValid()) return false;
+    if (!m_builder) return false;
     if (m_builder->GetDeathDate().GetYear() > 1 && !m_builder->IsAlive()) return true;
     if (!m_province || m_builder->GetActionProvinceId() != m_province->GetId()) return true;
     return m_builder->GetBuildingActionKind() < 0;
@@ -140,7 +137,7 @@ bool CSettlementConstruction::Finish() {
         if (m_settlement->CanExtendTradePost())
             m_settlement->SetTradePostSlots(m_settlement->GetTradePostSlots() + 1);
     } else {
-        m_settlement->AddBuilding(m_building, true, true);
+        if (m_building) m_settlement->AddBuilding(m_building, true, true);
     }
     // The player's message ("BUILDING_DONE", "TRADE_POST_EXTENDED") and the sound "building_completed"
     // for a province the player's character owns come with the in-game screen and the sound.
@@ -154,17 +151,23 @@ std::string CSettlementConstruction::GetTooltip(const STooltipContext& /*context
                            ? LocalizeKeyWithArgs("CONSTRUCTING_MANUFACTORY_TOOLTIP", "END",
                                                  DisplayDate(m_endDate), std::string(), std::string())
                            : LocalizeKeyWithArgs("CONSTRUCTING_BUILDING_TOOLTIP", "BUILDING",
-                                                 m_building->GetName(), "END", DisplayDate(m_endDate));
+                                                 GetBuilding()->GetName(), "END", DisplayDate(m_endDate));
     if (IsStalled()) text += "\n" + LocalizeKey("STALLING_CONSTRUCTION");
     return text;
 }
 
+CCharacter* CSettlementConstruction::GetBuilder() const { return m_builder ? m_builder : GetNullCharacter(); }
+
 void CSettlementConstruction::SetBuilder(CCharacter* builder) {
-    m_builder = builder ? builder : GetNullCharacter();
+    m_builder = builder && builder->IsValid() ? builder : nullptr;
+}
+
+CBuilding* CSettlementConstruction::GetBuilding() const {
+    return m_building ? m_building : CBuildingDatabase::GetInstance()->GetNoBuilding();
 }
 
 void CSettlementConstruction::SetBuilding(CBuilding* building) {
-    m_building = building ? building : CBuildingDatabase::GetInstance()->GetNoBuilding();
+    m_building = building && building->IsValid() ? building : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -94,10 +94,10 @@ public:
     // "Building <type> until <end>" or the trade-post text, with a line when stalled.
     std::string GetTooltip(const STooltipContext& context) const override;
 
-    CCharacter* GetBuilder() const { return m_builder; }
+    CCharacter* GetBuilder() const;
     // Null sets the null character.
     void SetBuilder(CCharacter* builder);
-    CBuilding* GetBuilding() const { return m_building; }
+    CBuilding* GetBuilding() const;
     // Null sets the null building.
     void SetBuilding(CBuilding* building);
     bool IsTradePost() const { return m_tradePost; }
@@ -105,9 +105,11 @@ public:
     CSettlement* GetSettlement() const { return m_settlement; }
 
 private:
-    CCharacter* m_builder;
+    // Null stands for the null character and the null building, looked up when asked: the shared null
+    // construction outlives databases that tests make afresh.
+    CCharacter* m_builder = nullptr;
     CSettlement* m_settlement;
-    CBuilding* m_building;
+    CBuilding* m_building = nullptr;
     bool m_tradePost = false;
 };
 
