@@ -111,6 +111,9 @@ void CSettlement::Init(CProvince* province, int32_t holdingType) {
     ClearConstruction();
     m_religion = 3;
     m_buildings.clear();
+    // No building of an earlier game may still count: the set stays empty until it is rebuilt.
+    m_modifier.Clear();
+    m_modifier.SetUnset(true);
 }
 
 bool CSettlement::HasBuilding(const CBuilding* type) const {

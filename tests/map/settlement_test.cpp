@@ -104,6 +104,12 @@ TEST_F(SettlementTest, AModifierOfTheHoldingTypeAndTheBuildingsInOrder) {
     EXPECT_EQ(castle.GetModifier().GetValue(MODIFIER_LOCAL_DEFENSIVE), CFixedPoint());
     EXPECT_EQ(castle.GetModifier().GetValue(MODIFIER_FORT_LEVEL), CFixedPoint(1));
     EXPECT_EQ(castle.GetReligion(), 3);
+
+    // A reset province keeps nothing of its old castle.
+    province.Reset();
+    province.RefreshModifiers(Today());
+    EXPECT_TRUE(province.GetCastle().GetBuildings().empty());
+    EXPECT_EQ(province.GetModifiers().GetValue(MODIFIER_FORT_LEVEL), CFixedPoint());
 }
 
 TEST_F(SettlementTest, TradePostSlotsAreFreeOrExtendable) {
