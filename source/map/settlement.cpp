@@ -111,9 +111,9 @@ void CSettlement::Init(CProvince* province, int32_t holdingType) {
     ClearConstruction();
     m_religion = 3;
     m_buildings.clear();
-    // No building of an earlier game may still count: the set stays empty until it is rebuilt.
-    m_modifier.Clear();
-    m_modifier.SetUnset(true);
+    // No building of an earlier game may still count, and a new game's castle counts its holding type
+    // as a loaded one does.
+    RefreshModifier();
 }
 
 bool CSettlement::HasBuilding(const CBuilding* type) const {

@@ -40,8 +40,8 @@ public:
     virtual bool IsValid() const { return true; }
 
     // Binds the settlement to the province with the holding type: START_MANUFACTORY_SLOTS trade-post
-    // slots, no buildings and an empty modifier set, religion none, the active construction deleted and
-    // the null one in its place.
+    // slots, no buildings, the modifier set of the holding type alone, religion none, the active
+    // construction deleted and the null one in its place.
     void Init(CProvince* province, int32_t holdingType);
 
     // Appends the type unless present; with refresh, rebuilds the modifier set and marks the owner's

@@ -105,11 +105,13 @@ TEST_F(SettlementTest, AModifierOfTheHoldingTypeAndTheBuildingsInOrder) {
     EXPECT_EQ(castle.GetModifier().GetValue(MODIFIER_FORT_LEVEL), CFixedPoint(1));
     EXPECT_EQ(castle.GetReligion(), 3);
 
-    // A reset province keeps nothing of its old castle.
+    // A reset province keeps nothing of its old castle but counts its holding type at once, as a
+    // loaded one does.
     province.Reset();
     province.RefreshModifiers(Today());
     EXPECT_TRUE(province.GetCastle().GetBuildings().empty());
     EXPECT_EQ(province.GetModifiers().GetValue(MODIFIER_FORT_LEVEL), CFixedPoint());
+    EXPECT_EQ(province.GetModifiers().GetValue(MODIFIER_LOCAL_DEFENSIVE), CFixedPoint(0.5));
 }
 
 TEST_F(SettlementTest, TradePostSlotsAreFreeOrExtendable) {
