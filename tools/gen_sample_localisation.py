@@ -233,6 +233,10 @@ def named_modifier_rows():
         ("seasoned_commander", "Seasoned commander"),
         ("beloved_by_the_court", "Beloved by the court"),
         ("spymaster_network", "Web of informants"),
+        ("castle", "Castle"),
+        ("city", "City"),
+        ("temple", "Temple"),
+        ("trade_post", "Trade post"),
     ]
     descriptions = [
         ("desc_bountiful_harvest", "The rice harvest was the best in living memory."),

@@ -24,9 +24,12 @@
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/effects/decisiondatabase.h"
+#include "source/map/buildingdatabase.h"
+#include "source/map/construction.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
+#include "source/map/settlement.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifiermanager.h"
 #include "source/military/diplomaticrelation.h"
@@ -71,7 +74,8 @@ void CreateNullObjects() {
     GetNullCharacter()->SetClan(GetNullLandedTitle());
     CDiplomaticRelation::CreateDefault();
     GetEmptyTitleRelations();
-    // The null construction, the null settlement and the placeholder unit come with their subsystems.
+    CreateNullConstruction();
+    CreateNullSettlement();
 }
 
 }  // namespace
@@ -121,7 +125,11 @@ void CApplication::LoadDatabases() {
          {},
          "Generating coats of arms",
          CDirectorySettings::DIR_INTERFACE},
-        {"buildings", "\\buildings.txt", {}, {}, "BuildingDatabase Initialized"},
+        {"buildings",
+         "\\buildings.txt",
+         [](CParser& parser) { CBuildingDatabase::GetInstance()->Read(parser); },
+         {},
+         "BuildingDatabase Initialized"},
         // The ninja clan manager is created before its file is read.
         {"ninja clans", "\\ninjas.txt", {}, {}, "Ninjas initialized"},
         {"null objects", nullptr, {}, [] { CreateNullObjects(); }, nullptr},

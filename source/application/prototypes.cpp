@@ -3,6 +3,7 @@
 
 #include "brennagardlib/session/order.h"
 #include "source/application/controlcommands.h"
+#include "source/application/provincecommands.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ CCommand* MakePrototype() {
 // the subsystems still to come go where their comment lines stand.
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // character interactions, character commands, province and building commands
+    &MakePrototype<CConstructBuildingCommand>, &MakePrototype<CDestroyBuildingCommand>,
     &MakePrototype<CSetControllerCommand>, &MakePrototype<CClearAllControllersCommand>,
     // execute_decision_command, revoke_decision_command, select_event_option
     &MakePrototype<CStartGameCommand>, &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,

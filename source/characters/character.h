@@ -259,6 +259,19 @@ public:
     CAIRealmEvaluation& GetAIRealmEvaluation() { return m_aiRealmEvaluation; }
     const CAIRealmEvaluation& GetAIRealmEvaluation() const { return m_aiRealmEvaluation; }
 
+    // ---- Building action (the least the castle needs of character actions, until they come) ----
+
+    // The attribute kind of his current action when it is a building action (0 and 1 buildings, 2 the
+    // trade post), else -1 (no action); the province id it takes place in; his skill in that kind.
+    int32_t GetBuildingActionKind() const { return m_buildingActionKind; }
+    int32_t GetActionProvinceId() const { return m_actionProvinceId; }
+    int32_t GetBuildingSkill() const { return m_buildingSkill; }
+    void SetBuildingAction(int32_t kind, int32_t provinceId, int32_t skill) {
+        m_buildingActionKind = kind;
+        m_actionProvinceId = provinceId;
+        m_buildingSkill = skill;
+    }
+
     // ---- Held opinion modifiers ----
 
     // The list of entries towards the target, created when missing.
@@ -370,6 +383,9 @@ private:
     bool m_portraitRefreshPending = true;
     bool m_modifiersDirty = true;
     CAIRealmEvaluation m_aiRealmEvaluation;
+    int32_t m_buildingActionKind = -1;
+    int32_t m_actionProvinceId = 0;
+    int32_t m_buildingSkill = 0;
 };
 
 // The null character: the value of every empty character reference. Answers IsValid false.

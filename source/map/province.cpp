@@ -11,6 +11,7 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/map/building.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
@@ -49,8 +50,10 @@ void CProvince::Reset() {
     m_flags.Clear();
     m_variables.Clear();
     m_countyTitle = nullptr;
-    // The castle, history, battle and siege links, characters present and units are reset
-    // here once their subsystems keep them in the province.
+    m_castle.Init(this, HOLDING_CASTLE);
+    m_charactersPresent.clear();
+    // History, the battle and siege links and units are reset here once their subsystems keep them in
+    // the province.
     m_culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
     m_baseTax = CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX);
     m_timedModifiers.Clear();
@@ -80,8 +83,7 @@ void CProvince::WriteFields(CWriter& writer) const {
     if (m_recentlyConquered) writer.WriteString(TOKEN_CONQUERED, m_conqueredDate.ToString());
     if (m_winter > 0) writer.WriteInt(TOKEN_WINTER, m_winter);
     m_timedModifiers.Write(writer);
-    // The castle's buildings, levy and construction come with the holdings; until then an empty block.
-    writer.WriteObject(TOKEN_CASTLE, CPersistent());
+    writer.WriteObject(TOKEN_CASTLE, m_castle);
     writer.WriteBool(TOKEN_WESTERN, m_western);
     if (GetCountyTitle()->IsValid()) writer.WriteString(TOKEN_TITLE, GetCountyTitle()->GetTag());
     // The pending events (`delayed_event`) come with their subsystem.
@@ -133,8 +135,8 @@ void CProvince::ReadField(CParser& parser, int keyId) {
               std::string key;
               if (r.ReadString(key)) p.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
           }},
-         // Read by the subsystems that come later (holdings, events, history); passed over until then.
-         {TOKEN_CASTLE, KEY_IGNORED},
+         {TOKEN_CASTLE, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_castle); }},
+         // Read by the subsystems that come later (events, history); passed over until then.
          {TOKEN_DELAYED_EVENT, KEY_IGNORED},
          {TOKEN_HISTORY, KEY_IGNORED}},
         {KEY_ANY, [](P& p, CParser& r) { p.CPersistent::ReadField(r, r.GetKeyId()); }});
@@ -143,7 +145,10 @@ void CProvince::ReadField(CParser& parser, int keyId) {
 
 void CProvince::ReadTimedModifier(CParser& parser) { m_timedModifiers.ReadEntry(parser); }
 
-void CProvince::PostRead() { RefreshModifiers(GetWorldDate()); }
+void CProvince::PostRead() {
+    m_castle.RefreshModifier();
+    RefreshModifiers(GetWorldDate());
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Accessors
@@ -186,7 +191,8 @@ void CProvince::SetLooted(CDate today) {
 void CProvince::SetConquered(CDate today) {
     m_conqueredDate = today;
     m_recentlyConquered = NDefines::NProvince::CONQUERED_DAYS > 0;
-    // The castle's levy and construction are stopped here once the castle has them.
+    // The castle's raised levy is disbanded and its troops cleared here with the levy.
+    m_castle.ClearConstruction();
 }
 
 bool CProvince::AddTimedModifier(const std::string& name, CDate today, int32_t days, bool hidden) {
@@ -208,8 +214,10 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 // Daily and monthly steps
 
 void CProvince::DailyUpdate(const CDate& date) {
-    // The county revolt of a holder outside the realm, the castle construction, the units' step, pending
-    // events and marking the holder for its realm values join here with their subsystems.
+    // The county revolt of a holder outside the realm joins here with the titles.
+    UpdateConstruction(date);
+    // The units' step, pending events and marking the holder for its realm values join here with their
+    // subsystems.
     m_recentlyLooted = CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate;
     m_recentlyConquered =
         CDate(date.GetRaw() - NDefines::NProvince::CONQUERED_DAYS * CDate::HOURS_PER_DAY) < m_conqueredDate;
@@ -257,8 +265,9 @@ void CProvince::RefreshModifiers(CDate today) {
         m_revoltRiskModifier.Scale(risk);
         m_modifiers.Add(m_revoltRiskModifier);
     }
-    // The castle's modifier is added here and the castle count counts its keeps once castles exist.
-    // Without a valid owner the province has neither fort nor castle.
+    m_modifiers.Add(m_castle.GetModifier());
+    // Without a valid owner the province has neither fort nor castle. The castle count is 1 + the
+    // castle's buildings of index 0, which is nobuilding: no castle holds one.
     const bool owned = HasValidOwner();
     m_fortLevel = owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0;
     m_castleCount = owned ? 1 : 0;

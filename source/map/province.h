@@ -14,6 +14,7 @@
 #include "source/map/namedmodifier.h"
 #include "source/map/provincemodifier.h"
 #include "source/map/selectable.h"
+#include "source/map/settlement.h"
 #include "source/map/technology.h"
 #include "source/map/timedmodifierlist.h"
 #include "source/military/militarytypes.h"
@@ -30,9 +31,8 @@ class CRegion;
 // variables, timed modifiers, the looted and conquered marks and the sum of everything that modifies it.
 // Saved as a block under its id by the game state; the id itself is not part of the block.
 //
-// The castle, the units, battles and sieges, pending events and the
-// characters present come with their own subsystems: until then the province has no owner, an empty
-// castle (written as an empty block) and nothing present, and the values below leave those parts out.
+// The units' battles and sieges and the pending events come with their own subsystems, and the values
+// below leave those parts out until then.
 class CProvince : public CPersistent, public CSelectable {
 public:
     // The daily decay of the stored revolt risk.
@@ -192,6 +192,31 @@ public:
     void OnSelected(CSelectionList& list) override;
     std::string GetSelectableName() const override { return GetName(); }
 
+    // ---- Castle, construction and characters present ----
+
+    // The province's holding, bound to it by Reset.
+    CSettlement& GetCastle() { return m_castle; }
+    const CSettlement& GetCastle() const { return m_castle; }
+    // True while the castle's construction is active; IsConstructing also needs it not stalled.
+    bool HasConstruction() const;
+    bool IsConstructing() const;
+    // True while a siege of the province is alive; sieges come with the military.
+    bool HasSiege() const { return false; }
+    // A character whose action takes place here arrives: a building action starts the castle's
+    // construction or speeds it up by his skill; then he is present and the modifier sum is rebuilt.
+    // A character without an action is not registered.
+    void AddCharacter(CCharacter* character);
+    // He leaves; the sum is rebuilt when he was present.
+    void RemoveCharacter(CCharacter* character);
+    // Only appends him (characters read from a save).
+    void RegisterCharacter(CCharacter* character);
+    const std::vector<CCharacter*>& GetCharactersPresent() const { return m_charactersPresent; }
+    // The castle's day: advances an active construction before its end date, finishes it from then on.
+    void UpdateConstruction(CDate today);
+    // The colour on the political map for the player's character (null: none): the castle's for land,
+    // opaque white for a sea zone.
+    CColor GetDisplayColor(const CCharacter* player) const;
+
     // The map's distance between the two provinces' unit points (0 without a map).
     CFixedPoint GetDistanceTo(const CProvince& other) const;
     CFixedPoint GetDistanceTo(int32_t provinceId) const;
@@ -257,4 +282,6 @@ private:
     CList<CUnit*> m_units;
     CList<CUnit*> m_unitDisplayOrder;
     CLandedTitle* m_countyTitle = nullptr;
+    CSettlement m_castle;
+    std::vector<CCharacter*> m_charactersPresent;
 };

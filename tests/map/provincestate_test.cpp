@@ -87,7 +87,8 @@ protected:
 TEST_F(ProvinceStateTest, FreshProvinceWritesOnlyTheKeysThatAreAlwaysThere) {
     const CProvince province(3);
     EXPECT_EQ(Save(province),
-              "flags=\n{\n}\nvariables=\n{\n}\nname=\"\"\ncastle=\n{\n}\nwestern=no\ntechnology=\n{\n}\n");
+              "flags=\n{\n}\nvariables=\n{\n}\nname=\"\"\ncastle=\n{\ntype=castle\ntrade_post=4\n}\nwestern="
+              "no\ntechnology=\n{\n}\n");
 }
 
 TEST_F(ProvinceStateTest, EveryValueRoundTripsThroughTheSaveBlock) {

@@ -1,0 +1,236 @@
+// CSettlement: the save record of a holding, its buildings and modifier set, what it may build and its
+// colour; the null settlement.
+#include "source/map/settlement.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/building.h"
+#include "source/map/buildingdatabase.h"
+#include "source/map/construction.h"
+#include "source/map/namedmodifier.h"
+#include "source/map/staticmodifiermanager.h"
+#include "source/titles/landedtitle.h"
+
+namespace {
+
+CNullSettlement* g_nullSettlement = nullptr;
+
+}  // namespace
+
+CSettlement::CSettlement() : m_construction(GetNullConstruction()) {}
+
+CSettlement::~CSettlement() {
+    if (m_construction->IsActive()) delete m_construction;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Save record
+
+void CSettlement::WriteFields(CWriter& writer) const {
+    writer.WriteKeyword(TOKEN_TYPE, GetTokenId(HoldingTypeName(m_holdingType)));
+    if (m_construction->IsActive()) writer.WriteObject(m_construction->GetSaveKey(), *m_construction);
+    if (m_controller && m_controller->IsValid() && m_controller != GetOwner()) {
+        writer.WriteUnsigned(TOKEN_CONTROLLER, m_controller->GetId().GetId());
+        writer.WriteString(TOKEN_DATE, m_controllerDate.ToString());
+    }
+    writer.WriteInt(TOKEN_TRADE_POST, m_tradePostSlots);
+    for (const CBuilding* type : m_buildings) writer.WriteKeyword(type->GetToken(), TOKEN_YES);
+    // The levy's record (`levy`) and the raised regiments (`unit`) are written here with the levy.
+}
+
+void CSettlement::ReadField(CParser& parser, int keyId) {
+    typedef CSettlement S;
+    static const CKeyTable<S> KEYS(
+        {{TOKEN_TYPE, KEY_VALUE,
+          [](S& s, CParser& p) {
+              std::string keyword;
+              if (p.ReadString(keyword)) s.m_holdingType = HoldingTypeFromKeyword(keyword);
+          }},
+         // An id of no character hands control back to the owner.
+         {TOKEN_CONTROLLER, KEY_VALUE,
+          [](S& s, CParser& p) {
+              uint32_t number = 0;
+              if (!p.ReadUnsigned(number)) return;
+              CCharacter* const controller = GetCharacterById(number);
+              s.m_controller = controller->IsValid() ? controller : nullptr;
+          }},
+         {TOKEN_DATE, KEY_VALUE, [](S& s, CParser& p) { p.ReadDate(s.m_controllerDate); }},
+         {TOKEN_TRADE_POST, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_tradePostSlots); }},
+         {TOKEN_BUILDING_CONSTRUCTION, KEY_BLOCK, &S::ReadConstruction},
+         // Read by the levy once it joins the settlement.
+         {TOKEN_LEVY, KEY_IGNORED},
+         {TOKEN_UNIT, KEY_IGNORED}},
+        // `<building> = yes`: a valid type not yet present is appended; anything else is passed over.
+        {KEY_ANY, [](S& s, CParser& p) {
+             const CToken& key = p.GetKeyToken();
+             if (p.IsValueBlock()) {
+                 p.SkipValue();
+                 return;
+             }
+             if (!p.GetValueToken().Is(TOKEN_YES)) return;
+             CBuilding* const type = CBuildingDatabase::GetInstance()->FindBuilding(
+                 std::string(key.GetText(), static_cast<size_t>(key.GetLength())));
+             if (type->IsValid() && !s.HasBuilding(type)) s.m_buildings.push_back(type);
+         }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CSettlement::ReadConstruction(CParser& parser) {
+    // A construction read over a running one replaces it.
+    ClearConstruction();
+    CSettlementConstruction* const construction = new CSettlementConstruction(this);
+    construction->Read(parser);
+    m_construction = construction;
+}
+
+void CSettlement::PostRead() { m_levyFilled = true; }
+
+CCharacter* CSettlement::GetOwner() const {
+    // The county title joins the province with the titles (CProvince::GetOwner); until then no province
+    // has an owner, and the null character stands for him.
+    return GetNullCharacter();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Buildings
+
+void CSettlement::Init(CProvince* province, int32_t holdingType) {
+    m_province = province;
+    m_holdingType = holdingType;
+    m_tradePostSlots = NDefines::NProvince::START_MANUFACTORY_SLOTS;
+    // The raised regiments are freed here with the levy.
+    ClearConstruction();
+    m_religion = 3;
+    m_buildings.clear();
+    // No building of an earlier game may still count, and a new game's castle counts its holding type
+    // as a loaded one does.
+    RefreshModifier();
+}
+
+bool CSettlement::HasBuilding(const CBuilding* type) const {
+    return std::find(m_buildings.begin(), m_buildings.end(), type) != m_buildings.end();
+}
+
+void CSettlement::AddBuilding(CBuilding* type, bool refresh, bool fire) {
+    if (!type || HasBuilding(type)) return;
+    m_buildings.push_back(type);
+    if (refresh) {
+        RefreshModifier();
+        MarkOwnerDirty();
+    }
+    if (fire) FireOnAction("on_built_", type);
+}
+
+void CSettlement::RemoveBuilding(CBuilding* type, bool refresh, bool fire) {
+    const auto it = std::find(m_buildings.begin(), m_buildings.end(), type);
+    if (it != m_buildings.end()) m_buildings.erase(it);
+    if (refresh) {
+        RefreshModifier();
+        MarkOwnerDirty();
+    }
+    if (fire && type && type->GetReligion() != 3) FireOnAction("on_destroyed_", type);
+}
+
+void CSettlement::MarkOwnerDirty() const {
+    // The owner's lieges are marked as well once characters have lieges.
+    CCharacter* const owner = GetOwner();
+    if (owner->IsValid()) owner->MarkModifiersDirty();
+}
+
+void CSettlement::FireOnAction(const char* /*prefix*/, const CBuilding* /*type*/) const {
+    // The on-action "<prefix><type>" is fired for the province, with a scope seeded by the next draw of
+    // the shared generator, once the on-action manager exists (events). No draw is taken until then.
+}
+
+void CSettlement::RefreshModifier() {
+    m_religion = 3;
+    m_modifier.Clear();
+    // A holding type the data files give no modifier adds nothing.
+    if (const CNamedModifier* holding =
+            CStaticModifierManager::GetInstance()->GetModifier(HoldingTypeName(m_holdingType)))
+        m_modifier.Add(*holding);
+    for (const CBuilding* type : m_buildings) {
+        m_modifier.Add(*type);
+        if (type->GetReligion() != 3) m_religion = type->GetReligion();
+    }
+}
+
+bool CSettlement::CanBuild(const CBuilding* type) const {
+    if (HasBuilding(type)) return false;
+    for (const CBuilding* exclusion : type->GetExclusions())
+        if (HasBuilding(exclusion)) return false;
+    for (const CBuilding* prerequisite : type->GetPrerequisites())
+        if (!HasBuilding(prerequisite)) return false;
+    return true;
+}
+
+int32_t CSettlement::CountBuildingsOfType(int32_t holdingType) const {
+    return static_cast<int32_t>(
+        std::count_if(m_buildings.begin(), m_buildings.end(),
+                      [&](const CBuilding* type) { return type->GetHoldingType() == holdingType; }));
+}
+
+bool CSettlement::HasFreeTradePostSlot() const {
+    return CountBuildingsOfType(HOLDING_TRADE_POST) < m_tradePostSlots;
+}
+
+bool CSettlement::CanExtendTradePost() const {
+    return m_tradePostSlots < NDefines::NProvince::MAX_MANUFACTORY_SLOTS &&
+           CountBuildingsOfType(HOLDING_TRADE_POST) >= m_tradePostSlots;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction and controller
+
+void CSettlement::SetConstruction(CConstruction* construction) {
+    m_construction = construction ? construction : GetNullConstruction();
+}
+
+void CSettlement::ClearConstruction() {
+    if (m_construction->IsActive()) delete m_construction;
+    m_construction = GetNullConstruction();
+}
+
+void CSettlement::ReplaceConstruction(CConstruction* construction) {
+    if (construction == m_construction) return;
+    ClearConstruction();
+    SetConstruction(construction);
+}
+
+void CSettlement::SetController(CCharacter* controller, CDate date) {
+    m_controller = controller && controller->IsValid() ? controller : nullptr;
+    m_controllerDate = date;
+}
+
+void CSettlement::ClearController() { SetController(nullptr, GetWorldDate()); }
+
+CColor CSettlement::GetColor(const CCharacter* player, const CCharacter* holder) {
+    if (!player || !player->IsValid()) return CColor(1.0f, 1.0f, 1.0f, 1.0f);
+    if (holder == player) return CColor(0.0f, 0.5f, 0.0f, 1.0f);
+    // The holder as the player's liege (0.3, 1, 0.3) comes with the lieges.
+    if (holder && holder->GetClan() == player->GetClan() && player->GetClan()->IsValid())
+        return CColor(0.1f, 0.7f, 0.1f, 1.0f);
+    // The clans' alliance (0.1, 0.6, 0.4) and war (0.4, 0, 0) come with the diplomatic relations.
+    return CColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The null settlement
+
+void CreateNullSettlement() {
+    if (!g_nullSettlement) g_nullSettlement = new CNullSettlement();
+}
+
+CSettlement* GetNullSettlement() {
+    CreateNullSettlement();
+    return g_nullSettlement;
+}

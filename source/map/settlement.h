@@ -1,0 +1,126 @@
+// CSettlement: a province's holding (its castle) with its buildings, modifier set, construction and
+// trade-post slots; the null settlement.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/script/persistent.h"
+#include "source/map/modifier.h"
+
+class CBuilding;
+class CCharacter;
+class CConstruction;
+class CProvince;
+
+// The holding of a province. The province embeds one, its castle, and binds it with Init; the rest of the
+// game adds and removes buildings, asks what may be built, counts trade-post slots and reads the
+// controller. The settlement owns its running construction (the shared null construction when none runs).
+// Saved as a block under `castle` in the province's record.
+class CSettlement : public CPersistent {
+public:
+    // Holding type none, no province, the null construction, no buildings.
+    CSettlement();
+    CSettlement(const CSettlement&) = delete;
+    CSettlement& operator=(const CSettlement&) = delete;
+    // Deletes an active construction.
+    ~CSettlement() override;
+
+    // `type`, `building_construction` (while active), `controller` and `date` (while another character
+    // controls it), `trade_post`, one `<building> = yes` per building in order.
+    void WriteFields(CWriter& writer) const override;
+    // The keys above; a `yes` key naming a valid building type not yet present adds it; other keys are
+    // ignored. Bad values are logged with file and line.
+    void ReadField(CParser& parser, int keyId) override;
+    // Marks the levy filled (a saved levy is taken as it stands).
+    void PostRead() override;
+    // False only for the null settlement.
+    virtual bool IsValid() const { return true; }
+
+    // Binds the settlement to the province with the holding type: START_MANUFACTORY_SLOTS trade-post
+    // slots, no buildings, the modifier set of the holding type alone, religion none, the active
+    // construction deleted and the null one in its place.
+    void Init(CProvince* province, int32_t holdingType);
+
+    // Appends the type unless present; with refresh, rebuilds the modifier set and marks the owner's
+    // modifiers dirty; with fire, fires "on_built_<type>". A type already present changes nothing.
+    void AddBuilding(CBuilding* type, bool refresh, bool fire);
+    // Removes the type (nothing when absent); refresh as above; with fire and a type with a religion,
+    // fires "on_destroyed_<type>".
+    void RemoveBuilding(CBuilding* type, bool refresh, bool fire);
+    // Rebuilds the modifier set: the static modifier named by the holding type (nothing when the data
+    // defines none), then every building in order; the religion becomes the last building's with one.
+    void RefreshModifier();
+    // False when the type is present, when one of its exclusions is present, or when one of its
+    // prerequisites is missing.
+    bool CanBuild(const CBuilding* type) const;
+    bool HasBuilding(const CBuilding* type) const;
+    // The number of buildings of the holding type.
+    int32_t CountBuildingsOfType(int32_t holdingType) const;
+    // True while fewer trade-post buildings than slots stand.
+    bool HasFreeTradePostSlot() const;
+    // True while the slots are below MAX_MANUFACTORY_SLOTS and every slot holds a trade-post building.
+    bool CanExtendTradePost() const;
+
+    // The running construction, or the null construction; never null.
+    CConstruction* GetConstruction() const { return m_construction; }
+    // Replaces the construction pointer (null: the null construction); the caller deletes the old one.
+    void SetConstruction(CConstruction* construction);
+    // Deletes an active construction and puts the null construction in its place.
+    void ClearConstruction();
+    // Deletes an active construction, stalled or not, and runs the new one in its place.
+    void ReplaceConstruction(CConstruction* construction);
+
+    // The controlling character, or null when the province owner controls it.
+    CCharacter* GetControllerCharacter() const { return m_controller; }
+    void SetController(CCharacter* controller, CDate date);
+    // Hands control back to the owner as of today.
+    void ClearController();
+    CDate GetControllerDate() const { return m_controllerDate; }
+
+    // The colour of the province on the political map for the player's character (null: none) when the
+    // holder of the county is `holder`.
+    static CColor GetColor(const CCharacter* player, const CCharacter* holder);
+
+    CProvince* GetProvince() const { return m_province; }
+    // The province's owner, the holder of its county title; the null character while it has none.
+    CCharacter* GetOwner() const;
+    int32_t GetHoldingType() const { return m_holdingType; }
+    const std::vector<CBuilding*>& GetBuildings() const { return m_buildings; }
+    const CModifier& GetModifier() const { return m_modifier; }
+    int32_t GetTradePostSlots() const { return m_tradePostSlots; }
+    void SetTradePostSlots(int32_t slots) { m_tradePostSlots = slots; }
+    // 0 buddhist, 1 shinto, 2 christian, 3 none: the last building's with a religion.
+    int32_t GetReligion() const { return m_religion; }
+    bool IsLevyFilled() const { return m_levyFilled; }
+
+private:
+    void MarkOwnerDirty() const;
+    void FireOnAction(const char* prefix, const CBuilding* type) const;
+    void ReadConstruction(CParser& parser);
+
+    int32_t m_holdingType = 4;
+    CCharacter* m_controller = nullptr;
+    CDate m_controllerDate;
+    std::vector<CBuilding*> m_buildings;
+    CProvince* m_province = nullptr;
+    CModifier m_modifier;
+    CConstruction* m_construction;
+    int32_t m_tradePostSlots = 0;
+    // The levy (CSettlementLevy) and the list of its raised regiments join here.
+    int32_t m_religion = 3;
+    bool m_levyFilled = false;
+};
+
+// The null settlement: what a lookup of no settlement answers. Answers IsValid false.
+class CNullSettlement : public CSettlement {
+public:
+    bool IsValid() const override { return false; }
+};
+
+// Builds the shared null settlement unless it exists.
+void CreateNullSettlement();
+// The shared null settlement, built on first use.
+CSettlement* GetNullSettlement();
