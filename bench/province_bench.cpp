@@ -3,13 +3,14 @@
 // and nanoseconds per province-day (the aim is 1,000 days per second, about 330 ns per province-day).
 //
 // The world has what provinces hold today: cultures, base tax, stored revolt risk, looted marks and a
-// few timed modifiers each, some of which expire during the year. Every castle has 4 to 6 buildings of a
-// generated set and a full levy (one in four half spent, so that the monthly reinforcement has work);
-// one castle in ten has a construction running, its builder present (in one of five such castles he is
-// away, so that the construction stalls), and some constructions finish within the year. Once provinces have
-// owners, the world adds 50 clans holding the land and rebel-held provinces among the neighbours, so that the
-// revolt risk takes the owners' global part and the rebel neighbours, and the daily step runs the holders'
-// part.
+// few timed modifiers each, some of which expire during the year. Every castle has 4 to 6 buildings of
+// a generated set and a full levy (one in four half spent, so that the monthly reinforcement has work).
+// One castle in ten has a construction running with its builder present; in one of five such castles he
+// is away, so that the work stalls. Most constructions finish within the year.
+//
+// Once provinces have owners, the world adds 50 clans holding the land and rebel-held provinces among
+// the neighbours, so that the revolt risk takes the owners' global part and the rebel neighbours, and
+// the daily step runs the holders' part.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
