@@ -3,9 +3,14 @@
 // and nanoseconds per province-day (the aim is 1,000 days per second, about 330 ns per province-day).
 //
 // The world has what provinces hold today: cultures, base tax, stored revolt risk, looted marks and a
-// few timed modifiers each, some of which expire during the year. Once provinces have owners, the world
-// adds 50 clans holding the land and rebel-held provinces among the neighbours, so that the revolt risk
-// takes the owners' global part and the rebel neighbours, and the daily step runs the holders' part.
+// few timed modifiers each, some of which expire during the year. Every castle has 4 to 6 buildings of
+// a generated set and a full levy (one in four half spent, so that the monthly reinforcement has work).
+// One castle in ten has a construction running with its builder present; in one of five such castles he
+// is away, so that the work stalls. Most constructions finish within the year.
+//
+// Once provinces have owners, the world adds 50 clans holding the land and rebel-held provinces among
+// the neighbours, so that the revolt risk takes the owners' global part and the rebel neighbours, and
+// the daily step runs the holders' part.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,11 +22,18 @@
 #include "bench/benchhash.h"
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/building.h"
+#include "source/map/buildingdatabase.h"
+#include "source/map/construction.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
+#include "source/map/settlement.h"
+#include "source/map/settlementlevy.h"
 #include "source/map/staticmodifiermanager.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -45,8 +57,32 @@ const char* const kModifiers =
     "famine = { local_tax_modifier = -0.5 local_revolt_risk = 3 }\n"
     "unrest = { local_revolt_risk = 2 }\n"
     "calm = { minimum_revolt_risk = 1 local_revolt_risk = -2 }\n"
-    "mercenaries = { mercenary_chance = 0.25 }\n";
+    "mercenaries = { mercenary_chance = 0.25 }\n"
+    "castle = { local_defensive = 0.1 levy_size = 2 infantry_levy = 0.6 cavalry_levy = 0.3 "
+    "artillery_levy = 0.1 }\n";
 const char* const kTimed[] = {"harvest", "famine", "unrest", "calm", "mercenaries"};
+
+// The castle's building types: a chain (palisade, walls, great keep), an exclusive pair, and types that
+// add to the levy, its reinforcement, the tax and the revolt risk.
+const char* const kBuildings =
+    "castle = {\n"
+    " infantry = ashigaru cavalry = cavalry arquebus = archers\n"
+    " palisade = { build_cost = 50 build_time = 180 fort_level = 1 garrison_growth = 0.05 }\n"
+    " stone_walls = { build_cost = 120 build_time = 365 prerequisites = { palisade } fort_level = 1 }\n"
+    " barracks = { build_cost = 60 build_time = 120 infantry_levy = 0.2 levy_size = 0.5 }\n"
+    " horse_ranch = { build_cost = 80 build_time = 150 not_if_x_exists = { drill_yard } "
+    "cavalry_levy = 0.2 }\n"
+    " drill_yard = { build_cost = 80 build_time = 150 not_if_x_exists = { horse_ranch } "
+    "levy_reinforce_speed = 0.2 }\n"
+    " market = { build_cost = 90 build_time = 200 tax_income = 1 local_tax_modifier = 0.1 }\n"
+    " shrine = { build_cost = 70 build_time = 240 local_revolt_risk = -0.5 }\n"
+    " armoury = { build_cost = 150 build_time = 300 artillery_levy = 0.1 }\n"
+    " granary = { build_cost = 40 build_time = 90 supply_limit = 1 }\n"
+    " great_keep = { build_cost = 250 build_time = 540 prerequisites = { palisade stone_walls } "
+    "fort_level = 2 levy_size = 0.5 }\n"
+    "}\n";
+// Every castle has the first three; then one to three of these in order.
+const char* const kExtraBuildings[] = {"horse_ranch", "market", "shrine", "armoury"};
 
 void LoadDatabases() {
     CTokenRegistry::EnsureBuilt();
@@ -60,9 +96,17 @@ void LoadDatabases() {
         cultures += " }\n";
     }
     CCultureDatabase::GetInstance()->Read(*TextParser(cultures));
+    CBuildingDatabase::GetInstance()->Read(*TextParser(kBuildings));
+    CreateNullCharacter();
+    // Levies of a few regiments that a spent one regains within the year (the built-in defaults raise
+    // none).
+    NDefines::NMilitary::TROOPAMOUNT_PER_LEVY_SIZE = CFixedPoint(2);
+    NDefines::NMilitary::BASE_LEVY_INF_REINFORCE = CFixedPoint::FromRaw(100);
+    NDefines::NMilitary::BASE_LEVY_CAV_REINFORCE = CFixedPoint::FromRaw(50);
 }
 
 void UnloadDatabases() {
+    CBuildingDatabase::DestroyInstance();
     CCultureDatabase::DestroyInstance();
     CStaticModifierManager::DestroyInstance();
     CModifierType::DestroyAll();
@@ -93,6 +137,53 @@ bool MakeProvince(int32_t id, CDate start, std::vector<std::unique_ptr<CProvince
     return complete;
 }
 
+// The castle of province `id`: 4 to 6 buildings, the modifier sum with them and a full levy (half spent
+// in one castle of four). In one castle of ten a builder arrives and starts the next building; in one of
+// five such castles his action is elsewhere, so that the work stalls from the first day. False when a
+// building type is missing or a construction does not start.
+bool FurnishCastle(CProvince* province, CSettlementLevy& levy,
+                   std::vector<std::unique_ptr<CCharacter>>& builders, CDate start) {
+    const int32_t id = province->GetId();
+    const uint32_t h = BenchHash(static_cast<uint32_t>(id) ^ 0x5a5a5a5aU);
+    CBuildingDatabase* database = CBuildingDatabase::GetInstance();
+    CSettlement& castle = province->GetCastle();
+    bool complete = true;
+    std::vector<const char*> keys = {"palisade", "stone_walls", "barracks"};
+    const uint32_t extra = 1 + h % 3;
+    for (uint32_t i = 0; i < extra; ++i) keys.push_back(kExtraBuildings[(h >> 4) % 2 + i]);
+    for (const char* key : keys) {
+        CBuilding* type = database->FindBuildingOrNull(key);
+        complete &= type != nullptr;
+        if (type) castle.AddBuilding(type, false, false);
+    }
+    castle.RefreshModifier();
+    province->RefreshModifiers(start);
+    levy.Refresh(province->GetModifiers());
+    if (id % 4 == 0) levy.TakeLosses(levy.GetTotal() / CFixedPoint(2));
+    if (id % 10 == 0) {
+        builders.push_back(std::make_unique<CCharacter>());
+        CCharacter* builder = builders.back().get();
+        builder->SetBirthDate(CDate("1570.1.1"));
+        const bool away = id % 50 == 0;
+        builder->SetBuildingAction(HOLDING_CASTLE, away ? id + 1 : id, static_cast<int32_t>((h >> 8) % 20));
+        province->AddCharacter(builder);
+        complete &= province->HasConstruction();
+    }
+    return complete;
+}
+
+size_t CountBuildings(const std::vector<std::unique_ptr<CProvince>>& provinces) {
+    size_t count = 0;
+    for (const auto& province : provinces) count += province->GetCastle().GetBuildings().size();
+    return count;
+}
+
+double CountLevies(const std::vector<std::unique_ptr<CSettlementLevy>>& levies) {
+    double total = 0;
+    for (const auto& levy : levies) total += levy->GetTotal().GetRaw() / 1000.0;
+    return total;
+}
+
 size_t CountTimedModifiers(const std::vector<std::unique_ptr<CProvince>>& provinces) {
     size_t count = 0;
     for (const auto& province : provinces) count += province->GetTimedModifiers().GetCount();
@@ -108,17 +199,31 @@ void BM_ProvinceYear(benchmark::State& bench) {
     double seconds = 0;
     size_t modifiersBefore = 0;
     size_t modifiersAfter = 0;
+    size_t buildingsBefore = 0;
+    size_t buildingsAfter = 0;
+    double leviesBefore = 0;
+    double leviesAfter = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         world.SetDate(start);
         std::vector<std::unique_ptr<CProvince>> provinces;
+        // The castles' levies stand beside the provinces until the castle holds its own; the daily
+        // refresh and the monthly reinforcement below are the castle's steps.
+        std::vector<std::unique_ptr<CSettlementLevy>> levies;
+        std::vector<std::unique_ptr<CCharacter>> builders;
         bool complete = true;
-        for (int32_t id = 1; id <= kProvinces; ++id) complete &= MakeProvince(id, start, provinces);
+        for (int32_t id = 1; id <= kProvinces; ++id) {
+            complete &= MakeProvince(id, start, provinces);
+            levies.push_back(std::make_unique<CSettlementLevy>());
+            complete &= FurnishCastle(provinces.back().get(), *levies.back(), builders, start);
+        }
         if (!complete) {
-            bench.SkipWithError("a timed modifier of the generated world is not loaded");
+            bench.SkipWithError("a modifier or building of the generated world is not loaded");
             break;
         }
         modifiersBefore = CountTimedModifiers(provinces);
+        buildingsBefore = CountBuildings(provinces);
+        leviesBefore = CountLevies(levies);
         bench.ResumeTiming();
         const auto begin = std::chrono::steady_clock::now();
         CDate date = start;
@@ -127,16 +232,27 @@ void BM_ProvinceYear(benchmark::State& bench) {
             const bool newMonth = next.GetMonth() != date.GetMonth();
             date = next;
             world.SetDate(date);
-            for (const auto& province : provinces) province->DailyUpdate(date);
-            if (newMonth)
-                for (const auto& province : provinces) province->MonthlyUpdate();
+            for (size_t i = 0; i < provinces.size(); ++i) {
+                provinces[i]->DailyUpdate(date);
+                levies[i]->Refresh(provinces[i]->GetModifiers());
+            }
+            if (newMonth) {
+                for (size_t i = 0; i < provinces.size(); ++i) {
+                    provinces[i]->MonthlyUpdate();
+                    levies[i]->Reinforce(provinces[i]->GetModifiers(), nullptr, false);
+                }
+            }
         }
         benchmark::DoNotOptimize(provinces.front()->GetGarrison());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         days += kDays;
         bench.PauseTiming();
         modifiersAfter = CountTimedModifiers(provinces);
+        buildingsAfter = CountBuildings(provinces);
+        leviesAfter = CountLevies(levies);
+        // The provinces go first: a castle's construction asks its builder whether he is still there.
         provinces.clear();
+        builders.clear();
         bench.ResumeTiming();
     }
     bench.counters["days_per_second"] =
@@ -146,6 +262,12 @@ void BM_ProvinceYear(benchmark::State& bench) {
     // The timed modifiers of the world at the start and the end of the last year: the difference expired.
     bench.counters["modifiers_start"] = static_cast<double>(modifiersBefore);
     bench.counters["modifiers_end"] = static_cast<double>(modifiersAfter);
+    // The buildings at the start and the end of the year: the difference was finished in the year.
+    bench.counters["buildings_start"] = static_cast<double>(buildingsBefore);
+    bench.counters["buildings_end"] = static_cast<double>(buildingsAfter);
+    // The levies' regiments at the start and the end of the year: the spent ones were reinforced.
+    bench.counters["levy_start"] = leviesBefore;
+    bench.counters["levy_end"] = leviesAfter;
     SetWorldContext(nullptr);
     UnloadDatabases();
 }

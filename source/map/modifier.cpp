@@ -28,6 +28,15 @@ const char* const DEFAULT_SEPARATOR = "\n";
 
 bool IsValidIndex(int index) { return index >= 0 && index < MODIFIER_TYPE_COUNT; }
 
+// to[i] += from[i] for every type, the two arrays apart. The bulk runs in whole groups of four, which the
+// compiler turns into vector additions at the project's optimisation level (it leaves a loop with an odd
+// remainder scalar): the province sums add several sets for every province every day.
+void AddValues(CFixedPoint* __restrict to, const CFixedPoint* __restrict from) {
+    constexpr int BULK = MODIFIER_TYPE_COUNT / 4 * 4;
+    for (int i = 0; i < BULK; ++i) to[i] += from[i];
+    for (int i = BULK; i < MODIFIER_TYPE_COUNT; ++i) to[i] += from[i];
+}
+
 // The text without its leading and trailing spaces, tabs and newlines.
 std::string Trim(const std::string& text) {
     const char* const blanks = " \t\n";
@@ -164,9 +173,11 @@ void CModifier::Add(const CModifier& other) {
     if (other.m_unset) {
         return;
     }
-    // Read the other's values before changing ours, so that adding a set to itself doubles it.
-    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) {
-        m_values[i] += other.m_values[i];
+    if (&other == this) {
+        // Adding a set to itself doubles it.
+        for (CFixedPoint& value : m_values) value += value;
+    } else {
+        AddValues(m_values, other.m_values);
     }
     m_sources.AddTail(&other);
 }
@@ -179,8 +190,10 @@ void CModifier::CopyValues(const CModifier& other) {
 }
 
 void CModifier::Scale(CFixedPoint factor) {
+    // A set holds few values: the zeros, which stay zero, are passed over without the 64-bit product
+    // (the province scales its revolt-risk set every day).
     for (CFixedPoint& value : m_values) {
-        value = value * factor;
+        if (value != FIXED_0) value = value * factor;
     }
 }
 

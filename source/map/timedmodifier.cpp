@@ -55,4 +55,10 @@ CDate CTimedModifier::ComputeExpiry(CDate today, int32_t days) {
     return raw > DATE_MAX.GetRaw() ? DATE_MAX : CDate(static_cast<int32_t>(raw));
 }
 
-bool CTimedModifier::IsExpired(CDate today) const { return m_date.GetYear() > 1 && m_date < today; }
+bool CTimedModifier::IsExpired(CDate today) const {
+    // A date in year 1 or earlier never expires. The year is told from the raw hours (year 2 begins at
+    // YEAR_ZERO + 2 years): every province asks this of each of its entries every day, and splitting the
+    // date into its parts would cost more than the rest of the test.
+    constexpr int32_t YEAR_TWO = CDate::YEAR_ZERO + 2 * CDate::HOURS_PER_YEAR;
+    return m_date < today && m_date.GetRaw() >= YEAR_TWO;
+}

@@ -255,6 +255,24 @@ TEST_F(ModifierTest, AddSumsValuesAndRemembersSourcesInOrder) {
     EXPECT_EQ(big.GetValue(MODIFIER_HEALTH), Raw(INT32_MIN));
 }
 
+// Every type is summed, the last ones included, and a set added to itself doubles (also in its list).
+TEST_F(ModifierTest, AddSumsEveryTypeAndASetAddedToItselfDoubles) {
+    CModifier a;
+    CModifier b;
+    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) {
+        a.SetValue(i, Raw(1000 + i));
+        b.SetValue(i, Raw(-3 * i));
+    }
+    a.SetUnset(false);
+    b.SetUnset(false);
+    a.Add(b);
+    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) EXPECT_EQ(a.GetValue(i), Raw(1000 - 2 * i)) << i;
+    a.Add(a);
+    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) EXPECT_EQ(a.GetValue(i), Raw(2000 - 4 * i)) << i;
+    ASSERT_EQ(a.GetSources().GetCount(), 2);
+    EXPECT_EQ(a.GetSources().GetTail()->GetValue(), &a);
+}
+
 TEST_F(ModifierTest, ClearCopyAndCopyValuesKeepWhatTheyShould) {
     CModifier source;
     source.SetValue(MODIFIER_TAX_INCOME, Raw(1000));

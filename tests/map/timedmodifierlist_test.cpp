@@ -60,6 +60,14 @@ protected:
     const CNamedModifier* m_unrest = nullptr;
 };
 
+// The last hour of year 1 still counts as for good; the first hour of year 2 is a date that passes.
+TEST_F(TimedModifierListTest, YearTwoIsTheFirstYearThatExpires) {
+    CDate lastOfYearOne("2.1.1");
+    lastOfYearOne.SetRaw(lastOfYearOne.GetRaw() - 1);
+    EXPECT_FALSE(CTimedModifier(m_harvest, lastOfYearOne, false, false).IsExpired(CDate("1600.1.1")));
+    EXPECT_TRUE(CTimedModifier(m_harvest, CDate("2.1.1"), false, false).IsExpired(CDate("1600.1.1")));
+}
+
 TEST_F(TimedModifierListTest, ExpiryFollowsTheDurationAndYearOneNeverExpires) {
     const CDate today("1560.3.10");
     struct SCase {
