@@ -336,6 +336,7 @@ bool CGameState::LoadSave(CParser& parser) {
     m_dateRead = false;
     bool read = true;
     m_characterManager.BeginPendingReferences();
+    GetDynastyDatabase()->DeferSweepAfterRead(true);
     try {
         parser.ReadObject(*this);
     } catch (const CFileException& exception) {
@@ -347,6 +348,9 @@ bool CGameState::LoadSave(CParser& parser) {
     m_characterManager.ResolvePendingReferences();
     // References to characters the save does not hold point at the null character from here on.
     m_characterManager.RepairLinks(true);
+    // The dynasties' sweep after reading, once their members have joined them.
+    GetDynastyDatabase()->DeferSweepAfterRead(false);
+    GetDynastyDatabase()->ExtinctionSweep();
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (GetController(character->GetId().GetId()) != CONTROLLER_AI) character->SetHuman(true);
     }

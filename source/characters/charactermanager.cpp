@@ -181,13 +181,13 @@ void CCharacterManager::MarkBorn(CCharacter* character) {
     CheckNotInParallelPass("a character list");
     SwapRemove(m_notYetBorn, character);
     m_living.push_back(character);
-    // Joining the dynasty's member lists comes with the dynasties.
+    character->JoinDynasty();
 }
 
 void CCharacterManager::MarkUnborn(CCharacter* character) {
     CheckNotInParallelPass("a character list");
     SwapRemove(m_living, character);
-    // Leaving the dynasty's member lists comes with the dynasties.
+    character->LeaveDynasty();
     m_notYetBorn.push_back(character);
 }
 
@@ -195,6 +195,7 @@ void CCharacterManager::Revive(CCharacter* character) {
     CheckNotInParallelPass("a character list");
     SwapRemove(m_dead, character);
     m_living.push_back(character);
+    character->JoinDynasty();
 }
 
 void CCharacterManager::ResetToHistory() {
@@ -220,7 +221,8 @@ void CCharacterManager::PurgeNonHistorical(std::vector<CCharacter*>& vector) {
             ++i;
             continue;
         }
-        // Leaving the dynasty, the host's court and the employer's abroad list comes with those records.
+        // Leaving the host's court and the employer's abroad list comes with those records.
+        character->LeaveDynasty();
         vector[i] = vector.back();
         vector.pop_back();
         delete character;

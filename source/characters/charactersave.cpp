@@ -10,6 +10,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
@@ -278,8 +279,15 @@ void CCharacter::ReadDynasty(CParser& parser) {
         parser.ReadInt(number);
         id = CId(DYNASTY_ID_TYPE, static_cast<uint32_t>(number));
     }
-    // The dynasty itself is found once the dynasties exist; the id is kept as read meanwhile.
-    SetDynasty(nullptr, id);
+    // The dynasties are read before the characters. An id that names no dynasty leaves him without one;
+    // the id is kept as read, so that the record writes back as it was.
+    CDynasty* dynasty = dynamic_cast<CDynasty*>(FindById(id));
+    if (!dynasty && id.GetId() != 0) {
+        Log("charactersave", __LINE__, LOGCAT_ERROR)
+            << "Unknown dynasty " << id.GetId() << " of character (ID: " << GetId().GetId() << " ) in file "
+            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+    }
+    SetDynasty(dynasty, id);
 }
 
 void CCharacter::ReadTrait(CParser& parser) {

@@ -31,6 +31,9 @@ protected:
         GetTraitDatabase()->ReadTraitsFile(*parser);
         AddClan("e_oda", nullptr, 5);
         AddClan("k_takeda", nullptr, 4);
+        // The dynasty the records name.
+        std::unique_ptr<CParser> dynasties = TextParser("17 = { name = \"Oda\" }\n");
+        GetDynastyDatabase()->ReadDynastiesFile(*dynasties);
         m_log.clear();
     }
 
