@@ -348,6 +348,12 @@ bool CGameState::LoadSave(CParser& parser) {
     m_characterManager.ResolvePendingReferences();
     // References to characters the save does not hold point at the null character from here on.
     m_characterManager.RepairLinks(true);
+    // The province blocks name their counties; each county learns its province here, once every block
+    // has been read (the block itself does not tell the title).
+    for (CProvince* province : m_provinces) {
+        if (province && province->GetCountyTitle()->IsValid())
+            province->GetCountyTitle()->SetProvince(province->GetId());
+    }
     // The dynasties' sweep after reading, once their members have joined them.
     GetDynastyDatabase()->DeferSweepAfterRead(false);
     GetDynastyDatabase()->ExtinctionSweep();
