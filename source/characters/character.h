@@ -307,6 +307,12 @@ private:
         void ReadField(CParser& parser, int keyId) override;
     };
 
+public:
+    // True when the slot is one his record holds: a member, an entry of his spouse or child list, or a
+    // parent of a pregnancy record. A save's pending references into a record read again are dropped.
+    bool HoldsReferenceSlot(CCharacter* const* slot) const;
+
+private:
     // Handlers of the save record (charactersave.cpp).
     void ReadCharacterSlot(CParser& parser);
     void ReadListEntry(CParser& parser);

@@ -123,6 +123,7 @@ void CCharacterManager::ReadField(CParser& parser, int /*keyId*/) {
     if (character && character->IsValid() && Holds(character)) {
         // Mended: read twice in one save, or read while already filed, he is taken out first, so that
         // he is filed once and deleted once; his record starts over so that nothing stale stays.
+        DropPendingReferencesOf(character);
         character->ResetForRead();
         SwapRemove(m_living, character);
         SwapRemove(m_dead, character);
@@ -156,6 +157,14 @@ void CCharacterManager::BeginPendingReferences() {
 
 void CCharacterManager::AddPendingReference(CCharacter** slot, const CId& id) {
     if (slot) m_pending.push_back({slot, id});
+}
+
+void CCharacterManager::DropPendingReferencesOf(const CCharacter* character) {
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [character](const SPendingReference& reference) {
+                                       return character->HoldsReferenceSlot(reference.m_slot);
+                                   }),
+                    m_pending.end());
 }
 
 void CCharacterManager::ResolvePendingReferences() {

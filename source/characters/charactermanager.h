@@ -88,6 +88,9 @@ public:
     // Fills every recorded slot with the character registered under its id (null when none), then
     // empties the list and stops collecting.
     void ResolvePendingReferences();
+    // Forgets the recorded slots that the character's record holds (before it is read again: the lists
+    // and records they lie in are emptied, and a stale id must not fill his new record).
+    void DropPendingReferencesOf(const CCharacter* character);
     // True between BeginPendingReferences and ResolvePendingReferences.
     bool IsCollectingReferences() const { return m_collecting; }
 

@@ -270,6 +270,21 @@ void CCharacter::ReadListEntry(CParser& parser) {
     AddPendingCharacterReference(&list.AddTail(nullptr)->GetValue(), id);
 }
 
+bool CCharacter::HoldsReferenceSlot(CCharacter* const* slot) const {
+    const char* const address = reinterpret_cast<const char*>(slot);
+    const char* const self = reinterpret_cast<const char*>(this);
+    if (address >= self && address < self + sizeof(CCharacter)) return true;
+    for (const CList<CCharacter*>* list : {&m_spouses, &m_children}) {
+        for (auto* node = list->GetHead(); node; node = node->GetNext()) {
+            if (&node->GetValue() == slot) return true;
+        }
+    }
+    for (const std::unique_ptr<SPregnancy>& pregnancy : m_unborn) {
+        if (slot == &pregnancy->m_mother || slot == &pregnancy->m_father) return true;
+    }
+    return false;
+}
+
 void CCharacter::ReadDynasty(CParser& parser) {
     CId id;
     if (parser.IsValueBlock()) {

@@ -115,6 +115,22 @@ TEST_F(CharacterSaveTest, ReReadingARegisteredCharacterStartsHisRecordOver) {
     EXPECT_EQ(m_state->GetCharacterManager().GetLivingCount(), 2);
 }
 
+TEST_F(CharacterSaveTest, ACharacterGivenTwiceInOneSaveKeepsOnlyTheReferencesOfHisLastBlock) {
+    // Mended: the references of the first block were filled after the second had emptied the lists they
+    // lay in (a write into freed memory), and a father of the first block overwrote the second's.
+    ReadCharacters(
+        "2={ birth_name=\"Hana\" female=yes }\n"
+        "3={ birth_name=\"Jiro\" }\n"
+        "1={ birth_name=\"Taro\" father={ id=3 type=45 } spouse={ id=2 type=45 } child={ id=3 type=45 } "
+        "unborn={ { mother={ id=2 type=45 } father={ id=1 type=45 } date=\"1601.1.1\" } } }\n"
+        "1={ birth_name=\"Taro\" }\n");
+    const CCharacter* taro = GetCharacterById(1u);
+    EXPECT_EQ(taro->GetFather(), GetNullCharacter());
+    EXPECT_EQ(taro->GetSpouses().GetCount(), 0);
+    EXPECT_EQ(taro->GetChildren().GetCount(), 0);
+    EXPECT_EQ(m_state->GetCharacterManager().GetLivingCount(), 3);
+}
+
 TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSkipped) {
     ReadCharacters(
         "5={ birth_name=\"Goro\"\n"
