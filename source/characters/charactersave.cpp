@@ -180,6 +180,18 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_SPOUSE, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_CHILD, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_DYNASTY, KEY_ANY, &C::ReadDynasty},
+         // Mended: the record's key gives his id, under which he is registered; an `id` inside the record
+         // that differs used to change the id he writes without registering it.
+         {TOKEN_ID, KEY_ANY,
+          [](C& c, CParser& p) {
+              CId read;
+              if (!p.ReadId(read) || read == c.GetId()) return;
+              Log("charactersave", __LINE__, LOGCAT_ERROR)
+                  << "Id " << read.GetId() << " " << read.GetType()
+                  << " of character (ID: " << c.GetId().GetId()
+                  << " ) differs from his key, ignored, in file " << p.GetFileName() << " : "
+                  << p.GetLineNumber() << std::endl;
+          }},
          {TOKEN_UNIT, KEY_BLOCK, [](C& c, CParser& p) { p.ReadId(c.m_unit); }},
          {TOKEN_ATTRIBUTES, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_attributes); }},
          {TOKEN_DEMESNE, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_demesne); }},

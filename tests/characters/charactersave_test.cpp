@@ -131,6 +131,18 @@ TEST_F(CharacterSaveTest, ACharacterGivenTwiceInOneSaveKeepsOnlyTheReferencesOfH
     EXPECT_EQ(m_state->GetCharacterManager().GetLivingCount(), 3);
 }
 
+TEST_F(CharacterSaveTest, AnIdInsideTheRecordNeverChangesTheIdOfHisKey) {
+    // Mended: the id read inside the record became the id he wrote, while the registry kept his key's.
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" id={ id=2 type=0 } }\n5={ birth_name=\"Go\" id={ id=5 type=45 } }\n");
+    const CCharacter* taro = GetCharacterById(1u);
+    EXPECT_EQ(taro->GetId(), CId(ID_TYPE_CHARACTER, 1));
+    EXPECT_NE(WriteCharacters().find("employer=\n{\n\tid=1\n\ttype=45\n}"), std::string::npos);
+    EXPECT_TRUE(Logged("Id 2 0 of character (ID: 1 ) differs from his key, ignored, in file  : 1"));
+    // The same id as the key is no error.
+    EXPECT_EQ(TextsOfCategory(m_log, LOGCAT_ERROR).size(), 1u);
+}
+
 TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSkipped) {
     ReadCharacters(
         "5={ birth_name=\"Goro\"\n"
