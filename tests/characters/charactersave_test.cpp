@@ -143,6 +143,18 @@ TEST_F(CharacterSaveTest, AnIdInsideTheRecordNeverChangesTheIdOfHisKey) {
     EXPECT_EQ(TextsOfCategory(m_log, LOGCAT_ERROR).size(), 1u);
 }
 
+TEST_F(CharacterSaveTest, OnlyClearedFlagsWriteNoFlagsBlockSoTheRecordWritesBackAlike) {
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" flags={ duel_won={ status=no date=\"1600.1.1\" } } }\n"
+        "2={ birth_name=\"Hana\" flags={ duel_won={ status=no date=\"1600.1.1\" } tea={ status=yes "
+        "date=\"1600.1.1\" } } }\n");
+    const std::string text = WriteCharacters();
+    EXPECT_EQ(text.find("flags"), text.rfind("flags")) << text;
+    EXPECT_NE(text.find("tea=\n"), std::string::npos) << text;
+    ReadCharacters(text);
+    EXPECT_EQ(WriteCharacters(), text);
+}
+
 TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSkipped) {
     ReadCharacters(
         "5={ birth_name=\"Goro\"\n"
