@@ -1,10 +1,13 @@
 // Fuzz target of the trait file and the characters' save: any bytes are read as a trait file into a
 // database of their own (opposites must come out symmetric and every category list must hold valid
 // traits), then as the character block of a save (references collected and repaired); what the
-// characters write is read into a fresh manager, which must write the same text.
+// characters write is read into a fresh manager, which must write the same text. Characters naming
+// dynasty 17 join it: its member lists must hold exactly the characters read that name it, each once.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/id.h"
@@ -19,6 +22,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifiertype.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
 
@@ -49,6 +53,32 @@ void Load(CCharacterManager& manager, const CByteBuffer& bytes) {
     manager.ResolvePendingReferences();
     manager.RepairLinks(true);
     delete parser;
+}
+
+// The dynasty that the seeds' characters name.
+CDynasty* g_dynasty = nullptr;
+
+// Every member of the dynasty is a character of the manager that names it, listed once; every character
+// that names it is a member.
+void CheckMembers(const CCharacterManager& manager) {
+    size_t named = 0;
+    for (const std::vector<CCharacter*>* vector :
+         {&manager.GetLivingCharacters(), &manager.GetDeadCharacters(), &manager.GetNotYetBornCharacters()}) {
+        for (const CCharacter* character : *vector) {
+            if (character->GetDynasty() == g_dynasty) ++named;
+        }
+    }
+    const std::vector<CCharacter*>& living = g_dynasty->GetLivingList();
+    const std::vector<CCharacter*>& dead = g_dynasty->GetDeadList();
+    Check(living.size() + dead.size() == named);
+    for (const std::vector<CCharacter*>* list : {&living, &dead}) {
+        for (const CCharacter* member : *list) {
+            Check(manager.Holds(member) && member->GetDynasty() == g_dynasty);
+            Check(std::count(living.begin(), living.end(), member) +
+                      std::count(dead.begin(), dead.end(), member) ==
+                  1);
+        }
+    }
 }
 
 void CheckTraits(const CTraitDatabase& database) {
@@ -82,6 +112,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CCultureDatabase::GetInstance()->Read(*cultures);
     delete cultures;
     CreateNullCharacter();
+    g_dynasty = new CDynasty("Oda", nullptr, false);
+    g_dynasty->SetId(CId(46, 17));
     return 0;
 }
 
@@ -100,11 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CCharacterManager manager;
         Load(manager, bytes);
         manager.ValidateAll();
+        CheckMembers(manager);
         text = Save(manager);
+        g_dynasty->ClearMembers();
     }
     // What the characters write reads back to the same text.
     CCharacterManager copy;
     Load(copy, Bytes(text));
+    CheckMembers(copy);
     Check(Save(copy) == text);
+    g_dynasty->ClearMembers();
     return 0;
 }

@@ -100,6 +100,23 @@ def common_data():
           b'Rice_Stock = 12.5 debt = -3 zero = 0\n')
 
 
+def start_save_block(key):
+    """The inner lines of a top-level block of the start save fixture (without its key and braces)."""
+    lines = read(os.path.join("tests", "fixtures", "game", "akitsu_start.kdv")).decode().split("\n")
+    start = lines.index(key + "=") + 2
+    return "\n".join(lines[start:lines.index("}", start)]).encode() + b"\n"
+
+
+def characters():
+    # The trait file, the characters' save fixture, and the families of the start save.
+    write("character_fuzz", "traits.txt", read(os.path.join("data", "common", "traits.txt")))
+    write("character_fuzz", "characters.txt", read(os.path.join("tests", "fixtures", "characters", "characters.txt")))
+    write("character_fuzz", "start_characters.txt", start_save_block("character"))
+    # The start save's dynasties and titles (holders, lieges, factions, relations) for the common data.
+    write("commondata_fuzz", "start_dynasties.txt", start_save_block("dynasties"))
+    write("commondata_fuzz", "start_titles.txt", start_save_block("title"))
+
+
 def provinces():
     # The province blocks of the start save fixture, each without its id line and braces.
     lines = read(os.path.join("tests", "fixtures", "game", "akitsu_start.kdv")).decode().split("\n")
@@ -136,6 +153,7 @@ def main():
     tables()
     cursors()
     common_data()
+    characters()
     provinces()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")

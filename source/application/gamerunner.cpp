@@ -41,6 +41,7 @@ public:
         // No player holds a seat: every playable character goes to the AI.
         state->ReleaseOrphanControllers();
         state->SetGameStarted(true);
+        state->StartDynasties();
         state->UpdateRealms();
         state->StartAI();
         Log(SOURCE, __LINE__, LOGCAT_SETUP)

@@ -456,6 +456,9 @@ public:
     // Records the clans of the playable characters and runs their daily step (start of a game, new
     // historical date).
     void UpdateRealms();
+    // The dynasties when a game starts: the extinction sweep (which runs again on every first of the
+    // month); the missing coats of arms are generated here once coats of arms exist.
+    void StartDynasties();
     // The game's end date (set by the sethistoricaldate command; the default date until then).
     CDate GetEndDate() const { return m_endDate; }
     void SetEndDate(CDate date) { m_endDate = date; }

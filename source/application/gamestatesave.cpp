@@ -336,6 +336,7 @@ bool CGameState::LoadSave(CParser& parser) {
     m_dateRead = false;
     bool read = true;
     m_characterManager.BeginPendingReferences();
+    GetDynastyDatabase()->DeferSweepAfterRead(true);
     try {
         parser.ReadObject(*this);
     } catch (const CFileException& exception) {
@@ -347,6 +348,15 @@ bool CGameState::LoadSave(CParser& parser) {
     m_characterManager.ResolvePendingReferences();
     // References to characters the save does not hold point at the null character from here on.
     m_characterManager.RepairLinks(true);
+    // The province blocks name their counties; each county learns its province here, once every block
+    // has been read (the block itself does not tell the title).
+    for (CProvince* province : m_provinces) {
+        if (province && province->GetCountyTitle()->IsValid())
+            province->GetCountyTitle()->SetProvince(province->GetId());
+    }
+    // The dynasties' sweep after reading, once their members have joined them.
+    GetDynastyDatabase()->DeferSweepAfterRead(false);
+    GetDynastyDatabase()->ExtinctionSweep();
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (GetController(character->GetId().GetId()) != CONTROLLER_AI) character->SetHuman(true);
     }

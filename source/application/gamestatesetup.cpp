@@ -15,6 +15,7 @@
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/region.h"
+#include "source/titles/dynastydatabase.h"
 
 namespace {
 
@@ -135,6 +136,8 @@ void CGameState::ReadRegionColours(CParser& parser) {
         m_regionColours.push_back(colour);
     }
 }
+
+void CGameState::StartDynasties() { GetDynastyDatabase()->ExtinctionSweep(); }
 
 void CGameState::UpdateRealms() {
     // Every playable character records his clan (the top liege's primary title) and then runs his daily

@@ -12,6 +12,7 @@
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
@@ -132,6 +133,8 @@ void CCharacter::ResetForRead() {
     m_timedModifiers.Clear();
     m_historical = false;
     m_bastard = false;
+    // Read again, he must not stay listed by the dynasty his new block may no longer name.
+    LeaveDynasty();
     m_dynasty = nullptr;
     m_dynastyId = CId();
 }
@@ -165,10 +168,25 @@ void CCharacter::SetCulture(CCulture* culture) {
     m_culture = culture ? culture : CCultureDatabase::GetInstance()->GetDefaultCulture();
 }
 
+CDynasty* CCharacter::GetDynasty() const { return m_dynasty ? m_dynasty : GetNullDynasty(); }
+
 void CCharacter::SetDynasty(CDynasty* dynasty, const CId& id) {
-    // Joining the dynasty's member lists comes with the dynasties.
-    m_dynasty = dynasty;
+    CDynasty* previous = m_dynasty;
+    m_dynasty = dynasty && dynasty->IsValid() ? dynasty : nullptr;
     m_dynastyId = id;
+    if (m_dynasty) {
+        m_dynasty->TakeMember(this, previous);
+    } else if (previous) {
+        previous->RemoveMember(this);
+    }
+}
+
+void CCharacter::JoinDynasty() {
+    if (m_dynasty) m_dynasty->TakeMember(this, m_dynasty);
+}
+
+void CCharacter::LeaveDynasty() {
+    if (m_dynasty) m_dynasty->RemoveMember(this);
 }
 
 void CCharacter::InsertChildByBirthDate(CCharacter* child) {

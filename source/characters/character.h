@@ -104,10 +104,17 @@ public:
     // The process-wide adult age (the first character define, whole years).
     static int32_t GetAdultAge();
 
-    // The dynasty (null until dynasties exist) and its id as read or set.
-    CDynasty* GetDynasty() const { return m_dynasty; }
+    // The dynasty, the null dynasty when he has none; the id as read or set (a read id that names no
+    // dynasty is kept, so that it is written back as it was).
+    CDynasty* GetDynasty() const;
     const CId& GetDynastyId() const { return m_dynastyId; }
+    // Leaves the member lists of his dynasty and joins those of the new one (a null or invalid dynasty:
+    // none): the living list when he is living today, else the dead list.
     void SetDynasty(CDynasty* dynasty, const CId& id);
+    // Joins the member lists of his own dynasty again (a birth or a revival) or leaves them (unborn again,
+    // or deleted); the dynasty reference itself stays.
+    void JoinDynasty();
+    void LeaveDynasty();
 
     // ---- Attributes, fertility, health, honour, wealth ----
 
@@ -300,6 +307,12 @@ private:
         void ReadField(CParser& parser, int keyId) override;
     };
 
+public:
+    // True when the slot is one his record holds: a member, an entry of his spouse or child list, or a
+    // parent of a pregnancy record. A save's pending references into a record read again are dropped.
+    bool HoldsReferenceSlot(CCharacter* const* slot) const;
+
+private:
     // Handlers of the save record (charactersave.cpp).
     void ReadCharacterSlot(CParser& parser);
     void ReadListEntry(CParser& parser);

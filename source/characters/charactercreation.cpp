@@ -8,6 +8,7 @@
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/province.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
 
@@ -36,8 +37,8 @@ CTrait* RollTrait(const std::vector<CTrait*>& list, int32_t chance) {
 }  // namespace
 
 CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* culture, bool female,
-                                               CDynasty* dynasty, const CId& dynastyId, CProvince* province,
-                                               int32_t age, bool priest) {
+                                               CDynasty* dynasty, CProvince* province, int32_t age,
+                                               bool priest) {
     CheckNotInParallelPass("character creation");
     const bool hasEmployer = employer && employer->IsValid();
     if (!province && hasEmployer) province = employer->GetDemesne().GetFirstProvince();
@@ -122,7 +123,7 @@ CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* c
 
     character->SetFemale(female);
     character->SetCulture(culture->IsValid() || !province ? culture : province->GetCulture());
-    character->SetDynasty(dynasty, dynastyId);
+    character->SetDynasty(dynasty, dynasty ? dynasty->GetId() : CId());
     character->SetName(character->ChooseName());
     AddLiving(character);
     if (hasEmployer) {
@@ -134,7 +135,7 @@ CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* c
     // and the code it seeds comes with them too.
     Draw();
     character->RecalculateModifiers();
-    // A rebel dynasty's mark passes to the character once dynasties carry it.
+    if (character->GetDynasty()->IsRebel()) character->SetRebel(true);
     return character;
 }
 

@@ -123,6 +123,7 @@ void CCharacterManager::ReadField(CParser& parser, int /*keyId*/) {
     if (character && character->IsValid() && Holds(character)) {
         // Mended: read twice in one save, or read while already filed, he is taken out first, so that
         // he is filed once and deleted once; his record starts over so that nothing stale stays.
+        DropPendingReferencesOf(character);
         character->ResetForRead();
         SwapRemove(m_living, character);
         SwapRemove(m_dead, character);
@@ -158,6 +159,14 @@ void CCharacterManager::AddPendingReference(CCharacter** slot, const CId& id) {
     if (slot) m_pending.push_back({slot, id});
 }
 
+void CCharacterManager::DropPendingReferencesOf(const CCharacter* character) {
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [character](const SPendingReference& reference) {
+                                       return character->HoldsReferenceSlot(reference.m_slot);
+                                   }),
+                    m_pending.end());
+}
+
 void CCharacterManager::ResolvePendingReferences() {
     for (const SPendingReference& reference : m_pending) {
         CCharacter* character = dynamic_cast<CCharacter*>(FindById(reference.m_id));
@@ -181,13 +190,13 @@ void CCharacterManager::MarkBorn(CCharacter* character) {
     CheckNotInParallelPass("a character list");
     SwapRemove(m_notYetBorn, character);
     m_living.push_back(character);
-    // Joining the dynasty's member lists comes with the dynasties.
+    character->JoinDynasty();
 }
 
 void CCharacterManager::MarkUnborn(CCharacter* character) {
     CheckNotInParallelPass("a character list");
     SwapRemove(m_living, character);
-    // Leaving the dynasty's member lists comes with the dynasties.
+    character->LeaveDynasty();
     m_notYetBorn.push_back(character);
 }
 
@@ -195,6 +204,7 @@ void CCharacterManager::Revive(CCharacter* character) {
     CheckNotInParallelPass("a character list");
     SwapRemove(m_dead, character);
     m_living.push_back(character);
+    character->JoinDynasty();
 }
 
 void CCharacterManager::ResetToHistory() {
@@ -220,7 +230,8 @@ void CCharacterManager::PurgeNonHistorical(std::vector<CCharacter*>& vector) {
             ++i;
             continue;
         }
-        // Leaving the dynasty, the host's court and the employer's abroad list comes with those records.
+        // Leaving the host's court and the employer's abroad list comes with those records.
+        character->LeaveDynasty();
         vector[i] = vector.back();
         vector.pop_back();
         delete character;

@@ -74,9 +74,10 @@ public:
 
     // A new random character, appended to the living vector. Every draw comes from the shared generator
     // in a fixed order. employer may be the null character, culture invalid, province null (then the
-    // employer's first province), age -1 for a random age.
+    // employer's first province), age -1 for a random age. He joins the dynasty (null or the null
+    // dynasty: none) and takes its rebel mark.
     CCharacter* CreateCharacter(CCharacter* employer, CCulture* culture, bool female, CDynasty* dynasty,
-                                const CId& dynastyId, CProvince* province, int32_t age, bool priest);
+                                CProvince* province, int32_t age, bool priest);
 
     // ---- Pending references of a save being read ----
 
@@ -87,6 +88,9 @@ public:
     // Fills every recorded slot with the character registered under its id (null when none), then
     // empties the list and stops collecting.
     void ResolvePendingReferences();
+    // Forgets the recorded slots that the character's record holds (before it is read again: the lists
+    // and records they lie in are emptied, and a stale id must not fill his new record).
+    void DropPendingReferencesOf(const CCharacter* character);
     // True between BeginPendingReferences and ResolvePendingReferences.
     bool IsCollectingReferences() const { return m_collecting; }
 

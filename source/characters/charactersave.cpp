@@ -10,6 +10,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
@@ -118,7 +119,11 @@ void CCharacter::WriteFields(CWriter& writer) const {
     if (m_estimatedYearlyIncome != CFixedPoint())
         writer.WriteFixedPoint(TOKEN_ESTIMATED_YEARLY_INCOME, m_estimatedYearlyIncome);
     if (m_averagedIncome != CFixedPoint()) writer.WriteFixedPoint(TOKEN_AVERAGED_INCOME, m_averagedIncome);
-    if (!m_flags.IsEmpty()) writer.WriteObject(TOKEN_FLAGS, m_flags);
+    // Mended: only set flags are written, so a list of cleared flags alone wrote an empty block that
+    // read back as no list (and then wrote nothing).
+    bool flagSet = false;
+    m_flags.ForEach([&flagSet](const CFlagRecord* record) { flagSet = flagSet || record->GetStatus(); });
+    if (flagSet) writer.WriteObject(TOKEN_FLAGS, m_flags);
     if (!m_variables.IsEmpty()) writer.WriteObject(TOKEN_VARIABLES, m_variables);
     if (IsAfterYearOne(m_lastVictory)) WriteDate(writer, TOKEN_LAST_VICTORY, m_lastVictory);
     if (IsAfterYearOne(m_reignStart)) WriteDate(writer, TOKEN_REIGN_START, m_reignStart);
@@ -179,6 +184,18 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_SPOUSE, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_CHILD, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_DYNASTY, KEY_ANY, &C::ReadDynasty},
+         // Mended: the record's key gives his id, under which he is registered; an `id` inside the record
+         // that differs used to change the id he writes without registering it.
+         {TOKEN_ID, KEY_ANY,
+          [](C& c, CParser& p) {
+              CId read;
+              if (!p.ReadId(read) || read == c.GetId()) return;
+              Log("charactersave", __LINE__, LOGCAT_ERROR)
+                  << "Id " << read.GetId() << " " << read.GetType()
+                  << " of character (ID: " << c.GetId().GetId()
+                  << " ) differs from his key, ignored, in file " << p.GetFileName() << " : "
+                  << p.GetLineNumber() << std::endl;
+          }},
          {TOKEN_UNIT, KEY_BLOCK, [](C& c, CParser& p) { p.ReadId(c.m_unit); }},
          {TOKEN_ATTRIBUTES, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_attributes); }},
          {TOKEN_DEMESNE, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_demesne); }},
@@ -269,6 +286,21 @@ void CCharacter::ReadListEntry(CParser& parser) {
     AddPendingCharacterReference(&list.AddTail(nullptr)->GetValue(), id);
 }
 
+bool CCharacter::HoldsReferenceSlot(CCharacter* const* slot) const {
+    const char* const address = reinterpret_cast<const char*>(slot);
+    const char* const self = reinterpret_cast<const char*>(this);
+    if (address >= self && address < self + sizeof(CCharacter)) return true;
+    for (const CList<CCharacter*>* list : {&m_spouses, &m_children}) {
+        for (auto* node = list->GetHead(); node; node = node->GetNext()) {
+            if (&node->GetValue() == slot) return true;
+        }
+    }
+    for (const std::unique_ptr<SPregnancy>& pregnancy : m_unborn) {
+        if (slot == &pregnancy->m_mother || slot == &pregnancy->m_father) return true;
+    }
+    return false;
+}
+
 void CCharacter::ReadDynasty(CParser& parser) {
     CId id;
     if (parser.IsValueBlock()) {
@@ -278,8 +310,15 @@ void CCharacter::ReadDynasty(CParser& parser) {
         parser.ReadInt(number);
         id = CId(DYNASTY_ID_TYPE, static_cast<uint32_t>(number));
     }
-    // The dynasty itself is found once the dynasties exist; the id is kept as read meanwhile.
-    SetDynasty(nullptr, id);
+    // The dynasties are read before the characters. An id that names no dynasty leaves him without one;
+    // the id is kept as read, so that the record writes back as it was.
+    CDynasty* dynasty = dynamic_cast<CDynasty*>(FindById(id));
+    if (!dynasty && id.GetId() != 0) {
+        Log("charactersave", __LINE__, LOGCAT_ERROR)
+            << "Unknown dynasty " << id.GetId() << " of character (ID: " << GetId().GetId() << " ) in file "
+            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+    }
+    SetDynasty(dynasty, id);
 }
 
 void CCharacter::ReadTrait(CParser& parser) {

@@ -26,18 +26,19 @@ CCulture* DefaultCulture() { return CCultureDatabase::GetInstance()->GetDefaultC
 
 // A new landed title made from the template with the key suffix, entered in the title database; the
 // null landed title when the database has no such template.
-CLandedTitle* MakeClanTitle(const char* templateKey, int32_t id) {
+CLandedTitle* MakeClanTitle(const char* templateKey, int32_t id, bool isStatic) {
     CTitleDatabase* titles = GetTitleDatabase();
     const CLandedTitle* base = titles->GetLandedTitle(templateKey);
     if (!base->IsValid()) return GetNullLandedTitle();
     // A dynasty made again under its id (a save loaded after a reset of the game) takes the clan title
     // that is already there, so that loading never piles up copies of the same title.
-    const std::string key = base->GetTag() + "_" + std::to_string(id);
-    CLandedTitle* existing = titles->GetLandedTitle(key);
+    const std::string suffix = "_" + std::to_string(id);
+    CLandedTitle* existing = titles->GetLandedTitle(base->GetTag() + suffix);
     if (existing->IsValid()) return existing;
-    // The template's data (name lists, colour rules) and the generated mark come with the landed titles'
-    // copy operation; the key and the tier are what the clan titles are found by.
-    return titles->CreateLandedTitle(key, base->GetTier());
+    // A static dynasty's titles stay with the title database like those of the file; a generated
+    // dynasty's are marked generated and go when the game is discarded.
+    if (isStatic) return titles->CreateLandedTitle(base->GetTag() + suffix, base->GetTier(), base);
+    return titles->CreateLandedTitleFrom(*base, suffix);
 }
 
 }  // namespace
@@ -192,9 +193,8 @@ CCharacter* CDynasty::GetRepresentative() const {
         if (!member->IsLiving() || !member->IsValid() || today < member->GetBirthDate()) continue;
         const int32_t age = YearsBetween(today, member->GetBirthDate());
         const bool landed = member->GetDemesne().GetTitles().GetCount() > 0;
-        // The gender and the wealth join the score with the characters' record of them; until then every
-        // member counts as a man without money.
-        const int32_t score = RepresentativeScore(age, true, majority, landed, 0);
+        const int32_t score =
+            RepresentativeScore(age, !member->IsFemale(), majority, landed, member->GetWealth().ToInt());
         if (!best->IsValid() || score > bestScore) {
             best = member;
             bestScore = score;
@@ -220,10 +220,12 @@ void CDynasty::CheckExtinct() {
 
 void CDynasty::CreateClanTitles() {
     const int32_t id = static_cast<int32_t>(m_id.GetId());
-    m_emperorClanTitle = MakeClanTitle("e_clanleader", id);
-    m_kingClanTitle = MakeClanTitle("k_clanleader", id);
-    // The de jure link of the king clan title to the emperor clan title comes with the landed titles'
-    // liege hierarchy.
+    m_emperorClanTitle = MakeClanTitle("e_clanleader", id, m_static);
+    m_kingClanTitle = MakeClanTitle("k_clanleader", id, m_static);
+    // The king clan serves the emperor clan de jure; a clan title taken over again keeps its one link.
+    if (m_emperorClanTitle->IsValid() && m_kingClanTitle->IsValid() &&
+        m_kingClanTitle->GetDeJureLiege() != m_emperorClanTitle)
+        m_emperorClanTitle->AddDeJureVassal(m_kingClanTitle);
 }
 
 // ---- The null dynasty ----

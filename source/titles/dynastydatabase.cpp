@@ -287,7 +287,9 @@ void CDynastyDatabase::ReadField(CParser& parser, int /*keyId*/) {
     parser.ReadObject(*dynasty);
 }
 
-void CDynastyDatabase::PostRead() { ExtinctionSweep(); }
+void CDynastyDatabase::PostRead() {
+    if (!m_deferSweep) ExtinctionSweep();
+}
 
 CDynastyDatabase* GetDynastyDatabase() {
     if (!g_dynasties) g_dynasties = new CDynastyDatabase();

@@ -29,8 +29,12 @@ public:
     // The key is a dynasty number: the registered dynasty reads its block, else a new generated one is
     // made with that id. A key that is no number, or 0, is logged and skipped.
     void ReadField(CParser& parser, int keyId) override;
-    // The extinction sweep.
+    // The extinction sweep, unless the reader defers it (see DeferSweepAfterRead).
     void PostRead() override;
+    // A game's save lists the dynasties before their members: swept right after its own block, every
+    // dynasty would be found without a living member and lose its prestige and clan holders. The game
+    // defers the sweep while it reads a save and sweeps once the characters have joined.
+    void DeferSweepAfterRead(bool defer) { m_deferSweep = defer; }
 
     // Reads the dynasties file (replacing every dynasty), then adds one static dynasty for every name of
     // the "clans" list of the culture "Japanese" that no dynasty of the file has.
@@ -83,6 +87,7 @@ private:
     void AddStatic(CDynasty* dynasty);
 
     int32_t m_highestStaticId = 0;
+    bool m_deferSweep = false;
     std::vector<CDynasty*> m_static;
     std::vector<CDynasty*> m_generated;
     // Dynasty name to static dynasty, used while the file is read.

@@ -212,6 +212,16 @@ TEST_F(SaveRecordTest, ProvinceBlocksAreReadOnlyForIdsInsideTheTable) {
     }
 }
 
+TEST_F(SaveRecordTest, CountiesNamedByTheProvinceBlocksLearnTheirProvince) {
+    for (int32_t id = 0; id < 3; ++id) m_provinces.push_back(new CProvince(id));
+    m_state->SetProvinces(m_provinces);
+    CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_test", CLandedTitle::TIER_COUNT);
+    ASSERT_TRUE(LoadText(*m_state, "date=\"1600.1.1\"\n2={ title=\"c_test\" }\n1={ title=\"c_none\" }\n"));
+    EXPECT_EQ(m_provinces[2]->GetCountyTitle(), county);
+    EXPECT_EQ(county->GetProvince(), 2);
+    EXPECT_FALSE(m_provinces[1]->GetCountyTitle()->IsValid());
+}
+
 TEST_F(SaveRecordTest, RelationBlocksOfMissingCharactersAreReadAndDropped) {
     const std::string text =
         "character={ 12={ birth_name=\"Goro\" } 40={ birth_name=\"Rokuro\" } }\n"

@@ -139,6 +139,20 @@ std::string ProvinceBlock(const std::string& save, int id) {
     return save.substr(start + 1, save.find("\n}\n", start) + 2 - start);
 }
 
+TEST_F(KalrunTest, TheStartSaveLoadedAndSavedOnTheSameDayWritesBackByteForByte) {
+    // Clans, families holding the titles, a hostage, a truce, factions, castles and a construction: all
+    // of it is read into the world and written again unchanged (the dynasties' sweep at the start keeps
+    // every clan with a living member).
+    fs::create_directories(m_folder / "save games");
+    const fs::path start = fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv";
+    fs::copy_file(start, SaveFile("akitsu_start"));
+    const SKalrunResult run = Run({"load=akitsu_start", "days=0", "save=back"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.summary.at("characters"), "12");
+    EXPECT_EQ(ReadFile(SaveFile("back")), ReadFile(start));
+    EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
+}
+
 TEST_F(KalrunTest, AYearFromTheStartSaveDecaysRevoltRiskAndExpiresTimedModifiers) {
     fs::create_directories(m_folder / "save games");
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv",

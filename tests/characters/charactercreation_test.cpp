@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
 #include "tests/support/gameworld.h"
@@ -29,12 +31,15 @@ protected:
     void SetUp() override {
         GameWorldTest::SetUp();
         CCultureDatabase::GetInstance()->ReadFile(DATA + "cultures.txt");
+        m_dynasty = new CDynasty("Oda", nullptr, false);
+        m_dynasty->SetId(CId(46, 3));
         // The draws are read back from the random log (on for the rest of this test process only).
         EnableRandomLog();
         SetGameRandomSeed(20260);
         ResetGameRandom();
     }
     void TearDown() override {
+        delete m_dynasty;
         CCultureDatabase::DestroyInstance();
         GameWorldTest::TearDown();
     }
@@ -53,9 +58,11 @@ protected:
     CCharacter* Create(bool female, int32_t age, bool priest) {
         m_log.clear();
         return m_state->GetCharacterManager().CreateCharacter(
-            GetNullCharacter(), CCultureDatabase::GetInstance()->FindCulture("Japanese"), female, nullptr,
-            CId(46, 3), nullptr, age, priest);
+            GetNullCharacter(), CCultureDatabase::GetInstance()->FindCulture("Japanese"), female, m_dynasty,
+            nullptr, age, priest);
     }
+
+    CDynasty* m_dynasty = nullptr;
 
     // The shared draws logged since the last Create, in order.
     std::vector<SDraw> Draws() const {
@@ -159,6 +166,23 @@ TEST_F(CharacterCreationTest, AnAdultIsDrawnInTheFixedOrder) {
         EXPECT_EQ(character->GetDynastyId(), CId(46, 3));
         EXPECT_EQ(character->GetHonor(), NDefines::NCharacter::START_HONOR);
     }
+}
+
+TEST_F(CharacterCreationTest, TheNewCharacterJoinsHisDynastyAndTakesItsRebelMark) {
+    CCharacter* first = Create(false, 30, false);
+    EXPECT_EQ(first->GetDynasty(), m_dynasty);
+    EXPECT_FALSE(first->IsRebel());
+    m_dynasty->SetRebel(true);
+    CCharacter* second = Create(true, 20, false);
+    EXPECT_TRUE(second->IsRebel());
+    EXPECT_EQ(m_dynasty->GetLivingList(), (std::vector<CCharacter*>{first, second}));
+    EXPECT_TRUE(m_dynasty->GetDeadList().empty());
+    // Without a dynasty he has the null dynasty, and no list holds him.
+    CCharacter* loner = m_state->GetCharacterManager().CreateCharacter(GetNullCharacter(), nullptr, false,
+                                                                       nullptr, nullptr, 30, false);
+    EXPECT_FALSE(loner->GetDynasty()->IsValid());
+    EXPECT_FALSE(loner->IsRebel());
+    EXPECT_EQ(m_dynasty->GetLivingList().size(), 2u);
 }
 
 TEST_F(CharacterCreationTest, BirthDatesAndChildRolls) {

@@ -31,6 +31,9 @@ protected:
         GetTraitDatabase()->ReadTraitsFile(*parser);
         AddClan("e_oda", nullptr, 5);
         AddClan("k_takeda", nullptr, 4);
+        // The dynasty the records name.
+        std::unique_ptr<CParser> dynasties = TextParser("17 = { name = \"Oda\" }\n");
+        GetDynastyDatabase()->ReadDynastiesFile(*dynasties);
         m_log.clear();
     }
 
@@ -110,6 +113,46 @@ TEST_F(CharacterSaveTest, ReReadingARegisteredCharacterStartsHisRecordOver) {
     EXPECT_EQ(taro->GetSpouses().GetCount(), 1);
     EXPECT_TRUE(taro->GetTraits().empty());
     EXPECT_EQ(m_state->GetCharacterManager().GetLivingCount(), 2);
+}
+
+TEST_F(CharacterSaveTest, ACharacterGivenTwiceInOneSaveKeepsOnlyTheReferencesOfHisLastBlock) {
+    // Mended: the references of the first block were filled after the second had emptied the lists they
+    // lay in (a write into freed memory), and a father of the first block overwrote the second's.
+    ReadCharacters(
+        "2={ birth_name=\"Hana\" female=yes }\n"
+        "3={ birth_name=\"Jiro\" }\n"
+        "1={ birth_name=\"Taro\" father={ id=3 type=45 } spouse={ id=2 type=45 } child={ id=3 type=45 } "
+        "unborn={ { mother={ id=2 type=45 } father={ id=1 type=45 } date=\"1601.1.1\" } } }\n"
+        "1={ birth_name=\"Taro\" }\n");
+    const CCharacter* taro = GetCharacterById(1u);
+    EXPECT_EQ(taro->GetFather(), GetNullCharacter());
+    EXPECT_EQ(taro->GetSpouses().GetCount(), 0);
+    EXPECT_EQ(taro->GetChildren().GetCount(), 0);
+    EXPECT_EQ(m_state->GetCharacterManager().GetLivingCount(), 3);
+}
+
+TEST_F(CharacterSaveTest, AnIdInsideTheRecordNeverChangesTheIdOfHisKey) {
+    // Mended: the id read inside the record became the id he wrote, while the registry kept his key's.
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" id={ id=2 type=0 } }\n5={ birth_name=\"Go\" id={ id=5 type=45 } }\n");
+    const CCharacter* taro = GetCharacterById(1u);
+    EXPECT_EQ(taro->GetId(), CId(ID_TYPE_CHARACTER, 1));
+    EXPECT_NE(WriteCharacters().find("employer=\n{\n\tid=1\n\ttype=45\n}"), std::string::npos);
+    EXPECT_TRUE(Logged("Id 2 0 of character (ID: 1 ) differs from his key, ignored, in file  : 1"));
+    // The same id as the key is no error.
+    EXPECT_EQ(TextsOfCategory(m_log, LOGCAT_ERROR).size(), 1u);
+}
+
+TEST_F(CharacterSaveTest, OnlyClearedFlagsWriteNoFlagsBlockSoTheRecordWritesBackAlike) {
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" flags={ duel_won={ status=no date=\"1600.1.1\" } } }\n"
+        "2={ birth_name=\"Hana\" flags={ duel_won={ status=no date=\"1600.1.1\" } tea={ status=yes "
+        "date=\"1600.1.1\" } } }\n");
+    const std::string text = WriteCharacters();
+    EXPECT_EQ(text.find("flags"), text.rfind("flags")) << text;
+    EXPECT_NE(text.find("tea=\n"), std::string::npos) << text;
+    ReadCharacters(text);
+    EXPECT_EQ(WriteCharacters(), text);
 }
 
 TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSkipped) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/textlexer.h"
+#include "source/characters/charactermanager.h"
 #include "tests/titles/titlesworld.h"
 
 namespace {
@@ -373,6 +375,140 @@ TEST_F(DynastySampleTest, TheAkitsuDynastiesReadWithoutErrorsAndCompleteTheJapan
     EXPECT_EQ(GetDynastyIdCounter(), database->GetHighestStaticId());
     DestroyDynastyDatabase();
     CCultureDatabase::DestroyInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// The link of characters to their dynasties: the save's reference, the moves between member lists, the
+// clan titles made from their templates, and the sweep of a loaded game.
+class DynastyLinkTest : public titlestest::TitlesWorldTest {
+protected:
+    void ReadCharacters(const std::string& text) {
+        CCharacterManager& manager = m_state->GetCharacterManager();
+        manager.BeginPendingReferences();
+        std::unique_ptr<CParser> parser = TextParser(text, "save.kdv");
+        parser->ReadObject(manager);
+        manager.ResolvePendingReferences();
+        manager.RepairLinks(false);
+    }
+};
+
+TEST_F(DynastyLinkTest, ASavedReferenceJoinsTheDynastyAndAReadAgainMovesHim) {
+    ReadDynasties("1 = { name = \"Oda\" }\n2 = { name = \"Ito\" }\n");
+    CDynasty* oda = GetDynastyDatabase()->FindDynasty(1);
+    CDynasty* ito = GetDynastyDatabase()->FindDynasty(2);
+    m_log.clear();
+    ReadCharacters(
+        "5={ birth_name=\"Taro\" birth_date=\"1570.1.1\" dynasty=1 }\n"
+        "6={ birth_name=\"Old\" birth_date=\"1500.1.1\" death_date=\"1550.1.1\" dynasty={ id=1 type=46 } }\n"
+        "7={ birth_name=\"Lost\" birth_date=\"1570.1.1\" dynasty=99 }\n");
+    CCharacter* taro = GetCharacterById(5u);
+    CCharacter* old = GetCharacterById(6u);
+    CCharacter* lost = GetCharacterById(7u);
+    EXPECT_EQ(taro->GetDynasty(), oda);
+    EXPECT_EQ(oda->GetLivingList(), std::vector<CCharacter*>{taro});
+    EXPECT_EQ(oda->GetDeadList(), std::vector<CCharacter*>{old});
+    // An unknown dynasty is logged with file and line; he has none, but the id writes back as read.
+    EXPECT_TRUE(Logged("Unknown dynasty 99 of character (ID: 7 ) in file  : 3"));
+    EXPECT_FALSE(lost->GetDynasty()->IsValid());
+    const std::string text = WriteText([](CWriter& writer) { GetCharacterById(7u)->WriteFields(writer); });
+    EXPECT_NE(text.find("dynasty=\n{\nid=99\ntype=46\n}"), std::string::npos) << text;
+
+    // Read again under another dynasty, he leaves the first one's lists.
+    ReadCharacters("5={ birth_name=\"Taro\" birth_date=\"1570.1.1\" dynasty=2 }\n");
+    EXPECT_TRUE(oda->GetLivingList().empty());
+    EXPECT_EQ(ito->GetLivingList(), std::vector<CCharacter*>{taro});
+    // Setting a dynasty moves him; no dynasty takes him out of every list.
+    taro->SetDynasty(oda, oda->GetId());
+    EXPECT_TRUE(ito->GetLivingList().empty());
+    EXPECT_EQ(oda->GetLivingList(), std::vector<CCharacter*>{taro});
+    taro->SetDynasty(GetNullDynasty(), CId());
+    EXPECT_TRUE(oda->GetLivingList().empty());
+    EXPECT_FALSE(taro->GetDynasty()->IsValid());
+}
+
+TEST_F(DynastyLinkTest, BirthDeathOfHistoryAndPurgeMoveTheMembers) {
+    ReadDynasties("1 = { name = \"Oda\" }\n");
+    CDynasty* oda = GetDynastyDatabase()->FindDynasty(1);
+    CCharacter* taro = AddCharacter(5, "Taro");
+    CCharacter* guest = AddCharacter(6, "Guest");
+    taro->SetHistorical(true);
+    taro->SetDynasty(oda, oda->GetId());
+    guest->SetDynasty(oda, oda->GetId());
+    CCharacterManager& manager = m_state->GetCharacterManager();
+    manager.MarkUnborn(taro);
+    EXPECT_EQ(oda->GetLivingList(), std::vector<CCharacter*>{guest});
+    manager.MarkBorn(taro);
+    EXPECT_EQ(oda->GetLivingList(), (std::vector<CCharacter*>{guest, taro}));
+    // Back to history: the character of play is deleted and leaves no dangling entry.
+    manager.ResetToHistory();
+    EXPECT_EQ(oda->GetLivingList(), std::vector<CCharacter*>{taro});
+}
+
+TEST_F(DynastyLinkTest, RepresentativeCountsGenderAndWealth) {
+    ReadDynasties("1 = { name = \"Oda\" }\n");
+    CDynasty* oda = GetDynastyDatabase()->FindDynasty(1);
+    CCharacter* lady = AddCharacter(5, "Lady");
+    CCharacter* lord = AddCharacter(6, "Lord");
+    lady->SetFemale(true);
+    for (CCharacter* member : {lady, lord}) member->SetDynasty(oda, oda->GetId());
+    // Same age: the man scores 500 more.
+    EXPECT_EQ(oda->GetRepresentative(), lord);
+    // 100,399 in wealth is 501 points (whole units, each division truncated): she now leads by one.
+    lady->SetWealth(CFixedPoint::FromRaw(100399999));
+    EXPECT_EQ(oda->GetRepresentative(), lady);
+    // 100,199 ties them (500 points): the earlier entry stays; 99,999 leaves him ahead.
+    lady->SetWealth(CFixedPoint(100199));
+    EXPECT_EQ(oda->GetRepresentative(), lady);
+    lady->SetWealth(CFixedPoint(99999));
+    EXPECT_EQ(oda->GetRepresentative(), lord);
+}
+
+TEST_F(DynastyLinkTest, ClanTitlesTakeTheirTemplatesDataAndTheKingClanServesTheEmperorClan) {
+    std::unique_ptr<CParser> titles = TextParser(
+        "e_clanleader = { male_names = { Nobunaga } historical_law = succ_feudal_elective }\n"
+        "k_clanleader = { male_names = { Katsuie Toshiie } }\n");
+    GetTitleDatabase()->ReadLandedTitles(*titles);
+    ReadDynasties("1 = { name = \"Oda\" }\n");
+    CDynasty* oda = GetDynastyDatabase()->FindDynasty(1);
+    CDynasty* made = GetDynastyDatabase()->CreateDynasty(Culture("Japanese"), "Hojo", GetNullCharacter(),
+                                                         false, GetNullDynasty(), -1);
+    for (CDynasty* dynasty : {oda, made}) {
+        CLandedTitle* emperor = dynasty->GetEmperorClanTitle();
+        CLandedTitle* king = dynasty->GetKingClanTitle();
+        EXPECT_EQ(emperor->GetMaleNames(), std::vector<std::string>{"Nobunaga"}) << emperor->GetTag();
+        EXPECT_EQ(king->GetMaleNames(), (std::vector<std::string>{"Katsuie", "Toshiie"}));
+        EXPECT_EQ(king->GetDeJureLiege(), emperor);
+        EXPECT_EQ(emperor->GetDeJureVassals(), std::vector<CLandedTitle*>{king});
+        // Only a dynasty made in play has generated titles, which go with the game.
+        EXPECT_EQ(emperor->IsGenerated(), dynasty == made);
+        EXPECT_EQ(king->IsGenerated(), dynasty == made);
+    }
+    // Made again (a save read after a reset), the dynasty takes its titles back with their one link.
+    oda->CreateClanTitles();
+    EXPECT_EQ(oda->GetEmperorClanTitle()->GetDeJureVassals().size(), 1u);
+}
+
+TEST_F(DynastyLinkTest, ALoadedGameSweepsOnlyAfterTheMembersHaveJoined) {
+    ReadDynasties("1 = { name = \"Oda\" }\n2 = { name = \"Ito\" }\n");
+    ASSERT_TRUE(
+        gametest::LoadText(*m_state,
+                           "date=\"1600.1.1\"\n"
+                           "dynasties={ 1={ name=\"Oda\" prestige=30.000 } "
+                           "2={ name=\"Ito\" prestige=20.000 } }\n"
+                           "character={ 5={ birth_name=\"Taro\" birth_date=\"1570.1.1\" dynasty=1 } }\n"));
+    CDynastyDatabase* database = GetDynastyDatabase();
+    // Oda has a living member and keeps its prestige; Ito has none and died out.
+    EXPECT_EQ(database->FindDynasty(1)->GetPrestige(), CFixedPoint(30));
+    EXPECT_EQ(database->FindDynasty(1)->GetLivingList(), std::vector<CCharacter*>{GetCharacterById(5u)});
+    EXPECT_EQ(database->FindDynasty(2)->GetPrestige(), CFixedPoint(0));
+    // The database read alone still sweeps at its end.
+    std::unique_ptr<CParser> block = TextParser("1={ name=\"Oda\" prestige=30.000 }\n");
+    database->FindDynasty(1)->ClearMembers();
+    block->ReadObject(*database);
+    EXPECT_EQ(database->FindDynasty(1)->GetPrestige(), CFixedPoint(0));
 }
 
 }  // namespace

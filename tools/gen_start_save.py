@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Writes the start save of the Akitsu isles, tests/fixtures/game/akitsu_start.kdv.
+
+The world is described here in a few tables: three clans with their families (a dozen characters holding
+the landed titles of data/common/landed_titles.txt), a hostage, a truce, the clans' religious factions,
+the provinces with their counties and castles, and one castle with a construction under way.
+
+The text written from the tables names only the keys that carry something. With --kalrun, the program
+then loads it and saves it again at once (days=0), which puts every record in the key order and the form
+that the game writes; the result is the fixture, and a test checks that it writes back byte for byte.
+
+    tools/gen_start_save.py --kalrun build/kalrun
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FIXTURE = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
+
+# The dynasties of the save: id, name, culture, prestige (the others of dynasties.txt have no member and
+# die out when the game starts).
+DYNASTIES = [
+    (1, "Asahara", "Japanese", "120.000"),
+    (2, "Kiriya", "Japanese", "80.000"),
+    (3, "Mizusawa", "Japanese", "60.000"),
+]
+
+# id, birth name, dynasty, female, birth date, father, mother, spouse, wealth, hostage at.
+CHARACTERS = [
+    (1, "Nobuhide", 1, False, "1510.3.2", 0, 0, 2, "250.000", None),
+    (2, "Oichi", 2, True, "1520.7.14", 0, 0, 1, "20.000", None),
+    (3, "Nobutada", 1, False, "1535.5.1", 1, 2, 0, "60.000", None),
+    (4, "Hatsu", 1, True, "1545.9.9", 1, 2, 0, "0.000", None),
+    (5, "Tadaoki", 2, False, "1515.1.20", 0, 0, 6, "180.000", None),
+    (6, "Matsu", 3, True, "1522.4.4", 0, 0, 5, "15.000", None),
+    (7, "Tadatoshi", 2, False, "1540.2.11", 5, 6, 0, "45.000", None),
+    (8, "Tadanao", 2, False, "1548.8.30", 5, 6, 0, "0.000", "e_clanleader_1"),
+    (9, "Sadamune", 3, False, "1512.11.3", 0, 0, 0, "210.000", None),
+    (10, "Sadayuki", 3, False, "1538.6.6", 9, 0, 0, "30.000", None),
+    (11, "Yoshitaka", 3, False, "1530.10.10", 0, 0, 0, "70.000", None),
+    (12, "Nene", 3, True, "1550.3.3", 9, 0, 0, "0.000", None),
+]
+
+# Landed titles: key, holder, de facto liege (None: none).
+TITLES = [
+    ("e_clanleader_1", 1, None),
+    ("e_clanleader_2", 5, None),
+    ("e_clanleader_3", 9, None),
+    ("k_western", 1, None),
+    ("d_asahara", 1, "k_western"),
+    ("c_asahara", 1, "d_asahara"),
+    ("c_kiriyama", 1, "d_asahara"),
+    ("d_mizuho", 3, "k_western"),
+    ("c_mizuho", 3, "d_mizuho"),
+    ("k_eastern", 5, None),
+    ("d_takase", 5, "k_eastern"),
+    ("c_takase", 5, "d_takase"),
+    ("c_hinokuni", 5, "d_takase"),
+    ("d_sakaori", 7, "k_eastern"),
+    ("c_sakaori", 7, "d_sakaori"),
+    ("c_isonami", 7, "d_sakaori"),
+    ("c_yomogi", 7, "d_sakaori"),
+    ("k_minase", 9, None),
+    ("d_minase", 9, "k_minase"),
+    ("c_minase", 9, "d_minase"),
+    ("c_kazahaya", 9, "d_minase"),
+    ("c_shiokaze", 10, "d_minase"),
+    ("k_northern", 11, None),
+    ("d_tsukishima", 11, "k_northern"),
+    ("c_tsukishima", 11, "d_tsukishima"),
+]
+
+# The clans' religious factions.
+FACTIONS = {"e_clanleader_1": 0, "e_clanleader_2": 1, "e_clanleader_3": 0}
+
+# Relations between clans, written under the first party: a hostage of the Kiriya at the Asahara court,
+# and a truce between the Kiriya and the Mizusawa after their border war.
+RELATIONS = {
+    "e_clanleader_1": [
+        ["first=\"e_clanleader_1\"", "second=\"e_clanleader_2\"", "second_hostage={ id=8 type=45 }",
+         "second_hostage_end=\"1565.1.1\""],
+    ],
+    "e_clanleader_2": [
+        ["truce=\"1561.6.1\"", "first=\"e_clanleader_2\"", "second=\"e_clanleader_3\""],
+    ],
+}
+
+# Provinces: id, name, culture, county, the extra lines of the province, castle buildings, construction
+# (building index, start date, end date).
+PROVINCES = [
+    (1, "Asahara", "Japanese", "c_asahara",
+     ["revolt_risk=30.000",
+      "modifier={ modifier=\"peasant_unrest\" date=\"1560.6.1\" inherit=no hidden=no }",
+      "modifier={ modifier=\"bountiful_harvest\" date=\"1562.1.1\" inherit=no hidden=no }"],
+     ["palisade", "stone_walls", "great_keep"], None),
+    (2, "Kiriyama", "minase_folk", "c_kiriyama",
+     ["revolt_risk=5.000",
+      "modifier={ modifier=\"temple_festival\" date=\"1.1.1\" inherit=no hidden=yes }"],
+     ["palisade"], (2, "1559.10.1", "1560.10.1")),
+    (3, "Mizuho", None, "c_mizuho", ["base_tax=14.000"], ["palisade", "drill_yard"], None),
+    (4, "Takase", None, "c_takase", [], ["palisade", "stone_walls", "horse_ranch"], None),
+    (5, "Hinokuni", None, "c_hinokuni", [], ["palisade"], None),
+    (6, "Sakaori", None, "c_sakaori", [], ["palisade", "stone_walls"], None),
+    (7, "Isonami", None, "c_isonami", [], [], None),
+    (8, "Yomogi", None, "c_yomogi", [], ["palisade"], None),
+    (9, "Minase", None, "c_minase", [], ["palisade", "stone_walls", "gun_smithy"], None),
+    (10, "Kazahaya", None, "c_kazahaya", [], ["palisade"], None),
+    (11, "Shiokaze", None, "c_shiokaze", [], [], None),
+    (12, "Tsukishima", None, "c_tsukishima", [], ["palisade", "horse_ranch"], None),
+    (13, "Kurogane Peaks", None, None, [], [], None),
+] + [(i, "Sea", None, None, [], [], None) for i in range(14, 19)]
+
+# Mizuho, the harbour province, keeps its flags and variables.
+MIZUHO_FLAGS = "flags={ pirate_haven={ status=yes date=\"1559.8.15\" } }"
+MIZUHO_VARIABLES = "variables={ harbour_fees=2.500 }"
+
+
+def character_block(c):
+    ident, name, dynasty, female, birth, father, mother, spouse, wealth, hostage = c
+    lines = [f"birth_name=\"{name}\"", "historical=yes", f"birth_date=\"{birth}\""]
+    if female:
+        lines.append("female=yes")
+    if hostage:
+        lines.append(f"hostage=\"{hostage}\"")
+    if father:
+        lines.append(f"father={{ id={father} type=45 }}")
+    if mother:
+        lines.append(f"mother={{ id={mother} type=45 }}")
+    if spouse:
+        lines.append(f"spouse={{ id={spouse} type=45 }}")
+    for child in CHARACTERS:
+        if ident in (child[5], child[6]):
+            lines.append(f"child={{ id={child[0]} type=45 }}")
+    lines += [f"wealth={wealth}", "culture=\"Japanese\"", f"dynasty={{ id={dynasty} type=46 }}"]
+    return f"{ident}={{ " + " ".join(lines) + " }"
+
+
+def province_block(p):
+    ident, name, culture, county, extra, buildings, construction = p
+    lines = [MIZUHO_FLAGS if ident == 3 else "flags={ }", MIZUHO_VARIABLES if ident == 3 else "variables={ }",
+             f"name=\"{name}\""]
+    if culture:
+        lines.append(f"culture=\"{culture}\"")
+    lines += [line for line in extra if not line.startswith("base_tax")]
+    castle = ["type=castle"]
+    if construction:
+        index, start, end = construction
+        castle.append(f"building_construction={{ start_date=\"{start}\" date=\"{end}\" building={index} }}")
+    castle.append("trade_post=4")
+    castle += [f"{building}=yes" for building in buildings]
+    lines.append("castle={ " + " ".join(castle) + " }")
+    lines.append("western=no")
+    if county:
+        lines.append(f"title=\"{county}\"")
+    lines.append("technology={ }")
+    lines += [line for line in extra if line.startswith("base_tax")]
+    return f"{ident}={{ " + " ".join(lines) + " }"
+
+
+def title_block(t):
+    key, holder, liege = t
+    lines = []
+    if liege:
+        lines.append(f"liege=\"{liege}\"")
+    lines.append(f"holder={{ id={holder} type=45 }}")
+    if key in FACTIONS:
+        lines.append(f"faction={FACTIONS[key]}")
+    for relation in RELATIONS.get(key, []):
+        lines.append("relation={ " + " ".join(relation) + " }")
+    return f"{key}={{ " + " ".join(lines) + " }"
+
+
+def source_text():
+    out = [
+        "date=\"1560.1.1\"",
+        "technology=0",
+        "player={ id=4294967295 type=45 }",
+        "player_realm=\"---\"",
+        "rebel=1",
+        "unit=1",
+        "western=no",
+        "western_complete=no",
+        "flags={ }",
+        "dynasties={",
+    ]
+    for ident, name, culture, prestige in DYNASTIES:
+        out.append(f"{ident}={{ name=\"{name}\" culture=\"{culture}\" prestige={prestige} }}")
+    out += ["}", "claim=no", "character={"]
+    out += [character_block(c) for c in CHARACTERS]
+    out.append("}")
+    out += [province_block(p) for p in PROVINCES]
+    out.append("title={")
+    out += [title_block(t) for t in TITLES]
+    out += ["}",
+            "war={ name=\"\" action=\"1.1.1\" started=\"1.1.1\" attacker_score=0 defender_score=0 }",
+            "interaction_id=0", "statistics_entries=0", "has_shown_endgame_screen=no"]
+    return "\n".join(out) + "\n"
+
+
+def normalise(kalrun, text):
+    """Loads the text in kalrun and saves it again on the same day; returns the saved text."""
+    folder = tempfile.mkdtemp(prefix="akitsu_start_")
+    try:
+        data = os.path.join(ROOT, "data")
+        for name in os.listdir(data):
+            if name in ("logs", "save games"):
+                continue
+            source = os.path.join(data, name)
+            target = os.path.join(folder, name)
+            (shutil.copytree if os.path.isdir(source) else shutil.copy)(source, target)
+        saves = os.path.join(folder, "save games")
+        os.makedirs(saves)
+        with open(os.path.join(saves, "source.kdv"), "w", newline="\n") as file:
+            file.write(text)
+        run = subprocess.run([os.path.abspath(kalrun), "load=source", "days=0", "save=start"], cwd=folder,
+                             env=dict(os.environ, BRENNAGARD_HEADLESS="1"), capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit("kalrun failed: " + run.stderr.strip().splitlines()[-1])
+        with open(os.path.join(saves, "start.kdv"), newline="") as file:
+            return file.read()
+    finally:
+        shutil.rmtree(folder)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--kalrun", help="the kalrun program that writes the text in the game's form")
+    parser.add_argument("--output", default=FIXTURE)
+    arguments = parser.parse_args()
+    text = source_text()
+    if arguments.kalrun:
+        text = normalise(arguments.kalrun, text)
+    with open(arguments.output, "w", newline="\n") as file:
+        file.write(text)
+
+
+if __name__ == "__main__":
+    main()
