@@ -174,7 +174,20 @@ void CProvince::SetGarrison(CFixedPoint value) {
     ClampGarrison();
 }
 
-void CProvince::AddGarrison(CFixedPoint delta) { SetGarrison(m_garrison + delta); }
+void CProvince::AddGarrison(CFixedPoint delta) {
+    CFixedPoint garrison = m_garrison + delta;
+    // What the garrison cannot give, the castle's levy loses.
+    if (garrison < CFixedPoint()) {
+        m_castle.GetLevy().TakeLosses(CFixedPoint() - garrison);
+        garrison = CFixedPoint();
+    }
+    SetGarrison(garrison);
+}
+
+CFixedPoint CProvince::GetBattleGarrison() const {
+    const CSettlementLevy& levy = m_castle.GetLevy();
+    return levy.IsRaised() ? m_garrison : m_garrison + levy.GetTotal();
+}
 
 void CProvince::ClampGarrison() { m_garrison = std::min(NotNegative(m_garrison), CFixedPoint(m_fortLevel)); }
 
@@ -191,7 +204,8 @@ void CProvince::SetLooted(CDate today) {
 void CProvince::SetConquered(CDate today) {
     m_conqueredDate = today;
     m_recentlyConquered = NDefines::NProvince::CONQUERED_DAYS > 0;
-    // The castle's raised levy is disbanded and its troops cleared here with the levy.
+    m_castle.DisbandLevy();
+    m_castle.GetLevy().ClearCurrent();
     m_castle.ClearConstruction();
 }
 
@@ -231,7 +245,8 @@ void CProvince::MonthlyUpdate() {
     const CFixedPoint fort(m_fortLevel);
     const CFixedPoint growth = fort * m_modifiers.GetValue(MODIFIER_GARRISON_GROWTH);
     m_garrison = std::min(fort, NotNegative(m_garrison + growth));
-    // The units' monthly step and the castle's reinforcement join here with their subsystems.
+    // The units' monthly step joins here with the armies' own steps.
+    m_castle.Reinforce();
     m_revoltRisk = NotNegative(m_revoltRisk - MONTHLY_REVOLT_DECAY);
 }
 
@@ -266,6 +281,7 @@ void CProvince::RefreshModifiers(CDate today) {
         m_modifiers.Add(m_revoltRiskModifier);
     }
     m_modifiers.Add(m_castle.GetModifier());
+    m_castle.RefreshLevy();
     // Without a valid owner the province has neither fort nor castle. The castle count is 1 + the
     // castle's buildings of index 0, which is nobuilding: no castle holds one.
     const bool owned = HasValidOwner();
