@@ -16,6 +16,7 @@
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
 #include "source/map/provincetemplate.h"
+#include "source/map/revoltmanager.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
@@ -228,7 +229,8 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 // Daily and monthly steps
 
 void CProvince::DailyUpdate(const CDate& date) {
-    // The county revolt of a holder outside the realm joins here with the titles.
+    // A county whose holder is dead or outside a top-tier clan goes to the rebels.
+    CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
     // The units' step, pending events and marking the holder for its realm values join here with their
     // subsystems.
