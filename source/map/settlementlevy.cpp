@@ -112,6 +112,13 @@ void CSettlementLevy::TakeLosses(CFixedPoint amount) {
 // Monthly step
 
 void CSettlementLevy::Refresh(const CModifier& provinceModifiers) {
+    // A raised regiment that was destroyed (its army beaten or deleted) no longer counts as raised:
+    // once all are gone the levy may be raised again.
+    for (CListNode<CId>* node = m_raised.GetHead(); node;) {
+        CListNode<CId>* next = node->GetNext();
+        if (!node->IsRemoved() && !FindRegiment(node->GetValue())) m_raised.RemoveNode(node);
+        node = next;
+    }
     SetMaximumFrom({&provinceModifiers});
     Clamp();
     if (m_filled) return;

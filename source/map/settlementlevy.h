@@ -80,8 +80,9 @@ public:
     // True once the levy has been filled the first time, or read from a save.
     bool IsFilled() const { return m_filled; }
     void SetFilled(bool filled) { m_filled = filled; }
-    // The maximum from the province's modifiers, Clamp, and the first time Refill (marking it filled).
-    // The castle calls it whenever the province recomputes its modifiers.
+    // Forgets raised regiments that no longer exist; the maximum from the province's modifiers, Clamp,
+    // and the first time Refill (marking it filled). The castle calls it whenever the province
+    // recomputes its modifiers.
     void Refresh(const CModifier& provinceModifiers);
     // The castle's monthly step: nothing under siege; otherwise each kind grows by its reinforce rate
     // (cavalry and arquebusiers at the cavalry rate), then Clamp.

@@ -149,11 +149,21 @@ TEST_F(CastleLevyTest, OnlyTheOwnersClanLeaderRaisesItAndAConquestSendsTheRegime
     EXPECT_TRUE(province.GetUnits().IsEmpty());
     EXPECT_EQ(Troops(castle), std::vector<CFixedPoint>({Fp(2.5), Fp(2), Fp(0)}));
 
+    // An army destroyed in the field no longer holds the levy: the next refresh lets it be raised again.
+    CUnit* beaten = castle.RaiseLevy();
+    ASSERT_NE(beaten, CUnit::GetPlaceholderUnit());
+    context.DeleteUnit(beaten);
+    EXPECT_TRUE(castle.GetLevy().IsRaised());
+    province.RefreshModifiers(Today());
+    EXPECT_FALSE(castle.GetLevy().IsRaised());
+    EXPECT_EQ(castle.GetLevyState(m_lord), 0);
+
     // A conquest disbands a raised levy too, then the troops are lost with the castle.
+    castle.GetLevy().Refill();
     ASSERT_NE(castle.RaiseLevy(), CUnit::GetPlaceholderUnit());
     province.SetConquered(Today());
     EXPECT_FALSE(castle.GetLevy().IsRaised());
-    EXPECT_EQ(context.m_deleted, 2);
+    EXPECT_EQ(context.m_deleted, 3);
     EXPECT_EQ(Troops(castle), std::vector<CFixedPoint>({Fp(0), Fp(0), Fp(0)}));
     province.SetCountyTitle(nullptr);
 }
