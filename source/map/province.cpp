@@ -136,7 +136,12 @@ void CProvince::ReadField(CParser& parser, int keyId) {
               std::string key;
               if (r.ReadString(key)) p.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
           }},
-         {TOKEN_CASTLE, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_castle); }},
+         // The castle's buildings count at once, also when the block held errors (which skip PostRead).
+         {TOKEN_CASTLE, KEY_BLOCK,
+          [](P& p, CParser& r) {
+              r.ReadObject(p.m_castle);
+              p.m_castle.RefreshModifier();
+          }},
          // Read by the subsystems that come later (events, history); passed over until then.
          {TOKEN_DELAYED_EVENT, KEY_IGNORED},
          {TOKEN_HISTORY, KEY_IGNORED}},
@@ -146,10 +151,7 @@ void CProvince::ReadField(CParser& parser, int keyId) {
 
 void CProvince::ReadTimedModifier(CParser& parser) { m_timedModifiers.ReadEntry(parser); }
 
-void CProvince::PostRead() {
-    m_castle.RefreshModifier();
-    RefreshModifiers(GetWorldDate());
-}
+void CProvince::PostRead() { RefreshModifiers(GetWorldDate()); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Accessors

@@ -69,7 +69,12 @@ void CSettlement::ReadField(CParser& parser, int keyId) {
          {TOKEN_DATE, KEY_VALUE, [](S& s, CParser& p) { p.ReadDate(s.m_controllerDate); }},
          {TOKEN_TRADE_POST, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_tradePostSlots); }},
          {TOKEN_BUILDING_CONSTRUCTION, KEY_BLOCK, &S::ReadConstruction},
-         {TOKEN_LEVY, KEY_BLOCK, [](S& s, CParser& p) { p.ReadObject(s.m_levy); }},
+         // A saved levy keeps its troops, also when its block held errors (which skip its PostRead).
+         {TOKEN_LEVY, KEY_BLOCK,
+          [](S& s, CParser& p) {
+              p.ReadObject(s.m_levy);
+              s.m_levy.SetFilled(true);
+          }},
          // An id of a regiment that no longer exists is skipped.
          {TOKEN_UNIT, KEY_BLOCK, [](S& s, CParser& p) { s.m_levy.ReadRaisedRegiment(p); }}},
         // `<building> = yes`: a valid type not yet present is appended; anything else is passed over.

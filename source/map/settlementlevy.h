@@ -63,7 +63,7 @@ public:
     CFixedPoint GetTotalMaximum() const;
 
     // Over the sets: levy_size S, infantry_levy I, cavalry_levy V, artillery_levy A summed; each maximum
-    // is the whole part of (share x S x TROOPAMOUNT_PER_LEVY_SIZE). Null sets count nothing.
+    // is the whole part of (share x S x TROOPAMOUNT_PER_LEVY_SIZE), never below 0. Null sets count nothing.
     void SetMaximumFrom(std::initializer_list<const CModifier*> sets);
     // Each current value into [0, its maximum].
     void Clamp();

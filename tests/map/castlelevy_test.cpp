@@ -105,6 +105,19 @@ TEST_F(CastleLevyTest, FillsOnceGrowsMonthlyPaysTheGarrisonsDeficitAndSurvivesAS
     EXPECT_EQ(Troops(copy.GetCastle()), std::vector<CFixedPoint>({Fp(3), Fp(2), Fp(0)}));
 }
 
+TEST_F(CastleLevyTest, ACastleReadWithAnErrorStillCountsItsBuildingsAndKeepsItsSavedTroops) {
+    // The stray "}" is reported and the read is not finished (no PostRead); what came before counts.
+    CProvince& province = NewProvince(3);
+    province.Read(
+        *TextParser("castle = { type = castle ranch = yes levy = { troops = { 1.5 0 0 } "
+                    "maxValue = { 3 3 0 } } }\n}\nwestern = no\n"));
+    EXPECT_FALSE(m_lines.empty());
+    province.RefreshModifiers(Today());
+    // The ranch's cavalry share counts: 2 x (1 + 0.5) = 3 cavalry.
+    EXPECT_EQ(province.GetCastle().GetLevy().GetMaximum(1), Fp(3));
+    EXPECT_LT(province.GetCastle().GetLevy().GetCurrent(0), Fp(3));
+}
+
 TEST_F(CastleLevyTest, OnlyTheOwnersClanLeaderRaisesItAndAConquestSendsTheRegimentsHome) {
     CTestMilitaryContext context;
     CProvince& province = NewProvince(3);
