@@ -129,6 +129,12 @@ def provinces():
                   "\n".join(lines[index + 2:end]).encode() + b"\n")
             index = end
         index += 1
+    # A castle with buildings, a running construction and a levy (the building types of the target).
+    write("province_fuzz", "province_castle.txt",
+          b'name="Kiri"\nrevolt_risk=2.000\ncastle=\n{\ntype=castle\nbuilding_construction=\n{\n'
+          b'start_date="1560.1.1"\ndate="1560.7.20"\nbuilding=2\n}\ntrade_post=2\nwalls=yes\nyard=yes\n'
+          b'levy=\n{\ntroops=\n{\n\t1.500 0.250 0.000 \n}\nmaxValue=\n{\n\t2.000 1.000 0.000 \n}\n}\n'
+          b'unit=\n{\nid=4\ntype=42\n}\n}\nwestern=no\ngarrison=1.000\n')
 
 
 def from_target(build, target, variable):

@@ -152,6 +152,8 @@ def province_block(p):
         castle.append(f"building_construction={{ start_date=\"{start}\" date=\"{end}\" building={index} }}")
     castle.append("trade_post=4")
     castle += [f"{building}=yes" for building in buildings]
+    # Every castle's levy is spent down to a few men, so that a year shows it reinforced.
+    castle.append("levy={ troops={ 0.500 0.100 0.000 } maxValue={ 0.500 0.100 0.000 } }")
     lines.append("castle={ " + " ".join(castle) + " }")
     lines.append("western=no")
     if county:

@@ -15,6 +15,8 @@
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/region.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/rebeltypedatabase.h"
 #include "source/titles/dynastydatabase.h"
 
 namespace {
@@ -85,7 +87,9 @@ void CGameState::ClaimSavedPlayer() {
 }
 
 void CGameState::CreateRebelFactions() {
-    // One faction per rebel type, in the rebel type database's order, once the rebel types exist.
+    // Every rebel type has its faction from the start, so a type's first revolt already raises an army.
+    for (const CRebelType* type : CRebelTypeDatabase::GetInstance()->GetObjects())
+        CreateRebelFaction()->SetRebelType(type);
 }
 
 void CGameState::ReadRegionColours() {

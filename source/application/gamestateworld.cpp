@@ -58,6 +58,8 @@ void CGameState::DeleteUnit(CUnit* unit) {
     if (unit->IsSelected()) unit->SetSelected(false);
     CCharacter* owner = unit->GetOwner();
     if (owner->IsValid()) owner->GetDemesne().RemoveUnit(unit);
+    // Nor may the province it stood in keep it in its lists.
+    if (CProvince* location = unit->GetLocation()) location->RemoveUnit(unit);
     // The local player's map must not keep showing a destroyed unit.
     m_mapObjects.Remove(static_cast<CMapObject*>(unit));
     m_deletingUnit = true;

@@ -24,7 +24,9 @@ CCommand* MakePrototype() {
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // character interactions, character commands, province and building commands
     &MakePrototype<CConstructBuildingCommand>, &MakePrototype<CDestroyBuildingCommand>,
-    &MakePrototype<CSetControllerCommand>, &MakePrototype<CClearAllControllersCommand>,
+    &MakePrototype<CCreateUnitCommand>, &MakePrototype<CRecruitCommand>,
+    &MakePrototype<CCancelRetinueCommand>, &MakePrototype<CSetControllerCommand>,
+    &MakePrototype<CClearAllControllersCommand>,
     // execute_decision_command, revoke_decision_command, select_event_option
     &MakePrototype<CStartGameCommand>, &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
     &MakePrototype<CClearBookmarkCommand>, &MakePrototype<CLoadGameCommand>,

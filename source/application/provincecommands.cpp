@@ -1,6 +1,9 @@
-// The building commands of provinces: their declarations, validity, the sender's right and effects.
+// The province commands: their declarations, validity, the sender's right and effects.
 #include "source/application/provincecommands.h"
 
+#include <algorithm>
+
+#include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestate.h"
@@ -11,11 +14,41 @@
 #include "source/map/construction.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
+#include "source/military/militarycontext.h"
+#include "source/military/subunit.h"
+#include "source/military/unit.h"
 
 namespace {
 
 bool HasProvince(const CCommand& command) {
     return static_cast<const CBuildingOrder&>(command).GetProvinceId() > 0;
+}
+
+// The player's character of the sending machine, or null when it has none.
+const CCharacter* SenderCharacter(int32_t machineId) {
+    CGameState* state = GetGameState();
+    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
+    const CCharacter* character = player ? GetCharacterById(player->GetCharacterId().GetId()) : nullptr;
+    return character && character->IsValid() ? character : nullptr;
+}
+
+// The character the reference names, or null when it names none.
+CCharacter* ResolveCharacter(const CObjectRef& reference) {
+    CCharacter* character = GetCharacterById(reference.GetId());
+    return character->IsValid() ? character : nullptr;
+}
+
+// The valid province of the id, or null for an id outside the game's table.
+CProvince* FindProvince(int32_t id) {
+    const CGameState* state = GetGameState();
+    CProvince* province = state && id > 0 ? state->GetProvince(id) : nullptr;
+    return province && province->IsValid() ? province : nullptr;
+}
+
+// The regiment of the number, or null when it is gone.
+CSubUnit* FindRegiment(int32_t number) {
+    if (number <= 0) return nullptr;
+    return dynamic_cast<CSubUnit*>(FindById(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(number))));
 }
 
 }  // namespace
@@ -32,20 +65,12 @@ CBuilding* CBuildingOrder::GetBuilding() const {
     return CBuildingDatabase::GetInstance()->GetBuildingByIndex(m_building);
 }
 
-CProvince* CBuildingOrder::GetProvince() const {
-    const CGameState* state = GetGameState();
-    if (!state || m_province <= 0) return nullptr;
-    CProvince* province = state->GetProvince(m_province);
-    return province && province->IsValid() ? province : nullptr;
-}
+CProvince* CBuildingOrder::GetProvince() const { return FindProvince(m_province); }
 
 bool CBuildingOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const {
     const CProvince* province = GetProvince();
-    CGameState* state = GetGameState();
-    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
-    const CCharacter* character = player ? GetCharacterById(player->GetCharacterId().GetId()) : nullptr;
-    if (province && character && character->IsValid() && province->GetCastle().GetOwner() == character)
-        return true;
+    const CCharacter* character = SenderCharacter(machineId);
+    if (province && character && province->GetCastle().GetOwner() == character) return true;
     reason = "its player does not own province " + std::to_string(m_province);
     return false;
 }
@@ -111,4 +136,163 @@ bool CDestroyBuildingCommand::IsValidHere() const {
 
 void CDestroyBuildingCommand::Execute() {
     if (CProvince* province = GetProvince()) province->GetCastle().RemoveBuilding(GetBuilding(), true, true);
+}
+
+// ---- create_unit ----
+
+const SCommandDeclaration& CCreateUnitCommand::Declaration() {
+    static constexpr SCommandField FIELDS[] = {
+        CommandField<&CCreateUnitCommand::m_character>(TOKEN_CHARACTER),
+        CommandField<&CCreateUnitCommand::m_province>(TOKEN_PROVINCE),
+        CommandField<&CCreateUnitCommand::m_aiNumber>(TOKEN_ID),
+        CommandField<&CCreateUnitCommand::m_regiments>(TOKEN_DATA),
+    };
+    static constexpr SCommandDeclaration DECLARATION =
+        DeclareCommand(TOKEN_CREATE_UNIT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
+    return DECLARATION;
+}
+
+CCreateUnitCommand::CCreateUnitCommand(const CCharacter* character, int32_t provinceId, int32_t aiNumber,
+                                       const std::vector<int32_t>& regiments)
+    : m_province(provinceId), m_aiNumber(aiNumber), m_regiments(regiments) {
+    if (character) m_character.SetId(character->GetId());
+}
+
+bool CCreateUnitCommand::IsValidHere() const {
+    if (!ResolveCharacter(m_character) || !FindProvince(m_province)) return false;
+    // A number the world never handed out is no regiment of this game.
+    const CGameState* state = GetGameState();
+    const int32_t issued = state ? state->GetNextRegimentId() : 0;
+    return std::all_of(m_regiments.begin(), m_regiments.end(),
+                       [issued](int32_t number) { return number > 0 && number <= issued; });
+}
+
+bool CCreateUnitCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+    const CCharacter* character = SenderCharacter(machineId);
+    if (!character || character->GetId() != m_character.GetId()) {
+        reason = "its player is not character " + std::to_string(m_character.GetId().GetId());
+        return false;
+    }
+    for (int32_t number : m_regiments) {
+        const CSubUnit* regiment = FindRegiment(number);
+        if (regiment && regiment->GetOwner() != character) {
+            reason = "its player does not own regiment " + std::to_string(number);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CCreateUnitCommand::Execute() {
+    CCharacter* character = ResolveCharacter(m_character);
+    CProvince* province = FindProvince(m_province);
+    CMilitaryContext* context = GetMilitaryContext();
+    if (!character || !province || !context) return;
+    CUnit* army = new CUnit();
+    army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(context->TakeNextUnitId())));
+    army->SetName(LocalizeKeyWithArgs("ARMY_OF", "CHARACTER", character->GetDisplayName(), "", ""));
+    army->SetOwner(character);
+    character->GetDemesne().AddUnit(army);
+    army->SetLocation(province);
+    province->AddUnit(army);
+    army->Refresh();
+    for (int32_t number : m_regiments) {
+        CSubUnit* regiment = FindRegiment(number);
+        if (!regiment) continue;
+        CUnit* from = regiment->GetUnit();
+        if (from == army) continue;
+        if (from) from->RemoveSubUnit(regiment);
+        army->AddSubUnit(regiment);
+        army->Refresh();
+        if (!from) continue;
+        from->Refresh();
+        // An army left without regiments is removed at the end of the day.
+        if (from->GetSubUnitCount() == 0) context->MarkUnitForDeletion(from);
+    }
+    // Sieges come with the combat manager: no new army besieges yet.
+    if (army->GetSubUnitCount() == 1) context->CheckForBattle(army, province);
+    // The character's AI is told of the new army with m_aiNumber, or the interface when he is the
+    // player's, once the AI and the in-game screen exist.
+}
+
+// ---- recruit ----
+
+const SCommandDeclaration& CRecruitCommand::Declaration() {
+    static constexpr SCommandField FIELDS[] = {
+        CommandField<&CRecruitCommand::m_character>(TOKEN_CHARACTER),
+        CommandField<&CRecruitCommand::m_retinue>(TOKEN_RETINUE),
+        CommandField<&CRecruitCommand::m_infantry>(TOKEN_INFANTRY),
+        CommandField<&CRecruitCommand::m_cavalry>(TOKEN_CAVALRY),
+        CommandField<&CRecruitCommand::m_arquebus>(TOKEN_ARQUEBUS),
+    };
+    static constexpr SCommandDeclaration DECLARATION =
+        DeclareCommand(TOKEN_RECRUIT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
+    return DECLARATION;
+}
+
+CRecruitCommand::CRecruitCommand(const CCharacter* character, int32_t retinue, int32_t cavalry,
+                                 int32_t infantry, int32_t arquebus)
+    : m_retinue(retinue), m_infantry(infantry), m_cavalry(cavalry), m_arquebus(arquebus) {
+    if (character) m_character.SetId(character->GetId());
+}
+
+int32_t CRecruitCommand::GetNewRetinueKind() const {
+    if (m_cavalry > 0) return 1;
+    if (m_infantry > 0) return 0;
+    return m_arquebus > 0 ? 2 : -1;
+}
+
+bool CRecruitCommand::IsValidHere() const {
+    const CCharacter* character = ResolveCharacter(m_character);
+    if (!character || character->IsRebel()) return false;
+    if (m_retinue == -1) return GetNewRetinueKind() >= 0;
+    // An offered retinue of that index, in a province the character owns, is looked up here once the
+    // retinue manager exists; until then nothing is offered.
+    return false;
+}
+
+bool CRecruitCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+    const CCharacter* character = SenderCharacter(machineId);
+    if (character && character->GetId() == m_character.GetId()) return true;
+    reason = "its player is not character " + std::to_string(m_character.GetId().GetId());
+    return false;
+}
+
+void CRecruitCommand::Execute() {
+    // The retinue manager hands the offered retinue to the character, or starts a new retinue of
+    // GetNewRetinueKind() for him, once it exists.
+}
+
+// ---- cancel_retinue ----
+
+const SCommandDeclaration& CCancelRetinueCommand::Declaration() {
+    static constexpr SCommandField FIELDS[] = {
+        CommandField<&CCancelRetinueCommand::m_retinue>(TOKEN_CONSTRUCTION),
+        CommandField<&CCancelRetinueCommand::m_infantry>(TOKEN_INFANTRY),
+        CommandField<&CCancelRetinueCommand::m_cavalry>(TOKEN_CAVALRY),
+        CommandField<&CCancelRetinueCommand::m_arquebus>(TOKEN_ARQUEBUS),
+    };
+    static constexpr SCommandDeclaration DECLARATION =
+        DeclareCommand(TOKEN_CANCEL_RETINUE, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
+    return DECLARATION;
+}
+
+CCancelRetinueCommand::CCancelRetinueCommand(int32_t retinueId, int32_t cavalry, int32_t infantry,
+                                             int32_t arquebus)
+    : m_retinue(retinueId), m_infantry(infantry), m_cavalry(cavalry), m_arquebus(arquebus) {}
+
+bool CCancelRetinueCommand::IsValidHere() const {
+    // A retinue of that id that was started new is looked up here once the retinue manager exists.
+    return false;
+}
+
+bool CCancelRetinueCommand::IsAllowedFrom(int32_t /*machineId*/, std::string& reason) const {
+    // The owner of the retinue is compared with the sender's player character once retinues exist;
+    // until then there is no retinue to own.
+    reason = "its player owns no retinue " + std::to_string(m_retinue);
+    return false;
+}
+
+void CCancelRetinueCommand::Execute() {
+    // The queued regiments are struck off from the end of the retinue's queue once retinues exist.
 }

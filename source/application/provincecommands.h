@@ -1,15 +1,22 @@
-// The province commands that order a building in a castle and tear one down.
+// The province commands: a building ordered in a castle or torn down, a new army formed of regiments,
+// a retinue recruited or cut back.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "brennagardlib/core/objectref.h"
 
 #include "brennagardlib/session/declaredcommand.h"
 #include "source/application/controlcommand.h"
 
 class CBuilding;
+class CCharacter;
 class CProvince;
 class CSettlement;
+class CSubUnit;
+class CUnit;
 
 // The fields and checks the two building commands share: the building type by its index and the
 // province by its id (0: none, and then not written). An index or id outside its table resolves to the
@@ -58,4 +65,76 @@ public:
 
 protected:
     bool IsValidHere() const override;
+};
+
+// create_unit: the character forms a new army in the province out of regiments that stand elsewhere.
+// Invalid for a reference to no character, a province id outside the game's table, or a regiment number
+// that was never handed out; a regiment that has meanwhile gone is skipped. Another machine may send it
+// only for its own player's character, and only with regiments that character owns.
+class CCreateUnitCommand : public TDeclaredCommand<CCreateUnitCommand, CControlCommand> {
+public:
+    static const SCommandDeclaration& Declaration();
+    CCreateUnitCommand() = default;
+    // `aiNumber` is handed to the character's AI with the new army.
+    CCreateUnitCommand(const CCharacter* character, int32_t provinceId, int32_t aiNumber,
+                       const std::vector<int32_t>& regiments);
+    void Execute() override;
+
+protected:
+    bool IsValidHere() const override;
+    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+
+private:
+    CNamedObjectRef m_character;
+    int32_t m_province = -1;
+    int32_t m_aiNumber = 0;
+    std::vector<int32_t> m_regiments;
+};
+
+// recruit: the character takes an offered retinue (its index in the offers) or, with retinue -1, starts a
+// new one of the first kind asked for (cavalry before infantry before arquebusiers). The retinues come
+// with their manager; until then no offer exists and starting one does nothing. Another machine may send
+// it only for its own player's character.
+class CRecruitCommand : public TDeclaredCommand<CRecruitCommand, CControlCommand> {
+public:
+    static const SCommandDeclaration& Declaration();
+    CRecruitCommand() = default;
+    CRecruitCommand(const CCharacter* character, int32_t retinue, int32_t cavalry, int32_t infantry,
+                    int32_t arquebus);
+    void Execute() override;
+    // The kind a new retinue takes: 1 cavalry, 0 infantry, 2 arquebusiers, -1 none asked for.
+    int32_t GetNewRetinueKind() const;
+
+protected:
+    bool IsValidHere() const override;
+    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+
+private:
+    CNamedObjectRef m_character;
+    int32_t m_retinue = -1;
+    int32_t m_infantry = 0;
+    int32_t m_cavalry = 0;
+    int32_t m_arquebus = 0;
+};
+
+// cancel_retinue: regiments still queued in a retinue that was started new are struck off from the end
+// of its queue. Valid only for such a retinue, which the retinue manager keeps once it exists; until then
+// no retinue is found and the command is invalid. Another machine may send it only for a retinue its
+// player's character owns.
+class CCancelRetinueCommand : public TDeclaredCommand<CCancelRetinueCommand, CControlCommand> {
+public:
+    static const SCommandDeclaration& Declaration();
+    CCancelRetinueCommand() = default;
+    CCancelRetinueCommand(int32_t retinueId, int32_t cavalry, int32_t infantry, int32_t arquebus);
+    void Execute() override;
+
+protected:
+    bool IsValidHere() const override;
+    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+
+private:
+    int32_t m_retinue = -1;
+    int32_t m_infantry = 0;
+    int32_t m_cavalry = 0;
+    int32_t m_arquebus = 0;
 };

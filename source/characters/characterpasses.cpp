@@ -3,6 +3,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/map/revoltmanager.h"
 
 namespace {
 
@@ -62,8 +63,11 @@ void CCharacter::DailyRealmUpdate(const CDayContext& day) {
 }
 
 void CCharacter::MonthlyUpdate() {
-    // Ambition, court size, succession nominations, plots, the revolt check, marriage of the betrothed,
-    // army regrouping and the AI's monthly memory come with their own records.
+    // Ambition, court size, succession nominations and plots come with their own records.
+    // The revolt roll over his provinces draws from the shared generator: this step runs in a
+    // sequential pass.
+    CRevoltManager::GetInstance()->CheckCharacter(this);
+    // Marriage of the betrothed, army regrouping and the AI's monthly memory come with their records.
 }
 
 void CCharacter::DailyUpdate(const CDayContext& day) {

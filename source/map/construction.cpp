@@ -73,8 +73,10 @@ void CConstruction::UpdateProgress(CDate today) {
 }
 
 void CConstruction::ComputeProgress(CDate today) {
-    const int32_t elapsed = today.GetDayNumber() - m_startDate.GetDayNumber();
-    m_progress = elapsed * 100 / (m_totalDays != 0 ? m_totalDays : 1);
+    // In 64 bits: a start date far from today (a hostile save) must not overflow the percentage.
+    const int64_t elapsed = int64_t{today.GetDayNumber()} - m_startDate.GetDayNumber();
+    const int64_t progress = elapsed * 100 / (m_totalDays != 0 ? m_totalDays : 1);
+    m_progress = static_cast<int32_t>(std::clamp<int64_t>(progress, INT32_MIN, INT32_MAX));
     // The progress bar on the map takes the value here once the map graphics show constructions.
 }
 

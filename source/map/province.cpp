@@ -16,6 +16,7 @@
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
 #include "source/map/provincetemplate.h"
+#include "source/map/revoltmanager.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
@@ -135,7 +136,12 @@ void CProvince::ReadField(CParser& parser, int keyId) {
               std::string key;
               if (r.ReadString(key)) p.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
           }},
-         {TOKEN_CASTLE, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_castle); }},
+         // The castle's buildings count at once, also when the block held errors (which skip PostRead).
+         {TOKEN_CASTLE, KEY_BLOCK,
+          [](P& p, CParser& r) {
+              r.ReadObject(p.m_castle);
+              p.m_castle.RefreshModifier();
+          }},
          // Read by the subsystems that come later (events, history); passed over until then.
          {TOKEN_DELAYED_EVENT, KEY_IGNORED},
          {TOKEN_HISTORY, KEY_IGNORED}},
@@ -145,10 +151,7 @@ void CProvince::ReadField(CParser& parser, int keyId) {
 
 void CProvince::ReadTimedModifier(CParser& parser) { m_timedModifiers.ReadEntry(parser); }
 
-void CProvince::PostRead() {
-    m_castle.RefreshModifier();
-    RefreshModifiers(GetWorldDate());
-}
+void CProvince::PostRead() { RefreshModifiers(GetWorldDate()); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Accessors
@@ -174,7 +177,20 @@ void CProvince::SetGarrison(CFixedPoint value) {
     ClampGarrison();
 }
 
-void CProvince::AddGarrison(CFixedPoint delta) { SetGarrison(m_garrison + delta); }
+void CProvince::AddGarrison(CFixedPoint delta) {
+    CFixedPoint garrison = m_garrison + delta;
+    // What the garrison cannot give, the castle's levy loses.
+    if (garrison < CFixedPoint()) {
+        m_castle.GetLevy().TakeLosses(CFixedPoint() - garrison);
+        garrison = CFixedPoint();
+    }
+    SetGarrison(garrison);
+}
+
+CFixedPoint CProvince::GetBattleGarrison() const {
+    const CSettlementLevy& levy = m_castle.GetLevy();
+    return levy.IsRaised() ? m_garrison : m_garrison + levy.GetTotal();
+}
 
 void CProvince::ClampGarrison() { m_garrison = std::min(NotNegative(m_garrison), CFixedPoint(m_fortLevel)); }
 
@@ -191,7 +207,8 @@ void CProvince::SetLooted(CDate today) {
 void CProvince::SetConquered(CDate today) {
     m_conqueredDate = today;
     m_recentlyConquered = NDefines::NProvince::CONQUERED_DAYS > 0;
-    // The castle's raised levy is disbanded and its troops cleared here with the levy.
+    m_castle.DisbandLevy();
+    m_castle.GetLevy().ClearCurrent();
     m_castle.ClearConstruction();
 }
 
@@ -214,7 +231,8 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 // Daily and monthly steps
 
 void CProvince::DailyUpdate(const CDate& date) {
-    // The county revolt of a holder outside the realm joins here with the titles.
+    // A county whose holder is dead or outside a top-tier clan goes to the rebels.
+    CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
     // The units' step, pending events and marking the holder for its realm values join here with their
     // subsystems.
@@ -231,7 +249,8 @@ void CProvince::MonthlyUpdate() {
     const CFixedPoint fort(m_fortLevel);
     const CFixedPoint growth = fort * m_modifiers.GetValue(MODIFIER_GARRISON_GROWTH);
     m_garrison = std::min(fort, NotNegative(m_garrison + growth));
-    // The units' monthly step and the castle's reinforcement join here with their subsystems.
+    // The units' monthly step joins here with the armies' own steps.
+    m_castle.Reinforce();
     m_revoltRisk = NotNegative(m_revoltRisk - MONTHLY_REVOLT_DECAY);
 }
 
@@ -266,6 +285,7 @@ void CProvince::RefreshModifiers(CDate today) {
         m_modifiers.Add(m_revoltRiskModifier);
     }
     m_modifiers.Add(m_castle.GetModifier());
+    m_castle.RefreshLevy();
     // Without a valid owner the province has neither fort nor castle. The castle count is 1 + the
     // castle's buildings of index 0, which is nobuilding: no castle holds one.
     const bool owned = HasValidOwner();

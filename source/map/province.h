@@ -115,8 +115,11 @@ public:
     // The garrison; the setter clamps to [0, fort level].
     CFixedPoint GetGarrison() const { return m_garrison; }
     void SetGarrison(CFixedPoint value);
-    // Garrison + delta, clamped the same way (the castle levy that takes a deficit comes with the castle).
+    // Garrison + delta, clamped the same way; what a negative delta takes beyond the garrison the
+    // castle's levy loses (CSettlementLevy::TakeLosses).
     void AddGarrison(CFixedPoint delta);
+    // The garrison and, while the castle's levy is not raised, its current troops.
+    CFixedPoint GetBattleGarrison() const;
     // The integer part of the fort_level value and 1 + the castle's keeps, as of the last RefreshModifiers.
     int32_t GetFortLevel() const { return m_fortLevel; }
     int32_t GetCastleCount() const { return m_castleCount; }
@@ -141,6 +144,7 @@ public:
     CDate GetConqueredDate() const { return m_conqueredDate; }
     // Marks the province looted or conquered today (the conquest mark only while CONQUERED_DAYS > 0).
     void SetLooted(CDate today);
+    // A conquest also disbands the castle's raised levy, empties its troops and ends its construction.
     void SetConquered(CDate today);
 
     // Attaches the static or event modifier of that name for `days` days from today (negative: until

@@ -17,7 +17,9 @@
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
 #include "source/map/namedmodifier.h"
+#include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/military/subunittypedatabase.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -44,7 +46,8 @@ void CSettlement::WriteFields(CWriter& writer) const {
     }
     writer.WriteInt(TOKEN_TRADE_POST, m_tradePostSlots);
     for (const CBuilding* type : m_buildings) writer.WriteKeyword(type->GetToken(), TOKEN_YES);
-    // The levy's record (`levy`) and the raised regiments (`unit`) are written here with the levy.
+    writer.WriteObject(TOKEN_LEVY, m_levy);
+    m_levy.WriteRaisedRegiments(writer);
 }
 
 void CSettlement::ReadField(CParser& parser, int keyId) {
@@ -66,9 +69,14 @@ void CSettlement::ReadField(CParser& parser, int keyId) {
          {TOKEN_DATE, KEY_VALUE, [](S& s, CParser& p) { p.ReadDate(s.m_controllerDate); }},
          {TOKEN_TRADE_POST, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_tradePostSlots); }},
          {TOKEN_BUILDING_CONSTRUCTION, KEY_BLOCK, &S::ReadConstruction},
-         // Read by the levy once it joins the settlement.
-         {TOKEN_LEVY, KEY_IGNORED},
-         {TOKEN_UNIT, KEY_IGNORED}},
+         // A saved levy keeps its troops, also when its block held errors (which skip its PostRead).
+         {TOKEN_LEVY, KEY_BLOCK,
+          [](S& s, CParser& p) {
+              p.ReadObject(s.m_levy);
+              s.m_levy.SetFilled(true);
+          }},
+         // An id of a regiment that no longer exists is skipped.
+         {TOKEN_UNIT, KEY_BLOCK, [](S& s, CParser& p) { s.m_levy.ReadRaisedRegiment(p); }}},
         // `<building> = yes`: a valid type not yet present is appended; anything else is passed over.
         {KEY_ANY, [](S& s, CParser& p) {
              const CToken& key = p.GetKeyToken();
@@ -92,12 +100,13 @@ void CSettlement::ReadConstruction(CParser& parser) {
     m_construction = construction;
 }
 
-void CSettlement::PostRead() { m_levyFilled = true; }
+void CSettlement::PostRead() { m_levy.SetFilled(true); }
 
-CCharacter* CSettlement::GetOwner() const {
-    // The county title joins the province with the titles (CProvince::GetOwner); until then no province
-    // has an owner, and the null character stands for him.
-    return GetNullCharacter();
+CCharacter* CSettlement::GetOwner() const { return m_province ? m_province->GetOwner() : GetNullCharacter(); }
+
+CCharacter* CSettlement::GetOwnerClanLeader() const {
+    const CLandedTitle* clan = GetOwner()->GetClan();
+    return clan->IsValid() ? clan->GetHolder() : GetNullCharacter();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -107,7 +116,12 @@ void CSettlement::Init(CProvince* province, int32_t holdingType) {
     m_province = province;
     m_holdingType = holdingType;
     m_tradePostSlots = NDefines::NProvince::START_MANUFACTORY_SLOTS;
-    // The raised regiments are freed here with the levy.
+    // A castle of a new game starts with an empty levy that the first refresh fills, as a castle just
+    // built does; no troops of an earlier game may carry over.
+    m_levy.ClearRaisedRegiments();
+    m_levy.ClearCurrent();
+    for (int32_t kind = 0; kind < REGIMENT_CATEGORY_COUNT; ++kind) m_levy.SetMaximum(kind, CFixedPoint());
+    m_levy.SetFilled(false);
     ClearConstruction();
     m_religion = 3;
     m_buildings.clear();
@@ -221,6 +235,55 @@ CColor CSettlement::GetColor(const CCharacter* player, const CCharacter* holder)
         return CColor(0.1f, 0.7f, 0.1f, 1.0f);
     // The clans' alliance (0.1, 0.6, 0.4) and war (0.4, 0, 0) come with the diplomatic relations.
     return CColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The levy
+
+void CSettlement::RefreshLevy() {
+    if (m_province) m_levy.Refresh(m_province->GetModifiers());
+}
+
+void CSettlement::Reinforce() {
+    if (!m_province) return;
+    const CCharacter* owner = GetOwner();
+    m_levy.Reinforce(m_province->GetModifiers(), owner->IsValid() ? &owner->GetModifierTotal() : nullptr,
+                     m_province->HasSiege());
+}
+
+bool CSettlement::CanRaiseLevy(const CCharacter* character, bool force, std::string* reason) const {
+    const CCharacter* leader = GetOwnerClanLeader();
+    return m_levy.CanRaiseLevy(character && leader->IsValid() && character == leader, force, reason);
+}
+
+CUnit* CSettlement::RaiseLevy() {
+    const CBuildingDatabase* buildings = CBuildingDatabase::GetInstance();
+    const CSubUnitTypeDatabase* types = CSubUnitTypeDatabase::GetInstance();
+    CSettlementLevy::SRaise raise;
+    raise.m_province = m_province;
+    raise.m_owner = GetOwner();
+    raise.m_clanLeader = GetOwnerClanLeader();
+    raise.m_infantryType = types->FindType(buildings->GetInfantryTypeName(m_holdingType));
+    raise.m_cavalryType = types->FindType(buildings->GetCavalryTypeName(m_holdingType));
+    return m_levy.RaiseLevy(raise);
+}
+
+void CSettlement::DisbandLevy() {
+    if (!m_province) return;
+    const CCharacter* owner = GetOwner();
+    const CLandedTitle* clan = owner->GetClan();
+    m_levy.DisbandLevy(
+        [&](const CProvince* where) {
+            const bool sameClan = where && clan->IsValid() && where->GetOwner()->GetClan() == clan;
+            // Hostility between owners comes with the diplomatic relations: until then none is hostile.
+            return CSettlementLevy::GetRetention(sameClan, false);
+        },
+        m_province->GetModifiers());
+}
+
+int32_t CSettlement::GetLevyState(const CCharacter* character) const {
+    const CCharacter* leader = GetOwnerClanLeader();
+    return m_levy.GetLevyState(character && leader->IsValid() && character == leader);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/map/modifier.h"
+#include "source/map/settlementlevy.h"
 
 class CBuilding;
 class CCharacter;
@@ -29,7 +30,8 @@ public:
     ~CSettlement() override;
 
     // `type`, `building_construction` (while active), `controller` and `date` (while another character
-    // controls it), `trade_post`, one `<building> = yes` per building in order.
+    // controls it), `trade_post`, one `<building> = yes` per building in order, `levy`, then one `unit`
+    // id per raised regiment.
     void WriteFields(CWriter& writer) const override;
     // The keys above; a `yes` key naming a valid building type not yet present adds it; other keys are
     // ignored. Bad values are logged with file and line.
@@ -41,7 +43,8 @@ public:
 
     // Binds the settlement to the province with the holding type: START_MANUFACTORY_SLOTS trade-post
     // slots, no buildings, the modifier set of the holding type alone, religion none, the active
-    // construction deleted and the null one in its place.
+    // construction deleted and the null one in its place, an empty levy not yet filled and no raised
+    // regiments (the regiments themselves belong to their armies).
     void Init(CProvince* province, int32_t holdingType);
 
     // Appends the type unless present; with refresh, rebuilds the modifier set and marks the owner's
@@ -85,8 +88,11 @@ public:
     static CColor GetColor(const CCharacter* player, const CCharacter* holder);
 
     CProvince* GetProvince() const { return m_province; }
-    // The province's owner, the holder of its county title; the null character while it has none.
+    // The province's owner, the holder of its county title; the null character while it has none or the
+    // settlement has no province.
     CCharacter* GetOwner() const;
+    // The clan leader of the owner (the holder of the owner's clan title); the null character when none.
+    CCharacter* GetOwnerClanLeader() const;
     int32_t GetHoldingType() const { return m_holdingType; }
     const std::vector<CBuilding*>& GetBuildings() const { return m_buildings; }
     const CModifier& GetModifier() const { return m_modifier; }
@@ -94,7 +100,26 @@ public:
     void SetTradePostSlots(int32_t slots) { m_tradePostSlots = slots; }
     // 0 buddhist, 1 shinto, 2 christian, 3 none: the last building's with a religion.
     int32_t GetReligion() const { return m_religion; }
-    bool IsLevyFilled() const { return m_levyFilled; }
+    bool IsLevyFilled() const { return m_levy.IsFilled(); }
+
+    // ---- The levy ----
+
+    CSettlementLevy& GetLevy() { return m_levy; }
+    const CSettlementLevy& GetLevy() const { return m_levy; }
+    // The maximum from the province's modifier sum, clamped, and filled the first time. The province
+    // calls it whenever it rebuilds its sum.
+    void RefreshLevy();
+    // The monthly growth: nothing under siege, else the reinforce rates of the province and its owner.
+    void Reinforce();
+    // Only the clan leader of the owner may raise it; see CSettlementLevy::CanRaiseLevy.
+    bool CanRaiseLevy(const CCharacter* character, bool force, std::string* reason) const;
+    // Raises the levy into an army of the owner's clan leader with the holding type's regiment types.
+    CUnit* RaiseLevy();
+    // Brings the raised regiments home: the owner's own clan's land keeps the most, a hostile owner's
+    // the least.
+    void DisbandLevy();
+    // 2 for a character who is not the owner's clan leader, else 1 while raised, else 0.
+    int32_t GetLevyState(const CCharacter* character) const;
 
 private:
     void MarkOwnerDirty() const;
@@ -109,9 +134,9 @@ private:
     CModifier m_modifier;
     CConstruction* m_construction;
     int32_t m_tradePostSlots = 0;
-    // The levy (CSettlementLevy) and the list of its raised regiments join here.
+    // The troops, their maximum, the raised regiments and the filled mark.
+    CSettlementLevy m_levy;
     int32_t m_religion = 3;
-    bool m_levyFilled = false;
 };
 
 // The null settlement: what a lookup of no settlement answers. Answers IsValid false.

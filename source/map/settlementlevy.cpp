@@ -84,8 +84,10 @@ void CSettlementLevy::SetMaximumFrom(std::initializer_list<const CModifier*> set
         shares[REGIMENT_CAVALRY] += set->GetValue(MODIFIER_CAVALRY_LEVY);
         shares[REGIMENT_ARQUEBUSIERS] += set->GetValue(MODIFIER_ARTILLERY_LEVY);
     }
+    // A negative sum (buildings that shrink the levy below nothing) gives no troops, not negative ones.
     for (int32_t kind = 0; kind < REGIMENT_CATEGORY_COUNT; ++kind)
-        m_maximum[kind] = WholePart(shares[kind] * size * NDefines::NMilitary::TROOPAMOUNT_PER_LEVY_SIZE);
+        m_maximum[kind] = std::max(
+            WholePart(shares[kind] * size * NDefines::NMilitary::TROOPAMOUNT_PER_LEVY_SIZE), CFixedPoint());
 }
 
 void CSettlementLevy::Clamp() {
@@ -112,6 +114,13 @@ void CSettlementLevy::TakeLosses(CFixedPoint amount) {
 // Monthly step
 
 void CSettlementLevy::Refresh(const CModifier& provinceModifiers) {
+    // A raised regiment that was destroyed (its army beaten or deleted) no longer counts as raised:
+    // once all are gone the levy may be raised again.
+    for (CListNode<CId>* node = m_raised.GetHead(); node;) {
+        CListNode<CId>* next = node->GetNext();
+        if (!node->IsRemoved() && !FindRegiment(node->GetValue())) m_raised.RemoveNode(node);
+        node = next;
+    }
     SetMaximumFrom({&provinceModifiers});
     Clamp();
     if (m_filled) return;

@@ -63,7 +63,7 @@ public:
     CFixedPoint GetTotalMaximum() const;
 
     // Over the sets: levy_size S, infantry_levy I, cavalry_levy V, artillery_levy A summed; each maximum
-    // is the whole part of (share x S x TROOPAMOUNT_PER_LEVY_SIZE). Null sets count nothing.
+    // is the whole part of (share x S x TROOPAMOUNT_PER_LEVY_SIZE), never below 0. Null sets count nothing.
     void SetMaximumFrom(std::initializer_list<const CModifier*> sets);
     // Each current value into [0, its maximum].
     void Clamp();
@@ -80,8 +80,9 @@ public:
     // True once the levy has been filled the first time, or read from a save.
     bool IsFilled() const { return m_filled; }
     void SetFilled(bool filled) { m_filled = filled; }
-    // The maximum from the province's modifiers, Clamp, and the first time Refill (marking it filled).
-    // The castle calls it whenever the province recomputes its modifiers.
+    // Forgets raised regiments that no longer exist; the maximum from the province's modifiers, Clamp,
+    // and the first time Refill (marking it filled). The castle calls it whenever the province
+    // recomputes its modifiers.
     void Refresh(const CModifier& provinceModifiers);
     // The castle's monthly step: nothing under siege; otherwise each kind grows by its reinforce rate
     // (cavalry and arquebusiers at the cavalry rate), then Clamp.

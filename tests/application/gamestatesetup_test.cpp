@@ -12,9 +12,15 @@
 #include "brennagardlib/session/idler.h"
 #include "source/application/controlcommands.h"
 #include "source/map/map.h"
+#include "source/map/province.h"
 #include "source/map/region.h"
+#include "source/map/revoltmanager.h"
 #include "source/military/rebelfaction.h"
+#include "source/military/rebeltypedatabase.h"
+#include "source/military/subunittypedatabase.h"
+#include "source/military/unit.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/scriptmemoryio.h"
 
 namespace {
 
@@ -110,6 +116,29 @@ TEST_F(GameSetupTest, SetupEmptiesTheWorldButKeepsThePlayers) {
     // No colour file: logged, no colours.
     EXPECT_TRUE(m_state->GetRegionColours().empty());
     EXPECT_TRUE(Logged("Could not read the region colours"));
+}
+
+TEST_F(GameSetupTest, EveryRebelTypeHasItsFactionFromTheStartSoTheFirstRevoltRaisesAnArmy) {
+    CSubUnitTypeDatabase::GetInstance()->Load(*TextParser("ashigaru = { type = infantry }\n"));
+    CRebelTypeDatabase::GetInstance()->Load(
+        *TextParser("ikki = { unit = ashigaru }\nmonks = { unit = ashigaru }\n"));
+    EnterTempDirectory();
+    m_state->Setup();
+    const auto& factions = m_state->GetRebelFactions();
+    ASSERT_EQ(factions.size(), 2u);
+    EXPECT_EQ(factions[0]->GetRebelType(), CRebelTypeDatabase::GetInstance()->FindType("ikki"));
+    EXPECT_EQ(factions[1]->GetRebelType(), CRebelTypeDatabase::GetInstance()->FindType("monks"));
+    EXPECT_EQ(factions[0]->GetId(), CId(ID_TYPE_REBEL_FACTION, 1));
+    EXPECT_EQ(factions[1]->GetId(), CId(ID_TYPE_REBEL_FACTION, 2));
+
+    CProvince province(4);
+    EXPECT_EQ(CRevoltManager::GetInstance()->SpawnRebels(&province, -1), factions[0].get());
+    EXPECT_EQ(factions[0]->GetArmies().GetCount(), 1);
+    EXPECT_EQ(province.GetUnits().GetCount(), 1);
+    m_state->DeleteUnit(province.GetUnits().GetHead()->GetValue());
+    m_state->Reset();
+    CRebelTypeDatabase::Destroy();
+    CSubUnitTypeDatabase::Destroy();
 }
 
 TEST_F(GameSetupTest, SetupGivesTheMapRegionsTheColoursWhileTheyLast) {

@@ -1,4 +1,4 @@
-// The building commands of provinces: validity, keys, effects and the sender's right.
+// The province commands: validity, keys, effects and the sender's right.
 #include "source/application/provincecommands.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
+#include "source/military/subunit.h"
+#include "source/military/unit.h"
 #include "tests/map/holdingfixture.h"
 #include "tests/support/gameworld.h"
 
@@ -36,6 +38,11 @@ protected:
         m_log.clear();
     }
     void TearDown() override {
+        // The armies the tests leave go with the world (the deletion takes them out of the province).
+        for (auto& province : m_provinces) {
+            while (!province->GetUnits().IsEmpty())
+                m_state->DeleteUnit(province->GetUnits().GetHead()->GetValue());
+        }
         m_state->SetProvinces({});
         m_provinces.clear();
         CBuildingDatabase::DestroyInstance();
@@ -135,6 +142,166 @@ TEST_F(ProvinceCommandsTest, AnotherMachineMayOrderOnlyInAProvinceItsPlayerOwns)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
               "Refused command constructbuilding from machine 2: its player does not own province 1\n");
+}
+
+// An army of the owner in the province with `count` regiments numbered by the world; the numbers out.
+CUnit* AddArmy(CGameState& state, CCharacter* owner, CProvince* province, int32_t count,
+               std::vector<int32_t>* numbers) {
+    CUnit* army = new CUnit();
+    army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(state.TakeNextUnitId())));
+    army->SetOwner(owner);
+    owner->GetDemesne().AddUnit(army);
+    army->SetLocation(province);
+    province->AddUnit(army);
+    for (int32_t i = 0; i < count; ++i) {
+        CSubUnit* regiment = new CSubUnit();
+        const int32_t number = state.TakeNextRegimentId();
+        regiment->SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(number)));
+        regiment->SetOwner(owner);
+        army->AddSubUnit(regiment);
+        numbers->push_back(number);
+    }
+    return army;
+}
+
+TEST_F(ProvinceCommandsTest, ANewArmyTakesTheRegimentsAndAnEmptiedArmyIsDeletedAtTheEndOfTheDay) {
+    CCharacter* lord = AddCharacter(5, "Nobunaga");
+    std::vector<int32_t> numbers;
+    CUnit* old = AddArmy(*m_state, lord, m_provinces[1].get(), 2, &numbers);
+    // The first regiment is taken twice, the third number never named a regiment that still lives.
+    const int32_t gone = m_state->TakeNextRegimentId();
+    CCreateUnitCommand order(lord, 2, 7, {numbers[0], numbers[0], gone, numbers[1]});
+    ASSERT_TRUE(order.IsValid());
+    order.Execute();
+
+    ASSERT_EQ(m_provinces[2]->GetUnits().GetCount(), 1);
+    const CUnit* army = m_provinces[2]->GetUnits().GetHead()->GetValue();
+    EXPECT_EQ(army->GetSubUnitCount(), 2);
+    EXPECT_EQ(army->GetOwner(), lord);
+    EXPECT_EQ(army->GetName(), "ARMY_OF");
+    EXPECT_EQ(army->GetId().GetType(), ID_TYPE_UNIT);
+    EXPECT_EQ(old->GetSubUnitCount(), 0);
+    ASSERT_EQ(m_state->GetPendingUnitDeletions().GetCount(), 1);
+    EXPECT_EQ(m_state->GetPendingUnitDeletions().GetHead()->GetValue(), old->GetId());
+    // Deleting it takes it out of its province too.
+    m_state->DeleteUnit(old);
+    EXPECT_TRUE(m_provinces[1]->GetUnits().IsEmpty());
+
+    // The save form names the regiments in `data`, and only when there are any.
+    const std::string text = WriteText([&](CWriter& writer) { order.WriteFields(writer); });
+    EXPECT_NE(text.find("character=\n{\nid=5\ntype=45\n}\n\nprovince=2\nid=7\ndata=\n{\n1 1 3 2 }"),
+              std::string::npos)
+        << text;
+    const std::string empty =
+        WriteText([&](CWriter& writer) { CCreateUnitCommand(lord, 2, 7, {}).WriteFields(writer); });
+    EXPECT_EQ(empty.find("data"), std::string::npos) << empty;
+    EXPECT_EQ(WriteText([&](CWriter& writer) { Read<CCreateUnitCommand>(text)->WriteFields(writer); }), text);
+}
+
+TEST_F(ProvinceCommandsTest, ACommandNamingNothingOfThisGameIsInvalid) {
+    CCharacter* lord = AddCharacter(5, "Nobunaga");
+    CCharacter* monk = AddCharacter(6, "Kennyo");
+    monk->SetRebel(true);
+    std::vector<int32_t> numbers;
+    AddArmy(*m_state, lord, m_provinces[1].get(), 1, &numbers);
+    const std::string issued = std::to_string(numbers[0]);
+    const std::string lordKeys = "character = { id = 5 type = 45 } ";
+    struct SCase {
+        std::string keys;
+        bool createUnit;
+    };
+    const SCase units[] = {
+        {lordKeys + "province = 2 data = { " + issued + " }", true},
+        {lordKeys + "province = 2", true},
+        {lordKeys + "province = 0", false},
+        {lordKeys + "province = -1", false},
+        {lordKeys + "province = 3", false},
+        {lordKeys + "province = 99999", false},
+        {lordKeys + "province = 2 data = { 0 }", false},
+        {lordKeys + "province = 2 data = { -4 }", false},
+        {lordKeys + "province = 2 data = { " + std::to_string(numbers[0] + 1) + " }", false},
+        {"character = { id = 77 type = 45 } province = 2", false},
+        {"province = 2", false},
+    };
+    for (const SCase& c : units)
+        EXPECT_EQ(Read<CCreateUnitCommand>(c.keys)->IsValid(), c.createUnit) << c.keys;
+
+    struct SRecruit {
+        std::string keys;
+        bool valid;
+        int32_t kind;
+    };
+    const SRecruit recruits[] = {
+        {lordKeys + "cavalry = 2 infantry = 3", true, 1},
+        {lordKeys + "infantry = 3 arquebus = 1", true, 0},
+        {lordKeys + "arquebus = 1", true, 2},
+        {lordKeys + "retinue = -1", false, -1},
+        // No retinue is offered until the retinues exist.
+        {lordKeys + "retinue = 0 infantry = 1", false, 0},
+        {"character = { id = 6 type = 45 } infantry = 1", false, 0},
+        {"character = { id = 77 type = 45 } infantry = 1", false, 0},
+    };
+    for (const SRecruit& c : recruits) {
+        const auto recruit = Read<CRecruitCommand>(c.keys);
+        EXPECT_EQ(recruit->IsValid(), c.valid) << c.keys;
+        EXPECT_EQ(recruit->GetNewRetinueKind(), c.kind) << c.keys;
+    }
+    EXPECT_FALSE(Read<CCancelRetinueCommand>("construction = 0 infantry = 2")->IsValid());
+    EXPECT_FALSE(Read<CCancelRetinueCommand>("construction = -1")->IsValid());
+    EXPECT_TRUE(TextsOfCategory(m_log, LOGCAT_ERROR).empty());
+}
+
+TEST_F(ProvinceCommandsTest, AnotherMachinesCommandRunsOnlyForItsOwnCharacterAndWhatHeOwns) {
+    m_state->SetSessionRole(true, 1);
+    CCharacter* lord = AddCharacter(5, "Nobunaga");
+    CCharacter* rival = AddCharacter(6, "Shingen");
+    CPlayerInfo player("Aki", 2);
+    player.SetCharacter(lord);
+    m_state->AddPlayer(player);
+    CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_one", 1);
+    county->AssignHolder(lord);
+    m_provinces[1]->SetCountyTitle(county);
+    std::vector<int32_t> own, others;
+    AddArmy(*m_state, lord, m_provinces[1].get(), 1, &own);
+    AddArmy(*m_state, rival, m_provinces[2].get(), 1, &others);
+    m_log.clear();
+
+    struct SCase {
+        std::unique_ptr<CControlCommand> command;
+        std::string refusal;  // empty: allowed
+    };
+    SCase cases[] = {
+        {std::make_unique<CConstructBuildingCommand>(Type("walls"), &Castle(1)), ""},
+        {std::make_unique<CConstructBuildingCommand>(Type("walls"), &Castle(2)),
+         "constructbuilding from machine 2: its player does not own province 2"},
+        {std::make_unique<CDestroyBuildingCommand>(Type("walls"), &Castle(2)),
+         "destroybuilding from machine 2: its player does not own province 2"},
+        {std::make_unique<CCreateUnitCommand>(lord, 2, 0, own), ""},
+        {std::make_unique<CCreateUnitCommand>(rival, 2, 0, others),
+         "create_unit from machine 2: its player is not character 6"},
+        {std::make_unique<CCreateUnitCommand>(lord, 2, 0, std::vector<int32_t>{own[0], others[0]}),
+         "create_unit from machine 2: its player does not own regiment " + std::to_string(others[0])},
+        {std::make_unique<CRecruitCommand>(lord, -1, 0, 1, 0), ""},
+        {std::make_unique<CRecruitCommand>(rival, -1, 0, 1, 0),
+         "recruit from machine 2: its player is not character 6"},
+        {std::make_unique<CCancelRetinueCommand>(3, 0, 1, 0),
+         "cancel_retinue from machine 2: its player owns no retinue 3"},
+    };
+    static int connection = 0;
+    for (SCase& c : cases) {
+        c.command->SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        c.command->SetMachineId(2);
+        m_log.clear();
+        EXPECT_EQ(c.command->IsSenderAllowed(), c.refusal.empty()) << GetTokenText(c.command->GetType());
+        const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+        if (!c.refusal.empty()) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], "Refused command " + c.refusal + "\n");
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors[0];
+        }
+    }
+    m_provinces[1]->SetCountyTitle(nullptr);
 }
 
 }  // namespace

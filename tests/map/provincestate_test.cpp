@@ -87,8 +87,10 @@ protected:
 TEST_F(ProvinceStateTest, FreshProvinceWritesOnlyTheKeysThatAreAlwaysThere) {
     const CProvince province(3);
     EXPECT_EQ(Save(province),
-              "flags=\n{\n}\nvariables=\n{\n}\nname=\"\"\ncastle=\n{\ntype=castle\ntrade_post=4\n}\nwestern="
-              "no\ntechnology=\n{\n}\n");
+              "flags=\n{\n}\nvariables=\n{\n}\nname=\"\"\ncastle=\n{\ntype=castle\ntrade_post=4\n"
+              "levy=\n{\n\ttroops=\n\t{\n\t\t0.000 0.000 0.000 \n\t}\n\tmaxValue=\n\t{\n\t\t0.000 0.000 "
+              "0.000 \n\t}\n}\n"
+              "}\nwestern=no\ntechnology=\n{\n}\n");
 }
 
 TEST_F(ProvinceStateTest, EveryValueRoundTripsThroughTheSaveBlock) {

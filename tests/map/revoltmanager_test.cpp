@@ -268,4 +268,39 @@ TEST_F(RevoltManagerTest, ALandCountyOutsideATopTierClanRevoltsAndTheRebelLeader
     for (const CId& id : faction.GetArmies()) m_context.DeleteUnit(dynamic_cast<CUnit*>(FindById(id)));
 }
 
+TEST_F(RevoltManagerTest, TheProvincesDayChecksItsCountyAndTheCharactersMonthRollsForHisProvinces) {
+    maptest::CMapFolder folder("county_revolt_day");
+    folder.DrawProvinces({"1267", "1267"}, 8);
+    std::unique_ptr<CMap> map(folder.Load());
+    CProvince* land = map->GetProvince(2);
+    CLandedTitle county("c_kiri", 1, 1), lordship("d_ito", 3, 3), clan("k_ito", 2, 5);
+    CCharacter holder;
+    holder.CreateId(CId(ID_TYPE_CHARACTER, 90104));
+    county.AssignHolder(&holder);
+    land->SetCountyTitle(&county);
+    CRebelFaction* faction = m_context.CreateRebelFaction(m_type);
+
+    // A holder in a top-tier clan keeps his county through the day; outside one it rises at once.
+    holder.SetClan(&clan);
+    land->DailyUpdate(CDate("1600.1.2"));
+    EXPECT_TRUE(faction->GetArmies().IsEmpty());
+    holder.SetClan(&lordship);
+    land->DailyUpdate(CDate("1600.1.3"));
+    EXPECT_EQ(ArmySizes(*faction), std::vector<int32_t>({1}));
+    EXPECT_EQ(land->GetUnits().GetCount(), 1);
+    for (const CId& id : faction->GetArmies()) m_context.DeleteUnit(dynamic_cast<CUnit*>(FindById(id)));
+    land->SetCountyTitle(nullptr);
+
+    // The character's monthly step takes the revolt roll: one draw or two per province of his, none
+    // without a landed title.
+    for (auto& province : m_provinces) province->SetRevoltRisk(CFixedPoint(5));
+    SeedSharedGenerator(7);
+    m_character.MonthlyUpdate();
+    EXPECT_EQ(GetGameRandomCount(), 0);
+    m_character.GetDemesne().AddTitle(&county);
+    m_character.MonthlyUpdate();
+    EXPECT_GE(GetGameRandomCount(), 24);
+    m_character.GetDemesne().RemoveTitle(&county);
+}
+
 }  // namespace

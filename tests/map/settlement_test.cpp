@@ -34,7 +34,8 @@ TEST_F(SettlementTest, TheRecordRoundTripsWithBuildingsControllerAndConstruction
               "type=castle\n"
               "building_construction=\n{\nstart_date=\"1560.1.1\"\ndate=\"1560.7.20\"\nbuilding=2\n"
               "character=\n{\n\tid=8\n\ttype=45\n}\n}\n"
-              "controller=7\ndate=\"1555.3.1\"\ntrade_post=2\nwalls=yes\nshrine=yes\n");
+              "controller=7\ndate=\"1555.3.1\"\ntrade_post=2\nwalls=yes\nshrine=yes\n"
+              "levy=\n{\ntroops=\n{\n\t0.000 0.000 0.000 \n}\nmaxValue=\n{\n\t0.000 0.000 0.000 \n}\n}\n");
 
     CProvince& copy = NewProvince(3);
     copy.GetCastle().Read(*TextParser(saved));

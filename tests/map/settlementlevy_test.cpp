@@ -102,6 +102,8 @@ TEST_F(SettlementLevyTest, MaximumIsTheWholePartOfShareTimesSizeOverAllSets) {
         {2.0, 1.7, 0.5, 2.0, {Fp(6), Fp(2), Fp(0)}},
         {1.0, 0.999, 0.0, 1.0, {Fp(0), Fp(0), Fp(0)}},
         {0.0, 5.0, 5.0, 1.0, {Fp(0), Fp(0), Fp(0)}},
+        // A levy shrunk below nothing has no troops, not negative ones.
+        {-1.0, 1.5, 0.5, 1.0, {Fp(0), Fp(0), Fp(0)}},
     };
     for (const SCase& c : cases) {
         NDefines::NMilitary::TROOPAMOUNT_PER_LEVY_SIZE = Fp(c.troopAmount);
