@@ -45,18 +45,19 @@ CHARACTERS = [
     (12, "Nene", 3, True, "1550.3.3", 9, 0, 0, "0.000", None),
 ]
 
-# Landed titles: key, holder, de facto liege (None: none).
+# Landed titles: key, holder, de facto liege (None: none). Each kingdom serves its clan's emperor-tier
+# title, so that every holder's liege chain ends in his clan.
 TITLES = [
     ("e_clanleader_1", 1, None),
     ("e_clanleader_2", 5, None),
     ("e_clanleader_3", 9, None),
-    ("k_western", 1, None),
+    ("k_western", 1, "e_clanleader_1"),
     ("d_asahara", 1, "k_western"),
     ("c_asahara", 1, "d_asahara"),
     ("c_kiriyama", 1, "d_asahara"),
     ("d_mizuho", 3, "k_western"),
     ("c_mizuho", 3, "d_mizuho"),
-    ("k_eastern", 5, None),
+    ("k_eastern", 5, "e_clanleader_2"),
     ("d_takase", 5, "k_eastern"),
     ("c_takase", 5, "d_takase"),
     ("c_hinokuni", 5, "d_takase"),
@@ -64,12 +65,12 @@ TITLES = [
     ("c_sakaori", 7, "d_sakaori"),
     ("c_isonami", 7, "d_sakaori"),
     ("c_yomogi", 7, "d_sakaori"),
-    ("k_minase", 9, None),
+    ("k_minase", 9, "e_clanleader_3"),
     ("d_minase", 9, "k_minase"),
     ("c_minase", 9, "d_minase"),
     ("c_kazahaya", 9, "d_minase"),
     ("c_shiokaze", 10, "d_minase"),
-    ("k_northern", 11, None),
+    ("k_northern", 11, "e_clanleader_3"),
     ("d_tsukishima", 11, "k_northern"),
     ("c_tsukishima", 11, "d_tsukishima"),
 ]
@@ -153,7 +154,7 @@ def province_block(p):
     castle.append("trade_post=4")
     castle += [f"{building}=yes" for building in buildings]
     # Every castle's levy is spent down to a few men, so that a year shows it reinforced.
-    castle.append("levy={ troops={ 0.500 0.100 0.000 } maxValue={ 0.500 0.100 0.000 } }")
+    castle.append("levy={ troops={ 0.500 0.200 0.000 } maxValue={ 2.000 1.000 0.000 } }")
     lines.append("castle={ " + " ".join(castle) + " }")
     lines.append("western=no")
     if county:

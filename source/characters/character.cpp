@@ -296,6 +296,28 @@ CLandedTitle* CCharacter::GetHostageAt() const { return m_hostageAt ? m_hostageA
 
 CLandedTitle* CCharacter::GetClan() const { return m_clan ? m_clan : GetNullLandedTitle(); }
 
+CCharacter* CCharacter::GetLiege() const {
+    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
+    if (!primary->IsValid() || m_landlessForLiege)
+        return m_employer ? m_employer : const_cast<CCharacter*>(this);
+    CCharacter* holder = primary->GetLiegeTitle()->GetHolder();
+    return holder->IsValid() ? holder : const_cast<CCharacter*>(this);
+}
+
+CLandedTitle* CCharacter::FindClan() const {
+    // A liege chain that loops (bad data) stops after as many steps as there are characters alive; a
+    // chain of real realms is a handful long.
+    const CCharacter* top = this;
+    for (int32_t steps = 0; steps < 4096; ++steps) {
+        const CCharacter* up = top->GetLiege();
+        if (up == top || !up->IsValid()) break;
+        top = up;
+    }
+    const CLandedTitle* primary = top->m_demesne.GetPrimaryTitle();
+    if (primary->IsValid() || !top->m_employer) return const_cast<CLandedTitle*>(primary);
+    return top->m_employer->m_demesne.GetPrimaryTitle();
+}
+
 bool CCharacter::IsClanLeader() const {
     const CLandedTitle* clan = GetClan();
     return clan->IsValid() && clan->GetHolder() == this;

@@ -214,6 +214,12 @@ public:
     // The top realm title he belongs to, else the null landed title.
     CLandedTitle* GetClan() const;
     void SetClan(CLandedTitle* clan) { m_clan = clan; }
+    // The liege: his employer when he holds no title (or is flagged landless for lieges); else the holder
+    // of his primary title's de facto liege title when valid; else himself.
+    CCharacter* GetLiege() const;
+    // The clan: climbs the lieges to the first character who is his own liege and answers that
+    // character's primary title (his employer's when he holds none).
+    CLandedTitle* FindClan() const;
     // True when his clan is valid and he holds it.
     bool IsClanLeader() const;
     // The provinces of his realm, vassals included, as a whole percentage of the land provinces of the

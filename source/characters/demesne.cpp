@@ -24,8 +24,12 @@ void CDemesne::AddTitle(CLandedTitle* title) {
 void CDemesne::RemoveTitle(CLandedTitle* title) { m_titles.Remove(title); }
 
 CLandedTitle* CDemesne::GetPrimaryTitle() const {
-    for (CLandedTitle* title : m_titles) return title;
-    return GetNullLandedTitle();
+    // The first title of the highest tier: the head of the titles in rank order.
+    CLandedTitle* primary = nullptr;
+    for (CLandedTitle* title : m_titles) {
+        if (!primary || title->GetTier() > primary->GetTier()) primary = title;
+    }
+    return primary ? primary : GetNullLandedTitle();
 }
 
 void CDemesne::AddProvince(CProvince* province) {

@@ -227,8 +227,14 @@ void CTitleDatabase::ReadField(CParser& parser, int /*keyId*/) {
 }
 
 void CTitleDatabase::PostRead() {
-    // The holders' clans are set again here (CCharacter::FindClan) once the clans can be found, and the
-    // emperor clans without a relation table get one with the clan relations.
+    // Every holder's clan is set again from his liege chain, and the emperor clans without a relation
+    // table get one.
+    for (CLandedTitle* title : m_landed) {
+        if (!title->IsValid()) continue;
+        CCharacter* holder = title->GetHolder();
+        if (holder->IsValid()) holder->SetClan(holder->FindClan());
+        if (title->IsEmperorTier()) title->EnsureRelationTable();
+    }
 }
 
 CTitleDatabase* GetTitleDatabase() {

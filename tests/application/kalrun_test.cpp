@@ -153,7 +153,7 @@ TEST_F(KalrunTest, TheStartSaveLoadedAndSavedOnTheSameDayWritesBackByteForByte) 
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
 }
 
-TEST_F(KalrunTest, AYearFromTheStartSaveDecaysRevoltRiskAndExpiresTimedModifiers) {
+TEST_F(KalrunTest, AYearFromTheStartSaveDecaysRevoltRiskExpiresModifiersBuildsAndReinforces) {
     fs::create_directories(m_folder / "save games");
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv",
                   SaveFile("akitsu_start"));
@@ -174,11 +174,19 @@ TEST_F(KalrunTest, AYearFromTheStartSaveDecaysRevoltRiskAndExpiresTimedModifiers
     const std::string kiriyama = ProvinceBlock(save, 2);
     EXPECT_EQ(kiriyama.find("revolt_risk"), std::string::npos) << kiriyama;
     EXPECT_NE(kiriyama.find("temple_festival"), std::string::npos) << kiriyama;
+    // Its stone walls, due 1560.10.1, are built and the construction is gone; its levy, spent to 0.5
+    // infantry and 0.2 cavalry, has grown by 0.1 and 0.05 a month up to its maximum of 2 and 1.
+    EXPECT_NE(kiriyama.find("stone_walls=yes"), std::string::npos) << kiriyama;
+    EXPECT_EQ(kiriyama.find("building_construction"), std::string::npos) << kiriyama;
+    EXPECT_NE(kiriyama.find("1.700 0.800 0.000"), std::string::npos) << kiriyama;
 
     // Flags, variables and base tax are kept as they were.
     const std::string mizuho = ProvinceBlock(save, 3);
     for (const char* kept : {"pirate_haven=", "harbour_fees=2.500", "base_tax=14.000"})
         EXPECT_NE(mizuho.find(kept), std::string::npos) << kept << "\n" << mizuho;
+
+    // Every county is held within a clan of the top tier, so no county revolts and no rebel army rises.
+    EXPECT_EQ(save.find("army="), std::string::npos);
 }
 
 }  // namespace

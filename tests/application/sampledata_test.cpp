@@ -174,7 +174,7 @@ TEST_F(SampleDataTest, LuaDefinesSetEveryKeyToItsInitialValue) {
     EXPECT_EQ(NDefines::NCharacter::SEPPUKU_DEATH_HONOR_FACTION.GetRaw(), 300);
     EXPECT_EQ(NDefines::NCharacter::VICTORY_CONTROL_PERCENTAGE, 50);
     EXPECT_EQ(NDefines::NMilitary::REGIMENT_SIZE, 1000);
-    EXPECT_EQ(NDefines::NMilitary::BASE_LEVY_INF_REINFORCE.GetRaw(), 1);
+    EXPECT_EQ(NDefines::NMilitary::BASE_LEVY_INF_REINFORCE.GetRaw(), 100);
     EXPECT_EQ(NDefines::NMilitary::LEVY_RETENTION_NEUTRAL.GetRaw(), 700);
     EXPECT_EQ(NDefines::NProvince::EXTEND_MANUFACTORY_DAYS, 365);
     EXPECT_EQ(NDefines::NNinja::UNDERMINE_HONOR.GetRaw(), 10000);
