@@ -141,8 +141,7 @@ bool MakeProvince(int32_t id, CDate start, std::vector<std::unique_ptr<CProvince
 // in one castle of four). In one castle of ten a builder arrives and starts the next building; in one of
 // five such castles his action is elsewhere, so that the work stalls from the first day. False when a
 // building type is missing or a construction does not start.
-bool FurnishCastle(CProvince* province, CSettlementLevy& levy,
-                   std::vector<std::unique_ptr<CCharacter>>& builders, CDate start) {
+bool FurnishCastle(CProvince* province, std::vector<std::unique_ptr<CCharacter>>& builders, CDate start) {
     const int32_t id = province->GetId();
     const uint32_t h = BenchHash(static_cast<uint32_t>(id) ^ 0x5a5a5a5aU);
     CBuildingDatabase* database = CBuildingDatabase::GetInstance();
@@ -157,8 +156,9 @@ bool FurnishCastle(CProvince* province, CSettlementLevy& levy,
         if (type) castle.AddBuilding(type, false, false);
     }
     castle.RefreshModifier();
+    // Rebuilding the sum refreshes the castle's levy, which fills it the first time.
     province->RefreshModifiers(start);
-    levy.Refresh(province->GetModifiers());
+    CSettlementLevy& levy = castle.GetLevy();
     if (id % 4 == 0) levy.TakeLosses(levy.GetTotal() / CFixedPoint(2));
     if (id % 10 == 0) {
         builders.push_back(std::make_unique<CCharacter>());
@@ -178,9 +178,10 @@ size_t CountBuildings(const std::vector<std::unique_ptr<CProvince>>& provinces) 
     return count;
 }
 
-double CountLevies(const std::vector<std::unique_ptr<CSettlementLevy>>& levies) {
+double CountLevies(const std::vector<std::unique_ptr<CProvince>>& provinces) {
     double total = 0;
-    for (const auto& levy : levies) total += levy->GetTotal().GetRaw() / 1000.0;
+    for (const auto& province : provinces)
+        total += province->GetCastle().GetLevy().GetTotal().GetRaw() / 1000.0;
     return total;
 }
 
@@ -207,15 +208,11 @@ void BM_ProvinceYear(benchmark::State& bench) {
         bench.PauseTiming();
         world.SetDate(start);
         std::vector<std::unique_ptr<CProvince>> provinces;
-        // The castles' levies stand beside the provinces until the castle holds its own; the daily
-        // refresh and the monthly reinforcement below are the castle's steps.
-        std::vector<std::unique_ptr<CSettlementLevy>> levies;
         std::vector<std::unique_ptr<CCharacter>> builders;
         bool complete = true;
         for (int32_t id = 1; id <= kProvinces; ++id) {
             complete &= MakeProvince(id, start, provinces);
-            levies.push_back(std::make_unique<CSettlementLevy>());
-            complete &= FurnishCastle(provinces.back().get(), *levies.back(), builders, start);
+            complete &= FurnishCastle(provinces.back().get(), builders, start);
         }
         if (!complete) {
             bench.SkipWithError("a modifier or building of the generated world is not loaded");
@@ -223,7 +220,7 @@ void BM_ProvinceYear(benchmark::State& bench) {
         }
         modifiersBefore = CountTimedModifiers(provinces);
         buildingsBefore = CountBuildings(provinces);
-        leviesBefore = CountLevies(levies);
+        leviesBefore = CountLevies(provinces);
         bench.ResumeTiming();
         const auto begin = std::chrono::steady_clock::now();
         CDate date = start;
@@ -232,15 +229,9 @@ void BM_ProvinceYear(benchmark::State& bench) {
             const bool newMonth = next.GetMonth() != date.GetMonth();
             date = next;
             world.SetDate(date);
-            for (size_t i = 0; i < provinces.size(); ++i) {
-                provinces[i]->DailyUpdate(date);
-                levies[i]->Refresh(provinces[i]->GetModifiers());
-            }
+            for (const auto& province : provinces) province->DailyUpdate(date);
             if (newMonth) {
-                for (size_t i = 0; i < provinces.size(); ++i) {
-                    provinces[i]->MonthlyUpdate();
-                    levies[i]->Reinforce(provinces[i]->GetModifiers(), nullptr, false);
-                }
+                for (const auto& province : provinces) province->MonthlyUpdate();
             }
         }
         benchmark::DoNotOptimize(provinces.front()->GetGarrison());
@@ -249,7 +240,7 @@ void BM_ProvinceYear(benchmark::State& bench) {
         bench.PauseTiming();
         modifiersAfter = CountTimedModifiers(provinces);
         buildingsAfter = CountBuildings(provinces);
-        leviesAfter = CountLevies(levies);
+        leviesAfter = CountLevies(provinces);
         // The provinces go first: a castle's construction asks its builder whether he is still there.
         provinces.clear();
         builders.clear();
