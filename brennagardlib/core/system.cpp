@@ -11,12 +11,15 @@
 
 namespace {
 CSystem* g_instance = nullptr;
+// The do-nothing object GetInstance made because none was installed; it is freed when one is installed.
+CSystem* g_fallback = nullptr;
 CClock* g_clock = nullptr;
 uint32_t g_randomSeed = 0;
 int32_t g_randomCount = 0;
 }  // namespace
 
 CSystem::~CSystem() {
+    if (this == g_fallback) g_fallback = nullptr;
     if (this != g_instance) return;
     delete g_clock;
     g_clock = nullptr;
@@ -24,12 +27,15 @@ CSystem::~CSystem() {
 }
 
 CSystem* CSystem::GetInstance() {
-    if (!g_instance) g_instance = new CNullSystem;
+    if (!g_instance) g_instance = g_fallback = new CNullSystem;
     return g_instance;
 }
 
 void CSystem::SetInstance(CSystem* system) {
+    CSystem* const fallback = g_fallback != system ? g_fallback : nullptr;
+    g_fallback = nullptr;
     g_instance = system;
+    delete fallback;
     CClock* clock = system ? system->CreateClock() : nullptr;
     delete g_clock;
     g_clock = clock;

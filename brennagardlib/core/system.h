@@ -31,7 +31,8 @@ public:
     // The installed object; when none is installed, installs a new do-nothing object
     // (without a global clock) and returns it.
     static CSystem* GetInstance();
-    // Installs the object (a previous one is neither destroyed nor released), creates its
+    // Installs the object (a previous one is neither destroyed nor released, except a do-nothing
+    // object that GetInstance made itself, which is destroyed), creates its
     // clock as the global clock, replacing the previous global clock, and starts it.
     static void SetInstance(CSystem* system);
     // Destroys the installed object, if any.
