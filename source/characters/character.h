@@ -161,6 +161,7 @@ public:
     const std::vector<int32_t>& GetConquered() const { return m_conquered; }
     CLandedTitle* GetHostageAt() const;
     int32_t GetReligiousFaction() const { return m_faction; }
+    void SetReligiousFaction(int32_t faction) { m_faction = faction; }
 
     // ---- Dates and the living test ----
 

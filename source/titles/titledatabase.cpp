@@ -1,6 +1,7 @@
 // CTitleDatabase: the owner of the titles, their files and the landed titles' save block.
 #include "source/titles/titledatabase.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
@@ -10,6 +11,7 @@
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
+#include "source/titles/titlerelations.h"
 
 namespace {
 
@@ -72,6 +74,7 @@ CTitleDatabase::~CTitleDatabase() {
 }
 
 void CTitleDatabase::Clear() {
+    for (std::vector<CLandedTitle*>& members : m_factionMembers) members.clear();
     for (size_t i = 1; i < m_landed.size(); ++i) delete m_landed[i];
     m_landed.clear();
     m_landedNames.ClearBuckets();
@@ -177,6 +180,7 @@ CLandedTitle* CTitleDatabase::GetLandedTitleByIndex(int32_t index) const {
 }
 
 void CTitleDatabase::ResetLandedTitles() {
+    for (std::vector<CLandedTitle*>& members : m_factionMembers) members.clear();
     for (CLandedTitle* title : m_landed) {
         if (title->IsValid()) title->Reset();
     }
@@ -227,14 +231,38 @@ void CTitleDatabase::ReadField(CParser& parser, int /*keyId*/) {
 }
 
 void CTitleDatabase::PostRead() {
-    // Every holder's clan is set again from his liege chain, and the emperor clans without a relation
-    // table get one.
+    // Every holder's clan is set again from his liege chain; the emperor clans without a relation table
+    // get one, and each joins the members of the faction it sides with, in index order.
     for (CLandedTitle* title : m_landed) {
         if (!title->IsValid()) continue;
         CCharacter* holder = title->GetHolder();
         if (holder->IsValid()) holder->SetClan(holder->FindClan());
-        if (title->IsEmperorTier()) title->EnsureRelationTable();
+        if (!title->IsEmperorTier()) continue;
+        title->EnsureRelationTable();
+        JoinFaction(title);
     }
+}
+
+const std::vector<CLandedTitle*>& CTitleDatabase::GetFactionMembers(int32_t faction) const {
+    static const std::vector<CLandedTitle*> none;
+    return faction >= 0 && faction < FACTION_COUNT ? m_factionMembers[faction] : none;
+}
+
+void CTitleDatabase::JoinFaction(CLandedTitle* clan) {
+    const int32_t faction = clan->GetRelationTable()->GetFaction();
+    if (faction < 0 || faction >= FACTION_COUNT) return;
+    std::vector<CLandedTitle*>& members = m_factionMembers[faction];
+    if (std::find(members.begin(), members.end(), clan) != members.end()) return;
+    if (clan->GetHolder()->GetReligiousFaction() == faction) {
+        members.insert(members.begin(), clan);
+    } else {
+        members.push_back(clan);
+    }
+}
+
+void CTitleDatabase::LeaveFactions(const CLandedTitle* clan) {
+    for (std::vector<CLandedTitle*>& members : m_factionMembers)
+        members.erase(std::remove(members.begin(), members.end(), clan), members.end());
 }
 
 CTitleDatabase* GetTitleDatabase() {

@@ -66,6 +66,17 @@ public:
     // Deletes every landed title but the null one.
     void Clear();
 
+    // ---- Religious factions ----
+
+    // The emperor clans siding with the faction (0 to 2), those whose holder shares the faction first;
+    // an empty list for any other number.
+    const std::vector<CLandedTitle*>& GetFactionMembers(int32_t faction) const;
+    // Adds the clan to the members of its faction: at the front when its holder's own faction is the
+    // clan's, else at the back. Nothing for a clan of no faction or one already a member.
+    void JoinFaction(CLandedTitle* clan);
+    // Removes the clan from the members of every faction.
+    void LeaveFactions(const CLandedTitle* clan);
+
     // ---- Job and minor titles ----
 
     CJobTitle* GetJobTitle(const std::string& key) const;
@@ -87,6 +98,8 @@ private:
     static void LogTitles(const char* prefix, const std::vector<T*>& titles);
 
     std::vector<CLandedTitle*> m_landed;
+    static constexpr int32_t FACTION_COUNT = 3;
+    std::vector<CLandedTitle*> m_factionMembers[FACTION_COUNT];
     CHashTable<CLandedTitle> m_landedNames;
     std::vector<CJobTitle*> m_job;
     CHashTable<CJobTitle> m_jobNames;

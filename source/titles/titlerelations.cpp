@@ -166,6 +166,7 @@ bool CLandedTitle::HasEnemies() const { return m_relations && m_relations->HasEn
 
 void CLandedTitle::DestroyRelationTable() {
     if (!m_relations) return;
+    GetTitleDatabase()->LeaveFactions(this);
     // The AI watchers bound to the holder are detached and deleted here once the AI objects exist.
     m_relations->ClearAll();
     m_relations.reset();

@@ -155,3 +155,33 @@ TEST_F(TitleRelationsTest, WarsOfASaveAreLinkedToTheirRelationsAfterReading) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TitleRelationsTest, ClansJoinTheirFactionAfterReadingTheHoldersOwnFirst) {
+    CCharacter* a = AddCharacter(1, "A");
+    CCharacter* b = AddCharacter(2, "B");
+    CCharacter* c = AddCharacter(3, "C");
+    CLandedTitle* first = AddClan("e_first", a);
+    CLandedTitle* second = AddClan("e_second", b);
+    CLandedTitle* third = AddClan("e_third", c);
+    first->EnsureRelationTable();
+    second->EnsureRelationTable();
+    third->EnsureRelationTable();
+    first->GetRelationTable()->SetFaction(1);
+    second->GetRelationTable()->SetFaction(1);
+    // The holder of the second clan shares its faction: he goes first. The third sides with none.
+    b->SetReligiousFaction(1);
+    CTitleDatabase* database = GetTitleDatabase();
+    database->PostRead();
+    EXPECT_EQ(database->GetFactionMembers(1), (std::vector<CLandedTitle*>{second, first}));
+    EXPECT_TRUE(database->GetFactionMembers(0).empty());
+    EXPECT_TRUE(database->GetFactionMembers(3).empty());
+    // Reading again adds no clan twice; a destroyed table leaves its faction.
+    database->PostRead();
+    EXPECT_EQ(database->GetFactionMembers(1).size(), 2u);
+    second->DestroyRelationTable();
+    EXPECT_EQ(database->GetFactionMembers(1), (std::vector<CLandedTitle*>{first}));
+}
+
+}  // namespace
