@@ -28,6 +28,12 @@ CFixedPoint CVariableTable::GetValue(const std::string& name) {
     return CFixedPoint();
 }
 
+bool CVariableTable::HasNonZeroValue() const {
+    bool found = false;
+    ForEach([&found](const SVariable* entry) { found = found || entry->m_value != CFixedPoint(); });
+    return found;
+}
+
 void CVariableTable::WriteFields(CWriter& writer) const {
     ForEach([&writer](const SVariable* entry) {
         if (entry->m_value != CFixedPoint()) writer.WriteFixedPoint(entry->m_name, entry->m_value);

@@ -37,6 +37,8 @@ public:
     // The value of the variable; a missing variable is created with value zero and gives zero.
     CFixedPoint GetValue(const std::string& name);
 
+    // True when some variable is not zero, that is when WriteFields writes anything.
+    bool HasNonZeroValue() const;
     // Writes name = value for every variable that is not zero, in the order of the lower-cased names.
     void WriteFields(CWriter& writer) const override;
     // Reads one statement name = number as a variable, replacing any variable of that name.

@@ -124,7 +124,9 @@ void CCharacter::WriteFields(CWriter& writer) const {
     bool flagSet = false;
     m_flags.ForEach([&flagSet](const CFlagRecord* record) { flagSet = flagSet || record->GetStatus(); });
     if (flagSet) writer.WriteObject(TOKEN_FLAGS, m_flags);
-    if (!m_variables.IsEmpty()) writer.WriteObject(TOKEN_VARIABLES, m_variables);
+    // Only variables that are not zero are written, so a table of zeros alone would write an empty block
+    // that reads back as no table.
+    if (m_variables.HasNonZeroValue()) writer.WriteObject(TOKEN_VARIABLES, m_variables);
     if (IsAfterYearOne(m_lastVictory)) WriteDate(writer, TOKEN_LAST_VICTORY, m_lastVictory);
     if (IsAfterYearOne(m_reignStart)) WriteDate(writer, TOKEN_REIGN_START, m_reignStart);
     for (int32_t id : m_conquered) writer.WriteInt(TOKEN_CONQUERED, id);

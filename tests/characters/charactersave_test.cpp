@@ -143,14 +143,16 @@ TEST_F(CharacterSaveTest, AnIdInsideTheRecordNeverChangesTheIdOfHisKey) {
     EXPECT_EQ(TextsOfCategory(m_log, LOGCAT_ERROR).size(), 1u);
 }
 
-TEST_F(CharacterSaveTest, OnlyClearedFlagsWriteNoFlagsBlockSoTheRecordWritesBackAlike) {
+TEST_F(CharacterSaveTest, OnlyClearedFlagsOrZeroVariablesWriteNoBlockSoTheRecordWritesBackAlike) {
     ReadCharacters(
-        "1={ birth_name=\"Taro\" flags={ duel_won={ status=no date=\"1600.1.1\" } } }\n"
+        "1={ birth_name=\"Taro\" flags={ duel_won={ status=no date=\"1600.1.1\" } } variables={ a=0 } }\n"
         "2={ birth_name=\"Hana\" flags={ duel_won={ status=no date=\"1600.1.1\" } tea={ status=yes "
-        "date=\"1600.1.1\" } } }\n");
+        "date=\"1600.1.1\" } } variables={ a=0 b=1.5 } }\n");
     const std::string text = WriteCharacters();
     EXPECT_EQ(text.find("flags"), text.rfind("flags")) << text;
     EXPECT_NE(text.find("tea=\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("variables"), text.rfind("variables")) << text;
+    EXPECT_NE(text.find("b=1.500"), std::string::npos) << text;
     ReadCharacters(text);
     EXPECT_EQ(WriteCharacters(), text);
 }
