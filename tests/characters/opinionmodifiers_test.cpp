@@ -2,6 +2,7 @@
 // expiry and the save form of one target's list.
 #include <gtest/gtest.h>
 
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/titles/opinionmodifier.h"
@@ -120,6 +121,14 @@ TEST_F(HeldOpinionModifierTest, ExpiryKeepsTheLastDayAndDropsDeadTargets) {
     // Whatever the expiry, a target dead on the day loses every entry towards him.
     m_jiro->SetDeathDate(CDate("1600.4.1"));
     m_taro->ExpireOpinionModifiers(CDate("1600.4.1"));
+    EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
+}
+
+TEST_F(HeldOpinionModifierTest, DailySecondPassExpiresTheEntries) {
+    m_taro->AddOpinionModifierEntry(m_jiro, Modifier("insult"), CDate("1600.3.1"));
+    m_taro->ProcessIncomingActions(CDayContext(CDate("1600.3.1"), true, 13, std::vector<int32_t>(64, 7)));
+    EXPECT_EQ(Entries(m_jiro).size(), 1u);
+    m_taro->ProcessIncomingActions(CDayContext(CDate("1600.3.2"), true, 13, std::vector<int32_t>(64, 7)));
     EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
 }
 
