@@ -290,6 +290,20 @@ public:
 
     // The list of entries towards the target, created when missing.
     COpinionModifierEntryList& GetOrCreateOpinionModifiers(CCharacter* target);
+    // Gives the modifier of the key towards the target, lasting its months from the world's date (until
+    // removed when it has none). Nothing for a key the database lacks or a modifier of opinion 0.
+    void AddOpinionModifier(CCharacter* target, const std::string& key);
+    // Gives the modifier towards the target until the expiry; a held entry of the same modifier keeps
+    // the later of the two expiries. Nothing for an invalid target, a missing, null or 0-opinion modifier.
+    void AddOpinionModifierEntry(CCharacter* target, COpinionModifier* modifier, CDate expiry);
+    // Whether he holds the modifier towards the target; towards anyone when the target is the null
+    // character (or null).
+    bool HasOpinionModifier(const CCharacter* target, const COpinionModifier* modifier) const;
+    // Drops every entry towards the target whose modifier has the key; an emptied list leaves the map.
+    void RemoveOpinionModifier(CCharacter* target, const std::string& key);
+    // Drops the entries that expired before the day and every list towards a character no longer
+    // living on it; emptied lists leave the map.
+    void ExpireOpinionModifiers(CDate today);
     // Every list, by target.
     const OpinionModifierMap& GetOpinionModifiers() const { return m_opinionModifiers; }
 

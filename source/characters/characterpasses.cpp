@@ -42,8 +42,9 @@ void CCharacter::DailyTick(const CDayContext& day) {
 
 void CCharacter::ProcessIncomingActions(const CDayContext& day) {
     if (!day.GetDraws()) return;
-    // Expiring opinion modifiers, the age, the birthday step (with the draws), the spouses of different
-    // employers and the incoming interactions come with their own records.
+    ExpireOpinionModifiers(day.GetDate());
+    // The age, the birthday step (with the draws), the spouses of different employers and the incoming
+    // interactions come with their own records.
     if (IsMonthlySlot(day)) MonthlyTick();
 }
 

@@ -17,6 +17,44 @@ void COpinionModifierEntryList::Add(COpinionModifier* modifier, CDate expiry) {
     m_entries.AddTail(new COpinionModifierEntry(modifier, expiry));
 }
 
+void COpinionModifierEntryList::AddOrExtend(COpinionModifier* modifier, CDate expiry) {
+    for (COpinionModifierEntry* entry : m_entries) {
+        if (entry->GetModifier() != modifier) continue;
+        if (expiry > entry->GetExpiry()) entry->SetExpiry(expiry);
+        return;
+    }
+    Add(modifier, expiry);
+}
+
+bool COpinionModifierEntryList::Contains(const COpinionModifier* modifier) const {
+    for (auto* node = m_entries.GetHead(); node; node = node->GetNext()) {
+        if (node->GetValue()->GetModifier() == modifier) return true;
+    }
+    return false;
+}
+
+template <class Predicate>
+void COpinionModifierEntryList::RemoveIf(Predicate pick) {
+    auto* node = m_entries.GetHead();
+    while (node) {
+        auto* next = node->GetNext();
+        COpinionModifierEntry* entry = node->GetValue();
+        if (pick(*entry)) {
+            m_entries.RemoveNode(node);
+            delete entry;
+        }
+        node = next;
+    }
+}
+
+void COpinionModifierEntryList::RemoveKey(const std::string& key) {
+    RemoveIf([&key](const COpinionModifierEntry& entry) { return entry.GetModifier()->GetKey() == key; });
+}
+
+void COpinionModifierEntryList::RemoveExpiredBefore(CDate today) {
+    RemoveIf([today](const COpinionModifierEntry& entry) { return entry.GetExpiry() < today; });
+}
+
 void COpinionModifierEntryList::WriteFields(CWriter& writer) const {
     for (const COpinionModifierEntry* entry : m_entries) {
         writer.WriteIndent();

@@ -1,6 +1,8 @@
 // COpinionModifierEntryList: the timed opinion modifiers that a character holds towards one other character.
 #pragma once
 
+#include <string>
+
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/script/persistent.h"
@@ -24,11 +26,25 @@ public:
 
     // Appends an entry {modifier, expiry}.
     void Add(COpinionModifier* modifier, CDate expiry);
+    // Appends {modifier, expiry} when no entry has the modifier; otherwise the first entry with it keeps
+    // the later of its expiry and the one given.
+    void AddOrExtend(COpinionModifier* modifier, CDate expiry);
+    // True when an entry holds this very modifier (compared by identity).
+    bool Contains(const COpinionModifier* modifier) const;
+    // Removes and deletes every entry whose modifier's key is the text (whole and case-sensitive).
+    void RemoveKey(const std::string& key);
+    // Removes and deletes every entry that expired before the day (one expiring that day stays).
+    void RemoveExpiredBefore(CDate today);
     // The entries in order.
     const CList<COpinionModifierEntry*>& GetEntries() const { return m_entries; }
     // True when the list holds no entry.
     bool IsEmpty() const { return m_entries.GetCount() == 0; }
 
 private:
+    // Removes and deletes every entry the predicate picks. The list is never walked from outside (its
+    // entries are handed out read-only), so a removal unlinks the node at once.
+    template <class Predicate>
+    void RemoveIf(Predicate pick);
+
     CList<COpinionModifierEntry*> m_entries;
 };

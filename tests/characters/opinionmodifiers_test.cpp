@@ -1,0 +1,150 @@
+// Tests of the held opinion modifiers of a character: giving and refreshing, the test, removal, the daily
+// expiry and the save form of one target's list.
+#include <gtest/gtest.h>
+
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/characters/opinionmodifierentrylist.h"
+#include "source/titles/opinionmodifier.h"
+#include "source/titles/opinionmodifierdatabase.h"
+#include "source/titles/opinionmodifierentry.h"
+#include "tests/support/gameworld.h"
+
+namespace {
+
+class HeldOpinionModifierTest : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        GetOpinionModifierDatabase()->ReadOpinionModifiersFile(
+            *TextParser("sent_gift = { opinion = 10 months = 12 }\n"
+                        "insult = { opinion = -20 months = 2 }\n"
+                        "oath = { opinion = 30 }\n"
+                        "shrug = { opinion = 0 months = 5 }\n"
+                        "same_day = { opinion = 4 months = 0 }\n"));
+        m_taro = AddCharacter(1, "Taro");
+        m_jiro = AddCharacter(2, "Jiro");
+        m_saburo = AddCharacter(3, "Saburo");
+    }
+    static COpinionModifier* Modifier(const char* key) {
+        return GetOpinionModifierDatabase()->GetModifier(key);
+    }
+    // The keys and expiries of Taro's entries towards the target, in order.
+    std::vector<std::pair<std::string, std::string>> Entries(CCharacter* target) const {
+        std::vector<std::pair<std::string, std::string>> entries;
+        auto found = m_taro->GetOpinionModifiers().find(target);
+        if (found == m_taro->GetOpinionModifiers().end()) return entries;
+        for (const COpinionModifierEntry* entry : found->second->GetEntries()) {
+            entries.emplace_back(entry->GetModifier()->GetKey(), entry->GetExpiry().ToString());
+        }
+        return entries;
+    }
+    using Entries_t = std::vector<std::pair<std::string, std::string>>;
+
+    CCharacter* m_taro = nullptr;
+    CCharacter* m_jiro = nullptr;
+    CCharacter* m_saburo = nullptr;
+};
+
+TEST_F(HeldOpinionModifierTest, GivingTwiceKeepsOneEntryWithTheLaterExpiry) {
+    m_taro->AddOpinionModifier(m_jiro, "sent_gift");  // 1601.1.1
+    m_taro->AddOpinionModifier(m_jiro, "insult");     // 1600.3.1
+    m_taro->AddOpinionModifierEntry(m_jiro, Modifier("sent_gift"), CDate("1602.5.1"));
+    m_taro->AddOpinionModifierEntry(m_jiro, Modifier("sent_gift"), CDate("1600.6.1"));  // earlier: no change
+    m_state->SetDate(CDate("1600.2.1"));
+    m_taro->AddOpinionModifier(m_jiro, "insult");  // refreshed to 1600.4.1
+    EXPECT_EQ(Entries(m_jiro), (Entries_t{{"sent_gift", "1602.5.1"}, {"insult", "1600.4.1"}}));
+    EXPECT_EQ(m_taro->GetOpinionModifiers().size(), 1u);
+}
+
+TEST_F(HeldOpinionModifierTest, GivingNothingWorthHoldingChangesNothing) {
+    m_taro->AddOpinionModifier(m_jiro, "no_such_modifier");
+    m_taro->AddOpinionModifier(m_jiro, "shrug");
+    m_taro->AddOpinionModifier(GetNullCharacter(), "sent_gift");
+    m_taro->AddOpinionModifierEntry(m_jiro, nullptr, CDate("1601.1.1"));
+    m_taro->AddOpinionModifierEntry(m_jiro, GetNullOpinionModifier(), CDate("1601.1.1"));
+    m_taro->AddOpinionModifierEntry(nullptr, Modifier("sent_gift"), CDate("1601.1.1"));
+    EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
+}
+
+TEST_F(HeldOpinionModifierTest, ModifierWithoutMonthsLastsUntilRemoved) {
+    m_taro->AddOpinionModifier(m_jiro, "oath");
+    for (const char* day : {"1600.1.2", "1700.1.1"}) {
+        m_taro->ExpireOpinionModifiers(CDate(day));
+        EXPECT_TRUE(m_taro->HasOpinionModifier(m_jiro, Modifier("oath"))) << day;
+    }
+    m_taro->RemoveOpinionModifier(m_jiro, "oath");
+    EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
+}
+
+TEST_F(HeldOpinionModifierTest, HasAsksOneTargetOrAnyone) {
+    m_taro->AddOpinionModifier(m_jiro, "sent_gift");
+    EXPECT_TRUE(m_taro->HasOpinionModifier(m_jiro, Modifier("sent_gift")));
+    EXPECT_FALSE(m_taro->HasOpinionModifier(m_saburo, Modifier("sent_gift")));
+    EXPECT_FALSE(m_taro->HasOpinionModifier(m_jiro, Modifier("insult")));
+    EXPECT_TRUE(m_taro->HasOpinionModifier(GetNullCharacter(), Modifier("sent_gift")));
+    EXPECT_FALSE(m_taro->HasOpinionModifier(GetNullCharacter(), Modifier("insult")));
+    EXPECT_FALSE(m_jiro->HasOpinionModifier(GetNullCharacter(), Modifier("sent_gift")));
+}
+
+TEST_F(HeldOpinionModifierTest, RemovingDropsEveryEntryOfTheKeyAndTheEmptiedList) {
+    // A list read from a save may hold a modifier twice.
+    COpinionModifierEntryList& list = m_taro->GetOrCreateOpinionModifiers(m_jiro);
+    list.Add(Modifier("insult"), CDate("1601.1.1"));
+    list.Add(Modifier("sent_gift"), CDate("1601.1.1"));
+    list.Add(Modifier("insult"), CDate("1602.1.1"));
+    m_taro->RemoveOpinionModifier(m_saburo, "insult");  // no list towards him: nothing
+    m_taro->RemoveOpinionModifier(m_jiro, "Insult");    // case-sensitive: nothing
+    EXPECT_EQ(Entries(m_jiro).size(), 3u);
+    m_taro->RemoveOpinionModifier(m_jiro, "insult");
+    EXPECT_EQ(Entries(m_jiro), (Entries_t{{"sent_gift", "1601.1.1"}}));
+    m_taro->RemoveOpinionModifier(m_jiro, "sent_gift");
+    EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
+}
+
+TEST_F(HeldOpinionModifierTest, ExpiryKeepsTheLastDayAndDropsDeadTargets) {
+    m_taro->AddOpinionModifierEntry(m_jiro, Modifier("insult"), CDate("1600.3.1"));
+    m_taro->AddOpinionModifierEntry(m_jiro, Modifier("sent_gift"), CDate("1600.9.1"));
+    m_taro->AddOpinionModifier(m_saburo, "same_day");  // expires today, 1600.1.1
+    // An empty list (as a save may leave one) goes at the next pass.
+    m_taro->GetOrCreateOpinionModifiers(AddCharacter(4, "Shiro"));
+
+    m_taro->ExpireOpinionModifiers(CDate("1600.1.1"));
+    EXPECT_TRUE(m_taro->HasOpinionModifier(m_saburo, Modifier("same_day")));
+    EXPECT_EQ(m_taro->GetOpinionModifiers().size(), 2u);
+    m_taro->ExpireOpinionModifiers(CDate("1600.3.1"));
+    EXPECT_EQ(Entries(m_jiro).size(), 2u);
+    EXPECT_TRUE(Entries(m_saburo).empty());
+    m_taro->ExpireOpinionModifiers(CDate("1600.3.2"));
+    EXPECT_EQ(Entries(m_jiro), (Entries_t{{"sent_gift", "1600.9.1"}}));
+
+    // Whatever the expiry, a target dead on the day loses every entry towards him.
+    m_jiro->SetDeathDate(CDate("1600.4.1"));
+    m_taro->ExpireOpinionModifiers(CDate("1600.4.1"));
+    EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
+}
+
+TEST_F(HeldOpinionModifierTest, DailySecondPassExpiresTheEntries) {
+    m_taro->AddOpinionModifierEntry(m_jiro, Modifier("insult"), CDate("1600.3.1"));
+    m_taro->ProcessIncomingActions(CDayContext(CDate("1600.3.1"), true, 13, std::vector<int32_t>(64, 7)));
+    EXPECT_EQ(Entries(m_jiro).size(), 1u);
+    m_taro->ProcessIncomingActions(CDayContext(CDate("1600.3.2"), true, 13, std::vector<int32_t>(64, 7)));
+    EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
+}
+
+TEST_F(HeldOpinionModifierTest, ListSaveFormRoundTripsByteForByte) {
+    m_taro->AddOpinionModifier(m_jiro, "insult");
+    m_taro->AddOpinionModifier(m_jiro, "oath");
+    m_taro->AddOpinionModifier(m_jiro, "sent_gift");
+    const COpinionModifierEntryList& list = *m_taro->GetOpinionModifiers().at(m_jiro);
+    const std::string text = WriteText([&list](CWriter& writer) { writer.WriteRoot(list); });
+
+    COpinionModifierEntryList read;
+    TextParser(text + "\nrenamed=\"1601.1.1\"\n")->ReadObject(read);
+    EXPECT_EQ(WriteText([&read](CWriter& writer) { writer.WriteRoot(read); }), text);
+    ASSERT_EQ(read.GetEntries().GetCount(), 3);
+    EXPECT_EQ(read.GetEntries().GetHead()->GetNext()->GetValue()->GetExpiry(),
+              COpinionModifierEntry::GetLastingExpiry());
+}
+
+}  // namespace
