@@ -136,9 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text = Save(manager);
         g_dynasty->ClearMembers();
     }
-    // What the characters write reads back to the same text. Dates before year 0 are left out: their text
-    // form counts the day of the year backwards, which the date's reader does not invert.
-    if (text.find("\"-") != std::string::npos) return 0;
+    // What the characters write reads back to the same text (dates before year 0 aside).
+    if (HasDateBeforeYearZero(text)) return 0;
     CCharacterManager copy;
     Load(copy, Bytes(text));
     CheckMembers(copy);

@@ -129,10 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)province.GetSupplyTooltip(CProvince::GetSupplyFactor(false, true, false));
     (void)province.GetModifiedTaxIncome();
 
-    // What the province writes reads back to the same text. Dates before year 0 are left out: their text
-    // form counts the day of the year backwards, which the date's reader does not invert.
+    // What the province writes reads back to the same text (dates before year 0 aside).
     const std::string text = Save(province);
-    if (text.find("\"-") != std::string::npos) return 0;
+    if (HasDateBeforeYearZero(text)) return 0;
     CProvince copy(3);
     Load(copy, Bytes(text));
     copy.DailyUpdate(TODAY);

@@ -85,6 +85,12 @@ CDate CPersistentList::GetSetDate(const std::string& name) const {
     return record && record->GetStatus() ? record->GetDate() : CDate();
 }
 
+bool CPersistentList::HasSetFlag() const {
+    bool found = false;
+    ForEach([&found](const CFlagRecord* record) { found = found || record->GetStatus(); });
+    return found;
+}
+
 void CPersistentList::WriteFields(CWriter& writer) const {
     ForEach([&writer](const CFlagRecord* record) {
         if (record->GetStatus()) writer.WriteObject(record->GetName(), *record);

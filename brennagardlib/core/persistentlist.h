@@ -63,6 +63,8 @@ public:
     // The date of the flag when it is set, otherwise the default date (year 1, January 1).
     CDate GetSetDate(const std::string& name) const;
 
+    // True when some flag is set, that is when WriteFields writes anything.
+    bool HasSetFlag() const;
     // Writes name = { status = yes date = "y.m.d" } for every set flag, in tree order.
     void WriteFields(CWriter& writer) const override;
     // Reads one statement name = { ... } as a record, replacing any record of that name.

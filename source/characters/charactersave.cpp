@@ -119,13 +119,9 @@ void CCharacter::WriteFields(CWriter& writer) const {
     if (m_estimatedYearlyIncome != CFixedPoint())
         writer.WriteFixedPoint(TOKEN_ESTIMATED_YEARLY_INCOME, m_estimatedYearlyIncome);
     if (m_averagedIncome != CFixedPoint()) writer.WriteFixedPoint(TOKEN_AVERAGED_INCOME, m_averagedIncome);
-    // Mended: only set flags are written, so a list of cleared flags alone wrote an empty block that
-    // read back as no list (and then wrote nothing).
-    bool flagSet = false;
-    m_flags.ForEach([&flagSet](const CFlagRecord* record) { flagSet = flagSet || record->GetStatus(); });
-    if (flagSet) writer.WriteObject(TOKEN_FLAGS, m_flags);
-    // Only variables that are not zero are written, so a table of zeros alone would write an empty block
-    // that reads back as no table.
+    // Only set flags and variables that are not zero are written, so a list of cleared flags or zeros
+    // alone would write an empty block that reads back as none.
+    if (m_flags.HasSetFlag()) writer.WriteObject(TOKEN_FLAGS, m_flags);
     if (m_variables.HasNonZeroValue()) writer.WriteObject(TOKEN_VARIABLES, m_variables);
     if (IsAfterYearOne(m_lastVictory)) WriteDate(writer, TOKEN_LAST_VICTORY, m_lastVictory);
     if (IsAfterYearOne(m_reignStart)) WriteDate(writer, TOKEN_REIGN_START, m_reignStart);
