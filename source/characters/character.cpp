@@ -323,6 +323,25 @@ bool CCharacter::IsClanLeader() const {
     return clan->IsValid() && clan->GetHolder() == this;
 }
 
+CCharacter* CCharacter::GetClanLeader() const {
+    const CLandedTitle* clan = GetClan();
+    return clan->IsValid() ? clan->GetHolder() : GetNullCharacter();
+}
+
+bool CCharacter::IsVassalOf(const CCharacter* other) const {
+    if (other == this) return false;
+    const CCharacter* up = GetLiege();
+    // Bounded like FindClan, so that a liege loop in bad data ends.
+    for (int32_t steps = 0; up != other && steps < 4096; ++steps) {
+        const CCharacter* next = up->GetLiege();
+        if (next == up || !next->IsValid()) return false;
+        up = next;
+    }
+    return up == other;
+}
+
+CCharacter* CCharacter::GetHeir() const { return m_heir ? m_heir : GetNullCharacter(); }
+
 int32_t CCharacter::GetRealmSharePercent() const {
     const CWorldContext* world = GetWorldContext();
     const int32_t all = world ? world->GetLandProvinceCount() : 0;

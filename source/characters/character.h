@@ -223,6 +223,14 @@ public:
     CLandedTitle* FindClan() const;
     // True when his clan is valid and he holds it.
     bool IsClanLeader() const;
+    // The holder of his cached clan; the null character without one.
+    CCharacter* GetClanLeader() const;
+    // True when the other stands above him in the liege chain (a courtier is a vassal of his employer
+    // and of everyone above); false for himself.
+    bool IsVassalOf(const CCharacter* other) const;
+    // The cached heir of his primary title (the null character when none is cached).
+    CCharacter* GetHeir() const;
+    void SetHeir(CCharacter* heir) { m_heir = heir; }
     // The provinces of his realm, vassals included, as a whole percentage of the land provinces of the
     // game state, at most 100; 0 while the map has no land province.
     int32_t GetRealmSharePercent() const;

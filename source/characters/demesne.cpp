@@ -32,6 +32,34 @@ CLandedTitle* CDemesne::GetPrimaryTitle() const {
     return primary ? primary : GetNullLandedTitle();
 }
 
+namespace {
+template <typename T>
+void AddOnce(CList<T*>& list, T* entry) {
+    if (entry && !list.Contains(entry)) list.AddTail(entry);
+}
+}  // namespace
+
+void CDemesne::AddCourtier(CCharacter* character) { AddOnce(m_courtiers, character); }
+void CDemesne::RemoveCourtier(CCharacter* character) { m_courtiers.Remove(character); }
+void CDemesne::AddAbroad(CCharacter* character) { AddOnce(m_abroad, character); }
+void CDemesne::RemoveAbroad(CCharacter* character) { m_abroad.Remove(character); }
+void CDemesne::AddCouncillor(CCharacter* character) { AddOnce(m_councillors, character); }
+void CDemesne::RemoveCouncillor(CCharacter* character) { m_councillors.Remove(character); }
+
+void CDemesne::AddOldHolding(CLandedTitle* title) {
+    // Rank order comes with the succession code; until then in order of adding.
+    if (title && title->IsValid()) AddOnce(m_oldHoldings, title);
+}
+
+CLandedTitle* CDemesne::GetFirstOldHolding() const {
+    for (CLandedTitle* title : m_oldHoldings) return title;
+    return GetNullLandedTitle();
+}
+
+bool CDemesne::HoldsTitle(const CLandedTitle* title) const {
+    return m_titles.Contains(const_cast<CLandedTitle*>(title));
+}
+
 void CDemesne::AddProvince(CProvince* province) {
     if (province && std::find(m_provinces.begin(), m_provinces.end(), province) == m_provinces.end()) {
         m_provinces.push_back(province);
@@ -68,6 +96,10 @@ void CDemesne::AddVassal(CCharacter* vassal) {
 void CDemesne::Clear() {
     m_army.Clear();
     m_titles.Clear();
+    m_oldHoldings.Clear();
+    m_courtiers.Clear();
+    m_abroad.Clear();
+    m_councillors.Clear();
     m_provinces.clear();
     m_vassals.clear();
 }

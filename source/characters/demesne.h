@@ -55,6 +55,29 @@ public:
     // Each vassal counts once, also when he stands twice in the vassal lists.
     int32_t CountProvinces(bool withVassals) const;
 
+    // ---- Court (each add appends only a character not yet in the list) ----
+
+    // Characters living at this court.
+    void AddCourtier(CCharacter* character);
+    void RemoveCourtier(CCharacter* character);
+    const CList<CCharacter*>& GetCourtiers() const { return m_courtiers; }
+    // Characters of this court staying elsewhere.
+    void AddAbroad(CCharacter* character);
+    void RemoveAbroad(CCharacter* character);
+    const CList<CCharacter*>& GetAbroad() const { return m_abroad; }
+    // Characters holding a job title at this court.
+    void AddCouncillor(CCharacter* character);
+    void RemoveCouncillor(CCharacter* character);
+    const CList<CCharacter*>& GetCouncillors() const { return m_councillors; }
+
+    // Titles held before, highest rank first; a title is added once.
+    void AddOldHolding(CLandedTitle* title);
+    const CList<CLandedTitle*>& GetOldHoldings() const { return m_oldHoldings; }
+    // The first old holding, else the null landed title.
+    CLandedTitle* GetFirstOldHolding() const;
+    // True when the title is among the held titles.
+    bool HoldsTitle(const CLandedTitle* title) const;
+
     // Appends a direct vassal unless he is there already.
     void AddVassal(CCharacter* vassal);
     // The direct vassals.
@@ -67,6 +90,10 @@ private:
     CCharacter* m_owner;
     CList<CUnit*> m_army;
     CList<CLandedTitle*> m_titles;
+    CList<CLandedTitle*> m_oldHoldings;
+    CList<CCharacter*> m_courtiers;
+    CList<CCharacter*> m_abroad;
+    CList<CCharacter*> m_councillors;
     std::vector<CProvince*> m_provinces;
     std::vector<CCharacter*> m_vassals;
 };
