@@ -4,6 +4,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "source/characters/demesne.h"
 #include "source/military/diplomaticrelation.h"
+#include "source/military/unit.h"
 #include "tests/support/gameworld.h"
 
 namespace {
@@ -110,6 +111,14 @@ TEST_F(CharacterLinksTest, EmployerGivesHisClanAndHostMovesKeepTheCourtLists) {
     EXPECT_EQ(b->GetClan(), clanA);
     EXPECT_EQ(child->GetClan(), clanA);
 
+    // The dead join no court.
+    CCharacter* ghost = AddCharacter(5, "Ghost");
+    ghost->SetDeathDate(CDate("1590.1.1"));
+    ghost->SetEmployer(a);
+    ghost->SetHost(a);
+    EXPECT_EQ(ghost->GetHost(), a);
+    EXPECT_FALSE(a->GetDemesne().GetCourtiers().Contains(ghost));
+
     // Serving the other ruler takes the clan found from him (the top of his realm); the host stays.
     x->SetEmployer(b);
     EXPECT_EQ(x->GetClan(), clanB);
@@ -184,6 +193,13 @@ TEST_F(CharacterLinksTest, RelationsBetweenClansAsCharactersSeeThem) {
     c->SetRebel(true);
     EXPECT_TRUE(x->IsHostileTo(c));
     EXPECT_TRUE(c->IsHostileTo(x));
+}
+
+TEST_F(CharacterLinksTest, WithoutArmyTheUnitIsThePlaceholder) {
+    CCharacter* x = AddCharacter(1, "X");
+    EXPECT_FALSE(x->HasUnitReference());
+    EXPECT_EQ(x->GetUnit(), CUnit::GetPlaceholderUnit());
+    EXPECT_EQ(GetNullCharacter()->GetUnit(), CUnit::GetPlaceholderUnit());
 }
 
 TEST_F(CharacterLinksTest, ChooseCourtToJoinScoresTheCandidates) {
