@@ -189,18 +189,6 @@ void CCharacter::LeaveDynasty() {
     if (m_dynasty) m_dynasty->RemoveMember(this);
 }
 
-void CCharacter::InsertChildByBirthDate(CCharacter* child) {
-    // The list has no insertion in the middle: it is rebuilt, which is cheap for a family.
-    std::vector<CCharacter*> children;
-    for (CCharacter* other : m_children) children.push_back(other);
-    auto position = std::find_if(children.begin(), children.end(), [child](const CCharacter* other) {
-        return other->GetBirthDate() > child->GetBirthDate();
-    });
-    children.insert(position, child);
-    m_children.Clear();
-    for (CCharacter* other : children) m_children.AddTail(other);
-}
-
 void CCharacter::RepairNullLinks() {
     CCharacter* null = GetNullCharacter();
     for (CCharacter** slot : {&m_host, &m_employer, &m_father, &m_mother, &m_regent, &m_betrothed}) {
@@ -294,64 +282,7 @@ void CCharacter::AddTrait(CTrait* trait, bool recalculate) {
 
 CLandedTitle* CCharacter::GetHostageAt() const { return m_hostageAt ? m_hostageAt : GetNullLandedTitle(); }
 
-CLandedTitle* CCharacter::GetClan() const { return m_clan ? m_clan : GetNullLandedTitle(); }
-
-CCharacter* CCharacter::GetLiege() const {
-    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
-    if (!primary->IsValid() || m_landlessForLiege)
-        return m_employer ? m_employer : const_cast<CCharacter*>(this);
-    CCharacter* holder = primary->GetLiegeTitle()->GetHolder();
-    return holder->IsValid() ? holder : const_cast<CCharacter*>(this);
-}
-
-CLandedTitle* CCharacter::FindClan() const {
-    // A liege chain that loops (bad data) stops after as many steps as there are characters alive; a
-    // chain of real realms is a handful long.
-    const CCharacter* top = this;
-    for (int32_t steps = 0; steps < 4096; ++steps) {
-        const CCharacter* up = top->GetLiege();
-        if (up == top || !up->IsValid()) break;
-        top = up;
-    }
-    const CLandedTitle* primary = top->m_demesne.GetPrimaryTitle();
-    if (primary->IsValid() || !top->m_employer) return const_cast<CLandedTitle*>(primary);
-    return top->m_employer->m_demesne.GetPrimaryTitle();
-}
-
-bool CCharacter::IsClanLeader() const {
-    const CLandedTitle* clan = GetClan();
-    return clan->IsValid() && clan->GetHolder() == this;
-}
-
-CCharacter* CCharacter::GetClanLeader() const {
-    const CLandedTitle* clan = GetClan();
-    return clan->IsValid() ? clan->GetHolder() : GetNullCharacter();
-}
-
-bool CCharacter::IsVassalOf(const CCharacter* other) const {
-    if (other == this) return false;
-    const CCharacter* up = GetLiege();
-    // Bounded like FindClan, so that a liege loop in bad data ends.
-    for (int32_t steps = 0; up != other && steps < 4096; ++steps) {
-        const CCharacter* next = up->GetLiege();
-        if (next == up || !next->IsValid()) return false;
-        up = next;
-    }
-    return up == other;
-}
-
 CCharacter* CCharacter::GetHeir() const { return m_heir ? m_heir : GetNullCharacter(); }
-
-int32_t CCharacter::GetRealmSharePercent() const {
-    const CWorldContext* world = GetWorldContext();
-    const int32_t all = world ? world->GetLandProvinceCount() : 0;
-    // A map without land provinces gives no share, rather than a division by zero.
-    if (all <= 0) return 0;
-    const int64_t share = static_cast<int64_t>(m_demesne.CountProvinces(true)) * 100 / all;
-    return share > 100 ? 100 : static_cast<int32_t>(share);
-}
-
-CLandedTitle* CCharacter::GetPrimaryOrEmployerTitle() const { return m_demesne.GetPrimaryTitle(); }
 
 COpinionModifierEntryList& CCharacter::GetOrCreateOpinionModifiers(CCharacter* target) {
     std::unique_ptr<COpinionModifierEntryList>& list = m_opinionModifiers[target];

@@ -26,6 +26,9 @@
 
 class CCulture;
 class CDayContext;
+class CDiplomaticRelation;
+class CObjective;
+class CWar;
 class CDynasty;
 class CTrait;
 
@@ -36,6 +39,47 @@ public:
     // Orders characters by id, so that maps keyed by character are walked in the same order everywhere.
     struct SIdLess {
         bool operator()(const CCharacter* a, const CCharacter* b) const { return a->GetId() < b->GetId(); }
+    };
+    // What one character is to another (GetKinship); "through" names the parent the link runs through.
+    enum EKinship : int32_t {
+        KINSHIP_MOTHER,
+        KINSHIP_FATHER,
+        KINSHIP_SON,
+        KINSHIP_DAUGHTER,
+        KINSHIP_BROTHER,
+        KINSHIP_SISTER,
+        KINSHIP_HALF_BROTHER,
+        KINSHIP_HALF_SISTER,
+        KINSHIP_PATERNAL_GRANDFATHER,
+        KINSHIP_PATERNAL_GRANDMOTHER,
+        KINSHIP_MATERNAL_GRANDFATHER,
+        KINSHIP_MATERNAL_GRANDMOTHER,
+        KINSHIP_PATERNAL_UNCLE,
+        KINSHIP_MATERNAL_UNCLE,
+        KINSHIP_PATERNAL_AUNT,
+        KINSHIP_MATERNAL_AUNT,
+        KINSHIP_GRANDSON_THROUGH_FATHER,
+        KINSHIP_GRANDDAUGHTER_THROUGH_FATHER,
+        KINSHIP_GRANDSON_THROUGH_MOTHER,
+        KINSHIP_GRANDDAUGHTER_THROUGH_MOTHER,
+        KINSHIP_NEPHEW_THROUGH_FATHER,
+        KINSHIP_NIECE_THROUGH_FATHER,
+        KINSHIP_NEPHEW_THROUGH_MOTHER,
+        KINSHIP_NIECE_THROUGH_MOTHER,
+        KINSHIP_COUSIN,
+        KINSHIP_PATERNAL_GREAT_GRANDFATHER,
+        KINSHIP_PATERNAL_GREAT_GRANDMOTHER,
+        KINSHIP_MATERNAL_GREAT_GRANDFATHER,
+        KINSHIP_MATERNAL_GREAT_GRANDMOTHER,
+        KINSHIP_HUSBAND,
+        KINSHIP_WIFE,
+        KINSHIP_FATHER_IN_LAW,
+        KINSHIP_MOTHER_IN_LAW,
+        KINSHIP_BROTHER_IN_LAW,
+        KINSHIP_SISTER_IN_LAW,
+        KINSHIP_SON_IN_LAW,
+        KINSHIP_DAUGHTER_IN_LAW,
+        KINSHIP_NONE
     };
     // The held opinion modifiers: per target character, the list of entries towards him.
     typedef std::map<CCharacter*, std::unique_ptr<COpinionModifierEntryList>, SIdLess> OpinionModifierMap;
@@ -75,13 +119,79 @@ public:
     CCharacter* GetBetrothed() const { return m_betrothed; }
     void SetFather(CCharacter* father) { m_father = father; }
     void SetMother(CCharacter* mother) { m_mother = mother; }
-    void SetEmployer(CCharacter* employer) { m_employer = employer; }
-    void SetHost(CCharacter* host) { m_host = host; }
+    // He serves the employer; a valid employer gives him (and everyone serving him) the employer's clan.
+    // The host stays: callers pair it with SetHost where he also moves.
+    void SetEmployer(CCharacter* employer);
+    // He lives at the host's court: he leaves the old host's courtier list and joins the new one's (never
+    // his own); leaving his employer's court puts him in the employer's abroad list, coming back takes
+    // him out of it.
+    void SetHost(CCharacter* host);
+    // The employer's demesne.
+    CDemesne& GetEmployerDemesne() const;
+    // Leaves his host's courtier list; the host link stays.
+    void LeaveHostCourt();
+    // Out of prison and back to his employer's court.
+    void ReleaseFromPrison();
+    bool IsHostage() const;
+    // Becomes the hostage of the clan title for HOSTAGE_MONTHS: an earlier stay ends, a job title is
+    // given up, the stay is recorded in the relation between his clan and that clan, and he moves to the
+    // court of its holder.
+    void SetHostage(CLandedTitle* clan);
+    // Ends his hostage stay: the relation's record is cleared and he goes back to his employer's court.
+    void ReturnHostage();
+    // The court he would best move to among the playable living characters other than his host and the
+    // excluded one (when valid); the null character when there is none.
+    CCharacter* ChooseCourtToJoin(const CCharacter* excluded) const;
+
     const CList<CCharacter*>& GetSpouses() const { return m_spouses; }
     const CList<CCharacter*>& GetChildren() const { return m_children; }
-    void AddSpouse(CCharacter* spouse) { m_spouses.AddTail(spouse); }
-    // Inserts the child before the first child born later (children stay in order of birth).
+    // Appends the spouse unless he stands in the list already; RemoveSpouse takes him out.
+    void AddSpouse(CCharacter* spouse);
+    void RemoveSpouse(CCharacter* spouse);
+    bool HasSpouseEntries() const { return !m_spouses.IsEmpty(); }
+    // The last living spouse of the list; the null character when none.
+    CCharacter* GetCurrentSpouse() const;
+    bool IsMarried() const;
+    // Living spouses, plus one for a living betrothed.
+    int32_t CountLivingSpouses() const;
+    // Betroths the two to each other (earlier betrothals of either are not undone).
+    void SetBetrothal(CCharacter* other);
+    // Ends his betrothal on both sides.
+    void BreakBetrothal();
+    // True when neither has a living betrothed.
+    bool CanBetroth(const CCharacter* other) const;
+    // The marriage test: both living, of different sexes, not close kin, free, within the spouse limits,
+    // old enough or free to betroth, the bride of his court (or landed, or of a landed father), and their
+    // clans not at war.
+    bool CanMarry(const CCharacter* other) const;
+    // Marries the two (a betrothal between them ends); the lighter of the two moves to the other's
+    // employer's court. Does not test CanMarry.
+    void Marry(CCharacter* other);
+
+    // Appends the child (no test for duplicates); a father's titles need their lines of succession again.
+    void AddChild(CCharacter* child);
+    // Inserts the child into his list in order of birth (see InsertCharacterByBirthDate).
     void InsertChildByBirthDate(CCharacter* child);
+    bool IsParentOf(const CCharacter* child) const;
+    bool IsSiblingOf(const CCharacter* other) const;
+    // The children of his father, then of his mother, without him and without repeats.
+    std::vector<CCharacter*> GetSiblings() const;
+    int32_t CountLivingChildren() const;
+    bool HasLivingChildren() const { return CountLivingChildren() > 0; }
+    int32_t CountLivingSons() const;
+    // The oldest living son; of twins the first in the child list; the null character when none.
+    CCharacter* GetEldestLivingSon() const;
+    // True when the other is a child of the ancestor or, recursively, of one of his sons.
+    static bool IsDescendantThroughSons(const CCharacter* ancestor, const CCharacter* other);
+    // A man's children without a valid mother get his current spouse as mother.
+    void AssignSpouseAsMother();
+    // What he is to the other (KINSHIP_... codes).
+    int32_t GetKinship(const CCharacter* other) const;
+    // Parents, children and siblings; grandparents and grandchildren, uncles, aunts, nephews and nieces
+    // when asked.
+    bool IsCloseKin(const CCharacter* other, bool withGrandparents, bool withUncles) const;
+    // True when he is the player, a parent of the player, or stands in the player's spouse or child list.
+    bool IsPlayerFamily(const CCharacter* player) const;
     // The null character in every empty (null) slot of host, employer, father, mother, regent, betrothed.
     void RepairNullLinks();
     // The relation check after loading: drops invalid spouses (logged), repairs the slots, enters him in
@@ -191,8 +301,13 @@ public:
     bool IsNameUnique(const std::string& name) const;
     // The name when it is not empty, else the birth name.
     const std::string& GetDisplayName() const { return m_name.empty() ? m_birthName : m_name; }
-    // The full display name (the display name; the dynasty's name is put in front once dynasties exist).
-    std::string GetFullName() const { return GetDisplayName(); }
+    // The dynasty's name, a space and the display name.
+    void GetFullName(std::string& out) const;
+    std::string GetFullName() const {
+        std::string out;
+        GetFullName(out);
+        return out;
+    }
 
     // ---- Flags ----
 
@@ -212,16 +327,23 @@ public:
 
     CDemesne& GetDemesne() { return m_demesne; }
     const CDemesne& GetDemesne() const { return m_demesne; }
-    // The top realm title he belongs to, else the null landed title.
+    // True while his demesne holds a landed title.
+    bool HoldsTitles() const;
+    // The top realm title he belongs to (cached), else the null landed title.
     CLandedTitle* GetClan() const;
-    void SetClan(CLandedTitle* clan) { m_clan = clan; }
+    // Caches the clan for him and, recursively, for the courtiers and abroad members he employs and his
+    // vassals; a character reached again during the walk is skipped.
+    void SetClan(CLandedTitle* clan);
     // The liege: his employer when he holds no title (or is flagged landless for lieges); else the holder
     // of his primary title's de facto liege title when valid; else himself.
     CCharacter* GetLiege() const;
-    // The clan: climbs the lieges to the first character who is his own liege and answers that
-    // character's primary title (his employer's when he holds none).
+    // Climbs one liege after the other while the tiers of their primary titles rise strictly; the first
+    // step is always taken.
+    CCharacter* GetTopLiegeByTier() const;
+    // The clan: climbs the lieges to the top of his realm and answers that character's primary title
+    // (his employer's when he holds none).
     CLandedTitle* FindClan() const;
-    // True when his clan is valid and he holds it.
+    // True when he holds his clan (the null landed title when he has none).
     bool IsClanLeader() const;
     // The holder of his cached clan; the null character without one.
     CCharacter* GetClanLeader() const;
@@ -231,11 +353,61 @@ public:
     // The cached heir of his primary title (the null character when none is cached).
     CCharacter* GetHeir() const;
     void SetHeir(CCharacter* heir) { m_heir = heir; }
+    // His primary title when he holds titles, else his employer's.
+    CLandedTitle* GetPrimaryOrEmployerTitle() const;
+    // The tier of his primary title (of his first old holding once he is dead); 0 without.
+    int32_t GetHighestTier() const;
+    // His clan's relation table has enemies.
+    bool IsAtWar() const;
+    // Rebel against loyal, or the other's clan is an enemy of his.
+    bool IsHostileTo(const CCharacter* other) const;
+    // The enemies of his clan (empty without clan or table).
+    const std::vector<CLandedTitle*>& GetEnemyTitles() const;
+    // The relation between the two clans; the default relation unless both are valid.
+    CDiplomaticRelation* GetRelationWith(const CCharacter* other) const;
+    CDiplomaticRelation* GetOrCreateRelationWith(const CCharacter* other) const;
+    // The war of that relation, or null.
+    CWar* GetWarWith(const CCharacter* other) const;
+    // True when he holds a job title.
+    bool HasJobTitle() const;
+    // The first of his councillors whose job title's attribute is the kind (0 diplomacy, 1 martial,
+    // 2 intrigue); the null character when none.
+    CCharacter* FindCourtierWithJobKind(int32_t kind) const;
+
+    // The province he is in: his action's, his army's, his host's (else employer's) first province,
+    // else province 0; null only while the map has no province.
+    CProvince* GetLocation() const;
+    // The army he commands; the placeholder army when the reference does not resolve.
+    CUnit* GetUnit() const;
+    bool HasUnitReference() const { return m_unit.HasId(); }
+    // The levies of his own counties plus his retinue, and the same with his vassals' realms.
+    CFixedPoint CalcDemesneTroops() const;
+    CFixedPoint CalcRealmTroops() const;
+    // The levy strengths of his counties plus his retinue's strength; with the vassals' cached realm
+    // strengths added.
+    CFixedPoint CalcOwnStrength() const;
+    CFixedPoint CalcRealmStrength() const;
+    // The realm strength cached by the daily pass.
+    CFixedPoint GetRealmStrength() const { return m_realmStrength; }
+    void SetRealmStrength(CFixedPoint strength) { m_realmStrength = strength; }
     // The provinces of his realm, vassals included, as a whole percentage of the land provinces of the
     // game state, at most 100; 0 while the map has no land province.
     int32_t GetRealmSharePercent() const;
-    // The primary title of his realm: his own, else his employer's (the employer link comes later: null).
-    CLandedTitle* GetPrimaryOrEmployerTitle() const;
+    // His realm troops per 1 of his clan leader's (thousandths); -0.001 when the leader has none.
+    CFixedPoint GetTroopRatioToClanLeader() const;
+    // The AI's score (0 to 100) of how a war would go for his clan, from the cached strengths of his
+    // enemies and their enemies, less the sieges in his realm.
+    int32_t CalcWarProspect() const;
+
+    // Appends his titles to the list, best first, until it holds n: landed titles by tier (no tier 4 once
+    // a tier 5 was met), the job title and the minor titles by the tier of their court times dignity.
+    void CollectTitlesForDisplay(std::vector<CTitle*>& titles, int32_t n) const;
+    // The ambition or plot flags as the player sees them: a plot against him, one shared with him, an
+    // ambition that is no plot.
+    void GetPlotStatus(const CCharacter* player, bool& plotAgainstPlayer, bool& sharedWithPlayer,
+                       bool& ambitionNoPlot) const;
+    // His ambition when its type has the name; null otherwise.
+    CObjective* GetAmbitionOfType(const std::string& typeName) const;
 
     // ---- AI ----
 
@@ -428,6 +600,10 @@ private:
     int32_t m_buildingActionKind = -1;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
+    // ---- Family, court and realm links ----
+    CFixedPoint m_realmStrength;
+    // Set while SetClan walks from him, so that a loop between courts and vassals ends.
+    bool m_clanWalkGuard = false;
 };
 
 // The null character: the value of every empty character reference. Answers IsValid false.
@@ -436,6 +612,15 @@ public:
     CNullCharacter();
     bool IsValid() const override { return false; }
 };
+
+// Inserts the character into a list in ascending order of birth date: after the last entry born strictly
+// earlier (walking from the tail), at the head when there is none.
+void InsertCharacterByBirthDate(CList<CCharacter*>& list, CCharacter* character);
+// GetFullName into the string, which it returns.
+std::string& GetCharacterFullName(const CCharacter* character, std::string& out);
+// Of two spouses with different employers, the one who moves to the other's employer's court: the lighter
+// by sex and tier, the second on equal weights; null when they serve the same employer.
+CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
 
 // Parallel pass B: recalculates the character's modifiers when they are marked dirty.
 void RecalculateIfDirty(CCharacter* character);

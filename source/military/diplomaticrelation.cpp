@@ -86,8 +86,9 @@ const CDate& CDiplomaticRelation::GetHostageEndFor(const CLandedTitle* title) co
 void CDiplomaticRelation::SetHostage(CCharacter* hostage, CDate end, const CLandedTitle* title) {
     if (!hostage) hostage = GetNullCharacter();
     const bool first = title == m_first;
-    // A hostage replaced by another goes home first; that journey comes with the hostage rules of the
-    // characters.
+    // A hostage replaced by another goes home first.
+    CCharacter* present = first ? m_firstHostage : m_secondHostage;
+    if (hostage->IsValid() && present->IsValid() && present != hostage) present->ReturnHostage();
     (first ? m_firstHostage : m_secondHostage) = hostage;
     (first ? m_firstHostageEnd : m_secondHostageEnd) = end;
 }
@@ -98,7 +99,10 @@ bool CDiplomaticRelation::HasActiveTerms() const {
 }
 
 void CDiplomaticRelation::Dissolve() {
-    // Hostages are sent home here once the characters' hostage rules exist; the reset below frees them.
+    // The hostages go home while both clans' tables still hold the relation, so that they find it.
+    for (CCharacter* hostage : {m_firstHostage, m_secondHostage}) {
+        if (hostage->IsValid()) hostage->ReturnHostage();
+    }
     if (m_war) {
         CWar* war = m_war;
         if (war->GetAttackers().Contains(m_first)) {

@@ -1,0 +1,163 @@
+// CCharacter: service and court: employer and host with the court lists, prison, hostage stays, the
+// choice of a new court, and where a character is.
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/map/culture.h"
+#include "source/map/map.h"
+#include "source/map/province.h"
+#include "source/military/diplomaticrelation.h"
+#include "source/military/unit.h"
+#include "source/titles/landedtitle.h"
+
+void CCharacter::SetEmployer(CCharacter* employer) {
+    m_employer = employer;
+    if (employer && employer->IsValid()) SetClan(employer->FindClan());
+}
+
+void CCharacter::SetHost(CCharacter* host) {
+    CCharacter* old = m_host;
+    if (host == old) return;
+    const bool living = IsLiving();
+    if (old && old->IsValid()) old->m_demesne.RemoveCourtier(this);
+    if (host && host->IsValid() && host != this && living) host->m_demesne.AddCourtier(this);
+    CCharacter* employer = m_employer;
+    if (employer && employer != this && old == employer && host != employer && living)
+        employer->m_demesne.AddAbroad(this);
+    if (employer && host == employer) employer->m_demesne.RemoveAbroad(this);
+    m_host = host;
+}
+
+CDemesne& CCharacter::GetEmployerDemesne() const {
+    CCharacter* employer = m_employer ? m_employer : const_cast<CCharacter*>(this);
+    return employer->m_demesne;
+}
+
+void CCharacter::LeaveHostCourt() {
+    if (m_host) m_host->m_demesne.RemoveCourtier(this);
+}
+
+void CCharacter::ReleaseFromPrison() {
+    m_prisoner = false;
+    SetHost(m_employer);
+}
+
+bool CCharacter::IsHostage() const { return GetHostageAt()->IsValid(); }
+
+void CCharacter::SetHostage(CLandedTitle* clan) {
+    if (!clan) clan = GetNullLandedTitle();
+    if (IsHostage() && GetHostageAt() != clan) ReturnHostage();
+    if (HasJobTitle()) {
+        // He gives his job title up: he leaves the council he sat in. The record's own job-title change
+        // takes this over once it exists.
+        GetEmployerDemesne().RemoveCouncillor(this);
+        m_jobTitleKey.clear();
+        m_modifiersDirty = true;
+    }
+    CLandedTitle* own = GetClan();
+    m_hostageAt = clan;
+    CDate end = GetWorldDate();
+    end.AddMonths(NDefines::NDiplomacy::HOSTAGE_MONTHS);
+    own->GetOrCreateRelationWith(clan)->SetHostage(this, end, clan);
+    SetHost(clan->GetHolder());
+}
+
+void CCharacter::ReturnHostage() {
+    CLandedTitle* holder = GetHostageAt();
+    if (!holder->IsValid()) return;
+    CLandedTitle* own = FindClan();
+    CDiplomaticRelation* relation = own->GetRelationWith(holder);
+    if (relation->IsReal()) {
+        relation->SetHostage(GetNullCharacter(), CDate(), holder);
+        SetHost(m_employer);
+    } else {
+        relation = holder->GetRelationWith(own);
+        if (relation->IsReal()) {
+            // Found only from the holder's side: the stay was recorded, if at all, as the hostage the
+            // holder keeps; that slot is cleared when it names him, and no other record changes.
+            if (relation->GetHostage(holder) == this)
+                relation->SetHostage(GetNullCharacter(), CDate(), holder);
+            SetHost(m_employer);
+        }
+    }
+    m_hostageAt = GetNullLandedTitle();
+}
+
+CCharacter* CCharacter::ChooseCourtToJoin(const CCharacter* excluded) const {
+    const CCharacterManager* manager = GetWorldCharacterManager();
+    if (!manager) return GetNullCharacter();
+    const bool excludes = excluded && excluded->IsValid();
+    const bool adult = m_age >= GetAdultAge();
+    const CCharacter* employer = m_employer ? m_employer : this;
+    const CCharacter* father = m_father ? m_father : GetNullCharacter();
+    const CCharacter* mother = m_mother ? m_mother : GetNullCharacter();
+    const CCharacter* spouseEmployer = IsMarried() ? GetCurrentSpouse()->GetEmployer() : nullptr;
+    const CCharacter* provinceOwner = nullptr;
+    const CMap* map = CMap::GetCurrent();
+    if (m_province != 0 && map && m_province > 0 && m_province < map->GetProvinceCount())
+        provinceOwner = map->GetProvince(m_province)->GetOwner();
+    const CTitleRelations* employerClanTable = employer->GetClan()->GetRelationTable();
+
+    CCharacter* best = GetNullCharacter();
+    int64_t bestScore = -10000;
+    for (CCharacter* candidate : manager->GetLivingCharacters()) {
+        if (!candidate->IsPlayable() || candidate == m_host || (excludes && candidate == excluded)) continue;
+        const uint32_t sum = GetId().GetId() + candidate->GetId().GetId() + static_cast<uint32_t>(m_age);
+        int64_t score = sum % 100;
+        if (adult) {
+            if (employer->IsRebel() != candidate->IsRebel() ||
+                employerClanTable->IsEnemy(candidate->GetClan())) {
+                score -= 100;
+            }
+        }
+        if (employer != m_host && candidate == employer) score += 1000;
+        if (father->IsValid() && candidate == father->GetEmployer()) score += 705;
+        if (mother->IsValid() && candidate == mother->GetEmployer()) score += 699;
+        if (spouseEmployer && candidate == spouseEmployer) score += 506;
+        if (provinceOwner && candidate == provinceOwner) score += 106;
+        const CCulture* culture = candidate->GetCulture();
+        if (culture->GetGroup() == m_culture->GetGroup()) {
+            score += 101;
+            if (culture == m_culture) score += 100;
+        }
+        for (const CCharacter* child : m_children) {
+            if (child->GetEmployer() == candidate && child->IsLiving())
+                score += static_cast<int64_t>(child->GetId().GetId() % 99) + 500;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+CUnit* CCharacter::GetUnit() const {
+    if (IsValid()) {
+        CUnit* unit = dynamic_cast<CUnit*>(const_cast<CObjectRef&>(m_unit).Resolve());
+        if (unit) return unit;
+    }
+    return CUnit::GetPlaceholderUnit();
+}
+
+CProvince* CCharacter::GetLocation() const {
+    const CMap* map = CMap::GetCurrent();
+    const auto province = [map](int32_t id) -> CProvince* {
+        // An id the province table lacks is skipped.
+        return map && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
+    };
+    // A building action is the only character action so far; the others bring their own locations.
+    if (m_buildingActionKind >= 0) {
+        if (CProvince* location = province(m_actionProvinceId)) return location;
+    }
+    if (m_unit.HasId()) {
+        CUnit* unit = dynamic_cast<CUnit*>(const_cast<CObjectRef&>(m_unit).Resolve());
+        if (unit && unit->GetLocation()) return unit->GetLocation();
+    }
+    for (const CCharacter* court : {m_host, m_employer}) {
+        if (court && court->HoldsTitles() && court->m_demesne.GetFirstProvince())
+            return court->m_demesne.GetFirstProvince();
+    }
+    return province(0);
+}

@@ -1,0 +1,106 @@
+// CCharacter: spouses, betrothals and the marriage with its test.
+#include "brennagardlib/core/luadefines.h"
+#include "source/characters/character.h"
+#include "source/military/diplomaticrelation.h"
+#include "source/titles/landedtitle.h"
+
+namespace {
+
+bool IsLivingCharacter(const CCharacter* character) {
+    return character && character->IsValid() && character->IsLiving();
+}
+
+// The weight of a spouse in the choice of who moves: 500 for a man, plus 1000 per tier of his primary
+// title when he holds titles.
+int64_t MarriageWeight(const CCharacter* character) {
+    int64_t weight = character->IsFemale() ? 0 : 500;
+    if (character->HoldsTitles()) weight += 1000 * character->GetDemesne().GetPrimaryTitle()->GetTier();
+    return weight;
+}
+
+}  // namespace
+
+void CCharacter::AddSpouse(CCharacter* spouse) {
+    if (!m_spouses.Contains(spouse)) m_spouses.AddTail(spouse);
+}
+
+void CCharacter::RemoveSpouse(CCharacter* spouse) { m_spouses.Remove(spouse); }
+
+CCharacter* CCharacter::GetCurrentSpouse() const {
+    for (auto* node = m_spouses.GetTail(); node; node = node->GetPrevious()) {
+        if (!node->IsRemoved() && IsLivingCharacter(node->GetValue())) return node->GetValue();
+    }
+    return GetNullCharacter();
+}
+
+bool CCharacter::IsMarried() const { return GetCurrentSpouse()->IsValid(); }
+
+int32_t CCharacter::CountLivingSpouses() const {
+    int32_t count = 0;
+    for (const CCharacter* spouse : m_spouses) count += IsLivingCharacter(spouse) ? 1 : 0;
+    return count + (IsLivingCharacter(m_betrothed) ? 1 : 0);
+}
+
+void CCharacter::SetBetrothal(CCharacter* other) {
+    m_betrothed = other;
+    other->m_betrothed = this;
+}
+
+void CCharacter::BreakBetrothal() {
+    if (!m_betrothed->IsValid()) return;
+    m_betrothed->m_betrothed = GetNullCharacter();
+    m_betrothed = GetNullCharacter();
+}
+
+bool CCharacter::CanBetroth(const CCharacter* other) const {
+    return !IsLivingCharacter(m_betrothed) && !IsLivingCharacter(other->m_betrothed);
+}
+
+bool CCharacter::CanMarry(const CCharacter* other) const {
+    if (!IsValid() || !other || !other->IsValid()) return false;
+    if (!IsLiving() || !other->IsLiving()) return false;
+    if (m_female == other->m_female) return false;
+    const int32_t kinship = GetKinship(other);
+    if (kinship <= KINSHIP_MATERNAL_GRANDMOTHER ||
+        (kinship >= KINSHIP_GRANDSON_THROUGH_FATHER && kinship <= KINSHIP_GRANDDAUGHTER_THROUGH_MOTHER))
+        return false;
+    if (m_prisoner || other->m_prisoner) return false;
+
+    const int32_t adultAge = GetAdultAge();
+    const bool adult = m_age >= adultAge;
+    const bool otherAdult = other->m_age >= adultAge;
+    const int32_t most = NDefines::NCharacter::MAX_NUMBER_OF_MARRIAGES;
+    int32_t limit = m_female || !otherAdult ? 1 : most;
+    if (IsLivingCharacter(m_betrothed)) limit = 1;
+    const int32_t otherLimit = other->m_female || !adult || IsLivingCharacter(other->m_betrothed) ? 1 : most;
+    if (CountLivingSpouses() >= limit || other->CountLivingSpouses() >= otherLimit) return false;
+    if (!(adult && otherAdult) && !CanBetroth(other)) return false;
+
+    const bool atHisCourt = other->m_employer == this && other->m_host == this;
+    const bool atFathersCourt =
+        m_father->IsValid() && other->m_employer == m_father && other->m_host == m_father;
+    const bool landedFather = other->m_father->IsValid() && other->m_father->HoldsTitles();
+    if (!atHisCourt && !atFathersCourt && !other->HoldsTitles() && !landedFather) return false;
+    return !GetRelationWith(other)->HasWar();
+}
+
+CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other) {
+    if (character->GetEmployer() == other->GetEmployer()) return nullptr;
+    return MarriageWeight(character) < MarriageWeight(other) ? character : other;
+}
+
+void CCharacter::Marry(CCharacter* other) {
+    if (m_betrothed->IsValid() && m_betrothed == other) {
+        m_betrothed = GetNullCharacter();
+        other->m_betrothed = GetNullCharacter();
+    }
+    AddSpouse(other);
+    other->AddSpouse(this);
+    if (CCharacter* mover = ChooseMarriageMover(this, other)) {
+        // The mover goes to the court of the other spouse's employer through the character manager's
+        // court move, which comes with the life of characters (births, deaths, moves between courts).
+        (void)mover;
+    }
+    m_modifiersDirty = true;
+    other->m_modifiersDirty = true;
+}
