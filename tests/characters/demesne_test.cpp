@@ -9,39 +9,13 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "source/map/province.h"
 #include "source/military/unit.h"
-#include "tests/support/gameworld.h"
+#include "tests/characters/demesneworld.h"
 
 namespace {
 
-class DemesneTest : public gametest::GameWorldTest {
+class DemesneTest : public demesnetest::DemesneWorldTest {
 protected:
-    void SetUp() override {
-        GameWorldTest::SetUp();
-        for (int32_t id = 0; id < 6; ++id) m_provinces.push_back(std::make_unique<CProvince>(id));
-        std::vector<CProvince*> table;
-        for (auto& province : m_provinces) table.push_back(province.get());
-        m_state->SetProvinces(table);
-        m_state->SetGameStarted(true);
-        m_state->SetRealmRebuildEnabled(true);
-    }
-    void TearDown() override {
-        m_state->SetProvinces({});
-        GameWorldTest::TearDown();
-    }
-
-    // A title of the tier; with a province id above 0 it becomes that province's county title.
-    CLandedTitle* Title(const std::string& key, int32_t tier, int32_t province = 0) {
-        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, tier);
-        if (province > 0) m_provinces[static_cast<size_t>(province)]->SetCountyTitle(title);
-        return title;
-    }
-    // Gives the title to the holder, as a change of holder does.
-    static void Give(CLandedTitle* title, CCharacter* holder) {
-        title->AssignHolder(holder);
-        holder->GetDemesne().AddTitle(title);
-    }
     static std::vector<std::string> Keys(const CList<CLandedTitle*>& titles) {
         std::vector<std::string> keys;
         for (const CLandedTitle* title : titles) keys.push_back(title->GetTag());
@@ -52,8 +26,6 @@ protected:
         for (const CProvince* province : provinces) ids.push_back(province->GetId());
         return ids;
     }
-
-    std::vector<std::unique_ptr<CProvince>> m_provinces;
 };
 
 TEST_F(DemesneTest, TitlesStandInRankOrderAndEqualRanksInOrderOfAdding) {

@@ -6,39 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "source/map/province.h"
-#include "tests/support/gameworld.h"
+#include "tests/characters/demesneworld.h"
 
 namespace {
 
-class DemesneSuccessionTest : public gametest::GameWorldTest {
+class DemesneSuccessionTest : public demesnetest::DemesneWorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
-        for (int32_t id = 0; id < 3; ++id) m_provinces.push_back(std::make_unique<CProvince>(id));
-        std::vector<CProvince*> table;
-        for (auto& province : m_provinces) table.push_back(province.get());
-        m_state->SetProvinces(table);
-        m_state->SetGameStarted(true);
+        DemesneWorldTest::SetUp();
         m_ruler = Person(1, "1550.1.1", nullptr);
         m_county = Title("c_home", 2, 1, CLandedTitle::LAW_PRIMOGENITURE);
         Give(m_county, m_ruler);
     }
-    void TearDown() override {
-        m_state->SetProvinces({});
-        GameWorldTest::TearDown();
-    }
 
-    CLandedTitle* Title(const std::string& key, int32_t tier, int32_t province, int32_t law) {
-        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, tier);
-        if (province > 0) m_provinces[static_cast<size_t>(province)]->SetCountyTitle(title);
-        title->SetSuccessionLawValue(law);
-        return title;
-    }
-    static void Give(CLandedTitle* title, CCharacter* holder) {
-        title->AssignHolder(holder);
-        holder->GetDemesne().AddTitle(title);
-    }
     // A man born on the date, child of the father (when given).
     CCharacter* Person(uint32_t id, const char* born, CCharacter* father, bool female = false) {
         CCharacter* person = AddCharacter(id, "P" + std::to_string(id));
@@ -57,7 +37,6 @@ protected:
         return title->GetCandidates();
     }
 
-    std::vector<std::unique_ptr<CProvince>> m_provinces;
     CCharacter* m_ruler = nullptr;
     CLandedTitle* m_county = nullptr;
 };
