@@ -223,4 +223,32 @@ TEST_F(DemesneTest, TheHeirTakesTheUnitsAndTheCourtUnlessUnitsAreKept) {
     heir->GetDemesne().RemoveUnit(&taken);
 }
 
+TEST_F(DemesneTest, TheStartOfAGameAppliesSeatsRebuildsRealmsAndLinesOfSuccession) {
+    CCharacter* king = AddCharacter(1, "King");
+    CCharacter* count = AddCharacter(2, "Count");
+    CCharacter* son = AddCharacter(3, "Son");
+    son->SetBirthDate(CDate("1580.1.1"));
+    son->SetFather(king);
+    king->InsertChildByBirthDate(son);
+    CLandedTitle* kingdom = Title("k_kingdom", 4);
+    CLandedTitle* home = Title("c_home", 2, 1);
+    CLandedTitle* seat = Title("c_seat", 2, 2);
+    CLandedTitle* county = Title("c_county", 2, 3);
+    for (CLandedTitle* title : {kingdom, home, seat}) Give(title, king);
+    Give(county, count);
+    county->SetDeFactoLiege(kingdom);
+    TextParser("capital=" + std::to_string(seat->GetIndex()) + "\n")->ReadObject(king->GetDemesne());
+
+    m_state->SetRealmRebuildEnabled(false);
+    m_state->UpdateRealms();
+    EXPECT_TRUE(m_state->IsRealmRebuildEnabled());
+    EXPECT_EQ(Ids(king->GetDemesne().GetProvinces()), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(king->GetDemesne().GetVassals(), (std::vector<CCharacter*>{count}));
+    EXPECT_EQ(count->GetClan(), kingdom);
+    EXPECT_EQ(kingdom->GetHeir(), son);
+    EXPECT_EQ(king->GetHeir(), son);
+    // The count has no family: his liege is his heir.
+    EXPECT_EQ(county->GetHeir(), king);
+}
+
 }  // namespace
