@@ -2,8 +2,9 @@
 """Writes the start save of the Akitsu isles, tests/fixtures/game/akitsu_start.kdv.
 
 The world is described here in a few tables: three clans with their families (a dozen characters holding
-the landed titles of data/common/landed_titles.txt), a hostage, a truce, the clans' religious factions,
-the provinces with their counties and castles, and one castle with a construction under way.
+the landed titles of data/common/landed_titles.txt), their courts with councillors, a ward abroad, a
+betrothal, old holdings and opinion entries, a hostage, a truce, the clans' religious factions, the
+provinces with their counties and castles, and one castle with a construction under way.
 
 The text written from the tables names only the keys that carry something. With --kalrun, the program
 then loads it and saves it again at once (days=0), which puts every record in the key order and the form
@@ -43,7 +44,37 @@ CHARACTERS = [
     (10, "Sadayuki", 3, False, "1538.6.6", 9, 0, 0, "30.000", None),
     (11, "Yoshitaka", 3, False, "1530.10.10", 0, 0, 0, "70.000", None),
     (12, "Nene", 3, True, "1550.3.3", 9, 0, 0, "0.000", None),
+    (13, "Kansuke", None, False, "1518.12.1", 0, 0, 0, "35.000", None),
+    (14, "Genba", None, False, "1524.5.17", 0, 0, 0, "25.000", None),
 ]
+
+# The courts: id: (employer, host). A landless character serves his employer and lives with his host: the
+# wives and children at home, two retainers, the hostage at the Asahara court and Nene, a ward of the
+# Mizusawa brought up at the Kiriya court (abroad). Every other character is his own employer and host.
+COURTS = {
+    2: (1, 1), 4: (1, 1), 13: (1, 1),
+    6: (5, 5), 8: (5, 1), 14: (5, 5),
+    12: (9, 5),
+}
+
+# The councillors of the courts.
+JOBS = {13: "job_chancellor", 14: "job_marshal"}
+
+# Hatsu of the Asahara is promised to Tadatoshi of the Kiriya.
+BETROTHALS = {4: 7, 7: 4}
+
+# Titles held before: Tadaoki gave Sakaori to his son, Sadamune gave Tsukishima to Yoshitaka.
+OLD_HOLDINGS = {5: ["c_sakaori"], 9: ["c_tsukishima"]}
+
+# Held opinion modifiers: holder: {target: [(modifier, expiry)]}. An entry of a modifier without months
+# lasts until it is removed (9999.12.31).
+OPINIONS = {
+    1: {5: [("received_gift", "1560.9.1")]},
+    5: {1: [("sent_gift", "1560.9.1")], 9: [("declared_war", "1563.3.1")]},
+    3: {1: [("received_title", "1562.1.1")]},
+    7: {4: [("betrothal", "9999.12.31")]},
+    13: {1: [("shared_tea", "1560.4.1")]},
+}
 
 # Landed titles: key, holder, de facto liege (None: none). Each kingdom serves its clan's emperor-tier
 # title, so that every holder's liege chain ends in his clan.
@@ -120,6 +151,15 @@ MIZUHO_FLAGS = "flags={ pirate_haven={ status=yes date=\"1559.8.15\" } }"
 MIZUHO_VARIABLES = "variables={ harbour_fees=2.500 }"
 
 
+def demesne_block(ident):
+    """The court lists and old holdings of the character's demesne, "" when it holds none."""
+    lines = [f"courtier={{ id={c} type=45 }}" for c, (_, host) in sorted(COURTS.items()) if host == ident]
+    lines += [f"abroad={{ id={c} type=45 }}" for c, (employer, host) in sorted(COURTS.items())
+              if employer == ident and host != ident]
+    lines += [f"old_holding=\"{title}\"" for title in OLD_HOLDINGS.get(ident, [])]
+    return "demesne={ " + " ".join(lines) + " }" if lines else ""
+
+
 def character_block(c):
     ident, name, dynasty, female, birth, father, mother, spouse, wealth, hostage = c
     lines = [f"birth_name=\"{name}\"", "historical=yes", f"birth_date=\"{birth}\""]
@@ -136,7 +176,18 @@ def character_block(c):
     for child in CHARACTERS:
         if ident in (child[5], child[6]):
             lines.append(f"child={{ id={child[0]} type=45 }}")
-    lines += [f"wealth={wealth}", "culture=\"Japanese\"", f"dynasty={{ id={dynasty} type=46 }}"]
+    if ident in JOBS:
+        lines.append(f"job_title=\"{JOBS[ident]}\"")
+    lines += [f"wealth={wealth}", "culture=\"Japanese\""]
+    if dynasty:
+        lines.append(f"dynasty={{ id={dynasty} type=46 }}")
+    employer, host = COURTS.get(ident, (ident, ident))
+    lines += [f"employer={{ id={employer} type=45 }}", f"host={{ id={host} type=45 }}"]
+    if ident in BETROTHALS:
+        lines.append(f"betrothal={{ id={BETROTHALS[ident]} type=45 }}")
+    demesne = demesne_block(ident)
+    if demesne:
+        lines.append(demesne)
     return f"{ident}={{ " + " ".join(lines) + " }"
 
 
@@ -195,6 +246,10 @@ def source_text():
     out += ["}", "claim=no", "character={"]
     out += [character_block(c) for c in CHARACTERS]
     out.append("}")
+    for holder, targets in sorted(OPINIONS.items()):
+        entries = [f"{target}={{ " + " ".join(f"{key}=\"{date}\"" for key, date in modifiers) + " }"
+                   for target, modifiers in sorted(targets.items())]
+        out.append(f"rel_{holder}={{ " + " ".join(entries) + " }")
     out += [province_block(p) for p in PROVINCES]
     out.append("title={")
     out += [title_block(t) for t in TITLES]

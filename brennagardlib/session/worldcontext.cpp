@@ -26,6 +26,17 @@ void CWorldContext::SetLandProvinceCount(int32_t count) {
     m_landProvinceCount = count;
 }
 
+void CWorldContext::SetRealmRebuildEnabled(bool enabled) {
+    CheckNotInParallelPass("the realm-rebuild flag");
+    m_realmRebuildEnabled = enabled;
+}
+
+void CWorldContext::SetProvinceTable(CProvince* const* provinces, int32_t count) {
+    CheckNotInParallelPass("the province table");
+    m_provinces = count > 0 ? provinces : nullptr;
+    m_provinceCount = m_provinces ? count : 0;
+}
+
 const CWorldContext* GetWorldContext() { return g_worldContext; }
 
 void SetWorldContext(const CWorldContext* context) {

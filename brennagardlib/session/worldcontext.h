@@ -7,6 +7,8 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 
+class CProvince;
+
 // What game code reads of the running world. The world's owner (the game state) keeps it current and
 // installs it as the current context while it is the running world, so that code below the game state
 // needs neither the game state's header nor its instance.
@@ -21,11 +23,26 @@ public:
     // The number of land provinces of the map.
     int32_t GetLandProvinceCount() const { return m_landProvinceCount; }
     void SetLandProvinceCount(int32_t count);
+    // True while the realms' vassal lists are rebuilt on every change of a liege or a holder; off while a
+    // game is set up and while several titles change hands at once.
+    bool IsRealmRebuildEnabled() const { return m_realmRebuildEnabled; }
+    void SetRealmRebuildEnabled(bool enabled);
+    // The world's province table by id (slot 0 the null province), as the world's owner keeps it.
+    int32_t GetProvinceSlotCount() const { return m_provinceCount; }
+    // The province of the id; null for an id outside the table or an empty slot.
+    CProvince* GetProvince(int32_t id) const {
+        return id >= 0 && id < m_provinceCount ? m_provinces[id] : nullptr;
+    }
+    // The table stays the owner's; it must outlive its installation here.
+    void SetProvinceTable(CProvince* const* provinces, int32_t count);
 
 private:
     CDate m_date;
     bool m_gameStarted = false;
     int32_t m_landProvinceCount = 0;
+    bool m_realmRebuildEnabled = false;
+    CProvince* const* m_provinces = nullptr;
+    int32_t m_provinceCount = 0;
 };
 
 // The context of the running world, or null while no world runs.

@@ -118,6 +118,7 @@ void CGameState::SetProvinces(const std::vector<CProvince*>& provinces) {
         if (province && province->GetTemplate() && province->GetTemplate()->IsLand()) ++land;
     }
     m_world.SetLandProvinceCount(land);
+    m_world.SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
 }
 
 bool CGameState::TakePlayersChanged() {

@@ -105,6 +105,9 @@ public:
     bool IsGameStarted() const { return m_world.IsGameStarted(); }
     // Stores the game-started flag.
     void SetGameStarted(bool started) { m_world.SetGameStarted(started); }
+    // See CWorldContext::IsRealmRebuildEnabled.
+    bool IsRealmRebuildEnabled() const { return m_world.IsRealmRebuildEnabled(); }
+    void SetRealmRebuildEnabled(bool enabled) { m_world.SetRealmRebuildEnabled(enabled); }
     // Returns the players-changed flag and clears it.
     bool TakePlayersChanged();
     // The current interface state (not owned), or null.

@@ -144,6 +144,14 @@ void CGameState::ReadRegionColours(CParser& parser) {
 void CGameState::StartDynasties() { GetDynastyDatabase()->ExtinctionSweep(); }
 
 void CGameState::UpdateRealms() {
-    // Every playable character records his clan (the top liege's primary title) and then runs his daily
-    // step here, once the characters can find their clan and have a daily step.
+    const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
+    // A loaded game keeps its seats. The councillor lists are rebuilt here once job titles join them.
+    for (CCharacter* character : living) character->GetDemesne().ApplyCapital();
+    // Once started, every realm rebuilds its vassals and records its clan, then its lines of succession.
+    m_world.SetRealmRebuildEnabled(true);
+    for (CCharacter* character : living) {
+        if (character->GetDemesne().GetTitles().GetLiveCount() > 0)
+            character->GetDemesne().RebuildRealmVassals();
+    }
+    for (CCharacter* character : living) character->GetDemesne().UpdateTitles();
 }

@@ -89,7 +89,7 @@ void CCharacter::Reset() {
     std::fill(std::begin(m_traitCounters), std::end(m_traitCounters), 0);
     m_culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
     m_female = false;
-    m_demesne.Clear();
+    m_demesne.ClearAll();
     m_employer = this;
     m_host = this;
     m_fertility[0] = CFixedPoint::FromRaw(500);

@@ -271,6 +271,8 @@ public:
     const std::vector<int32_t>& GetConquered() const { return m_conquered; }
     CLandedTitle* GetHostageAt() const;
     int32_t GetReligiousFaction() const { return m_faction; }
+    // The key of his job title, empty without one (stand-in until the record changes of job titles).
+    const std::string& GetJobTitleKey() const { return m_jobTitleKey; }
     void SetReligiousFaction(int32_t faction) { m_faction = faction; }
 
     // ---- Dates and the living test ----

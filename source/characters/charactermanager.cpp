@@ -246,11 +246,13 @@ void CCharacterManager::ValidateAll() {
     for (CCharacter* character : m_living) character->ValidateRelations();
 }
 
-void CCharacterManager::RepairLinks(bool /*withDemesne*/) {
+void CCharacterManager::RepairLinks(bool withDemesne) {
     for (const std::vector<CCharacter*>* vector : {&m_dead, &m_living}) {
-        for (CCharacter* character : *vector) character->RepairNullLinks();
+        for (CCharacter* character : *vector) {
+            character->RepairNullLinks();
+            if (withDemesne) character->GetDemesne().ResolveReferences();
+        }
     }
-    // Resolving the demesnes' saved courtier and abroad ids comes with the court lists.
 }
 
 void CCharacterManager::GenerateMissingAppearance() {

@@ -67,7 +67,7 @@ public:
     // The relation check of every dead, then every living character.
     void ValidateAll();
     // The null character in every empty character slot of every dead, then living character; with the
-    // demesne flag the demesnes resolve their saved courtier ids too (once demesnes save them).
+    // demesne flag the demesnes resolve their saved courtier and abroad ids too.
     void RepairLinks(bool withDemesne);
     // Fills in missing appearance codes (with the appearance rules).
     void GenerateMissingAppearance();

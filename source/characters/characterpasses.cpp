@@ -53,7 +53,8 @@ void CCharacter::MonthlyTick() {
 }
 
 void CCharacter::DailyRealmUpdate(const CDayContext& day) {
-    // Titles, the unit reference, the character action, minor titles, the ambition, missions, births,
+    if (m_demesne.AreTitlesDirty()) m_demesne.UpdateTitles();
+    // The unit reference, the character action, minor titles, the ambition, missions, births,
     // regency, seppuku, hostages, delayed events and plots come with their own records; so do the
     // monthly finances, due on the second day of each month or while the monthly step is not done.
     if (IsMonthlySlot(day) || !m_monthlyStepDone) {
@@ -75,7 +76,9 @@ void CCharacter::DailyUpdate(const CDayContext& day) {
     // Runs in a parallel task: it writes this character only and draws nothing from the shared
     // generator.
     if (!IsLivingOn(day.GetDate())) return;
-    // The neighbour arrays, trait counters, retinue values and realm strength come with their records.
+    // Reads other characters' titles, clans and provinces, which no task writes in this pass.
+    m_demesne.UpdateNeighbours();
+    // Trait counters, retinue values and realm strength come with their records.
     if (day.IsGameStarted()) {
         const CDate due(static_cast<int32_t>(static_cast<int64_t>(m_aiRealmEvaluation.GetDate().GetRaw()) +
                                              CDate::HOURS_PER_YEAR));

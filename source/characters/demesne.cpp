@@ -1,54 +1,190 @@
-// CDemesne: a character's realm: armies, held titles, provinces and vassals.
+// CDemesne: a character's realm: its save block, armies, titles in rank order, court lists, provinces with
+// the seat first, and the hand-over on death.
 #include "source/characters/demesne.h"
 
 #include <algorithm>
 #include <set>
 
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/map/province.h"
+#include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
-
-CDemesne::CDemesne(CCharacter* owner) : m_owner(owner) {}
-
-CDemesne::~CDemesne() = default;
-
-void CDemesne::AddUnit(CUnit* unit) {
-    if (unit && !m_army.Contains(unit)) m_army.AddTail(unit);
-}
-
-void CDemesne::RemoveUnit(CUnit* unit) { m_army.Remove(unit); }
-
-void CDemesne::AddTitle(CLandedTitle* title) {
-    if (title && title->IsValid() && !m_titles.Contains(title)) m_titles.AddTail(title);
-}
-
-void CDemesne::RemoveTitle(CLandedTitle* title) { m_titles.Remove(title); }
-
-CLandedTitle* CDemesne::GetPrimaryTitle() const {
-    // The first title of the highest tier: the head of the titles in rank order.
-    CLandedTitle* primary = nullptr;
-    for (CLandedTitle* title : m_titles) {
-        if (!primary || title->GetTier() > primary->GetTier()) primary = title;
-    }
-    return primary ? primary : GetNullLandedTitle();
-}
+#include "source/titles/titledatabase.h"
 
 namespace {
+
+// The array every demesne's neighbours start on: permanently empty, never written.
+CCharacter* g_emptyNeighbours[1] = {nullptr};
+
 template <typename T>
 void AddOnce(CList<T*>& list, T* entry) {
     if (entry && !list.Contains(entry)) list.AddTail(entry);
 }
+
+// The world's province of the id, or null when the table lacks it.
+CProvince* FindProvince(int32_t id) {
+    const CWorldContext* world = GetWorldContext();
+    return world ? world->GetProvince(id) : nullptr;
+}
+
+// The characters the pending ids name, appended to the list; ids that name nobody are logged.
+void ResolvePending(std::vector<CNamedObjectRef>& pending, CList<CCharacter*>& list, const CCharacter* owner,
+                    const char* what) {
+    for (const CNamedObjectRef& reference : pending) {
+        CCharacter* character = dynamic_cast<CCharacter*>(FindById(reference.GetId()));
+        if (character) {
+            list.AddTail(character);
+        } else {
+            Log("demesne", __LINE__, LOGCAT_ERROR)
+                << "The " << what << " " << reference.GetId().GetId() << " of character "
+                << owner->GetId().GetId() << " names no character, dropped" << std::endl;
+        }
+    }
+    pending.clear();
+}
+
 }  // namespace
 
-void CDemesne::AddCourtier(CCharacter* character) { AddOnce(m_courtiers, character); }
-void CDemesne::RemoveCourtier(CCharacter* character) { m_courtiers.Remove(character); }
-void CDemesne::AddAbroad(CCharacter* character) { AddOnce(m_abroad, character); }
-void CDemesne::RemoveAbroad(CCharacter* character) { m_abroad.Remove(character); }
-void CDemesne::AddCouncillor(CCharacter* character) { AddOnce(m_councillors, character); }
-void CDemesne::RemoveCouncillor(CCharacter* character) { m_councillors.Remove(character); }
+CDemesne::CDemesne(CCharacter* owner)
+    : m_owner(owner),
+      m_neighbours(g_emptyNeighbours),
+      m_borderingClanHolders(g_emptyNeighbours),
+      m_realmNeighbourLeaders(g_emptyNeighbours) {}
+
+CDemesne::~CDemesne() {
+    Clear();
+    if (m_neighbourCapacity == 0) return;
+    for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) delete[] array;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Save block
+
+void CDemesne::WriteFields(CWriter& writer) const {
+    if (m_warExhaustion != CFixedPoint()) writer.WriteFixedPoint(TOKEN_WAR_EXHAUSTION, m_warExhaustion);
+    for (CCharacter* courtier : m_courtiers) writer.WriteId(TOKEN_COURTIER, courtier->GetId());
+    for (CCharacter* character : m_abroad) writer.WriteId(TOKEN_ABROAD, character->GetId());
+    for (CUnit* unit : m_army) {
+        if (unit->IsSavedWithOwner()) writer.WriteObject(TOKEN_ARMY, *unit);
+    }
+    const CLandedTitle* seat = GetSeatTitle();
+    if (seat->IsValid()) writer.WriteInt(TOKEN_CAPITAL, seat->GetIndex());
+    for (CLandedTitle* title : m_oldHoldings) writer.WriteString(TOKEN_OLD_HOLDING, title->GetTag());
+}
+
+void CDemesne::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_WAR_EXHAUSTION:
+            parser.ReadFixedPoint(m_warExhaustion);
+            break;
+        case TOKEN_COURTIER:
+        case TOKEN_ABROAD: {
+            CNamedObjectRef reference;
+            if (parser.ReadId(reference)) {
+                (keyId == TOKEN_COURTIER ? m_pendingCourtiers : m_pendingAbroad).push_back(reference);
+            }
+            break;
+        }
+        case TOKEN_CAPITAL: {
+            int32_t index = 0;
+            if (parser.ReadInt(index)) m_capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
+            break;
+        }
+        case TOKEN_OLD_HOLDING: {
+            std::string key;
+            if (parser.ReadString(key)) m_oldHoldings.AddTail(GetTitleDatabase()->GetLandedTitle(key));
+            break;
+        }
+        case TOKEN_ARMY:
+            // Armies are not written with their owner yet, so a block here comes from elsewhere.
+            Log("demesne", __LINE__, LOGCAT_ERROR)
+                << "An army in the demesne of character " << m_owner->GetId().GetId()
+                << " is not read with its owner, skipped, in file " << parser.GetFileName() << " : "
+                << parser.GetLineNumber() << std::endl;
+            parser.SkipValue();
+            break;
+        default:
+            parser.SkipValue();
+            break;
+    }
+}
+
+void CDemesne::ResolveReferences() {
+    ResolvePending(m_pendingCourtiers, m_courtiers, m_owner, "courtier");
+    ResolvePending(m_pendingAbroad, m_abroad, m_owner, "character abroad");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Units
+
+void CDemesne::TakeFromOwner(CUnit* unit) {
+    CCharacter* owner = unit->GetOwner();
+    if (owner->IsValid()) owner->GetDemesne().m_army.Remove(unit);
+    // Releasing the unit from the AI agent that commands it comes with the AI of armies.
+}
+
+void CDemesne::AddUnit(CUnit* unit) {
+    if (!unit) return;
+    TakeFromOwner(unit);
+    AddOnce(m_army, unit);
+    unit->SetOwner(m_owner);
+}
+
+void CDemesne::RemoveUnit(CUnit* unit) {
+    m_army.Remove(unit);
+    // Releasing the unit from the AI agent that commands it comes with the AI of armies.
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Titles
+
+int32_t CDemesne::GetRankValue(const CLandedTitle* title) {
+    return title->GetTier() * 1000 + title->GetDignity();
+}
+
+void CDemesne::InsertTitleByRank(CList<CLandedTitle*>& list, CLandedTitle* title) {
+    const int32_t rank = GetRankValue(title);
+    CListNode<CLandedTitle*>* behind = list.GetTail();
+    while (behind && (behind->IsRemoved() || GetRankValue(behind->GetValue()) < rank)) {
+        behind = behind->GetPrevious();
+    }
+    if (!behind) {
+        list.AddHead(title);
+        return;
+    }
+    // The list has no insertion in the middle: the part behind the place is appended again.
+    std::vector<CLandedTitle*> tail;
+    for (CListNode<CLandedTitle*>* node = behind->GetNext(); node; node = node->GetNext()) {
+        if (!node->IsRemoved()) tail.push_back(node->GetValue());
+    }
+    for (CLandedTitle* moved : tail) list.Remove(moved);
+    list.AddTail(title);
+    for (CLandedTitle* moved : tail) list.AddTail(moved);
+}
+
+void CDemesne::AddTitle(CLandedTitle* title) {
+    if (!title || !title->IsValid() || m_titles.Contains(title)) return;
+    InsertTitleByRank(m_titles, title);
+    RebuildProvinces();
+}
+
+void CDemesne::RemoveTitle(CLandedTitle* title) {
+    if (m_titles.Remove(title)) RebuildProvinces();
+}
+
+CLandedTitle* CDemesne::GetPrimaryTitle() const {
+    for (CLandedTitle* title : m_titles) return title;
+    return GetFirstOldHolding();
+}
 
 void CDemesne::AddOldHolding(CLandedTitle* title) {
-    // Rank order comes with the succession code; until then in order of adding.
-    if (title && title->IsValid()) AddOnce(m_oldHoldings, title);
+    if (title && title->IsValid() && !m_oldHoldings.Contains(title)) InsertTitleByRank(m_oldHoldings, title);
 }
 
 CLandedTitle* CDemesne::GetFirstOldHolding() const {
@@ -60,6 +196,24 @@ bool CDemesne::HoldsTitle(const CLandedTitle* title) const {
     return m_titles.Contains(const_cast<CLandedTitle*>(title));
 }
 
+int32_t CDemesne::GetTitleWeight() const {
+    int32_t weight = 0;
+    for (const CLandedTitle* title : m_titles) {
+        weight += title->GetTier();
+        for (const CLandedTitle* vassal : title->GetDeFactoVassals()) weight += vassal->GetTier();
+    }
+    return weight;
+}
+
+void CDemesne::MoveTitlesToOldHoldings() {
+    if (m_titles.GetLiveCount() == 0) return;
+    m_oldHoldings = std::move(m_titles);
+    m_titles.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Provinces and seat
+
 void CDemesne::AddProvince(CProvince* province) {
     if (province && std::find(m_provinces.begin(), m_provinces.end(), province) == m_provinces.end()) {
         m_provinces.push_back(province);
@@ -68,6 +222,53 @@ void CDemesne::AddProvince(CProvince* province) {
 
 void CDemesne::RemoveProvince(CProvince* province) {
     m_provinces.erase(std::remove(m_provinces.begin(), m_provinces.end(), province), m_provinces.end());
+}
+
+int32_t CDemesne::GetFirstProvinceValue() const {
+    return m_provinces.empty() ? 0 : m_provinces.front()->GetId();
+}
+
+CLandedTitle* CDemesne::GetSeatTitle() const {
+    if (m_titles.GetLiveCount() > 0) {
+        return m_provinces.empty() ? GetNullLandedTitle() : m_provinces.front()->GetCountyTitle();
+    }
+    for (CLandedTitle* title : m_oldHoldings) {
+        if (title->GetProvince() > 0) return title;
+    }
+    return GetNullLandedTitle();
+}
+
+void CDemesne::RebuildProvinces() {
+    // Without a province table (a world without provinces) there is nothing to look the titles up in.
+    const CWorldContext* world = GetWorldContext();
+    if (!world || world->GetProvinceSlotCount() == 0) return;
+    const CLandedTitle* seat = GetSeatTitle();
+    m_provinces.clear();
+    const CList<CLandedTitle*>& titles = m_titles.GetLiveCount() > 0 ? m_titles : m_oldHoldings;
+    for (const CLandedTitle* title : titles) {
+        if (title->GetProvince() <= 0) continue;
+        CProvince* province = world->GetProvince(title->GetProvince());
+        if (!province) continue;
+        if (title == seat) {
+            m_provinces.insert(m_provinces.begin(), province);
+        } else {
+            m_provinces.push_back(province);
+        }
+    }
+}
+
+void CDemesne::MoveProvinceToFront(const CLandedTitle* title) {
+    if (!title || title->GetProvince() <= 0) return;
+    CProvince* province = FindProvince(title->GetProvince());
+    if (!province || province->GetId() <= 0) return;
+    const auto found = std::find(m_provinces.begin(), m_provinces.end(), province);
+    if (found != m_provinces.end()) m_provinces.erase(found);
+    m_provinces.insert(m_provinces.begin(), province);
+}
+
+void CDemesne::ApplyCapital() {
+    if (m_capital && m_capital != GetSeatTitle()) MoveProvinceToFront(m_capital);
+    m_capital = nullptr;
 }
 
 int32_t CDemesne::CountProvinces(bool withVassals) const {
@@ -86,20 +287,75 @@ int32_t CDemesne::CountProvinces(bool withVassals) const {
     return count;
 }
 
-void CDemesne::AddVassal(CCharacter* vassal) {
-    if (vassal && vassal != m_owner &&
-        std::find(m_vassals.begin(), m_vassals.end(), vassal) == m_vassals.end()) {
-        m_vassals.push_back(vassal);
+// ---------------------------------------------------------------------------------------------------------
+// Court
+
+void CDemesne::AddCourtier(CCharacter* character) { AddOnce(m_courtiers, character); }
+void CDemesne::RemoveCourtier(CCharacter* character) { m_courtiers.Remove(character); }
+void CDemesne::AddAbroad(CCharacter* character) { AddOnce(m_abroad, character); }
+void CDemesne::RemoveAbroad(CCharacter* character) { m_abroad.Remove(character); }
+void CDemesne::AddCouncillor(CCharacter* character) { AddOnce(m_councillors, character); }
+void CDemesne::RemoveCouncillor(CCharacter* character) { m_councillors.Remove(character); }
+
+CCharacter* CDemesne::FindCourtierWithJobTitle(const std::string& jobTitleKey) const {
+    for (CCharacter* councillor : m_councillors) {
+        if (councillor->GetJobTitleKey() == jobTitleKey) return councillor;
     }
+    return GetNullCharacter();
+}
+
+void CDemesne::AddWarExhaustion(CFixedPoint value) {
+    m_warExhaustion = m_warExhaustion + value;
+    if (m_warExhaustion < CFixedPoint()) m_warExhaustion = CFixedPoint();
+}
+
+int32_t CDemesne::GetDemesneLimit() { return NDefines::NCharacter::MAX_DEMESNE_SIZE; }
+
+// ---------------------------------------------------------------------------------------------------------
+// Lifecycle
+
+void CDemesne::InheritFrom(CDemesne& other, bool keepUnits) {
+    if (&other == this) return;
+    if (!keepUnits) {
+        std::vector<CUnit*> units;
+        for (CUnit* unit : other.m_army) units.push_back(unit);
+        for (CUnit* unit : units) AddUnit(unit);
+    }
+    std::vector<CCharacter*> courtiers;
+    for (CCharacter* courtier : other.m_courtiers) courtiers.push_back(courtier);
+    for (CCharacter* courtier : courtiers) {
+        // Losing the job title and the notifications come with the character's record changes.
+        if (courtier->GetEmployer() == other.m_owner) courtier->SetEmployer(m_owner);
+        other.RemoveCourtier(courtier);
+        CCharacter* host = courtier == m_owner ? GetNullCharacter() : m_owner;
+        courtier->SetHost(host);
+        if (host->IsValid()) AddCourtier(courtier);
+    }
+    // The owner's active triggered modifiers move over once they exist.
 }
 
 void CDemesne::Clear() {
+    m_warExhaustion = CFixedPoint();
+    // The world's owner deletes the units it keeps; the demesne only forgets them.
     m_army.Clear();
+    m_courtiers.Clear();
+    m_councillors.Clear();
+    m_abroad.Clear();
+    m_provinces.clear();
+    for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
+        if (m_neighbourCapacity > 0) array[0] = nullptr;
+    }
+    m_neighbourCount = m_borderingClanHolderCount = m_realmNeighbourLeaderCount = 0;
+}
+
+void CDemesne::ClearAll() {
+    Clear();
     m_titles.Clear();
     m_oldHoldings.Clear();
-    m_courtiers.Clear();
-    m_abroad.Clear();
-    m_councillors.Clear();
-    m_provinces.clear();
     m_vassals.clear();
+    m_realmVassals.clear();
+    m_pendingCourtiers.clear();
+    m_pendingAbroad.clear();
+    m_capital = nullptr;
+    m_titlesDirty = false;
 }

@@ -1,59 +1,110 @@
-// CDemesne: the part of a character that holds his realm: armies, held titles, provinces and vassals.
+// CDemesne: the part of a character that holds his realm: armies, held titles, court, provinces, vassals,
+// neighbours and the lines of succession of his titles.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
+#include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/characters/characterstypes.h"
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
 #include "source/titles/titlestypes.h"
 
-// Every character carries one demesne, constructed and destroyed with him. It keeps his units, the
-// landed titles he holds (the first is the primary title), the provinces of those titles and the
-// vassals of his realm. None of these lists owns its entries.
+// Every character carries one demesne, constructed and destroyed with him, and saved in his record under
+// "demesne". It keeps his units, the landed titles he holds and held (highest rank first; the first held
+// title is the primary title), his court, the provinces of his titles with the seat first, the vassals of
+// his realm and three arrays of neighbours. None of these lists owns its entries.
 class CDemesne : public CPersistent {
 public:
-    // An empty demesne of the owner.
+    // An empty demesne of the owner; the neighbour arrays are the shared empty array.
     explicit CDemesne(CCharacter* owner);
     ~CDemesne() override;
     CDemesne(const CDemesne&) = delete;
     CDemesne& operator=(const CDemesne&) = delete;
 
+    // war_exhaustion, courtier, abroad, army (units saved with their owner), capital, old_holding.
+    void WriteFields(CWriter& writer) const override;
+    // The keys above; courtiers and abroad wait as ids until ResolveReferences; other keys are ignored.
+    void ReadField(CParser& parser, int keyId) override;
+
     // The owning character.
     CCharacter* GetOwner() const { return m_owner; }
 
-    // Appends the unit to the armies unless it is there already.
+    // ---- Units ----
+
+    // Takes the unit from its former owner's armies, appends it unless it is here and hands it to the
+    // owner.
     void AddUnit(CUnit* unit);
     // Takes the unit out of the armies (nothing when absent).
     void RemoveUnit(CUnit* unit);
     // The armies, in order of adding.
     const CList<CUnit*>& GetUnits() const { return m_army; }
 
-    // Appends the title to the held titles unless it is there already.
-    void AddTitle(CLandedTitle* title);
-    // Takes the title out of the held titles.
-    void RemoveTitle(CLandedTitle* title);
-    // The held titles.
-    const CList<CLandedTitle*>& GetTitles() const { return m_titles; }
-    // The first landed title held, else the null landed title.
-    CLandedTitle* GetPrimaryTitle() const;
+    // ---- Titles ----
 
-    // Appends the province unless it is there already.
+    // Inserts the title by rank (unless it is held already), then rebuilds the provinces.
+    void AddTitle(CLandedTitle* title);
+    // Takes the title out of the held titles, then rebuilds the provinces.
+    void RemoveTitle(CLandedTitle* title);
+    // The held titles, highest rank first.
+    const CList<CLandedTitle*>& GetTitles() const { return m_titles; }
+    // The first held title; when none is held the first old holding; else the null landed title.
+    CLandedTitle* GetPrimaryTitle() const;
+    // Titles held before, highest rank first; AddOldHolding adds a title once.
+    void AddOldHolding(CLandedTitle* title);
+    const CList<CLandedTitle*>& GetOldHoldings() const { return m_oldHoldings; }
+    // The first old holding, else the null landed title.
+    CLandedTitle* GetFirstOldHolding() const;
+    // True when the title is among the held titles.
+    bool HoldsTitle(const CLandedTitle* title) const;
+    // A title's rank: tier * 1000 + dignity.
+    static int32_t GetRankValue(const CLandedTitle* title);
+    // Inserts the title behind the last title whose rank is at least its own (at the head when none):
+    // descending rank, equal ranks in order of adding.
+    static void InsertTitleByRank(CList<CLandedTitle*>& list, CLandedTitle* title);
+    // Sum over the held titles of the tier plus the tiers of the title's de facto vassal titles.
+    int32_t GetTitleWeight() const;
+    // The old holdings become the held titles' list and the held titles are emptied (nothing when no
+    // title is held).
+    void MoveTitlesToOldHoldings();
+
+    // ---- Provinces and seat ----
+
+    // Appends the province unless it is there already (for tools and tests that place provinces).
     void AddProvince(CProvince* province);
     // Takes the province out.
     void RemoveProvince(CProvince* province);
-    // The provinces of the owner's own titles, in order of adding.
+    // The provinces of the owner's own titles, the seat first.
     const std::vector<CProvince*>& GetProvinces() const { return m_provinces; }
-    // The number of provinces of the owner's own titles.
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
-    // The first province of the owner's own titles, else null.
+    // The seat province, else null.
     CProvince* GetFirstProvince() const { return m_provinces.empty() ? nullptr : m_provinces.front(); }
+    // The seat province's id, 0 when there is none.
+    int32_t GetFirstProvinceValue() const;
+    // With titles: the county title of the seat province (the null landed title without provinces);
+    // without: the first old holding with a province; else the null landed title.
+    CLandedTitle* GetSeatTitle() const;
     // The provinces of the realm: the owner's own, plus with `withVassals` those of every realm vassal.
     // Each vassal counts once, also when he stands twice in the vassal lists.
     int32_t CountProvinces(bool withVassals) const;
+    // The provinces of the held titles (of the old holdings when none is held), the seat first and the
+    // others in title order. Ids the world's province table lacks are skipped.
+    void RebuildProvinces();
+    // Puts the province of the title first (also when it was not in the vector).
+    void MoveProvinceToFront(const CLandedTitle* title);
+    // The capital read from a save becomes the seat; then the capital is forgotten.
+    void ApplyCapital();
+    CLandedTitle* GetCapital() const { return m_capital; }
+    // Appends the provinces (then recursively those of each direct vassal) to the list.
+    void CollectProvincesRecursive(CList<CProvince*>& list) const;
+    // Appends the held titles (then recursively those of each direct vassal) to the list.
+    void CollectTitlesRecursive(CList<CLandedTitle*>& list) const;
 
     // ---- Court (each add appends only a character not yet in the list) ----
 
@@ -69,31 +120,115 @@ public:
     void AddCouncillor(CCharacter* character);
     void RemoveCouncillor(CCharacter* character);
     const CList<CCharacter*>& GetCouncillors() const { return m_councillors; }
+    // The first councillor holding the job title, else the null character.
+    CCharacter* FindCourtierWithJobTitle(const std::string& jobTitleKey) const;
+    // The courtier and abroad ids of a save become characters; ids that name nobody are logged and
+    // dropped.
+    void ResolveReferences();
 
-    // Titles held before, highest rank first; a title is added once.
-    void AddOldHolding(CLandedTitle* title);
-    const CList<CLandedTitle*>& GetOldHoldings() const { return m_oldHoldings; }
-    // The first old holding, else the null landed title.
-    CLandedTitle* GetFirstOldHolding() const;
-    // True when the title is among the held titles.
-    bool HoldsTitle(const CLandedTitle* title) const;
+    // ---- War exhaustion ----
 
-    // Appends a direct vassal unless he is there already.
+    CFixedPoint GetWarExhaustion() const { return m_warExhaustion; }
+    // Adds the value; the result is never below 0.
+    void AddWarExhaustion(CFixedPoint value);
+
+    // ---- Vassals ----
+
+    // Appends a direct vassal unless he is there already (for tools and tests).
     void AddVassal(CCharacter* vassal);
-    // The direct vassals.
+    // The direct vassals as of the last RebuildVassals.
     const std::vector<CCharacter*>& GetVassals() const { return m_vassals; }
+    // Every vassal of the realm at any depth, breadth first, as of the last RebuildAllVassals.
+    const std::vector<CCharacter*>& GetRealmVassals() const { return m_realmVassals; }
+    // The holders of the held titles' de facto, then de jure vassal titles whose liege is the owner.
+    void RebuildVassals();
+    // The realm vassals from the direct vassals and their own (not rebuilt) direct vassals.
+    void RebuildAllVassals();
+    // Once the game has started and realm rebuilding is on: the direct and realm vassals of the whole
+    // realm anew, then the owner's clan.
+    void RebuildRealmVassals();
+    // Appends the holders of the held titles' de facto vassal titles whose liege is the owner, once each;
+    // characters living at the owner's court only with includeCourtResidents.
+    void CollectDirectVassals(bool includeCourtResidents, CList<CCharacter*>& list) const;
 
-    // Empties every list (a character reset).
+    // ---- Neighbours (computed by UpdateNeighbours in the first parallel pass) ----
+
+    // Recomputes the three arrays; a demesne without provinces keeps its last ones. Writes nothing but
+    // this demesne's arrays.
+    void UpdateNeighbours();
+    // Characters of other clans bordering the owner's land or the land of his clan connected to it.
+    bool IsNeighbour(const CCharacter* character) const;
+    // Holders of the clans bordering the owner's clan.
+    bool IsBorderingClanHolder(const CCharacter* character) const;
+    bool BordersClan(const CLandedTitle* clan) const;
+    // Clan leaders of whoever borders the owner's land or the land of his vassals.
+    bool IsRealmNeighbourLeader(const CCharacter* character) const;
+    // The arrays, null-terminated.
+    CCharacter* const* GetNeighbours() const { return m_neighbours; }
+    CCharacter* const* GetBorderingClanHolders() const { return m_borderingClanHolders; }
+    CCharacter* const* GetRealmNeighbourLeaders() const { return m_realmNeighbourLeaders; }
+
+    // ---- Succession ----
+
+    // Set when the lines of succession must be rebuilt at the next daily realm update.
+    bool AreTitlesDirty() const { return m_titlesDirty; }
+    void SetTitlesDirty() { m_titlesDirty = true; }
+    // Up to three candidates per held title by its succession law, then the liege, vassal and courtier
+    // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started.
+    void UpdateTitles();
+    // A courtier's claim in thousandths: -1000 when he serves elsewhere, 0 for a woman, else age, title
+    // weight, honour and wealth.
+    int32_t ScoreCourtier(const CCharacter* character) const;
+
+    // ---- Lifecycle ----
+
+    // The heir's demesne takes the dead owner's units (unless keepUnits) and courtiers.
+    void InheritFrom(CDemesne& other, bool keepUnits);
+    // Empties the armies, court lists and provinces, clears the war exhaustion and the neighbour arrays;
+    // titles, old holdings, vassals and the capital stay.
     void Clear();
+    // Clear, and the held titles and old holdings too (a character reset).
+    void ClearAll();
+
+    // The size of a demesne beyond which it grows unwieldy (the define MAX_DEMESNE_SIZE).
+    static int32_t GetDemesneLimit();
 
 private:
+    // The collections of UpdateNeighbours (demesneneighbours.cpp).
+    struct SNeighbourScan;
+    void CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, bool useClanLeader,
+                           bool followClan) const;
+    void CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan) const;
+    // The steps of UpdateTitles (demesnesuccession.cpp).
+    struct SSuccessionWork;
+    void CollectDescendants(SSuccessionWork& work, CCharacter* character, int32_t depth) const;
+    void CollectFromAncestors(SSuccessionWork& work, CCharacter* father) const;
+    void UpdateTitleCandidates(CLandedTitle* title, CLandedTitle* primary, CDate today);
+    void UpdateCachedHeir();
+    // Releases a unit from its former owner's armies.
+    static void TakeFromOwner(CUnit* unit);
+
     CCharacter* m_owner;
     CList<CUnit*> m_army;
     CList<CLandedTitle*> m_titles;
     CList<CLandedTitle*> m_oldHoldings;
     CList<CCharacter*> m_courtiers;
+    std::vector<CNamedObjectRef> m_pendingCourtiers;
     CList<CCharacter*> m_abroad;
+    std::vector<CNamedObjectRef> m_pendingAbroad;
     CList<CCharacter*> m_councillors;
     std::vector<CProvince*> m_provinces;
+    CFixedPoint m_warExhaustion;
+    bool m_titlesDirty = false;
     std::vector<CCharacter*> m_vassals;
+    std::vector<CCharacter*> m_realmVassals;
+    CLandedTitle* m_capital = nullptr;
+    CCharacter** m_neighbours;
+    CCharacter** m_borderingClanHolders;
+    CCharacter** m_realmNeighbourLeaders;
+    // The entries the neighbour arrays have room for; 0 while they are the shared empty array.
+    int32_t m_neighbourCapacity = 0;
+    int32_t m_neighbourCount = 0;
+    int32_t m_borderingClanHolderCount = 0;
+    int32_t m_realmNeighbourLeaderCount = 0;
 };

@@ -30,6 +30,9 @@ public:
     // The owning character; the null character when none.
     CCharacter* GetOwner() const;
     void SetOwner(CCharacter* owner) { m_owner = owner; }
+    // True when the army is written inside its owner's record; none is yet (armies are saved by the
+    // world until their own save block exists).
+    bool IsSavedWithOwner() const { return false; }
     // The province where the army stands, or null.
     CProvince* GetLocation() const { return m_location; }
     void SetLocation(CProvince* province) { m_location = province; }

@@ -138,6 +138,20 @@ public:
     void RemoveCandidate(CCharacter* character);
     void ClearCandidates();
     const std::vector<CCharacter*>& GetCandidates() const { return m_candidates; }
+    // A voter's choice of successor under elective succession (landedtitlecandidates.cpp).
+    struct SNomination {
+        CCharacter* m_voter;
+        CCharacter* m_nominee;
+    };
+    // The nominations, at most one per voter, in order of their first nomination.
+    const std::vector<SNomination>& GetNominations() const { return m_nominations; }
+    // The voter's nominee; the null character when he nominated nobody.
+    CCharacter* GetNomineeOf(const CCharacter* voter) const;
+    // A valid, living nominee replaces the voter's choice or is appended; any other withdraws it.
+    void SetNomination(CCharacter* voter, CCharacter* nominee);
+    // Drops every nomination when the holder is not a valid living character, else those whose voter or
+    // nominee is not living. Who may vote and stand is checked here once the votes exist.
+    void PruneNominations();
 
     // ---- Laws ----
 
@@ -259,6 +273,7 @@ private:
     // The line of succession, rebuilt every day by the holder's realm pass. The nominations and the
     // title history come with the succession and history subsystems.
     std::vector<CCharacter*> m_candidates;
+    std::vector<SNomination> m_nominations;
     std::vector<CDecision*> m_laws;
     std::vector<std::string> m_historicalLaws;
     CModifier m_modifier;

@@ -30,9 +30,12 @@ TEST_F(CharacterStrengthTest, RealmStrengthAddsTheVassalsCachedValues) {
     EXPECT_EQ(lord->CalcRealmStrength(), CFixedPoint::FromRaw(7600));
     // A vassal's troops are counted afresh, not from a cache.
     EXPECT_EQ(lord->CalcRealmTroops(), CFixedPoint(1));
-    vassal->GetDemesne().AddUnit(&unit);
+    // A unit has one owner: the vassal's own army.
+    CUnit vassalUnit;
+    vassalUnit.AddSubUnit(new CSubUnit());
+    vassal->GetDemesne().AddUnit(&vassalUnit);
     EXPECT_EQ(lord->CalcRealmTroops(), CFixedPoint(2));
-    vassal->GetDemesne().RemoveUnit(&unit);
+    vassal->GetDemesne().RemoveUnit(&vassalUnit);
 
     // Troops per 1 of the clan leader's; -0.001 while the leader has none.
     vassal->SetClan(lord->GetClan());

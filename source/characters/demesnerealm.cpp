@@ -1,0 +1,240 @@
+// CDemesne: the realm around the owner: his direct and realm vassals, the collections over the realm and
+// the three neighbour arrays of the first parallel pass.
+#include <algorithm>
+
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/characters/demesne.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
+#include "source/titles/landedtitle.h"
+
+namespace {
+
+// Realms deeper than this are taken for a loop of bad data by the recursive collections.
+constexpr int32_t MAX_REALM_DEPTH = 64;
+
+bool Contains(const std::vector<CCharacter*>& vector, const CCharacter* character) {
+    return std::find(vector.begin(), vector.end(), character) != vector.end();
+}
+
+bool ArrayContains(CCharacter* const* array, const CCharacter* character) {
+    if (!character) return false;
+    for (; *array; ++array) {
+        if (*array == character) return true;
+    }
+    return false;
+}
+
+void CollectProvinces(const CDemesne& demesne, CList<CProvince*>& list, int32_t depth) {
+    for (CProvince* province : demesne.GetProvinces()) list.AddTail(province);
+    if (depth >= MAX_REALM_DEPTH) return;
+    for (const CCharacter* vassal : demesne.GetVassals())
+        CollectProvinces(vassal->GetDemesne(), list, depth + 1);
+}
+
+void CollectTitles(const CDemesne& demesne, CList<CLandedTitle*>& list, int32_t depth) {
+    for (CLandedTitle* title : demesne.GetTitles()) list.AddTail(title);
+    if (depth >= MAX_REALM_DEPTH) return;
+    for (const CCharacter* vassal : demesne.GetVassals())
+        CollectTitles(vassal->GetDemesne(), list, depth + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Vassals
+
+void CDemesne::AddVassal(CCharacter* vassal) {
+    if (vassal && vassal != m_owner && !Contains(m_vassals, vassal)) m_vassals.push_back(vassal);
+}
+
+void CDemesne::RebuildVassals() {
+    m_vassals.clear();
+    for (const CLandedTitle* title : m_titles) {
+        for (const std::vector<CLandedTitle*>* vassalTitles :
+             {&title->GetDeFactoVassals(), &title->GetDeJureVassals()}) {
+            for (const CLandedTitle* vassalTitle : *vassalTitles) {
+                CCharacter* holder = vassalTitle->GetHolder();
+                if (!holder->IsValid() || holder == m_owner || holder->GetLiege() != m_owner) continue;
+                if (!Contains(m_vassals, holder)) m_vassals.push_back(holder);
+            }
+        }
+    }
+}
+
+void CDemesne::RebuildAllVassals() {
+    m_realmVassals = m_vassals;
+    for (size_t i = 0; i < m_realmVassals.size(); ++i) {
+        for (CCharacter* vassal : m_realmVassals[i]->GetDemesne().m_vassals) {
+            if (vassal != m_owner && !Contains(m_realmVassals, vassal)) m_realmVassals.push_back(vassal);
+        }
+    }
+}
+
+void CDemesne::RebuildRealmVassals() {
+    const CWorldContext* world = GetWorldContext();
+    if (!world || !world->IsGameStarted() || !world->IsRealmRebuildEnabled()) return;
+    RebuildVassals();
+    std::vector<CCharacter*> work;
+    work.reserve(2048);
+    work = m_vassals;
+    for (size_t i = 0; i < work.size(); ++i) {
+        CDemesne& demesne = work[i]->GetDemesne();
+        demesne.RebuildVassals();
+        for (CCharacter* vassal : demesne.m_vassals) {
+            if (vassal != m_owner && !Contains(work, vassal)) work.push_back(vassal);
+        }
+    }
+    for (CCharacter* vassal : work) vassal->GetDemesne().RebuildAllVassals();
+    RebuildAllVassals();
+    m_owner->SetClan(m_owner->FindClan());
+}
+
+void CDemesne::CollectDirectVassals(bool includeCourtResidents, CList<CCharacter*>& list) const {
+    for (const CLandedTitle* title : m_titles) {
+        for (const CLandedTitle* vassalTitle : title->GetDeFactoVassals()) {
+            CCharacter* holder = vassalTitle->GetHolder();
+            if (holder == m_owner || !holder->IsValid() || holder->GetLiege() != m_owner) continue;
+            if (list.Contains(holder)) continue;
+            if (!includeCourtResidents && holder->GetHost() == m_owner) continue;
+            list.AddTail(holder);
+        }
+    }
+}
+
+void CDemesne::CollectProvincesRecursive(CList<CProvince*>& list) const { CollectProvinces(*this, list, 0); }
+
+void CDemesne::CollectTitlesRecursive(CList<CLandedTitle*>& list) const { CollectTitles(*this, list, 0); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Neighbours
+
+// The state of one collection: the world's provinces, the visited flags, the array written and its count.
+struct CDemesne::SNeighbourScan {
+    const CWorldContext& world;
+    std::vector<uint8_t>& visited;
+    CCharacter** array;
+    int32_t count;
+    int32_t depth;
+
+    bool IsVisited(int32_t id) const {
+        return id >= 0 && id < static_cast<int32_t>(visited.size()) && visited[id];
+    }
+    void Visit(int32_t id) {
+        if (id >= 0 && id < static_cast<int32_t>(visited.size())) visited[id] = 1;
+    }
+    void Add(CCharacter* character) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (array[i] == character) return;
+        }
+        // The array has a slot per province and a character is added at most once per visited province.
+        if (count < static_cast<int32_t>(visited.size())) array[count++] = character;
+    }
+};
+
+void CDemesne::CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, bool useClanLeader,
+                                 bool followClan) const {
+    if (scan.depth >= MAX_REALM_DEPTH) return;
+    const CCharacter* owner = demesne.m_owner;
+    for (const CLandedTitle* title : demesne.m_titles) {
+        const int32_t id = title->GetProvince();
+        if (id == 0 || scan.IsVisited(id)) continue;
+        scan.Visit(id);
+        const CProvince* province = scan.world.GetProvince(id);
+        const CProvinceTemplate* provinceTemplate = province ? province->GetTemplate() : nullptr;
+        if (!provinceTemplate) continue;
+        for (int32_t j = 0; j < provinceTemplate->GetAdjacencyCount(); ++j) {
+            const int32_t neighbourId = provinceTemplate->GetNeighbour(j);
+            const CProvince* neighbour = scan.world.GetProvince(neighbourId);
+            if (!neighbour) continue;
+            CCharacter* other = neighbour->GetOwner();
+            if (other == owner || other == m_owner || !other->IsValid() || scan.IsVisited(neighbourId))
+                continue;
+            const bool inside =
+                followClan ? other->GetClanLeader() == owner->GetClanLeader() : other->IsVassalOf(owner);
+            if (inside) {
+                ++scan.depth;
+                CollectNeighbours(scan, other->GetDemesne(), useClanLeader, followClan);
+                --scan.depth;
+            } else {
+                scan.Add(useClanLeader ? other->GetClanLeader() : other);
+                scan.Visit(neighbourId);
+            }
+        }
+    }
+}
+
+void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan) const {
+    // A character outside every clan borders none.
+    if (!clan->IsValid()) return;
+    const int32_t n = static_cast<int32_t>(scan.visited.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const CProvince* province = scan.world.GetProvince(i);
+        if (!province || province->GetOwner()->GetClan() != clan) continue;
+        scan.Visit(i);
+        const CProvinceTemplate* provinceTemplate = province->GetTemplate();
+        if (!provinceTemplate) continue;
+        for (int32_t j = 0; j < provinceTemplate->GetAdjacencyCount(); ++j) {
+            const int32_t neighbourId = provinceTemplate->GetNeighbour(j);
+            if (scan.IsVisited(neighbourId)) continue;
+            const CProvince* neighbour = scan.world.GetProvince(neighbourId);
+            if (!neighbour) continue;
+            const CLandedTitle* other = neighbour->GetOwner()->GetClan();
+            if (other == clan || !other->IsValid()) continue;
+            CCharacter* holder = other->GetHolder();
+            if (holder->IsValid()) scan.Add(holder);
+            scan.Visit(neighbourId);
+        }
+    }
+}
+
+void CDemesne::UpdateNeighbours() {
+    const CWorldContext* world = GetWorldContext();
+    if (m_provinces.empty() || !world) return;
+    const int32_t n = world->GetProvinceSlotCount();
+    if (n <= 0) return;
+    // Arrays of their own, sized once by the province count and rewritten in place afterwards.
+    if (m_neighbourCapacity < n + 1) {
+        for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
+            if (m_neighbourCapacity > 0) delete[] array;
+        }
+        m_neighbours = new CCharacter*[static_cast<size_t>(n) + 1]();
+        m_borderingClanHolders = new CCharacter*[static_cast<size_t>(n) + 1]();
+        m_realmNeighbourLeaders = new CCharacter*[static_cast<size_t>(n) + 1]();
+        m_neighbourCapacity = n + 1;
+    }
+    thread_local std::vector<uint8_t> visited;
+    auto collect = [&](CCharacter** array, int32_t& count, auto&& fill) {
+        visited.assign(static_cast<size_t>(n), 0);
+        SNeighbourScan scan{*world, visited, array, 0, 0};
+        fill(scan);
+        count = scan.count;
+        array[count] = nullptr;
+    };
+    collect(m_neighbours, m_neighbourCount,
+            [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, false, true); });
+    collect(m_borderingClanHolders, m_borderingClanHolderCount,
+            [&](SNeighbourScan& scan) { CollectBorderingClanHolders(scan, m_owner->GetClan()); });
+    collect(m_realmNeighbourLeaders, m_realmNeighbourLeaderCount,
+            [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, true, false); });
+}
+
+bool CDemesne::IsNeighbour(const CCharacter* character) const {
+    return ArrayContains(m_neighbours, character);
+}
+
+bool CDemesne::IsBorderingClanHolder(const CCharacter* character) const {
+    return ArrayContains(m_borderingClanHolders, character);
+}
+
+bool CDemesne::BordersClan(const CLandedTitle* clan) const {
+    for (CCharacter* const* entry = m_borderingClanHolders; *entry; ++entry) {
+        if ((*entry)->GetClan() == clan) return true;
+    }
+    return false;
+}
+
+bool CDemesne::IsRealmNeighbourLeader(const CCharacter* character) const {
+    return ArrayContains(m_realmNeighbourLeaders, character);
+}

@@ -1,0 +1,254 @@
+// Tests of a character's demesne: titles in rank order, provinces with the seat first, the save block,
+// the court, the vassal rebuilds and the hand-over on death.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "source/military/unit.h"
+#include "tests/characters/demesneworld.h"
+
+namespace {
+
+class DemesneTest : public demesnetest::DemesneWorldTest {
+protected:
+    static std::vector<std::string> Keys(const CList<CLandedTitle*>& titles) {
+        std::vector<std::string> keys;
+        for (const CLandedTitle* title : titles) keys.push_back(title->GetTag());
+        return keys;
+    }
+    static std::vector<int32_t> Ids(const std::vector<CProvince*>& provinces) {
+        std::vector<int32_t> ids;
+        for (const CProvince* province : provinces) ids.push_back(province->GetId());
+        return ids;
+    }
+};
+
+TEST_F(DemesneTest, TitlesStandInRankOrderAndEqualRanksInOrderOfAdding) {
+    CCharacter* lord = AddCharacter(1, "Nobunaga");
+    CDemesne& demesne = lord->GetDemesne();
+    EXPECT_FALSE(demesne.GetPrimaryTitle()->IsValid());
+    for (auto [key, tier] : std::vector<std::pair<std::string, int32_t>>{
+             {"c_first", 2}, {"d_duchy", 3}, {"c_second", 2}, {"b_barony", 1}, {"k_kingdom", 4}}) {
+        Give(Title(key, tier), lord);
+    }
+    EXPECT_EQ(Keys(demesne.GetTitles()),
+              (std::vector<std::string>{"k_kingdom", "d_duchy", "c_first", "c_second", "b_barony"}));
+    EXPECT_EQ(demesne.GetPrimaryTitle()->GetTag(), "k_kingdom");
+    EXPECT_EQ(demesne.GetTitleWeight(), 4 + 3 + 2 + 2 + 1);
+
+    // Old holdings keep the same order, once each; without held titles the first one is primary.
+    CCharacter* heir = AddCharacter(2, "Nobutada");
+    for (const char* key : {"c_first", "k_kingdom", "c_second", "k_kingdom"})
+        heir->GetDemesne().AddOldHolding(GetTitleDatabase()->GetLandedTitle(key));
+    EXPECT_EQ(Keys(heir->GetDemesne().GetOldHoldings()),
+              (std::vector<std::string>{"k_kingdom", "c_first", "c_second"}));
+    EXPECT_EQ(heir->GetDemesne().GetPrimaryTitle()->GetTag(), "k_kingdom");
+
+    demesne.MoveTitlesToOldHoldings();
+    EXPECT_EQ(demesne.GetTitles().GetLiveCount(), 0);
+    EXPECT_EQ(Keys(demesne.GetOldHoldings()).front(), "k_kingdom");
+    EXPECT_EQ(demesne.GetOldHoldings().GetLiveCount(), 5);
+}
+
+TEST_F(DemesneTest, TheSeatProvinceStaysFirstUntilMovedOrSetFromTheCapital) {
+    CCharacter* lord = AddCharacter(1, "Nobunaga");
+    CDemesne& demesne = lord->GetDemesne();
+    EXPECT_EQ(demesne.GetFirstProvinceValue(), 0);
+    EXPECT_FALSE(demesne.GetSeatTitle()->IsValid());
+    CLandedTitle* low = Title("c_low", 2, 1);
+    CLandedTitle* high = Title("k_high", 4, 2);
+    CLandedTitle* other = Title("c_other", 2, 3);
+    Give(low, lord);
+    Give(high, lord);
+    Give(other, lord);
+    // The higher title comes first among the titles, but the seat keeps its place.
+    EXPECT_EQ(Ids(demesne.GetProvinces()), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(demesne.GetSeatTitle(), low);
+    demesne.MoveProvinceToFront(other);
+    EXPECT_EQ(Ids(demesne.GetProvinces()), (std::vector<int32_t>{3, 1, 2}));
+    demesne.RebuildProvinces();
+    EXPECT_EQ(Ids(demesne.GetProvinces()), (std::vector<int32_t>{3, 2, 1}));
+    demesne.RemoveTitle(other);
+    EXPECT_EQ(Ids(demesne.GetProvinces()), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(demesne.CountProvinces(false), 2);
+
+    // A title of a province id the world's table lacks adds no province.
+    CLandedTitle* beyond = Title("c_beyond", 2);
+    beyond->SetProvince(40);
+    Give(beyond, lord);
+    EXPECT_EQ(demesne.GetProvinceCount(), 2);
+}
+
+TEST_F(DemesneTest, TheSaveBlockComesBackWithCourtAbroadCapitalAndOldHoldings) {
+    CCharacter* lord = AddCharacter(1, "Nobunaga");
+    CCharacter* page = AddCharacter(2, "Ranmaru");
+    CCharacter* envoy = AddCharacter(3, "Mitsuhide");
+    CLandedTitle* first = Title("c_first", 2, 1);
+    CLandedTitle* second = Title("c_second", 2, 2);
+    Title("k_old", 4);
+    Give(first, lord);
+    Give(second, lord);
+    CDemesne& demesne = lord->GetDemesne();
+    demesne.MoveProvinceToFront(second);
+    demesne.AddCourtier(page);
+    demesne.AddCourtier(page);
+    demesne.AddAbroad(envoy);
+    demesne.AddOldHolding(GetTitleDatabase()->GetLandedTitle("k_old"));
+    demesne.AddWarExhaustion(CFixedPoint(3));
+    demesne.AddWarExhaustion(CFixedPoint(-1));
+    EXPECT_EQ(demesne.GetWarExhaustion(), CFixedPoint(2));
+    // Armies are written by the world, not inside their owner's record.
+    CUnit unit;
+    demesne.AddUnit(&unit);
+    EXPECT_EQ(unit.GetOwner(), lord);
+
+    const std::string text = WriteText([&](CWriter& writer) { writer.WriteRoot(demesne); });
+    EXPECT_NE(text.find("war_exhaustion"), std::string::npos);
+    EXPECT_EQ(text.find("army"), std::string::npos);
+    EXPECT_NE(text.find("old_holding=\"k_old\""), std::string::npos) << text;
+
+    // Read into another holder of the same titles: the seat comes from the capital at the start; an id
+    // that names nobody is logged and dropped; keys the demesne does not keep are passed over.
+    demesne.RemoveUnit(&unit);
+    CCharacter* copy = AddCharacter(4, "Copy");
+    Give(first, copy);
+    Give(second, copy);
+    CDemesne& read = copy->GetDemesne();
+    EXPECT_EQ(Ids(read.GetProvinces()), (std::vector<int32_t>{1, 2}));
+    TextParser(text + "courtier={ id=999 type=45 }\nunknown_key=3\n")->ReadObject(read);
+    EXPECT_EQ(read.GetCapital(), second);
+    EXPECT_EQ(read.GetCourtiers().GetLiveCount(), 0);
+    read.ResolveReferences();
+    read.ApplyCapital();
+    EXPECT_EQ(Ids(read.GetProvinces()), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(read.GetCapital(), nullptr);
+    EXPECT_EQ(read.GetWarExhaustion(), CFixedPoint(2));
+    EXPECT_TRUE(read.GetCourtiers().Contains(page));
+    EXPECT_EQ(read.GetCourtiers().GetLiveCount(), 1);
+    EXPECT_TRUE(read.GetAbroad().Contains(envoy));
+    EXPECT_EQ(Keys(read.GetOldHoldings()), (std::vector<std::string>{"k_old"}));
+    EXPECT_TRUE(Logged("999"));
+
+    // A capital outside the title table and an unknown old holding give the null landed title.
+    CCharacter* bad = AddCharacter(5, "Bad");
+    TextParser("capital=9999\nold_holding=\"k_none\"\n")->ReadObject(bad->GetDemesne());
+    EXPECT_FALSE(bad->GetDemesne().GetCapital()->IsValid());
+    EXPECT_FALSE(bad->GetDemesne().GetFirstOldHolding()->IsValid());
+    bad->GetDemesne().ApplyCapital();
+    EXPECT_EQ(bad->GetDemesne().GetProvinceCount(), 0);
+}
+
+TEST_F(DemesneTest, VassalsAreRebuiltThroughTheRealmAndTheClanIsRecorded) {
+    CCharacter* emperor = AddCharacter(1, "Emperor");
+    CCharacter* king = AddCharacter(2, "King");
+    CCharacter* count = AddCharacter(3, "Count");
+    CCharacter* courtier = AddCharacter(4, "Courtier");
+    CLandedTitle* empire = Title("e_empire", 5);
+    CLandedTitle* kingdom = Title("k_kingdom", 4);
+    CLandedTitle* county = Title("c_county", 2, 1);
+    Give(empire, emperor);
+    Give(kingdom, king);
+    Give(county, count);
+    kingdom->SetDeFactoLiege(empire);
+    county->SetDeFactoLiege(kingdom);
+    count->SetHost(king);
+
+    emperor->GetDemesne().RebuildRealmVassals();
+    EXPECT_EQ(emperor->GetDemesne().GetVassals(), (std::vector<CCharacter*>{king}));
+    EXPECT_EQ(emperor->GetDemesne().GetRealmVassals(), (std::vector<CCharacter*>{king, count}));
+    EXPECT_EQ(king->GetDemesne().GetVassals(), (std::vector<CCharacter*>{count}));
+    EXPECT_EQ(emperor->GetClan(), empire);
+    EXPECT_EQ(emperor->GetDemesne().CountProvinces(true), 1);
+
+    CList<CProvince*> provinces;
+    emperor->GetDemesne().CollectProvincesRecursive(provinces);
+    EXPECT_EQ(provinces.GetLiveCount(), 1);
+    CList<CLandedTitle*> titles;
+    emperor->GetDemesne().CollectTitlesRecursive(titles);
+    EXPECT_EQ(Keys(titles), (std::vector<std::string>{"e_empire", "k_kingdom", "c_county"}));
+    // A vassal living at his liege's court is left out unless court residents are asked for.
+    CList<CCharacter*> direct;
+    king->GetDemesne().CollectDirectVassals(false, direct);
+    EXPECT_EQ(direct.GetLiveCount(), 0);
+    king->GetDemesne().CollectDirectVassals(true, direct);
+    EXPECT_TRUE(direct.Contains(count));
+    (void)courtier;
+
+    // Nothing is rebuilt while realm rebuilding is off.
+    m_state->SetRealmRebuildEnabled(false);
+    county->SetDeFactoLiege(empire);
+    emperor->GetDemesne().RebuildRealmVassals();
+    EXPECT_EQ(emperor->GetDemesne().GetVassals(), (std::vector<CCharacter*>{king}));
+}
+
+TEST_F(DemesneTest, TheHeirTakesTheUnitsAndTheCourtUnlessUnitsAreKept) {
+    CCharacter* dead = AddCharacter(1, "Dead");
+    CCharacter* heir = AddCharacter(2, "Heir");
+    CCharacter* page = AddCharacter(3, "Page");
+    CCharacter* guest = AddCharacter(4, "Guest");
+    page->SetEmployer(dead);
+    page->SetHost(dead);
+    guest->SetHost(dead);
+    dead->GetDemesne().AddCourtier(page);
+    dead->GetDemesne().AddCourtier(guest);
+    dead->GetDemesne().AddCourtier(heir);
+    CUnit kept, taken;
+    dead->GetDemesne().AddUnit(&kept);
+
+    heir->GetDemesne().InheritFrom(dead->GetDemesne(), true);
+    EXPECT_EQ(kept.GetOwner(), dead);
+    EXPECT_TRUE(dead->GetDemesne().GetUnits().Contains(&kept));
+    EXPECT_EQ(page->GetEmployer(), heir);
+    EXPECT_EQ(page->GetHost(), heir);
+    // A guest keeps his employer; the heir himself no longer lives at a court.
+    EXPECT_NE(guest->GetEmployer(), heir);
+    EXPECT_EQ(guest->GetHost(), heir);
+    EXPECT_FALSE(heir->GetHost()->IsValid());
+    EXPECT_EQ(dead->GetDemesne().GetCourtiers().GetLiveCount(), 0);
+    EXPECT_TRUE(heir->GetDemesne().GetCourtiers().Contains(page));
+    EXPECT_FALSE(heir->GetDemesne().GetCourtiers().Contains(heir));
+
+    dead->GetDemesne().AddUnit(&taken);
+    heir->GetDemesne().InheritFrom(dead->GetDemesne(), false);
+    EXPECT_EQ(kept.GetOwner(), heir);
+    EXPECT_EQ(taken.GetOwner(), heir);
+    EXPECT_EQ(dead->GetDemesne().GetUnits().GetLiveCount(), 0);
+    EXPECT_EQ(heir->GetDemesne().GetUnits().GetLiveCount(), 2);
+    heir->GetDemesne().RemoveUnit(&kept);
+    heir->GetDemesne().RemoveUnit(&taken);
+}
+
+TEST_F(DemesneTest, TheStartOfAGameAppliesSeatsRebuildsRealmsAndLinesOfSuccession) {
+    CCharacter* king = AddCharacter(1, "King");
+    CCharacter* count = AddCharacter(2, "Count");
+    CCharacter* son = AddCharacter(3, "Son");
+    son->SetBirthDate(CDate("1580.1.1"));
+    son->SetFather(king);
+    king->InsertChildByBirthDate(son);
+    CLandedTitle* kingdom = Title("k_kingdom", 4);
+    CLandedTitle* home = Title("c_home", 2, 1);
+    CLandedTitle* seat = Title("c_seat", 2, 2);
+    CLandedTitle* county = Title("c_county", 2, 3);
+    for (CLandedTitle* title : {kingdom, home, seat}) Give(title, king);
+    Give(county, count);
+    county->SetDeFactoLiege(kingdom);
+    TextParser("capital=" + std::to_string(seat->GetIndex()) + "\n")->ReadObject(king->GetDemesne());
+
+    m_state->SetRealmRebuildEnabled(false);
+    m_state->UpdateRealms();
+    EXPECT_TRUE(m_state->IsRealmRebuildEnabled());
+    EXPECT_EQ(Ids(king->GetDemesne().GetProvinces()), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(king->GetDemesne().GetVassals(), (std::vector<CCharacter*>{count}));
+    EXPECT_EQ(count->GetClan(), kingdom);
+    EXPECT_EQ(kingdom->GetHeir(), son);
+    EXPECT_EQ(king->GetHeir(), son);
+    // The count has no family: his liege is his heir.
+    EXPECT_EQ(county->GetHeir(), king);
+}
+
+}  // namespace

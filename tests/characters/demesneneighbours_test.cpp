@@ -1,0 +1,122 @@
+// Tests of the three neighbour arrays of a demesne over a small drawn map of three clans.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "source/map/map.h"
+#include "source/map/province.h"
+#include "tests/map/mapfolder.h"
+#include "tests/support/gameworld.h"
+
+namespace {
+
+// Provinces 1..5 drawn so that 1 borders 2 and 4, 2 borders 1, 3, 5 and 4 borders 1 and 5:
+// Oda holds 1, his vassal Shibata 2 (clan Oda), Takeda 3 and 5, Uesugi 4.
+class DemesneNeighboursTest : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        m_folder = std::make_unique<maptest::CMapFolder>("demesne_neighbours");
+        m_folder->DrawProvinces({"11223", "11223", "44553", "44553"}, 8);
+        m_map.reset(m_folder->Load());
+        m_state->SetProvinces(m_map->GetProvinces());
+        m_state->SetGameStarted(true);
+        m_state->SetRealmRebuildEnabled(true);
+
+        m_oda = AddCharacter(1, "Oda");
+        m_shibata = AddCharacter(2, "Shibata");
+        m_takeda = AddCharacter(3, "Takeda");
+        m_uesugi = AddCharacter(4, "Uesugi");
+        m_odaClan = AddClan("e_oda", m_oda);
+        m_takedaClan = AddClan("e_takeda", m_takeda);
+        m_uesugiClan = AddClan("e_uesugi", m_uesugi);
+        County("c_1", 1, m_oda);
+        County("c_2", 2, m_shibata)->SetDeFactoLiege(m_odaClan);
+        County("c_3", 3, m_takeda);
+        County("c_5", 5, m_takeda);
+        m_uesugiCounty = County("c_4", 4, m_uesugi);
+        m_oda->GetDemesne().RebuildRealmVassals();
+        m_shibata->GetDemesne().RebuildRealmVassals();
+    }
+    void TearDown() override {
+        m_state->SetProvinces({});
+        m_map.reset();
+        m_folder.reset();
+        GameWorldTest::TearDown();
+    }
+
+    CLandedTitle* County(const std::string& key, int32_t province, CCharacter* holder) {
+        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, CLandedTitle::TIER_COUNT);
+        m_map->GetProvince(province)->SetCountyTitle(title);
+        title->AssignHolder(holder);
+        holder->GetDemesne().AddTitle(title);
+        return title;
+    }
+
+    std::unique_ptr<maptest::CMapFolder> m_folder;
+    std::unique_ptr<CMap> m_map;
+    CCharacter* m_oda = nullptr;
+    CCharacter* m_shibata = nullptr;
+    CCharacter* m_takeda = nullptr;
+    CCharacter* m_uesugi = nullptr;
+    CLandedTitle* m_odaClan = nullptr;
+    CLandedTitle* m_takedaClan = nullptr;
+    CLandedTitle* m_uesugiClan = nullptr;
+    CLandedTitle* m_uesugiCounty = nullptr;
+};
+
+TEST_F(DemesneNeighboursTest, NeighboursFollowTheClanAndRealmLeadersFollowTheVassals) {
+    ASSERT_EQ(m_shibata->GetClan(), m_odaClan);
+    ASSERT_EQ(m_shibata->GetLiege(), m_oda);
+    for (CCharacter* character : {m_oda, m_shibata, m_takeda, m_uesugi})
+        character->GetDemesne().UpdateNeighbours();
+
+    struct SCase {
+        const char* name;
+        CCharacter* self;
+        CCharacter* other;
+        bool neighbour, borderingHolder, realmLeader;
+    };
+    const SCase cases[] = {
+        // Oda borders Takeda only through his vassal's land.
+        {"oda-takeda", m_oda, m_takeda, true, true, true},
+        {"oda-uesugi", m_oda, m_uesugi, true, true, true},
+        {"oda-shibata", m_oda, m_shibata, false, false, false},
+        // Shibata's own liege is of his clan but not his vassal.
+        {"shibata-oda", m_shibata, m_oda, false, false, true},
+        // Uesugi borders only Oda's own land, which Shibata's realm does not reach.
+        {"shibata-uesugi", m_shibata, m_uesugi, true, true, false},
+        {"takeda-shibata", m_takeda, m_shibata, true, false, false},
+        {"takeda-oda", m_takeda, m_oda, false, true, true},
+        {"uesugi-takeda", m_uesugi, m_takeda, true, true, true},
+    };
+    for (const SCase& c : cases) {
+        const CDemesne& demesne = c.self->GetDemesne();
+        EXPECT_EQ(demesne.IsNeighbour(c.other), c.neighbour) << c.name;
+        EXPECT_EQ(demesne.IsBorderingClanHolder(c.other), c.borderingHolder) << c.name;
+        EXPECT_EQ(demesne.IsRealmNeighbourLeader(c.other), c.realmLeader) << c.name;
+    }
+    EXPECT_TRUE(m_oda->GetDemesne().BordersClan(m_takedaClan));
+    EXPECT_FALSE(m_oda->GetDemesne().BordersClan(m_odaClan));
+    EXPECT_TRUE(m_uesugi->GetDemesne().BordersClan(m_takedaClan));
+    EXPECT_FALSE(m_uesugi->GetDemesne().BordersClan(m_uesugiClan));
+}
+
+TEST_F(DemesneNeighboursTest, ALandlessCharacterKeepsHisLastArraysAndOneNeverLandedHasNone) {
+    CCharacter* ronin = AddCharacter(9, "Ronin");
+    ronin->GetDemesne().UpdateNeighbours();
+    EXPECT_EQ(ronin->GetDemesne().GetNeighbours()[0], nullptr);
+    EXPECT_FALSE(ronin->GetDemesne().IsNeighbour(m_oda));
+    EXPECT_FALSE(ronin->GetDemesne().IsBorderingClanHolder(nullptr));
+
+    // The daily update computes the arrays in its parallel pass.
+    m_state->DailyUpdate();
+    EXPECT_TRUE(m_uesugi->GetDemesne().IsNeighbour(m_oda));
+    m_uesugi->GetDemesne().RemoveTitle(m_uesugiCounty);
+    EXPECT_EQ(m_uesugi->GetDemesne().GetProvinceCount(), 0);
+    m_uesugi->GetDemesne().UpdateNeighbours();
+    EXPECT_TRUE(m_uesugi->GetDemesne().IsNeighbour(m_oda));
+}
+
+}  // namespace

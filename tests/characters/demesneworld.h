@@ -1,0 +1,52 @@
+// Test support for the demesne: a started world with a small province table and helpers that make
+// titles and give them to characters.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/map/province.h"
+#include "tests/support/gameworld.h"
+
+namespace demesnetest {
+
+// A started world whose province table holds provinces 0 .. PROVINCE_COUNT - 1 (no map behind them).
+class DemesneWorldTest : public gametest::GameWorldTest {
+protected:
+    static constexpr int32_t PROVINCE_COUNT = 6;
+
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        for (int32_t id = 0; id < PROVINCE_COUNT; ++id)
+            m_provinces.push_back(std::make_unique<CProvince>(id));
+        std::vector<CProvince*> table;
+        for (auto& province : m_provinces) table.push_back(province.get());
+        m_state->SetProvinces(table);
+        m_state->SetGameStarted(true);
+        m_state->SetRealmRebuildEnabled(true);
+    }
+    void TearDown() override {
+        m_state->SetProvinces({});
+        GameWorldTest::TearDown();
+    }
+
+    // A title of the tier and succession law; with a province id above 0 it becomes that province's
+    // county title.
+    CLandedTitle* Title(const std::string& key, int32_t tier, int32_t province = 0,
+                        int32_t law = CLandedTitle::LAW_PRIMOGENITURE) {
+        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, tier);
+        if (province > 0) m_provinces[static_cast<size_t>(province)]->SetCountyTitle(title);
+        title->SetSuccessionLawValue(law);
+        return title;
+    }
+    // Gives the title to the holder, as a change of holder does.
+    static void Give(CLandedTitle* title, CCharacter* holder) {
+        title->AssignHolder(holder);
+        holder->GetDemesne().AddTitle(title);
+    }
+
+    std::vector<std::unique_ptr<CProvince>> m_provinces;
+};
+
+}  // namespace demesnetest
