@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "brennagardlib/core/luadefines.h"
 #include "source/characters/character.h"
 #include "source/titles/landedtitle.h"
 
@@ -103,3 +104,5 @@ void CDemesne::Clear() {
     m_provinces.clear();
     m_vassals.clear();
 }
+
+int32_t CDemesne::GetDemesneLimit() { return NDefines::NCharacter::MAX_DEMESNE_SIZE; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/characters/characterstypes.h"
@@ -82,6 +83,11 @@ public:
     void AddVassal(CCharacter* vassal);
     // The direct vassals.
     const std::vector<CCharacter*>& GetVassals() const { return m_vassals; }
+
+    // Stand-ins until the demesne keeps its war exhaustion and limit: no war exhaustion; the limit is the
+    // MAX_DEMESNE_SIZE define.
+    CFixedPoint GetWarExhaustion() const { return CFixedPoint(); }
+    static int32_t GetDemesneLimit();
 
     // Empties every list (a character reset).
     void Clear();
