@@ -160,8 +160,11 @@ void CCharacter::RecalculateModifiers() {
     ClearSet(sets.m_spouse);
     for (CNamedModifier& set : sets.m_attributes) ClearSet(set);
     for (CNamedModifier& set : sets.m_ratio) ClearSet(set);
-    sets.m_councillors.SetName("COUNCILLORS");
-    sets.m_spouse.SetName("FAM_SPOUSE");
+    // The names are resolved when the sets are made (again after every reset of the character).
+    if (sets.m_spouse.GetTag().empty()) {
+        sets.m_councillors.SetName("COUNCILLORS");
+        sets.m_spouse.SetName("FAM_SPOUSE");
+    }
 
     if (const CNamedModifier* base = StaticModifier(STATIC_MODIFIER_BASE_VALUES)) total.CopyValues(*base);
     for (CTrait* trait : m_traits) {
