@@ -282,6 +282,7 @@ void CGameState::DailyUpdate() {
     SmoothFrame();
     UpdateClanStandings();
     SmoothFrame();
+    RecalculateDirtySpouses(characters);
     RunParallelPass(characters, [](CCharacter* c) { RecalculateIfDirty(c); });
     SmoothFrame();
     RunParallelPass(characters, [&day](CCharacter* c) {

@@ -110,6 +110,7 @@ void CCharacter::Reset() {
     m_aiHolder = nullptr;
     m_jobTitleKey.clear();
     m_modifierTotal->Clear();
+    m_modifierSets.reset();
     m_clan = GetNullLandedTitle();
     m_opinionModifiers.clear();
     m_portraitRefreshPending = true;

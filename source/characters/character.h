@@ -30,6 +30,8 @@ class CDiplomaticRelation;
 class CObjective;
 class CWar;
 class CDynasty;
+class CModifier;
+class CNamedModifier;
 class CTrait;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
@@ -449,8 +451,23 @@ public:
     // Marks the modifier totals for recalculation (parallel pass B).
     void MarkModifiersDirty() { m_modifiersDirty = true; }
     bool AreModifiersDirty() const { return m_modifiersDirty; }
-    // Recomputes the modifier totals and clears the dirty mark.
+    // Rebuilds the total from every source that applies to him (base values, traits, difficulty, timed
+    // modifiers, spouses, the religions and provinces of his realm, his clan's faction, penalties,
+    // attributes, war exhaustion, the tier and laws of his primary title), the component sets, the tactic
+    // flags and the effective fertility and health; clears the dirty mark. On the main thread a dirty
+    // living spouse is recalculated first; in a parallel pass it writes only this character.
     void RecalculateModifiers();
+    // The spouse share of martial, diplomacy and intrigue (half the best living spouse's points); not in
+    // the total: the effective attribute adds it.
+    const CModifier& GetSpouseModifier() const;
+    // The councillors' share: named, always empty; the effective attribute adds it.
+    const CModifier& GetCouncillorsModifier() const;
+    // Attaches the static or event modifier of the name for days (negative: for good), at the end of
+    // his timed modifiers, and recalculates. A name that no modifier has is logged and nothing is stored.
+    void AddTimedModifier(const std::string& name, int32_t days, bool inherit, bool hidden);
+    // Removes every timed entry of the modifier; recalculates when one was removed.
+    void RemoveTimedModifier(const CNamedModifier* modifier);
+    const CTimedModifierList& GetTimedModifiers() const { return m_timedModifiers; }
     // The AI's evaluation of his realm (parallel pass C).
     CAIRealmEvaluation& GetAIRealmEvaluation() { return m_aiRealmEvaluation; }
     const CAIRealmEvaluation& GetAIRealmEvaluation() const { return m_aiRealmEvaluation; }
@@ -606,6 +623,15 @@ private:
     CFixedPoint m_realmStrength;
     // Set while SetClan walks from him, so that a loop between courts and vassals ends.
     bool m_clanWalkGuard = false;
+    // Modifiers: the component sets of the total, made at the first recalculation.
+    struct SModifierSets;
+    struct SModifierSetsDeleter {
+        void operator()(SModifierSets* sets) const;
+    };
+    SModifierSets& GetModifierSets();
+    // The sources of a landed character: spouses, religions, provinces, clan faction and penalties.
+    void AddRealmModifiers(SModifierSets& sets);
+    std::unique_ptr<SModifierSets, SModifierSetsDeleter> m_modifierSets;
 };
 
 // The null character: the value of every empty character reference. Answers IsValid false.
@@ -626,6 +652,9 @@ CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
 
 // Parallel pass B: recalculates the character's modifiers when they are marked dirty.
 void RecalculateIfDirty(CCharacter* character);
+// The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
+// the main thread, so that no task of the pass reads a spouse that another task is rewriting.
+void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters);
 
 // Builds the shared null character (id {45, -1}) unless it exists.
 void CreateNullCharacter();

@@ -1,9 +1,11 @@
 // CCharacter: the character's share of the daily update (three sequential passes, the parallel
 // recomputation) and his monthly steps. Every pass reads the day from the day context it is handed.
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/revoltmanager.h"
+#include "source/titles/titlerelations.h"
 
 namespace {
 
@@ -86,11 +88,19 @@ void CCharacter::DailyUpdate(const CDayContext& day) {
     }
 }
 
-void CCharacter::RecalculateModifiers() {
-    // The totals are summed from traits, titles and modifiers once those exist; the mark is cleared.
-    m_modifiersDirty = false;
-}
-
 void RecalculateIfDirty(CCharacter* character) {
     if (character && character->AreModifiersDirty()) character->RecalculateModifiers();
+}
+
+void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters) {
+    CheckNotInParallelPass("a spouse's modifiers");
+    // The clans' shared empty relation table is made here, before any task of the pass asks for it.
+    GetEmptyTitleRelations();
+    for (CCharacter* character : characters) {
+        if (!character || !character->AreModifiersDirty()) continue;
+        for (CCharacter* spouse : character->GetSpouses()) {
+            if (spouse && spouse->IsValid() && spouse->AreModifiersDirty() && spouse->IsLiving())
+                spouse->RecalculateModifiers();
+        }
+    }
 }

@@ -363,6 +363,12 @@ void CLandedTitle::RecalculateLawModifier() {
     }
 }
 
+void CLandedTitle::AddOtherLawModifiers(CModifier& set) const {
+    for (const CDecision* law : m_laws) {
+        if (!law->IsDeJureLaw()) set.Add(*law);
+    }
+}
+
 CLandedTitle* CLandedTitle::GetCivilWarOpponent() const {
     return m_civilWarOpponent ? m_civilWarOpponent : GetNullLandedTitle();
 }

@@ -172,6 +172,8 @@ public:
     void SetHereditary(const std::string& name, bool on);
     // Tier 5 only: the sum of the modifiers of the de jure laws in the law list, in list order.
     void RecalculateLawModifier();
+    // Adds each law of the list that RecalculateLawModifier does not sum to the set, in list order.
+    void AddOtherLawModifiers(CModifier& set) const;
     const CModifier& GetModifier() const { return m_modifier; }
     const CNamedModifier* GetStaticModifier() const { return m_staticModifier; }
 

@@ -1,0 +1,270 @@
+// Benchmark of the characters' realm values: every modifier total of a generated world of 10,000
+// characters recomputed on one thread, without the game state or a map (the aim is under 20 ms for all
+// of them). Reports milliseconds per full recomputation and nanoseconds per character.
+//
+// The world: 1,000 provinces, each with a temple of one of the three faiths (one in ten with none), and
+// 50 clans. Each clan leader holds a clan title (sided with a faith in one clan of two) and a province or
+// two; under him stand four lords of provinces, under each of those four district lords, each with one
+// or two provinces. Every landed man has a wife; the rest of the 10,000 are children and courtiers. Each
+// character has two to four traits and one in three a timed modifier (some for good); one lord in eight
+// is in debt, and the leader of one clan in ten is bankrupt, so that his whole clan pays for it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/benchhash.h"
+#include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/buildingdatabase.h"
+#include "source/map/culturedatabase.h"
+#include "source/map/modifiertype.h"
+#include "source/map/province.h"
+#include "source/map/staticmodifiermanager.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+#include "source/titles/titlerelations.h"
+#include "source/titles/traitdatabase.h"
+#include "tests/support/scriptmemoryio.h"
+
+namespace {
+
+constexpr int32_t kCharacters = 10000;
+constexpr int32_t kProvinces = 1000;
+constexpr int32_t kClans = 50;
+constexpr int32_t kLords = 4;      // lords of provinces under each clan leader
+constexpr int32_t kDistricts = 4;  // district lords under each lord
+const char* const kStart = "1600.1.1";
+
+// Every static modifier the recomputation adds, as the sample world defines them, and three that the
+// characters carry as timed modifiers.
+const char* const kModifiers =
+    "base_values = { levy_size = 1.0 health = 5 }\n"
+    "very_easy_player = { global_tax_modifier = 0.25 }\n"
+    "easy_player = { global_tax_modifier = 0.1 }\n"
+    "hard_player = { global_tax_modifier = -0.1 }\n"
+    "very_hard_player = { global_tax_modifier = -0.25 }\n"
+    "very_easy_ai = { global_tax_modifier = -0.25 }\n"
+    "easy_ai = { global_tax_modifier = -0.1 }\n"
+    "hard_ai = { global_tax_modifier = 0.1 }\n"
+    "very_hard_ai = { global_tax_modifier = 0.25 }\n"
+    "static_diplomacy_mod = { global_revolt_risk = -0.05 }\n"
+    "static_intrigue_mod = { ninja_recruitment_chance = 0.01 }\n"
+    "static_martial_mod = { land_morale = 0.01 }\n"
+    "war_exhaustion = { global_revolt_risk = 1 }\n"
+    "shinto_ratio_modifier = { shinto_relation = 10 }\n"
+    "buddhist_ratio_modifier = { buddhist_relation = 10 }\n"
+    "christian_ratio_modifier = { christian_relation = 10 global_revolt_risk = 1 }\n"
+    "shinto_temple_modifier = { local_revolt_risk = -0.5 shinto_relation = 1 }\n"
+    "buddhist_temple_modifier = { local_revolt_risk = -0.5 buddhist_relation = 1 }\n"
+    "christian_temple_modifier = { local_revolt_risk = -0.5 christian_relation = 1 }\n"
+    "shinto_bonus = { shinto_relation = 5 global_revolt_risk = -0.5 }\n"
+    "buddhist_bonus = { buddhist_relation = 5 global_tax_modifier = 0.05 }\n"
+    "christian_bonus = { christian_relation = 5 musket_value = 0.1 }\n"
+    "shinto_leader = { monthly_character_honor = 0.05 }\n"
+    "buddhist_leader = { monthly_character_honor = 0.05 }\n"
+    "christian_leader = { monthly_character_honor = 0.05 }\n"
+    "negative_money_modifier = { global_revolt_risk = 2 land_morale = -0.25 }\n"
+    "clan_leader_peace = { monthly_character_honor = 0.1 }\n"
+    "COUNT_modifier = { monthly_character_honor = 0.05 }\n"
+    "DUKE_modifier = { monthly_character_honor = 0.1 }\n"
+    "KING_modifier = { monthly_character_honor = 0.2 }\n"
+    "EMPEROR_modifier = { monthly_character_honor = 0.5 }\n"
+    "demesne_limit_penalty = { global_tax_modifier = -0.1 global_revolt_risk = 0.5 }\n"
+    "retinue_limit_penalty = { maintenance_cost = 0.1 }\n"
+    "cannot_afford_levy_modifier = { land_morale = -0.1 levy_reinforce_speed = -0.1 }\n"
+    "province_base_values = { supply_limit = 4 max_attrition = 5 }\n"
+    "land_province = { fort_level = 1 }\n"
+    "temple = { local_revolt_risk = -0.25 }\n"
+    "feast = { monthly_character_honor = 0.1 }\n"
+    "wound = { health = -1 martial = -1 }\n"
+    "blessing = { fertility = 0.1 }\n";
+const char* const kTimed[] = {"feast", "wound", "blessing"};
+
+const char* const kBuildings =
+    "temple = {\n"
+    "  shrine = { faction = shinto local_revolt_risk = -0.5 }\n"
+    "  pagoda = { faction = buddhist local_revolt_risk = -0.5 }\n"
+    "  church = { faction = christian local_revolt_risk = -0.5 }\n"
+    "}\n";
+const char* const kTemples[] = {"shrine", "pagoda", "church"};
+
+const char* const kTraits =
+    "brave = { personality = yes martial = 1 }\n"
+    "craven = { personality = yes martial = -1 intrigue = 1 combat = rally }\n"
+    "patient = { personality = yes diplomacy = 1 }\n"
+    "wrathful = { personality = yes martial = 1 diplomacy = -1 }\n"
+    "poet = { lifestyle = yes diplomacy = 2 }\n"
+    "hunter = { lifestyle = yes martial = 1 health = 0.5 }\n"
+    "strong = { congenital = yes martial = 1 health = 1 combat = wedge }\n"
+    "inbred = { congenital = yes health = -1.5 fertility = -0.3 }\n"
+    "ill = { is_health = yes health = -1 }\n"
+    "scholar = { education = yes diplomacy = 3 }\n"
+    "swordsman = { education = yes martial = 3 combat = envelope }\n"
+    "shadow = { education = yes intrigue = 3 }\n";
+const char* const kTraitKeys[] = {"brave",  "craven", "patient", "wrathful", "poet",      "hunter",
+                                  "strong", "inbred", "ill",     "scholar",  "swordsman", "shadow"};
+
+void LoadDatabases() {
+    CTokenRegistry::EnsureBuilt();
+    InitIdRegistry(0, 0);
+    CModifierType::CreateAll();
+    CStaticModifierManager::GetInstance()->Read(*TextParser(kModifiers));
+    CBuildingDatabase::GetInstance()->Read(*TextParser(kBuildings));
+    GetTraitDatabase()->ReadTraitsFile(*TextParser(kTraits));
+    CreateNullLandedTitle();
+    CreateNullCharacter();
+}
+
+void UnloadDatabases() {
+    DestroyTitleDatabase();
+    DestroyTraitDatabase();
+    CBuildingDatabase::DestroyInstance();
+    CCultureDatabase::DestroyInstance();
+    CStaticModifierManager::DestroyInstance();
+    CModifierType::DestroyAll();
+}
+
+// The generated world; the characters go before the titles and provinces they point to.
+struct SWorld {
+    std::vector<std::unique_ptr<CProvince>> provinces;
+    std::vector<std::unique_ptr<CCharacter>> characters;
+    size_t nextProvince = 0;
+    int32_t landed = 0;
+
+    ~SWorld() { characters.clear(); }
+
+    CCharacter* NewCharacter(CDate start) {
+        const uint32_t id = static_cast<uint32_t>(characters.size()) + 1;
+        characters.push_back(std::make_unique<CCharacter>());
+        CCharacter* character = characters.back().get();
+        character->CreateId(CId(ID_TYPE_CHARACTER, id));
+        character->SetBirthDate(CDate("1570.1.1"));
+        const uint32_t h = BenchHash(id);
+        for (int32_t a = 0; a < CAttributes::COUNT; ++a)
+            character->GetAttributes().SetBase(a, static_cast<int32_t>((h >> (4 * a)) % 10));
+        const uint32_t traits = 2 + (h >> 12) % 3;
+        for (uint32_t t = 0; t < traits; ++t)
+            character->AddTrait(GetTraitDatabase()->GetTrait(kTraitKeys[BenchHash(h + t) % 12]), false);
+        if ((h >> 16) % 3 == 0) {
+            const int32_t days = (h >> 18) % 2 == 0 ? -1 : static_cast<int32_t>(30 + (h >> 19) % 300);
+            character->AddTimedModifier(kTimed[(h >> 20) % 3], days, false, false);
+        }
+        (void)start;
+        return character;
+    }
+
+    // A landed lord of the tier over the liege, with one or two provinces and a wife.
+    CCharacter* NewLord(const std::string& key, int32_t tier, CCharacter* liege, CLandedTitle* clan,
+                        CDate start) {
+        CCharacter* lord = NewCharacter(start);
+        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, tier);
+        title->AssignHolder(lord);
+        lord->GetDemesne().AddTitle(title);
+        lord->SetPlayable(true);
+        lord->SetClan(clan ? clan : title);
+        if (liege) liege->GetDemesne().AddVassal(lord);
+        const uint32_t h = BenchHash(lord->GetId().GetId() ^ 0x9e3779b9U);
+        const size_t count = 1 + h % 2;
+        for (size_t i = 0; i < count && nextProvince < provinces.size(); ++i)
+            lord->GetDemesne().AddProvince(provinces[nextProvince++].get());
+        if (h % 8 == 0) lord->SetWealth(CFixedPoint(-static_cast<int32_t>(1 + (h >> 4) % 50)));
+        CCharacter* wife = NewCharacter(start);
+        wife->SetFemale(true);
+        lord->AddSpouse(wife);
+        wife->AddSpouse(lord);
+        ++landed;
+        return lord;
+    }
+};
+
+void BuildWorld(SWorld& world, CDate start) {
+    for (int32_t id = 1; id <= kProvinces; ++id) {
+        world.provinces.push_back(std::make_unique<CProvince>(id));
+        CProvince* province = world.provinces.back().get();
+        const uint32_t h = BenchHash(static_cast<uint32_t>(id) ^ 0x1234567U);
+        if (h % 10 != 0)
+            province->GetCastle().AddBuilding(
+                CBuildingDatabase::GetInstance()->FindBuilding(kTemples[(h >> 4) % 3]), true, false);
+        province->RefreshModifiers(start);
+    }
+    for (int32_t c = 0; c < kClans; ++c) {
+        const std::string prefix = "clan" + std::to_string(c);
+        CCharacter* leader =
+            world.NewLord("e_" + prefix, CLandedTitle::TIER_EMPEROR, nullptr, nullptr, start);
+        CLandedTitle* clan = leader->GetClan();
+        clan->EnsureRelationTable();
+        if (c % 2 == 0) clan->GetRelationTable()->SetFaction(c % 3);
+        if (c % 4 == 0) leader->SetReligiousFaction(c % 3);
+        if (c % 10 == 0) {
+            leader->SetWealth(CFixedPoint(-100));
+            leader->Read(*TextParser("estimated_monthly_income = -3.5\n"));
+        }
+        for (int32_t l = 0; l < kLords; ++l) {
+            const std::string lordKey = prefix + "_" + std::to_string(l);
+            CCharacter* lord = world.NewLord("d_" + lordKey, CLandedTitle::TIER_DUKE, leader, clan, start);
+            for (int32_t d = 0; d < kDistricts; ++d) {
+                world.NewLord("c_" + lordKey + "_" + std::to_string(d), CLandedTitle::TIER_COUNT, lord, clan,
+                              start);
+            }
+        }
+    }
+    // Children and courtiers of the clans, landless.
+    while (static_cast<int32_t>(world.characters.size()) < kCharacters) {
+        CCharacter* character = world.NewCharacter(start);
+        const uint32_t h = BenchHash(character->GetId().GetId() ^ 0xabcdefU);
+        character->SetClan(world.characters[(h % static_cast<uint32_t>(world.landed)) * 2]->GetClan());
+    }
+}
+
+void BM_RecalculateAllModifiers(benchmark::State& bench) {
+    LoadDatabases();
+    CWorldContext context;
+    SetWorldContext(&context);
+    const CDate start(kStart);
+    context.SetDate(start);
+    int64_t passes = 0;
+    double seconds = 0;
+    double honour = 0;
+    {
+        SWorld world;
+        BuildWorld(world, start);
+        for (auto _ : bench) {
+            // Every total recomputed, one character after the other, as one thread of pass B would.
+            const auto begin = std::chrono::steady_clock::now();
+            for (const auto& character : world.characters) character->RecalculateModifiers();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            ++passes;
+        }
+        for (const auto& character : world.characters)
+            honour +=
+                character->GetModifierTotal().GetValue(MODIFIER_MONTHLY_CHARACTER_HONOR).GetRaw() / 1000.0;
+        bench.counters["characters"] = static_cast<double>(world.characters.size());
+        bench.counters["landed"] = world.landed;
+    }
+    if (passes > 0) {
+        bench.counters["ms_per_pass"] = seconds * 1e3 / static_cast<double>(passes);
+        bench.counters["ns_per_character"] = seconds * 1e9 / (static_cast<double>(passes) * kCharacters);
+    }
+    // A check that the totals were built: the monthly honour summed over the world.
+    bench.counters["honour_sum"] = honour;
+    SetWorldContext(nullptr);
+    UnloadDatabases();
+}
+
+BENCHMARK(BM_RecalculateAllModifiers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- Neighbour arrays ----
+// The demesne's three neighbour arrays recomputed for the same world, on one thread, join here once the
+// demesne builds them (target under 20 ms for all 10,000 characters): BM_RecalculateAllNeighbours.
+
+}  // namespace
+
+BENCHMARK_MAIN();

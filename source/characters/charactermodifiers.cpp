@@ -1,0 +1,299 @@
+// CCharacter: the modifier total rebuilt from every source that applies to him, its component sets, the
+// effective fertility and health, and the timed modifiers that effects attach and remove.
+#include <algorithm>
+#include <ostream>
+
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/namedmodifier.h"
+#include "source/map/province.h"
+#include "source/map/staticmodifiermanager.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titlerelations.h"
+#include "source/titles/trait.h"
+
+// The sets the total adds besides the data's own modifiers: each is a scaled copy of a static modifier
+// (or, for the spouse and councillors, a set of its own), kept so that the total's source list can point
+// at it for the breakdowns. Religions are indexed 0 buddhist, 1 shinto, 2 christian.
+struct CCharacter::SModifierSets {
+    CNamedModifier m_councillors;
+    CNamedModifier m_spouse;
+    CNamedModifier m_attributes[CAttributes::COUNT];
+    CNamedModifier m_warExhaustion;
+    CNamedModifier m_ratio[3];
+    CNamedModifier m_temple[3];
+};
+
+namespace {
+
+const char* const SOURCE = "charactermodifiers";
+
+// The modifier types of the attributes, by attribute index.
+const int32_t ATTRIBUTE_TYPES[CAttributes::COUNT] = {MODIFIER_DIPLOMACY, MODIFIER_MARTIAL, MODIFIER_INTRIGUE};
+
+// A province counts this many times at most for a temple modifier.
+const int32_t MAX_TEMPLE_COUNT = 50;
+
+// The modifiers whose missing slots have been reported (the manager and its number of modifiers, which
+// grows with every file read), and which slots: each missing modifier is logged once per loaded set.
+// Touched on the main thread only (the log is not made for worker threads).
+const CStaticModifierManager* g_reportedManager = nullptr;
+size_t g_reportedCount = 0;
+bool g_reported[STATIC_MODIFIER_SLOT_COUNT] = {};
+
+// The well-known modifier of the slot; null when the data lack it, which is logged the first time on the
+// main thread.
+const CNamedModifier* StaticModifier(EStaticModifier slot) {
+    const CStaticModifierManager* manager = CStaticModifierManager::GetInstance();
+    const CNamedModifier* modifier = manager->GetStaticModifier(slot);
+    if (modifier || IsInParallelPass()) return modifier;
+    if (g_reportedManager != manager || g_reportedCount != manager->GetModifiers().size()) {
+        g_reportedManager = manager;
+        g_reportedCount = manager->GetModifiers().size();
+        std::fill(std::begin(g_reported), std::end(g_reported), false);
+    }
+    if (!g_reported[slot]) {
+        g_reported[slot] = true;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Static modifier '" << CStaticModifierManager::GetStaticModifierName(slot)
+            << "' is not defined; characters are computed without it" << std::endl;
+    }
+    return nullptr;
+}
+
+// Adds the well-known modifier to the set when the data define it.
+void AddStatic(CModifier& set, EStaticModifier slot) {
+    if (const CNamedModifier* modifier = StaticModifier(slot)) set.Add(*modifier);
+}
+
+// Back to an empty set: values 0, no sources, unset.
+void ClearSet(CModifier& set) {
+    set.Clear();
+    set.SetUnset(true);
+}
+
+// Copies the well-known modifier into the component set, scales it and adds it to the total; nothing when
+// the data lack it.
+void AddScaled(CModifier& total, CNamedModifier& component, EStaticModifier slot, CFixedPoint factor) {
+    const CNamedModifier* modifier = StaticModifier(slot);
+    if (!modifier) return;
+    component.CopyFrom(*modifier);
+    component.Scale(factor);
+    total.Add(component);
+}
+
+// The difficulty modifier of a level for a human or an AI character; none on level 2 (normal).
+EStaticModifier DifficultyModifier(int32_t level, bool human) {
+    switch (level) {
+        case 0:
+            return human ? STATIC_MODIFIER_VERY_EASY_PLAYER : STATIC_MODIFIER_VERY_EASY_AI;
+        case 1:
+            return human ? STATIC_MODIFIER_EASY_PLAYER : STATIC_MODIFIER_EASY_AI;
+        case 3:
+            return human ? STATIC_MODIFIER_HARD_PLAYER : STATIC_MODIFIER_HARD_AI;
+        case 4:
+            return human ? STATIC_MODIFIER_VERY_HARD_PLAYER : STATIC_MODIFIER_VERY_HARD_AI;
+        default:
+            return STATIC_MODIFIER_SLOT_COUNT;
+    }
+}
+
+// Counts the provinces of the realm by religion (0, 1, 2; other numbers are not counted): his own
+// provinces and, through the vassal lists, those of every vassal below him, each vassal once.
+void CountRealmReligions(const CCharacter* ruler, int32_t counts[3]) {
+    std::vector<const CCharacter*> realm{ruler};
+    for (size_t i = 0; i < realm.size(); ++i) {
+        const CDemesne& demesne = realm[i]->GetDemesne();
+        for (const CProvince* province : demesne.GetProvinces()) {
+            const int32_t religion = province->GetCastle().GetReligion();
+            if (religion >= 0 && religion < 3) ++counts[religion];
+        }
+        for (const CCharacter* vassal : demesne.GetVassals()) {
+            // A vassal loop in bad data must not walk for ever.
+            if (vassal && std::find(realm.begin(), realm.end(), vassal) == realm.end())
+                realm.push_back(vassal);
+        }
+    }
+}
+
+}  // namespace
+
+void CCharacter::SModifierSetsDeleter::operator()(SModifierSets* sets) const { delete sets; }
+
+CCharacter::SModifierSets& CCharacter::GetModifierSets() {
+    if (!m_modifierSets) m_modifierSets.reset(new SModifierSets);
+    return *m_modifierSets;
+}
+
+const CModifier& CCharacter::GetSpouseModifier() const {
+    static const CModifier EMPTY;
+    return m_modifierSets ? m_modifierSets->m_spouse : EMPTY;
+}
+
+const CModifier& CCharacter::GetCouncillorsModifier() const {
+    static const CModifier EMPTY;
+    return m_modifierSets ? m_modifierSets->m_councillors : EMPTY;
+}
+
+void CCharacter::RecalculateModifiers() {
+    m_modifiersDirty = false;
+    // The game state's reset to history resets the characters without recalculating them, so the
+    // recalculation needs no test for it here.
+    const bool landed = !m_demesne.GetTitles().IsEmpty();
+    // A dirty spouse is brought up to date before his values are read; only on the main thread, since a
+    // task of a parallel pass writes its own character alone (RecalculateDirtySpouses has run before).
+    if (landed && !IsInParallelPass()) {
+        for (CCharacter* spouse : m_spouses) {
+            if (spouse && spouse->IsValid() && spouse->m_modifiersDirty && spouse->IsLiving())
+                spouse->RecalculateModifiers();
+        }
+    }
+
+    SModifierSets& sets = GetModifierSets();
+    CModifier& total = *m_modifierTotal;
+    std::fill(std::begin(m_tacticFlags), std::end(m_tacticFlags), false);
+    ClearSet(total);
+    ClearSet(sets.m_councillors);
+    ClearSet(sets.m_spouse);
+    for (CNamedModifier& set : sets.m_attributes) ClearSet(set);
+    for (CNamedModifier& set : sets.m_ratio) ClearSet(set);
+    // The names are resolved when the sets are made (again after every reset of the character).
+    if (sets.m_spouse.GetTag().empty()) {
+        sets.m_councillors.SetName("COUNCILLORS");
+        sets.m_spouse.SetName("FAM_SPOUSE");
+    }
+
+    if (const CNamedModifier* base = StaticModifier(STATIC_MODIFIER_BASE_VALUES)) total.CopyValues(*base);
+    for (CTrait* trait : m_traits) {
+        total.Add(*trait);
+        const int32_t tactic = trait->GetCombatEvent();
+        if (tactic >= 0 && tactic < CTrait::COMBAT_NONE) m_tacticFlags[tactic] = true;
+    }
+    const EStaticModifier difficulty =
+        DifficultyModifier(CGameSettings::GetInstance()->GetDifficulty(), m_human);
+    if (difficulty != STATIC_MODIFIER_SLOT_COUNT) AddStatic(total, difficulty);
+    // Expired entries leave the list here: there is no separate expiry walk.
+    m_timedModifiers.AddTo(total, GetWorldDate());
+    // The triggered modifiers in force are added here once their monthly test runs for characters.
+
+    if (landed) AddRealmModifiers(sets);
+
+    static const EStaticModifier ATTRIBUTE_MODIFIERS[CAttributes::COUNT] = {
+        STATIC_MODIFIER_STATIC_DIPLOMACY_MOD, STATIC_MODIFIER_STATIC_MARTIAL_MOD,
+        STATIC_MODIFIER_STATIC_INTRIGUE_MOD};
+    for (int32_t attribute = 0; attribute < CAttributes::COUNT; ++attribute) {
+        // Scaled by the effective attribute of the total built so far, as a whole multiplier.
+        AddScaled(total, sets.m_attributes[attribute], ATTRIBUTE_MODIFIERS[attribute],
+                  CFixedPoint(GetEffectiveAttribute(attribute)));
+    }
+    AddScaled(total, sets.m_warExhaustion, STATIC_MODIFIER_WAR_EXHAUSTION, m_demesne.GetWarExhaustion());
+
+    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
+    if (primary->IsValid()) {
+        static const EStaticModifier TIER_MODIFIERS[] = {STATIC_MODIFIER_COUNT_TIER,
+                                                         STATIC_MODIFIER_DUKE_TIER, STATIC_MODIFIER_KING_TIER,
+                                                         STATIC_MODIFIER_EMPEROR_TIER};
+        const int32_t tier = primary->GetTier();
+        if (tier >= CLandedTitle::TIER_COUNT && tier <= CLandedTitle::TIER_EMPEROR)
+            AddStatic(total, TIER_MODIFIERS[tier - CLandedTitle::TIER_COUNT]);
+        primary->AddOtherLawModifiers(total);
+    }
+    for (CLandedTitle* title : m_demesne.GetTitles()) {
+        if (title->GetTier() == CLandedTitle::TIER_EMPEROR) title->RecalculateLawModifier();
+    }
+
+    m_fertility[1] = m_fertility[0] + total.GetValue(MODIFIER_FERTILITY);
+    m_health[1] = m_health[0] + total.GetValue(MODIFIER_HEALTH);
+}
+
+void CCharacter::AddRealmModifiers(SModifierSets& sets) {
+    CModifier& total = *m_modifierTotal;
+
+    // Half the best living spouse's points of each attribute, in whole points.
+    if (!m_spouses.IsEmpty()) {
+        int32_t best[CAttributes::COUNT] = {0, 0, 0};
+        for (const CCharacter* spouse : m_spouses) {
+            if (!spouse || !spouse->IsValid() || !spouse->IsLiving()) continue;
+            for (int32_t attribute = 0; attribute < CAttributes::COUNT; ++attribute) {
+                const int32_t points =
+                    spouse->m_attributes.GetBase(attribute) +
+                    spouse->m_modifierTotal->GetValue(ATTRIBUTE_TYPES[attribute]).GetRaw() / 1000;
+                best[attribute] = std::max(best[attribute], points);
+            }
+        }
+        for (int32_t attribute = 0; attribute < CAttributes::COUNT; ++attribute)
+            sets.m_spouse.SetValue(ATTRIBUTE_TYPES[attribute], CFixedPoint(best[attribute] / 2));
+        sets.m_spouse.SetUnset(false);
+    }
+
+    // The religions of the realm: each faith's share of the counted provinces, and each faith's temple
+    // modifier once per province of it (at most MAX_TEMPLE_COUNT times); shinto first, then buddhist, then
+    // christian.
+    int32_t counts[3] = {0, 0, 0};
+    CountRealmReligions(this, counts);
+    const int32_t all = std::max(counts[0] + counts[1] + counts[2], 1);
+    static const int32_t RELIGION_ORDER[3] = {1, 0, 2};
+    static const EStaticModifier RATIO_MODIFIERS[3] = {
+        STATIC_MODIFIER_BUDDHIST_RATIO, STATIC_MODIFIER_SHINTO_RATIO, STATIC_MODIFIER_CHRISTIAN_RATIO};
+    static const EStaticModifier TEMPLE_MODIFIERS[3] = {
+        STATIC_MODIFIER_BUDDHIST_TEMPLE, STATIC_MODIFIER_SHINTO_TEMPLE, STATIC_MODIFIER_CHRISTIAN_TEMPLE};
+    for (int32_t religion : RELIGION_ORDER) {
+        // Single precision, as the shares have always been rounded.
+        const float share = static_cast<float>(counts[religion]) / static_cast<float>(all) + 0.0005f;
+        const int32_t factor = static_cast<int32_t>(share * 1000.0f);
+        AddScaled(total, sets.m_ratio[religion], RATIO_MODIFIERS[religion], CFixedPoint::FromRaw(factor));
+    }
+    for (int32_t religion : RELIGION_ORDER) {
+        AddScaled(total, sets.m_temple[religion], TEMPLE_MODIFIERS[religion],
+                  CFixedPoint(std::min(counts[religion], MAX_TEMPLE_COUNT)));
+    }
+
+    for (const CProvince* province : m_demesne.GetProvinces()) total.Add(province->GetModifiers());
+
+    // A clan's religious faction gives its bonus to the clan leader, and its leader's bonus when he has
+    // sided with it himself.
+    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
+    if (primary->GetTier() == CLandedTitle::TIER_EMPEROR) {
+        static const EStaticModifier BONUS[3] = {STATIC_MODIFIER_BUDDHIST_BONUS, STATIC_MODIFIER_SHINTO_BONUS,
+                                                 STATIC_MODIFIER_CHRISTIAN_BONUS};
+        static const EStaticModifier LEADER[3] = {
+            STATIC_MODIFIER_BUDDHIST_LEADER, STATIC_MODIFIER_SHINTO_LEADER, STATIC_MODIFIER_CHRISTIAN_LEADER};
+        const int32_t faction = primary->GetRelationTable()->GetFaction();
+        if (faction >= 0 && faction < 3) {
+            AddStatic(total, BONUS[faction]);
+            if (m_faction == faction) AddStatic(total, LEADER[faction]);
+        }
+    }
+
+    const CStaticModifierManager* manager = CStaticModifierManager::GetInstance();
+    const int32_t excessProvinces = m_demesne.GetProvinceCount() - CDemesne::GetDemesneLimit();
+    if (excessProvinces > 0) total.Add(manager->GetDemesneLimitPenalty(excessProvinces));
+    // The retinue penalty (retinue size over the force limit, times the excess) joins when retinues and
+    // force limits exist.
+    if (m_wealth < CFixedPoint()) AddStatic(total, STATIC_MODIFIER_NEGATIVE_MONEY);
+
+    // A bankrupt clan leader cannot pay the levies of any landed member of his clan, himself included:
+    // one step for every whole ducat of monthly loss, plus one.
+    const CCharacter* leader = GetClanLeader();
+    if (leader && leader->m_wealth < CFixedPoint() && leader->m_estimatedMonthlyIncome < CFixedPoint()) {
+        const int32_t steps = 1 - leader->m_estimatedMonthlyIncome.GetRaw() / 1000;
+        total.Add(manager->GetCannotAffordLevyModifier(steps));
+    }
+    if (leader == this && !GetClan()->HasEnemies()) AddStatic(total, STATIC_MODIFIER_CLAN_LEADER_PEACE);
+}
+
+void CCharacter::AddTimedModifier(const std::string& name, int32_t days, bool inherit, bool hidden) {
+    if (!m_timedModifiers.Add(name, GetWorldDate(), days, hidden, inherit)) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Unknown timed modifier '" << name << "' for character "
+                                            << GetId().GetId() << " skipped" << std::endl;
+        return;
+    }
+    RecalculateModifiers();
+}
+
+void CCharacter::RemoveTimedModifier(const CNamedModifier* modifier) {
+    if (m_timedModifiers.Remove(modifier) > 0) RecalculateModifiers();
+}
