@@ -252,7 +252,3 @@ void CCharacterManager::RepairLinks(bool /*withDemesne*/) {
     }
     // Resolving the demesnes' saved courtier and abroad ids comes with the court lists.
 }
-
-void CCharacterManager::GenerateMissingAppearance() {
-    // The appearance codes come with the appearance rules.
-}
