@@ -80,6 +80,8 @@ public:
     void SetMother(CCharacter* mother) { m_mother = mother; }
     void SetEmployer(CCharacter* employer) { m_employer = employer; }
     void SetHost(CCharacter* host) { m_host = host; }
+    // Stand-in until the family links land: sets the regent slot.
+    void SetRegent(CCharacter* regent) { m_regent = regent; }
     const CList<CCharacter*>& GetSpouses() const { return m_spouses; }
     const CList<CCharacter*>& GetChildren() const { return m_children; }
     void AddSpouse(CCharacter* spouse) { m_spouses.AddTail(spouse); }
