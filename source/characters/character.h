@@ -204,7 +204,8 @@ public:
     void AddTrait(CTrait* trait, bool recalculate);
     // Takes the trait out (its category counter falls when it was held), then as AddTrait.
     void RemoveTrait(CTrait* trait, bool recalculate);
-    bool HasEducationTrait() const { return m_traitCounters[TRAIT_COUNTER_EDUCATION] > 0; }
+    // True when a held trait has the education flag (whatever category it is counted in).
+    bool HasEducationTrait() const;
     // Held traits per category, in the order personality, congenital, lifestyle, health, education.
     int32_t GetTraitCounter(int32_t category) const {
         return category >= 0 && category < TRAIT_COUNTER_COUNT ? m_traitCounters[category] : 0;

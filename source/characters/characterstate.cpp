@@ -32,6 +32,11 @@ bool CCharacter::HasTrait(const CTrait* trait) const {
     return trait->IsValid() && index < m_traitMembership.size() && m_traitMembership[index] != 0;
 }
 
+bool CCharacter::HasEducationTrait() const {
+    return std::any_of(m_traits.begin(), m_traits.end(),
+                       [](const CTrait* trait) { return trait->IsEducation(); });
+}
+
 bool CCharacter::CanGainTrait(const CTrait* trait) const {
     if (!trait->IsValid() || HasTrait(trait)) return false;
     if (trait->IsEducation() && (HasEducationTrait() || m_age < GetAdultAge())) return false;
