@@ -357,6 +357,8 @@ bool CGameState::LoadSave(CParser& parser) {
     // The dynasties' sweep after reading, once their members have joined them.
     GetDynastyDatabase()->DeferSweepAfterRead(false);
     GetDynastyDatabase()->ExtinctionSweep();
+    // Appearance codes the save lacks are derived from those it gives.
+    m_characterManager.GenerateMissingAppearance();
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (GetController(character->GetId().GetId()) != CONTROLLER_AI) character->SetHuman(true);
     }

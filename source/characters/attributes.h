@@ -2,19 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "brennagardlib/script/persistent.h"
 
-// The base attributes of a character. The effective values add the character's modifier totals; the
-// growth rules and their breakdowns come with the character's attribute rules.
+// The base attributes of a character. The effective values add the character's modifier totals (and
+// his regent's, spouse's and council's shares, CCharacter::GetEffectiveAttribute).
 class CAttributes : public CPersistent {
 public:
     enum EAttribute : int32_t { DIPLOMACY = 0, MARTIAL = 1, INTRIGUE = 2, COUNT = 3 };
 
     CAttributes() = default;
-    // diplomacy, martial, intrigue as whole numbers.
+    // diplomacy, martial, intrigue as whole numbers, always (the order saves have always had).
     void WriteFields(CWriter& writer) const override;
-    // The three keys; others are reported.
+    // The three keys; "fertility" and "health" (of older blocks) are read and dropped; others are
+    // reported.
     void ReadField(CParser& parser, int keyId) override;
 
     // The base value of the attribute (0 for an index outside the three).
@@ -24,3 +26,9 @@ public:
 private:
     int32_t m_base[COUNT] = {0, 0, 0};
 };
+
+// The modifier type of the attribute kind: diplomacy 22, martial 20, intrigue (and any other kind) 21.
+int32_t AttributeKindToIndex(int32_t attribute);
+// The localised source name of the attribute in modifier breakdowns ("STEWARDSHIP_MOD" for a kind
+// outside the three).
+std::string GetAttributeModifierName(int32_t attribute);

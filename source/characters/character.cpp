@@ -13,6 +13,7 @@
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
 #include "source/titles/dynasty.h"
+#include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
@@ -100,14 +101,18 @@ void CCharacter::Reset() {
     m_flags.Clear();
     m_variables.Clear();
     m_traits.clear();
+    m_minorTitles.clear();
     m_minorTitleKeys.clear();
+    m_ownedRegiments.clear();
+    m_heldRegiments.clear();
     m_unit = CObjectRef();
     m_unborn.clear();
     m_prisoner = false;
     m_estimatedMonthlyIncome = CFixedPoint();
     m_averagedIncome = CFixedPoint();
-    m_dna = "00000000000";
+    m_dna.Clear();
     m_aiHolder = nullptr;
+    m_jobTitle = GetNullJobTitle();
     m_jobTitleKey.clear();
     m_modifierTotal->Clear();
     m_modifierSets.reset();
@@ -129,7 +134,7 @@ void CCharacter::ResetForRead() {
     m_estimatedYearlyIncome = CFixedPoint();
     m_lastRulerTerm = m_lastSeppukuDemand = m_lastNinja = CDate(0);
     m_conquered.clear();
-    m_properties = "000000";
+    m_properties.Clear();
     m_nextImpregnation = 0;
     m_timedModifiers.Clear();
     m_historical = false;
@@ -151,11 +156,6 @@ bool CCharacter::IsLivingOn(CDate date) const {
 bool CCharacter::IsAlive() const { return IsAliveOn(GetWorldDate()); }
 
 bool CCharacter::IsLiving() const { return IsLivingOn(GetWorldDate()); }
-
-void CCharacter::UpdateAge() {
-    const int64_t hours = static_cast<int64_t>(GetWorldDate().GetRaw()) - m_birthDate.GetRaw();
-    m_age = static_cast<int32_t>(hours / CDate::HOURS_PER_YEAR);
-}
 
 void CCharacter::SetName(const std::string& name) {
     if (m_birthName.empty()) {
@@ -228,58 +228,7 @@ void CCharacter::ValidateRelations() {
     UpdateAge();
 }
 
-int32_t CCharacter::GetEffectiveAttribute(int32_t attribute) const {
-    static const int32_t TYPES[CAttributes::COUNT] = {MODIFIER_DIPLOMACY, MODIFIER_MARTIAL,
-                                                      MODIFIER_INTRIGUE};
-    if (attribute < 0 || attribute >= CAttributes::COUNT) return 0;
-    return m_modifierTotal->GetValue(TYPES[attribute]).GetRaw() / 1000 + m_attributes.GetBase(attribute);
-}
-
-void CCharacter::SetFertility(CFixedPoint base) {
-    m_fertility[0] = base;
-    m_fertility[1] = base + m_modifierTotal->GetValue(MODIFIER_FERTILITY);
-}
-
-void CCharacter::SetHealth(CFixedPoint base) {
-    m_health[0] = base;
-    m_health[1] = base + m_modifierTotal->GetValue(MODIFIER_HEALTH);
-}
-
-void CCharacter::SetHonor(CFixedPoint honor) { m_honor = std::min(honor, NDefines::NCharacter::MAX_HONOR); }
-
 const CModifier& CCharacter::GetModifierTotal() const { return *m_modifierTotal; }
-
-bool CCharacter::HasTrait(const CTrait* trait) const {
-    const size_t index = static_cast<size_t>(trait->GetIndex());
-    return trait->IsValid() && index < m_traitMembership.size() && m_traitMembership[index] != 0;
-}
-
-bool CCharacter::CanGainTrait(const CTrait* trait) const {
-    if (!trait->IsValid() || HasTrait(trait)) return false;
-    for (const CTrait* held : m_traits) {
-        if (held->IsOppositeOf(trait)) return false;
-    }
-    return true;
-}
-
-void CCharacter::AddTrait(CTrait* trait, bool recalculate) {
-    const size_t index = static_cast<size_t>(trait->GetIndex());
-    if (!trait->IsValid() || HasTrait(trait) || index >= m_traitMembership.size()) return;
-    auto position = std::find_if(m_traits.begin(), m_traits.end(), [trait](const CTrait* held) {
-        return held->GetSortPriority() < trait->GetSortPriority();
-    });
-    m_traits.insert(position, trait);
-    m_traitMembership[index] = 1;
-    if (trait->IsPersonality()) ++m_traitCounters[TRAIT_COUNTER_PERSONALITY];
-    if (trait->IsCongenital()) ++m_traitCounters[TRAIT_COUNTER_CONGENITAL];
-    if (trait->IsLifestyle()) ++m_traitCounters[TRAIT_COUNTER_LIFESTYLE];
-    if (trait->IsHealth()) ++m_traitCounters[TRAIT_COUNTER_HEALTH];
-    if (trait->IsEducation()) ++m_traitCounters[TRAIT_COUNTER_EDUCATION];
-    const int32_t tactic = trait->GetCombatEvent();
-    if (tactic >= 0 && tactic < CTrait::COMBAT_NONE) m_tacticFlags[tactic] = true;
-    m_modifiersDirty = true;
-    if (recalculate) RecalculateModifiers();
-}
 
 CLandedTitle* CCharacter::GetHostageAt() const { return m_hostageAt ? m_hostageAt : GetNullLandedTitle(); }
 

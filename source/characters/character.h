@@ -16,12 +16,15 @@
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/core/variabletable.h"
 #include "source/characters/attributes.h"
+#include "source/characters/characterdna.h"
+#include "source/characters/characterproperties.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/airealmevaluation.h"
 #include "source/interactions/interactionstypes.h"
 #include "source/map/maptypes.h"
 #include "source/map/timedmodifierlist.h"
+#include "source/military/militarytypes.h"
 #include "source/titles/titlestypes.h"
 
 class CCulture;
@@ -173,6 +176,8 @@ public:
     // Appends the child (no test for duplicates); a father's titles need their lines of succession again.
     void AddChild(CCharacter* child);
     // Inserts the child into his list in order of birth (see InsertCharacterByBirthDate).
+    // Sets the regent slot.
+    void SetRegent(CCharacter* regent) { m_regent = regent; }
     void InsertChildByBirthDate(CCharacter* child);
     bool IsParentOf(const CCharacter* child) const;
     bool IsSiblingOf(const CCharacter* other) const;
@@ -212,6 +217,8 @@ public:
     void SetCulture(CCulture* culture);
     // Whole years on the world's date, cached by UpdateAge.
     int32_t GetAge() const { return m_age; }
+    // The whole years from birth to the world's date while he is living, else to his death date (a dead
+    // character keeps the age at which he died); 0 when that date is not later than the birth.
     void UpdateAge();
     // The process-wide adult age (the first character define, whole years).
     static int32_t GetAdultAge();
@@ -232,19 +239,57 @@ public:
 
     CAttributes& GetAttributes() { return m_attributes; }
     const CAttributes& GetAttributes() const { return m_attributes; }
-    // Base plus the total modifier of the attribute (whole points).
+    // The copy of the base attributes the daily pass takes (not saved); growth weighs by it.
+    CAttributes& GetAttributeSnapshot() { return m_attributeSnapshot; }
+    const CAttributes& GetAttributeSnapshot() const { return m_attributeSnapshot; }
+    void SetAttribute(int32_t attribute, int32_t value) { m_attributes.SetBase(attribute, value); }
+    void SetDiplomacy(int32_t value) { SetAttribute(CAttributes::DIPLOMACY, value); }
+    void SetMartial(int32_t value) { SetAttribute(CAttributes::MARTIAL, value); }
+    void SetIntrigue(int32_t value) { SetAttribute(CAttributes::INTRIGUE, value); }
+    // Adds to the base attribute, without bounds.
+    void AddDiplomacy(int32_t delta) { AddAttribute(CAttributes::DIPLOMACY, delta); }
+    void AddMartial(int32_t delta) { AddAttribute(CAttributes::MARTIAL, delta); }
+    void AddIntrigue(int32_t delta) { AddAttribute(CAttributes::INTRIGUE, delta); }
+    void AddAttribute(int32_t attribute, int32_t delta) {
+        m_attributes.SetBase(attribute, m_attributes.GetBase(attribute) + delta);
+    }
+    // Whole points, at least 0: his own (or, with a valid regent, the regent's) modifier total and base,
+    // the spouse's share (for a regent only when he is the current spouse; for himself unless the
+    // spouse's office draws on this attribute), and his council's share.
     int32_t GetEffectiveAttribute(int32_t attribute) const;
+    // One year of growth: the amount draw mod 10 gives +2 (9), +1 (2..8) or nothing; the attribute draw
+    // picks the kind by weights from the snapshot (the father's while a child); an attribute of 9 or
+    // more passes the increase on in a fixed order.
+    void GrowAttribute(int32_t attributeDraw, int32_t amountDraw);
     CFixedPoint GetBaseFertility() const { return m_fertility[0]; }
     CFixedPoint GetFertility() const { return m_fertility[1]; }
     void SetFertility(CFixedPoint base);
     CFixedPoint GetBaseHealth() const { return m_health[0]; }
     CFixedPoint GetHealth() const { return m_health[1]; }
+    // The base at least 0; the effective value adds the health modifier and may be negative.
     void SetHealth(CFixedPoint base);
     CFixedPoint GetHonor() const { return m_honor; }
     // Sets the honour, at most MAX_HONOR.
     void SetHonor(CFixedPoint honor);
+    // Adds to the honour, at most MAX_HONOR; there is no lower bound.
+    void AddHonor(CFixedPoint amount);
     CFixedPoint GetWealth() const { return m_wealth; }
     void SetWealth(CFixedPoint wealth) { m_wealth = wealth; }
+    void AddWealth(CFixedPoint amount) { m_wealth = m_wealth + amount; }
+    CFixedPoint GetCurrentIncome() const { return m_currentIncome; }
+    // Wealth and current income both grow by the amount. The sound of the player's purse comes with
+    // the interface's sounds.
+    void AddMoney(CFixedPoint amount, bool withSound);
+    // Wealth falls by the amount; the current income stays.
+    void SpendMoney(CFixedPoint amount, bool withSound);
+    int32_t GetArquebuses() const { return m_arquebuses; }
+    void AddArquebuses(int32_t count) { m_arquebuses += count; }
+    // The total's relation to the religion (0 buddhist, 1 shinto, 2 christian), else 0.
+    CFixedPoint GetReligionRelation(int32_t religion) const;
+    // The total's leader values in whole points, truncated toward zero.
+    int32_t GetLeaderShock() const;
+    int32_t GetLeaderFire() const;
+    int32_t GetLeaderSiege() const;
     // The total modifier set that the queries read.
     const CModifier& GetModifierTotal() const;
 
@@ -253,29 +298,100 @@ public:
     // The held traits, highest sort priority first.
     const std::vector<CTrait*>& GetTraits() const { return m_traits; }
     bool HasTrait(const CTrait* trait) const;
-    // False for an invalid trait, one he holds, or an opposite of one he holds.
+    // False for an invalid trait, one he holds, an opposite of one he holds, an education trait when he
+    // has one or is a child, and a second trait with a combat tactic.
     bool CanGainTrait(const CTrait* trait) const;
-    // Adds a valid trait he does not hold, in sort order, and counts its categories; recalculates the
-    // modifiers when asked, else marks them dirty.
+    // Inserts the trait after the held ones of at least its sort priority and counts it in its first
+    // category (congenital, personality, lifestyle, health, education); a held trait is not added twice.
+    // With recalculate the modifiers are recomputed and the portrait properties made again; without,
+    // both are marked for the daily passes.
     void AddTrait(CTrait* trait, bool recalculate);
-    bool HasEducationTrait() const { return m_traitCounters[TRAIT_COUNTER_EDUCATION] > 0; }
+    // Takes the trait out (its category counter falls when it was held), then as AddTrait.
+    void RemoveTrait(CTrait* trait, bool recalculate);
+    // True when a held trait has the education flag (whatever category it is counted in).
+    bool HasEducationTrait() const;
+    // Held traits per category, in the order personality, congenital, lifestyle, health, education.
+    int32_t GetTraitCounter(int32_t category) const {
+        return category >= 0 && category < TRAIT_COUNTER_COUNT ? m_traitCounters[category] : 0;
+    }
     // True when a held trait has the combat tactic (0..4).
     bool HasTactic(int32_t tactic) const { return tactic >= 0 && tactic < 5 && m_tacticFlags[tactic]; }
+    // True for a child (unless ignoreAge), a dead man, one who lives away from his employer's court (with
+    // alsoWhenAway) and the holder of an incapacitating trait.
+    bool IsIncapable(bool alsoWhenAway, bool ignoreAge) const;
+    // True when he may command troops: living at his employer's court, capable, without a unit of his
+    // own, adult or under a regent, and in no battle.
+    bool CanLead() const;
+
+    // ---- Minor and job titles ----
+
+    const std::vector<CMinorTitle*>& GetMinorTitles() const { return m_minorTitles; }
+    // Appends a valid title (no test for duplicates) and marks the modifiers dirty.
+    void AddMinorTitle(CMinorTitle* title);
+    // Takes the title out; marks the modifiers dirty when it was held and markDirty is set.
+    void RemoveMinorTitle(CMinorTitle* title, bool markDirty);
+    bool HasMinorTitle(const CMinorTitle* title) const;
+    // True when a held minor title is the regent's.
+    bool HasRegentTitle() const;
+    // Empties the list; no flag is set.
+    void ClearMinorTitles() {
+        m_minorTitles.clear();
+        m_minorTitleKeys.clear();
+    }
+    // Drops the automatic titles whose condition fails and adds the automatic ones that hold. The
+    // conditions come with the scripting: until then every automatic title is allowed.
+    void UpdateMinorTitles();
+    // Whether the grantor may give him the title: never from himself or to a hostage; a job title only
+    // to one without office from his employer or host; a minor title he lacks, within its grant limit
+    // among his host's courtiers; then the title's condition unless skipCondition.
+    bool CanBeGrantedTitle(const CTitle* title, const CCharacter* grantor, bool skipCondition) const;
+    // The office; the null job title when he holds none.
+    CJobTitle* GetJobTitle() const;
+    // Takes the valid office, joins his host's council and marks him, his host and his portrait; false
+    // for an invalid title.
+    bool SetJobTitle(CJobTitle* title);
+    // Gives the office up: his building action ends and he leaves the council of his host; with
+    // markDirty he, his host and his portrait are marked.
+    void RemoveJobTitle(bool markDirty);
+
+    // ---- Regiments ----
+
+    const std::vector<CSubUnit*>& GetOwnedRegiments() const { return m_ownedRegiments; }
+    const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_heldRegiments; }
+    // Appends, or removes the first occurrence, keeping the order.
+    void AddOwnedRegiment(CSubUnit* regiment) { m_ownedRegiments.push_back(regiment); }
+    void RemoveOwnedRegiment(CSubUnit* regiment);
+    void AddHeldRegiment(CSubUnit* regiment) { m_heldRegiments.push_back(regiment); }
+    void RemoveHeldRegiment(CSubUnit* regiment);
 
     // ---- Appearance ----
 
-    const std::string& GetDna() const { return m_dna; }
-    void SetDna(const std::string& dna) { m_dna = dna.substr(0, 11); }
-    const std::string& GetProperties() const { return m_properties; }
+    std::string GetDna() const { return m_dna.ToString(); }
+    void SetDna(const std::string& dna) { m_dna.FromString(dna); }
+    void SetDnaCode(const CCharacterDna& dna) { m_dna = dna; }
+    const CCharacterDna& GetDnaCode() const { return m_dna; }
+    std::string GetProperties() const { return m_properties.ToString(); }
+    const CCharacterProperties& GetPropertiesCode() const { return m_properties; }
+    // Makes his dna from his family, each draw from a generator seeded with his id: a twin's code, the
+    // parents' codes (a missing parent's made first, depth - 1), a child's with its other parent, else
+    // at random. A depth below 0 draws at random at once.
+    void GenerateDna(int32_t depth);
+    // The father, the mother (each when valid) and every child without dna get GenerateDna(4).
+    void FillRelativesDna();
+    // Every position of the properties: an option picked by the character manager where the position
+    // has options, else a draw of the generator seeded with his id.
+    void GeneratePortraitProperties();
+    // Only the positions that have options are made again; the portrait-refresh mark is cleared.
+    void RegeneratePortraitProperties();
 
     // ---- Conquests, hostage, faction ----
 
     const std::vector<int32_t>& GetConquered() const { return m_conquered; }
     CLandedTitle* GetHostageAt() const;
     int32_t GetReligiousFaction() const { return m_faction; }
-    // The key of his job title, empty without one (stand-in until the record changes of job titles).
-    const std::string& GetJobTitleKey() const { return m_jobTitleKey; }
     void SetReligiousFaction(int32_t faction) { m_faction = faction; }
+    // Stores a faction that differs from his own and marks the modifiers dirty.
+    void SetFaction(int32_t faction);
 
     // ---- Dates and the living test ----
 
@@ -538,6 +654,11 @@ private:
     void ReadListEntry(CParser& parser);
     void ReadDynasty(CParser& parser);
     void ReadTrait(CParser& parser);
+    void ReadMinorTitle(CParser& parser);
+    void ReadJobTitle(CParser& parser);
+    // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
+    void AfterTraitChange(bool recalculate);
+    bool HoldsIncapacitatingTrait() const;
     void ReadHostage(CParser& parser);
     void ReadUnborn(CParser& parser);
     void ReadTimedModifier(CParser& parser);
@@ -579,7 +700,7 @@ private:
     CFixedPoint m_honor;
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
-    // Minor and job titles by key, kept as read until the title database finds them.
+    // Minor titles and the job title that the title database does not know, kept as read and written back.
     std::vector<std::string> m_minorTitleKeys;
     std::string m_jobTitleKey;
     std::unique_ptr<CModifier> m_modifierTotal;
@@ -596,8 +717,8 @@ private:
     bool m_historical = false;
     bool m_bastard = false;
     bool m_prisoner = false;
-    std::string m_dna = "00000000000";
-    std::string m_properties = "000000";
+    CCharacterDna m_dna;
+    CCharacterProperties m_properties;
     CDate m_lastVictory;
     // Unlike the other dates these start empty, so that a new record does not write them.
     CDate m_lastSeppukuDemand = CDate(0);
@@ -632,6 +753,12 @@ private:
     // The sources of a landed character: spouses, religions, provinces, clan faction and penalties.
     void AddRealmModifiers(SModifierSets& sets);
     std::unique_ptr<SModifierSets, SModifierSetsDeleter> m_modifierSets;
+    // Attributes, titles and regiments.
+    CAttributes m_attributeSnapshot;
+    std::vector<CMinorTitle*> m_minorTitles;
+    CJobTitle* m_jobTitle = nullptr;
+    std::vector<CSubUnit*> m_ownedRegiments;
+    std::vector<CSubUnit*> m_heldRegiments;
 };
 
 // The null character: the value of every empty character reference. Answers IsValid false.

@@ -48,13 +48,7 @@ bool CCharacter::IsHostage() const { return GetHostageAt()->IsValid(); }
 void CCharacter::SetHostage(CLandedTitle* clan) {
     if (!clan) clan = GetNullLandedTitle();
     if (IsHostage() && GetHostageAt() != clan) ReturnHostage();
-    if (HasJobTitle()) {
-        // He gives his job title up: he leaves the council he sat in. The record's own job-title change
-        // takes this over once it exists.
-        GetEmployerDemesne().RemoveCouncillor(this);
-        m_jobTitleKey.clear();
-        m_modifiersDirty = true;
-    }
+    if (HasJobTitle()) RemoveJobTitle(true);
     CLandedTitle* own = GetClan();
     m_hostageAt = clan;
     CDate end = GetWorldDate();

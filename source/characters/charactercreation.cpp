@@ -73,10 +73,11 @@ CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* c
     attributes.SetBase(CAttributes::DIPLOMACY, Draw() % 3);
     attributes.SetBase(CAttributes::INTRIGUE, Draw() % 3);
 
-    // Growth: two draws per year of childhood; the growth step itself comes with the attribute rules.
+    // Growth: one step per year of childhood, each with an attribute draw and an amount draw.
     for (int32_t i = 0, steps = std::min(years, adultAge); i < steps; ++i) {
-        Draw();
-        Draw();
+        const int32_t attributeDraw = Draw();
+        const int32_t amountDraw = Draw();
+        character->GrowAttribute(attributeDraw, amountDraw);
     }
 
     // Low attributes: the draws are made even when no attribute changes.
@@ -127,13 +128,16 @@ CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* c
     character->SetName(character->ChooseName());
     AddLiving(character);
     if (hasEmployer) {
-        // Entering the employer's court lists comes with the court rules.
         character->SetEmployer(employer);
         character->SetHost(employer);
+        // He lives at his employer's court.
+        if (!employer->GetDemesne().GetCourtiers().Contains(character))
+            employer->GetDemesne().AddCourtier(character);
     }
-    // The portrait properties come with the appearance rules; the appearance code's draw is made here,
-    // and the code it seeds comes with them too.
-    Draw();
+    character->GeneratePortraitProperties();
+    // The dna from a local generator seeded with one shared draw.
+    CLcgRandom dnaRandom(static_cast<uint32_t>(Draw()));
+    character->SetDnaCode(CCharacterDna::CreateRandom(dnaRandom));
     character->RecalculateModifiers();
     if (character->GetDynasty()->IsRebel()) character->SetRebel(true);
     return character;

@@ -18,11 +18,6 @@ int32_t PrimaryTier(const CCharacter* character) {
     return primary->IsValid() ? primary->GetTier() : 0;
 }
 
-// The job title a record names by key (the null job title when none or unknown).
-const CJobTitle* JobTitleByKey(const std::string& key) {
-    return key.empty() ? GetNullJobTitle() : GetTitleDatabase()->GetJobTitle(key);
-}
-
 }  // namespace
 
 bool CCharacter::HoldsTitles() const { return m_demesne.GetTitles().GetLiveCount() > 0; }
@@ -134,11 +129,11 @@ CDiplomaticRelation* CCharacter::GetOrCreateRelationWith(const CCharacter* other
 
 CWar* CCharacter::GetWarWith(const CCharacter* other) const { return GetRelationWith(other)->GetWar(); }
 
-bool CCharacter::HasJobTitle() const { return JobTitleByKey(m_jobTitleKey)->IsValid(); }
+bool CCharacter::HasJobTitle() const { return GetJobTitle()->IsValid(); }
 
 CCharacter* CCharacter::FindCourtierWithJobKind(int32_t kind) const {
     for (CCharacter* councillor : m_demesne.GetCouncillors()) {
-        const CJobTitle* job = JobTitleByKey(councillor->m_jobTitleKey);
+        const CJobTitle* job = councillor->GetJobTitle();
         if (job->IsValid() && job->GetAttribute() == kind) return councillor;
     }
     return GetNullCharacter();

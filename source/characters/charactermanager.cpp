@@ -254,7 +254,3 @@ void CCharacterManager::RepairLinks(bool withDemesne) {
         }
     }
 }
-
-void CCharacterManager::GenerateMissingAppearance() {
-    // The appearance codes come with the appearance rules.
-}

@@ -9,6 +9,7 @@
 #include "source/characters/characterstypes.h"
 
 class CCulture;
+class CLcgRandom;
 class CDynasty;
 class CProvince;
 
@@ -69,8 +70,13 @@ public:
     // The null character in every empty character slot of every dead, then living character; with the
     // demesne flag the demesnes resolve their saved courtier and abroad ids too.
     void RepairLinks(bool withDemesne);
-    // Fills in missing appearance codes (with the appearance rules).
+    // After a game is set up or loaded: the relatives of every dead, then every living character with
+    // dna get theirs; then every dead, then living character without dna or properties gets them.
     void GenerateMissingAppearance();
+    // Whether the portrait property position has options to pick from.
+    bool HasPortraitOptions(int32_t position) const;
+    // The index of the option picked for the position, with a draw of the scope's generator.
+    int32_t PickPortraitOption(int32_t position, CLcgRandom& random) const;
 
     // A new random character, appended to the living vector. Every draw comes from the shared generator
     // in a fixed order. employer may be the null character, culture invalid, province null (then the

@@ -38,8 +38,7 @@ void CCharacter::DailyTick(const CDayContext& day) {
     // The attribute snapshot, the enemy list of a clan title and the pregnancy step (which takes his draw
     // of the day, GetDailyDraw(day, DAILY_DRAW_OFFSET_IMPREGNATION)) come with their own records.
     if (IsMonthlySlot(day)) m_portraitRefreshPending = true;
-    // Choosing the portrait properties anew comes with the appearance; the request is served here.
-    if (m_portraitRefreshPending) m_portraitRefreshPending = false;
+    if (m_portraitRefreshPending) RegeneratePortraitProperties();
 }
 
 void CCharacter::ProcessIncomingActions(const CDayContext& day) {

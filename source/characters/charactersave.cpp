@@ -11,7 +11,9 @@
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/titles/dynasty.h"
+#include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
+#include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
@@ -84,8 +86,13 @@ void CCharacter::WriteFields(CWriter& writer) const {
         WriteCharacter(writer, TOKEN_CHILD, child ? child : GetNullCharacter());
     writer.WriteObject(TOKEN_ATTRIBUTES, m_attributes);
     for (const CTrait* trait : m_traits) writer.WriteString(TOKEN_TRAIT, trait->GetKey());
+    for (const CMinorTitle* title : m_minorTitles) writer.WriteString(TOKEN_TITLE, title->GetTag());
     for (const std::string& key : m_minorTitleKeys) writer.WriteString(TOKEN_TITLE, key);
-    if (!m_jobTitleKey.empty()) writer.WriteString(TOKEN_JOB_TITLE, m_jobTitleKey);
+    if (GetJobTitle()->IsValid()) {
+        writer.WriteString(TOKEN_JOB_TITLE, GetJobTitle()->GetTag());
+    } else if (!m_jobTitleKey.empty()) {
+        writer.WriteString(TOKEN_JOB_TITLE, m_jobTitleKey);
+    }
     writer.WriteFixedPoint(TOKEN_WEALTH, m_wealth);
     if (m_arquebuses != 0) writer.WriteInt(TOKEN_ARQUEBUS, m_arquebuses);
     writer.WriteFixedPoint(TOKEN_CURRENT_INCOME, m_currentIncome);
@@ -110,8 +117,8 @@ void CCharacter::WriteFields(CWriter& writer) const {
     writer.WriteObject(TOKEN_DEMESNE, m_demesne);
     if (m_prisoner) writer.WriteBool(TOKEN_IS_PRISONER, true);
     if (m_bastard) writer.WriteBool(TOKEN_IS_BASTARD, true);
-    if (m_dna != "00000000000") writer.WriteString(TOKEN_DNA, m_dna);
-    if (m_properties != "000000") writer.WriteString(TOKEN_PROPERTIES, m_properties);
+    if (m_dna.IsSet()) writer.WriteString(TOKEN_DNA, m_dna.ToString());
+    if (m_properties.IsSet()) writer.WriteString(TOKEN_PROPERTIES, m_properties.ToString());
     // The current income a second time: the reader keeps the last value, which is the same.
     if (m_currentIncome != CFixedPoint()) writer.WriteFixedPoint(TOKEN_CURRENT_INCOME, m_currentIncome);
     if (m_estimatedMonthlyIncome != CFixedPoint())
@@ -214,26 +221,18 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
                   std::find(c.m_conquered.begin(), c.m_conquered.end(), id) == c.m_conquered.end())
                   c.m_conquered.push_back(id);
           }},
-         {TOKEN_TITLE, KEY_VALUE,
-          [](C& c, CParser& p) {
-              std::string key;
-              if (p.ReadString(key) && !key.empty()) c.m_minorTitleKeys.push_back(key);
-          }},
-         {TOKEN_JOB_TITLE, KEY_VALUE,
-          [](C& c, CParser& p) {
-              std::string key;
-              if (p.ReadString(key) && !key.empty()) c.m_jobTitleKey = key;
-          }},
+         {TOKEN_TITLE, KEY_VALUE, &C::ReadMinorTitle},
+         {TOKEN_JOB_TITLE, KEY_VALUE, &C::ReadJobTitle},
          {TOKEN_MODIFIER, KEY_BLOCK, [](C& c, CParser& p) { c.m_timedModifiers.ReadEntry(p); }},
          {TOKEN_DNA, KEY_VALUE,
           [](C& c, CParser& p) {
               std::string text;
-              if (p.ReadString(text)) c.m_dna = text.substr(0, 11);
+              if (p.ReadString(text)) c.m_dna.FromString(text);
           }},
          {TOKEN_PROPERTIES, KEY_VALUE,
           [](C& c, CParser& p) {
               std::string text;
-              if (p.ReadString(text)) c.m_properties = text.substr(0, 6);
+              if (p.ReadString(text)) c.m_properties.FromString(text);
           }},
          {TOKEN_HOSTAGE, KEY_VALUE, &C::ReadHostage},
          {TOKEN_RELIGION, KEY_IGNORED},
@@ -330,6 +329,31 @@ void CCharacter::ReadTrait(CParser& parser) {
         return;
     }
     if (!HasTrait(trait)) AddTrait(trait, false);
+}
+
+void CCharacter::ReadMinorTitle(CParser& parser) {
+    std::string key;
+    if (!parser.ReadString(key) || key.empty()) return;
+    CMinorTitle* title = GetTitleDatabase()->GetMinorTitle(key);
+    if (title && title->IsValid()) {
+        m_minorTitles.push_back(title);
+    } else {
+        m_minorTitleKeys.push_back(key);
+    }
+}
+
+void CCharacter::ReadJobTitle(CParser& parser) {
+    std::string key;
+    if (!parser.ReadString(key) || key.empty()) return;
+    CJobTitle* title = GetTitleDatabase()->GetJobTitle(key);
+    // The council lists are the demesne's own record: reading the office joins none.
+    if (title->IsValid()) {
+        m_jobTitle = title;
+        m_jobTitleKey.clear();
+    } else {
+        m_jobTitle = GetNullJobTitle();
+        m_jobTitleKey = key;
+    }
 }
 
 void CCharacter::ReadHostage(CParser& parser) {

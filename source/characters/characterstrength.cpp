@@ -155,7 +155,6 @@ void CCharacter::CollectTitlesForDisplay(std::vector<CTitle*>& titles, int32_t n
         return std::find(titles.begin(), titles.end(), title) != titles.end();
     };
     const CList<CLandedTitle*>& landed = IsLiving() ? m_demesne.GetTitles() : m_demesne.GetOldHoldings();
-    const CTitleDatabase* database = GetTitleDatabase();
     bool emperorMet = false;
     while (static_cast<int32_t>(titles.size()) < n) {
         CTitle* best = nullptr;
@@ -171,14 +170,13 @@ void CCharacter::CollectTitlesForDisplay(std::vector<CTitle*>& titles, int32_t n
             if (listed(title) || (emperorMet && title->GetTier() == CLandedTitle::TIER_KING)) continue;
             offer(title, title->GetTier());
         }
-        CJobTitle* job = m_jobTitleKey.empty() ? GetNullJobTitle() : database->GetJobTitle(m_jobTitleKey);
+        CJobTitle* job = GetJobTitle();
         if (job->IsValid() && !listed(job) && m_host) {
             offer(job,
                   static_cast<int64_t>(TierOrZero(m_host->m_demesne.GetPrimaryTitle())) * job->GetDignity());
         }
-        for (const std::string& key : m_minorTitleKeys) {
-            CMinorTitle* minor = database->GetMinorTitle(key);
-            if (!minor->IsValid() || listed(minor)) continue;
+        for (CMinorTitle* minor : m_minorTitles) {
+            if (listed(minor)) continue;
             const CCharacter* context = minor->IsSpouseContext() ? GetCurrentSpouse() : this;
             const CCharacter* employer = context->GetEmployer() ? context->GetEmployer() : context;
             offer(minor, static_cast<int64_t>(TierOrZero(employer->m_demesne.GetPrimaryTitle())) *

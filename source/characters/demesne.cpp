@@ -297,9 +297,9 @@ void CDemesne::RemoveAbroad(CCharacter* character) { m_abroad.Remove(character);
 void CDemesne::AddCouncillor(CCharacter* character) { AddOnce(m_councillors, character); }
 void CDemesne::RemoveCouncillor(CCharacter* character) { m_councillors.Remove(character); }
 
-CCharacter* CDemesne::FindCourtierWithJobTitle(const std::string& jobTitleKey) const {
+CCharacter* CDemesne::FindCourtierWithJobTitle(const CJobTitle* jobTitle) const {
     for (CCharacter* councillor : m_councillors) {
-        if (councillor->GetJobTitleKey() == jobTitleKey) return councillor;
+        if (councillor->GetJobTitle() == jobTitle) return councillor;
     }
     return GetNullCharacter();
 }

@@ -121,7 +121,7 @@ public:
     void RemoveCouncillor(CCharacter* character);
     const CList<CCharacter*>& GetCouncillors() const { return m_councillors; }
     // The first councillor holding the job title, else the null character.
-    CCharacter* FindCourtierWithJobTitle(const std::string& jobTitleKey) const;
+    CCharacter* FindCourtierWithJobTitle(const CJobTitle* jobTitle) const;
     // The courtier and abroad ids of a save become characters; ids that name nobody are logged and
     // dropped.
     void ResolveReferences();

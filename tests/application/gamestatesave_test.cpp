@@ -120,6 +120,8 @@ TEST_F(SaveRecordTest, NoClaimWritesClaimFalseAndNeitherDateNorClaimant) {
 // Written, read into a fresh world and written again: the same record.
 TEST_F(SaveRecordTest, RoundTripGivesTheSameWorld) {
     BuildSampleWorld();
+    // Loading derives the appearance codes a save lacks; a world that has them all writes them back.
+    m_state->GetCharacterManager().GenerateMissingAppearance();
     const std::filesystem::path path = TempDirectory() / "round.kdv";
     ASSERT_TRUE(WriteSaveGameFile(*m_state, path.string()));
     const std::string first = SaveText(*m_state);

@@ -121,12 +121,21 @@ TEST_F(CharacterCreationTest, AnAdultIsDrawnInTheFixedOrder) {
         base[CAttributes::MARTIAL] = walk.Next(52) % 3;
         base[CAttributes::DIPLOMACY] = walk.Next(52) % 3;
         base[CAttributes::INTRIGUE] = walk.Next(52) % 3;
-        for (int32_t i = 0; i < 2 * CCharacter::GetAdultAge(); ++i) walk.Next(52);
-        // Every base is below 3, so all three are low: two draws, which change nothing (below 4 and at
-        // least 0 already).
-        walk.Next(52);
-        walk.Next(52);
-        for (int32_t a = 0; a < 3; ++a) EXPECT_EQ(character->GetAttributes().GetBase(a), base[a]);
+        // One growth step a year of childhood, the attribute draw first; a character without father
+        // and without snapshot weighs every attribute alike, as this probe does.
+        CCharacter probe;
+        for (int32_t a = 0; a < 3; ++a) probe.SetAttribute(a, base[a]);
+        for (int32_t i = 0; i < CCharacter::GetAdultAge(); ++i) {
+            const int32_t attributeDraw = walk.Next(52);
+            probe.GrowAttribute(attributeDraw, walk.Next(52));
+        }
+        // The low attributes take one draw each but the first; the bases are at least 0 and the
+        // modifiers still empty, so the draws change nothing.
+        int32_t low = 0;
+        for (int32_t a = 0; a < 3; ++a) low += probe.GetAttributes().GetBase(a) < 3 ? 1 : 0;
+        for (int32_t i = 1; i < low; ++i) walk.Next(52);
+        for (int32_t a = 0; a < 3; ++a)
+            EXPECT_EQ(character->GetAttributes().GetBase(a), probe.GetAttributes().GetBase(a));
         const int32_t f1 = walk.Next(37);
         const int32_t f2 = walk.Next(37);
         EXPECT_EQ(character->GetBaseFertility().GetRaw(), 400 + 100 * (f1 % 4 + f2 % 4));
@@ -223,8 +232,12 @@ TEST_F(CharacterCreationTest, EmptyTraitListsDrawAndAddNothing) {
         ReadTraits(file);
         const CCharacter* character = Create(false, 30, true);
         EXPECT_TRUE(character->GetTraits().empty()) << file;
-        // Birth, 3 attributes, 28 growth, 2 low, 2 fertility, health, 2 names, appearance.
-        EXPECT_EQ(Draws().size(), 1u + 3 + 2 * CCharacter::GetAdultAge() + 2 + 2 + 1 + 2 + 1) << file;
+        // Birth, 3 attributes, 2 a year of growth, one for each low attribute but the first, 2
+        // fertility, health, 2 names, appearance.
+        size_t low = 0;
+        for (int32_t a = 0; a < 3; ++a) low += character->GetAttributes().GetBase(a) < 3 ? 1 : 0;
+        const size_t lowDraws = low > 0 ? low - 1 : 0;
+        EXPECT_EQ(Draws().size(), 1u + 3 + 2 * CCharacter::GetAdultAge() + lowDraws + 2 + 1 + 2 + 1) << file;
     }
 }
 

@@ -1,0 +1,308 @@
+// CCharacter: the changes of a character's own record: traits, minor and job titles, money, honour,
+// fertility and health, age, faction, regiments, and the tests that guard them.
+#include <algorithm>
+
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/modifier.h"
+#include "source/titles/jobtitle.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/minortitle.h"
+#include "source/titles/titledatabase.h"
+#include "source/titles/trait.h"
+
+namespace {
+
+// Removes the first occurrence of the value, keeping the order of the rest; false when absent.
+template <class T>
+bool RemoveFirst(std::vector<T*>& vector, const T* value) {
+    auto it = std::find(vector.begin(), vector.end(), value);
+    if (it == vector.end()) return false;
+    vector.erase(it);
+    return true;
+}
+
+}  // namespace
+
+// ---- Traits ----
+
+bool CCharacter::HasTrait(const CTrait* trait) const {
+    const size_t index = static_cast<size_t>(trait->GetIndex());
+    return trait->IsValid() && index < m_traitMembership.size() && m_traitMembership[index] != 0;
+}
+
+bool CCharacter::HasEducationTrait() const {
+    return std::any_of(m_traits.begin(), m_traits.end(),
+                       [](const CTrait* trait) { return trait->IsEducation(); });
+}
+
+bool CCharacter::CanGainTrait(const CTrait* trait) const {
+    if (!trait->IsValid() || HasTrait(trait)) return false;
+    if (trait->IsEducation() && (HasEducationTrait() || m_age < GetAdultAge())) return false;
+    if (m_traits.empty()) return true;
+    bool holdsTactic = false;
+    for (const CTrait* held : m_traits) {
+        if (held == trait || held->IsOppositeOf(trait)) return false;
+        if (held->GetCombatEvent() != CTrait::COMBAT_NONE) holdsTactic = true;
+    }
+    // At most one trait with a combat tactic.
+    return !(holdsTactic && trait->GetCombatEvent() != CTrait::COMBAT_NONE);
+}
+
+namespace {
+
+// The one counter a trait feeds: the first category that applies, in the order congenital,
+// personality, lifestyle, health, education; -1 for none.
+int32_t TraitCounterOf(const CTrait* trait, int32_t congenital, int32_t personality, int32_t lifestyle,
+                       int32_t health, int32_t education) {
+    if (trait->IsCongenital()) return congenital;
+    if (trait->IsPersonality()) return personality;
+    if (trait->IsLifestyle()) return lifestyle;
+    if (trait->IsHealth()) return health;
+    if (trait->IsEducation()) return education;
+    return -1;
+}
+
+}  // namespace
+
+void CCharacter::AddTrait(CTrait* trait, bool recalculate) {
+    const size_t index = static_cast<size_t>(trait->GetIndex());
+    if (!IsValid() || !trait->IsValid() || index >= m_traitMembership.size()) return;
+    if (!m_traitMembership[index]) {
+        // After the last held trait (from the tail) of at least its priority: it follows its equals.
+        auto position = m_traits.begin();
+        for (auto it = m_traits.end(); it != m_traits.begin(); --it) {
+            if ((*(it - 1))->GetSortPriority() >= trait->GetSortPriority()) {
+                position = it;
+                break;
+            }
+        }
+        m_traits.insert(position, trait);
+        const int32_t counter =
+            TraitCounterOf(trait, TRAIT_COUNTER_CONGENITAL, TRAIT_COUNTER_PERSONALITY,
+                           TRAIT_COUNTER_LIFESTYLE, TRAIT_COUNTER_HEALTH, TRAIT_COUNTER_EDUCATION);
+        if (counter >= 0) ++m_traitCounters[counter];
+        const int32_t tactic = trait->GetCombatEvent();
+        if (tactic >= 0 && tactic < CTrait::COMBAT_NONE) m_tacticFlags[tactic] = true;
+    }
+    m_traitMembership[index] = 1;
+    AfterTraitChange(recalculate);
+}
+
+void CCharacter::RemoveTrait(CTrait* trait, bool recalculate) {
+    const size_t index = static_cast<size_t>(trait->GetIndex());
+    if (!IsValid() || index >= m_traitMembership.size()) return;
+    m_traitMembership[index] = 0;
+    if (RemoveFirst(m_traits, static_cast<const CTrait*>(trait))) {
+        const int32_t counter =
+            TraitCounterOf(trait, TRAIT_COUNTER_CONGENITAL, TRAIT_COUNTER_PERSONALITY,
+                           TRAIT_COUNTER_LIFESTYLE, TRAIT_COUNTER_HEALTH, TRAIT_COUNTER_EDUCATION);
+        if (counter >= 0) --m_traitCounters[counter];
+        std::fill(std::begin(m_tacticFlags), std::end(m_tacticFlags), false);
+        for (const CTrait* held : m_traits) {
+            const int32_t tactic = held->GetCombatEvent();
+            if (tactic >= 0 && tactic < CTrait::COMBAT_NONE) m_tacticFlags[tactic] = true;
+        }
+    }
+    AfterTraitChange(recalculate);
+}
+
+void CCharacter::AfterTraitChange(bool recalculate) {
+    if (recalculate) {
+        // Mended: the change is applied at once even when nothing else had marked the modifiers dirty.
+        m_modifiersDirty = true;
+        RecalculateModifiers();
+        RegeneratePortraitProperties();
+    } else {
+        m_modifiersDirty = true;
+        m_portraitRefreshPending = true;
+    }
+}
+
+bool CCharacter::IsIncapable(bool alsoWhenAway, bool ignoreAge) const {
+    if (!ignoreAge && m_age < GetAdultAge()) return true;
+    if (!IsLiving()) return true;
+    if (alsoWhenAway && m_host != m_employer) return true;
+    return HoldsIncapacitatingTrait();
+}
+
+bool CCharacter::HoldsIncapacitatingTrait() const {
+    return std::any_of(m_traits.begin(), m_traits.end(),
+                       [](const CTrait* trait) { return trait->IsIncapacitating(); });
+}
+
+bool CCharacter::CanLead() const {
+    if (!IsLiving() || m_host != m_employer || HoldsIncapacitatingTrait()) return false;
+    if (m_unit.HasId() && m_unit.Get()) return false;
+    if (m_age < GetAdultAge() && !GetRegent()->IsValid()) return false;
+    return m_battleLink == 0;
+}
+
+// ---- Minor and job titles ----
+
+void CCharacter::AddMinorTitle(CMinorTitle* title) {
+    if (!title || !title->IsValid()) return;
+    m_minorTitles.push_back(title);
+    m_modifiersDirty = true;
+}
+
+void CCharacter::RemoveMinorTitle(CMinorTitle* title, bool markDirty) {
+    if (RemoveFirst(m_minorTitles, static_cast<const CMinorTitle*>(title)) && markDirty)
+        m_modifiersDirty = true;
+}
+
+bool CCharacter::HasMinorTitle(const CMinorTitle* title) const {
+    return std::find(m_minorTitles.begin(), m_minorTitles.end(), title) != m_minorTitles.end();
+}
+
+bool CCharacter::HasRegentTitle() const {
+    return std::any_of(m_minorTitles.begin(), m_minorTitles.end(),
+                       [](const CMinorTitle* title) { return title->IsRegent(); });
+}
+
+namespace {
+
+// The `allow` condition of a title for a character scope of the character (seeded 4455). The conditions
+// come with the scripting: until then every title is allowed.
+bool IsTitleAllowed(const CTitle* /*title*/, const CCharacter* /*character*/) { return true; }
+
+}  // namespace
+
+void CCharacter::UpdateMinorTitles() {
+    for (size_t i = 0; i < m_minorTitles.size();) {
+        if (m_minorTitles[i]->IsAuto() && !IsTitleAllowed(m_minorTitles[i], this)) {
+            m_minorTitles.erase(m_minorTitles.begin() + static_cast<std::ptrdiff_t>(i));
+            m_modifiersDirty = true;
+        } else {
+            ++i;
+        }
+    }
+    for (CMinorTitle* title : GetTitleDatabase()->GetMinorTitles()) {
+        if (title && title->IsValid() && title->IsAuto() && !HasMinorTitle(title) &&
+            IsTitleAllowed(title, this))
+            AddMinorTitle(title);
+    }
+}
+
+bool CCharacter::CanBeGrantedTitle(const CTitle* title, const CCharacter* grantor, bool skipCondition) const {
+    if (grantor == this || GetHostageAt()->IsValid()) return false;
+    if (title->IsJobTitle()) {
+        if (GetJobTitle()->IsValid()) return false;
+        if (grantor != m_employer && grantor != m_host) return false;
+    }
+    if (title->IsMinorTitle()) {
+        const CMinorTitle* minor = static_cast<const CMinorTitle*>(title);
+        if (HasMinorTitle(minor)) return false;
+        if (minor->GetGrantLimit() > 0 && m_host) {
+            int32_t holders = 0;
+            for (const CCharacter* courtier : m_host->GetDemesne().GetCourtiers()) {
+                if (courtier && courtier != this && courtier->HasMinorTitle(minor)) ++holders;
+            }
+            if (holders >= minor->GetGrantLimit()) return false;
+        }
+    }
+    return skipCondition || IsTitleAllowed(title, this);
+}
+
+CJobTitle* CCharacter::GetJobTitle() const { return m_jobTitle ? m_jobTitle : GetNullJobTitle(); }
+
+bool CCharacter::SetJobTitle(CJobTitle* title) {
+    if (!title || !title->IsValid()) return false;
+    m_jobTitle = title;
+    m_jobTitleKey.clear();
+    if (m_host) {
+        m_host->GetDemesne().AddCouncillor(this);
+        m_host->m_modifiersDirty = true;
+    }
+    m_modifiersDirty = true;
+    m_portraitRefreshPending = true;
+    return true;
+}
+
+void CCharacter::RemoveJobTitle(bool markDirty) {
+    const bool held = GetJobTitle()->IsValid();
+    m_jobTitle = GetNullJobTitle();
+    m_jobTitleKey.clear();
+    if (!held) return;
+    // The office's action ends with it.
+    SetBuildingAction(-1, 0, 0);
+    // Mended: he leaves the council he joined, his host's, rather than his employer's.
+    if (m_host) m_host->GetDemesne().RemoveCouncillor(this);
+    if (markDirty) {
+        m_modifiersDirty = true;
+        if (m_host) m_host->m_modifiersDirty = true;
+        m_portraitRefreshPending = true;
+    }
+}
+
+// ---- Money, honour, fertility, health ----
+
+void CCharacter::AddMoney(CFixedPoint amount, bool /*withSound*/) {
+    m_wealth = m_wealth + amount;
+    m_currentIncome = m_currentIncome + amount;
+}
+
+void CCharacter::SpendMoney(CFixedPoint amount, bool /*withSound*/) { m_wealth = m_wealth - amount; }
+
+void CCharacter::SetHonor(CFixedPoint honor) { m_honor = std::min(honor, NDefines::NCharacter::MAX_HONOR); }
+
+void CCharacter::AddHonor(CFixedPoint amount) { SetHonor(m_honor + amount); }
+
+void CCharacter::SetFertility(CFixedPoint base) {
+    m_fertility[0] = base;
+    m_fertility[1] = base + m_modifierTotal->GetValue(MODIFIER_FERTILITY);
+}
+
+void CCharacter::SetHealth(CFixedPoint base) {
+    m_health[0] = std::max(base, CFixedPoint());
+    m_health[1] = m_health[0] + m_modifierTotal->GetValue(MODIFIER_HEALTH);
+}
+
+CFixedPoint CCharacter::GetReligionRelation(int32_t religion) const {
+    switch (religion) {
+        case 0:
+            return m_modifierTotal->GetValue(MODIFIER_BUDDHIST_RELATION);
+        case 1:
+            return m_modifierTotal->GetValue(MODIFIER_SHINTO_RELATION);
+        case 2:
+            return m_modifierTotal->GetValue(MODIFIER_CHRISTIAN_RELATION);
+        default:
+            return CFixedPoint();
+    }
+}
+
+int32_t CCharacter::GetLeaderShock() const {
+    return m_modifierTotal->GetValue(MODIFIER_LEADER_SHOCK).GetRaw() / 1000;
+}
+
+int32_t CCharacter::GetLeaderFire() const {
+    return m_modifierTotal->GetValue(MODIFIER_LEADER_FIRE).GetRaw() / 1000;
+}
+
+int32_t CCharacter::GetLeaderSiege() const {
+    return m_modifierTotal->GetValue(MODIFIER_LEADER_SIEGE).GetRaw() / 1000;
+}
+
+void CCharacter::SetFaction(int32_t faction) {
+    if (faction == m_faction) return;
+    m_faction = faction;
+    m_modifiersDirty = true;
+}
+
+// ---- Age ----
+
+void CCharacter::UpdateAge() {
+    const CDate reference = IsLiving() ? GetWorldDate() : m_deathDate;
+    m_age = reference > m_birthDate ? YearsBetween(reference, m_birthDate) : 0;
+}
+
+// ---- Regiments ----
+
+void CCharacter::RemoveOwnedRegiment(CSubUnit* regiment) {
+    RemoveFirst(m_ownedRegiments, static_cast<const CSubUnit*>(regiment));
+}
+
+void CCharacter::RemoveHeldRegiment(CSubUnit* regiment) {
+    RemoveFirst(m_heldRegiments, static_cast<const CSubUnit*>(regiment));
+}
