@@ -48,6 +48,12 @@ CHARACTERS = [
     (14, "Genba", None, False, "1524.5.17", 0, 0, 0, "25.000", None),
 ]
 
+# Attributes: id: (diplomacy, martial, intrigue); the children's grow with them.
+ATTRIBUTES = {
+    1: (7, 9, 5), 2: (8, 3, 6), 3: (5, 7, 4), 4: (4, 1, 3), 5: (6, 8, 7), 6: (9, 2, 5), 7: (5, 8, 5),
+    8: (2, 3, 2), 9: (8, 6, 9), 10: (6, 6, 6), 11: (4, 10, 3), 12: (2, 0, 2), 13: (9, 3, 8), 14: (3, 11, 4),
+}
+
 # The courts: id: (employer, host). A landless character serves his employer and lives with his host: the
 # wives and children at home, two retainers, the hostage at the Asahara court and Nene, a ward of the
 # Mizusawa brought up at the Kiriya court (abroad). Every other character is his own employer and host.
@@ -176,6 +182,8 @@ def character_block(c):
     for child in CHARACTERS:
         if ident in (child[5], child[6]):
             lines.append(f"child={{ id={child[0]} type=45 }}")
+    diplomacy, martial, intrigue = ATTRIBUTES[ident]
+    lines.append(f"attributes={{ diplomacy={diplomacy} martial={martial} intrigue={intrigue} }}")
     if ident in JOBS:
         lines.append(f"job_title=\"{JOBS[ident]}\"")
     lines += [f"wealth={wealth}", "culture=\"Japanese\""]

@@ -27,25 +27,6 @@ std::string Fnv1a(const std::string& bytes) {
     return hex;
 }
 
-// The text without the lines that hold the key (after their indentation), and how many there were.
-std::string WithoutKeyLines(const std::string& text, const std::string& key, int32_t& removed) {
-    std::string kept;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(start, end - start);
-        const size_t first = line.find_first_not_of('\t');
-        if (first != std::string::npos && line.compare(first, key.size(), key) == 0) {
-            ++removed;
-        } else {
-            kept += line;
-        }
-        start = end;
-    }
-    return kept;
-}
-
 TEST_F(KalrunTest, SummaryLineDescribesTheRunAndTheWrittenSave) {
     const SKalrunResult run = Run({"days=40", "save=out", "autosave=15", "-mod", "sakura"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -167,17 +148,8 @@ TEST_F(KalrunTest, TheStartSaveLoadedAndSavedOnTheSameDayWritesBackByteForByte) 
     fs::copy_file(start, SaveFile("akitsu_start"));
     const SKalrunResult run = Run({"load=akitsu_start", "days=0", "save=back"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.summary.at("characters"), "12");
-    // The start save gives no appearance codes: loading derives a dna and a properties code for each
-    // of the 12 characters. Apart from them the save is written back unchanged. A properties code whose
-    // first position holds 0 counts as not set and is not written (loading makes the same one again
-    // from the character's id): two of the twelve.
-    int32_t dna = 0;
-    int32_t properties = 0;
-    const std::string back = WithoutKeyLines(ReadFile(SaveFile("back")), "dna=\"", dna);
-    EXPECT_EQ(WithoutKeyLines(back, "properties=\"", properties), ReadFile(start));
-    EXPECT_EQ(dna, 12);
-    EXPECT_EQ(properties, 10);
+    EXPECT_EQ(run.summary.at("characters"), "14");
+    EXPECT_EQ(ReadFile(SaveFile("back")), ReadFile(start));
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
 }
 
