@@ -21,6 +21,10 @@ CNullResourceLink::~CNullResourceLink() {
     m_device->Release();
 }
 
+void NotifyDestroyed(CNullRenderDevice* device, CRenderResource* resource) {
+    device->OnResourceDestroyed(resource);
+}
+
 // ---- Textures
 
 uint32_t CNullTexture::FullLevelCount(uint32_t width, uint32_t height, uint32_t depth) {
@@ -157,16 +161,6 @@ RenderResult CNullBufferData::Unlock() {
     if (!m_readOnly) ++m_version;
     return RENDER_OK;
 }
-
-CNullVertexBuffer::CNullVertexBuffer(CNullRenderDevice* device, const SResourceDesc& desc)
-    : m_link(device, RTYPE_VERTEXBUFFER, desc.width), m_desc(desc), m_data(desc.width) {}
-
-CNullVertexBuffer::~CNullVertexBuffer() { m_link.GetDevice()->OnResourceDestroyed(this); }
-
-CNullIndexBuffer::CNullIndexBuffer(CNullRenderDevice* device, const SResourceDesc& desc)
-    : m_link(device, RTYPE_INDEXBUFFER, desc.width), m_desc(desc), m_data(desc.width) {}
-
-CNullIndexBuffer::~CNullIndexBuffer() { m_link.GetDevice()->OnResourceDestroyed(this); }
 
 // ---- Vertex declarations
 

@@ -14,6 +14,9 @@ namespace platform {
 
 class CNullRenderDevice;
 
+// Tells the device that one of its objects is going (it unbinds it and frees what it made for it).
+void NotifyDestroyed(CNullRenderDevice* device, CRenderResource* resource);
+
 // The part every null object shares: the device it holds and the bytes it counts.
 class CNullResourceLink {
 public:
@@ -103,9 +106,12 @@ private:
     uint64_t m_version = 1;
 };
 
-class CNullVertexBuffer : public CRenderVertexBuffer {
+// A vertex or index buffer of the null device.
+template <class TInterface, EResourceType kType>
+class CNullBuffer : public TInterface {
 public:
-    CNullVertexBuffer(CNullRenderDevice* device, const SResourceDesc& desc);
+    CNullBuffer(CNullRenderDevice* device, const SResourceDesc& desc)
+        : m_link(device, kType, desc.width), m_desc(desc), m_data(desc.width) {}
     SResourceDesc GetDesc() const override { return m_desc; }
     RenderResult Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
         return m_data.Lock(offset, size, data, flags);
@@ -114,30 +120,14 @@ public:
     const CNullBufferData& GetData() const { return m_data; }
 
 private:
-    ~CNullVertexBuffer() override;
+    ~CNullBuffer() override { NotifyDestroyed(m_link.GetDevice(), this); }
 
     CNullResourceLink m_link;
     SResourceDesc m_desc;
     CNullBufferData m_data;
 };
-
-class CNullIndexBuffer : public CRenderIndexBuffer {
-public:
-    CNullIndexBuffer(CNullRenderDevice* device, const SResourceDesc& desc);
-    SResourceDesc GetDesc() const override { return m_desc; }
-    RenderResult Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
-        return m_data.Lock(offset, size, data, flags);
-    }
-    RenderResult Unlock() override { return m_data.Unlock(); }
-    const CNullBufferData& GetData() const { return m_data; }
-
-private:
-    ~CNullIndexBuffer() override;
-
-    CNullResourceLink m_link;
-    SResourceDesc m_desc;
-    CNullBufferData m_data;
-};
+using CNullVertexBuffer = CNullBuffer<CRenderVertexBuffer, RTYPE_VERTEXBUFFER>;
+using CNullIndexBuffer = CNullBuffer<CRenderIndexBuffer, RTYPE_INDEXBUFFER>;
 
 class CNullVertexDeclaration : public CRenderVertexDeclaration {
 public:
