@@ -350,6 +350,10 @@ CWindowSdl::~CWindowSdl() = default;
 bool CWindowSdl::Start() {
     if (m_started) return true;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    // Windows are made for OpenGL: the frame buffer the render device draws into has depth and stencil.
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_StartTextInput();
     m_started = true;
     return true;

@@ -1,0 +1,68 @@
+// The text form of effects: what it reads, and the faults it names with their line.
+#include "brennagardlib/platform/effectfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::CEffectFile;
+
+TEST(EffectFileTest, ReadsParametersTechniquesPassesAndStates) {
+    const std::string text =
+        "// comment\r\n@parameter mat4 Bones 26\n@parameter sampler2D Base\n@common\nfloat Half(float x) { "
+        "return "
+        "x * 0.5; }\n@technique Plain\n@pass\n@state ALPHABLENDENABLE 1\n@vertex\nvoid main() "
+        "{}\n@fragment\nvoid "
+        "main() {}\n@technique Shadow\n@pass\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n";
+    CEffectFile file;
+    std::string error;
+    ASSERT_TRUE(file.Parse(text, error)) << error;
+    ASSERT_EQ(file.GetParameters().size(), 2u);
+    const CEffectFile::SParameter* bones = file.FindParameter("Bones");
+    ASSERT_NE(bones, nullptr);
+    EXPECT_EQ(CEffectFile::GetFloatCount(*bones), 26u * 16);
+    EXPECT_EQ(CEffectFile::GetFloatCount(*file.FindParameter("Base")), 0u);
+    ASSERT_EQ(file.GetTechniques().size(), 2u);
+    EXPECT_EQ(file.GetTechniques()[1].name, "Shadow");
+    ASSERT_EQ(file.GetTechniques()[0].passes[0].states.size(), 1u);
+    EXPECT_EQ(file.GetTechniques()[0].passes[0].states[0].state, 27u);
+    // Each stage starts with a line directive naming its first line in the file.
+    EXPECT_EQ(file.GetTechniques()[0].passes[0].vertexSource, "#line 10\nvoid main() {}\n");
+    EXPECT_NE(file.GetCommonSource().find("Half"), std::string::npos);
+}
+
+TEST(EffectFileTest, NamesTheLineOfEachFault) {
+    const std::string pass = "@pass\n@vertex\nv\n@fragment\nf\n";
+    struct SCase {
+        std::string text;
+        std::string error;
+    };
+    const SCase cases[] = {
+        {"", "line 0: no technique"},
+        {"stray\n", "line 1: text outside a section"},
+        {"@parameter half4 X\n", "line 1: unknown parameter type \"half4\""},
+        {"@parameter float 2X\n", "line 1: bad parameter name \"2X\""},
+        {"@parameter float X\n@parameter vec4 X\n", "line 2: parameter \"X\" declared twice"},
+        {"@parameter vec3 X 4\n", "line 1: only float, vec4 and mat4 parameters can be arrays"},
+        {"@parameter mat4 X 0\n", "line 1: bad array length \"0\""},
+        {"@pass\n", "line 1: a pass outside a technique"},
+        {"@technique T\n@vertex\n", "line 2: a stage outside a pass"},
+        {"@technique T\n" + pass + "@technique T\n", "line 7: technique \"T\" declared twice"},
+        {"@technique T\n@pass\n@state FOG 1\n", "line 3: unknown state \"FOG\""},
+        {"@technique T\n@pass\n@state ZENABLE yes\n", "line 3: bad value of state ZENABLE"},
+        {"@technique T\n", "line 1: technique \"T\" has no pass"},
+        {"@technique T\n@pass\n@vertex\nv\n",
+         "line 4: a pass of technique \"T\" lacks a vertex or fragment stage"},
+        {"@include other.fx\n", "line 1: unknown keyword \"@include\""},
+    };
+    for (const SCase& test : cases) {
+        CEffectFile file;
+        std::string error;
+        EXPECT_FALSE(file.Parse(test.text, error)) << test.text;
+        EXPECT_EQ(error, test.error) << test.text;
+    }
+}
+
+}  // namespace
