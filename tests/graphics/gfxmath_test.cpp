@@ -6,22 +6,11 @@
 
 #include "brennagardlib/graphics/gfxmath.h"
 #include "brennagardlib/graphics/vector4.h"
+#include "tests/graphics/gfxexpect.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-void ExpectNear(const CVector3& actual, const CVector3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectNear(const CMatrix44& actual, const CMatrix44& expected, float tolerance = 1e-4f) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(actual(r, c), expected(r, c), tolerance) << "row " << r << " col " << c;
-}
 
 CVector3 Transform(const CVector3& v, const CMatrix44& m) {
     CVector3 out;

@@ -10,16 +10,11 @@
 #include "brennagardlib/graphics/sceneobject3d.h"
 #include "brennagardlib/graphics/vector2.h"
 #include "brennagardlib/graphics/vector3.h"
+#include "tests/graphics/gfxexpect.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-void ExpectNear(const CMatrix44& actual, const CMatrix44& expected, float tolerance = 1e-5f) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(actual(r, c), expected(r, c), tolerance) << "row " << r << " col " << c;
-}
 
 // The children of a node from the first along the next links, checked against the links back.
 std::vector<CSceneObject*> Children(const CSceneObject& parent) {
