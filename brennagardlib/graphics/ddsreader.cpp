@@ -91,10 +91,9 @@ bool ReadDdsImage(const uint8_t* data, size_t size, CTextureImage& image, std::s
         } else if (fourCc == FourCc("DXT5")) {
             format = ETextureImageFormat::DXT5;
         } else {
-            char name[5] = {};
-            std::memcpy(name, header + 80, 4);
+            std::string name(reinterpret_cast<const char*>(header + 80), 4);
             for (char& c : name) c = (c >= 32 && c < 127) ? c : '?';
-            error = std::string("unsupported DDS format ") + name;
+            error = "unsupported DDS format " + name;
             return false;
         }
     } else if ((pixelFlags & PIXEL_RGB) && (bitCount == 24 || bitCount == 32)) {
