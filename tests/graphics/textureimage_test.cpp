@@ -34,6 +34,25 @@ uint32_t DecodedTexel(ETextureImageFormat format, const std::string& block, int 
     return (static_cast<uint32_t>(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
 }
 
+// A file a reader must refuse, with a word of the reason it gives.
+struct SRefusedFile {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+};
+
+// Every file is refused with its reason and leaves the image empty.
+template <size_t N>
+void ExpectRefused(const SRefusedFile (&cases)[N]) {
+    for (const SRefusedFile& test : cases) {
+        CTextureImage image;
+        std::string error;
+        EXPECT_FALSE(ReadBytes(image, test.bytes, &error)) << test.name;
+        EXPECT_NE(std::string::npos, error.find(test.reason)) << test.name << ": " << error;
+        EXPECT_TRUE(image.IsEmpty()) << test.name;
+    }
+}
+
 }  // namespace
 
 TEST(S3tcTest, ColourBlocksInFourAndThreeColourModes) {
@@ -143,11 +162,7 @@ TEST(DdsReaderTest, MalformedFilesAreRefused) {
     std::string partialCube = DdsHeader(4, 4, 1, "DXT1", 0x0600) + std::string(8, '\0');
     std::string huge = DdsHeader(65536, 4, 1, "DXT1") + std::string(8, '\0');
     std::string zeroDepth = DdsHeader(4, 4, 1, "DXT1", DDS_VOLUME, 0) + std::string(8, '\0');
-    const struct {
-        const char* name;
-        std::string bytes;
-        const char* reason;
-    } cases[] = {
+    const SRefusedFile cases[] = {
         {"empty", "", "not a"},
         {"short header", std::string("DDS ") + std::string(60, '\0'), "not a DDS"},
         {"header size", badSize, "header size"},
@@ -160,13 +175,7 @@ TEST(DdsReaderTest, MalformedFilesAreRefused) {
         {"huge", huge, "size"},
         {"zero depth", zeroDepth, "depth"},
     };
-    for (const auto& test : cases) {
-        CTextureImage image;
-        std::string error;
-        EXPECT_FALSE(ReadBytes(image, test.bytes, &error)) << test.name;
-        EXPECT_NE(std::string::npos, error.find(test.reason)) << test.name << ": " << error;
-        EXPECT_TRUE(image.IsEmpty()) << test.name;
-    }
+    ExpectRefused(cases);
 }
 
 TEST(TgaReaderTest, OriginsRunsAndColourMaps) {
@@ -206,11 +215,7 @@ TEST(TgaReaderTest, OriginsRunsAndColourMaps) {
 }
 
 TEST(TgaReaderTest, MalformedFilesAreRefused) {
-    const struct {
-        const char* name;
-        std::string bytes;
-        const char* reason;
-    } cases[] = {
+    const SRefusedFile cases[] = {
         {"short header", std::string(10, '\0'), "not a TGA"},
         {"unknown type", TgaHeader(4, 1, 1, 24, false) + "abc", "type"},
         {"odd depth", TgaHeader(2, 1, 1, 12, false) + "abc", "depth"},
@@ -219,13 +224,7 @@ TEST(TgaReaderTest, MalformedFilesAreRefused) {
         {"short run", TgaHeader(10, 4, 1, 24, false) + "\x82" + std::string(3, '\0'), "too short"},
         {"cut literal", TgaHeader(10, 2, 1, 24, false) + "\x01" + std::string(4, '\0'), "too short"},
     };
-    for (const auto& test : cases) {
-        CTextureImage image;
-        std::string error;
-        EXPECT_FALSE(ReadBytes(image, test.bytes, &error)) << test.name;
-        EXPECT_NE(std::string::npos, error.find(test.reason)) << test.name << ": " << error;
-        EXPECT_TRUE(image.IsEmpty()) << test.name;
-    }
+    ExpectRefused(cases);
 }
 
 TEST(TextureImageTest, BmpFilesReadAsArgb) {
