@@ -64,6 +64,39 @@ def bitmaps():
     write("bitmap_fuzz", "map_topology.bmp", read("tests/fixtures/map/terrain/topology.bmp"))
 
 
+def dds(width, height, levels, four_cc=b"", caps2=0, depth=0, masks=(0xFF0000, 0xFF00, 0xFF, 0xFF000000)):
+    """A DDS header: S3TC by its four-character code, else 32-bit RGB with the masks red, green, blue, alpha."""
+    flags = 0x1007 | (0x20000 if levels else 0) | (0x800000 if caps2 & 0x200000 else 0)
+    if four_cc:
+        pixel_format = struct.pack("<II4sIIIII", 32, 0x4, four_cc, 0, 0, 0, 0, 0)
+    else:
+        pixel_format = struct.pack("<IIIIIIII", 32, 0x41 if masks[3] else 0x40, 0, 32, *masks)
+    return (b"DDS " + struct.pack("<IIIIIII", 124, flags, height, width, 0, depth, levels) + b"\0" * 44 +
+            pixel_format + struct.pack("<IIIII", 0x1000, caps2, 0, 0, 0))
+
+
+def tga(image_type, width, height, depth, top_down=True):
+    return struct.pack("<BBBHHBHHHHBB", 0, 0, image_type, 0, 0, 0, 0, 0, width, height, depth,
+                       (0x20 if top_down else 0) | (8 if depth == 32 else 0))
+
+
+def textures():
+    # DXT1 8 x 8 with its full chain (4, 1, 1, 1 blocks), DXT3 and DXT5 4 x 4 with alpha.
+    write("texture_fuzz", "dxt1_mips.dds", dds(8, 8, 4, b"DXT1") + bytes(range(8)) * 7)
+    write("texture_fuzz", "dxt3.dds", dds(4, 4, 1, b"DXT3") + b"\x1f\xf0" * 4 + b"\x00\xf8\x1f\x00\xe4\x00\x00\x00")
+    write("texture_fuzz", "dxt5.dds", dds(4, 4, 1, b"DXT5") + b"\xff\x00\x88\x02" + b"\0" * 4 + b"\x1f\x00\x00\xf8" * 2)
+    write("texture_fuzz", "rgb_cube.dds", dds(2, 2, 2, b"", 0xFE00) + bytes(range(20)) * 6)
+    write("texture_fuzz", "dxt5_volume.dds", dds(4, 4, 2, b"DXT5", 0x200000, 2) + bytes(range(48)))
+    write("texture_fuzz", "xrgb.dds", dds(3, 1, 0, b"", 0, 0, (0xFF, 0xFF00, 0xFF0000, 0)) + bytes(range(12)))
+    write("texture_fuzz", "rgb24.tga", tga(2, 2, 2, 24, False) + bytes(range(12)))
+    write("texture_fuzz", "rle32.tga", tga(10, 3, 1, 32) + b"\x81\x10\x20\x30\x40\x00\x50\x60\x70\x00")
+    write("texture_fuzz", "mapped.tga",
+          struct.pack("<BBBHHBHHHHBB", 0, 1, 9, 1, 2, 24, 0, 0, 2, 1, 8, 0x30) + b"\xaa\xbb\xcc\x11\x22\x33" +
+          b"\x81\x01")
+    write("texture_fuzz", "grey.tga", tga(3, 2, 2, 8) + b"\x00\x40\x80\xff")
+    write("texture_fuzz", "rgb24.bmp", bmp(3, 2, 24, [pad(bytes([10, 20, 30] * 3)), pad(bytes([200, 100, 50] * 3))]))
+
+
 def scripts():
     for name, path in [("persistent.txt", "tests/fixtures/script/persistent_sample.txt"),
                        ("settings.txt", "tests/fixtures/settings/full.txt"),
@@ -155,6 +188,7 @@ def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-fuzz"))
     shutil.rmtree(CORPUS, ignore_errors=True)
     bitmaps()
+    textures()
     scripts()
     tables()
     cursors()
