@@ -1,167 +1,212 @@
-// CGraphicsSettings: keeps the statements of the "graphics" block and writes them back.
+// CGraphicsSettings: the keys of the "graphics" block, its write form and the choice of display mode.
 #include "brennagardlib/core/graphicssettings.h"
 
 #include <cstdlib>
+#include <ostream>
 
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/memorymeter.h"
 #include "brennagardlib/platform/window.h"
-
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/script/token.h"
-#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 
 namespace {
 
-typedef CGraphicsSettings::SStatement SStatement;
-typedef CGraphicsSettings::SWord SWord;
+const char* const SOURCE = "graphicssettings";
 
-void ReadStatement(CParser& parser, std::vector<SStatement>& target);
+// The largest width or height taken from the file: a size no screen has would only make window and
+// device creation fail.
+constexpr int32_t MAX_SIZE = 16384;
 
-// A nested block of the graphics block: its statements go into the given list.
-class CKeptBlock : public CPersistent {
-public:
-    explicit CKeptBlock(std::vector<SStatement>& target) : m_target(target) {}
-    void ReadField(CParser& parser, int /*keyId*/) override { ReadStatement(parser, m_target); }
+// Rates of 1000 Hz and more are no real monitor rates and are passed over for the lowest rate.
+constexpr int32_t MAX_REAL_REFRESH = 1000;
 
-private:
-    std::vector<SStatement>& m_target;
-};
-
-SWord ToWord(const CToken& token) {
-    SWord word;
-    word.m_type = token.GetType();
-    word.m_text.assign(token.GetText(), static_cast<size_t>(token.GetLength()));
-    return word;
+// The lowest rate of a mode below 1000 Hz, or 60 when it has none.
+int32_t LowestRefreshRate(const CGraphicsSettings::SDisplayMode& mode) {
+    int32_t lowest = 0;
+    for (int32_t rate : mode.refreshRates) {
+        if (rate < MAX_REAL_REFRESH && (lowest == 0 || rate < lowest)) lowest = rate;
+    }
+    return lowest == 0 ? 60 : lowest;
 }
 
-// Keeps the statement the parser has just read (Next) and, when its value is a block, the block.
-void ReadStatement(CParser& parser, std::vector<SStatement>& target) {
-    SStatement statement;
-    statement.m_key = ToWord(parser.GetKeyToken());
-    statement.m_hasOperator = parser.GetOperatorToken().Is(TOKEN_EQUALS);
-    const CToken& value = parser.GetValueToken();
-    if (value.Is(TOKEN_OPEN_BRACE)) {
-        statement.m_isBlock = true;
-        CKeptBlock block(statement.m_block);
-        block.Read(parser);
-    } else if (statement.m_hasOperator) {
-        // "key=" at the end of the input or before a "}": the parser has recorded the missing value,
-        // and there is nothing that could be written back.
-        if (value.Is(TOKEN_EOF) || value.Is(TOKEN_UNCLASSIFIED)) return;
-        statement.m_value = ToWord(value);
-    }
-    target.push_back(statement);
-}
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// True when the text, written without quotes, reads back as a string token of the same text: a word
-// of letters, digits, "_" and "." that starts with a letter or "_" and is no keyword.
-bool IsPlainWord(const std::string& text) {
-    if (text.empty() || !(IsAsciiLetter(text[0]) || text[0] == '_')) return false;
-    for (char c : text) {
-        if (!(IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.')) return false;
-    }
-    return CTokenRegistry::Find(text.c_str(), text.size()) == 0;
-}
-
-// Writes the word so that it reads back with the same type and text: a string token that would not
-// read back as the same bare word is quoted; every other word is written as its text.
-void WriteWord(CWriter& writer, const SWord& word) {
-    if (writer.IsBinary()) {
-        writer.WriteToken(CToken(word.m_type, word.m_text));
-        return;
-    }
-    if (word.m_type == TOKEN_STRING && !IsPlainWord(word.m_text)) {
-        const CToken quote(TOKEN_STRING, "\"", 1);
-        writer.WriteToken(quote);
-        writer.WriteToken(CToken(TOKEN_STRING, word.m_text));
-        writer.WriteToken(quote);
-        return;
-    }
-    // Written as a plain string token, so that the text goes out unchanged whatever its type.
-    writer.WriteToken(CToken(TOKEN_STRING, word.m_text));
-}
-
-void WriteStatements(CWriter& writer, const std::vector<SStatement>& statements) {
-    const CToken newline(TOKEN_NEWLINE, "\n", 1);
-    const CToken equals(TOKEN_EQUALS, "=", 1);
-    for (const SStatement& statement : statements) {
-        if (statement.m_isBlock && !statement.m_hasOperator) {
-            // A bare block: BeginBlock writes its own line break, indentation and "{".
-            writer.BeginBlock();
-            WriteStatements(writer, statement.m_block);
-            writer.EndBlock();
-            continue;
-        }
-        writer.WriteIndent();
-        WriteWord(writer, statement.m_key);
-        if (!statement.m_hasOperator) {
-            writer.WriteToken(newline);
-            continue;
-        }
-        writer.WriteToken(equals);
-        if (statement.m_isBlock) {
-            writer.BeginBlock();
-            WriteStatements(writer, statement.m_block);
-            writer.EndBlock();
-        } else {
-            WriteWord(writer, statement.m_value);
-            writer.WriteToken(newline);
+// The rate of a mode closest to the wanted one (the first one on ties); the wanted rate when the mode
+// has none.
+int32_t ClosestRefreshRate(const CGraphicsSettings::SDisplayMode& mode, int32_t wanted) {
+    int32_t best = wanted;
+    int32_t bestDistance = -1;
+    for (int32_t rate : mode.refreshRates) {
+        const int32_t distance = std::abs(rate - wanted);
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = rate;
+            bestDistance = distance;
         }
     }
+    return best;
 }
 
 }  // namespace
 
-CGraphicsSettings::CGraphicsSettings() = default;
+CGraphicsSettings::CGraphicsSettings() {
+    for (int i = 0; i < MULTISAMPLE_ENTRY_COUNT; ++i) m_multisampleTable[i].samples = i + 2;
+    m_width = platform::GetSystemMetrics(platform::SM_CXSCREEN);
+    m_height = platform::GetSystemMetrics(platform::SM_CYSCREEN);
+    RaiseToMinimum();
+}
 
 CGraphicsSettings::~CGraphicsSettings() = default;
 
-void CGraphicsSettings::WriteFields(CWriter& writer) const { WriteStatements(writer, m_statements); }
-
-void CGraphicsSettings::ReadField(CParser& parser, int /*keyId*/) { ReadStatement(parser, m_statements); }
-
-void CGraphicsSettings::DetectAdapters() {
-    const platform::SAdapterInfo adapter = platform::GetGraphicsAdapterInfo();
-    m_videoMemory = static_cast<int32_t>(adapter.videoMemoryMB);
-    m_pixelShaderVersion = static_cast<int32_t>(adapter.pixelShaderVersion & 0xFFFFu);
+void CGraphicsSettings::RaiseToMinimum() {
+    if (m_width < MIN_WIDTH) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Resolution width to low. Setting it to 1024." << std::endl;
+        m_width = MIN_WIDTH;
+    }
+    if (m_height < MIN_HEIGHT) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Resolution height to low. Setting it to 768." << std::endl;
+        m_height = MIN_HEIGHT;
+    }
 }
 
-namespace {
-// The largest width or height taken from the file.
-constexpr long MAX_SIZE = 16384;
-}  // namespace
+void CGraphicsSettings::ReadSize(CParser& parser) {
+    // A single value where the block belongs is reported by the point reader and leaves the size.
+    const bool block = parser.GetValueToken().Is(TOKEN_OPEN_BRACE);
+    int32_t width = 0;
+    int32_t height = 0;
+    parser.ReadIntPoint(width, height);
+    if (!block) return;
+    m_width = width > MAX_SIZE ? MAX_SIZE : width;
+    m_height = height > MAX_SIZE ? MAX_SIZE : height;
+    RaiseToMinimum();
+}
 
-const SStatement* CGraphicsSettings::FindStatement(const std::string& key) const {
-    const SStatement* found = nullptr;
-    for (const SStatement& statement : m_statements) {
-        if (statement.m_key.m_text == key && statement.m_hasOperator) found = &statement;
-    }
-    return found;
+void CGraphicsSettings::ReadField(CParser& parser, int keyId) {
+    typedef CGraphicsSettings S;
+    static const CKeyTable<S> KEYS(
+        {{TOKEN_SIZE, KEY_ANY, &S::ReadSize},
+         {TOKEN_FULL_SCREEN, KEY_VALUE, [](S& s, CParser& p) { p.ReadBool(s.m_fullScreen); }},
+         {TOKEN_REFRESH_RATE, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_refreshRate); }},
+         {TOKEN_SHADOWS, KEY_VALUE, [](S& s, CParser& p) { p.ReadBool(s.m_shadows); }},
+         {TOKEN_GAMMA, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_gamma); }},
+         {TOKEN_VSYNC, KEY_VALUE, [](S& s, CParser& p) { p.ReadBool(s.m_vsync); }},
+         {TOKEN_DEBUGMONITOR, KEY_VALUE, [](S& s, CParser& p) { p.ReadBool(s.m_debugMonitor); }},
+         {TOKEN_ADAPTER, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_adapter); }},
+         {TOKEN_SHADOW_SIZE, KEY_VALUE,
+          [](S& s, CParser& p) {
+              int32_t size = s.m_shadowSize;
+              if (!p.ReadInt(size)) return;
+              if (size <= 0) size = 256;
+              if (size > 4096) size = 4096;
+              s.m_shadowSize = static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(size)));
+          }},
+         {TOKEN_ANISOTROPIC_FILTERING, KEY_VALUE,
+          [](S& s, CParser& p) { p.ReadInt(s.m_anisotropicFiltering); }},
+         {TOKEN_MULTI_SAMPLING, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_multiSampling); }},
+         // Keys of older versions.
+         {TOKEN_FIRST_RUN, KEY_IGNORED},
+         {TOKEN_ANTI_ALIAS_GEOMETRY, KEY_IGNORED},
+         {TOKEN_DYNAMIC_LIGHTS, KEY_IGNORED},
+         {TOKEN_USER_ANISOTROPY, KEY_IGNORED},
+         {TOKEN_MULTISAMPLING, KEY_IGNORED},
+         {TOKEN_ANISOTROPICFILTERING, KEY_IGNORED}});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CGraphicsSettings::WriteFields(CWriter& writer) const {
+    writer.WriteKey(TOKEN_SIZE);
+    writer.BeginBlock();
+    writer.WriteInt(TOKEN_X, m_width);
+    writer.WriteInt(TOKEN_Y, m_height);
+    writer.EndBlock();
+    writer.WriteInt(TOKEN_REFRESH_RATE, m_refreshRate);
+    writer.WriteBool(TOKEN_FULL_SCREEN, m_fullScreen);
+    writer.WriteBool(TOKEN_SHADOWS, m_shadows);
+    writer.WriteInt(TOKEN_SHADOW_SIZE, m_shadowSize);
+    writer.WriteInt(TOKEN_MULTI_SAMPLING, m_multiSampling);
+    writer.WriteInt(TOKEN_ANISOTROPIC_FILTERING, m_anisotropicFiltering);
+    writer.WriteFloat(TOKEN_GAMMA, m_gamma);
+    if (m_adapter != 0) writer.WriteInt(TOKEN_ADAPTER, m_adapter);
+    if (!m_vsync) writer.WriteBool(TOKEN_VSYNC, false);
+    if (m_debugMonitor && m_adapter == 0) writer.WriteBool(TOKEN_DEBUGMONITOR, true);
 }
 
 void CGraphicsSettings::GetResolution(int32_t& width, int32_t& height) const {
-    width = platform::GetSystemMetrics(platform::SM_CXSCREEN);
-    height = platform::GetSystemMetrics(platform::SM_CYSCREEN);
-    const SStatement* size = FindStatement("size");
-    if (size && size->m_isBlock) {
-        for (const SStatement& entry : size->m_block) {
-            if (!entry.m_hasOperator || entry.m_isBlock) continue;
-            long value = std::strtol(entry.m_value.m_text.c_str(), nullptr, 10);
-            // A size no screen has would only make window and device creation fail.
-            if (value > MAX_SIZE) value = MAX_SIZE;
-            if (entry.m_key.m_text == "x") width = static_cast<int32_t>(value);
-            if (entry.m_key.m_text == "y") height = static_cast<int32_t>(value);
-        }
-    }
-    if (width < 1024) width = 1024;
-    if (height < 768) height = 768;
+    width = m_width;
+    height = m_height;
 }
 
-bool CGraphicsSettings::IsFullScreen() const {
-    const SStatement* fullScreen = FindStatement("fullScreen");
-    if (!fullScreen || fullScreen->m_isBlock) return true;
-    return fullScreen->m_value.m_text != "no";
+void CGraphicsSettings::SetResolution(int32_t width, int32_t height) {
+    m_width = width;
+    m_height = height;
+}
+
+int32_t CGraphicsSettings::GetMultisampling() const {
+    if (m_multiSampling < 2) return 0;
+    return GetMultisampleEntry(m_multiSampling - 2).usable ? m_multiSampling : 0;
+}
+
+const CGraphicsSettings::SMultisampleEntry& CGraphicsSettings::GetMultisampleEntry(int32_t index) const {
+    if (index < 0) index = 0;
+    if (index >= MULTISAMPLE_ENTRY_COUNT) index = MULTISAMPLE_ENTRY_COUNT - 1;
+    return m_multisampleTable[index];
+}
+
+CGraphicsSettings::SMultisampleEntry& CGraphicsSettings::GetMultisampleEntry(int32_t index) {
+    const CGraphicsSettings& self = *this;
+    return const_cast<SMultisampleEntry&>(self.GetMultisampleEntry(index));
+}
+
+void CGraphicsSettings::ChooseDisplayMode(int32_t width, int32_t height, bool lowestRefresh,
+                                          int32_t& outWidth, int32_t& outHeight) {
+    const SDisplayMode* chosen = nullptr;
+    for (const SDisplayMode& mode : m_displayModes) {
+        if (mode.width == width && mode.height == height) {
+            chosen = &mode;
+            break;
+        }
+    }
+    // The closest width at the same height, then the closest height at the same width.
+    for (int pass = 0; pass < 2 && !chosen; ++pass) {
+        int32_t bestDistance = -1;
+        for (const SDisplayMode& mode : m_displayModes) {
+            const bool sameSide = pass == 0 ? mode.height == height : mode.width == width;
+            if (!sameSide) continue;
+            const int32_t distance =
+                pass == 0 ? std::abs(mode.width - width) : std::abs(mode.height - height);
+            if (bestDistance < 0 || distance < bestDistance) {
+                chosen = &mode;
+                bestDistance = distance;
+            }
+        }
+    }
+    if (!chosen) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "The resolution \"" << width << "x" << height
+            << "\" (or something similar) isn't supported by your screen. Please change resolution in "
+               "settings.txt."
+            << std::endl;
+        outWidth = MIN_WIDTH;
+        outHeight = MIN_HEIGHT;
+        return;
+    }
+    outWidth = chosen->width;
+    outHeight = chosen->height;
+    if (lowestRefresh) {
+        m_refreshRate = LowestRefreshRate(*chosen);
+    } else if (m_refreshRate != 0) {
+        m_refreshRate = ClosestRefreshRate(*chosen, m_refreshRate);
+    }
+}
+
+void CGraphicsSettings::ChooseRefreshRate() {
+    if (m_refreshRate != 0) return;
+    for (const SDisplayMode& mode : m_displayModes) {
+        if (mode.height != m_height) continue;
+        m_refreshRate = LowestRefreshRate(mode);
+        break;
+    }
+    if (m_refreshRate == 0) m_refreshRate = 60;
 }

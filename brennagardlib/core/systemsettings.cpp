@@ -98,10 +98,10 @@ void CSystemSettings::ReadField(CParser& parser, int keyId) {
     KEYS.Dispatch(*this, parser, keyId);
 }
 
-void CSystemSettings::Load(const std::string& fileName) {
+bool CSystemSettings::Load(const std::string& fileName) {
     ReadFile(fileName);
     LogSystemDescription();
-    m_graphicsSettings.DetectAdapters();
+    return m_graphicsSettings.DetectAdapter();
 }
 
 void CSystemSettings::ReadFile(const std::string& fileName) {

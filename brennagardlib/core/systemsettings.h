@@ -26,8 +26,9 @@ public:
     void ReadField(CParser& parser, int keyId) override;
 
     // Start-up: reads the file (ReadFile), logs the description of the machine and runs the graphics
-    // settings' adapter detection.
-    void Load(const std::string& fileName);
+    // settings' adapter detection. False when the detection could make no graphics device (it has told
+    // the player): the program must stop.
+    bool Load(const std::string& fileName);
     // Stores the file name and reads the file when it exists; a missing file leaves the defaults, a
     // file with errors keeps every value that was read. A file that exists but cannot be opened is
     // logged and leaves the defaults.

@@ -19,8 +19,10 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/session.h"
+#include "source/application/emptyframestate.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
+#include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalculturetypedatabase.h"
 
 namespace {
@@ -99,9 +101,7 @@ void CApplication::Init() {
              InitSound();
              LogTimedStep("Initiliasing Music & Sound<");
          }},
-        // The graphics object over the main window and the graphics settings comes with the graphics
-        // engine; until then the loop runs without a graphics device.
-        {"graphics", [] {}},
+        {"graphics", [&] { CreateGraphics(); }},
         {"graphical culture types",
          [&] { CGraphicalCultureTypeDatabase::GetInstance()->Read(*OpenDataFile(cultureTypesPath)); }},
         // The ".gfx" files of the interface directory are read into the graphics object.
@@ -147,7 +147,12 @@ void CApplication::Init() {
          }},
         // The front end is requested as the next interface state; it becomes current at the end of
         // the first frame of the main loop.
-        {"front end", [&] { LogTimedStep("Idler Initialised <"); }},
+        {"front end",
+         [&] {
+             // Until the front end exists, the first state draws cleared frames.
+             SetNextIdler(new CEmptyFrameState);
+             LogTimedStep("Idler Initialised <");
+         }},
         {"checksum", [&] { CreateChecksum(); }},
         {"bookmarks",
          [&] {
@@ -165,6 +170,16 @@ void CApplication::Init() {
         TraceStep(step.first);
         step.second();
     }
+}
+
+void CApplication::CreateGraphics() {
+    delete m_graphics;
+    m_graphics = new CGameGraphics(m_window, GetGraphicsSettings());
+    if (m_graphics->HasDevice()) return;
+    delete m_graphics;
+    m_graphics = nullptr;
+    // Nothing can be drawn without a device: start-up ends here with the message.
+    throw CException(__LINE__, SOURCE, "Failed to create a graphics device.");
 }
 
 void CApplication::InitSound() {

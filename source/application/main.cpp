@@ -45,9 +45,11 @@ bool CheckGraphicsHardware(CApplication& application) {
 int StartAndRun(const SCommandLine& commandLine, std::unique_ptr<CWinSystem>& system,
                 std::unique_ptr<CApplication>& application) {
     const SStartupOptions options = ParseStartupOptions(commandLine.arguments);
+    // The window layer starts first: the graphics probe at the end of reading the settings looks at the
+    // displays it opens.
+    platform::InitWindowSystem(platform::EWindowBackend::Sdl);
     if (!StartProgram(options, GetModOption(commandLine.full), system)) return 1;
 
-    platform::InitWindowSystem(platform::EWindowBackend::Sdl);
     application = std::make_unique<CApplication>(system.get(), CGameSettings::GetInstance());
     if (!CheckGraphicsHardware(*application)) return 1;
     LoadApplication(*application);

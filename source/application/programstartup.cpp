@@ -102,7 +102,8 @@ bool StartProgram(const SStartupOptions& options, const std::string& modName,
     InitIdRegistry(1, 0);
 
     CGameSettings* settings = CGameSettings::GetInstance();
-    settings->Load(options.settingsFile.empty() ? "settings.txt" : options.settingsFile);
+    // Without any graphics device the program cannot run; the probe has told the player why.
+    if (!settings->Load(options.settingsFile.empty() ? "settings.txt" : options.settingsFile)) return false;
     CreateDirectorySettings();
 
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << GetVersionLine() << std::endl;

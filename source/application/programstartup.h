@@ -23,8 +23,9 @@ SCommandLine JoinCommandLine(int argc, char** argv);
 // thread count, the character AI hooks, the platform services (created into `system`, which the caller
 // owns), the log files, the id registry, the settings (the settings file of the options or
 // "settings.txt"), the directory settings, the version and mod lines and the localisation tables. False
-// when start-up must end with exit code 1: the log files or a localisation table cannot be opened, or
-// there is no localisation table at all (each shown in a message box and, where the log exists, logged).
+// when start-up must end with exit code 1: the log files or a localisation table cannot be opened,
+// there is no localisation table at all, or the graphics probe could make no device (each shown in a message
+// box and, where the log exists, logged).
 bool StartProgram(const SStartupOptions& options, const std::string& modName,
                   std::unique_ptr<CWinSystem>& system);
 

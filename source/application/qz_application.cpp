@@ -8,6 +8,7 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/gamestate.h"
+#include "source/mapgraphics/gamegraphics.h"
 
 CApplication::CApplication(CSystem* system, CGameSettings* settings)
     : CBaseApplication(system, settings, "Kaldera", "Kaldera v1.04"), m_sessionChecksum("Kaldera v1.0.0") {
@@ -27,6 +28,9 @@ CApplication::CApplication(CSystem* system, CGameSettings* settings)
 }
 
 CApplication::~CApplication() {
+    // The device goes before the window it draws into.
+    delete m_graphics;
+    m_graphics = nullptr;
     delete m_secondSession;
     delete m_session;
     delete m_clock;
@@ -81,6 +85,6 @@ CGraphicsSettings& CApplication::GetGraphicsSettings() { return m_settings->GetG
 CGuiSettings& CApplication::GetGuiSettings() { return m_settings->GetGuiSettings(); }
 
 bool CApplication::IsGraphicsDeviceUsable() const {
-    // The graphics object comes with the graphics engine; without one there is no device to lose.
-    return true;
+    // Without a graphics object there is no device to lose.
+    return !m_graphics || m_graphics->IsDeviceUsable();
 }

@@ -20,15 +20,15 @@ class CSession;
 
 // The game's application: adds the session (the command sink of every change of the world), a second
 // session slot, the application clock, the session checksum and the game's start-up loading to the
-// engine's application. Graphics, GUI, graphical map and animation kit are created by their own
-// subsystems; until then their slots stay empty and the loop runs without a graphics device.
+// engine's application. Init creates the graphics object over the main window; GUI, graphical map and
+// animation kit are created by their own subsystems, and until then their slots stay empty.
 class CApplication : public CBaseApplication {
 public:
     // The name "Kaldera" and version "Kaldera v1.04"; the session checksum "Kaldera v1.0.0"; the first
     // session "InitialSession" (single player, local endpoint); the clock from the services; then the
     // Lua defines are read once. Exceptions of the session, the clock and the defines pass on.
     CApplication(CSystem* system, CGameSettings* settings);
-    // Deletes the sessions and the clock; the base deletes the rest.
+    // Deletes the graphics object, the sessions and the clock; the base deletes the rest.
     ~CApplication() override;
 
     // The start-up loading sequence, 22 steps in a fixed order: defines, window and input devices,
@@ -97,6 +97,9 @@ private:
     void LoadDatabases();
     // Installs the music player and the sound system, or their silent forms when sound is switched off.
     void InitSound();
+    // Creates the graphics object over the main window and the graphics settings. Raises CException
+    // ("Failed to create a graphics device.") when no device could be made.
+    void CreateGraphics();
     // Adds the step's name to the trace.
     void TraceStep(const std::string& name);
     // Opens a data file through a script parser for its reader and traces the path. Raises

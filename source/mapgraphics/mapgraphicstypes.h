@@ -5,3 +5,4 @@
 
 class CGraphicalCultureType;
 class CGraphicalCultureTypeDatabase;
+class CGameGraphics;

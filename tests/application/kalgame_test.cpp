@@ -96,6 +96,29 @@ TEST_F(KalgameTest, SampleWorldRunsHeadlessUntilTerminatedAndEndsWithZero) {
     EXPECT_EQ(ReadFile(folder / "settings.txt"), ReadFile(BRENNAGARD_SOURCE_DIR "/data/settings.txt"));
 }
 
+TEST_F(KalgameTest, SystemLogHasTheGraphicsProbeAndTheDevice) {
+    CopySampleData();
+    const SRun run = Run("");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string system = ReadFile(folder / "logs" / "system.log");
+    // In this order: the probe at the end of the settings, then the device of the application.
+    const char* const lines[] = {"Graphic Adapters: ",
+                                 "Checking for multi-sampling support:",
+                                 "Succeeded to create a device [D3DCREATE_HARDWARE_VERTEXPROCESSING].",
+                                 "Pixel Shader version: 3.0",
+                                 "Direct3D Created",
+                                 "Usable res: 1024 768 60",
+                                 "\tFullscreen=no\n\tResolution=1024x768\n",
+                                 "Done creating device.",
+                                 kMainLoopLine};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = system.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << system;
+        at = found;
+    }
+}
+
 TEST_F(KalgameTest, LogFileNamesTakePrefixAndPostfix) {
     CopySampleData();
     const SRun run = Run("-logprefix=a -logpostfix=2", "asystem2.log");

@@ -17,10 +17,13 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/qz_application.h"
 #include "source/map/map.h"
+#include "source/mapgraphics/gamegraphics.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "tests/application/sampleworldtest.h"
@@ -74,6 +77,36 @@ TEST_F(ApplicationTest, ConstructionMakesTheFirstSessionAndInitNamesTheProductCh
     EXPECT_FALSE(Logged("Sound disabled"));
     // The data checksum covers the rule data: it is no longer empty.
     EXPECT_NE(m_application->GetVersionChecksum().GetData(), 0);
+}
+
+TEST_F(ApplicationTest, InitCreatesTheGraphicsAndTheFirstStateDrawsClearedFrames) {
+    m_application = std::make_unique<CApplication>(m_system, &m_settings);
+    m_application->Init();
+    CGameGraphics* graphics = m_application->GetGraphics();
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_EQ(CGraphics::GetInstance(), graphics);
+    // Headless, the device is the null one; creation has shown one black frame.
+    auto* device = dynamic_cast<platform::CNullRenderDevice*>(graphics->GetDevice());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetPresentCount(), 1u);
+    EXPECT_TRUE(Logged("Done creating device."));
+    // The first frame makes the empty-frame state current; from then on each frame is cleared and shown.
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(m_application->RunFrame(false));
+    EXPECT_EQ(graphics->GetFrameCount(), 2);
+    EXPECT_EQ(device->GetPresentCount(), 3u);
+    EXPECT_EQ(device->GetClearCount(), 3u);
+    // A lost device draws nothing until it is reset.
+    device->LoseDevice(0);
+    graphics->SetLossPause(0);
+    ASSERT_TRUE(m_application->RunFrame(false));
+    ASSERT_TRUE(m_application->RunFrame(false));
+    EXPECT_EQ(device->GetPresentCount(), 3u);
+    EXPECT_TRUE(graphics->WasReset());
+    ASSERT_TRUE(m_application->RunFrame(false));
+    EXPECT_EQ(device->GetPresentCount(), 4u);
+
+    m_application.reset();
+    EXPECT_EQ(CGraphics::GetInstance(), nullptr);
 }
 
 TEST_F(ApplicationTest, CursorsComeFromTheGfxDirectoryAndTheBusyCursorIsShown) {

@@ -47,7 +47,9 @@ public:
 // What a game settings object with every default writes.
 const char* const DEFAULT_FILE =
     "gui=\n{\nlanguage=l_english\n}\n"
-    "graphics=\n{\n}\n"
+    "graphics=\n{\nsize=\n{\n\tx=1920\n\ty=1080\n}\nrefreshRate=60\nfullScreen=yes\nshadows=no\nshadowSize="
+    "2048\n"
+    "multi_sampling=0\nanisotropic_filtering=0\ngamma=50.000000\n}\n"
     "sound_fx_volume=100.000000\n"
     "music_volume=100.000000\n"
     "scroll_speed=50.000000\n"
@@ -122,8 +124,9 @@ TEST_F(GameSettingsTest, FullFileRoundTrip) {
     EXPECT_EQ(
         saved,
         "gui=\n{\nlanguage=l_swedish\nhas_set_language=yes\n}\n"
-        "graphics=\n{\nsize=\n{\n\tx=1280\n\ty=1024\n}\nrefreshRate=60\nfullScreen=no\n"
-        "adapter=\"Test Adapter 1\"\nmodes=\n{\n\t800\n\t600\n\t1024\n}\n}\n"
+        "graphics=\n{\nsize=\n{\n\tx=1280\n\ty=1024\n}\nrefreshRate=75\nfullScreen=no\nshadows=yes\n"
+        "shadowSize=1024\nmulti_sampling=4\nanisotropic_filtering=2\ngamma=40.000000\nadapter=1\nvsync=no\n}"
+        "\n"
         "sound_fx_volume=80.500000\n"
         "music_volume=20.000000\n"
         "scroll_speed=12.000000\n"

@@ -22,7 +22,9 @@ class SystemSettingsTest : public settingstest::CSettingsTestBase {};
 // What a settings object with every default writes.
 const char* const DEFAULT_FILE =
     "gui=\n{\nlanguage=l_english\n}\n"
-    "graphics=\n{\n}\n"
+    "graphics=\n{\nsize=\n{\n\tx=1920\n\ty=1080\n}\nrefreshRate=60\nfullScreen=yes\nshadows=no\nshadowSize="
+    "2048\n"
+    "multi_sampling=0\nanisotropic_filtering=0\ngamma=50.000000\n}\n"
     "sound_fx_volume=100.000000\n"
     "music_volume=100.000000\n"
     "scroll_speed=50.000000\n"
@@ -174,25 +176,31 @@ TEST_F(SystemSettingsTest, FaultyValuesAreLoggedAndTheOthersKept) {
     EXPECT_NE(m_lines[0].find("Malformed token: loud"), std::string::npos) << m_lines[0];
 }
 
-TEST_F(SystemSettingsTest, GraphicsBlockIsKeptAndWrittenBack) {
+TEST_F(SystemSettingsTest, GraphicsBlockIsReadAndWrittenInItsForm) {
     WriteFile("settings.txt",
-              "graphics=\n{\n\tsize={ x=1280 y=1024 }\n\trefreshRate=60\n\tfullScreen=no\n"
-              "\tadapter=\"Test Adapter 1\"\n\tname=\"plain\"\n\tmodes={ 800 600 }\n}\n");
+              "graphics=\n{\n\tsize={ x=1280 y=1024 }\n\trefreshRate=75\n\tfullScreen=no\n"
+              "\tadapter=1\n\tvsync=no\n\tfirstRun=yes\n}\n");
     CSystemSettings settings;
     settings.ReadFile(Path("settings.txt"));
-    const std::vector<CGraphicsSettings::SStatement>& statements =
-        settings.GetGraphicsSettings().GetStatements();
-    ASSERT_EQ(statements.size(), 6u);
-    EXPECT_EQ(statements[0].m_block.size(), 2u);
-    EXPECT_EQ(statements[3].m_value.m_text, "Test Adapter 1");
+    const CGraphicsSettings& graphics = settings.GetGraphicsSettings();
+    int32_t width = 0;
+    int32_t height = 0;
+    graphics.GetResolution(width, height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 1024);
+    EXPECT_EQ(graphics.GetRefreshRate(), 75);
+    EXPECT_FALSE(graphics.IsFullScreen());
+    EXPECT_EQ(graphics.GetAdapter(), 1);
+    EXPECT_TRUE(m_lines.empty());
     ASSERT_TRUE(settings.Save());
     const std::string saved = ReadFile("settings.txt");
-    const std::string graphics =
-        "graphics=\n{\nsize=\n{\n\tx=1280\n\ty=1024\n}\nrefreshRate=60\nfullScreen=no\n"
-        "adapter=\"Test Adapter 1\"\nname=plain\nmodes=\n{\n\t800\n\t600\n}\n}\n";
-    EXPECT_NE(saved.find(graphics), std::string::npos) << saved;
+    const std::string written =
+        "graphics=\n{\nsize=\n{\n\tx=1280\n\ty=1024\n}\nrefreshRate=75\nfullScreen=no\nshadows=no\n"
+        "shadowSize=2048\nmulti_sampling=0\nanisotropic_filtering=0\ngamma=50.000000\nadapter=1\nvsync=no\n}"
+        "\n";
+    EXPECT_NE(saved.find(written), std::string::npos) << saved;
 
-    // Read back, the block gives the same statements and the same text again.
+    // Read back, the block gives the same text again.
     CSystemSettings again;
     again.ReadFile(Path("settings.txt"));
     ASSERT_TRUE(again.Save());
@@ -285,15 +293,19 @@ TEST_F(SystemSettingsTest, SettingsPathThatIsAFolderLeavesDefaults) {
 TEST_F(SystemSettingsTest, LoadReadsTheFileAndDescribesTheMachine) {
     WriteFile("settings.txt", "music_volume=30\n");
     CSystemSettings settings;
-    settings.Load(Path("settings.txt"));
+    EXPECT_TRUE(settings.Load(Path("settings.txt")));
     EXPECT_EQ(settings.GetMusicVolume(), 30.0f);
-    ASSERT_EQ(m_lines.size(), 4u);
+    // The machine's description comes first; the graphics probe's lines follow it.
+    ASSERT_GE(m_lines.size(), 4u);
     EXPECT_EQ(m_lines[0].rfind("3 systemsettings: System memory:   ", 0), 0u) << m_lines[0];
     EXPECT_EQ(m_lines[0].substr(m_lines[0].size() - 3), "MB\n");
     EXPECT_EQ(m_lines[1].rfind("3 systemsettings: CPU speed:       ", 0), 0u) << m_lines[1];
     EXPECT_EQ(m_lines[1].substr(m_lines[1].size() - 4), "MHz\n");
     EXPECT_EQ(m_lines[2].rfind("3 systemsettings: Number of processors: ", 0), 0u) << m_lines[2];
     EXPECT_EQ(m_lines[3].rfind("3 systemsettings: CPU type: ", 0), 0u) << m_lines[3];
+    for (size_t i = 4; i < m_lines.size(); ++i) {
+        EXPECT_EQ(m_lines[i].rfind("3 graphicssettings: ", 0), 0u) << m_lines[i];
+    }
 }
 
 TEST(SystemSettingsMemory, LoggedMegabytesAreRoundedUpToSixteen) {
