@@ -10,6 +10,7 @@
 #include "brennagardlib/graphics/ddsreader.h"
 #include "brennagardlib/graphics/s3tc.h"
 #include "brennagardlib/graphics/tgareader.h"
+#include "brennagardlib/platform/rendertypes.h"
 
 namespace {
 
@@ -71,13 +72,9 @@ size_t CTextureImage::SurfaceSize(ETextureImageFormat format, int32_t width, int
 }
 
 int32_t CTextureImage::FullChainLength(int32_t width, int32_t height, int32_t depth) {
-    int32_t side = std::max(width, std::max(height, depth));
-    int32_t levels = 1;
-    while (side > 1) {
-        side /= 2;
-        ++levels;
-    }
-    return levels;
+    return static_cast<int32_t>(platform::GetFullMipLevelCount(static_cast<uint32_t>(std::max(width, 0)),
+                                                               static_cast<uint32_t>(std::max(height, 0)),
+                                                               static_cast<uint32_t>(std::max(depth, 0))));
 }
 
 void CTextureImage::Allocate(ETextureImageKind kind, ETextureImageFormat format, int32_t width,

@@ -322,7 +322,7 @@ RenderResult CNullRenderDevice::CreateCubeTexture(uint32_t edge, uint32_t levels
     if (!out) return RENDERERR_INVALIDCALL;
     *out = nullptr;
     if (edge == 0 || !SupportsTextureFormat(format)) return RENDERERR_INVALIDCALL;
-    const uint32_t full = CNullTexture::FullLevelCount(edge, edge, 1);
+    const uint32_t full = GetFullMipLevelCount(edge, edge, 1);
     *out = new CNullTexture(this, RTYPE_CUBETEXTURE, edge, edge, 1,
                             levels == 0 ? full : std::min(levels, full), usage, format, pool);
     return RENDER_OK;
@@ -337,7 +337,7 @@ RenderResult CNullRenderDevice::CreateVolumeTexture(uint32_t width, uint32_t hei
     if (width == 0 || height == 0 || !SupportsTextureFormat(format)) return RENDERERR_INVALIDCALL;
     if (width > 16384 || height > 16384 || depth > 2048) return RENDERERR_OUTOFVIDEOMEMORY;
     const EResourceType type = depth == 0 ? RTYPE_TEXTURE : RTYPE_VOLUMETEXTURE;
-    const uint32_t full = CNullTexture::FullLevelCount(width, height, std::max(depth, 1u));
+    const uint32_t full = GetFullMipLevelCount(width, height, std::max(depth, 1u));
     *out = new CNullTexture(this, type, width, height, std::max(depth, 1u),
                             levels == 0 ? full : std::min(levels, full), usage, format, pool);
     return RENDER_OK;

@@ -27,16 +27,6 @@ void NotifyDestroyed(CNullRenderDevice* device, CRenderResource* resource) {
 
 // ---- Textures
 
-uint32_t CNullTexture::FullLevelCount(uint32_t width, uint32_t height, uint32_t depth) {
-    uint32_t size = std::max(width, std::max(height, depth));
-    uint32_t levels = 1;
-    while (size > 1) {
-        size /= 2;
-        ++levels;
-    }
-    return levels;
-}
-
 uint64_t CNullTexture::CountBytes(EResourceType type, uint32_t width, uint32_t height, uint32_t depth,
                                   uint32_t levels, ERenderFormat format) {
     uint64_t bytes = 0;

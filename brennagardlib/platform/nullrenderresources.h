@@ -34,8 +34,6 @@ class CNullTexture : public CRenderTexture {
 public:
     CNullTexture(CNullRenderDevice* device, EResourceType type, uint32_t width, uint32_t height,
                  uint32_t depth, uint32_t levels, uint32_t usage, ERenderFormat format, ERenderPool pool);
-    // The full mip chain's number of levels for the size.
-    static uint32_t FullLevelCount(uint32_t width, uint32_t height, uint32_t depth);
     static uint64_t CountBytes(EResourceType type, uint32_t width, uint32_t height, uint32_t depth,
                                uint32_t levels, ERenderFormat format);
 

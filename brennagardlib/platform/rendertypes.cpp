@@ -1,6 +1,8 @@
 // The render device's shared helpers: result names, primitive counts, vertex and texel sizes.
 #include "brennagardlib/platform/rendertypes.h"
 
+#include <algorithm>
+
 namespace platform {
 
 const char* GetRenderResultName(RenderResult result) {
@@ -152,5 +154,15 @@ const SVertexElement kPrimitive40Declaration[4] = {
     {0, 24, DECLTYPE_FLOAT4, 0, DECLUSAGE_TEXCOORD, 0},
     kVertexElementEnd,
 };
+
+uint32_t GetFullMipLevelCount(uint32_t width, uint32_t height, uint32_t depth) {
+    uint32_t side = std::max(width, std::max(height, depth));
+    uint32_t levels = 1;
+    while (side > 1) {
+        side /= 2;
+        ++levels;
+    }
+    return levels;
+}
 
 }  // namespace platform

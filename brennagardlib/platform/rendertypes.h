@@ -241,6 +241,8 @@ bool IsCompressedFormat(ERenderFormat format);
 uint32_t GetFormatUnitBytes(ERenderFormat format);
 // Bytes of a width x height image of the format (compressed formats round up to whole blocks).
 uint32_t GetImageBytes(ERenderFormat format, uint32_t width, uint32_t height);
+// The number of levels of a full mip chain down to 1x1x1 from the largest side.
+uint32_t GetFullMipLevelCount(uint32_t width, uint32_t height, uint32_t depth);
 
 // Resource kinds, as the memory counts name them (1..7).
 enum EResourceType : uint32_t {
