@@ -13,10 +13,17 @@ const char* const SOURCE = "effecthandler";
 
 }  // namespace
 
-CEffectHandler::~CEffectHandler() {
+CEffectHandler::~CEffectHandler() { ReleaseAll(); }
+
+void CEffectHandler::ReleaseAll() {
     for (CRenderEffect* effect : m_effects) {
         if (effect != nullptr) effect->Release();
     }
+    m_effects.clear();
+    m_names.clear();
+    m_paths.clear();
+    m_handles.clear();
+    m_count = 0;
 }
 
 std::string CEffectHandler::GetLegacyPath(const std::string& path) {

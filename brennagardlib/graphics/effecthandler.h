@@ -33,6 +33,9 @@ public:
     bool ReloadEffect(const std::string& name, platform::CRenderDevice* device);
     // A copy of the effects in handle order (null where compilation failed).
     std::vector<platform::CRenderEffect*> GetEffects() const { return m_effects; }
+    // Releases every effect and forgets every name, path and handle: the cache is empty afterwards. Used
+    // when the graphics object is destroyed, before its device.
+    void ReleaseAll();
     // Device loss and reset of every effect in handle order.
     void OnLostDevice();
     void OnResetDevice();

@@ -11,6 +11,7 @@
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/devicelistener.h"
+#include "brennagardlib/graphics/primitivemesh.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 
@@ -48,8 +49,12 @@ CGraphics::CGraphics(platform::SWindow* window, CGraphicsSettings& settings, pla
 }
 
 CGraphics::~CGraphics() {
-    // The texture cache's report of the textures still loaded (category 770) is logged here once the
-    // graphics object holds the cache.
+    // What is still loaded at the end shows which holders forgot to release their textures.
+    Log(SOURCE, __LINE__, LOGCAT_APPLICATION_DEBUG) << "Textures still loaded when Graphics exists:\n";
+    m_textureHandler.Report();
+    m_textureHandler.ReleaseAll();
+    // The effects go with the textures, before the device they were made on.
+    m_effectHandler.ReleaseAll();
     ReleaseSurfaces();
     if (m_device) m_device->Release();
     m_device = nullptr;
@@ -136,6 +141,7 @@ void CGraphics::Create() {
         m_settings.SetRefreshRate(static_cast<int32_t>(parameters.fullScreenRefreshRate));
 
     AcquireSurfaces();
+    m_textureHandler.SetDevice(m_device);
     SetDefaultRenderStates();
     platform::SDisplayMode mode;
     if (!platform::RenderFailed(m_device->GetDisplayMode(mode))) SetChannelLayout(mode.format);
@@ -257,6 +263,14 @@ platform::RenderResult CGraphics::Present() {
     const platform::RenderResult result = m_device->Present();
     if (result == platform::RENDERERR_DEVICELOST) m_usable = false;
     return result;
+}
+
+CPrimitiveMesh CGraphics::CreatePrimitiveMesh(const SPrimitiveMeshRequest& request) const {
+    return CPrimitiveMesh::Create(m_device, m_textureHandler, request);
+}
+
+SPrimitiveBuffer CGraphics::CreatePrimitiveBuffer(const SPrimitiveBufferRequest& request) const {
+    return SPrimitiveBuffer::Create(m_device, request);
 }
 
 void CGraphics::AddDeviceListener(CDeviceListener* listener) { m_listeners.push_back(listener); }

@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/graphics/effecthandler.h"
+#include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/platform/rendertypes.h"
 
 class CDeviceListener;
 class CGraphicsSettings;
+class CPrimitiveMesh;
+struct SPrimitiveBuffer;
+struct SPrimitiveBufferRequest;
+struct SPrimitiveMeshRequest;
 
 namespace platform {
 class CRenderDevice;
@@ -20,7 +26,9 @@ struct SWindow;
 // The device wrapper: made once by the application from the main window and the graphics settings, it
 // creates the device (logging each step), runs the frames (begin, clear, end, present), notices the loss
 // of the device, drops and restores every device resource around a reset, and reports video memory.
-// Its constructor stores the one global pointer (GetInstance); the destructor clears it.
+// It owns the texture cache and the effect cache: textures are managed and outlive a reset, effects are
+// told of the loss and the reset. Its constructor stores the one global pointer (GetInstance); the
+// destructor clears it.
 class CGraphics {
 public:
     // Creates the device for the window from the settings (kept, not owned; the chosen resolution and
@@ -48,6 +56,18 @@ public:
     // The channel layout of the display mode: bits of red, green, blue and alpha, bytes per pixel.
     void GetChannelLayout(int32_t& red, int32_t& green, int32_t& blue, int32_t& alpha, int32_t& bytes) const;
     float GetFramesPerSecond() const { return m_framesPerSecond; }
+
+    // The texture cache, whose textures are made on this device.
+    CTextureHandler& GetTextureHandler() { return m_textureHandler; }
+    const CTextureHandler& GetTextureHandler() const { return m_textureHandler; }
+    // The effect cache; effects are loaded with GetDevice.
+    CEffectHandler& GetEffectHandler() { return m_effectHandler; }
+    const CEffectHandler& GetEffectHandler() const { return m_effectHandler; }
+    // A managed vertex buffer filled from the request; its texture slots are those of the names in the
+    // texture cache (the caller has loaded them). A failed creation is logged and gives no buffer.
+    CPrimitiveMesh CreatePrimitiveMesh(const SPrimitiveMeshRequest& request) const;
+    // A managed vertex buffer filled from the request; no buffer (logged) when it cannot be made.
+    SPrimitiveBuffer CreatePrimitiveBuffer(const SPrimitiveBufferRequest& request) const;
 
     // Zeroes the frame's draw counters and begins the scene; clears as Clear when asked.
     void BeginScene(bool clear);
@@ -118,6 +138,8 @@ private:
     platform::CRenderSurface* m_backBuffer = nullptr;
     platform::CRenderSurface* m_depthStencil = nullptr;
     platform::SPresentParameters m_presentParameters;
+    CTextureHandler m_textureHandler;
+    CEffectHandler m_effectHandler;
     platform::SRenderRect m_scissor;
     std::vector<CDeviceListener*> m_listeners;
     int32_t m_adapter = 0;

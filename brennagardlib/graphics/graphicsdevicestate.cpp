@@ -76,8 +76,9 @@ void CGraphics::Reset(const int32_t* resolution, int32_t refreshRate, bool fullS
 }
 
 void CGraphics::DropDeviceResources(bool withInputHook) {
-    // Fonts, effects, the shadow map and the sprite and object types come with their own parts of the
-    // engine and are dropped here, in this order, before the listeners.
+    // Fonts come first and the shadow map and the sprite and object types after the effects, once those
+    // parts of the engine exist; all of them are dropped before the listeners.
+    m_effectHandler.OnLostDevice();
     for (CDeviceListener* listener : m_listeners) listener->OnLostDevice();
     // The application's input hook (the per-frame reset only) follows the listeners.
     (void)withInputHook;
@@ -87,8 +88,9 @@ void CGraphics::DropDeviceResources(bool withInputHook) {
 
 void CGraphics::RestoreDeviceResources(bool withInputHook) {
     AcquireSurfaces();
-    // Fonts, effects and the shadow map are made again here; the default states are set before the sprite
-    // and object types are restored.
+    // Fonts are made again before the effects, and the shadow map after them, once those parts of the
+    // engine exist; the default states are set before the sprite and object types are restored.
+    m_effectHandler.OnResetDevice();
     SetDefaultRenderStates();
     for (CDeviceListener* listener : m_listeners) listener->OnResetDevice();
     (void)withInputHook;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/logrouter.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/platform/window.h"
 #include "source/application/gamerunner.h"
@@ -21,6 +22,9 @@ namespace {
 int StartAndRun(const SRunOptions& options, std::unique_ptr<CWinSystem>& system,
                 std::unique_ptr<CApplication>& application) {
     if (!StartProgram(options.startup, options.mod, system)) return 1;
+    // Standard error carries the errors and the runner's own last line: the engine's debug reports (the
+    // textures still loaded when the graphics object goes) are written to the system log instead.
+    CLogRouter::SetLogTarget(LOGCAT_APPLICATION_DEBUG, CLogRouter::GetLogTarget(LOGCAT_KERNEL_RELEASE));
     application = std::make_unique<CApplication>(system.get(), CGameSettings::GetInstance());
     LoadApplication(*application);
 

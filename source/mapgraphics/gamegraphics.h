@@ -4,11 +4,12 @@
 #include "brennagardlib/graphics/graphics.h"
 
 // The game's subclass of the graphics object, made by the application over its main window and the
-// graphics settings. The game's own graphical types and the effect cache's legacy mode join it with
-// the type files and the effect cache.
+// graphics settings. It puts the effect cache in legacy mode when the game settings' map rendering
+// options ask for it; the game's own graphical types join it with the type files.
 class CGameGraphics : public CGraphics {
 public:
-    // Creates the device as the graphics object does (see CGraphics).
+    // Creates the device as the graphics object does (see CGraphics) and sets the effect cache's legacy
+    // mode from the game settings.
     CGameGraphics(platform::SWindow* window, CGraphicsSettings& settings,
                   platform::CRenderSystem* system = nullptr);
     ~CGameGraphics() override;

@@ -1,9 +1,12 @@
 // The graphics object on the null render system: creation and its log, frames, loss and reset with the
-// device listeners, the default state, gamma, tint stages and the memory report.
+// device listeners, the default state, gamma, tint stages, the memory report, and the texture and effect
+// caches it owns.
 #include "brennagardlib/graphics/graphics.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,11 +14,16 @@
 
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/graphics/devicelistener.h"
+#include "brennagardlib/graphics/primitivemesh.h"
 #include "brennagardlib/platform/nullrenderdevice.h"
+#include "brennagardlib/platform/nullrenderresources.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/texturefiles.h"
 
 namespace {
 
@@ -341,6 +349,138 @@ TEST_F(GraphicsTest, MemoryReportCountsTheDevicesResources) {
     EXPECT_EQ(m_graphics->ReportVideoMemory(), expected);
     texture->Release();
     buffer->Release();
+}
+
+// The graphics object with a texture file and an effect loaded through its caches.
+class GraphicsCachesTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        m_directory =
+            std::filesystem::temp_directory_path() / ("graphics_test_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_directory);
+        std::filesystem::create_directories(m_directory);
+        CSystem::SetInstance(new CWinSystem);
+        CTextureHandler::SetFreeSlotCursor(0);
+        Create("fullScreen=no");
+        m_texturePath = (m_directory / "banner.tga").string();
+        std::ofstream(m_texturePath, std::ios::binary)
+            << texturefiles::TgaHeader(2, 64, 64, 32, true) << std::string(64 * 64 * 4, '\x40');
+        m_slot = m_graphics->GetTextureHandler().LoadTexture(m_texturePath, true, false);
+        m_texture = m_graphics->GetTextureHandler().GetTexture(m_slot);
+        const std::string effectPath = BRENNAGARD_SOURCE_DIR "/tests/fixtures/effects/gfx/FX/plain.fx";
+        const int32_t handle =
+            m_graphics->GetEffectHandler().LoadEffect(effectPath, "plain", m_graphics->GetDevice());
+        m_effect = static_cast<CNullEffect*>(m_graphics->GetEffectHandler().GetEffect(handle));
+    }
+    void TearDown() override {
+        GraphicsTest::TearDown();
+        CSystem::ReleaseInstance();
+        std::filesystem::remove_all(m_directory);
+    }
+    uint64_t Bytes(EResourceType type) const {
+        SResourceStats stats;
+        Device().GetResourceStats(stats);
+        return stats.totalBytes[type];
+    }
+
+    std::filesystem::path m_directory;
+    std::string m_texturePath;
+    int32_t m_slot = -1;
+    CRenderTexture* m_texture = nullptr;
+    CNullEffect* m_effect = nullptr;
+};
+
+// Writes whether the effect was lost when the listener heard of the loss and of the reset.
+class CEffectWatcher : public CDeviceListener {
+public:
+    CEffectWatcher(const CNullEffect* effect, std::vector<std::string>& journal)
+        : m_effect(effect), m_journal(journal) {}
+    void OnLostDevice() override { m_journal.push_back(m_effect->IsLost() ? "lost: effect lost" : "lost"); }
+    void OnResetDevice() override {
+        m_journal.push_back(m_effect->IsLost() ? "reset: effect still lost" : "reset: effect back");
+    }
+
+private:
+    const CNullEffect* m_effect;
+    std::vector<std::string>& m_journal;
+};
+
+TEST_F(GraphicsCachesTest, LoadedTextureSurvivesLossAndResetAndEffectsHearOfBothBeforeTheListeners) {
+    ASSERT_GE(m_slot, 0);
+    ASSERT_NE(m_texture, nullptr);
+    ASSERT_NE(m_effect, nullptr);
+    const uint64_t textureBytes = Bytes(RTYPE_TEXTURE);
+    EXPECT_GE(textureBytes, 64u * 64u * 4u);
+    // The memory report reads the bytes of the cache's textures from the device.
+    EXPECT_NE(m_graphics->ReportVideoMemory().find(
+                  "\tTexture        : " + std::to_string(textureBytes / 1024) + " KB\n"),
+              std::string::npos);
+    std::vector<std::string> journal;
+    CEffectWatcher watcher(m_effect, journal);
+    m_graphics->AddDeviceListener(&watcher);
+
+    // A loss handled frame by frame, then an explicit reset that fails and the frame that mends it.
+    Device().LoseDevice(1);
+    EXPECT_FALSE(m_graphics->CheckDevice());
+    EXPECT_FALSE(m_graphics->CheckDevice());
+    ASSERT_TRUE(m_graphics->CheckDevice());
+    Device().FailResets(1);
+    m_graphics->Reset(nullptr, 60, false);
+    EXPECT_TRUE(m_effect->IsLost());
+    EXPECT_FALSE(m_graphics->CheckDevice());
+    EXPECT_EQ(journal, (std::vector<std::string>{"lost: effect lost", "reset: effect back",
+                                                 "lost: effect lost", "reset: effect back"}));
+    EXPECT_FALSE(m_effect->IsLost());
+
+    // The managed texture is the same object in the same slot, its bytes still counted.
+    EXPECT_EQ(m_graphics->GetTextureHandler().GetTexture(m_slot), m_texture);
+    EXPECT_EQ(m_graphics->GetTextureHandler().GetSlot(m_texturePath), m_slot);
+    EXPECT_EQ(Bytes(RTYPE_TEXTURE), textureBytes);
+    m_graphics->RemoveDeviceListener(&watcher);
+}
+
+TEST_F(GraphicsCachesTest, DestructionReportsTheTexturesLeftAndReleasesEverything) {
+    // A primitive mesh takes the slot of its texture from the graphics object's cache.
+    SPrimitiveMeshRequest request;
+    request.positions.assign(12, 0.0f);
+    request.normals.assign(12, 0.0f);
+    request.coordinates.assign(4, std::vector<float>{0.0f, 1.0f});
+    request.firstTexture = m_texturePath;
+    CPrimitiveMesh mesh = m_graphics->CreatePrimitiveMesh(request);
+    ASSERT_NE(mesh.vertexBuffer, nullptr);
+    EXPECT_EQ(mesh.firstTexture, m_slot);
+    EXPECT_EQ(mesh.stride, 32);
+    SPrimitiveBufferRequest bufferRequest;
+    bufferRequest.positions.assign(12, 0.0f);
+    bufferRequest.colours.assign(4, 0xFF00FF00u);
+    SPrimitiveBuffer buffer = m_graphics->CreatePrimitiveBuffer(bufferRequest);
+    ASSERT_NE(buffer.vertexBuffer, nullptr);
+    EXPECT_EQ(Bytes(RTYPE_VERTEXBUFFER), 32u * 4u + buffer.stride * 4u);
+    mesh.Release();
+    buffer.Release();
+
+    // The device outlives the graphics object here only so that its counts can be read afterwards.
+    CNullRenderDevice* device = &Device();
+    device->AddRef();
+    m_lines.clear();
+    m_graphics.reset();
+    const std::vector<std::string> reports = Texts(LOGCAT_APPLICATION_DEBUG, "graphics");
+    EXPECT_EQ(reports, std::vector<std::string>{"Textures still loaded when Graphics exists:\n"});
+    const std::vector<std::string> report = Texts(LOGCAT_APPLICATION_DEBUG, "texturehandler");
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].rfind("Texture manager info:\n--------------------\n\nNumber of textures: 1\n", 0),
+              0u);
+    EXPECT_NE(report[0].find(m_texturePath + " (1)  [64x64]\n"), std::string::npos) << report[0];
+    // The report comes before anything is released.
+    ASSERT_EQ(m_lines.size(), 2u);
+    EXPECT_EQ(m_lines[1].m_file, "texturehandler");
+
+    SResourceStats stats;
+    device->GetResourceStats(stats);
+    for (uint32_t type = 0; type < kResourceTypeCount; ++type) EXPECT_EQ(stats.totalBytes[type], 0u) << type;
+    EXPECT_EQ(device->GetLiveResourceCount(), 0u);
+    device->Release();
 }
 
 }  // namespace
