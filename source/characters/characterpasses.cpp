@@ -4,6 +4,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/map/staticmodifiermanager.h"
 #include "source/map/revoltmanager.h"
 #include "source/titles/titlerelations.h"
 
@@ -93,8 +94,10 @@ void RecalculateIfDirty(CCharacter* character) {
 
 void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters) {
     CheckNotInParallelPass("a spouse's modifiers");
-    // The clans' shared empty relation table is made here, before any task of the pass asks for it.
+    // The clans' shared empty relation table and the static modifier manager (empty when no file was
+    // read) are made here, before any task of the pass asks for them.
     GetEmptyTitleRelations();
+    CStaticModifierManager::GetInstance();
     for (CCharacter* character : characters) {
         if (!character || !character->AreModifiersDirty()) continue;
         for (CCharacter* spouse : character->GetSpouses()) {

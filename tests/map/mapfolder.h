@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,7 +40,9 @@ inline int32_t CharId(char c) {
 class CMapFolder {
 public:
     explicit CMapFolder(const std::string& name) {
-        m_root = std::filesystem::temp_directory_path() / ("brennagard_map_" + name);
+        // The process id keeps tests of one fixture, run side by side by CTest, out of each other's folder.
+        m_root = std::filesystem::temp_directory_path() /
+                 ("brennagard_map_" + name + "_" + std::to_string(static_cast<long>(::getpid())));
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root / "map");
         std::filesystem::copy(std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/map/basic",
