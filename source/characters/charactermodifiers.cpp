@@ -25,6 +25,10 @@ struct CCharacter::SModifierSets {
     CNamedModifier m_warExhaustion;
     CNamedModifier m_ratio[3];
     CNamedModifier m_temple[3];
+    // True when the councillors', spouse and ratio sets may hold values: only a landed character fills
+    // them, so the many landless ones leave those sets alone (already empty) instead of clearing them on
+    // every recalculation.
+    bool m_realmSetsFilled = false;
 };
 
 namespace {
@@ -76,13 +80,20 @@ void ClearSet(CModifier& set) {
 }
 
 // Copies the well-known modifier into the component set, scales it and adds it to the total; nothing when
-// the data lack it.
-void AddScaled(CModifier& total, CNamedModifier& component, EStaticModifier slot, CFixedPoint factor) {
+// the data lack it (the answer is then false).
+bool AddScaled(CModifier& total, CNamedModifier& component, EStaticModifier slot, CFixedPoint factor) {
     const CNamedModifier* modifier = StaticModifier(slot);
-    if (!modifier) return;
+    if (!modifier) return false;
     component.CopyFrom(*modifier);
     component.Scale(factor);
     total.Add(component);
+    return true;
+}
+
+// AddScaled for a component set that nothing else adds into: the copy replaces all its values, so the set
+// is cleared only when the data lack the modifier.
+void AddScaledOrClear(CModifier& total, CNamedModifier& component, EStaticModifier slot, CFixedPoint factor) {
+    if (!AddScaled(total, component, slot, factor)) ClearSet(component);
 }
 
 // The difficulty modifier of a level for a human or an AI character; none on level 2 (normal).
@@ -156,10 +167,15 @@ void CCharacter::RecalculateModifiers() {
     CModifier& total = *m_modifierTotal;
     std::fill(std::begin(m_tacticFlags), std::end(m_tacticFlags), false);
     ClearSet(total);
-    ClearSet(sets.m_councillors);
-    ClearSet(sets.m_spouse);
-    for (CNamedModifier& set : sets.m_attributes) ClearSet(set);
-    for (CNamedModifier& set : sets.m_ratio) ClearSet(set);
+    if (sets.m_realmSetsFilled) {
+        ClearSet(sets.m_councillors);
+        ClearSet(sets.m_spouse);
+        // A landed character's ratio sets are rewritten below.
+        if (!landed) {
+            for (CNamedModifier& set : sets.m_ratio) ClearSet(set);
+        }
+    }
+    sets.m_realmSetsFilled = landed;
     // The names are resolved when the sets are made (again after every reset of the character).
     if (sets.m_spouse.GetTag().empty()) {
         sets.m_councillors.SetName("COUNCILLORS");
@@ -186,8 +202,8 @@ void CCharacter::RecalculateModifiers() {
         STATIC_MODIFIER_STATIC_INTRIGUE_MOD};
     for (int32_t attribute = 0; attribute < CAttributes::COUNT; ++attribute) {
         // Scaled by the effective attribute of the total built so far, as a whole multiplier.
-        AddScaled(total, sets.m_attributes[attribute], ATTRIBUTE_MODIFIERS[attribute],
-                  CFixedPoint(GetEffectiveAttribute(attribute)));
+        AddScaledOrClear(total, sets.m_attributes[attribute], ATTRIBUTE_MODIFIERS[attribute],
+                         CFixedPoint(GetEffectiveAttribute(attribute)));
     }
     AddScaled(total, sets.m_warExhaustion, STATIC_MODIFIER_WAR_EXHAUSTION, m_demesne.GetWarExhaustion());
 
@@ -244,7 +260,8 @@ void CCharacter::AddRealmModifiers(SModifierSets& sets) {
         // Single precision, as the shares have always been rounded.
         const float share = static_cast<float>(counts[religion]) / static_cast<float>(all) + 0.0005f;
         const int32_t factor = static_cast<int32_t>(share * 1000.0f);
-        AddScaled(total, sets.m_ratio[religion], RATIO_MODIFIERS[religion], CFixedPoint::FromRaw(factor));
+        AddScaledOrClear(total, sets.m_ratio[religion], RATIO_MODIFIERS[religion],
+                         CFixedPoint::FromRaw(factor));
     }
     for (int32_t religion : RELIGION_ORDER) {
         AddScaled(total, sets.m_temple[religion], TEMPLE_MODIFIERS[religion],

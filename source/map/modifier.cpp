@@ -1,6 +1,7 @@
 // CModifier: reading, summing, scaling and describing modifier sets.
 #include "source/map/modifier.h"
 
+#include <cstring>
 #include <string>
 
 #include "brennagardlib/core/log.h"
@@ -162,10 +163,11 @@ CFixedPoint CModifier::GetExtraValue() const { return FIXED_0; }
 std::string CModifier::GetOwnerName() const { return std::string(); }
 
 void CModifier::Clear() {
-    for (CFixedPoint& value : m_values) {
-        value = FIXED_0;
-    }
-    m_sources.Clear();
+    // Copied from a zero array rather than filled: the compiler turns a fill of this size into a string
+    // store instruction that is slow to start, and every character and province total is cleared often.
+    static const CFixedPoint ZEROS[MODIFIER_TYPE_COUNT] = {};
+    std::memcpy(static_cast<void*>(m_values), ZEROS, sizeof(m_values));
+    m_sources.clear();
 }
 
 void CModifier::Add(const CModifier& other) {
@@ -179,7 +181,7 @@ void CModifier::Add(const CModifier& other) {
     } else {
         AddValues(m_values, other.m_values);
     }
-    m_sources.AddTail(&other);
+    m_sources.push_back(&other);
 }
 
 void CModifier::CopyValues(const CModifier& other) {
@@ -202,7 +204,7 @@ std::string CModifier::GetValueBreakdown(int index, CFixedPoint factor, int deci
     if (!IsValidIndex(index)) {
         return text;
     }
-    if (m_sources.IsEmpty() || depth == 0) {
+    if (m_sources.empty() || depth == 0) {
         if (m_values[index] != FIXED_0) {
             text = FormatValueLine(index, factor, decimals, nullptr);
         }

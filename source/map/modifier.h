@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
-#include "brennagardlib/core/list.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/map/modifiertype.h"
 
@@ -79,7 +79,7 @@ public:
     bool IsUnset() const { return m_unset; }
     void SetUnset(bool unset) { m_unset = unset; }
     // The sets added into this one, in the order of addition (not owned).
-    const CList<const CModifier*>& GetSources() const { return m_sources; }
+    const std::vector<const CModifier*>& GetSources() const { return m_sources; }
 
     // The weights of GetAIValue with the province's part given as plain values: hasProvince false means
     // no province; revoltRisk is the province's current revolt risk; firstOfDemesne tells whether the
@@ -94,7 +94,9 @@ public:
                                    const char* suffix);
 
 protected:
-    CList<const CModifier*> m_sources;
+    // A vector rather than a list: Clear keeps its capacity, so a total rebuilt again and again (every
+    // character's, every province's) appends without allocating once it has grown.
+    std::vector<const CModifier*> m_sources;
     CFixedPoint m_values[MODIFIER_TYPE_COUNT];
     int32_t m_icon;
     bool m_unset;

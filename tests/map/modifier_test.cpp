@@ -241,7 +241,7 @@ TEST_F(ModifierTest, AddSumsValuesAndRemembersSourcesInOrder) {
     CModifier onlyUnset;
     onlyUnset.Add(unsetSet);
     EXPECT_FALSE(onlyUnset.IsUnset());
-    EXPECT_TRUE(onlyUnset.GetSources().IsEmpty());
+    EXPECT_TRUE(onlyUnset.GetSources().empty());
     EXPECT_EQ(onlyUnset.GetValue(MODIFIER_LEVY_SIZE), FIXED_0);
 
     // Sums are plain 32-bit additions of the thousandths, without saturation.
@@ -269,8 +269,8 @@ TEST_F(ModifierTest, AddSumsEveryTypeAndASetAddedToItselfDoubles) {
     for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) EXPECT_EQ(a.GetValue(i), Raw(1000 - 2 * i)) << i;
     a.Add(a);
     for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) EXPECT_EQ(a.GetValue(i), Raw(2000 - 4 * i)) << i;
-    ASSERT_EQ(a.GetSources().GetCount(), 2);
-    EXPECT_EQ(a.GetSources().GetTail()->GetValue(), &a);
+    ASSERT_EQ(a.GetSources().size(), 2u);
+    EXPECT_EQ(a.GetSources().back(), &a);
 }
 
 TEST_F(ModifierTest, ClearCopyAndCopyValuesKeepWhatTheyShould) {
@@ -287,12 +287,12 @@ TEST_F(ModifierTest, ClearCopyAndCopyValuesKeepWhatTheyShould) {
     EXPECT_FALSE(copy.IsUnset());
     EXPECT_EQ(copy.GetValue(MODIFIER_LEVY_SIZE), Raw(500));
     EXPECT_EQ(copy.GetValue(MODIFIER_TAX_INCOME), Raw(1000));
-    ASSERT_EQ(copy.GetSources().GetCount(), 1);
-    EXPECT_EQ(copy.GetSources().GetHead()->GetValue(), &source);
+    ASSERT_EQ(copy.GetSources().size(), 1u);
+    EXPECT_EQ(copy.GetSources().front(), &source);
 
     total.Clear();
     for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) EXPECT_EQ(total.GetValue(i), FIXED_0) << i;
-    EXPECT_TRUE(total.GetSources().IsEmpty());
+    EXPECT_TRUE(total.GetSources().empty());
     EXPECT_EQ(total.GetIcon(), 4);
     EXPECT_FALSE(total.IsUnset());
 
@@ -306,7 +306,7 @@ TEST_F(ModifierTest, ClearCopyAndCopyValuesKeepWhatTheyShould) {
     EXPECT_EQ(target.GetValue(MODIFIER_HEALTH), Raw(3000));
     EXPECT_EQ(target.GetValue(MODIFIER_TAX_INCOME), FIXED_0);
     EXPECT_EQ(target.GetIcon(), 9);
-    EXPECT_EQ(target.GetSources().GetCount(), 1);
+    EXPECT_EQ(target.GetSources().size(), 1u);
 }
 
 TEST_F(ModifierTest, ScaleMultipliesEveryValueWithA64BitIntermediateTruncatingTowardZero) {

@@ -124,7 +124,7 @@ TEST_F(StaticModifierManagerTest, SeriesHoldScaledCopiesAndAnUndefinedSeriesAdds
     EXPECT_TRUE(missing.IsUnset());
     CModifier sum;
     sum.Add(missing);
-    EXPECT_TRUE(sum.GetSources().IsEmpty());
+    EXPECT_TRUE(sum.GetSources().empty());
     for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) EXPECT_EQ(Value(sum, i), CFixedPoint()) << i;
 }
 

@@ -70,7 +70,7 @@ TEST_F(TechnologyTest, TheEmptyTableAnswersEverythingSafely) {
 
     CTechnology record;
     EXPECT_EQ(0, record.GetLevelCount());
-    EXPECT_TRUE(record.GetModifier().GetSources().IsEmpty());
+    EXPECT_TRUE(record.GetModifier().GetSources().empty());
     EXPECT_EQ("", Written(record));
     ReadInto(record, "level = { 1 2 3 }");
     EXPECT_EQ(0, record.GetLevelCount());
@@ -123,7 +123,7 @@ TEST_F(TechnologyTest, LevelsSumTheirModifiersAndRoundTrip) {
     record.Recompute();
     EXPECT_FALSE(record.IsDirty());
     EXPECT_EQ(CFixedPoint(7), record.GetModifier().GetValue(MODIFIER_TAX_INCOME));
-    EXPECT_EQ(2, record.GetModifier().GetSources().GetLiveCount());
+    EXPECT_EQ(2u, record.GetModifier().GetSources().size());
     EXPECT_EQ("level=\n{\n2 0 0 5 0 }\n", Written(record));
 
     for (const bool binary : {false, true}) {

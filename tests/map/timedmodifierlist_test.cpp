@@ -118,8 +118,8 @@ TEST_F(TimedModifierListTest, SumDropsExpiredEntriesAndAddsTheRestInOrder) {
     EXPECT_EQ(list.GetCount(), 2u);
     EXPECT_EQ(sum.GetValue(MODIFIER_LOCAL_TAX_MODIFIER).GetRaw(), 200);
     EXPECT_EQ(sum.GetValue(MODIFIER_LOCAL_REVOLT_RISK).GetRaw(), 2000);
-    ASSERT_EQ(sum.GetSources().GetLiveCount(), 2);
-    EXPECT_EQ(*sum.GetSources().begin(), m_harvest);
+    ASSERT_EQ(sum.GetSources().size(), 2u);
+    EXPECT_EQ(sum.GetSources().front(), m_harvest);
 
     // Removing a modifier removes every entry of it.
     list.Add(m_unrest, today, 30, false);
