@@ -4,8 +4,8 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
-#include "source/map/staticmodifiermanager.h"
 #include "source/map/revoltmanager.h"
+#include "source/map/staticmodifiermanager.h"
 #include "source/titles/titlerelations.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // bitmaps drawn from text rows, and the working directory pointed at it while the folder lives.
 #pragma once
 
-#include <cstdint>
 #include <unistd.h>
+#include <cstdint>
 
 #include <filesystem>
 #include <fstream>
