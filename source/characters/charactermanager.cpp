@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
@@ -19,10 +20,6 @@ bool SwapRemove(std::vector<CCharacter*>& vector, const CCharacter* character) {
     *it = vector.back();
     vector.pop_back();
     return true;
-}
-
-bool Contains(const std::vector<CCharacter*>& vector, const CCharacter* character) {
-    return std::find(vector.begin(), vector.end(), character) != vector.end();
 }
 
 // The key as an id number; false for a key that is not a whole decimal number within the id range.
@@ -59,7 +56,8 @@ int32_t CCharacterManager::NewId() {
 }
 
 bool CCharacterManager::Holds(const CCharacter* character) const {
-    return Contains(m_living, character) || Contains(m_dead, character) || Contains(m_notYetBorn, character);
+    return VectorContains(m_living, character) || VectorContains(m_dead, character) ||
+           VectorContains(m_notYetBorn, character);
 }
 
 void CCharacterManager::RaiseHighestId(const CCharacter* character) {
@@ -76,14 +74,14 @@ void CCharacterManager::AddLiving(CCharacter* character) {
 
 void CCharacterManager::AddNotYetBorn(CCharacter* character) {
     CheckNotInParallelPass("a character list");
-    if (!Contains(m_notYetBorn, character)) m_notYetBorn.push_back(character);
+    if (!VectorContains(m_notYetBorn, character)) m_notYetBorn.push_back(character);
     RaiseHighestId(character);
 }
 
 void CCharacterManager::MarkDead(CCharacter* character) {
     CheckNotInParallelPass("a character list");
     if (!SwapRemove(m_living, character)) SwapRemove(m_notYetBorn, character);
-    if (!Contains(m_dead, character)) m_dead.push_back(character);
+    if (!VectorContains(m_dead, character)) m_dead.push_back(character);
 }
 
 void CCharacterManager::ClearAll() {

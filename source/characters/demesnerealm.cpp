@@ -2,6 +2,7 @@
 // the three neighbour arrays of the first parallel pass.
 #include <algorithm>
 
+#include "brennagardlib/core/list.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -13,10 +14,6 @@ namespace {
 
 // Realms deeper than this are taken for a loop of bad data by the recursive collections.
 constexpr int32_t MAX_REALM_DEPTH = 64;
-
-bool Contains(const std::vector<CCharacter*>& vector, const CCharacter* character) {
-    return std::find(vector.begin(), vector.end(), character) != vector.end();
-}
 
 bool ArrayContains(CCharacter* const* array, const CCharacter* character) {
     if (!character) return false;
@@ -46,7 +43,7 @@ void CollectTitles(const CDemesne& demesne, CList<CLandedTitle*>& list, int32_t 
 // Vassals
 
 void CDemesne::AddVassal(CCharacter* vassal) {
-    if (vassal && vassal != m_owner && !Contains(m_vassals, vassal)) m_vassals.push_back(vassal);
+    if (vassal && vassal != m_owner && !VectorContains(m_vassals, vassal)) m_vassals.push_back(vassal);
 }
 
 void CDemesne::RebuildVassals() {
@@ -57,7 +54,7 @@ void CDemesne::RebuildVassals() {
             for (const CLandedTitle* vassalTitle : *vassalTitles) {
                 CCharacter* holder = vassalTitle->GetHolder();
                 if (!holder->IsValid() || holder == m_owner || holder->GetLiege() != m_owner) continue;
-                if (!Contains(m_vassals, holder)) m_vassals.push_back(holder);
+                if (!VectorContains(m_vassals, holder)) m_vassals.push_back(holder);
             }
         }
     }
@@ -67,7 +64,8 @@ void CDemesne::RebuildAllVassals() {
     m_realmVassals = m_vassals;
     for (size_t i = 0; i < m_realmVassals.size(); ++i) {
         for (CCharacter* vassal : m_realmVassals[i]->GetDemesne().m_vassals) {
-            if (vassal != m_owner && !Contains(m_realmVassals, vassal)) m_realmVassals.push_back(vassal);
+            if (vassal != m_owner && !VectorContains(m_realmVassals, vassal))
+                m_realmVassals.push_back(vassal);
         }
     }
 }
@@ -83,7 +81,7 @@ void CDemesne::RebuildRealmVassals() {
         CDemesne& demesne = work[i]->GetDemesne();
         demesne.RebuildVassals();
         for (CCharacter* vassal : demesne.m_vassals) {
-            if (vassal != m_owner && !Contains(work, vassal)) work.push_back(vassal);
+            if (vassal != m_owner && !VectorContains(work, vassal)) work.push_back(vassal);
         }
     }
     for (CCharacter* vassal : work) vassal->GetDemesne().RebuildAllVassals();
