@@ -35,6 +35,7 @@ class CWar;
 class CDynasty;
 class CModifier;
 class CNamedModifier;
+class CTooltip;
 class CTrait;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
@@ -277,6 +278,9 @@ public:
     void SetWealth(CFixedPoint wealth) { m_wealth = wealth; }
     void AddWealth(CFixedPoint amount) { m_wealth = m_wealth + amount; }
     CFixedPoint GetCurrentIncome() const { return m_currentIncome; }
+    // The monthly income the economy expects of him.
+    CFixedPoint GetEstimatedMonthlyIncome() const { return m_estimatedMonthlyIncome; }
+    void SetEstimatedMonthlyIncome(CFixedPoint income) { m_estimatedMonthlyIncome = income; }
     // Wealth and current income both grow by the amount. The sound of the player's purse comes with
     // the interface's sounds.
     void AddMoney(CFixedPoint amount, bool withSound);
@@ -622,6 +626,24 @@ public:
     // Every list, by target.
     const OpinionModifierMap& GetOpinionModifiers() const { return m_opinionModifiers; }
 
+    // ---- Opinion (characteropinion.cpp) ----
+
+    // The opinion thresholds of LikesCharacter and DislikesCharacter.
+    static constexpr int32_t LIKE_OPINION = 75;
+    static constexpr int32_t DISLIKE_OPINION = -75;
+    // His opinion of the other, -100 to 100, computed anew from both characters, their families, clans,
+    // titles and traits: diplomatic skill, held modifiers, dynasty, clan relation, kin, honour, liege,
+    // marriage ties, traits, nominee, pretender, clan head; the sum is clamped once at the end. With a
+    // breakdown, one line per contributing term is appended in that order, each ending in a line break.
+    // Writes nothing else, so that parallel passes may call it. 0 of an invalid (or null) other.
+    int32_t CalcOpinionOf(const CCharacter* other, std::string* breakdown = nullptr) const;
+    // His opinion of the other is at least LIKE_OPINION, or at most DISLIKE_OPINION.
+    bool LikesCharacter(const CCharacter* other) const;
+    bool DislikesCharacter(const CCharacter* other) const;
+    // The tooltip of his opinion of the other: the title "OPINION_OF_CHAR" and the coloured value, the
+    // breakdown as text. Only reset when the other is he himself.
+    void GetOpinionOfTooltip(CTooltip& out, const CCharacter* other) const;
+
 private:
     friend class CNullCharacter;
     // Counters of held traits by category.
@@ -782,6 +804,13 @@ void RecalculateIfDirty(CCharacter* character);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
 // the main thread, so that no task of the pass reads a spouse that another task is rewriting.
 void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters);
+
+// The two-way opinion text: a's coloured opinion of b, "\xA7b / ", b's coloured opinion of a;
+// "\xA7Y-\xA7b / \xA7Y-\xA7W" when a is b.
+void FormatOpinionValue(const CCharacter* a, const CCharacter* b, std::string& out);
+// The two-way opinion tooltip: one "OPINION_OF_INSTANT" line per direction as title; both lines with
+// their breakdowns as text. Nothing when a is b or either has died.
+void GetOpinionTooltip(const CCharacter* a, const CCharacter* b, CTooltip& out);
 
 // Builds the shared null character (id {45, -1}) unless it exists.
 void CreateNullCharacter();
