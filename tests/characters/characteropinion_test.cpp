@@ -50,7 +50,9 @@ const char* const TRAITS =
     "kind = { dynasty_opinion = 4 vassal_opinion = 3 liege_opinion = 2 same_opinion = 8 "
     "opposite_opinion = -9 opposites = { cruel } }\n"
     "cruel = { personality = yes dynasty_opinion = -4 }\n"
-    "proud = { personality = yes opposites = { kind } opposite_opinion = -7 }\n";
+    "proud = { personality = yes opposites = { kind } opposite_opinion = -7 }\n"
+    "charming = { diplomacy = 3 }\n"
+    "awkward = { diplomacy = -9 }\n";
 
 class CharacterOpinionTest : public gametest::GameWorldTest {
 protected:
@@ -192,6 +194,15 @@ TEST_F(CharacterOpinionTest, DiplomaticSkillOfAnAdultOnly) {
         m_jiro->UpdateAge();
         EXPECT_EQ(Breakdown(m_taro, m_jiro), c.lines) << c.diplomacy << " " << c.adult;
     }
+    // The modifier total adds its whole points to the base.
+    m_jiro->SetBirthDate(CDate("1560.1.1"));
+    m_jiro->UpdateAge();
+    m_jiro->SetDiplomacy(4);
+    m_jiro->AddTrait(Trait("charming"), true);
+    EXPECT_EQ(Breakdown(m_taro, m_jiro), (Lines{Plus("Diplomacy", 9)}));
+    m_jiro->RemoveTrait(Trait("charming"), false);
+    m_jiro->AddTrait(Trait("awkward"), true);
+    EXPECT_EQ(Breakdown(m_taro, m_jiro), (Lines{Minus("Diplomacy", -12)}));
 }
 
 TEST_F(CharacterOpinionTest, ClansAtWarAndAlliedGetBothTerms) {
