@@ -19,17 +19,6 @@ protected:
         Give(m_county, m_ruler);
     }
 
-    // A man born on the date, child of the father (when given).
-    CCharacter* Person(uint32_t id, const char* born, CCharacter* father, bool female = false) {
-        CCharacter* person = AddCharacter(id, "P" + std::to_string(id));
-        person->SetBirthDate(CDate(born));
-        person->SetFemale(female);
-        if (father) {
-            person->SetFather(father);
-            father->InsertChildByBirthDate(person);
-        }
-        return person;
-    }
     // A man born in 1560 holding a county of the key under the liege title.
     CCharacter* Vassal(uint32_t id, const std::string& key, CLandedTitle* liege) {
         CCharacter* vassal = Person(id, "1560.1.1", nullptr);
