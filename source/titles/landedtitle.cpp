@@ -13,7 +13,6 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
-#include "source/characters/charactermanager.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/map/map.h"
@@ -68,33 +67,7 @@ CColor RandomHueColor(int32_t index) {
     return CColor(rgb[0], rgb[1], rgb[2], 1.0f);
 }
 
-// A character of the world being read, else the null character.
-CCharacter* ReadWorldCharacter(CParser& parser) {
-    CObjectRef reference;
-    if (!parser.ReadId(reference)) return GetNullCharacter();
-    CCharacter* character = GetCharacterById(reference.GetId());
-    const CCharacterManager* world = GetWorldCharacterManager();
-    if (world && !world->Holds(character)) return GetNullCharacter();
-    return character;
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------------------
-// Nomination
-
-void CNomination::WriteFields(CWriter& writer) const {
-    writer.WriteId(TOKEN_VOTER, (m_voter ? m_voter : GetNullCharacter())->GetId());
-    writer.WriteId(TOKEN_NOMINEE, (m_nominee ? m_nominee : GetNullCharacter())->GetId());
-}
-
-void CNomination::ReadField(CParser& parser, int keyId) {
-    static const CKeyTable<CNomination> KEYS(
-        {{TOKEN_VOTER, KEY_ANY, [](CNomination& n, CParser& p) { n.m_voter = ReadWorldCharacter(p); }},
-         {TOKEN_NOMINEE, KEY_ANY, [](CNomination& n, CParser& p) { n.m_nominee = ReadWorldCharacter(p); }}},
-        {KEY_ANY, [](CNomination& n, CParser& p) { n.CPersistent::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
-}
 
 CLandedTitle::CLandedTitle(const std::string& key, int32_t index, int32_t tier)
     : CTitle(key, index), m_tier(tier), m_color(RandomHueColor(index)) {}

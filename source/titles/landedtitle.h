@@ -14,26 +14,13 @@
 #include "source/characters/characterstypes.h"
 #include "source/effects/effectstypes.h"
 #include "source/map/modifier.h"
+#include "source/titles/nomination.h"
 #include "source/titles/title.h"
 #include "source/titles/titlerelations.h"
 
 class CDiplomaticRelation;
 
 class CNamedModifier;
-
-// A voter's choice of successor under elective succession, saved in the title's block as
-// "nomination = { voter = { id } nominee = { id } }". An id that does not resolve reads as the null
-// character.
-class CNomination : public CPersistent {
-public:
-    CNomination() = default;
-    CNomination(CCharacter* voter, CCharacter* nominee) : m_voter(voter), m_nominee(nominee) {}
-    void WriteFields(CWriter& writer) const override;
-    void ReadField(CParser& parser, int keyId) override;
-
-    CCharacter* m_voter = nullptr;
-    CCharacter* m_nominee = nullptr;
-};
 
 // A landed title: tier 1 baron, 2 count, 3 duke, 4 king, 5 emperor. Every landed title has a holder, a
 // character or the null character. Its de jure liege is the title it is nested in in "landed_titles.txt";
