@@ -556,6 +556,10 @@ public:
     // The monthly steps run by passes 2 and 3.
     void MonthlyTick();
     void MonthlyUpdate();
+    // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
+    // own elective primary title; else, once the game has started, his vote in his liege's elective
+    // primary title. Posted as commands with post, else made at once.
+    void UpdateSuccessionNominations(bool post);
     // The entry (id number + offset) mod DAILY_DRAW_COUNT of the day's table; 0 without a full table.
     int32_t GetDailyDraw(const CDayContext& day, uint32_t offset) const;
     // True when the date's day of the month (from 0) equals his id number mod the month's length.

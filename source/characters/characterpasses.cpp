@@ -67,7 +67,8 @@ void CCharacter::DailyRealmUpdate(const CDayContext& day) {
 }
 
 void CCharacter::MonthlyUpdate() {
-    // Ambition, court size, succession nominations and plots come with their own records.
+    // Ambition, court size and plots come with their own records.
+    if (!IsHuman()) UpdateSuccessionNominations(true);
     // The revolt roll over his provinces draws from the shared generator: this step runs in a
     // sequential pass.
     CRevoltManager::GetInstance()->CheckCharacter(this);

@@ -129,7 +129,7 @@ void CDemesne::UpdateTitleCandidates(CLandedTitle* title, CLandedTitle* primary,
 
     if (elective && work.IsEmpty()) {
         std::vector<std::pair<CCharacter*, int32_t>> nominees;
-        for (const CLandedTitle::SNomination& nomination : lawTitle->GetNominations()) {
+        for (const CNomination& nomination : lawTitle->GetNominations()) {
             if (nomination.m_nominee == holder) continue;
             auto found = std::find_if(nominees.begin(), nominees.end(),
                                       [&](const auto& entry) { return entry.first == nomination.m_nominee; });
@@ -205,7 +205,7 @@ void CDemesne::UpdateTitles() {
     for (CLandedTitle* title : m_titles) titles.push_back(title);
     for (CLandedTitle* title : titles) UpdateTitleCandidates(title, primary, today);
     // Under an emperor clan the realm's computer-played vassals make their succession nominations here
-    // (posted as commands by the hosting machine) once nominations are made by characters.
+    // (CCharacter::UpdateSuccessionNominations) once the start save holds the nominations it makes.
     // Every owner caches his heir, the computer's too: the votes and the honour shares read it.
     UpdateCachedHeir();
 }

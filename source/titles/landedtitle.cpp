@@ -13,7 +13,6 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
-#include "source/characters/charactermanager.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/map/map.h"
@@ -68,31 +67,6 @@ CColor RandomHueColor(int32_t index) {
     return CColor(rgb[0], rgb[1], rgb[2], 1.0f);
 }
 
-// The succession law's keyword in saves, and back; -1 for an unknown word.
-const char* SuccessionLawKeyword(int32_t law) {
-    return law == CLandedTitle::LAW_PRIMOGENITURE     ? "primogeniture"
-           : law == CLandedTitle::LAW_FEUDAL_ELECTIVE ? "feudal_elective"
-                                                      : "none";
-}
-
-// A character of the world being read, else the null character.
-CCharacter* ReadWorldCharacter(CParser& parser) {
-    CObjectRef reference;
-    if (!parser.ReadId(reference)) return GetNullCharacter();
-    CCharacter* character = GetCharacterById(reference.GetId());
-    const CCharacterManager* world = GetWorldCharacterManager();
-    if (world && !world->Holds(character)) return GetNullCharacter();
-    return character;
-}
-
-// Logs a key of a later subsystem that this build passes over, and skips its value.
-void SkipLaterKey(CParser& parser) {
-    Log("landedtitle", __LINE__, LOGCAT_ERROR)
-        << "Key '" << parser.GetKeyToken().GetText() << "' is not read yet, skipped, in file "
-        << parser.GetFileName() << ", line " << parser.GetLineNumber() << std::endl;
-    parser.SkipValue();
-}
-
 }  // namespace
 
 CLandedTitle::CLandedTitle(const std::string& key, int32_t index, int32_t tier)
@@ -127,9 +101,9 @@ void CLandedTitle::WriteFields(CWriter& writer) const {
     // another law is written.
     if (m_successionLaw != LAW_FEUDAL_ELECTIVE) {
         static const int successionLawKey = GetTokenId(KEY_SUCCESSION_LAW);
-        writer.WriteKeyword(successionLawKey, GetTokenId(SuccessionLawKeyword(m_successionLaw)));
+        writer.WriteKeyword(successionLawKey, GetTokenId(GetSuccessionLawKeyword(m_successionLaw)));
     }
-    // The nominations come here with elective succession.
+    for (const CNomination& nomination : m_nominations) writer.WriteObject(TOKEN_NOMINATION, nomination);
     if (m_successionLawDate.GetYear() > 10)
         writer.WriteString(TOKEN_SUCC_LAW_DATE, m_successionLawDate.ToString());
     if (m_tier >= TIER_DUKE) {
@@ -217,9 +191,9 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
          {KEY_SUCCESSION_LAW, KEY_VALUE,
           [](L& t, P& p) {
               const std::string word = p.GetValueToken().GetText();
-              if (word == SuccessionLawKeyword(LAW_PRIMOGENITURE)) {
+              if (word == GetSuccessionLawKeyword(LAW_PRIMOGENITURE)) {
                   t.m_successionLaw = LAW_PRIMOGENITURE;
-              } else if (word == SuccessionLawKeyword(LAW_FEUDAL_ELECTIVE)) {
+              } else if (word == GetSuccessionLawKeyword(LAW_FEUDAL_ELECTIVE)) {
                   t.m_successionLaw = LAW_FEUDAL_ELECTIVE;
               } else {
                   p.ReportMalformed();
@@ -244,8 +218,14 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
          // ---- Clan relations ----
          {TOKEN_RELATION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_RELATION); }},
          {TOKEN_FACTION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_FACTION); }},
-         // The nominations come with elective succession.
-         {TOKEN_NOMINATION, KEY_ANY, [](L&, P& p) { SkipLaterKey(p); }}},
+         {TOKEN_NOMINATION, KEY_BLOCK,
+          [](L& t, P& p) {
+              CNomination nomination;
+              p.ReadObject(nomination);
+              if (nomination.m_voter->IsValid() && nomination.m_nominee->IsValid() &&
+                  t.GetNomineeOf(nomination.m_voter) == GetNullCharacter())
+                  t.m_nominations.push_back(nomination);
+          }}},
         {KEY_ANY, [](L& t, P& p) {
              const std::string key = p.GetKeyToken().GetText();
              if (IsTitleKey(key)) {
@@ -427,7 +407,8 @@ void CLandedTitle::Reset() {
     m_previous.clear();
     // Relations are unlinked and deleted without being dissolved: the wars they name are gone already.
     m_relations.reset();
-    // The nominations and title history are emptied here once they exist.
+    m_nominations.clear();
+    // The title history is emptied here once it exists.
 }
 
 CLandedTitle::SPlayState CLandedTitle::GetPlayState() const {
@@ -442,7 +423,8 @@ CLandedTitle::SPlayState CLandedTitle::GetPlayState() const {
             m_hereditary,
             {m_kingInvestiture, m_headInvestiture, m_kingsPeace, m_crownCityChartersOnly},
             m_successionLawDate,
-            m_previous};
+            m_previous,
+            m_nominations};
 }
 
 void CLandedTitle::SetPlayState(const SPlayState& state) {
@@ -461,6 +443,7 @@ void CLandedTitle::SetPlayState(const SPlayState& state) {
     m_crownCityChartersOnly = state.m_flags[3];
     m_successionLawDate = state.m_successionLawDate;
     m_previous = state.m_previous;
+    m_nominations = state.m_nominations;
 }
 
 CLandedTitlesSnapshot::CLandedTitlesSnapshot() {

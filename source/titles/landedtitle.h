@@ -14,6 +14,7 @@
 #include "source/characters/characterstypes.h"
 #include "source/effects/effectstypes.h"
 #include "source/map/modifier.h"
+#include "source/titles/nomination.h"
 #include "source/titles/title.h"
 #include "source/titles/titlerelations.h"
 
@@ -138,25 +139,47 @@ public:
     void RemoveCandidate(CCharacter* character);
     void ClearCandidates();
     const std::vector<CCharacter*>& GetCandidates() const { return m_candidates; }
-    // A voter's choice of successor under elective succession (landedtitlecandidates.cpp).
-    struct SNomination {
-        CCharacter* m_voter;
-        CCharacter* m_nominee;
-    };
     // The nominations, at most one per voter, in order of their first nomination.
-    const std::vector<SNomination>& GetNominations() const { return m_nominations; }
+    const std::vector<CNomination>& GetNominations() const { return m_nominations; }
     // The voter's nominee; the null character when he nominated nobody.
     CCharacter* GetNomineeOf(const CCharacter* voter) const;
+    // True when some nomination names the character as nominee.
+    bool IsNominee(const CCharacter* character) const;
     // A valid, living nominee replaces the voter's choice or is appended; any other withdraws it.
     void SetNomination(CCharacter* voter, CCharacter* nominee);
-    // Drops every nomination when the holder is not a valid living character, else those whose voter or
-    // nominee is not living. Who may vote and stand is checked here once the votes exist.
+    // Drops every nomination when the holder is not a valid living character, else those whose voter may
+    // not vote or whose nominee may not stand.
     void PruneNominations();
+
+    // ---- Elective succession (landedtitlecandidates.cpp) ----
+
+    // Under feudal elective succession: a living, landed character who is the holder, or whose liege is
+    // the holder and whose primary title is of count tier or higher.
+    bool CanVote(const CCharacter* character) const;
+    // Under feudal elective succession: a living man of the holder's dynasty, not the holder, whose
+    // primary title is below the emperor tier, and who is the holder's son, or a landed vassal of the
+    // holder with a primary title of count tier or higher.
+    bool IsCandidate(const CCharacter* character) const;
+    // Under feudal elective succession: appends the holder's living children in child-list order, then
+    // his living direct vassals not yet in the list.
+    void CollectElectionParticipants(std::vector<CCharacter*>& participants) const;
 
     // ---- Laws ----
 
     int32_t GetSuccessionLaw() const { return m_successionLaw; }
     void SetSuccessionLawValue(int32_t law) { m_successionLaw = law; }
+    // Sets the law; when the law decision of its keyword ("succ_" + keyword) exists, it replaces the
+    // first succession law of the list and stands at the front.
+    void SetSuccessionLaw(int32_t law);
+    // Appends the law unless it is in force; a succession law first removes every succession law.
+    void AddLaw(CDecision* law);
+    // Removes the law from the list.
+    void RemoveLaw(const CDecision* law);
+    bool HasLaw(const CDecision* law) const;
+    // Once at the start of a game: the historical laws (unknown names logged), a succession law when
+    // none came (primogeniture before feudal elective), and the first level of every law family that
+    // the title lacks.
+    void ApplyHistoricalLaws();
     CDate GetSuccessionLawDate() const { return m_successionLawDate; }
     void SetSuccessionLawDate(CDate date) { m_successionLawDate = date; }
     // The laws in force, in order.
@@ -244,6 +267,7 @@ public:
         bool m_flags[4];
         CDate m_successionLawDate;
         std::vector<CCharacter*> m_previous;
+        std::vector<CNomination> m_nominations;
     };
     SPlayState GetPlayState() const;
     // Puts the state back; the holder's demesne is not told (it kept the title).
@@ -272,10 +296,10 @@ private:
     CCharacter* m_holder = nullptr;
     CObjectRef m_holderRef;
     int32_t m_successionLaw = LAW_PRIMOGENITURE;
-    // The line of succession, rebuilt every day by the holder's realm pass. The nominations and the
-    // title history come with the succession and history subsystems.
+    // The line of succession, rebuilt every day by the holder's realm pass. The title history comes
+    // with the history subsystem.
     std::vector<CCharacter*> m_candidates;
-    std::vector<SNomination> m_nominations;
+    std::vector<CNomination> m_nominations;
     std::vector<CDecision*> m_laws;
     std::vector<std::string> m_historicalLaws;
     CModifier m_modifier;
@@ -325,6 +349,10 @@ void CreateNullLandedTitle();
 // The shared null landed title, created on first use.
 CLandedTitle* GetNullLandedTitle();
 
+// The succession law's keyword in saves and law names: "primogeniture", "feudal_elective", else "none".
+const char* GetSuccessionLawKeyword(int32_t law);
+// The localised text of the succession law's keyword ("primogeniture", "feudal_elective", else "none").
+std::string GetSuccessionLawText(int32_t law);
 // "baron", "count", "duke", "king", "emperor" for tiers 1..5; empty otherwise.
 std::string GetTierName(int32_t tier);
 // "barony_of", "county_of", "duchy_of", "kingdom_of", "empire_of" for tiers 1..5; empty otherwise.

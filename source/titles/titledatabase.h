@@ -59,6 +59,8 @@ public:
     CLandedTitle* GetLandedTitleByIndex(int32_t index) const;
     // The landed titles in index order, the null landed title first.
     const std::vector<CLandedTitle*>& GetLandedTitles() const { return m_landed; }
+    // When a game starts: every valid landed title in index order takes its historical laws.
+    void ApplyHistoricalLaws();
     // Every valid landed title back to the state of a new game.
     void ResetLandedTitles();
     // Every landed title with a valid holder, in index order, under the title its holder serves.

@@ -19,16 +19,13 @@ protected:
         Give(m_county, m_ruler);
     }
 
-    // A man born on the date, child of the father (when given).
-    CCharacter* Person(uint32_t id, const char* born, CCharacter* father, bool female = false) {
-        CCharacter* person = AddCharacter(id, "P" + std::to_string(id));
-        person->SetBirthDate(CDate(born));
-        person->SetFemale(female);
-        if (father) {
-            person->SetFather(father);
-            father->InsertChildByBirthDate(person);
-        }
-        return person;
+    // A man born in 1560 holding a county of the key under the liege title.
+    CCharacter* Vassal(uint32_t id, const std::string& key, CLandedTitle* liege) {
+        CCharacter* vassal = Person(id, "1560.1.1", nullptr);
+        CLandedTitle* county = Title(key, 2);
+        Give(county, vassal);
+        county->SetDeFactoLiege(liege);
+        return vassal;
     }
     std::vector<CCharacter*> Candidates(CLandedTitle* title) {
         m_ruler->GetDemesne().SetTitlesDirty();
@@ -81,11 +78,14 @@ TEST_F(DemesneSuccessionTest, WithoutDescendantsBrothersAndTheirSonsFollow) {
 }
 
 TEST_F(DemesneSuccessionTest, ElectionCountsTheOwnersVoteAboveAnotherButBelowTwo) {
-    m_county->SetSuccessionLawValue(CLandedTitle::LAW_FEUDAL_ELECTIVE);
-    CCharacter* a = Person(30, "1570.1.1", nullptr);
-    CCharacter* b = Person(31, "1571.1.1", nullptr);
-    CCharacter* voter1 = Person(32, "1560.1.1", nullptr);
-    CCharacter* voter2 = Person(33, "1560.1.1", nullptr);
+    // Only the holder and his landed vassals of count rank vote, and only his sons and such vassals
+    // stand: the election is held on a duchy with two count vassals, and the nominees are sons.
+    m_county = Title("d_home", 3, 0, CLandedTitle::LAW_FEUDAL_ELECTIVE);
+    Give(m_county, m_ruler);
+    CCharacter* a = Person(30, "1570.1.1", m_ruler);
+    CCharacter* b = Person(31, "1571.1.1", m_ruler);
+    CCharacter* voter1 = Vassal(32, "c_voter1", m_county);
+    CCharacter* voter2 = Vassal(33, "c_voter2", m_county);
     Person(34, "1575.1.1", m_ruler);
     m_county->SetNomination(m_ruler, b);
     m_county->SetNomination(voter1, a);
@@ -105,8 +105,8 @@ TEST_F(DemesneSuccessionTest, TheElectedSonOfAnElectivePrimaryTitleTakesTheOther
     Give(kingdom, m_ruler);
     CCharacter* elder = Person(40, "1570.1.1", m_ruler);
     CCharacter* younger = Person(41, "1575.1.1", m_ruler);
-    CCharacter* outsider = Person(42, "1560.1.1", nullptr);
-    CCharacter* voter = Person(43, "1560.1.1", nullptr);
+    CCharacter* outsider = Vassal(42, "c_outsider", kingdom);
+    CCharacter* voter = Vassal(43, "c_voter", kingdom);
 
     kingdom->SetNomination(voter, younger);
     Candidates(kingdom);

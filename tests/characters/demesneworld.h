@@ -40,6 +40,17 @@ protected:
         title->SetSuccessionLawValue(law);
         return title;
     }
+    // A man (a woman) "P<id>" born on the date, child of the father (when given).
+    CCharacter* Person(uint32_t id, const char* born, CCharacter* father, bool female = false) {
+        CCharacter* person = AddCharacter(id, "P" + std::to_string(id));
+        person->SetBirthDate(CDate(born));
+        person->SetFemale(female);
+        if (father) {
+            person->SetFather(father);
+            father->InsertChildByBirthDate(person);
+        }
+        return person;
+    }
     // Gives the title to the holder, as a change of holder does.
     static void Give(CLandedTitle* title, CCharacter* holder) {
         title->AssignHolder(holder);

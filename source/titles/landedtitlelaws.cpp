@@ -1,0 +1,138 @@
+// CLandedTitle: the succession law and the law list: changing them, and the laws a title gets when a
+// game starts.
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "source/effects/decision.h"
+#include "source/effects/decisiondatabase.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+
+namespace {
+
+const char* const SOURCE = "landedtitlelaws";
+
+// The name of the law decision of a succession law: "succ_" and the law's keyword.
+std::string SuccessionLawDecisionName(int32_t law) {
+    return std::string("succ_") + GetSuccessionLawKeyword(law);
+}
+
+// The name split at its underscores.
+std::vector<std::string> SplitName(const std::string& name) {
+    std::vector<std::string> parts;
+    std::stringstream stream(name);
+    std::string part;
+    while (std::getline(stream, part, '_')) parts.push_back(part);
+    return parts;
+}
+
+// The first level of a law family: the last part of the name begins with '0'.
+bool IsFirstLevelLaw(const CDecision* decision) {
+    const std::vector<std::string> parts = SplitName(decision->GetKey());
+    return !parts.empty() && !parts.back().empty() && parts.back()[0] == '0';
+}
+
+// The condition blocks of decisions come with the scripting: until then every decision is possible on
+// every title.
+bool IsPotentialOn(const CDecision*, const CLandedTitle*) { return true; }
+bool IsAllowedOn(const CDecision*, const CLandedTitle*) { return true; }
+
+}  // namespace
+
+const char* GetSuccessionLawKeyword(int32_t law) {
+    return law == CLandedTitle::LAW_PRIMOGENITURE     ? "primogeniture"
+           : law == CLandedTitle::LAW_FEUDAL_ELECTIVE ? "feudal_elective"
+                                                      : "none";
+}
+
+std::string GetSuccessionLawText(int32_t law) { return LocalizeKey(GetSuccessionLawKeyword(law)); }
+
+void CLandedTitle::SetSuccessionLaw(int32_t law) {
+    m_successionLaw = law;
+    CDecision* decision = CDecisionDatabase::GetInstance()->GetLaw(SuccessionLawDecisionName(law));
+    if (!decision->IsValid()) return;
+    auto first = std::find_if(m_laws.begin(), m_laws.end(),
+                              [](const CDecision* held) { return held->IsSuccessionLaw(); });
+    if (first != m_laws.end()) m_laws.erase(first);
+    m_laws.insert(m_laws.begin(), decision);
+}
+
+void CLandedTitle::AddLaw(CDecision* law) {
+    if (!law || HasLaw(law)) return;
+    if (law->IsSuccessionLaw()) {
+        m_laws.erase(std::remove_if(m_laws.begin(), m_laws.end(),
+                                    [](const CDecision* held) { return held->IsSuccessionLaw(); }),
+                     m_laws.end());
+    }
+    m_laws.push_back(law);
+}
+
+void CLandedTitle::RemoveLaw(const CDecision* law) {
+    m_laws.erase(std::remove(m_laws.begin(), m_laws.end(), law), m_laws.end());
+}
+
+bool CLandedTitle::HasLaw(const CDecision* law) const {
+    return std::find(m_laws.begin(), m_laws.end(), law) != m_laws.end();
+}
+
+namespace {
+
+// Enacting a law on a title. The effect blocks come with the scripting; until then a succession law's
+// effect is what its name says: the title takes that succession law. Any other law joins the list.
+void EnactLaw(CLandedTitle& title, CDecision* law) {
+    if (!law->IsSuccessionLaw()) {
+        title.AddLaw(law);
+        return;
+    }
+    for (int32_t kind : {CLandedTitle::LAW_PRIMOGENITURE, CLandedTitle::LAW_FEUDAL_ELECTIVE}) {
+        if (law->GetKey() == SuccessionLawDecisionName(kind)) title.SetSuccessionLaw(kind);
+    }
+}
+
+}  // namespace
+
+void CLandedTitle::ApplyHistoricalLaws() {
+    CDecisionDatabase* decisions = CDecisionDatabase::GetInstance();
+    for (const std::string& name : m_historicalLaws) {
+        CDecision* law = decisions->GetLaw(name);
+        if (law->IsValid()) {
+            EnactLaw(*this, law);
+        } else {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << GetTag() << " has unknown law'" << name << "'" << std::endl;
+        }
+    }
+
+    const bool hasSuccessionLaw = std::any_of(m_laws.begin(), m_laws.end(),
+                                              [](const CDecision* law) { return law->IsSuccessionLaw(); });
+    if (!hasSuccessionLaw) {
+        for (int32_t kind : {LAW_PRIMOGENITURE, LAW_FEUDAL_ELECTIVE}) {
+            const CDecision* law = decisions->GetLaw(SuccessionLawDecisionName(kind));
+            if (law->IsValid() && IsPotentialOn(law, this) && IsAllowedOn(law, this)) {
+                SetSuccessionLaw(kind);
+                break;
+            }
+        }
+    }
+
+    for (CDecision* law : decisions->GetEntries(CDecisionDatabase::TABLE_LAWS)) {
+        if (!law->IsValid() || !IsFirstLevelLaw(law) || !IsPotentialOn(law, this)) continue;
+        const bool held = std::any_of(m_laws.begin(), m_laws.end(), [law](const CDecision* heldLaw) {
+            return SplitName(heldLaw->GetKey()) == SplitName(law->GetKey());
+        });
+        if (held) continue;
+        m_laws.push_back(law);
+        // The law's effect block runs here once the scripting exists.
+    }
+}
+
+void CTitleDatabase::ApplyHistoricalLaws() {
+    for (CLandedTitle* title : m_landed) {
+        if (title->IsValid()) title->ApplyHistoricalLaws();
+    }
+}
