@@ -42,6 +42,7 @@ public:
         state->ReleaseOrphanControllers();
         state->SetGameStarted(true);
         state->StartDynasties();
+        state->StartTitleLaws();
         state->UpdateRealms();
         state->StartAI();
         Log(SOURCE, __LINE__, LOGCAT_SETUP)

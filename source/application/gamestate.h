@@ -462,6 +462,9 @@ public:
     // The dynasties when a game starts: the extinction sweep (which runs again on every first of the
     // month); the missing coats of arms are generated here once coats of arms exist.
     void StartDynasties();
+    // The titles when a new game starts: each enacts its historical laws, and a title left without a
+    // succession law takes the first possible one. A loaded game keeps the laws it saved.
+    void StartTitleLaws();
     // The game's end date (set by the sethistoricaldate command; the default date until then).
     CDate GetEndDate() const { return m_endDate; }
     void SetEndDate(CDate date) { m_endDate = date; }

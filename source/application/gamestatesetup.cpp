@@ -18,6 +18,7 @@
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/titles/titledatabase.h"
 
 namespace {
 
@@ -142,6 +143,10 @@ void CGameState::ReadRegionColours(CParser& parser) {
 }
 
 void CGameState::StartDynasties() { GetDynastyDatabase()->ExtinctionSweep(); }
+
+void CGameState::StartTitleLaws() {
+    if (!m_loadedFromSave) GetTitleDatabase()->ApplyHistoricalLaws();
+}
 
 void CGameState::UpdateRealms() {
     const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();

@@ -4,7 +4,7 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
-#include "brennagardlib/graphics/tooltip.h"
+#include "brennagardlib/gui/tooltip.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/character.h"
 #include "source/characters/localisedtext.h"
@@ -253,7 +253,7 @@ bool AddPretender(const CCharacter& a, const CCharacter& b, const CLandedTitle* 
 void AddClanHead(const CCharacter& a, const CCharacter& b, COpinionSum& sum) {
     const CLandedTitle* clan = a.GetClan();
     if (clan->GetHolder() != &a) return;
-    for (const CLandedTitle::SNomination& nomination : clan->GetNominations()) {
+    for (const CNomination& nomination : clan->GetNominations()) {
         if (nomination.m_nominee == &b && a.GetHeir() != &b) {
             sum.AddSlot(OPINION_SLOT_BACKS_PRETENDER);
             break;

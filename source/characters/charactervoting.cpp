@@ -25,9 +25,10 @@ constexpr uint32_t SPREAD_RANGE = 10;
 // the liege's nominee. The AI record keeps none yet: every value is 0 until the AI sets them.
 int32_t PersonalityValue(const CCharacter*, int32_t) { return 0; }
 
-// The voter's opinion of the other. The opinion between characters is not computed yet: 0 until it is,
-// when this becomes the voter's CalcOpinionOf.
-int32_t OpinionOf(const CCharacter*, const CCharacter*) { return 0; }
+// The voter's opinion of the other; none of a missing character.
+int32_t OpinionOf(const CCharacter* voter, const CCharacter* other) {
+    return other ? voter->CalcOpinionOf(other) : 0;
+}
 
 // Whole points of a fixed-point value, truncated toward zero.
 int32_t WholePoints(CFixedPoint value) { return value.GetRaw() / 1000; }
