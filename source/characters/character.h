@@ -447,6 +447,21 @@ public:
     bool IsPlayable() const { return m_playable; }
     void SetPlayable(bool playable) { m_playable = playable; }
 
+    // ---- Death, succession and clans ----
+
+    // Kills a living character: notify raises the sound and the message, inherit hands on his titles
+    // and money.
+    void Die(int32_t reason, bool notify, bool inherit);
+    // Hands every held landed title to its heir (or to a valid forced heir); answers the new head of his
+    // clan or realm, the null character when there is none.
+    CCharacter* PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bool complete, int32_t reason);
+    // The same for a rebel; answers the heir.
+    CCharacter* PassOnRebelTitles();
+    // After the loss of his last province: true when he survives (ronin retinue or another court).
+    bool LoseRealm(CLandedTitle* refuge, CLandedTitle* conquerorClan);
+    // The daily test of the end of his clan's civil war.
+    void CheckCivilWarEnd();
+
     // ---- Realm ----
 
     CDemesne& GetDemesne() { return m_demesne; }
@@ -817,6 +832,10 @@ void FormatOpinionValue(const CCharacter* a, const CCharacter* b, std::string& o
 void GetOpinionTooltip(const CCharacter* a, const CCharacter* b, CTooltip& out);
 
 // Builds the shared null character (id {45, -1}) unless it exists.
+// Reunites two clans that a civil war split, in favour of the character, who receives the other side's
+// clan title and tier-4 title.
+void ReuniteClans(CCharacter* character, CLandedTitle* clanTitle, CLandedTitle* kingTitle);
+
 void CreateNullCharacter();
 // The shared null character, built on first use.
 CCharacter* GetNullCharacter();

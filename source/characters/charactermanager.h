@@ -97,6 +97,11 @@ public:
     // Forgets the recorded slots that the character's record holds (before it is read again: the lists
     // and records they lie in are emptied, and a stale id must not fill his new record).
     void DropPendingReferencesOf(const CCharacter* character);
+    // Moves the character to the new employer's court; the receiver takes his wealth and titles when
+    // asked; his family follows when asked.
+    void MoveToCourt(CCharacter* character, CCharacter* newEmployer, CCharacter* receiver, bool giveWealth,
+                     bool titlesToReceiver, bool withFamily);
+
     // True between BeginPendingReferences and ResolvePendingReferences.
     bool IsCollectingReferences() const { return m_collecting; }
 

@@ -102,6 +102,13 @@ public:
     CObjectRef GetHolderRef() const { return m_holderRef; }
     // The previous holders read, in order.
     const std::vector<CCharacter*>& GetPreviousHolders() const { return m_previous; }
+    // Every change of holder goes through here: moves the title between realms and keeps the realm
+    // structure consistent (duchies, vassals, clan relations, landless old holders). A null clan leader
+    // or old liege stands for the old holder's own.
+    void SetHolder(CCharacter* holder, bool notify, bool inherited, bool refreshRealm,
+                   CCharacter* clanLeader = nullptr, CCharacter* oldLiege = nullptr);
+    // The rebel splits his own clan off this clan title and fights it.
+    void StartCivilWar(CCharacter* rebel);
 
     // ---- Lieges and vassals ----
 

@@ -61,6 +61,8 @@ public:
     const std::vector<CLandedTitle*>& GetLandedTitles() const { return m_landed; }
     // When a game starts: every valid landed title in index order takes its historical laws.
     void ApplyHistoricalLaws();
+    // When a game starts: vacant titles get holders.
+    void FillVacantTitles();
     // Every valid landed title back to the state of a new game.
     void ResetLandedTitles();
     // Every landed title with a valid holder, in index order, under the title its holder serves.
