@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the start save of the Akitsu isles, tests/fixtures/game/akitsu_start.kdv.
 
-The world is described here in a few tables: three clans with their families (a dozen characters holding
+The world is described here in a few tables: three clans with their families (fifteen characters holding
 the landed titles of data/common/landed_titles.txt), their courts with councillors, a ward abroad, a
-betrothal, old holdings and opinion entries, a hostage, a truce, the clans' religious factions, the
-provinces with their counties and castles, and one castle with a construction under way.
+betrothal, old holdings and opinion entries, a hostage, a truce, the clans' religious factions and laws of
+succession (one clan elects its heads and has nominations under way; its old, frail head has two sons),
+the provinces with their counties and castles, and one castle with a construction under way.
 
 The text written from the tables names only the keys that carry something. With --kalrun, the program
 then loads it and saves it again at once (days=0), which puts every record in the key order and the form
@@ -40,18 +41,23 @@ CHARACTERS = [
     (6, "Matsu", 3, True, "1522.4.4", 0, 0, 5, "15.000", None),
     (7, "Tadatoshi", 2, False, "1540.2.11", 5, 6, 0, "45.000", None),
     (8, "Tadanao", 2, False, "1548.8.30", 5, 6, 0, "0.000", "e_clanleader_1"),
-    (9, "Sadamune", 3, False, "1512.11.3", 0, 0, 0, "210.000", None),
+    (9, "Sadamune", 3, False, "1482.11.3", 0, 0, 0, "210.000", None),
     (10, "Sadayuki", 3, False, "1538.6.6", 9, 0, 0, "30.000", None),
     (11, "Yoshitaka", 3, False, "1530.10.10", 0, 0, 0, "70.000", None),
     (12, "Nene", 3, True, "1550.3.3", 9, 0, 0, "0.000", None),
     (13, "Kansuke", None, False, "1518.12.1", 0, 0, 0, "35.000", None),
     (14, "Genba", None, False, "1524.5.17", 0, 0, 0, "25.000", None),
+    (15, "Sadatsugu", 3, False, "1541.4.12", 9, 0, 0, "10.000", None),
 ]
+
+# Sadamune, the old head of the Mizusawa, is frail: at 77 with this health his days are few.
+HEALTH = {9: "1.000"}
 
 # Attributes: id: (diplomacy, martial, intrigue); the children's grow with them.
 ATTRIBUTES = {
     1: (7, 9, 5), 2: (8, 3, 6), 3: (5, 7, 4), 4: (4, 1, 3), 5: (6, 8, 7), 6: (9, 2, 5), 7: (5, 8, 5),
     8: (2, 3, 2), 9: (8, 6, 9), 10: (6, 6, 6), 11: (4, 10, 3), 12: (2, 0, 2), 13: (9, 3, 8), 14: (3, 11, 4),
+    15: (5, 7, 6),
 }
 
 # The courts: id: (employer, host). A landless character serves his employer and lives with his host: the
@@ -60,7 +66,7 @@ ATTRIBUTES = {
 COURTS = {
     2: (1, 1), 4: (1, 1), 13: (1, 1),
     6: (5, 5), 8: (5, 1), 14: (5, 5),
-    12: (9, 5),
+    12: (9, 5), 15: (9, 9),
 }
 
 # The councillors of the courts.
@@ -111,6 +117,13 @@ TITLES = [
     ("d_tsukishima", 11, "k_northern"),
     ("c_tsukishima", 11, "d_tsukishima"),
 ]
+
+# The Mizusawa elect the heads of their clan and lands; the other clans pass them to the eldest son.
+ELECTIVE_CLAN = "e_clanleader_3"
+
+# The votes for the next head of the Mizusawa: the old lord backs his eldest son, Yoshitaka of the north
+# stands for himself, and Sadayuki votes for himself too. voter: nominee.
+NOMINATIONS = {ELECTIVE_CLAN: [(9, 10), (11, 11), (10, 10)]}
 
 # The clans' religious factions.
 FACTIONS = {"e_clanleader_1": 0, "e_clanleader_2": 1, "e_clanleader_3": 0}
@@ -186,6 +199,8 @@ def character_block(c):
     lines.append(f"attributes={{ diplomacy={diplomacy} martial={martial} intrigue={intrigue} }}")
     if ident in JOBS:
         lines.append(f"job_title=\"{JOBS[ident]}\"")
+    if ident in HEALTH:
+        lines.append(f"health={HEALTH[ident]}")
     lines += [f"wealth={wealth}", "culture=\"Japanese\""]
     if dynasty:
         lines.append(f"dynasty={{ id={dynasty} type=46 }}")
@@ -223,12 +238,26 @@ def province_block(p):
     return f"{ident}={{ " + " ".join(lines) + " }"
 
 
+def clan_of(key):
+    """The clan title at the top of the title's liege chain."""
+    lieges = {title: liege for title, _, liege in TITLES}
+    while lieges.get(key):
+        key = lieges[key]
+    return key
+
+
 def title_block(t):
     key, holder, liege = t
     lines = []
     if liege:
         lines.append(f"liege=\"{liege}\"")
     lines.append(f"holder={{ id={holder} type=45 }}")
+    if clan_of(key) == ELECTIVE_CLAN:
+        lines.append("law=\"succ_feudal_elective\"")
+    else:
+        lines += ["law=\"succ_primogeniture\"", "succession_law=primogeniture"]
+    for voter, nominee in NOMINATIONS.get(key, []):
+        lines.append(f"nomination={{ voter={{ id={voter} type=45 }} nominee={{ id={nominee} type=45 }} }}")
     if key in FACTIONS:
         lines.append(f"faction={FACTIONS[key]}")
     for relation in RELATIONS.get(key, []):

@@ -148,7 +148,7 @@ TEST_F(KalrunTest, TheStartSaveLoadedAndSavedOnTheSameDayWritesBackByteForByte) 
     fs::copy_file(start, SaveFile("akitsu_start"));
     const SKalrunResult run = Run({"load=akitsu_start", "days=0", "save=back"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.summary.at("characters"), "14");
+    EXPECT_EQ(run.summary.at("characters"), "15");
     EXPECT_EQ(ReadFile(SaveFile("back")), ReadFile(start));
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
 }
