@@ -1,6 +1,8 @@
 // CGfxTypeTables: reading the blocks of the ".gfx" files into the tables, and the phase operations.
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
 
+#include <string>
+
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/script/parsehandler.h"
 #include "brennagardlib/script/parser.h"
@@ -24,12 +26,13 @@ void ReadTypedBlock(CParser& parser, CNamedRegistry<T>& table, CParseHandler& fa
         }
         CPersistent* const object = factory.CreateChild(parser, parser.GetKeyId());
         if (!object) continue;
+        const std::string keyword(parser.GetKeyToken().GetText(),
+                                  static_cast<size_t>(parser.GetKeyToken().GetLength()));
         parser.ReadObject(*object);
         T* const typed = dynamic_cast<T*>(object);
         if (!typed) {
             // A font type among the graphical types or the reverse: no lookup of this table could use it.
-            parser.AddError("Unexpected", parser.GetKeyToken().GetText(),
-                            static_cast<size_t>(parser.GetKeyToken().GetLength()));
+            parser.AddError("Unexpected", keyword);
             delete object;
             continue;
         }

@@ -127,12 +127,15 @@ public:
     void ReadField(CParser& parser, int keyId) override;
     // The block readers' factory: CreateGfxType.
     CPersistent* CreateChild(CParser& parser, int keyId) override;
-    // A new type (owned by the caller) for the keyword with its kind set to the keyword id; for a keyword
-    // without a registered class the key is reported as "Unexpected", its value skipped, and null returned.
+    // A new type (owned by the caller) for the keyword with its kind set to the keyword id. A keyword of
+    // the format without a class yet is logged as skipped with file and line (Graphics); any other key is
+    // "Unexpected". Both have their value skipped and give null.
     virtual CPersistent* CreateGfxType(CParser& parser, int keyId);
-    // Reads one ".gfx" file into the tables, its errors logged with file and line; false when it cannot
-    // be read.
+    // Reads one ".gfx" file into the tables, its errors logged with file and line; false (logged) when
+    // it cannot be opened.
     bool ReadGfxFile(const std::string& path);
+    // Reads the top level of a ".gfx" file from the parser, logging its errors after each block.
+    void ReadGfx(CParser& parser);
     CGfxTypeTables& GetGfxTypes() { return *m_gfxTypes; }
     const CGfxTypeTables& GetGfxTypes() const { return *m_gfxTypes; }
     // The keywords the factory makes; the game registers its own classes here.

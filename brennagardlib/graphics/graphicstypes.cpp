@@ -60,8 +60,16 @@ CPersistent* CGraphics::CreateChild(CParser& parser, int keyId) { return CreateG
 
 CPersistent* CGraphics::CreateGfxType(CParser& parser, int keyId) {
     CPersistent* const type = m_gfxTypeFactory->Create(*this, keyId);
-    if (!type) return CParseHandler::CreateChild(parser, keyId);
-    return type;
+    if (type) return type;
+    if (!m_gfxTypeFactory->IsDeclared(keyId)) return CParseHandler::CreateChild(parser, keyId);
+    // A keyword of the format whose class the program does not have yet: valid data, passed over.
+    const CToken& key = parser.GetKeyToken();
+    Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
+        << "Skipped graphical type \"" << std::string(key.GetText(), static_cast<size_t>(key.GetLength()))
+        << "\" (no class for it yet) in file: \"" << parser.GetFileName()
+        << "\" near line: " << parser.GetLineNumber() << std::endl;
+    parser.SkipValue();
+    return nullptr;
 }
 
 bool CGraphics::ReadGfxFile(const std::string& path) {
@@ -73,12 +81,16 @@ bool CGraphics::ReadGfxFile(const std::string& path) {
         return false;
     }
     CParser parser(lexer, "UNNAMED_SESSION", true);
+    ReadGfx(parser);
+    return true;
+}
+
+void CGraphics::ReadGfx(CParser& parser) {
     while (parser.NextTopLevelStatement()) {
         ReadField(parser, parser.GetKeyId());
         if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
     }
     if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
-    return true;
 }
 
 void CGraphics::LoadAllTypes() { m_gfxTypes->LoadAllTypes(*this); }
