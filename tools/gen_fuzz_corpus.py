@@ -113,6 +113,14 @@ def tables():
     write("csv_fuzz", "dates_second_language.csv", b"\x33" + read("data/localisation/dates.csv"))
 
 
+def gfx_files():
+    for name in ("sample_sprites.gfx", "sample_effects.gfx"):
+        write("gfx_fuzz", name, read("data/interface/" + name))
+    write("gfx_fuzz", "bad_entries.gfx", b"spriteTypes = { textSpriteType = { name = \"t\" } spriteType = 3 "
+          b"font = { name = \"f\" } spriteType = { name = \"A\" loadType = \"frontend\" } }\n"
+          b"guiTypes = { } objectTypes = { gunSmoke = { name = \"A\" textureFile = { } } } fonts = 4 }")
+
+
 def cursors():
     write("cursor_fuzz", "normal.cur", read("data/gfx/cursors/normal.cur"))
     write("cursor_fuzz", "busy.ani", read("data/gfx/cursors/busy.ani"))
@@ -192,6 +200,7 @@ def main():
     scripts()
     tables()
     cursors()
+    gfx_files()
     common_data()
     characters()
     provinces()

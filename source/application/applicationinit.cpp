@@ -1,4 +1,5 @@
 // CApplication: the start-up loading sequence (Init), its sound step and the data checksum.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
@@ -36,6 +38,28 @@ constexpr int32_t BUSY_CURSOR = 1;
 std::string ResolveFile(int index, const std::string& relativePath) {
     CreateDirectorySettings();
     return CDirectorySettings::GetInstance()->GetFilePath(index, relativePath);
+}
+
+// Reads the ".gfx" files of the interface directory into the graphics object: the game's files first,
+// then the mod's (a mod file takes the place of the game's file of its name), so that of two types of
+// one name the mod's is found. Logs what was read.
+void ReadGfxFiles(CGraphics& graphics) {
+    CreateDirectorySettings();
+    const CDirectorySettings& directories = *CDirectorySettings::GetInstance();
+    const int index = CDirectorySettings::DIR_INTERFACE;
+    std::vector<std::string> files = directories.ListDataFiles(index, ".gfx");
+    if (directories.GetMode(index) != 0) {
+        const std::string modPrefix = directories.GetModDirectoryName(index) + "\\";
+        std::stable_partition(files.begin(), files.end(),
+                              [&](const std::string& path) { return path.rfind(modPrefix, 0) != 0; });
+    }
+    for (const std::string& path : files) graphics.ReadGfxFile(path);
+    const CGfxTypeTables& types = graphics.GetGfxTypes();
+    Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
+        << "Read " << files.size() << " .gfx files: " << types.GetSpriteTypes().GetCount()
+        << " sprite types, " << types.GetObjectTypes().GetCount() << " object types, "
+        << types.GetLightTypes().GetCount() << " light types, "
+        << types.GetFonts().GetCount() + types.GetBitmapFonts().GetCount() << " fonts" << std::endl;
 }
 
 // One step of Init: its name in the trace and what it does.
@@ -105,11 +129,19 @@ void CApplication::Init() {
         {"graphical culture types",
          [&] { CGraphicalCultureTypeDatabase::GetInstance()->Read(*OpenDataFile(cultureTypesPath)); }},
         // The ".gfx" files of the interface directory are read into the graphics object.
-        {"gfx files", [&] { LogTimedStep("Loading .gfx files <"); }},
+        {"gfx files",
+         [&] {
+             ReadGfxFiles(*m_graphics);
+             LogTimedStep("Loading .gfx files <");
+         }},
         {"map sprites progress", [&] { ShowLoadingProgress("LOADING_MAP_SPRITES", true); }},
         // The animated-sprite manager registers its animations and textures, and the graphics object
-        // prepares the resources of its types.
-        {"map sprites", [&] { LogTimedStep("Loading Animated Map-Sprites<"); }},
+        // loads the resources of its types that belong to no interface phase.
+        {"map sprites",
+         [&] {
+             m_graphics->LoadAllTypes();
+             LogTimedStep("Loading Animated Map-Sprites<");
+         }},
         // The GUI object reads the ".gui" files of the interface directory and completes its types.
         {"gui", [&] { ShowLoadingProgress("LOADING_GUI_DEF", false); }},
         // A loading tip is picked and the loading screen windows are created.

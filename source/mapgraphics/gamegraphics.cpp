@@ -3,6 +3,8 @@
 
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/maprenderingoptions.h"
+#include "brennagardlib/gfxtypes/gfxtypefactory.h"
+#include "brennagardlib/script/keywords.h"
 
 CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& settings,
                              platform::CRenderSystem* system)
@@ -10,6 +12,12 @@ CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& setti
     // The legacy effects stand beside the others in "legacy" folders; the game settings choose them.
     GetEffectHandler().SetLegacyMode(
         CGameSettings::GetInstance()->GetMapRenderingOptions().IsOptionOn(CMapRenderingOptions::LEGACY_MODE));
+    // The game's own keywords of the ".gfx" files; each class registers its creator here as it comes.
+    static const int GAME_KEYWORDS[] = {
+        TOKEN_MASKED_SHIELD_TYPE, TOKEN_EMFX_ACTOR_TYPE,     TOKEN_PROVINCE_TYPE,
+        TOKEN_FLAG_TYPE,          TOKEN_PROVINCE_WATER_TYPE, TOKEN_PROJECTION_TYPE,
+        TOKEN_BANNER_TYPE,        TOKEN_PORTRAIT_TYPE,       TOKEN_COAT_OF_ARMS_TYPE};
+    for (int keyword : GAME_KEYWORDS) GetGfxTypeFactory().Declare(keyword);
 }
 
 CGameGraphics::~CGameGraphics() = default;

@@ -1,0 +1,370 @@
+#!/usr/bin/env python3
+"""Writes the sample world's graphical types and what they name, all our own:
+
+- data/interface/*.gfx: the five top-level blocks; sprite types with frames, norefcount,
+  transparencecheck and every loadType; one name defined in two files; flare, gun-smoke, particle and
+  arrow types;
+- data/gfx/interface/*.dds and *.tga: small textures in DXT1, DXT3, DXT5 and 32-bit DDS, and a TGA
+  with a DDS twin of the same name;
+- data/gfx/FX/sample_sprite.fx and the arrow effects: the effects the types name (sprite types that
+  name none use the engine's default "buttonstate" effect);
+- data/mod/yamabuki: a sample mod that extends the interface directory and replaces one ".gfx" file.
+
+Run from the repository root: python3 tools/gen_sample_gfx.py
+"""
+import math
+import os
+import struct
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+
+
+def write(relative, data):
+    path = os.path.join(ROOT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode) as f:
+        f.write(data)
+
+
+# ---- Images: functions (x, y) -> (r, g, b, a) ----
+
+
+def buttons(x, y):
+    """Four 16x16 frames side by side: a round button lit differently per frame (up, over, down, disable)."""
+    frame, fx = divmod(x, 16)
+    d = math.hypot(fx - 7.5, y - 7.5)
+    if d > 7.5:
+        return (0, 0, 0, 0)
+    shade = [(200, 60, 40), (240, 110, 70), (140, 40, 30), (120, 120, 120)][frame]
+    light = max(0.0, 1.0 - d / 9.0)
+    return tuple(min(255, int(c * (0.6 + 0.4 * light))) for c in shade) + (255,)
+
+
+def banner(x, y):
+    """A vertical banner: red field, a white disc in the upper half; ragged transparent lower edge."""
+    if y > 26 + (x % 4):
+        return (0, 0, 0, 0)
+    if math.hypot(x - 7.5, y - 8.5) < 5:
+        return (250, 250, 240, 255)
+    return (170, 20, 30, 255)
+
+
+def glow(x, y):
+    """A soft round glow fading to transparent: flares, smoke and particles."""
+    d = math.hypot(x - 7.5, y - 7.5) / 8.0
+    a = max(0, int(255 * (1.0 - d) ** 2))
+    return (255, 230, 180, a)
+
+
+def smoke(x, y):
+    d = math.hypot(x - 7.5, y - 7.5) / 8.0
+    a = max(0, int(200 * (1.0 - d)))
+    return (150, 150, 150, a)
+
+
+def stripes(x, y):
+    """An arrow body: diagonal stripes with an alpha ramp across."""
+    on = ((x + y) // 4) % 2 == 0
+    return (230, 200, 60, 255) if on else (90, 60, 20, 128 + x * 4)
+
+
+def arrow_head(x, y):
+    return (255, 255, 255, 255) if abs(x - 7.5) < (16 - y) / 2 else (0, 0, 0, 0)
+
+
+def pixels(image, width, height):
+    return [[image(x, y) for x in range(width)] for y in range(height)]
+
+
+# ---- DDS ----
+
+DDSD_CAPS, DDSD_HEIGHT, DDSD_WIDTH, DDSD_PITCH, DDSD_PIXELFORMAT, DDSD_LINEARSIZE = (
+    0x1, 0x2, 0x4, 0x8, 0x1000, 0x80000)
+DDPF_ALPHAPIXELS, DDPF_FOURCC, DDPF_RGB = 0x1, 0x4, 0x40
+DDSCAPS_TEXTURE = 0x1000
+
+
+def dds_header(width, height, fourcc=None, pitch_or_size=0):
+    flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT
+    if fourcc:
+        flags |= DDSD_LINEARSIZE
+        pf = struct.pack("<II4sIIIII", 32, DDPF_FOURCC, fourcc, 0, 0, 0, 0, 0)
+    else:
+        flags |= DDSD_PITCH
+        pf = struct.pack("<II4sIIIII", 32, DDPF_RGB | DDPF_ALPHAPIXELS, b"\0\0\0\0", 32,
+                         0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    header = struct.pack("<4sIIIIIII", b"DDS ", 124, flags, height, width, pitch_or_size, 0, 1)
+    header += b"\0" * 44 + pf + struct.pack("<IIIII", DDSCAPS_TEXTURE, 0, 0, 0, 0)
+    assert len(header) == 128
+    return header
+
+
+def rgb565(c):
+    return ((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3)
+
+
+def expand565(v):
+    r, g, b = (v >> 11) & 31, (v >> 5) & 63, v & 31
+    return ((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2))
+
+
+def colour_block(block, punch_through):
+    """A DXT colour block: endpoints the darkest and brightest opaque texels, indices by nearest."""
+    opaque = [c for c in block if c[3] >= 128] or block
+    lum = lambda c: c[0] * 3 + c[1] * 6 + c[2]
+    c0, c1 = rgb565(max(opaque, key=lum)), rgb565(min(opaque, key=lum))
+    transparent = punch_through and any(c[3] < 128 for c in block)
+    if transparent:
+        c0, c1 = min(c0, c1), max(c0, c1)  # c0 <= c1: three colours and transparent black
+    elif c0 < c1:
+        c0, c1 = c1, c0
+    elif c0 == c1 and c0 > 0:
+        c1 = c0 - 1
+    e0, e1 = expand565(c0), expand565(c1)
+    if c0 > c1:
+        palette = [e0, e1, tuple((2 * a + b) // 3 for a, b in zip(e0, e1)),
+                   tuple((a + 2 * b) // 3 for a, b in zip(e0, e1))]
+    else:
+        palette = [e0, e1, tuple((a + b) // 2 for a, b in zip(e0, e1))]
+    bits = 0
+    for i, c in enumerate(block):
+        if transparent and c[3] < 128:
+            index = 3
+        else:
+            index = min(range(len(palette)), key=lambda k: sum((p - q) ** 2 for p, q in zip(palette[k], c[:3])))
+        bits |= index << (2 * i)
+    return struct.pack("<HHI", c0, c1, bits)
+
+
+def blocks(image, width, height):
+    rows = pixels(image, width, height)
+    for by in range(0, height, 4):
+        for bx in range(0, width, 4):
+            yield [rows[by + y][bx + x] for y in range(4) for x in range(4)]
+
+
+def dxt1(image, width, height):
+    data = b"".join(colour_block(b, True) for b in blocks(image, width, height))
+    return dds_header(width, height, b"DXT1", len(data)) + data
+
+
+def dxt3(image, width, height):
+    out = b""
+    for b in blocks(image, width, height):
+        alpha = 0
+        for i, c in enumerate(b):
+            alpha |= (c[3] >> 4) << (4 * i)
+        out += struct.pack("<Q", alpha) + colour_block(b, False)
+    return dds_header(width, height, b"DXT3", len(out)) + out
+
+
+def dxt5(image, width, height):
+    out = b""
+    for b in blocks(image, width, height):
+        alphas = [c[3] for c in b]
+        a0, a1 = max(alphas), min(alphas)
+        if a0 == a1:
+            a1 = a0 - 1 if a0 > 0 else 0
+            a0 = max(a0, a1 + 1)
+        ramp = [a0, a1] + [((7 - k) * a0 + k * a1) // 7 for k in range(1, 7)]
+        bits = 0
+        for i, a in enumerate(alphas):
+            bits |= min(range(8), key=lambda k: abs(ramp[k] - a)) << (3 * i)
+        out += struct.pack("<BB", a0, a1) + bits.to_bytes(6, "little") + colour_block(b, False)
+    return dds_header(width, height, b"DXT5", len(out)) + out
+
+
+def argb32(image, width, height):
+    data = b"".join(struct.pack("<BBBB", c[2], c[1], c[0], c[3]) for row in pixels(image, width, height) for c in row)
+    return dds_header(width, height, None, width * 4) + data
+
+
+def tga32(image, width, height):
+    """An uncompressed 32-bit TGA, rows from the top (descriptor bit 5)."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    data = b"".join(struct.pack("<BBBB", c[2], c[1], c[0], c[3]) for row in pixels(image, width, height) for c in row)
+    return header + data
+
+
+# ---- Effects ----
+
+SPRITE_EFFECT = """// The sample sprite effect: one technique per button state, each drawing the sprite's frame of its texture
+// tinted by the state.
+@parameter mat4 WorldViewProjection
+@parameter vec4 Colour
+@parameter sampler2D BaseTexture
+@common
+varying vec2 vTexCoord;
+"""
+for name, tint in (("up", "1.0, 1.0, 1.0"), ("over", "1.2, 1.2, 1.1"), ("down", "0.7, 0.7, 0.7"),
+                   ("disable", "0.5, 0.5, 0.5")):
+    SPRITE_EFFECT += f"""@technique {name}
+@pass
+@state ALPHABLENDENABLE 1
+@vertex
+void main() {{ vTexCoord = inTexCoord0; gl_Position = vec4(inPosition, 1.0) * WorldViewProjection; }}
+@fragment
+void main() {{ vec4 t = texture(BaseTexture, vTexCoord); outColor = vec4(t.rgb * vec3({tint}), t.a) * Colour; }}
+"""
+
+
+def arrow_effect(colour):
+    return f"""// A sample arrow effect: the body texture tinted {colour[0]}.
+@parameter mat4 WorldViewProjection
+@parameter sampler2D BodyTexture
+@common
+varying vec2 vTexCoord;
+@technique ArrowEffect
+@pass
+@state ALPHABLENDENABLE 1
+@vertex
+void main() {{ vTexCoord = inTexCoord0; gl_Position = vec4(inPosition, 1.0) * WorldViewProjection; }}
+@fragment
+void main() {{ vec4 t = texture(BodyTexture, vTexCoord); outColor = vec4(t.rgb * vec3({colour[1]}), t.a); }}
+"""
+
+
+# ---- The type files ----
+
+SPRITES_GFX = """# The sample sprite types of the interface.
+spriteTypes = {
+\tspriteType = {
+\t\tname = "GFX_sample_button"
+\t\ttextureFile = "gfx/interface/sample_buttons.dds"
+\t\tnoOfFrames = 4
+\t\ttransparencecheck = yes
+\t\tclicksound = "click"
+\t\tloadType = "FRONTEND"
+\t}
+\tspriteType = {
+\t\tname = "GFX_sample_banner"
+\t\ttextureFile = "gfx/interface/sample_banner.tga"
+\t\teffectFile = "gfx/FX/sample_sprite.fx"
+\t\tnorefcount = yes
+\t}
+\tspriteType = {
+\t\tname = "GFX_sample_glow_icon"
+\t\ttextureFile = "gfx/interface/sample_glow.dds"
+\t\tloadType = "INGAME"
+\t}
+\tspriteType = {
+\t\tname = "GFX_sample_smoke_icon"
+\t\ttextureFile = "gfx/interface/sample_smoke.dds"
+\t\tallwaystransparent = yes
+\t\tloadType = "BACKEND"
+\t}
+\tspriteType = {
+\t\tname = "GFX_sample_stripes"
+\t\ttextureFile = "gfx/interface/sample_stripes.dds"
+\t\tnoOfFrames = 2
+\t\tdefaultAnimationTime = 0.5
+\t\tnorefcount = yes
+\t\tloadType = "INGAME"
+\t}
+}
+
+# A font block and a bitmap font block wait for the font types; lights for the light types.
+fonts = {
+}
+bitmapfonts = {
+}
+lightTypes = {
+}
+"""
+
+EFFECTS_GFX = """# The sample effect types of the map: flares, gun smoke, particles and arrows.
+objectTypes = {
+\tflareType = {
+\t\tname = "sample_torch_flare"
+\t\ttextureFile = { "gfx/interface/sample_glow.dds" "gfx/interface/sample_smoke.dds" }
+\t\tloadType = "INGAME"
+\t}
+\tgunSmoke = {
+\t\tname = "sample_gun_smoke"
+\t\ttextureFile = { "gfx/interface/sample_smoke.dds" }
+\t\tloadType = "INGAME"
+\t}
+\tparticleType = {
+\t\tname = "sample_sparks"
+\t\ttextureFile = "gfx/interface/sample_glow.dds"
+\t\tloadType = "INGAME"
+\t}
+\tarrowType = {
+\t\tname = "sample_move_arrow"
+\t\tsize = 2.5
+\t\tendAt = 0.9
+\t\theight = 0.4
+\t\ttype = 0
+\t\theading = 0.2
+\t\ttextureFile = "gfx/interface/sample_arrow_head.dds"
+\t\tbodytexture = "gfx/interface/sample_stripes.dds"
+\t\teffect = "gfx/FX/sample_arrow_gold.fx"
+\t\tcolor = { 0.9 0.8 0.2 1.0 }
+\t\tcolortwo = { 0.4 0.3 0.1 1.0 }
+\t\tloadType = "INGAME"
+\t}
+\tarrowType = {
+\t\tname = "sample_attack_arrow"
+\t\tsize = 3.0
+\t\tendAt = 1.0
+\t\theight = 0.6
+\t\ttype = 1
+\t\ttextureFile = "gfx/interface/sample_arrow_head.dds"
+\t\tbodytexture = "gfx/interface/sample_stripes.dds"
+\t\teffect = "gfx/FX/sample_arrow_red.fx"
+\t\tcolor = { 0.9 0.1 0.1 1.0 }
+\t\tcolortwo = { 0.5 0.0 0.0 1.0 }
+\t\tloadType = "INGAME"
+\t}
+}
+
+# The banner is defined again here: of the two, the one read last is found.
+spriteTypes = {
+\tspriteType = {
+\t\tname = "GFX_sample_banner"
+\t\ttextureFile = "gfx/interface/sample_banner.tga"
+\t\tnoOfFrames = 1
+\t\tloadType = "FRONTEND"
+\t}
+}
+"""
+
+# The mod's file takes the place of the game's file of the same name: a larger, thicker flare.
+MOD_EFFECTS_GFX = """# The Yamabuki mod's effect types: its torch flare uses the glow alone.
+objectTypes = {
+\tflareType = {
+\t\tname = "sample_torch_flare"
+\t\ttextureFile = { "gfx/interface/sample_glow.dds" }
+\t\tloadType = "INGAME"
+\t}
+\tgunSmoke = {
+\t\tname = "sample_gun_smoke"
+\t\ttextureFile = { "gfx/interface/sample_smoke.dds" }
+\t\tloadType = "INGAME"
+\t}
+}
+"""
+
+
+def main():
+    write("gfx/interface/sample_buttons.dds", dxt1(buttons, 64, 16))
+    write("gfx/interface/sample_smoke.dds", dxt3(smoke, 16, 16))
+    write("gfx/interface/sample_glow.dds", dxt5(glow, 16, 16))
+    write("gfx/interface/sample_stripes.dds", argb32(stripes, 32, 16))
+    write("gfx/interface/sample_arrow_head.dds", dxt5(arrow_head, 16, 16))
+    # The banner as a TGA and its DDS twin, which the texture cache reads first.
+    write("gfx/interface/sample_banner.tga", tga32(banner, 16, 32))
+    write("gfx/interface/sample_banner.dds", argb32(banner, 16, 32))
+    write("gfx/FX/sample_sprite.fx", SPRITE_EFFECT)
+    write("gfx/FX/sample_arrow_gold.fx", arrow_effect(("gold", "1.0, 0.85, 0.3")))
+    write("gfx/FX/sample_arrow_red.fx", arrow_effect(("red", "1.0, 0.2, 0.15")))
+    write("interface/sample_sprites.gfx", SPRITES_GFX)
+    write("interface/sample_effects.gfx", EFFECTS_GFX)
+    write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
+          'name = "Yamabuki"\nextend = "interface"\n')
+    write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)
+
+
+if __name__ == "__main__":
+    main()
