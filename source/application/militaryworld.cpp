@@ -5,6 +5,7 @@
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/unit.h"
+#include "source/military/war.h"
 
 int32_t CMilitaryWorld::TakeNextUnitId() { return GetGameState()->TakeNextUnitId(); }
 
@@ -34,6 +35,8 @@ void CMilitaryWorld::DeleteUnit(CUnit* unit) {
     if (CProvince* location = unit->GetLocation()) location->RemoveUnit(unit);
     GetGameState()->DeleteUnit(unit);
 }
+
+CWar* CMilitaryWorld::AddWar(std::unique_ptr<CWar> war) { return GetGameState()->AddWar(std::move(war)); }
 
 CMilitaryWorld* GetMilitaryWorld() {
     static CMilitaryWorld world;

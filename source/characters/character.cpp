@@ -171,15 +171,11 @@ void CCharacter::SetCulture(CCulture* culture) {
 
 CDynasty* CCharacter::GetDynasty() const { return m_dynasty ? m_dynasty : GetNullDynasty(); }
 
-void CCharacter::SetDynasty(CDynasty* dynasty, const CId& id) {
-    CDynasty* previous = m_dynasty;
+void CCharacter::SetDynasty(CDynasty* dynasty, const CId& id, bool updateMembers) {
+    if (m_dynasty) m_dynasty->RemoveMember(this);
     m_dynasty = dynasty && dynasty->IsValid() ? dynasty : nullptr;
     m_dynastyId = id;
-    if (m_dynasty) {
-        m_dynasty->TakeMember(this, previous);
-    } else if (previous) {
-        previous->RemoveMember(this);
-    }
+    if (m_dynasty && updateMembers) m_dynasty->TakeMember(this, nullptr);
 }
 
 void CCharacter::JoinDynasty() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
@@ -228,9 +229,12 @@ public:
     // dynasty is kept, so that it is written back as it was).
     CDynasty* GetDynasty() const;
     const CId& GetDynastyId() const { return m_dynastyId; }
-    // Leaves the member lists of his dynasty and joins those of the new one (a null or invalid dynasty:
-    // none): the living list when he is living today, else the dead list.
-    void SetDynasty(CDynasty* dynasty, const CId& id);
+    // Leaves the member lists of his dynasty and takes the new one (a null or invalid dynasty: none) with
+    // its id; with updateMembers he joins its living list when he is living today, else its dead list
+    // (without, the caller keeps the lists).
+    void SetDynasty(CDynasty* dynasty, const CId& id, bool updateMembers = true);
+    // SetDynasty with the dynasty registered under {46, number}; nothing when there is none.
+    void SetDynastyById(uint32_t number, bool updateMembers);
     // Joins the member lists of his own dynasty again (a birth or a revival) or leaves them (unborn again,
     // or deleted); the dynasty reference itself stays.
     void JoinDynasty();
@@ -459,8 +463,40 @@ public:
     CCharacter* PassOnRebelTitles();
     // After the loss of his last province: true when he survives (ronin retinue or another court).
     bool LoseRealm(CLandedTitle* refuge, CLandedTitle* conquerorClan);
-    // The daily test of the end of his clan's civil war.
+    // The daily test of the end of his clan's civil war: when he leads his clan and the rival clan's
+    // title has lost its holder, he takes the rival clans over (ReuniteClans).
     void CheckCivilWarEnd();
+
+    // ---- Lieges and clan membership (characterclans.cpp) ----
+
+    // Moves the character and his titles under the liege (himself: on his own). An independent character
+    // made his own liege stays as he is; an emperor-tier clan leader gives his clan title up and its
+    // king-tier vassals follow him under the liege.
+    static void ChangeLiege(CCharacter* character, CCharacter* liege);
+    // ChangeLiege under the liege when valid, else on his own.
+    void SetLiege(CCharacter* liege);
+    // The king-tier clan title above him: his own or a liege's king-tier primary title, or the king clan
+    // title of the dynasty of the first emperor-tier liege; the null landed title at the top of a realm.
+    CLandedTitle* FindKingClanTitle() const;
+    // He (and his sons, see MoveSonsUnder) serves the leader, when the leader heads his own clan and
+    // their king-tier clan titles differ.
+    void JoinClanOf(CCharacter* leader);
+    // Every son of the father not yet in the leader's clan follows him under the leader, with his own
+    // sons in turn; daughters never follow.
+    static void MoveSonsUnder(CCharacter* leader, CCharacter* father);
+    // Whether he may leave his clan for the clan the leader heads. With failures, every condition is
+    // tested and each failed one appends its line; without, the first failure answers.
+    bool CanJoinClan(std::string* failures, const CCharacter* leader) const;
+    // Whether he may break away from his clan and found his own (a rebel never may, without a line).
+    bool CanFormClan(std::string* failures) const;
+    // The joiner (he, or with ask the other) passes into the clan the other side leads, when he may; the
+    // old clan's name goes to the text parameters as OLDCLAN (when given) and with payHonor the joiner
+    // pays the honour cost of the clan-joining interaction.
+    void LeaveClan(CCharacter* other, bool payHonor, bool ask,
+                   std::vector<std::pair<std::string, std::string>>* textParameters);
+    // He leads a clan of his own: his dynasty's clan titles, or those of a new dynasty (a civil-war
+    // counterpart with civilWar) when another holds his dynasty's king clan title.
+    void FormClan(bool allowStaticDynasty, bool civilWar);
 
     // ---- Realm ----
 
@@ -831,11 +867,14 @@ void FormatOpinionValue(const CCharacter* a, const CCharacter* b, std::string& o
 // their breakdowns as text. Nothing when a is b or either has died.
 void GetOpinionTooltip(const CCharacter* a, const CCharacter* b, CTooltip& out);
 
-// Builds the shared null character (id {45, -1}) unless it exists.
 // Reunites two clans that a civil war split, in favour of the character, who receives the other side's
-// clan title and tier-4 title.
+// clan title and tier-4 title: the dynasty of the split-off side merges into its counterpart and goes,
+// and every vassal of both leaders serves him.
 void ReuniteClans(CCharacter* character, CLandedTitle* clanTitle, CLandedTitle* kingTitle);
+// The full names joined with ", " and, before the last, " " and the localised AND.
+std::string FormatCharacterList(const std::vector<CCharacter*>& characters);
 
+// Builds the shared null character (id {45, -1}) unless it exists.
 void CreateNullCharacter();
 // The shared null character, built on first use.
 CCharacter* GetNullCharacter();

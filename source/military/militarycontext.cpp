@@ -1,9 +1,13 @@
 // CMilitaryContext: the installed context of the running world.
 #include "source/military/militarycontext.h"
 
+#include "source/military/war.h"
+
 namespace {
 CMilitaryContext* g_context = nullptr;
 }
+
+CWar* CMilitaryContext::AddWar(std::unique_ptr<CWar> /*war*/) { return nullptr; }
 
 CMilitaryContext* GetMilitaryContext() { return g_context; }
 

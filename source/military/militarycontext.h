@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "source/characters/characterstypes.h"
 #include "source/map/maptypes.h"
@@ -28,6 +29,9 @@ public:
     virtual void MarkUnitForDeletion(CUnit* unit) = 0;
     // Removes the army from the world and deletes it now.
     virtual void DeleteUnit(CUnit* unit) = 0;
+    // Appends the war to the world's active wars, which take it over, and answers it. A context that
+    // keeps no wars (tests) drops it and answers null.
+    virtual CWar* AddWar(std::unique_ptr<CWar> war);
     // Hands a new army in a province to the combat manager's check for a battle there. Nothing until
     // combats exist.
     virtual void CheckForBattle(CUnit* /*unit*/, CProvince* /*province*/) {}

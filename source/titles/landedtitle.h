@@ -227,6 +227,10 @@ public:
     const std::string& GetFormOfAddressKey() const { return m_formOfAddress; }
     // The civil-war opponent; the null landed title when none.
     CLandedTitle* GetCivilWarOpponent() const;
+    // A valid title becomes the opponent; anything else clears it.
+    void SetCivilWarOpponent(CLandedTitle* opponent) {
+        m_civilWarOpponent = opponent && opponent->IsValid() ? opponent : nullptr;
+    }
 
     // ---- Templates and reset ----
 
