@@ -257,19 +257,19 @@ void CCharacter::Die(int32_t reason, bool notify, bool inherit) {
 
 void TransferRetinue(CCharacter* dead, CCharacter* heir) {
     if (!heir) heir = GetNullCharacter();
-    const auto free = [](const CCharacter* c) {
+    const auto canTake = [](const CCharacter* c) {
         return c->IsValid() && c->GetHeldRegiments().empty() && !c->IsHostage() && c->CanLead();
     };
     if (!dead->GetHeldRegiments().empty()) {
         CCharacter* owner = heir;
         CCharacter* commander = heir;
-        if (!free(heir)) {
+        if (!canTake(heir)) {
             CCharacter* councillor = dead->FindCourtierWithJobKind(1);
-            if (free(councillor)) {
+            if (canTake(councillor)) {
                 commander = councillor;
             } else if (heir->IsValid()) {
                 for (CCharacter* sibling : heir->GetSiblings()) {
-                    if (sibling == heir || sibling->IsFemale() || !free(sibling)) continue;
+                    if (sibling == heir || sibling->IsFemale() || !canTake(sibling)) continue;
                     if (sibling->GetEmployer() != dead && sibling->GetEmployer() != heir) continue;
                     commander = sibling;
                     break;

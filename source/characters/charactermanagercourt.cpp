@@ -1,6 +1,4 @@
 // CCharacterManager: the transfer of a character to another court and his arrival there.
-#include <vector>
-
 #include "brennagardlib/core/log.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
@@ -9,14 +7,6 @@
 #include "source/titles/landedtitle.h"
 
 namespace {
-
-// A copy of the list, for walks that change it.
-template <typename T>
-std::vector<T> Copy(const CList<T>& list) {
-    std::vector<T> copy;
-    for (T value : list) copy.push_back(value);
-    return copy;
-}
 
 // The arrival at this machine's player's court: a log line until the message handler exists.
 void ReportArrival(const CCharacter* character, const CCharacter* employer, const CCharacter* oldHost) {
@@ -51,14 +41,13 @@ void CCharacterManager::MoveToCourt(CCharacter* character, CCharacter* newEmploy
 
     if (withFamily) {
         if (!character->IsFemale()) {
-            const std::vector<CCharacter*> spouses = Copy(character->GetSpouses());
-            for (CCharacter* spouse : spouses) {
+            // The moves below change no spouse or child list, so the lists are walked as they are.
+            for (CCharacter* spouse : character->GetSpouses()) {
                 if (spouse->IsLiving() && spouse->GetEmployer() == character->GetEmployer())
                     MoveToCourt(spouse, newEmployer, receiver, giveWealth, titlesToReceiver, false);
             }
         }
-        const std::vector<CCharacter*> children = Copy(character->GetChildren());
-        for (CCharacter* child : children) {
+        for (CCharacter* child : character->GetChildren()) {
             if (!child->IsValid() || !child->IsLiving() || child->HoldsTitles()) continue;
             if (child->GetAge() >= CCharacter::GetAdultAge() || child->GetEmployer() != newEmployer) continue;
             if (character->IsFemale()) {

@@ -273,6 +273,14 @@ TEST_F(OfficeTest, NoSonTakesTheOfficeWhenTooYoungMarriedOrServingNoRuler) {
 
 class RetinueTest : public CharacterDeathTest {
 protected:
+    // The lord's adult son at his court.
+    CCharacter* Son() {
+        CCharacter* son = Courtier(2, m_lord);
+        son->SetFather(m_lord);
+        m_lord->AddChild(son);
+        son->UpdateAge();
+        return son;
+    }
     // An army of the owner with two retinue regiments.
     std::vector<CSubUnit*> Retinue(CCharacter* owner, std::unique_ptr<CUnit>& unit) {
         unit = std::make_unique<CUnit>();
@@ -290,10 +298,7 @@ protected:
 };
 
 TEST_F(RetinueTest, AnHeirWhoCanLeadTakesTheRetinueAndTheArmies) {
-    CCharacter* son = Person(2, "1575.1.1", m_lord);
-    son->SetEmployer(m_lord);
-    son->SetHost(m_lord);
-    son->UpdateAge();
+    CCharacter* son = Son();
     std::unique_ptr<CUnit> army;
     const std::vector<CSubUnit*> regiments = Retinue(m_lord, army);
     m_lord->GetDemesne().AddUnit(army.get());
@@ -310,10 +315,7 @@ TEST_F(RetinueTest, AnHeirWhoCanLeadTakesTheRetinueAndTheArmies) {
 }
 
 TEST_F(RetinueTest, AnHeirWithARetinueOfHisOwnGetsANewCaptain) {
-    CCharacter* son = Person(2, "1575.1.1", m_lord);
-    son->SetEmployer(m_lord);
-    son->SetHost(m_lord);
-    son->UpdateAge();
+    CCharacter* son = Son();
     std::unique_ptr<CUnit> ownArmy;
     std::unique_ptr<CUnit> army;
     Retinue(son, ownArmy);
