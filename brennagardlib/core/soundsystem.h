@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The process-wide sound-effects system.
 class CSoundSystem {
@@ -27,6 +28,13 @@ public:
     float GetVolume() const { return m_volume; }
     // Advances fades and finished sounds to the time (seconds of the global clock).
     virtual void Update(double time) { (void)time; }
+    // Plays the named sound effect once; the silent system plays nothing.
+    virtual void PlayEffect(const std::string& name) { (void)name; }
+    // True while the named sound effect is playing; never for the silent system.
+    virtual bool IsEffectPlaying(const std::string& name) const {
+        (void)name;
+        return false;
+    }
 
 protected:
     int32_t m_defaultVolume = 10000;

@@ -11,6 +11,7 @@
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/militaryworld.h"
+#include "source/application/playerworld.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -34,6 +35,7 @@ void Install(CGameState* state) {
     SetWorldContext(state ? &state->GetWorldContext() : nullptr);
     SetWorldCharacterManager(state ? &state->GetCharacterManager() : nullptr);
     SetMilitaryContext(state ? GetMilitaryWorld() : nullptr);
+    SetPlayerContext(state ? GetPlayerWorld() : nullptr);
     CPersistentList::SetCurrentDateProvider(&GetWorldDate);
 }
 

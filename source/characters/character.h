@@ -453,8 +453,20 @@ public:
 
     // ---- Death, succession and clans ----
 
-    // Kills a living character: notify raises the sound and the message, inherit hands on his titles
-    // and money.
+    // The death reasons (Die, PassOnTitles): the honour share the heir receives and whether a human
+    // player goes on with the heir (not after a dishonoured death).
+    enum EDeathReason : int32_t {
+        DEATH_DISHONORED = 0,
+        DEATH_NATURAL = 1,
+        DEATH_SEPPUKU = 2,
+        DEATH_IN_BATTLE = 3,
+        DEATH_MONASTERY = 4
+    };
+    // Takes him out of the world in a fixed order: human status, hostages, his court and abroad members,
+    // titles and money to the heir (with inherit), opinions, office, court links, armies, levies; marks
+    // him dead (once) and hands a human player on to the cached heir or eliminates him. notify raises
+    // the sound and the message on the machine whose player is his host or employer. A dead character
+    // is detached again but keeps his death date.
     void Die(int32_t reason, bool notify, bool inherit);
     // Hands every held landed title to its heir (or to a valid forced heir); answers the new head of his
     // clan or realm, the null character when there is none.
@@ -555,6 +567,8 @@ public:
     // The army he commands; the placeholder army when the reference does not resolve.
     CUnit* GetUnit() const;
     bool HasUnitReference() const { return m_unit.HasId(); }
+    // Records the army he commands (null: none).
+    void SetUnit(CUnit* unit);
     // The levies of his own counties plus his retinue, and the same with his vassals' realms.
     CFixedPoint CalcDemesneTroops() const;
     CFixedPoint CalcRealmTroops() const;
@@ -866,6 +880,17 @@ void FormatOpinionValue(const CCharacter* a, const CCharacter* b, std::string& o
 // The two-way opinion tooltip: one "OPINION_OF_INSTANT" line per direction as title; both lines with
 // their breakdowns as text. Nothing when a is b or either has died.
 void GetOpinionTooltip(const CCharacter* a, const CCharacter* b, CTooltip& out);
+
+// The dead man's retinue goes to an owner and commander found from the heir (his councillor or a
+// brother when the heir cannot lead it, a new character when needed); his armies pass to the heir.
+void TransferRetinue(CCharacter* dead, CCharacter* heir);
+// The office of a dead office holder passes to a new son old enough to hold it, when his employer is a
+// living ruler and he has no living spouse; the office leaves the dead man in every case.
+void PassOnOffice(CCharacter* dead);
+// The honour the heir receives of the dead man's honour for the death reason (truncated thousandths).
+CFixedPoint GetInheritedHonor(CFixedPoint honor, int32_t reason);
+// The localised text of the death reason; empty for a reason without a text.
+std::string GetDeathReasonText(int32_t reason);
 
 // Reunites two clans that a civil war split, in favour of the character, who receives the other side's
 // clan title and tier-4 title: the dynasty of the split-off side merges into its counterpart and goes,

@@ -1,8 +1,357 @@
 // CCharacter: death, with the hand-over of office, retinue, money and titles.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/core/soundsystem.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/characters/localisedtext.h"
+#include "source/characters/opinionmodifierentrylist.h"
+#include "source/characters/playercontext.h"
+#include "source/map/province.h"
+#include "source/military/militarycontext.h"
+#include "source/military/subunit.h"
+#include "source/military/unit.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/jobtitle.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
 
-void CCharacter::Die(int32_t /*reason*/, bool /*notify*/, bool /*inherit*/) {
-    if (!IsLiving()) return;
-    SetDeathDate(GetWorldDate());
+namespace {
+
+// A copy of the list, for walks that change it.
+template <typename T>
+std::vector<T> Copy(const CList<T>& list) {
+    std::vector<T> copy;
+    for (T value : list) copy.push_back(value);
+    return copy;
+}
+
+constexpr const char* SOURCE = "characterdeath";
+// The draw tag of the office hand-over.
+constexpr int32_t DRAW_OFFICE = 61;
+
+int32_t Draw() { return GetGameRandom(DRAW_OFFICE, 0); }
+
+// The honour share of the death reason, in thousandths.
+CFixedPoint HonorShare(int32_t reason) {
+    switch (reason) {
+        case CCharacter::DEATH_NATURAL:
+        case CCharacter::DEATH_MONASTERY:
+            return NDefines::NCharacter::NORMAL_DEATH_HONOR_FACTION;
+        case CCharacter::DEATH_SEPPUKU:
+            return NDefines::NCharacter::SEPPUKU_DEATH_HONOR_FACTION;
+        case CCharacter::DEATH_IN_BATTLE:
+            return NDefines::NCharacter::BATTLE_DEATH_HONOR_FACTION;
+        default:
+            return CFixedPoint();
+    }
+}
+
+const char* DeathReasonKey(int32_t reason) {
+    switch (reason) {
+        case CCharacter::DEATH_DISHONORED:
+            return "DISHONORED_DEATH";
+        case CCharacter::DEATH_NATURAL:
+            return "NATURAL_CAUSES";
+        case CCharacter::DEATH_SEPPUKU:
+            return "SEPPUKU_DEATH";
+        case CCharacter::DEATH_IN_BATTLE:
+            return "DEATH_IN_BATTLE";
+        default:
+            return nullptr;
+    }
+}
+
+// The titles whose succession candidate list the character heads.
+std::vector<CLandedTitle*> TitlesHeadedBy(const CCharacter* character) {
+    std::vector<CLandedTitle*> titles;
+    for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles()) {
+        const std::vector<CCharacter*>& candidates = title->GetCandidates();
+        if (!candidates.empty() && candidates.front() == character) titles.push_back(title);
+    }
+    return titles;
+}
+
+// The sound and the message of a death, on the machine whose player is his host or employer. The
+// message goes to the log until the message handler exists.
+void NotifyDeath(const CCharacter* character, const CCharacter* player) {
+    if (!player || !player->IsValid()) return;
+    if (player != character->GetHost() && player != character->GetEmployer()) return;
+    CSoundSystem* sound = CSoundSystem::GetInstance();
+    if (!sound->IsEffectPlaying("character_death")) sound->PlayEffect("character_death");
+    const CLandedTitle* country = character->HoldsTitles()
+                                      ? character->GetDemesne().GetPrimaryTitle()
+                                      : character->GetEmployer()->GetDemesne().GetPrimaryTitle();
+    Log(SOURCE, __LINE__, LOGCAT_GAME)
+        << "Message CHAR_DEATH: " << character->GetFullName() << " (" << character->GetId().GetId()
+        << "), age " << character->GetAge() << ", " << country->GetName() << std::endl;
+}
+
+// The succession view or the end screen of this machine's player, the elimination chat line of another
+// machine's: log lines until the interface shows them.
+void ReportPlayerOutcome(const CCharacter* dead, const CCharacter* heir, int32_t reason, bool local,
+                         bool eliminated, const std::string& playerName) {
+    if (local && eliminated) {
+        Log(SOURCE, __LINE__, LOGCAT_GAME) << "End screen for " << dead->GetFullName() << std::endl;
+    } else if (local) {
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Succession view: " << dead->GetFullName() << " succeeded by " << heir->GetFullName() << ", "
+            << GetDeathReasonText(reason) << ", honour "
+            << FixedToString(GetInheritedHonor(dead->GetHonor(), reason)) << std::endl;
+    } else if (eliminated) {
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Player " << playerName
+            << " eliminated; chat ---: " << MakeFromKeyWith1("PLAYER_ELIMINATED", "NAME", playerName)
+            << std::endl;
+    }
+}
+
+}  // namespace
+
+CFixedPoint GetInheritedHonor(CFixedPoint honor, int32_t reason) {
+    const int64_t raw = static_cast<int64_t>(honor.GetRaw()) * HonorShare(reason).GetRaw() / 1000;
+    return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+}
+
+std::string GetDeathReasonText(int32_t reason) {
+    const char* key = DeathReasonKey(reason);
+    return key ? LocalizeKey(key) : std::string();
+}
+
+void CCharacter::SetUnit(CUnit* unit) { m_unit.SetObject(unit); }
+
+void CCharacter::Die(int32_t reason, bool notify, bool inherit) {
+    CPlayerContext* players = GetPlayerContext();
+    const CDate today = GetWorldDate();
+    const bool gameStarted = GetWorldContext() && GetWorldContext()->IsGameStarted();
+
+    // His human status goes first, so that nothing below treats him as a player's.
+    const bool human = players && players->HasHumanController(this);
+    if ((m_playable || human) && gameStarted) {
+        if (players)
+            players->RemoveHumanStatus(this);
+        else
+            m_human = false;
+    }
+    // The lines of succession and his cached heir must be current.
+    if (m_demesne.AreTitlesDirty()) m_demesne.UpdateTitles();
+
+    CCharacter* localPlayer = players ? players->GetLocalPlayerCharacter() : GetNullCharacter();
+    if (notify) NotifyDeath(this, localPlayer);
+
+    if (IsHostage()) ReturnHostage();
+    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
+    if (primary->IsValid() && primary->GetTier() >= CLandedTitle::TIER_DUKE) m_regnalNumber = 0;
+
+    // His employees abroad come home, hostages to their own courts.
+    const std::vector<CCharacter*> abroad = Copy(m_demesne.GetAbroad());
+    for (CCharacter* member : abroad) {
+        if (member->IsHostage())
+            member->ReturnHostage();
+        else
+            member->SetHost(this);
+    }
+    const std::vector<CCharacter*> courtiers = Copy(m_demesne.GetCourtiers());
+    for (CCharacter* courtier : courtiers) {
+        if (courtier->IsHostage()) courtier->ReturnHostage();
+    }
+
+    const std::vector<CLandedTitle*> headed = TitlesHeadedBy(this);
+    for (CLandedTitle* title : headed) title->GetHolder()->GetDemesne().SetTitlesDirty();
+
+    if (inherit) {
+        // A clan leader in a civil war takes back the members of his clan that the other side's dynasty
+        // counts.
+        CLandedTitle* clan = GetClan();
+        CLandedTitle* opponent = clan->GetCivilWarOpponent();
+        if (opponent && opponent->IsValid() && clan->GetHolder() == this) {
+            CDynasty* other = opponent->GetHolder()->GetDynasty();
+            const std::vector<CCharacter*> members = other->GetLivingList();
+            for (CCharacter* member : members) {
+                if (member->IsLiving() && member->GetClan() == clan)
+                    member->SetDynasty(GetDynasty(), m_dynastyId);
+            }
+        }
+        CCharacter* heir =
+            m_rebel ? PassOnRebelTitles() : PassOnTitles(GetNullCharacter(), false, true, reason);
+        if (heir && heir->IsValid()) {
+            heir->AddWealth(m_wealth);
+            heir->AddArquebuses(m_arquebuses);
+        }
+    }
+
+    // Nobody holds opinion modifiers of him or towards him any more.
+    m_opinionModifiers.clear();
+    if (players) {
+        CCharacterManager& manager = players->GetCharacterManager();
+        for (const std::vector<CCharacter*>* list :
+             {&manager.GetLivingCharacters(), &manager.GetNotYetBornCharacters(),
+              &manager.GetDeadCharacters()}) {
+            for (CCharacter* other : *list) other->m_opinionModifiers.erase(this);
+        }
+    }
+
+    m_wealth = CFixedPoint();
+    if (GetJobTitle()->IsValid()) PassOnOffice(this);
+
+    GetEmployerDemesne().SetTitlesDirty();
+    // Mended: a guest at another court leaves its courtier list too, not only his employer's.
+    if (m_host && m_host != m_employer) m_host->m_demesne.RemoveCourtier(this);
+    m_host = m_employer;
+    m_regent = GetNullCharacter();
+    if (m_betrothed && m_betrothed->IsValid()) BreakBetrothal();
+    if (m_employer) {
+        m_employer->m_demesne.RemoveCourtier(this);
+        m_employer->m_demesne.RemoveAbroad(this);
+    }
+
+    // The army he led picks its next leader, and a battle its next commander, with the military rules.
+    SetUnit(nullptr);
+    if (CMilitaryContext* military = GetMilitaryContext()) {
+        const std::vector<CUnit*> units = Copy(m_demesne.GetUnits());
+        for (CUnit* unit : units) military->DeleteUnit(unit);
+    }
+    m_demesne.Clear();
+    m_aiRealmEvaluation.Reset();
+    // His delayed events, ambition and backed plots go with their own records.
+
+    // The levies he raised are nobody's any more. Ids the province table lacks are skipped.
+    if (const CWorldContext* world = GetWorldContext()) {
+        for (int32_t id = 0; id < world->GetProvinceSlotCount(); ++id) {
+            CProvince* province = world->GetProvince(id);
+            if (province && province->GetCastle().GetControllerCharacter() == this)
+                province->GetCastle().SetController(GetNullCharacter(), today);
+        }
+    }
+
+    if (IsLivingOn(today)) {
+        const std::string playerName = human ? players->GetPlayerNameOf(this) : std::string();
+        const bool local = localPlayer == this;
+        if (players) players->GetCharacterManager().MarkDead(this);
+        m_deathDate = today;
+        UpdateAge();
+        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Death of " << GetFullName() << " (" << GetId().GetId()
+                                           << "), reason " << reason << ", age " << m_age << std::endl;
+        if (human) {
+            CCharacter* heir = GetHeir();
+            if (heir->IsValid()) players->RemoveHumanStatus(heir);
+            const bool eliminated = reason == DEATH_DISHONORED || !heir->IsValid();
+            if (!eliminated) players->TransferPlayer(heir, this);
+            ReportPlayerOutcome(this, heir, reason, local, eliminated, playerName);
+        }
+    }
+
+    for (CLandedTitle* title : headed) {
+        CDemesne& demesne = title->GetHolder()->GetDemesne();
+        if (demesne.AreTitlesDirty()) demesne.UpdateTitles();
+    }
+    if (m_female && GetCurrentSpouse()->IsValid()) GetCurrentSpouse()->MarkModifiersDirty();
+}
+
+void TransferRetinue(CCharacter* dead, CCharacter* heir) {
+    if (!heir) heir = GetNullCharacter();
+    const auto canTake = [](const CCharacter* c) {
+        return c->IsValid() && c->GetHeldRegiments().empty() && !c->IsHostage() && c->CanLead();
+    };
+    if (!dead->GetHeldRegiments().empty()) {
+        CCharacter* owner = heir;
+        CCharacter* commander = heir;
+        if (!canTake(heir)) {
+            CCharacter* councillor = dead->FindCourtierWithJobKind(1);
+            if (canTake(councillor)) {
+                commander = councillor;
+            } else if (heir->IsValid()) {
+                for (CCharacter* sibling : heir->GetSiblings()) {
+                    if (sibling == heir || sibling->IsFemale() || !canTake(sibling)) continue;
+                    if (sibling->GetEmployer() != dead && sibling->GetEmployer() != heir) continue;
+                    commander = sibling;
+                    break;
+                }
+            }
+        }
+        // A new captain of the heir's house; only the heir's court can take one.
+        CCharacter* created = nullptr;
+        const auto create = [heir]() -> CCharacter* {
+            CPlayerContext* players = GetPlayerContext();
+            if (!players || !heir->IsValid()) return GetNullCharacter();
+            CProvince* home =
+                GetWorldContext() ? GetWorldContext()->GetProvince(heir->GetProvinceId()) : nullptr;
+            return players->GetCharacterManager().CreateCharacter(
+                heir, heir->GetCulture(), false, heir->GetDynasty(), home, heir->GetAge() % 15 + 25, false);
+        };
+        if (heir->IsValid() && !heir->GetHeldRegiments().empty()) {
+            if (commander->GetHeldRegiments().empty())
+                owner = commander;
+            else
+                owner = created = create();
+        }
+        if (!commander->CanLead()) {
+            if (owner->CanLead())
+                commander = owner;
+            else
+                commander = created ? created : create();
+        }
+
+        const std::vector<CSubUnit*> regiments = dead->GetHeldRegiments();
+        for (CSubUnit* regiment : regiments) {
+            regiment->SetOwner(owner);
+            if (owner->IsValid()) owner->AddHeldRegiment(regiment);
+        }
+        CUnit* unit = regiments.front()->GetUnit();
+        if (unit && (!commander->IsValid() || commander->CanLead())) {
+            // The army's leader comes with the military rules; the commander records the army as his.
+            if (commander->IsValid()) commander->SetUnit(unit);
+        }
+        for (CSubUnit* regiment : regiments) dead->RemoveHeldRegiment(regiment);
+        if (owner != heir && owner->IsValid()) {
+            owner->SetEmployer(heir);
+            owner->SetHost(heir);
+        }
+        if (commander != heir && commander != owner && commander->IsValid()) {
+            commander->SetEmployer(heir);
+            commander->SetHost(heir);
+        }
+    }
+    // His armies pass to the heir.
+    if (heir->IsValid()) {
+        const std::vector<CUnit*> units = Copy(dead->GetDemesne().GetUnits());
+        for (CUnit* unit : units) heir->GetDemesne().AddUnit(unit);
+    }
+}
+
+void PassOnOffice(CCharacter* dead) {
+    CJobTitle* office = dead->GetJobTitle();
+    CCharacter* employer = dead->GetEmployer();
+    CPlayerContext* players = GetPlayerContext();
+    if (office->IsValid() && employer && employer->IsLiving() && employer->HoldsTitles() &&
+        !dead->GetCurrentSpouse()->IsValid() && players) {
+        const int32_t adult = CCharacter::GetAdultAge();
+        int32_t age = dead->GetAge() - adult - 1 - Draw() % 10;
+        if (Draw() % 5 == 0) age -= Draw() % 30;
+        if (age >= adult) {
+            CCharacter* son = players->GetCharacterManager().CreateCharacter(
+                employer, dead->GetCulture(), false, dead->GetDynasty(),
+                employer->GetDemesne().GetFirstProvince(), age, false);
+            son->SetFather(dead);
+            dead->AddChild(son);
+            const int32_t attribute = office->GetAttribute();
+            const int32_t skill = Draw() % 8 + 2;
+            if (skill > son->GetAttributes().GetBase(attribute)) son->SetAttribute(attribute, skill);
+            son->RecalculateModifiers();
+            const int32_t actionKind = dead->GetBuildingActionKind();
+            const int32_t actionProvince = dead->GetActionProvinceId();
+            dead->RemoveJobTitle(true);
+            son->SetJobTitle(office);
+            if (actionKind >= 0 && actionProvince > 0)
+                son->SetBuildingAction(actionKind, actionProvince, son->GetEffectiveAttribute(attribute));
+        }
+    }
+    dead->RemoveJobTitle(true);
 }
