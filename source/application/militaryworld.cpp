@@ -1,10 +1,13 @@
 // CMilitaryWorld: the game state's answers to the military context.
 #include "source/application/militaryworld.h"
 
+#include <utility>
+
 #include "source/application/gamestate.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/unit.h"
+#include "source/military/war.h"
 
 int32_t CMilitaryWorld::TakeNextUnitId() { return GetGameState()->TakeNextUnitId(); }
 
@@ -34,6 +37,8 @@ void CMilitaryWorld::DeleteUnit(CUnit* unit) {
     if (CProvince* location = unit->GetLocation()) location->RemoveUnit(unit);
     GetGameState()->DeleteUnit(unit);
 }
+
+CWar* CMilitaryWorld::AddWar(std::unique_ptr<CWar> war) { return GetGameState()->AddWar(std::move(war)); }
 
 CMilitaryWorld* GetMilitaryWorld() {
     static CMilitaryWorld world;

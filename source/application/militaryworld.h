@@ -16,6 +16,7 @@ public:
     void MarkUnitForDeletion(CUnit* unit) override;
     // Takes the army out of its province's unit list first, then the game state deletes it.
     void DeleteUnit(CUnit* unit) override;
+    CWar* AddWar(std::unique_ptr<CWar> war) override;
 };
 
 // The one instance.

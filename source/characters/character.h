@@ -461,6 +461,11 @@ public:
     bool LoseRealm(CLandedTitle* refuge, CLandedTitle* conquerorClan);
     // The daily test of the end of his clan's civil war.
     void CheckCivilWarEnd();
+    // His titles changed: the next daily realm pass revisits them and his portrait is made anew.
+    void MarkRealmChanged() {
+        m_demesne.SetTitlesDirty();
+        m_portraitRefreshPending = true;
+    }
 
     // ---- Realm ----
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "source/characters/characterstypes.h"
 #include "source/map/maptypes.h"
@@ -28,6 +29,8 @@ public:
     virtual void MarkUnitForDeletion(CUnit* unit) = 0;
     // Removes the army from the world and deletes it now.
     virtual void DeleteUnit(CUnit* unit) = 0;
+    // Adds the war to the world's wars and answers it; a context without wars drops it (null).
+    virtual CWar* AddWar(std::unique_ptr<CWar> /*war*/) { return nullptr; }
     // Hands a new army in a province to the combat manager's check for a battle there. Nothing until
     // combats exist.
     virtual void CheckForBattle(CUnit* /*unit*/, CProvince* /*province*/) {}
