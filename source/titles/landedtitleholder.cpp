@@ -131,7 +131,8 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
     }
     AssignHolder(newHolder);
     // The provinces that rebel factions hold follow their rebels with the revolt manager's records.
-    if ((m_tier == TIER_KING || m_tier == TIER_EMPEROR) && newHolder->IsValid())
+    // A clan is named after its holder's dynasty; a holder without one leaves the name as it was.
+    if ((m_tier == TIER_KING || m_tier == TIER_EMPEROR) && newHolder->GetDynasty()->IsValid())
         SetLocalizedName(newHolder->GetDynasty()->GetDisplayName());
     if (newHolder->IsValid()) {
         newHolder->GetDemesne().AddTitle(this);

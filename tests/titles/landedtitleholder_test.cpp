@@ -61,6 +61,19 @@ TEST_F(LandedTitleHolderTest, TitleMovesBetweenRealmsAndAnInheritedOneStaysAnOld
     EXPECT_TRUE(father->IsLiving());
 }
 
+TEST_F(LandedTitleHolderTest, AClanTitleTakesTheNameOfItsHoldersDynasty) {
+    CLandedTitle* clan = Title("k_named", 4);
+    const std::string name = clan->GetLocalizedName();
+    clan->SetHolder(Person(1, "1560.1.1", nullptr), false, false, true);
+    EXPECT_EQ(clan->GetLocalizedName(), name);
+    CCharacter* taro = Person(2, "1560.1.1", nullptr);
+    CDynasty* dynasty =
+        GetDynastyDatabase()->CreateDynasty(nullptr, "Oda", taro, false, GetNullDynasty(), -1);
+    taro->SetDynasty(dynasty, dynasty->GetId());
+    clan->SetHolder(taro, false, false, true);
+    EXPECT_EQ(clan->GetLocalizedName(), dynasty->GetDisplayName());
+}
+
 TEST_F(LandedTitleHolderTest, ACountyGivenWithinTheDukesClanLeavesTheDuchyAlone) {
     MakeDuchy();
     CLandedTitle* clan = AddClan("e_a", Person(9, "1540.1.1", nullptr));
