@@ -46,6 +46,15 @@ void SetWorldContext(const CWorldContext* context) {
 
 CDate GetWorldDate() { return g_worldContext ? g_worldContext->GetDate() : CDate(); }
 
+bool SetWorldRealmRebuildEnabled(bool enabled) {
+    if (!g_worldContext) return false;
+    const bool was = g_worldContext->IsRealmRebuildEnabled();
+    // The installed context is the world owner's own (mutable) member; it is installed read-only so that
+    // game code reads it, and this flag is the one setting that game code changes.
+    const_cast<CWorldContext*>(g_worldContext)->SetRealmRebuildEnabled(enabled);
+    return was;
+}
+
 CDayContext::CDayContext(CDate date, bool gameStarted, int32_t landProvinceCount, std::vector<int32_t> draws)
     : m_date(date),
       m_year(date.GetYear()),

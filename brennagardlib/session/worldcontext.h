@@ -51,6 +51,9 @@ const CWorldContext* GetWorldContext();
 void SetWorldContext(const CWorldContext* context);
 // The running world's date; year 1, January 1 while no world runs.
 CDate GetWorldDate();
+// Sets the running world's realm-rebuild flag (nothing while no world runs); answers the flag as it was,
+// so that code changing several holders at once can put it back.
+bool SetWorldRealmRebuildEnabled(bool enabled);
 
 // One day of the daily update, computed once before its per-character passes: the date and its parts,
 // the started flag, the land-province count and the day's table of shared draws. The passes read the

@@ -43,6 +43,7 @@ public:
         state->SetGameStarted(true);
         state->StartDynasties();
         state->StartTitleLaws();
+        state->StartVacantTitles();
         state->UpdateRealms();
         state->StartAI();
         Log(SOURCE, __LINE__, LOGCAT_SETUP)

@@ -465,6 +465,8 @@ public:
     // The titles when a new game starts: each enacts its historical laws, and a title left without a
     // succession law takes the first possible one. A loaded game keeps the laws it saved.
     void StartTitleLaws();
+    // A new game (not a loaded one): vacant titles get holders, dead holders die.
+    void StartVacantTitles();
     // The game's end date (set by the sethistoricaldate command; the default date until then).
     CDate GetEndDate() const { return m_endDate; }
     void SetEndDate(CDate date) { m_endDate = date; }

@@ -148,6 +148,10 @@ void CGameState::StartTitleLaws() {
     if (!m_loadedFromSave) GetTitleDatabase()->ApplyHistoricalLaws();
 }
 
+void CGameState::StartVacantTitles() {
+    if (!m_loadedFromSave) GetTitleDatabase()->FillVacantTitles(m_characterManager);
+}
+
 void CGameState::UpdateRealms() {
     const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
     // A loaded game keeps its seats. The councillor lists are rebuilt here once job titles join them.

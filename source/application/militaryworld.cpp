@@ -1,6 +1,8 @@
 // CMilitaryWorld: the game state's answers to the military context.
 #include "source/application/militaryworld.h"
 
+#include <utility>
+
 #include "source/application/gamestate.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"

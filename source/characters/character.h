@@ -478,6 +478,11 @@ public:
     // The daily test of the end of his clan's civil war: when he leads his clan and the rival clan's
     // title has lost its holder, he takes the rival clans over (ReuniteClans).
     void CheckCivilWarEnd();
+    // His titles changed: the next daily realm pass revisits them and his portrait is made anew.
+    void MarkRealmChanged() {
+        m_demesne.SetTitlesDirty();
+        m_portraitRefreshPending = true;
+    }
 
     // ---- Lieges and clan membership (characterclans.cpp) ----
 

@@ -135,6 +135,8 @@ public:
     void MoveVassalsTo(CLandedTitle* target);
     // Places the title under the title its holder's primary title points to (see the .cpp).
     void RecomputeDeFactoLiege();
+    // Serves no title any more (a fallen realm's duchy); the old liege's vassal list lets it go.
+    void ClearDeFactoLiege();
 
     // ---- Line of succession ----
 

@@ -1,20 +1,317 @@
 // CLandedTitle: the change of holder, the filling of vacant titles at game start and the civil war.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/map/province.h"
+#include "source/military/militarycontext.h"
+#include "source/military/subunit.h"
+#include "source/military/war.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
-void CLandedTitle::SetHolder(CCharacter* holder, bool /*notify*/, bool inherited, bool /*refreshRealm*/,
-                             CCharacter* /*clanLeader*/, CCharacter* /*oldLiege*/) {
-    if (!IsValid() && holder && holder->IsValid()) return;
-    CCharacter* old = GetHolder();
-    if (old && old->IsValid()) {
+namespace {
+
+const char* const SOURCE = "landedtitleholder";
+// The draw tag of the new given name of a title's new holder.
+constexpr int32_t DRAW_TITLE_NAME = 39;
+
+bool IsGameStarted() {
+    const CWorldContext* world = GetWorldContext();
+    return world && world->IsGameStarted();
+}
+
+bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
+
+bool HoldsProvince(const CCharacter* character) {
+    return IsValidCharacter(character) && character->GetDemesne().GetProvinceCount() > 0;
+}
+
+// True when the character holds a title whose de jure liege is the duchy.
+bool HoldsTitleUnder(const CCharacter* character, const CLandedTitle* duchy) {
+    for (const CLandedTitle* held : character->GetDemesne().GetTitles()) {
+        if (held->GetDeJureLiege() == duchy) return true;
+    }
+    return false;
+}
+
+// True when some de jure vassal of the duchy is held by the character or by one of his vassals.
+bool KeepsDuchyLand(const CLandedTitle* duchy, const CCharacter* holder) {
+    for (const CLandedTitle* vassal : duchy->GetDeJureVassals()) {
+        const CCharacter* held = vassal->GetHolder();
+        if (!held->IsValid()) continue;
+        if (held == holder || held->IsVassalOf(holder)) return true;
+    }
+    return false;
+}
+
+// The duchy follows the holders of its counties: the character of one clan above all of them takes it,
+// and a duke who keeps none of its counties, directly or through his vassals, loses it.
+void UpdateDuchyHolder(CCharacter* countyHolder, CLandedTitle* duchy, CCharacter* clanLeader,
+                       bool inherited) {
+    if (!duchy || !duchy->IsValid() || duchy->GetTier() != CLandedTitle::TIER_DUKE) return;
+    CCharacter* const previous = duchy->GetHolder();
+    CCharacter* x = IsValidCharacter(countyHolder) ? countyHolder : GetNullCharacter();
+    for (CLandedTitle* vassal : duchy->GetDeJureVassals()) {
+        if (!x->IsValid()) break;
+        CCharacter* vassalHolder = vassal->GetHolder();
+        if (vassalHolder->GetClan() != x->GetClan()) {
+            x = GetNullCharacter();
+            break;
+        }
+        // A liege chain is short; the cap only guards against a loop in a broken one.
+        for (int32_t steps = 0; steps < 64 && x != vassalHolder && !vassalHolder->IsVassalOf(x); ++steps) {
+            CCharacter* up = x->GetLiege();
+            if (up == x || !up->IsValid()) break;
+            x = up;
+        }
+    }
+    CCharacter* const duke = duchy->GetHolder();
+    if (!x->IsValid() || x == duke) {
+        if (duke->IsValid() && !KeepsDuchyLand(duchy, duke))
+            duchy->SetHolder(GetNullCharacter(), true, inherited, true, clanLeader);
+    } else if (!x->IsVassalOf(duke) && !duke->IsVassalOf(x)) {
+        duchy->SetDeFactoLiege(x->GetClan());
+        duchy->SetHolder(x, true, inherited, true, clanLeader,
+                         previous->IsValid() ? previous->GetLiege() : nullptr);
+        if (x->GetClan()->IsValid() && duchy->GetHolder()->IsValid() && duchy->GetHolder() != previous)
+            duchy->RecomputeDeFactoLiege();
+    }
+}
+
+// The rebel's own clan: his dynasty's emperor clan title (made when the dynasty has none), given to him
+// unless somebody else holds it or it is the clan he rises against; else the null landed title.
+CLandedTitle* TakeOwnClanTitle(CCharacter* rebel, const CLandedTitle* against) {
+    CDynasty* dynasty = rebel->GetDynasty();
+    if (!dynasty->IsValid()) return GetNullLandedTitle();
+    if (!dynasty->GetEmperorClanTitle() || !dynasty->GetEmperorClanTitle()->IsValid())
+        dynasty->CreateClanTitles();
+    CLandedTitle* clan = dynasty->GetEmperorClanTitle();
+    if (!clan || !clan->IsValid() || clan == against) return GetNullLandedTitle();
+    if (clan->GetHolder()->IsValid() && clan->GetHolder() != rebel) return GetNullLandedTitle();
+    if (clan->GetHolder() != rebel) clan->SetHolder(rebel, false, false, true);
+    rebel->SetClan(clan);
+    return clan;
+}
+
+}  // namespace
+
+void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bool refreshRealm,
+                             CCharacter* clanLeader, CCharacter* oldLiege) {
+    CCharacter* const newHolder = IsValidCharacter(holder) ? holder : GetNullCharacter();
+    // The null landed title never takes a holder.
+    if (!IsValid()) return;
+    // The realm display's change mark comes with the map interface.
+    if (m_tier == TIER_EMPEROR && !newHolder->IsValid()) DestroyRelationTable();
+
+    CCharacter* const old = GetHolder();
+    CCharacter* const leader = IsValidCharacter(clanLeader)
+                                   ? clanLeader
+                                   : (old->IsValid() ? old->GetClanLeader() : GetNullCharacter());
+    CCharacter* const liege = IsValidCharacter(oldLiege) ? oldLiege : old->GetLiege();
+    const bool oldHadProvinces = HoldsProvince(old);
+    const bool newHadProvinces = HoldsProvince(newHolder);
+    CLandedTitle* refuge = GetNullLandedTitle();
+    if (leader->IsValid()) {
+        refuge = leader->HoldsTitles() ? leader->GetDemesne().GetPrimaryTitle()
+                                       : leader->GetEmployer()->GetDemesne().GetPrimaryTitle();
+    }
+
+    if (old->IsValid()) {
         old->GetDemesne().RemoveTitle(this);
         if (inherited) old->GetDemesne().AddOldHolding(this);
     }
-    AssignHolder(holder);
-    if (holder && holder->IsValid()) holder->GetDemesne().AddTitle(this);
+    AssignHolder(newHolder);
+    // The provinces that rebel factions hold follow their rebels with the revolt manager's records.
+    // A clan is named after its holder's dynasty; a holder without one leaves the name as it was.
+    if ((m_tier == TIER_KING || m_tier == TIER_EMPEROR) && newHolder->GetDynasty()->IsValid())
+        SetLocalizedName(newHolder->GetDynasty()->GetDisplayName());
+    if (newHolder->IsValid()) {
+        newHolder->GetDemesne().AddTitle(this);
+        newHolder->SetPlayable(true);
+    }
+    if (old->IsValid() && !old->HoldsTitles()) old->SetPlayable(false);
+
+    const bool rebuild = SetWorldRealmRebuildEnabled(false);
+    if (m_tier == TIER_COUNT && IsGameStarted()) {
+        CLandedTitle* duchy = GetDeJureLiege();
+        const CCharacter* duke = duchy->GetHolder();
+        const bool keep = !inherited && duke->IsValid() && duke->IsLiving() &&
+                          ((newHolder->IsValid() && duke->GetClan() == newHolder->GetClan()) ||
+                           HoldsTitleUnder(duke, duchy));
+        if (!keep) UpdateDuchyHolder(newHolder, duchy, clanLeader, inherited);
+    }
+    if (!inherited && m_tier == TIER_DUKE && old->IsValid()) {
+        CLandedTitle* primary = old->GetDemesne().GetPrimaryTitle();
+        if (primary->IsValid()) {
+            if (primary->GetTier() >= TIER_DUKE) {
+                MoveVassalsTo(primary);
+            } else if (liege->IsValid()) {
+                for (CLandedTitle* held : liege->GetDemesne().GetTitles()) {
+                    if (held->GetTier() < TIER_EMPEROR) {
+                        MoveVassalsTo(held);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    SetWorldRealmRebuildEnabled(rebuild);
+
+    if (newHolder->IsValid() && refreshRealm) {
+        // A copy: recomputing a liege does not change the held titles, but stays safe if it ever does.
+        std::vector<CLandedTitle*> held;
+        for (CLandedTitle* title : newHolder->GetDemesne().GetTitles()) held.push_back(title);
+        for (CLandedTitle* title : held) title->RecomputeDeFactoLiege();
+    }
+
+    bool oldFoundPlace = true;
+    if (!inherited && oldHadProvinces && old->IsValid() && !HoldsProvince(old) && IsGameStarted())
+        oldFoundPlace =
+            old->LoseRealm(refuge, newHolder->IsValid() ? newHolder->GetClan() : GetNullLandedTitle());
+
+    if (newHolder->IsValid()) newHolder->MarkRealmChanged();
+    if (old->IsValid()) old->MarkRealmChanged();
+
+    if (notify && newHolder->IsValid()) {
+        const CLandedTitle* primary = newHolder->GetDemesne().GetPrimaryTitle();
+        const std::vector<std::string>& names =
+            newHolder->IsFemale() ? primary->GetFemaleNames() : primary->GetMaleNames();
+        if (!names.empty())
+            newHolder->SetName(names[static_cast<size_t>(GetGameRandom(DRAW_TITLE_NAME, 0)) % names.size()]);
+        // The message comes with the interface; until then the log tells it.
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "TITLE_GAINED: " << newHolder->GetFullName() << " gains " << GetName() << std::endl;
+    }
+
+    if (GetWorldContext() && GetWorldContext()->IsRealmRebuildEnabled() && newHolder->IsValid()) {
+        CCharacter* top = newHolder->FindClan()->GetHolder();
+        if (top->IsValid()) top->GetDemesne().RebuildRealmVassals();
+        if (leader->IsValid() && leader != top && HoldsProvince(leader) && leader->IsClanLeader())
+            leader->GetDemesne().RebuildRealmVassals();
+    }
+
+    // The character-bound objects of the clan's relation table (hostages, missions) are bound to the
+    // new holder with their own records.
+
+    if (!oldFoundPlace && !inherited) old->Die(2, false, false);
+
+    if (!newHolder->IsValid()) {
+        ClearCandidates();
+        if (m_tier == TIER_DUKE) {
+            CCharacter* keeper = liege == old ? leader : liege;
+            if (keeper->IsValid()) {
+                CLandedTitle* primary = keeper->GetDemesne().GetPrimaryTitle();
+                if (primary != this) {
+                    const std::vector<CLandedTitle*> vassals = m_deFactoVassals;
+                    for (CLandedTitle* vassal : vassals) vassal->SetDeFactoLiege(primary);
+                }
+            }
+        }
+    }
+
+    if (newHolder->IsValid() && GetHolder() == newHolder && !newHadProvinces && HoldsProvince(newHolder)) {
+        // His retinue regiments without a home follow him; the reassignment of his armies comes with the
+        // armies' own records.
+        for (CSubUnit* regiment : newHolder->GetOwnedRegiments()) {
+            if (regiment->GetHome()) continue;
+            regiment->SetOwner(newHolder);
+            const std::vector<CSubUnit*>& held = newHolder->GetHeldRegiments();
+            if (std::find(held.begin(), held.end(), regiment) == held.end())
+                newHolder->AddHeldRegiment(regiment);
+        }
+    }
 }
 
-void CLandedTitle::StartCivilWar(CCharacter* /*rebel*/) {}
+void CLandedTitle::StartCivilWar(CCharacter* rebel) {
+    if (!IsValidCharacter(rebel) || !IsValid()) return;
+    CCharacter* const ruler = GetHolder();
+    if (rebel == ruler) return;
+    const bool started = IsGameStarted();
 
-void CTitleDatabase::FillVacantTitles() {}
+    // Forming a clan with its conditions, and the vassals that go with him, come with the clans' code;
+    // until then he takes his dynasty's emperor clan title.
+    CLandedTitle* rebelClan = TakeOwnClanTitle(rebel, this);
+    if (!rebelClan->IsValid()) {
+        Log(SOURCE, __LINE__, LOGCAT_GAME) << "No civil war in " << GetName() << ": " << rebel->GetFullName()
+                                           << " has no clan title of his own" << std::endl;
+        return;
+    }
+    m_civilWarOpponent = rebelClan;
+    rebelClan->m_civilWarOpponent = this;
+    // The ruler he rebels against is remembered with the rebels' records.
+
+    if (started) {
+        // The message comes with the interface (CIVIL_WAR_OTHER, _ENEMY or _FRIEND by the player's side);
+        // until then the log tells it.
+        Log(SOURCE, __LINE__, LOGCAT_GAME) << "CIVIL_WAR: " << rebel->GetFullName() << " rises against "
+                                           << ruler->GetFullName() << std::endl;
+    }
+    // The backers of a take-over plot follow the rebel with the ambitions' records.
+
+    auto war = std::make_unique<CWar>();
+    war->AddAttacker(ruler->IsValid() ? ruler->GetClan() : GetNullLandedTitle(), true);
+    war->AddDefender(rebelClan, true);
+    war->LinkRelations();
+    war->SetStartDate(GetWorldDate());
+    war->SetActionDate(GetWorldDate());
+    war->SetName("Civil War of " + GetName());
+    if (CMilitaryContext* military = GetMilitaryContext()) military->AddWar(std::move(war));
+
+    if (ruler->IsValid()) ruler->GetDemesne().UpdateTitles();
+}
+
+void CTitleDatabase::FillVacantTitles(CCharacterManager& characters) {
+    const CWorldContext* world = GetWorldContext();
+    // A free dynasty of the province's culture and a new man of it there: the holder of a vacant title.
+    auto makeHolder = [&characters](CProvince* province, const std::string& name) {
+        CCulture* culture = province ? province->GetCulture() : nullptr;
+        CDynasty* dynasty = GetDynastyDatabase()->GetFreeDynasty(culture, name, nullptr, false, true, false);
+        return characters.CreateCharacter(GetNullCharacter(), culture, false, dynasty, province, -1, false);
+    };
+    for (CLandedTitle* title : m_landed) {
+        if (!title->IsValid()) continue;
+        CCharacter* holder = title->GetHolder();
+        if (holder->IsValid() && !holder->IsLiving()) {
+            holder->Die(1, false, true);
+        } else if (title->IsLandless() && !holder->IsValid()) {
+            CProvince* province = world ? world->GetProvince(title->GetCapital()) : nullptr;
+            CCharacter* created = makeHolder(province, province ? province->GetName() : title->GetName());
+            title->SetHolder(created, false, false, true);
+            created->GeneratePortraitProperties();
+        }
+    }
+    const int32_t last = world ? world->GetProvinceSlotCount() : 0;
+    for (int32_t id = 1; id < last; ++id) {
+        CProvince* province = world->GetProvince(id);
+        if (!province) continue;
+        CLandedTitle* county = province->GetCountyTitle();
+        if (!county->IsValid()) continue;
+        if (!county->GetHolder()->IsValid())
+            county->SetHolder(makeHolder(province, county->GetName()), false, false, true);
+        CCharacter* holder = county->GetHolder();
+        CLandedTitle* liege = county->GetLiegeTitle();
+        for (int32_t level = 0; level < 4 && liege->IsValid() && !liege->GetHolder()->IsValid(); ++level) {
+            liege->SetHolder(holder, false, false, true);
+            liege = liege->GetLiegeTitle();
+        }
+        if (holder->IsValid()) holder->GeneratePortraitProperties();
+    }
+}
+
+void CLandedTitle::ClearDeFactoLiege() {
+    CLandedTitle* old = GetLiegeTitle();
+    if (old->IsValid()) {
+        auto found = std::find(old->m_deFactoVassals.begin(), old->m_deFactoVassals.end(), this);
+        if (found != old->m_deFactoVassals.end()) old->m_deFactoVassals.erase(found);
+    }
+    m_deFactoLiege = nullptr;
+}

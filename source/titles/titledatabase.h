@@ -8,6 +8,7 @@
 
 #include "brennagardlib/core/namedregistry.h"
 #include "brennagardlib/script/persistent.h"
+#include "source/characters/characterstypes.h"
 #include "source/titles/titlestypes.h"
 
 // Owns every title of the three kinds, each kind in index order with its shared null title at index 0,
@@ -61,8 +62,9 @@ public:
     const std::vector<CLandedTitle*>& GetLandedTitles() const { return m_landed; }
     // When a game starts: every valid landed title in index order takes its historical laws.
     void ApplyHistoricalLaws();
-    // When a game starts: vacant titles get holders.
-    void FillVacantTitles();
+    // When a new game starts: the dead holders of titles die, and every vacant landless title and county
+    // (with the unheld lieges above it) gets a new man of a free dynasty of its province's culture.
+    void FillVacantTitles(CCharacterManager& characters);
     // Every valid landed title back to the state of a new game.
     void ResetLandedTitles();
     // Every landed title with a valid holder, in index order, under the title its holder serves.
