@@ -212,9 +212,37 @@ bool CBitmap::ReadHeadersForPixels(CFile& file, uint32_t category, int32_t& rowS
 
 bool CBitmap::Load(CFile& file, bool keepFileOrder) {
     SBitmapInfoHeader info;
+    m_colourTableSize = 0;
     if (!PrepareLoad(file, LOGCAT_BITMAP, info)) return false;
     if (!AllocatePixels((static_cast<int64_t>(m_rowSize) + 7) * info.m_height + 7)) return false;
-    return ReadPixels(file, m_pixels, -1, keepFileOrder);
+    if (!ReadPixels(file, m_pixels, -1, keepFileOrder)) return false;
+    if (m_bitsPerPixel == 8) ReadColourTable(file);
+    return true;
+}
+
+void CBitmap::ReadColourTable(CFile& file) {
+    uint8_t headers[FILE_HEADER_SIZE + INFO_HEADER_SIZE];
+    if (!SeekTo(file, 0) || !file.Read(headers, sizeof(headers))) return;
+    const uint32_t dataOffset = U32(headers + 10);
+    const uint32_t infoSize = U32(headers + FILE_HEADER_SIZE);
+    const uint32_t used = U32(headers + 46);
+    // The table follows the information header and ends where the pixels begin.
+    const int64_t tableStart = FILE_HEADER_SIZE + static_cast<int64_t>(infoSize);
+    if (infoSize < INFO_HEADER_SIZE || dataOffset <= tableStart) return;
+    int64_t count = std::min<int64_t>((dataOffset - tableStart) / 4, 256);
+    if (used > 0) count = std::min<int64_t>(count, used);
+    if (!SeekTo(file, tableStart)) return;
+    uint8_t entry[4];
+    for (int64_t i = 0; i < count && file.Read(entry, 4); ++i) {
+        m_colourTable[i] = static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 8) |
+                           (static_cast<uint32_t>(entry[2]) << 16);
+        m_colourTableSize = static_cast<int32_t>(i + 1);
+    }
+}
+
+void CBitmap::SetColourTable(const uint32_t* colours, int32_t count) {
+    m_colourTableSize = std::max(0, std::min(count, 256));
+    for (int32_t i = 0; i < m_colourTableSize; ++i) m_colourTable[i] = colours[i] & 0xFFFFFFu;
 }
 
 bool CBitmap::Reload(CFile& file) {
@@ -281,10 +309,14 @@ void CBitmap::Save(CFile& file) {
                                                     : 4;
     const int32_t outBits = outBytes * 8;
     const int32_t rowBytes = (m_width * outBytes + 3) & ~3;
+    // An 8-bit image carries its 256-entry colour table between the headers and the pixels: without it
+    // the indices have no colours and other programs refuse or misread the file.
+    const uint32_t tableBytes = outBits == 8 ? 256 * 4 : 0;
+    const uint32_t dataOffset = 54 + tableBytes;
     uint8_t header[FILE_HEADER_SIZE + INFO_HEADER_SIZE] = {};
     PutU16(header, BMP_TYPE);
-    PutU32(header + 2, static_cast<uint32_t>(54 + static_cast<int64_t>(m_height) * rowBytes));
-    PutU32(header + 10, 54);
+    PutU32(header + 2, static_cast<uint32_t>(dataOffset + static_cast<int64_t>(m_height) * rowBytes));
+    PutU32(header + 10, dataOffset);
     PutU32(header + 14, 40);
     PutU32(header + 18, static_cast<uint32_t>(m_width));
     PutU32(header + 22, static_cast<uint32_t>(m_height));
@@ -293,6 +325,18 @@ void CBitmap::Save(CFile& file) {
     PutU32(header + 38, 2834);
     PutU32(header + 42, 2834);
     file.WriteData(header, sizeof(header));
+    if (tableBytes) {
+        uint8_t table[256 * 4] = {};
+        for (int32_t i = 0; i < 256; ++i) {
+            // Without a table of its own the image is shown as a grey ramp.
+            const uint32_t colour =
+                m_colourTableSize > 0 ? GetColourTableEntry(i) : static_cast<uint32_t>(i) * 0x010101u;
+            table[i * 4] = static_cast<uint8_t>(colour);
+            table[i * 4 + 1] = static_cast<uint8_t>(colour >> 8);
+            table[i * 4 + 2] = static_cast<uint8_t>(colour >> 16);
+        }
+        file.WriteData(table, sizeof(table));
+    }
     if (rowBytes == 0 || m_height <= 0) return;
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
     for (int32_t r = 0; r < m_height; ++r) {

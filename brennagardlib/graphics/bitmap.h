@@ -26,7 +26,9 @@ bool ReadBmpHeader(CFile& file, SBitmapInfoHeader& info);
 
 // An image of 1, 8, 16, 24 or 32 bits per pixel. Pixels are held in rows `GetRowSize` bytes apart.
 // A loaded image keeps the file's bottom-up row order only when asked to; otherwise the first memory
-// row is the top of the picture. 8-bit pixels are raw palette indices: no colour table is kept.
+// row is the top of the picture. 8-bit pixels are palette indices; the colour table of an 8-bit file is
+// kept, and an 8-bit image is saved with its table (a grey ramp when it has none), so that other programs
+// show it with its colours.
 class CBitmap {
 public:
     // An empty image: sizes 0, no pixels.
@@ -72,6 +74,13 @@ public:
     bool IsBottomUp() const { return m_bottomUp != 0; }
     // Sets whether Save writes the last memory row first.
     void SetBottomUp(bool bottomUp) { m_bottomUp = bottomUp ? 1 : 0; }
+    // The colour table of an 8-bit image: up to 256 entries 0x00RRGGBB (more are ignored).
+    void SetColourTable(const uint32_t* colours, int32_t count);
+    int32_t GetColourTableSize() const { return m_colourTableSize; }
+    // Entry i of the colour table (0 past its end).
+    uint32_t GetColourTableEntry(int32_t i) const {
+        return i >= 0 && i < m_colourTableSize ? m_colourTable[i] : 0;
+    }
 
 protected:
     // Releases the pixels.
@@ -96,4 +105,10 @@ protected:
     uint8_t* m_pixels = nullptr;
     int64_t m_pixelBufferSize = 0;
     uint8_t m_bottomUp = 1;
+    uint32_t m_colourTable[256] = {};
+    int32_t m_colourTableSize = 0;
+
+private:
+    // Reads the colour table of an 8-bit file (between the headers and the pixel data).
+    void ReadColourTable(CFile& file);
 };

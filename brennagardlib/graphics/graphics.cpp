@@ -12,6 +12,8 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/devicelistener.h"
 #include "brennagardlib/graphics/primitivemesh.h"
+#include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 
@@ -47,9 +49,13 @@ CGraphics::CGraphics(platform::SWindow* window, CGraphicsSettings& settings, pla
     g_graphics = this;
     CreateGfxTypes();
     Create();
+    CreateObjectLists();
 }
 
 CGraphics::~CGraphics() {
+    // The instances go before the types they were made from.
+    DeleteObjectLists();
+    ReleaseShadowMap();
     // The types release their textures and effects into the caches before those report and release.
     DestroyGfxTypes();
     // What is still loaded at the end shows which holders forgot to release their textures.
@@ -149,7 +155,7 @@ void CGraphics::Create() {
     platform::SDisplayMode mode;
     if (!platform::RenderFailed(m_device->GetDisplayMode(mode))) SetChannelLayout(mode.format);
 
-    // The shadow map comes with the rendering passes; until then shadows stay off.
+    if (m_settings.GetShadows()) CreateShadowMap();
     if (m_settings.GetShadows() && m_shadowMapAvailable) {
         Info(__LINE__) << "Hardware supports \"shadowmapping\", shadows enabled." << std::endl;
     } else {

@@ -2,19 +2,33 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
 #include "brennagardlib/graphics/effecthandler.h"
+#include "brennagardlib/graphics/matrix44.h"
+#include "brennagardlib/graphics/pickentry.h"
 #include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/platform/rendertypes.h"
 #include "brennagardlib/script/parsehandler.h"
 #include "brennagardlib/script/persistent.h"
 
+class CBitmap;
+class CCamera;
 class CDeviceListener;
+class CGfxType;
 class CGfxTypeFactory;
 class CGfxTypeTables;
 class CGraphicsSettings;
+class CInputHook;
+class CMeshMaterial;
+class CScene;
+class CSceneObject;
+class CSceneObject2D;
+class CViewport;
+struct CSceneConstants;
+struct CVector3;
 class CPrimitiveMesh;
 struct SPrimitiveBuffer;
 struct SPrimitiveBufferRequest;
@@ -22,7 +36,9 @@ struct SPrimitiveMeshRequest;
 
 namespace platform {
 class CRenderDevice;
+class CRenderEffect;
 class CRenderSurface;
+class CRenderTexture;
 class CRenderSystem;
 struct SWindow;
 }  // namespace platform
@@ -145,6 +161,130 @@ public:
     void LoadTypesOfPhase(int32_t phase);
     void UnloadTypesOfPhase(int32_t phase);
 
+    // ---- Object lists, viewports and picking (graphicsobjects.cpp, graphicspicking.cpp) ----
+    using HitList = std::list<SPickEntry>;
+
+    // The root of the GUI's 2D tree and the root of the layer drawn over it.
+    CSceneObject2D* GetGuiRoot() const { return m_guiRoot; }
+    CSceneObject2D* GetTopRoot() const { return m_topRoot; }
+    // The sprite and object types by exact name; null for a name not in its table.
+    CGfxType* FindSpriteType(const std::string& name) const;
+    CGfxType* FindObjectType(const std::string& name) const;
+    // A 2D instance of the sprite type for the resolution, listed and attached to the top root (top set),
+    // else to the parent, else to the GUI root; with a font name its text box is made in that font, the
+    // size of the screen. Null (logged) for a name that names no 2D type.
+    CSceneObject2D* CreateSpriteObject(const std::string& typeName, CSceneObject* parent, bool top,
+                                       const std::string& fontName);
+    // A 3D instance of the object type added to the scene; null (logged) for a name that names no 3D type.
+    CSceneObject* CreateObject(const std::string& typeName, CScene* scene);
+    // Lists a 2D object made outside the type tables so that the graphics object deletes it at the end.
+    void AddSpriteObject(CSceneObject2D* object);
+    bool IsListed(const CSceneObject2D* object) const;
+    int32_t GetSpriteObjectCount() const { return static_cast<int32_t>(m_spriteObjects.size()); }
+    void AttachToGuiRoot(CSceneObject* object);
+    // Unlinks the object and appends it under the top root.
+    void AttachToTopRoot(CSceneObject* object);
+    // Unlinks the object and appends it under the parent, or the GUI root when the parent is null.
+    void AttachObject(CSceneObject* object, CSceneObject* parent);
+    // Unlinks the object and links it as the reference's previous sibling under the reference's parent
+    // (reference null: the GUI root's first child; the object then goes first under the GUI root). The
+    // parent's first- and last-child links follow.
+    void InsertBefore(CSceneObject* object, CSceneObject* reference);
+    // Hides the object; a listed one is unlinked, taken out of the list and out of its first pick target,
+    // then deleted now or, with later, at the start of the next BuildHitList (an object may destroy itself
+    // while the GUI hands it an event).
+    void DestroySpriteObject(CSceneObject2D* object, bool later);
+    int32_t GetDeletionQueueSize() const { return static_cast<int32_t>(m_deletionQueue.size()); }
+    // Hides the 3D object, removes it from its owner scene (else the given one) and from the pickable
+    // list, and deletes it.
+    void DestroyObject(CSceneObject* object, CScene* scene);
+
+    // The viewport of the whole back buffer, made with the device.
+    CViewport* GetDefaultViewport() const { return m_defaultViewport; }
+    // The viewport of the last 3D pass.
+    CViewport* GetCurrentViewport() const { return m_currentViewport; }
+    // Makes a viewport (the arguments of its second constructor) and appends it to the list.
+    CViewport* CreateViewport(uint32_t packedPosition, uint32_t packedSize, const CVector3& eye,
+                              const CVector3& target, const CVector3& up, int32_t orthographic, float p1,
+                              float p2, float zNear, float zFar, bool pickable);
+    // Takes the viewport out of the list, deletes it and clears the default and current references to it.
+    void DestroyViewport(CViewport* viewport);
+    const std::vector<CViewport*>& GetViewports() const { return m_viewports; }
+
+    void AddPickableObject(CSceneObject* object, CPickReceiver* receiver);
+    // Removes the first equal entry; a missing one changes nothing.
+    void RemovePickableObject(CSceneObject* object, CPickReceiver* receiver);
+    void ClearPickableObjects() { m_pickableObjects.clear(); }
+    // Pickers are tested in the order they were added.
+    void AddPicker(CPicker* picker) { m_pickers.push_back(picker); }
+    void RemovePicker(CPicker* picker);
+    void AddPickTarget(CSceneObject* object, CPickReceiver* receiver);
+    // Inserts right after the entry {receiver, other}; appends when that entry is missing.
+    void InsertPickTarget(CSceneObject* object, CPickReceiver* receiver, CSceneObject* other);
+    // Erases the first equal entry, keeping the order of the rest.
+    void RemovePickTarget(CSceneObject* object, CPickReceiver* receiver);
+    void ClearPickTargets() { m_pickTargets.clear(); }
+    const std::vector<SPickEntry>& GetPickTargets() const { return m_pickTargets; }
+    // Appends, in pick-target order, the shown receivers whose 2D object the last GUI pass drew.
+    void CollectVisibleReceivers(std::vector<CPickReceiver*>& out) const;
+    // Deletes the queued 2D objects, then lists what lies under the point: per viewport that contains it
+    // the nearest pickable 3D object hit beyond distance 1, the pickers that accept it, and the top-most
+    // drawn 2D node with a shown pick target. Each receiver is told its position in the list.
+    const HitList& BuildHitList(float x, float y);
+    const HitList& GetHitList() const { return m_hitList; }
+
+    // ---- Rendering passes (graphicspasses.cpp, graphicspasses2d.cpp) ----
+    // One scene through one viewport, optionally inside a scene of its own; counts the frame.
+    void RenderScene(CViewport* viewport, CScene* scene, bool ownScene);
+    void DrawScene3D(CViewport* viewport, CScene* scene);
+    // The GUI tree: the 2D walk from the GUI root, then its draw list. Refills the hit and drawn vectors.
+    void RenderGui(bool ownScene);
+    // The top tree, drawn after the GUI; its nodes join the GUI pass's hit and drawn vectors.
+    void RenderTopLayer(bool ownScene);
+    // The 2D device state: default viewport, no blending, lighting or depth, point sampling and the
+    // screen's orthographic projection (moved half a pixel on back ends that sample at pixel centres).
+    void Begin2D();
+    // The 2D walk from the node along its siblings, with the parent's world matrix.
+    void CollectDraw2D(const CMatrix44& parent, CSceneObject* node);
+    // Draws the draw list, switching effect and technique only where they change.
+    void DrawDrawList();
+    // Sets the camera's position, directions and matrices on the effect's parameters that it has.
+    virtual void SetCameraConstants(platform::CRenderEffect* effect, const CCamera& camera,
+                                    const CViewport& viewport);
+    // Tests whether shadow maps can be made and makes their target and effect; false when not available.
+    bool CreateShadowMap();
+    void ReleaseShadowMap();
+    bool IsShadowMapAvailable() const { return m_shadowMapAvailable; }
+    // Counts a frame at the time in milliseconds and updates the frame rate once a second has passed.
+    void CountFrame(uint32_t milliseconds);
+    // The frame's count of 3D objects and of 2D nodes found drawable.
+    int32_t GetDrawCount(int32_t index) const { return m_drawCounts[index]; }
+    const std::vector<CSceneObject*>& GetDrawList() const { return m_drawList; }
+    const std::vector<CSceneObject*>& GetHitVector() const { return m_hitVector; }
+    const std::vector<CSceneObject*>& GetDrawnVector() const { return m_drawnVector; }
+    // The materials of the loaded object types, indexed by their serial id.
+    std::vector<CMeshMaterial*>& GetMaterialList() { return m_materials; }
+    // The scissor rectangle of clipped 2D nodes; its users set it.
+    void SetScissorRect(const platform::SRenderRect& rect) { m_scissor = rect; }
+    // Fog distances handed to materials (0 unless set).
+    void SetFog(float start, float end) {
+        m_fogStart = start;
+        m_fogEnd = end;
+    }
+    // The point of the last hit-list build, and whether the GUI's debug mode also hits caught nodes.
+    void SetGuiDebug(bool debug) { m_guiDebug = debug; }
+
+    // ---- Screenshots (graphicsscreenshot.cpp) ----
+    // Reads the back buffer into a new 24-bit image (top row first); null when it cannot be read.
+    CBitmap* CaptureBackBuffer() const;
+    // Saves the back buffer as the first free "<prefix>N.bmp" of the directory (made when missing), N
+    // counting from 1; answers the path written, empty on failure (logged).
+    std::string SaveScreenshot(const std::string& directory, const std::string& prefix = "screenshot");
+
+    // ---- The application's input hook, told of the device's loss and reset (not owned) ----
+    void SetInputHook(CInputHook* hook) { m_inputHook = hook; }
+    CInputHook* GetInputHook() const { return m_inputHook; }
+
 protected:
     // Drops every device resource before a reset; the input hook only for the per-frame reset.
     void DropDeviceResources(bool withInputHook);
@@ -199,4 +339,43 @@ private:
     // Owned; made by the constructor, deleted first by the destructor.
     CGfxTypeTables* m_gfxTypes = nullptr;
     CGfxTypeFactory* m_gfxTypeFactory = nullptr;
+
+    // Object lists, viewports and picking.
+    void CreateObjectLists();
+    void DeleteObjectLists();
+    // The 3D part of the hit list.
+    void PickObjects3D(float x, float y);
+    // The effect and technique a 2D node draws with: its own, else its type's.
+    static platform::CRenderEffect* GetDrawEffect(CSceneObject* node, std::string& technique);
+    // Ends the draw list's active effect, if any.
+    void EndActiveEffect();
+    // Draws a queue of mesh-list objects material by material.
+    void DrawMaterialQueue(std::vector<CSceneObject*>& queue, CSceneConstants& constants);
+
+    CSceneObject2D* m_guiRoot = nullptr;
+    CSceneObject2D* m_topRoot = nullptr;
+    std::vector<CSceneObject2D*> m_spriteObjects;
+    std::vector<CSceneObject2D*> m_deletionQueue;
+    std::vector<CViewport*> m_viewports;
+    CViewport* m_defaultViewport = nullptr;
+    CViewport* m_currentViewport = nullptr;
+    std::vector<SPickEntry> m_pickableObjects;
+    std::vector<CPicker*> m_pickers;
+    std::vector<SPickEntry> m_pickTargets;
+    HitList m_hitList;
+    float m_hitPoint[2] = {0.0f, 0.0f};
+    bool m_guiDebug = false;
+    std::vector<CSceneObject*> m_drawList;
+    std::vector<CSceneObject*> m_hitVector;
+    std::vector<CSceneObject*> m_drawnVector;
+    std::vector<CMeshMaterial*> m_materials;
+    platform::CRenderEffect* m_activeEffect = nullptr;
+    std::string m_activeTechnique;
+    float m_fogStart = 0.0f;
+    float m_fogEnd = 0.0f;
+    uint32_t m_fpsFrames = 0;
+    uint32_t m_fpsLastTime = 0;
+    platform::CRenderTexture* m_shadowTexture = nullptr;
+    platform::CRenderEffect* m_shadowEffect = nullptr;
+    CInputHook* m_inputHook = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
+#include "brennagardlib/gfxtypes/inputhook.h"
 #include "brennagardlib/graphics/devicelistener.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/renderdevice.h"
@@ -77,13 +78,14 @@ void CGraphics::Reset(const int32_t* resolution, int32_t refreshRate, bool fullS
 }
 
 void CGraphics::DropDeviceResources(bool withInputHook) {
-    // Fonts come first and the shadow map after the effects, once those parts of the engine exist; the
-    // sprite and object types follow the effects, all of them before the listeners.
+    // Fonts come first once they exist; the shadow map follows the effects, and the sprite and object
+    // types follow it, all of them before the listeners.
     m_effectHandler.OnLostDevice();
+    if (m_shadowMapAvailable) ReleaseShadowMap();
     m_gfxTypes->OnLostDevice();
     for (CDeviceListener* listener : m_listeners) listener->OnLostDevice();
     // The application's input hook (the per-frame reset only) follows the listeners.
-    (void)withInputHook;
+    if (withInputHook && m_inputHook) m_inputHook->OnLostDevice();
     ReleaseSurfaces();
     m_dropped = true;
 }
@@ -93,10 +95,11 @@ void CGraphics::RestoreDeviceResources(bool withInputHook) {
     // Fonts are made again before the effects, and the shadow map after them, once those parts of the
     // engine exist; the sprite and object types are restored after the default states.
     m_effectHandler.OnResetDevice();
+    if (m_shadowMapAvailable) CreateShadowMap();
     SetDefaultRenderStates();
     m_gfxTypes->OnResetDevice();
     for (CDeviceListener* listener : m_listeners) listener->OnResetDevice();
-    (void)withInputHook;
+    if (withInputHook && m_inputHook) m_inputHook->OnResetDevice();
     m_wasReset = true;
     m_usable = true;
     m_dropped = false;

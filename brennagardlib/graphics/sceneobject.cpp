@@ -105,6 +105,17 @@ CSceneObject* CSceneObject::InsertAfter(CSceneObject* sibling) {
     return sibling;
 }
 
+CSceneObject* CSceneObject::InsertBefore(CSceneObject* sibling) {
+    m_parent = sibling->m_parent;
+    CSceneObject* prev = sibling->m_prev;
+    sibling->m_prev = this;
+    m_next = sibling;
+    m_prev = prev;
+    if (prev) prev->m_next = this;
+    if (m_parent && m_parent->m_firstChild == sibling) m_parent->m_firstChild = this;
+    return sibling;
+}
+
 bool CSceneObject::Unlink() {
     if (m_next) m_next->m_prev = m_prev;
     if (m_prev) m_prev->m_next = m_next;
@@ -201,3 +212,5 @@ bool CSceneObject::GetStateFlag() const { return true; }
 uint32_t CSceneObject::GetUserData() const { return m_userData; }
 uint32_t CSceneObject::GetUserData2() const { return m_userData; }
 bool CSceneObject::QueueForBatch() { return false; }
+bool CSceneObject::UsesNamedTechnique() const { return false; }
+CGfxType* CSceneObject::GetGfxType() const { return nullptr; }

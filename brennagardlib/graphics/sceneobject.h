@@ -10,6 +10,7 @@
 
 class CCamera;
 class CFontTypeBase;
+class CGfxType;
 class CGraphics;
 class CMeshMaterial;
 class CPoint;
@@ -150,6 +151,11 @@ public:
     virtual uint32_t GetUserData2() const;
     // True when the object queued itself for batched drawing instead of the scene's queue.
     virtual bool QueueForBatch();
+    // True when the 3D pass should select the material technique named by GetLabel2.
+    virtual bool UsesNamedTechnique() const;
+    // The graphical type the object was made from, null for none; the GUI draw list takes its effect and
+    // technique from it when the object names none.
+    virtual CGfxType* GetGfxType() const;
 
     // Stores one link without touching any other node.
     void SetPrev(CSceneObject* prev) { m_prev = prev; }
@@ -157,6 +163,9 @@ public:
     void SetFirstChild(CSceneObject* child) { m_firstChild = child; }
     // Calls the virtual Unlink.
     void UnlinkNode() { Unlink(); }
+    // Puts the node (unlinked by the caller) right before the sibling, under the sibling's parent; when the
+    // sibling was its parent's first child, the node becomes the first child. Returns the sibling.
+    CSceneObject* InsertBefore(CSceneObject* sibling);
 
     CSceneObject* GetParent() const { return m_parent; }
     CSceneObject* GetFirstChild() const { return m_firstChild; }

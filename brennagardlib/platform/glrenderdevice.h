@@ -28,7 +28,7 @@ public:
 
     // Reads a rectangle of the back buffer (top-left origin, as the viewport counts) into ARGB values,
     // row by row from the top; for tests and screenshots.
-    RenderResult ReadPixels(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t* argb);
+    RenderResult ReadPixels(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t* argb) override;
     // The driver's renderer and version texts.
     const std::string& GetRendererName() const;
     bool HasClipControl() const;

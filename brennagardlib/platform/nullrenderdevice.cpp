@@ -149,7 +149,17 @@ RenderResult CNullRenderDevice::Clear(uint32_t rectCount, const SRenderRect* rec
     m_lastClearFlags = flags;
     m_lastClearColor = color;
     m_lastClearZ = z;
+    if (flags & CLEAR_TARGET) m_frameColor = color;
     if (!m_lost) SubmitClear(rectCount, rects, flags, color, z, stencil);
+    return RENDER_OK;
+}
+
+RenderResult CNullRenderDevice::ReadPixels(uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                                           uint32_t* argb) {
+    uint32_t backWidth = 0, backHeight = 0;
+    GetBackBufferSize(backWidth, backHeight);
+    if (!argb || x + width > backWidth || y + height > backHeight) return RENDERERR_INVALIDCALL;
+    std::fill(argb, argb + static_cast<size_t>(width) * height, m_frameColor);
     return RENDER_OK;
 }
 

@@ -118,6 +118,8 @@ public:
     RenderResult GetBackBuffer(uint32_t index, CRenderSurface** out) override;
     RenderResult GetDepthStencilSurface(CRenderSurface** out) override;
     RenderResult SetRenderTarget(uint32_t index, CRenderSurface* surface) override;
+    // Nothing is drawn here: the back buffer reads as the colour of the last clear of the target.
+    RenderResult ReadPixels(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t* argb) override;
     RenderResult SetDepthStencilSurface(CRenderSurface* surface) override;
 
     RenderResult SetFVF(uint32_t fvf) override;
@@ -202,6 +204,7 @@ private:
     uint32_t m_presentCount = 0, m_beginSceneCount = 0, m_clearCount = 0, m_resetCount = 0;
     uint32_t m_lastClearFlags = 0, m_lastClearColor = 0;
     float m_lastClearZ = 0.0f;
+    uint32_t m_frameColor = 0;
     uint32_t m_liveResources = 0;
 };
 

@@ -94,6 +94,10 @@ public:
     virtual RenderResult GetBackBuffer(uint32_t index, CRenderSurface** out) = 0;
     virtual RenderResult GetDepthStencilSurface(CRenderSurface** out) = 0;
     virtual RenderResult SetRenderTarget(uint32_t index, CRenderSurface* surface) = 0;
+    // Reads a rectangle of the back buffer (top-left origin, as the viewport counts) into ARGB values, row
+    // by row from the top; RENDERERR_INVALIDCALL when it reaches past the back buffer.
+    virtual RenderResult ReadPixels(uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                                    uint32_t* argb) = 0;
     virtual RenderResult SetDepthStencilSurface(CRenderSurface* surface) = 0;
 
     // Drawing.

@@ -292,8 +292,11 @@ void CBaseApplication::QueueInputEvent(const CInputEvent& event) {
     if (m_idler) m_idler->QueueInputEvent(event);
 }
 
+bool CBaseApplication::RouteToInputHook(uint32_t, uintptr_t, intptr_t) { return false; }
+
 intptr_t CBaseApplication::WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                                       intptr_t lParam) {
+    if (RouteToInputHook(message, wParam, lParam)) return 0;
     switch (message) {
         case platform::WM_DESTROY:
             // The handle is gone once the window is destroyed.

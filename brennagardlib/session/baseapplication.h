@@ -97,6 +97,9 @@ protected:
     // False while the graphics device is lost; the loop then sleeps 100 ms a pass. Without a graphics
     // object there is no device to lose.
     virtual bool IsGraphicsDeviceUsable() const;
+    // Offered every window message first: true when it took the message (an installed input hook whose
+    // target is active); the base takes none.
+    virtual bool RouteToInputHook(uint32_t message, uintptr_t wParam, intptr_t lParam);
     // Hands the effects volume (0..1) to the sound system.
     virtual void PushEffectsVolume(float volume);
     // Hands the music volume (0..1) to the music player.

@@ -207,6 +207,7 @@ void CApplication::Init() {
 void CApplication::CreateGraphics() {
     delete m_graphics;
     m_graphics = new CGameGraphics(m_window, GetGraphicsSettings());
+    m_graphics->SetInputHook(m_inputHook);
     if (m_graphics->HasDevice()) return;
     delete m_graphics;
     m_graphics = nullptr;

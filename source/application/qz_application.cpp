@@ -6,6 +6,7 @@
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/gfxtypes/inputhook.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/gamestate.h"
 #include "source/mapgraphics/gamegraphics.h"
@@ -28,6 +29,7 @@ CApplication::CApplication(CSystem* system, CGameSettings* settings)
 }
 
 CApplication::~CApplication() {
+    SetInputHook(nullptr);
     // The device goes before the window it draws into.
     delete m_graphics;
     m_graphics = nullptr;
@@ -83,6 +85,17 @@ void CApplication::ResetWorld(bool clearPlayers, bool resetDate) {
 CGraphicsSettings& CApplication::GetGraphicsSettings() { return m_settings->GetGraphicsSettings(); }
 
 CGuiSettings& CApplication::GetGuiSettings() { return m_settings->GetGuiSettings(); }
+
+void CApplication::SetInputHook(CInputHook* hook) {
+    if (hook == m_inputHook) return;
+    delete m_inputHook;
+    m_inputHook = hook;
+    if (m_graphics) m_graphics->SetInputHook(hook);
+}
+
+bool CApplication::RouteToInputHook(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return CInputHook::RouteWindowMessage(m_inputHook, message, wParam, lParam);
+}
 
 bool CApplication::IsGraphicsDeviceUsable() const {
     // Without a graphics object there is no device to lose.

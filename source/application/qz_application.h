@@ -15,6 +15,7 @@ class CGameGui;
 class CGraphicalMap;
 class CGraphicsSettings;
 class CGuiSettings;
+class CInputHook;
 class CParser;
 class CSession;
 
@@ -67,6 +68,10 @@ public:
     CAnimationKit* GetAnimationKit() const { return m_animationKit; }
     // The application clock.
     CClock* GetClock() const { return m_clock; }
+    // Installs the input hook (owned; null removes it; a previous one is deleted) and tells the graphics
+    // object, which hands it the device's loss and reset.
+    void SetInputHook(CInputHook* hook);
+    CInputHook* GetInputHook() const { return m_inputHook; }
     const CChecksum& GetSessionChecksum() const { return m_sessionChecksum; }
     // The lobby login's name and text.
     const std::string& GetLobbyName() const { return m_lobbyName; }
@@ -86,6 +91,8 @@ public:
 protected:
     // True without a graphics object.
     bool IsGraphicsDeviceUsable() const override;
+    // Mouse, key and character messages go to the input hook while its target is active.
+    bool RouteToInputHook(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
 private:
     // Logs the step text, the seconds since the previous timed step and ">" (category Timing).
@@ -115,6 +122,7 @@ private:
     CGameGui* m_gui = nullptr;
     CGraphicalMap* m_graphicalMap = nullptr;
     CClock* m_clock = nullptr;
+    CInputHook* m_inputHook = nullptr;
     CSession* m_session = nullptr;
     CSession* m_secondSession = nullptr;
     std::string m_lobbyName;
