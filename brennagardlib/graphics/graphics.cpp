@@ -45,10 +45,13 @@ CGraphics* CGraphics::GetInstance() { return g_graphics; }
 CGraphics::CGraphics(platform::SWindow* window, CGraphicsSettings& settings, platform::CRenderSystem* system)
     : m_window(window), m_settings(settings), m_system(system) {
     g_graphics = this;
+    CreateGfxTypes();
     Create();
 }
 
 CGraphics::~CGraphics() {
+    // The types release their textures and effects into the caches before those report and release.
+    DestroyGfxTypes();
     // What is still loaded at the end shows which holders forgot to release their textures.
     Log(SOURCE, __LINE__, LOGCAT_APPLICATION_DEBUG) << "Textures still loaded when Graphics exists:\n";
     m_textureHandler.Report();

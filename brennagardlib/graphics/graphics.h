@@ -8,8 +8,12 @@
 #include "brennagardlib/graphics/effecthandler.h"
 #include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/platform/rendertypes.h"
+#include "brennagardlib/script/parsehandler.h"
+#include "brennagardlib/script/persistent.h"
 
 class CDeviceListener;
+class CGfxTypeFactory;
+class CGfxTypeTables;
 class CGraphicsSettings;
 class CPrimitiveMesh;
 struct SPrimitiveBuffer;
@@ -28,8 +32,9 @@ struct SWindow;
 // of the device, drops and restores every device resource around a reset, and reports video memory.
 // It owns the texture cache and the effect cache: textures are managed and outlive a reset, effects are
 // told of the loss and the reset. Its constructor stores the one global pointer (GetInstance); the
-// destructor clears it.
-class CGraphics {
+// destructor clears it. As the reader of the ".gfx" files it holds the tables of graphical types and is
+// the factory that makes them by keyword.
+class CGraphics : public CPersistent, public CParseHandler {
 public:
     // Creates the device for the window from the settings (kept, not owned; the chosen resolution and
     // refresh rate are stored into them). The render system is owned; null makes the one that suits the
@@ -115,11 +120,37 @@ public:
     // The pause of the first frame of a loss, in milliseconds (1000; tests shorten it).
     void SetLossPause(int32_t milliseconds) { m_lossPause = milliseconds; }
 
+    // ---- The graphical types of the ".gfx" files (graphicstypes.cpp) ----
+
+    // The top level of a ".gfx" file: fonts, spriteTypes, objectTypes, lightTypes and bitmapfonts, each
+    // a block read into its table; any other key is "Unexpected" and skipped.
+    void ReadField(CParser& parser, int keyId) override;
+    // The block readers' factory: CreateGfxType.
+    CPersistent* CreateChild(CParser& parser, int keyId) override;
+    // A new type (owned by the caller) for the keyword with its kind set to the keyword id; for a keyword
+    // without a registered class the key is reported as "Unexpected", its value skipped, and null returned.
+    virtual CPersistent* CreateGfxType(CParser& parser, int keyId);
+    // Reads one ".gfx" file into the tables, its errors logged with file and line; false when it cannot
+    // be read.
+    bool ReadGfxFile(const std::string& path);
+    CGfxTypeTables& GetGfxTypes() { return *m_gfxTypes; }
+    const CGfxTypeTables& GetGfxTypes() const { return *m_gfxTypes; }
+    // The keywords the factory makes; the game registers its own classes here.
+    CGfxTypeFactory& GetGfxTypeFactory() { return *m_gfxTypeFactory; }
+    // The phase operations over the sprite and object types (see CGfxTypeTables).
+    void LoadAllTypes();
+    void LoadTypesOfPhase(int32_t phase);
+    void UnloadTypesOfPhase(int32_t phase);
+
 protected:
     // Drops every device resource before a reset; the input hook only for the per-frame reset.
     void DropDeviceResources(bool withInputHook);
     // Makes them again after a successful reset.
     void RestoreDeviceResources(bool withInputHook);
+    // Makes the empty type tables and the factory with the engine's keywords; deletes them (before the
+    // texture and effect caches release everything).
+    void CreateGfxTypes();
+    void DestroyGfxTypes();
 
 private:
     // Creation, in its fixed order.
@@ -162,4 +193,7 @@ private:
     // The draws of the frame's 3D and 2D passes.
     int32_t m_drawCounts[2] = {0, 0};
     int32_t m_lossPause = 1000;
+    // Owned; made by the constructor, deleted first by the destructor.
+    CGfxTypeTables* m_gfxTypes = nullptr;
+    CGfxTypeFactory* m_gfxTypeFactory = nullptr;
 };

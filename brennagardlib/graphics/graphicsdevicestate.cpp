@@ -5,6 +5,7 @@
 
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/graphics/devicelistener.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/renderdevice.h"
@@ -76,9 +77,10 @@ void CGraphics::Reset(const int32_t* resolution, int32_t refreshRate, bool fullS
 }
 
 void CGraphics::DropDeviceResources(bool withInputHook) {
-    // Fonts come first and the shadow map and the sprite and object types after the effects, once those
-    // parts of the engine exist; all of them are dropped before the listeners.
+    // Fonts come first and the shadow map after the effects, once those parts of the engine exist; the
+    // sprite and object types follow the effects, all of them before the listeners.
     m_effectHandler.OnLostDevice();
+    m_gfxTypes->OnLostDevice();
     for (CDeviceListener* listener : m_listeners) listener->OnLostDevice();
     // The application's input hook (the per-frame reset only) follows the listeners.
     (void)withInputHook;
@@ -89,9 +91,10 @@ void CGraphics::DropDeviceResources(bool withInputHook) {
 void CGraphics::RestoreDeviceResources(bool withInputHook) {
     AcquireSurfaces();
     // Fonts are made again before the effects, and the shadow map after them, once those parts of the
-    // engine exist; the default states are set before the sprite and object types are restored.
+    // engine exist; the sprite and object types are restored after the default states.
     m_effectHandler.OnResetDevice();
     SetDefaultRenderStates();
+    m_gfxTypes->OnResetDevice();
     for (CDeviceListener* listener : m_listeners) listener->OnResetDevice();
     (void)withInputHook;
     m_wasReset = true;

@@ -1,0 +1,40 @@
+// CGfxObject3D: the plain 3D instance of a graphical object type.
+#pragma once
+
+#include <string>
+
+#include "brennagardlib/graphics/sceneobject3d.h"
+
+class CGfxObjectType;
+
+// A scene object bound to its type (not owned; the type outlives it) with two labels. It draws by
+// updating its world matrix and handing the type the draw arguments, tests rays in its own space through
+// the type, and asks the type whether the camera sees it.
+class CGfxObject3D : public CSceneObject3D {
+public:
+    explicit CGfxObject3D(CGfxObjectType* type);
+    ~CGfxObject3D() override;
+
+    const std::string& GetLabel() const override { return m_label; }
+    const std::string& GetLabel2() const override { return m_label2; }
+    void SetLabels(const std::string& label, const std::string& label2) {
+        m_label = label;
+        m_label2 = label2;
+    }
+    // Updates the world matrix from the parent (kept as it is without one), then the type's Draw.
+    void Draw(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44& world, float time,
+              int32_t a, int32_t b) override;
+    // The type's IsInView at the instance's world position.
+    bool CheckInView(const CCamera* camera) override;
+
+    // The ray (world space) moved into the instance's space by the inverse world matrix, then the
+    // type's IntersectRay: the distance along the local ray, -1 for no hit (or a singular matrix).
+    float IntersectRay(const CVector3& origin, const CVector3& direction) const;
+
+    CGfxObjectType* GetType() const { return m_type; }
+
+private:
+    CGfxObjectType* m_type;
+    std::string m_label;
+    std::string m_label2;
+};

@@ -1,0 +1,86 @@
+// CGraphics: reading the ".gfx" files, the type factory and the phase operations over the type tables.
+#include <exception>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/gfxtypes/gfxtypefactory.h"
+#include "brennagardlib/gfxtypes/gfxtypetables.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+
+namespace {
+const char* const SOURCE = "graphicstypes";
+}  // namespace
+
+void CGraphics::CreateGfxTypes() {
+    m_gfxTypes = new CGfxTypeTables();
+    m_gfxTypeFactory = new CGfxTypeFactory();
+    RegisterEngineGfxTypes(*m_gfxTypeFactory);
+}
+
+void CGraphics::DestroyGfxTypes() {
+    delete m_gfxTypes;
+    m_gfxTypes = nullptr;
+    delete m_gfxTypeFactory;
+    m_gfxTypeFactory = nullptr;
+}
+
+void CGraphics::ReadField(CParser& parser, int keyId) {
+    CGfxTypeTables::TypeTable* table = nullptr;
+    CGfxTypeTables::FontTable* fonts = nullptr;
+    switch (keyId) {
+        case TOKEN_FONTS:
+            fonts = &m_gfxTypes->GetFonts();
+            break;
+        case TOKEN_BITMAPFONTS:
+            fonts = &m_gfxTypes->GetBitmapFonts();
+            break;
+        case TOKEN_SPRITE_TYPES:
+            table = &m_gfxTypes->GetSpriteTypes();
+            break;
+        case TOKEN_OBJECT_TYPES:
+            table = &m_gfxTypes->GetObjectTypes();
+            break;
+        case TOKEN_LIGHT_TYPES:
+            table = &m_gfxTypes->GetLightTypes();
+            break;
+        default:
+            CPersistent::ReadField(parser, keyId);
+            return;
+    }
+    if (!parser.ExpectBlockValue()) return;
+    if (table) {
+        CGfxTypeTables::ReadTypedObjects(parser, *table, *this);
+    } else {
+        CGfxTypeTables::ReadTypedFonts(parser, *fonts, *this);
+    }
+}
+
+CPersistent* CGraphics::CreateChild(CParser& parser, int keyId) { return CreateGfxType(parser, keyId); }
+
+CPersistent* CGraphics::CreateGfxType(CParser& parser, int keyId) {
+    CPersistent* const type = m_gfxTypeFactory->Create(*this, keyId);
+    if (!type) return CParseHandler::CreateChild(parser, keyId);
+    return type;
+}
+
+bool CGraphics::ReadGfxFile(const std::string& path) {
+    CTextLexer* lexer = nullptr;
+    try {
+        lexer = new CTextLexer(path);
+    } catch (const std::exception& e) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not read \"" << path << "\": " << e.what() << std::endl;
+        return false;
+    }
+    CParser parser(lexer, "UNNAMED_SESSION", true);
+    while (parser.NextTopLevelStatement()) {
+        ReadField(parser, parser.GetKeyId());
+        if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
+    }
+    if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
+    return true;
+}
+
+void CGraphics::LoadAllTypes() { m_gfxTypes->LoadAllTypes(*this); }
+void CGraphics::LoadTypesOfPhase(int32_t phase) { m_gfxTypes->LoadTypesOfPhase(*this, phase); }
+void CGraphics::UnloadTypesOfPhase(int32_t phase) { m_gfxTypes->UnloadTypesOfPhase(*this, phase); }
