@@ -23,12 +23,9 @@ uint32_t FloatBits(float value) {
 
 }  // namespace
 
-CFlareType::CFlareType(CGraphics* graphics) : m_graphics(graphics), m_listener(*this) {
-    if (m_graphics != nullptr) m_graphics->AddDeviceListener(&m_listener);
-}
+CFlareType::CFlareType(CGraphics* graphics) : m_graphics(graphics), m_listener(*this, graphics) {}
 
 CFlareType::~CFlareType() {
-    if (m_graphics != nullptr) m_graphics->RemoveDeviceListener(&m_listener);
     ReleaseBuffer();
     ReleaseTextures();
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
-#include "brennagardlib/graphics/devicelistener.h"
+#include "brennagardlib/gfxtypes/gfxtypelistener.h"
 
 namespace platform {
 class CRenderTexture;
@@ -78,23 +78,12 @@ public:
     std::vector<SFlareParticle>& GetOwnParticles() { return m_ownParticles; }
 
 private:
-    // Tells the type of the device's loss and reset.
-    class CListener : public CDeviceListener {
-    public:
-        explicit CListener(CFlareType& type) : m_type(type) {}
-        void OnLostDevice() override { m_type.OnLostDevice(); }
-        void OnResetDevice() override { m_type.OnResetDevice(); }
-
-    private:
-        CFlareType& m_type;
-    };
-
     void CreateTextures();
     void ReleaseTextures();
     void ReleaseBuffer();
 
     CGraphics* m_graphics = nullptr;
-    CListener m_listener;
+    CGfxTypeListener m_listener;
     int32_t m_textureCount = 0;
     std::vector<std::string> m_textureFiles;
     platform::CRenderTexture* m_textures[MAX_TEXTURES] = {};

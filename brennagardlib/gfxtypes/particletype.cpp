@@ -26,12 +26,9 @@ const float CORNER_ANGLES[3] = {1.5707964f, 3.6651925f, 5.7595888f};
 
 }  // namespace
 
-CParticleType::CParticleType(CGraphics* graphics) : m_graphics(graphics), m_listener(*this) {
-    if (m_graphics != nullptr) m_graphics->AddDeviceListener(&m_listener);
-}
+CParticleType::CParticleType(CGraphics* graphics) : m_graphics(graphics), m_listener(*this, graphics) {}
 
 CParticleType::~CParticleType() {
-    if (m_graphics != nullptr) m_graphics->RemoveDeviceListener(&m_listener);
     ReleaseBuffer();
     if (m_texture != nullptr) m_texture->Release();
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
-#include "brennagardlib/graphics/devicelistener.h"
+#include "brennagardlib/gfxtypes/gfxtypelistener.h"
 
 namespace platform {
 class CRenderTexture;
@@ -61,21 +61,11 @@ public:
     SMotion& GetMotion(int32_t index) { return m_motions[index]; }
 
 private:
-    class CListener : public CDeviceListener {
-    public:
-        explicit CListener(CParticleType& type) : m_type(type) {}
-        void OnLostDevice() override { m_type.OnLostDevice(); }
-        void OnResetDevice() override { m_type.OnResetDevice(); }
-
-    private:
-        CParticleType& m_type;
-    };
-
     void CreateBuffer();
     void ReleaseBuffer();
 
     CGraphics* m_graphics = nullptr;
-    CListener m_listener;
+    CGfxTypeListener m_listener;
     std::string m_textureFile;
     platform::CRenderTexture* m_texture = nullptr;
     SParticle m_particles[PARTICLE_COUNT];
