@@ -12,7 +12,7 @@
 @vertex
 out vec2 uv;
 void main() {
-    gl_Position = vec4(inPosition, 1.0) * WorldViewProjectionMatrix;
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
     uv = vec2(inTexCoord0.x + vXOffset, inTexCoord0.y);
 }
 @fragment
@@ -26,7 +26,7 @@ void main() { outColor = texture(tex0, uv) * Color; }
 @vertex
 out vec2 uv;
 void main() {
-    gl_Position = vec4(inPosition, 1.0) * WorldViewProjectionMatrix;
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
     uv = vec2(inTexCoord0.x + vXOffset, inTexCoord0.y);
 }
 @fragment
@@ -43,7 +43,7 @@ void main() {
 @vertex
 out vec2 uv;
 void main() {
-    gl_Position = vec4(inPosition, 1.0) * WorldViewProjectionMatrix;
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
     uv = vec2(inTexCoord0.x + vXOffset, inTexCoord0.y);
 }
 @fragment
@@ -60,7 +60,7 @@ void main() {
 @vertex
 out vec2 uv;
 void main() {
-    gl_Position = vec4(inPosition, 1.0) * WorldViewProjectionMatrix;
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
     uv = vec2(inTexCoord0.x + vXOffset, inTexCoord0.y);
 }
 @fragment
