@@ -1,6 +1,27 @@
 // The engine's graphical type classes and the keywords of the ".gfx" files that make them.
+#include "brennagardlib/gfxtypes/arrowtype.h"
+#include "brennagardlib/gfxtypes/flaretype.h"
 #include "brennagardlib/gfxtypes/gfxtypefactory.h"
+#include "brennagardlib/gfxtypes/particletype.h"
+#include "brennagardlib/gfxtypes/spritetype.h"
+#include "brennagardlib/script/keywords.h"
+
+namespace {
+
+template <typename T>
+CPersistent* Make(CGraphics& graphics) {
+    return new T(&graphics);
+}
+
+}  // namespace
 
 // Keywords whose classes come with later parts of the engine (fonts, text sprites, charts, meshes,
 // lights, animated models, ...) are not registered: their blocks are reported and skipped.
-void RegisterEngineGfxTypes(CGfxTypeFactory& factory) { (void)factory; }
+void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
+    factory.Register(TOKEN_SPRITE_TYPE, &Make<CSpriteType>);
+    // Flares and gun smoke are one class; the kind the factory sets tells them apart.
+    factory.Register(TOKEN_FLARE_TYPE, &Make<CFlareType>);
+    factory.Register(TOKEN_GUN_SMOKE, &Make<CFlareType>);
+    factory.Register(TOKEN_PARTICLE_TYPE, &Make<CParticleType>);
+    factory.Register(TOKEN_ARROW_TYPE, &Make<CArrowType>);
+}

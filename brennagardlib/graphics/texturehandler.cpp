@@ -223,6 +223,11 @@ CRenderTexture* CTextureHandler::CreateTexture(const std::string& name, STexture
     return texture;
 }
 
+CRenderTexture* CTextureHandler::CreateUncachedTexture(const std::string& name) {
+    STextureSize size;
+    return CreateTexture(name, size, true, false, true);
+}
+
 bool CTextureHandler::IsTexelTransparent(CRenderTexture* texture, int32_t x, int32_t y, int32_t frame,
                                          int32_t frameCount) {
     if (texture == nullptr) return false;

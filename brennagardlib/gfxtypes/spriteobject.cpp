@@ -1,0 +1,99 @@
+#include "brennagardlib/gfxtypes/spriteobject.h"
+
+#include <cstring>
+
+#include "brennagardlib/core/list.h"
+#include "brennagardlib/gfxtypes/spritetype.h"
+
+CSpriteObject::CSpriteObject(uint32_t referenceSize, CSpriteType* type)
+    : CSceneObject2D(referenceSize), m_type(type) {
+    m_effect = type->GetEffect();
+    m_name = "up";
+}
+
+CSpriteObject::~CSpriteObject() {
+    if (m_shown) m_type->Release();
+}
+
+const std::string& CSpriteObject::GetLabel() const { return GetClickSound(); }
+
+const std::string& CSpriteObject::GetClickSound() const { return m_type->GetClickSound(); }
+
+void CSpriteObject::SetExtraValue(int32_t value) { std::memcpy(&m_alpha, &value, sizeof(m_alpha)); }
+
+void CSpriteObject::SetTransparenceCheckDefault(bool check) { m_type->SetTransparenceCheckDefault(check); }
+
+void CSpriteObject::SetState() {
+    switch (m_state) {
+        case 2:
+            m_name = "down";
+            break;
+        case 3:
+            m_name = "over";
+            break;
+        case 4:
+            m_name = "disable";
+            break;
+        default:
+            m_name = "up";
+            break;
+    }
+}
+
+void CSpriteObject::Show() {
+    if (m_shown) return;
+    m_type->AddRef();
+    SetPosition(CPoint(static_cast<int32_t>(m_x), static_cast<int32_t>(m_y)));
+    m_shown = true;
+}
+
+void CSpriteObject::Hide() {
+    if (m_shown) m_type->Release();
+    m_shown = false;
+}
+
+void CSpriteObject::GetSize(SPixelSize& out) const {
+    const uint32_t frames = m_type->GetFrameCount() == 0 ? 1 : m_type->GetFrameCount();
+    out.width = static_cast<int16_t>(static_cast<float>(m_type->GetTextureWidth()) * m_scale / frames);
+    out.height = static_cast<int16_t>(static_cast<float>(m_type->GetTextureHeight()) * m_scale);
+}
+
+void CSpriteObject::SetClipRightBottom(int32_t right, int32_t bottom) {
+    m_clipRight = static_cast<uint16_t>(right);
+    m_clipBottom = static_cast<uint16_t>(bottom);
+    m_type->SetTextureOffset(m_clipRight, m_clipBottom);
+}
+
+void CSpriteObject::SetClipLeftTop(int32_t left, int32_t top) {
+    m_clipLeft = static_cast<uint16_t>(left);
+    m_clipTop = static_cast<uint16_t>(top);
+    m_type->SetTextureOffset2(m_clipLeft, m_clipTop);
+}
+
+void CSpriteObject::Refresh() {
+    m_type->SetRotation(m_rotation);
+    m_type->SetTextureOffset(m_clipRight, m_clipBottom);
+    m_type->SetTextureOffset2(m_clipLeft, m_clipTop);
+}
+
+void CSpriteObject::SetAllwaysTransparent() { m_type->SetAllwaysTransparent(); }
+
+void CSpriteObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44& world,
+                         float time, int32_t a, int32_t b) {
+    Update();
+    m_type->SetRotation(m_rotation);
+    m_type->SetAlpha(m_alpha);
+    m_type->SetColorFrom(GetColor(GetColorMode()));
+    CMatrix44 scaled = world;
+    scaled(3, 3) = GetScale();
+    SGfxDrawArgs args;
+    args.m_graphics = graphics;
+    args.m_device = device;
+    args.m_world = &scaled;
+    args.m_time = time;
+    args.m_a = a;
+    args.m_b = b;
+    args.m_instance = this;
+    m_type->DrawFrame(args, static_cast<uint16_t>(a), nullptr, GetFrame());
+    m_type->SetAlpha(1.0f);
+}
