@@ -523,7 +523,8 @@ TEST_F(CivilWarTest, SplitOffLeaderTakesBothClansAndItsWarsGoOn) {
     EXPECT_EQ(m_kat->GetClan(), emperor);
     CWar* continued = nullptr;
     for (CWar* war : GetGameState()->GetWars()) {
-        if (war->GetAttackers().GetHead() && war->GetAttackers().GetHead()->GetValue() == emperor) continued = war;
+        if (war->GetAttackers().GetHead() && war->GetAttackers().GetHead()->GetValue() == emperor)
+            continued = war;
     }
     ASSERT_NE(continued, nullptr);
     EXPECT_EQ(continued->GetDefenders().GetHead()->GetValue(), m_takeda->GetEmperorClanTitle());
