@@ -13,10 +13,15 @@
 
 class CCharacter;
 
-// One parallel pass over the positions [0, n) of the list: one task per character (grain size 1, the
-// automatic partitioner, a fresh task group context); returns when every task has ended. A task writes
-// only the character it is given: each runs with the parallel-pass mark set, so that a shared write from
-// it fails loudly in builds that check.
+// The characters a task of a parallel pass takes at least: a task for each character costs more in
+// hand-offs between threads than the work it carries. Chosen by measurement (bench/daily_bench.cpp);
+// since a task writes only its own character, the results do not depend on it.
+constexpr size_t PARALLEL_PASS_GRAIN = 64;
+
+// One parallel pass over the positions [0, n) of the list, in tasks of at least PARALLEL_PASS_GRAIN
+// characters (the automatic partitioner, a fresh task group context); returns when every task has ended.
+// A task writes only the characters it is given: each runs with the parallel-pass mark set, so that a
+// shared write from it fails loudly in builds that check.
 template <typename Step>
 void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
     const size_t count = list.size();
@@ -24,7 +29,7 @@ void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
     CCharacter* const* characters = list.data();
     tbb::task_group_context context;
     tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, count, 1),
+        tbb::blocked_range<size_t>(0, count, PARALLEL_PASS_GRAIN),
         [characters, &step](const tbb::blocked_range<size_t>& range) {
             const CParallelPassMark mark;
             for (size_t i = range.begin(); i != range.end(); ++i) step(characters[i]);

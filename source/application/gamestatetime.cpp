@@ -23,6 +23,7 @@
 #include "source/map/province.h"
 #include "source/military/unit.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/titles/titledatabase.h"
 
 namespace {
 
@@ -279,6 +280,7 @@ void CGameState::DailyUpdate() {
     SmoothFrame();
 
     RunParallelPass(characters, [&day](CCharacter* c) { c->DailyUpdate(day); });
+    CommitRealmStrengths(characters, day);
     SmoothFrame();
     UpdateClanStandings();
     SmoothFrame();
@@ -292,7 +294,7 @@ void CGameState::DailyUpdate() {
     });
     SmoothFrame();
 
-    // The religious heads are chosen here once the religious factions and the religion relations exist.
+    GetTitleDatabase()->UpdateFactionHeads();
     // The retinue manager's daily step runs here once the retinues exist.
     // The ninja clans' daily step runs here once the ninja clans exist.
     for (CProvince* province : m_provinces) {
