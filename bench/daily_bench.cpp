@@ -15,6 +15,7 @@
 
 #include "bench/benchdatabases.h"
 #include "bench/benchhash.h"
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
@@ -83,6 +84,7 @@ private:
         character->CreateId(CId(ID_TYPE_CHARACTER, id));
         character->SetName("Character " + std::to_string(id));
         const uint32_t h = BenchHash(id);
+        character->SetHonor(NDefines::NCharacter::START_HONOR);
         character->SetBirthDate(CDate(("15" + std::to_string(20 + h % 80) + ".3.1").c_str()));
         for (int32_t a = 0; a < CAttributes::COUNT; ++a)
             character->GetAttributes().SetBase(a, static_cast<int32_t>((h >> (4 * a)) % 10));

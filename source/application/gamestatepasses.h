@@ -18,8 +18,10 @@ class CCharacter;
 // since a task writes only its own character, the results do not depend on it.
 constexpr size_t PARALLEL_PASS_GRAIN = 64;
 
-// One parallel pass over the positions [0, n) of the list, in tasks of at least PARALLEL_PASS_GRAIN
-// characters (the automatic partitioner, a fresh task group context); returns when every task has ended.
+// One parallel pass over the positions [0, n) of the list, cut into chunks of PARALLEL_PASS_GRAIN / 2 to
+// PARALLEL_PASS_GRAIN characters (the simple partitioner: the automatic one adapts its cuts to the thread
+// that steals them, through counters that the thread sanitizer cannot follow into the scheduler's
+// library); a fresh task group context; returns when every task has ended.
 // A task writes only the characters it is given: each runs with the parallel-pass mark set, so that a
 // shared write from it fails loudly in builds that check.
 template <typename Step>
@@ -34,5 +36,5 @@ void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
             const CParallelPassMark mark;
             for (size_t i = range.begin(); i != range.end(); ++i) step(characters[i]);
         },
-        tbb::auto_partitioner(), context);
+        tbb::simple_partitioner(), context);
 }

@@ -280,12 +280,16 @@ void CGameState::DailyUpdate() {
     SmoothFrame();
 
     RunParallelPass(characters, [&day](CCharacter* c) { c->DailyUpdate(day); });
-    CommitRealmStrengths(characters, day);
     SmoothFrame();
     UpdateClanStandings();
     SmoothFrame();
     RecalculateDirtySpouses(characters);
-    RunParallelPass(characters, [](CCharacter* c) { RecalculateIfDirty(c); });
+    // Each task first takes the realm strength its character computed in pass A: nothing in this pass
+    // reads another character's, so no task reads a value that another is writing.
+    RunParallelPass(characters, [&day](CCharacter* c) {
+        c->CommitRealmStrength(day);
+        RecalculateIfDirty(c);
+    });
     SmoothFrame();
     RunParallelPass(characters, [&day](CCharacter* c) {
         CAIRealmEvaluation& evaluation = c->GetAIRealmEvaluation();

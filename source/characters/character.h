@@ -834,7 +834,8 @@ void RecalculateIfDirty(CCharacter* character);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
 // the main thread, so that no task of the pass reads a spouse that another task is rewriting.
 void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters);
-// The sequential step after pass A: every living character takes the realm strength he computed today.
+// Every living character of the list takes the realm strength he computed today (pass B does this for
+// each of its characters).
 void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDayContext& day);
 // The natural-death threshold out of 182,500 of one day: a base by age in whole years, times 1000 over
 // the health in thousandths divided by 5 (at least 50), over 1000.
