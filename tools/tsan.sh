@@ -12,9 +12,9 @@ if [ ! -f build-tsan/build.ninja ]; then
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 fi
 cmake --build build-tsan -j "${BUILD_JOBS:-6}" --target application_tests
-# A race stops the run with a report; the scheduler's own library is not instrumented, so its
-# hand-offs are known to the sanitizer only through the calls our code makes.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
+# A race stops the run with a report; the scheduler's task hand-offs, which its uninstrumented library
+# makes, are suppressed (tools/tsan.supp).
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp:${TSAN_OPTIONS:-}"
 cd build-tsan/tests/application
 if [ "$#" -eq 0 ]; then
   set -- --gtest_filter='DailyUpdateTest.*Thread*:DailyUpdateTest.AParallelPass*'
