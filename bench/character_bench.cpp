@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/benchdatabases.h"
 #include "bench/benchhash.h"
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
@@ -44,101 +45,14 @@
 
 namespace {
 
+using namespace benchdb;
+
 constexpr int32_t kCharacters = 10000;
 constexpr int32_t kProvinces = 1000;
 constexpr int32_t kClans = 50;
 constexpr int32_t kLords = 4;      // lords of provinces under each clan leader
 constexpr int32_t kDistricts = 4;  // district lords under each lord
 const char* const kStart = "1600.1.1";
-
-// Every static modifier the recomputation adds, as the sample world defines them, and three that the
-// characters carry as timed modifiers.
-const char* const kModifiers =
-    "base_values = { levy_size = 1.0 health = 5 }\n"
-    "very_easy_player = { global_tax_modifier = 0.25 }\n"
-    "easy_player = { global_tax_modifier = 0.1 }\n"
-    "hard_player = { global_tax_modifier = -0.1 }\n"
-    "very_hard_player = { global_tax_modifier = -0.25 }\n"
-    "very_easy_ai = { global_tax_modifier = -0.25 }\n"
-    "easy_ai = { global_tax_modifier = -0.1 }\n"
-    "hard_ai = { global_tax_modifier = 0.1 }\n"
-    "very_hard_ai = { global_tax_modifier = 0.25 }\n"
-    "static_diplomacy_mod = { global_revolt_risk = -0.05 }\n"
-    "static_intrigue_mod = { ninja_recruitment_chance = 0.01 }\n"
-    "static_martial_mod = { land_morale = 0.01 }\n"
-    "war_exhaustion = { global_revolt_risk = 1 }\n"
-    "shinto_ratio_modifier = { shinto_relation = 10 }\n"
-    "buddhist_ratio_modifier = { buddhist_relation = 10 }\n"
-    "christian_ratio_modifier = { christian_relation = 10 global_revolt_risk = 1 }\n"
-    "shinto_temple_modifier = { local_revolt_risk = -0.5 shinto_relation = 1 }\n"
-    "buddhist_temple_modifier = { local_revolt_risk = -0.5 buddhist_relation = 1 }\n"
-    "christian_temple_modifier = { local_revolt_risk = -0.5 christian_relation = 1 }\n"
-    "shinto_bonus = { shinto_relation = 5 global_revolt_risk = -0.5 }\n"
-    "buddhist_bonus = { buddhist_relation = 5 global_tax_modifier = 0.05 }\n"
-    "christian_bonus = { christian_relation = 5 musket_value = 0.1 }\n"
-    "shinto_leader = { monthly_character_honor = 0.05 }\n"
-    "buddhist_leader = { monthly_character_honor = 0.05 }\n"
-    "christian_leader = { monthly_character_honor = 0.05 }\n"
-    "negative_money_modifier = { global_revolt_risk = 2 land_morale = -0.25 }\n"
-    "clan_leader_peace = { monthly_character_honor = 0.1 }\n"
-    "COUNT_modifier = { monthly_character_honor = 0.05 }\n"
-    "DUKE_modifier = { monthly_character_honor = 0.1 }\n"
-    "KING_modifier = { monthly_character_honor = 0.2 }\n"
-    "EMPEROR_modifier = { monthly_character_honor = 0.5 }\n"
-    "demesne_limit_penalty = { global_tax_modifier = -0.1 global_revolt_risk = 0.5 }\n"
-    "retinue_limit_penalty = { maintenance_cost = 0.1 }\n"
-    "cannot_afford_levy_modifier = { land_morale = -0.1 levy_reinforce_speed = -0.1 }\n"
-    "province_base_values = { supply_limit = 4 max_attrition = 5 }\n"
-    "land_province = { fort_level = 1 }\n"
-    "temple = { local_revolt_risk = -0.25 }\n"
-    "feast = { monthly_character_honor = 0.1 }\n"
-    "wound = { health = -1 martial = -1 }\n"
-    "blessing = { fertility = 0.1 }\n";
-const char* const kTimed[] = {"feast", "wound", "blessing"};
-
-const char* const kBuildings =
-    "temple = {\n"
-    "  shrine = { faction = shinto local_revolt_risk = -0.5 }\n"
-    "  pagoda = { faction = buddhist local_revolt_risk = -0.5 }\n"
-    "  church = { faction = christian local_revolt_risk = -0.5 }\n"
-    "}\n";
-const char* const kTemples[] = {"shrine", "pagoda", "church"};
-
-const char* const kTraits =
-    "brave = { personality = yes martial = 1 }\n"
-    "craven = { personality = yes martial = -1 intrigue = 1 combat = rally }\n"
-    "patient = { personality = yes diplomacy = 1 }\n"
-    "wrathful = { personality = yes martial = 1 diplomacy = -1 }\n"
-    "poet = { lifestyle = yes diplomacy = 2 }\n"
-    "hunter = { lifestyle = yes martial = 1 health = 0.5 }\n"
-    "strong = { congenital = yes martial = 1 health = 1 combat = wedge }\n"
-    "inbred = { congenital = yes health = -1.5 fertility = -0.3 }\n"
-    "ill = { is_health = yes health = -1 }\n"
-    "scholar = { education = yes diplomacy = 3 }\n"
-    "swordsman = { education = yes martial = 3 combat = envelope }\n"
-    "shadow = { education = yes intrigue = 3 }\n";
-const char* const kTraitKeys[] = {"brave",  "craven", "patient", "wrathful", "poet",      "hunter",
-                                  "strong", "inbred", "ill",     "scholar",  "swordsman", "shadow"};
-
-void LoadDatabases() {
-    CTokenRegistry::EnsureBuilt();
-    InitIdRegistry(0, 0);
-    CModifierType::CreateAll();
-    CStaticModifierManager::GetInstance()->Read(*TextParser(kModifiers));
-    CBuildingDatabase::GetInstance()->Read(*TextParser(kBuildings));
-    GetTraitDatabase()->ReadTraitsFile(*TextParser(kTraits));
-    CreateNullLandedTitle();
-    CreateNullCharacter();
-}
-
-void UnloadDatabases() {
-    DestroyTitleDatabase();
-    DestroyTraitDatabase();
-    CBuildingDatabase::DestroyInstance();
-    CCultureDatabase::DestroyInstance();
-    CStaticModifierManager::DestroyInstance();
-    CModifierType::DestroyAll();
-}
 
 // The generated world; the characters go before the titles and provinces they point to. The provinces
 // are the world's own, or a map's; with counties, each province a lord receives comes with its county

@@ -1,66 +1,164 @@
 // Benchmark of time passing: a year of daily ticks of a generated world at the top speed, with the
-// parallel character passes on one thread and on all threads. Reports game days per second.
+// parallel character passes on one thread and on all threads, for 1,000 and 10,000 living characters.
+// Reports game days per second, and the deaths of the year as a check that the world lived.
+//
+// The world: clans of a leader over four lords over four district lords each, every landed man with one
+// or two provinces, a wife and an AI holder; the rest are their children and courtiers, some of them
+// betrothed. Everyone has two to four traits and some a timed modifier; every lord holds an opinion of
+// his liege. Births are spread over eighty years, so the old die of natural causes during the year.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "brennagardlib/core/id.h"
+#include "bench/benchdatabases.h"
+#include "bench/benchhash.h"
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
-#include "source/characters/character.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 
 namespace {
 
-constexpr int32_t kProvinces = 400;
 constexpr int32_t kDays = 365;
+constexpr int32_t kLords = 4;      // lords under each clan leader
+constexpr int32_t kDistricts = 4;  // district lords under each lord
 
-// A world of `characters` characters: every fifth a landed ruler run by an AI holder, some dead.
-void BuildWorld(CGameState& state, std::vector<CProvince*>& provinces, int32_t characters) {
-    for (int32_t id = 0; id <= kProvinces; ++id) provinces.push_back(new CProvince(id));
-    state.SetProvinces(provinces);
-    state.SetGameStarted(true);
-    state.SetSessionRole(true, 1);
-    for (int32_t i = 1; i <= characters; ++i) {
-        CCharacter* character = new CCharacter();
-        character->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(i)));
-        character->SetName("Character " + std::to_string(i));
-        character->SetBirthDate(CDate("1560.1.1"));
-        if (i % 11 == 0) character->SetDeathDate(CDate("1599.5.1"));
-        if (i % 5 == 0) {
-            character->SetPlayable(true);
-            character->GetDemesne().AddProvince(provinces[static_cast<size_t>(1 + i % kProvinces)]);
+class CWorldBuilder {
+public:
+    CWorldBuilder(CGameState& state, int32_t characters) : m_state(state), m_target(characters) {}
+
+    void Build(std::vector<std::unique_ptr<CProvince>>& owned) {
+        std::vector<CProvince*> table;
+        for (int32_t id = 0; id <= m_target / 10; ++id) {
+            owned.push_back(std::make_unique<CProvince>(id));
+            table.push_back(owned.back().get());
         }
-        state.GetCharacterManager().AddLiving(character);
+        m_state.SetProvinces(table);
+        m_provinces = table;
+        m_nextProvince = 1;
+        const int32_t clans = m_target / 200 > 0 ? m_target / 200 : 1;
+        for (int32_t c = 0; c < clans; ++c) {
+            const std::string prefix = "clan" + std::to_string(c);
+            CCharacter* leader = NewLord("e_" + prefix, CLandedTitle::TIER_EMPEROR, nullptr);
+            leader->GetClan()->EnsureRelationTable();
+            leader->GetClan()->GetRelationTable()->SetFaction(c % 3);
+            GetTitleDatabase()->AddFactionMember(leader->GetClan(), c % 3, false);
+            for (int32_t l = 0; l < kLords; ++l) {
+                const std::string key = prefix + "_" + std::to_string(l);
+                CCharacter* lord = NewLord("d_" + key, CLandedTitle::TIER_DUKE, leader);
+                for (int32_t d = 0; d < kDistricts; ++d)
+                    NewLord("c_" + key + "_" + std::to_string(d), CLandedTitle::TIER_COUNT, lord);
+            }
+        }
+        // Children of the lords at their fathers' courts, and courtiers; every seventh pair betrothed.
+        CCharacter* previous = nullptr;
+        while (m_count < m_target) {
+            CCharacter* character = NewCharacter();
+            const uint32_t h = BenchHash(character->GetId().GetId() ^ 0xabcdefU);
+            CCharacter* lord = m_lords[h % m_lords.size()];
+            if (h % 3 != 0) {
+                character->SetFather(lord);
+                lord->InsertChildByBirthDate(character);
+            }
+            character->SetEmployer(lord);
+            character->SetHost(lord);
+            character->SetFemale((h >> 8) % 2 == 0);
+            if (previous && (h >> 9) % 7 == 0 && previous->IsFemale() != character->IsFemale() &&
+                previous->CanBetroth(character))
+                previous->SetBetrothal(character);
+            previous = character;
+        }
+        m_state.StartAI();
     }
-    state.StartAI();
-}
+
+private:
+    CCharacter* NewCharacter() {
+        ++m_count;
+        const uint32_t id = static_cast<uint32_t>(m_count);
+        CCharacter* character = new CCharacter();
+        character->CreateId(CId(ID_TYPE_CHARACTER, id));
+        character->SetName("Character " + std::to_string(id));
+        const uint32_t h = BenchHash(id);
+        character->SetHonor(NDefines::NCharacter::START_HONOR);
+        character->SetBirthDate(CDate(("15" + std::to_string(20 + h % 80) + ".3.1").c_str()));
+        for (int32_t a = 0; a < CAttributes::COUNT; ++a)
+            character->GetAttributes().SetBase(a, static_cast<int32_t>((h >> (4 * a)) % 10));
+        const uint32_t traits = 2 + (h >> 12) % 3;
+        for (uint32_t t = 0; t < traits; ++t)
+            character->AddTrait(GetTraitDatabase()->GetTrait(benchdb::kTraitKeys[BenchHash(h + t) % 12]),
+                                false);
+        if ((h >> 16) % 3 == 0) {
+            const int32_t days = (h >> 18) % 2 == 0 ? -1 : static_cast<int32_t>(30 + (h >> 19) % 300);
+            character->AddTimedModifier(benchdb::kTimed[(h >> 20) % 3], days, false, false);
+        }
+        m_state.GetCharacterManager().AddLiving(character);
+        return character;
+    }
+
+    // A landed lord of the tier under the liege, with one or two provinces, a wife and an opinion of his
+    // liege.
+    CCharacter* NewLord(const std::string& key, int32_t tier, CCharacter* liege) {
+        CCharacter* lord = NewCharacter();
+        lord->SetBirthDate(CDate(("15" + std::to_string(40 + BenchHash(m_count) % 50) + ".6.1").c_str()));
+        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, tier);
+        title->AssignHolder(lord);
+        lord->GetDemesne().AddTitle(title);
+        lord->SetPlayable(true);
+        lord->SetClan(liege ? liege->GetClan() : title);
+        if (liege) {
+            liege->GetDemesne().AddVassal(lord);
+            lord->AddOpinionModifier(liege, benchdb::kOpinionKeys[m_count % 3]);
+        }
+        const size_t count = 1 + BenchHash(static_cast<uint32_t>(m_count) ^ 0x9e3779b9U) % 2;
+        for (size_t i = 0; i < count && m_nextProvince < m_provinces.size(); ++i)
+            lord->GetDemesne().AddProvince(m_provinces[m_nextProvince++]);
+        CCharacter* wife = NewCharacter();
+        wife->SetFemale(true);
+        wife->SetEmployer(lord);
+        wife->SetHost(lord);
+        lord->AddSpouse(wife);
+        wife->AddSpouse(lord);
+        m_lords.push_back(lord);
+        return lord;
+    }
+
+    CGameState& m_state;
+    int32_t m_target;
+    int32_t m_count = 0;
+    std::vector<CProvince*> m_provinces;
+    size_t m_nextProvince = 1;
+    std::vector<CCharacter*> m_lords;
+};
 
 void BM_YearOfDays(benchmark::State& bench) {
     const int32_t threads = static_cast<int32_t>(bench.range(0));
     const int32_t characters = static_cast<int32_t>(bench.range(1));
-    InitIdRegistry(0, 0);
     InstallCharacterAIHooks();
     CGameState::SetParallelThreadCount(threads);
     // Commands the clock and the tick post go nowhere: the benchmark runs the days itself.
     CGameState::SetCommandPoster([](CCommand* command) { delete command; });
     CGameState::SetSmoothingEnabled(false);
     int64_t days = 0;
+    int64_t deaths = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
+        benchdb::LoadDatabases();
         CGameState* state = CreateGameState();
         state->SetDate(CDate("1600.1.1"));
         state->SetSpeed(4);
+        state->SetGameStarted(true);
+        state->SetSessionRole(true, 1);
         SetGameRandomSeed(4242);
         SetGameRandomCount(0);
         ResetGameRandom();
         state->StoreRandomCheckValues();
-        std::vector<CProvince*> provinces;
-        BuildWorld(*state, provinces, characters);
+        std::vector<std::unique_ptr<CProvince>> provinces;
+        CWorldBuilder(*state, characters).Build(provinces);
         bench.ResumeTiming();
         for (int32_t day = 0; day < kDays; ++day) {
             state->DailyTick(state->GetRandomCheckValues());
@@ -68,23 +166,28 @@ void BM_YearOfDays(benchmark::State& bench) {
         }
         days += kDays;
         bench.PauseTiming();
+        for (const CCharacter* character : state->GetCharacterManager().GetLivingCharacters())
+            deaths += character->IsLiving() ? 0 : 1;
         DestroyGameState();
-        for (CProvince* province : provinces) delete province;
+        provinces.clear();
+        benchdb::UnloadDatabases();
         bench.ResumeTiming();
     }
     bench.counters["days_per_second"] =
         benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate);
     bench.counters["threads"] = threads;
+    bench.counters["deaths_per_year"] =
+        static_cast<double>(deaths) / static_cast<double>(days > 0 ? days / kDays : 1);
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);
 }
 
 // Threads 1 and 0 (all that the scheduler offers), a small and a large world.
 BENCHMARK(BM_YearOfDays)
-    ->Args({1, 500})
-    ->Args({0, 500})
-    ->Args({1, 5000})
-    ->Args({0, 5000})
+    ->Args({1, 1000})
+    ->Args({0, 1000})
+    ->Args({1, 10000})
+    ->Args({0, 10000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -11,23 +11,60 @@
 
 #include "brennagardlib/core/random.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 class CCharacter;
 
-// One parallel pass over the positions [0, n) of the list: one task per character (grain size 1, the
-// automatic partitioner, a fresh task group context); returns when every task has ended. A task writes
-// only the character it is given: each runs with the parallel-pass mark set, so that a shared write from
-// it fails loudly in builds that check.
+// The thread sanitizer does not see the scheduler's hand-offs (its library is not instrumented): the pass
+// tells it that everything the main thread did before the pass happens before every task, and every task
+// before what follows the pass. The tasks stay unordered among themselves, so a race between two of them
+// is still reported. Nothing in other builds.
+inline void AnnouncePassHandOff(const void* token) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(const_cast<void*>(token));
+#else
+    (void)token;
+#endif
+}
+inline void AwaitPassHandOff(const void* token) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(const_cast<void*>(token));
+#else
+    (void)token;
+#endif
+}
+
+// The characters a task of a parallel pass takes at least: a task for each character costs more in
+// hand-offs between threads than the work it carries. Chosen by measurement (bench/daily_bench.cpp);
+// since a task writes only its own character, the results do not depend on it.
+constexpr size_t PARALLEL_PASS_GRAIN = 64;
+
+// One parallel pass over the positions [0, n) of the list, cut into chunks of PARALLEL_PASS_GRAIN / 2 to
+// PARALLEL_PASS_GRAIN characters (the simple partitioner: the automatic one adapts its cuts to the thread
+// that steals them, through counters that the thread sanitizer cannot follow into the scheduler's
+// library); a fresh task group context; returns when every task has ended.
+// A task writes only the characters it is given: each runs with the parallel-pass mark set, so that a
+// shared write from it fails loudly in builds that check.
 template <typename Step>
 void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
     const size_t count = list.size();
     if (count == 0) return;
     CCharacter* const* characters = list.data();
     tbb::task_group_context context;
+    // Two tokens: the start is released by the main thread only, the end by the tasks only.
+    char start = 0;
+    char end = 0;
+    AnnouncePassHandOff(&start);
     tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, count, 1),
-        [characters, &step](const tbb::blocked_range<size_t>& range) {
+        tbb::blocked_range<size_t>(0, count, PARALLEL_PASS_GRAIN),
+        [characters, &step, &start, &end](const tbb::blocked_range<size_t>& range) {
+            AwaitPassHandOff(&start);
             const CParallelPassMark mark;
             for (size_t i = range.begin(); i != range.end(); ++i) step(characters[i]);
+            AnnouncePassHandOff(&end);
         },
-        tbb::auto_partitioner(), context);
+        tbb::simple_partitioner(), context);
+    AwaitPassHandOff(&end);
 }

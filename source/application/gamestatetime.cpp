@@ -23,6 +23,7 @@
 #include "source/map/province.h"
 #include "source/military/unit.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/titles/titledatabase.h"
 
 namespace {
 
@@ -283,7 +284,12 @@ void CGameState::DailyUpdate() {
     UpdateClanStandings();
     SmoothFrame();
     RecalculateDirtySpouses(characters);
-    RunParallelPass(characters, [](CCharacter* c) { RecalculateIfDirty(c); });
+    // Each task first takes the realm strength its character computed in pass A: nothing in this pass
+    // reads another character's, so no task reads a value that another is writing.
+    RunParallelPass(characters, [&day](CCharacter* c) {
+        c->CommitRealmStrength(day);
+        RecalculateIfDirty(c);
+    });
     SmoothFrame();
     RunParallelPass(characters, [&day](CCharacter* c) {
         CAIRealmEvaluation& evaluation = c->GetAIRealmEvaluation();
@@ -292,7 +298,7 @@ void CGameState::DailyUpdate() {
     });
     SmoothFrame();
 
-    // The religious heads are chosen here once the religious factions and the religion relations exist.
+    GetTitleDatabase()->UpdateFactionHeads();
     // The retinue manager's daily step runs here once the retinues exist.
     // The ninja clans' daily step runs here once the ninja clans exist.
     for (CProvince* province : m_provinces) {

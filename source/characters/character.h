@@ -219,9 +219,11 @@ public:
     void SetCulture(CCulture* culture);
     // Whole years on the world's date, cached by UpdateAge.
     int32_t GetAge() const { return m_age; }
-    // The whole years from birth to the world's date while he is living, else to his death date (a dead
-    // character keeps the age at which he died); 0 when that date is not later than the birth.
+    // The whole years from birth to the world's date (or today) while he is living, else to his death
+    // date (a dead character keeps the age at which he died); 0 when that date is not later than the
+    // birth.
     void UpdateAge();
+    void UpdateAge(CDate today);
     // The process-wide adult age (the first character define, whole years).
     static int32_t GetAdultAge();
 
@@ -639,6 +641,11 @@ public:
     bool IsMonthlyStepDone() const { return m_monthlyStepDone; }
     // True until the portrait properties are chosen anew (pass 1 on his monthly slot).
     bool IsPortraitRefreshPending() const { return m_portraitRefreshPending; }
+    // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
+    // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health.
+    void CheckNaturalDeath();
+    // Takes today's realm strength that parallel pass A computed aside into the cached value.
+    void CommitRealmStrength(const CDayContext& day);
 
     // ---- Modifiers ----
 
@@ -754,6 +761,8 @@ private:
     void ReadJobTitle(CParser& parser);
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
+    // The trait counters counted anew from the held traits (parallel pass A).
+    void RecountTraits();
     bool HoldsIncapacitatingTrait() const;
     void ReadHostage(CParser& parser);
     void ReadUnborn(CParser& parser);
@@ -838,6 +847,8 @@ private:
     int32_t m_buildingSkill = 0;
     // ---- Family, court and realm links ----
     CFixedPoint m_realmStrength;
+    // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
+    CFixedPoint m_pendingRealmStrength;
     // Set while SetClan walks from him, so that a loop between courts and vassals ends.
     bool m_clanWalkGuard = false;
     // Modifiers: the component sets of the total, made at the first recalculation.
@@ -878,6 +889,15 @@ void RecalculateIfDirty(CCharacter* character);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
 // the main thread, so that no task of the pass reads a spouse that another task is rewriting.
 void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters);
+// Every living character of the list takes the realm strength he computed today (pass B does this for
+// each of its characters).
+void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDayContext& day);
+// The natural-death threshold out of 182,500 of one day: a base by age in whole years, times 1000 over
+// the health in thousandths divided by 5 (at least 50), over 1000.
+int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health);
+// Seppuku: the honour grows by VOLUNTARY_SEPPUKU_HONOR when neither demanded nor forced; he dies
+// dishonoured (reason 0) when forced, else of seppuku (reason 2). Nothing for a null character.
+void CommitSeppuku(CCharacter* character, bool demanded, bool forced);
 
 // The two-way opinion text: a's coloured opinion of b, "\xA7b / ", b's coloured opinion of a;
 // "\xA7Y-\xA7b / \xA7Y-\xA7W" when a is b.

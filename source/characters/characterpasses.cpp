@@ -1,11 +1,13 @@
-// CCharacter: the character's share of the daily update (three sequential passes, the parallel
-// recomputation) and his monthly steps. Every pass reads the day from the day context it is handed.
+// CCharacter: the character's share of the daily update: the first two sequential passes with the monthly
+// tick, the parallel recomputation and the steps around it. Every pass reads the day from the day context
+// it is handed, so that no per-character call decomposes the date again.
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
-#include "source/map/revoltmanager.h"
+#include "source/map/modifier.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 
 namespace {
@@ -36,8 +38,12 @@ bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
 
 void CCharacter::DailyTick(const CDayContext& day) {
     if (!day.GetDraws()) return;
-    // The attribute snapshot, the enemy list of a clan title and the pregnancy step (which takes his draw
-    // of the day, GetDailyDraw(day, DAILY_DRAW_OFFSET_IMPREGNATION)) come with their own records.
+    // The birthday's growth step weighs by the attributes of the morning.
+    m_attributeSnapshot = m_attributes;
+    CLandedTitle* primary = m_demesne.GetPrimaryTitle();
+    if (primary->IsValid() && primary->IsEmperorTier()) primary->RefreshEnemies();
+    // The pregnancy step of a woman (with her draw of the day, GetDailyDraw(day,
+    // DAILY_DRAW_OFFSET_IMPREGNATION)) comes with the births' records.
     if (IsMonthlySlot(day)) m_portraitRefreshPending = true;
     if (m_portraitRefreshPending) RegeneratePortraitProperties();
 }
@@ -45,34 +51,28 @@ void CCharacter::DailyTick(const CDayContext& day) {
 void CCharacter::ProcessIncomingActions(const CDayContext& day) {
     if (!day.GetDraws()) return;
     ExpireOpinionModifiers(day.GetDate());
-    // The age, the birthday step (with the draws), the spouses of different employers and the incoming
-    // interactions come with their own records.
+    UpdateAge(day.GetDate());
+    // The birthday step (childhood growth, education, with the draws) comes with the births' records.
+
+    // Spouses who serve different employers stop being married; both totals lose the spouse's share.
+    if (IsMarried()) {
+        CCharacter* spouse = GetCurrentSpouse();
+        if (spouse->GetEmployer() != m_employer) {
+            RemoveSpouse(spouse);
+            spouse->RemoveSpouse(this);
+            MarkModifiersDirty();
+            spouse->MarkModifiersDirty();
+        }
+    }
+    // The incoming interactions (declined when no longer possible, else answered by the AI on the host)
+    // come with the interactions' records.
     if (IsMonthlySlot(day)) MonthlyTick();
 }
 
 void CCharacter::MonthlyTick() {
-    // Triggered modifiers, monthly honour and the forgetting of rejected actions come with their records.
-}
-
-void CCharacter::DailyRealmUpdate(const CDayContext& day) {
-    if (m_demesne.AreTitlesDirty()) m_demesne.UpdateTitles();
-    // The unit reference, the character action, minor titles, the ambition, missions, births,
-    // regency, seppuku, hostages, delayed events and plots come with their own records; so do the
-    // monthly finances, due on the second day of each month or while the monthly step is not done.
-    if (IsMonthlySlot(day) || !m_monthlyStepDone) {
-        m_monthlyStepDone = true;
-        MonthlyUpdate();
-    }
-    // The civil-war check and natural death (once the game has started) come with their records.
-}
-
-void CCharacter::MonthlyUpdate() {
-    // Ambition, court size and plots come with their own records.
-    if (!IsHuman()) UpdateSuccessionNominations(true);
-    // The revolt roll over his provinces draws from the shared generator: this step runs in a
-    // sequential pass.
-    CRevoltManager::GetInstance()->CheckCharacter(this);
-    // Marriage of the betrothed, army regrouping and the AI's monthly memory come with their records.
+    // The triggered modifiers come with the scripting's conditions.
+    AddHonor(GetModifierTotal().GetValue(MODIFIER_MONTHLY_CHARACTER_HONOR));
+    // The forgetting of rejected actions comes with the interactions' records.
 }
 
 void CCharacter::DailyUpdate(const CDayContext& day) {
@@ -81,12 +81,24 @@ void CCharacter::DailyUpdate(const CDayContext& day) {
     if (!IsLivingOn(day.GetDate())) return;
     // Reads other characters' titles, clans and provinces, which no task writes in this pass.
     m_demesne.UpdateNeighbours();
-    // Trait counters, retinue values and realm strength come with their records.
+    RecountTraits();
+    // The six retinue base values come with the regiments' records.
     if (day.IsGameStarted()) {
         const CDate due(static_cast<int32_t>(static_cast<int64_t>(m_aiRealmEvaluation.GetDate().GetRaw()) +
                                              CDate::HOURS_PER_YEAR));
         if (due < day.GetDate()) m_aiRealmEvaluation.SetForced(true);
     }
+    // Every vassal's value read here is yesterday's: today's is kept aside until the pass has ended
+    // (CommitRealmStrength), so that no task reads a value another task is writing.
+    m_pendingRealmStrength = CalcRealmStrength();
+}
+
+void CCharacter::CommitRealmStrength(const CDayContext& day) {
+    if (IsLivingOn(day.GetDate())) m_realmStrength = m_pendingRealmStrength;
+}
+
+void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDayContext& day) {
+    for (CCharacter* character : characters) character->CommitRealmStrength(day);
 }
 
 void RecalculateIfDirty(CCharacter* character) {

@@ -90,6 +90,16 @@ void CCharacter::AddTrait(CTrait* trait, bool recalculate) {
     AfterTraitChange(recalculate);
 }
 
+void CCharacter::RecountTraits() {
+    std::fill(std::begin(m_traitCounters), std::end(m_traitCounters), 0);
+    for (const CTrait* trait : m_traits) {
+        const int32_t counter =
+            TraitCounterOf(trait, TRAIT_COUNTER_CONGENITAL, TRAIT_COUNTER_PERSONALITY,
+                           TRAIT_COUNTER_LIFESTYLE, TRAIT_COUNTER_HEALTH, TRAIT_COUNTER_EDUCATION);
+        if (counter >= 0) ++m_traitCounters[counter];
+    }
+}
+
 void CCharacter::RemoveTrait(CTrait* trait, bool recalculate) {
     const size_t index = static_cast<size_t>(trait->GetIndex());
     if (!IsValid() || index >= m_traitMembership.size()) return;
@@ -292,9 +302,15 @@ void CCharacter::SetFaction(int32_t faction) {
 
 // ---- Age ----
 
-void CCharacter::UpdateAge() {
-    const CDate reference = IsLiving() ? GetWorldDate() : m_deathDate;
-    m_age = reference > m_birthDate ? YearsBetween(reference, m_birthDate) : 0;
+void CCharacter::UpdateAge() { UpdateAge(GetWorldDate()); }
+
+void CCharacter::UpdateAge(CDate today) {
+    const CDate reference = IsLivingOn(today) ? today : m_deathDate;
+    // Every year has 365 days: the whole years are the whole days between the two over 365, which
+    // gives what the calendar comparison of month and day gives without decomposing either date.
+    const int64_t days = static_cast<int64_t>(reference.GetRaw()) / CDate::HOURS_PER_DAY -
+                         static_cast<int64_t>(m_birthDate.GetRaw()) / CDate::HOURS_PER_DAY;
+    m_age = reference > m_birthDate && days > 0 ? static_cast<int32_t>(days / CDate::DAYS_PER_YEAR) : 0;
 }
 
 // ---- Regiments ----

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/namedregistry.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/characters/characterstypes.h"
@@ -82,6 +83,21 @@ public:
     void JoinFaction(CLandedTitle* clan);
     // Removes the clan from the members of every faction.
     void LeaveFactions(const CLandedTitle* clan);
+    // Inserts the clan into the members of the faction (0 to 2): at the front with atFront, else at the
+    // back (the religion command appends). Nothing for another number.
+    void AddFactionMember(CLandedTitle* clan, int32_t faction, bool atFront);
+    // Removes the first occurrence of the clan from the members of each faction, keeping the others'
+    // order; then the clan sides with no faction (3), whether it was a member or not.
+    void RemoveFactionMember(CLandedTitle* clan);
+    // The faction's head: the holder of its first member; the null character for an empty list or a
+    // number out of 0 to 2.
+    CCharacter* GetFactionHead(int32_t faction) const;
+    // The head's relation to the faction; 0 where GetFactionHead gives the null character.
+    CFixedPoint GetFactionHeadRelation(int32_t faction) const;
+    // The daily choice of the heads: in each faction the member whose holder has the largest relation
+    // above 0 (the earliest on ties) swaps places with the first; the old first holder loses the head
+    // mark (3) and the new one takes the faction's.
+    void UpdateFactionHeads();
 
     // ---- Job and minor titles ----
 

@@ -10,11 +10,13 @@
 
 #include <oneapi/tbb/task_arena.h>
 
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestatepasses.h"
 #include "source/map/province.h"
 #include "tests/application/timetestsupport.h"
+#include "tests/support/gameworld.h"
 
 namespace {
 
@@ -31,6 +33,14 @@ protected:
         TimeTest::TearDown();
         CGameState::SetAIHolderHooks(SAIHolderHooks());
         for (CProvince* province : m_provinces) delete province;
+    }
+
+    // A living character with the honour a new character starts with, so that the third pass does not
+    // make him commit seppuku.
+    CCharacter* AddCharacter(uint32_t id, const std::string& name) {
+        CCharacter* character = TimeTest::AddCharacter(id, name);
+        character->SetHonor(NDefines::NCharacter::START_HONOR);
+        return character;
     }
 
     // Provinces 0..count-1 as the province table (owned by the test).
@@ -209,6 +219,7 @@ void BuildWorld(CGameState& state, std::vector<CProvince*>& provinces, int32_t c
         CCharacter* character = new CCharacter();
         character->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(i * 7 + 3)));
         character->SetName("Character " + std::to_string(i));
+        character->SetHonor(NDefines::NCharacter::START_HONOR);
         character->SetBirthDate(CDate(("15" + std::to_string(50 + i % 50) + ".3.1").c_str()));
         if (i % 11 == 0) character->SetDeathDate(CDate("1599.5.1"));
         if (i % 13 == 0) {
@@ -241,6 +252,7 @@ std::string Digest(const CGameState& state) {
     }
     text << "queue";
     for (const CCharacterAI* holder : state.GetAIQueue()) text << ' ' << holder->GetOwner()->GetId().GetId();
+    text << "\n" << gametest::SaveText(state);
     return text.str();
 }
 
@@ -274,9 +286,15 @@ TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithAll) {
     const std::vector<std::string> all = RunYear(0);
     ASSERT_EQ(single.size(), 13u);
     EXPECT_EQ(single, all);
-    // The year made the 1000 draws of each of its days and nothing else.
-    EXPECT_NE(single.back().find(" count 365000 seed 4242 "), std::string::npos)
-        << single.back().substr(0, 80);
+    // The year made the 1000 draws of each of its days and one natural-death roll for each character
+    // served by the third pass.
+    const std::string& last = single.back();
+    const size_t count = last.find(" count ");
+    ASSERT_NE(count, std::string::npos);
+    const long draws = std::stol(last.substr(count + 7));
+    EXPECT_GT(draws, 365000L + 365L * 200);
+    EXPECT_LT(draws, 365000L + 365L * 400);
+    EXPECT_NE(last.find(" seed 4242 "), std::string::npos) << last.substr(0, 80);
 }
 
 TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithFour) {

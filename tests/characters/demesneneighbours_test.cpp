@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "brennagardlib/core/random.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "tests/map/mapfolder.h"
@@ -28,6 +29,11 @@ protected:
         m_shibata = AddCharacter(2, "Shibata");
         m_takeda = AddCharacter(3, "Takeda");
         m_uesugi = AddCharacter(4, "Uesugi");
+        // Honour above 0 (the daily update's third pass makes a character of none commit seppuku) and a
+        // seeded generator (an unseeded one draws 0, which the natural-death roll always loses).
+        for (CCharacter* c : {m_oda, m_shibata, m_takeda, m_uesugi}) c->SetHonor(CFixedPoint(30));
+        SetGameRandomSeed(7);
+        ResetGameRandom();
         m_odaClan = AddClan("e_oda", m_oda);
         m_takedaClan = AddClan("e_takeda", m_takeda);
         m_uesugiClan = AddClan("e_uesugi", m_uesugi);

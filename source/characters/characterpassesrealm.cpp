@@ -1,0 +1,118 @@
+// CCharacter: the third sequential pass of the daily update with the monthly update, and the routines it
+// shares with other callers: natural death and seppuku.
+#include <cstdint>
+#include <ostream>
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/province.h"
+#include "source/map/revoltmanager.h"
+#include "source/military/diplomaticrelation.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/landedtitle.h"
+
+namespace {
+
+const char* const SOURCE = "characterpassesrealm";
+
+// Death reasons of Die.
+constexpr int32_t DEATH_DISHONOURED = 0;
+constexpr int32_t DEATH_NATURAL = 1;
+constexpr int32_t DEATH_SEPPUKU = 2;
+// The natural-death roll is out of 500 years of days.
+constexpr int32_t NATURAL_DEATH_DAYS = 182500;
+
+// A hostage goes home once his relation's stay has ended; the message is a log line until messages come.
+void ReleaseHostageIfDue(CCharacter& character, CDate today) {
+    CLandedTitle* stay = character.GetHostageAt();
+    if (!stay->IsValid()) return;
+    CDiplomaticRelation* relation = character.FindClan()->GetRelationWith(stay);
+    if (!relation || !relation->IsReal() || today < relation->GetHostageEndFor(stay)) return;
+    Log(SOURCE, __LINE__, LOGCAT_GAME)
+        << "HOSTAGE_RELEASED: " << character.GetFullName() << " leaves " << stay->GetName() << std::endl;
+    character.ReturnHostage();
+}
+
+}  // namespace
+
+void CCharacter::DailyRealmUpdate(const CDayContext& day) {
+    if (m_demesne.AreTitlesDirty()) m_demesne.UpdateTitles();
+    // The unit reference is looked up again: it is emptied when the army no longer exists.
+    if (!m_ownedRegiments.empty() && m_unit.HasId() && !m_unit.Resolve()) m_unit.SetObject(nullptr);
+    // A lapsed character action ends here once the actions have their records.
+    UpdateMinorTitles();
+    // The ambition, the missions (for a playable character), births and regency come with their own
+    // records.
+    if (m_honor <= CFixedPoint() && !m_rebel) {
+        CommitSeppuku(this, false, true);
+    }
+    ReleaseHostageIfDue(*this, day.GetDate());
+    // Delayed events and the leaving of a plot whose target has died come with the events and plots;
+    // so do the monthly finances, due on the second day of each month or while the monthly step is not
+    // done.
+    if (IsMonthlySlot(day) || !m_monthlyStepDone) {
+        m_monthlyStepDone = true;
+        MonthlyUpdate();
+    }
+    if (day.IsGameStarted()) {
+        CheckCivilWarEnd();
+        CheckNaturalDeath();
+        if (IsLivingOn(day.GetDate()) && !m_ronin && !m_rebel) {
+            const CProvince* location = GetLocation();
+            if (location && location->GetId() == 0) Die(DEATH_NATURAL, true, true);
+        }
+    }
+    m_rebel = GetDynasty()->IsRebel();
+}
+
+void CCharacter::MonthlyUpdate() {
+    // The AI's choice of ambition, the court's size (sending away or filling) and the plot steps come
+    // with their own records.
+    if (!IsHuman()) UpdateSuccessionNominations(true);
+    // The revolt roll over his provinces draws from the shared generator: this step runs in a
+    // sequential pass.
+    CRevoltManager::GetInstance()->CheckCharacter(this);
+    CCharacter* betrothed = m_betrothed;
+    if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge())
+        Marry(betrothed);
+    // Army regrouping and the AI's monthly memory come with the regiments and the AI.
+}
+
+int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health) {
+    int64_t base = 2000;
+    if (age > 90) {
+        base = 4000000;
+    } else if (age > 80) {
+        base = 1200000;
+    } else if (age > 70) {
+        base = 200000;
+    } else if (age > 60) {
+        base = 40000;
+    } else if (age > 50) {
+        base = 16000;
+    } else if (age > 40) {
+        base = 4000;
+    } else if (age < 5) {
+        base = 8000;
+    }
+    // Health in thousandths over 5, at least 50: a health of 0.25 or less counts as 0.25.
+    int64_t divisor = static_cast<int64_t>(health.GetRaw()) / 5;
+    if (divisor < 50) divisor = 50;
+    return static_cast<int32_t>(base * 1000 / divisor / 1000);
+}
+
+void CCharacter::CheckNaturalDeath() {
+    // One draw for every character served, whoever he is: no id is singled out.
+    const int32_t roll = GetGameRandom(13, 0) % NATURAL_DEATH_DAYS;
+    if (roll < GetNaturalDeathThreshold(m_age, GetHealth())) Die(DEATH_NATURAL, true, true);
+}
+
+void CommitSeppuku(CCharacter* character, bool demanded, bool forced) {
+    if (!character) return;
+    if (!demanded && !forced) character->AddHonor(NDefines::NCharacter::VOLUNTARY_SEPPUKU_HONOR);
+    character->Die(forced ? DEATH_DISHONOURED : DEATH_SEPPUKU, true, true);
+}

@@ -1,0 +1,61 @@
+// CTitleDatabase: the member lists of the religious factions and the daily choice of their heads.
+#include <algorithm>
+#include <utility>
+
+#include "source/characters/character.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+#include "source/titles/titlerelations.h"
+
+namespace {
+
+// The faction number that sides with none, and the head mark of a holder who heads none.
+constexpr int32_t NO_FACTION = 3;
+
+}  // namespace
+
+void CTitleDatabase::AddFactionMember(CLandedTitle* clan, int32_t faction, bool atFront) {
+    if (!clan || faction < 0 || faction >= FACTION_COUNT) return;
+    std::vector<CLandedTitle*>& members = m_factionMembers[faction];
+    members.insert(atFront ? members.begin() : members.end(), clan);
+}
+
+void CTitleDatabase::RemoveFactionMember(CLandedTitle* clan) {
+    if (!clan) return;
+    for (std::vector<CLandedTitle*>& members : m_factionMembers) {
+        const auto it = std::find(members.begin(), members.end(), clan);
+        if (it != members.end()) members.erase(it);
+    }
+    // A clan without a table of its own reads the shared empty one, which sides with none already.
+    CTitleRelations* table = clan->GetRelationTable();
+    if (table != GetEmptyTitleRelations()) table->SetFaction(NO_FACTION);
+}
+
+CCharacter* CTitleDatabase::GetFactionHead(int32_t faction) const {
+    const std::vector<CLandedTitle*>& members = GetFactionMembers(faction);
+    return members.empty() ? GetNullCharacter() : members.front()->GetHolder();
+}
+
+CFixedPoint CTitleDatabase::GetFactionHeadRelation(int32_t faction) const {
+    const CCharacter* head = GetFactionHead(faction);
+    return head->IsValid() ? head->GetReligionRelation(faction) : CFixedPoint();
+}
+
+void CTitleDatabase::UpdateFactionHeads() {
+    for (int32_t faction = 0; faction < FACTION_COUNT; ++faction) {
+        std::vector<CLandedTitle*>& members = m_factionMembers[faction];
+        if (members.empty()) continue;
+        size_t best = 0;
+        CFixedPoint max;
+        for (size_t j = 0; j < members.size(); ++j) {
+            const CFixedPoint relation = members[j]->GetHolder()->GetReligionRelation(faction);
+            if (relation > max) {
+                max = relation;
+                best = j;
+            }
+        }
+        members.front()->GetHolder()->SetReligiousFaction(NO_FACTION);
+        if (best > 0) std::swap(members[0], members[best]);
+        members.front()->GetHolder()->SetReligiousFaction(faction);
+    }
+}

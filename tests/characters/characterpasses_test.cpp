@@ -1,0 +1,215 @@
+// Tests of the character's daily passes: natural death and its threshold, seppuku, spouses parted by their
+// employers, the betrothed's marriage, hostage release, and the realm strength built from yesterday's
+// values of the vassals.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/military/diplomaticrelation.h"
+#include "tests/support/gameworld.h"
+
+namespace {
+
+using gametest::GameWorldTest;
+
+class CharacterPassesTest : public GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        m_state->SetGameStarted(true);
+        SetGameRandomSeed(99);
+        SetGameRandomCount(0);
+        ResetGameRandom();
+    }
+    // The world's day with a full table of draws.
+    CDayContext Day() const {
+        return CDayContext(m_state->GetDate(), m_state->IsGameStarted(), 13,
+                           std::vector<int32_t>(DAILY_DRAW_COUNT, 5));
+    }
+    void NextDay() { m_state->SetDate(CDate(m_state->GetDate().GetRaw() + CDate::HOURS_PER_DAY)); }
+};
+
+TEST(NaturalDeathThreshold, ByAgeAndHealth) {
+    // Health in thousandths.
+    const struct {
+        int32_t age;
+        int32_t health;
+        int32_t threshold;
+    } cases[] = {
+        {95, 5000, 4000},
+        {91, 5000, 4000},
+        {90, 5000, 1200},
+        {81, 5000, 1200},
+        {75, 5000, 200},
+        {65, 5000, 40},
+        {55, 5000, 16},
+        {45, 5000, 4},
+        {40, 5000, 2},
+        {30, 5000, 2},
+        {5, 5000, 2},
+        {4, 5000, 8},
+        {0, 5000, 8},
+        {95, 10000, 2000},
+        // A health of 0.25 or less counts as 0.25: twenty times the chance of health 5.
+        {30, 250, 40},
+        {30, 100, 40},
+        {30, 0, 40},
+        {30, -3000, 40},
+        {95, 0, 80000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetNaturalDeathThreshold(c.age, CFixedPoint::FromRaw(c.health)), c.threshold)
+            << "age " << c.age << " health " << c.health;
+    }
+}
+
+TEST_F(CharacterPassesTest, NaturalDeathDrawsOnceADayForEveryoneOnlyOnceTheGameHasStarted) {
+    CCharacter* old = AddCharacter(3, "Old");
+    old->SetBirthDate(CDate("1500.1.1"));
+    old->SetHealth(CFixedPoint());
+    // The id 710 is no different from any other: healthy and forty, he lives through the month.
+    CCharacter* young = AddCharacter(710, "Young");
+    young->SetHealth(CFixedPoint(5));
+    for (CCharacter* c : {old, young}) {
+        c->SetHonor(CFixedPoint(10));
+        c->RecalculateModifiers();
+    }
+
+    m_state->SetGameStarted(false);
+    for (CCharacter* c : {old, young}) c->DailyRealmUpdate(Day());
+    EXPECT_EQ(GetGameRandomCount(), 0);
+
+    // A hundred-year-old of no health dies within a month: his daily chance is about 44 in 100.
+    m_state->SetGameStarted(true);
+    for (int32_t day = 0; day < 30; ++day) {
+        const int32_t before = GetGameRandomCount();
+        int32_t served = 0;
+        for (CCharacter* c : {old, young}) {
+            if (!c->IsLiving()) continue;
+            c->UpdateAge(m_state->GetDate());
+            c->DailyRealmUpdate(Day());
+            ++served;
+        }
+        EXPECT_EQ(GetGameRandomCount(), before + served);
+        NextDay();
+    }
+    EXPECT_FALSE(old->IsLiving());
+    EXPECT_TRUE(young->IsLiving());
+}
+
+TEST_F(CharacterPassesTest, NoHonourMeansForcedSeppukuUnlessARebel) {
+    CCharacter* shamed = AddCharacter(1, "Shamed");
+    CCharacter* rebel = AddCharacter(2, "Rebel");
+    CCharacter* honest = AddCharacter(3, "Honest");
+    shamed->SetHonor(CFixedPoint());
+    rebel->SetHonor(CFixedPoint(-5));
+    rebel->SetRebel(true);
+    honest->SetHonor(CFixedPoint::FromRaw(1));
+    m_state->SetGameStarted(false);
+    for (CCharacter* c : {shamed, rebel, honest}) c->DailyRealmUpdate(Day());
+    NextDay();
+    EXPECT_FALSE(shamed->IsLiving());
+    EXPECT_TRUE(rebel->IsLiving());
+    EXPECT_TRUE(honest->IsLiving());
+
+    // Voluntary seppuku first earns its honour; a null character is nothing to do.
+    honest->SetHonor(CFixedPoint());
+    CommitSeppuku(honest, false, false);
+    EXPECT_EQ(honest->GetHonor(),
+              std::min(NDefines::NCharacter::VOLUNTARY_SEPPUKU_HONOR, NDefines::NCharacter::MAX_HONOR));
+    CommitSeppuku(nullptr, false, true);
+}
+
+TEST_F(CharacterPassesTest, SpousesOfDifferentEmployersArePartedAndBothRecalculated) {
+    CCharacter* husband = AddCharacter(1, "Husband");
+    CCharacter* wife = AddCharacter(2, "Wife");
+    CCharacter* lord = AddCharacter(3, "Lord");
+    wife->SetFemale(true);
+    wife->SetEmployer(husband);
+    husband->AddSpouse(wife);
+    wife->AddSpouse(husband);
+    for (CCharacter* c : {husband, wife}) c->RecalculateModifiers();
+    // Same employer: nothing changes.
+    husband->ProcessIncomingActions(Day());
+    EXPECT_TRUE(husband->IsMarried());
+    EXPECT_FALSE(wife->AreModifiersDirty());
+
+    wife->SetEmployer(lord);
+    husband->ProcessIncomingActions(Day());
+    EXPECT_FALSE(husband->IsMarried());
+    EXPECT_FALSE(wife->IsMarried());
+    EXPECT_TRUE(husband->AreModifiersDirty());
+    EXPECT_TRUE(wife->AreModifiersDirty());
+}
+
+TEST_F(CharacterPassesTest, BetrothedMarryInTheMonthlyUpdateOnceBothAreAdults) {
+    CCharacter* groom = AddCharacter(1, "Groom");
+    CCharacter* bride = AddCharacter(2, "Bride");
+    bride->SetFemale(true);
+    bride->SetBirthDate(CDate("1590.6.1"));
+    groom->SetBetrothal(bride);
+    for (CCharacter* c : {groom, bride}) c->UpdateAge(m_state->GetDate());
+    groom->MonthlyUpdate();
+    EXPECT_FALSE(groom->IsMarried()) << "the bride is a child";
+
+    bride->SetBirthDate(CDate("1570.6.1"));
+    bride->UpdateAge(m_state->GetDate());
+    groom->MonthlyUpdate();
+    EXPECT_TRUE(groom->IsMarried());
+    EXPECT_EQ(groom->GetCurrentSpouse(), bride);
+}
+
+TEST_F(CharacterPassesTest, AHostageGoesHomeOnTheDayHisStayEnds) {
+    CCharacter* hisLord = AddCharacter(1, "HisLord");
+    CCharacter* keeper = AddCharacter(2, "Keeper");
+    CCharacter* hostage = AddCharacter(3, "Hostage");
+    AddClan("e_his", hisLord);
+    CLandedTitle* keeperClan = AddClan("e_keeper", keeper);
+    hostage->SetEmployer(hisLord);
+    hostage->SetHost(hisLord);
+    hostage->SetHostage(keeperClan);
+    ASSERT_EQ(hostage->GetHost(), keeper);
+    const CDate end = hostage->FindClan()->GetRelationWith(keeperClan)->GetHostageEndFor(keeperClan);
+
+    m_state->SetDate(CDate(end.GetRaw() - CDate::HOURS_PER_DAY));
+    hostage->DailyRealmUpdate(Day());
+    EXPECT_TRUE(hostage->IsHostage());
+    m_state->SetDate(end);
+    hostage->DailyRealmUpdate(Day());
+    EXPECT_FALSE(hostage->IsHostage());
+    EXPECT_EQ(hostage->GetHost(), hisLord);
+    EXPECT_TRUE(Logged("HOSTAGE_RELEASED"));
+}
+
+TEST_F(CharacterPassesTest, RealmStrengthReadsTheVassalsValuesOfYesterday) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    CCharacter* vassal = AddCharacter(2, "Vassal");
+    AddClan("e_lord", lord);
+    lord->GetDemesne().AddVassal(vassal);
+    vassal->SetRealmStrength(CFixedPoint(7));
+    const std::vector<CCharacter*> both = {vassal, lord};
+    // The vassal is served first, yet the lord still adds the value the vassal had this morning.
+    for (CCharacter* c : both) c->DailyUpdate(Day());
+    EXPECT_EQ(lord->GetRealmStrength(), CFixedPoint()) << "nothing is taken before the commit";
+    CommitRealmStrengths(both, Day());
+    EXPECT_EQ(vassal->GetRealmStrength(), CFixedPoint());
+    EXPECT_EQ(lord->GetRealmStrength(), CFixedPoint(7));
+    // The next day the vassal's new value reaches the lord.
+    NextDay();
+    for (CCharacter* c : both) c->DailyUpdate(Day());
+    CommitRealmStrengths(both, Day());
+    EXPECT_EQ(lord->GetRealmStrength(), CFixedPoint());
+}
+
+TEST_F(CharacterPassesTest, TheRebelFlagFollowsTheDynasty) {
+    CCharacter* c = AddCharacter(1, "C");
+    c->SetHonor(CFixedPoint(10));
+    c->SetRebel(true);
+    c->DailyRealmUpdate(Day());
+    EXPECT_FALSE(c->IsRebel()) << "a character without a rebel dynasty is no rebel";
+}
+
+}  // namespace
