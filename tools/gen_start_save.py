@@ -53,6 +53,11 @@ CHARACTERS = [
 # Sadamune, the old head of the Mizusawa, is frail: at 77 with this health his days are few.
 HEALTH = {9: "1.000"}
 
+# Honour: the clan heads have earned more than the 30 a character starts with; a character left without
+# honour would be driven to seppuku on the first day.
+HONOR = {1: "85.000", 5: "70.000", 9: "95.000", 3: "40.000", 7: "35.000", 11: "55.000"}
+DEFAULT_HONOR = "30.000"
+
 # Attributes: id: (diplomacy, martial, intrigue); the children's grow with them.
 ATTRIBUTES = {
     1: (7, 9, 5), 2: (8, 3, 6), 3: (5, 7, 4), 4: (4, 1, 3), 5: (6, 8, 7), 6: (9, 2, 5), 7: (5, 8, 5),
@@ -199,6 +204,7 @@ def character_block(c):
     lines.append(f"attributes={{ diplomacy={diplomacy} martial={martial} intrigue={intrigue} }}")
     if ident in JOBS:
         lines.append(f"job_title=\"{JOBS[ident]}\"")
+    lines.append(f"honor={HONOR.get(ident, DEFAULT_HONOR)}")
     if ident in HEALTH:
         lines.append(f"health={HEALTH[ident]}")
     lines += [f"wealth={wealth}", "culture=\"Japanese\""]

@@ -166,6 +166,8 @@ TEST_F(CharacterPassesTest, AHostageGoesHomeOnTheDayHisStayEnds) {
     CCharacter* hisLord = AddCharacter(1, "HisLord");
     CCharacter* keeper = AddCharacter(2, "Keeper");
     CCharacter* hostage = AddCharacter(3, "Hostage");
+    // With honour he is not driven to seppuku, which would send him home by his death.
+    hostage->SetHonor(CFixedPoint(10));
     AddClan("e_his", hisLord);
     CLandedTitle* keeperClan = AddClan("e_keeper", keeper);
     hostage->SetEmployer(hisLord);
