@@ -87,21 +87,6 @@ void UpdateDuchyHolder(CCharacter* countyHolder, CLandedTitle* duchy, CCharacter
     }
 }
 
-// The rebel's own clan: his dynasty's emperor clan title (made when the dynasty has none), given to him
-// unless somebody else holds it or it is the clan he rises against; else the null landed title.
-CLandedTitle* TakeOwnClanTitle(CCharacter* rebel, const CLandedTitle* against) {
-    CDynasty* dynasty = rebel->GetDynasty();
-    if (!dynasty->IsValid()) return GetNullLandedTitle();
-    if (!dynasty->GetEmperorClanTitle() || !dynasty->GetEmperorClanTitle()->IsValid())
-        dynasty->CreateClanTitles();
-    CLandedTitle* clan = dynasty->GetEmperorClanTitle();
-    if (!clan || !clan->IsValid() || clan == against) return GetNullLandedTitle();
-    if (clan->GetHolder()->IsValid() && clan->GetHolder() != rebel) return GetNullLandedTitle();
-    if (clan->GetHolder() != rebel) clan->SetHolder(rebel, false, false, true);
-    rebel->SetClan(clan);
-    return clan;
-}
-
 }  // namespace
 
 void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bool refreshRealm,
@@ -237,14 +222,19 @@ void CLandedTitle::StartCivilWar(CCharacter* rebel) {
     if (rebel == ruler) return;
     const bool started = IsGameStarted();
 
-    // Forming a clan with its conditions, and the vassals that go with him, come with the clans' code;
-    // until then he takes his dynasty's emperor clan title.
-    CLandedTitle* rebelClan = TakeOwnClanTitle(rebel, this);
-    if (!rebelClan->IsValid()) {
+    // He forms a clan of his own (a dynasty split off his, in a civil war), taking his vassals along; a
+    // dynasty of his that has no clan titles yet gets them first.
+    CDynasty* dynasty = rebel->GetDynasty();
+    if (dynasty->IsValid() && (!dynasty->GetEmperorClanTitle() || !dynasty->GetEmperorClanTitle()->IsValid()))
+        dynasty->CreateClanTitles();
+    rebel->FormClan(false, true);
+    CLandedTitle* rebelClan = rebel->FindClan();
+    if (!rebelClan->IsValid() || rebelClan == this || rebelClan->GetHolder() != rebel) {
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "No civil war in " << GetName() << ": " << rebel->GetFullName()
                                            << " has no clan title of his own" << std::endl;
         return;
     }
+    rebel->SetClan(rebelClan);
     m_civilWarOpponent = rebelClan;
     rebelClan->m_civilWarOpponent = this;
     // The ruler he rebels against is remembered with the rebels' records.

@@ -153,6 +153,35 @@ TEST_F(KalrunTest, TheStartSaveLoadedAndSavedOnTheSameDayWritesBackByteForByte) 
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
 }
 
+TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOneAndAllThreads) {
+    fs::create_directories(m_folder / "save games");
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv",
+                  SaveFile("akitsu_start"));
+    const SKalrunResult one = Run({"load=akitsu_start", "days=3650", "threads=1", "save=one"});
+    ASSERT_EQ(one.exitCode, 0) << one.errors;
+    const std::string game = ReadFile(m_folder / "logs" / "game.log");
+    const SKalrunResult all = Run({"load=akitsu_start", "days=3650", "save=all"});
+    ASSERT_EQ(all.exitCode, 0) << all.errors;
+
+    EXPECT_EQ(one.summary.at("date"), "1570.1.1");
+    EXPECT_EQ(one.out, all.out);
+    const std::string decade = ReadFile(SaveFile("one"));
+    EXPECT_EQ(ReadFile(SaveFile("all")), decade);
+    EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
+
+    // Old Sadamune of the Mizusawa does not see 1570; his elective clan title passes to a kinsman, and
+    // the deaths and the titles gained are logged.
+    EXPECT_LT(std::stoi(one.summary.at("characters")), 15);
+    EXPECT_NE(game.find("Death of Mizusawa Sadamune (9)"), std::string::npos) << game;
+    EXPECT_NE(game.find("TITLE_GAINED"), std::string::npos);
+    const size_t clan = decade.find("\te_clanleader_3=");
+    ASSERT_NE(clan, std::string::npos);
+    const size_t holder = decade.find("holder=", clan);
+    const size_t id = decade.find("id=", holder);
+    ASSERT_NE(id, std::string::npos);
+    EXPECT_NE(std::stoi(decade.substr(id + 3)), 9);
+}
+
 TEST_F(KalrunTest, AYearFromTheStartSaveDecaysRevoltRiskExpiresModifiersBuildsAndReinforces) {
     fs::create_directories(m_folder / "save games");
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv",
