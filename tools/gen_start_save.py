@@ -5,7 +5,7 @@ The world is described here in a few tables: three clans with their families (fi
 the landed titles of data/common/landed_titles.txt), their courts with councillors, a ward abroad, a
 betrothal, old holdings and opinion entries, a hostage, a truce, the clans' religious factions and laws of
 succession (one clan elects its heads and has nominations under way; its old, frail head has two sons),
-the provinces with their counties and castles, and one castle with a construction under way.
+a civil war in which the heir of another clan has split off with his duchy, the provinces with their counties and castles, and one castle with a construction under way.
 
 The text written from the tables names only the keys that carry something. With --kalrun, the program
 then loads it and saves it again at once (days=0), which puts every record in the key order and the form
@@ -29,7 +29,16 @@ DYNASTIES = [
     (1, "Asahara", "Japanese", "120.000"),
     (2, "Kiriya", "Japanese", "80.000"),
     (3, "Mizusawa", "Japanese", "60.000"),
+    (4, "Sakaori", "Japanese", "25.000"),
 ]
+
+# The civil war of the Kiriya: Tadatoshi rose against his father with Sakaori and its counties; his side
+# is a dynasty split off the Kiriya, each naming the other, and the clan titles are each other's
+# opponents in the war that follows.
+CIVIL_WAR_DYNASTIES = {2: 4, 4: 2}
+CIVIL_WAR_SPLIT = 4
+CIVIL_WAR_CLANS = {"e_clanleader_2": "e_clanleader_4", "e_clanleader_4": "e_clanleader_2"}
+CIVIL_WAR = ("Civil War of the Kiriya", "e_clanleader_2", "e_clanleader_4", "1559.6.1")
 
 # id, birth name, dynasty, female, birth date, father, mother, spouse, wealth, hostage at.
 CHARACTERS = [
@@ -39,7 +48,7 @@ CHARACTERS = [
     (4, "Hatsu", 1, True, "1545.9.9", 1, 2, 0, "0.000", None),
     (5, "Tadaoki", 2, False, "1515.1.20", 0, 0, 6, "180.000", None),
     (6, "Matsu", 3, True, "1522.4.4", 0, 0, 5, "15.000", None),
-    (7, "Tadatoshi", 2, False, "1540.2.11", 5, 6, 0, "45.000", None),
+    (7, "Tadatoshi", 4, False, "1540.2.11", 5, 6, 0, "45.000", None),
     (8, "Tadanao", 2, False, "1548.8.30", 5, 6, 0, "0.000", "e_clanleader_1"),
     (9, "Sadamune", 3, False, "1482.11.3", 0, 0, 0, "210.000", None),
     (10, "Sadayuki", 3, False, "1538.6.6", 9, 0, 0, "30.000", None),
@@ -99,6 +108,7 @@ TITLES = [
     ("e_clanleader_1", 1, None),
     ("e_clanleader_2", 5, None),
     ("e_clanleader_3", 9, None),
+    ("e_clanleader_4", 7, None),
     ("k_western", 1, "e_clanleader_1"),
     ("d_asahara", 1, "k_western"),
     ("c_asahara", 1, "d_asahara"),
@@ -109,7 +119,7 @@ TITLES = [
     ("d_takase", 5, "k_eastern"),
     ("c_takase", 5, "d_takase"),
     ("c_hinokuni", 5, "d_takase"),
-    ("d_sakaori", 7, "k_eastern"),
+    ("d_sakaori", 7, "e_clanleader_4"),
     ("c_sakaori", 7, "d_sakaori"),
     ("c_isonami", 7, "d_sakaori"),
     ("c_yomogi", 7, "d_sakaori"),
@@ -266,6 +276,8 @@ def title_block(t):
         lines.append(f"nomination={{ voter={{ id={voter} type=45 }} nominee={{ id={nominee} type=45 }} }}")
     if key in FACTIONS:
         lines.append(f"faction={FACTIONS[key]}")
+    if key in CIVIL_WAR_CLANS:
+        lines.append(f"civil_war_opponent=\"{CIVIL_WAR_CLANS[key]}\"")
     for relation in RELATIONS.get(key, []):
         lines.append("relation={ " + " ".join(relation) + " }")
     return f"{key}={{ " + " ".join(lines) + " }"
@@ -285,7 +297,12 @@ def source_text():
         "dynasties={",
     ]
     for ident, name, culture, prestige in DYNASTIES:
-        out.append(f"{ident}={{ name=\"{name}\" culture=\"{culture}\" prestige={prestige} }}")
+        civil = ""
+        if ident in CIVIL_WAR_DYNASTIES:
+            civil = f" civil_war={{ id={CIVIL_WAR_DYNASTIES[ident]} type=46 }}"
+            if ident == CIVIL_WAR_SPLIT:
+                civil += " is_civil_war=yes"
+        out.append(f"{ident}={{ name=\"{name}\" culture=\"{culture}\" prestige={prestige}{civil} }}")
     out += ["}", "claim=no", "character={"]
     out += [character_block(c) for c in CHARACTERS]
     out.append("}")
@@ -298,6 +315,9 @@ def source_text():
     out += [title_block(t) for t in TITLES]
     out += ["}",
             "war={ name=\"\" action=\"1.1.1\" started=\"1.1.1\" attacker_score=0 defender_score=0 }",
+            "active_war={ name=\"%s\" attacker=\"%s\" defender=\"%s\" action=\"%s\" started=\"%s\" "
+            "attacker_score=0 defender_score=0 }" % (CIVIL_WAR[0], CIVIL_WAR[1], CIVIL_WAR[2], CIVIL_WAR[3],
+                                                     CIVIL_WAR[3]),
             "interaction_id=0", "statistics_entries=0", "has_shown_endgame_screen=no"]
     return "\n".join(out) + "\n"
 
