@@ -11,14 +11,7 @@ void CGfxObject3D::Draw(CGraphics* graphics, platform::CRenderDevice* device, co
                         int32_t a, int32_t b) {
     UpdateWorldMatrix();
     if (!m_type) return;
-    SGfxDrawArgs args;
-    args.m_graphics = graphics;
-    args.m_device = device;
-    args.m_world = &m_world;
-    args.m_time = time;
-    args.m_a = a;
-    args.m_b = b;
-    args.m_instance = this;
+    const SGfxDrawArgs args(graphics, device, &m_world, time, a, b, this);
     m_type->Draw(args);
 }
 

@@ -86,14 +86,7 @@ void CSpriteObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, c
     m_type->SetColorFrom(GetColor(GetColorMode()));
     CMatrix44 scaled = world;
     scaled(3, 3) = GetScale();
-    SGfxDrawArgs args;
-    args.m_graphics = graphics;
-    args.m_device = device;
-    args.m_world = &scaled;
-    args.m_time = time;
-    args.m_a = a;
-    args.m_b = b;
-    args.m_instance = this;
+    const SGfxDrawArgs args(graphics, device, &scaled, time, a, b, this);
     m_type->DrawFrame(args, static_cast<uint16_t>(a), nullptr, GetFrame());
     m_type->SetAlpha(1.0f);
 }
