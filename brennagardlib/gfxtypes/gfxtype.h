@@ -34,7 +34,12 @@ struct SGfxDrawArgs {
     // The arguments an instance hands its type when it draws itself.
     SGfxDrawArgs(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44* world, float time,
                  int32_t a, int32_t b, CSceneObject* instance)
-        : m_graphics(graphics), m_device(device), m_world(world), m_time(time), m_a(a), m_b(b),
+        : m_graphics(graphics),
+          m_device(device),
+          m_world(world),
+          m_time(time),
+          m_a(a),
+          m_b(b),
           m_instance(instance) {}
 
     CGraphics* m_graphics = nullptr;

@@ -537,6 +537,8 @@ TEST_F(CivilWarTest, MainLeaderTakesTheSplitOffClanBackAndAStaticDynastyStays) {
     for (const bool isStatic : {false, true}) {
         m_kai->SetStatic(isStatic);
         const uint32_t kaiId = m_kai->GetId().GetId();
+        // Kept: a dynasty that is not static is deleted by the reunion.
+        const CLandedTitle* kaiEmperor = m_kai->GetEmperorClanTitle();
         Vacate(m_kai->GetEmperorClanTitle());
         Vacate(m_kai->GetKingClanTitle());
 
@@ -548,7 +550,7 @@ TEST_F(CivilWarTest, MainLeaderTakesTheSplitOffClanBackAndAStaticDynastyStays) {
         EXPECT_EQ(m_son->GetLiege(), m_lord);
         EXPECT_FALSE(m_oda->GetEmperorClanTitle()->GetCivilWarOpponent()->IsValid());
         EXPECT_TRUE(m_lord->GetDemesne().HoldsTitle(m_oda->GetEmperorClanTitle()));
-        EXPECT_FALSE(m_lord->GetDemesne().HoldsTitle(m_kai->GetEmperorClanTitle()));
+        EXPECT_FALSE(m_lord->GetDemesne().HoldsTitle(kaiEmperor));
         if (!isStatic) {
             TearDown();
             SetUp();
