@@ -192,6 +192,7 @@ RenderResult CGlRenderDevice::Reset(const SPresentParameters& parameters) {
     if (RenderFailed(result)) return result;
     ApplyWindowMode();
     GetBackBufferSize(m_viewport.width, m_viewport.height);
+    m_gl->renderStatesApplied = false;
     return result;
 }
 
@@ -200,20 +201,27 @@ void CGlRenderDevice::OnResourceDestroyed(CRenderResource* resource) {
     SGlDeviceState& gl = *m_gl;
     auto texture = gl.textures.find(resource);
     if (texture != gl.textures.end()) {
+        gl.ForgetTexture(texture->second.name);
         gl::DeleteTextures(1, &texture->second.name);
         gl.textures.erase(texture);
     }
     auto buffer = gl.buffers.find(resource);
     if (buffer != gl.buffers.end()) {
+        gl.ForgetBuffer(buffer->second.name);
         gl::DeleteBuffers(1, &buffer->second.name);
         gl.buffers.erase(buffer);
     }
     auto effect = gl.effects.find(resource);
     if (effect != gl.effects.end()) {
         for (auto& technique : effect->second)
-            for (auto& pass : technique) gl::DeleteProgram(pass.name);
+            for (auto& pass : technique) {
+                gl.ForgetProgram(pass.name);
+                gl::DeleteProgram(pass.name);
+            }
         gl.effects.erase(effect);
     }
+    // A declaration's address may come back for another one.
+    if (resource == gl.appliedDeclaration) gl.attributesApplied = false;
 }
 
 RenderResult CGlRenderDevice::CreateEffect(const std::string& path, const CEffectFile& file,
@@ -284,6 +292,8 @@ void CGlRenderDevice::SubmitClear(uint32_t rectCount, const SRenderRect* rects, 
             clearRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
     }
     gl::Disable(GL_SCISSOR_TEST);
+    // The masks and the scissor differ now from what the draws applied.
+    m_gl->renderStatesApplied = false;
 }
 
 RenderResult CGlRenderDevice::SubmitPresent() {
