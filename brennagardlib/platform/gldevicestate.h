@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -15,22 +16,42 @@
 
 namespace platform {
 
+// The sampler parameters a texture object was last given, so that a draw with the same ones sends none.
+struct SGlSampler {
+    GLint wrapS = -1, wrapT = -1, wrapR = -1, magFilter = -1, minFilter = -1;
+    float anisotropy = -1.0f;
+};
+
 // A driver object made for a device object, with the version of the contents it holds.
 struct SGlObject {
     GLuint name = 0;
     uint64_t version = 0;
+    SGlSampler sampler;
 };
 
-// A program with the locations of its uniforms, looked up once.
+// A program with the locations of its uniforms, looked up once, and the values it holds.
 struct SGlProgram {
     GLuint name = 0;
     std::unordered_map<std::string, GLint> locations;
+    // Locations of an effect's parameters by index, and the bytes last sent to each (a program keeps its
+    // uniforms, so a value sent once need not be sent again until it changes).
+    std::vector<GLint> parameterLocations;
+    std::vector<std::vector<uint8_t>> sent;
     GLint Location(const std::string& uniform) {
         auto found = locations.find(uniform);
         if (found != locations.end()) return found->second;
         const GLint location = gl::GetUniformLocation(name, uniform.c_str());
         locations.emplace(uniform, location);
         return location;
+    }
+    // True when slot's value differs from the one the program holds, which it then records as held.
+    bool Differs(size_t slot, const void* bytes, size_t size) {
+        if (slot >= sent.size()) sent.resize(slot + 1);
+        std::vector<uint8_t>& held = sent[slot];
+        const auto* data = static_cast<const uint8_t*>(bytes);
+        if (held.size() == size && std::equal(held.begin(), held.end(), data)) return false;
+        held.assign(data, data + size);
+        return true;
     }
 };
 
@@ -72,6 +93,58 @@ struct SGlDeviceState {
     std::vector<SGlAttribute> attributes;
     bool pretransformed = false;
     bool vertexHasColor0 = false, vertexHasColor1 = false;
+
+    // What the context holds now, so that a draw sends only what changed since the last one.
+    // Fixed render states: the device's states, viewport, scissor and back buffer height they were applied
+    // with (a clear changes masks and the scissor, and forgets them).
+    bool renderStatesApplied = false;
+    uint32_t appliedStates[kRenderStateCount] = {};
+    SRenderViewport appliedViewport;
+    SRenderRect appliedScissor;
+    uint32_t appliedHeight = 0;
+    // Vertex inputs: the declaration or format, offset and stride, and the array buffer they point into.
+    bool attributesApplied = false;
+    const void* appliedDeclaration = nullptr;
+    uint32_t appliedFvf = 0;
+    uintptr_t appliedOffset = 0;
+    uint32_t appliedStride = 0;
+    GLuint attributesBuffer = 0;
+    // Bindings: program in use, array and element buffers, active unit, texture of each unit and target
+    // (2D, cube, 3D).
+    GLuint currentProgram = 0;
+    GLuint boundArrayBuffer = 0, boundElementBuffer = 0;
+    GLuint activeUnit = 0;
+    GLuint unitTextures[kTextureStageCount][3] = {};
+
+    // The cached bindings and contents forget a deleted driver object (the driver unbinds it).
+    void ForgetBuffer(GLuint name) {
+        if (boundArrayBuffer == name) boundArrayBuffer = 0;
+        if (boundElementBuffer == name) boundElementBuffer = 0;
+        if (attributesBuffer == name) attributesApplied = false;
+    }
+    void ForgetTexture(GLuint name) {
+        for (auto& unit : unitTextures)
+            for (GLuint& bound : unit)
+                if (bound == name) bound = 0;
+    }
+    void ForgetProgram(GLuint name) {
+        if (currentProgram == name) currentProgram = 0;
+    }
+    void BindArrayBuffer(GLuint name) {
+        if (boundArrayBuffer == name) return;
+        gl::BindBuffer(GL_ARRAY_BUFFER, name);
+        boundArrayBuffer = name;
+    }
+    void BindElementBuffer(GLuint name) {
+        if (boundElementBuffer == name) return;
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+        boundElementBuffer = name;
+    }
+    void Use(GLuint program) {
+        if (currentProgram == program) return;
+        gl::UseProgram(program);
+        currentProgram = program;
+    }
 };
 
 }  // namespace platform

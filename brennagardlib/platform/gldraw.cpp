@@ -215,9 +215,21 @@ void AttributesOfDeclaration(CRenderVertexDeclaration* declaration, std::vector<
 }  // namespace
 
 void CGlRenderDevice::ApplyRenderStates() {
+    SGlDeviceState& gl = *m_gl;
     const uint32_t* rs = m_renderStates;
     uint32_t width = 0, height = 0;
     GetBackBufferSize(width, height);
+    // Draws in a row mostly share their states: the driver already holds them then.
+    if (gl.renderStatesApplied && gl.appliedHeight == height &&
+        std::memcmp(gl.appliedStates, rs, sizeof gl.appliedStates) == 0 &&
+        std::memcmp(&gl.appliedViewport, &m_viewport, sizeof m_viewport) == 0 &&
+        std::memcmp(&gl.appliedScissor, &m_scissor, sizeof m_scissor) == 0)
+        return;
+    gl.renderStatesApplied = true;
+    gl.appliedHeight = height;
+    std::memcpy(gl.appliedStates, rs, sizeof gl.appliedStates);
+    gl.appliedViewport = m_viewport;
+    gl.appliedScissor = m_scissor;
     gl::Viewport(static_cast<GLint>(m_viewport.x),
                  static_cast<GLint>(height) - static_cast<GLint>(m_viewport.y + m_viewport.height),
                  static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
@@ -287,6 +299,17 @@ void CGlRenderDevice::ApplyRenderStates() {
 
 void CGlRenderDevice::BindVertexAttributes(uintptr_t offset, uint32_t stride) {
     SGlDeviceState& gl = *m_gl;
+    // The vertex array keeps the inputs of the last draw: the same format over the same buffer needs none.
+    if (gl.attributesApplied && gl.appliedDeclaration == m_declaration && gl.appliedFvf == m_fvf &&
+        gl.appliedOffset == offset && gl.appliedStride == stride &&
+        gl.attributesBuffer == gl.boundArrayBuffer)
+        return;
+    gl.attributesApplied = true;
+    gl.appliedDeclaration = m_declaration;
+    gl.appliedFvf = m_fvf;
+    gl.appliedOffset = offset;
+    gl.appliedStride = stride;
+    gl.attributesBuffer = gl.boundArrayBuffer;
     gl.attributes.clear();
     gl.pretransformed = false;
     if (m_declaration)
@@ -318,18 +341,27 @@ void CGlRenderDevice::BindVertexAttributes(uintptr_t offset, uint32_t stride) {
 
 void CGlRenderDevice::BindTexture(uint32_t unit, CRenderTexture* texture) {
     SGlDeviceState& gl = *m_gl;
-    gl::ActiveTexture(GL_TEXTURE0 + unit);
+    if (gl.activeUnit != unit) {
+        gl::ActiveTexture(GL_TEXTURE0 + unit);
+        gl.activeUnit = unit;
+    }
+    GLuint* bound = gl.unitTextures[std::min(unit, kTextureStageCount - 1)];
     auto* source = static_cast<CNullTexture*>(texture);
     if (!source) {
-        gl::BindTexture(GL_TEXTURE_2D, 0);
+        if (bound[0] != 0) gl::BindTexture(GL_TEXTURE_2D, 0);
+        bound[0] = 0;
         return;
     }
-    const GLenum target = source->GetType() == RTYPE_CUBETEXTURE
-                              ? GL_TEXTURE_CUBE_MAP
-                              : (source->GetType() == RTYPE_VOLUMETEXTURE ? GL_TEXTURE_3D : GL_TEXTURE_2D);
+    const size_t targetIndex =
+        source->GetType() == RTYPE_CUBETEXTURE ? 1 : (source->GetType() == RTYPE_VOLUMETEXTURE ? 2 : 0);
+    static const GLenum kTargets[3] = {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D};
+    const GLenum target = kTargets[targetIndex];
     SGlObject& object = gl.textures[texture];
     if (!object.name) gl::GenTextures(1, &object.name);
-    gl::BindTexture(target, object.name);
+    if (bound[targetIndex] != object.name) {
+        gl::BindTexture(target, object.name);
+        bound[targetIndex] = object.name;
+    }
     if (object.version != source->GetVersion()) {
         object.version = source->GetVersion();
         const SGlFormat* format = FindGlFormat(source->GetFormat());
@@ -365,25 +397,34 @@ void CGlRenderDevice::BindTexture(uint32_t unit, CRenderTexture* texture) {
             gl::TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(source->GetLevelCount() - 1));
         }
     }
-    // Sampler states of the stage.
+    // Sampler states of the stage, sent where the texture object holds others.
     const uint32_t* sampler = m_samplerStates[std::min(unit, kTextureStageCount - 1)];
-    gl::TexParameteri(target, GL_TEXTURE_WRAP_S, AddressMode(sampler[SAMP_ADDRESSU]));
-    gl::TexParameteri(target, GL_TEXTURE_WRAP_T, AddressMode(sampler[SAMP_ADDRESSV]));
-    gl::TexParameteri(target, GL_TEXTURE_WRAP_R, AddressMode(sampler[SAMP_ADDRESSW]));
+    SGlSampler& held = object.sampler;
+    const auto parameter = [target](GLint& value, GLenum name, GLint wanted) {
+        if (value == wanted) return;
+        gl::TexParameteri(target, name, wanted);
+        value = wanted;
+    };
+    parameter(held.wrapS, GL_TEXTURE_WRAP_S, AddressMode(sampler[SAMP_ADDRESSU]));
+    parameter(held.wrapT, GL_TEXTURE_WRAP_T, AddressMode(sampler[SAMP_ADDRESSV]));
+    parameter(held.wrapR, GL_TEXTURE_WRAP_R, AddressMode(sampler[SAMP_ADDRESSW]));
     const bool linearMag = sampler[SAMP_MAGFILTER] >= TEXF_LINEAR;
     const bool linearMin = sampler[SAMP_MINFILTER] >= TEXF_LINEAR;
     const uint32_t mip = source->GetLevelCount() > 1 ? sampler[SAMP_MIPFILTER] : TEXF_NONE;
     GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
     if (mip == TEXF_POINT) minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     if (mip >= TEXF_LINEAR) minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    gl::TexParameteri(target, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
-    gl::TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+    parameter(held.magFilter, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
+    parameter(held.minFilter, GL_TEXTURE_MIN_FILTER, minFilter);
     if (gl.maxAnisotropy > 1.0f) {
         const float anisotropy =
             sampler[SAMP_MINFILTER] == TEXF_ANISOTROPIC
                 ? std::min(gl.maxAnisotropy, static_cast<float>(std::max(1u, sampler[SAMP_MAXANISOTROPY])))
                 : 1.0f;
-        gl::TexParameterf(target, 0x84FE /* TEXTURE_MAX_ANISOTROPY */, anisotropy);
+        if (held.anisotropy != anisotropy) {
+            gl::TexParameterf(target, 0x84FE /* TEXTURE_MAX_ANISOTROPY */, anisotropy);
+            held.anisotropy = anisotropy;
+        }
     }
 }
 
@@ -392,7 +433,10 @@ uint32_t CGlRenderDevice::GetBufferName(const void* resource, const void* bytes,
     SGlObject& object = m_gl->buffers[resource];
     if (!object.name) gl::GenBuffers(1, &object.name);
     const GLenum target = index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-    gl::BindBuffer(target, object.name);
+    if (index)
+        m_gl->BindElementBuffer(object.name);
+    else
+        m_gl->BindArrayBuffer(object.name);
     if (object.version != version) {
         object.version = version;
         gl::BufferData(target, static_cast<GLsizeiptr>(size), bytes, GL_STATIC_DRAW);
@@ -406,14 +450,24 @@ void CGlRenderDevice::UseProgram() {
     auto programs = effect ? gl.effects.find(effect) : gl.effects.end();
     if (programs != gl.effects.end()) {
         SGlProgram& program = programs->second[effect->GetTechniqueIndex()][m_activePass];
-        gl::UseProgram(program.name);
+        gl.Use(program.name);
         const auto& parameters = effect->GetFile().GetParameters();
+        if (program.parameterLocations.size() != parameters.size()) {
+            program.parameterLocations.clear();
+            for (const CEffectFile::SParameter& parameter : parameters)
+                program.parameterLocations.push_back(program.Location(parameter.name));
+        }
         GLint unit = 0;
         for (size_t i = 0; i < parameters.size(); ++i) {
             const CEffectFile::SParameter& parameter = parameters[i];
-            const GLint location = program.Location(parameter.name);
+            const GLint location = program.parameterLocations[i];
             const std::vector<float>& values = effect->GetValues(static_cast<uint32_t>(i));
             const GLsizei count = static_cast<GLsizei>(parameter.count);
+            const bool sampler = parameter.type == CEffectFile::EParameterType::Sampler2D ||
+                                 parameter.type == CEffectFile::EParameterType::SamplerCube ||
+                                 parameter.type == CEffectFile::EParameterType::Sampler3D;
+            // The program keeps the values it was given: only changed ones go to it.
+            if (!sampler && !program.Differs(i, values.data(), values.size() * sizeof(float))) continue;
             switch (parameter.type) {
                 case CEffectFile::EParameterType::Float:
                     gl::Uniform1fv(location, count, values.data());
@@ -438,7 +492,8 @@ void CGlRenderDevice::UseProgram() {
                     if (unit < static_cast<GLint>(kTextureStageCount)) {
                         BindTexture(static_cast<uint32_t>(unit),
                                     effect->GetTextureAt(static_cast<uint32_t>(i)));
-                        gl::Uniform1i(location, unit++);
+                        if (program.Differs(i, &unit, sizeof unit)) gl::Uniform1i(location, unit);
+                        ++unit;
                     }
                     break;
             }
@@ -447,7 +502,7 @@ void CGlRenderDevice::UseProgram() {
     }
     // The built-in program: the fixed-function state as uniforms.
     SGlProgram& program = gl.builtin;
-    gl::UseProgram(program.name);
+    gl.Use(program.name);
     const uint32_t* rs = m_renderStates;
     gl::UniformMatrix4fv(program.Location("uWorld"), 1, GL_FALSE, m_world);
     gl::UniformMatrix4fv(program.Location("uView"), 1, GL_FALSE, m_view);
@@ -557,14 +612,14 @@ void CGlRenderDevice::SubmitDraw(const SRecordedDraw& draw, const void* vertices
             // The indices may reach any vertex below the minimum plus the count.
             vertexBytes = (draw.startVertex + draw.vertexCount) * draw.stride;
         }
-        gl::BindBuffer(GL_ARRAY_BUFFER, gl.streamVertices);
+        gl.BindArrayBuffer(gl.streamVertices);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STREAM_DRAW);
         BindVertexAttributes(0, draw.stride);
         ApplyRenderStates();
         UseProgram();
         if (draw.indexed) {
             const uint32_t indexBytes = indexFormat == FMT_INDEX16 ? 2 : 4;
-            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.streamIndices);
+            gl.BindElementBuffer(gl.streamIndices);
             gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * indexBytes, indices,
                            GL_STREAM_DRAW);
             gl::DrawElementsBaseVertex(mode, count, indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,

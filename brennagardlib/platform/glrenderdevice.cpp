@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,6 +36,22 @@ constexpr SGlFormat kFormats[] = {
     {FMT_DXT3, 0x83F2 /* COMPRESSED_RGBA_S3TC_DXT3 */, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
     {FMT_DXT5, 0x83F3 /* COMPRESSED_RGBA_S3TC_DXT5 */, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
 };
+
+// A software renderer (Mesa's llvmpipe or softpipe) stores the state of every draw whose texture or
+// constants differ from the last in memory it allocates in small blocks during the frame and frees after
+// it: tens of megabytes a frame for a screen of sprites. The C library gives the freed top of the heap back
+// to the system each time, so every frame faults the same pages in again, which cost more than the drawing.
+// Keeping freed heap up to a bound the frame's memory fits in lets those blocks be reused.
+void KeepFreedHeapForSoftwareRenderer(const std::string& renderer) {
+#if defined(__GLIBC__)
+    if (renderer.find("llvmpipe") == std::string::npos && renderer.find("softpipe") == std::string::npos)
+        return;
+    constexpr int kKeptBytes = 256 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+#else
+    (void)renderer;
+#endif
+}
 
 }  // namespace
 
@@ -88,6 +108,7 @@ CGlRenderDevice* CGlRenderDevice::Create(void* sdlWindow, const SPresentParamete
     const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
     gl.renderer = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
+    KeepFreedHeapForSoftwareRenderer(gl.renderer);
     gl.s3tc = gl::HasExtension("GL_EXT_texture_compression_s3tc");
     if (gl::ClipControl) {
         gl::ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -171,6 +192,7 @@ RenderResult CGlRenderDevice::Reset(const SPresentParameters& parameters) {
     if (RenderFailed(result)) return result;
     ApplyWindowMode();
     GetBackBufferSize(m_viewport.width, m_viewport.height);
+    m_gl->renderStatesApplied = false;
     return result;
 }
 
@@ -179,20 +201,27 @@ void CGlRenderDevice::OnResourceDestroyed(CRenderResource* resource) {
     SGlDeviceState& gl = *m_gl;
     auto texture = gl.textures.find(resource);
     if (texture != gl.textures.end()) {
+        gl.ForgetTexture(texture->second.name);
         gl::DeleteTextures(1, &texture->second.name);
         gl.textures.erase(texture);
     }
     auto buffer = gl.buffers.find(resource);
     if (buffer != gl.buffers.end()) {
+        gl.ForgetBuffer(buffer->second.name);
         gl::DeleteBuffers(1, &buffer->second.name);
         gl.buffers.erase(buffer);
     }
     auto effect = gl.effects.find(resource);
     if (effect != gl.effects.end()) {
         for (auto& technique : effect->second)
-            for (auto& pass : technique) gl::DeleteProgram(pass.name);
+            for (auto& pass : technique) {
+                gl.ForgetProgram(pass.name);
+                gl::DeleteProgram(pass.name);
+            }
         gl.effects.erase(effect);
     }
+    // A declaration's address may come back for another one.
+    if (resource == gl.appliedDeclaration) gl.attributesApplied = false;
 }
 
 RenderResult CGlRenderDevice::CreateEffect(const std::string& path, const CEffectFile& file,
@@ -263,6 +292,8 @@ void CGlRenderDevice::SubmitClear(uint32_t rectCount, const SRenderRect* rects, 
             clearRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
     }
     gl::Disable(GL_SCISSOR_TEST);
+    // The masks and the scissor differ now from what the draws applied.
+    m_gl->renderStatesApplied = false;
 }
 
 RenderResult CGlRenderDevice::SubmitPresent() {

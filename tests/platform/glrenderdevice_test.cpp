@@ -136,6 +136,18 @@ protected:
 
 WindowHandle GlRenderDeviceTest::s_window = nullptr;
 
+// Writes an effect drawing the flat colour Tint over the transformed position; returns its path.
+std::string WriteTintEffect(const std::string& name) {
+    const std::string path = std::string(BRENNAGARD_BINARY_DIR) + "/tmp/" + name;
+    std::ofstream file(path);
+    file << "// A flat colour over the transformed position.\n"
+            "@parameter mat4 WorldViewProjection\n@parameter vec4 Tint\n"
+            "@technique Flat\n@pass\n@vertex\n"
+            "void main() { gl_Position = WorldViewProjection * vec4(inPosition.xyz, 1.0); }\n"
+            "@fragment\nvoid main() { outColor = Tint; }\n";
+    return path;
+}
+
 // Channels may differ by one step of rounding.
 ::testing::AssertionResult SameColor(uint32_t expected, uint32_t actual) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -256,15 +268,7 @@ TEST_F(GlRenderDeviceTest, DrawsIndexedTrianglesFromBuffersAndTakesNewContentsAf
 }
 
 TEST_F(GlRenderDeviceTest, EffectsDrawWithTheirParametersAndBrokenOnesDoNotCompile) {
-    const std::string path = std::string(BRENNAGARD_BINARY_DIR) + "/tmp/glrenderdevice_tint.fx";
-    {
-        std::ofstream file(path);
-        file << "// A flat colour over the transformed position.\n"
-                "@parameter mat4 WorldViewProjection\n@parameter vec4 Tint\n"
-                "@technique Flat\n@pass\n@vertex\n"
-                "void main() { gl_Position = WorldViewProjection * vec4(inPosition.xyz, 1.0); }\n"
-                "@fragment\nvoid main() { outColor = Tint; }\n";
-    }
+    const std::string path = WriteTintEffect("glrenderdevice_tint.fx");
     CRenderEffect* effect = nullptr;
     std::string errors;
     ASSERT_EQ(m_device->CreateEffectFromFile(path, &effect, &errors), RENDER_OK) << errors;
@@ -293,6 +297,62 @@ TEST_F(GlRenderDeviceTest, EffectsDrawWithTheirParametersAndBrokenOnesDoNotCompi
     EXPECT_EQ(m_device->CreateEffectFromFile(path, &effect, &errors), RENDERERR_COMPILE);
     EXPECT_EQ(effect, nullptr);
     EXPECT_NE(errors.find("undefinedName"), std::string::npos) << errors;
+    std::filesystem::remove(path);
+}
+
+// The device sends only what changed since the last draw: a clear in between, a value changed and changed
+// back, and a texture freed and replaced (whose driver name may come back) must still reach the driver.
+TEST_F(GlRenderDeviceTest, DrawsInARowEachSeeTheirOwnStateAfterClearsValuesAndNewTextures) {
+    m_device->BeginScene();
+    // Colour writes off: the clear opens the mask for itself, the next draw must close it again.
+    m_device->SetRenderState(RS_COLORWRITEENABLE, 0);
+    DrawScreenQuad(0.0f, 0.0f, static_cast<float>(kSize), static_cast<float>(kSize), 0xFFFF0000);
+    m_device->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    DrawScreenQuad(0.0f, 0.0f, static_cast<float>(kSize), static_cast<float>(kSize), 0xFFFF0000);
+    EXPECT_TRUE(SameColor(0xFF0000FF, Pixel(32, 32)));
+    m_device->SetRenderState(RS_COLORWRITEENABLE, 0xF);
+
+    // A texture drawn, freed, and another one made and drawn on the same stage.
+    m_device->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+    for (uint32_t texel : {0xFFFF0000u, 0xFF00FF00u}) {
+        CRenderTexture* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(1, 1, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &texture), RENDER_OK);
+        SLockedBox locked;
+        ASSERT_EQ(texture->Lock(0, 0, locked, 0), RENDER_OK);
+        std::memcpy(locked.bits, &texel, 4);
+        texture->Unlock(0, 0);
+        m_device->SetTexture(0, texture);
+        DrawScreenQuad(0.0f, 0.0f, static_cast<float>(kSize), static_cast<float>(kSize), 0xFFFFFFFF);
+        EXPECT_TRUE(SameColor(texel, Pixel(32, 32)));
+        m_device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+    m_device->EndScene();
+
+    // An effect's value changed between draws and changed back.
+    const std::string path = WriteTintEffect("glrenderdevice_row.fx");
+    CRenderEffect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(m_device->CreateEffectFromFile(path, &effect, &errors), RENDER_OK) << errors;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    effect->SetMatrix("WorldViewProjection", identity);
+    m_device->BeginScene();
+    uint32_t passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    const float tints[3][4] = {{1.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f}};
+    const uint32_t expected[3] = {0xFFFFFF00, 0xFF0000FF, 0xFFFFFF00};
+    for (int i = 0; i < 3; ++i) {
+        effect->SetVector("Tint", tints[i]);
+        effect->CommitChanges();
+        DrawWorldQuad(0.5f, 0xFFFFFFFF);
+        EXPECT_TRUE(SameColor(expected[i], Pixel(32, 32))) << "draw " << i;
+    }
+    effect->EndPass();
+    effect->End();
+    m_device->EndScene();
+    effect->Release();
     std::filesystem::remove(path);
 }
 
