@@ -154,8 +154,13 @@ void CGameState::StartVacantTitles() {
 
 void CGameState::UpdateRealms() {
     const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
-    // A loaded game keeps its seats. The councillor lists are rebuilt here once job titles join them.
-    for (CCharacter* character : living) character->GetDemesne().ApplyCapital();
+    // Each realm's provinces are gathered from its titles now that the province table stands (titles
+    // read from a save reach their holders before it does); a loaded game keeps its seats. The councillor
+    // lists are rebuilt here once job titles join them.
+    for (CCharacter* character : living) {
+        character->GetDemesne().RebuildProvinces();
+        character->GetDemesne().ApplyCapital();
+    }
     // Once started, every realm rebuilds its vassals and records its clan, then its lines of succession.
     m_world.SetRealmRebuildEnabled(true);
     for (CCharacter* character : living) {
