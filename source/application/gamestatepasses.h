@@ -40,6 +40,15 @@ inline void AwaitPassHandOff(const void* token) {
 // hand-offs between threads than the work it carries. Chosen by measurement (bench/daily_bench.cpp);
 // since a task writes only its own character, the results do not depend on it.
 constexpr size_t PARALLEL_PASS_GRAIN = 64;
+// A pass over fewer characters than this runs on the calling thread: on a small world the hand-off to
+// the scheduler's threads costs more than the work it shares out. Chosen by measurement
+// (bench/daily_bench.cpp); the results do not depend on it. Under the thread sanitizer every pass is
+// shared out, so that the small worlds of the tests still show a race between two tasks.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t PARALLEL_PASS_INLINE_BELOW = 0;
+#else
+constexpr size_t PARALLEL_PASS_INLINE_BELOW = 2048;
+#endif
 
 // One parallel pass over the positions [0, n) of the list, cut into chunks of PARALLEL_PASS_GRAIN / 2 to
 // PARALLEL_PASS_GRAIN characters (the simple partitioner: the automatic one adapts its cuts to the thread
@@ -52,6 +61,11 @@ void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
     const size_t count = list.size();
     if (count == 0) return;
     CCharacter* const* characters = list.data();
+    if (count < PARALLEL_PASS_INLINE_BELOW) {
+        const CParallelPassMark mark;
+        for (size_t i = 0; i < count; ++i) step(characters[i]);
+        return;
+    }
     tbb::task_group_context context;
     // Two tokens: the start is released by the main thread only, the end by the tasks only.
     char start = 0;

@@ -18,6 +18,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/gamestatepasses.h"
 #include "source/application/qz_application.h"
+#include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
@@ -279,7 +280,12 @@ void CGameState::DailyUpdate() {
     SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->DailyRealmUpdate(day); });
     SmoothFrame();
 
-    RunParallelPass(characters, [&day](CCharacter* c) { c->DailyUpdate(day); });
+    {
+        // Each clan's bordering clan holders, listed once for the pass instead of once per landed
+        // character.
+        const CBorderingClanCache borderingClans(characters);
+        RunParallelPass(characters, [&day](CCharacter* c) { c->DailyUpdate(day); });
+    }
     SmoothFrame();
     UpdateClanStandings();
     SmoothFrame();

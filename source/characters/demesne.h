@@ -163,6 +163,9 @@ public:
     bool BordersClan(const CLandedTitle* clan) const;
     // Clan leaders of whoever borders the owner's land or the land of his vassals.
     bool IsRealmNeighbourLeader(const CCharacter* character) const;
+    // The holders of the clans bordering the clan's land, as UpdateNeighbours lists them (none for an
+    // invalid clan); written into `holders` (emptied first). See CBorderingClanCache.
+    static void CollectBorderingClanHolders(const CLandedTitle* clan, std::vector<CCharacter*>& holders);
     // The arrays, null-terminated.
     CCharacter* const* GetNeighbours() const { return m_neighbours; }
     CCharacter* const* GetBorderingClanHolders() const { return m_borderingClanHolders; }
@@ -198,7 +201,7 @@ private:
     struct SNeighbourScan;
     void CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, bool useClanLeader,
                            bool followClan) const;
-    void CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan) const;
+    static void CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan);
     // The steps of UpdateTitles (demesnesuccession.cpp).
     struct SSuccessionWork;
     void CollectDescendants(SSuccessionWork& work, CCharacter* character, int32_t depth) const;

@@ -4,6 +4,7 @@
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/province.h"
@@ -163,7 +164,7 @@ void CDemesne::CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, 
     }
 }
 
-void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan) const {
+void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan) {
     // A character outside every clan borders none.
     if (!clan->IsValid()) return;
     const int32_t n = static_cast<int32_t>(scan.visited.size());
@@ -185,6 +186,19 @@ void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTi
             scan.Visit(neighbourId);
         }
     }
+}
+
+void CDemesne::CollectBorderingClanHolders(const CLandedTitle* clan, std::vector<CCharacter*>& holders) {
+    holders.clear();
+    const CWorldContext* world = GetWorldContext();
+    const int32_t n = world ? world->GetProvinceSlotCount() : 0;
+    if (n <= 0) return;
+    // The same scan as UpdateNeighbours', into an array of the same room.
+    std::vector<uint8_t> visited(static_cast<size_t>(n), 0);
+    holders.resize(static_cast<size_t>(n));
+    SNeighbourScan scan{*world, visited, holders.data(), 0, 0};
+    CollectBorderingClanHolders(scan, clan);
+    holders.resize(static_cast<size_t>(scan.count));
 }
 
 void CDemesne::UpdateNeighbours() {
@@ -212,8 +226,17 @@ void CDemesne::UpdateNeighbours() {
     };
     collect(m_neighbours, m_neighbourCount,
             [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, false, true); });
-    collect(m_borderingClanHolders, m_borderingClanHolderCount,
-            [&](SNeighbourScan& scan) { CollectBorderingClanHolders(scan, m_owner->GetClan()); });
+    // The day's cache holds the list of the clan when the pass has one (the same scan, made once a clan).
+    const CBorderingClanCache* cache = CBorderingClanCache::GetActive();
+    const std::vector<CCharacter*>* cached = cache ? cache->Find(m_owner->GetClan()) : nullptr;
+    if (cached && static_cast<int32_t>(cached->size()) < m_neighbourCapacity) {
+        std::copy(cached->begin(), cached->end(), m_borderingClanHolders);
+        m_borderingClanHolderCount = static_cast<int32_t>(cached->size());
+        m_borderingClanHolders[m_borderingClanHolderCount] = nullptr;
+    } else {
+        collect(m_borderingClanHolders, m_borderingClanHolderCount,
+                [&](SNeighbourScan& scan) { CollectBorderingClanHolders(scan, m_owner->GetClan()); });
+    }
     collect(m_realmNeighbourLeaders, m_realmNeighbourLeaderCount,
             [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, true, false); });
 }

@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/random.h"
+#include "source/characters/borderingclancache.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "tests/map/mapfolder.h"
@@ -123,6 +125,27 @@ TEST_F(DemesneNeighboursTest, ALandlessCharacterKeepsHisLastArraysAndOneNeverLan
     EXPECT_EQ(m_uesugi->GetDemesne().GetProvinceCount(), 0);
     m_uesugi->GetDemesne().UpdateNeighbours();
     EXPECT_TRUE(m_uesugi->GetDemesne().IsNeighbour(m_oda));
+}
+
+// The daily update copies each clan's bordering clan holders from its cache of the day: the arrays, in
+// their order, are those of the scan that each demesne makes alone, and the cache ends with the pass.
+TEST_F(DemesneNeighboursTest, TheDailyCacheGivesTheArraysOfTheScanAlone) {
+    const auto holders = [](const CCharacter* character) {
+        std::vector<CCharacter*> list;
+        for (CCharacter* const* entry = character->GetDemesne().GetBorderingClanHolders(); *entry; ++entry)
+            list.push_back(*entry);
+        return list;
+    };
+    m_state->DailyUpdate();
+    EXPECT_EQ(CBorderingClanCache::GetActive(), nullptr);
+    std::vector<std::vector<CCharacter*>> daily;
+    for (CCharacter* character : {m_oda, m_shibata, m_takeda, m_uesugi}) daily.push_back(holders(character));
+    EXPECT_EQ(daily[0], (std::vector<CCharacter*>{m_uesugi, m_takeda}));
+    size_t i = 0;
+    for (CCharacter* character : {m_oda, m_shibata, m_takeda, m_uesugi}) {
+        character->GetDemesne().UpdateNeighbours();
+        EXPECT_EQ(holders(character), daily[i++]) << character->GetName();
+    }
 }
 
 }  // namespace
