@@ -159,6 +159,7 @@ void BM_YearOfDays(benchmark::State& bench) {
         state->StoreRandomCheckValues();
         std::vector<std::unique_ptr<CProvince>> provinces;
         CWorldBuilder(*state, characters).Build(provinces);
+        const size_t deadBefore = state->GetCharacterManager().GetDeadCharacters().size();
         bench.ResumeTiming();
         for (int32_t day = 0; day < kDays; ++day) {
             state->DailyTick(state->GetRandomCheckValues());
@@ -166,8 +167,8 @@ void BM_YearOfDays(benchmark::State& bench) {
         }
         days += kDays;
         bench.PauseTiming();
-        for (const CCharacter* character : state->GetCharacterManager().GetLivingCharacters())
-            deaths += character->IsLiving() ? 0 : 1;
+        // The dead leave the living list for the dead one.
+        deaths += static_cast<int64_t>(state->GetCharacterManager().GetDeadCharacters().size() - deadBefore);
         DestroyGameState();
         provinces.clear();
         benchdb::UnloadDatabases();
