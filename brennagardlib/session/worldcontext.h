@@ -8,6 +8,9 @@
 #include "brennagardlib/core/gregoriandate.h"
 
 class CProvince;
+class CWar;
+template <typename T>
+class CList;
 
 // What game code reads of the running world. The world's owner (the game state) keeps it current and
 // installs it as the current context while it is the running world, so that code below the game state
@@ -35,6 +38,10 @@ public:
     }
     // The table stays the owner's; it must outlive its installation here.
     void SetProvinceTable(CProvince* const* provinces, int32_t count);
+    // The world's list of wars, whose positions the saved references to wars use; null while none is
+    // installed. The list stays the owner's.
+    const CList<CWar*>* GetWarList() const { return m_wars; }
+    void SetWarList(const CList<CWar*>* wars) { m_wars = wars; }
 
 private:
     CDate m_date;
@@ -43,6 +50,7 @@ private:
     bool m_realmRebuildEnabled = false;
     CProvince* const* m_provinces = nullptr;
     int32_t m_provinceCount = 0;
+    const CList<CWar*>* m_wars = nullptr;
 };
 
 // The context of the running world, or null while no world runs.

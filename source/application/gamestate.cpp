@@ -50,6 +50,7 @@ CGameState::CGameState() : m_randomCheckValues(2, 0) {
     m_lcgRandom.Reset();
     m_lcgRandom.SeedFromCounter();
     m_timeRandom.SeedFromTime();
+    m_world.SetWarList(&m_wars);
 }
 
 CGameState::~CGameState() {
