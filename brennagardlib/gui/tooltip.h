@@ -4,19 +4,24 @@
 #include <cstdint>
 #include <string>
 
-// A tooltip: a title text, a body text, a number and two flags, copied by value. The texts are shown as
-// they are; the substitution context that expands bracketed names in them joins the tooltip when texts
-// learn to name characters and titles.
+#include "brennagardlib/core/textcontext.h"
+
+// A tooltip: a title text, a body text, a number and two flags, and the text context in which its
+// texts are resolved, copied by value. A tooltip whose title and text are both empty means the view
+// has none for the element: the interface then shows the element type's own tooltip. The map's
+// province tooltips keep a packed screen position in the number and clear both flags.
 class CTooltip {
 public:
-    // Empty texts, number 0, both flags set: the state every producer starts from.
-    void Reset() {
-        m_title.clear();
-        m_text.clear();
-        m_number = 0;
-        m_firstFlag = true;
-        m_secondFlag = true;
-    }
+    // Empty texts, number 0, both flags set, the default text context.
+    CTooltip() = default;
+    CTooltip(const CTooltip&) = default;
+    CTooltip& operator=(const CTooltip&) = default;
+
+    // Back to the state every producer starts from.
+    void Reset() { *this = CTooltip(); }
+
+    // True when the view gave neither a title nor a text.
+    bool IsEmpty() const { return m_title.empty() && m_text.empty(); }
 
     const std::string& GetTitle() const { return m_title; }
     std::string& GetTitle() { return m_title; }
@@ -28,6 +33,8 @@ public:
     void SetFirstFlag(bool flag) { m_firstFlag = flag; }
     bool GetSecondFlag() const { return m_secondFlag; }
     void SetSecondFlag(bool flag) { m_secondFlag = flag; }
+    const CTextContext& GetTextContext() const { return m_textContext; }
+    void SetTextContext(const CTextContext& context) { m_textContext = context; }
 
 private:
     std::string m_title;
@@ -35,4 +42,5 @@ private:
     int32_t m_number = 0;
     bool m_firstFlag = true;
     bool m_secondFlag = true;
+    CTextContext m_textContext;
 };

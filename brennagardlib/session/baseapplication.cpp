@@ -29,38 +29,6 @@ constexpr int32_t KEY_DOWN = static_cast<int32_t>(platform::WM_KEYDOWN);
 constexpr int32_t KEY_CHAR = static_cast<int32_t>(platform::WM_CHAR);
 constexpr int32_t KEY_SYSDOWN = static_cast<int32_t>(platform::WM_SYSKEYDOWN);
 
-// The keys that text editing, focus movement and shortcuts use: these reach the interface state as
-// key-down records, while every other key reaches it as the characters it types. A character record
-// passes only for Tab. Control and Shift are read from the current key state.
-bool IsTextEditKey(const CKeyInput& input) {
-    const int32_t key = input.GetKey();
-    if (input.GetMessage() == KEY_CHAR) return key == platform::VK_TAB;
-    const bool control = platform::IsAsyncKeyDown(platform::VK_CONTROL);
-    const bool shift = platform::IsAsyncKeyDown(platform::VK_SHIFT);
-    switch (key) {
-        case platform::VK_LEFT:
-        case platform::VK_RIGHT:
-        case platform::VK_UP:
-        case platform::VK_DOWN:
-        case platform::VK_HOME:
-        case platform::VK_END:
-        case platform::VK_PRIOR:
-        case platform::VK_NEXT:
-        case platform::VK_TAB:
-        case platform::VK_ESCAPE:
-        case platform::VK_PAUSE:
-        case platform::VK_SHIFT:
-        case platform::VK_CONTROL:
-            return true;
-        case platform::VK_DELETE:
-            return !shift;
-        case platform::VK_INSERT:
-            return control || shift;
-        default:
-            return key >= platform::VK_F1 && key <= platform::VK_F24;
-    }
-}
-
 }  // namespace
 
 CBaseApplication* GetApplication() { return g_application; }
@@ -384,7 +352,7 @@ intptr_t CBaseApplication::OnKeyDown(uintptr_t wParam, intptr_t lParam) {
     const CKeyInput input(static_cast<int32_t>(wParam), KEY_DOWN);
     // Ordinary keys reach the state as the characters they type; with Control held every key-down goes
     // through, for the shortcuts.
-    if (IsTextEditKey(input) || m_keyboard->IsControlDown()) {
+    if (input.IsEditingKey() || m_keyboard->IsControlDown()) {
         QueueInputEvent(CInputEvent(input));
         m_keyboard->OnWindowMessage(KEY_DOWN, wParam, lParam);
     }
@@ -395,7 +363,7 @@ intptr_t CBaseApplication::OnChar(uintptr_t wParam, intptr_t lParam) {
     if (m_keyboard->IsControlDown()) return 0;
     const CKeyInput input(static_cast<int32_t>(wParam), KEY_CHAR);
     // Tab reaches the state as its key-down record only.
-    if (!IsTextEditKey(input)) {
+    if (!input.IsEditingKey()) {
         QueueInputEvent(CInputEvent(input));
         m_keyboard->OnWindowMessage(KEY_CHAR, wParam, lParam);
     }
