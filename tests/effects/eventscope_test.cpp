@@ -24,6 +24,20 @@ thread_local int t_allocations = 0;
 
 }  // namespace
 
+// A sanitizer brings its own allocator, which a replaced operator new would bypass: there the counting
+// pair is left out and the allocation test skipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define EVENTSCOPE_COUNTING_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define EVENTSCOPE_COUNTING_ALLOCATOR 0
+#endif
+#endif
+#ifndef EVENTSCOPE_COUNTING_ALLOCATOR
+#define EVENTSCOPE_COUNTING_ALLOCATOR 1
+#endif
+
+#if EVENTSCOPE_COUNTING_ALLOCATOR
 // The replacement pair allocates with malloc and frees with free; GCC takes the free inside a replaced
 // operator delete for a mismatch with operator new.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -37,6 +51,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace {
 
@@ -381,6 +396,7 @@ TEST_F(EventScopeTest, TheOlderCharacterBlockIsLoggedOnceAndResolvedAtOnce) {
 }
 
 TEST_F(EventScopeTest, MakingCopyingAndResolvingAScopeAllocatesNothing) {
+    if (!EVENTSCOPE_COUNTING_ALLOCATOR) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
     const CScopeKeyword liege = Key(TOKEN_LIEGE, "liege");
     const CScopeKeyword title(CToken("c_two"));
     const CScopeKeyword root = Key(TOKEN_ROOT, "root");
