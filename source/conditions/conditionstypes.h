@@ -1,0 +1,8 @@
+// The conditions' forward declarations: what other directories need of the condition blocks without
+// their class headers.
+#pragma once
+
+#include <cstdint>
+
+class CTrigger;
+class CAndTrigger;
