@@ -10,7 +10,7 @@ namespace {
 
 // The rows of the keywords whose class is not built yet have no maker: they read as unknown keys until
 // their family arrives.
-const SEffectKeyword KEYWORDS[] = {
+SEffectKeyword KEYWORDS[] = {
     {TOKEN_ADD_BUILDING, EffectForm::VALUE, nullptr},                    // CAddBuildingEffect
     {TOKEN_ADD_CASTLE_LEVEL, EffectForm::VALUE, nullptr},                // CAddCastleLevelEffect
     {TOKEN_ADD_CHARACTER_MODIFIER, EffectForm::BLOCK, nullptr},          // CAddCharacterModifierEffect
@@ -170,6 +170,14 @@ std::unique_ptr<CEffect> CEffectFactory::Create(int token) {
     const SEffectKeyword* row = Find(token);
     if (!row || !row->m_make) return nullptr;
     return row->m_make(token);
+}
+
+EffectMaker CEffectFactory::SetMaker(int token, EffectMaker maker) {
+    SEffectKeyword* row = const_cast<SEffectKeyword*>(Find(token));
+    if (!row) return nullptr;
+    EffectMaker previous = row->m_make;
+    row->m_make = maker;
+    return previous;
 }
 
 const SEffectKeyword* CEffectFactory::GetTable(int& count) {
