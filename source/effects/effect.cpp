@@ -40,9 +40,11 @@ void CEffect::ReadField(CParser& parser, int keyId) {
     const bool blockValue = parser.IsBlockStatement();
     const SEffectKeyword* row = CEffectFactory::Find(keyId);
     if (row && row->m_make) {
-        if ((row->m_form == EffectForm::BLOCK) != blockValue) {
-            // A block where the keyword takes one token, or one token where it takes a block: the
-            // whole value is passed over so that nothing of it reaches this block.
+        // A keyword without "=" has no value at all.
+        const bool hasValue = parser.GetOperatorToken().Is(TOKEN_EQUALS);
+        if ((row->m_form == EffectForm::BLOCK) != blockValue || !hasValue) {
+            // A block where the keyword takes one token, one token where it takes a block, or no
+            // value: the whole value is passed over so that nothing of it reaches this block.
             Log("effect", __LINE__, LOGCAT_ERROR)
                 << "Effect '" << parser.GetKeyToken().GetText() << "' expects "
                 << (row->m_form == EffectForm::BLOCK ? "a block" : "a single value") << " in "
