@@ -173,9 +173,10 @@ bool CCharacter::HasRegentTitle() const {
 
 namespace {
 
-// The `allow` condition of a title for a character scope of the character (seeded 4455). The conditions
-// come with the scripting: until then every title is allowed.
-bool IsTitleAllowed(const CTitle* /*title*/, const CCharacter* /*character*/) { return true; }
+// The `allow` condition of a title for a character scope of the character (seeded 4455).
+bool IsTitleAllowed(const CTitle* title, const CCharacter* character) {
+    return title->IsAllowedFor(character);
+}
 
 }  // namespace
 

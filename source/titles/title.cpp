@@ -8,9 +8,18 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "source/characters/character.h"
+#include "source/conditions/trigger.h"
+#include "source/effects/effect.h"
+#include "source/effects/eventscope.h"
 
 CTitle::CTitle(const std::string& key, int32_t index)
-    : m_name(LocalizeKey(key.empty() ? std::string("NO_TITLE") : key)), m_key(key), m_index(index) {}
+    : m_name(LocalizeKey(key.empty() ? std::string("NO_TITLE") : key)),
+      m_key(key),
+      m_allow(new CAndTrigger()),
+      m_gainEffect(new CEffect()),
+      m_loseEffect(new CEffect()),
+      m_index(index) {}
 
 CTitle::~CTitle() = default;
 
@@ -26,10 +35,9 @@ void CTitle::ReadField(CParser& parser, int keyId) {
          {TOKEN_IS_CHANCELLOR, KEY_VALUE, [](CTitle& t, CParser& p) { p.ReadBool(t.m_chancellor); }},
          {TOKEN_IS_MARSHAL, KEY_VALUE, [](CTitle& t, CParser& p) { p.ReadBool(t.m_marshal); }},
          {TOKEN_IS_SPYMASTER, KEY_VALUE, [](CTitle& t, CParser& p) { p.ReadBool(t.m_spymaster); }},
-         // Conditions and effects come with the scripting subsystems.
-         {TOKEN_ALLOW, KEY_IGNORED},
-         {TOKEN_GAIN_EFFECT, KEY_IGNORED},
-         {TOKEN_LOSE_EFFECT, KEY_IGNORED}},
+         {TOKEN_ALLOW, KEY_BLOCK, [](CTitle& t, CParser& p) { t.m_allow->Read(p); }},
+         {TOKEN_GAIN_EFFECT, KEY_BLOCK, [](CTitle& t, CParser& p) { t.m_gainEffect->Read(p); }},
+         {TOKEN_LOSE_EFFECT, KEY_BLOCK, [](CTitle& t, CParser& p) { t.m_loseEffect->Read(p); }}},
         {KEY_ANY, [](CTitle&, CParser& p) {
              Log("title", __LINE__, LOGCAT_ERROR)
                  << "Unknown field '" << p.GetKeyToken().GetText() << "' in file " << p.GetFileName()
@@ -37,4 +45,11 @@ void CTitle::ReadField(CParser& parser, int keyId) {
              p.SkipValue();
          }});
     KEYS.Dispatch(*this, parser, keyId);
+}
+
+bool CTitle::IsAllowedFor(const CCharacter* character) const {
+    CEventScope scope(4455);
+    // The scope only reads the character.
+    scope.SetCharacter(const_cast<CCharacter*>(character));
+    return m_allow->Evaluate(scope);
 }

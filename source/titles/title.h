@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "brennagardlib/script/persistent.h"
+
+class CAndTrigger;
+class CCharacter;
+class CEffect;
 
 // A title: an office or rank that a character can hold. The title database owns every title and finds
 // it by key and by index; each kind has a shared null title that answers IsValid false.
@@ -43,6 +48,14 @@ public:
     bool IsGenerated() const { return m_generated; }
     void SetGenerated(bool generated) { m_generated = generated; }
     bool IsChancellor() const { return m_chancellor; }
+    // The `allow` condition block; empty (it always holds) when the file gives none.
+    const CAndTrigger& GetAllow() const { return *m_allow; }
+    // True when the allow block holds for a character scope of the character with the generator seed
+    // 4455 (the scope of the minor titles' update and of the grant test).
+    bool IsAllowedFor(const CCharacter* character) const;
+    // The effect blocks run for a new holder and for a holder who loses the title.
+    const CEffect& GetGainEffect() const { return *m_gainEffect; }
+    const CEffect& GetLoseEffect() const { return *m_loseEffect; }
     bool IsMarshal() const { return m_marshal; }
     bool IsSpymaster() const { return m_spymaster; }
 
@@ -53,8 +66,9 @@ protected:
     std::string m_name;
     int32_t m_dignity = 0;
     std::string m_key;
-    // The `allow` condition block and the `gain_effect` and `lose_effect` effect blocks are kept once the
-    // scripting subsystems exist; until then their blocks are passed over.
+    std::unique_ptr<CAndTrigger> m_allow;
+    std::unique_ptr<CEffect> m_gainEffect;
+    std::unique_ptr<CEffect> m_loseEffect;
     int32_t m_index;
     bool m_generated = false;
     bool m_chancellor = false;

@@ -96,6 +96,18 @@ TEST_F(KalgameTest, SampleWorldRunsHeadlessUntilTerminatedAndEndsWithZero) {
     EXPECT_EQ(ReadFile(folder / "settings.txt"), ReadFile(BRENNAGARD_SOURCE_DIR "/data/settings.txt"));
 }
 
+TEST_F(KalgameTest, SampleWorldScriptBlocksStartWithoutAnUnknownKey) {
+    CopySampleData();
+    const SRun run = Run("");
+    ASSERT_TRUE(run.reachedMainLoop) << run.errors;
+    // The titles' allow, gain_effect and lose_effect blocks are read by the condition and effect
+    // readers; none of their keys may be unknown to them or to the title reader.
+    const std::string errors = ReadFile(folder / "logs" / "error.log");
+    for (const char* line :
+         {"Unknown trigger-type ", "Unknown effect-type '", "Unknown field '", "Malformed"})
+        EXPECT_EQ(errors.find(line), std::string::npos) << line << "\n" << errors;
+}
+
 TEST_F(KalgameTest, SystemLogHasTheGraphicsProbeAndTheDevice) {
     CopySampleData();
     const SRun run = Run("");
