@@ -1,0 +1,192 @@
+// The condition base: children, scope words and value readers, descriptions, and the logical blocks.
+#include "source/conditions/trigger.h"
+
+#include <cstring>
+
+#include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/token.h"
+#include "source/characters/character.h"
+#include "source/conditions/triggerfactory.h"
+#include "source/effects/eventscope.h"
+#include "source/titles/landedtitle.h"
+
+namespace {
+
+// The marker of a top-level line: green when the requirement is met, red when not ("§" is byte 0xA7).
+const char* const MARKER_MET =
+    "(\xA7"
+    "G*\xA7"
+    "W)";
+const char* const MARKER_NOT_MET =
+    "(\xA7"
+    "R*\xA7"
+    "W)";
+
+// True when the token is the word: by its keyword id, or by its text for a token read as a string.
+bool IsWord(const CToken& token, int keywordId, const char* text) {
+    return token.Is(keywordId) || std::strcmp(token.GetText(), text) == 0;
+}
+
+}  // namespace
+
+CTrigger::CTrigger() = default;
+
+CTrigger::~CTrigger() {
+    for (CTrigger* child : m_children) delete child;
+}
+
+void CTrigger::ReadField(CParser& parser, int keyId) { CTriggerFactory::ReadCondition(*this, parser, keyId); }
+
+bool CTrigger::SetValue(CToken token) { return SetScopeWord(token); }
+
+std::string CTrigger::Describe(const CEventScope&, bool, int) const { return "MISSING TOOLTIP!"; }
+
+std::string CTrigger::DescribeChildren(const CEventScope& scope, bool negate, int level) const {
+    return DescribeChildLines(scope, negate, level);
+}
+
+void CTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate, int weight) const {
+    for (const CTrigger* child : m_children) child->CollectAIGoals(agent, scope, negate, weight);
+}
+
+CCharacter* CTrigger::GetReferencedCharacter(const CEventScope& scope) const {
+    if (m_prev) return scope.GetPrev().GetCharacterField();
+    if (m_from) return scope.GetFrom().GetCharacterField();
+    if (m_root) return scope.GetRootCharacter();
+    if (m_this) return scope.GetCharacter();
+    return GetNullCharacter();
+}
+
+CLandedTitle* CTrigger::GetReferencedTitle(const CEventScope& scope) const {
+    if (m_prev) return scope.GetPrev().GetTitle();
+    if (m_from) return scope.GetFrom().GetTitle();
+    if (m_root) return scope.GetRoot().GetTitle();
+    if (m_this) return scope.GetTitle();
+    return GetNullLandedTitle();
+}
+
+int32_t CTrigger::GetReferencedProvinceId(const CEventScope& scope) const {
+    if (m_prev) return scope.GetPrev().GetProvinceId();
+    if (m_from) return scope.GetFrom().GetProvinceId();
+    if (m_root) return scope.GetRoot().GetProvinceId();
+    if (m_this) return scope.GetProvinceId();
+    return 0;
+}
+
+bool CTrigger::SetScopeWord(const CToken& token) {
+    if (IsWord(token, TOKEN_ROOT, "root")) {
+        m_root = true;
+    } else if (IsWord(token, TOKEN_FROM, "from")) {
+        m_from = true;
+    } else if (IsWord(token, TOKEN_PREV, "prev")) {
+        m_prev = true;
+    } else if (IsWord(token, TOKEN_THIS, "this")) {
+        m_this = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CTrigger::SetIntValue(const CToken& token, int32_t& value) {
+    value = 0;
+    if (!SetScopeWord(token)) value = token.GetInt();
+    return true;
+}
+
+bool CTrigger::SetBoolValue(const CToken& token, bool& value) {
+    value = false;
+    if (!SetScopeWord(token)) value = IsWord(token, TOKEN_YES, "yes");
+    return true;
+}
+
+bool CTrigger::SetFixedValue(const CToken& token, CFixedPoint& value) {
+    value = CFixedPoint();
+    if (!SetScopeWord(token)) value = token.GetFixedPoint();
+    return true;
+}
+
+bool CTrigger::EvaluateAll(const CEventScope& scope) const {
+    for (const CTrigger* child : m_children) {
+        if (!child->Evaluate(scope)) return false;
+    }
+    return true;
+}
+
+std::string CTrigger::LinePrefix(int level, bool met) {
+    std::string prefix(static_cast<size_t>(level > 0 ? level : 0) * 3, ' ');
+    if (level == 0) prefix += met ? MARKER_MET : MARKER_NOT_MET;
+    return prefix;
+}
+
+std::string CTrigger::DescribeChildLines(const CEventScope& scope, bool negate, int level) const {
+    std::string text;
+    for (const CTrigger* child : m_children) {
+        std::string line = child->Describe(scope, negate, level);
+        if (!line.empty()) {
+            // Evaluated only for a top-level line: below it the marker is not written.
+            const bool met = level == 0 && child->Evaluate(scope) != negate;
+            text += LinePrefix(level, met);
+            text += line;
+        }
+        text += child->DescribeChildren(scope, negate, level);
+    }
+    return text;
+}
+
+// ---- and ----
+
+bool CAndTrigger::Evaluate(const CEventScope& scope) const { return EvaluateAll(scope); }
+
+std::string CAndTrigger::Describe(const CEventScope&, bool, int) const { return std::string(); }
+
+// ---- or ----
+
+bool COrTrigger::Evaluate(const CEventScope& scope) const {
+    for (const CTrigger* child : m_children) {
+        if (child->Evaluate(scope)) return true;
+    }
+    return false;
+}
+
+std::string COrTrigger::Describe(const CEventScope&, bool, int) const { return std::string(); }
+
+std::string COrTrigger::DescribeChildren(const CEventScope& scope, bool negate, int level) const {
+    const bool met = level == 0 && Evaluate(scope) != negate;
+    std::string text = LinePrefix(level, met);
+    text += LocalizeKey("OR_TRIGGER_STARTS");
+    text += ":\n";
+    text += DescribeChildLines(scope, negate, level + 1);
+    return text;
+}
+
+void COrTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
+                                int weight) const {
+    if (m_children.empty()) return;
+    // The alternatives share the weight; each keeps at least 1.
+    int share = weight / static_cast<int>(m_children.size());
+    if (share < 1) share = 1;
+    for (const CTrigger* child : m_children) child->CollectAIGoals(agent, scope, negate, share);
+}
+
+// ---- not ----
+
+bool CNotTrigger::Evaluate(const CEventScope& scope) const {
+    for (const CTrigger* child : m_children) {
+        if (child->Evaluate(scope)) return false;
+    }
+    return true;
+}
+
+std::string CNotTrigger::Describe(const CEventScope&, bool, int) const { return std::string(); }
+
+std::string CNotTrigger::DescribeChildren(const CEventScope& scope, bool negate, int level) const {
+    return DescribeChildLines(scope, !negate, level);
+}
+
+void CNotTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
+                                 int weight) const {
+    for (const CTrigger* child : m_children) child->CollectAIGoals(agent, scope, !negate, weight);
+}

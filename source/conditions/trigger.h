@@ -1,0 +1,128 @@
+// CTrigger: the base of every condition, its block reader and right-hand-side readers, and the three
+// logical blocks and, or and not.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/script/persistent.h"
+
+class CCharacter;
+class CCharacterAI;
+class CEventScope;
+class CFixedPoint;
+class CLandedTitle;
+class CToken;
+
+// A condition: a question asked of an event scope. A condition tree is read once, when its owner's
+// definition loads, and never changes afterwards; a condition owns (and deletes) its children. Reading a
+// block hands every statement to ReadField, which is the condition factory: a condition keyword makes an
+// object of its class, a scope key makes a CScopeTrigger, anything else is logged and skipped whole.
+class CTrigger : public CPersistent {
+public:
+    CTrigger();
+    CTrigger(const CTrigger&) = delete;
+    CTrigger& operator=(const CTrigger&) = delete;
+    // Deletes the children.
+    ~CTrigger() override;
+
+    // The condition factory: makes the condition of the statement's key, appends it to the children and
+    // hands it the statement's value in the keyword's form. A key that is no condition and no scope, or
+    // a value of the wrong form, is logged with file and line and its whole value skipped.
+    void ReadField(CParser& parser, int keyId) override;
+
+    // Whether the condition holds for the scope.
+    virtual bool Evaluate(const CEventScope& scope) const = 0;
+    // Takes the right-hand side of a key = value statement. The base recognises the four scope words
+    // (root, from, prev, this), sets the flag of the one given and answers true; other values are
+    // ignored (false).
+    virtual bool SetValue(CToken token);
+    // The condition's own tooltip line ("\n"-terminated), what must hold (not hold when negate). The base
+    // answers "MISSING TOOLTIP!"; blocks and scope-changing conditions answer the empty string.
+    virtual std::string Describe(const CEventScope& scope, bool negate, int level) const;
+    // The lines of the children: each child's line, indented three spaces per level and at level 0
+    // marked met or not met, followed by the child's own children.
+    virtual std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const;
+    // The wishes the AI should pursue to make the condition hold; the base passes its arguments unchanged
+    // to every child.
+    virtual void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate, int weight) const;
+
+    // The character the right-hand scope word names: PREV's and FROM's character fields as stored, ROOT's
+    // and this scope's character with their fallbacks (title holder, province owner); the null character
+    // without a scope word. Flags are tested in the order prev, from, root, this.
+    CCharacter* GetReferencedCharacter(const CEventScope& scope) const;
+    // The title field of the scope the scope word names (same order); the null landed title without one.
+    CLandedTitle* GetReferencedTitle(const CEventScope& scope) const;
+    // The province id field of the scope the scope word names (same order); 0 without one.
+    int32_t GetReferencedProvinceId(const CEventScope& scope) const;
+
+    // The children in reading order.
+    const std::vector<CTrigger*>& GetChildren() const { return m_children; }
+    // Appends a child, which the condition then owns.
+    void AddChild(CTrigger* child) { m_children.push_back(child); }
+
+    bool IsRoot() const { return m_root; }
+    bool IsFrom() const { return m_from; }
+    bool IsPrev() const { return m_prev; }
+    bool IsThis() const { return m_this; }
+    // True when one of the four scope-word flags is set.
+    bool HasScopeWord() const { return m_root || m_from || m_prev || m_this; }
+
+protected:
+    // The shared value readers of the leaf classes. Each first clears the value, then takes a scope word
+    // (setting its flag and leaving the value cleared) or converts the text; bad values read as 0 or
+    // false without a report. All answer true.
+    // The leading decimal integer of the text (0 when it does not start with a number).
+    bool SetIntValue(const CToken& token, int32_t& value);
+    // True only for the word yes.
+    bool SetBoolValue(const CToken& token, bool& value);
+    // The text as thousandths (12.5 gives 12.500).
+    bool SetFixedValue(const CToken& token, CFixedPoint& value);
+    // Sets the flag of a scope word; false for any other text.
+    bool SetScopeWord(const CToken& token);
+
+    // The children as an and block: false at the first false child, else true.
+    bool EvaluateAll(const CEventScope& scope) const;
+    // The base description algorithm over the children (DescribeChildren of the base).
+    std::string DescribeChildLines(const CEventScope& scope, bool negate, int level) const;
+    // Three spaces per level and, at level 0, the marker of `met`: "(§G*§W)" or "(§R*§W)".
+    static std::string LinePrefix(int level, bool met);
+
+    std::vector<CTrigger*> m_children;
+    bool m_root = false;
+    bool m_from = false;
+    bool m_prev = false;
+    bool m_this = false;
+};
+
+// The and block (keywords and, hidden_tooltip) and the root block of every owner's condition member:
+// true when every child holds (an empty block is true); stops at the first false child.
+class CAndTrigger : public CTrigger {
+public:
+    bool Evaluate(const CEventScope& scope) const override;
+    // Blocks have no line of their own.
+    std::string Describe(const CEventScope& scope, bool negate, int level) const override;
+};
+
+// The or block: true at the first child that holds; an empty block is false. Described as a marked
+// header line with its children one level deeper.
+class COrTrigger : public CTrigger {
+public:
+    bool Evaluate(const CEventScope& scope) const override;
+    std::string Describe(const CEventScope& scope, bool negate, int level) const override;
+    std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
+    void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
+                        int weight) const override;
+};
+
+// The not block: true when none of the children holds (an empty block is true); stops at the first child
+// that holds. Its children are described by their opposite texts.
+class CNotTrigger : public CTrigger {
+public:
+    bool Evaluate(const CEventScope& scope) const override;
+    std::string Describe(const CEventScope& scope, bool negate, int level) const override;
+    std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
+    void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
+                        int weight) const override;
+};
