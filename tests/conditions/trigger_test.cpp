@@ -240,6 +240,20 @@ TEST_F(TriggerTest, AnOrSharesTheAIWeightAmongItsAlternativesAndANotInvertsTheRe
     EXPECT_EQ(conditiontest::GoalRequests(), std::vector<std::string>({"1", "1", "1"}));
 }
 
+TEST_F(TriggerTest, HostileNestingIsCutAtTheParsersDepthAndTheRestStillReads) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "and = { ";
+    for (int i = 0; i < 5000; ++i) text += "} ";
+    CAndTrigger root;
+    ReadInto(root, text + "always = no");
+    bool reported = false;
+    for (const SLogLine& line : m_log)
+        reported = reported || line.m_text.find("Malformed") != std::string::npos;
+    EXPECT_TRUE(reported);
+    ASSERT_EQ(root.GetChildren().size(), 2u);
+    EXPECT_FALSE(root.Evaluate(m_scope));
+}
+
 // ---- Descriptions ----
 
 class TriggerDescriptionTest : public TriggerTest {
