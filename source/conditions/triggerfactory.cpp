@@ -283,37 +283,25 @@ void CTriggerFactory::ReadCondition(CTrigger& parent, CParser& parser, int keyId
         parser.SkipValue();
         return;
     }
-    switch (keyword->m_form) {
-        case FORM_BLOCK: {
-            if (!ExpectBlock(parser)) return;
-            CTrigger* condition = keyword->m_make();
-            parent.AddChild(condition);
-            condition->Read(parser);
-            return;
-        }
-        case FORM_VALUE: {
-            if (!ExpectValue(parser)) return;
-            CTrigger* condition = keyword->m_make();
-            parent.AddChild(condition);
-            condition->SetValue(parser.GetValueToken());
-            return;
-        }
-        case FORM_RELIGION: {
-            if (!ExpectValue(parser)) return;
-            CTrigger* condition = keyword->m_make();
-            parent.AddChild(condition);
-            CToken index;
-            index.SetIntValue(TOKEN_INT, GetReligionIndex(parser.GetValueToken().GetText()));
-            condition->SetValue(index);
-            return;
-        }
-        case FORM_TROOP: {
-            if (!ExpectValue(parser)) return;
-            // The troop class takes the key; it reads its share (clamped to 0..1) from the value itself.
-            CTrigger* condition = keyword->m_make();
-            parent.AddChild(condition);
-            condition->SetValue(parser.GetKeyToken());
-            return;
-        }
+    if (keyword->m_form == FORM_BLOCK) {
+        if (!ExpectBlock(parser)) return;
+        CTrigger* condition = keyword->m_make();
+        parent.AddChild(condition);
+        condition->Read(parser);
+        return;
+    }
+    if (!ExpectValue(parser)) return;
+    CTrigger* condition = keyword->m_make();
+    parent.AddChild(condition);
+    if (keyword->m_form == FORM_RELIGION) {
+        CToken index;
+        index.SetIntValue(TOKEN_INT, GetReligionIndex(parser.GetValueToken().GetText()));
+        condition->SetValue(index);
+    } else if (keyword->m_form == FORM_TROOP) {
+        // The troop class takes the key; handing it the value as its share (clamped to 0..1) comes with
+        // the class, which has no maker yet.
+        condition->SetValue(parser.GetKeyToken());
+    } else {
+        condition->SetValue(parser.GetValueToken());
     }
 }
