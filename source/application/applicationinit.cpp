@@ -17,6 +17,8 @@
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
@@ -47,12 +49,7 @@ void ReadGfxFiles(CGraphics& graphics) {
     CreateDirectorySettings();
     const CDirectorySettings& directories = *CDirectorySettings::GetInstance();
     const int index = CDirectorySettings::DIR_INTERFACE;
-    std::vector<std::string> files = directories.ListDataFiles(index, ".gfx");
-    if (directories.GetMode(index) != 0) {
-        const std::string modPrefix = directories.GetModDirectoryName(index) + "\\";
-        std::stable_partition(files.begin(), files.end(),
-                              [&](const std::string& path) { return path.rfind(modPrefix, 0) != 0; });
-    }
+    const std::vector<std::string> files = directories.ListDataFilesModLast(index, ".gfx");
     for (const std::string& path : files) graphics.ReadGfxFile(path);
     const CGfxTypeTables& types = graphics.GetGfxTypes();
     Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
@@ -143,7 +140,14 @@ void CApplication::Init() {
              LogTimedStep("Loading Animated Map-Sprites<");
          }},
         // The GUI object reads the ".gui" files of the interface directory and completes its types.
-        {"gui", [&] { ShowLoadingProgress("LOADING_GUI_DEF", false); }},
+        {"gui",
+         [&] {
+             ShowLoadingProgress("LOADING_GUI_DEF", false);
+             delete m_gui;
+             m_gui = new CGui(m_graphics, &GetGuiSettings());
+             m_gui->GetTypeRegistry().ReadInterfaceFiles();
+             m_gui->ResolveTypes();
+         }},
         // A loading tip is picked and the loading screen windows are created.
         {"loading screen", [] {}},
         {"databases",

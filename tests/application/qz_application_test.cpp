@@ -18,6 +18,9 @@
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/buttontype.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/windowtype.h"
 #include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
@@ -107,6 +110,19 @@ TEST_F(ApplicationTest, InitCreatesTheGraphicsAndTheFirstStateDrawsClearedFrames
 
     m_application.reset();
     EXPECT_EQ(CGraphics::GetInstance(), nullptr);
+}
+
+TEST_F(ApplicationTest, InitReadsTheInterfaceGuiFilesIntoTheGuiAndResolvesThem) {
+    m_application = std::make_unique<CApplication>(m_system, &m_settings);
+    m_application->Init();
+    CGui* gui = m_application->GetGui();
+    ASSERT_NE(gui, nullptr);
+    EXPECT_TRUE(Logged("Loaded GUI Definition File: interface\\sample_window.gui"));
+    const auto* window = dynamic_cast<const CWindowType*>(gui->GetType("sample_window"));
+    ASSERT_NE(window, nullptr);
+    // Resolved once: the chain of button parents has given the OK button its sprite.
+    ASSERT_NE(window->FindChildButton("OK_Button"), nullptr);
+    EXPECT_EQ(window->FindChildButton("OK_Button")->GetSprite(), "GFX_sample_button");
 }
 
 TEST_F(ApplicationTest, CursorsComeFromTheGfxDirectoryAndTheBusyCursorIsShown) {
