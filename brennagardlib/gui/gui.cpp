@@ -5,6 +5,7 @@
 #include <cctype>
 #include <unordered_set>
 
+#include "brennagardlib/core/guisettings.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/guielement.h"
@@ -26,6 +27,8 @@ CGui::CGui(CGraphics* graphics, const CGuiSettings* textSettings)
       m_textSettings(textSettings),
       m_privateQueue(new CGuiEventQueue) {
     m_live.reserve(RESERVED_ELEMENTS);
+    // The type readers resolve localised texts in the language of the settings.
+    if (m_textSettings) m_types->SetTextContext(m_textSettings->GetTextContext());
     g_globalGui = this;
 }
 

@@ -17,6 +17,8 @@
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
@@ -138,7 +140,14 @@ void CApplication::Init() {
              LogTimedStep("Loading Animated Map-Sprites<");
          }},
         // The GUI object reads the ".gui" files of the interface directory and completes its types.
-        {"gui", [&] { ShowLoadingProgress("LOADING_GUI_DEF", false); }},
+        {"gui",
+         [&] {
+             ShowLoadingProgress("LOADING_GUI_DEF", false);
+             delete m_gui;
+             m_gui = new CGui(m_graphics, &GetGuiSettings());
+             m_gui->GetTypeRegistry().ReadInterfaceFiles();
+             m_gui->ResolveTypes();
+         }},
         // A loading tip is picked and the loading screen windows are created.
         {"loading screen", [] {}},
         {"databases",

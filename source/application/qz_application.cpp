@@ -7,6 +7,7 @@
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/gfxtypes/inputhook.h"
+#include "brennagardlib/gui/gui.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/gamestate.h"
 #include "source/mapgraphics/gamegraphics.h"
@@ -30,6 +31,9 @@ CApplication::CApplication(CSystem* system, CGameSettings* settings)
 
 CApplication::~CApplication() {
     SetInputHook(nullptr);
+    // The GUI's elements hold sprites of the graphics object: the GUI goes first.
+    delete m_gui;
+    m_gui = nullptr;
     // The device goes before the window it draws into.
     delete m_graphics;
     m_graphics = nullptr;

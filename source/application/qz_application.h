@@ -11,7 +11,7 @@
 class CAnimationKit;
 class CClock;
 class CGameGraphics;
-class CGameGui;
+class CGui;
 class CGraphicalMap;
 class CGraphicsSettings;
 class CGuiSettings;
@@ -63,7 +63,7 @@ public:
     CGraphicsSettings& GetGraphicsSettings();
     CGuiSettings& GetGuiSettings();
     CGameGraphics* GetGraphics() const { return m_graphics; }
-    CGameGui* GetGui() const { return m_gui; }
+    CGui* GetGui() const { return m_gui; }
     CGraphicalMap* GetGraphicalMap() const { return m_graphicalMap; }
     CAnimationKit* GetAnimationKit() const { return m_animationKit; }
     // The application clock.
@@ -119,7 +119,7 @@ private:
     CChecksum m_sessionChecksum;
     CAnimationKit* m_animationKit = nullptr;
     CGameGraphics* m_graphics = nullptr;
-    CGameGui* m_gui = nullptr;
+    CGui* m_gui = nullptr;
     CGraphicalMap* m_graphicalMap = nullptr;
     CClock* m_clock = nullptr;
     CInputHook* m_inputHook = nullptr;
