@@ -94,32 +94,14 @@ void CGui::DispatchRecords(CMouseDevice* mouse, CGuiEventQueue& queue) {
                 if (m_keyDispatch.empty()) ListGuiElements();
                 // A copy: an element may add elements while it handles the record.
                 const std::vector<CGuiElement*> elements = m_keyDispatch;
-                for (CGuiElement* element : elements) {
-                    if (m_dispatchStopped || record.IsConsumed()) break;
-                    if (!element->IsShown() || !PassesSelection(element)) continue;
-                    CInputEvent copy = record;
-                    element->HandleInput(copy, mouse);
-                    if (copy.IsConsumed()) {
-                        consumed = true;
-                        break;
-                    }
-                }
+                consumed = !record.IsConsumed() && OfferRecord(elements, record, mouse);
             }
         } else {
             const CPoint cursor = mouse ? mouse->GetPosition() : CPoint();
             PickGui(static_cast<float>(cursor.m_x), static_cast<float>(cursor.m_y));
             picks.clear();
             CollectPicks(picks);
-            for (CGuiElement* element : picks) {
-                if (m_dispatchStopped) break;
-                if (!element->IsShown() || !PassesSelection(element)) continue;
-                CInputEvent copy = record;
-                element->HandleInput(copy, mouse);
-                if (copy.IsConsumed()) {
-                    consumed = true;
-                    break;
-                }
-            }
+            consumed = OfferRecord(picks, record, mouse);
         }
         node = consumed ? queue.Remove(node) : std::next(node);
     }
@@ -132,6 +114,18 @@ void CGui::DispatchRecords(CMouseDevice* mouse, CGuiEventQueue& queue) {
         HandleUnconsumedEvent(node->event);
         node = node->event.IsConsumed() ? queue.Remove(node) : std::next(node);
     }
+}
+
+bool CGui::OfferRecord(const std::vector<CGuiElement*>& elements, const CInputEvent& record,
+                       CMouseDevice* mouse) {
+    for (CGuiElement* element : elements) {
+        if (m_dispatchStopped) return false;
+        if (!element->IsShown() || !PassesSelection(element)) continue;
+        CInputEvent copy = record;
+        element->HandleInput(copy, mouse);
+        if (copy.IsConsumed()) return true;
+    }
+    return false;
 }
 
 void CGui::RunElementUpdates(CMouseDevice* mouse) {
