@@ -5,6 +5,7 @@
 #include <cctype>
 #include <unordered_set>
 
+#include "brennagardlib/core/guisettings.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/guielement.h"
@@ -26,6 +27,8 @@ CGui::CGui(CGraphics* graphics, const CGuiSettings* textSettings)
       m_textSettings(textSettings),
       m_privateQueue(new CGuiEventQueue) {
     m_live.reserve(RESERVED_ELEMENTS);
+    // The type readers resolve localised texts in the language of the settings.
+    if (m_textSettings) m_types->SetTextContext(m_textSettings->GetTextContext());
     g_globalGui = this;
 }
 
@@ -91,32 +94,14 @@ void CGui::DispatchRecords(CMouseDevice* mouse, CGuiEventQueue& queue) {
                 if (m_keyDispatch.empty()) ListGuiElements();
                 // A copy: an element may add elements while it handles the record.
                 const std::vector<CGuiElement*> elements = m_keyDispatch;
-                for (CGuiElement* element : elements) {
-                    if (m_dispatchStopped || record.IsConsumed()) break;
-                    if (!element->IsShown() || !PassesSelection(element)) continue;
-                    CInputEvent copy = record;
-                    element->HandleInput(copy, mouse);
-                    if (copy.IsConsumed()) {
-                        consumed = true;
-                        break;
-                    }
-                }
+                consumed = !record.IsConsumed() && OfferRecord(elements, record, mouse);
             }
         } else {
             const CPoint cursor = mouse ? mouse->GetPosition() : CPoint();
             PickGui(static_cast<float>(cursor.m_x), static_cast<float>(cursor.m_y));
             picks.clear();
             CollectPicks(picks);
-            for (CGuiElement* element : picks) {
-                if (m_dispatchStopped) break;
-                if (!element->IsShown() || !PassesSelection(element)) continue;
-                CInputEvent copy = record;
-                element->HandleInput(copy, mouse);
-                if (copy.IsConsumed()) {
-                    consumed = true;
-                    break;
-                }
-            }
+            consumed = OfferRecord(picks, record, mouse);
         }
         node = consumed ? queue.Remove(node) : std::next(node);
     }
@@ -129,6 +114,18 @@ void CGui::DispatchRecords(CMouseDevice* mouse, CGuiEventQueue& queue) {
         HandleUnconsumedEvent(node->event);
         node = node->event.IsConsumed() ? queue.Remove(node) : std::next(node);
     }
+}
+
+bool CGui::OfferRecord(const std::vector<CGuiElement*>& elements, const CInputEvent& record,
+                       CMouseDevice* mouse) {
+    for (CGuiElement* element : elements) {
+        if (m_dispatchStopped) return false;
+        if (!element->IsShown() || !PassesSelection(element)) continue;
+        CInputEvent copy = record;
+        element->HandleInput(copy, mouse);
+        if (copy.IsConsumed()) return true;
+    }
+    return false;
 }
 
 void CGui::RunElementUpdates(CMouseDevice* mouse) {

@@ -144,6 +144,10 @@ private:
     // Whether the element may take a record in the current selection mode.
     bool PassesSelection(const CGuiElement* element) const;
     void DispatchRecords(CMouseDevice* mouse, CGuiEventQueue& queue);
+    // Offers copies of the record to the shown (and, in selection mode, selected) elements in order
+    // until one consumes it or the dispatch stops; true when one consumed it.
+    bool OfferRecord(const std::vector<CGuiElement*>& elements, const CInputEvent& record,
+                     CMouseDevice* mouse);
     void RunElementUpdates(CMouseDevice* mouse);
 
     std::string m_defaultClickSound;

@@ -31,7 +31,7 @@ CApplication::CApplication(CSystem* system, CGameSettings* settings)
 
 CApplication::~CApplication() {
     SetInputHook(nullptr);
-    // The GUI's elements hold visuals of the graphics object: it goes first.
+    // The GUI's elements hold sprites of the graphics object: the GUI goes first.
     delete m_gui;
     m_gui = nullptr;
     // The device goes before the window it draws into.
