@@ -37,7 +37,7 @@ public:
     // The opinion colour of type 5: red below 0, blue at 0, green above.
     static uint32_t ColorOfOpinion(int32_t opinion);
 
-    static const uint32_t COLOR_FIRST = 0xFF000000u;  // entry 0
-    static const uint32_t COLOR_NONE = 0xFF7F7F7Fu;   // the none entry
-    static const uint32_t COLOR_SEA = 0xFFAAC8E6u;    // (170, 200, 230)
+    static constexpr uint32_t COLOR_FIRST = 0xFF000000u;  // entry 0
+    static constexpr uint32_t COLOR_NONE = 0xFF7F7F7Fu;   // the none entry
+    static constexpr uint32_t COLOR_SEA = 0xFFAAC8E6u;    // (170, 200, 230)
 };
