@@ -5,9 +5,15 @@
 #     python3 tools/gen_sample_map.py
 # It rewrites data/map/: default.map, the province colour table (definition.csv), the province,
 # terrain, topology and river bitmaps (512 x 256), the terrain definition file, continents,
-# regions, climate, the adjacency table, small placeholder files for the map graphics (positions,
-# trees, static) and the adjacency cache (cache/adjacencies.bin, then cache/time, written last so
-# that the cache counts as fresh).
+# regions, climate, the adjacency table, the map graphics' files (the placement of the land
+# provinces' icons in positions.txt, one static object, a placeholder tree file, the normal-and-height
+# bitmap and the terrain textures of terrain/ and terrain/legacy/) and the adjacency cache
+# (cache/adjacencies.bin, then cache/time, written last so that the cache counts as fresh).
+#
+# The terrain textures are small and plain: A8R8G8B8 DDS files (one level; the reflection a cube),
+# 24-bit BMPs and 32-bit TGAs. world_normal_height.bmp has the map's size and holds per pixel the
+# surface normal's x and z (0..255 for -1..1) in red and green and the topology value in blue. The
+# atlas holds the six terrain types as 32 x 32 tiles, four a row, in palette order.
 #
 # The world: the Akitsu isles, an invented island chain. The main island Akitsu holds eight
 # provinces around the impassable Kurogane peaks and Lake Kagami; the western island Minase holds
@@ -180,6 +186,170 @@ def bmp_bytes(rows, bits):
     return header + info + palette + bytes(data)
 
 
+def dds_bytes(width, height, pixels, faces=1):
+    # An uncompressed A8R8G8B8 DDS of one level: `pixels` gives (r, g, b, a) for (face, x, y), rows
+    # top to bottom. Six faces make a cube texture.
+    header = bytearray(128)
+    header[0:4] = b"DDS "
+    struct.pack_into("<7I", header, 4, 124, 0x100F, height, width, width * 4, 0, 1)
+    struct.pack_into("<8I", header, 76, 32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+    struct.pack_into("<2I", header, 108, 0x1008 if faces == 6 else 0x1000, 0xFE00 if faces == 6 else 0)
+    data = bytearray()
+    for face in range(faces):
+        for y in range(height):
+            for x in range(width):
+                r, g, b, a = pixels(face, x, y)
+                data += bytes((b, g, r, a))
+    return bytes(header) + bytes(data)
+
+
+def tga_bytes(width, height, pixels):
+    # An uncompressed 32-bit true-colour TGA, top row first: `pixels` gives (r, g, b, a) for (x, y).
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    data = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = pixels(x, y)
+            data += bytes((b, g, r, a))
+    return header + bytes(data)
+
+
+def noise(x, y, seed=0):
+    # A repeatable hash noise in 0..255.
+    n = (x * 374761393 + y * 668265263 + seed * 982451653) & 0xFFFFFFFF
+    n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
+    return (n ^ (n >> 16)) & 0xFF
+
+
+def clamp_byte(value):
+    return max(0, min(255, int(value)))
+
+
+def normal_rows(height):
+    # The surface normal from the topology's slopes (1 topology step = 0.2 height units per pixel).
+    rows = []
+    for y in range(HEIGHT):
+        row = []
+        for x in range(WIDTH):
+            dx = (height[y][min(x + 1, WIDTH - 1)] - height[y][max(x - 1, 0)]) * 0.1
+            dz = (height[min(y + 1, HEIGHT - 1)][x] - height[max(y - 1, 0)][x]) * 0.1
+            length = math.sqrt(dx * dx + dz * dz + 1.0)
+            row.append((clamp_byte((-dx / length + 1.0) * 127.5), clamp_byte((-dz / length + 1.0) * 127.5),
+                        height[y][x]))
+        rows.append(row)
+    return rows
+
+
+# Colours of the terrain types in palette order: plains, hills, forest, peaks, deep and shallow water.
+TERRAIN_COLOURS = [(120, 170, 80), (140, 125, 80), (50, 110, 50), (120, 115, 110), (25, 60, 130),
+                   (50, 110, 150)]
+
+
+def write_terrain_textures(terrain, height):
+    write_binary("world_normal_height.bmp", bmp_bytes(normal_rows(height), 24))
+
+    def atlas(edge):
+        tile = edge // 4
+
+        def pixel(_, x, y):
+            index = (y // tile) * 4 + x // tile
+            r, g, b = TERRAIN_COLOURS[index] if index < len(TERRAIN_COLOURS) else (128, 128, 128)
+            shade = noise(x, y, 1) // 16 - 8
+            return (clamp_byte(r + shade), clamp_byte(g + shade), clamp_byte(b + shade), 255)
+        return dds_bytes(edge, edge, pixel)
+
+    write_binary(os.path.join("terrain", "atlas0.dds"), atlas(128))
+    write_binary(os.path.join("terrain", "atlas_normal0.dds"),
+                 dds_bytes(64, 64, lambda f, x, y: (128 + noise(x, y, 2) // 32, 128 + noise(x, y, 3) // 32, 255, 255)))
+
+    # The colour maps at a quarter of the map's size (rows top to bottom: the bitmap's last row first).
+    def sampled(x, y):
+        mx, my = x * 4, HEIGHT - 1 - y * 4
+        return terrain[my][mx], height[my][mx]
+
+    def land_tint(_, x, y):
+        kind, value = sampled(x, y)
+        if kind >= DEEP_WATER:
+            return (128, 128, 128, 255)
+        lift = (value - 100) // 2
+        return (clamp_byte(150 + lift), clamp_byte(160 + lift), clamp_byte(120 + lift // 2), 255)
+
+    def water_tint(_, x, y):
+        kind, value = sampled(x, y)
+        depth = 0 if kind == SHALLOW_WATER else 30
+        return (clamp_byte(30 + value // 8 - depth), clamp_byte(80 + value // 6 - depth), 150, 255)
+
+    write_binary(os.path.join("terrain", "colormap.dds"), dds_bytes(WIDTH // 4, HEIGHT // 4, land_tint))
+    write_binary(os.path.join("terrain", "colormap_water.dds"), dds_bytes(WIDTH // 4, HEIGHT // 4, water_tint))
+
+    def ripple(x, y, scale):
+        nx = math.sin((x + y * 0.5) * scale) * 0.3
+        nz = math.cos((y - x * 0.3) * scale) * 0.3
+        return (clamp_byte((nx + 1.0) * 127.5), clamp_byte((nz + 1.0) * 127.5), 230)
+
+    write_binary(os.path.join("terrain", "waternormal.bmp"),
+                 bmp_bytes([[ripple(x, y, 0.4) for x in range(64)] for y in range(64)], 24))
+
+    def sky(face, x, y):
+        # Brighter toward the top faces' horizon; the lower face is dark sea.
+        if face == 3:
+            return (20, 40, 70, 255)
+        top = 1.0 if face == 2 else 1.0 - y / 16.0
+        return (clamp_byte(120 + 100 * top), clamp_byte(160 + 80 * top), 235, 255)
+
+    write_binary(os.path.join("terrain", "reflection.dds"), dds_bytes(16, 16, sky, faces=6))
+    write_binary(os.path.join("terrain", "fractal_noise.tga"),
+                 tga_bytes(64, 64, lambda x, y: (noise(x, y, 4), noise(x, y, 5), noise(x, y, 6), noise(x, y, 7))))
+    # The border stripe: dark in the middle, fading to transparent at the sides.
+    write_binary(os.path.join("terrain", "Boarder.tga"),
+                 tga_bytes(64, 8, lambda x, y: (40, 30, 20, clamp_byte(255 - abs(y * 2 - 7) * 36))))
+    write_binary(os.path.join("terrain", "Tree_tint.bmp"),
+                 bmp_bytes([[(clamp_byte(90 + noise(x, y, 8) // 4), clamp_byte(130 + noise(x, y, 9) // 4), 70)
+                             for x in range(64)] for y in range(64)], 24))
+    write_binary(os.path.join("terrain", "RiverSurface_diffuse.dds"),
+                 dds_bytes(32, 32, lambda f, x, y: (60, 110, clamp_byte(170 + noise(x, y, 10) // 8), 160)))
+    write_binary(os.path.join("terrain", "River_normal.bmp"),
+                 bmp_bytes([[ripple(x, y, 0.8) for x in range(32)] for y in range(32)], 24))
+    write_binary(os.path.join("terrain", "Riverbottom_Diffuse.dds"),
+                 dds_bytes(32, 32, lambda f, x, y: (clamp_byte(110 + noise(x, y, 11) // 8), 90, 60, 255)))
+    write_binary(os.path.join("terrain", "RiverSurface_normal.bmp"),
+                 bmp_bytes([[ripple(x, y, 1.3) for x in range(32)] for y in range(32)], 24))
+    # No province is western at the start: the mask is clear.
+    write_binary(os.path.join("terrain", "WesternizationMask.tga"),
+                 tga_bytes(WIDTH // 4, HEIGHT // 4, lambda x, y: (0, 0, 0, 0)))
+    # The legacy renderer's atlas (smaller) and the blank texture that stands in for the atlas normal
+    # map and the colour map.
+    write_binary(os.path.join("terrain", "legacy", "atlas0.dds"), atlas(64))
+    write_binary(os.path.join("terrain", "legacy", "blank.dds"), dds_bytes(4, 4, lambda f, x, y: (255, 255, 255, 255)))
+
+
+# Placement of the land provinces' icons: anchor 0 (shield, castle) at the seed, anchor 1 (armies)
+# beside it, anchor 2 (action icons) behind it, anchor 3 (the name) below it; Tsukishima's name runs
+# straight along its long island.
+def positions_text():
+    seeds = dict(AKITSU_SEEDS)
+    seeds.update(MINASE_SEEDS)
+    seeds[12] = (TSUKISHIMA[0], TSUKISHIMA[1])
+    seeds[13] = (KUROGANE[0], KUROGANE[1])
+
+    def number(value):
+        return "%.3f" % value
+
+    lines = []
+    for pid in range(1, SEA_STARTS):
+        x, y = seeds[pid]
+        anchors = [(x, y), (x + 10, y - 6), (x, y + 4), (x, y - 8)]
+        rotations = [0.0, 0.0, 0.0, 0.1 if pid == 12 else 0.0]
+        heights = [0.0, 0.0, 0.0, 20.0]
+        lines.append("#%s" % PROVINCES[pid][0])
+        lines.append("%d = {" % pid)
+        lines.append("\tposition = { %s }" % " ".join(number(v) for point in anchors for v in point))
+        lines.append("\trotation = { %s }" % " ".join(number(v) for v in rotations))
+        lines.append("\theight = { %s }" % " ".join(number(v) for v in heights))
+        lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
 def bitmap_adjacencies(grid):
     # The neighbour rule of the game, in its order: for each province from 1, its pixels row by row,
     # the four directions (+x, -x, +y, -y), no wrapping; each pair recorded once on both sides.
@@ -314,9 +484,17 @@ def main():
     rows.append("-1;-1;;-1;-1;-1;-1;-1;end of table")
     write_text("adjacencies.csv", "\n".join(rows) + "\n", crlf=True)
 
-    write_text("positions.txt", "# Placement of map objects: written by the map-object tool.\n")
+    write_text("positions.txt", positions_text())
     write_text("trees.txt", "# Tree placement for the map graphics: none yet.\n")
-    write_text("static.txt", "# Static map objects for the map graphics: none yet.\n")
+    write_text("static.txt",
+               "# Static map objects of the map graphics: a torii gate on the north shore of Akitsu.\n"
+               "object = {\n"
+               "\ttype = \"torii_gate\"\n"
+               "\tposition = { 330.000 25.000 186.000 }\n"
+               "\trotation = { 0.000 0.300 0.000 }\n"
+               "\tscale = 1.000\n"
+               "}\n")
+    write_terrain_textures(terrain, height)
 
     cache = bytearray()
     for pid in range(MAX_PROVINCES):

@@ -15,6 +15,8 @@ void CGfxObject3D::Draw(CGraphics* graphics, platform::CRenderDevice* device, co
     m_type->Draw(args);
 }
 
+CGfxType* CGfxObject3D::GetGfxType() const { return m_type; }
+
 bool CGfxObject3D::CheckInView(const CCamera* camera) {
     if (!m_type) return true;
     const CVector3 position(m_world.m[3][0], m_world.m[3][1], m_world.m[3][2]);

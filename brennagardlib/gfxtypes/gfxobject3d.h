@@ -7,8 +7,8 @@
 
 class CGfxObjectType;
 
-// A scene object bound to its type (not owned; the type outlives it) with two labels. It draws by
-// updating its world matrix and handing the type the draw arguments, tests rays in its own space through
+// A scene object bound to its type (not owned; the type outlives it) with two labels and two flags. It draws
+// by updating its world matrix and handing the type the draw arguments, tests rays in its own space through
 // the type, and asks the type whether the camera sees it.
 class CGfxObject3D : public CSceneObject3D {
 public:
@@ -26,6 +26,19 @@ public:
               int32_t a, int32_t b) override;
     // The type's IsInView at the instance's world position.
     bool CheckInView(const CCamera* camera) override;
+    // The type the instance was made from; null without one.
+    CGfxType* GetGfxType() const override;
+    // The instance's free text (its first label).
+    bool SetText(const std::string& text) override {
+        m_label = text;
+        return true;
+    }
+    const std::string& GetText() const override { return m_label; }
+    // Two flags kept for the type's drawing: translucent, and drawn without the depth test.
+    bool IsTranslucent() const override { return m_translucent; }
+    void SetTranslucent(bool translucent) override { m_translucent = translucent; }
+    void SetNoDepthTest(bool noDepthTest) override { m_noDepthTest = noDepthTest; }
+    bool HasNoDepthTest() const override { return m_noDepthTest; }
 
     // The ray (world space) moved into the instance's space by the inverse world matrix, then the
     // type's IntersectRay: the distance along the local ray, -1 for no hit (or a singular matrix).
@@ -37,4 +50,6 @@ private:
     CGfxObjectType* m_type;
     std::string m_label;
     std::string m_label2;
+    bool m_translucent = false;
+    bool m_noDepthTest = false;
 };

@@ -223,9 +223,10 @@ CRenderTexture* CTextureHandler::CreateTexture(const std::string& name, STexture
     return texture;
 }
 
-CRenderTexture* CTextureHandler::CreateUncachedTexture(const std::string& name) {
+CRenderTexture* CTextureHandler::CreateUncachedTexture(const std::string& name, bool cube,
+                                                       bool reportMissing) {
     STextureSize size;
-    return CreateTexture(name, size, true, false, true);
+    return CreateTexture(name, size, reportMissing, cube, true);
 }
 
 bool CTextureHandler::IsTexelTransparent(CRenderTexture* texture, int32_t x, int32_t y, int32_t frame,

@@ -72,8 +72,9 @@ public:
     bool ReloadTexture(const std::string& name, bool cube);
 
     // Reads the file of the name into a texture of its own, outside the cache (the caller releases it);
-    // null with log lines when the file is missing or cannot be read.
-    platform::CRenderTexture* CreateUncachedTexture(const std::string& name);
+    // null with log lines when the file is missing (unless reportMissing is false) or cannot be read.
+    platform::CRenderTexture* CreateUncachedTexture(const std::string& name, bool cube = false,
+                                                    bool reportMissing = true);
 
     // True when the texel at the point in the frame (1 .. frameCount; 0 means 1) is fully transparent.
     // Frames lie side by side across the texture. Reads level 0 of the texture on the CPU; false for no

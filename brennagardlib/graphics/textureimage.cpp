@@ -36,8 +36,8 @@ bool ReadBmp(const uint8_t* data, size_t size, CTextureImage& image, std::string
         return false;
     }
     const int32_t bytes = bitmap.GetBytesPerPixel();
-    if (bytes != 3 && bytes != 4) {
-        error = "BMP textures must have 24 or 32 bits per pixel";
+    if (bytes != 1 && bytes != 3 && bytes != 4) {
+        error = "BMP textures must have 8, 24 or 32 bits per pixel";
         return false;
     }
     image.Allocate(ETextureImageKind::FLAT, ETextureImageFormat::ARGB8, bitmap.GetWidth(), bitmap.GetHeight(),
@@ -46,6 +46,12 @@ bool ReadBmp(const uint8_t* data, size_t size, CTextureImage& image, std::string
     for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
         const uint8_t* row = bitmap.GetPixels() + static_cast<size_t>(y) * bitmap.GetRowSize();
         for (int32_t x = 0; x < bitmap.GetWidth(); ++x, out += 4) {
+            if (bytes == 1) {
+                // An 8-bit map (the topology): the index itself is the value, in every colour channel.
+                out[0] = out[1] = out[2] = row[x];
+                out[3] = 255;
+                continue;
+            }
             std::memcpy(out, row + x * bytes, 3);
             out[3] = bytes == 4 ? row[x * bytes + 3] : 255;
         }

@@ -16,6 +16,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/map/continent.h"
+#include "source/map/mapplacementstore.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/region.h"
@@ -273,6 +274,24 @@ void CMap::SetTerrainByPaletteIndex(int32_t index, CTerrainDefinition* definitio
 
 void CMap::ReleaseLoadData() {
     for (CProvinceTemplate* provinceTemplate : m_templates) provinceTemplate->ReleasePixels();
+}
+
+// --- Screen and positions file ---
+
+void CMap::SetScreen(CIdler* screen) {
+    m_screen = screen;
+    for (CProvince* province : m_provinces)
+        if (province) province->SetScreen(screen);
+}
+
+void CMap::LoadPositions() {
+    if (m_placementStore == nullptr) return;
+    m_placementStore->LoadPositions(m_positionsPath);
+    m_placementStore->BuildStraits();
+}
+
+bool CMap::SavePositions() {
+    return m_placementStore != nullptr && m_placementStore->SavePositions(m_positionsPath);
 }
 
 // --- Terrain, topology, river and climate maps ---

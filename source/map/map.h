@@ -11,6 +11,8 @@
 
 class CContinent;
 class CGraphics;
+class CIdler;
+class CMapPlacementStore;
 class CParser;
 class CProvince;
 class CProvinceTemplate;
@@ -108,6 +110,18 @@ public:
     CTerrainDefinition* FindTerrainDefinition(const std::string& name) const;
     // Frees the pixel list of every template.
     void ReleaseLoadData();
+
+    // --- Screen and positions file ---
+    // Stores the interface state that shows the map (null: none) and hands it to every province.
+    void SetScreen(CIdler* screen);
+    CIdler* GetScreen() const { return m_screen; }
+    // The map graphics' icon sets that keep the positions file (null: none; not owned).
+    void SetPlacementStore(CMapPlacementStore* store) { m_placementStore = store; }
+    CMapPlacementStore* GetPlacementStore() const { return m_placementStore; }
+    // Has the placement store read the positions file and build its straits; nothing without a store.
+    void LoadPositions();
+    // Has the placement store write the positions file; false without a store or when writing failed.
+    bool SavePositions();
 
     // --- Colour table, province bitmap and grid ---
     // Reads the colour table file into the colour table and the colour hash.
@@ -237,6 +251,8 @@ private:
     void BuildPaths();
 
     bool m_cacheStale = false;
+    CIdler* m_screen = nullptr;
+    CMapPlacementStore* m_placementStore = nullptr;
     CList<int32_t> m_colourHash[COLOUR_BUCKETS];
     std::vector<int16_t> m_provinceGrid;
     std::string m_adjacenciesPath;

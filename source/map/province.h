@@ -23,6 +23,7 @@
 class CCharacter;
 class CContinent;
 class CCulture;
+class CIdler;
 class CProvinceTemplate;
 class CRegion;
 
@@ -66,6 +67,9 @@ public:
 
     // The province id.
     int32_t GetId() const { return m_id; }
+    // The interface state that shows the map (handed on by CMap::SetScreen); null when none.
+    void SetScreen(CIdler* screen) { m_screen = screen; }
+    CIdler* GetScreen() const { return m_screen; }
     // The template of the same id, or null.
     CProvinceTemplate* GetTemplate() const { return m_template; }
     // False for province 0, the null province that bad lookups answer.
@@ -265,6 +269,7 @@ private:
     CPersistentList m_flags;
     CVariableTable m_variables;
     int32_t m_id;
+    CIdler* m_screen = nullptr;
     CProvinceTemplate* m_template = nullptr;
     CProvinceModifier m_modifiers;
     CNamedModifier m_revoltRiskModifier;

@@ -6,13 +6,21 @@
 #include "brennagardlib/gfxtypes/gfxtypefactory.h"
 #include "brennagardlib/script/keywords.h"
 
+namespace {
+
+CGameGraphics* g_instance = nullptr;
+
+}  // namespace
+
 CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& settings,
                              platform::CRenderSystem* system)
-    : CGraphics(window, settings, system) {
+    : CGraphics(window, settings, system), m_gameTypeFactory(std::make_unique<CGfxTypeFactory>()) {
+    g_instance = this;
     // The legacy effects stand beside the others in "legacy" folders; the game settings choose them.
     GetEffectHandler().SetLegacyMode(
         CGameSettings::GetInstance()->GetMapRenderingOptions().IsOptionOn(CMapRenderingOptions::LEGACY_MODE));
-    // The game's own keywords of the ".gfx" files; each class registers its creator here as it comes.
+    // The game's own keywords of the ".gfx" files are valid data in the engine's factory too, so that
+    // a keyword whose game class does not exist yet is reported as skipped rather than as an error.
     static const int GAME_KEYWORDS[] = {
         TOKEN_MASKED_SHIELD_TYPE, TOKEN_EMFX_ACTOR_TYPE,     TOKEN_PROVINCE_TYPE,
         TOKEN_FLAG_TYPE,          TOKEN_PROVINCE_WATER_TYPE, TOKEN_PROJECTION_TYPE,
@@ -20,4 +28,13 @@ CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& setti
     for (int keyword : GAME_KEYWORDS) GetGfxTypeFactory().Declare(keyword);
 }
 
-CGameGraphics::~CGameGraphics() = default;
+CGameGraphics::~CGameGraphics() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+CGameGraphics* CGameGraphics::GetInstance() { return g_instance; }
+
+CPersistent* CGameGraphics::CreateGfxType(CParser& parser, int keyId) {
+    if (CPersistent* type = m_gameTypeFactory->Create(*this, keyId)) return type;
+    return CGraphics::CreateGfxType(parser, keyId);
+}

@@ -1,16 +1,33 @@
 // CGameGraphics: the game's graphics object.
 #pragma once
 
+#include <memory>
+
 #include "brennagardlib/graphics/graphics.h"
+
+class CGfxTypeFactory;
 
 // The game's subclass of the graphics object, made by the application over its main window and the
 // graphics settings. It puts the effect cache in legacy mode when the game settings' map rendering
-// options ask for it. Its type factory knows the game's own keywords of the ".gfx" files.
+// options ask for it. Its own type factory, asked before the engine's, makes the game's classes of the
+// ".gfx" keywords (and may take the place of an engine class, as the game's bitmap font does).
 class CGameGraphics : public CGraphics {
 public:
     // Creates the device as the graphics object does (see CGraphics) and sets the effect cache's legacy
-    // mode from the game settings.
+    // mode from the game settings. The object becomes the game-graphics instance.
     CGameGraphics(platform::SWindow* window, CGraphicsSettings& settings,
                   platform::CRenderSystem* system = nullptr);
     ~CGameGraphics() override;
+
+    // The game's keywords first; a keyword the game's factory does not make goes to the engine's
+    // factory (see CGraphics::CreateGfxType).
+    CPersistent* CreateGfxType(CParser& parser, int keyId) override;
+    // The game's factory: each game class of a ".gfx" keyword registers its creator here.
+    CGfxTypeFactory& GetGameGfxTypeFactory() { return *m_gameTypeFactory; }
+
+    // The game's graphics object while one exists, else null.
+    static CGameGraphics* GetInstance();
+
+private:
+    std::unique_ptr<CGfxTypeFactory> m_gameTypeFactory;
 };
