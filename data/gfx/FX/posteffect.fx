@@ -1,0 +1,50 @@
+// The map's post-processing: the frame copied into tex0 is drawn back over the screen by one
+// full-screen triangle (clip-space x and y in the vertex), optionally with a bloom made at half size.
+@parameter vec3 vHalfPixelOffset_Axis
+@parameter vec2 vHalfPixelOffsetBloom
+@parameter sampler2D tex0
+@parameter sampler2D tex1
+@common
+varying vec2 vUV;
+@technique Downsample
+@pass
+@state ZENABLE 0
+@state ALPHABLENDENABLE 0
+@vertex
+void main() { vUV = inPosition.xy * 0.5 + 0.5 + vHalfPixelOffsetBloom; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
+@fragment
+void main() {
+    vec3 c = texture(tex0, vUV).rgb;
+    float bright = max(max(c.r, c.g), c.b);
+    outColor = vec4(c * smoothstep(0.6, 1.0, bright), 1.0);
+}
+@technique Bloom
+@pass
+@state ZENABLE 0
+@state ALPHABLENDENABLE 0
+@vertex
+void main() { vUV = inPosition.xy * 0.5 + 0.5 + vHalfPixelOffsetBloom; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
+@fragment
+void main() {
+    vec2 step = vHalfPixelOffsetBloom * 4.0;
+    vec3 sum = vec3(0.0);
+    for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j) sum += texture(tex0, vUV + vec2(float(i), float(j)) * step).rgb;
+    outColor = vec4(sum / 25.0, 1.0);
+}
+@technique RestoreScene
+@pass
+@state ZENABLE 0
+@state ALPHABLENDENABLE 0
+@vertex
+void main() { vUV = inPosition.xy * 0.5 + 0.5 + vHalfPixelOffset_Axis.xy; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
+@fragment
+void main() { outColor = vec4(texture(tex0, vUV).rgb, 1.0); }
+@technique RestoreSceneBloom
+@pass
+@state ZENABLE 0
+@state ALPHABLENDENABLE 0
+@vertex
+void main() { vUV = inPosition.xy * 0.5 + 0.5 + vHalfPixelOffset_Axis.xy; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
+@fragment
+void main() { outColor = vec4(texture(tex0, vUV).rgb + texture(tex1, vUV).rgb * 0.6, 1.0); }

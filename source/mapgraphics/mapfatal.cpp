@@ -1,0 +1,30 @@
+// The fatal end of the map graphics.
+#include "source/mapgraphics/mapfatal.h"
+
+#include <cstdlib>
+#include <ostream>
+#include <utility>
+
+#include "brennagardlib/core/log.h"
+
+namespace {
+
+const char* const SOURCE = "mapfatal";
+
+std::function<void(const std::string&)>& Handler() {
+    static std::function<void(const std::string&)> handler;
+    return handler;
+}
+
+}  // namespace
+
+void MapFatalError(const std::string& text) {
+    Log(SOURCE, __LINE__, LOGCAT_GRAPHICS) << "ERROR: " << text << std::endl;
+    if (Handler()) {
+        Handler()(text);
+        return;
+    }
+    std::exit(1);
+}
+
+void SetMapFatalHandler(std::function<void(const std::string&)> handler) { Handler() = std::move(handler); }

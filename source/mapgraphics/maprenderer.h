@@ -1,0 +1,138 @@
+// CMapRenderer: the 3D map's own drawing: its effects, vertex declarations and terrain buffers, the load
+// steps, the per-frame pass order under the map rendering options, and device loss and reset.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "brennagardlib/graphics/devicelistener.h"
+#include "source/mapgraphics/terrainlod.h"
+
+class CCamera;
+class CGraphics;
+class CStraits;
+class CViewport;
+namespace platform {
+class CRenderEffect;
+class CRenderIndexBuffer;
+class CRenderSurface;
+class CRenderTexture;
+class CRenderVertexBuffer;
+class CRenderVertexDeclaration;
+}  // namespace platform
+
+// Made by the graphical map after the provinces exist, then loaded once. Per frame the map calls
+// PrepareFrame before the scene begins (level of detail, underwater image), Render inside the scene and
+// RenderSky after the scene's objects. Managed resources (terrain buffers) outlive a device reset; the
+// province colour texture and the underwater image are dropped and made again.
+class CMapRenderer : public CDeviceListener {
+public:
+    // The declarations, in the order they are made.
+    enum EDeclaration {
+        DECL_TERRAIN_TEST,
+        DECL_BASE_NO_VERTEX_TEXTURE,
+        DECL_BORDER,
+        DECL_WATER,
+        DECL_WATER_SURROUND,
+        DECL_TREE,
+        DECL_RIVER,
+        DECL_SKY,
+        DECL_COUNT
+    };
+    // The terrain variants: plain, province-coloured (map modes above 0), the underwater image.
+    enum ETerrainVariant { VARIANT_PLAIN = 0, VARIANT_PROVINCES = 1, VARIANT_UNDERWATER = 2 };
+    // Texture parameters "tex0".."tex9" of the terrain effect.
+    static constexpr int32_t TEXTURE_SLOTS = 10;
+    // The terrain texture parameters in the order the terrain pass sets them.
+    static const int32_t TERRAIN_TEXTURE_ORDER[TEXTURE_SLOTS];
+    // The texture slot of the province colour texture.
+    static constexpr int32_t PROVINCE_COLOR_SLOT = 8;
+
+    // Loads the three effects into the graphics object's cache, listens to the device and makes the
+    // declarations (a failed one is fatal).
+    explicit CMapRenderer(CGraphics& graphics);
+    ~CMapRenderer() override;
+    CMapRenderer(const CMapRenderer&) = delete;
+    CMapRenderer& operator=(const CMapRenderer&) = delete;
+
+    // The topology's size and heights; a size not in multiples of 64 is fatal at Load.
+    void SetTerrain(int32_t width, int32_t height, CTerrainLod::HeightSampler sampler);
+    // The map mode of the current interface state (0 when not set: the plain terrain map).
+    void SetMapModeSource(std::function<int32_t()> source) { m_mapModeSource = std::move(source); }
+    // Shows a loading message for a localisation key while Load runs (default: logged).
+    void SetLoadStepHandler(std::function<void(const std::string&)> handler) {
+        m_loadStep = std::move(handler);
+    }
+    // Builds the terrain id and province colour textures and the terrain textures in the textures step.
+    void SetTextureBuilder(std::function<void()> builder) { m_textureBuilder = std::move(builder); }
+    // Rebuilds the province colour texture for a colouring mode (after a reset; RefreshProvinceColors).
+    void SetProvinceColorBuilder(std::function<bool(int32_t)> builder) {
+        m_colorBuilder = std::move(builder);
+    }
+    // The straits drawn at the end of the map pass (not owned; null: none).
+    void SetStraits(const CStraits* straits) { m_straits = straits; }
+    // A texture of slot "tex<slot>" of the terrain effect (not owned).
+    void SetShaderTexture(int32_t slot, platform::CRenderTexture* texture);
+    platform::CRenderTexture* GetShaderTexture(int32_t slot) const { return m_textures[slot]; }
+
+    // The load steps, each announced with its key.
+    void Load();
+    // Recompiles the three effects and looks them up again.
+    void Reload();
+    void PrepareFrame(const CViewport& view);
+    void Render(const CViewport& view);
+    // The sky pass: nothing until the sky is drawn.
+    void RenderSky(const CViewport& view);
+    bool RefreshProvinceColors(int32_t colouringType);
+    // Sets the camera constants of every map pass on the effect.
+    static void SetCameraShaderConstants(platform::CRenderEffect* effect, const CCamera& camera);
+    // Shows one loading message; nothing outside Load.
+    void ShowLoadStep(const std::string& key);
+
+    void OnLostDevice() override;
+    void OnResetDevice() override;
+
+    // State for the map's owner and tests.
+    bool UsesVertexTextures() const { return m_vertexTextures; }
+    const CTerrainLod& GetTerrainLod() const { return m_lod; }
+    platform::CRenderEffect* GetTerrainEffect() const { return m_terrainEffect; }
+    platform::CRenderVertexDeclaration* GetDeclaration(int32_t index) const { return m_declarations[index]; }
+    platform::CRenderTexture* GetUnderwaterTexture() const { return m_underwaterTexture; }
+    platform::CRenderVertexBuffer* GetHeightBuffer(int32_t index) const { return m_heightBuffers[index]; }
+    platform::CRenderVertexBuffer* GetBaseVertexBuffer() const { return m_baseVertices; }
+
+private:
+    void FindEffects();
+    void BuildTerrainPatches();
+    void BuildHeightBuffers();
+    void RenderTerrain(const CViewport& view, int32_t variant);
+    void RenderFakeUnderwater();
+    void RenderUnderwaterTarget(const CViewport& view);
+    void ReleaseUnderwaterTarget();
+    int32_t GetMapMode() const { return m_mapModeSource ? m_mapModeSource() : 0; }
+
+    CGraphics& m_graphics;
+    bool m_loading = false;
+    bool m_vertexTextures = true;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    CTerrainLod::HeightSampler m_sampler;
+    platform::CRenderTexture* m_textures[TEXTURE_SLOTS] = {};
+    platform::CRenderTexture* m_underwaterTexture = nullptr;
+    platform::CRenderSurface* m_underwaterSurface = nullptr;
+    uint32_t m_underwaterSize[2] = {0, 0};
+    platform::CRenderEffect* m_terrainEffect = nullptr;
+    platform::CRenderEffect* m_treeEffect = nullptr;
+    platform::CRenderEffect* m_riverEffect = nullptr;
+    platform::CRenderVertexDeclaration* m_declarations[DECL_COUNT] = {};
+    platform::CRenderVertexBuffer* m_baseVertices = nullptr;
+    platform::CRenderIndexBuffer* m_baseIndices = nullptr;
+    platform::CRenderVertexBuffer* m_heightBuffers[CTerrainLod::STEP_COUNT] = {};
+    CTerrainLod m_lod;
+    const CStraits* m_straits = nullptr;
+    std::function<int32_t()> m_mapModeSource;
+    std::function<void(const std::string&)> m_loadStep;
+    std::function<void()> m_textureBuilder;
+    std::function<bool(int32_t)> m_colorBuilder;
+};
