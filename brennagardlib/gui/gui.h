@@ -1,0 +1,160 @@
+// CGui: the retained-mode GUI: the ".gui" types by name, the live elements, the frame's input dispatch,
+// hover, keyboard focus and the deletion of closed elements.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "brennagardlib/core/keyinput.h"
+
+class CButton;
+class CDragButton;
+class CFixedWindow;
+class CGraphics;
+class CGuiElement;
+class CGuiEventQueue;
+class CGuiSettings;
+class CGuiTypeBase;
+class CKeyboardDevice;
+class CMouseDevice;
+class CSceneObject;
+class CSpriteButton;
+class CWindowButton;
+class CInputEvent;
+
+// The GUI of the application: one is made at start-up and handed to every interface state, whose Update
+// drives it once a frame with the state's input queue. The most recently made GUI is reachable through
+// GetGlobal (types and elements reach their GUI there); its destruction clears that.
+//
+// Picking is the graphics object's: elements register their visuals as pick targets (CPickReceiver),
+// and the GUI asks the graphics for the hit list at the cursor.
+class CGui {
+public:
+    // Empty registry and lists, no focus, no hovered element, shortcuts on; becomes the global GUI. The
+    // graphics object may be null (no picking, no visuals).
+    explicit CGui(CGraphics* graphics, const CGuiSettings* textSettings = nullptr);
+    CGui(const CGui&) = delete;
+    CGui& operator=(const CGui&) = delete;
+    // Closes every element, deletes the types, deletes the elements from the last to the first, clears
+    // the focus and the global pointer.
+    virtual ~CGui();
+
+    // The most recently constructed GUI still alive, or null.
+    static CGui* GetGlobal();
+
+    // ---- The frame ----
+    // The frame's dispatch: deletes closed elements, picks at the cursor (hover), offers the queue's
+    // records (keys to the focus element, then to the shown elements; mouse records to the picks at the
+    // cursor), runs the shown elements' Update and UpdateHover, and settles focus requests. Records that
+    // no element consumed stay in the queue.
+    virtual void Update(CMouseDevice* mouse, CKeyboardDevice* keyboard, CGuiEventQueue& queue);
+    // Runs Update with a private queue holding the one key record.
+    virtual void DispatchKey(CMouseDevice* mouse, CKeyboardDevice* keyboard, const CKeyInput& key);
+    // A record that no element consumed: an unconsumed left press drops the focus; Tab moves it.
+    virtual void HandleUnconsumedEvent(CInputEvent& event);
+
+    // ---- Types ----
+    // Takes ownership of the type and registers it under its name (case ignored); a later type of the
+    // same name replaces the earlier one in lookups (the earlier one stays owned until the GUI goes).
+    void AddType(CGuiTypeBase* type);
+    // The type of that name, case ignored, or null.
+    virtual CGuiTypeBase* GetType(const std::string& name) const;
+    // Every registered type in the order of registration.
+    const std::vector<CGuiTypeBase*>& GetTypes() const { return m_types; }
+    // Resolves every registered type against the registry once all ".gui" files are read.
+    void ResolveTypes();
+
+    // ---- Creating elements from named types (a missing type is logged and makes nothing) ----
+    // The window button of a button type.
+    virtual CWindowButton* CreateButtonVariant(const std::string& typeName);
+    // The drag button of a button type.
+    virtual CDragButton* CreateButtonWidget(const std::string& typeName);
+    // The sprite button of a button type.
+    virtual CSpriteButton* CreateSpriteButton(const std::string& typeName);
+    // A window of a windowType under the GUI root.
+    virtual CFixedWindow* CreateTopWindow(const std::string& typeName);
+    // A window of a windowType under the parent node.
+    virtual CFixedWindow* CreateWindow(const std::string& typeName, CSceneObject* parent);
+    // A text box; none of that kind is built yet: logged, null.
+    virtual CGuiElement* CreateTextBox(const std::string& typeName);
+    // Appends an element made elsewhere to the live list.
+    virtual void AddElement(CGuiElement* element);
+
+    // ---- Live elements, focus, selection ----
+    // The largest depth among the live elements, starting from -1.
+    virtual float GetMaxDepth() const;
+    // Deletes every live element now (safe during dispatch: the rest of the frame's dispatch stops).
+    virtual void DestroyAll();
+    // Gives the focus to the element (focus-lost to the previous one, focus-gained to it); ignores locks.
+    virtual void SetFocus(CGuiElement* element);
+    virtual CGuiElement* GetFocus() const { return m_focus; }
+    // Called by elements after they re-attached their visual; nothing.
+    virtual void OnElementReattached(CGuiElement* /*element*/) {}
+    virtual int32_t GetCursorOverride() const { return -1; }
+    // Selects the first live element of that exact name (or a window's child of it) and enters
+    // selection mode, in which only selected elements take input (the focus element excepted).
+    virtual void SelectByName(const std::string& name);
+    // Marks every live element closed and skips the per-frame updates of this frame.
+    void CloseAll();
+    // Whether the pointer is a live element.
+    bool IsLive(const CGuiElement* element) const;
+    // Moves the focus to the nearest earlier focusable shown element in creation order, wrapping from
+    // the first to the last; true when the focus moved.
+    bool FocusNext();
+    // Called by an element on destruction: forgets it as the hovered element.
+    void OnElementDestroyed(CGuiElement* element);
+    // Makes the element the hovered element (MouseOver).
+    void SetHoveredElement(CGuiElement* element) { m_hovered = element; }
+    CGuiElement* GetHoveredElement() const { return m_hovered; }
+    const std::vector<CGuiElement*>& GetLiveElements() const { return m_live; }
+    bool IsInSelectionMode() const { return m_selectionMode; }
+
+    // ---- Shortcuts: clickable elements act on their shortcut keys only while this is on. ----
+    void SetShortcutsEnabled(bool enabled) { m_shortcutsEnabled = enabled; }
+    bool AreShortcutsEnabled() const { return m_shortcutsEnabled; }
+
+    // ---- Shared state ----
+    CGraphics* GetGraphics() const { return m_graphics; }
+    // The keyboard of the last Update (buttons turn their shortcut names into key records with it).
+    CKeyboardDevice* GetKeyboard() const { return m_keyboard; }
+    void SetKeyboard(CKeyboardDevice* keyboard) { m_keyboard = keyboard; }
+    const CGuiSettings* GetTextSettings() const { return m_textSettings; }
+    std::string GetClipboard() const { return m_clipboard; }
+    std::string& GetClipboardText() { return m_clipboard; }
+    const std::string& GetDefaultClickSound() const { return m_defaultClickSound; }
+    void SetDefaultClickSound(const std::string& sound) { m_defaultClickSound = sound; }
+
+private:
+    // Builds the graphics' hit list at the point and tells the picked elements MouseOver, back-most
+    // first, so that the front-most hoverable pick ends as the hovered element.
+    void PickGui(float x, float y);
+    // The picked elements of the last hit list, front-most first.
+    void CollectPicks(std::vector<CGuiElement*>& out) const;
+    // The shown elements registered as pick targets, in registration order, then shown live elements
+    // without a visual.
+    void ListGuiElements();
+    // Whether the element may take a record in the current selection mode.
+    bool PassesSelection(const CGuiElement* element) const;
+    void DispatchRecords(CMouseDevice* mouse, CGuiEventQueue& queue);
+    void RunElementUpdates(CMouseDevice* mouse);
+
+    std::string m_defaultClickSound;
+    CGraphics* m_graphics;
+    std::vector<CGuiTypeBase*> m_types;
+    std::unordered_map<std::string, CGuiTypeBase*> m_typesByName;
+    std::vector<CGuiElement*> m_live;
+    std::vector<CGuiElement*> m_keyDispatch;
+    std::string m_clipboard;
+    CGuiElement* m_hovered = nullptr;
+    bool m_dispatchStopped = false;
+    CGuiElement* m_focus = nullptr;
+    CKeyboardDevice* m_keyboard = nullptr;
+    const CGuiSettings* m_textSettings;
+    std::unique_ptr<CGuiEventQueue> m_privateQueue;
+    bool m_closing = false;
+    bool m_selectionMode = false;
+    bool m_shortcutsEnabled = true;
+};
