@@ -1,0 +1,110 @@
+// CGuiTypeBase: the common base of the ".gui" definitions, their common keys, orientations and the
+// `parent` inheritance that several kinds share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "brennagardlib/core/textcontext.h"
+#include "brennagardlib/script/persistent.h"
+
+class CGraphics;
+class CGui;
+class CGuiTypeRegistry;
+
+// The anchors a type's position is measured from within its reference area (the parent window or the
+// screen) of width w and height h.
+enum EGuiOrientation : int32_t {
+    GUI_UPPER_LEFT = 0,   // (0, 0)
+    GUI_UPPER_RIGHT = 1,  // (w, 0)
+    GUI_LOWER_LEFT = 2,   // (0, h)
+    GUI_LOWER_RIGHT = 3,  // (w, h)
+    GUI_CENTER = 4,       // (w/2, h/2)
+    GUI_CENTER_UP = 5,    // (w/2, 0)
+    GUI_CENTER_DOWN = 6,  // (w/2, h)
+};
+
+// The orientation number of the word: the exact, case-sensitive words UPPER_LEFT, UPPER_RIGHT,
+// LOWER_LEFT, LOWER_RIGHT, CENTER, CENTER_UP, CENTER_DOWN; anything else (lower case, "CENTRE", "")
+// is UPPER_LEFT.
+int32_t ParseOrientation(const std::string& word);
+// The anchor of the orientation within an area of the size, halves truncated toward zero.
+void GetOrientationAnchor(int32_t orientation, int32_t width, int32_t height, int32_t& x, int32_t& y);
+
+// A named, read-only definition from a ".gui" file from which any number of elements are made. It holds
+// the name, the file it came from (and the line of its block, for messages), the two tooltip keys and
+// the graphics object and GUI it makes elements for (either may be null for kinds that need none).
+// Kinds with a `parent` key copy the inheritable keys they lack from the chain of their ancestors of
+// the same kind when they are resolved (InheritFromParents).
+class CGuiTypeBase : public CPersistent {
+public:
+    CGuiTypeBase(CGraphics* graphics, CGui* gui);
+    ~CGuiTypeBase() override;
+    CGuiTypeBase(const CGuiTypeBase&) = delete;
+    CGuiTypeBase& operator=(const CGuiTypeBase&) = delete;
+
+    // The common keys: name, mrd_tooltip and mrd_tooltip_delayed (each the text database's own copy of
+    // that localisation key, none when the tables lack it). Any other key's value is skipped whole,
+    // so the statements of a braced block never leak into this type; such a block is logged.
+    void ReadField(CParser& parser, int keyId) override;
+
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    // Called once for every registered type after all files are read, with the registry the type is
+    // registered in (a nested type gets its parent type's registry of nested types).
+    virtual void Resolve(const CGuiTypeRegistry& registry) = 0;
+    // The value of the `parent` key, empty for kinds without one.
+    virtual std::string GetParentName() const = 0;
+    // The script run on a click; only the button type has one.
+    virtual std::string GetLuaClick() const { return std::string(); }
+    virtual bool IsIconType() const { return false; }
+
+    // The file whose block made the type and the line where the block began (0: not from a file).
+    const std::string& GetSourceFile() const { return m_sourceFile; }
+    int32_t GetSourceLine() const { return m_sourceLine; }
+    void SetSource(const std::string& file, int32_t line) {
+        m_sourceFile = file;
+        m_sourceLine = line;
+    }
+    // The localisation keys of the type's tooltip and delayed tooltip, or null.
+    const char* GetTooltipKey() const { return m_tooltipKey; }
+    const char* GetDelayedTooltipKey() const { return m_delayedTooltipKey; }
+
+    CGraphics* GetGraphics() const { return m_graphics; }
+    CGui* GetGui() const { return m_gui; }
+    // The text context in which the type's texts are resolved (the GUI's, set by the factory).
+    const CTextContext& GetTextContext() const { return m_textContext; }
+    void SetTextContext(const CTextContext& context) { m_textContext = context; }
+    // The text of a localisation key in the type's text context (empty for an empty key).
+    std::string Localize(const std::string& key) const;
+
+protected:
+    // Parent inheritance: while some inheritable key is unset and the chain of `parent` names goes on,
+    // copies every still unset key from the next ancestor found in the registry, so each key ends with
+    // the nearest ancestor's set value. The walk stops at the first ancestor seen twice (a loop of any
+    // length ends) or at the resolving type itself; a name the registry lacks or a type of another kind
+    // is logged with this type's file and line and ends the chain. OnChainEnd runs when the chain ends
+    // with keys still unset. A type whose keys are all set never looks its parent up.
+    void InheritFromParents(const CGuiTypeRegistry& registry);
+    // The number of inheritable keys (0: the kind has no inheritance).
+    virtual int GetInheritableCount() const { return 0; }
+    // Whether the inheritable key of that index holds a value.
+    virtual bool IsKeySet(int) const { return true; }
+    // Copies the inheritable key of that index from an ancestor of the same kind.
+    virtual void CopyKey(int, const CGuiTypeBase&) {}
+    // Called when the chain ended with keys unset: the kinds' defaults.
+    virtual void OnChainEnd() {}
+
+    std::string m_name;
+    std::string m_sourceFile;
+    int32_t m_sourceLine = 0;
+    const char* m_tooltipKey = nullptr;
+    const char* m_delayedTooltipKey = nullptr;
+    CGraphics* m_graphics;
+    CGui* m_gui;
+    CTextContext m_textContext;
+
+private:
+    bool AllKeysSet() const;
+    void SkipUnknownKey(CParser& parser);
+};
