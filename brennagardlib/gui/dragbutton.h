@@ -49,7 +49,6 @@ public:
 
     // The sprite's size, packed.
     uint32_t GetSpriteSize() const;
-    void SetSpriteSize(uint32_t packedSize);
     // Stores the position and moves the sprite there.
     void SetPositionPacked(uint32_t position);
     // Marks the button as a window's part (IsWindow answers the flag) and remembers the window.

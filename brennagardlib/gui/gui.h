@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "brennagardlib/core/keyinput.h"
 
-class CButton;
 class CDragButton;
 class CFixedWindow;
 class CGraphics;
@@ -18,6 +16,7 @@ class CGuiElement;
 class CGuiEventQueue;
 class CGuiSettings;
 class CGuiTypeBase;
+class CGuiTypeRegistry;
 class CKeyboardDevice;
 class CMouseDevice;
 class CSceneObject;
@@ -57,31 +56,37 @@ public:
     virtual void HandleUnconsumedEvent(CInputEvent& event);
 
     // ---- Types ----
-    // Takes ownership of the type and registers it under its name (case ignored); a later type of the
-    // same name replaces the earlier one in lookups (the earlier one stays owned until the GUI goes).
+    // The ".gui" definitions read into this GUI (the reader fills it at start-up and resolves it once).
+    CGuiTypeRegistry& GetTypeRegistry() { return *m_types; }
+    const CGuiTypeRegistry& GetTypeRegistry() const { return *m_types; }
+    // Takes ownership of the type and registers it under its name.
     void AddType(CGuiTypeBase* type);
-    // The type of that name, case ignored, or null.
-    virtual CGuiTypeBase* GetType(const std::string& name) const;
-    // Every registered type in the order of registration.
-    const std::vector<CGuiTypeBase*>& GetTypes() const { return m_types; }
-    // Resolves every registered type against the registry once all ".gui" files are read.
+    // The type of that name: the exact name first, else the first registered type whose name differs
+    // only in case; null when none.
+    CGuiTypeBase* GetType(const std::string& name) const;
+    // Resolves every registered type once all ".gui" files are read.
     void ResolveTypes();
 
-    // ---- Creating elements from named types (a missing type is logged and makes nothing) ----
-    // The window button of a button type.
-    virtual CWindowButton* CreateButtonVariant(const std::string& typeName);
-    // The drag button of a button type.
-    virtual CDragButton* CreateButtonWidget(const std::string& typeName);
-    // The sprite button of a button type.
-    virtual CSpriteButton* CreateSpriteButton(const std::string& typeName);
+    // ---- Creating elements from named types; the new element joins the live list. A missing type
+    // (or one of another kind) is logged and makes nothing. The window kinds are made in the windows'
+    // own file. ----
+    // The drag button of a guiButtonType under the GUI root.
+    CDragButton* CreateButtonWidget(const std::string& typeName);
+    // The window button of a guiButtonType.
+    CWindowButton* CreateButtonVariant(const std::string& typeName);
+    // The sprite button of a guiButtonType.
+    CSpriteButton* CreateSpriteButton(const std::string& typeName);
     // A window of a windowType under the GUI root.
-    virtual CFixedWindow* CreateTopWindow(const std::string& typeName);
+    CFixedWindow* CreateTopWindow(const std::string& typeName);
     // A window of a windowType under the parent node.
-    virtual CFixedWindow* CreateWindow(const std::string& typeName, CSceneObject* parent);
-    // A text box; none of that kind is built yet: logged, null.
-    virtual CGuiElement* CreateTextBox(const std::string& typeName);
-    // Appends an element made elsewhere to the live list.
-    virtual void AddElement(CGuiElement* element);
+    CFixedWindow* CreateWindow(const std::string& typeName, CSceneObject* parent);
+    // A text box; the text widgets are not built yet: logged, null (callers go without one).
+    CGuiElement* CreateTextBox(const std::string& typeName);
+    // Appends an element made elsewhere to the live list (null ignored).
+    void AddElement(CGuiElement* element);
+    // The key record of a key name ("F1", "ESCAPE", "a") from the keyboard of the last Update, or from
+    // the standard key names before the first Update.
+    CKeyInput KeyFromName(const std::string& name) const;
 
     // ---- Live elements, focus, selection ----
     // The largest depth among the live elements, starting from -1.
@@ -143,8 +148,7 @@ private:
 
     std::string m_defaultClickSound;
     CGraphics* m_graphics;
-    std::vector<CGuiTypeBase*> m_types;
-    std::unordered_map<std::string, CGuiTypeBase*> m_typesByName;
+    std::unique_ptr<CGuiTypeRegistry> m_types;
     std::vector<CGuiElement*> m_live;
     std::vector<CGuiElement*> m_keyDispatch;
     std::string m_clipboard;
