@@ -28,7 +28,7 @@ CSpriteButton::CSpriteButton(CButtonType* type, CGraphics* graphics, CGui* gui, 
         m_visual->Show();
         m_visual->SetPosition(CPoint(GuiPointX(m_position), GuiPointY(m_position)));
         RegisterButtonVisual(*graphics, *m_visual, this, type->GetWidth(), type->GetHeight());
-        SetFrame(1);
+        ShowButtonFrame(m_visual, m_frame);
     }
     m_tooltip = std::make_unique<CButtonTooltip>(
         gui, type->GetTooltipBox(), type->LocalizeTooltip(type->GetTooltipText()),
@@ -101,7 +101,10 @@ void CSpriteButton::SetPosition(uint32_t position) {
     m_tooltip->MoveTo(position);
 }
 
+// The visual shows the constructor's frame from the start; only changes are passed on (buttons redraw
+// their state every frame).
 void CSpriteButton::SetFrame(int32_t frame) {
+    if (frame == m_frame) return;
     m_frame = frame;
     ShowButtonFrame(m_visual, frame);
 }

@@ -205,7 +205,10 @@ void CWindowButton::SetScale(float scale) {
     if (m_visual) m_visual->SetScale(scale);
 }
 
+// The visual shows the constructor's frame from the start; only changes are passed on (buttons redraw
+// their state every frame).
 void CWindowButton::SetFrame(int32_t frame) {
+    if (frame == m_frame) return;
     m_frame = frame;
     ShowButtonFrame(m_visual, frame);
 }
