@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample world's graphical types and what they name, all our own:
 
-- data/interface/*.gfx: the five top-level blocks; sprite types with frames, norefcount,
+- data/interface/*.gfx: the five top-level blocks; the sample window's panel; sprite types with frames, norefcount,
   transparencecheck and every loadType; one name defined in two files; flare, gun-smoke, particle and
   arrow types;
 - data/gfx/interface/*.dds and *.tga: small textures in DXT1, DXT3, DXT5 and 32-bit DDS, and a TGA
@@ -71,6 +71,13 @@ def stripes(x, y):
 
 def arrow_head(x, y):
     return (255, 255, 255, 255) if abs(x - 7.5) < (16 - y) / 2 else (0, 0, 0, 0)
+
+
+def panel(x, y):
+    """A window panel: a dark wooden field inside a two-pixel light frame, opaque everywhere."""
+    if x < 2 or y < 2 or x >= 126 or y >= 94:
+        return (220, 200, 150, 255)
+    return (70 + (x // 8) % 2 * 10, 45, 30, 255)
 
 
 def pixels(image, width, height):
@@ -347,6 +354,17 @@ objectTypes = {
 """
 
 
+WINDOW_GFX = """# The sprites of the sample window (interface/sample_window.gui).
+spriteTypes = {
+\tspriteType = {
+\t\tname = "GFX_sample_window_panel"
+\t\ttextureFile = "gfx/interface/sample_window_panel.dds"
+\t\tnorefcount = yes
+\t}
+}
+"""
+
+
 def main():
     write("gfx/interface/sample_buttons.dds", dxt1(buttons, 64, 16))
     write("gfx/interface/sample_smoke.dds", dxt3(smoke, 16, 16))
@@ -356,11 +374,13 @@ def main():
     # The banner as a TGA and its DDS twin, which the texture cache reads first.
     write("gfx/interface/sample_banner.tga", tga32(banner, 16, 32))
     write("gfx/interface/sample_banner.dds", argb32(banner, 16, 32))
+    write("gfx/interface/sample_window_panel.dds", argb32(panel, 128, 96))
     write("gfx/FX/sample_sprite.fx", SPRITE_EFFECT)
     write("gfx/FX/sample_arrow_gold.fx", arrow_effect(("gold", "1.0, 0.85, 0.3")))
     write("gfx/FX/sample_arrow_red.fx", arrow_effect(("red", "1.0, 0.2, 0.15")))
     write("interface/sample_sprites.gfx", SPRITES_GFX)
     write("interface/sample_effects.gfx", EFFECTS_GFX)
+    write("interface/sample_window.gfx", WINDOW_GFX)
     write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
           'name = "Yamabuki"\nextend = "interface"\n')
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)

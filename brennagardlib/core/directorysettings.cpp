@@ -1,6 +1,8 @@
 // CDirectorySettings: the data directories, the mod file and the paths to open.
 #include "brennagardlib/core/directorysettings.h"
 
+#include <algorithm>
+
 #include <ostream>
 
 #include "brennagardlib/core/buffereddiscfile.h"
@@ -203,6 +205,17 @@ std::vector<std::string> CDirectorySettings::ListDataFiles(int index, const std:
         // A mod file hides the game's file of the same name.
         const CStringList gameFiles = system->ListFilesExcept(m_directoryNames[index], modFiles, extension);
         for (const std::string& name : gameFiles) paths.push_back(m_directoryNames[index] + "\\" + name);
+    }
+    return paths;
+}
+
+std::vector<std::string> CDirectorySettings::ListDataFilesModLast(int index,
+                                                                  const std::string& extension) const {
+    std::vector<std::string> paths = ListDataFiles(index, extension);
+    if (IsValidIndex(index) && m_modes[index] != MODE_GAME) {
+        const std::string modPrefix = m_modDirectoryNames[index] + "\\";
+        std::stable_partition(paths.begin(), paths.end(),
+                              [&](const std::string& path) { return path.rfind(modPrefix, 0) != 0; });
     }
     return paths;
 }

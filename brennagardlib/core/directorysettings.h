@@ -79,6 +79,10 @@ public:
     // the mode is 0 every file of the mod's directory, then unless the mode is 1 every file of the
     // game's directory whose name is not among the mod's. Each as directory + "\" + file name.
     std::vector<std::string> ListDataFiles(int index, const std::string& extension) const;
+    // The same files with the game's first and the mod's after them, each group in its listing order:
+    // for readers in which a later definition of a name takes the place of an earlier one, so that the
+    // mod's wins.
+    std::vector<std::string> ListDataFilesModLast(int index, const std::string& extension) const;
 
     // True when the path stays inside the folder it is taken relative to: no ".." part, not absolute,
     // no drive-like part (":"), no NUL character.

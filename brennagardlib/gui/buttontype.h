@@ -17,9 +17,10 @@ enum EGuiTextFormat : int32_t {
 // sprite, position relative to its orientation's anchor, size, label and its font, tooltips, sounds,
 // shortcut and script. `buttonText` is resolved to the text of the current language while the file is
 // read; the tooltip texts stay keys and are resolved when an element is made (LocalizeTooltip). The
-// inheritable keys are the sprite, `parent`, `tooltipText` and `delayedTooltipText` (the position always
-// counts as set, so it is never inherited); a chain of parents that ends with the tooltip texts unset
-// gives them the placeholder texts below. Elements are made from it by their own classes.
+// inheritable keys are the sprite, `tooltipText` and `delayedTooltipText` (`parent` is set whenever the
+// walk runs and the position always counts as set, so neither is inherited); a chain of parents that ends
+// with the tooltip texts unset gives them the placeholder texts below. Elements are made from it by their own
+// classes.
 class CButtonType : public CGuiTypeBase {
 public:
     static constexpr const char* DEFAULT_TOOLTIP_TEXT = "Please add Text";
@@ -71,7 +72,7 @@ public:
     const std::string& GetShortcut() const { return m_shortcut; }
 
 protected:
-    int GetInheritableCount() const override { return 4; }
+    int GetInheritableCount() const override { return 3; }
     bool IsKeySet(int key) const override;
     void CopyKey(int key, const CGuiTypeBase& ancestor) override;
     void OnChainEnd() override;

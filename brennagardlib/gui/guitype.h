@@ -86,6 +86,9 @@ protected:
     // is logged with this type's file and line and ends the chain. OnChainEnd runs when the chain ends
     // with keys still unset. A type whose keys are all set never looks its parent up.
     void InheritFromParents(const CGuiTypeRegistry& registry);
+    // Reads a point block { x = .. y = .. } into x and y. The GUI keeps positions and sizes as 16-bit
+    // values: a coordinate outside -32768..32767 is logged with file and line and leaves both unchanged.
+    void ReadPoint(CParser& parser, int32_t& x, int32_t& y) const;
     // The number of inheritable keys (0: the kind has no inheritance).
     virtual int GetInheritableCount() const { return 0; }
     // Whether the inheritable key of that index holds a value.

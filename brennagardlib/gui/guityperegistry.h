@@ -49,9 +49,12 @@ public:
     void ReadFile(CParser& parser);
     // Reads the file at the path; false (logged) when it cannot be opened.
     bool ReadFile(const std::string& path);
-    // Reads every ".gui" of the directory "interface" by the file-set rule (the mod's files in place of
-    // the game's of the same name), logging "Loaded GUI Definition File: " and each path; the number of
-    // files read.
+    // Reads the files in order (the interface directory's ".gui" files by the file-set rule, the game's
+    // before the mod's so that a mod's definition wins), logging "Loaded GUI Definition File: " and
+    // each path; the number of files read.
+    int ReadFiles(const std::vector<std::string>& paths);
+    // ReadFiles of every ".gui" file of the interface directory by the file-set rule, the game's first
+    // and the mod's after them. Start-up calls it once, then resolves.
     int ReadInterfaceFiles();
     // Resolves every registered type against this registry (inheritance, orientation words, sizes).
     void ResolveAll();

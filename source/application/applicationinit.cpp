@@ -47,12 +47,7 @@ void ReadGfxFiles(CGraphics& graphics) {
     CreateDirectorySettings();
     const CDirectorySettings& directories = *CDirectorySettings::GetInstance();
     const int index = CDirectorySettings::DIR_INTERFACE;
-    std::vector<std::string> files = directories.ListDataFiles(index, ".gfx");
-    if (directories.GetMode(index) != 0) {
-        const std::string modPrefix = directories.GetModDirectoryName(index) + "\\";
-        std::stable_partition(files.begin(), files.end(),
-                              [&](const std::string& path) { return path.rfind(modPrefix, 0) != 0; });
-    }
+    const std::vector<std::string> files = directories.ListDataFilesModLast(index, ".gfx");
     for (const std::string& path : files) graphics.ReadGfxFile(path);
     const CGfxTypeTables& types = graphics.GetGfxTypes();
     Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)

@@ -1,0 +1,159 @@
+// CWindowType: the window's keys, its nested definitions, their lookup and the window's resolve.
+#include "brennagardlib/gui/windowtype.h"
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/buttontype.h"
+#include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/script/keytable.h"
+
+namespace {
+
+const char* const SOURCE = "windowtype";
+
+// The inheritable keys, in the order of IsKeySet and CopyKey.
+enum EWindowKey { KEY_HORIZONTAL_BORDER, KEY_VERTICAL_BORDER, KEY_BACKGROUND, KEY_POSITION, KEY_SIZE };
+
+}  // namespace
+
+CWindowType::CWindowType(CGraphics* graphics, CGui* gui)
+    : CGuiTypeBase(graphics, gui), m_children(new CGuiTypeRegistry(graphics, gui)) {}
+
+CWindowType::~CWindowType() = default;
+
+void CWindowType::ReadField(CParser& parser, int keyId) {
+    using W = CWindowType;
+    using P = CParser;
+    static const CKeyTable<CWindowType> KEYS(
+        {{TOKEN_POSITION, KEY_ANY, [](W& w, P& p) { w.ReadPoint(p, w.m_x, w.m_y); }},
+         {TOKEN_SIZE, KEY_ANY, [](W& w, P& p) { w.ReadPoint(p, w.m_width, w.m_height); }},
+         {TOKEN_PARENT, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_parent); }},
+         {TOKEN_BACKGROUND, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_background); }},
+         {TOKEN_PRIORITY, KEY_VALUE, [](W& w, P& p) { p.ReadFloat(w.m_priority); }},
+         {TOKEN_MOVEABLE, KEY_VALUE, [](W& w, P& p) { p.ReadInt(w.m_moveable); }},
+         {TOKEN_VERTICAL_SCROLLBAR, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_verticalScrollbar); }},
+         {TOKEN_HORIZONTAL_SCROLLBAR, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_horizontalScrollbar); }},
+         {TOKEN_HORIZONTAL_BORDER, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_horizontalBorder); }},
+         {TOKEN_VERTICAL_BORDER, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_verticalBorder); }},
+         {TOKEN_FULL_SCREEN, KEY_VALUE, [](W& w, P& p) { p.ReadBool(w.m_fullScreen); }},
+         {TOKEN_CLICK_TO_FRONT, KEY_VALUE, [](W& w, P& p) { p.ReadBool(w.m_clickToFront); }},
+         {TOKEN_ORIENTATION, KEY_VALUE,
+          [](W& w, P& p) {
+              std::string word;
+              if (p.ReadString(word)) w.m_orientation = ParseOrientation(word);
+          }},
+         {TOKEN_UPSOUND, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_upSound); }},
+         {TOKEN_DOWNSOUND, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_downSound); }},
+         {TOKEN_GUI_BUTTON_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_BUTTON); }},
+         {TOKEN_MULTI_SPRITE_BUTTON_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_MULTI_SPRITE_BUTTON); }},
+         // A word that begins with a digit is read as a number, not as its keyword: found by its text.
+         {"3dButtonType", KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, TOKEN_3D_BUTTON_TYPE, GUI_CHILD_3D_BUTTON); }},
+         {TOKEN_TEXT_BOX_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_TEXT_BOX); }},
+         {TOKEN_INSTANT_TEXT_BOX_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_INSTANT_TEXT_BOX); }},
+         {TOKEN_SCROLLBAR_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_SCROLLBAR); }},
+         {TOKEN_EDIT_BOX_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_EDIT_BOX); }},
+         {TOKEN_ICON_TYPE, KEY_BLOCK, [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_ICON); }},
+         {TOKEN_CHECKBOX_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_CHECKBOX); }},
+         {TOKEN_WINDOW_TYPE, KEY_BLOCK, [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_WINDOW); }},
+         {TOKEN_LIST_BOX_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_LIST_BOX); }},
+         {TOKEN_THREE_DGUI_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_3D_GUI); }},
+         {TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE, KEY_BLOCK,
+          [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_OVERLAPPING_ELEMENTS_BOX); }}},
+        {KEY_ANY, [](W& w, P& p) { w.CGuiTypeBase::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CWindowType::ReadChild(CParser& parser, int keyId, EGuiChildKind kind) {
+    m_children->SetTextContext(m_textContext);
+    CGuiTypeBase* const type = m_children->CreateType(parser, keyId);
+    if (!type) return;  // a kind without a class yet: logged and skipped by the factory
+    parser.ReadObject(*type);
+    const std::string name = type->GetName();
+    m_children->Add(type);
+    // A button named like the background (as read so far) is the background, no child of its own.
+    const bool button = kind == GUI_CHILD_BUTTON || kind == GUI_CHILD_MULTI_SPRITE_BUTTON;
+    if (button && name == m_background) return;
+    m_childNames[kind].push_back(name);
+    if (kind != GUI_CHILD_MULTI_SPRITE_BUTTON) m_allChildren.push_back(SGuiChild{kind, name});
+}
+
+CGuiTypeBase* CWindowType::GetChildType(const std::string& name) const { return m_children->Find(name); }
+
+CGuiTypeBase* CWindowType::FindChildType(const std::string& name, int kind) const {
+    if (CGuiTypeBase* const own = m_children->Find(name, kind)) return own;
+    if (m_parentType) {
+        if (CGuiTypeBase* const inherited = m_parentType->m_children->Find(name, kind)) return inherited;
+    }
+    Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+        << "Window type \"" << m_name << "\" has no nested definition \"" << name
+        << "\" of its kind in file: \"" << m_sourceFile << "\" near line: " << m_sourceLine << std::endl;
+    return nullptr;
+}
+
+CButtonType* CWindowType::FindChildButton(const std::string& name) const {
+    return static_cast<CButtonType*>(FindChildType(name, TOKEN_GUI_BUTTON_TYPE));
+}
+
+CWindowType* CWindowType::FindChildWindow(const std::string& name) const {
+    return static_cast<CWindowType*>(FindChildType(name, TOKEN_WINDOW_TYPE));
+}
+
+void CWindowType::Resolve(const CGuiTypeRegistry& registry) {
+    m_children->ResolveAll();
+    InheritFromParents(registry);
+    m_parentType = m_parent.empty()
+                       ? nullptr
+                       : static_cast<const CWindowType*>(registry.Find(m_parent, TOKEN_WINDOW_TYPE));
+    if (m_parentType == this) m_parentType = nullptr;
+    // The window's background must be one of its nested buttons (or its parent's): FindChildType logs it.
+    if (!m_background.empty()) FindChildType(m_background, TOKEN_GUI_BUTTON_TYPE);
+    if (m_fullScreen && m_graphics) m_graphics->GetResolution(m_width, m_height);
+}
+
+bool CWindowType::IsKeySet(int key) const {
+    switch (key) {
+        case KEY_HORIZONTAL_BORDER:
+            return !m_horizontalBorder.empty();
+        case KEY_VERTICAL_BORDER:
+            return !m_verticalBorder.empty();
+        case KEY_BACKGROUND:
+            return !m_background.empty();
+        case KEY_POSITION:
+            return m_x != 0 && m_y != 0;
+        default:
+            return m_width != 0 && m_height != 0;
+    }
+}
+
+void CWindowType::CopyKey(int key, const CGuiTypeBase& ancestor) {
+    const CWindowType& from = static_cast<const CWindowType&>(ancestor);
+    switch (key) {
+        case KEY_HORIZONTAL_BORDER:
+            m_horizontalBorder = from.m_horizontalBorder;
+            break;
+        case KEY_VERTICAL_BORDER:
+            m_verticalBorder = from.m_verticalBorder;
+            break;
+        case KEY_BACKGROUND:
+            m_background = from.m_background;
+            break;
+        case KEY_POSITION:
+            m_x = from.m_x;
+            m_y = from.m_y;
+            break;
+        default:
+            m_width = from.m_width;
+            m_height = from.m_height;
+            break;
+    }
+}
