@@ -179,10 +179,10 @@ void CDragButton::SampleCursor(CMouseDevice* input) {
 void CDragButton::SetFrame(int32_t frame) {
     if (!m_sprite) return;
     // A sprite of fewer frames than button states keeps its first frame.
-    auto* sprite = dynamic_cast<CSpriteObject*>(m_sprite);
-    const int32_t frames = sprite ? static_cast<int32_t>(sprite->GetType()->GetFrameCount()) : 0;
+    const auto* sprite = dynamic_cast<const CSpriteObject*>(m_sprite);
+    const bool fewer = sprite && static_cast<int32_t>(sprite->GetType()->GetFrameCount()) < frame;
     m_sprite->SetValue(frame);
-    m_sprite->SetFrame(static_cast<int16_t>(frame <= frames ? frame : 1));
+    m_sprite->SetFrame(static_cast<int16_t>(fewer ? 1 : frame));
 }
 
 void CDragButton::Close() {
@@ -231,8 +231,9 @@ void CDragButton::Restack() {
 }
 
 void CDragButton::SetSelected(bool selected) {
+    // The sprite's own state flag is not touched: the 2D walk reads it as "draw my children", and a
+    // window's children hang under its background.
     m_selected = selected;
-    if (m_sprite) m_sprite->SetStateFlag(selected);
 }
 
 uint32_t CDragButton::GetSpriteSize() const {

@@ -9,44 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/session/order.h"
 #include "source/interactions/characterai.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/recordinglogsink.h"
+#include "tests/support/testclock.h"
 
 namespace timetest {
 
-// The time of the test clock, and how much every reading of it advances it.
-inline double g_now = 100.0;
-inline double g_stepPerRead = 0.0;
+// The time of the test clock and how much every reading of it advances it (tests/support/testclock.h).
+using testclock::CTestClock;
+using testclock::CTestClockSystem;
+using testclock::g_now;
+using testclock::g_stepPerRead;
 // The commands posted by the game state, oldest first.
 inline std::vector<std::unique_ptr<CCommand>> g_posted;
 // Frames run from inside a daily update, and what each one does besides counting.
 inline int g_frames = 0;
 inline std::function<void()> g_onFrame;
-
-class CTestClock : public CClock {
-public:
-    void Start() override {}
-    void Reset() override {}
-    void Stop() override {}
-    void Resume() override {}
-    double GetTime() override {
-        const double now = g_now;
-        g_now += g_stepPerRead;
-        return now;
-    }
-    bool IsRunning() override { return true; }
-};
-
-// Platform services whose clock is the test clock.
-class CTestClockSystem : public CNullSystem {
-public:
-    CClock* CreateClock() override { return new CTestClock; }
-};
 
 // An AI holder that counts its steps and takes `seconds` of the test clock each.
 class CTimedAI : public CCharacterAI {

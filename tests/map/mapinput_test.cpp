@@ -6,37 +6,17 @@
 
 #include <string>
 
-#include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/graphics/tarnbitmap.h"
 #include "tests/map/mapfolder.h"
+#include "tests/support/testclock.h"
 
 using maptest::CMapFolder;
 
 namespace {
 
 const std::vector<std::string> kTwoProvinces = {"1122", "1122"};
-
-// Clocks that count how many of them are alive.
-int g_liveClocks = 0;
-
-class CCountedClock : public CClock {
-public:
-    CCountedClock() { ++g_liveClocks; }
-    ~CCountedClock() override { --g_liveClocks; }
-    void Start() override {}
-    void Reset() override {}
-    void Stop() override {}
-    void Resume() override {}
-    double GetTime() override { return 0.0; }
-    bool IsRunning() override { return true; }
-};
-
-class CCountedClockSystem : public CNullSystem {
-public:
-    CClock* CreateClock() override { return new CCountedClock; }
-};
 
 }  // namespace
 
@@ -60,8 +40,8 @@ TEST(MapInputTest, ProvinceBitmapWithoutRowsGivesAMapWithoutPixels) {
 }
 
 TEST(MapInputTest, TheTimingClockIsReleasedWhenAMapFileCannotBeOpened) {
-    CSystem::SetInstance(new CCountedClockSystem);
-    const int before = g_liveClocks;
+    CSystem::SetInstance(new testclock::CTestClockSystem);
+    const int before = testclock::g_liveClocks;
     {
         CMapFolder folder("inputclock");
         folder.DrawProvinces(kTwoProvinces, 3);
@@ -69,6 +49,6 @@ TEST(MapInputTest, TheTimingClockIsReleasedWhenAMapFileCannotBeOpened) {
         EXPECT_THROW(folder.Load(), CFileException);
         delete CMap::GetCurrent();
     }
-    EXPECT_EQ(g_liveClocks, before);
+    EXPECT_EQ(testclock::g_liveClocks, before);
     CSystem::ReleaseInstance();
 }
