@@ -1,0 +1,141 @@
+// The GUI's cost with a big window: building a window of 500 buttons from its ".gui" text, and routing
+// 100,000 mouse moves over it through the GUI's frame on the null device.
+//
+// Build: the window type is read from text, resolved and built with its background and buttons (each
+// button its sprite, pick target and tooltip clock); the GUI is then deleted with everything in it. The
+// aim is under 10 ms. Moves: the cursor walks over the 25 x 20 grid of buttons, one move a frame; each
+// frame is the GUI's Update (deleting, picking, hover, the buttons' updates), with the GUI pass (which
+// finds the nodes under the point the next pick uses) every frame or every 64th. The aim is under 2 s
+// for the 100,000 moves.
+// Run with: build-bench/bench/gui_bench --benchmark_filter=. (one core).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/keyboarddevice.h"
+#include "brennagardlib/core/list.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/mousedevice.h"
+#include "brennagardlib/gfxtypes/gfx2dtype.h"
+#include "brennagardlib/gfxtypes/gfxtypetables.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guieventqueue.h"
+#include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/platform/nullrendersystem.h"
+#include "tests/support/scriptmemoryio.h"
+
+namespace {
+
+constexpr int32_t kColumns = 25;
+constexpr int32_t kRows = 20;
+constexpr int32_t kCell = 40;
+constexpr int32_t kMoves = 100000;
+
+// A node hit inside its default size, drawing nothing (the cost measured is the GUI's, not the quads').
+class CBenchNode : public CSceneObject2D {
+public:
+    CBenchNode(uint32_t reference, int16_t size) : CSceneObject2D(reference) { SetDefaultSize(size, size); }
+    void Draw(CGraphics*, platform::CRenderDevice*, const CMatrix44&, float, int32_t, int32_t) override {}
+};
+
+class CBenchSpriteType : public CGfx2DType {
+public:
+    CBenchSpriteType(const std::string& name, int16_t size) : m_size(size) { SetName(name); }
+    void Load(CGraphics&) override {}
+    void Unload(CGraphics&) override {}
+    CSceneObject2D* CreateObject(uint32_t reference) override { return new CBenchNode(reference, m_size); }
+
+private:
+    int16_t m_size;
+};
+
+// Drops the log lines (the tooltip boxes' types are not defined).
+class CQuietSink : public CLogSink {
+public:
+    void Write(uint32_t, const std::string&, int32_t, const std::string&) override {}
+};
+
+class CBenchMouse : public CNullMouse {
+public:
+    CPoint GetPosition() override { return m_position; }
+    CPoint m_position;
+};
+
+// The ".gui" text of a 1000 x 800 window of 500 buttons of 32 x 32 in a grid of 40-pixel cells.
+std::string BigWindowText() {
+    std::ostringstream text;
+    text << "guitypes = { windowType = { name = \"big\" size = { x = 1000 y = 800 } background = \"bg\"\n"
+         << "guiButtonType = { name = \"bg\" spriteType = \"GFX_bench_panel\" }\n";
+    for (int32_t row = 0; row < kRows; ++row) {
+        for (int32_t column = 0; column < kColumns; ++column) {
+            text << "guiButtonType = { name = \"Button_" << row << "_" << column << "\" spriteType = "
+                 << "\"GFX_bench_button\" position = { x = " << column * kCell << " y = " << row * kCell
+                 << " } tooltip = \"tip\" tooltipText = \"TIP\" }\n";
+        }
+    }
+    text << "} }";
+    return text.str();
+}
+
+struct SBenchGui {
+    SBenchGui() {
+        settings.Read(*TextParser("size={ x=1024 y=1024 } fullScreen=no"));
+        platform::CNullRenderSystem probed;
+        settings.DetectAdapter(&probed);
+        graphics = std::make_unique<CGraphics>(nullptr, settings, new platform::CNullRenderSystem());
+        graphics->GetGfxTypes().GetSpriteTypes().Register(new CBenchSpriteType("GFX_bench_button", 32));
+        graphics->GetGfxTypes().GetSpriteTypes().Register(new CBenchSpriteType("GFX_bench_panel", 1));
+    }
+    CGraphicsSettings settings;
+    std::unique_ptr<CGraphics> graphics;
+};
+
+void BM_BuildWindowOf500Buttons(benchmark::State& state) {
+    SetLogSink(new CQuietSink);
+    SBenchGui bench;
+    const std::string text = BigWindowText();
+    for (auto _ : state) {
+        CGui gui(bench.graphics.get());
+        gui.GetTypeRegistry().ReadFile(*TextParser(text, "bench.gui"));
+        gui.ResolveTypes();
+        CFixedWindow* window = gui.CreateTopWindow("big");
+        benchmark::DoNotOptimize(window);
+    }
+    SetLogSink(nullptr);
+}
+BENCHMARK(BM_BuildWindowOf500Buttons)->Unit(benchmark::kMillisecond);
+
+void BM_RouteMouseMovesOverTheWindow(benchmark::State& state) {
+    SetLogSink(new CQuietSink);
+    SBenchGui bench;
+    CGui gui(bench.graphics.get());
+    gui.GetTypeRegistry().ReadFile(*TextParser(BigWindowText(), "bench.gui"));
+    gui.ResolveTypes();
+    CFixedWindow* window = gui.CreateTopWindow("big");
+    window->Show();
+    CBenchMouse mouse;
+    CNullKeyboard keyboard;
+    CGuiEventQueue queue;
+    // Argument 1: every frame also runs the GUI pass; 0: the pass runs once every 64 frames, so that
+    // the figure is the GUI's own dispatch.
+    const int32_t renderEvery = state.range(0) ? 1 : 64;
+    for (auto _ : state) {
+        for (int32_t move = 0; move < kMoves; ++move) {
+            mouse.m_position = CPoint((move * 7) % (kColumns * kCell), (move * 13) % (kRows * kCell));
+            gui.Update(&mouse, &keyboard, queue);
+            if (move % renderEvery == 0) bench.graphics->RenderGui(false);
+        }
+    }
+    SetLogSink(nullptr);
+}
+BENCHMARK(BM_RouteMouseMovesOverTheWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

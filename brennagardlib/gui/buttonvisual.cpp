@@ -1,0 +1,39 @@
+// The button elements' sprite visual.
+#include "brennagardlib/gui/buttonvisual.h"
+
+#include "brennagardlib/gfxtypes/spriteobject.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/matrix44.h"
+#include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/gui/guielement.h"
+
+void ShowButtonFrame(CSceneObject2D* visual, int32_t frame) {
+    if (!visual) return;
+    visual->SetValue(frame);
+    visual->SetFrame(static_cast<int16_t>(frame));
+    if (auto* sprite = dynamic_cast<CSpriteObject*>(visual)) sprite->SetState();
+}
+
+void RegisterButtonVisual(CGraphics& graphics, CSceneObject2D& visual, CGuiElement* element, int32_t width,
+                          int32_t height) {
+    SPixelSize size;
+    visual.GetSize(size);
+    if (size.width != 0 || size.height != 0) {
+        visual.SetDefaultSize(static_cast<int16_t>(size.width), static_cast<int16_t>(size.height));
+    } else if (visual.GetDefaultWidth() == 0 && visual.GetDefaultHeight() == 0) {
+        visual.SetDefaultSize(static_cast<int16_t>(width), static_cast<int16_t>(height));
+    }
+    graphics.AddPickTarget(&visual, element);
+}
+
+void DestroyButtonVisual(CGraphics& graphics, CSceneObject2D& visual, CGuiElement* element) {
+    graphics.RemovePickTarget(&visual, element);
+    graphics.DestroySpriteObject(&visual, true);
+}
+
+uint32_t GetButtonVisualPosition(const CSceneObject2D* visual) {
+    if (!visual) return 0;
+    // The 2D pass keeps the pixel position in the world row as (x, -y).
+    const CMatrix44& world = visual->GetWorldMatrix();
+    return PackGuiPoint(static_cast<int32_t>(world.m[3][0]), static_cast<int32_t>(-world.m[3][1]));
+}

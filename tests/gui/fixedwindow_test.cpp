@@ -1,0 +1,298 @@
+// Tests of the window built from a window type: its children, their order and lookups, anchoring,
+// showing and hiding, dragging within the screen, closing and the bounds check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/gui/dragbutton.h"
+#include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/windowbutton.h"
+#include "tests/gui/windowtestkit.h"
+
+namespace windowtest {
+namespace {
+
+// A 200 x 100 moveable window at (100, 80): background, a mixed-case button, a nested window with a
+// button of its own, and a last button, declared in that order.
+const char* const PANEL = R"(guitypes = {
+    windowType = {
+        name = "panel"
+        position = { x = 100 y = 80 }
+        size = { x = 200 y = 100 }
+        moveable = 1
+        background = "panel_bg"
+        upsound = "open"
+        downsound = "close"
+        guiButtonType = { name = "panel_bg" position = { x = 0 y = 0 } spriteType = "GFX_panel" }
+        guiButtonType = { name = "Mixed_Case" position = { x = 10 y = 10 } spriteType = "GFX_button" }
+        windowType = {
+            name = "Inner"
+            position = { x = 10 y = 40 }
+            size = { x = 50 y = 30 }
+            moveable = 0
+            background = "inner_bg"
+            guiButtonType = { name = "inner_bg" position = { x = 0 y = 0 } spriteType = "GFX_panel" }
+            guiButtonType = { name = "inner_button" position = { x = 4 y = 4 } spriteType = "GFX_button" }
+        }
+        guiButtonType = { name = "last" position = { x = 150 y = 10 } spriteType = "GFX_button" }
+    }
+})";
+
+// A window of the given size, orientation and position with one button of the same orientation at the
+// given position.
+std::string OneButtonWindow(const std::string& size, const std::string& orientation,
+                            const std::string& position, const std::string& buttonPosition) {
+    return "guitypes = { windowType = { name = \"w\" size = " + size + " orientation = \"" + orientation +
+           "\" position = " + position + " background = \"bg\"" +
+           " guiButtonType = { name = \"bg\" spriteType = \"GFX_panel\" }" +
+           " guiButtonType = { name = \"b\" spriteType = \"GFX_button\" orientation = \"" + orientation +
+           "\" position = " + buttonPosition + " } } }";
+}
+
+bool Drawn(CGraphics& graphics, const CSceneObject* node) {
+    const auto& drawn = graphics.GetDrawList();
+    return std::find(drawn.begin(), drawn.end(), node) != drawn.end();
+}
+
+TEST_F(WindowTest, ChildrenStackInDeclarationOrderAndAreFoundInAnyCase) {
+    ReadGui(PANEL);
+    CFixedWindow* window = m_gui->CreateTopWindow("panel");
+    ASSERT_NE(window, nullptr);
+    CWindowButton* mixed = window->GetButton("Mixed_Case");
+    CWindowButton* last = window->GetButton("last");
+    auto* inner = dynamic_cast<CFixedWindow*>(window->FindSubWindow("Inner"));
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(window->GetBackground(), nullptr);
+
+    for (const char* name : {"mixed_case", "MIXED_CASE", "mIxEd_CaSe"}) {
+        EXPECT_EQ(window->GetButton(name), mixed) << name;
+        EXPECT_EQ(window->FindChild(name), mixed) << name;
+    }
+    EXPECT_EQ(window->FindChild("LAST"), last);
+    // Nested windows keep their exact name.
+    EXPECT_EQ(window->FindChild("Inner"), inner);
+    EXPECT_EQ(window->FindChild("inner"), nullptr);
+    EXPECT_EQ(window->FindSubWindow("inner"), nullptr);
+    EXPECT_NE(m_lines.back().m_text.find("nonexistant subwindow inner in window 2 panel"), std::string::npos);
+    EXPECT_EQ(inner->GetButton("INNER_BUTTON"), inner->FindChild("inner_button"));
+    EXPECT_EQ(window->GetButton("inner_button"), nullptr);
+
+    // Background first, then the declared children in declaration order: later ones draw on top.
+    const std::vector<CSceneObject*> expected = {window->GetBackground()->GetSprite(), mixed->GetVisual(),
+                                                 inner->GetSceneNode(), last->GetVisual()};
+    EXPECT_EQ(ChildNodes(window->GetSceneNode()), expected);
+    const std::vector<CGuiElement*> declared = {mixed, inner, last};
+    EXPECT_EQ(window->GetDeclaredChildren(), declared);
+    EXPECT_TRUE(window->Contains(inner->GetButton("inner_button")));
+    EXPECT_FALSE(inner->Contains(mixed));
+    // Children are placed within the window; the nested window's origin is its own position.
+    EXPECT_EQ(window->GetPosition(), PackGuiPoint(100, 80));
+    EXPECT_EQ(inner->GetPosition(), PackGuiPoint(10, 40));
+    EXPECT_EQ(mixed->GetVisual()->GetX(), 10.0f);
+}
+
+TEST_F(WindowTest, PositionsAreMeasuredFromTheAnchorOfTheOrientation) {
+    // The screen is 1024 x 768; buttons are anchored in their 200 x 100 window.
+    struct SCase {
+        const char* orientation;
+        const char* position;
+        int32_t x, y;
+        int32_t buttonX, buttonY;
+    };
+    const SCase cases[] = {
+        {"UPPER_LEFT", "{ x = 10 y = 20 }", 10, 20, 10, 20},
+        {"UPPER_RIGHT", "{ x = -100 y = 5 }", 924, 5, 100, 5},
+        {"LOWER_RIGHT", "{ x = -100 y = -50 }", 924, 718, 100, 50},
+        {"CENTER", "{ x = -100 y = -50 }", 412, 334, 0, 0},
+        {"CENTER_DOWN", "{ x = -100 y = -50 }", 412, 718, 0, 50},
+        {"center", "{ x = 10 y = 20 }", 10, 20, 10, 20},
+    };
+    for (const SCase& c : cases) {
+        NewGui();
+        ReadGui(OneButtonWindow("{ x = 200 y = 100 }", c.orientation, c.position, c.position));
+        CFixedWindow* window = m_gui->CreateTopWindow("w");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetPosition(), PackGuiPoint(c.x, c.y)) << c.orientation;
+        const CSceneObject2D* visual = window->GetButton("b")->GetVisual();
+        EXPECT_EQ(visual->GetX(), c.buttonX) << c.orientation;
+        EXPECT_EQ(visual->GetY(), c.buttonY) << c.orientation;
+    }
+}
+
+TEST_F(WindowTest, ShownWindowDrawsItsChildrenThoughItsOwnNodeStaysInvisible) {
+    ReadGui(PANEL);
+    CFixedWindow* window = m_gui->CreateTopWindow("panel");
+    CWindowButton* mixed = window->GetButton("mixed_case");
+    Frame();
+    EXPECT_FALSE(Drawn(*m_graphics, mixed->GetVisual()));
+
+    window->Show();
+    Frame();
+    // Without listeners the window's node is not shown, yet its children draw and take clicks.
+    EXPECT_FALSE(window->GetSceneNode()->IsShown());
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(Drawn(*m_graphics, mixed->GetVisual()));
+    EXPECT_TRUE(Drawn(*m_graphics, window->GetBackground()->GetSprite()));
+    EXPECT_TRUE(Drawn(*m_graphics, window->GetButton("last")->GetVisual()));
+    EXPECT_EQ(m_sounds, CJournal({"sound open"}));
+
+    CJournal heard;
+    CRecordingListener listener(&heard);
+    window->AddListener(&listener);
+    window->Hide();
+    Frame();
+    EXPECT_FALSE(Drawn(*m_graphics, mixed->GetVisual()));
+    EXPECT_FALSE(mixed->IsShown());
+    EXPECT_EQ(heard, CJournal({"hidden"}));
+    EXPECT_EQ(m_sounds, CJournal({"sound open", "sound close"}));
+
+    // With a listener the node shows too; a disabled window plays no sound.
+    window->SetEnabled(false);
+    window->Show();
+    EXPECT_TRUE(window->GetSceneNode()->IsShown());
+    window->RemoveListener(&listener);
+    window->Hide();
+    EXPECT_EQ(m_sounds.size(), 2u);
+    EXPECT_EQ(heard.size(), 1u);
+    // Shown again without listeners after a Hide: the children draw again.
+    window->Show();
+    Frame();
+    EXPECT_FALSE(window->GetSceneNode()->IsShown());
+    EXPECT_TRUE(Drawn(*m_graphics, mixed->GetVisual()));
+}
+
+TEST_F(WindowTest, DraggingTheBackgroundMovesTheWindowAndKeepsItOnTheScreen) {
+    ReadGui(PANEL);
+    CFixedWindow* window = m_gui->CreateTopWindow("panel");
+    auto* inner = dynamic_cast<CFixedWindow*>(window->FindSubWindow("Inner"));
+    window->Show();
+    // A point of the background that no button covers.
+    MoveTo(105, 125);
+    Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+    MoveTo(205, 135);
+    EXPECT_EQ(window->GetPosition(), PackGuiPoint(200, 90));
+    // 1024 - 200: the right edge stops it; so does the top, the left and the bottom (768 - 100).
+    MoveTo(1000, 20);
+    EXPECT_EQ(window->GetPosition(), PackGuiPoint(824, 0));
+    MoveTo(2, 300);
+    EXPECT_EQ(window->GetPosition(), PackGuiPoint(0, 280));
+    MoveTo(2, 767);
+    EXPECT_EQ(window->GetPosition(), PackGuiPoint(0, 668));
+    Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
+    MoveTo(300, 300);
+    EXPECT_EQ(window->GetPosition(), PackGuiPoint(0, 668));
+    // The children went along; the nested window, not moveable, does not move by its own background.
+    EXPECT_EQ(window->GetButton("last")->GetVisualPosition(), PackGuiPoint(150, 678));
+    const uint32_t before = inner->GetPosition();
+    MoveTo(50, 735);
+    Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+    MoveTo(60, 700);
+    Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
+    EXPECT_EQ(inner->GetPosition(), before);
+    EXPECT_EQ(window->GetPosition(), PackGuiPoint(0, 668));
+}
+
+TEST_F(WindowTest, ClickToFrontRaisesTheWindowWhenItsBackgroundIsPressed) {
+    ReadGui(R"(guitypes = {
+        windowType = { name = "front" size = { x = 100 y = 100 } click_to_front = yes background = "bg"
+                       guiButtonType = { name = "bg" spriteType = "GFX_panel" } }
+        windowType = { name = "other" position = { x = 300 y = 0 } size = { x = 100 y = 100 } background = "bg"
+                       guiButtonType = { name = "bg" spriteType = "GFX_panel" } }
+    })");
+    CFixedWindow* front = m_gui->CreateTopWindow("front");
+    CFixedWindow* other = m_gui->CreateTopWindow("other");
+    front->Show();
+    other->Show();
+    EXPECT_EQ(m_graphics->GetGuiRoot()->GetLastChild(), other->GetSceneNode());
+    MoveTo(50, 50);
+    Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+    EXPECT_EQ(m_graphics->GetGuiRoot()->GetLastChild(), front->GetSceneNode());
+    Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
+    MoveTo(350, 50);
+    Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+    EXPECT_EQ(m_graphics->GetGuiRoot()->GetLastChild(), front->GetSceneNode());
+}
+
+TEST_F(WindowTest, ClosingMarksTheWindowAndItsChildrenAndTheGuiDeletesThemNextFrame) {
+    ReadGui(PANEL);
+    const int32_t before = CGuiElement::GetLiveCount();
+    CFixedWindow* window = m_gui->CreateTopWindow("panel");
+    // The window, its background, two buttons, the nested window with its background and button.
+    EXPECT_EQ(CGuiElement::GetLiveCount(), before + 7);
+    auto* probe = new CProbeElement(m_gui.get(), "probe", &m_journal);
+    m_gui->AddElement(probe);
+    window->AddElement("Extra_Probe", probe);
+    EXPECT_EQ(window->FindChild("EXTRA_PROBE"), probe);
+    window->Show();
+    EXPECT_TRUE(probe->IsShown());
+    Frame();
+
+    window->Close();
+    EXPECT_TRUE(m_gui->IsLive(window));
+    EXPECT_TRUE(probe->IsMarkedForDeletion());
+    Frame();
+    EXPECT_FALSE(m_gui->IsLive(window));
+    EXPECT_EQ(CGuiElement::GetLiveCount(), before);
+    EXPECT_EQ(TakeJournal().back(), "probe deleted");
+}
+
+TEST_F(WindowTest, RunTimeChildrenAreRemovedAndClosedWithoutTheirWindow) {
+    ReadGui(PANEL);
+    CFixedWindow* window = m_gui->CreateTopWindow("panel");
+    auto* kept = new CProbeElement(m_gui.get(), "kept", &m_journal);
+    auto* closed = new CProbeElement(m_gui.get(), "closed", &m_journal);
+    m_gui->AddElement(kept);
+    m_gui->AddElement(closed);
+    window->AddElement("Kept", kept);
+    window->RemoveElement(kept);
+    window->AddElement("Closed", closed);
+    EXPECT_EQ(window->FindChild("kept"), nullptr);
+    window->CloseElements();
+    EXPECT_EQ(window->FindChild("closed"), nullptr);
+    Frame();
+    EXPECT_TRUE(m_gui->IsLive(window));
+    EXPECT_TRUE(m_gui->IsLive(kept));
+    EXPECT_FALSE(m_gui->IsLive(closed));
+}
+
+TEST_F(WindowTest, ChildrenBeyondTheBackgroundAreLoggedAndKept) {
+    struct SCase {
+        const char* size;
+        const char* position;
+        bool logged;
+    };
+    const SCase cases[] = {
+        {"{ x = 250 y = 400 }", "{ x = 300 y = 20 }", true},
+        {"{ x = 400 y = 250 }", "{ x = 20 y = 300 }", true},
+        {"{ x = 250 y = 400 }", "{ x = 250 y = 400 }", false},
+        {"{ x = 250 y = 400 }", "{ x = 20 y = 300 }", false},
+    };
+    for (const SCase& c : cases) {
+        m_lines.clear();
+        NewGui();
+        ReadGui(OneButtonWindow(c.size, "UPPER_LEFT", "{ x = 0 y = 0 }", c.position));
+        CFixedWindow* window = m_gui->CreateTopWindow("w");
+        ASSERT_NE(window->GetButton("b"), nullptr);
+        const auto illegal = std::count_if(m_lines.begin(), m_lines.end(), [](const SLogLine& line) {
+            return line.m_text.find("Illegal object boundaries") != std::string::npos;
+        });
+        EXPECT_EQ(illegal, c.logged ? 1 : 0) << c.size << " " << c.position;
+    }
+    // Without a background no check is made.
+    m_lines.clear();
+    NewGui();
+    ReadGui(R"(guitypes = { windowType = { name = "bare" size = { x = 10 y = 10 }
+        guiButtonType = { name = "b" spriteType = "GFX_button" position = { x = 50 y = 50 } } } })");
+    EXPECT_NE(m_gui->CreateTopWindow("bare"), nullptr);
+    EXPECT_EQ(
+        std::count_if(m_lines.begin(), m_lines.end(),
+                      [](const SLogLine& line) { return line.m_text.find("Illegal") != std::string::npos; }),
+        0);
+}
+
+}  // namespace
+}  // namespace windowtest

@@ -1,0 +1,125 @@
+// The sample window on OpenGL (a virtual display under xvfb-run): built from the sample interface files
+// with their textures, shown and drawn through the GUI pass, lights part of the screenshot of the back
+// buffer; hidden, it leaves the screen black. Skipped without a display; under the xvfb-run
+// test (BRENNAGARD_REQUIRE_GL set) a device that cannot be made fails instead.
+#include <gtest/gtest.h>
+
+#ifdef BRENNAGARD_WITH_OPENGL
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "brennagardlib/core/discfile.h"
+#include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/graphics/bitmap.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/platform/renderdevice.h"
+#include "brennagardlib/platform/window.h"
+#include "tests/support/scriptmemoryio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+intptr_t Procedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The share of the rectangle's pixels that are not black.
+double LitShare(const CBitmap& shot, int left, int top, int right, int bottom) {
+    int lit = 0, all = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint8_t* p = shot.GetPixels() + y * shot.GetRowSize() + x * 3;
+            if (p[0] > 8 || p[1] > 8 || p[2] > 8) ++lit;
+            ++all;
+        }
+    }
+    return all ? static_cast<double>(lit) / all : 0.0;
+}
+
+TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
+    const bool required = std::getenv("BRENNAGARD_REQUIRE_GL") != nullptr;
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
+    ShutdownWindowSystem();
+    if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) {
+        ShutdownWindowSystem();
+        if (required) FAIL() << "SDL cannot open the display";
+        GTEST_SKIP() << "SDL cannot open the display";
+    }
+    SRect rect{0, 0, kWidth, kHeight};
+    AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
+    WindowHandle window = CreateWindow("GuiShot", "GUI screenshot", WS_OVERLAPPEDWINDOW, 0, 0,
+                                       rect.right - rect.left, rect.bottom - rect.top, Procedure);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWDEFAULT);
+    // The game's working directory, where the interface files name their textures.
+    const fs::path previous = fs::current_path();
+    fs::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
+    CSystem::SetInstance(new CWinSystem);
+    const fs::path directory = fs::temp_directory_path() / "samplewindowgl_test";
+    fs::remove_all(directory);
+    {
+        CGraphicsSettings settings;
+        settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
+        CGraphics graphics(window, settings, CreateRenderSystem(ERenderBackend::OpenGl));
+        if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
+            fs::current_path(previous);
+            if (required) FAIL() << "no OpenGL device";
+            GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
+        }
+        ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_sprites.gfx"));
+        ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_window.gfx"));
+        graphics.LoadAllTypes();
+        CGui gui(&graphics);
+        ASSERT_TRUE(gui.GetTypeRegistry().ReadFile("interface/sample_window.gui"));
+        gui.ResolveTypes();
+        CFixedWindow* sample = gui.CreateTopWindow("sample_window");
+        ASSERT_NE(sample, nullptr);
+        sample->Show();
+
+        auto shoot = [&graphics, &directory](CBitmap& shot) {
+            graphics.BeginScene(true);
+            graphics.RenderGui(false);
+            graphics.EndScene();
+            const std::string path = graphics.SaveScreenshot(directory.string());
+            ASSERT_FALSE(path.empty());
+            CDiscFile file(path, 0, false, "");
+            ASSERT_TRUE(shot.Load(file, false));
+            ASSERT_EQ(shot.GetWidth(), kWidth);
+        };
+        CBitmap shown;
+        shoot(shown);
+        // The panel and its buttons are drawn (the window's own node stays invisible: it has no
+        // listeners). Where the sprite quads land is the sprite types' business: the 2D pass and the
+        // sprite quads do not yet agree on the origin, so only the lit share is checked.
+        const double lit = LitShare(shown, 0, 0, kWidth, kHeight);
+        EXPECT_GT(lit, 0.01);
+        EXPECT_LT(lit, 0.5);
+
+        sample->Hide();
+        CBitmap hidden;
+        shoot(hidden);
+        EXPECT_EQ(LitShare(hidden, 0, 0, kWidth, kHeight), 0.0);
+    }
+    fs::remove_all(directory);
+    fs::current_path(previous);
+    CSystem::ReleaseInstance();
+    DestroyWindow(window);
+    ShutdownWindowSystem();
+}
+
+}  // namespace
+
+#endif
