@@ -73,15 +73,9 @@ CPersistent* CGraphics::CreateGfxType(CParser& parser, int keyId) {
 }
 
 bool CGraphics::ReadGfxFile(const std::string& path) {
-    CTextLexer* lexer = nullptr;
-    try {
-        lexer = new CTextLexer(path);
-    } catch (const std::exception& e) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not read \"" << path << "\": " << e.what() << std::endl;
-        return false;
-    }
-    CParser parser(lexer, "UNNAMED_SESSION", true);
-    ReadGfx(parser);
+    std::unique_ptr<CParser> parser = CParser::OpenTextFile(path);
+    if (!parser) return false;
+    ReadGfx(*parser);
     return true;
 }
 

@@ -138,15 +138,9 @@ void CGuiTypeRegistry::ReadFile(CParser& parser) {
 }
 
 bool CGuiTypeRegistry::ReadFile(const std::string& path) {
-    CTextLexer* lexer = nullptr;
-    try {
-        lexer = new CTextLexer(path);
-    } catch (const std::exception& e) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not read \"" << path << "\": " << e.what() << std::endl;
-        return false;
-    }
-    CParser parser(lexer, "UNNAMED_SESSION", true);
-    ReadFile(parser);
+    std::unique_ptr<CParser> parser = CParser::OpenTextFile(path);
+    if (!parser) return false;
+    ReadFile(*parser);
     Log(SOURCE, __LINE__, LOGCAT_SETUP) << "Loaded GUI Definition File: " << path << std::endl;
     return true;
 }

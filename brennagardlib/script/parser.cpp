@@ -14,6 +14,7 @@
 #include "brennagardlib/script/lexer.h"
 #include "brennagardlib/script/parsehandler.h"
 #include "brennagardlib/script/persistent.h"
+#include "brennagardlib/script/textlexer.h"
 
 namespace {
 
@@ -31,6 +32,21 @@ bool HasNewline(const CToken& token) {
 bool IsNumberToken(const CToken& token) { return token.Is(TOKEN_INT) || token.Is(TOKEN_DECIMAL); }
 
 }  // namespace
+
+namespace {
+constexpr const char* SOURCE = "parser";
+}
+
+std::unique_ptr<CParser> CParser::OpenTextFile(const std::string& path) {
+    CTextLexer* lexer = nullptr;
+    try {
+        lexer = new CTextLexer(path);
+    } catch (const std::exception& e) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not read \"" << path << "\": " << e.what() << std::endl;
+        return nullptr;
+    }
+    return std::make_unique<CParser>(lexer, "UNNAMED_SESSION", true);
+}
 
 CParser::CParser(CLexer* lexer, const std::string& sessionName, bool ownsLexer)
     : m_lexer(lexer), m_sessionName(sessionName), m_ownsLexer(ownsLexer) {}

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     // A parser over the lexer (deleted with the parser when ownsLexer), tagging the object references
     // it reads with the session name (nearly always "UNNAMED_SESSION").
     CParser(CLexer* lexer, const std::string& sessionName, bool ownsLexer);
+    // A parser over the text file at the path, for the session "UNNAMED_SESSION"; null, after a line in
+    // the error log, when the file cannot be read.
+    static std::unique_ptr<CParser> OpenTextFile(const std::string& path);
     // The same, keeping a copy of the command session's table until destruction.
     CParser(CLexer* lexer, SessionTable sessionTable, const std::string& sessionName, bool ownsLexer);
     CParser(const CParser&) = delete;
