@@ -9,6 +9,7 @@
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
 #include "source/conditions/triggerfactory.h"
+#include "source/conditions/valueplace.h"
 #include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
 
@@ -92,19 +93,25 @@ bool CTrigger::SetScopeWord(const CToken& token) {
 
 bool CTrigger::SetIntValue(const CToken& token, int32_t& value) {
     value = 0;
-    if (!SetScopeWord(token)) value = token.GetInt();
+    if (SetScopeWord(token)) return true;
+    value = token.GetInt();
+    if (!CValuePlace::StartsWithInteger(token)) CValuePlace::Report(token, "an integer");
     return true;
 }
 
 bool CTrigger::SetBoolValue(const CToken& token, bool& value) {
     value = false;
-    if (!SetScopeWord(token)) value = IsWord(token, TOKEN_YES, "yes");
+    if (SetScopeWord(token)) return true;
+    value = IsWord(token, TOKEN_YES, "yes");
+    if (!value && !IsWord(token, TOKEN_NO, "no")) CValuePlace::Report(token, "yes or no");
     return true;
 }
 
 bool CTrigger::SetFixedValue(const CToken& token, CFixedPoint& value) {
     value = CFixedPoint();
-    if (!SetScopeWord(token)) value = token.GetFixedPoint();
+    if (SetScopeWord(token)) return true;
+    value = token.GetFixedPoint();
+    if (!CValuePlace::StartsWithNumber(token)) CValuePlace::Report(token, "a number");
     return true;
 }
 

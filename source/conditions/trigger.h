@@ -71,13 +71,14 @@ public:
 
 protected:
     // The shared value readers of the leaf classes. Each first clears the value, then takes a scope word
-    // (setting its flag and leaving the value cleared) or converts the text; bad values read as 0 or
-    // false without a report. All answer true.
-    // The leading decimal integer of the text (0 when it does not start with a number).
+    // (setting its flag and leaving the value cleared) or converts the text. A value the reader cannot
+    // use still reads as 0 or false, and is logged with the place of the statement (CValuePlace). All
+    // answer true.
+    // The leading decimal integer of the text (0, logged, when it does not start with a number).
     bool SetIntValue(const CToken& token, int32_t& value);
-    // True only for the word yes.
+    // True only for the word yes; any word but yes and no is logged.
     bool SetBoolValue(const CToken& token, bool& value);
-    // The text as thousandths (12.5 gives 12.500).
+    // The text as thousandths (12.5 gives 12.500; 0, logged, when it does not start with a number).
     bool SetFixedValue(const CToken& token, CFixedPoint& value);
     // Sets the flag of a scope word; false for any other text.
     bool SetScopeWord(const CToken& token);

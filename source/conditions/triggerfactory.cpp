@@ -11,6 +11,7 @@
 #include "brennagardlib/script/token.h"
 #include "source/conditions/scopetrigger.h"
 #include "source/conditions/trigger.h"
+#include "source/conditions/valueplace.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/scopekeyword.h"
 #include "source/map/religion.h"
@@ -293,6 +294,7 @@ void CTriggerFactory::ReadCondition(CTrigger& parent, CParser& parser, int keyId
     if (!ExpectValue(parser)) return;
     CTrigger* condition = keyword->m_make();
     parent.AddChild(condition);
+    const CValuePlace place(parser);
     if (keyword->m_form == FORM_RELIGION) {
         CToken index;
         index.SetIntValue(TOKEN_INT, GetReligionIndex(parser.GetValueToken().GetText()));

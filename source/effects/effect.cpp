@@ -11,6 +11,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
+#include "source/conditions/valueplace.h"
 #include "source/effects/effectfactory.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/scopeeffect.h"
@@ -60,6 +61,7 @@ void CEffect::ReadField(CParser& parser, int keyId) {
         if (blockValue) {
             child->Read(parser);
         } else {
+            const CValuePlace place(parser);
             child->SetValue(parser.GetValueToken());
         }
         return;

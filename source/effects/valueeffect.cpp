@@ -9,6 +9,7 @@
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/conditions/valueplace.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
 
@@ -36,6 +37,7 @@ bool CIntValueEffect::SetValue(const CToken& value) {
     m_value = 0;
     if (CEffect::SetValue(value)) return true;
     m_value = value.GetInt();
+    if (!CValuePlace::StartsWithInteger(value)) CValuePlace::Report(value, "an integer");
     return true;
 }
 
@@ -51,13 +53,14 @@ bool CBoolValueEffect::SetValue(const CToken& value) {
     m_value = false;
     if (CEffect::SetValue(value)) return true;
     m_value = value.Is(TOKEN_YES);
+    if (!m_value && !value.Is(TOKEN_NO)) CValuePlace::Report(value, "yes or no");
     return true;
 }
 
 bool CFixedValueEffect::SetValue(const CToken& value) {
     m_value = CFixedPoint();
     if (CEffect::SetValue(value)) return true;
-    value.ToFixedPoint(m_value);
+    if (!value.ToFixedPoint(m_value)) CValuePlace::Report(value, "a number");
     return true;
 }
 

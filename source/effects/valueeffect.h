@@ -9,7 +9,7 @@
 #include "source/effects/effect.h"
 
 // A scope word sets its flag; any other token is read as a decimal integer (leading digits, optional
-// sign; 0 when the text starts with no number).
+// sign; 0, logged with the statement's place, when the text starts with no number).
 class CIntValueEffect : public CEffect {
 public:
     bool SetValue(const CToken& value) override;
@@ -23,7 +23,8 @@ protected:
     int32_t m_value = 0;
 };
 
-// A scope word sets its flag; otherwise the value is true exactly for the keyword yes.
+// A scope word sets its flag; otherwise the value is true exactly for the keyword yes (any keyword but
+// yes and no is logged).
 class CBoolValueEffect : public CEffect {
 public:
     bool SetValue(const CToken& value) override;
@@ -33,8 +34,8 @@ protected:
     bool m_value = false;
 };
 
-// A scope word sets its flag; otherwise the text as a decimal number in thousandths (0.000 when it is
-// no number).
+// A scope word sets its flag; otherwise the text as a decimal number in thousandths (0.000, logged,
+// when it is no number).
 class CFixedValueEffect : public CEffect {
 public:
     bool SetValue(const CToken& value) override;

@@ -86,8 +86,9 @@ TEST_F(TriggerTest, HiddenTooltipIsAnAndBlockAndTheLogicalKeywordsMakeTheirClass
 
 struct SReaderRow {
     const char* m_text;
-    int32_t m_value;     // the int, the thousandths, or 1/0 for yes/no
-    const char* m_flag;  // the scope-word flag set, or ""
+    int32_t m_value;      // the int, the thousandths, or 1/0 for yes/no
+    const char* m_flag;   // the scope-word flag set, or ""
+    const char* m_error;  // the error line logged, or "" for none
 };
 
 std::string FlagOf(const CTrigger& condition) {
@@ -99,28 +100,36 @@ std::string FlagOf(const CTrigger& condition) {
     return flags;
 }
 
-TEST_F(TriggerTest, TheSharedReadersTakeAScopeWordOrTheirValueAndNeverReport) {
+TEST_F(TriggerTest, TheSharedReadersTakeAScopeWordOrTheirValueAndLogAValueTheyCannotUse) {
     const SReaderRow rows[] = {
-        {"always = yes", 1, ""},
-        {"always = no", 0, ""},
-        {"always = maybe", 0, ""},
-        {"always = root", 0, "root"},
-        {"age = 42", 42, ""},
-        {"age = -12x", -12, ""},
-        {"age = abc", 0, ""},
-        {"age = from", 0, "from"},
-        {"wealth = 12.5", 12500, ""},
-        {"wealth = -0.25", -250, ""},
-        {"wealth = much", 0, ""},
-        {"wealth = prev", 0, "prev"},
-        {"claimed_by = this", 0, "this"},
-        {"claimed_by = yes", 0, ""},
-        {"has_sided_with_faction = buddhist", 0, ""},
-        {"has_sided_with_faction = shinto", 1, ""},
-        {"has_sided_with_faction = christian", 2, ""},
-        {"has_sided_with_faction = lutheran", 3, ""},
+        {"always = yes", 1, "", ""},
+        {"always = no", 0, "", ""},
+        {"always = \"yes\"", 1, "", ""},
+        {"always = maybe", 0, "", "Value 'maybe' of 'always' is not yes or no in  : 1\n"},
+        {"always = 1", 0, "", "Value '1' of 'always' is not yes or no in  : 1\n"},
+        {"always = root", 0, "root", ""},
+        {"age = 42", 42, "", ""},
+        {"age = -12x", -12, "", ""},
+        {"age = abc", 0, "", "Value 'abc' of 'age' is not an integer in  : 1\n"},
+        {"\n\nage = abc", 0, "", "Value 'abc' of 'age' is not an integer in  : 3\n"},
+        {"age = 1.5", 1, "", ""},
+        {"age = .5", 0, "", "Value '.5' of 'age' is not an integer in  : 1\n"},
+        {"age = from", 0, "from", ""},
+        {"wealth = 12.5", 12500, "", ""},
+        {"wealth = -0.25", -250, "", ""},
+        {"wealth = .5", 500, "", ""},
+        {"wealth = much", 0, "", "Value 'much' of 'wealth' is not a number in  : 1\n"},
+        {"wealth = \"\"", 0, "", "Value '' of 'wealth' is not a number in  : 1\n"},
+        {"wealth = prev", 0, "prev", ""},
+        {"claimed_by = this", 0, "this", ""},
+        {"claimed_by = yes", 0, "", ""},
+        {"has_sided_with_faction = buddhist", 0, "", ""},
+        {"has_sided_with_faction = shinto", 1, "", ""},
+        {"has_sided_with_faction = christian", 2, "", ""},
+        {"has_sided_with_faction = lutheran", 3, "", ""},
     };
     for (const SReaderRow& row : rows) {
+        m_log.clear();
         CAndTrigger root;
         ReadInto(root, row.m_text);
         ASSERT_EQ(root.GetChildren().size(), 1u) << row.m_text;
@@ -131,8 +140,10 @@ TEST_F(TriggerTest, TheSharedReadersTakeAScopeWordOrTheirValueAndNeverReport) {
         if (auto* fixedLeaf = dynamic_cast<const CFixedLeaf*>(leaf)) value = fixedLeaf->m_value.GetRaw();
         EXPECT_EQ(value, row.m_value) << row.m_text;
         EXPECT_EQ(FlagOf(*leaf), row.m_flag) << row.m_text;
+        const std::vector<std::string> expected =
+            *row.m_error ? std::vector<std::string>{row.m_error} : std::vector<std::string>{};
+        EXPECT_EQ(Errors(), expected) << row.m_text;
     }
-    EXPECT_TRUE(Errors().empty());
 }
 
 TEST(TriggerFactoryTest, TheTableHoldsEveryConditionKeywordOnceWithItsForm) {

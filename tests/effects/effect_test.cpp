@@ -11,6 +11,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
 #include "source/effects/effect.h"
 #include "source/effects/effectfactory.h"
@@ -141,9 +142,10 @@ TEST_F(EffectTest, BadStatementsAreLoggedAndSkippedWholeWhileTheOthersRunInFileO
 }
 
 TEST_F(EffectTest, AStatementIsAppendedEvenWhenItsValueIsRefused) {
-    std::unique_ptr<CEffect> block = Read("wealth = lots prisoner = 1");
+    std::unique_ptr<CEffect> block = Read("wealth = lots\nprisoner = 1");
     ASSERT_EQ(block->GetChildren().size(), 2u);
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Value 'lots' of 'wealth' is not a number in  : 1\n",
+                                                  "Value '1' of 'prisoner' is not yes or no in  : 2\n"}));
 }
 
 struct SValueCase {
@@ -152,20 +154,35 @@ struct SValueCase {
     std::string m_name;
     // "root", "prev", "from", "this" or "" for no flag.
     const char* m_flag;
+    // The error line logged, or "" for none.
+    std::string m_error;
 };
 
-TEST_F(EffectTest, ValueFormsReadTheirNumberOrAScopeWordSilently) {
+TEST_F(EffectTest, ValueFormsReadTheirNumberOrAScopeWordAndLogAValueTheyCannotUse) {
     const std::vector<SValueCase> cases = {
-        {"wealth = 12.5", 12500, "", ""},      {"wealth = -0.25", -250, "", ""},
-        {"wealth = root", 0, "", "root"},      {"wealth = plenty", 0, "", ""},
-        {"prisoner = yes", 1, "", ""},         {"prisoner = no", 0, "", ""},
-        {"prisoner = 1", 0, "", ""},           {"prisoner = from", 0, "", "from"},
-        {"add_castle_level = 3x", 3, "", ""},  {"add_castle_level = -2", -2, "", ""},
-        {"add_castle_level = abc", 0, "", ""}, {"add_castle_level = prev", 0, "", "prev"},
-        {"add_trait = prev", 0, "prev", ""},   {"add_trait = this", 0, "this", ""},
+        {"wealth = 12.5", 12500, "", "", ""},
+        {"wealth = -0.25", -250, "", "", ""},
+        {"wealth = root", 0, "", "root", ""},
+        {"wealth = plenty", 0, "", "", "Value 'plenty' of 'wealth' is not a number in  : 1\n"},
+        {"wealth = .5", 0, "", "", "Value '.5' of 'wealth' is not a number in  : 1\n"},
+        {"prisoner = yes", 1, "", "", ""},
+        {"prisoner = no", 0, "", "", ""},
+        {"prisoner = 1", 0, "", "", "Value '1' of 'prisoner' is not yes or no in  : 1\n"},
+        {"prisoner = \"yes\"", 0, "", "", "Value 'yes' of 'prisoner' is not yes or no in  : 1\n"},
+        {"prisoner = from", 0, "", "from", ""},
+        {"add_castle_level = 3x", 3, "", "", ""},
+        {"add_castle_level = -2", -2, "", "", ""},
+        {"add_castle_level = abc", 0, "", "",
+         "Value 'abc' of 'add_castle_level' is not an integer in  : 1\n"},
+        {"\nadd_castle_level =\n-", 0, "", "", "Value '-' of 'add_castle_level' is not an integer in  : 3\n"},
+        {"add_castle_level = prev", 0, "", "prev", ""},
+        {"add_trait = prev", 0, "prev", "", ""},
+        {"add_trait = this", 0, "this", "", ""},
+        {"add_trait = 12", 0, "12", "", ""},
     };
     for (const SValueCase& c : cases) {
         SCOPED_TRACE(c.m_text);
+        m_log.clear();
         std::unique_ptr<CEffect> block = Read(c.m_text);
         ASSERT_EQ(block->GetChildren().size(), 1u);
         const CEffect& effect = *block->GetChildren()[0];
@@ -176,8 +193,17 @@ TEST_F(EffectTest, ValueFormsReadTheirNumberOrAScopeWordSilently) {
         EXPECT_EQ(effect.IsPrevFlag(), flag == "prev");
         EXPECT_EQ(effect.IsFromFlag(), flag == "from");
         EXPECT_EQ(effect.IsThisFlag(), flag == "this");
+        const std::vector<std::string> expected =
+            c.m_error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.m_error};
+        EXPECT_EQ(Errors(), expected);
     }
-    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(EffectTest, AValueSetOutsideAReaderIsLoggedWithoutAPlace) {
+    effecttest::CCastleDouble castle;
+    castle.SetValue(CToken("many"));
+    EXPECT_EQ(castle.GetValue(), 0);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Value 'many' is not an integer\n"}));
 }
 
 TEST_F(EffectTest, TheTargetIsTakenFromTheFirstFlagInTheOrderPrevFromRootThis) {
