@@ -125,8 +125,11 @@ public:
                 static_cast<CSpriteObject*>(type.CreateObject((uint32_t(kHeight) << 16) | uint32_t(kWidth))));
             sprite->SetPosition(CPoint((i * 37) % (kWidth - 96), (i * 53) % (kHeight - 96)));
             sprite->Show();
-            sprite->SetPosition(CPoint((i * 37) % (kWidth - 96), (i * 53) % (kHeight - 96)));
-            sprite->SetWorldMatrix(sprite->GetLocalMatrix());
+            const CPoint position((i * 37) % (kWidth - 96), (i * 53) % (kHeight - 96));
+            sprite->SetPosition(position);
+            // The world row as the 2D walk leaves it: the top-left corner in pixels as (x, -y).
+            sprite->SetWorldMatrix(CMatrix44::Translation(static_cast<float>(position.m_x),
+                                                          -static_cast<float>(position.m_y), -1.0f));
             sprite->SetFrame(static_cast<int16_t>(1 + i % 2));
             m_sprites.push_back(std::move(sprite));
         }
@@ -161,7 +164,7 @@ public:
         device->SetStreamSource(0, m_bareQuads, 0, sizeof(CSpriteType::SVertex));
         for (int32_t i = 0; i < kSprites; ++i) {
             const CSpriteType& type = *m_types[static_cast<size_t>(i % kTypes)];
-            const CMatrix44 matrix = m_sprites[static_cast<size_t>(i)]->GetWorldMatrix() * m_projection;
+            const CMatrix44 matrix = m_sprites[static_cast<size_t>(i)]->GetLocalMatrix() * m_projection;
             m_effect->SetMatrix("WorldViewProjectionMatrix", matrix.Data());
             m_effect->SetTexture("tex0", type.GetTexture());
             m_effect->SetFloat("vXOffset", 0.0f);

@@ -84,7 +84,11 @@ void CSpriteObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, c
     m_type->SetRotation(m_rotation);
     m_type->SetAlpha(m_alpha);
     m_type->SetColorFrom(GetColor(GetColorMode()));
-    CMatrix44 scaled = world;
+    // The 2D walk hands the top-left corner; the type's quad grows up from its lower-left corner and is
+    // projected around the screen's centre.
+    SPixelSize size;
+    GetSize(size);
+    CMatrix44 scaled = CentredMatrix(world, size.height);
     scaled(3, 3) = GetScale();
     const SGfxDrawArgs args(graphics, device, &scaled, time, a, b, this);
     m_type->DrawFrame(args, static_cast<uint16_t>(a), nullptr, GetFrame());

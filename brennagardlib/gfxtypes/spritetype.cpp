@@ -38,10 +38,12 @@ ERenderFormat LevelZeroFormat(CRenderTexture* texture) {
 
 CSpriteType::CSpriteType(CGraphics* graphics)
     : m_graphics(graphics), m_quad(false, CPrimitivesContainer::TRIANGLE_STRIP) {
-    int32_t width = 0;
-    int32_t height = 0;
-    if (graphics != nullptr) graphics->GetResolution(width, height);
-    MatrixOrthoRH(m_projection, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f);
+    // The 2D layer's projection, so that a sprite drawn through its effect covers the pixels a quad drawn
+    // through the device's 2D transforms would.
+    if (graphics != nullptr)
+        m_projection = graphics->Get2DProjection();
+    else
+        MatrixOrthoRH(m_projection, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 CSpriteType::~CSpriteType() { m_quad.Release(); }

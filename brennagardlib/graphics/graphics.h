@@ -70,6 +70,9 @@ public:
     platform::CRenderSystem* GetRenderSystem() const { return m_system; }
     CGraphicsSettings& GetSettings() const { return m_settings; }
     void GetResolution(int32_t& width, int32_t& height) const;
+    // The projection of the 2D layer: the back buffer centred on the origin, world y upwards, with the
+    // device's pixel-centre convention folded in. The 2D pass and the sprite effects both use it.
+    CMatrix44 Get2DProjection() const;
     // The number of Present calls so far.
     int32_t GetFrameCount() const { return m_frameCount; }
     // The adapter the device runs on.

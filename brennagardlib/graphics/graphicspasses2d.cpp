@@ -12,6 +12,17 @@ using namespace platform;
 
 }  // namespace
 
+CMatrix44 CGraphics::Get2DProjection() const {
+    CMatrix44 projection;
+    MatrixOrthoRH(projection, static_cast<float>(m_width), static_cast<float>(m_height), 0.0f, 1.0f);
+    // The 2D quads are laid out for a device whose pixel centres sit on whole coordinates (their edges are
+    // half a pixel off). OpenGL puts pixel edges on whole coordinates, so the view moves half a pixel right
+    // and down (world y grows upwards) and the same quads cover the same pixels.
+    if (m_device && m_device->GetBackend() == ERenderBackend::OpenGl)
+        projection = CMatrix44::Translation(0.5f, -0.5f, 0.0f) * projection;
+    return projection;
+}
+
 void CGraphics::Begin2D() {
     CRenderDevice& device = *m_device;
     if (m_defaultViewport) {
@@ -29,13 +40,7 @@ void CGraphics::Begin2D() {
     device.SetSamplerState(0, SAMP_MINFILTER, TEXF_POINT);
     const CMatrix44 identity;
     device.SetTransform(TS_VIEW, &identity.m[0][0]);
-    CMatrix44 projection;
-    MatrixOrthoRH(projection, static_cast<float>(m_width), static_cast<float>(m_height), 0.0f, 1.0f);
-    // The 2D quads are laid out for a device whose pixel centres sit on whole coordinates (their edges are
-    // half a pixel off). OpenGL puts pixel edges on whole coordinates, so the view moves half a pixel right
-    // and down (world y grows upwards) and the same quads cover the same pixels.
-    if (device.GetBackend() == ERenderBackend::OpenGl)
-        projection = CMatrix44::Translation(0.5f, -0.5f, 0.0f) * projection;
+    const CMatrix44 projection = Get2DProjection();
     device.SetTransform(TS_PROJECTION, &projection.m[0][0]);
 }
 

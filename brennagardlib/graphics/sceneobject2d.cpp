@@ -24,7 +24,14 @@ CSceneObject2D::~CSceneObject2D() = default;
 
 CMatrix44 CSceneObject2D::PlacementMatrix(const CPoint& position, float height) const {
     const float x = static_cast<float>(position.m_x), y = static_cast<float>(position.m_y);
-    return CMatrix44::Translation(x - m_referenceWidth * 0.5f, m_referenceHeight * 0.5f - height - y, -1.0f);
+    return CentredMatrix(CMatrix44::Translation(x, -y, -1.0f), height);
+}
+
+CMatrix44 CSceneObject2D::CentredMatrix(const CMatrix44& world, float height) const {
+    CMatrix44 centred = world;
+    centred.m[3][0] -= m_referenceWidth * 0.5f;
+    centred.m[3][1] += m_referenceHeight * 0.5f - height;
+    return centred;
 }
 
 CVector2 CSceneObject2D::PixelPosition(const CMatrix44& matrix, float height) const {

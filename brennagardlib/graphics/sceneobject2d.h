@@ -54,6 +54,10 @@ public:
 protected:
     // The placement matrix of a pixel position for a node of height h.
     CMatrix44 PlacementMatrix(const CPoint& position, float height) const;
+    // A matrix of the 2D walk (the top-left corner in pixels held as (x, -y) in the fourth row) moved into
+    // the frame of the 2D projection, which is centred on the reference area, for geometry of height h that
+    // extends up from its lower-left corner: the fourth row becomes (x - W/2, H/2 - h - y), the rest stays.
+    CMatrix44 CentredMatrix(const CMatrix44& world, float height) const;
     // The pixel position of a translation row for a node of height h.
     CVector2 PixelPosition(const CMatrix44& matrix, float height) const;
     // The height of GetSize, or the default height when GetSize answers 0 by 0.

@@ -2,6 +2,7 @@
 // phase, the quad with its clips and rotations, frames and colours in the draw, and the click tests.
 #include "brennagardlib/gfxtypes/spritetype.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "brennagardlib/core/list.h"
@@ -404,6 +405,69 @@ TEST_F(SpriteObjectTest, DrawPushesItsValuesIntoTheSharedType) {
     type.BuildQuad();
     EXPECT_FLOAT_EQ(Vertices(type)[0].y, 1.5f);
     sprite->Hide();
+}
+
+// The GUI pass places a sprite where its element is: the quad, through the matrix the type hands its
+// effect, covers the element's pixels from its top-left corner (x right, y down), for a node of the GUI
+// root and for a child placed inside a parent node. Off by the screen's centre, the sprites of a window
+// would be drawn half a screen away from where the window is picked.
+TEST_F(SpriteObjectTest, GuiPassDrawsTheQuadOverTheElementsPixels) {
+    int32_t width = 0;
+    int32_t height = 0;
+    m_graphics->GetResolution(width, height);
+    const uint32_t reference = (static_cast<uint32_t>(height) << 16) | static_cast<uint32_t>(width);
+    CSpriteType& type = Sprite(WriteArgbDds("placed.dds", 32, 16, [](int, int) { return 255; }));
+    const struct {
+        bool inParent;
+        float scale;
+        float left, top, right, bottom;
+    } cases[] = {
+        {false, 1.0f, 100.0f, 50.0f, 132.0f, 66.0f},
+        {true, 1.0f, 100.0f + 10.0f, 50.0f + 20.0f, 142.0f, 86.0f},
+        {false, 2.0f, 100.0f, 50.0f, 164.0f, 82.0f},
+    };
+    for (const auto& c : cases) {
+        auto* parent = new CSceneObject2D(reference);
+        parent->SetPosition(CPoint(100, 50));  // not shown: its children are still walked
+        m_graphics->AddSpriteObject(parent);
+        m_graphics->AttachToGuiRoot(parent);
+        auto* sprite = static_cast<CSpriteObject*>(type.CreateObject(reference));
+        sprite->SetScale(c.scale);
+        sprite->Show();
+        sprite->SetPosition(c.inParent ? CPoint(10, 20) : CPoint(100, 50));
+        m_graphics->AddSpriteObject(sprite);
+        m_graphics->AttachObject(sprite, c.inParent ? parent : nullptr);
+
+        Device().ClearDraws();
+        m_graphics->RenderGui(true);
+        ASSERT_EQ(Device().GetDraws().size(), 1u);
+        // Each corner through the matrix to normalised device coordinates, then to pixels (y down).
+        float matrix[16] = {};
+        type.GetEffect()->GetFloats("WorldViewProjectionMatrix", matrix, 16);
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const CSpriteType::SVertex& v : Vertices(type)) {
+            const float clip[4] = {
+                v.x * matrix[0] + v.y * matrix[4] + v.z * matrix[8] + matrix[12],
+                v.x * matrix[1] + v.y * matrix[5] + v.z * matrix[9] + matrix[13],
+                0.0f,
+                v.x * matrix[3] + v.y * matrix[7] + v.z * matrix[11] + matrix[15],
+            };
+            const float px = (clip[0] / clip[3] + 1.0f) * static_cast<float>(width) / 2.0f;
+            const float py = (1.0f - clip[1] / clip[3]) * static_cast<float>(height) / 2.0f;
+            left = std::min(left, px);
+            right = std::max(right, px);
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        }
+        // The quad's edges sit half a pixel off whole pixels, as the 2D layer lays quads out (and a little
+        // float rounding).
+        EXPECT_NEAR(left, c.left, 0.6f) << c.inParent << " " << c.scale;
+        EXPECT_NEAR(top, c.top, 0.6f) << c.inParent << " " << c.scale;
+        EXPECT_NEAR(right, c.right, 0.6f) << c.inParent << " " << c.scale;
+        EXPECT_NEAR(bottom, c.bottom, 0.6f) << c.inParent << " " << c.scale;
+        m_graphics->DestroySpriteObject(sprite, false);
+        m_graphics->DestroySpriteObject(parent, false);
+    }
 }
 
 }  // namespace

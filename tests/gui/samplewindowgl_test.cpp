@@ -1,7 +1,7 @@
 // The sample window on OpenGL (a virtual display under xvfb-run): built from the sample interface files
-// with their textures, shown and drawn through the GUI pass, lights part of the screenshot of the back
-// buffer; hidden, it leaves the screen black. Skipped without a display; under the xvfb-run
-// test (BRENNAGARD_REQUIRE_GL set) a device that cannot be made fails instead.
+// with their textures, shown and drawn through the GUI pass, lights the screenshot of the back buffer
+// where the window and its buttons are and nowhere else; hidden, it leaves the screen black. Skipped without
+// a display; under the xvfb-run test (BRENNAGARD_REQUIRE_GL set) a device that cannot be made fails instead.
 #include <gtest/gtest.h>
 
 #ifdef BRENNAGARD_WITH_OPENGL
@@ -15,6 +15,7 @@
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/fixedwindow.h"
@@ -82,6 +83,8 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
         ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_sprites.gfx"));
         ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_window.gfx"));
         graphics.LoadAllTypes();
+        // The buttons' sprites belong to the front end's phase.
+        graphics.LoadTypesOfPhase(GFX_LOAD_FRONTEND);
         CGui gui(&graphics);
         ASSERT_TRUE(gui.GetTypeRegistry().ReadFile("interface/sample_window.gui"));
         gui.ResolveTypes();
@@ -101,12 +104,31 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
         };
         CBitmap shown;
         shoot(shown);
-        // The panel and its buttons are drawn (the window's own node stays invisible: it has no
-        // listeners). Where the sprite quads land is the sprite types' business: the 2D pass and the
-        // sprite quads do not yet agree on the origin, so only the lit share is checked.
+        // The panel and its buttons are drawn where the window and its elements are (the window's own
+        // node stays invisible: it has no listeners). The window is at (100, 80), its 128 x 96 panel from
+        // there; the inner window's panel (the same texture) at (108, 120); the 16 x 16 round buttons at
+        // (108, 88), (148, 88), the anchored one at (208, 84) and the inner one at (116, 136). Points keep
+        // two pixels from every edge.
         const double lit = LitShare(shown, 0, 0, kWidth, kHeight);
         EXPECT_GT(lit, 0.01);
         EXPECT_LT(lit, 0.5);
+        EXPECT_EQ(LitShare(shown, 102, 82, 106, 86), 1.0) << "the panel's top-left corner";
+        EXPECT_EQ(LitShare(shown, 170, 106, 200, 116), 1.0) << "the panel between the buttons";
+        EXPECT_EQ(LitShare(shown, 200, 200, 230, 212), 1.0) << "the inner window's panel";
+        EXPECT_EQ(LitShare(shown, 0, 0, kWidth, 78), 0.0) << "above the window";
+        EXPECT_EQ(LitShare(shown, 0, 0, 98, kHeight), 0.0) << "left of the window";
+        EXPECT_EQ(LitShare(shown, 238, 0, kWidth, kHeight), 0.0) << "right of both panels";
+        EXPECT_EQ(LitShare(shown, 0, 218, kWidth, kHeight), 0.0) << "below both panels";
+        EXPECT_EQ(LitShare(shown, 230, 78, 238, 118), 0.0) << "right of the panel, above the inner one";
+        // A button's centre shows its red face, the panel around it is brown.
+        auto red = [&shown](int x, int y) {
+            const uint8_t* p = shown.GetPixels() + y * shown.GetRowSize() + x * 3;
+            return p[2] > 150 && p[1] < 100;
+        };
+        for (const auto& centre : {std::pair<int, int>{116, 96}, {156, 96}, {216, 92}, {124, 144}})
+            EXPECT_TRUE(red(centre.first, centre.second)) << centre.first << "," << centre.second;
+        for (const auto& panel : {std::pair<int, int>{185, 110}, {104, 110}, {220, 200}})
+            EXPECT_FALSE(red(panel.first, panel.second)) << panel.first << "," << panel.second;
 
         sample->Hide();
         CBitmap hidden;
