@@ -28,48 +28,20 @@
 #include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/session/inputevent.h"
+#include "tests/gui/guitestkit.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/testclock.h"
 
 namespace windowtest {
 
-using CJournal = std::vector<std::string>;
-
-// A mouse whose cursor and buttons the test sets.
-class CTestMouse : public CNullMouse {
-public:
-    CPoint GetPosition() override { return m_position; }
-    bool IsLeftDown() override { return m_left; }
-    CPoint m_position;
-    bool m_left = false;
-};
-
-// A node hit inside its default size, drawing nothing.
-class CRectNode : public CSceneObject2D {
-public:
-    CRectNode(uint32_t reference, int16_t width, int16_t height) : CSceneObject2D(reference) {
-        SetDefaultSize(width, height);
-    }
-    void Draw(CGraphics*, platform::CRenderDevice*, const CMatrix44&, float, int32_t, int32_t) override {}
-};
-
-class CRectSpriteType : public CGfx2DType {
-public:
-    CRectSpriteType(const std::string& name, int16_t width, int16_t height)
-        : m_width(width), m_height(height) {
-        SetName(name);
-    }
-    void Load(CGraphics&) override {}
-    void Unload(CGraphics&) override {}
-    CSceneObject2D* CreateObject(uint32_t reference) override {
-        return new CRectNode(reference, m_width, m_height);
-    }
-
-private:
-    int16_t m_width;
-    int16_t m_height;
-};
+// The mouse, the rectangle nodes and sprite types, the journal and the recording callback are the GUI
+// tests' own.
+using guitest::CJournal;
+using guitest::CRecordingCallback;
+using guitest::CRectNode;
+using guitest::CRectSpriteType;
+using guitest::CTestMouse;
 
 // An element without a visual that writes "<name> deleted" into a journal when it goes.
 class CProbeElement : public CGuiElement {
@@ -85,20 +57,6 @@ public:
 
 private:
     std::string m_probeName;
-    CJournal* m_journal;
-};
-
-class CRecordingCallback : public CGuiCallback {
-public:
-    explicit CRecordingCallback(CJournal* journal) : m_journal(journal) {}
-    void OnClick(CGuiElement*) override { m_journal->push_back("click"); }
-    void OnRelease() override { m_journal->push_back("release"); }
-    void OnDragStep() override { m_journal->push_back("dragstep"); }
-    void OnPress() override { m_journal->push_back("press"); }
-    void OnReleaseEnd() override { m_journal->push_back("releaseend"); }
-    void OnChange() override { m_journal->push_back("change"); }
-
-private:
     CJournal* m_journal;
 };
 
