@@ -34,9 +34,16 @@ const CProvinceTemplate* FindTemplate(const std::vector<CProvinceTemplate*>& tem
 
 }  // namespace
 
-CStraits::~CStraits() {
+CStraits::~CStraits() { ReleaseGeometry(); }
+
+void CStraits::ReleaseGeometry() {
+    // The container does not release its buffers when deleted: they hold the device.
+    if (m_container) m_container->Release();
     delete m_container;
+    m_container = nullptr;
     if (m_declaration) m_declaration->Release();
+    m_declaration = nullptr;
+    m_bandCount = 0;
 }
 
 std::vector<CStraits::SStrait> CStraits::Collect(const std::vector<CProvinceTemplate*>& templates) {
@@ -86,6 +93,7 @@ void CStraits::AppendBand(const SStrait& strait, std::vector<SVertex>& vertices,
 }
 
 void CStraits::Build(const std::vector<CProvinceTemplate*>& templates, CGraphics& graphics) {
+    ReleaseGeometry();
     const std::vector<SStrait> straits = Collect(templates);
     if (straits.empty()) return;
     std::vector<SVertex> vertices;

@@ -48,6 +48,9 @@ public:
     bool HasGeometry() const { return m_container != nullptr; }
 
 private:
+    // Releases and forgets the buffers and the declaration.
+    void ReleaseGeometry();
+
     CPrimitivesContainer* m_container = nullptr;
     platform::CRenderVertexDeclaration* m_declaration = nullptr;
     int32_t m_effect = 0;
