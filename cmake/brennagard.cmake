@@ -41,3 +41,29 @@ function(brennagard_tests name)
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "TMPDIR=${PROJECT_BINARY_DIR}/tmp")
 endfunction()
+
+# brennagard_gl_tests_under_xvfb(<target> <test name> <gtest filter> <screen>)
+# The OpenGL tests of a test executable skip without a display; where xvfb-run is installed they run once
+# more as their own CTest under a virtual screen ("WxHxD"), where a device that cannot be made fails them
+# instead of skipping them. Under the sanitizers that run does not report leaks: making a context in
+# Mesa's software driver keeps a few bytes for good, and the driver is unloaded before the leak report,
+# so no suppression can name them (the devices' own resources are leak-checked by the null device's
+# tests, and every other check of the sanitizers stays on).
+function(brennagard_gl_tests_under_xvfb target name filter screen)
+  if(NOT BRENNAGARD_WITH_OPENGL OR NOT TARGET ${target})
+    return()
+  endif()
+  target_compile_definitions(${target} PRIVATE BRENNAGARD_WITH_OPENGL)
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}" $<TARGET_FILE:${target}> --gtest_filter=${filter})
+  set(gl_environment "BRENNAGARD_REQUIRE_GL=1;SDL_VIDEODRIVER=x11")
+  if(BRENNAGARD_SANITIZE)
+    list(APPEND gl_environment
+         "ASAN_OPTIONS=detect_leaks=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${gl_environment}")
+endfunction()
