@@ -1,0 +1,8 @@
+// The history's forward declarations: what other directories need of the dated history of characters,
+// provinces, titles and wars without its class headers.
+#pragma once
+
+#include <cstdint>
+
+class CHistory;
+class CHistoryDatabase;
