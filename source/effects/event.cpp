@@ -50,7 +50,13 @@ void CEvent::ReadField(CParser& parser, int keyId) {
          {TOKEN_ONLY_WOMEN, KEY_VALUE, [](CEvent& e, CParser& p) { p.ReadBool(e.m_onlyWomen); }}},
         // Any other key is passed over without a message.
         CKeyTable<CEvent>::SRow(KEY_IGNORED));
+    // A bad value of the event's own keys makes the event faulty. The readers of nested blocks log and
+    // clear the parser's errors (the event's own pending ones with theirs), so the count is compared
+    // around each plain value only.
+    const int64_t errorsBefore = parser.GetErrorCount();
+    const bool plain = !parser.IsValueBlock();
     KEYS.Dispatch(*this, parser, keyId);
+    if (plain && parser.GetErrorCount() > errorsBefore) m_faulty = true;
 }
 
 void CEvent::ReadOption(CParser& parser) {

@@ -42,7 +42,7 @@ public:
     void Register();
     // True when the event's own block read without error (errors of nested conditions and effects
     // are logged and skipped by their readers).
-    bool IsComplete() const { return m_complete; }
+    bool IsComplete() const { return m_complete && !m_faulty; }
 
     // The number of an event read without `id`.
     static constexpr int32_t NO_NUMBER = INT32_MIN;
@@ -125,4 +125,5 @@ private:
     std::string m_background;
     bool m_major = false;
     bool m_complete = false;
+    bool m_faulty = false;
 };

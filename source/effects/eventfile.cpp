@@ -75,14 +75,15 @@ int32_t ReadEventFile(CParser& parser, std::vector<std::unique_ptr<CEvent>>& eve
                                                      << "' in " << file << " : " << line << std::endl;
             parser.SkipValue();
         } else {
+            const std::string key = KeyText(parser);
             std::unique_ptr<CEvent> event(new CEvent(kind));
             const bool truncatedBefore = parser.IsEndOfInputReported();
             event->Read(parser);
             const bool truncated = !truncatedBefore && parser.IsEndOfInputReported();
             if (const char* fault = Fault(*event, truncated)) {
                 Log("eventfile", __LINE__, LOGCAT_ERROR)
-                    << "Event skipped: " << fault << " (" << KeyText(parser) << " #" << event->GetNumber()
-                    << ") in " << file << " : " << line << std::endl;
+                    << "Event skipped: " << fault << " (" << key << " #" << event->GetNumber() << ") in "
+                    << file << " : " << line << std::endl;
             } else {
                 event->Register();
                 LogMissingParts(*event, file);
