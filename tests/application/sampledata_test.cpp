@@ -235,8 +235,10 @@ TEST_F(SampleDataTest, SakuraModExtendsTheLocalisation) {
     ASSERT_TRUE(directories->LoadMod("sakura"));
     EXPECT_EQ(directories->GetModName(), "Sakura");
     EXPECT_EQ(directories->GetMode(CDirectorySettings::DIR_LOCALISATION), CDirectorySettings::MODE_EXTEND);
+    EXPECT_EQ(directories->GetMode(CDirectorySettings::DIR_EVENTS), CDirectorySettings::MODE_EXTEND);
     for (int index = 0; index < CDirectorySettings::DIRECTORY_COUNT; ++index) {
-        if (index == CDirectorySettings::DIR_LOCALISATION) continue;
+        if (index == CDirectorySettings::DIR_LOCALISATION || index == CDirectorySettings::DIR_EVENTS)
+            continue;
         EXPECT_EQ(directories->GetMode(index), CDirectorySettings::MODE_GAME) << index;
     }
 

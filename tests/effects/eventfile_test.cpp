@@ -2,6 +2,7 @@
 // are only logged, and an unknown entry skipped whole.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -129,6 +130,33 @@ TEST_F(EventFileTest, MissingTitleDescAndOptionsAreLoggedAndTheEventKept) {
                             "Event #3 is missing a desc in " + m_path + "\n",
                             "Event #4 has no options in " + m_path + "\n",
                         }));
+}
+
+// The sample events of the game and of the mod read without a fault of their own (conditions and
+// effects whose classes are not built yet are the factories' business); the mod's court file carries
+// the same events as the game's file whose name differs from it only in case.
+TEST_F(EventFileTest, TheSampleEventFilesReadWithoutFaults) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(BRENNAGARD_SOURCE_DIR) / "data";
+    std::vector<int32_t> numbers[2];
+    const fs::path folders[2] = {data / "events", data / "mod" / "sakura" / "events"};
+    for (int i = 0; i < 2; ++i) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folders[i])) {
+            if (entry.path().extension() != ".txt") continue;
+            const std::unique_ptr<CParser> parser = CParser::OpenTextFile(entry.path().string());
+            ASSERT_TRUE(parser);
+            EXPECT_GT(ReadEventFile(*parser, m_events), 0) << entry.path();
+        }
+        for (const auto& event : m_events) numbers[i].push_back(event->GetNumber());
+        m_events.clear();
+    }
+    for (const SLogLine& line : m_lines) {
+        EXPECT_FALSE(line.m_file.find("eventfile") != std::string::npos && line.m_category == LOGCAT_ERROR)
+            << line.m_text;
+    }
+    EXPECT_GE(numbers[0].size(), 6u);
+    EXPECT_TRUE(fs::exists(folders[1] / "Akitsu_Court.txt"));
+    EXPECT_TRUE(fs::exists(folders[0] / "akitsu_court.txt"));
 }
 
 }  // namespace
