@@ -26,8 +26,10 @@
 #include "source/application/emptyframestate.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
+#include "source/map/map.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalculturetypedatabase.h"
+#include "source/mapgraphics/graphicalmap.h"
 
 namespace {
 
@@ -156,6 +158,18 @@ void CApplication::Init() {
              LogTimedStep("Loading GUI <");
              // The coat-of-arms manager is given the graphics object here once both exist.
              LoadDatabases();
+         }},
+        // The 3D map over the map just loaded; then its icon sets read the positions file and the
+        // straits are built.
+        {"graphical map",
+         [&] {
+             CMap* map = CMap::GetCurrent();
+             if (!map || !m_graphics) return;
+             m_stepTime = m_clock ? m_clock->GetTime() : 0.0;
+             delete m_graphicalMap;
+             m_graphicalMap = new CGraphicalMap(*m_graphics, *map);
+             LogTimedStep("Initialising Graphical Map <");
+             m_graphicalMap->LoadProvincePositions();
          }},
         // The event manager reads the events.
         {"events",

@@ -11,6 +11,7 @@
 #include "brennagardlib/session/session.h"
 #include "source/application/gamestate.h"
 #include "source/mapgraphics/gamegraphics.h"
+#include "source/mapgraphics/graphicalmap.h"
 
 CApplication::CApplication(CSystem* system, CGameSettings* settings)
     : CBaseApplication(system, settings, "Kaldera", "Kaldera v1.04"), m_sessionChecksum("Kaldera v1.0.0") {
@@ -34,6 +35,9 @@ CApplication::~CApplication() {
     // The GUI's elements hold sprites of the graphics object: the GUI goes first.
     delete m_gui;
     m_gui = nullptr;
+    // The map's scenes and buffers hold the device too.
+    delete m_graphicalMap;
+    m_graphicalMap = nullptr;
     // The device goes before the window it draws into.
     delete m_graphics;
     m_graphics = nullptr;

@@ -10,6 +10,27 @@
 class CGraphics;
 class CIdler;
 
+// What the per-frame movement reads of the input devices and the state's input queue this frame.
+struct SMapCameraInput {
+    // The cursor in client pixels.
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    // The middle button held (grab), Ctrl held (rotate).
+    bool middleButton = false;
+    bool control = false;
+    // A wheel record was in the queue (it is consumed), and the wheel amount since the last frame
+    // (positive forward).
+    bool wheelQueued = false;
+    int32_t wheel = 0;
+    // The cursor is over a GUI element that is no unit or combat map panel: the wheel does not zoom.
+    bool overGui = false;
+    // Arrow keys held (the state passes them only with a queued keyboard record of empty key part).
+    bool up = false;
+    bool down = false;
+    bool left = false;
+    bool right = false;
+};
+
 // Steers the map camera. Callers move the target (or jump onto it); the per-frame movement glides the
 // camera toward it. Positions are map units: x and z across the province bitmap, y the height. Pitch is
 // the angle of the line of sight from the vertical, yaw its compass direction (0 looks toward growing z).
@@ -43,6 +64,17 @@ public:
     static CVector3 GetViewOffset(float pitch, float yaw, float height, float extra);
     // Refreshes the look-at point from the position, pitch and yaw.
     void UpdateLookAt();
+    // The per-frame movement: a grab with the middle button, rotation with Ctrl, or else wheel zoom,
+    // edge and arrow scrolling (not while the input is locked) and the glide toward the target. The
+    // frame time is taken as at most 0.7 seconds.
+    void UpdateMapCamera(const SMapCameraInput& input, float frameSeconds);
+    // The point of the map plane under a screen point through the camera (false: none).
+    bool ScreenToMap(int32_t x, int32_t y, CVector3& point) const;
+    // The speeds of scrolling and of the wheel zoom (50 each).
+    void SetSpeeds(float scrollSpeed, float zoomSpeed) {
+        m_scrollSpeed = scrollSpeed;
+        m_zoomSpeed = zoomSpeed;
+    }
 
     CCamera& GetCamera() { return m_camera; }
     const CVector3& GetPosition() const { return m_position; }
@@ -72,9 +104,15 @@ public:
     // The scroll area: left, top, right, bottom (the screen).
     const int32_t* GetScrollArea() const { return m_scrollArea; }
 
-private:
     // Hands the camera the look-at point, the position as its eye and the up vector.
     void ApplyToCamera();
+
+private:
+    // The steps of UpdateMapCamera.
+    void Grab(const SMapCameraInput& input);
+    void Rotate(const SMapCameraInput& input);
+    void WheelZoom(const SMapCameraInput& input, float zoomStep);
+    void Glide(float seconds);
 
     CGraphics* m_graphics;
     CIdler* m_owner;
@@ -91,4 +129,13 @@ private:
     int32_t m_highestHeight = HIGHEST_HEIGHT;
     bool m_moving = false;
     bool m_inputLocked = false;
+    // The per-frame movement's own state: the grab (or rotation) and its anchor, the last cursor
+    // position, the zoom burst's timer and target.
+    bool m_grabActive = false;
+    CVector3 m_grabAnchor;
+    float m_lastMouse[2] = {0.0f, 0.0f};
+    float m_zoomTimer = 0.0f;
+    CVector3 m_zoomTarget;
+    float m_scrollSpeed = 50.0f;
+    float m_zoomSpeed = 50.0f;
 };

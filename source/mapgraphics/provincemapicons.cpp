@@ -32,10 +32,9 @@ const SSlotLayout SLOTS[CProvinceMapIcons::SLOT_COUNT] = {
     {2, 0, 19, 0, 0},          {2, 0, 29, 0, 0},
 };
 
-// Reads the numbers of a list block whose "{" was consumed into values[0..capacity). A value that is no
-// number keeps its place and the old value; values beyond the capacity are skipped. Both are recorded as
-// "Malformed" (once for the surplus).
-void ReadNumbers(CParser& parser, float* values, int32_t capacity) {
+}  // namespace
+
+void CProvinceMapIcons::ReadNumbers(CParser& parser, float* values, int32_t capacity) {
     int32_t count = 0;
     while (parser.NextListValue()) {
         const CToken& token = parser.GetValueToken();
@@ -52,8 +51,6 @@ void ReadNumbers(CParser& parser, float* values, int32_t capacity) {
         ++count;
     }
 }
-
-}  // namespace
 
 CProvinceMapIcons::CProvinceMapIcons(float x, float y) {
     for (int32_t anchor = 0; anchor < ANCHOR_COUNT; ++anchor) {

@@ -54,6 +54,11 @@ public:
     int32_t GetProvinceId() const { return m_provinceId; }
     void SetProvinceId(int32_t id) { m_provinceId = id; }
 
+    // Reads the numbers of a list block whose "{" was consumed into values[0..capacity). A value that is
+    // no number keeps its place and the old value; values beyond the capacity are skipped. Both are
+    // recorded as "Malformed" (once for the surplus). The static objects file reads its lists the same way.
+    static void ReadNumbers(CParser& parser, float* values, int32_t capacity);
+
     // The text of a number in the positions file: floor((v + 0.0005) x 1000) thousandths with three
     // decimals ("-0.500", "12.000").
     static std::string FormatNumber(float value);

@@ -180,7 +180,8 @@ const std::vector<std::string> STEPS = {
     "on actions", "objectives", "triggered modifiers", "decisions", "loading screen: history", "history",
     "history timing", "map icon sprites", "hints",
     // The rest of Init.
-    "events", "sound effects", "flags", "world", "front end", "checksum", "bookmarks", "product checksum"};
+    "graphical map", "events", "sound effects", "flags", "world", "front end", "checksum", "bookmarks",
+    "product checksum"};
 
 // The data files that start-up opens, in order, without a mod.
 const std::vector<std::string> FILES = {"common\\graphicalculturetype.txt",
@@ -278,17 +279,13 @@ TEST_F(ApplicationTest, LoadingWritesItsSetupAndTimingLinesInOrder) {
     ASSERT_EQ(setupLines.size(), expectedSetup.size() + 1);
     EXPECT_EQ(std::vector<std::string>(setupLines.begin(), setupLines.end() - 1), expectedSetup);
     EXPECT_EQ(setupLines.back().rfind("Checksum is Kaldera v1.04 (", 0), 0u) << setupLines.back();
-    const std::vector<std::string> expectedTiming = {"Initiliasing Music & Sound<",
-                                                     "Loading .gfx files <",
-                                                     "Loading Animated Map-Sprites<",
-                                                     "Loading GUI <",
-                                                     "Loading Databases <",
-                                                     "Loading History Database <",
-                                                     "Loading Events <",
-                                                     "Loading Soundeffects <",
-                                                     "Loading Flags <",
-                                                     "Idler Initialised <",
-                                                     "Creating checksum for all files took "};
+    const std::vector<std::string> expectedTiming = {
+        "Initiliasing Music & Sound<",   "Loading .gfx files <",
+        "Loading Animated Map-Sprites<", "Loading GUI <",
+        "Loading Databases <",           "Loading History Database <",
+        "Initialising Graphical Map <",  "Loading Events <",
+        "Loading Soundeffects <",        "Loading Flags <",
+        "Idler Initialised <",           "Creating checksum for all files took "};
     EXPECT_EQ(timingTexts, expectedTiming);
     // The sample world's database files load without a complaint (the map's readers check their own).
     for (const std::string& line : m_lines) {

@@ -201,3 +201,148 @@ TEST(MapCameraControlWithoutMapTest, ClampChangesNothingWithoutAMap) {
 }
 
 }  // namespace
+
+// ---- The per-frame movement ----
+
+// A camera at rest over the middle of the 400 x 300 map at a height, looking north at the default pitch.
+CMapCameraControl& AtRest(CMapCameraControl& camera, float height) {
+    camera.SetPosition(CVector3(150.0f, height, 150.0f));
+    camera.SetTargetPosition(camera.GetPosition());
+    camera.SetAngles(0.5f, 0.0f);
+    camera.SetTargetAngles(0.5f, 0.0f);
+    camera.Clamp();
+    camera.ApplyToCamera();
+    return camera;
+}
+
+// The cursor in the middle of a 1024 x 768 screen: no edge scrolling.
+SMapCameraInput Centred() {
+    SMapCameraInput input;
+    input.mouseX = 512;
+    input.mouseY = 384;
+    return input;
+}
+
+// Scrolling: the cursor at an edge (or an arrow key) moves the target by scroll speed x frame time x 2.5
+// x the zoom factor (height / 150 within 1..10) in the direction the camera faces; frames longer than
+// 0.7 seconds count as 0.7; a locked camera does not scroll.
+TEST_F(MapCameraControlTest, EdgesAndArrowsScrollByTheHeightAndTheFrameTime) {
+    struct SCase {
+        const char* name;
+        float height;
+        float seconds;
+        int32_t mouseX, mouseY;
+        bool arrowRight;
+        bool locked;
+        float dx, dz;  // the expected target movement
+    };
+    // Scroll speed 50: 50 x 0.1 x 2.5 = 12.5 per frame of 0.1 seconds at factor 1.
+    const SCase cases[] = {
+        {"left edge, low", 100.0f, 0.1f, 3, 384, false, false, -12.5f, 0.0f},
+        {"top edge, factor 2", 300.0f, 0.1f, 512, 2, false, false, 0.0f, 25.0f},
+        {"bottom edge, factor 10 (height 1600)", 1600.0f, 0.1f, 512, 765, false, false, 0.0f, -125.0f},
+        {"right arrow, two seconds count as 0.7", 100.0f, 2.0f, 512, 384, true, false, 87.5f, 0.0f},
+        {"locked", 100.0f, 0.1f, 3, 384, true, true, 0.0f, 0.0f},
+    };
+    for (const SCase& c : cases) {
+        CMapCameraControl camera(nullptr, nullptr);
+        AtRest(camera, c.height);
+        camera.SetInputLocked(c.locked);
+        const CVector3 before = camera.GetTargetPosition();
+        SMapCameraInput input = Centred();
+        input.mouseX = c.mouseX;
+        input.mouseY = c.mouseY;
+        input.right = c.arrowRight;
+        camera.UpdateMapCamera(input, c.seconds);
+        EXPECT_NEAR(c.dx, camera.GetTargetPosition().x - before.x, 1e-3f) << c.name;
+        EXPECT_NEAR(c.dz, camera.GetTargetPosition().z - before.z, 1e-3f) << c.name;
+        EXPECT_EQ(c.dx != 0.0f || c.dz != 0.0f, camera.IsMoving()) << c.name;
+    }
+}
+
+// The glide: the eye moves a share of the way each frame, each angle at most 0.05 a frame (the smaller
+// difference in proportion, so both arrive together), the yaw the short way round; at rest the moving
+// flag clears.
+TEST_F(MapCameraControlTest, TheGlideStepsTheAnglesTogetherAndTheYawTheShortWay) {
+    CMapCameraControl camera(nullptr, nullptr);
+    AtRest(camera, 500.0f);
+    camera.SetTargetAngles(0.6f, 0.0f + 0.2f);  // pitch +0.1, yaw +0.2
+    camera.UpdateMapCamera(Centred(), 0.01f);
+    EXPECT_NEAR(0.5f + 0.025f, camera.GetPitch(), 1e-5f);
+    EXPECT_NEAR(0.05f, camera.GetYaw(), 1e-5f);
+    EXPECT_TRUE(camera.IsMoving());
+
+    AtRest(camera, 500.0f);
+    camera.SetTargetAngles(0.5f, 6.0f);  // 6 radians ahead is 0.28 behind
+    camera.UpdateMapCamera(Centred(), 0.01f);
+    EXPECT_NEAR(-0.05f, camera.GetYaw(), 1e-5f);
+
+    AtRest(camera, 500.0f);
+    camera.SetTargetPosition(CVector3(250.0f, 500.0f, 150.0f));
+    // Camera speed 50: 50 x 0.13 x 0.1 = 0.65 of the way.
+    camera.UpdateMapCamera(Centred(), 0.1f);
+    EXPECT_NEAR(150.0f + 65.0f, camera.GetPosition().x, 1e-2f);
+    EXPECT_EQ(camera.GetPosition(), camera.GetCamera().GetEye());
+    for (int32_t frame = 0; frame < 60 && camera.IsMoving(); ++frame) camera.UpdateMapCamera(Centred(), 0.1f);
+    EXPECT_FALSE(camera.IsMoving());
+    EXPECT_NEAR(250.0f, camera.GetPosition().x, 0.2f);
+}
+
+// The wheel: a queued wheel record zooms toward the map point under the cursor unless the cursor is
+// over the GUI; a second step within 0.3 seconds keeps the first step's target; zooming out at the
+// highest height leaves the target where it was.
+TEST_F(MapCameraControlTest, TheWheelZoomsTowardTheFirstTargetOfABurst) {
+    CMapCameraControl camera(nullptr, nullptr);
+    AtRest(camera, 800.0f);
+    SMapCameraInput wheel = Centred();
+    wheel.wheelQueued = true;
+    wheel.wheel = 120;
+
+    SMapCameraInput overGui = wheel;
+    overGui.overGui = true;
+    camera.UpdateMapCamera(overGui, 0.01f);
+    EXPECT_EQ(camera.GetPosition(), camera.GetTargetPosition());
+
+    camera.UpdateMapCamera(wheel, 0.01f);
+    const CVector3 first = camera.GetTargetPosition();
+    EXPECT_LT(first.y, 800.0f);
+    // Centred zoom moves toward the point under the cursor, which lies ahead (north) of the eye.
+    EXPECT_GT(first.z, 150.0f);
+
+    // The second step within the burst heads for the same target even with the cursor elsewhere.
+    CMapCameraControl twin(nullptr, nullptr);
+    AtRest(twin, 800.0f);
+    twin.UpdateMapCamera(wheel, 0.01f);
+    SMapCameraInput moved = wheel;
+    moved.mouseX = 900;
+    moved.mouseY = 100;
+    camera.UpdateMapCamera(moved, 0.01f);
+    twin.UpdateMapCamera(wheel, 0.01f);
+    EXPECT_NEAR(twin.GetTargetPosition().x, camera.GetTargetPosition().x, 1e-2f);
+    EXPECT_NEAR(twin.GetTargetPosition().z, camera.GetTargetPosition().z, 1e-2f);
+
+    AtRest(camera, 2200.0f);
+    SMapCameraInput out = Centred();
+    out.wheelQueued = true;
+    out.wheel = -120;
+    camera.UpdateMapCamera(out, 1.0f);
+    EXPECT_EQ(camera.GetPosition(), camera.GetTargetPosition());
+}
+
+// Rotation with Ctrl turns the yaw with the cursor's x and the pitch with its y; a still cursor changes
+// nothing.
+TEST_F(MapCameraControlTest, ControlRotatesWithTheCursor) {
+    CMapCameraControl camera(nullptr, nullptr);
+    AtRest(camera, 500.0f);
+    SMapCameraInput input = Centred();
+    input.control = true;
+    camera.UpdateMapCamera(input, 0.01f);
+    EXPECT_FLOAT_EQ(0.5f, camera.GetPitch());
+    EXPECT_FLOAT_EQ(0.0f, camera.GetYaw());
+    input.mouseX += 20;
+    input.mouseY -= 10;
+    camera.UpdateMapCamera(input, 0.01f);
+    EXPECT_NEAR(0.1f, camera.GetYaw(), 1e-5f);
+    EXPECT_NEAR(0.55f, camera.GetPitch(), 1e-5f);
+    EXPECT_FLOAT_EQ(camera.GetYaw(), camera.GetTargetYaw());
+}

@@ -1,0 +1,115 @@
+// CGraphicalMap: the 3D map on screen: its scenes, the map renderer and its textures, the province
+// icon sets, the straits and the static objects, run by the interface state that shows the map.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/graphics/devicelistener.h"
+#include "brennagardlib/graphics/scene.h"
+#include "source/mapgraphics/mapstaticobject.h"
+
+class CGraphics;
+class CLight;
+class CMap;
+class CMapCameraControl;
+class CMapRenderer;
+class CMapTextures;
+class CProvinceMapIcons;
+class CProvincePlacements;
+class CStraits;
+class CViewport;
+
+// Made once after the map; published through GetInstance while it lives. It installs its icon sets as
+// the map's placement store, so that CMap::LoadPositions reads the positions file into them and builds
+// the straits. Per frame the owning state calls, in this order: Update (while the device is usable);
+// then, when the frame may be drawn, PrepareRender, the scene's begin and clear, Render, its own scene
+// and RenderSkyAndPostEffects.
+class CGraphicalMap : public CDeviceListener {
+public:
+    static constexpr int32_t SCENE_COUNT = 10;
+    // The colouring types of the province texture: 0 (plain terrain) .. 19.
+    static constexpr int32_t MAP_MODE_COUNT = 20;
+    // The light type of scenes 0, 1 and 5.
+    static const char* const LIGHT_TYPE;
+
+    // Builds everything in order: scenes and their lights, the icon sets, the renderer's load steps
+    // (with the map's topology and textures), the device listener, then the static objects file.
+    CGraphicalMap(CGraphics& graphics, CMap& map);
+    ~CGraphicalMap() override;
+    CGraphicalMap(const CGraphicalMap&) = delete;
+    CGraphicalMap& operator=(const CGraphicalMap&) = delete;
+
+    // The graphical map while one exists, else null.
+    static CGraphicalMap* GetInstance();
+
+    // The camera of the state that shows the map (not owned; null until set).
+    void SetCamera(CMapCameraControl* camera) { m_camera = camera; }
+    CMapCameraControl* GetCamera() const { return m_camera; }
+    // The view that turns screen points into pick rays (not owned).
+    void SetPickCamera(CViewport* view) { m_pickView = view; }
+    CViewport* GetPickCamera() const { return m_pickView; }
+    int32_t GetMapWidth() const { return m_mapWidth; }
+    int32_t GetMapHeight() const { return m_mapHeight; }
+    // The icon set of a province index; null outside 0 .. count - 1.
+    CProvinceMapIcons* GetProvinceIcons(int32_t index) const;
+    int32_t GetProvinceIconCount() const;
+    // Reads the map's positions file into the icon sets, lays them out and builds the straits.
+    void LoadProvincePositions();
+    bool SaveProvincePositions();
+    // Builds the straits from the map's adjacencies again.
+    void BuildStraits();
+    // Drops the static objects, then reads the file (a missing file: none, silently) and makes their
+    // objects in scene 0.
+    void LoadStaticObjects(const std::string& path);
+    // The colouring type of the province texture (0: the plain terrain map; 1..19 colour the provinces).
+    // Out-of-range types are ignored.
+    void SetMapMode(int32_t mode);
+    int32_t GetMapMode() const { return m_mapMode; }
+
+    // The per-frame visibility pass over the static objects: frustum and cull distance, queued in scene
+    // 0. Nothing until a camera is set.
+    void Update(const CViewport& view, float frameSeconds);
+    // The renderer's level of detail and underwater image for the frame.
+    void PrepareRender(const CViewport& view);
+    // The map passes, then scene 0 through the view.
+    void Render(CViewport& view);
+    // The sky, then the post-processing of the frame.
+    void RenderSkyAndPostEffects(const CViewport& view);
+    // Recompiles the effects, and reads the static objects again.
+    void Reload();
+
+    void OnLostDevice() override;
+    void OnResetDevice() override;
+
+    CScene& GetScene(int32_t index) { return m_scenes[index]; }
+    CMapRenderer& GetRenderer() { return *m_renderer; }
+    CMapTextures& GetTextures() { return *m_textures; }
+    const CStraits& GetStraits() const { return *m_straits; }
+    const std::vector<CMapStaticObject>& GetStaticObjects() const { return m_staticObjects; }
+    // The number of objects the last Update queued.
+    int32_t GetQueuedCount() const { return m_queued; }
+
+private:
+    void CreateLights();
+    void DestroyStaticObjects();
+
+    CGraphics& m_graphics;
+    CMap& m_map;
+    CMapCameraControl* m_camera = nullptr;
+    CViewport* m_pickView = nullptr;
+    CScene m_scenes[SCENE_COUNT];
+    std::vector<std::unique_ptr<CLight>> m_lights;
+    int32_t m_mapWidth = 0;
+    int32_t m_mapHeight = 0;
+    int32_t m_mapMode = 0;
+    int32_t m_queued = 0;
+    std::unique_ptr<CProvincePlacements> m_placements;
+    std::unique_ptr<CMapTextures> m_textures;
+    std::unique_ptr<CStraits> m_straits;
+    std::unique_ptr<CMapRenderer> m_renderer;
+    std::vector<CMapStaticObject> m_staticObjects;
+    std::string m_staticPath;
+};

@@ -1,0 +1,62 @@
+// CMapViewState: the interface state that shows the 3D map alone, with its camera and colouring keys.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/session/idler.h"
+#include "brennagardlib/session/inputevent.h"
+#include "source/mapgraphics/mapcameracontrol.h"
+
+class CGraphicalMap;
+
+// Shows the graphical map through its own camera control: each frame the queued input moves the
+// camera, then the map's frame order runs (Update while the device is usable; PrepareRender, begin,
+// clear, Render, RenderSkyAndPostEffects, end and present when the frame may be drawn). The digit keys
+// 0..9 choose the colouring types 0..9, F1..F10 the types 10..19.
+class CMapViewState : public CIdler {
+public:
+    // Key codes of the colouring keys.
+    static constexpr int32_t KEY_DIGIT_0 = 48;
+    static constexpr int32_t KEY_F1 = 112;
+    // The held arrow keys: left, up, right, down.
+    static constexpr int32_t KEY_LEFT = 37;
+    static constexpr int32_t KEY_UP = 38;
+    static constexpr int32_t KEY_RIGHT = 39;
+    static constexpr int32_t KEY_DOWN = 40;
+    // The mouse button number of wheel records.
+    static constexpr int32_t WHEEL_BUTTON = 4;
+
+    // Neither argument is owned; both outlive the state.
+    CMapViewState(CGraphics& graphics, CGraphicalMap& map);
+    ~CMapViewState() override;
+
+    void Update(bool executeCommands) override;
+    // Hands the map this state's camera and pick view.
+    void Init() override;
+    // Takes them back when they are still this state's.
+    void Deactivate() override;
+    void QueueInputEvent(const CInputEvent& event) override { m_queue.push_back(event); }
+
+    // The colouring type a key chooses, -1 for other keys.
+    static int32_t MapModeForKey(int32_t key);
+    // A fixed frame time (tests, benchmarks); 0 measures the time between frames.
+    void SetFrameSeconds(float seconds) { m_fixedSeconds = seconds; }
+
+    CMapCameraControl& GetCameraControl() { return m_camera; }
+    CViewport& GetView() { return m_view; }
+
+private:
+    // Turns the queue into the camera's input (wheel and key records are consumed) and empties it.
+    SMapCameraInput TakeInput();
+    float NextFrameSeconds();
+
+    CGraphics& m_graphics;
+    CGraphicalMap& m_map;
+    CMapCameraControl m_camera;
+    CViewport m_view;
+    std::vector<CInputEvent> m_queue;
+    float m_fixedSeconds = 0.0f;
+    double m_lastFrame = -1.0;
+};

@@ -1,0 +1,165 @@
+// The graphical map on the sample map and the null back end: construction in order with the load
+// steps and the wired textures, the icon sets and straits, the static objects file with its bad
+// records, the per-frame visibility, the colouring modes, and device loss and reset.
+#include "source/mapgraphics/graphicalmap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/sceneobject.h"
+#include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/platform/renderresource.h"
+#include "source/mapgraphics/mapcameracontrol.h"
+#include "source/mapgraphics/maprenderer.h"
+#include "source/mapgraphics/maptextures.h"
+#include "source/mapgraphics/provincemapicons.h"
+#include "source/mapgraphics/straits.h"
+#include "tests/mapgraphics/graphicalmaptest.h"
+
+namespace {
+
+using GraphicalMapTest = GraphicalMapTestBase;
+
+const char* const FIXTURE = BRENNAGARD_SOURCE_DIR "/tests/fixtures/mapgraphics/static_objects.txt";
+
+TEST_F(GraphicalMapTest, BuildsOnTheSampleMapWithItsLoadStepsTexturesIconsAndStrait) {
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    EXPECT_TRUE(m_fatal.empty());
+    EXPECT_EQ(map.get(), CGraphicalMap::GetInstance());
+    EXPECT_EQ(m_map->GetBitmapWidth(), map->GetMapWidth());
+
+    // The renderer's load steps are logged in their order (no loading screen yet).
+    std::vector<std::string> steps;
+    const std::string prefix = "Loading map graphics: ";
+    for (const SLogLine& line : m_lines) {
+        const size_t at = line.m_text.find(prefix);
+        if (at != std::string::npos) steps.push_back(line.m_text.substr(at + prefix.size()));
+    }
+    for (std::string& step : steps) step.erase(step.find_last_not_of("\r\n") + 1);
+    EXPECT_EQ((std::vector<std::string>{"LOAD_GFX_MRDMAP_SHADERS", "LOAD_GFX_MRDMAP_TERRAIN",
+                                        "LOAD_GFX_MRDMAP_BORDERS", "LOAD_GFX_MRDMAP_RIVERS",
+                                        "LOAD_GFX_MRDMAP_TEXTURES", "LOAD_GFX_MRDMAP_TREES", "LOAD_GFX"}),
+              steps);
+
+    // The textures step filled the terrain pass's slots: topology, terrain ids, province colours.
+    CMapRenderer& renderer = map->GetRenderer();
+    EXPECT_NE(nullptr, renderer.GetShaderTexture(0));
+    EXPECT_EQ(map->GetTextures().GetTerrainIdTexture(), renderer.GetShaderTexture(2));
+    ASSERT_NE(nullptr, renderer.GetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT));
+    EXPECT_EQ(map->GetTextures().GetProvinceColorTexture(),
+              renderer.GetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT));
+
+    // One icon set per province index; out of range: none.
+    const int32_t count = map->GetProvinceIconCount();
+    EXPECT_EQ(m_map->GetTemplateCount(), count);
+    EXPECT_NE(nullptr, map->GetProvinceIcons(0));
+    EXPECT_EQ(nullptr, map->GetProvinceIcons(-1));
+    EXPECT_EQ(nullptr, map->GetProvinceIcons(count));
+
+    // The sample world's static object names a type no ".gfx" file defines: logged with file and line,
+    // the record kept without an object.
+    ASSERT_EQ(1u, map->GetStaticObjects().size());
+    EXPECT_EQ(nullptr, map->GetStaticObjects()[0].m_object);
+    EXPECT_EQ(1, CountLines(LOGCAT_ERROR, {"torii_gate", "static.txt", " : 2"}));
+
+    // The positions file through the map: the icon sets move to their anchors and the strait is built.
+    EXPECT_FALSE(map->GetStraits().HasGeometry());
+    map->LoadProvincePositions();
+    EXPECT_EQ(1, map->GetStraits().GetBandCount());
+    EXPECT_FLOAT_EQ(195.0f, map->GetProvinceIcons(1)->GetAnchorX(0));
+
+    map.reset();
+    EXPECT_EQ(nullptr, CGraphicalMap::GetInstance());
+    EXPECT_EQ(nullptr, m_map->GetPlacementStore());
+}
+
+TEST_F(GraphicalMapTest, StaticObjectsLoadWithTheirBadValuesLoggedAndSkipped) {
+    CGraphicalMap map(*m_graphics, *m_map);
+    m_lines.clear();
+    map.LoadStaticObjects(FIXTURE);  // in place of the sample world's
+    const std::vector<CMapStaticObject>& objects = map.GetStaticObjects();
+    ASSERT_EQ(4u, objects.size());
+
+    // The good record: the world matrix is the scaled local matrix moved to the position.
+    ASSERT_NE(nullptr, objects[0].m_object);
+    const CMatrix44& world = objects[0].m_object->GetWorldMatrix();
+    EXPECT_FLOAT_EQ(2.0f, world.m[0][0]);
+    EXPECT_FLOAT_EQ(2.0f, world.m[2][2]);
+    EXPECT_FLOAT_EQ(100.0f, world.m[3][0]);
+    EXPECT_FLOAT_EQ(20.0f, world.m[3][1]);
+    EXPECT_FLOAT_EQ(50.0f, world.m[3][2]);
+    EXPECT_FLOAT_EQ(1.0f, objects[0].m_rotation[1]);  // kept, not applied
+
+    // The long list keeps its first three numbers; the scale that is no number stays 0; the unknown key
+    // is skipped; each is logged with the file and its line.
+    EXPECT_FLOAT_EQ(30.0f, objects[1].m_position[2]);
+    EXPECT_FLOAT_EQ(0.0f, objects[1].m_scale);
+    const uint32_t parser = LOGCAT_BRENNAGARD_ERROR;
+    EXPECT_EQ(1, CountLines(parser,
+                            {"static_objects.txt", "token: 40, near line: 10", "token: big, near line: 11"}));
+    EXPECT_EQ(1, CountLines(parser, {"static_objects.txt", "token: colour, near line: 15"}));
+    EXPECT_FLOAT_EQ(300.0f, objects[2].m_position[0]);
+    EXPECT_NE(nullptr, objects[2].m_object);
+
+    // The unknown type: no object, the record stays, one line with the record's file and line.
+    EXPECT_EQ(nullptr, objects[3].m_object);
+    EXPECT_EQ(1, CountLines(LOGCAT_ERROR, {"no_such_type", "static_objects.txt", " : 19"}));
+    EXPECT_EQ(3u, map.GetScene(0).GetObjects().size());
+
+    // A missing file: nothing, silently.
+    m_lines.clear();
+    map.LoadStaticObjects("no/such/static.txt");
+    EXPECT_TRUE(map.GetStaticObjects().empty());
+    EXPECT_TRUE(m_lines.empty());
+}
+
+// Only objects in view and, for a type with a cull distance, nearer than it (measured across the map
+// from the camera's eye) are queued in scene 0; without a camera nothing is.
+TEST_F(GraphicalMapTest, UpdateQueuesTheStaticObjectsInViewAndWithinTheirCullDistance) {
+    CGraphicalMap map(*m_graphics, *m_map);
+    map.LoadStaticObjects(FIXTURE);
+    CViewport view(1024, 768);
+    map.Update(view, 0.02f);
+    EXPECT_EQ(0, map.GetQueuedCount());
+
+    CMapCameraControl camera(m_graphics.get(), nullptr);
+    map.SetCamera(&camera);
+    struct SCase {
+        float eyeX, eyeZ;
+        int32_t queued;  // the culled post at (100, 50) joins the two plain ones when near
+    };
+    for (const SCase& c : {SCase{100.0f, 50.0f, 3}, SCase{199.0f, 50.0f, 3}, SCase{100.0f, 151.0f, 2},
+                           SCase{400.0f, 300.0f, 2}}) {
+        camera.SetPosition(CVector3(c.eyeX, 900.0f, c.eyeZ));
+        camera.ApplyToCamera();
+        map.Update(view, 0.02f);
+        EXPECT_EQ(c.queued, map.GetQueuedCount()) << c.eyeX << "," << c.eyeZ;
+        EXPECT_EQ(static_cast<size_t>(c.queued), map.GetScene(0).GetQueue().size());
+        EXPECT_EQ(c.queued == 3, map.GetStaticObjects()[0].m_object->IsInView());
+    }
+}
+
+// The colouring types 0..19 rebuild the province colour texture; others are ignored. A lost device
+// drops the texture and the reset builds it again for the current type.
+TEST_F(GraphicalMapTest, MapModesAndDeviceLossRebuildTheProvinceColours) {
+    CGraphicalMap map(*m_graphics, *m_map);
+    CMapRenderer& renderer = map.GetRenderer();
+    for (const int32_t mode : {3, 19, 20, -1}) map.SetMapMode(mode);
+    EXPECT_EQ(19, map.GetMapMode());
+
+    Device().LoseDevice();
+    EXPECT_FALSE(m_graphics->CheckDevice());
+    EXPECT_FALSE(m_graphics->CheckDevice());
+    EXPECT_TRUE(m_graphics->CheckDevice());
+    ASSERT_NE(nullptr, map.GetTextures().GetProvinceColorTexture());
+    EXPECT_EQ(map.GetTextures().GetProvinceColorTexture(),
+              renderer.GetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT));
+    EXPECT_EQ(19, map.GetMapMode());
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+}  // namespace

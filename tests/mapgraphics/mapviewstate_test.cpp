@@ -1,0 +1,64 @@
+// The map view state on the null back end: the colouring keys, the frame order through the graphical
+// map, and frames across a lost device.
+#include "source/mapgraphics/mapviewstate.h"
+
+#include <gtest/gtest.h>
+
+#include "brennagardlib/core/keyinput.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/maptextures.h"
+#include "tests/mapgraphics/graphicalmaptest.h"
+
+namespace {
+
+using MapViewStateTest = GraphicalMapTestBase;
+
+TEST(MapViewStateKeysTest, DigitsAndFunctionKeysChooseTheColouringTypes) {
+    const struct {
+        int32_t key;
+        int32_t mode;
+    } cases[] = {{'0', 0}, {'7', 7}, {'9', 9}, {112, 10}, {121, 19}, {122, -1}, {'A', -1}, {47, -1}, {0, -1}};
+    for (const auto& c : cases) EXPECT_EQ(c.mode, CMapViewState::MapModeForKey(c.key)) << c.key;
+}
+
+TEST_F(MapViewStateTest, FramesRunTheMapsOrderAndSurviveALostDevice) {
+    CGraphicalMap map(*m_graphics, *m_map);
+    map.LoadProvincePositions();
+    {
+        CMapViewState state(*m_graphics, map);
+        state.SetFrameSeconds(1.0f / 60.0f);
+        state.Init();
+        EXPECT_EQ(&state.GetCameraControl(), map.GetCamera());
+        EXPECT_EQ(&state.GetView(), map.GetPickCamera());
+        state.GetCameraControl().JumpTo(CVector3(200.0f, 600.0f, 200.0f));
+
+        // A colouring key and a key the state does not know.
+        state.QueueInputEvent(CInputEvent(CKeyInput('5', CKeyInput::MESSAGE_KEY_DOWN)));
+        state.QueueInputEvent(CInputEvent(CKeyInput('Q', CKeyInput::MESSAGE_KEY_DOWN)));
+        const int32_t frames = m_graphics->GetFrameCount();
+        Device().ClearDraws();
+        state.Update(true);
+        EXPECT_EQ(5, map.GetMapMode());
+        EXPECT_EQ(frames + 1, m_graphics->GetFrameCount());
+        const size_t draws = Device().GetDraws().size();
+        EXPECT_GT(draws, 0u);
+        // The view follows the camera control.
+        EXPECT_EQ(state.GetCameraControl().GetCamera().GetEye(), state.GetView().GetCamera().GetEye());
+
+        // While the device is lost nothing is drawn; after the reset the same frame is drawn again.
+        Device().LoseDevice();
+        Device().ClearDraws();
+        state.Update(true);
+        state.Update(true);
+        EXPECT_TRUE(Device().GetDraws().empty());
+        state.Update(true);
+        EXPECT_EQ(draws, Device().GetDraws().size());
+        EXPECT_NE(nullptr, map.GetTextures().GetProvinceColorTexture());
+        EXPECT_TRUE(m_fatal.empty());
+    }
+    // The state's destruction takes its camera back.
+    EXPECT_EQ(nullptr, map.GetCamera());
+}
+
+}  // namespace
