@@ -1,0 +1,166 @@
+// The decision and law orders: refusals with the sender named, the order of the tables, what executing
+// does (the law list, the effects on a restarted generator, the message) and the sender's right.
+#include "source/application/decisioncommands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/persistentlist.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "source/application/playerinfo.h"
+#include "source/effects/decision.h"
+#include "source/effects/decisiondatabase.h"
+#include "source/map/modifiertype.h"
+#include "tests/support/gameworld.h"
+
+namespace {
+
+const char* const DECISIONS =
+    "decisions = {\n"
+    "  hold_feast = { allow = { has_global_flag = peace } effect = { set_global_flag = feast_held } }\n"
+    "  never_open = { potential = { always = no } }\n"
+    "  crown_charters = { effect = { set_global_flag = taken_as_decision } }\n"
+    "  draw = { effect = { random = { chance = 50 set_global_flag = heads } } }\n"
+    "}\n"
+    "laws = {\n"
+    "  crown_charters = { effect = { set_global_flag = charters } revoke_effect = { clr_global_flag = "
+    "charters } }\n"
+    "  iron_law = { revoke_allowed = { always = no } }\n"
+    "}\n";
+
+class DecisionCommandsTest : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        CTokenRegistry::EnsureBuilt();
+        CModifierType::CreateAll();
+        CDecisionDatabase::GetInstance()->ReadFile(*TextParser(DECISIONS));
+        m_ruler = AddCharacter(1, "Taro");
+        m_title = AddClan("k_akitsu", m_ruler, 4);
+        m_log.clear();
+    }
+    void TearDown() override {
+        CDecisionDatabase::DestroyInstance();
+        CModifierType::DestroyAll();
+        GameWorldTest::TearDown();
+    }
+    CEventScope CharacterScope(uint32_t seed = 7) const {
+        CEventScope scope(seed);
+        scope.SetCharacter(m_ruler);
+        return scope;
+    }
+    CEventScope TitleScope() const {
+        CEventScope scope(7);
+        scope.SetTitle(m_title);
+        return scope;
+    }
+    CDecision* Law(const char* name) const { return CDecisionDatabase::GetInstance()->GetLaw(name); }
+    bool Flag(const char* name) { return m_state->GetFlags().IsSet(name); }
+    // Makes the command another machine's.
+    static void FromMachine(CCommand& command, uint16_t machine) {
+        static int connection = 0;
+        command.SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        command.SetMachineId(machine);
+    }
+
+    CCharacter* m_ruler = nullptr;
+    CLandedTitle* m_title = nullptr;
+};
+
+TEST_F(DecisionCommandsTest, RefusedOrdersAreLoggedWithTheirReason) {
+    m_title->AppendLaw(Law("iron_law"));
+    CCharacter* dead = AddCharacter(2, "Jiro");
+    dead->SetDeathDate(CDate("1590.1.1"));
+    CEventScope deadScope;
+    deadScope.SetCharacter(dead);
+    struct SCase {
+        std::unique_ptr<CCommand> command;
+        const char* reason;
+    };
+    SCase cases[] = {
+        {std::make_unique<CExecuteDecisionCommand>("no_such_thing", CharacterScope()), "no decision or law"},
+        {std::make_unique<CExecuteDecisionCommand>("never_open", CharacterScope()), "is not open to"},
+        {std::make_unique<CExecuteDecisionCommand>("hold_feast", CharacterScope()), "is not allowed"},
+        {std::make_unique<CExecuteDecisionCommand>("crown_charters", deadScope), "who is gone"},
+        {std::make_unique<CRevokeDecisionCommand>("hold_feast", TitleScope()), "no law hold_feast"},
+        {std::make_unique<CRevokeDecisionCommand>("crown_charters", TitleScope()), "does not hold"},
+        {std::make_unique<CRevokeDecisionCommand>("iron_law", TitleScope()), "may not be revoked"},
+    };
+    for (SCase& c : cases) {
+        m_log.clear();
+        EXPECT_FALSE(c.command->IsValid()) << c.reason;
+        const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+        ASSERT_EQ(errors.size(), 1u) << c.reason;
+        EXPECT_NE(errors[0].find("from this machine"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    }
+    m_state->GetFlags().FindOrCreateMarked("peace");
+    EXPECT_TRUE(CExecuteDecisionCommand("hold_feast", CharacterScope()).IsValid());
+}
+
+TEST_F(DecisionCommandsTest, ANameThatIsBothADecisionAndALawExecutesAsTheDecision) {
+    EXPECT_FALSE(CExecuteDecisionCommand::FindEntry("crown_charters")->IsLaw());
+    EXPECT_TRUE(CExecuteDecisionCommand::FindEntry("iron_law")->IsLaw());
+    CExecuteDecisionCommand order("crown_charters", CharacterScope());
+    ASSERT_TRUE(order.IsValid());
+    order.Execute();
+    EXPECT_TRUE(Flag("taken_as_decision"));
+    EXPECT_FALSE(Flag("charters"));
+    EXPECT_TRUE(Logged("Message DECISIONOTHER: "));
+}
+
+TEST_F(DecisionCommandsTest, EnactingAndRevokingALawChangesTheTitlesListAndRaisesTheMessages) {
+    CExecuteDecisionCommand enact("iron_law", TitleScope());
+    ASSERT_TRUE(enact.IsValid());
+    enact.Execute();
+    EXPECT_TRUE(m_title->HasLaw(Law("iron_law")));
+    EXPECT_TRUE(Logged("Message LAWOTHER: "));
+    m_title->AppendLaw(Law("crown_charters"));
+    m_state->GetFlags().FindOrCreateMarked("charters");
+    CRevokeDecisionCommand revoke("crown_charters", TitleScope());
+    ASSERT_TRUE(revoke.IsValid());
+    revoke.Execute();
+    EXPECT_FALSE(m_title->HasLaw(Law("crown_charters")));
+    EXPECT_FALSE(Flag("charters"));
+    EXPECT_TRUE(Logged("Message LAWREVOKEOTHER: Taro"));
+}
+
+TEST_F(DecisionCommandsTest, TheEffectsDrawFromTheScopesRestartedGeneratorOnEveryMachine) {
+    // Two machines holding the order, one of them with its generator moved on: the same draws.
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        CEventScope moved = CharacterScope(seed);
+        moved.Random();
+        moved.Random();
+        CEventScope fresh = CharacterScope(seed);
+        const int32_t expected = fresh.Random() % 100 < 50;
+        m_state->GetFlags().FindOrCreate("heads");
+        CExecuteDecisionCommand order("draw", moved);
+        std::unique_ptr<CCommand> copy(order.Clone(""));
+        copy->Execute();
+        EXPECT_EQ(Flag("heads"), expected != 0) << seed;
+    }
+}
+
+TEST_F(DecisionCommandsTest, AnotherMachineMayOrderOnlyForTheCharacterItsPlayerHolds) {
+    m_state->SetSessionRole(true, 1);
+    CPlayerInfo player("Aki", 2);
+    player.SetCharacter(m_ruler);
+    m_state->AddPlayer(player);
+    m_state->AddPlayer(CPlayerInfo("Ren", 3));
+    CExecuteDecisionCommand own("iron_law", TitleScope());
+    FromMachine(own, 2);
+    EXPECT_TRUE(own.IsValid());
+    CExecuteDecisionCommand other("iron_law", TitleScope());
+    FromMachine(other, 3);
+    EXPECT_FALSE(other.IsValid());
+    const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "Refused command execute_decision_command from machine 3: its player does not hold " +
+                  m_ruler->GetFullName() + " (iron_law)\n");
+}
+
+}  // namespace
