@@ -11,9 +11,14 @@
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/application/playerinfo.h"
+#include "source/characters/opinionmodifierentrylist.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/map/modifiertype.h"
+#include "source/titles/opinionmodifier.h"
+#include "source/titles/opinionmodifierdatabase.h"
+#include "source/titles/opinionmodifierentry.h"
+#include "tests/characters/demesneworld.h"
 #include "tests/support/gameworld.h"
 
 namespace {
@@ -161,6 +166,123 @@ TEST_F(DecisionCommandsTest, AnotherMachineMayOrderOnlyForTheCharacterItsPlayerH
     EXPECT_EQ(errors[0],
               "Refused command execute_decision_command from machine 3: its player does not hold " +
                   m_ruler->GetFullName() + " (iron_law)\n");
+}
+
+// A kingdom whose ruler has a wife, two sons (the elder married) and vassals: a count of his dynasty,
+// a count and a duke of another dynasty and a baron.
+class SuccessionReactionsTest : public demesnetest::DemesneWorldTest {
+protected:
+    void SetUp() override {
+        DemesneWorldTest::SetUp();
+        GetOpinionModifierDatabase()->ReadOpinionModifiersFile(
+            *TextParser("succ_law_change = { opinion = -5 months = 24 }\n"
+                        "good_succ_law_change = { opinion = 10 months = 24 }\n"
+                        "bad_succ_law_change = { opinion = -15 months = 24 }\n"));
+        m_ruler = Person(1, "1540.1.1", nullptr);
+        m_kingdom = Title("k_realm", 4);
+        Give(m_kingdom, m_ruler);
+        m_wife = Person(2, "1545.1.1", nullptr, true);
+        Marry(m_ruler, m_wife);
+        m_elder = Child(3, "1570.1.1");
+        m_younger = Child(4, "1574.1.1");
+        m_daughterInLaw = Person(5, "1572.1.1", nullptr, true);
+        Marry(m_elder, m_daughterInLaw);
+        m_kinsman = Vassal(6, "c_kin", 2, false);
+        m_stranger = Vassal(7, "c_stranger", 2, true);
+        m_duke = Vassal(8, "d_duke", 3, true);
+        m_baron = Vassal(9, "b_mill", 1, false);
+        m_ruler->GetDemesne().RebuildVassals();
+    }
+    static void Marry(CCharacter* a, CCharacter* b) {
+        a->AddSpouse(b);
+        b->AddSpouse(a);
+    }
+    CCharacter* Child(uint32_t id, const char* born) {
+        CCharacter* child = Person(id, born, m_ruler);
+        child->SetMother(m_wife);
+        m_wife->InsertChildByBirthDate(child);
+        return child;
+    }
+    CCharacter* Vassal(uint32_t id, const std::string& key, int32_t tier, bool otherDynasty) {
+        CCharacter* vassal = Person(id, "1560.1.1", nullptr);
+        if (otherDynasty) vassal->SetDynasty(nullptr, CId(46, 70 + id));
+        CLandedTitle* title = Title(key, tier);
+        Give(title, vassal);
+        title->SetDeFactoLiege(m_kingdom);
+        return vassal;
+    }
+    // The succession opinion each character holds toward the ruler ("" for none; several joined by ",").
+    std::string Held(const CCharacter* character) const {
+        std::string keys;
+        const auto found = character->GetOpinionModifiers().find(m_ruler);
+        if (found == character->GetOpinionModifiers().end()) return keys;
+        for (const COpinionModifierEntry* entry : found->second->GetEntries())
+            keys += (keys.empty() ? "" : ",") + entry->GetModifier()->GetKey();
+        return keys;
+    }
+    void ExpectHeld(const std::vector<std::pair<CCharacter*, const char*>>& expected) const {
+        for (const auto& entry : expected)
+            EXPECT_EQ(Held(entry.first), entry.second) << entry.first->GetName();
+        EXPECT_EQ(Held(m_ruler), "");
+    }
+    // Changes the kingdom's law as a succession law's effect does, then gives the opinions.
+    void ChangeLaw(int32_t kind) {
+        const int32_t old = m_kingdom->GetSuccessionLaw();
+        m_kingdom->SetSuccessionLawValue(kind);
+        ApplySuccessionLawReactions(m_kingdom, m_ruler, old);
+    }
+
+    CCharacter* m_ruler = nullptr;
+    CLandedTitle* m_kingdom = nullptr;
+    CCharacter* m_wife = nullptr;
+    CCharacter* m_elder = nullptr;
+    CCharacter* m_younger = nullptr;
+    CCharacter* m_daughterInLaw = nullptr;
+    CCharacter* m_kinsman = nullptr;
+    CCharacter* m_stranger = nullptr;
+    CCharacter* m_duke = nullptr;
+    CCharacter* m_baron = nullptr;
+};
+
+TEST_F(SuccessionReactionsTest, LosersWinnersTheirFamiliesAndTheVassalsTakeTheirOpinions) {
+    m_ruler->GetDemesne().UpdateTitles();
+    ASSERT_EQ(m_kingdom->GetCandidates(), (std::vector<CCharacter*>{m_elder, m_younger}));
+
+    // To the elective law: every old heir loses, with his family; voters and candidates are glad; the
+    // baron, who may do neither, only notes the change.
+    m_state->SetDate(CDate("1600.3.1"));
+    ChangeLaw(CLandedTitle::LAW_FEUDAL_ELECTIVE);
+    EXPECT_EQ(m_kingdom->GetSuccessionLawDate(), CDate("1600.3.1"));
+    ExpectHeld({{m_elder, "bad_succ_law_change"},
+                {m_younger, "bad_succ_law_change"},
+                {m_wife, "bad_succ_law_change"},
+                {m_daughterInLaw, "bad_succ_law_change"},
+                {m_kinsman, "good_succ_law_change"},
+                {m_stranger, "good_succ_law_change"},
+                {m_duke, "good_succ_law_change"},
+                {m_baron, "succ_law_change"}});
+
+    // The vote goes to the younger son; back to primogeniture he falls to second place and the elder
+    // becomes first heir: his good opinion replaces his bad one. Their mother takes none (a winner's
+    // parents are glad for him), and of the vassals only the one a tier below the kingdom minds the
+    // lost vote.
+    for (CCharacter* other : {m_wife, m_daughterInLaw, m_kinsman, m_stranger, m_duke, m_baron}) {
+        for (const char* key : {"succ_law_change", "good_succ_law_change", "bad_succ_law_change"})
+            other->RemoveOpinionModifier(m_ruler, key);
+    }
+    m_kingdom->SetNomination(m_ruler, m_younger);
+    m_ruler->GetDemesne().UpdateTitles();
+    ASSERT_EQ(m_kingdom->GetHeir(), m_younger);
+    ChangeLaw(CLandedTitle::LAW_PRIMOGENITURE);
+    ASSERT_EQ(m_kingdom->GetCandidates(), (std::vector<CCharacter*>{m_elder, m_younger}));
+    ExpectHeld({{m_elder, "good_succ_law_change"},
+                {m_younger, "bad_succ_law_change"},
+                {m_wife, ""},
+                {m_daughterInLaw, ""},
+                {m_kinsman, ""},
+                {m_stranger, ""},
+                {m_duke, "bad_succ_law_change"},
+                {m_baron, ""}});
 }
 
 }  // namespace

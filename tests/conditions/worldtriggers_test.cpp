@@ -124,8 +124,9 @@ TEST_F(WorldTriggersTest, CheckVariableReadsTheProvinceElseTheCharacterAndIsStri
     EXPECT_FALSE(Holds(CHECK, ProvinceScope(1)));
     EXPECT_TRUE(Holds(CHECK, CharacterScope()));
     EXPECT_FALSE(Holds(CHECK, CEventScope()));
-    // A province without the variable, a name never used: false, and nothing is created.
-    EXPECT_FALSE(Holds("check_variable = { which = unknown value = -1 }", ProvinceScope(2)));
+    // A province without the variable, a name never used: it reads as 0, and nothing is created.
+    EXPECT_TRUE(Holds("check_variable = { which = unknown value = -1 }", ProvinceScope(2)));
+    EXPECT_FALSE(Holds("check_variable = { which = unknown value = 0 }", ProvinceScope(2)));
     EXPECT_EQ(m_provinces[2]->GetVariables().Find("unknown"), nullptr);
     EXPECT_EQ(m_character->GetVariables().Find("unknown"), nullptr);
     Holds("check_variable = { which = unknown value = 0 }", CharacterScope());
