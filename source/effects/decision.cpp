@@ -8,6 +8,8 @@
 #include "source/conditions/trigger.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventscope.h"
+#include "source/effects/eventtext.h"
+#include "source/effects/meantimetohappen.h"
 #include "source/titles/landedtitle.h"
 
 CDecision::CDecision(const std::string& name, uint8_t flags)
@@ -17,6 +19,8 @@ CDecision::CDecision(const std::string& name, uint8_t flags)
       m_revokeAllowed(new CAndTrigger()),
       m_effect(new CEffect()),
       m_revokeEffect(new CEffect()),
+      m_aiWillDo(new CMeanTimeToHappen()),
+      m_aiWillRevoke(new CMeanTimeToHappen()),
       m_displayName(LocalizeKey(name + "_title")),
       m_flags(flags) {}
 
@@ -43,9 +47,16 @@ void CDecision::ReadField(CParser& parser, int keyId) {
          {TOKEN_EFFECT, KEY_BLOCK, [](CDecision& d, CParser& p) { d.m_effect = CEffect::ReadBlock(p); }},
          {TOKEN_REVOKE_EFFECT, KEY_BLOCK,
           [](CDecision& d, CParser& p) { d.m_revokeEffect = CEffect::ReadBlock(p); }},
-         // The weight blocks come with the event files' reader of mean times and weights.
-         {TOKEN_AI_WILL_DO, KEY_IGNORED},
-         {TOKEN_AI_WILL_REVOKE, KEY_IGNORED}},
+         {TOKEN_AI_WILL_DO, KEY_BLOCK,
+          [](CDecision& d, CParser& p) {
+              d.m_aiWillDo.reset(new CMeanTimeToHappen());
+              p.ReadObject(*d.m_aiWillDo);
+          }},
+         {TOKEN_AI_WILL_REVOKE, KEY_BLOCK,
+          [](CDecision& d, CParser& p) {
+              d.m_aiWillRevoke.reset(new CMeanTimeToHappen());
+              p.ReadObject(*d.m_aiWillRevoke);
+          }}},
         {KEY_ANY, [](CDecision& d, CParser& p) { d.CModifier::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }
@@ -68,10 +79,16 @@ void CDecision::Revoke(CEventScope& scope) const {
     if (IsLaw() && !IsSuccessionLaw() && scope.GetTitle()->IsValid()) scope.GetTitle()->RemoveLaw(this);
 }
 
-float CDecision::GetAIWeight(const CEventScope&) const { return 0.0f; }
+float CDecision::GetAIWeight(const CEventScope& scope) const {
+    return static_cast<float>(m_aiWillDo->GetValue(scope)) / 1000.0f;
+}
 
-std::string CDecision::GetDescription(const CEventScope&) const {
-    return TrimWhitespace(LocalizeKey(m_name + "_desc"));
+float CDecision::GetAIRevokeWeight(const CEventScope& scope) const {
+    return static_cast<float>(m_aiWillRevoke->GetValue(scope)) / 1000.0f;
+}
+
+std::string CDecision::GetDescription(const CEventScope& scope) const {
+    return TrimWhitespace(SetEventTextVariables(scope, m_name + "_desc"));
 }
 
 std::string CDecision::GetEffectTooltip(CEventScope& scope) const {

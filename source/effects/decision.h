@@ -10,6 +10,7 @@
 class CAndTrigger;
 class CEffect;
 class CEventScope;
+class CMeanTimeToHappen;
 
 // An entry of a decision file. A law is kept by a realm's title while it is in force; the succession
 // laws and the de jure laws are laws too. The modifier values are read with the modifier keys.
@@ -42,9 +43,12 @@ public:
     void Execute(CEventScope& scope) const;
     // Runs the revoke effect block; a law that is no succession law then leaves the title's law list.
     void Revoke(CEventScope& scope) const;
-    // The AI's weight for taking it: the ai_will_do value / 1000 (0 without a weight block).
+    // The AI's weight for taking it: the ai_will_do value / 1000 (1.0 without a weight block).
     float GetAIWeight(const CEventScope& scope) const;
-    // The localised text of name + "_desc", without leading and trailing blanks and line breaks.
+    // The AI's weight for revoking a law: the ai_will_revoke value / 1000 (1.0 without a weight block).
+    float GetAIRevokeWeight(const CEventScope& scope) const;
+    // The text of name + "_desc" with the scope's event text arguments filled, without leading and
+    // trailing blanks and line breaks.
     std::string GetDescription(const CEventScope& scope) const;
     // The tooltip of the effect block, trimmed the same way.
     std::string GetEffectTooltip(CEventScope& scope) const;
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<CAndTrigger> m_revokeAllowed;
     std::unique_ptr<CEffect> m_effect;
     std::unique_ptr<CEffect> m_revokeEffect;
+    std::unique_ptr<CMeanTimeToHappen> m_aiWillDo;
+    std::unique_ptr<CMeanTimeToHappen> m_aiWillRevoke;
     std::string m_displayName;
     uint8_t m_flags;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/persistentlist.h"
 #include "source/effects/decisiondatabase.h"
@@ -94,6 +95,44 @@ TEST_F(DecisionTest, ALawEntersAndLeavesTheTitlesListAndASuccessionLawOnlyRunsIt
     database.GetDecision("hold_feast")->Execute(character);
     EXPECT_TRUE(Flag("feast_held"));
     EXPECT_EQ(m_title->GetLaws().size(), laws);
+}
+
+TEST_F(DecisionTest, TheAIWeightsAreTheirBlocksValueInThousandths) {
+    CDecisionDatabase::GetInstance()->ReadFile(*TextParser(
+        "decisions = {\n"
+        "  unweighted = { }\n"
+        "  thrice = { ai_will_do = { factor = 3 } }\n"
+        "  quarter = { ai_will_do = { factor = 0.25 } }\n"
+        "  peaceful = { ai_will_do = { factor = 10 modifier = { factor = 0.5 has_global_flag = peace }\n"
+        "                                          modifier = { factor = 0.5 has_global_flag = peace } } }\n"
+        "}\n"
+        "laws = { sticky = { ai_will_do = { factor = 2 } ai_will_revoke = { factor = 0 } } }\n"));
+    const CDecisionDatabase& database = *CDecisionDatabase::GetInstance();
+    CEventScope scope;
+    scope.SetCharacter(m_ruler);
+    struct SCase {
+        const CDecision* entry;
+        bool peace;
+        float weight;
+    };
+    const SCase cases[] = {
+        {database.GetDecision("unweighted"), false, 1.0f},  // no block: the base of 1
+        {database.GetDecision("thrice"), false, 3.0f},
+        {database.GetDecision("quarter"), false, 0.0f},  // the factor is a whole number
+        {database.GetDecision("peaceful"), false, 10.0f},
+        {database.GetDecision("peaceful"), true, 2.5f},  // each holding modifier halves it
+        {database.GetLaw("sticky"), false, 2.0f},
+    };
+    for (const SCase& c : cases) {
+        if (c.peace) m_state->GetFlags().FindOrCreateMarked("peace");
+        EXPECT_FLOAT_EQ(c.entry->GetAIWeight(scope), c.weight) << c.entry->GetKey() << " " << c.peace;
+    }
+    EXPECT_FLOAT_EQ(database.GetLaw("sticky")->GetAIRevokeWeight(scope), 0.0f);
+    EXPECT_FLOAT_EQ(database.GetDecision("thrice")->GetAIRevokeWeight(scope), 1.0f);
+    // Only the fraction of quarter's factor is logged.
+    const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("0.25"), std::string::npos) << errors[0];
 }
 
 TEST_F(DecisionTest, TheDescriptionAndTooltipAreTrimmed) {
