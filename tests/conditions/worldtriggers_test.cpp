@@ -15,25 +15,17 @@
 #include "source/conditions/trigger.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
+#include "tests/characters/demesneworld.h"
 #include "tests/support/englishtexts.h"
-#include "tests/support/gameworld.h"
 
 namespace {
 
-class WorldTriggersTest : public gametest::GameWorldTest {
+// A world with a small province table and one character.
+class WorldTriggersTest : public demesnetest::DemesneWorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
-        for (int32_t id = 0; id < 3; ++id) m_provinces.push_back(std::make_unique<CProvince>(id));
-        std::vector<CProvince*> table;
-        for (auto& province : m_provinces) table.push_back(province.get());
-        m_state->SetProvinces(table);
+        DemesneWorldTest::SetUp();
         m_character = AddCharacter(1, "Taro");
-    }
-    void TearDown() override {
-        m_state->SetProvinces({});
-        m_provinces.clear();
-        GameWorldTest::TearDown();
     }
 
     // The condition block read from the text, evaluated on the scope.
@@ -60,7 +52,6 @@ protected:
         return scope;
     }
 
-    std::vector<std::unique_ptr<CProvince>> m_provinces;
     CCharacter* m_character = nullptr;
 };
 

@@ -14,24 +14,16 @@
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
-#include "tests/support/gameworld.h"
+#include "tests/characters/demesneworld.h"
 
 namespace {
 
-class FlagEffectsTest : public gametest::GameWorldTest {
+// A world with a small province table and one character.
+class FlagEffectsTest : public demesnetest::DemesneWorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
-        for (int32_t id = 0; id < 3; ++id) m_provinces.push_back(std::make_unique<CProvince>(id));
-        std::vector<CProvince*> table;
-        for (auto& province : m_provinces) table.push_back(province.get());
-        m_state->SetProvinces(table);
+        DemesneWorldTest::SetUp();
         m_character = AddCharacter(1, "Taro");
-    }
-    void TearDown() override {
-        m_state->SetProvinces({});
-        m_provinces.clear();
-        GameWorldTest::TearDown();
     }
 
     static void Run(const std::string& text, CEventScope scope) {
@@ -53,7 +45,6 @@ protected:
         return entry ? entry->m_value : CFixedPoint::FromRaw(-999999);
     }
 
-    std::vector<std::unique_ptr<CProvince>> m_provinces;
     CCharacter* m_character = nullptr;
 };
 
