@@ -7,6 +7,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 
+class CPersistentList;
 class CProvince;
 class CWar;
 template <typename T>
@@ -42,6 +43,18 @@ public:
     // installed. The list stays the owner's.
     const CList<CWar*>* GetWarList() const { return m_wars; }
     void SetWarList(const CList<CWar*>* wars) { m_wars = wars; }
+    // The world's own flags (the script's global flags), saved by the owner; null while none is
+    // installed. The set stays the owner's.
+    CPersistentList* GetGlobalFlags() const { return m_globalFlags; }
+    void SetGlobalFlags(CPersistentList* flags) { m_globalFlags = flags; }
+    // The western influence switches of the world (active, complete), read through the owner's own
+    // values; both false while none are installed.
+    bool IsWesternInfluenceActive() const { return m_westernActive && *m_westernActive; }
+    bool IsWesternInfluenceComplete() const { return m_westernComplete && *m_westernComplete; }
+    void SetWesternSwitches(const bool* active, const bool* complete) {
+        m_westernActive = active;
+        m_westernComplete = complete;
+    }
 
 private:
     CDate m_date;
@@ -51,6 +64,9 @@ private:
     CProvince* const* m_provinces = nullptr;
     int32_t m_provinceCount = 0;
     const CList<CWar*>* m_wars = nullptr;
+    CPersistentList* m_globalFlags = nullptr;
+    const bool* m_westernActive = nullptr;
+    const bool* m_westernComplete = nullptr;
 };
 
 // The context of the running world, or null while no world runs.

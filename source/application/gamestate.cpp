@@ -51,6 +51,8 @@ CGameState::CGameState() : m_randomCheckValues(2, 0) {
     m_lcgRandom.SeedFromCounter();
     m_timeRandom.SeedFromTime();
     m_world.SetWarList(&m_wars);
+    m_world.SetGlobalFlags(&m_flags);
+    m_world.SetWesternSwitches(&m_westernInfluence, &m_westernComplete);
 }
 
 CGameState::~CGameState() {

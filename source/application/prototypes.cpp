@@ -3,6 +3,7 @@
 
 #include "brennagardlib/session/order.h"
 #include "source/application/controlcommands.h"
+#include "source/application/decisioncommands.h"
 #include "source/application/provincecommands.h"
 
 namespace {
@@ -26,8 +27,9 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CConstructBuildingCommand>, &MakePrototype<CDestroyBuildingCommand>,
     &MakePrototype<CCreateUnitCommand>, &MakePrototype<CRecruitCommand>,
     &MakePrototype<CCancelRetinueCommand>, &MakePrototype<CSetControllerCommand>,
-    &MakePrototype<CClearAllControllersCommand>,
-    // execute_decision_command, revoke_decision_command, select_event_option
+    &MakePrototype<CClearAllControllersCommand>, &MakePrototype<CExecuteDecisionCommand>,
+    &MakePrototype<CRevokeDecisionCommand>,
+    // select_event_option
     &MakePrototype<CStartGameCommand>, &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
     &MakePrototype<CClearBookmarkCommand>, &MakePrototype<CLoadGameCommand>,
     &MakePrototype<CLoadGameStartCommand>, &MakePrototype<CResetGameCommand>,

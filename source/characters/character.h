@@ -441,6 +441,12 @@ public:
 
     // ---- Flags ----
 
+    // The script's flags and variables of the character (saved with him).
+    CPersistentList& GetFlags() { return m_flags; }
+    const CPersistentList& GetFlags() const { return m_flags; }
+    CVariableTable& GetVariables() { return m_variables; }
+    const CVariableTable& GetVariables() const { return m_variables; }
+
     // True while a human player holds the character.
     bool IsHuman() const { return m_human; }
     void SetHuman(bool human) { m_human = human; }

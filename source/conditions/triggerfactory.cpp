@@ -12,6 +12,7 @@
 #include "source/conditions/scopetrigger.h"
 #include "source/conditions/trigger.h"
 #include "source/conditions/valueplace.h"
+#include "source/conditions/worldtriggers.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/scopekeyword.h"
 #include "source/map/religion.h"
@@ -25,13 +26,13 @@ CTrigger* Make() {
 
 // Every condition keyword in token id order, with its form and, once its class exists, its maker.
 CTriggerFactory::SKeyword g_keywords[] = {
-    {TOKEN_YEAR, CTriggerFactory::FORM_VALUE, nullptr},
-    {TOKEN_MONTH, CTriggerFactory::FORM_VALUE, nullptr},
+    {TOKEN_YEAR, CTriggerFactory::FORM_VALUE, Make<CYearTrigger>},
+    {TOKEN_MONTH, CTriggerFactory::FORM_VALUE, Make<CMonthTrigger>},
     {TOKEN_PORT, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_FERTILITY, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_INTRIGUE, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_MARTIAL, CTriggerFactory::FORM_VALUE, nullptr},
-    {TOKEN_CHARACTER, CTriggerFactory::FORM_VALUE, nullptr},
+    {TOKEN_CHARACTER, CTriggerFactory::FORM_VALUE, Make<CCharacterTrigger>},
     {TOKEN_ANY_RIVAL, CTriggerFactory::FORM_BLOCK, nullptr},
     {TOKEN_ANY_FRIEND, CTriggerFactory::FORM_BLOCK, nullptr},
     {TOKEN_TRAIT, CTriggerFactory::FORM_VALUE, nullptr},
@@ -61,7 +62,7 @@ CTriggerFactory::SKeyword g_keywords[] = {
     {TOKEN_WAR, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_TITLE, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_CULTURE_GROUP, CTriggerFactory::FORM_VALUE, nullptr},
-    {TOKEN_DIFFICULTY, CTriggerFactory::FORM_VALUE, nullptr},
+    {TOKEN_DIFFICULTY, CTriggerFactory::FORM_VALUE, Make<CDifficultyTrigger>},
     {TOKEN_ANY_NEIGHBOR_PROVINCE, CTriggerFactory::FORM_BLOCK, nullptr},
     {TOKEN_MILITARY, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_OWNED_BY, CTriggerFactory::FORM_VALUE, nullptr},
@@ -77,7 +78,7 @@ CTriggerFactory::SKeyword g_keywords[] = {
     {TOKEN_PURE_REVOLT_RISK, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_FAMILY, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_ANY_CHARACTER, CTriggerFactory::FORM_BLOCK, nullptr},
-    {TOKEN_CHECK_VARIABLE, CTriggerFactory::FORM_BLOCK, nullptr},
+    {TOKEN_CHECK_VARIABLE, CTriggerFactory::FORM_BLOCK, Make<CCheckVariableTrigger>},
     {TOKEN_IS_RIVAL, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_IS_FRIEND, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_IS_FEMALE, CTriggerFactory::FORM_VALUE, nullptr},
@@ -108,11 +109,11 @@ CTriggerFactory::SKeyword g_keywords[] = {
     {TOKEN_HAS_JOB_ACTION, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_HAS_OPINION_MODIFIER, CTriggerFactory::FORM_BLOCK, nullptr},
     {TOKEN_EDUCATION_TRAITS, CTriggerFactory::FORM_VALUE, nullptr},
-    {TOKEN_WESTERN, CTriggerFactory::FORM_VALUE, nullptr},
-    {TOKEN_WESTERN_COMPLETE, CTriggerFactory::FORM_VALUE, nullptr},
-    {TOKEN_WESTERN_ACTIVE, CTriggerFactory::FORM_VALUE, nullptr},
-    {TOKEN_HAS_GLOBAL_FLAG, CTriggerFactory::FORM_VALUE, nullptr},
-    {TOKEN_HAD_GLOBAL_FLAG, CTriggerFactory::FORM_BLOCK, nullptr},
+    {TOKEN_WESTERN, CTriggerFactory::FORM_VALUE, Make<CWesternTrigger>},
+    {TOKEN_WESTERN_COMPLETE, CTriggerFactory::FORM_VALUE, Make<CWesternCompleteTrigger>},
+    {TOKEN_WESTERN_ACTIVE, CTriggerFactory::FORM_VALUE, Make<CWesternActiveTrigger>},
+    {TOKEN_HAS_GLOBAL_FLAG, CTriggerFactory::FORM_VALUE, Make<CHasGlobalFlagTrigger>},
+    {TOKEN_HAD_GLOBAL_FLAG, CTriggerFactory::FORM_BLOCK, Make<CHadGlobalFlagTrigger>},
     {TOKEN_ANY_DIRECT_VASSAL, CTriggerFactory::FORM_BLOCK, nullptr},
     {TOKEN_IS_AT_COURT, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_NUM_DEMESNE_PROVINCES, CTriggerFactory::FORM_VALUE, nullptr},
@@ -127,7 +128,7 @@ CTriggerFactory::SKeyword g_keywords[] = {
     {TOKEN_IS_ADMIRAL, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_HAS_JOB_TITLE, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_HAS_MINOR_TITLE, CTriggerFactory::FORM_VALUE, nullptr},
-    {TOKEN_ALWAYS, CTriggerFactory::FORM_VALUE, nullptr},
+    {TOKEN_ALWAYS, CTriggerFactory::FORM_VALUE, Make<CAlwaysTrigger>},
     {TOKEN_IS_COUNCILLOR, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_COMPLETED_OBJECTIVE, CTriggerFactory::FORM_VALUE, nullptr},
     {TOKEN_HAS_LAW, CTriggerFactory::FORM_VALUE, nullptr},

@@ -114,10 +114,12 @@ void CDecisionDatabase::ReadFile(CParser& parser) {
             if (key == candidate.m_key) group = &candidate;
         }
         if (!group || !parser.IsBlockStatement()) {
+            // The group is skipped whole; the groups after it still load.
             Log("decisiondatabase", __LINE__, LOGCAT_ERROR)
                 << "Corrupt Decision Table Entry - " << key << " in " << parser.GetFileName() << ", line "
                 << parser.GetLineNumber() << std::endl;
-            break;
+            if (parser.IsBlockStatement()) parser.SkipValue();
+            continue;
         }
         count += ReadGroup(parser, group->m_table, group->m_flags);
         if (!parser.IsOk()) parser.LogErrors("decisiondatabase", __LINE__);

@@ -33,7 +33,8 @@ public:
     void LoadDecisions();
     // Empties the tables (the fallback stays in each).
     void Clear();
-    // Reads one decision file: groups of entries. An unknown group key is logged and ends the file.
+    // Reads one decision file: groups of entries. An unknown group key (or a group without a block) is
+    // logged and skipped whole; the file reads on.
     // Logs "Decisions loaded" with the file and the count of entries.
     void ReadFile(CParser& parser);
 

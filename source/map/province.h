@@ -104,7 +104,9 @@ public:
     void SetCulture(CCulture* culture);
 
     CPersistentList& GetFlags() { return m_flags; }
+    const CPersistentList& GetFlags() const { return m_flags; }
     CVariableTable& GetVariables() { return m_variables; }
+    const CVariableTable& GetVariables() const { return m_variables; }
     CTechnology& GetTechnology() { return m_technology; }
     const CTimedModifierList& GetTimedModifiers() const { return m_timedModifiers; }
     // The sum of everything that modifies the province, as of the last RefreshModifiers.

@@ -196,7 +196,7 @@ TEST_F(TriggerTest, BadStatementsAreLoggedWithFileAndLineAndSkippedWhole) {
     const SBadRow rows[] = {
         {"misspelt = { always = no }\nalways = yes", "Unknown trigger-type misspelt in  : 1", true},
         {"always = yes\nmisspelt = no", "Unknown trigger-type misspelt in  : 2", true},
-        {"year = 1600 always = yes", "Unknown trigger-type year in  : 1", true},
+        {"port = yes always = yes", "Unknown trigger-type port in  : 1", true},
         {"any_courtier = { always = no } always = yes", "Unknown trigger-type any_courtier in  : 1", true},
         {"and = no always = no", "Trigger-type and needs a block in  : 1", false},
         {"or = { and = yes } always = yes", "Trigger-type and needs a block in  : 1", false},

@@ -33,9 +33,9 @@ protected:
 TEST_F(DecisionDatabaseTest, GroupsGiveTheirEntriesTablesAndFlags) {
     CDecisionDatabase& database = *CDecisionDatabase::GetInstance();
     database.ReadFile(
-        *TextParser("decisions = { hold_feast = { potential = { a = b } } }\n"
+        *TextParser("decisions = { hold_feast = { potential = { always = yes } } }\n"
                     "laws = { crown_charters = { global_tax_modifier = 0.1 } }\n"
-                    "succession_laws = { succ_primogeniture = { effect = { x = y } } }\n"
+                    "succession_laws = { succ_primogeniture = { effect = { set_global_flag = x } } }\n"
                     "de_jure_laws = { kings_peace = { global_revolt_risk = -1 } }\n"
                     "plot = { seize_power = { } }\n"
                     "religion = { build_shrine = { } }\n"));
@@ -64,7 +64,7 @@ TEST_F(DecisionDatabaseTest, GroupsGiveTheirEntriesTablesAndFlags) {
     EXPECT_TRUE(TextsOfCategory(m_lines, LOGCAT_ERROR).empty());
 }
 
-TEST_F(DecisionDatabaseTest, ACorruptGroupEndsItsFileAndTheLaterEntryOfANameWins) {
+TEST_F(DecisionDatabaseTest, ACorruptGroupIsSkippedWholeAndTheLaterEntryOfANameWins) {
     CDecisionDatabase& database = *CDecisionDatabase::GetInstance();
     database.ReadFile(
         *TextParser("laws = { crown_charters = { global_tax_modifier = 0.1 } }\n"
@@ -72,14 +72,18 @@ TEST_F(DecisionDatabaseTest, ACorruptGroupEndsItsFileAndTheLaterEntryOfANameWins
                     "edicts = { new_edict = { } }\n"
                     "laws = { after_the_error = { } }\n"));
     EXPECT_EQ(database.GetLaw("crown_charters")->GetValue(MODIFIER_GLOBAL_TAX_MODIFIER), CFixedPoint(0.2));
-    EXPECT_FALSE(database.GetLaw("after_the_error")->IsValid());
+    // The group's entries are not read; the groups after it are.
+    EXPECT_FALSE(database.GetLaw("new_edict")->IsValid());
+    EXPECT_FALSE(database.GetDecision("new_edict")->IsValid());
+    EXPECT_TRUE(database.GetLaw("after_the_error")->IsValid());
     const std::vector<std::string> errors = TextsOfCategory(m_lines, LOGCAT_ERROR);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Corrupt Decision Table Entry - edicts"), std::string::npos) << errors[0];
-    EXPECT_EQ(TextsOfCategory(m_lines, LOGCAT_SETUP).back(), "Decisions loaded ' #2\n");
-    // The next file is read as usual.
-    database.ReadFile(*TextParser("laws = { after_the_error = { } }\n"));
-    EXPECT_TRUE(database.GetLaw("after_the_error")->IsValid());
+    EXPECT_EQ(TextsOfCategory(m_lines, LOGCAT_SETUP).back(), "Decisions loaded ' #3\n");
+    // A group key with a plain value is skipped the same way.
+    database.ReadFile(*TextParser("laws = 3\nlaws = { next_file = { } }\n"));
+    EXPECT_TRUE(database.GetLaw("next_file")->IsValid());
+    EXPECT_EQ(TextsOfCategory(m_lines, LOGCAT_ERROR).size(), 2u);
 }
 
 }  // namespace
