@@ -629,11 +629,11 @@ void CGlRenderDevice::SubmitDraw(const SRecordedDraw& draw, const void* vertices
         }
         return;
     }
-    auto* vertexBuffer = static_cast<CNullVertexBuffer*>(m_stream);
+    auto* vertexBuffer = static_cast<CNullVertexBuffer*>(m_streams[0]);
     const CNullBufferData& vertexData = vertexBuffer->GetData();
     GetBufferName(vertexBuffer, vertexData.GetBytes().data(),
                   static_cast<uint32_t>(vertexData.GetBytes().size()), vertexData.GetVersion(), false);
-    BindVertexAttributes(m_streamOffset, m_streamStride);
+    BindVertexAttributes(m_streamOffsets[0], m_streamStrides[0]);
     ApplyRenderStates();
     UseProgram();
     if (draw.indexed) {
