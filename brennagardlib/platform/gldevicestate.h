@@ -69,6 +69,7 @@ void ArgbToFloats(uint32_t argb, float* out);
 
 // One vertex input of the current vertex format.
 struct SGlAttribute {
+    uint32_t stream;
     GLuint location;
     GLint size;
     GLenum type;
@@ -109,12 +110,25 @@ struct SGlDeviceState {
     uintptr_t appliedOffset = 0;
     uint32_t appliedStride = 0;
     GLuint attributesBuffer = 0;
+    bool multiStream = false;  // the applied inputs read streams other than 0
     // Bindings: program in use, array and element buffers, active unit, texture of each unit and target
     // (2D, cube, 3D).
     GLuint currentProgram = 0;
     GLuint boundArrayBuffer = 0, boundElementBuffer = 0;
     GLuint activeUnit = 0;
     GLuint unitTextures[kTextureStageCount][3] = {};
+    // Drawing into textures: the framebuffer object of the texture targets with what it has attached, the
+    // two of StretchRect, the renderbuffers of the depth buffers made by CreateDepthStencilSurface, and the
+    // one that stands for the device's own depth buffer under a texture target (grown to the largest).
+    GLuint targetFramebuffer = 0, readFramebuffer = 0, drawFramebuffer = 0;
+    GLuint boundFramebuffer = 0;  // kUnknownName after a copy rebinds them
+    GLuint attachedColor = 0, attachedDepth = 0;
+    GLint attachedLevel = 0;
+    GLenum attachedTarget = 0;
+    std::unordered_map<const void*, GLuint> depthBuffers;
+    GLuint sharedDepth = 0;
+    uint32_t sharedDepthWidth = 0, sharedDepthHeight = 0;
+    static constexpr GLuint kUnknownName = 0xFFFFFFFFu;
 
     // The cached bindings and contents forget a deleted driver object (the driver unbinds it).
     void ForgetBuffer(GLuint name) {
@@ -126,6 +140,8 @@ struct SGlDeviceState {
         for (auto& unit : unitTextures)
             for (GLuint& bound : unit)
                 if (bound == name) bound = 0;
+        // A new texture may get the name: the framebuffer must attach it again.
+        if (attachedColor == name) attachedColor = kUnknownName;
     }
     void ForgetProgram(GLuint name) {
         if (currentProgram == name) currentProgram = 0;

@@ -109,42 +109,42 @@ void ToFloats(const SColorValue& color, float* out) {
 void AttributesOfFvf(uint32_t fvf, std::vector<SGlAttribute>& attributes) {
     uint32_t offset = 0;
     if ((fvf & FVF_POSITION_MASK) == FVF_XYZRHW) {
-        attributes.push_back({glprogram::kPosition, 4, GL_FLOAT, GL_FALSE, offset});
+        attributes.push_back({0, glprogram::kPosition, 4, GL_FLOAT, GL_FALSE, offset});
         offset += 16;
     } else {
-        attributes.push_back({glprogram::kPosition, 3, GL_FLOAT, GL_FALSE, offset});
+        attributes.push_back({0, glprogram::kPosition, 3, GL_FLOAT, GL_FALSE, offset});
         offset += 12;
     }
     if (fvf & FVF_NORMAL) {
-        attributes.push_back({glprogram::kNormal, 3, GL_FLOAT, GL_FALSE, offset});
+        attributes.push_back({0, glprogram::kNormal, 3, GL_FLOAT, GL_FALSE, offset});
         offset += 12;
     }
     if (fvf & FVF_PSIZE) offset += 4;
     if (fvf & FVF_DIFFUSE) {
-        attributes.push_back({glprogram::kColor0, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset});
+        attributes.push_back({0, glprogram::kColor0, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset});
         offset += 4;
     }
     if (fvf & FVF_SPECULAR) {
-        attributes.push_back({glprogram::kColor1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset});
+        attributes.push_back({0, glprogram::kColor1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset});
         offset += 4;
     }
     const uint32_t sets = std::min<uint32_t>((fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT, 8);
     static const GLint kFloats[4] = {2, 3, 4, 1};
     for (uint32_t set = 0; set < sets; ++set) {
         const GLint floats = kFloats[(fvf >> (set * 2 + 16)) & 3];
-        attributes.push_back({glprogram::kTexCoord0 + set, floats, GL_FLOAT, GL_FALSE, offset});
+        attributes.push_back({0, glprogram::kTexCoord0 + set, floats, GL_FLOAT, GL_FALSE, offset});
         offset += static_cast<uint32_t>(floats) * 4;
     }
 }
 
-// The vertex inputs of a declaration (stream 0).
+// The vertex inputs of a declaration, each with its stream.
 void AttributesOfDeclaration(CRenderVertexDeclaration* declaration, std::vector<SGlAttribute>& attributes,
                              bool& pretransformed) {
     uint32_t count = 0;
     const SVertexElement* elements = declaration->GetElements(count);
     for (uint32_t i = 0; i < count; ++i) {
         const SVertexElement& element = elements[i];
-        if (element.stream != 0) continue;
+        if (element.stream >= kVertexStreamCount) continue;
         GLuint location = 0;
         switch (element.usage) {
             case DECLUSAGE_POSITIONT:
@@ -179,7 +179,8 @@ void AttributesOfDeclaration(CRenderVertexDeclaration* declaration, std::vector<
             default:
                 continue;
         }
-        SGlAttribute attribute{location, 4, GL_FLOAT, GL_FALSE, element.offset};
+        const uint32_t stream = element.stream;
+        SGlAttribute attribute{stream, location, 4, GL_FLOAT, GL_FALSE, element.offset};
         switch (element.type) {
             case DECLTYPE_FLOAT1:
                 attribute.size = 1;
@@ -191,19 +192,19 @@ void AttributesOfDeclaration(CRenderVertexDeclaration* declaration, std::vector<
                 attribute.size = 3;
                 break;
             case DECLTYPE_COLOR:
-                attribute = {location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, element.offset};
+                attribute = {stream, location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, element.offset};
                 break;
             case DECLTYPE_UBYTE4:
-                attribute = {location, 4, GL_UNSIGNED_BYTE, GL_FALSE, element.offset};
+                attribute = {stream, location, 4, GL_UNSIGNED_BYTE, GL_FALSE, element.offset};
                 break;
             case DECLTYPE_UBYTE4N:
-                attribute = {location, 4, GL_UNSIGNED_BYTE, GL_TRUE, element.offset};
+                attribute = {stream, location, 4, GL_UNSIGNED_BYTE, GL_TRUE, element.offset};
                 break;
             case DECLTYPE_SHORT2:
-                attribute = {location, 2, GL_SHORT, GL_FALSE, element.offset};
+                attribute = {stream, location, 2, GL_SHORT, GL_FALSE, element.offset};
                 break;
             case DECLTYPE_SHORT4:
-                attribute = {location, 4, GL_SHORT, GL_FALSE, element.offset};
+                attribute = {stream, location, 4, GL_SHORT, GL_FALSE, element.offset};
                 break;
             default:
                 break;
@@ -218,7 +219,7 @@ void CGlRenderDevice::ApplyRenderStates() {
     SGlDeviceState& gl = *m_gl;
     const uint32_t* rs = m_renderStates;
     uint32_t width = 0, height = 0;
-    GetBackBufferSize(width, height);
+    GetRenderTargetSize(width, height);
     // Draws in a row mostly share their states: the driver already holds them then.
     if (gl.renderStatesApplied && gl.appliedHeight == height &&
         std::memcmp(gl.appliedStates, rs, sizeof gl.appliedStates) == 0 &&
@@ -299,9 +300,11 @@ void CGlRenderDevice::ApplyRenderStates() {
 
 void CGlRenderDevice::BindVertexAttributes(uintptr_t offset, uint32_t stride) {
     SGlDeviceState& gl = *m_gl;
-    // The vertex array keeps the inputs of the last draw: the same format over the same buffer needs none.
-    if (gl.attributesApplied && gl.appliedDeclaration == m_declaration && gl.appliedFvf == m_fvf &&
-        gl.appliedOffset == offset && gl.appliedStride == stride &&
+    const GLuint stream0 = gl.boundArrayBuffer;
+    // The vertex array keeps the inputs of the last draw: the same format over the same buffer needs none
+    // (inputs from other streams are bound again every draw).
+    if (gl.attributesApplied && !gl.multiStream && gl.appliedDeclaration == m_declaration &&
+        gl.appliedFvf == m_fvf && gl.appliedOffset == offset && gl.appliedStride == stride &&
         gl.attributesBuffer == gl.boundArrayBuffer)
         return;
     gl.attributesApplied = true;
@@ -319,13 +322,30 @@ void CGlRenderDevice::BindVertexAttributes(uintptr_t offset, uint32_t stride) {
         gl.pretransformed = (m_fvf & FVF_POSITION_MASK) == FVF_XYZRHW;
     }
     bool used[16] = {};
+    gl.multiStream = false;
     for (const SGlAttribute& attribute : gl.attributes) {
+        uintptr_t start = offset;
+        uint32_t step = stride;
+        if (attribute.stream != 0) {
+            // Another stream: its own buffer, from its own offset.
+            auto* buffer = static_cast<CNullVertexBuffer*>(m_streams[attribute.stream]);
+            if (!buffer) continue;
+            const CNullBufferData& data = buffer->GetData();
+            GetBufferName(buffer, data.GetBytes().data(), static_cast<uint32_t>(data.GetBytes().size()),
+                          data.GetVersion(), false);
+            start = m_streamOffsets[attribute.stream];
+            step = m_streamStrides[attribute.stream];
+            gl.multiStream = true;
+        } else {
+            gl.BindArrayBuffer(stream0);
+        }
         used[attribute.location] = true;
         gl::EnableVertexAttribArray(attribute.location);
         gl::VertexAttribPointer(attribute.location, attribute.size, attribute.type, attribute.normalized,
-                                static_cast<GLsizei>(stride),
-                                reinterpret_cast<const void*>(offset + attribute.offset));
+                                static_cast<GLsizei>(step),
+                                reinterpret_cast<const void*>(start + attribute.offset));
     }
+    gl.BindArrayBuffer(stream0);
     gl.vertexHasColor0 = used[glprogram::kColor0];
     gl.vertexHasColor1 = used[glprogram::kColor1];
     // Fields the vertices lack read as constants: white diffuse, no specular, no normal, zero coordinates.
@@ -612,6 +632,7 @@ void CGlRenderDevice::SubmitDraw(const SRecordedDraw& draw, const void* vertices
             // The indices may reach any vertex below the minimum plus the count.
             vertexBytes = (draw.startVertex + draw.vertexCount) * draw.stride;
         }
+        ApplyRenderTarget();
         gl.BindArrayBuffer(gl.streamVertices);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STREAM_DRAW);
         BindVertexAttributes(0, draw.stride);
@@ -629,11 +650,12 @@ void CGlRenderDevice::SubmitDraw(const SRecordedDraw& draw, const void* vertices
         }
         return;
     }
-    auto* vertexBuffer = static_cast<CNullVertexBuffer*>(m_stream);
+    ApplyRenderTarget();
+    auto* vertexBuffer = static_cast<CNullVertexBuffer*>(m_streams[0]);
     const CNullBufferData& vertexData = vertexBuffer->GetData();
     GetBufferName(vertexBuffer, vertexData.GetBytes().data(),
                   static_cast<uint32_t>(vertexData.GetBytes().size()), vertexData.GetVersion(), false);
-    BindVertexAttributes(m_streamOffset, m_streamStride);
+    BindVertexAttributes(m_streamOffsets[0], m_streamStrides[0]);
     ApplyRenderStates();
     UseProgram();
     if (draw.indexed) {

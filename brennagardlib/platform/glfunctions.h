@@ -82,6 +82,16 @@ namespace gl {
     X(DrawArrays, DRAWARRAYS)                             \
     X(DrawElementsBaseVertex, DRAWELEMENTSBASEVERTEX)     \
     X(ReadPixels, READPIXELS)                             \
+    X(GenFramebuffers, GENFRAMEBUFFERS)                   \
+    X(DeleteFramebuffers, DELETEFRAMEBUFFERS)             \
+    X(BindFramebuffer, BINDFRAMEBUFFER)                   \
+    X(FramebufferTexture2D, FRAMEBUFFERTEXTURE2D)         \
+    X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)   \
+    X(GenRenderbuffers, GENRENDERBUFFERS)                 \
+    X(DeleteRenderbuffers, DELETERENDERBUFFERS)           \
+    X(BindRenderbuffer, BINDRENDERBUFFER)                 \
+    X(RenderbufferStorage, RENDERBUFFERSTORAGE)           \
+    X(BlitFramebuffer, BLITFRAMEBUFFER)                   \
     X(Finish, FINISH)
 
 #define BRENNAGARD_GL_DECLARE(name, type) extern PFNGL##type##PROC name;

@@ -144,6 +144,10 @@ CGlRenderDevice::~CGlRenderDevice() {
         for (auto& technique : entry.second)
             for (auto& pass : technique) gl::DeleteProgram(pass.name);
     gl::DeleteProgram(gl.builtin.name);
+    for (auto& entry : gl.depthBuffers) gl::DeleteRenderbuffers(1, &entry.second);
+    if (gl.sharedDepth) gl::DeleteRenderbuffers(1, &gl.sharedDepth);
+    for (GLuint framebuffer : {gl.targetFramebuffer, gl.readFramebuffer, gl.drawFramebuffer})
+        if (framebuffer) gl::DeleteFramebuffers(1, &framebuffer);
     gl::DeleteBuffers(1, &gl.streamVertices);
     gl::DeleteBuffers(1, &gl.streamIndices);
     gl::DeleteVertexArrays(1, &gl.vertexArray);
@@ -220,6 +224,12 @@ void CGlRenderDevice::OnResourceDestroyed(CRenderResource* resource) {
             }
         gl.effects.erase(effect);
     }
+    auto depth = gl.depthBuffers.find(resource);
+    if (depth != gl.depthBuffers.end()) {
+        if (gl.attachedDepth == depth->second) gl.attachedDepth = SGlDeviceState::kUnknownName;
+        gl::DeleteRenderbuffers(1, &depth->second);
+        gl.depthBuffers.erase(depth);
+    }
     // A declaration's address may come back for another one.
     if (resource == gl.appliedDeclaration) gl.attributesApplied = false;
 }
@@ -258,8 +268,9 @@ RenderResult CGlRenderDevice::CreateEffect(const std::string& path, const CEffec
 
 void CGlRenderDevice::SubmitClear(uint32_t rectCount, const SRenderRect* rects, uint32_t flags,
                                   uint32_t color, float z, uint32_t stencil) {
+    ApplyRenderTarget();
     uint32_t width = 0, height = 0;
-    GetBackBufferSize(width, height);
+    GetRenderTargetSize(width, height);
     float rgba[4];
     ArgbToFloats(color, rgba);
     gl::ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
@@ -312,6 +323,9 @@ RenderResult CGlRenderDevice::ReadPixels(uint32_t x, uint32_t y, uint32_t width,
     GetBackBufferSize(backWidth, backHeight);
     if (!argb || x + width > backWidth || y + height > backHeight) return RENDERERR_INVALIDCALL;
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    // The window's pixels, whatever target draws go to.
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    m_gl->boundFramebuffer = SGlDeviceState::kUnknownName;
     gl::ReadPixels(static_cast<GLint>(x), static_cast<GLint>(backHeight - y - height),
                    static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE,
                    rows.data());

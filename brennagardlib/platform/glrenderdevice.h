@@ -45,6 +45,8 @@ protected:
     void GetBackBufferSize(uint32_t& width, uint32_t& height) const override;
     RenderResult CreateEffect(const std::string& path, const CEffectFile& file, CRenderEffect** out,
                               std::string* errors) override;
+    void SubmitStretchRect(CRenderSurface* source, const SRenderRect& sourceRect, CRenderSurface* target,
+                           const SRenderRect& targetRect, uint32_t filter) override;
 
 private:
     explicit CGlRenderDevice(const SPresentParameters& parameters);
@@ -54,6 +56,12 @@ private:
     void BindVertexAttributes(uintptr_t offset, uint32_t stride);
     // Uses the built-in program with the fixed-function state, or the active effect's pass program.
     void UseProgram();
+    // Binds the framebuffer of the render target: the window's, or the texture target's with its depth.
+    void ApplyRenderTarget();
+    // Attaches a surface (the back buffer: none) as the colour of a framebuffer; its driver texture name.
+    uint32_t AttachColor(uint32_t binding, CRenderSurface* surface);
+    // The renderbuffer of a depth surface made by CreateDepthStencilSurface, made on first use.
+    uint32_t GetDepthBufferName(CRenderSurface* surface);
     // Binds the texture of a stage (uploading its contents when they changed) to a texture unit.
     void BindTexture(uint32_t unit, CRenderTexture* texture);
     // The driver buffer of a vertex or index buffer, uploaded when its contents changed.

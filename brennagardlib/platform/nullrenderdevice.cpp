@@ -120,6 +120,9 @@ RenderResult CNullRenderDevice::Reset(const SPresentParameters& parameters) {
     m_parameters = parameters;
     m_lost = false;
     m_inScene = false;
+    m_renderTarget = nullptr;
+    m_depthStencil = nullptr;
+    m_noDepth = false;
     uint32_t width = 0, height = 0;
     GetBackBufferSize(width, height);
     m_viewport = SRenderViewport();
@@ -149,7 +152,8 @@ RenderResult CNullRenderDevice::Clear(uint32_t rectCount, const SRenderRect* rec
     m_lastClearFlags = flags;
     m_lastClearColor = color;
     m_lastClearZ = z;
-    if (flags & CLEAR_TARGET) m_frameColor = color;
+    // Only the back buffer is read back.
+    if ((flags & CLEAR_TARGET) && !m_renderTarget) m_frameColor = color;
     if (!m_lost) SubmitClear(rectCount, rects, flags, color, z, stencil);
     return RENDER_OK;
 }
@@ -432,7 +436,7 @@ RenderResult CNullRenderDevice::GetBackBuffer(uint32_t index, CRenderSurface** o
     desc.format = FMT_A8R8G8B8;
     desc.usage = USAGE_RENDERTARGET;
     GetBackBufferSize(desc.width, desc.height);
-    *out = new CNullSurface(this, desc, nullptr, 0, 0);
+    *out = new CNullSurface(this, desc, nullptr, 0, 0, CNullSurface::EKind::BackBuffer);
     return RENDER_OK;
 }
 
@@ -444,18 +448,122 @@ RenderResult CNullRenderDevice::GetDepthStencilSurface(CRenderSurface** out) {
     desc.format = m_parameters.autoDepthStencilFormat;
     desc.usage = USAGE_DEPTHSTENCIL;
     GetBackBufferSize(desc.width, desc.height);
-    *out = new CNullSurface(this, desc, nullptr, 0, 0);
+    *out = new CNullSurface(this, desc, nullptr, 0, 0, CNullSurface::EKind::DeviceDepth);
+    return RENDER_OK;
+}
+
+RenderResult CNullRenderDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height,
+                                                          ERenderFormat format, CRenderSurface** out) {
+    if (!out) return RENDERERR_INVALIDCALL;
+    *out = nullptr;
+    if (width == 0 || height == 0 || !IsDepthFormat(format)) return RENDERERR_INVALIDCALL;
+    if (width > 16384 || height > 16384) return RENDERERR_OUTOFVIDEOMEMORY;
+    SResourceDesc desc;
+    desc.format = format;
+    desc.usage = USAGE_DEPTHSTENCIL;
+    desc.width = width;
+    desc.height = height;
+    *out = new CNullSurface(this, desc, nullptr, 0, 0, CNullSurface::EKind::DepthBuffer);
     return RENDER_OK;
 }
 
 RenderResult CNullRenderDevice::SetRenderTarget(uint32_t index, CRenderSurface* surface) {
     if (index != 0 || !surface) return RENDERERR_INVALIDCALL;
-    m_renderTarget = surface;
+    const CNullSurface::EKind kind = static_cast<CNullSurface*>(surface)->GetKind();
+    if (kind == CNullSurface::EKind::BackBuffer)
+        m_renderTarget = nullptr;
+    else if (kind == CNullSurface::EKind::TextureLevel && (surface->GetDesc().usage & USAGE_RENDERTARGET))
+        m_renderTarget = surface;
+    else
+        return RENDERERR_INVALIDCALL;
+    m_viewport = SRenderViewport();
+    GetRenderTargetSize(m_viewport.width, m_viewport.height);
     return RENDER_OK;
 }
 
+RenderResult CNullRenderDevice::GetRenderTarget(uint32_t index, CRenderSurface** out) {
+    if (!out) return RENDERERR_INVALIDCALL;
+    *out = nullptr;
+    if (index != 0) return RENDERERR_INVALIDCALL;
+    if (!m_renderTarget) return GetBackBuffer(0, out);
+    m_renderTarget->AddRef();
+    *out = m_renderTarget;
+    return RENDER_OK;
+}
+
+void CNullRenderDevice::GetRenderTargetSize(uint32_t& width, uint32_t& height) const {
+    if (!m_renderTarget) {
+        GetBackBufferSize(width, height);
+        return;
+    }
+    const SResourceDesc desc = m_renderTarget->GetDesc();
+    width = desc.width;
+    height = desc.height;
+}
+
 RenderResult CNullRenderDevice::SetDepthStencilSurface(CRenderSurface* surface) {
-    m_depthStencil = surface;
+    if (!surface) {
+        m_depthStencil = nullptr;
+        m_noDepth = true;
+        return RENDER_OK;
+    }
+    const CNullSurface::EKind kind = static_cast<CNullSurface*>(surface)->GetKind();
+    if (kind != CNullSurface::EKind::DeviceDepth && kind != CNullSurface::EKind::DepthBuffer)
+        return RENDERERR_INVALIDCALL;
+    m_depthStencil = kind == CNullSurface::EKind::DepthBuffer ? surface : nullptr;
+    m_noDepth = false;
+    return RENDER_OK;
+}
+
+namespace {
+
+// The rectangle, or the whole surface for null; false when it is empty or reaches outside.
+bool ResolveRect(const SRenderRect* rect, const SResourceDesc& desc, SRenderRect& out) {
+    if (!rect) {
+        out = SRenderRect{0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
+        return true;
+    }
+    out = *rect;
+    return out.left >= 0 && out.top >= 0 && out.left < out.right && out.top < out.bottom &&
+           out.right <= static_cast<int32_t>(desc.width) && out.bottom <= static_cast<int32_t>(desc.height);
+}
+
+// A surface a StretchRect may read or write: the back buffer or a level of a render-target texture.
+bool IsColorTarget(CRenderSurface* surface) {
+    const auto* own = static_cast<CNullSurface*>(surface);
+    return own->GetKind() == CNullSurface::EKind::BackBuffer ||
+           (own->GetKind() == CNullSurface::EKind::TextureLevel &&
+            (own->GetDesc().usage & USAGE_RENDERTARGET));
+}
+
+// True when the two surfaces are the same memory (the back buffer, or the same level of a texture).
+bool SameSurface(CRenderSurface* a, CRenderSurface* b) {
+    const auto *x = static_cast<CNullSurface*>(a), *y = static_cast<CNullSurface*>(b);
+    if (x->GetKind() != y->GetKind()) return false;
+    if (x->GetKind() == CNullSurface::EKind::BackBuffer) return true;
+    return x->GetTexture() == y->GetTexture() && x->GetFace() == y->GetFace() &&
+           x->GetLevel() == y->GetLevel();
+}
+
+}  // namespace
+
+RenderResult CNullRenderDevice::StretchRect(CRenderSurface* source, const SRenderRect* sourceRect,
+                                            CRenderSurface* target, const SRenderRect* targetRect,
+                                            uint32_t filter) {
+    if (!source || !target || filter > TEXF_LINEAR || !IsColorTarget(source) || !IsColorTarget(target) ||
+        SameSurface(source, target))
+        return RENDERERR_INVALIDCALL;
+    SRecordedStretch stretch;
+    if (!ResolveRect(sourceRect, source->GetDesc(), stretch.sourceRect) ||
+        !ResolveRect(targetRect, target->GetDesc(), stretch.targetRect))
+        return RENDERERR_INVALIDCALL;
+    stretch.source = source;
+    stretch.target = target;
+    stretch.filter = filter;
+    stretch.inScene = m_inScene;
+    stretch.drawsBefore = m_draws.size();
+    m_stretches.push_back(stretch);
+    if (!m_lost) SubmitStretchRect(source, stretch.sourceRect, target, stretch.targetRect, filter);
     return RENDER_OK;
 }
 
@@ -465,10 +573,11 @@ void CNullRenderDevice::OnResourceDestroyed(CRenderResource* resource) {
     for (CRenderTexture*& texture : m_textures)
         if (texture == resource) texture = nullptr;
     if (m_declaration == resource) m_declaration = nullptr;
-    if (m_stream == resource) m_stream = nullptr;
+    for (CRenderVertexBuffer*& stream : m_streams)
+        if (stream == resource) stream = nullptr;
     if (m_indices == resource) m_indices = nullptr;
     if (m_renderTarget == resource) m_renderTarget = nullptr;
-    if (m_depthStencil == resource) m_depthStencil = nullptr;
+    if (m_depthStencil == resource) m_depthStencil = nullptr;  // back to the device's own
     if (m_activeEffect == resource) m_activeEffect = nullptr;
 }
 
@@ -488,17 +597,22 @@ RenderResult CNullRenderDevice::SetVertexDeclaration(CRenderVertexDeclaration* d
 
 RenderResult CNullRenderDevice::SetStreamSource(uint32_t stream, CRenderVertexBuffer* buffer, uint32_t offset,
                                                 uint32_t stride) {
-    if (stream != 0) return RENDERERR_INVALIDCALL;
-    m_stream = buffer;
-    m_streamOffset = offset;
-    m_streamStride = stride;
+    if (stream >= kVertexStreamCount) return RENDERERR_INVALIDCALL;
+    m_streams[stream] = buffer;
+    m_streamOffsets[stream] = offset;
+    m_streamStrides[stream] = stride;
     return RENDER_OK;
 }
 
-CRenderVertexBuffer* CNullRenderDevice::GetStreamSource(uint32_t& stride, uint32_t& offset) const {
-    stride = m_streamStride;
-    offset = m_streamOffset;
-    return m_stream;
+CRenderVertexBuffer* CNullRenderDevice::GetStreamSource(uint32_t stream, uint32_t& stride,
+                                                        uint32_t& offset) const {
+    if (stream >= kVertexStreamCount) {
+        stride = offset = 0;
+        return nullptr;
+    }
+    stride = m_streamStrides[stream];
+    offset = m_streamOffsets[stream];
+    return m_streams[stream];
 }
 
 RenderResult CNullRenderDevice::SetIndices(CRenderIndexBuffer* buffer) {
@@ -517,18 +631,44 @@ SRecordedDraw CNullRenderDevice::MakeDraw(EPrimitiveType type, uint32_t primitiv
     draw.primitiveCount = primitiveCount;
     draw.fvf = m_fvf;
     draw.declaration = m_declaration;
-    draw.vertexBuffer = m_stream;
+    draw.vertexBuffer = m_streams[0];
+    for (uint32_t stream = 0; stream < kVertexStreamCount; ++stream) {
+        draw.streams[stream] = m_streams[stream];
+        draw.streamOffsets[stream] = m_streamOffsets[stream];
+    }
     draw.indexBuffer = m_indices;
-    draw.stride = m_streamStride;
+    draw.stride = m_streamStrides[0];
     draw.texture0 = m_textures[0];
     draw.effect = m_activeEffect;
     draw.pass = m_activePass;
+    if (m_activeEffect) draw.technique = m_activeEffect->GetTechnique();
+    draw.renderTarget = m_renderTarget;
+    GetRenderTargetSize(draw.targetWidth, draw.targetHeight);
     return draw;
 }
 
 bool CNullRenderDevice::IsValidDraw(EPrimitiveType type, uint32_t primitiveCount) const {
     return type >= PT_POINTLIST && type <= PT_TRIANGLEFAN && primitiveCount > 0 &&
            (m_fvf != 0 || m_declaration);
+}
+
+uint32_t CNullRenderDevice::GetDeclarationStreams() const {
+    uint32_t streams = 1;
+    if (!m_declaration) return streams;
+    uint32_t count = 0;
+    const SVertexElement* elements = m_declaration->GetElements(count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (elements[i].stream < 32) streams |= 1u << elements[i].stream;
+    return streams;
+}
+
+bool CNullRenderDevice::AreStreamsBound() const {
+    const uint32_t streams = GetDeclarationStreams();
+    for (uint32_t stream = 0; stream < 32; ++stream) {
+        if (!(streams & (1u << stream))) continue;
+        if (stream >= kVertexStreamCount || !m_streams[stream] || m_streamStrides[stream] == 0) return false;
+    }
+    return true;
 }
 
 void CNullRenderDevice::Record(const SRecordedDraw& draw, const void* vertices, const void* indices,
@@ -541,13 +681,17 @@ void CNullRenderDevice::SubmitDraw(const SRecordedDraw&, const void*, const void
 
 RenderResult CNullRenderDevice::DrawPrimitive(EPrimitiveType type, uint32_t startVertex,
                                               uint32_t primitiveCount) {
-    if (!IsValidDraw(type, primitiveCount) || !m_stream || m_streamStride == 0) return RENDERERR_INVALIDCALL;
+    if (!IsValidDraw(type, primitiveCount) || !AreStreamsBound()) return RENDERERR_INVALIDCALL;
     SRecordedDraw draw = MakeDraw(type, primitiveCount);
     draw.startVertex = startVertex;
     draw.vertexCount = GetPrimitiveVertexCount(type, primitiveCount);
-    const uint64_t end =
-        m_streamOffset + static_cast<uint64_t>(startVertex + draw.vertexCount) * m_streamStride;
-    if (end > m_stream->GetDesc().width) return RENDERERR_INVALIDCALL;
+    const uint32_t streams = GetDeclarationStreams();
+    for (uint32_t stream = 0; stream < kVertexStreamCount; ++stream) {
+        if (!(streams & (1u << stream))) continue;
+        const uint64_t end = m_streamOffsets[stream] +
+                             static_cast<uint64_t>(startVertex + draw.vertexCount) * m_streamStrides[stream];
+        if (end > m_streams[stream]->GetDesc().width) return RENDERERR_INVALIDCALL;
+    }
     Record(draw, nullptr, nullptr, FMT_UNKNOWN);
     return RENDER_OK;
 }
@@ -555,8 +699,7 @@ RenderResult CNullRenderDevice::DrawPrimitive(EPrimitiveType type, uint32_t star
 RenderResult CNullRenderDevice::DrawIndexedPrimitive(EPrimitiveType type, int32_t baseVertex,
                                                      uint32_t minIndex, uint32_t vertexCount,
                                                      uint32_t startIndex, uint32_t primitiveCount) {
-    if (!IsValidDraw(type, primitiveCount) || !m_stream || !m_indices || m_streamStride == 0)
-        return RENDERERR_INVALIDCALL;
+    if (!IsValidDraw(type, primitiveCount) || !AreStreamsBound() || !m_indices) return RENDERERR_INVALIDCALL;
     const SResourceDesc indexDesc = m_indices->GetDesc();
     const uint32_t indexBytes = indexDesc.format == FMT_INDEX16 ? 2 : 4;
     const uint64_t end =
@@ -574,7 +717,8 @@ RenderResult CNullRenderDevice::DrawIndexedPrimitive(EPrimitiveType type, int32_
 
 RenderResult CNullRenderDevice::DrawPrimitiveUP(EPrimitiveType type, uint32_t primitiveCount,
                                                 const void* vertices, uint32_t stride) {
-    if (!IsValidDraw(type, primitiveCount) || !vertices || stride == 0) return RENDERERR_INVALIDCALL;
+    if (!IsValidDraw(type, primitiveCount) || !vertices || stride == 0 || GetDeclarationStreams() != 1)
+        return RENDERERR_INVALIDCALL;
     SRecordedDraw draw = MakeDraw(type, primitiveCount);
     draw.fromMemory = true;
     draw.stride = stride;
@@ -583,8 +727,8 @@ RenderResult CNullRenderDevice::DrawPrimitiveUP(EPrimitiveType type, uint32_t pr
     draw.vertexCount = GetPrimitiveVertexCount(type, primitiveCount);
     Record(draw, vertices, nullptr, FMT_UNKNOWN);
     // As the device of the engine does, drawing from memory leaves no stream and no indices set.
-    m_stream = nullptr;
-    m_streamStride = m_streamOffset = 0;
+    m_streams[0] = nullptr;
+    m_streamStrides[0] = m_streamOffsets[0] = 0;
     m_indices = nullptr;
     return RENDER_OK;
 }
@@ -594,7 +738,7 @@ RenderResult CNullRenderDevice::DrawIndexedPrimitiveUP(EPrimitiveType type, uint
                                                        const void* indices, ERenderFormat indexFormat,
                                                        const void* vertices, uint32_t stride) {
     if (!IsValidDraw(type, primitiveCount) || !vertices || !indices || stride == 0 || vertexCount == 0 ||
-        (indexFormat != FMT_INDEX16 && indexFormat != FMT_INDEX32))
+        GetDeclarationStreams() != 1 || (indexFormat != FMT_INDEX16 && indexFormat != FMT_INDEX32))
         return RENDERERR_INVALIDCALL;
     SRecordedDraw draw = MakeDraw(type, primitiveCount);
     draw.fromMemory = true;
@@ -605,8 +749,8 @@ RenderResult CNullRenderDevice::DrawIndexedPrimitiveUP(EPrimitiveType type, uint
     draw.vertexCount = vertexCount;
     (void)minIndex;
     Record(draw, vertices, indices, indexFormat);
-    m_stream = nullptr;
-    m_streamStride = m_streamOffset = 0;
+    m_streams[0] = nullptr;
+    m_streamStrides[0] = m_streamOffsets[0] = 0;
     m_indices = nullptr;
     return RENDER_OK;
 }

@@ -27,10 +27,26 @@ struct SRecordedDraw {
     uint32_t fvf = 0;
     CRenderVertexDeclaration* declaration = nullptr;  // not held: compare only
     CRenderVertexBuffer* vertexBuffer = nullptr;      // not held: compare only
-    CRenderIndexBuffer* indexBuffer = nullptr;        // not held: compare only
-    CRenderTexture* texture0 = nullptr;               // not held: compare only
-    CRenderEffect* effect = nullptr;                  // the effect whose pass was open, if any (not held)
+    // Every stream's buffer and byte offset (stream 0 is vertexBuffer; all null from memory).
+    CRenderVertexBuffer* streams[kVertexStreamCount] = {};  // not held: compare only
+    uint32_t streamOffsets[kVertexStreamCount] = {};
+    CRenderIndexBuffer* indexBuffer = nullptr;  // not held: compare only
+    CRenderTexture* texture0 = nullptr;         // not held: compare only
+    CRenderEffect* effect = nullptr;            // the effect whose pass was open, if any (not held)
     uint32_t pass = 0;
+    std::string technique;                   // the effect's technique, when a pass was open
+    CRenderSurface* renderTarget = nullptr;  // null: the back buffer (not held: compare only)
+    uint32_t targetWidth = 0, targetHeight = 0;
+};
+
+// One recorded StretchRect, in order with the draws.
+struct SRecordedStretch {
+    CRenderSurface* source = nullptr;  // not held: compare only
+    CRenderSurface* target = nullptr;  // not held: compare only
+    SRenderRect sourceRect, targetRect;
+    uint32_t filter = 0;
+    bool inScene = false;
+    size_t drawsBefore = 0;  // the number of draws recorded before it
 };
 
 class CNullRenderDevice : public CRenderDevice {
@@ -50,7 +66,12 @@ public:
     void SetCompressedTexturesSupported(bool supported) { m_compressedSupported = supported; }
     // The draws since the last ClearDraws.
     const std::vector<SRecordedDraw>& GetDraws() const { return m_draws; }
-    void ClearDraws() { m_draws.clear(); }
+    // The copies between surfaces since the last ClearDraws.
+    const std::vector<SRecordedStretch>& GetStretches() const { return m_stretches; }
+    void ClearDraws() {
+        m_draws.clear();
+        m_stretches.clear();
+    }
     // Counts of frame calls.
     uint32_t GetPresentCount() const { return m_presentCount; }
     uint32_t GetBeginSceneCount() const { return m_beginSceneCount; }
@@ -115,9 +136,14 @@ public:
                                          CRenderVertexDeclaration** out) override;
     RenderResult CreateEffectFromFile(const std::string& path, CRenderEffect** out,
                                       std::string* errors) override;
+    RenderResult CreateDepthStencilSurface(uint32_t width, uint32_t height, ERenderFormat format,
+                                           CRenderSurface** out) override;
     RenderResult GetBackBuffer(uint32_t index, CRenderSurface** out) override;
     RenderResult GetDepthStencilSurface(CRenderSurface** out) override;
     RenderResult SetRenderTarget(uint32_t index, CRenderSurface* surface) override;
+    RenderResult GetRenderTarget(uint32_t index, CRenderSurface** out) override;
+    RenderResult StretchRect(CRenderSurface* source, const SRenderRect* sourceRect, CRenderSurface* target,
+                             const SRenderRect* targetRect, uint32_t filter) override;
     // Nothing is drawn here: the back buffer reads as the colour of the last clear of the target.
     RenderResult ReadPixels(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t* argb) override;
     RenderResult SetDepthStencilSurface(CRenderSurface* surface) override;
@@ -147,7 +173,15 @@ public:
     void SetActivePass(CRenderEffect* effect, uint32_t pass);
     CRenderEffect* GetActiveEffect() const { return m_activeEffect; }
     uint32_t GetActivePass() const { return m_activePass; }
-    CRenderVertexBuffer* GetStreamSource(uint32_t& stride, uint32_t& offset) const;
+    CRenderVertexBuffer* GetStreamSource(uint32_t& stride, uint32_t& offset) const {
+        return GetStreamSource(0, stride, offset);
+    }
+    CRenderVertexBuffer* GetStreamSource(uint32_t stream, uint32_t& stride, uint32_t& offset) const;
+    // The render target draws go to (null: the back buffer) and the depth-stencil buffer they use (null
+    // with UsesDeviceDepth: the device's own; null without it: none).
+    CRenderSurface* GetCurrentRenderTarget() const { return m_renderTarget; }
+    CRenderSurface* GetCurrentDepthStencil() const { return m_depthStencil; }
+    bool UsesDeviceDepth() const { return !m_noDepth && !m_depthStencil; }
     CRenderIndexBuffer* GetIndices() const { return m_indices; }
 
 protected:
@@ -157,10 +191,15 @@ protected:
                             ERenderFormat indexFormat);
     virtual void SubmitClear(uint32_t rectCount, const SRenderRect* rects, uint32_t flags, uint32_t color,
                              float z, uint32_t stencil);
+    // A StretchRect that passed the checks, with both rectangles filled in.
+    virtual void SubmitStretchRect(CRenderSurface*, const SRenderRect&, CRenderSurface*, const SRenderRect&,
+                                   uint32_t) {}
     virtual RenderResult SubmitPresent() { return RENDER_OK; }
     virtual void SubmitGammaRamp(const SGammaRamp&) {}
     // The surface size of the back buffer (a window: its client size).
     virtual void GetBackBufferSize(uint32_t& width, uint32_t& height) const;
+    // The size of the surface draws go to now.
+    void GetRenderTargetSize(uint32_t& width, uint32_t& height) const;
     // Makes the effect of a file that has been read; the OpenGL device compiles its programs here.
     virtual RenderResult CreateEffect(const std::string& path, const CEffectFile& file, CRenderEffect** out,
                                       std::string* errors);
@@ -180,22 +219,31 @@ protected:
     SGammaRamp m_gamma;
     uint32_t m_fvf = 0;
     CRenderVertexDeclaration* m_declaration = nullptr;
-    CRenderVertexBuffer* m_stream = nullptr;
-    uint32_t m_streamOffset = 0, m_streamStride = 0;
+    // Streams (index 0 is the one indexed draws and FVF draws read).
+    CRenderVertexBuffer* m_streams[kVertexStreamCount] = {};
+    uint32_t m_streamOffsets[kVertexStreamCount] = {}, m_streamStrides[kVertexStreamCount] = {};
     CRenderIndexBuffer* m_indices = nullptr;
+    // A texture level drawn into, null for the back buffer; a depth buffer of CreateDepthStencilSurface,
+    // null for the device's own or (m_noDepth) none.
     CRenderSurface* m_renderTarget = nullptr;
     CRenderSurface* m_depthStencil = nullptr;
+    bool m_noDepth = false;
     CRenderEffect* m_activeEffect = nullptr;
     uint32_t m_activePass = 0;
 
 private:
     SRecordedDraw MakeDraw(EPrimitiveType type, uint32_t primitiveCount) const;
     bool IsValidDraw(EPrimitiveType type, uint32_t primitiveCount) const;
+    // Bit n set when the current declaration reads stream n (always bit 0); true when each such stream
+    // has a buffer and a stride.
+    uint32_t GetDeclarationStreams() const;
+    bool AreStreamsBound() const;
     void Record(const SRecordedDraw& draw, const void* vertices, const void* indices,
                 ERenderFormat indexFormat);
 
     SResourceStats m_stats;
     std::vector<SRecordedDraw> m_draws;
+    std::vector<SRecordedStretch> m_stretches;
     bool m_lost = false;
     uint32_t m_lostChecks = 0;
     uint32_t m_failResets = 0;

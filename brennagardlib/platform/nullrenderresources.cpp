@@ -111,20 +111,21 @@ RenderResult CNullTexture::GetSurfaceLevel(uint32_t face, uint32_t level, CRende
         return RENDERERR_INVALIDCALL;
     SResourceDesc desc;
     GetLevelDesc(level, desc);
-    *surface = new CNullSurface(GetDevice(), desc, this, face, level);
+    *surface = new CNullSurface(GetDevice(), desc, this, face, level, CNullSurface::EKind::TextureLevel);
     return RENDER_OK;
 }
 
 // ---- Surfaces
 
 CNullSurface::CNullSurface(CNullRenderDevice* device, const SResourceDesc& desc, CNullTexture* texture,
-                           uint32_t face, uint32_t level)
+                           uint32_t face, uint32_t level, EKind kind)
     : m_link(device, RTYPE_SURFACE,
              texture ? 0 : static_cast<uint64_t>(GetImageBytes(desc.format, desc.width, desc.height))),
       m_desc(desc),
       m_texture(texture),
       m_face(face),
-      m_level(level) {
+      m_level(level),
+      m_kind(kind) {
     if (m_texture) m_texture->AddRef();
 }
 

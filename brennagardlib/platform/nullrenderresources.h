@@ -71,10 +71,14 @@ private:
 
 class CNullSurface : public CRenderSurface {
 public:
+    // What a surface stands for: the back buffer, the device's own depth-stencil buffer, a depth buffer
+    // made by CreateDepthStencilSurface, or a level of a texture.
+    enum class EKind { BackBuffer, DeviceDepth, DepthBuffer, TextureLevel };
     // A surface of its own (back buffer, depth) or a level of a texture (held).
     CNullSurface(CNullRenderDevice* device, const SResourceDesc& desc, CNullTexture* texture, uint32_t face,
-                 uint32_t level);
+                 uint32_t level, EKind kind);
     SResourceDesc GetDesc() const override { return m_desc; }
+    EKind GetKind() const { return m_kind; }
     CNullTexture* GetTexture() const { return m_texture; }
     uint32_t GetFace() const { return m_face; }
     uint32_t GetLevel() const { return m_level; }
@@ -86,6 +90,7 @@ private:
     SResourceDesc m_desc;
     CNullTexture* m_texture;
     uint32_t m_face, m_level;
+    EKind m_kind;
 };
 
 // Vertex and index buffers share their storage.

@@ -90,14 +90,30 @@ public:
     // a missing file answers RENDERERR_NOTFOUND with an empty text.
     virtual RenderResult CreateEffectFromFile(const std::string& path, CRenderEffect** out,
                                               std::string* errors) = 0;
+    // A depth-stencil surface of its own, for drawing into a texture with depth; format FMT_D16, FMT_D24X8,
+    // FMT_D24S8 or FMT_D32, else RENDERERR_INVALIDCALL. The caller releases it.
+    virtual RenderResult CreateDepthStencilSurface(uint32_t width, uint32_t height, ERenderFormat format,
+                                                   CRenderSurface** out) = 0;
     // The back buffer (index 0) and the depth-stencil surface; the caller releases them.
     virtual RenderResult GetBackBuffer(uint32_t index, CRenderSurface** out) = 0;
     virtual RenderResult GetDepthStencilSurface(CRenderSurface** out) = 0;
+    // Draws go to a render-target surface (index 0 only): the back buffer or a level of a texture made
+    // with USAGE_RENDERTARGET. The viewport becomes the whole surface, as the engine's device does.
     virtual RenderResult SetRenderTarget(uint32_t index, CRenderSurface* surface) = 0;
+    // The surface draws go to now (index 0); the caller releases it.
+    virtual RenderResult GetRenderTarget(uint32_t index, CRenderSurface** out) = 0;
+    // Copies a rectangle of a render-target surface into a rectangle of another, scaled with the filter
+    // (TEXF_NONE or TEXF_POINT: nearest texel, TEXF_LINEAR); a null rectangle is the whole surface. Both
+    // rectangles must lie inside their surfaces and the surfaces must differ; outside a scene as inside.
+    virtual RenderResult StretchRect(CRenderSurface* source, const SRenderRect* sourceRect,
+                                     CRenderSurface* target, const SRenderRect* targetRect,
+                                     uint32_t filter) = 0;
     // Reads a rectangle of the back buffer (top-left origin, as the viewport counts) into ARGB values, row
     // by row from the top; RENDERERR_INVALIDCALL when it reaches past the back buffer.
     virtual RenderResult ReadPixels(uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                                     uint32_t* argb) = 0;
+    // The depth-stencil surface of the draws: the device's own (GetDepthStencilSurface), one made by
+    // CreateDepthStencilSurface, or null for none.
     virtual RenderResult SetDepthStencilSurface(CRenderSurface* surface) = 0;
 
     // Drawing.
@@ -105,6 +121,8 @@ public:
     virtual uint32_t GetFVF() const = 0;
     virtual RenderResult SetVertexDeclaration(CRenderVertexDeclaration* declaration) = 0;
     virtual CRenderVertexDeclaration* GetVertexDeclaration() const = 0;
+    // Binds a vertex buffer to a stream (0 .. kVertexStreamCount - 1) from a byte offset; a declaration's
+    // fields of stream n read from stream n, each vertex stride bytes after the last.
     virtual RenderResult SetStreamSource(uint32_t stream, CRenderVertexBuffer* buffer, uint32_t offset,
                                          uint32_t stride) = 0;
     virtual RenderResult SetIndices(CRenderIndexBuffer* buffer) = 0;

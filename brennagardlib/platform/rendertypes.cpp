@@ -78,6 +78,10 @@ uint32_t GetFvfStride(uint32_t fvf) {
     return bytes;
 }
 
+bool IsDepthFormat(ERenderFormat format) {
+    return format == FMT_D16 || format == FMT_D24X8 || format == FMT_D24S8 || format == FMT_D32;
+}
+
 bool IsCompressedFormat(ERenderFormat format) {
     return format == FMT_DXT1 || format == FMT_DXT3 || format == FMT_DXT5;
 }

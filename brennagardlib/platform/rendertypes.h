@@ -239,6 +239,8 @@ enum ERenderFormat : uint32_t {
     FMT_DXT3 = MakeFourCc('D', 'X', 'T', '3'),
     FMT_DXT5 = MakeFourCc('D', 'X', 'T', '5'),
 };
+// True for the depth(-stencil) formats.
+bool IsDepthFormat(ERenderFormat format);
 // True for the block-compressed formats (4 x 4 texel blocks).
 bool IsCompressedFormat(ERenderFormat format);
 // Bytes of one texel (uncompressed formats) or of one 4 x 4 block (compressed); 0 when unknown.
@@ -289,6 +291,7 @@ constexpr uint8_t DECLTYPE_FLOAT1 = 0, DECLTYPE_FLOAT2 = 1, DECLTYPE_FLOAT3 = 2,
 constexpr uint8_t DECLUSAGE_POSITION = 0, DECLUSAGE_BLENDWEIGHT = 1, DECLUSAGE_BLENDINDICES = 2,
                   DECLUSAGE_NORMAL = 3, DECLUSAGE_PSIZE = 4, DECLUSAGE_TEXCOORD = 5, DECLUSAGE_TANGENT = 6,
                   DECLUSAGE_BINORMAL = 7, DECLUSAGE_POSITIONT = 9, DECLUSAGE_COLOR = 10;
+constexpr uint32_t kVertexStreamCount = 4;  // streams a declaration's fields can read from
 constexpr SVertexElement kVertexElementEnd = {0xFF, 0, DECLTYPE_UNUSED, 0, 0, 0};
 // The bytes of one field of the type; 0 for DECLTYPE_UNUSED or an unknown type.
 uint32_t GetDeclTypeBytes(uint8_t type);

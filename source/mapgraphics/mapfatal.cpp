@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/platform/window.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void MapFatalError(const std::string& text) {
         Handler()(text);
         return;
     }
+    platform::MessageBox(nullptr, text, "ERROR", platform::MB_OK);
     std::exit(1);
 }
 

@@ -399,6 +399,7 @@ bool CMapRenderer::RefreshProvinceColors(int32_t colouringType) {
 void CMapRenderer::OnLostDevice() {
     // The province colour texture lives in the default pool: its builder drops it and makes it again.
     m_textures[PROVINCE_COLOR_SLOT] = nullptr;
+    if (m_lossHandler) m_lossHandler();
     ReleaseUnderwaterTarget();
 }
 

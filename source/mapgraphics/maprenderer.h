@@ -70,6 +70,9 @@ public:
     void SetProvinceColorBuilder(std::function<bool(int32_t)> builder) {
         m_colorBuilder = std::move(builder);
     }
+    // Called on device loss, before the renderer drops its own default-pool resources: the owner of the
+    // province colour texture releases it there.
+    void SetDeviceLossHandler(std::function<void()> handler) { m_lossHandler = std::move(handler); }
     // The straits drawn at the end of the map pass (not owned; null: none).
     void SetStraits(const CStraits* straits) { m_straits = straits; }
     // A texture of slot "tex<slot>" of the terrain effect (not owned).
@@ -85,6 +88,8 @@ public:
     // The sky pass: nothing until the sky is drawn.
     void RenderSky(const CViewport& view);
     bool RefreshProvinceColors(int32_t colouringType);
+    // The map mode of the current interface state (0 without a source).
+    int32_t GetMapMode() const { return m_mapModeSource ? m_mapModeSource() : 0; }
     // Sets the camera constants of every map pass on the effect.
     static void SetCameraShaderConstants(platform::CRenderEffect* effect, const CCamera& camera);
     // Shows one loading message; nothing outside Load.
@@ -110,7 +115,6 @@ private:
     void RenderFakeUnderwater();
     void RenderUnderwaterTarget(const CViewport& view);
     void ReleaseUnderwaterTarget();
-    int32_t GetMapMode() const { return m_mapModeSource ? m_mapModeSource() : 0; }
 
     CGraphics& m_graphics;
     bool m_loading = false;
@@ -135,4 +139,5 @@ private:
     std::function<void(const std::string&)> m_loadStep;
     std::function<void()> m_textureBuilder;
     std::function<bool(int32_t)> m_colorBuilder;
+    std::function<void()> m_lossHandler;
 };

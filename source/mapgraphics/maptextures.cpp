@@ -15,6 +15,8 @@
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 #include "source/map/map.h"
+#include "source/mapgraphics/mapfatal.h"
+#include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/provincecoloring.h"
 
 using namespace platform;
@@ -52,14 +54,6 @@ const STerrainFile TERRAIN_FILES[TERRAIN_TEXTURE_COUNT] = {
 const int32_t NORMAL_ORDER[TERRAIN_TEXTURE_COUNT] = {2, 3, 4, 7, 0, 1, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15};
 const int32_t LEGACY_ORDER[TERRAIN_TEXTURE_COUNT] = {3, 4, 7, 2, 0, 1, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15};
 
-void DefaultFatal(const std::string& text) {
-    Log(SOURCE, __LINE__, LOGCAT_ERROR) << text << std::endl;
-    platform::MessageBox(nullptr, text, "ERROR", platform::MB_OK);
-    std::exit(1);
-}
-
-CMapTextures::FatalHandler g_fatal = &DefaultFatal;
-
 void Release(CRenderTexture*& texture) {
     if (texture != nullptr) texture->Release();
     texture = nullptr;
@@ -70,8 +64,6 @@ void Release(CRenderTexture*& texture) {
 CMapTextures::CMapTextures() = default;
 
 CMapTextures::~CMapTextures() { ReleaseAll(); }
-
-void CMapTextures::SetFatalHandler(FatalHandler handler) { g_fatal = handler ? handler : &DefaultFatal; }
 
 std::string CMapTextures::GetTerrainTextureFile(int32_t slot, bool legacy) {
     if (slot < 0 || slot >= TERRAIN_TEXTURE_COUNT) return std::string();
@@ -106,7 +98,7 @@ void CMapTextures::BuildTerrainIdTexture(CRenderDevice& device, const CMap& map)
     }
     SLockedBox locked;
     if (RenderFailed(m_terrainId->Lock(0, 0, locked, LOCK_DISCARD)) || locked.bits == nullptr) {
-        g_fatal("Failed to lock terrain id texture");
+        MapFatalError("Failed to lock terrain id texture");
         return;
     }
     // One row of the terrain grid at a time, with the next row below it (clamped at the last row).
@@ -135,7 +127,7 @@ void CMapTextures::BuildTerrainIdTexture(CRenderDevice& device, const CMap& map)
         }
     }
     // The text names the province id texture for both textures; kept as the program has always written it.
-    if (RenderFailed(m_terrainId->Unlock(0, 0))) g_fatal("Failed to unlock province id texture");
+    if (RenderFailed(m_terrainId->Unlock(0, 0))) MapFatalError("Failed to unlock province id texture");
 }
 
 uint32_t CMapTextures::BuildProvinceColorTexture(CRenderDevice& device, const CMap& map, int32_t coloringType,
@@ -152,7 +144,7 @@ uint32_t CMapTextures::BuildProvinceColorTexture(CRenderDevice& device, const CM
     }
     SLockedBox locked;
     if (RenderFailed(m_provinceColors->Lock(0, 0, locked, LOCK_DISCARD)) || locked.bits == nullptr) {
-        g_fatal("Failed to lock province color texture");
+        MapFatalError("Failed to lock province color texture");
         return RENDERERR_INVALIDCALL;
     }
     const std::vector<uint32_t> table = CProvinceColoring::BuildColorTable(map, coloringType, subject);
@@ -168,7 +160,7 @@ uint32_t CMapTextures::BuildProvinceColorTexture(CRenderDevice& device, const CM
     }
     const RenderResult result = m_provinceColors->Unlock(0, 0);
     // The text names the province id texture; kept as the program has always written it.
-    if (RenderFailed(result)) g_fatal("Failed to unlock province id texture");
+    if (RenderFailed(result)) MapFatalError("Failed to unlock province id texture");
     return result;
 }
 
@@ -182,4 +174,50 @@ void CMapTextures::ReleaseAll() {
 
 CRenderTexture* CMapTextures::GetTerrainTexture(int32_t slot) const {
     return slot >= 0 && slot < TERRAIN_TEXTURE_COUNT ? m_terrain[slot] : nullptr;
+}
+
+int32_t CMapTextures::GetTerrainShaderSlot(int32_t terrainSlot) {
+    switch (terrainSlot) {
+        case TERRAIN_TEX_TOPOLOGY:
+            return 0;
+        case TERRAIN_TEX_FRACTAL_NOISE:
+            return 1;
+        case TERRAIN_TEX_ATLAS:
+            return 3;
+        case TERRAIN_TEX_COLORMAP:
+            return 4;
+        case TERRAIN_TEX_ATLAS_NORMAL:
+            return 5;
+        case TERRAIN_TEX_WATER_COLORMAP:
+            return 6;
+        case TERRAIN_TEX_NORMAL_HEIGHT:
+            return 7;
+        case TERRAIN_TEX_WESTERNIZATION:
+            return 9;
+        default:
+            return -1;
+    }
+}
+
+void CMapTextures::ConnectRenderer(CMapRenderer& renderer, CGraphics& graphics, const CMap& map,
+                                   CMapModeSubject* subject) {
+    CMapRenderer* target = &renderer;
+    CGraphics* owner = &graphics;
+    const CMap* source = &map;
+    renderer.SetProvinceColorBuilder([this, target, owner, source, subject](int32_t type) {
+        const RenderResult result = BuildProvinceColorTexture(*owner->GetDevice(), *source, type, subject);
+        target->SetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT, m_provinceColors);
+        return !RenderFailed(result);
+    });
+    renderer.SetTextureBuilder([this, target, owner, source]() {
+        LoadTerrainTextures(*owner);
+        BuildTerrainIdTexture(*owner->GetDevice(), *source);
+        for (int32_t slot = 0; slot < TERRAIN_TEXTURE_COUNT; ++slot) {
+            const int32_t shaderSlot = GetTerrainShaderSlot(slot);
+            if (shaderSlot >= 0) target->SetShaderTexture(shaderSlot, m_terrain[slot]);
+        }
+        target->SetShaderTexture(TERRAIN_ID_SHADER_SLOT, m_terrainId);
+        target->RefreshProvinceColors(target->GetMapMode());
+    });
+    renderer.SetDeviceLossHandler([this]() { ReleaseProvinceColorTexture(); });
 }

@@ -7,6 +7,7 @@
 
 class CGraphics;
 class CMap;
+class CMapRenderer;
 class CMapModeSubject;
 
 namespace platform {
@@ -71,10 +72,17 @@ public:
     // The file of a terrain slot under the data folder, in normal or legacy mode; empty out of range.
     static std::string GetTerrainTextureFile(int32_t slot, bool legacy);
 
-    // What a failed lock or unlock does: by default a log line, a message box captioned "ERROR" and exit
-    // code 1. Tests install their own (null restores the default).
-    typedef void (*FatalHandler)(const std::string& text);
-    static void SetFatalHandler(FatalHandler handler);
+    // Hands the textures to the renderer: its texture step loads the terrain files and builds the
+    // terrain id and province colour textures, its colour builder (after a reset, a new colouring type)
+    // builds the province colours again; each puts its textures into the terrain effect's slots. The map,
+    // the subject (may be null) and this object outlive the renderer's use of them.
+    void ConnectRenderer(CMapRenderer& renderer, CGraphics& graphics, const CMap& map,
+                         CMapModeSubject* subject);
+    // The terrain effect's slot ("tex<n>") of a texture: terrain slots, the terrain id texture
+    // (TERRAIN_ID_SHADER_SLOT) and the province colours (CMapRenderer::PROVINCE_COLOR_SLOT); -1 for the
+    // terrain slots the terrain pass does not read.
+    static int32_t GetTerrainShaderSlot(int32_t terrainSlot);
+    static constexpr int32_t TERRAIN_ID_SHADER_SLOT = 2;
 
 private:
     platform::CRenderTexture* m_terrain[TERRAIN_TEXTURE_COUNT] = {};

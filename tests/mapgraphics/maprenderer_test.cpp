@@ -18,10 +18,13 @@
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderresource.h"
 #include "source/map/adjacency.h"
+#include "source/map/map.h"
 #include "source/map/provincetemplate.h"
 #include "source/mapgraphics/mapfatal.h"
+#include "source/mapgraphics/maptextures.h"
 #include "source/mapgraphics/straits.h"
 #include "tests/graphics/nullgraphics.h"
+#include "tests/map/mapfolder.h"
 
 namespace {
 
@@ -307,6 +310,49 @@ TEST_F(MapRendererTest, DeviceLossDropsTheDefaultPoolAndResetRestoresIt) {
     EXPECT_NE(m_renderer->GetUnderwaterTexture(), nullptr);
     EXPECT_EQ(Device().GetLiveResourceCount(), resources);
     EXPECT_NE(m_renderer->GetBaseVertexBuffer(), nullptr);
+}
+
+TEST_F(MapRendererTest, TheMapTexturesFillTheTerrainSlotsAndComeBackAfterAReset) {
+    maptest::CMapFolder folder("maprenderer_textures");
+    folder.DrawProvinces({"12", "34"}, 8);
+    std::unique_ptr<CMap> map(folder.Load());
+    ASSERT_NE(map, nullptr);
+    MakeRenderer();
+    CMapTextures textures;
+    textures.ConnectRenderer(*m_renderer, *m_graphics, *map, nullptr);
+    m_mapMode = 3;
+    m_renderer->Load();
+    // The terrain id texture, the province colours and the terrain files the pass reads, slot by slot.
+    EXPECT_EQ(m_renderer->GetShaderTexture(CMapTextures::TERRAIN_ID_SHADER_SLOT),
+              textures.GetTerrainIdTexture());
+    EXPECT_NE(textures.GetTerrainIdTexture(), nullptr);
+    platform::CRenderTexture* colours = textures.GetProvinceColorTexture();
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(m_renderer->GetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT), colours);
+    struct SCase {
+        int32_t terrainSlot, shaderSlot;
+    };
+    const SCase cases[] = {{TERRAIN_TEX_TOPOLOGY, 0},       {TERRAIN_TEX_FRACTAL_NOISE, 1},
+                           {TERRAIN_TEX_COLORMAP, 4},       {TERRAIN_TEX_NORMAL_HEIGHT, 7},
+                           {TERRAIN_TEX_WESTERNIZATION, 9}, {TERRAIN_TEX_BORDER, -1}};
+    for (const SCase& c : cases) {
+        EXPECT_EQ(CMapTextures::GetTerrainShaderSlot(c.terrainSlot), c.shaderSlot) << c.terrainSlot;
+        if (c.shaderSlot >= 0) {
+            EXPECT_EQ(m_renderer->GetShaderTexture(c.shaderSlot), textures.GetTerrainTexture(c.terrainSlot));
+        }
+    }
+    // A reset drops the default-pool colour texture and builds it again for the mode in force.
+    const uint32_t resources = Device().GetLiveResourceCount();
+    m_mapMode = 5;
+    Device().LoseDevice();
+    m_graphics->CheckDevice();
+    m_graphics->CheckDevice();
+    ASSERT_NE(textures.GetProvinceColorTexture(), nullptr);
+    EXPECT_EQ(m_renderer->GetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT),
+              textures.GetProvinceColorTexture());
+    EXPECT_EQ(Device().GetLiveResourceCount(), resources);
+    EXPECT_TRUE(m_fatal.empty());
+    m_renderer.reset();
 }
 
 }  // namespace

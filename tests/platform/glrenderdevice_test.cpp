@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
@@ -224,6 +225,78 @@ TEST_F(GlRenderDeviceTest, WorldMatrixIsARowVectorMatrixAndDepthRunsFromZeroToOn
     EXPECT_TRUE(SameColor(0xFFFF0000, Pixel(48, 16)));
     EXPECT_TRUE(SameColor(0xFF000000, Pixel(16, 16)));
     EXPECT_TRUE(SameColor(0xFF000000, Pixel(48, 48)));
+}
+
+TEST_F(GlRenderDeviceTest, DrawsIntoATextureWithItsOwnDepthAndStretchRectBringsItBackUpright) {
+    CRenderTexture* texture = nullptr;
+    CRenderSurface *level = nullptr, *depth = nullptr, *back = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(32, 32, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &texture),
+              RENDER_OK);
+    ASSERT_EQ(texture->GetSurfaceLevel(0, 0, &level), RENDER_OK);
+    ASSERT_EQ(m_device->CreateDepthStencilSurface(32, 32, FMT_D24X8, &depth), RENDER_OK);
+    ASSERT_EQ(m_device->GetBackBuffer(0, &back), RENDER_OK);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(m_device->SetRenderTarget(0, level), RENDER_OK);
+    ASSERT_EQ(m_device->SetDepthStencilSurface(depth), RENDER_OK);
+    m_device->SetRenderState(RS_ZENABLE, 1);
+    m_device->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFFFF0000, 1.0f, 0);
+    DrawWorldQuad(0.5f, 0xFF00FF00);
+    DrawWorldQuad(0.75f, 0xFF0000FF);                     // behind: the texture's own depth hides it
+    DrawScreenQuad(0.0f, 0.0f, 32.0f, 4.0f, 0xFFFFFF00);  // a yellow band along the top
+    ASSERT_EQ(m_device->SetRenderTarget(0, back), RENDER_OK);
+    m_device->EndScene();
+    // The window was not drawn on while the texture was the target.
+    EXPECT_TRUE(SameColor(0xFF000000, Pixel(16, 16)));
+    const SRenderRect into{16, 16, 48, 48};
+    ASSERT_EQ(m_device->StretchRect(level, nullptr, back, &into, TEXF_NONE), RENDER_OK);
+    EXPECT_TRUE(SameColor(0xFF00FF00, Pixel(32, 32)));
+    EXPECT_TRUE(SameColor(0xFFFF0000, Pixel(18, 44)));
+    EXPECT_TRUE(SameColor(0xFFFFFF00, Pixel(32, 17)));
+    EXPECT_TRUE(SameColor(0xFF000000, Pixel(8, 8)));
+    // And back: the window's corner into the texture, read through a second copy.
+    const SRenderRect corner{0, 0, 32, 32};
+    ASSERT_EQ(m_device->StretchRect(back, &corner, level, nullptr, TEXF_NONE), RENDER_OK);
+    const SRenderRect right{32, 0, 64, 32};
+    ASSERT_EQ(m_device->StretchRect(level, nullptr, back, &right, TEXF_NONE), RENDER_OK);
+    EXPECT_TRUE(SameColor(0xFF000000, Pixel(40, 8)));
+    EXPECT_TRUE(SameColor(0xFFFFFF00, Pixel(56, 17)));
+    for (CRenderSurface* surface : {level, depth, back}) surface->Release();
+    texture->Release();
+}
+
+TEST_F(GlRenderDeviceTest, ADeclarationReadsItsColoursFromASecondStreamAtAnOffset) {
+    const SVertexElement elements[] = {{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0},
+                                       {1, 0, DECLTYPE_COLOR, 0, DECLUSAGE_COLOR, 0},
+                                       kVertexElementEnd};
+    const float positions[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+    // Two colours skipped by the offset, then four green ones.
+    const uint32_t colors[6] = {0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+    CRenderVertexDeclaration* declaration = nullptr;
+    CRenderVertexBuffer *first = nullptr, *second = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), RENDER_OK);
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof positions, 0, 0, POOL_MANAGED, &first), RENDER_OK);
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof colors, 0, 0, POOL_MANAGED, &second), RENDER_OK);
+    for (auto [buffer, bytes, size] :
+         {std::make_tuple(first, static_cast<const void*>(positions), sizeof positions),
+          std::make_tuple(second, static_cast<const void*>(colors), sizeof colors)}) {
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), RENDER_OK);
+        std::memcpy(data, bytes, size);
+        buffer->Unlock();
+    }
+    m_device->SetVertexDeclaration(declaration);
+    m_device->SetStreamSource(0, first, 0, 12);
+    m_device->SetStreamSource(1, second, 8, 4);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(m_device->DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), RENDER_OK);
+    m_device->EndScene();
+    EXPECT_TRUE(SameColor(0xFF00FF00, Pixel(10, 10)));
+    EXPECT_TRUE(SameColor(0xFF00FF00, Pixel(50, 50)));
+    first->Release();
+    second->Release();
+    declaration->Release();
 }
 
 TEST_F(GlRenderDeviceTest, DrawsIndexedTrianglesFromBuffersAndTakesNewContentsAfterAnUnlock) {

@@ -38,6 +38,12 @@ protected:
     }
     // Draws need a vertex format.
     void UseQuadFormat() { m_device->SetFVF(FVF_XYZ | FVF_DIFFUSE); }
+    void UseBackBuffer800x600() {
+        SPresentParameters parameters = m_device->GetPresentParameters();
+        parameters.backBufferWidth = 800;
+        parameters.backBufferHeight = 600;
+        ASSERT_EQ(m_device->Reset(parameters), RENDER_OK);
+    }
 
     CNullRenderSystem m_system;
     CNullRenderDevice* m_device = nullptr;
@@ -186,6 +192,149 @@ TEST_F(NullRenderDeviceTest, RecordsDrawsWithTheirStateAndRefusesDrawsOutsideThe
     EXPECT_EQ(m_device->GetStreamSource(stride, offset), nullptr);
     indices->Release();
     EXPECT_EQ(m_device->GetIndices(), nullptr);
+}
+
+TEST_F(NullRenderDeviceTest, DeclarationsReadEachStreamFromItsOwnBufferAndOffset) {
+    // Stream 0: four SHORT4 positions; stream 1: SHORT2 coordinates, bound 8 bytes in.
+    const SVertexElement elements[] = {{0, 0, DECLTYPE_SHORT4, 0, DECLUSAGE_POSITION, 0},
+                                       {1, 0, DECLTYPE_SHORT2, 0, DECLUSAGE_TEXCOORD, 0},
+                                       kVertexElementEnd};
+    CRenderVertexDeclaration* declaration = nullptr;
+    CRenderVertexBuffer *positions = nullptr, *coordinates = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), RENDER_OK);
+    ASSERT_EQ(m_device->CreateVertexBuffer(4 * 8, 0, 0, POOL_MANAGED, &positions), RENDER_OK);
+    ASSERT_EQ(m_device->CreateVertexBuffer(6 * 4, 0, 0, POOL_MANAGED, &coordinates), RENDER_OK);
+    m_device->SetVertexDeclaration(declaration);
+    m_device->SetStreamSource(0, positions, 0, 8);
+    // The second stream is read but not bound: refused, as the driver would read nothing.
+    EXPECT_EQ(m_device->DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), RENDERERR_INVALIDCALL);
+    EXPECT_EQ(m_device->SetStreamSource(1, coordinates, 8, 4), RENDER_OK);
+    EXPECT_EQ(m_device->SetStreamSource(kVertexStreamCount, coordinates, 0, 4), RENDERERR_INVALIDCALL);
+    EXPECT_EQ(m_device->DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), RENDER_OK);
+    // 8 + 5 vertices of 4 bytes reach past the 24 bytes of stream 1.
+    EXPECT_EQ(m_device->DrawPrimitive(PT_TRIANGLESTRIP, 1, 2), RENDERERR_INVALIDCALL);
+    // Vertices from memory feed stream 0 only.
+    const int16_t quad[4][4] = {};
+    EXPECT_EQ(m_device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, 8), RENDERERR_INVALIDCALL);
+    ASSERT_EQ(m_device->GetDraws().size(), 1u);
+    const SRecordedDraw& draw = m_device->GetDraws()[0];
+    EXPECT_EQ(draw.streams[0], positions);
+    EXPECT_EQ(draw.streams[1], coordinates);
+    EXPECT_EQ(draw.streamOffsets[1], 8u);
+    uint32_t stride = 0, offset = 0;
+    EXPECT_EQ(m_device->GetStreamSource(1, stride, offset), coordinates);
+    EXPECT_EQ(stride, 4u);
+    EXPECT_EQ(offset, 8u);
+    coordinates->Release();
+    EXPECT_EQ(m_device->GetStreamSource(1, stride, offset), nullptr);
+    positions->Release();
+    declaration->Release();
+}
+
+TEST_F(NullRenderDeviceTest, DrawsGoToTextureTargetsWithTheirOwnDepthAndTheViewportFollows) {
+    UseBackBuffer800x600();
+    CRenderTexture* texture = nullptr;
+    CRenderTexture* plain = nullptr;
+    CRenderSurface *level = nullptr, *depth = nullptr, *back = nullptr, *current = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(200, 100, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &texture),
+              RENDER_OK);
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &plain), RENDER_OK);
+    ASSERT_EQ(texture->GetSurfaceLevel(0, 0, &level), RENDER_OK);
+    EXPECT_EQ(m_device->CreateDepthStencilSurface(200, 100, FMT_A8R8G8B8, &depth), RENDERERR_INVALIDCALL);
+    ASSERT_EQ(m_device->CreateDepthStencilSurface(200, 100, FMT_D24X8, &depth), RENDER_OK);
+    EXPECT_EQ(depth->GetDesc().usage, USAGE_DEPTHSTENCIL);
+    // A depth buffer is no colour target, nor a colour target a depth buffer.
+    EXPECT_EQ(m_device->SetRenderTarget(0, depth), RENDERERR_INVALIDCALL);
+    EXPECT_EQ(m_device->SetDepthStencilSurface(level), RENDERERR_INVALIDCALL);
+
+    ASSERT_EQ(m_device->SetRenderTarget(0, level), RENDER_OK);
+    ASSERT_EQ(m_device->SetDepthStencilSurface(depth), RENDER_OK);
+    SRenderViewport viewport;
+    m_device->GetViewport(viewport);
+    EXPECT_EQ(viewport.width, 200u);
+    EXPECT_EQ(viewport.height, 100u);
+    ASSERT_EQ(m_device->GetRenderTarget(0, &current), RENDER_OK);
+    EXPECT_EQ(current, level);
+    current->Release();
+    // A clear of a texture target leaves the back buffer's colour alone.
+    m_device->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    uint32_t pixel = 0;
+    m_device->ReadPixels(0, 0, 1, 1, &pixel);
+    EXPECT_NE(pixel, 0xFF0000FFu);
+    UseQuadFormat();
+    const float triangle[3][4] = {};
+    m_device->DrawPrimitiveUP(PT_TRIANGLELIST, 1, triangle, 16);
+    ASSERT_EQ(m_device->GetDraws().size(), 1u);
+    EXPECT_EQ(m_device->GetDraws()[0].renderTarget, level);
+    EXPECT_EQ(m_device->GetDraws()[0].targetWidth, 200u);
+    EXPECT_EQ(m_device->GetCurrentDepthStencil(), depth);
+
+    // The back buffer again: the viewport is the whole back buffer; a reset also goes back to it.
+    ASSERT_EQ(m_device->GetBackBuffer(0, &back), RENDER_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, back), RENDER_OK);
+    back->Release();
+    m_device->GetViewport(viewport);
+    EXPECT_EQ(viewport.width, 800u);
+    EXPECT_EQ(m_device->GetCurrentRenderTarget(), nullptr);
+    m_device->SetRenderTarget(0, level);
+    m_device->Reset(m_device->GetPresentParameters());
+    EXPECT_EQ(m_device->GetCurrentRenderTarget(), nullptr);
+    EXPECT_TRUE(m_device->UsesDeviceDepth());
+    // A released target is never left bound.
+    m_device->SetRenderTarget(0, level);
+    m_device->SetDepthStencilSurface(depth);
+    level->Release();
+    depth->Release();
+    EXPECT_EQ(m_device->GetCurrentRenderTarget(), nullptr);
+    EXPECT_TRUE(m_device->UsesDeviceDepth());
+    texture->Release();
+    plain->Release();
+}
+
+TEST_F(NullRenderDeviceTest, StretchRectCopiesBetweenColourTargetsInsideThem) {
+    UseBackBuffer800x600();
+    CRenderTexture *copy = nullptr, *plain = nullptr;
+    CRenderSurface *back = nullptr, *copyLevel = nullptr, *again = nullptr, *depth = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(800, 600, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &copy),
+              RENDER_OK);
+    ASSERT_EQ(m_device->CreateTexture(800, 600, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &plain), RENDER_OK);
+    ASSERT_EQ(copy->GetSurfaceLevel(0, 0, &copyLevel), RENDER_OK);
+    ASSERT_EQ(copy->GetSurfaceLevel(0, 0, &again), RENDER_OK);
+    ASSERT_EQ(m_device->GetBackBuffer(0, &back), RENDER_OK);
+    ASSERT_EQ(m_device->CreateDepthStencilSurface(800, 600, FMT_D24S8, &depth), RENDER_OK);
+    const SRenderRect inside{10, 20, 110, 220}, outside{700, 0, 801, 10}, empty{5, 5, 5, 9};
+    struct SCase {
+        const char* what;
+        CRenderSurface* source;
+        const SRenderRect* sourceRect;
+        CRenderSurface* target;
+        const SRenderRect* targetRect;
+        uint32_t filter;
+        RenderResult expected;
+    };
+    const SCase cases[] = {
+        {"whole back buffer", back, nullptr, copyLevel, nullptr, TEXF_NONE, RENDER_OK},
+        {"rectangles, linear", copyLevel, &inside, back, &inside, TEXF_LINEAR, RENDER_OK},
+        {"source reaches outside", back, &outside, copyLevel, nullptr, TEXF_NONE, RENDERERR_INVALIDCALL},
+        {"empty target rectangle", back, nullptr, copyLevel, &empty, TEXF_NONE, RENDERERR_INVALIDCALL},
+        {"onto itself", copyLevel, nullptr, again, nullptr, TEXF_NONE, RENDERERR_INVALIDCALL},
+        {"depth buffer", depth, nullptr, copyLevel, nullptr, TEXF_NONE, RENDERERR_INVALIDCALL},
+        {"unknown filter", back, nullptr, copyLevel, nullptr, TEXF_ANISOTROPIC, RENDERERR_INVALIDCALL},
+        {"no target", back, nullptr, nullptr, nullptr, TEXF_NONE, RENDERERR_INVALIDCALL},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(m_device->StretchRect(c.source, c.sourceRect, c.target, c.targetRect, c.filter), c.expected)
+            << c.what;
+    const auto& stretches = m_device->GetStretches();
+    ASSERT_EQ(stretches.size(), 2u);
+    EXPECT_EQ(stretches[0].target, copyLevel);
+    EXPECT_EQ(stretches[0].sourceRect.right, 800);
+    EXPECT_EQ(stretches[0].targetRect.bottom, 600);
+    EXPECT_EQ(stretches[1].filter, TEXF_LINEAR);
+    EXPECT_EQ(stretches[1].sourceRect.top, 20);
+    for (CRenderSurface* surface : {back, copyLevel, again, depth}) surface->Release();
+    copy->Release();
+    plain->Release();
 }
 
 TEST_F(NullRenderDeviceTest, LosesTheDeviceOnCueAndComesBackAfterAReset) {

@@ -1,5 +1,6 @@
 // The map's post-processing: the frame copied into tex0 is drawn back over the screen by one
 // full-screen triangle (clip-space x and y in the vertex), optionally with a bloom made at half size.
+// OpenGL samples texel centres at pixel centres: the half-pixel offsets only size the blur's steps.
 @parameter vec3 vHalfPixelOffset_Axis
 @parameter vec2 vHalfPixelOffsetBloom
 @parameter sampler2D tex0
@@ -10,8 +11,9 @@ varying vec2 vUV;
 @pass
 @state ZENABLE 0
 @state ALPHABLENDENABLE 0
+@state CULLMODE 1
 @vertex
-void main() { vUV = inPosition.xy * 0.5 + 0.5 + vHalfPixelOffsetBloom; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
+void main() { vUV = inPosition.xy * 0.5 + 0.5; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
 @fragment
 void main() {
     vec3 c = texture(tex0, vUV).rgb;
@@ -22,8 +24,9 @@ void main() {
 @pass
 @state ZENABLE 0
 @state ALPHABLENDENABLE 0
+@state CULLMODE 1
 @vertex
-void main() { vUV = inPosition.xy * 0.5 + 0.5 + vHalfPixelOffsetBloom; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
+void main() { vUV = inPosition.xy * 0.5 + 0.5; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
 @fragment
 void main() {
     vec2 step = vHalfPixelOffsetBloom * 4.0;
@@ -36,15 +39,17 @@ void main() {
 @pass
 @state ZENABLE 0
 @state ALPHABLENDENABLE 0
+@state CULLMODE 1
 @vertex
-void main() { vUV = inPosition.xy * 0.5 + 0.5 + vHalfPixelOffset_Axis.xy; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
+void main() { vUV = inPosition.xy * 0.5 + 0.5; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
 @fragment
 void main() { outColor = vec4(texture(tex0, vUV).rgb, 1.0); }
 @technique RestoreSceneBloom
 @pass
 @state ZENABLE 0
 @state ALPHABLENDENABLE 0
+@state CULLMODE 1
 @vertex
-void main() { vUV = inPosition.xy * 0.5 + 0.5 + vHalfPixelOffset_Axis.xy; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
+void main() { vUV = inPosition.xy * 0.5 + 0.5; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
 @fragment
 void main() { outColor = vec4(texture(tex0, vUV).rgb + texture(tex1, vUV).rgb * 0.6, 1.0); }
