@@ -1,0 +1,126 @@
+// CMeanTimeToHappen, CAIChance and their modifiers: reading, the value in thousandths and the chance
+// within a period.
+#include "source/effects/meantimetohappen.h"
+
+#include <ostream>
+
+#include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "source/conditions/trigger.h"
+
+// A condition block with a factor: it holds when every condition in it holds (an empty block holds).
+class CMeanTimeToHappenModifier : public CTrigger {
+public:
+    // factor is a number in thousandths; every other key is a condition.
+    void ReadField(CParser& parser, int keyId) override {
+        if (keyId == TOKEN_FACTOR && !parser.IsValueBlock()) {
+            SetFixedValue(parser.GetValueToken(), m_factor);
+            return;
+        }
+        CTrigger::ReadField(parser, keyId);
+    }
+    bool Evaluate(const CEventScope& scope) const override { return EvaluateAll(scope); }
+    std::string Describe(const CEventScope&, bool, int) const override { return std::string(); }
+    int32_t GetFactor() const { return m_factor.GetRaw(); }
+
+private:
+    CFixedPoint m_factor = CFixedPoint(1);
+};
+
+namespace {
+
+// The leading whole number of a value as the block's integer keys read it ("0.5" gives 0). A value
+// with a fraction loses it; that is logged, since a weight's factor is then almost always not what
+// the author meant.
+void ReadWholeNumber(CParser& parser, int32_t& value) {
+    const CToken& token = parser.GetValueToken();
+    const std::string text(token.GetText(), static_cast<size_t>(token.GetLength()));
+    value = 0;
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int64_t number = 0;
+    const size_t digits = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        number = number * 10 + (text[i] - '0');
+        if (number > INT32_MAX) number = INT32_MAX;
+    }
+    value = static_cast<int32_t>(negative ? -number : number);
+    if (i == digits || i < text.size()) {
+        Log("meantimetohappen", __LINE__, LOGCAT_ERROR)
+            << "'" << parser.GetKeyToken().GetText() << "' of MTTH is read as the whole number " << value
+            << " from '" << text << "' in file " << parser.GetFileName() << " : " << parser.GetLineNumber()
+            << std::endl;
+    }
+}
+
+// base x 1000, multiplied in order by every holding modifier's factor.
+int32_t Multiply(int32_t value, int32_t factor) {
+    return static_cast<int32_t>((static_cast<int64_t>(value) * factor) / 1000);
+}
+
+}  // namespace
+
+CMeanTimeToHappen::CMeanTimeToHappen() = default;
+CMeanTimeToHappen::~CMeanTimeToHappen() = default;
+
+void CMeanTimeToHappen::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_DAYS:
+        case TOKEN_MONTHS:
+        case TOKEN_YEARS:
+        case TOKEN_FACTOR: {
+            if (parser.IsValueBlock()) break;
+            int32_t value = 0;
+            ReadWholeNumber(parser, value);
+            const int32_t scale = keyId == TOKEN_MONTHS ? 30 : keyId == TOKEN_YEARS ? 365 : 1;
+            m_base = static_cast<int32_t>(static_cast<int64_t>(value) * scale);
+            return;
+        }
+        case TOKEN_MODIFIER:
+            if (!parser.IsBlockStatement()) break;
+            m_modifiers.emplace_back(new CMeanTimeToHappenModifier());
+            m_modifiers.back()->Read(parser);
+            return;
+        default:
+            break;
+    }
+    Log("meantimetohappen", __LINE__, LOGCAT_ERROR)
+        << "unknown command '" << parser.GetKeyToken().GetText() << "' for MTTH in file "
+        << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+    parser.SkipValue();
+}
+
+void CMeanTimeToHappen::PostRead() { m_modifierCount = static_cast<int32_t>(m_modifiers.size()); }
+
+int32_t CMeanTimeToHappen::GetValue(const CEventScope& scope) const {
+    int32_t value = static_cast<int32_t>(static_cast<int64_t>(m_base) * 1000);
+    for (const auto& modifier : m_modifiers) {
+        if (modifier->Evaluate(scope)) value = Multiply(value, modifier->GetFactor());
+    }
+    return value;
+}
+
+int32_t CMeanTimeToHappen::GetChance(const CEventScope& scope, int32_t days) const {
+    const int32_t value = GetValue(scope);
+    if (value < 0 && m_base > 0) return 1;  // the product overflowed: as rare as can be
+    if (value <= 1000) return 1000000;
+    const int64_t chance = static_cast<int64_t>(days) * 1000000 / (value / 1000);
+    if (chance > 1000000) return 1000000;
+    if (chance <= 0) return 1;
+    return static_cast<int32_t>(chance);
+}
+
+void CAIChance::ReadField(CParser& parser, int keyId) {
+    if (keyId == TOKEN_FACTOR && !parser.IsValueBlock()) {
+        parser.ReadFloat(m_factor);
+        return;
+    }
+    CMeanTimeToHappen::ReadField(parser, keyId);
+}
+
+float CAIChance::GetWeight(const CEventScope& scope) const {
+    return static_cast<float>(GetValue(scope)) / 1000.0f * m_factor;
+}
