@@ -6,48 +6,49 @@
 #include "brennagardlib/script/keywords.h"
 #include "source/effects/controleffects.h"
 #include "source/effects/effect.h"
+#include "source/effects/eventeffects.h"
 
 namespace {
 
 // The rows of the keywords whose class is not built yet have no maker: they read as unknown keys until
 // their family arrives.
 SEffectKeyword KEYWORDS[] = {
-    {TOKEN_ADD_BUILDING, EffectForm::VALUE, nullptr},               // CAddBuildingEffect
-    {TOKEN_ADD_CASTLE_LEVEL, EffectForm::VALUE, nullptr},           // CAddCastleLevelEffect
-    {TOKEN_ADD_CHARACTER_MODIFIER, EffectForm::BLOCK, nullptr},     // CAddCharacterModifierEffect
-    {TOKEN_ADD_CITY_LEVEL, EffectForm::VALUE, nullptr},             // CAddCityLevelEffect
-    {TOKEN_ADD_CONSTRUCTION_TIME, EffectForm::VALUE, nullptr},      // CAddConstructionTimeEffect
-    {TOKEN_ADD_INHERITED_MODIFIER, EffectForm::BLOCK, nullptr},     // CAddInheritedModifierEffect
-    {TOKEN_ADD_LAW, EffectForm::VALUE, nullptr},                    // CAddLawEffect
-    {TOKEN_ADD_OBJECTIVE, EffectForm::VALUE, nullptr},              // CAddObjectiveEffect
-    {TOKEN_ADD_PROVINCE_MODIFIER, EffectForm::BLOCK, nullptr},      // CAddProvinceModifierEffect
-    {TOKEN_ADD_SPOUSE, EffectForm::VALUE, nullptr},                 // CAddSpouseEffect
-    {TOKEN_ADD_TRAIT, EffectForm::VALUE, nullptr},                  // CAddTraitEffect
-    {TOKEN_ANY_BACKED_CHARACTER, EffectForm::BLOCK, nullptr},       // CAnyBackedCharacterEffect
-    {TOKEN_ANY_CHARACTER, EffectForm::BLOCK, nullptr},              // CAnyCharacterEffect
-    {TOKEN_ANY_CHILD, EffectForm::BLOCK, nullptr},                  // CAnyChildEffect
-    {TOKEN_ANY_COURTIER, EffectForm::BLOCK, nullptr},               // CAnyCourtierEffect
-    {TOKEN_ANY_DIRECT_VASSAL, EffectForm::BLOCK, nullptr},          // CAnyDirectVassalEffect
-    {TOKEN_ANY_FRIEND, EffectForm::BLOCK, nullptr},                 // CAnyRivalOrFriendEffect
-    {TOKEN_ANY_KORI_IN_KUNI, EffectForm::BLOCK, nullptr},           // CAnyKoriInKuniEffect
-    {TOKEN_ANY_NEIGHBOR_PROVINCE, EffectForm::BLOCK, nullptr},      // CAnyNeighborProvinceEffect
-    {TOKEN_ANY_PLOT_BACKER, EffectForm::BLOCK, nullptr},            // CAnyPlotBackerEffect
-    {TOKEN_ANY_RIVAL, EffectForm::BLOCK, nullptr},                  // CAnyRivalOrFriendEffect
-    {TOKEN_ANY_SIBLING, EffectForm::BLOCK, nullptr},                // CAnySiblingEffect
-    {TOKEN_ARCHERS, EffectForm::VALUE, nullptr},                    // CTroopTypeEffect
-    {TOKEN_ARQUEBUS, EffectForm::VALUE, nullptr},                   // CArquebusEffect
-    {TOKEN_BACK_PLOT, EffectForm::VALUE, nullptr},                  // CBackPlotEffect
-    {TOKEN_BANISH, EffectForm::VALUE, nullptr},                     // CBanishEffect
-    {TOKEN_CANCEL_JOB_ACTION, EffectForm::VALUE, nullptr},          // CCancelJobActionEffect
-    {TOKEN_CANCEL_OBJECTIVE, EffectForm::VALUE, nullptr},           // CCancelObjectiveEffect
-    {TOKEN_CAVALRY, EffectForm::VALUE, nullptr},                    // CTroopTypeEffect
-    {TOKEN_CHANGE_DIPLOMACY, EffectForm::VALUE, nullptr},           // CChangeDiplomacyEffect
-    {TOKEN_CHANGE_INTRIGUE, EffectForm::VALUE, nullptr},            // CChangeIntrigueEffect
-    {TOKEN_CHANGE_MARTIAL, EffectForm::VALUE, nullptr},             // CChangeMartialEffect
-    {TOKEN_CHANGE_SIEGE, EffectForm::VALUE, nullptr},               // CChangeSiegeEffect
-    {TOKEN_CHANGE_VARIABLE, EffectForm::BLOCK, nullptr},            // CChangeVariableEffect
-    {TOKEN_CHARACTER_CULTURE, EffectForm::VALUE, nullptr},          // CCharacterCultureEffect
-    {TOKEN_CHARACTER_EVENT, EffectForm::BLOCK, nullptr},            // CCharacterEventEffect
+    {TOKEN_ADD_BUILDING, EffectForm::VALUE, nullptr},            // CAddBuildingEffect
+    {TOKEN_ADD_CASTLE_LEVEL, EffectForm::VALUE, nullptr},        // CAddCastleLevelEffect
+    {TOKEN_ADD_CHARACTER_MODIFIER, EffectForm::BLOCK, nullptr},  // CAddCharacterModifierEffect
+    {TOKEN_ADD_CITY_LEVEL, EffectForm::VALUE, nullptr},          // CAddCityLevelEffect
+    {TOKEN_ADD_CONSTRUCTION_TIME, EffectForm::VALUE, nullptr},   // CAddConstructionTimeEffect
+    {TOKEN_ADD_INHERITED_MODIFIER, EffectForm::BLOCK, nullptr},  // CAddInheritedModifierEffect
+    {TOKEN_ADD_LAW, EffectForm::VALUE, nullptr},                 // CAddLawEffect
+    {TOKEN_ADD_OBJECTIVE, EffectForm::VALUE, nullptr},           // CAddObjectiveEffect
+    {TOKEN_ADD_PROVINCE_MODIFIER, EffectForm::BLOCK, nullptr},   // CAddProvinceModifierEffect
+    {TOKEN_ADD_SPOUSE, EffectForm::VALUE, nullptr},              // CAddSpouseEffect
+    {TOKEN_ADD_TRAIT, EffectForm::VALUE, nullptr},               // CAddTraitEffect
+    {TOKEN_ANY_BACKED_CHARACTER, EffectForm::BLOCK, nullptr},    // CAnyBackedCharacterEffect
+    {TOKEN_ANY_CHARACTER, EffectForm::BLOCK, nullptr},           // CAnyCharacterEffect
+    {TOKEN_ANY_CHILD, EffectForm::BLOCK, nullptr},               // CAnyChildEffect
+    {TOKEN_ANY_COURTIER, EffectForm::BLOCK, nullptr},            // CAnyCourtierEffect
+    {TOKEN_ANY_DIRECT_VASSAL, EffectForm::BLOCK, nullptr},       // CAnyDirectVassalEffect
+    {TOKEN_ANY_FRIEND, EffectForm::BLOCK, nullptr},              // CAnyRivalOrFriendEffect
+    {TOKEN_ANY_KORI_IN_KUNI, EffectForm::BLOCK, nullptr},        // CAnyKoriInKuniEffect
+    {TOKEN_ANY_NEIGHBOR_PROVINCE, EffectForm::BLOCK, nullptr},   // CAnyNeighborProvinceEffect
+    {TOKEN_ANY_PLOT_BACKER, EffectForm::BLOCK, nullptr},         // CAnyPlotBackerEffect
+    {TOKEN_ANY_RIVAL, EffectForm::BLOCK, nullptr},               // CAnyRivalOrFriendEffect
+    {TOKEN_ANY_SIBLING, EffectForm::BLOCK, nullptr},             // CAnySiblingEffect
+    {TOKEN_ARCHERS, EffectForm::VALUE, nullptr},                 // CTroopTypeEffect
+    {TOKEN_ARQUEBUS, EffectForm::VALUE, nullptr},                // CArquebusEffect
+    {TOKEN_BACK_PLOT, EffectForm::VALUE, nullptr},               // CBackPlotEffect
+    {TOKEN_BANISH, EffectForm::VALUE, nullptr},                  // CBanishEffect
+    {TOKEN_CANCEL_JOB_ACTION, EffectForm::VALUE, nullptr},       // CCancelJobActionEffect
+    {TOKEN_CANCEL_OBJECTIVE, EffectForm::VALUE, nullptr},        // CCancelObjectiveEffect
+    {TOKEN_CAVALRY, EffectForm::VALUE, nullptr},                 // CTroopTypeEffect
+    {TOKEN_CHANGE_DIPLOMACY, EffectForm::VALUE, nullptr},        // CChangeDiplomacyEffect
+    {TOKEN_CHANGE_INTRIGUE, EffectForm::VALUE, nullptr},         // CChangeIntrigueEffect
+    {TOKEN_CHANGE_MARTIAL, EffectForm::VALUE, nullptr},          // CChangeMartialEffect
+    {TOKEN_CHANGE_SIEGE, EffectForm::VALUE, nullptr},            // CChangeSiegeEffect
+    {TOKEN_CHANGE_VARIABLE, EffectForm::BLOCK, nullptr},         // CChangeVariableEffect
+    {TOKEN_CHARACTER_CULTURE, EffectForm::VALUE, nullptr},       // CCharacterCultureEffect
+    {TOKEN_CHARACTER_EVENT, EffectForm::BLOCK, &CCharacterEventEffect::Make},
     {TOKEN_CIVIL_WAR, EffectForm::VALUE, nullptr},                  // CCivilWarEffect
     {TOKEN_CLR_CHARACTER_FLAG, EffectForm::VALUE, nullptr},         // CClrCharacterFlagEffect
     {TOKEN_CLR_GLOBAL_FLAG, EffectForm::VALUE, nullptr},            // CClrGlobalFlagEffect
@@ -71,9 +72,9 @@ SEffectKeyword KEYWORDS[] = {
     {TOKEN_HONOR, EffectForm::VALUE, nullptr},          // CHonorEffect
     {TOKEN_HORSE_ARCHERS, EffectForm::VALUE, nullptr},  // CTroopTypeEffect
     {TOKEN_IF, EffectForm::BLOCK, &CIfEffect::Make},
-    {TOKEN_INHERIT_TITLE, EffectForm::VALUE, nullptr},        // CGainTitleEffect
-    {TOKEN_LEAVE_PLOT, EffectForm::VALUE, nullptr},           // CLeavePlotEffect
-    {TOKEN_LETTER_EVENT, EffectForm::BLOCK, nullptr},         // CCharacterEventEffect
+    {TOKEN_INHERIT_TITLE, EffectForm::VALUE, nullptr},  // CGainTitleEffect
+    {TOKEN_LEAVE_PLOT, EffectForm::VALUE, nullptr},     // CLeavePlotEffect
+    {TOKEN_LETTER_EVENT, EffectForm::BLOCK, &CCharacterEventEffect::Make},
     {TOKEN_MERC_ARCHERS, EffectForm::VALUE, nullptr},         // CMercenaryTroopTypeEffect
     {TOKEN_MERC_CAVALRY, EffectForm::VALUE, nullptr},         // CMercenaryTroopTypeEffect
     {TOKEN_MERC_HEAVY_INFANTRY, EffectForm::VALUE, nullptr},  // CMercenaryTroopTypeEffect
@@ -82,10 +83,10 @@ SEffectKeyword KEYWORDS[] = {
     {TOKEN_MERC_WARELEPHANT, EffectForm::VALUE, nullptr},     // CMercenaryTroopTypeEffect
     {TOKEN_MILITIA, EffectForm::VALUE, nullptr},              // CTroopTypeEffect
     {TOKEN_MOVE_CHARACTER, EffectForm::VALUE, nullptr},       // CMoveCharacterEffect
-    {TOKEN_NARRATIVE_EVENT, EffectForm::BLOCK, nullptr},      // CCharacterEventEffect
-    {TOKEN_OPINION, EffectForm::BLOCK, nullptr},              // COpinionEffect
-    {TOKEN_PRISONER, EffectForm::VALUE, nullptr},             // CPrisonerEffect
-    {TOKEN_PROVINCE_EVENT, EffectForm::BLOCK, nullptr},       // CProvinceEventEffect
+    {TOKEN_NARRATIVE_EVENT, EffectForm::BLOCK, &CCharacterEventEffect::Make},
+    {TOKEN_OPINION, EffectForm::BLOCK, nullptr},   // COpinionEffect
+    {TOKEN_PRISONER, EffectForm::VALUE, nullptr},  // CPrisonerEffect
+    {TOKEN_PROVINCE_EVENT, EffectForm::BLOCK, &CProvinceEventEffect::Make},
     {TOKEN_RANDOM, EffectForm::BLOCK, &CRandomEffect::Make},
     {TOKEN_RANDOM_BACKED_CHARACTER, EffectForm::BLOCK, nullptr},         // CRandomBackedCharacterEffect
     {TOKEN_RANDOM_CHARACTER, EffectForm::BLOCK, nullptr},                // CRandomCharacterEffect
