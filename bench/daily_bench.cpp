@@ -1,5 +1,6 @@
 // Benchmark of time passing: a year of daily ticks of a generated world at the top speed, with the
-// parallel character passes on one thread and on all threads, for 1,000 and 10,000 living characters.
+// parallel character passes on one thread and on all threads, for 1,000 and 10,000 living characters,
+// and for 1,000 with the 100 pulse events of the event benchmark loaded (the host's AI answering them).
 // Reports game days per second, and the deaths of the year as a check that the world lived.
 //
 // The world: clans of a leader over four lords over four district lords each, every landed man with one
@@ -14,10 +15,12 @@
 #include <vector>
 
 #include "bench/benchdatabases.h"
+#include "bench/benchevents.h"
 #include "bench/benchhash.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/order.h"
+#include "source/application/eventcommands.h"
 #include "source/application/gamestate.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
@@ -138,6 +141,7 @@ private:
 void BM_YearOfDays(benchmark::State& bench) {
     const int32_t threads = static_cast<int32_t>(bench.range(0));
     const int32_t characters = static_cast<int32_t>(bench.range(1));
+    const bool events = bench.range(2) != 0;
     InstallCharacterAIHooks();
     CGameState::SetParallelThreadCount(threads);
     // Commands the clock and the tick post go nowhere: the benchmark runs the days itself.
@@ -148,6 +152,10 @@ void BM_YearOfDays(benchmark::State& bench) {
     for (auto _ : bench) {
         bench.PauseTiming();
         benchdb::LoadDatabases();
+        if (events) {
+            benchevents::LoadEvents();
+            CEventManager::GetInstance()->SetHost(CGameEventHost::GetInstance());
+        }
         CGameState* state = CreateGameState();
         state->SetDate(CDate("1600.1.1"));
         state->SetSpeed(4);
@@ -171,24 +179,29 @@ void BM_YearOfDays(benchmark::State& bench) {
         deaths += static_cast<int64_t>(state->GetCharacterManager().GetDeadCharacters().size() - deadBefore);
         DestroyGameState();
         provinces.clear();
+        CEventManager::DestroyInstance();
         benchdb::UnloadDatabases();
         bench.ResumeTiming();
     }
     bench.counters["days_per_second"] =
         benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate);
     bench.counters["threads"] = threads;
+    bench.counters["events"] = events ? 1 : 0;
     bench.counters["deaths_per_year"] =
         static_cast<double>(deaths) / static_cast<double>(days > 0 ? days / kDays : 1);
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);
 }
 
-// Threads 1 and 0 (all that the scheduler offers), a small and a large world.
+// Threads 1 and 0 (all that the scheduler offers), a small and a large world, and the small one with the
+// events loaded.
 BENCHMARK(BM_YearOfDays)
-    ->Args({1, 1000})
-    ->Args({0, 1000})
-    ->Args({1, 10000})
-    ->Args({0, 10000})
+    ->Args({1, 1000, 0})
+    ->Args({0, 1000, 0})
+    ->Args({1, 10000, 0})
+    ->Args({0, 10000, 0})
+    ->Args({1, 1000, 1})
+    ->Args({0, 1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

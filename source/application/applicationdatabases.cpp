@@ -24,6 +24,7 @@
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/effects/decisiondatabase.h"
+#include "source/effects/onactionmanager.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
 #include "source/map/culturedatabase.h"
@@ -188,7 +189,11 @@ void CApplication::LoadDatabases() {
          [](CParser& parser) { GetTitleDatabase()->ReadMinorTitles(parser); },
          {},
          "Minor Initialized"},
-        {"on actions", "\\on_actions.txt", {}, {}, "On Actions Modifiers Initialized"},
+        {"on actions",
+         "\\on_actions.txt",
+         [](CParser& parser) { COnActionManager::GetInstance()->ReadFile(parser); },
+         {},
+         "On Actions Modifiers Initialized"},
         {"objectives", "\\objectives.txt", {}, {}, "Objectives Initialized"},
         {"triggered modifiers",
          "\\triggered_modifiers.txt",

@@ -24,8 +24,10 @@
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/emptyframestate.h"
+#include "source/application/eventcommands.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
+#include "source/effects/eventmanager.h"
 #include "source/map/map.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalculturetypedatabase.h"
@@ -175,6 +177,8 @@ void CApplication::Init() {
         {"events",
          [&] {
              ShowLoadingProgress("LOAD_EVENTS", false);
+             CEventManager::GetInstance()->LoadEvents();
+             CEventManager::GetInstance()->SetHost(CGameEventHost::GetInstance());
              LogTimedStep("Loading Events <");
          }},
         // The sound effects are read into the sound system.

@@ -301,6 +301,10 @@ void CGameState::Reset() {
     m_savedClaimant = CId();
     m_endScreenShown = false;
     m_flags.Clear();
+    // The provinces outlive a game: their waiting events do not.
+    for (CProvince* province : m_provinces) {
+        if (province) province->GetPendingEvents().Clear();
+    }
     for (CList<CWar*>* wars : {&m_wars, &m_endedWars}) {
         for (auto* node = wars->GetHead(); node; node = node->GetNext()) RemoveAllParties(node->GetValue());
         wars->Clear();
@@ -353,6 +357,12 @@ bool CGameState::LoadSave(CParser& parser) {
     for (CProvince* province : m_provinces) {
         if (province && province->GetCountyTitle()->IsValid())
             province->GetCountyTitle()->SetProvince(province->GetId());
+    }
+    // The waiting events find their characters (and are dropped when their event is gone).
+    for (CCharacter* character : m_characterManager.GetLivingCharacters())
+        character->GetPendingEvents().ResolveAfterLoad();
+    for (CProvince* province : m_provinces) {
+        if (province) province->GetPendingEvents().ResolveAfterLoad();
     }
     // The dynasties' sweep after reading, once their members have joined them.
     GetDynastyDatabase()->DeferSweepAfterRead(false);

@@ -20,6 +20,7 @@
 #include "source/application/qz_application.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
+#include "source/effects/eventmanager.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 #include "source/military/unit.h"
@@ -312,7 +313,8 @@ void CGameState::DailyUpdate() {
     }
     // The combat manager's daily step runs here once combat exists.
     SmoothFrame();
-    // The event pulse runs here once the events exist; then the interface recomputes the fog of war.
+    // The event pulse, once the events are loaded; then the interface recomputes the fog of war.
+    if (CEventManager* events = CEventManager::GetExisting()) events->DailyPulse();
     DestroyReleasedAIHolders();
     SmoothFrame();
     FillAIQueue();

@@ -12,6 +12,7 @@
 #include "brennagardlib/core/random.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
+#include "source/effects/onactionmanager.h"
 #include "source/map/province.h"
 #include "source/military/mapobject.h"
 #include "source/military/rebelfaction.h"
@@ -198,7 +199,7 @@ void CGameState::StartClaim(CCharacter* character) {
     m_claimDate = GetDate();
     m_claimDate.AddMonths(NDefines::NCharacter::SHOGUNATE_CLAIM_MONTH);
     m_claimant = character;
-    // The on-action "on_victory_atempt" for the claimant fires here once the events exist.
+    COnActionManager::FireForCharacter("on_victory_atempt", character, 0);
 }
 
 void CGameState::UpdateClaim() {
@@ -209,7 +210,7 @@ void CGameState::UpdateClaim() {
     } else if (!claimant->IsLivingOn(GetDate()) ||
                claimant->GetRealmSharePercent() < NDefines::NCharacter::VICTORY_CONTROL_PERCENTAGE) {
         m_claimActive = false;
-        // The on-action "on_victory_fail" for him fires here once the events exist.
+        COnActionManager::FireForCharacter("on_victory_fail", claimant, 0);
         m_claimant = nullptr;
     }
     if (m_claimActive && GetDate() >= m_claimDate) m_victory = true;

@@ -23,6 +23,8 @@
 #include "source/application/prototypes.h"
 #include "source/application/qz_application.h"
 #include "source/application/startup.h"
+#include "source/effects/eventmanager.h"
+#include "source/effects/onactionmanager.h"
 #include "source/interactions/characterai.h"
 
 namespace {
@@ -147,6 +149,8 @@ int RunAndShutDown(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplica
     }
     application.reset();
     DestroyGameState();
+    CEventManager::DestroyInstance();
+    COnActionManager::DestroyInstance();
     platform::ShutdownWindowSystem();
     // The log router closes its files.
     SetLogSink(nullptr);

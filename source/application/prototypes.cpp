@@ -4,6 +4,7 @@
 #include "brennagardlib/session/order.h"
 #include "source/application/controlcommands.h"
 #include "source/application/decisioncommands.h"
+#include "source/application/eventcommands.h"
 #include "source/application/provincecommands.h"
 
 namespace {
@@ -41,7 +42,7 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CDailyTickCommand>, &MakePrototype<CIncreaseGameSpeedCommand>,
     &MakePrototype<CDecreaseGameSpeedCommand>, &MakePrototype<CClientPingCommand>,
     // the military commands, chatmessage
-    &MakePrototype<CWriteToChatBufferCommand>,
+    &MakePrototype<CWriteToChatBufferCommand>, &MakePrototype<CSelectEventOptionCommand>,
     // starttransfer, sendchunk, chunkreceived, then the lobby messages
 };
 

@@ -24,6 +24,7 @@
 #include "source/interactions/airealmevaluation.h"
 #include "source/interactions/interactionstypes.h"
 #include "source/map/maptypes.h"
+#include "source/map/pendingeventlist.h"
 #include "source/map/timedmodifierlist.h"
 #include "source/military/militarytypes.h"
 #include "source/titles/titlestypes.h"
@@ -678,6 +679,13 @@ public:
     // The AI's evaluation of his realm (parallel pass C).
     CAIRealmEvaluation& GetAIRealmEvaluation() { return m_aiRealmEvaluation; }
     const CAIRealmEvaluation& GetAIRealmEvaluation() const { return m_aiRealmEvaluation; }
+    // The events waiting to fire on him, in the order they were made (saved as `delayed_event`); his
+    // daily tick counts them down and fires the due ones.
+    void AddPendingEvent(std::unique_ptr<CPendingEventRecord> record) {
+        m_pendingEvents.Add(std::move(record));
+    }
+    CPendingEventList& GetPendingEvents() { return m_pendingEvents; }
+    const CPendingEventList& GetPendingEvents() const { return m_pendingEvents; }
 
     // ---- Building action (the least the castle needs of character actions, until they come) ----
 
@@ -816,6 +824,7 @@ private:
     std::string m_jobTitleKey;
     std::unique_ptr<CModifier> m_modifierTotal;
     CTimedModifierList m_timedModifiers;
+    CPendingEventList m_pendingEvents;
     int32_t m_arquebuses = 0;
     CFixedPoint m_wealth;
     CFixedPoint m_currentIncome;

@@ -46,6 +46,7 @@ void CCharacter::DailyTick(const CDayContext& day) {
     // DAILY_DRAW_OFFSET_IMPREGNATION)) comes with the births' records.
     if (IsMonthlySlot(day)) m_portraitRefreshPending = true;
     if (m_portraitRefreshPending) RegeneratePortraitProperties();
+    m_pendingEvents.DailyPass();
 }
 
 void CCharacter::ProcessIncomingActions(const CDayContext& day) {

@@ -133,7 +133,7 @@ void CCharacter::WriteFields(CWriter& writer) const {
     if (IsAfterYearOne(m_lastVictory)) WriteDate(writer, TOKEN_LAST_VICTORY, m_lastVictory);
     if (IsAfterYearOne(m_reignStart)) WriteDate(writer, TOKEN_REIGN_START, m_reignStart);
     for (int32_t id : m_conquered) writer.WriteInt(TOKEN_CONQUERED, id);
-    // "delayed_event" comes with the events.
+    m_pendingEvents.Write(writer);
     if (m_regnalNumber > 0) writer.WriteInt(TOKEN_REGNAL_NUMBER, m_regnalNumber);
     m_timedModifiers.Write(writer);
     // "action", "action_location" and "return_date" come with the character actions.
@@ -238,7 +238,7 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_RELIGION, KEY_IGNORED},
          {TOKEN_PRESTIGE, KEY_IGNORED},
          {TOKEN_HISTORY, KEY_ANY, &C::SkipLaterKey},
-         {TOKEN_DELAYED_EVENT, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_DELAYED_EVENT, KEY_ANY, [](C& c, CParser& p) { c.m_pendingEvents.ReadEntry(p); }},
          {TOKEN_ACTION, KEY_ANY, &C::SkipLaterKey},
          {TOKEN_ACTION_LOCATION, KEY_ANY, &C::SkipLaterKey},
          {TOKEN_RETURN_DATE, KEY_ANY, &C::SkipLaterKey},

@@ -6,6 +6,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "source/effects/controleffects.h"
 #include "source/effects/effect.h"
+#include "source/effects/eventeffects.h"
 #include "source/effects/flageffects.h"
 
 namespace {
@@ -48,7 +49,7 @@ SEffectKeyword KEYWORDS[] = {
     {TOKEN_CHANGE_SIEGE, EffectForm::VALUE, nullptr},            // CChangeSiegeEffect
     {TOKEN_CHANGE_VARIABLE, EffectForm::BLOCK, &CVariableEffect::Make},
     {TOKEN_CHARACTER_CULTURE, EffectForm::VALUE, nullptr},  // CCharacterCultureEffect
-    {TOKEN_CHARACTER_EVENT, EffectForm::BLOCK, nullptr},    // CCharacterEventEffect
+    {TOKEN_CHARACTER_EVENT, EffectForm::BLOCK, &CCharacterEventEffect::Make},
     {TOKEN_CIVIL_WAR, EffectForm::VALUE, nullptr},          // CCivilWarEffect
     {TOKEN_CLR_CHARACTER_FLAG, EffectForm::VALUE, &CFlagEffect::Make},
     {TOKEN_CLR_GLOBAL_FLAG, EffectForm::VALUE, &CFlagEffect::Make},
@@ -72,9 +73,9 @@ SEffectKeyword KEYWORDS[] = {
     {TOKEN_HONOR, EffectForm::VALUE, nullptr},          // CHonorEffect
     {TOKEN_HORSE_ARCHERS, EffectForm::VALUE, nullptr},  // CTroopTypeEffect
     {TOKEN_IF, EffectForm::BLOCK, &CIfEffect::Make},
-    {TOKEN_INHERIT_TITLE, EffectForm::VALUE, nullptr},        // CGainTitleEffect
-    {TOKEN_LEAVE_PLOT, EffectForm::VALUE, nullptr},           // CLeavePlotEffect
-    {TOKEN_LETTER_EVENT, EffectForm::BLOCK, nullptr},         // CCharacterEventEffect
+    {TOKEN_INHERIT_TITLE, EffectForm::VALUE, nullptr},  // CGainTitleEffect
+    {TOKEN_LEAVE_PLOT, EffectForm::VALUE, nullptr},     // CLeavePlotEffect
+    {TOKEN_LETTER_EVENT, EffectForm::BLOCK, &CCharacterEventEffect::Make},
     {TOKEN_MERC_ARCHERS, EffectForm::VALUE, nullptr},         // CMercenaryTroopTypeEffect
     {TOKEN_MERC_CAVALRY, EffectForm::VALUE, nullptr},         // CMercenaryTroopTypeEffect
     {TOKEN_MERC_HEAVY_INFANTRY, EffectForm::VALUE, nullptr},  // CMercenaryTroopTypeEffect
@@ -83,10 +84,10 @@ SEffectKeyword KEYWORDS[] = {
     {TOKEN_MERC_WARELEPHANT, EffectForm::VALUE, nullptr},     // CMercenaryTroopTypeEffect
     {TOKEN_MILITIA, EffectForm::VALUE, nullptr},              // CTroopTypeEffect
     {TOKEN_MOVE_CHARACTER, EffectForm::VALUE, nullptr},       // CMoveCharacterEffect
-    {TOKEN_NARRATIVE_EVENT, EffectForm::BLOCK, nullptr},      // CCharacterEventEffect
-    {TOKEN_OPINION, EffectForm::BLOCK, nullptr},              // COpinionEffect
-    {TOKEN_PRISONER, EffectForm::VALUE, nullptr},             // CPrisonerEffect
-    {TOKEN_PROVINCE_EVENT, EffectForm::BLOCK, nullptr},       // CProvinceEventEffect
+    {TOKEN_NARRATIVE_EVENT, EffectForm::BLOCK, &CCharacterEventEffect::Make},
+    {TOKEN_OPINION, EffectForm::BLOCK, nullptr},   // COpinionEffect
+    {TOKEN_PRISONER, EffectForm::VALUE, nullptr},  // CPrisonerEffect
+    {TOKEN_PROVINCE_EVENT, EffectForm::BLOCK, &CProvinceEventEffect::Make},
     {TOKEN_RANDOM, EffectForm::BLOCK, &CRandomEffect::Make},
     {TOKEN_RANDOM_BACKED_CHARACTER, EffectForm::BLOCK, nullptr},         // CRandomBackedCharacterEffect
     {TOKEN_RANDOM_CHARACTER, EffectForm::BLOCK, nullptr},                // CRandomCharacterEffect

@@ -87,7 +87,7 @@ void CProvince::WriteFields(CWriter& writer) const {
     writer.WriteObject(TOKEN_CASTLE, m_castle);
     writer.WriteBool(TOKEN_WESTERN, m_western);
     if (GetCountyTitle()->IsValid()) writer.WriteString(TOKEN_TITLE, GetCountyTitle()->GetTag());
-    // The pending events (`delayed_event`) come with their subsystem.
+    m_pendingEvents.Write(writer);
     writer.WriteObject(TOKEN_TECHNOLOGY, m_technology);
     if (m_baseTax != CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX))
         writer.WriteFixedPoint(TOKEN_BASE_TAX, m_baseTax);
@@ -142,8 +142,8 @@ void CProvince::ReadField(CParser& parser, int keyId) {
               r.ReadObject(p.m_castle);
               p.m_castle.RefreshModifier();
           }},
-         // Read by the subsystems that come later (events, history); passed over until then.
-         {TOKEN_DELAYED_EVENT, KEY_IGNORED},
+         {TOKEN_DELAYED_EVENT, KEY_ANY, [](P& p, CParser& r) { p.m_pendingEvents.ReadEntry(r); }},
+         // Read by the history when it comes; passed over until then.
          {TOKEN_HISTORY, KEY_IGNORED}},
         {KEY_ANY, [](P& p, CParser& r) { p.CPersistent::ReadField(r, r.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
@@ -234,8 +234,8 @@ void CProvince::DailyUpdate(const CDate& date) {
     // A county whose holder is dead or outside a top-tier clan goes to the rebels.
     CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
-    // The units' step, pending events and marking the holder for its realm values join here with their
-    // subsystems.
+    m_pendingEvents.DailyPass();
+    // The units' step and marking the holder for its realm values join here with their subsystems.
     m_recentlyLooted = CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate;
     m_recentlyConquered =
         CDate(date.GetRaw() - NDefines::NProvince::CONQUERED_DAYS * CDate::HOURS_PER_DAY) < m_conqueredDate;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "brennagardlib/core/variabletable.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/map/namedmodifier.h"
+#include "source/map/pendingeventlist.h"
 #include "source/map/provincemodifier.h"
 #include "source/map/selectable.h"
 #include "source/map/settlement.h"
@@ -109,6 +111,13 @@ public:
     const CVariableTable& GetVariables() const { return m_variables; }
     CTechnology& GetTechnology() { return m_technology; }
     const CTimedModifierList& GetTimedModifiers() const { return m_timedModifiers; }
+    // The events waiting to fire on the province, in the order they were made (saved as
+    // `delayed_event`); its daily update counts them down and fires the due ones.
+    void AddPendingEvent(std::unique_ptr<CPendingEventRecord> record) {
+        m_pendingEvents.Add(std::move(record));
+    }
+    CPendingEventList& GetPendingEvents() { return m_pendingEvents; }
+    const CPendingEventList& GetPendingEvents() const { return m_pendingEvents; }
     // The sum of everything that modifies the province, as of the last RefreshModifiers.
     const CProvinceModifier& GetModifiers() const { return m_modifiers; }
 
@@ -276,6 +285,7 @@ private:
     CProvinceModifier m_modifiers;
     CNamedModifier m_revoltRiskModifier;
     CTimedModifierList m_timedModifiers;
+    CPendingEventList m_pendingEvents;
     CDate m_lootedDate;
     bool m_recentlyLooted = false;
     CDate m_conqueredDate;

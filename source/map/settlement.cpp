@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/effects/onactionmanager.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
@@ -160,9 +163,13 @@ void CSettlement::MarkOwnerDirty() const {
     if (owner->IsValid()) owner->MarkModifiersDirty();
 }
 
-void CSettlement::FireOnAction(const char* /*prefix*/, const CBuilding* /*type*/) const {
-    // The on-action "<prefix><type>" is fired for the province, with a scope seeded by the next draw of
-    // the shared generator, once the on-action manager exists (events). No draw is taken until then.
+void CSettlement::FireOnAction(const char* prefix, const CBuilding* type) const {
+    // The on-action "<prefix><type>" for the province, with a scope seeded by the next draw of the shared
+    // generator. No draw is taken before the on-actions are read.
+    if (!type || !m_province || !COnActionManager::GetExisting()) return;
+    const bool built = std::string(prefix) == "on_built_";
+    const auto seed = static_cast<uint32_t>(GetGameRandom(32, built ? 13 : 14));
+    COnActionManager::FireForProvince(prefix + type->GetKey(), m_province->GetId(), seed);
 }
 
 void CSettlement::RefreshModifier() {

@@ -169,7 +169,7 @@ TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSki
         "female=yes }\n");
     const CCharacter* goro = GetCharacterById(5u);
     EXPECT_TRUE(goro->IsFemale());  // the keys after the bad ones are read
-    for (const char* key : {"'history'", "'ai'", "'delayed_event'", "'character_action'"}) {
+    for (const char* key : {"'history'", "'ai'", "'character_action'"}) {
         EXPECT_TRUE(Logged(std::string("Key ") + key + " of character 5 is kept by a subsystem")) << key;
         EXPECT_TRUE(Logged(
             "'history' of character 5 is kept by a subsystem that is not built yet, skipped, in file  : 2"));

@@ -1,0 +1,208 @@
+// select_event_option and the game's side of the event manager.
+#include "source/application/eventcommands.h"
+
+#include <ostream>
+#include <utility>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/application/gamestate.h"
+#include "source/application/playerinfo.h"
+#include "source/characters/character.h"
+#include "source/effects/event.h"
+#include "source/effects/eventoption.h"
+#include "source/map/province.h"
+
+namespace {
+
+const char* const SOURCE = "eventcommands";
+
+CGameEventHost::WindowHandler& WindowHandlerSlot() {
+    static CGameEventHost::WindowHandler handler;
+    return handler;
+}
+
+// The character an event on the scope is put to: the scope's valid character, else the owner of its
+// province; null when neither is valid.
+CCharacter* RecipientOf(const CEventScope& scope) {
+    CCharacter* character = scope.GetCharacterField();
+    if (character->IsValid()) return character;
+    const CWorldContext* world = GetWorldContext();
+    const CProvince* province = world ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+    CCharacter* owner = province ? province->GetOwner() : nullptr;
+    return owner && owner->IsValid() ? owner : nullptr;
+}
+
+// A copy that was never given is marked absent by its valid flag.
+CEventScope AbsentScope() {
+    CEventScope scope;
+    scope.SetValid(false);
+    return scope;
+}
+
+}  // namespace
+
+// ---- select_event_option ----
+
+const SCommandDeclaration& CSelectEventOptionCommand::Declaration() {
+    static constexpr SCommandField FIELDS[] = {
+        CommandField<&CSelectEventOptionCommand::m_event>(TOKEN_EVENT),
+        CommandField<&CSelectEventOptionCommand::m_option>(TOKEN_OPTION),
+        CommandField<&CSelectEventOptionCommand::m_scope>(TOKEN_SCOPE),
+        CommandField<&CSelectEventOptionCommand::m_root>(
+            TOKEN_ROOT_SCOPE,
+            [](const CCommand& c) { return static_cast<const CSelectEventOptionCommand&>(c).HasRootCopy(); }),
+        CommandField<&CSelectEventOptionCommand::m_from>(
+            TOKEN_FROM_SCOPE,
+            [](const CCommand& c) { return static_cast<const CSelectEventOptionCommand&>(c).HasFromCopy(); }),
+        CommandField<&CSelectEventOptionCommand::m_prev>(
+            TOKEN_PREV_SCOPE,
+            [](const CCommand& c) { return static_cast<const CSelectEventOptionCommand&>(c).HasPrevCopy(); }),
+    };
+    static constexpr SCommandDeclaration DECLARATION =
+        DeclareCommand(TOKEN_SELECT_EVENT_OPTION, SENDER_ANYONE, COMMAND_RECORDED, FIELDS);
+    return DECLARATION;
+}
+
+CSelectEventOptionCommand::CSelectEventOptionCommand()
+    : m_root(AbsentScope()), m_from(AbsentScope()), m_prev(AbsentScope()) {
+    Prepare();
+}
+
+CSelectEventOptionCommand::CSelectEventOptionCommand(const CEvent& event, const CEventScope& scope,
+                                                     int32_t option)
+    : m_option(option),
+      m_scope(scope),
+      m_root(scope.GetRoot()),
+      m_from(scope.GetFrom()),
+      m_prev(AbsentScope()) {
+    m_event.SetId(event.GetId());
+    if (&scope.GetPrev() != &scope) m_prev = scope.GetPrev();
+    m_root.SetValid(true);
+    m_from.SetValid(true);
+    m_prev.SetValid(&scope.GetPrev() != &scope);
+    Prepare();
+}
+
+CSelectEventOptionCommand::CSelectEventOptionCommand(const CSelectEventOptionCommand& other)
+    : TDeclaredCommand(other),
+      m_event(other.m_event),
+      m_option(other.m_option),
+      m_scope(other.m_scope),
+      m_root(other.m_root),
+      m_from(other.m_from),
+      m_prev(other.m_prev) {
+    Prepare();
+}
+
+void CSelectEventOptionCommand::Prepare() const {
+    for (CEventScope* scope : {&m_scope, &m_root, &m_from, &m_prev}) scope->ResolveCharacterId();
+    // The copies stand alone: their own links are never followed, and must not point into another order.
+    for (CEventScope* copy : {&m_root, &m_from, &m_prev}) {
+        copy->SetRoot(*copy);
+        copy->SetFrom(*copy);
+        copy->SetPrev(*copy);
+    }
+    m_scope.SetFrom(HasFromCopy() ? m_from : m_scope);
+    m_scope.SetPrev(HasPrevCopy() ? m_prev : m_scope);
+    m_scope.SetRoot(HasRootCopy() ? m_root : m_scope);
+}
+
+const CEvent* CSelectEventOptionCommand::FindOwnEvent() const {
+    return dynamic_cast<const CEvent*>(FindById(m_event.GetId()));
+}
+
+void CSelectEventOptionCommand::LogRefusal(const std::string& reason) const {
+    Log(SOURCE, __LINE__, LOGCAT_ERROR)
+        << "Refused select_event_option of event #" << GetEventNumber() << " option " << m_option << " from "
+        << (GetSender() ? "machine " + std::to_string(GetMachineId()) : std::string("this machine")) << ": "
+        << reason << std::endl;
+}
+
+bool CSelectEventOptionCommand::IsValidHere() const {
+    Prepare();
+    if (!FindOwnEvent()) {
+        LogRefusal("no event #" + std::to_string(GetEventNumber()) + " is loaded");
+        return false;
+    }
+    // A province scope (the null character) passes: its recipient is whoever owns the province now.
+    const CCharacter* character = m_scope.GetCharacterField();
+    if (character->IsValid() && !character->IsLiving()) {
+        LogRefusal("character " + std::to_string(character->GetId().GetId()) + " has died");
+        return false;
+    }
+    return true;
+}
+
+bool CSelectEventOptionCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+    Prepare();
+    const CEvent* event = FindOwnEvent();
+    if (!event) {
+        reason = "no event #" + std::to_string(GetEventNumber()) + " is loaded";
+        return false;
+    }
+    if (m_option < 0) {
+        reason = "only the host runs an immediate block";
+        return false;
+    }
+    // Offered to the first recipient or to a further one of a major event: the order does not say which.
+    if (!event->IsOptionPossible(m_scope, m_option, true) &&
+        !event->IsOptionPossible(m_scope, m_option, false)) {
+        reason = "option " + std::to_string(m_option) + " is not offered";
+        return false;
+    }
+    CGameState* state = GetGameState();
+    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
+    const CCharacter* recipient = RecipientOf(m_scope);
+    if (!player || !recipient || player->GetCharacterId().GetId() != recipient->GetId()) {
+        reason = "its player does not hold the event's recipient";
+        return false;
+    }
+    return true;
+}
+
+void CSelectEventOptionCommand::Execute() {
+    Prepare();
+    const CEvent* event = FindOwnEvent();
+    if (!event) return;
+    m_scope.RestartRandom();
+    event->ExecuteOption(m_scope, m_option);
+}
+
+// ---- CGameEventHost ----
+
+void CGameEventHost::SetWindowHandler(WindowHandler handler) { WindowHandlerSlot() = std::move(handler); }
+
+CGameEventHost* CGameEventHost::GetInstance() {
+    static CGameEventHost host;
+    return &host;
+}
+
+bool CGameEventHost::IsHost() const {
+    const CGameState* state = GetGameState();
+    return state && state->IsHost();
+}
+
+bool CGameEventHost::IsAIControlled(const CCharacter* character) const {
+    const CGameState* state = GetGameState();
+    return state && state->IsAIControlled(character);
+}
+
+bool CGameEventHost::IsLocalPrimaryPlayer(const CCharacter* character) const {
+    const CGameState* state = GetGameState();
+    return state && character == state->GetPlayerCharacter() && state->GetLocalPlayer().IsPrimaryLocal();
+}
+
+void CGameEventHost::PostOptionOrder(const CEvent& event, const CEventScope& scope, int32_t option) {
+    CGameState::PostCommand(new CSelectEventOptionCommand(event, scope, option));
+}
+
+void CGameEventHost::OpenEventWindow(const CEvent& event, const CEventScope& scope, bool isFirstRecipient) {
+    // The sound "historical_event" and the window join here with the in-game interface.
+    if (WindowHandlerSlot()) {
+        WindowHandlerSlot()(event, scope, isFirstRecipient);
+        return;
+    }
+    Log(SOURCE, __LINE__, LOGCAT_GAME) << "Event window for event #" << event.GetNumber() << std::endl;
+}

@@ -1,0 +1,80 @@
+// The order that runs an event's option (select_event_option) and the game's side of the event manager
+// (who is host, who controls a character, where the orders go, the event window's hook).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "brennagardlib/core/objectref.h"
+#include "brennagardlib/session/declaredcommand.h"
+#include "source/application/controlcommand.h"
+#include "source/effects/eventhost.h"
+#include "source/effects/eventscope.h"
+
+class CEvent;
+
+// select_event_option: every machine runs the option of the event on the scope, at the same point of
+// the command sequence, with the scope's generator restarted from its seed. The host posts it for AI
+// recipients; the event window posts it for the player. The copies of FROM, ROOT and PREV are written
+// only when present (PREV only when it was another scope than the scope itself).
+//
+// Refused (logged, naming the sender): an event no longer loaded, or a recipient who died (on every
+// machine); from another machine also an option that is not offered to the recipient, option -1 (the
+// immediate block: the host's alone), and a recipient that is not the sender's player character (the
+// host answers for the AI's characters).
+class CSelectEventOptionCommand : public TDeclaredCommand<CSelectEventOptionCommand, CControlCommand> {
+public:
+    static const SCommandDeclaration& Declaration();
+    // No event, option 0, no copies.
+    CSelectEventOptionCommand();
+    CSelectEventOptionCommand(const CEvent& event, const CEventScope& scope, int32_t option);
+    CSelectEventOptionCommand(const CSelectEventOptionCommand& other);
+    void Execute() override;
+
+    int32_t GetEventNumber() const { return static_cast<int32_t>(m_event.GetId().GetId()); }
+    int32_t GetOption() const { return m_option; }
+    const CEventScope& GetScope() const { return m_scope; }
+    bool HasFromCopy() const { return m_from.IsValid(); }
+    bool HasRootCopy() const { return m_root.IsValid(); }
+    bool HasPrevCopy() const { return m_prev.IsValid(); }
+
+protected:
+    bool IsValidHere() const override;
+    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+
+private:
+    // Resolves the characters of the scope and its copies and links the scope to the present copies
+    // (to itself for the absent ones).
+    void Prepare() const;
+    // The event of the id, or null.
+    const CEvent* FindOwnEvent() const;
+    // Logs a refusal with the sender ("this machine" for a local order).
+    void LogRefusal(const std::string& reason) const;
+
+    CNamedObjectRef m_event;
+    int32_t m_option = 0;
+    // Mutable: the scope's links and pending character are settled when the order is checked or run.
+    mutable CEventScope m_scope;
+    mutable CEventScope m_root;
+    mutable CEventScope m_from;
+    mutable CEventScope m_prev;
+};
+
+// The game state's side of the event manager: installed while the application runs.
+class CGameEventHost : public CEventHost {
+public:
+    // What the player's window does until the in-game interface exists: called with the event, scope
+    // and first-recipient flag; a test or player answers by posting the option order
+    // (CSelectEventOptionCommand). Null: the window is logged and nothing else happens.
+    typedef std::function<void(const CEvent&, const CEventScope&, bool)> WindowHandler;
+    static void SetWindowHandler(WindowHandler handler);
+    // The one host of the application.
+    static CGameEventHost* GetInstance();
+
+    bool IsHost() const override;
+    bool IsAIControlled(const CCharacter* character) const override;
+    bool IsLocalPrimaryPlayer(const CCharacter* character) const override;
+    void PostOptionOrder(const CEvent& event, const CEventScope& scope, int32_t option) override;
+    void OpenEventWindow(const CEvent& event, const CEventScope& scope, bool isFirstRecipient) override;
+};

@@ -1,0 +1,75 @@
+#include "source/effects/eventeffects.h"
+
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/effects/event.h"
+#include "source/effects/eventmanager.h"
+#include "source/effects/eventscope.h"
+#include "source/effects/eventtext.h"
+#include "source/effects/pendingevent.h"
+#include "source/map/province.h"
+
+void CEventEffect::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_ID:
+            parser.ReadInt(m_event);
+            break;
+        case TOKEN_DAYS:
+            parser.ReadInt(m_days);
+            break;
+        case TOKEN_TOOLTIP:
+            parser.ReadString(m_tooltip);
+            break;
+        default:
+            parser.SkipValue();
+            break;
+    }
+}
+
+std::string CEventEffect::GetTooltipLine(CEventScope& scope) const {
+    if (m_tooltip.empty()) return SetEventTextVariables(scope, "DEFAULT_SENDEVENT_EVENTOPTION_TOOLTIP");
+    return SetEventTextVariables(scope, m_tooltip) + "\n";
+}
+
+void CEventEffect::GetAffectedCharacters(CEventScope& scope, CAffectedCharacters& into) const {
+    into.Add(scope.GetCharacter());
+}
+
+void CEventEffect::Execute(CEventScope& scope) const {
+    scope.Random();
+    CEventScope fired(scope);
+    fired.SetRoot(fired);
+    fired.SetPrev(fired);
+    fired.SetFrom(scope.GetRoot());
+    const CEvent* event = FindEvent(m_event);
+    if (!event || !event->IsTriggered(scope)) return;
+    if (m_days > 0) {
+        AddPending(*event, scope, fired);
+    } else {
+        CEventManager::GetInstance()->FireEvent(*event, fired, true, false);
+    }
+}
+
+std::unique_ptr<CEffect> CCharacterEventEffect::Make(int /*token*/) {
+    return std::make_unique<CCharacterEventEffect>();
+}
+
+void CCharacterEventEffect::AddPending(const CEvent& event, const CEventScope& scope,
+                                       const CEventScope& fired) const {
+    CCharacter* character = scope.GetCharacter();
+    if (character->IsValid())
+        character->AddPendingEvent(std::make_unique<CPendingEvent>(event, fired, GetDays()));
+}
+
+std::unique_ptr<CEffect> CProvinceEventEffect::Make(int /*token*/) {
+    return std::make_unique<CProvinceEventEffect>();
+}
+
+void CProvinceEventEffect::AddPending(const CEvent& event, const CEventScope& scope,
+                                      const CEventScope& fired) const {
+    const CWorldContext* world = GetWorldContext();
+    CProvince* province = world ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+    if (province) province->AddPendingEvent(std::make_unique<CPendingEvent>(event, fired, GetDays()));
+}

@@ -1,0 +1,283 @@
+#include "source/effects/eventmanager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <limits>
+#include <ostream>
+
+#include "brennagardlib/core/directorysettings.h"
+#include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/effects/event.h"
+#include "source/effects/eventfile.h"
+#include "source/effects/eventhost.h"
+#include "source/effects/eventoption.h"
+#include "source/effects/eventscope.h"
+#include "source/effects/pendingevent.h"
+#include "source/map/province.h"
+
+namespace {
+
+const char* const SOURCE = "eventmanager";
+
+// The pulse covers every subject once in this many days.
+constexpr int32_t PULSE_PERIOD = 28;
+// Hours from year 0 to the pulse's day 0.
+constexpr int64_t PULSE_EPOCH_HOURS = 43800000;
+
+CEventManager* g_instance = nullptr;
+
+bool g_statisticsEnabled = false;
+// Sparse, so that a large event number costs one entry; bounded by MAX_COUNTERS entries.
+std::map<int32_t, int32_t>& Counters() {
+    static std::map<int32_t, int32_t> counters;
+    return counters;
+}
+
+void CountFiring(int32_t number) {
+    std::map<int32_t, int32_t>& counters = Counters();
+    auto it = counters.find(number);
+    if (it == counters.end()) {
+        if (counters.size() >= CEventManager::MAX_COUNTERS) return;
+        it = counters.emplace(number, 0).first;
+    }
+    if (it->second < std::numeric_limits<int32_t>::max()) ++it->second;
+}
+
+std::string Lower(const std::string& text) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// A file name with the name lower-cased for ordering and comparing (the name itself is kept, so that
+// the file opens on file systems that tell letter case apart).
+struct SEventFile {
+    std::string m_key;
+    std::string m_path;
+};
+
+// The "*.txt" files of a directory in ascending order of their lower-cased names.
+std::vector<SEventFile> ListSorted(const std::string& directory) {
+    std::vector<SEventFile> files;
+    for (const std::string& name : CSystem::GetInstance()->ListFiles(directory, ".txt", false))
+        files.push_back({Lower(name), directory + "\\" + name});
+    std::stable_sort(files.begin(), files.end(),
+                     [](const SEventFile& a, const SEventFile& b) { return a.m_key < b.m_key; });
+    return files;
+}
+
+}  // namespace
+
+CEvent* FindEvent(int32_t number) {
+    if (number < 0) return nullptr;
+    return dynamic_cast<CEvent*>(FindById(CId(ID_TYPE_EVENT, static_cast<uint32_t>(number))));
+}
+
+// ---- Lifetime ----
+
+CEventManager* CEventManager::GetInstance() {
+    if (!g_instance) g_instance = new CEventManager;
+    return g_instance;
+}
+
+CEventManager* CEventManager::GetExisting() { return g_instance; }
+
+void CEventManager::DestroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+CEventManager::CEventManager() {
+    m_optionRandom.SeedFromTime();
+    // Saved waiting events can be read from here on.
+    CPendingEventList::SetRecordMaker(&CPendingEvent::Make);
+}
+
+CEventManager::~CEventManager() {
+    CPendingEventList::SetRecordMaker(nullptr);
+    Clear();
+}
+
+void CEventManager::Clear() {
+    m_provinceEvents.clear();
+    m_characterEvents.clear();
+    m_triggeredOnly.clear();
+}
+
+size_t CEventManager::GetEventCount() const {
+    return m_provinceEvents.size() + m_characterEvents.size() + m_triggeredOnly.size();
+}
+
+// ---- Loading ----
+
+void CEventManager::LoadEvents() {
+    const CDirectorySettings& directories = CDirectorySettings::GetInstanceOrDefaults();
+    const int index = CDirectorySettings::DIR_EVENTS;
+    const int32_t mode = directories.GetMode(index);
+    std::vector<SEventFile> modFiles;
+    if (mode != CDirectorySettings::MODE_GAME) modFiles = ListSorted(directories.GetModDirectoryName(index));
+    std::vector<SEventFile> files;
+    if (mode != CDirectorySettings::MODE_REPLACE) {
+        // A mod file replaces the game's file whose name differs from it at most in letter case.
+        for (SEventFile& file : ListSorted(directories.GetDirectoryName(index))) {
+            const bool replaced = std::any_of(modFiles.begin(), modFiles.end(),
+                                              [&](const SEventFile& mod) { return mod.m_key == file.m_key; });
+            if (!replaced) files.push_back(std::move(file));
+        }
+    }
+    files.insert(files.end(), modFiles.begin(), modFiles.end());
+    for (const SEventFile& file : files) {
+        try {
+            CParser parser(new CTextLexer(file.m_path), "UNNAMED_SESSION", true);
+            ReadFile(parser);
+        } catch (const CException& exception) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Could not read " << file.m_path << ": " << exception.GetDescription() << std::endl;
+        }
+    }
+}
+
+void CEventManager::ReadFile(CParser& parser) {
+    std::vector<std::unique_ptr<CEvent>> events;
+    ReadEventFile(parser, events);
+    for (std::unique_ptr<CEvent>& event : events) {
+        if (event->IsTriggeredOnly()) {
+            m_triggeredOnly.push_back(std::move(event));
+        } else if (event->IsProvinceEvent()) {
+            m_provinceEvents.push_back(std::move(event));
+        } else {
+            m_characterEvents.push_back(std::move(event));
+        }
+    }
+}
+
+void CEventManager::Reload() {
+    Clear();
+    LoadEvents();
+}
+
+// ---- The daily pulse ----
+
+int32_t CEventManager::GetSlice(int64_t hours) {
+    const int64_t day = (hours - PULSE_EPOCH_HOURS) / 24;
+    const int64_t year = day / 365;
+    const int64_t dayOfYear = day - 365 * year;
+    return static_cast<int32_t>(dayOfYear % PULSE_PERIOD);
+}
+
+void CEventManager::DailyPulse() {
+    const CWorldContext* world = GetWorldContext();
+    if (!world) return;
+    const CCharacterManager* characters = GetWorldCharacterManager();
+    CEventScope scope(static_cast<uint32_t>(GetGameRandom(32, 3)));
+    scope.SetDate(world->GetDate());
+    const int32_t slice = GetSlice(world->GetDate().GetRaw());
+    const bool logging = IsRandomLogEnabled();
+
+    if (characters) {
+        const std::vector<CCharacter*>& living = characters->GetLivingCharacters();
+        if (logging) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "LiveCharacters " << living.size() << std::endl;
+        // The list holds the characters who were living at their last update: one who died since is
+        // skipped, so that no event fires for the dead.
+        for (size_t i = static_cast<size_t>(slice); i < living.size(); i += PULSE_PERIOD) {
+            CCharacter* character = living[i];
+            if (!character->IsLivingOn(world->GetDate())) continue;
+            if (logging)
+                Log(SOURCE, __LINE__, LOGCAT_RANDOM)
+                    << "_CharacterEvents " << character->GetId().GetId() << std::endl;
+            scope.SetCharacter(character);
+            PulseEvents(m_characterEvents, scope, character);
+        }
+    }
+    const int32_t provinceCount = world->GetProvinceSlotCount();
+    for (int32_t id = PULSE_PERIOD - slice; id < provinceCount; id += PULSE_PERIOD) {
+        if (logging)
+            Log(SOURCE, __LINE__, LOGCAT_RANDOM)
+                << "_ProvinceEvents " << m_provinceEvents.size() << std::endl;
+        scope.SetProvince(id);
+        PulseEvents(m_provinceEvents, scope, nullptr);
+    }
+}
+
+void CEventManager::PulseEvents(const std::vector<std::unique_ptr<CEvent>>& events, CEventScope& scope,
+                                const CCharacter* character) {
+    // By position: nothing a fired event does adds to or removes from the lists.
+    for (size_t i = 0; i < events.size(); ++i) {
+        const CEvent& event = *events[i];
+        if (character && !event.PassesFilters(*character)) continue;
+        if (!event.IsTriggered(scope)) continue;
+        const int32_t chance = event.GetChance(scope, PULSE_PERIOD);
+        const int32_t draw = GetGameRandomUnlogged();
+        if (draw % 1000000 < chance) FireEvent(event, scope, true, false);
+    }
+}
+
+// ---- Firing ----
+
+void CEventManager::FireEvent(const CEvent& event, CEventScope& scope, bool isFirstRecipient,
+                              bool consoleOnly) {
+    CCharacter* recipient = scope.GetCharacterField();
+    if (!recipient->IsValid()) {
+        const CWorldContext* world = GetWorldContext();
+        const CProvince* province = world ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+        recipient = province ? province->GetOwner() : GetNullCharacter();
+    }
+    if (!recipient || !recipient->IsValid()) return;
+
+    if (g_statisticsEnabled) CountFiring(event.GetNumber());
+    if (isFirstRecipient) event.ExecuteImmediate(scope);
+
+    if (m_host) {
+        if ((!consoleOnly || event.IsMajor()) && m_host->IsHost() && m_host->IsAIControlled(recipient)) {
+            const uint32_t roll = m_optionRandom.NextUInt() % 100;
+            const int32_t chosen = event.PickAIOption(scope, isFirstRecipient, static_cast<int32_t>(roll));
+            // With no possible option the order carries option 0, which its execution runs as any other.
+            m_host->PostOptionOrder(event, scope, chosen < 0 ? 0 : chosen);
+        } else if (m_host->IsLocalPrimaryPlayer(recipient)) {
+            m_host->OpenEventWindow(event, scope, isFirstRecipient);
+        }
+    }
+
+    if (event.IsMajor() && isFirstRecipient) {
+        const CCharacterManager* characters = GetWorldCharacterManager();
+        if (!characters) return;
+        // A copy of the list: the events fired below may change who is living.
+        const std::vector<CCharacter*> living = characters->GetLivingCharacters();
+        for (CCharacter* other : living) {
+            if (other == recipient || !other->IsPlayable() || !other->IsLiving()) continue;
+            CEventScope copy(scope);
+            copy.SetCharacter(other);
+            FireEvent(event, copy, false, false);
+        }
+    }
+}
+
+// ---- Statistics ----
+
+void CEventManager::SetStatisticsEnabled(bool enabled) { g_statisticsEnabled = enabled; }
+
+bool CEventManager::IsStatisticsEnabled() { return g_statisticsEnabled; }
+
+int32_t CEventManager::GetFireCount(int32_t number) {
+    const auto it = Counters().find(number);
+    return it == Counters().end() ? 0 : it->second;
+}
+
+void CEventManager::DumpStatistics() {
+    Log(SOURCE, __LINE__, LOGCAT_GAME) << "The following events have fired:" << std::endl;
+    for (const auto& entry : Counters()) {
+        if (entry.second > 0)
+            Log(SOURCE, __LINE__, LOGCAT_GAME) << entry.first << " : " << entry.second << std::endl;
+    }
+}
+
+void CEventManager::ClearStatistics() { Counters().clear(); }

@@ -1,0 +1,146 @@
+#include "source/effects/onactionmanager.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/effects/event.h"
+#include "source/effects/eventmanager.h"
+#include "source/effects/eventscope.h"
+
+namespace {
+
+const char* const SOURCE = "onaction";
+
+COnActionManager* g_instance = nullptr;
+
+// Fires the event of the number when it exists and its trigger holds on the scope.
+void FireIfTriggered(int32_t number, CEventScope& scope) {
+    const CEvent* event = FindEvent(number);
+    if (event && event->IsTriggered(scope))
+        CEventManager::GetInstance()->FireEvent(*event, scope, true, false);
+}
+
+// The key of a random entry as a whole decimal number; false for any other text or one out of range.
+bool ReadIntText(const std::string& text, int32_t& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+}  // namespace
+
+// ---- COnActionList ----
+
+void COnActionList::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_EVENTS:
+            parser.ReadIntList(m_events);
+            break;
+        case TOKEN_RANDOM_EVENTS:
+            if (parser.ExpectBlockValue()) ReadRandomEvents(parser);
+            break;
+        default:
+            parser.SkipValue();
+            break;
+    }
+}
+
+void COnActionList::ReadRandomEvents(CParser& parser) {
+    while (!parser.AtBlockEnd()) {
+        parser.Next();
+        int32_t weight = 0;
+        int32_t event = 0;
+        if (!parser.ExpectScalarValue()) continue;
+        if (!ReadIntText(parser.GetKeyToken().GetText(), weight) || !parser.ReadInt(event) || weight < 0) {
+            // A weight that is no whole number at or above 0 would make the draw meaningless.
+            parser.AddError("Malformed", parser.GetKeyToken().GetText());
+            continue;
+        }
+        m_totalWeight += weight;
+        m_randomEvents.push_back({event, weight});
+    }
+    parser.ConsumeBlockEnd();
+}
+
+int32_t COnActionList::PickRandomEvent(int32_t draw) const {
+    int32_t rest = draw;
+    for (const SRandomEvent& entry : m_randomEvents) {
+        rest -= entry.m_weight;
+        if (rest < 0) return entry.m_event;
+    }
+    return -1;
+}
+
+// ---- COnActionManager ----
+
+COnActionManager* COnActionManager::GetInstance() {
+    if (!g_instance) g_instance = new COnActionManager;
+    return g_instance;
+}
+
+COnActionManager* COnActionManager::GetExisting() { return g_instance; }
+
+void COnActionManager::DestroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void COnActionManager::ReadFile(CParser& parser) {
+    while (parser.NextTopLevelStatement()) {
+        if (!parser.IsBlockStatement()) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "On-action '" << parser.GetKeyToken().GetText() << "' is not a block in "
+                << parser.GetFileName() << ", line " << parser.GetLineNumber() << std::endl;
+            parser.SkipValue();
+            continue;
+        }
+        COnActionList* list = new COnActionList(parser.GetKeyToken().GetText());
+        parser.ReadObject(*list);
+        Register(list);
+        if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
+    }
+    if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
+    int32_t position = 0;
+    for (const COnActionList* list : GetObjects()) {
+        Log(SOURCE, __LINE__, LOGCAT_SETUP) << "ActionList #" << position++ << " tag = " << list->GetName()
+                                            << " random events = " << list->GetRandomEvents().size()
+                                            << " events = " << list->GetEvents().size() << std::endl;
+    }
+}
+
+void COnActionManager::Fire(const std::string& name, CEventScope& scope) {
+    const COnActionList* list = Find(name);
+    if (!list) return;
+    for (int32_t number : list->GetEvents()) FireIfTriggered(number, scope);
+    if (list->GetTotalWeight() <= 0) return;
+    const int32_t draw = GetGameRandom(32, 12) % list->GetTotalWeight();
+    const int32_t number = list->PickRandomEvent(draw);
+    if (number >= 0) FireIfTriggered(number, scope);
+}
+
+void COnActionManager::FireForCharacter(const std::string& name, CCharacter* character, uint32_t seed) {
+    if (!g_instance || !character) return;
+    CEventScope scope(seed);
+    if (const CWorldContext* world = GetWorldContext()) scope.SetDate(world->GetDate());
+    scope.SetCharacter(character);
+    g_instance->Fire(name, scope);
+}
+
+void COnActionManager::FireForProvince(const std::string& name, int32_t provinceId, uint32_t seed) {
+    if (!g_instance) return;
+    CEventScope scope(seed);
+    if (const CWorldContext* world = GetWorldContext()) scope.SetDate(world->GetDate());
+    scope.SetProvince(provinceId);
+    g_instance->Fire(name, scope);
+}

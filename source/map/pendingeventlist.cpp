@@ -1,0 +1,67 @@
+#include "source/map/pendingeventlist.h"
+
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+
+namespace {
+
+CPendingEventList::RecordMaker g_maker = nullptr;
+
+}  // namespace
+
+CPendingEventList::~CPendingEventList() = default;
+
+void CPendingEventList::SetRecordMaker(RecordMaker maker) { g_maker = maker; }
+
+void CPendingEventList::Add(std::unique_ptr<CPendingEventRecord> record) {
+    if (record) m_records.push_back(std::move(record));
+}
+
+void CPendingEventList::Clear() { m_records.clear(); }
+
+void CPendingEventList::Write(CWriter& writer) const {
+    for (const auto& record : m_records) writer.WriteObject(TOKEN_DELAYED_EVENT, *record);
+}
+
+void CPendingEventList::ReadEntry(CParser& parser) {
+    if (!parser.IsBlockStatement() || !g_maker) {
+        Log("pendingeventlist", __LINE__, LOGCAT_ERROR)
+            << "Skipped delayed_event in " << parser.GetFileName() << ", line " << parser.GetLineNumber()
+            << (g_maker ? ": not a block" : ": no events are loaded") << std::endl;
+        parser.SkipValue();
+        return;
+    }
+    std::unique_ptr<CPendingEventRecord> record = g_maker();
+    parser.ReadObject(*record);
+    m_records.push_back(std::move(record));
+}
+
+void CPendingEventList::ResolveAfterLoad() {
+    std::vector<std::unique_ptr<CPendingEventRecord>> kept;
+    for (auto& record : m_records) {
+        if (record->ResolveAfterLoad()) kept.push_back(std::move(record));
+    }
+    m_records.swap(kept);
+}
+
+void CPendingEventList::DailyPass() {
+    // Firing may append to this list: only the records present at the start take part today, and each
+    // is taken out before it fires, so that nothing the event does can reach a deleted record.
+    const size_t count = m_records.size();
+    std::vector<std::unique_ptr<CPendingEventRecord>> due;
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (m_records[i]->CountDown()) {
+            due.push_back(std::move(m_records[i]));
+        } else {
+            m_records[kept++] = std::move(m_records[i]);
+        }
+    }
+    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(kept),
+                    m_records.begin() + static_cast<std::ptrdiff_t>(count));
+    for (auto& record : due) record->Fire();
+}
