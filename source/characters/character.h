@@ -453,6 +453,14 @@ public:
     void SetHuman(bool human) { m_human = human; }
     bool IsRebel() const { return m_rebel; }
     void SetRebel(bool rebel) { m_rebel = rebel; }
+    // The history's civil-war marks: he takes part in his clan's civil war, he leads it.
+    bool IsCivilWar() const { return m_civilWar; }
+    void SetCivilWar(bool civilWar) { m_civilWar = civilWar; }
+    bool IsCivilWarLeader() const { return m_civilWarLeader; }
+    void SetCivilWarLeader(bool leader) { m_civilWarLeader = leader; }
+    // The province of his birth as history gives it; 0 when unknown.
+    int32_t GetBirthProvince() const { return m_birthProvince; }
+    void SetBirthProvince(int32_t province) { m_birthProvince = province; }
     bool IsRonin() const { return m_ronin; }
     bool IsPrisoner() const { return m_prisoner; }
     bool IsBastard() const { return m_bastard; }
@@ -790,6 +798,9 @@ private:
     CDemesne m_demesne;
     CCharacter* m_heir = nullptr;
     bool m_rebel = false;
+    bool m_civilWar = false;
+    bool m_civilWarLeader = false;
+    int32_t m_birthProvince = 0;
     bool m_ronin = false;
     int32_t m_battleLink = 0;
     CFixedPoint m_retinueBase[8];

@@ -1,0 +1,706 @@
+#include "source/history/characterhistory.h"
+
+#include <cstdlib>
+
+#include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/script/writer.h"
+#include "source/characters/attributes.h"
+#include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/characters/localisedtext.h"
+#include "source/map/culture.h"
+#include "source/map/culturedatabase.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
+#include "source/titles/jobtitle.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/minortitle.h"
+#include "source/titles/titledatabase.h"
+#include "source/titles/trait.h"
+#include "source/titles/traitdatabase.h"
+
+namespace {
+
+const char* const SOURCE = "characterhistory";
+const int32_t CHARACTER_ID_TYPE = 45;
+
+std::string DisplayName(const CCharacter& character) {
+    return character.GetName().empty() ? character.GetBirthName() : character.GetName();
+}
+
+bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
+
+// The change text of the numeric commands: "CH_INC"/"CH_DEC" as DIRECTION, the whole change as CHANGE.
+std::string ChangeText(const char* key, int32_t change) {
+    const std::string direction = MakeFromKeyWith1(change > 0 ? "CH_INC" : "CH_DEC", "", "");
+    return MakeFromKeyWith3(key, "DIRECTION", direction, "CHANGE", std::to_string(std::abs(change)), "", "");
+}
+
+// One character history command. One class serves every keyword: the keyword picks the value kind
+// read, what Execute does both ways, the write form and the log text.
+class CCharacterCommand : public CHistory {
+public:
+    CCharacterCommand(int keyword, CCharacter* owner, CCharacterManager* manager)
+        : m_keyword(keyword), m_owner(owner), m_manager(manager) {}
+
+    bool IsCharacterHistory() const override { return true; }
+    int GetKeyword() const override { return m_keyword; }
+    int GetPass() const override {
+        return m_keyword == TOKEN_EMPLOYER || m_keyword == TOKEN_ADD_SPOUSE ? 1 : 0;
+    }
+    // False when the command names nothing valid and is dropped.
+    bool ReadValue(CParser& parser);
+    void Execute(bool forward) override;
+    int Write(CWriter& writer) const override;
+    std::string GetName() const override;
+
+private:
+    void ExecuteDeath(bool forward);
+    void ExecuteClanLeader(bool forward);
+    void ExecuteTitle(bool give);
+    CLandedTitle* ClanTitle() const;
+
+    int m_keyword;
+    CCharacter* m_owner;
+    CCharacterManager* m_manager;
+    int32_t m_int = 0;
+    int32_t m_previousInt = 0;
+    bool m_flag = false;
+    bool m_previousFlag = false;
+    CFixedPoint m_fixed;
+    CFixedPoint m_previousFixed;
+    std::string m_text;
+    std::string m_previousText;
+    CCulture* m_culture = nullptr;
+    CCulture* m_previousCulture = nullptr;
+    CTrait* m_trait = nullptr;
+    CTitle* m_title = nullptr;
+    CCharacter* m_previousCharacter = nullptr;
+    CId m_previousId;
+    CId m_eventId;
+};
+
+int32_t AttributeOf(int keyword) {
+    switch (keyword) {
+        case TOKEN_DIPLOMACY:
+            return CAttributes::DIPLOMACY;
+        case TOKEN_MARTIAL:
+            return CAttributes::MARTIAL;
+        default:
+            return CAttributes::INTRIGUE;
+    }
+}
+
+bool CCharacterCommand::ReadValue(CParser& parser) {
+    const std::string valueText = parser.GetValueToken().GetText();
+    switch (m_keyword) {
+        case TOKEN_NAME:
+        case TOKEN_DNA:
+            parser.ReadString(m_text);
+            return true;
+        case TOKEN_FEMALE:
+        case TOKEN_REBEL:
+        case TOKEN_IS_CIVIL_WAR:
+        case TOKEN_IS_CIVIL_WAR_LEADER:
+        case TOKEN_IS_CLAN_LEADER:
+            parser.ReadBool(m_flag);
+            return true;
+        case TOKEN_FATHER:
+        case TOKEN_MOTHER:
+        case TOKEN_DYNASTY:
+        case TOKEN_MARTIAL:
+        case TOKEN_DIPLOMACY:
+        case TOKEN_INTRIGUE:
+        case TOKEN_EMPLOYER:
+        case TOKEN_ADD_SPOUSE:
+        case TOKEN_REMOVE_SPOUSE:
+            parser.ReadInt(m_int);
+            return true;
+        case TOKEN_STEWARDSHIP:
+            parser.ReadInt(m_int);
+            m_int = 0;
+            return true;
+        case TOKEN_BIRTH_PROVINCE:
+            parser.ReadInt(m_int);
+            return m_int >= 1;
+        case TOKEN_FERTILITY:
+        case TOKEN_HEALTH:
+        case TOKEN_HONOR:
+        case TOKEN_WEALTH:
+            parser.ReadFixedPoint(m_fixed);
+            return true;
+        case TOKEN_BIRTH: {
+            CDate birth;
+            birth.Parse(valueText);
+            if (m_owner) m_owner->SetBirthDate(birth);
+            return true;
+        }
+        case TOKEN_DEATH:
+            return true;
+        case TOKEN_CULTURE: {
+            CCultureDatabase* cultures = CCultureDatabase::GetInstance();
+            m_culture = cultures ? cultures->FindCulture(valueText) : nullptr;
+            if (m_culture && m_culture->IsValid()) return true;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Failed to read culturechange for character " << (m_owner ? m_owner->GetId().GetId() : 0)
+                << " to TAG: " << valueText;
+            return false;
+        }
+        case TOKEN_ADD_TRAIT:
+        case TOKEN_REMOVE_TRAIT: {
+            CTraitDatabase* traits = GetTraitDatabase();
+            m_trait = traits ? traits->GetTrait(valueText) : nullptr;
+            return m_trait && m_trait->IsValid();
+        }
+        case TOKEN_GIVE_JOB_TITLE:
+        case TOKEN_REMOVE_TITLE: {
+            CTitleDatabase* titles = GetTitleDatabase();
+            if (!titles) return false;
+            CTitle* minor = titles->GetMinorTitle(valueText);
+            m_title = minor && minor->IsValid() ? minor : titles->GetJobTitle(valueText);
+            return m_title && m_title->IsValid();
+        }
+        case TOKEN_ADD_CLAIM:
+        case TOKEN_REMOVE_CLAIM:
+        case TOKEN_CAPITAL: {
+            CTitleDatabase* titles = GetTitleDatabase();
+            CLandedTitle* title = titles ? titles->GetLandedTitle(valueText) : nullptr;
+            m_text = valueText;
+            return m_keyword == TOKEN_CAPITAL || (title && title->IsValid());
+        }
+        case TOKEN_EVENT: {
+            // The record keeps the event's id and option until events can be looked up by it.
+            if (!parser.ExpectBlockValue()) return false;
+            while (!parser.AtBlockEnd()) {
+                parser.Next();
+                const int key = parser.GetKeyId();
+                if (key == TOKEN_ID || key == TOKEN_EVENT) {
+                    parser.ReadId(m_eventId);
+                } else if (key == TOKEN_OPTION) {
+                    m_int = std::atoi(parser.GetValueToken().GetText());
+                } else {
+                    parser.SkipValue();
+                }
+            }
+            parser.ConsumeBlockEnd();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+CLandedTitle* CCharacterCommand::ClanTitle() const {
+    CDynasty* dynasty = m_owner->GetDynasty();
+    return dynasty ? dynasty->GetEmperorClanTitle() : nullptr;
+}
+
+void CCharacterCommand::Execute(bool forward) {
+    if (!m_owner) return;
+    CCharacter& owner = *m_owner;
+    switch (m_keyword) {
+        case TOKEN_NAME:
+            if (forward) {
+                m_previousText = DisplayName(owner);
+                owner.SetName(m_text);
+            } else {
+                owner.SetName(m_previousText);
+            }
+            break;
+        case TOKEN_FEMALE:
+        case TOKEN_REBEL:
+        case TOKEN_IS_CIVIL_WAR:
+        case TOKEN_IS_CIVIL_WAR_LEADER: {
+            bool current = m_keyword == TOKEN_FEMALE         ? owner.IsFemale()
+                           : m_keyword == TOKEN_REBEL        ? owner.IsRebel()
+                           : m_keyword == TOKEN_IS_CIVIL_WAR ? owner.IsCivilWar()
+                                                             : owner.IsCivilWarLeader();
+            if (forward) m_previousFlag = current;
+            const bool value = forward ? m_flag : m_previousFlag;
+            if (m_keyword == TOKEN_FEMALE) owner.SetFemale(value);
+            if (m_keyword == TOKEN_REBEL) owner.SetRebel(value);
+            if (m_keyword == TOKEN_IS_CIVIL_WAR) owner.SetCivilWar(value);
+            if (m_keyword == TOKEN_IS_CIVIL_WAR_LEADER) owner.SetCivilWarLeader(value);
+            break;
+        }
+        case TOKEN_DNA:
+            if (forward) {
+                m_previousText = owner.GetDna();
+                owner.SetDna(m_text);
+            } else {
+                owner.SetDna(m_previousText);
+            }
+            break;
+        case TOKEN_FATHER:
+        case TOKEN_MOTHER: {
+            CCharacter* parent = forward ? GetCharacterById(static_cast<uint32_t>(m_int)) : nullptr;
+            if (m_keyword == TOKEN_FATHER) owner.SetFather(parent);
+            if (m_keyword == TOKEN_MOTHER) owner.SetMother(parent);
+            break;
+        }
+        case TOKEN_DYNASTY:
+            if (forward) {
+                CDynasty* current = owner.GetDynasty();
+                m_previousInt = current ? static_cast<int32_t>(current->GetId().GetId()) : 0;
+                CDynastyDatabase* dynasties = GetDynastyDatabase();
+                if (!dynasties || !dynasties->FindDynasty(m_int)) {
+                    Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                        << "Attempting to assign not defined dynasty " << m_int;
+                }
+                owner.SetDynastyById(static_cast<uint32_t>(m_int), false);
+            } else {
+                owner.SetDynastyById(static_cast<uint32_t>(m_previousInt), false);
+            }
+            break;
+        case TOKEN_CULTURE:
+            if (forward) {
+                m_previousCulture = owner.GetCulture();
+                owner.SetCulture(m_culture);
+            } else {
+                owner.SetCulture(m_previousCulture);
+            }
+            break;
+        case TOKEN_BIRTH:
+            if (m_manager) {
+                if (forward) {
+                    m_manager->MarkBorn(m_owner);
+                } else {
+                    m_manager->MarkUnborn(m_owner);
+                }
+            }
+            break;
+        case TOKEN_DEATH:
+            ExecuteDeath(forward);
+            break;
+        case TOKEN_BIRTH_PROVINCE:
+            if (forward) m_previousInt = owner.GetBirthProvince();
+            owner.SetBirthProvince(forward ? m_int : m_previousInt);
+            break;
+        case TOKEN_MARTIAL:
+        case TOKEN_DIPLOMACY:
+        case TOKEN_INTRIGUE: {
+            // The base is remembered, not the total with modifiers, so going back restores it exactly.
+            const int32_t attribute = AttributeOf(m_keyword);
+            if (forward) m_previousInt = owner.GetAttributes().GetBase(attribute);
+            owner.SetAttribute(attribute, forward ? m_int : m_previousInt);
+            break;
+        }
+        case TOKEN_FERTILITY:
+            if (forward) m_previousFixed = owner.GetBaseFertility();
+            owner.SetFertility(forward ? m_fixed : m_previousFixed);
+            break;
+        case TOKEN_HEALTH:
+            if (forward) m_previousFixed = owner.GetBaseHealth();
+            owner.SetHealth(forward ? m_fixed : m_previousFixed);
+            break;
+        case TOKEN_HONOR:
+            if (forward) m_previousFixed = owner.GetHonor();
+            owner.SetHonor(forward ? m_fixed : m_previousFixed);
+            break;
+        case TOKEN_WEALTH:
+            if (forward) m_previousFixed = owner.GetWealth();
+            owner.SetWealth(forward ? m_fixed : m_previousFixed);
+            break;
+        case TOKEN_ADD_TRAIT:
+        case TOKEN_REMOVE_TRAIT:
+            if (forward == (m_keyword == TOKEN_ADD_TRAIT)) {
+                owner.AddTrait(m_trait, false);
+            } else {
+                owner.RemoveTrait(m_trait, false);
+            }
+            break;
+        case TOKEN_GIVE_JOB_TITLE:
+            ExecuteTitle(forward);
+            break;
+        case TOKEN_REMOVE_TITLE:
+            ExecuteTitle(!forward);
+            break;
+        case TOKEN_EMPLOYER: {
+            CCharacter* employer = GetCharacterById(CId(CHARACTER_ID_TYPE, static_cast<uint32_t>(m_int)));
+            if (!IsValidCharacter(employer)) break;
+            if (forward) m_previousCharacter = owner.GetEmployer();
+            CCharacter* target = forward ? employer : m_previousCharacter;
+            owner.SetEmployer(target);
+            owner.SetHost(target);
+            break;
+        }
+        case TOKEN_ADD_SPOUSE: {
+            CCharacter* spouse = GetCharacterById(static_cast<uint32_t>(m_int));
+            if (!IsValidCharacter(spouse)) {
+                Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                    << (forward ? "Tried to marry wife that does not exist. ID:"
+                                : "Tried to divorce wife that does not exist. ID:")
+                    << owner.GetId().GetId() << (forward ? " tried to marry ID: " : " tried to divorce ID: ")
+                    << m_int;
+            } else if (forward) {
+                owner.Marry(spouse);
+            } else {
+                owner.RemoveSpouse(spouse);
+                spouse->RemoveSpouse(m_owner);
+            }
+            break;
+        }
+        case TOKEN_REMOVE_SPOUSE: {
+            // A divorce ends the marriage on both sides; going back marries them again.
+            CCharacter* spouse = GetCharacterById(static_cast<uint32_t>(m_int));
+            if (!IsValidCharacter(spouse)) break;
+            if (forward) {
+                owner.RemoveSpouse(spouse);
+                spouse->RemoveSpouse(m_owner);
+            } else {
+                owner.AddSpouse(spouse);
+                spouse->AddSpouse(m_owner);
+            }
+            break;
+        }
+        case TOKEN_IS_CLAN_LEADER:
+            ExecuteClanLeader(forward);
+            break;
+        default:
+            break;  // stewardship, claims, capital (no capital setter yet) and event records
+    }
+}
+
+void CCharacterCommand::ExecuteDeath(bool forward) {
+    CCharacter& owner = *m_owner;
+    if (!forward) {
+        if (m_manager) m_manager->Revive(m_owner);
+        owner.SetDeathDate(CDate());
+        return;
+    }
+    if (owner.HoldsTitles()) {
+        CLogStream line = Log(SOURCE, __LINE__, LOGCAT_ERROR);
+        line << "Character " << DisplayName(owner) << " (" << owner.GetId().GetId()
+             << ") dies while holding titles: ";
+        for (const CLandedTitle* title : owner.GetDemesne().GetTitles()) line << title->GetTag() << " ";
+    }
+    if (m_manager) m_manager->MarkDead(m_owner);
+    owner.SetDeathDate(GetDate());
+    if (owner.HoldsTitles()) owner.GetDemesne().MoveTitlesToOldHoldings();
+}
+
+void CCharacterCommand::ExecuteTitle(bool give) {
+    CCharacter& owner = *m_owner;
+    if (m_title->IsMinorTitle()) {
+        CMinorTitle* minor = static_cast<CMinorTitle*>(m_title);
+        if (give) {
+            owner.AddMinorTitle(minor);
+        } else {
+            owner.RemoveMinorTitle(minor, false);
+        }
+    } else if (give) {
+        owner.SetJobTitle(static_cast<CJobTitle*>(m_title));
+    } else {
+        owner.RemoveJobTitle(false);
+    }
+}
+
+void CCharacterCommand::ExecuteClanLeader(bool forward) {
+    CCharacter& owner = *m_owner;
+    CDynasty* dynasty = owner.GetDynasty();
+    if (!dynasty) return;
+    CLandedTitle* clan = ClanTitle();
+    const bool clanValid = clan && clan->IsValid();
+    CLandedTitle* subclan =
+        clanValid && !clan->GetDeJureVassals().empty() ? clan->GetDeJureVassals().front() : nullptr;
+    if (!forward) {
+        CCharacter* holder = m_previousId.IsNull() ? nullptr : GetCharacterById(m_previousId);
+        if (CLandedTitle* found = owner.FindClan()) found->SetHolder(holder, false, true, false);
+        if (subclan) subclan->SetHolder(holder, false, true, false);
+        return;
+    }
+    CCharacter* holder = clanValid ? clan->GetHolder() : nullptr;
+    const bool formerLeader = holder == m_owner;
+    m_previousCharacter = holder;
+    m_previousId = IsValidCharacter(holder) ? holder->GetId() : CId();
+    if (m_flag && !formerLeader) {
+        if (IsValidCharacter(holder)) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Character " << owner.GetId().GetId()
+                << " scripted as clan leader for already taken dynasty " << dynasty->GetId().GetId();
+        }
+        if (subclan && IsValidCharacter(subclan->GetHolder())) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Character " << owner.GetId().GetId()
+                << " scripted as subclan leader for already taken dynasty " << dynasty->GetId().GetId();
+        }
+        if (clanValid) {
+            clan->SetHolder(m_owner, false, true, false);
+            if (subclan) subclan->SetHolder(m_owner, false, true, false);
+        } else {
+            owner.FormClan(false, false);
+        }
+    } else if (!m_flag && formerLeader) {
+        clan->SetHolder(nullptr, false, true, false);
+        if (subclan) subclan->SetHolder(nullptr, false, true, false);
+    }
+}
+
+int CCharacterCommand::Write(CWriter& writer) const {
+    switch (m_keyword) {
+        case TOKEN_NAME:
+        case TOKEN_DNA:
+            writer.WriteString(m_keyword, m_text);
+            break;
+        case TOKEN_FEMALE:
+        case TOKEN_REBEL:
+        case TOKEN_IS_CIVIL_WAR:
+        case TOKEN_IS_CIVIL_WAR_LEADER:
+        case TOKEN_IS_CLAN_LEADER:
+            writer.WriteBool(m_keyword, m_flag);
+            break;
+        case TOKEN_FERTILITY:
+        case TOKEN_HEALTH:
+        case TOKEN_HONOR:
+        case TOKEN_WEALTH:
+            writer.WriteFixedPoint(m_keyword, m_fixed);
+            break;
+        case TOKEN_BIRTH:
+        case TOKEN_DEATH:
+            writer.WriteString(m_keyword, GetDate().ToString());
+            break;
+        case TOKEN_CULTURE:
+            writer.WriteString(m_keyword, m_culture ? m_culture->GetKey() : std::string());
+            break;
+        case TOKEN_ADD_TRAIT:
+        case TOKEN_REMOVE_TRAIT:
+            writer.WriteString(m_keyword, m_trait->GetKey());
+            break;
+        case TOKEN_GIVE_JOB_TITLE:
+        case TOKEN_REMOVE_TITLE:
+            writer.WriteString(m_keyword, m_title->GetTag());
+            break;
+        case TOKEN_ADD_CLAIM:
+        case TOKEN_REMOVE_CLAIM:
+        case TOKEN_CAPITAL:
+            writer.WriteString(m_keyword, m_text);
+            break;
+        case TOKEN_EVENT:
+            if (m_eventId.IsNull()) break;
+            writer.WriteKey(TOKEN_EVENT);
+            writer.BeginBlock();
+            writer.WriteId(TOKEN_ID, m_eventId);
+            if (m_int > 0) writer.WriteInt(TOKEN_OPTION, m_int);
+            writer.EndBlock();
+            break;
+        default:
+            writer.WriteInt(m_keyword, m_int);
+            break;
+    }
+    return 0;
+}
+
+std::string CCharacterCommand::GetName() const {
+    switch (m_keyword) {
+        case TOKEN_MARTIAL:
+            return ChangeText("CH_MARTIAL_CHANGE", m_int - m_previousInt);
+        case TOKEN_DIPLOMACY:
+            return ChangeText("CH_DIPLOMACY_CHANGE", m_int - m_previousInt);
+        case TOKEN_INTRIGUE:
+            return ChangeText("CH_INTRIGUE_CHANGE", m_int - m_previousInt);
+        case TOKEN_STEWARDSHIP:
+            return ChangeText("CH_STEWARDSHIP_CHANGE", 0);
+        case TOKEN_FERTILITY:
+            return ChangeText("CH_FERTILITY_CHANGE", (m_fixed.GetRaw() - m_previousFixed.GetRaw()) / 1000);
+        case TOKEN_HEALTH:
+            return ChangeText("CH_HEALTH_CHANGE", (m_fixed.GetRaw() - m_previousFixed.GetRaw()) / 1000);
+        case TOKEN_HONOR:
+            return ChangeText("CH_HONOR_CHANGE", (m_fixed.GetRaw() - m_previousFixed.GetRaw()) / 1000);
+        case TOKEN_WEALTH:
+            return ChangeText("CH_WEALTH_CHANGE", (m_fixed.GetRaw() - m_previousFixed.GetRaw()) / 1000);
+        case TOKEN_ADD_TRAIT:
+            return MakeFromKeyWith1("CH_GAIN_TRAIT", "TRAIT", m_trait->GetName());
+        case TOKEN_REMOVE_TRAIT:
+            return MakeFromKeyWith1("CH_LOST_TRAIT", "TRAIT", m_trait->GetName());
+        case TOKEN_GIVE_JOB_TITLE:
+            return MakeFromKeyWith1("CH_GAINED_TITLE", "TITLE", m_title->GetLocalizedName());
+        case TOKEN_CULTURE:
+            return MakeFromKeyWith1("CH_CULTURE_CHANGE", "CULTURE",
+                                    m_culture ? m_culture->GetLocalisedName() : "");
+        case TOKEN_DYNASTY: {
+            CDynastyDatabase* dynasties = GetDynastyDatabase();
+            CDynasty* dynasty = dynasties ? dynasties->FindDynasty(m_int) : nullptr;
+            return dynasty ? MakeFromKeyWith1("CH_FAMILY_CHANGE", "FAMILY", dynasty->GetDisplayName())
+                           : std::string();
+        }
+        case TOKEN_BIRTH:
+            return MakeFromKeyWith1("CH_BORN", "", "");
+        case TOKEN_DEATH:
+            return MakeFromKeyWith1("CH_DIED", "", "");
+        case TOKEN_EMPLOYER: {
+            CCharacter* employer = GetCharacterById(CId(CHARACTER_ID_TYPE, static_cast<uint32_t>(m_int)));
+            return MakeFromKeyWith1("CH_ALLEGIANCE", "WHERE",
+                                    IsValidCharacter(employer) ? employer->GetFullName() : "");
+        }
+        case TOKEN_ADD_SPOUSE:
+        case TOKEN_REMOVE_SPOUSE: {
+            CCharacter* spouse = GetCharacterById(static_cast<uint32_t>(m_int));
+            if (!IsValidCharacter(spouse)) return std::string();
+            return MakeFromKeyWith1(m_keyword == TOKEN_ADD_SPOUSE ? "CH_MARRIED" : "CH_DIVORCE", "WHO",
+                                    spouse->GetFullName());
+        }
+        case TOKEN_REBEL:
+        case TOKEN_IS_CIVIL_WAR:
+        case TOKEN_IS_CIVIL_WAR_LEADER:
+        case TOKEN_IS_CLAN_LEADER:
+            return CHistory::GetName();
+        case TOKEN_EVENT:
+            return std::string();  // no event can be looked up by its id yet
+        default:
+            return std::string();
+    }
+}
+
+}  // namespace
+
+CCharacterHistory::CCharacterHistory(CCharacter* owner, CCharacterManager* manager)
+    : m_owner(owner), m_manager(manager) {}
+
+int CCharacterHistory::GetKeyword() const { return TOKEN_CHARACTER; }
+
+int CCharacterHistoryBlock::GetKeyword() const { return TOKEN_CHARACTER; }
+
+void CCharacterHistory::ReadField(CParser& parser, int keyId) {
+    if (IsDateKeyText(parser.GetKeyToken().GetText())) {
+        ReadDatedBlock(parser, new CCharacterHistoryBlock(m_owner, m_manager));
+    } else {
+        ReadCommand(*this, parser, keyId, m_owner, m_manager);
+    }
+}
+
+void CCharacterHistoryBlock::ReadField(CParser& parser, int keyId) {
+    CCharacterHistory::ReadCommand(*this, parser, keyId, m_owner, m_manager);
+}
+
+namespace {
+
+bool IsCharacterKeyword(int keyId) {
+    switch (keyId) {
+        case TOKEN_NAME:
+        case TOKEN_FEMALE:
+        case TOKEN_DNA:
+        case TOKEN_FATHER:
+        case TOKEN_MOTHER:
+        case TOKEN_DYNASTY:
+        case TOKEN_CULTURE:
+        case TOKEN_BIRTH:
+        case TOKEN_DEATH:
+        case TOKEN_BIRTH_PROVINCE:
+        case TOKEN_MARTIAL:
+        case TOKEN_DIPLOMACY:
+        case TOKEN_INTRIGUE:
+        case TOKEN_STEWARDSHIP:
+        case TOKEN_FERTILITY:
+        case TOKEN_HEALTH:
+        case TOKEN_HONOR:
+        case TOKEN_WEALTH:
+        case TOKEN_ADD_TRAIT:
+        case TOKEN_REMOVE_TRAIT:
+        case TOKEN_GIVE_JOB_TITLE:
+        case TOKEN_REMOVE_TITLE:
+        case TOKEN_ADD_CLAIM:
+        case TOKEN_REMOVE_CLAIM:
+        case TOKEN_EMPLOYER:
+        case TOKEN_ADD_SPOUSE:
+        case TOKEN_REMOVE_SPOUSE:
+        case TOKEN_CAPITAL:
+        case TOKEN_REBEL:
+        case TOKEN_IS_CIVIL_WAR:
+        case TOKEN_IS_CIVIL_WAR_LEADER:
+        case TOKEN_IS_CLAN_LEADER:
+        case TOKEN_EVENT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void CCharacterHistory::ReadCommand(CHistory& receiver, CParser& parser, int keyId, CCharacter* owner,
+                                    CCharacterManager* manager) {
+    if (keyId == TOKEN_GUARDIAN) {
+        parser.SkipValue();
+        return;
+    }
+    if (keyId == TOKEN_WHO) keyId = TOKEN_EMPLOYER;
+    if (!IsCharacterKeyword(keyId)) {
+        ReportUnknownCommand(parser, "'<==  for Character" + parser.GetFileName(), SOURCE);
+        return;
+    }
+    CCharacterCommand* command = new CCharacterCommand(keyId, owner, manager);
+    if (!command->ReadValue(parser)) {
+        delete command;
+        return;
+    }
+    // An undated birth or death takes the date its value gives: at 1.1.1 it would be passed over by
+    // every application of history that starts there, and the dead would live on.
+    if (receiver.IsContainer() && (keyId == TOKEN_BIRTH || keyId == TOKEN_DEATH)) {
+        CDate date;
+        if (date.Parse(parser.GetValueToken().GetText())) {
+            CCharacterHistoryBlock* block = new CCharacterHistoryBlock(owner, manager);
+            block->SetDate(date);
+            block->AddAtOwnDate(command);
+            receiver.AddEntry(block);
+            return;
+        }
+    }
+    receiver.AddAtOwnDate(command);
+}
+
+void CCharacterHistory::OnExecuted(bool forward) {
+    if (forward && m_owner) CompleteAttributes(*m_owner);
+}
+
+void CCharacterHistory::CompleteAttributes(CCharacter& character) {
+    CLcgRandom random(character.GetId().GetId());
+    for (int32_t attribute : {CAttributes::DIPLOMACY, CAttributes::MARTIAL, CAttributes::INTRIGUE}) {
+        if (character.GetAttributes().GetBase(attribute) == -1)
+            character.SetAttribute(attribute, random.Next() % 10);
+    }
+    if (character.GetHonor().GetRaw() == 0) {
+        character.SetHonor(CFixedPoint::FromRaw(28000 + (random.Next() % 5) * 1000));
+    }
+}
+
+namespace {
+
+bool IsSkippedInWrite(const CHistory* entry) {
+    const int keyword = entry->GetKeyword();
+    return keyword == TOKEN_BATTLE || keyword == TOKEN_RULER || keyword == TOKEN_GOVERNOR;
+}
+
+// A dated block as written in a character's history: its commands without battle, ruler and governor
+// entries.
+class CWrittenBlock : public CPersistent {
+public:
+    explicit CWrittenBlock(const CHistory& block) : m_block(block) {}
+    void WriteFields(CWriter& writer) const override {
+        for (const CHistory* command : m_block.GetChildren()) {
+            if (!IsSkippedInWrite(command)) command->Write(writer);
+        }
+    }
+
+private:
+    const CHistory& m_block;
+};
+
+}  // namespace
+
+// Only dated blocks are written; a block whose one entry is a battle, ruler or governor entry is left out.
+void CCharacterHistory::WriteFields(CWriter& writer) const {
+    for (const CHistory* block : GetChildren()) {
+        if (!block->HasChildren()) continue;
+        if (block->GetChildCount() == 1 && IsSkippedInWrite(block->GetChildren().front())) continue;
+        writer.WriteObject(block->GetDate().ToString(), CWrittenBlock(*block));
+    }
+}
+
+void CCharacterHistoryBlock::WriteFields(CWriter& writer) const {
+    for (const CHistory* command : GetChildren()) command->Write(writer);
+}
