@@ -399,6 +399,10 @@ public:
 
     const std::vector<int32_t>& GetConquered() const { return m_conquered; }
     CLandedTitle* GetHostageAt() const;
+    // The characters this one holds as hostages by the scenario history's records: on adds the
+    // hostage unless listed, off takes him out.
+    void SetInHostageList(CCharacter* hostage, bool on);
+    const std::vector<CCharacter*>& GetHostageList() const { return m_hostageList; }
     int32_t GetReligiousFaction() const { return m_faction; }
     void SetReligiousFaction(int32_t faction) { m_faction = faction; }
     // Stores a faction that differs from his own and marks the modifiers dirty.
@@ -855,6 +859,7 @@ private:
     CDate m_lastSeppukuDemand = CDate(0);
     CDate m_lastNinja = CDate(0);
     std::vector<int32_t> m_conquered;
+    std::vector<CCharacter*> m_hostageList;
     int32_t m_regnalNumber = 0;
     int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
     bool m_landlessForLiege = false;

@@ -1,5 +1,7 @@
 // CCharacter: service and court: employer and host with the court lists, prison, hostage stays, the
 // choice of a new court, and where a character is.
+#include <algorithm>
+
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
@@ -44,6 +46,12 @@ void CCharacter::ReleaseFromPrison() {
 }
 
 bool CCharacter::IsHostage() const { return GetHostageAt()->IsValid(); }
+
+void CCharacter::SetInHostageList(CCharacter* hostage, bool on) {
+    const auto it = std::find(m_hostageList.begin(), m_hostageList.end(), hostage);
+    if (on && it == m_hostageList.end()) m_hostageList.push_back(hostage);
+    if (!on && it != m_hostageList.end()) m_hostageList.erase(it);
+}
 
 void CCharacter::SetHostage(CLandedTitle* clan) {
     if (!clan) clan = GetNullLandedTitle();

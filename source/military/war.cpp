@@ -1,6 +1,7 @@
 // CWar: a war between two sides of clan titles and its save block.
 #include "source/military/war.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
@@ -53,6 +54,17 @@ void CWar::RemoveAttacker(CLandedTitle* title) { m_attackers.Remove(title); }
 
 void CWar::RemoveDefender(CLandedTitle* title) { m_defenders.Remove(title); }
 
+void CWar::AddBattleResult(const CBattleResult* result, bool add) {
+    if (!add || !result) return;
+    if (std::find(m_battleResults.begin(), m_battleResults.end(), result) == m_battleResults.end())
+        m_battleResults.push_back(result);
+}
+
+void CWar::RemoveBattleResult(const CBattleResult* result) {
+    m_battleResults.erase(std::remove(m_battleResults.begin(), m_battleResults.end(), result),
+                          m_battleResults.end());
+}
+
 void CWar::WriteFields(CWriter& writer) const {
     writer.WriteString(TOKEN_NAME, m_name);
     WriteParties(writer, TOKEN_ATTACKER, m_attackers);
@@ -61,6 +73,7 @@ void CWar::WriteFields(CWriter& writer) const {
     writer.WriteString(TOKEN_STARTED, m_started.ToString());
     writer.WriteInt(TOKEN_ATTACKER_SCORE, m_attackerScore);
     writer.WriteInt(TOKEN_DEFENDER_SCORE, m_defenderScore);
+    if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
 }
 
 void CWar::ReadParty(CParser& parser, bool attacker) {
@@ -103,6 +116,12 @@ void CWar::ReadField(CParser& parser, int keyId) {
         case TOKEN_DEFENDER_SCORE:
             parser.ReadInt(m_defenderScore);
             break;
+        case TOKEN_HISTORY:
+            if (m_history && parser.ExpectBlockValue()) {
+                parser.ReadObject(*m_history);
+                break;
+            }
+            [[fallthrough]];
         default:
             Log("war", __LINE__, LOGCAT_ERROR) << "Unknown statement " << parser.GetKeyToken().GetText()
                                                << " in war -" << m_name << std::endl;

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/titles/titlestypes.h"
+
+class CBattleResult;
 
 // A war: the attackers and the defenders, each an ordered list of landed titles whose first entry is
 // the side's war leader. The game state owns every war in its active or ended list.
@@ -20,7 +24,7 @@ public:
     CWar& operator=(const CWar&) = delete;
 
     // name, attacker and defender (the keys of parties whose holder is valid and living), action,
-    // started, attacker_score, defender_score.
+    // started, attacker_score, defender_score, and the history log under `history` when it has one.
     void WriteFields(CWriter& writer) const override;
     // The keys above; a party is an index (1 or more) into the landed titles or a title key, added when
     // its holder is valid and living. Other keys are logged and their values skipped.
@@ -54,6 +58,20 @@ public:
     void AddAttackerScore(int32_t n) { m_attackerScore += n; }
     void AddDefenderScore(int32_t n) { m_defenderScore += n; }
 
+    // ---- Battles and history ----
+
+    // Appends the result to the war's battle results only when `add` is set (nothing when listed).
+    // The war does not own the results.
+    void AddBattleResult(const CBattleResult* result, bool add);
+    // Takes the result out of the battle results (nothing when it is absent).
+    void RemoveBattleResult(const CBattleResult* result);
+    const std::vector<const CBattleResult*>& GetBattleResults() const { return m_battleResults; }
+    // The war's own history log (its dated joins, leaves and battles), made by the history layer, which
+    // sits above the military; null until one is set. The war owns it, saves it under `history` and
+    // reads a save's `history` block into it.
+    CPersistent* GetHistory() const { return m_history.get(); }
+    void SetHistory(std::unique_ptr<CPersistent> history) { m_history = std::move(history); }
+
 private:
     // Reads an attacker or defender statement into the side.
     void ReadParty(CParser& parser, bool attacker);
@@ -65,4 +83,6 @@ private:
     CList<CLandedTitle*> m_defenders;
     int32_t m_attackerScore = 0;
     int32_t m_defenderScore = 0;
+    std::vector<const CBattleResult*> m_battleResults;
+    std::unique_ptr<CPersistent> m_history;
 };
