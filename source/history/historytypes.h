@@ -6,3 +6,11 @@
 
 class CHistory;
 class CHistoryDatabase;
+
+// The per-object containers of the six kinds of history.
+class CCharacterHistory;
+class CProvinceHistory;
+class CTitleHistory;
+class CWarHistory;
+class CDiplomaticHistory;
+class CGlobalHistoryFile;

@@ -1,0 +1,120 @@
+#include "source/history/history.h"
+
+#include <cstddef>
+#include <cstdlib>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/script/writer.h"
+
+namespace {
+const char* const SOURCE = "history";
+}
+
+CHistory::CHistory() = default;
+
+CHistory::~CHistory() {
+    for (CHistory* child : m_children) Release(child);
+}
+
+void CHistory::Release(CHistory* child) {
+    if (--child->m_references <= 0) delete child;
+}
+
+std::string CHistory::GetName() const { return GetTokenText(GetKeyword()); }
+
+std::string CHistory::GetDescription() const { return std::string(); }
+
+void CHistory::AddAtOwnDate(CHistory* entry) {
+    entry->SetDate(m_date);
+    AddEntry(entry);
+}
+
+void CHistory::AddEntry(CHistory* entry) {
+    if (!entry) return;
+    for (const CHistory* child : m_children) {
+        if (child == entry) return;
+    }
+    if (IsContainer() && !entry->HasChildren() && !entry->IsDiplomaticHistory()) entry->SetDate(CDate());
+    ++entry->m_references;
+    // From the tail towards the head to the first child not later than the entry: equal dates keep
+    // their insertion order.
+    size_t position = m_children.size();
+    while (position > 0 && entry->m_date < m_children[position - 1]->m_date) --position;
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(position), entry);
+}
+
+void CHistory::Execute(bool forward) { OnExecuted(forward); }
+
+void CHistory::OnExecuted(bool) {}
+
+void CHistory::SetDate(const CDate& date) {
+    if (!IsContainer()) {
+        for (CHistory* child : m_children) child->SetDate(date);
+    }
+    m_date = date;
+}
+
+void CHistory::Run(bool forward, int pass) {
+    if (forward) {
+        for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->Run(true, pass);
+    } else {
+        for (size_t i = m_children.size(); i > 0; --i) m_children[i - 1]->Run(false, pass);
+    }
+    if (GetPass() == pass) Execute(forward);
+}
+
+void CHistory::ExecuteBetween(const CDate& from, const CDate& to, int pass) {
+    if (from < to) {
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            CHistory* entry = m_children[i];
+            if (from < entry->m_date && entry->m_date <= to) entry->Run(true, pass);
+        }
+        OnExecuted(true);
+        return;
+    }
+    // Going back undoes every entry of the range, the commands of dated blocks included, latest first.
+    for (size_t i = m_children.size(); i > 0; --i) {
+        CHistory* entry = m_children[i - 1];
+        if (to < entry->m_date && entry->m_date <= from) entry->Run(false, pass);
+    }
+    OnExecuted(false);
+}
+
+void CHistory::Clear() {
+    std::vector<CHistory*> children;
+    children.swap(m_children);
+    for (CHistory* child : children) Release(child);
+    m_date = CDate();
+}
+
+bool CHistory::IsDateKeyText(const char* text) { return text && std::atoi(text) != 0; }
+
+CDate CHistory::ParseDateKey(const std::string& text) {
+    CDate date;
+    if (!date.Parse(text)) date = CDate();
+    return date;
+}
+
+void CHistory::ReportUnknownCommand(CParser& parser, const std::string& suffix, const char* sourceFile) {
+    Log(sourceFile, __LINE__, LOGCAT_ERROR)
+        << "Unknown History Command ==>'" << parser.GetKeyToken().GetText() << suffix;
+    parser.SkipValue();
+}
+
+void CHistory::ReadDatedBlock(CParser& parser, CHistory* block) {
+    SetDate(ParseDateKey(parser.GetKeyToken().GetText()));
+    if (parser.ExpectBlockValue()) block->Read(parser);
+    AddAtOwnDate(block);
+}
+
+void CHistory::WriteEntries(CWriter& writer) const {
+    for (const CHistory* child : m_children) {
+        if (child->HasChildren()) {
+            writer.WriteObject(child->m_date.ToString(), *child);
+        } else if (child->GetKeyword() != GetKeyword()) {
+            child->Write(writer);
+        }
+    }
+}
