@@ -24,6 +24,7 @@
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/effects/decisiondatabase.h"
+#include "source/history/historydatabase.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
 #include "source/map/culturedatabase.h"
@@ -206,7 +207,7 @@ void CApplication::LoadDatabases() {
          },
          nullptr},
         // The history database reads the history folders.
-        {"history", nullptr, {}, [] {}, "History Initialized"},
+        {"history", nullptr, {}, [] { CHistoryDatabase::GetInstance()->Load(); }, "History Initialized"},
         {"history timing",
          nullptr,
          {},
