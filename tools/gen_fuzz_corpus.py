@@ -178,6 +178,17 @@ def provinces():
           b'unit=\n{\nid=4\ntype=42\n}\n}\nwestern=no\ngarrison=1.000\n')
 
 
+def history():
+    # Every file of the sample history and the sample mod's, and the bookmarks.
+    for folder in (os.path.join("data", "history"), os.path.join("data", "mod", "sakura", "history")):
+        for directory, _, names in sorted(os.walk(os.path.join(ROOT, folder))):
+            for name in sorted(names):
+                relative = os.path.relpath(os.path.join(directory, name), ROOT)
+                seed = relative.replace(os.sep, "_").replace(" ", "_")
+                write("history_fuzz", seed, read(relative))
+    write("history_fuzz", "bookmarks.txt", read(os.path.join("data", "common", "bookmarks.txt")))
+
+
 def from_target(build, target, variable):
     """Runs a target that writes its own seeds into the directory named by the environment variable."""
     program = os.path.join(build, "fuzz", target)
@@ -204,6 +215,7 @@ def main():
     common_data()
     characters()
     provinces()
+    history()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
     # The binary forms of the common data seeds written above.

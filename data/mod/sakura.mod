@@ -1,5 +1,6 @@
-# Sakura: a small sample mod that adds its own localisation table to the game's and replaces the
-# court events with its own file.
+# Sakura: a small sample mod that adds its own localisation table to the game's, replaces the court
+# events with its own file and extends the history.
 name = "Sakura"
 extend = "localisation"
 extend = "events"
+extend = "history"

@@ -25,6 +25,7 @@
 #include "source/characters/character.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/onactionmanager.h"
+#include "source/history/historydatabase.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
 #include "source/map/culturedatabase.h"
@@ -211,7 +212,7 @@ void CApplication::LoadDatabases() {
          },
          nullptr},
         // The history database reads the history folders.
-        {"history", nullptr, {}, [] {}, "History Initialized"},
+        {"history", nullptr, {}, [] { CHistoryDatabase::GetInstance()->Load(); }, "History Initialized"},
         {"history timing",
          nullptr,
          {},

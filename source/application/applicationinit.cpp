@@ -23,11 +23,13 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/session.h"
+#include "source/application/bookmarklist.h"
 #include "source/application/emptyframestate.h"
 #include "source/application/eventcommands.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/effects/eventmanager.h"
+#include "source/history/historydatabase.h"
 #include "source/map/map.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalculturetypedatabase.h"
@@ -196,8 +198,7 @@ void CApplication::Init() {
              state->SetDate(CDefines::GetInstance()->GetStartDate());
              state->SetTechnology(0);
              state->Setup();
-             // The history runs from -1.1.1 to 2.1.1 and on to the date, and the characters are
-             // validated and purged, here once the history and the character checks exist.
+             CHistoryDatabase::GetInstance()->ExecuteFromStart(state->GetDate());
          }},
         // The front end is requested as the next interface state; it becomes current at the end of
         // the first frame of the main loop.
@@ -210,8 +211,8 @@ void CApplication::Init() {
         {"checksum", [&] { CreateChecksum(); }},
         {"bookmarks",
          [&] {
-             // Opened here so that a missing file stops start-up; the bookmark list reads it.
-             OpenDataFile(bookmarksPath);
+             // After the history made the characters, so that the offered characters resolve.
+             CBookmarkList::GetInstance()->Read(*OpenDataFile(bookmarksPath));
          }},
         {"product checksum",
          [&] {

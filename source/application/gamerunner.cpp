@@ -17,6 +17,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/history/historystart.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ public:
     void OnStartGameCommand() override {
         CGameState* state = GetGameState();
         if (!state) return;
+        // A new game (not one loaded from a save) is completed from history once, before play.
+        if (!state->IsLoadedFromSave()) CompleteNewGame(state->GetDate());
         // No player holds a seat: every playable character goes to the AI.
         state->ReleaseOrphanControllers();
         state->SetGameStarted(true);

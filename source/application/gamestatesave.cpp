@@ -17,6 +17,7 @@
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/characters/opinionmodifierentrylist.h"
+#include "source/history/historydatabase.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/war.h"
@@ -324,8 +325,16 @@ void CGameState::Reset() {
     DestroyAIHolders(true);
     DestroyReleasedAIHolders();
     m_statisticsSampleIndex = 0;
-    // Without the scenario history every character is the save's or the game's own: all go.
-    m_characterManager.ClearAll();
+    // The characters that the scenario history made stay (reset, waiting for their birth) while the
+    // history database holds their histories; every other character goes.
+    CHistoryDatabase* history = CHistoryDatabase::GetInstance();
+    if (history->GetCharacterHistories().empty()) {
+        m_characterManager.ClearAll();
+    } else {
+        m_characterManager.ResetToHistory();
+    }
+    // The wars made at game start were the world's: they went with its wars.
+    history->GetGeneratedWars().Clear();
     m_gameStartDate = CDefines::GetInstance()->GetStartDate();
     m_nextUnitId = 0;
     m_nextRegimentId = 0;
@@ -334,6 +343,8 @@ void CGameState::Reset() {
 }
 
 bool CGameState::LoadSave(CParser& parser) {
+    // The save holds the world: no history is applied to it (its characters go with the reset below).
+    CHistoryDatabase::GetInstance()->ForgetHistories();
     Reset();
     ResetGameCounters();
     m_loadedFromSave = true;

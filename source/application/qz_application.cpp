@@ -9,7 +9,9 @@
 #include "brennagardlib/gfxtypes/inputhook.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/session/session.h"
+#include "source/application/bookmarklist.h"
 #include "source/application/gamestate.h"
+#include "source/history/historydatabase.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 
@@ -83,11 +85,15 @@ void CApplication::ResetWorld(bool clearPlayers, bool resetDate) {
     if (clearPlayers) state->ClearPlayers();
     ResetGameCounters();
     state->ClearMapObjects();
-    // The history database is cleared and read again here once it exists.
+    CHistoryDatabase* history = CHistoryDatabase::GetInstance();
+    history->Reset();
+    history->Load();
     if (resetDate) state->SetDate(CDefines::GetInstance()->GetStartDate());
     state->SetTechnology(0);
-    // The history runs from -1.1.1 to 2.1.1 and on to the date, and the characters are validated and
-    // purged, here once the history and the character checks exist.
+    history->ExecuteFromStart(state->GetDate());
+    state->GetCharacterManager().ValidateAll();
+    // The bookmarks' characters were those of the world before.
+    CBookmarkList::GetInstance()->RefreshCharacters();
 }
 
 CGraphicsSettings& CApplication::GetGraphicsSettings() { return m_settings->GetGraphicsSettings(); }

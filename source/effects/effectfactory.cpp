@@ -50,7 +50,7 @@ SEffectKeyword KEYWORDS[] = {
     {TOKEN_CHANGE_VARIABLE, EffectForm::BLOCK, &CVariableEffect::Make},
     {TOKEN_CHARACTER_CULTURE, EffectForm::VALUE, nullptr},  // CCharacterCultureEffect
     {TOKEN_CHARACTER_EVENT, EffectForm::BLOCK, &CCharacterEventEffect::Make},
-    {TOKEN_CIVIL_WAR, EffectForm::VALUE, nullptr},          // CCivilWarEffect
+    {TOKEN_CIVIL_WAR, EffectForm::VALUE, nullptr},  // CCivilWarEffect
     {TOKEN_CLR_CHARACTER_FLAG, EffectForm::VALUE, &CFlagEffect::Make},
     {TOKEN_CLR_GLOBAL_FLAG, EffectForm::VALUE, &CFlagEffect::Make},
     {TOKEN_CLR_PROVINCE_FLAG, EffectForm::VALUE, &CFlagEffect::Make},

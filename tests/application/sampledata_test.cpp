@@ -229,15 +229,17 @@ TEST_F(SampleDataTest, EveryLanguageColumnLoadsWithoutWarnings) {
     }
 }
 
-TEST_F(SampleDataTest, SakuraModExtendsTheLocalisation) {
+TEST_F(SampleDataTest, SakuraModExtendsTheLocalisationTheEventsAndTheHistory) {
     CreateDirectorySettings();
     CDirectorySettings* directories = CDirectorySettings::GetInstance();
     ASSERT_TRUE(directories->LoadMod("sakura"));
     EXPECT_EQ(directories->GetModName(), "Sakura");
     EXPECT_EQ(directories->GetMode(CDirectorySettings::DIR_LOCALISATION), CDirectorySettings::MODE_EXTEND);
     EXPECT_EQ(directories->GetMode(CDirectorySettings::DIR_EVENTS), CDirectorySettings::MODE_EXTEND);
+    EXPECT_EQ(directories->GetMode(CDirectorySettings::DIR_HISTORY), CDirectorySettings::MODE_EXTEND);
     for (int index = 0; index < CDirectorySettings::DIRECTORY_COUNT; ++index) {
-        if (index == CDirectorySettings::DIR_LOCALISATION || index == CDirectorySettings::DIR_EVENTS)
+        if (index == CDirectorySettings::DIR_LOCALISATION || index == CDirectorySettings::DIR_EVENTS ||
+            index == CDirectorySettings::DIR_HISTORY)
             continue;
         EXPECT_EQ(directories->GetMode(index), CDirectorySettings::MODE_GAME) << index;
     }
