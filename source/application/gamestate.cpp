@@ -50,6 +50,10 @@ CGameState::CGameState() : m_randomCheckValues(2, 0) {
     m_lcgRandom.Reset();
     m_lcgRandom.SeedFromCounter();
     m_timeRandom.SeedFromTime();
+    BindWorldContext();
+}
+
+void CGameState::BindWorldContext() {
     m_world.SetWarList(&m_wars);
     m_world.SetGlobalFlags(&m_flags);
     m_world.SetWesternSwitches(&m_westernInfluence, &m_westernComplete);

@@ -335,6 +335,8 @@ public:
     static void SetParallelThreadCount(int32_t count);
 
 private:
+    // Points the world context at this game state's own wars, global flags and western switches.
+    void BindWorldContext();
     // Rebuilds the random check values from the shared generator and, with random logging on, the world.
     void RebuildRandomCheckValues();
     // The out-of-step report of differing check values and the adoption of the host's generator state.

@@ -94,7 +94,8 @@ bool LoadSaveGameFile(const std::string& path) {
         fresh->m_provinces = old->m_provinces;
         fresh->m_world.SetProvinceTable(fresh->m_provinces.data(),
                                         static_cast<int32_t>(fresh->m_provinces.size()));
-        fresh->m_world.SetWarList(&fresh->m_wars);
+        // The copied context still points at the old world's own lists.
+        fresh->BindWorldContext();
         fresh->m_host = old->m_host;
         fresh->m_machineId = old->m_machineId;
         fresh->RefreshCalendarCache();
