@@ -102,6 +102,25 @@ CEventManager::CEventManager() {
     CPendingEventList::SetRecordMaker(&CPendingEvent::Make);
 }
 
+void CEventManager::SetReproducibleOptionRolls(int32_t seed) {
+    m_reproducibleRolls = true;
+    m_rollSeed = static_cast<uint32_t>(seed);
+}
+
+uint32_t CEventManager::RollOption(const CEvent& event, const CCharacter& recipient) {
+    if (!m_reproducibleRolls) return m_optionRandom.NextUInt() % 100;
+    const CWorldContext* world = GetWorldContext();
+    const int64_t hours = world ? world->GetDate().GetRaw() : 0;
+    // A 64-bit mix (splitmix finaliser) of what identifies this answer.
+    uint64_t x = (static_cast<uint64_t>(m_rollSeed) << 32) ^ static_cast<uint64_t>(hours);
+    x ^= (static_cast<uint64_t>(recipient.GetId().GetId()) << 20) ^
+         static_cast<uint64_t>(static_cast<uint32_t>(event.GetNumber())) * 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    return static_cast<uint32_t>(x % 100);
+}
+
 CEventManager::~CEventManager() {
     CPendingEventList::SetRecordMaker(nullptr);
     Clear();
@@ -238,7 +257,7 @@ void CEventManager::FireEvent(const CEvent& event, CEventScope& scope, bool isFi
 
     if (m_host) {
         if ((!consoleOnly || event.IsMajor()) && m_host->IsHost() && m_host->IsAIControlled(recipient)) {
-            const uint32_t roll = m_optionRandom.NextUInt() % 100;
+            const uint32_t roll = RollOption(event, *recipient);
             const int32_t chosen = event.PickAIOption(scope, isFirstRecipient, static_cast<int32_t>(roll));
             // With no possible option the order carries option 0, which its execution runs as any other.
             m_host->PostOptionOrder(event, scope, chosen < 0 ? 0 : chosen);
