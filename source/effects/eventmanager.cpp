@@ -1,7 +1,5 @@
 #include "source/effects/eventmanager.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <limits>
 #include <ostream>
@@ -9,7 +7,6 @@
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/core/system.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -51,30 +48,6 @@ void CountFiring(int32_t number) {
     if (it->second < std::numeric_limits<int32_t>::max()) ++it->second;
 }
 
-std::string Lower(const std::string& text) {
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-// A file name with the name lower-cased for ordering and comparing (the name itself is kept, so that
-// the file opens on file systems that tell letter case apart).
-struct SEventFile {
-    std::string m_key;
-    std::string m_path;
-};
-
-// The "*.txt" files of a directory in ascending order of their lower-cased names.
-std::vector<SEventFile> ListSorted(const std::string& directory) {
-    std::vector<SEventFile> files;
-    for (const std::string& name : CSystem::GetInstance()->ListFiles(directory, ".txt", false))
-        files.push_back({Lower(name), directory + "\\" + name});
-    std::stable_sort(files.begin(), files.end(),
-                     [](const SEventFile& a, const SEventFile& b) { return a.m_key < b.m_key; });
-    return files;
-}
-
 }  // namespace
 
 CEvent* FindEvent(int32_t number) {
@@ -97,7 +70,6 @@ void CEventManager::DestroyInstance() {
 }
 
 CEventManager::CEventManager() {
-    m_optionRandom.SeedFromTime();
     // Saved waiting events can be read from here on.
     CPendingEventList::SetRecordMaker(&CPendingEvent::Make);
 }
@@ -121,21 +93,9 @@ size_t CEventManager::GetEventCount() const {
 
 void CEventManager::LoadEvents() {
     const CDirectorySettings& directories = CDirectorySettings::GetInstanceOrDefaults();
-    const int index = CDirectorySettings::DIR_EVENTS;
-    const int32_t mode = directories.GetMode(index);
-    std::vector<SEventFile> modFiles;
-    if (mode != CDirectorySettings::MODE_GAME) modFiles = ListSorted(directories.GetModDirectoryName(index));
-    std::vector<SEventFile> files;
-    if (mode != CDirectorySettings::MODE_REPLACE) {
-        // A mod file replaces the game's file whose name differs from it at most in letter case.
-        for (SEventFile& file : ListSorted(directories.GetDirectoryName(index))) {
-            const bool replaced = std::any_of(modFiles.begin(), modFiles.end(),
-                                              [&](const SEventFile& mod) { return mod.m_key == file.m_key; });
-            if (!replaced) files.push_back(std::move(file));
-        }
-    }
-    files.insert(files.end(), modFiles.begin(), modFiles.end());
-    for (const SEventFile& file : files) {
+    const std::vector<CDirectorySettings::SDataFile> files =
+        directories.ListDataFilesByName(CDirectorySettings::DIR_EVENTS, ".txt");
+    for (const CDirectorySettings::SDataFile& file : files) {
         try {
             CParser parser(new CTextLexer(file.m_path), "UNNAMED_SESSION", true);
             ReadFile(parser);
@@ -238,6 +198,12 @@ void CEventManager::FireEvent(const CEvent& event, CEventScope& scope, bool isFi
 
     if (m_host) {
         if ((!consoleOnly || event.IsMajor()) && m_host->IsHost() && m_host->IsAIControlled(recipient)) {
+            // The roll's generator starts from the scope's seed, the event and the recipient: a game
+            // replayed, reloaded or run on another number of threads answers alike, and the further
+            // recipients of a major event roll apart.
+            m_optionRandom.Seed(static_cast<int32_t>(scope.GetSeed() * 2654435761u ^
+                                                     static_cast<uint32_t>(event.GetNumber()) * 40503u ^
+                                                     recipient->GetId().GetId() * 2246822519u));
             const uint32_t roll = m_optionRandom.NextUInt() % 100;
             const int32_t chosen = event.PickAIOption(scope, isFirstRecipient, static_cast<int32_t>(roll));
             // With no possible option the order carries option 0, which its execution runs as any other.

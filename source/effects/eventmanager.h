@@ -60,8 +60,6 @@ public:
     // The session and interface side (not owned; null: none).
     void SetHost(CEventHost* host) { m_host = host; }
     CEventHost* GetHost() const { return m_host; }
-    // Seeds the option generator (the AI's roll); seeded from the clock at creation.
-    void SeedOptionRandom(int32_t seed) { m_optionRandom.Seed(seed); }
 
     const std::vector<std::unique_ptr<CEvent>>& GetCharacterEvents() const { return m_characterEvents; }
     const std::vector<std::unique_ptr<CEvent>>& GetProvinceEvents() const { return m_provinceEvents; }
