@@ -7,6 +7,7 @@
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -46,6 +47,21 @@ void CountFiring(int32_t number) {
         it = counters.emplace(number, 0).first;
     }
     if (it->second < std::numeric_limits<int32_t>::max()) ++it->second;
+}
+
+// The AI's roll (0 to 99) for an event put to a recipient: a mix of the scope's seed, the event and the
+// recipient, so that a game replayed, reloaded or run on another number of threads answers alike, and
+// the further recipients of a major event roll apart. Costs a few multiplications, not a generator.
+uint32_t OptionRoll(uint32_t seed, int32_t event, uint32_t recipient) {
+    uint64_t mix = (static_cast<uint64_t>(seed) << 32) ^
+                   (static_cast<uint64_t>(static_cast<uint32_t>(event)) << 16) ^
+                   (static_cast<uint64_t>(recipient) * 0x9E3779B97F4A7C15ull);
+    mix ^= mix >> 30;
+    mix *= 0xBF58476D1CE4E5B9ull;
+    mix ^= mix >> 27;
+    mix *= 0x94D049BB133111EBull;
+    mix ^= mix >> 31;
+    return static_cast<uint32_t>(mix % 100);
 }
 
 }  // namespace
@@ -198,13 +214,7 @@ void CEventManager::FireEvent(const CEvent& event, CEventScope& scope, bool isFi
 
     if (m_host) {
         if ((!consoleOnly || event.IsMajor()) && m_host->IsHost() && m_host->IsAIControlled(recipient)) {
-            // The roll's generator starts from the scope's seed, the event and the recipient: a game
-            // replayed, reloaded or run on another number of threads answers alike, and the further
-            // recipients of a major event roll apart.
-            m_optionRandom.Seed(static_cast<int32_t>(scope.GetSeed() * 2654435761u ^
-                                                     static_cast<uint32_t>(event.GetNumber()) * 40503u ^
-                                                     recipient->GetId().GetId() * 2246822519u));
-            const uint32_t roll = m_optionRandom.NextUInt() % 100;
+            const uint32_t roll = OptionRoll(scope.GetSeed(), event.GetNumber(), recipient->GetId().GetId());
             const int32_t chosen = event.PickAIOption(scope, isFirstRecipient, static_cast<int32_t>(roll));
             // With no possible option the order carries option 0, which its execution runs as any other.
             m_host->PostOptionOrder(event, scope, chosen < 0 ? 0 : chosen);

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "brennagardlib/core/random.h"
-
 class CCharacter;
 class CEvent;
 class CEventHost;
@@ -85,6 +83,5 @@ private:
     std::vector<std::unique_ptr<CEvent>> m_provinceEvents;
     std::vector<std::unique_ptr<CEvent>> m_characterEvents;
     std::vector<std::unique_ptr<CEvent>> m_triggeredOnly;
-    CRandom m_optionRandom;
     CEventHost* m_host = nullptr;
 };
