@@ -58,6 +58,8 @@ void BM_EventPulse(benchmark::State& bench) {
     benchevents::CCountingHost host;
     CEventManager::GetInstance()->SetHost(&host);
     SetGameRandomSeed(4242);
+    // The seed takes effect at the reset: before it every draw is 0, and every event would fire.
+    ResetGameRandom();
     int64_t days = 0;
     for (auto _ : bench) {
         for (int32_t day = 0; day < kDays; ++day) {

@@ -2,6 +2,7 @@
 #include "brennagardlib/core/directorysettings.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <ostream>
 
@@ -12,6 +13,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
@@ -218,6 +220,68 @@ std::vector<std::string> CDirectorySettings::ListDataFilesModLast(int index,
                               [&](const std::string& path) { return path.rfind(modPrefix, 0) != 0; });
     }
     return paths;
+}
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The files of one directory ending with the lower-cased extension, by lower-cased name, one file a
+// lower-cased name.
+std::vector<CDirectorySettings::SDataFile> ListOneDirectory(std::string directory,
+                                                            const std::string& extension, bool fromMod) {
+    // The directory reader takes no trailing separator.
+    while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
+    std::vector<std::string> names;
+    for (const platform::DirectoryEntry& entry : platform::ReadDirectory(directory)) {
+        if (entry.m_isDirectory || entry.m_name.size() <= extension.size()) continue;
+        const std::string key = LowerAscii(entry.m_name);
+        if (key.compare(key.size() - extension.size(), extension.size(), extension) != 0) continue;
+        names.push_back(entry.m_name);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<CDirectorySettings::SDataFile> files;
+    for (const std::string& name : names)
+        files.push_back({directory + "\\" + name, LowerAscii(name), fromMod});
+    std::stable_sort(files.begin(), files.end(),
+                     [](const CDirectorySettings::SDataFile& a, const CDirectorySettings::SDataFile& b) {
+                         return a.m_key < b.m_key;
+                     });
+    files.erase(std::unique(files.begin(), files.end(),
+                            [](const CDirectorySettings::SDataFile& a,
+                               const CDirectorySettings::SDataFile& b) { return a.m_key == b.m_key; }),
+                files.end());
+    return files;
+}
+
+}  // namespace
+
+std::vector<CDirectorySettings::SDataFile> CDirectorySettings::ListFilesByName(
+    int mode, const std::string& gameDirectory, const std::string& modDirectory,
+    const std::string& extension) {
+    const std::string lowerExtension = LowerAscii(extension);
+    std::vector<SDataFile> modFiles;
+    if (mode != MODE_GAME) modFiles = ListOneDirectory(modDirectory, lowerExtension, true);
+    std::vector<SDataFile> files;
+    if (mode != MODE_REPLACE) {
+        for (SDataFile& file : ListOneDirectory(gameDirectory, lowerExtension, false)) {
+            const bool replaced =
+                std::binary_search(modFiles.begin(), modFiles.end(), file,
+                                   [](const SDataFile& a, const SDataFile& b) { return a.m_key < b.m_key; });
+            if (!replaced) files.push_back(std::move(file));
+        }
+    }
+    files.insert(files.end(), modFiles.begin(), modFiles.end());
+    return files;
+}
+
+std::vector<CDirectorySettings::SDataFile> CDirectorySettings::ListDataFilesByName(
+    int index, const std::string& extension) const {
+    if (!IsValidIndex(index)) return {};
+    return ListFilesByName(m_modes[index], m_directoryNames[index], m_modDirectoryNames[index], extension);
 }
 
 bool CDirectorySettings::IsPathInsideGameFolder(const std::string& path) {

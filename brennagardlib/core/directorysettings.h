@@ -84,6 +84,27 @@ public:
     // mod's wins.
     std::vector<std::string> ListDataFilesModLast(int index, const std::string& extension) const;
 
+    // One file of a listing by lower-cased name.
+    struct SDataFile {
+        // The directory + "\" + the name as the directory holds it (opens on a disc that tells case apart).
+        std::string m_path;
+        // The name lower-cased: the listing's order and what a mod file is compared by.
+        std::string m_key;
+        // True for a file of the mod's directory.
+        bool m_fromMod = false;
+    };
+    // The files of the game's and the mod's directory whose names end with the extension (letter case
+    // ignored) by the mode (0 the game's alone, 1 the mod's alone, 2 both): first the game's files whose
+    // lower-cased name no mod file has (so a mod file differing only by case replaces the game's), then
+    // the mod's; each group in ascending order of lower-cased names. Two names of one directory that
+    // differ only by case count once (the first by byte order). A missing directory gives no files.
+    static std::vector<SDataFile> ListFilesByName(int mode, const std::string& gameDirectory,
+                                                  const std::string& modDirectory,
+                                                  const std::string& extension);
+    // ListFilesByName of the data directory's game and mod directories by its mode (nothing for an
+    // index outside 0..9).
+    std::vector<SDataFile> ListDataFilesByName(int index, const std::string& extension) const;
+
     // True when the path stays inside the folder it is taken relative to: no ".." part, not absolute,
     // no drive-like part (":"), no NUL character.
     static bool IsPathInsideGameFolder(const std::string& path);

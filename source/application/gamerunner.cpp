@@ -17,7 +17,6 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
-#include "source/effects/eventmanager.h"
 #include "source/history/historystart.h"
 
 namespace {
@@ -91,8 +90,6 @@ bool CGameRunner::Run(std::string& error) {
     CGameState::SetSmoothingEnabled(false);
     state->SetSpeed(CGameState::SPEED_COUNT - 1);
     CGameState::PostCommand(new CSetRandomCommand(m_options.seed, m_options.draws));
-    // The host's AI answers events with the clock-seeded roll in a real game; a run must replay alike.
-    CEventManager::GetInstance()->SetReproducibleOptionRolls(m_options.seed);
     CGameState::PostCommand(new CStartGameCommand());
     ExecuteCommands();
     if (!GetGameState()->IsGameStarted()) {

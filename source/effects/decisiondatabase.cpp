@@ -1,8 +1,6 @@
 // CDecisionDatabase: the decision files and the four name tables.
 #include "source/effects/decisiondatabase.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <ostream>
 
@@ -16,13 +14,6 @@
 namespace {
 
 CDecisionDatabase* g_decisions = nullptr;
-
-// Case-insensitive order of file names.
-bool LessNoCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 // One group key of a decision file: its table and the flags of its entries.
 struct SGroup {
@@ -85,16 +76,11 @@ CDecision* CDecisionDatabase::Find(ETable table, const std::string& name) const 
 void CDecisionDatabase::LoadDecisions() {
     Clear();
     const CDirectorySettings& directories = CDirectorySettings::GetInstanceOrDefaults();
-    std::vector<std::string> files = directories.ListDataFiles(CDirectorySettings::DIR_DECISIONS, ".txt");
-    // The game's files first, then the mod's; each list in case-insensitive name order.
-    const std::string gameDirectory = directories.GetDirectoryName(CDirectorySettings::DIR_DECISIONS) + "\\";
-    auto isGame = [&](const std::string& path) {
-        return path.compare(0, gameDirectory.size(), gameDirectory) == 0;
-    };
-    auto modStart = std::stable_partition(files.begin(), files.end(), isGame);
-    std::sort(files.begin(), modStart, LessNoCase);
-    std::sort(modStart, files.end(), LessNoCase);
-    for (const std::string& path : files) {
+    // The game's files first, then the mod's (a mod file replaces the game's of its name in any letter
+    // case); each group in case-insensitive name order.
+    for (const CDirectorySettings::SDataFile& file :
+         directories.ListDataFilesByName(CDirectorySettings::DIR_DECISIONS, ".txt")) {
+        const std::string& path = file.m_path;
         try {
             CParser parser(new CTextLexer(path), "UNNAMED_SESSION", true);
             ReadFile(parser);

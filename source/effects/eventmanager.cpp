@@ -1,7 +1,5 @@
 #include "source/effects/eventmanager.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <limits>
 #include <ostream>
@@ -9,7 +7,7 @@
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/core/system.h"
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -51,28 +49,19 @@ void CountFiring(int32_t number) {
     if (it->second < std::numeric_limits<int32_t>::max()) ++it->second;
 }
 
-std::string Lower(const std::string& text) {
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-// A file name with the name lower-cased for ordering and comparing (the name itself is kept, so that
-// the file opens on file systems that tell letter case apart).
-struct SEventFile {
-    std::string m_key;
-    std::string m_path;
-};
-
-// The "*.txt" files of a directory in ascending order of their lower-cased names.
-std::vector<SEventFile> ListSorted(const std::string& directory) {
-    std::vector<SEventFile> files;
-    for (const std::string& name : CSystem::GetInstance()->ListFiles(directory, ".txt", false))
-        files.push_back({Lower(name), directory + "\\" + name});
-    std::stable_sort(files.begin(), files.end(),
-                     [](const SEventFile& a, const SEventFile& b) { return a.m_key < b.m_key; });
-    return files;
+// The AI's roll (0 to 99) for an event put to a recipient: a mix of the scope's seed, the event and the
+// recipient, so that a game replayed, reloaded or run on another number of threads answers alike, and
+// the further recipients of a major event roll apart. Costs a few multiplications, not a generator.
+uint32_t OptionRoll(uint32_t seed, int32_t event, uint32_t recipient) {
+    uint64_t mix = (static_cast<uint64_t>(seed) << 32) ^
+                   (static_cast<uint64_t>(static_cast<uint32_t>(event)) << 16) ^
+                   (static_cast<uint64_t>(recipient) * 0x9E3779B97F4A7C15ull);
+    mix ^= mix >> 30;
+    mix *= 0xBF58476D1CE4E5B9ull;
+    mix ^= mix >> 27;
+    mix *= 0x94D049BB133111EBull;
+    mix ^= mix >> 31;
+    return static_cast<uint32_t>(mix % 100);
 }
 
 }  // namespace
@@ -97,28 +86,8 @@ void CEventManager::DestroyInstance() {
 }
 
 CEventManager::CEventManager() {
-    m_optionRandom.SeedFromTime();
     // Saved waiting events can be read from here on.
     CPendingEventList::SetRecordMaker(&CPendingEvent::Make);
-}
-
-void CEventManager::SetReproducibleOptionRolls(int32_t seed) {
-    m_reproducibleRolls = true;
-    m_rollSeed = static_cast<uint32_t>(seed);
-}
-
-uint32_t CEventManager::RollOption(const CEvent& event, const CCharacter& recipient) {
-    if (!m_reproducibleRolls) return m_optionRandom.NextUInt() % 100;
-    const CWorldContext* world = GetWorldContext();
-    const int64_t hours = world ? world->GetDate().GetRaw() : 0;
-    // A 64-bit mix (splitmix finaliser) of what identifies this answer.
-    uint64_t x = (static_cast<uint64_t>(m_rollSeed) << 32) ^ static_cast<uint64_t>(hours);
-    x ^= (static_cast<uint64_t>(recipient.GetId().GetId()) << 20) ^
-         static_cast<uint64_t>(static_cast<uint32_t>(event.GetNumber())) * 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    x ^= x >> 31;
-    return static_cast<uint32_t>(x % 100);
 }
 
 CEventManager::~CEventManager() {
@@ -140,21 +109,9 @@ size_t CEventManager::GetEventCount() const {
 
 void CEventManager::LoadEvents() {
     const CDirectorySettings& directories = CDirectorySettings::GetInstanceOrDefaults();
-    const int index = CDirectorySettings::DIR_EVENTS;
-    const int32_t mode = directories.GetMode(index);
-    std::vector<SEventFile> modFiles;
-    if (mode != CDirectorySettings::MODE_GAME) modFiles = ListSorted(directories.GetModDirectoryName(index));
-    std::vector<SEventFile> files;
-    if (mode != CDirectorySettings::MODE_REPLACE) {
-        // A mod file replaces the game's file whose name differs from it at most in letter case.
-        for (SEventFile& file : ListSorted(directories.GetDirectoryName(index))) {
-            const bool replaced = std::any_of(modFiles.begin(), modFiles.end(),
-                                              [&](const SEventFile& mod) { return mod.m_key == file.m_key; });
-            if (!replaced) files.push_back(std::move(file));
-        }
-    }
-    files.insert(files.end(), modFiles.begin(), modFiles.end());
-    for (const SEventFile& file : files) {
+    const std::vector<CDirectorySettings::SDataFile> files =
+        directories.ListDataFilesByName(CDirectorySettings::DIR_EVENTS, ".txt");
+    for (const CDirectorySettings::SDataFile& file : files) {
         try {
             CParser parser(new CTextLexer(file.m_path), "UNNAMED_SESSION", true);
             ReadFile(parser);
@@ -257,10 +214,17 @@ void CEventManager::FireEvent(const CEvent& event, CEventScope& scope, bool isFi
 
     if (m_host) {
         if ((!consoleOnly || event.IsMajor()) && m_host->IsHost() && m_host->IsAIControlled(recipient)) {
-            const uint32_t roll = RollOption(event, *recipient);
+            const uint32_t roll = OptionRoll(scope.GetSeed(), event.GetNumber(), recipient->GetId().GetId());
             const int32_t chosen = event.PickAIOption(scope, isFirstRecipient, static_cast<int32_t>(roll));
-            // With no possible option the order carries option 0, which its execution runs as any other.
-            m_host->PostOptionOrder(event, scope, chosen < 0 ? 0 : chosen);
+            // With no possible option the AI answers nothing: running option 0 would take an option its
+            // conditions refuse.
+            if (chosen < 0) {
+                Log(SOURCE, __LINE__, LOGCAT_GAME)
+                    << "No option of event #" << event.GetNumber() << " is possible for character "
+                    << recipient->GetId().GetId() << "; the AI gives no answer" << std::endl;
+            } else {
+                m_host->PostOptionOrder(event, scope, chosen);
+            }
         } else if (m_host->IsLocalPrimaryPlayer(recipient)) {
             m_host->OpenEventWindow(event, scope, isFirstRecipient);
         }

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "brennagardlib/core/random.h"
-
 class CCharacter;
 class CEvent;
 class CEventHost;
@@ -60,12 +58,6 @@ public:
     // The session and interface side (not owned; null: none).
     void SetHost(CEventHost* host) { m_host = host; }
     CEventHost* GetHost() const { return m_host; }
-    // Seeds the option generator (the AI's roll); seeded from the clock at creation.
-    void SeedOptionRandom(int32_t seed) { m_optionRandom.Seed(seed); }
-    // Makes the AI's rolls reproducible (the headless runner): each roll is mixed from the seed, the
-    // date, the recipient and the event instead of drawn from the clock-seeded generator, so a run gives
-    // the same world on any number of threads and across a save and a load.
-    void SetReproducibleOptionRolls(int32_t seed);
 
     const std::vector<std::unique_ptr<CEvent>>& GetCharacterEvents() const { return m_characterEvents; }
     const std::vector<std::unique_ptr<CEvent>>& GetProvinceEvents() const { return m_provinceEvents; }
@@ -87,14 +79,9 @@ private:
     // Filters, trigger, chance and draw for one subject.
     void PulseEvents(const std::vector<std::unique_ptr<CEvent>>& events, CEventScope& scope,
                      const CCharacter* character);
-    // The AI's roll 0..99 for the recipient's answer to the event.
-    uint32_t RollOption(const CEvent& event, const CCharacter& recipient);
 
     std::vector<std::unique_ptr<CEvent>> m_provinceEvents;
     std::vector<std::unique_ptr<CEvent>> m_characterEvents;
     std::vector<std::unique_ptr<CEvent>> m_triggeredOnly;
-    CRandom m_optionRandom;
-    bool m_reproducibleRolls = false;
-    uint32_t m_rollSeed = 0;
     CEventHost* m_host = nullptr;
 };

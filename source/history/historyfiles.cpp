@@ -2,58 +2,28 @@
 #include "source/history/historyfiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 
-#include "brennagardlib/platform/filesystem.h"
-
-namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The lower-cased names of the ".txt" files of the directory (any letter case of the extension), sorted.
-std::vector<std::string> ListNames(const std::string& directory, bool descending) {
-    std::vector<std::string> names;
-    for (const platform::DirectoryEntry& entry : platform::ReadDirectory(directory)) {
-        if (entry.m_isDirectory) continue;
-        std::string name = Lower(entry.m_name);
-        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
-        names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    // Two names differing only in case are one file here (as on a disc that ignores case).
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    if (descending) std::reverse(names.begin(), names.end());
-    return names;
-}
-
-// The directory text without its trailing separator (platform::ReadDirectory takes none).
-std::string WithoutTrailingSeparator(std::string path) {
-    while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-    return path;
-}
-
-}  // namespace
+#include "brennagardlib/core/directorysettings.h"
 
 std::vector<std::string> ListHistoryFiles(int mode, const std::string& gameDirectory,
                                           const std::string& modDirectory, const std::string& folder,
                                           bool descending) {
-    std::vector<std::string> modNames;
-    if (mode != 0) modNames = ListNames(WithoutTrailingSeparator(modDirectory + folder), descending);
+    const std::vector<CDirectorySettings::SDataFile> files =
+        CDirectorySettings::ListFilesByName(mode, gameDirectory + folder, modDirectory + folder, ".txt");
     std::vector<std::string> paths;
-    if (mode != 1) {
-        for (const std::string& name :
-             ListNames(WithoutTrailingSeparator(gameDirectory + folder), descending)) {
-            // A mod file takes the place of the game's file of the same name.
-            if (std::find(modNames.begin(), modNames.end(), name) != modNames.end()) continue;
-            paths.push_back(gameDirectory + folder + name);
-        }
+    for (const CDirectorySettings::SDataFile& file : files)
+        paths.push_back((file.m_fromMod ? modDirectory : gameDirectory) + folder + file.m_key);
+    if (descending) {
+        // Each group, the game's and the mod's, in descending order of names.
+        const auto modStart =
+            std::find_if(files.begin(), files.end(),
+                         [](const CDirectorySettings::SDataFile& file) { return file.m_fromMod; });
+        const auto split = paths.begin() + (modStart - files.begin());
+        std::reverse(paths.begin(), split);
+        std::reverse(split, paths.end());
     }
-    for (const std::string& name : modNames) paths.push_back(modDirectory + folder + name);
     return paths;
 }
 

@@ -190,8 +190,8 @@ TEST_F(KalrunTest, AYearFromTheStartSaveDecaysRevoltRiskExpiresModifiersBuildsAn
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.summary.at("date"), "1561.1.1");
     // The loaded rulers stand in their provinces from the first day (a ruler found nowhere would be
-    // taken for lost in province 0 and die), and this year takes only the old Sadamune, 77.
-    EXPECT_EQ(run.summary.at("characters"), "14");
+    // taken for lost in province 0 and die), and this year takes nobody.
+    EXPECT_EQ(run.summary.at("characters"), "15");
     const std::string save = ReadFile(SaveFile("year"));
 
     // 30 less 0.050 on each of 365 days and 0.083 at each of 12 turns of the month.

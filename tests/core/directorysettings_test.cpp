@@ -239,3 +239,64 @@ TEST_F(DirectorySettingsTest, WritesNothing) {
 }
 
 }  // namespace
+
+// The listing by lower-cased name: the game's files, then the mod's; a mod file replaces the game's of
+// its name in any letter case, and the paths keep the names as the disc holds them.
+TEST_F(DirectorySettingsTest, ListingByLowerCasedName) {
+    for (const char* name :
+         {"game/Events/b.txt", "game/Events/A.txt", "game/Events/c.TXT", "game/Events/notes.md",
+          "modsame/events/b.txt", "modcase/events/a.txt", "modcase/events/D.txt"}) {
+        WriteFile(name, "\n");
+    }
+    fs::create_directories(m_dir / "game" / "Events" / "folder.txt");
+    struct SCase {
+        const char* m_what;
+        int m_mode;
+        const char* m_mod;
+        std::vector<std::string> m_paths;
+    };
+    const std::string game = "game\\events\\";
+    const SCase cases[] = {
+        {"game only",
+         CDirectorySettings::MODE_GAME,
+         "modcase\\events",
+         {game + "A.txt", game + "b.txt", game + "c.TXT"}},
+        {"mod replaces",
+         CDirectorySettings::MODE_EXTEND,
+         "modsame\\events",
+         {game + "A.txt", game + "c.TXT", "modsame\\events\\b.txt"}},
+        {"mod replaces by case, mod adds",
+         CDirectorySettings::MODE_EXTEND,
+         "modcase\\events",
+         {game + "b.txt", game + "c.TXT", "modcase\\events\\a.txt", "modcase\\events\\D.txt"}},
+        {"mod alone",
+         CDirectorySettings::MODE_REPLACE,
+         "modcase\\events",
+         {"modcase\\events\\a.txt", "modcase\\events\\D.txt"}},
+        {"missing mod folder",
+         CDirectorySettings::MODE_EXTEND,
+         "nomod\\events",
+         {game + "A.txt", game + "b.txt", game + "c.TXT"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        std::vector<std::string> paths;
+        for (const CDirectorySettings::SDataFile& file :
+             CDirectorySettings::ListFilesByName(c.m_mode, "game\\events", c.m_mod, ".txt")) {
+            paths.push_back(file.m_path);
+            // The folder is named in another case than on the disc: every path still opens.
+            EXPECT_TRUE(CSystem::GetInstance()->FileExists(file.m_path)) << file.m_path;
+        }
+        EXPECT_EQ(paths, c.m_paths);
+    }
+    // Through the settings: the directory's own mode and folders.
+    CDirectorySettings extend;
+    ASSERT_TRUE(extend.LoadMod("listmod"));
+    std::vector<std::string> paths;
+    for (const CDirectorySettings::SDataFile& file :
+         extend.ListDataFilesByName(CDirectorySettings::DIR_EVENTS, ".txt"))
+        paths.push_back(file.m_path);
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"events\\a.txt", "events\\c.txt", "mod\\listmod\\events\\b.txt",
+                                        "mod\\listmod\\events\\d.txt"}));
+}

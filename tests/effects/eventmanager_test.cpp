@@ -3,6 +3,7 @@
 // the bounded statistics and the order of the event files of game and mod.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -165,13 +166,44 @@ TEST_F(EventWorldTest, TheAIsRollNeverFallsBackToAnOptionItCannotTake) {
         " option = { name = A original_recipient_only = no ai_chance = { factor = 50 } }"
         " option = { name = B ai_chance = { factor = 1 } }"
         " option = { name = C trigger = { OR = { } } } }");
-    for (int32_t seed = 0; seed < 40; ++seed) {
-        CEventManager::GetInstance()->SeedOptionRandom(seed);
-        CEventScope scope = ScopeOf(ai);
+    // The roll follows the scope's seed: forty seeds, forty rolls.
+    for (uint32_t seed = 0; seed < 40; ++seed) {
+        CEventScope scope = ScopeOf(ai, seed);
         CEventManager::GetInstance()->FireEvent(*FindEvent(100), scope, true, false);
     }
     ASSERT_EQ(m_host.m_calls.size(), 40u);
     for (const std::string& call : m_host.m_calls) EXPECT_EQ(call, "order 100 1 P1");
+}
+
+TEST_F(EventWorldTest, WithNoPossibleOptionTheAIPostsNoAnswer) {
+    CCharacter* ai = Person(1, "1560.1.1", nullptr);
+    LoadEvents(
+        "character_event = { id = 101 desc = D"
+        " option = { name = A trigger = { OR = { } } } option = { name = B trigger = { OR = { } } } }");
+    CEventScope scope = ScopeOf(ai);
+    CEventManager::GetInstance()->FireEvent(*FindEvent(101), scope, true, false);
+    EXPECT_TRUE(m_host.m_calls.empty());
+}
+
+TEST_F(EventWorldTest, TheAIsRollFollowsTheScopeAloneSoThatARunRepeatsItsAnswers) {
+    CCharacter* ai = Person(1, "1560.1.1", nullptr);
+    LoadEvents(
+        "character_event = { id = 100 desc = D"
+        " option = { name = A ai_chance = { factor = 1 } } option = { name = B ai_chance = { factor = 1 } } "
+        "}");
+    // Forty scopes answered twice, the second time after other firings: the same answers, and both
+    // options among them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t seed = 0; seed < 40; ++seed) {
+            CEventScope scope = ScopeOf(ai, seed * 7919u);
+            CEventManager::GetInstance()->FireEvent(*FindEvent(100), scope, true, false);
+        }
+    }
+    ASSERT_EQ(m_host.m_calls.size(), 80u);
+    const std::vector<std::string> first(m_host.m_calls.begin(), m_host.m_calls.begin() + 40);
+    EXPECT_EQ(std::vector<std::string>(m_host.m_calls.begin() + 40, m_host.m_calls.end()), first);
+    EXPECT_NE(std::count(first.begin(), first.end(), "order 100 0 P1"), 0);
+    EXPECT_NE(std::count(first.begin(), first.end(), "order 100 1 P1"), 0);
 }
 
 TEST_F(EventWorldTest, AMajorEventGoesToEveryOtherLivingPlayableCharacterWithoutItsImmediateBlock) {

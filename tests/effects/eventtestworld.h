@@ -50,7 +50,6 @@ protected:
         effecttest::Journal().clear();
         m_doubles = std::make_unique<effecttest::CInstalledDoubles>();
         CEventManager::GetInstance()->SetHost(&m_host);
-        CEventManager::GetInstance()->SeedOptionRandom(7);
         SetGameRandomSeed(1234);
     }
     void TearDown() override {
