@@ -268,6 +268,16 @@ TEST_F(MapRendererTest, UnderwaterImageFollowsAResizedView) {
     m_renderer->GetUnderwaterTexture()->GetLevelDesc(0, desc);
     EXPECT_EQ(desc.width, 800u);
     EXPECT_EQ(desc.height, 600u);
+    // Its own depth buffer has its size (not the back buffer's); the device's comes back.
+    ASSERT_NE(m_renderer->GetUnderwaterDepth(), nullptr);
+    EXPECT_EQ(m_renderer->GetUnderwaterDepth()->GetDesc().width, 800u);
+    EXPECT_EQ(m_renderer->GetUnderwaterDepth()->GetDesc().height, 600u);
+    platform::CRenderSurface* depth = nullptr;
+    Device().GetDepthStencilSurface(&depth);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_NE(depth, m_renderer->GetUnderwaterDepth());
+    EXPECT_NE(depth->GetDesc().width, 800u);
+    depth->Release();
 }
 
 TEST_F(MapRendererTest, DeviceLossDropsTheDefaultPoolAndResetRestoresIt) {
