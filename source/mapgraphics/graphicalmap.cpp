@@ -20,6 +20,7 @@
 #include "brennagardlib/script/parser.h"
 #include "source/map/map.h"
 #include "source/mapgraphics/mapcameracontrol.h"
+#include "source/mapgraphics/mappostprocess.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
 #include "source/mapgraphics/provincemapicons.h"
@@ -31,12 +32,6 @@ namespace {
 const char* const SOURCE = "vx3graphicalmap";
 
 CGraphicalMap* g_graphicalMap = nullptr;
-
-// The terrain pass's texture parameter of each terrain texture slot it uses (-1: not a terrain one).
-const int32_t TERRAIN_SHADER_SLOT[TERRAIN_TEXTURE_COUNT] = {0, 7,  3,  5,  4,  -1, -1, 6,
-                                                            1, -1, -1, -1, -1, -1, -1, 9};
-// The terrain pass's parameter of the terrain id texture.
-constexpr int32_t TERRAIN_ID_SHADER_SLOT = 2;
 
 // Whether the object of a 3D type is drawn this frame: in front of the camera and, for a type with a
 // cull distance, nearer than it (squared values, no root).
@@ -73,28 +68,13 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
     m_renderer->SetMapModeSource([this] { return m_mapMode; });
     m_renderer->SetStraits(m_straits.get());
     // The textures step loads the terrain files and computes the terrain id and province colour
-    // textures; a reset builds the province colours again for the current colouring type.
-    m_renderer->SetTextureBuilder([this] {
-        CMapTextures& textures = *m_textures;
-        textures.LoadTerrainTextures(m_graphics);
-        textures.BuildTerrainIdTexture(*m_graphics.GetDevice(), m_map);
-        for (int32_t slot = 0; slot < TERRAIN_TEXTURE_COUNT; ++slot) {
-            if (TERRAIN_SHADER_SLOT[slot] >= 0)
-                m_renderer->SetShaderTexture(TERRAIN_SHADER_SLOT[slot], textures.GetTerrainTexture(slot));
-        }
-        m_renderer->SetShaderTexture(TERRAIN_ID_SHADER_SLOT, textures.GetTerrainIdTexture());
-        m_renderer->RefreshProvinceColors(m_mapMode);
-    });
-    m_renderer->SetProvinceColorBuilder([this](int32_t mode) {
-        const uint32_t result =
-            m_textures->BuildProvinceColorTexture(*m_graphics.GetDevice(), m_map, mode, nullptr);
-        m_renderer->SetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT,
-                                     m_textures->GetProvinceColorTexture());
-        return result == 0;
-    });
+    // textures; a reset or a new colouring type builds the province colours again.
+    m_textures->ConnectRenderer(*m_renderer, graphics, map, nullptr);
     m_renderer->Load();
 
-    // The post-processing effects are loaded and looked up by the post-processing resources.
+    // Loads the post-processing effects, looks them up and makes their declarations; it listens to the
+    // device itself.
+    m_postProcess = std::make_unique<CMapPostProcess>(graphics);
     graphics.AddDeviceListener(this);
     LoadStaticObjects(map.GetStaticPath());
 }
@@ -103,6 +83,7 @@ CGraphicalMap::~CGraphicalMap() {
     m_graphics.RemoveDeviceListener(this);
     if (m_map.GetPlacementStore() == m_placements.get()) m_map.SetPlacementStore(nullptr);
     DestroyStaticObjects();
+    m_postProcess.reset();
     m_renderer.reset();
     m_straits.reset();
     m_textures.reset();
@@ -204,18 +185,19 @@ void CGraphicalMap::Render(CViewport& view) {
 
 void CGraphicalMap::RenderSkyAndPostEffects(const CViewport& view) {
     m_renderer->RenderSky(view);
-    // The post-processing (bloom) of the frame runs here once its resources exist.
+    m_postProcess->Render(view);
 }
 
 void CGraphicalMap::Reload() {
     m_renderer->Reload();
-    OnResetDevice();
+    m_postProcess->OnResetDevice();
     LoadStaticObjects(m_staticPath);
 }
 
 void CGraphicalMap::OnLostDevice() {
-    // The renderer is a device listener of its own and drops the province colours itself.
-    m_textures->ReleaseProvinceColorTexture();
+    // The renderer is a device listener of its own; its loss handler drops the province colours.
 }
 
-void CGraphicalMap::OnResetDevice() {}
+void CGraphicalMap::OnResetDevice() {
+    // The post-processing resources listen to the device themselves; a reload makes them again.
+}

@@ -15,6 +15,7 @@ class CGraphics;
 class CLight;
 class CMap;
 class CMapCameraControl;
+class CMapPostProcess;
 class CMapRenderer;
 class CMapTextures;
 class CProvinceMapIcons;
@@ -76,7 +77,7 @@ public:
     void PrepareRender(const CViewport& view);
     // The map passes, then scene 0 through the view.
     void Render(CViewport& view);
-    // The sky, then the post-processing of the frame.
+    // The sky, then the post-processing of the frame (under draw_postfx and draw_bloom).
     void RenderSkyAndPostEffects(const CViewport& view);
     // Recompiles the effects, and reads the static objects again.
     void Reload();
@@ -87,6 +88,7 @@ public:
     CScene& GetScene(int32_t index) { return m_scenes[index]; }
     CMapRenderer& GetRenderer() { return *m_renderer; }
     CMapTextures& GetTextures() { return *m_textures; }
+    CMapPostProcess& GetPostProcess() { return *m_postProcess; }
     const CStraits& GetStraits() const { return *m_straits; }
     const std::vector<CMapStaticObject>& GetStaticObjects() const { return m_staticObjects; }
     // The number of objects the last Update queued.
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<CMapTextures> m_textures;
     std::unique_ptr<CStraits> m_straits;
     std::unique_ptr<CMapRenderer> m_renderer;
+    std::unique_ptr<CMapPostProcess> m_postProcess;
     std::vector<CMapStaticObject> m_staticObjects;
     std::string m_staticPath;
 };

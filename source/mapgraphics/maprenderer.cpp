@@ -364,18 +364,23 @@ void CMapRenderer::RenderUnderwaterTarget(const CViewport& view) {
     if (!m_underwaterTexture) {
         if (RenderFailed(device->CreateTexture(w, h, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT,
                                                &m_underwaterTexture)) ||
-            RenderFailed(m_underwaterTexture->GetSurfaceLevel(0, 0, &m_underwaterSurface))) {
+            RenderFailed(m_underwaterTexture->GetSurfaceLevel(0, 0, &m_underwaterSurface)) ||
+            RenderFailed(device->CreateDepthStencilSurface(w, h, FMT_D24X8, &m_underwaterDepth))) {
             ReleaseUnderwaterTarget();
             return;
         }
         m_underwaterSize[0] = w;
         m_underwaterSize[1] = h;
     }
-    CRenderSurface* back = nullptr;
+    // The image is drawn on its own depth buffer of its size; the device's target, depth and viewport
+    // come back afterwards.
+    CRenderSurface *back = nullptr, *depth = nullptr;
     device->GetBackBuffer(0, &back);
+    device->GetDepthStencilSurface(&depth);
     SRenderViewport saved;
     device->GetViewport(saved);
     device->SetRenderTarget(0, m_underwaterSurface);
+    device->SetDepthStencilSurface(m_underwaterDepth);
     SRenderViewport rect;
     rect.width = w;
     rect.height = h;
@@ -383,13 +388,16 @@ void CMapRenderer::RenderUnderwaterTarget(const CViewport& view) {
     device->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, UNDERWATER_CLEAR, 1.0f, 0);
     RenderTerrain(view, VARIANT_UNDERWATER);
     device->SetRenderTarget(0, back);
+    device->SetDepthStencilSurface(depth);
     device->SetViewport(saved);
     if (back) back->Release();
+    if (depth) depth->Release();
 }
 
 void CMapRenderer::ReleaseUnderwaterTarget() {
     ReleaseAndNull(m_underwaterSurface);
     ReleaseAndNull(m_underwaterTexture);
+    ReleaseAndNull(m_underwaterDepth);
 }
 
 bool CMapRenderer::RefreshProvinceColors(int32_t colouringType) {

@@ -104,6 +104,7 @@ public:
     platform::CRenderEffect* GetTerrainEffect() const { return m_terrainEffect; }
     platform::CRenderVertexDeclaration* GetDeclaration(int32_t index) const { return m_declarations[index]; }
     platform::CRenderTexture* GetUnderwaterTexture() const { return m_underwaterTexture; }
+    platform::CRenderSurface* GetUnderwaterDepth() const { return m_underwaterDepth; }
     platform::CRenderVertexBuffer* GetHeightBuffer(int32_t index) const { return m_heightBuffers[index]; }
     platform::CRenderVertexBuffer* GetBaseVertexBuffer() const { return m_baseVertices; }
 
@@ -125,6 +126,7 @@ private:
     platform::CRenderTexture* m_textures[TEXTURE_SLOTS] = {};
     platform::CRenderTexture* m_underwaterTexture = nullptr;
     platform::CRenderSurface* m_underwaterSurface = nullptr;
+    platform::CRenderSurface* m_underwaterDepth = nullptr;
     uint32_t m_underwaterSize[2] = {0, 0};
     platform::CRenderEffect* m_terrainEffect = nullptr;
     platform::CRenderEffect* m_treeEffect = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -193,6 +194,27 @@ TEST_F(KalgameTest, MissingDefinesFileEndsStartUpWithItsMessage) {
     EXPECT_FALSE(run.reachedMainLoop);
     EXPECT_NE(run.errors.find("defines.txt"), std::string::npos) << run.errors;
     EXPECT_NE(ReadFile(folder / "logs" / "error.log").find("defines.txt"), std::string::npos);
+}
+
+// The graphical map is made at start-up after the map: its renderer's load steps in order in the
+// graphics log, then the timed step with its seconds on the timing output (standard error).
+TEST_F(KalgameTest, SampleWorldLogsTheMapGraphicsLoadStepsAndTheGraphicalMapStep) {
+    CopySampleData();
+    const SRun run = Run("");
+    ASSERT_TRUE(run.reachedMainLoop) << run.errors;
+    const std::string graphics = ReadFile(folder / "logs" / "graphics.log");
+    size_t at = 0;
+    for (const char* step :
+         {"LOAD_GFX_MRDMAP_SHADERS", "LOAD_GFX_MRDMAP_TERRAIN", "LOAD_GFX_MRDMAP_BORDERS",
+          "LOAD_GFX_MRDMAP_RIVERS", "LOAD_GFX_MRDMAP_TEXTURES", "LOAD_GFX_MRDMAP_TREES", "LOAD_GFX\n"}) {
+        const size_t found = graphics.find("Loading map graphics: " + std::string(step), at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << graphics;
+        at = found + 1;
+    }
+    const std::regex timed("Initialising Graphical Map <[0-9][0-9.e+-]*>");
+    EXPECT_TRUE(std::regex_search(run.errors, timed)) << run.errors;
+    // The timed step follows the load steps: the map's textures are loaded by then.
+    EXPECT_LT(run.errors.find("Loading Databases <"), run.errors.find("Initialising Graphical Map <"));
 }
 
 }  // namespace

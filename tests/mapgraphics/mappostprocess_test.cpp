@@ -16,34 +16,23 @@
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderresource.h"
 #include "source/mapgraphics/mapfatal.h"
-#include "tests/graphics/nullgraphics.h"
+#include "tests/mapgraphics/mapnullgraphicstest.h"
 
 namespace {
 
 using platform::CRenderTexture;
 using platform::SRecordedDraw;
 
-class MapPostProcessTest : public NullGraphicsTest {
+class MapPostProcessTest : public MapNullGraphicsTest {
 protected:
     void SetUp() override {
-        NullGraphicsTest::SetUp();
-        m_previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(BRENNAGARD_SOURCE_DIR "/data");
-        m_savedOptions = Options();
-        CSystem::SetInstance(new CWinSystem);
-        SetMapFatalHandler([this](const std::string& text) { m_fatal.push_back(text); });
-        Create();
+        MapNullGraphicsTest::SetUp();
         m_post = std::make_unique<CMapPostProcess>(*m_graphics);
     }
     void TearDown() override {
         m_post.reset();
-        SetMapFatalHandler(nullptr);
-        Options() = m_savedOptions;
-        std::filesystem::current_path(m_previousDir);
-        NullGraphicsTest::TearDown();
-        CSystem::ReleaseInstance();
+        MapNullGraphicsTest::TearDown();
     }
-    static CMapRenderingOptions& Options() { return CGameSettings::GetInstance()->GetMapRenderingOptions(); }
     void Switch(bool postfx, bool bloom) {
         Options().SetOption(CMapRenderingOptions::DRAW_POSTFX, postfx);
         Options().SetOption(CMapRenderingOptions::DRAW_BLOOM, bloom);
@@ -66,9 +55,6 @@ protected:
         return techniques;
     }
 
-    std::filesystem::path m_previousDir;
-    CMapRenderingOptions m_savedOptions;
-    std::vector<std::string> m_fatal;
     std::unique_ptr<CMapPostProcess> m_post;
     uint32_t m_viewportWidth = 0;
 };

@@ -23,33 +23,18 @@
 #include "source/mapgraphics/mapfatal.h"
 #include "source/mapgraphics/maptextures.h"
 #include "source/mapgraphics/straits.h"
-#include "tests/graphics/nullgraphics.h"
 #include "tests/map/mapfolder.h"
+#include "tests/mapgraphics/mapnullgraphicstest.h"
 
 namespace {
 
-class MapRendererTest : public NullGraphicsTest {
+class MapRendererTest : public MapNullGraphicsTest {
 protected:
-    void SetUp() override {
-        NullGraphicsTest::SetUp();
-        m_previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(BRENNAGARD_SOURCE_DIR "/data");
-        m_savedOptions = Options();
-        // The texture cache asks the system object whether a file exists.
-        CSystem::SetInstance(new CWinSystem);
-        SetMapFatalHandler([this](const std::string& text) { m_fatal.push_back(text); });
-        Create();
-    }
     void TearDown() override {
         m_renderer.reset();
         m_straits.reset();
-        SetMapFatalHandler(nullptr);
-        Options() = m_savedOptions;
-        std::filesystem::current_path(m_previousDir);
-        NullGraphicsTest::TearDown();
-        CSystem::ReleaseInstance();
+        MapNullGraphicsTest::TearDown();
     }
-    static CMapRenderingOptions& Options() { return CGameSettings::GetInstance()->GetMapRenderingOptions(); }
     void MakeRenderer(int32_t width = 128, int32_t height = 128) {
         m_renderer = std::make_unique<CMapRenderer>(*m_graphics);
         m_renderer->SetTerrain(width, height, [](float x, float z) { return (x + z) * 0.01f; });
@@ -88,9 +73,6 @@ protected:
         return values;
     }
 
-    std::filesystem::path m_previousDir;
-    CMapRenderingOptions m_savedOptions;
-    std::vector<std::string> m_fatal;
     std::vector<std::string> m_steps;
     std::vector<int32_t> m_colourModes;
     int32_t m_mapMode = 0;
@@ -286,6 +268,16 @@ TEST_F(MapRendererTest, UnderwaterImageFollowsAResizedView) {
     m_renderer->GetUnderwaterTexture()->GetLevelDesc(0, desc);
     EXPECT_EQ(desc.width, 800u);
     EXPECT_EQ(desc.height, 600u);
+    // Its own depth buffer has its size (not the back buffer's); the device's comes back.
+    ASSERT_NE(m_renderer->GetUnderwaterDepth(), nullptr);
+    EXPECT_EQ(m_renderer->GetUnderwaterDepth()->GetDesc().width, 800u);
+    EXPECT_EQ(m_renderer->GetUnderwaterDepth()->GetDesc().height, 600u);
+    platform::CRenderSurface* depth = nullptr;
+    Device().GetDepthStencilSurface(&depth);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_NE(depth, m_renderer->GetUnderwaterDepth());
+    EXPECT_NE(depth->GetDesc().width, 800u);
+    depth->Release();
 }
 
 TEST_F(MapRendererTest, DeviceLossDropsTheDefaultPoolAndResetRestoresIt) {

@@ -10,8 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/graphics/bitmap.h"
@@ -22,6 +26,7 @@
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapfatal.h"
+#include "source/mapgraphics/mappostprocess.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/mapviewstate.h"
 #include "source/mapgraphics/straits.h"
@@ -64,82 +69,159 @@ int32_t DifferingPixels(const CBitmap& a, const CBitmap& b, int32_t x0, int32_t 
     return count;
 }
 
-TEST(MapViewGlTest, SampleMapShowsTerrainAndProvinceColoursAndSurvivesAReset) {
-    const bool required = std::getenv("BRENNAGARD_REQUIRE_GL") != nullptr;
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
-    ShutdownWindowSystem();
-    if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) {
+// The sample map's graphical map in a window on an OpenGL device, shown through a map view state whose
+// camera looks over the strait. Skips without a display or device (fails instead under the xvfb-run
+// test).
+class MapViewGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const bool required = std::getenv("BRENNAGARD_REQUIRE_GL") != nullptr;
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
         ShutdownWindowSystem();
-        if (required) FAIL() << "SDL cannot open the display";
-        GTEST_SKIP() << "SDL cannot open the display";
-    }
-    SRect rect{0, 0, kWidth, kHeight};
-    AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
-    WindowHandle window = CreateWindow("MapGl", "Map on OpenGL", WS_OVERLAPPEDWINDOW, 0, 0,
-                                       rect.right - rect.left, rect.bottom - rect.top, Procedure);
-    ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOWDEFAULT);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(BRENNAGARD_SOURCE_DIR "/data");
-    CSystem::SetInstance(new CWinSystem);
-    std::vector<std::string> fatal;
-    SetMapFatalHandler([&fatal](const std::string& text) { fatal.push_back(text); });
-    {
-        std::unique_ptr<CMap> world(CMap::GetInstance(nullptr));
-        CGraphicsSettings settings;
-        settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
-        CGameGraphics graphics(window, settings, CreateRenderSystem(ERenderBackend::OpenGl));
-        if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
+        m_windowSystem = true;
+        if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) {
+            if (required) FAIL() << "SDL cannot open the display";
+            GTEST_SKIP() << "SDL cannot open the display";
+        }
+        SRect rect{0, 0, kWidth, kHeight};
+        AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
+        m_window = CreateWindow("MapGl", "Map on OpenGL", WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left,
+                                rect.bottom - rect.top, Procedure);
+        ASSERT_NE(m_window, nullptr);
+        ShowWindow(m_window, SW_SHOWDEFAULT);
+        m_previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(BRENNAGARD_SOURCE_DIR "/data");
+        CSystem::SetInstance(new CWinSystem);
+        m_savedOptions = Options();
+        SetMapFatalHandler([this](const std::string& text) { m_fatal.push_back(text); });
+        m_world.reset(CMap::GetInstance(nullptr));
+        m_settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
+        m_graphics =
+            std::make_unique<CGameGraphics>(m_window, m_settings, CreateRenderSystem(ERenderBackend::OpenGl));
+        if (!m_graphics->HasDevice() || m_graphics->GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
             if (required) FAIL() << "no OpenGL device";
             GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
         }
-        CGraphicalMap map(graphics, *world);
-        map.LoadProvincePositions();
-        ASSERT_EQ(1, map.GetStraits().GetBandCount());
-        CMapViewState state(graphics, map);
-        state.SetFrameSeconds(1.0f / 60.0f);
-        state.Init();
+        m_map = std::make_unique<CGraphicalMap>(*m_graphics, *m_world);
+        m_map->LoadProvincePositions();
+        ASSERT_EQ(1, m_map->GetStraits().GetBandCount());
+        m_state = std::make_unique<CMapViewState>(*m_graphics, *m_map);
+        m_state->SetFrameSeconds(1.0f / 60.0f);
+        m_state->Init();
         // A view over the strait: near patches in fine detail, far ones coarse.
-        CMapCameraControl& camera = state.GetCameraControl();
-        camera.JumpTo(CVector3(167.0f, 260.0f, 132.0f));
-
-        const std::unique_ptr<CBitmap> plain = Shot(state, graphics);
-        ASSERT_TRUE(plain);
-        std::set<int32_t> levels;
-        const CTerrainLod& lod = map.GetRenderer().GetTerrainLod();
-        for (int32_t r = 0; r < lod.GetRows(); ++r)
-            for (int32_t c = 0; c < lod.GetColumns(); ++c) levels.insert(lod.GetLevel(r, c));
-        levels.erase(-1);
-        EXPECT_GE(levels.size(), 2u);
-        // The terrain covers the middle of the screen with more than one colour.
-        std::set<uint32_t> colours;
-        for (int32_t y = kHeight / 4; y < kHeight * 3 / 4; y += 16) {
-            for (int32_t x = kWidth / 4; x < kWidth * 3 / 4; x += 16) {
-                const uint8_t* p = Pixel(*plain, x, y);
-                colours.insert(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
-            }
-        }
-        EXPECT_GE(colours.size(), 8u);
-
-        // Colouring type 3 changes the land.
-        state.QueueInputEvent(CInputEvent(CKeyInput('3', CKeyInput::MESSAGE_KEY_DOWN)));
-        const std::unique_ptr<CBitmap> coloured = Shot(state, graphics);
-        ASSERT_EQ(3, map.GetMapMode());
-        EXPECT_GT(DifferingPixels(*plain, *coloured, 0, 0, kWidth, kHeight), kWidth * kHeight / 100);
-
-        // A reset drops and restores the device's resources; the next frame is the same picture.
-        graphics.Reset(nullptr, 0, false);
-        ASSERT_TRUE(graphics.CheckDevice());
-        const std::unique_ptr<CBitmap> restored = Shot(state, graphics);
-        EXPECT_LT(DifferingPixels(*coloured, *restored, 0, 0, kWidth, kHeight), kWidth * kHeight / 1000);
-        EXPECT_TRUE(fatal.empty());
-        CMap::SetCurrent(nullptr);
+        m_state->GetCameraControl().JumpTo(CVector3(167.0f, 260.0f, 132.0f));
     }
-    SetMapFatalHandler(nullptr);
-    CSystem::ReleaseInstance();
-    std::filesystem::current_path(previous);
-    DestroyWindow(window);
-    ShutdownWindowSystem();
+    void TearDown() override {
+        m_state.reset();
+        m_map.reset();
+        m_graphics.reset();
+        if (m_world) CMap::SetCurrent(nullptr);
+        m_world.reset();
+        SetMapFatalHandler(nullptr);
+        if (!m_previousDir.empty()) {
+            Options() = m_savedOptions;
+            CSystem::ReleaseInstance();
+            std::filesystem::current_path(m_previousDir);
+        }
+        if (m_window) DestroyWindow(m_window);
+        if (m_windowSystem) ShutdownWindowSystem();
+    }
+    static CMapRenderingOptions& Options() { return CGameSettings::GetInstance()->GetMapRenderingOptions(); }
+    std::unique_ptr<CBitmap> TakeShot() { return Shot(*m_state, *m_graphics); }
+
+    bool m_windowSystem = false;
+    WindowHandle m_window = nullptr;
+    std::filesystem::path m_previousDir;
+    CMapRenderingOptions m_savedOptions;
+    std::vector<std::string> m_fatal;
+    std::unique_ptr<CMap> m_world;
+    CGraphicsSettings m_settings;
+    std::unique_ptr<CGameGraphics> m_graphics;
+    std::unique_ptr<CGraphicalMap> m_map;
+    std::unique_ptr<CMapViewState> m_state;
+};
+
+TEST_F(MapViewGlTest, SampleMapShowsTerrainAndProvinceColoursAndSurvivesAReset) {
+    CGraphicalMap& map = *m_map;
+    CGameGraphics& graphics = *m_graphics;
+    CMapViewState& state = *m_state;
+    const std::vector<std::string>& fatal = m_fatal;
+
+    const std::unique_ptr<CBitmap> plain = Shot(state, graphics);
+    ASSERT_TRUE(plain);
+    std::set<int32_t> levels;
+    const CTerrainLod& lod = map.GetRenderer().GetTerrainLod();
+    for (int32_t r = 0; r < lod.GetRows(); ++r)
+        for (int32_t c = 0; c < lod.GetColumns(); ++c) levels.insert(lod.GetLevel(r, c));
+    levels.erase(-1);
+    EXPECT_GE(levels.size(), 2u);
+    // The terrain covers the middle of the screen with more than one colour.
+    std::set<uint32_t> colours;
+    for (int32_t y = kHeight / 4; y < kHeight * 3 / 4; y += 16) {
+        for (int32_t x = kWidth / 4; x < kWidth * 3 / 4; x += 16) {
+            const uint8_t* p = Pixel(*plain, x, y);
+            colours.insert(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+        }
+    }
+    EXPECT_GE(colours.size(), 8u);
+
+    // Colouring type 3 changes the land.
+    state.QueueInputEvent(CInputEvent(CKeyInput('3', CKeyInput::MESSAGE_KEY_DOWN)));
+    const std::unique_ptr<CBitmap> coloured = Shot(state, graphics);
+    ASSERT_EQ(3, map.GetMapMode());
+    EXPECT_GT(DifferingPixels(*plain, *coloured, 0, 0, kWidth, kHeight), kWidth * kHeight / 100);
+
+    // A reset drops and restores the device's resources; the next frame is the same picture.
+    graphics.Reset(nullptr, 0, false);
+    ASSERT_TRUE(graphics.CheckDevice());
+    const std::unique_ptr<CBitmap> restored = Shot(state, graphics);
+    EXPECT_LT(DifferingPixels(*coloured, *restored, 0, 0, kWidth, kHeight), kWidth * kHeight / 1000);
+    EXPECT_TRUE(fatal.empty());
+}
+
+// The bloom brightens the lit land and the strait and spreads their light; a lost device and its reset bring
+// back the same bloomed picture (the post-processing's targets are made again on the next frame).
+TEST_F(MapViewGlTest, BloomChangesThePictureAndComesBackAfterALostDevice) {
+    Options().SetOption(CMapRenderingOptions::DRAW_POSTFX, true);
+    Options().SetOption(CMapRenderingOptions::DRAW_BLOOM, false);
+    const std::unique_ptr<CBitmap> plain = TakeShot();
+    Options().SetOption(CMapRenderingOptions::DRAW_BLOOM, true);
+    const std::unique_ptr<CBitmap> bloomed = TakeShot();
+    ASSERT_TRUE(plain && bloomed);
+    EXPECT_GT(DifferingPixels(*plain, *bloomed, 0, 0, kWidth, kHeight), kWidth * kHeight / 50);
+
+    m_graphics->Reset(nullptr, 0, false);
+    ASSERT_TRUE(m_graphics->CheckDevice());
+    EXPECT_EQ(nullptr, m_map->GetPostProcess().GetBloomTexture()) << "the reset dropped the targets";
+    const std::unique_ptr<CBitmap> restored = TakeShot();
+    EXPECT_NE(nullptr, m_map->GetPostProcess().GetBloomTexture());
+    EXPECT_LT(DifferingPixels(*bloomed, *restored, 0, 0, kWidth, kHeight), kWidth * kHeight / 1000);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The strait's band shows across the water between the two crossing points of the adjacency table:
+// without the straits the pixels around its middle's projection change.
+TEST_F(MapViewGlTest, TheStraitShowsBetweenItsCrossingPoints) {
+    const std::unique_ptr<CBitmap> with = TakeShot();
+    // The middle of the Minase crossing (160, 132) .. (174, 132) at the band's height, projected through
+    // the frame's camera.
+    const float* m = m_state->GetView().GetCamera().GetViewProjection().Data();
+    const float point[4] = {167.0f, 19.5f, 132.0f, 1.0f};
+    float clip[4] = {};
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) clip[c] += point[r] * m[r * 4 + c];
+    ASSERT_GT(clip[3], 0.0f);
+    const int32_t x = static_cast<int32_t>((clip[0] / clip[3] + 1.0f) * 0.5f * kWidth);
+    const int32_t y = static_cast<int32_t>((1.0f - clip[1] / clip[3]) * 0.5f * kHeight);
+    ASSERT_TRUE(x >= 32 && x < kWidth - 32 && y >= 32 && y < kHeight - 32) << x << "," << y;
+
+    m_map->GetRenderer().SetStraits(nullptr);
+    const std::unique_ptr<CBitmap> without = TakeShot();
+    ASSERT_TRUE(with && without);
+    EXPECT_GT(DifferingPixels(*with, *without, x - 32, y - 32, x + 32, y + 32), 64) << x << "," << y;
+    // Far from the strait nothing changes.
+    EXPECT_EQ(0, DifferingPixels(*with, *without, 0, 0, kWidth / 8, kHeight / 8));
+    EXPECT_TRUE(m_fatal.empty());
 }
 
 }  // namespace

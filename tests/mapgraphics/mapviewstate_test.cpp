@@ -4,9 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/keyinput.h"
+#include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/platform/nullrenderdevice.h"
+#include "brennagardlib/platform/renderresource.h"
 #include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mappostprocess.h"
 #include "source/mapgraphics/maptextures.h"
 #include "tests/mapgraphics/graphicalmaptest.h"
 
@@ -59,6 +68,50 @@ TEST_F(MapViewStateTest, FramesRunTheMapsOrderAndSurviveALostDevice) {
     }
     // The state's destruction takes its camera back.
     EXPECT_EQ(nullptr, map.GetCamera());
+}
+
+// A frame draws the terrain, then the strait, then the post-processing of draw_postfx and draw_bloom:
+// the frame copy comes after every map draw and the restore pass is the frame's last draw.
+TEST_F(MapViewStateTest, PostProcessingEndsTheFrameUnderItsTwoSwitches) {
+    CMapRenderingOptions& options = CGameSettings::GetInstance()->GetMapRenderingOptions();
+    const CMapRenderingOptions saved = options;
+    CGraphicalMap map(*m_graphics, *m_map);
+    map.LoadProvincePositions();
+    CMapViewState state(*m_graphics, map);
+    state.SetFrameSeconds(1.0f / 60.0f);
+    state.Init();
+    state.GetCameraControl().JumpTo(CVector3(167.0f, 260.0f, 132.0f));
+    struct SCase {
+        bool postfx, bloom;
+        std::vector<std::string> after;  // the techniques after the strait's draw
+    };
+    const SCase cases[] = {{true, true, {"Downsample", "Bloom", "RestoreSceneBloom"}},
+                           {true, false, {"RestoreScene"}},
+                           {false, true, {}},
+                           {true, true, {"Downsample", "Bloom", "RestoreSceneBloom"}}};
+    for (const SCase& c : cases) {
+        options.SetOption(CMapRenderingOptions::DRAW_POSTFX, c.postfx);
+        options.SetOption(CMapRenderingOptions::DRAW_BLOOM, c.bloom);
+        Device().ClearDraws();
+        state.Update(true);
+        std::vector<std::string> techniques;
+        for (const platform::SRecordedDraw& draw : Device().GetDraws()) techniques.push_back(draw.technique);
+        const auto strait = std::find(techniques.begin(), techniques.end(), "strait");
+        ASSERT_NE(techniques.end(), strait) << c.postfx << c.bloom;
+        EXPECT_LT(0, strait - techniques.begin()) << "the terrain comes first";
+        EXPECT_EQ(c.after, std::vector<std::string>(strait + 1, techniques.end())) << c.postfx << c.bloom;
+        // One copy of the frame, after the map's draws, while postfx is on.
+        const size_t copies = c.postfx ? 1 : 0;
+        ASSERT_EQ(copies, Device().GetStretches().size()) << c.postfx << c.bloom;
+        if (copies) {
+            EXPECT_EQ(static_cast<size_t>(strait - techniques.begin() + 1),
+                      Device().GetStretches()[0].drawsBefore);
+        }
+    }
+    EXPECT_EQ(map.GetPostProcess().GetBloomTexture(),
+              map.GetPostProcess().GetPostEffect()->GetTextureParameter("tex1"));
+    EXPECT_TRUE(m_fatal.empty());
+    options = saved;
 }
 
 }  // namespace

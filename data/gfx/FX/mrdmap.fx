@@ -1,6 +1,7 @@
 // The map's terrain, underwater floor, border, water and sky passes. A patch vertex carries its grid
 // position (0..64) in x and y, the edge code in z and the snap axis in w; QuadOffset_Scale_IsDetail
 // places and scales the grid, vSnap folds odd edge vertices onto a coarser neighbour's edge.
+// The engine's matrices arrive row by row as GLSL columns: positions are transformed as matrix * vector.
 @parameter mat4 ViewProjectionMatrix
 @parameter mat4 ViewMatrix
 @parameter mat4 InvViewMatrix
@@ -50,7 +51,7 @@ void main() {
     vHeight = textureLod(tex0, vMapUV, 0.0).r * 255.0 * vHeightScale;
     vec3 n = textureLod(tex7, vMapUV, 0.0).rgb * 2.0 - 1.0;
     vShade = clamp(dot(normalize(n.xzy), -vLightDir), 0.3, 1.0);
-    gl_Position = vec4(xz.x, vHeight, xz.y, 1.0) * ViewProjectionMatrix;
+    gl_Position = ViewProjectionMatrix * vec4(xz.x, vHeight, xz.y, 1.0);
 }
 @fragment
 void main() {
@@ -70,7 +71,7 @@ void main() {
     vMapUV = xz / size;
     vHeight = textureLod(tex0, vMapUV, 0.0).r * 255.0 * vHeightScale;
     vShade = 1.0;
-    gl_Position = vec4(xz.x, vHeight, xz.y, 1.0) * ViewProjectionMatrix;
+    gl_Position = ViewProjectionMatrix * vec4(xz.x, vHeight, xz.y, 1.0);
 }
 @fragment
 void main() {
@@ -87,7 +88,7 @@ void main() {
     vMapUV = xz / vec2(textureSize(tex4, 0));
     vHeight = inTexCoord0.x / 100.0;
     vShade = 1.0;
-    gl_Position = vec4(xz.x, vHeight, xz.y, 1.0) * ViewProjectionMatrix;
+    gl_Position = ViewProjectionMatrix * vec4(xz.x, vHeight, xz.y, 1.0);
 }
 @fragment
 void main() {
@@ -103,7 +104,7 @@ void main() {
     vMapUV = xz / vec2(textureSize(tex8, 0));
     vHeight = inTexCoord0.x / 100.0;
     vShade = 1.0;
-    gl_Position = vec4(xz.x, vHeight, xz.y, 1.0) * ViewProjectionMatrix;
+    gl_Position = ViewProjectionMatrix * vec4(xz.x, vHeight, xz.y, 1.0);
 }
 @fragment
 void main() {
@@ -114,21 +115,21 @@ void main() {
 @pass
 @state ZENABLE 1
 @vertex
-void main() { vMapUV = inPosition.xy; vHeight = 0.0; vShade = 1.0; gl_Position = vec4(inPosition.x, 0.0, inPosition.y, 1.0) * ViewProjectionMatrix; }
+void main() { vMapUV = inPosition.xy; vHeight = 0.0; vShade = 1.0; gl_Position = ViewProjectionMatrix * vec4(inPosition.x, 0.0, inPosition.y, 1.0); }
 @fragment
 void main() { outColor = vec4(0.02, 0.03, 0.09, 1.0); }
 @technique Border
 @pass
 @state ALPHABLENDENABLE 1
 @vertex
-void main() { vMapUV = inTexCoord0.xy; vHeight = inPosition.y; vShade = 1.0; gl_Position = vec4(inPosition.xyz, 1.0) * ViewProjectionMatrix; }
+void main() { vMapUV = inTexCoord0.xy; vHeight = inPosition.y; vShade = 1.0; gl_Position = ViewProjectionMatrix * vec4(inPosition.xyz, 1.0); }
 @fragment
 void main() { outColor = vec4(0.1, 0.1, 0.1, 0.8); }
 @technique Water
 @pass
 @state ALPHABLENDENABLE 1
 @vertex
-void main() { vMapUV = inPosition.xy; vHeight = 19.0; vShade = 1.0; gl_Position = vec4(inPosition.x, 19.0, inPosition.y, 1.0) * ViewProjectionMatrix; }
+void main() { vMapUV = inPosition.xy; vHeight = 19.0; vShade = 1.0; gl_Position = ViewProjectionMatrix * vec4(inPosition.x, 19.0, inPosition.y, 1.0); }
 @fragment
 void main() { outColor = vec4(0.1, 0.25, 0.45, 0.75); }
 @technique Sky

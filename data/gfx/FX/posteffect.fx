@@ -18,7 +18,7 @@ void main() { vUV = inPosition.xy * 0.5 + 0.5; gl_Position = vec4(inPosition.xy,
 void main() {
     vec3 c = texture(tex0, vUV).rgb;
     float bright = max(max(c.r, c.g), c.b);
-    outColor = vec4(c * smoothstep(0.6, 1.0, bright), 1.0);
+    outColor = vec4(c * smoothstep(0.3, 0.9, bright), 1.0);
 }
 @technique Bloom
 @pass

@@ -9,6 +9,6 @@ varying vec4 vRiver;
 @pass
 @state ALPHABLENDENABLE 1
 @vertex
-void main() { vRiver = inTexCoord0; gl_Position = vec4(inPosition.xyz, 1.0) * ViewProjectionMatrix; }
+void main() { vRiver = inTexCoord0; gl_Position = ViewProjectionMatrix * vec4(inPosition.xyz, 1.0); }
 @fragment
 void main() { outColor = vec4(0.15, 0.3, 0.5, 0.8 * clamp(vRiver.w, 0.0, 1.0)); }

@@ -12,7 +12,7 @@ varying vec2 vTexCoord;
 void main() {
     vTexCoord = inTexCoord0.xy;
     vec3 p = inPosition.xyz * inTexCoord2.w + inTexCoord2.xyz;
-    gl_Position = vec4(p, 1.0) * ViewProjectionMatrix;
+    gl_Position = ViewProjectionMatrix * vec4(p, 1.0);
 }
 @fragment
 void main() { outColor = texture(tex0, vTexCoord); }

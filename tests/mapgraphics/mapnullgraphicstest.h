@@ -1,0 +1,42 @@
+// A graphics object on the null back end for the map's drawing tests: the working directory is the
+// sample world's data folder, the map rendering options come back after each test, and a fatal map error
+// is recorded instead of ending the program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/maprenderingoptions.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/core/winsystem.h"
+#include "source/mapgraphics/mapfatal.h"
+#include "tests/graphics/nullgraphics.h"
+
+class MapNullGraphicsTest : public NullGraphicsTest {
+protected:
+    void SetUp() override {
+        NullGraphicsTest::SetUp();
+        m_previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(BRENNAGARD_SOURCE_DIR "/data");
+        m_savedOptions = Options();
+        // The texture cache asks the system object whether a file exists.
+        CSystem::SetInstance(new CWinSystem);
+        SetMapFatalHandler([this](const std::string& text) { m_fatal.push_back(text); });
+        Create();
+    }
+    // Derived fixtures drop their map objects first.
+    void TearDown() override {
+        SetMapFatalHandler(nullptr);
+        Options() = m_savedOptions;
+        std::filesystem::current_path(m_previousDir);
+        NullGraphicsTest::TearDown();
+        CSystem::ReleaseInstance();
+    }
+    static CMapRenderingOptions& Options() { return CGameSettings::GetInstance()->GetMapRenderingOptions(); }
+
+    std::filesystem::path m_previousDir;
+    CMapRenderingOptions m_savedOptions;
+    std::vector<std::string> m_fatal;
+};
