@@ -65,5 +65,7 @@ function(brennagard_gl_tests_under_xvfb target name filter screen)
     list(APPEND gl_environment
          "ASAN_OPTIONS=detect_leaks=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${gl_environment}")
+  # xvfb-run -a picks a free display number by looking, so two servers starting at once can race for
+  # the same one and a test then finds no display: the virtual-screen tests run one at a time.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${gl_environment}" RESOURCE_LOCK xvfb)
 endfunction()

@@ -39,11 +39,6 @@ bool IsPendingKind(int keyId) {
     }
 }
 
-std::string KeyText(const CParser& parser) {
-    const CToken& key = parser.GetKeyToken();
-    return std::string(key.GetText(), static_cast<size_t>(key.GetLength()));
-}
-
 }  // namespace
 
 CGuiTypeRegistry::CGuiTypeRegistry(CGraphics* graphics, CGui* gui) : m_graphics(graphics), m_gui(gui) {}
@@ -91,7 +86,7 @@ CGuiTypeBase* CGuiTypeRegistry::CreateType(CParser& parser, int keyId) const {
                 return nullptr;
             }
             Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-                << "Skipped GUI type \"" << KeyText(parser) << "\" (no class for it yet) in file: \""
+                << "Skipped GUI type \"" << parser.GetKeyText() << "\" (no class for it yet) in file: \""
                 << parser.GetFileName() << "\" near line: " << parser.GetLineNumber() << std::endl;
             parser.SkipValue();
             return nullptr;

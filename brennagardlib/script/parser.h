@@ -86,6 +86,10 @@ public:
 
     // The key, "=" and value tokens of the statement last read by Next.
     const CToken& GetKeyToken() const { return m_key; }
+    // The text of the current statement's key.
+    std::string GetKeyText() const {
+        return std::string(m_key.GetText(), static_cast<size_t>(m_key.GetLength()));
+    }
     const CToken& GetOperatorToken() const { return m_operator; }
     const CToken& GetValueToken() const { return m_value; }
     // The token id of the current key (the id ReadField receives).

@@ -212,17 +212,15 @@ CTriggerFactory::SKeyword g_keywords[] = {
 };
 
 // The key's text for a log line (a long key is cut by the token, so the line stays bounded).
-std::string KeyText(const CParser& parser) { return parser.GetKeyToken().GetText(); }
-
 void LogUnknown(const CParser& parser) {
     Log("trigger", __LINE__, LOGCAT_ERROR)
-        << "Unknown trigger-type " << KeyText(parser) << " in " << parser.GetFileName() << " : "
+        << "Unknown trigger-type " << parser.GetKeyText() << " in " << parser.GetFileName() << " : "
         << parser.GetLineNumber() << std::endl;
 }
 
 void LogWrongForm(const CParser& parser, bool wantsBlock) {
     Log("trigger", __LINE__, LOGCAT_ERROR)
-        << "Trigger-type " << KeyText(parser) << (wantsBlock ? " needs a block" : " needs a plain value")
+        << "Trigger-type " << parser.GetKeyText() << (wantsBlock ? " needs a block" : " needs a plain value")
         << " in " << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
 }
 

@@ -30,11 +30,6 @@ bool KindOfKey(int keyId, CEvent::EKind& kind) {
     }
 }
 
-std::string KeyText(const CParser& parser) {
-    const CToken& key = parser.GetKeyToken();
-    return std::string(key.GetText(), static_cast<size_t>(key.GetLength()));
-}
-
 // The reason an event read from the file cannot be used, or null when it can.
 const char* Fault(const CEvent& event, bool truncated) {
     if (!event.IsComplete()) return "it does not parse";
@@ -71,11 +66,11 @@ int32_t ReadEventFile(CParser& parser, std::vector<std::unique_ptr<CEvent>>& eve
         CEvent::EKind kind = CEvent::KIND_CHARACTER;
         if (!KindOfKey(parser.GetKeyId(), kind) || !parser.IsBlockStatement()) {
             // The whole value goes: its contents are no entries of the file.
-            Log("eventfile", __LINE__, LOGCAT_ERROR) << "Corrupt Event Table Entry '" << KeyText(parser)
+            Log("eventfile", __LINE__, LOGCAT_ERROR) << "Corrupt Event Table Entry '" << parser.GetKeyText()
                                                      << "' in " << file << " : " << line << std::endl;
             parser.SkipValue();
         } else {
-            const std::string key = KeyText(parser);
+            const std::string key = parser.GetKeyText();
             std::unique_ptr<CEvent> event(new CEvent(kind));
             const bool truncatedBefore = parser.IsEndOfInputReported();
             event->Read(parser);

@@ -18,11 +18,6 @@ CBuildingDatabase* g_instance = nullptr;
 
 const std::vector<CBuilding*> NO_BUILDINGS;
 
-std::string KeyText(const CParser& parser) {
-    const CToken& key = parser.GetKeyToken();
-    return std::string(key.GetText(), static_cast<size_t>(key.GetLength()));
-}
-
 }  // namespace
 
 CBuildingDatabase* CBuildingDatabase::GetInstance() {
@@ -50,7 +45,7 @@ void CBuildingDatabase::Read(CParser& parser) {
     static const CKeyTable<CBuildingDatabase> KEYS(
         {},
         {KEY_BLOCK, [](CBuildingDatabase& database,
-                       CParser& p) { database.ReadHoldingBlock(p, HoldingTypeFromKeyword(KeyText(p))); }},
+                       CParser& p) { database.ReadHoldingBlock(p, HoldingTypeFromKeyword(p.GetKeyText())); }},
         KeyWording());
     Clear();
     KEYS.ReadFile(*this, parser, SOURCE);
@@ -86,7 +81,7 @@ void CBuildingDatabase::ReadRegimentTypeName(CParser& parser, int32_t kind, int3
 }
 
 void CBuildingDatabase::ReadBuilding(CParser& parser, int32_t holdingType) {
-    CBuilding* const type = new CBuilding(KeyText(parser), m_nextIndex++, holdingType);
+    CBuilding* const type = new CBuilding(parser.GetKeyText(), m_nextIndex++, holdingType);
     m_types.Register(type);
     type->Read(parser);
     if (holdingType >= 0 && holdingType < HOLDING_TYPE_COUNT) m_byHoldingType[holdingType].push_back(type);
