@@ -172,10 +172,14 @@ void CDemesne::AddTitle(CLandedTitle* title) {
     if (!title || !title->IsValid() || m_titles.Contains(title)) return;
     InsertTitleByRank(m_titles, title);
     RebuildProvinces();
+    // A holder of a landed title is playable; this also holds for titles read from a save.
+    if (m_owner) m_owner->SetPlayable(true);
 }
 
 void CDemesne::RemoveTitle(CLandedTitle* title) {
-    if (m_titles.Remove(title)) RebuildProvinces();
+    if (!m_titles.Remove(title)) return;
+    RebuildProvinces();
+    if (m_owner && m_titles.GetLiveCount() == 0) m_owner->SetPlayable(false);
 }
 
 CLandedTitle* CDemesne::GetPrimaryTitle() const {

@@ -55,6 +55,21 @@ TEST_F(DemesneTest, TitlesStandInRankOrderAndEqualRanksInOrderOfAdding) {
     EXPECT_EQ(demesne.GetOldHoldings().GetLiveCount(), 5);
 }
 
+TEST_F(DemesneTest, AHolderOfALandedTitleIsPlayableHoweverTheTitleCame) {
+    // As a save reads its titles: straight into the demesne, not through a change of holder.
+    CCharacter* lord = AddCharacter(1, "Nobunaga");
+    CLandedTitle* first = Title("c_first", 2);
+    CLandedTitle* second = Title("c_second", 2);
+    EXPECT_FALSE(lord->IsPlayable());
+    lord->GetDemesne().AddTitle(first);
+    lord->GetDemesne().AddTitle(second);
+    EXPECT_TRUE(lord->IsPlayable());
+    lord->GetDemesne().RemoveTitle(first);
+    EXPECT_TRUE(lord->IsPlayable());
+    lord->GetDemesne().RemoveTitle(second);
+    EXPECT_FALSE(lord->IsPlayable());
+}
+
 TEST_F(DemesneTest, TheSeatProvinceStaysFirstUntilMovedOrSetFromTheCapital) {
     CCharacter* lord = AddCharacter(1, "Nobunaga");
     CDemesne& demesne = lord->GetDemesne();

@@ -162,7 +162,8 @@ TEST_F(EventTest, TheFiltersOfThePulseAskAgeSexRulePlayabilityAndIndependence) {
     Give(county, vassal);
     county->SetDeFactoLiege(clan);
     for (CCharacter* character : {lord, vassal, lady}) character->UpdateAge(CDate("1600.1.1"));
-    // Ages 30, 10 and 16; the lord is independent, playable and rules; the vassal rules.
+    // Ages 30, 10 and 16; the lord is independent, playable and rules; the vassal rules and, holding a
+    // landed title, is playable too.
     const struct {
         const char* filters;
         bool lordPasses, vassalPasses, ladyPasses;
@@ -176,7 +177,7 @@ TEST_F(EventTest, TheFiltersOfThePulseAskAgeSexRulePlayabilityAndIndependence) {
         {"only_independent = yes", true, false, true},
         {"only_rulers = yes only_independent = yes", true, false, false},
         // Playability alone decides once it is asked for.
-        {"only_playable = yes only_rulers = yes", true, false, false},
+        {"only_playable = yes only_rulers = yes", true, true, false},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<CEvent> event = Event(c.filters);
