@@ -6,11 +6,13 @@
 
 #ifdef BRENNAGARD_WITH_OPENGL
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brennagardlib/core/gamesettings.h"
@@ -79,7 +81,14 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
         ShutdownWindowSystem();
         m_windowSystem = true;
-        if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) {
+        // A virtual server under a loaded machine can refuse the first connection: try a few times.
+        bool opened = InitWindowSystem(EWindowBackend::Sdl) == EWindowBackend::Sdl;
+        for (int attempt = 0; !opened && required && attempt < 5; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ShutdownWindowSystem();
+            opened = InitWindowSystem(EWindowBackend::Sdl) == EWindowBackend::Sdl;
+        }
+        if (!opened) {
             if (required) FAIL() << "SDL cannot open the display";
             GTEST_SKIP() << "SDL cannot open the display";
         }
