@@ -66,14 +66,24 @@ void CEvent::ReadOption(CParser& parser) {
 
 void CEvent::Register() { SetId(CId(ID_TYPE_EVENT, static_cast<uint32_t>(m_number))); }
 
+CEvent::SFilterSubject::SFilterSubject(const CCharacter& character)
+    : age(character.GetAge()),
+      female(character.IsFemale()),
+      playable(character.IsPlayable()),
+      ruler(character.HoldsTitles()),
+      independent(character.GetLiege() == &character) {}
+
 bool CEvent::PassesFilters(const CCharacter& character) const {
-    const int32_t age = character.GetAge();
-    if (age < m_minAge || age >= m_maxAge) return false;
-    if (m_onlyMen && character.IsFemale()) return false;
-    if (m_onlyWomen && !character.IsFemale()) return false;
-    if (m_onlyPlayable) return character.IsPlayable();
-    if (m_onlyRulers && !character.HoldsTitles()) return false;
-    if (m_onlyIndependent && character.GetLiege() != &character) return false;
+    return PassesFilters(SFilterSubject(character));
+}
+
+bool CEvent::PassesFilters(const SFilterSubject& subject) const {
+    if (subject.age < m_minAge || subject.age >= m_maxAge) return false;
+    if (m_onlyMen && subject.female) return false;
+    if (m_onlyWomen && !subject.female) return false;
+    if (m_onlyPlayable) return subject.playable;
+    if (m_onlyRulers && !subject.ruler) return false;
+    if (m_onlyIndependent && !subject.independent) return false;
     return true;
 }
 

@@ -64,6 +64,16 @@ public:
     // Whether the pulse may consider the character: age in [min_age, max_age), sex, ruler (holds a
     // landed title), independent (his own liege), playable. Does not look at life or the trigger.
     bool PassesFilters(const CCharacter& character) const;
+    // The same filters on what they ask of a character, read once (the pulse asks every event).
+    struct SFilterSubject {
+        explicit SFilterSubject(const CCharacter& character);
+        int32_t age;
+        bool female;
+        bool playable;
+        bool ruler;
+        bool independent;
+    };
+    bool PassesFilters(const SFilterSubject& subject) const;
 
     // ---- Conditions and chance ----
     // The event's condition on the scope (an empty one holds).

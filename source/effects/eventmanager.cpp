@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <limits>
+#include <optional>
 #include <ostream>
 
 #include "brennagardlib/core/directorysettings.h"
@@ -186,14 +187,21 @@ void CEventManager::DailyPulse() {
 
 void CEventManager::PulseEvents(const std::vector<std::unique_ptr<CEvent>>& events, CEventScope& scope,
                                 const CCharacter* character) {
+    // What the filters ask of the character, read once and again after an event fired (its effects may
+    // have changed him).
+    std::optional<CEvent::SFilterSubject> subject;
+    if (character) subject.emplace(*character);
     // By position: nothing a fired event does adds to or removes from the lists.
     for (size_t i = 0; i < events.size(); ++i) {
         const CEvent& event = *events[i];
-        if (character && !event.PassesFilters(*character)) continue;
+        if (subject && !event.PassesFilters(*subject)) continue;
         if (!event.IsTriggered(scope)) continue;
         const int32_t chance = event.GetChance(scope, PULSE_PERIOD);
         const int32_t draw = GetGameRandomUnlogged();
-        if (draw % 1000000 < chance) FireEvent(event, scope, true, false);
+        if (draw % 1000000 < chance) {
+            FireEvent(event, scope, true, false);
+            if (character) subject.emplace(*character);
+        }
     }
 }
 
