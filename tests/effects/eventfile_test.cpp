@@ -28,7 +28,7 @@ protected:
         m_events.clear();
         SetLogSink(nullptr);
     }
-    // Reads the text as the file "akitsu.txt" of a temporary directory.
+    // Reads the text as a file of its own in the temporary directory.
     int32_t ReadFile(const std::string& text) {
         {
             std::ofstream file(m_path, std::ios::binary);
@@ -52,7 +52,9 @@ protected:
         return numbers;
     }
 
-    const std::string m_path = testing::TempDir() + "akitsu.txt";
+    // One file per test: the tests of this file may run at once in separate processes.
+    const std::string m_path = testing::TempDir() + "akitsu_" +
+                               testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::vector<SLogLine> m_lines;
     std::vector<std::unique_ptr<CEvent>> m_events;
 };
@@ -94,7 +96,7 @@ TEST_F(EventFileTest, AFaultyEventIsLoggedWithItsLineAndSkippedAndTheFileReadsOn
     EXPECT_EQ(Numbers(), std::vector<int32_t>({1, 8}));
     const std::vector<std::string> errors = Errors();
     EXPECT_TRUE(Contains(errors, "has no id (character_event")) << testing::PrintToString(errors);
-    EXPECT_TRUE(Contains(errors, "akitsu.txt : 2")) << testing::PrintToString(errors);
+    EXPECT_TRUE(Contains(errors, m_path + " : 2")) << testing::PrintToString(errors);
     EXPECT_TRUE(Contains(errors, "id is negative (character_event #-5) in " + m_path + " : 3"));
     EXPECT_TRUE(Contains(errors, "does not parse (character_event #6) in " + m_path + " : 4"));
     EXPECT_TRUE(Contains(errors, "Corrupt Event Table Entry 'character_event' in " + m_path + " : 5"));

@@ -23,7 +23,7 @@ protected:
         CSystem::SetInstance(new CWinSystem);
     }
     void TearDown() override {
-        CSystem::SetInstance(nullptr);
+        CSystem::ReleaseInstance();
         HistoryWorldTest::TearDown();
     }
     // A global file whose one block is dated year.1.1, so that the loaded order can be told apart.
