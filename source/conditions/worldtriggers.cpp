@@ -65,9 +65,7 @@ int32_t GetMonthIndex(CDate date) {
 
 // ---- year, month, difficulty ----
 
-bool CYearTrigger::SetValue(CToken token) { return SetIntValue(token, m_value); }
-bool CMonthTrigger::SetValue(CToken token) { return SetIntValue(token, m_value); }
-bool CDifficultyTrigger::SetValue(CToken token) { return SetIntValue(token, m_value); }
+bool CIntWorldTrigger::SetValue(CToken token) { return SetIntValue(token, m_value); }
 bool CBoolWorldTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
 
 bool CYearTrigger::Evaluate(const CEventScope&) const { return GetWholeYears(GetWorldDate()) >= m_value; }

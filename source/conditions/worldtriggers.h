@@ -18,38 +18,35 @@ int32_t GetMonthIndex(CDate date);
 // These conditions only read: asking about a flag or a variable that was never written creates no
 // entry (an unset flag and a zero variable answer as missing ones do).
 
-// year = N: the whole years of the world's date are at least N.
-class CYearTrigger : public CTrigger {
+// A condition on one whole number.
+class CIntWorldTrigger : public CTrigger {
 public:
     bool SetValue(CToken token) override;
+
+protected:
+    int32_t m_value = 0;
+};
+
+// year = N: the whole years of the world's date are at least N.
+class CYearTrigger : public CIntWorldTrigger {
+public:
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
-
-private:
-    int32_t m_value = 0;
 };
 
 // month = N (0 January .. 11 December): the month of the world's date is N or later. A value outside
 // 0..11 is described as the month it reaches counting on from January (13 is February, -1 December).
-class CMonthTrigger : public CTrigger {
+class CMonthTrigger : public CIntWorldTrigger {
 public:
-    bool SetValue(CToken token) override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
-
-private:
-    int32_t m_value = 0;
 };
 
 // difficulty = N: the game settings' difficulty is at least N.
-class CDifficultyTrigger : public CTrigger {
+class CDifficultyTrigger : public CIntWorldTrigger {
 public:
-    bool SetValue(CToken token) override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
-
-private:
-    int32_t m_value = 0;
 };
 
 // A yes/no condition with a pass and a fail text: the fail text when negate equals the value.
