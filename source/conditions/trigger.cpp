@@ -34,11 +34,46 @@ bool IsWord(const CToken& token, int keywordId, const char* text) {
 
 CTrigger::CTrigger() = default;
 
+CTrigger::CTrigger(ELogic logic) : m_logic(logic) {}
+
 CTrigger::~CTrigger() {
     for (CTrigger* child : m_children) delete child;
 }
 
 void CTrigger::ReadField(CParser& parser, int keyId) { CTriggerFactory::ReadCondition(*this, parser, keyId); }
+
+void CTrigger::PostRead() { PlanChildren(false); }
+
+void CTrigger::PlanChildren(bool orLogic) {
+    // The answer that ends the combination early: false for and, true for or.
+    const bool deciding = orLogic;
+    const ELogic merged = orLogic ? LOGIC_OR : LOGIC_AND;
+    m_asked.clear();
+    m_rest = !deciding;
+    for (const CTrigger* child : m_children) {
+        if (child->m_planned && child->m_logic == merged) {
+            // Its conditions are asked here, in its order; where it would end early, so does this block.
+            m_asked.insert(m_asked.end(), child->m_asked.begin(), child->m_asked.end());
+            if (child->m_rest == deciding) {
+                m_rest = deciding;
+                break;
+            }
+            continue;
+        }
+        // A child whose answer is known is not asked: one that decides ends the block, any other
+        // changes nothing.
+        bool answer = false;
+        if (!child->GetKnownAnswer(answer)) {
+            m_asked.push_back(child);
+            continue;
+        }
+        if (answer == deciding) {
+            m_rest = deciding;
+            break;
+        }
+    }
+    m_planned = true;
+}
 
 bool CTrigger::SetValue(CToken token) { return SetScopeWord(token); }
 
@@ -116,10 +151,29 @@ bool CTrigger::SetFixedValue(const CToken& token, CFixedPoint& value) {
 }
 
 bool CTrigger::EvaluateAll(const CEventScope& scope) const {
+    if (m_planned) {
+        for (const CTrigger* child : m_asked) {
+            if (!child->Evaluate(scope)) return false;
+        }
+        return m_rest;
+    }
     for (const CTrigger* child : m_children) {
         if (!child->Evaluate(scope)) return false;
     }
     return true;
+}
+
+bool CTrigger::EvaluateAny(const CEventScope& scope) const {
+    if (m_planned) {
+        for (const CTrigger* child : m_asked) {
+            if (child->Evaluate(scope)) return true;
+        }
+        return m_rest;
+    }
+    for (const CTrigger* child : m_children) {
+        if (child->Evaluate(scope)) return true;
+    }
+    return false;
 }
 
 std::string CTrigger::LinePrefix(int level, bool met) {
@@ -145,18 +199,19 @@ std::string CTrigger::DescribeChildLines(const CEventScope& scope, bool negate, 
 
 // ---- and ----
 
+CAndTrigger::CAndTrigger() : CTrigger(LOGIC_AND) {}
+
 bool CAndTrigger::Evaluate(const CEventScope& scope) const { return EvaluateAll(scope); }
 
 std::string CAndTrigger::Describe(const CEventScope&, bool, int) const { return std::string(); }
 
 // ---- or ----
 
-bool COrTrigger::Evaluate(const CEventScope& scope) const {
-    for (const CTrigger* child : m_children) {
-        if (child->Evaluate(scope)) return true;
-    }
-    return false;
-}
+COrTrigger::COrTrigger() : CTrigger(LOGIC_OR) {}
+
+void COrTrigger::PostRead() { PlanChildren(true); }
+
+bool COrTrigger::Evaluate(const CEventScope& scope) const { return EvaluateAny(scope); }
 
 std::string COrTrigger::Describe(const CEventScope&, bool, int) const { return std::string(); }
 
@@ -180,12 +235,12 @@ void COrTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, b
 
 // ---- not ----
 
-bool CNotTrigger::Evaluate(const CEventScope& scope) const {
-    for (const CTrigger* child : m_children) {
-        if (child->Evaluate(scope)) return false;
-    }
-    return true;
-}
+CNotTrigger::CNotTrigger() : CTrigger(LOGIC_NOT) {}
+
+// Not holds when the or of its children does not: its children are planned as an or block's.
+void CNotTrigger::PostRead() { PlanChildren(true); }
+
+bool CNotTrigger::Evaluate(const CEventScope& scope) const { return !EvaluateAny(scope); }
 
 std::string CNotTrigger::Describe(const CEventScope&, bool, int) const { return std::string(); }
 

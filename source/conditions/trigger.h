@@ -34,6 +34,9 @@ public:
 
     // Whether the condition holds for the scope.
     virtual bool Evaluate(const CEventScope& scope) const = 0;
+    // Plans the evaluation of the children once the block has been read (see m_asked): as an and block
+    // here, as an or block in the or and not blocks.
+    void PostRead() override;
     // Takes the right-hand side of a key = value statement. The base recognises the four scope words
     // (root, from, prev, this), sets the flag of the one given and answers true; other values are
     // ignored (false).
@@ -57,10 +60,22 @@ public:
     // The province id field of the scope the scope word names (same order); 0 without one.
     int32_t GetReferencedProvinceId(const CEventScope& scope) const;
 
+    // True when the condition is a block planned after reading whose answer needs asking nothing (an
+    // empty block, or one of such blocks); `answer` then receives it.
+    bool GetKnownAnswer(bool& answer) const {
+        if (m_logic == LOGIC_NONE || !m_planned || !m_asked.empty()) return false;
+        answer = m_logic == LOGIC_NOT ? !m_rest : m_rest;
+        return true;
+    }
+
     // The children in reading order.
     const std::vector<CTrigger*>& GetChildren() const { return m_children; }
-    // Appends a child, which the condition then owns.
-    void AddChild(CTrigger* child) { m_children.push_back(child); }
+    // Appends a child, which the condition then owns; the evaluation plan is dropped until the next
+    // PostRead.
+    void AddChild(CTrigger* child) {
+        m_children.push_back(child);
+        m_planned = false;
+    }
 
     bool IsRoot() const { return m_root; }
     bool IsFrom() const { return m_from; }
@@ -83,14 +98,34 @@ protected:
     // Sets the flag of a scope word; false for any other text.
     bool SetScopeWord(const CToken& token);
 
+    // The logic a block applies to its children; a planned block of a kind other than LOGIC_NONE may be
+    // merged into its parent or answered without asking it.
+    enum ELogic : uint8_t { LOGIC_NONE, LOGIC_AND, LOGIC_OR, LOGIC_NOT };
+    explicit CTrigger(ELogic logic);
+
     // The children as an and block: false at the first false child, else true.
     bool EvaluateAll(const CEventScope& scope) const;
+    // The children as an or block: true at the first child that holds, else false.
+    bool EvaluateAny(const CEventScope& scope) const;
+    // Makes m_asked and m_rest for the children combined by and (orLogic false) or by or (true).
+    void PlanChildren(bool orLogic);
     // The base description algorithm over the children (DescribeChildren of the base).
     std::string DescribeChildLines(const CEventScope& scope, bool negate, int level) const;
     // Three spaces per level and, at level 0, the marker of `met`: "(§G*§W)" or "(§R*§W)".
     static std::string LinePrefix(int level, bool met);
 
     std::vector<CTrigger*> m_children;
+    // The evaluation plan of a block read without error. Conditions only read the world, so a block
+    // asks the same leaves in the same order as walking its children would, but a child block whose
+    // answer is known without asking anything (an empty block, or one of such blocks) is not asked, and
+    // the children of a child block of the same logic are asked as its own. m_asked holds the
+    // conditions to ask in order; m_rest is the answer of the combination when none of them decides it
+    // (for and: true, or false after a child that never holds; for or: false, or true after a child
+    // that always holds).
+    std::vector<const CTrigger*> m_asked;
+    ELogic m_logic = LOGIC_NONE;
+    bool m_planned = false;
+    bool m_rest = true;
     bool m_root = false;
     bool m_from = false;
     bool m_prev = false;
@@ -101,6 +136,7 @@ protected:
 // true when every child holds (an empty block is true); stops at the first false child.
 class CAndTrigger : public CTrigger {
 public:
+    CAndTrigger();
     bool Evaluate(const CEventScope& scope) const override;
     // Blocks have no line of their own.
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
@@ -110,6 +146,8 @@ public:
 // header line with its children one level deeper.
 class COrTrigger : public CTrigger {
 public:
+    COrTrigger();
+    void PostRead() override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
     std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
@@ -121,6 +159,8 @@ public:
 // that holds. Its children are described by their opposite texts.
 class CNotTrigger : public CTrigger {
 public:
+    CNotTrigger();
+    void PostRead() override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
     std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;

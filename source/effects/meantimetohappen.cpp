@@ -13,6 +13,7 @@
 // A condition block with a factor: it holds when every condition in it holds (an empty block holds).
 class CMeanTimeToHappenModifier : public CTrigger {
 public:
+    CMeanTimeToHappenModifier() : CTrigger(LOGIC_AND) {}
     // factor is a number in thousandths; every other key is a condition.
     void ReadField(CParser& parser, int keyId) override {
         if (keyId == TOKEN_FACTOR && !parser.IsValueBlock()) {
@@ -67,6 +68,8 @@ CMeanTimeToHappen::CMeanTimeToHappen() = default;
 CMeanTimeToHappen::~CMeanTimeToHappen() = default;
 
 void CMeanTimeToHappen::ReadField(CParser& parser, int keyId) {
+    // Planned again at the end of the block; a block with errors is not planned at all.
+    m_planned = false;
     switch (keyId) {
         case TOKEN_DAYS:
         case TOKEN_MONTHS:
@@ -93,12 +96,25 @@ void CMeanTimeToHappen::ReadField(CParser& parser, int keyId) {
     parser.SkipValue();
 }
 
-void CMeanTimeToHappen::PostRead() { m_modifierCount = static_cast<int32_t>(m_modifiers.size()); }
+void CMeanTimeToHappen::PostRead() {
+    m_modifierCount = static_cast<int32_t>(m_modifiers.size());
+    // The leading modifiers whose conditions need asking nothing give the same product on every scope.
+    m_knownValue = static_cast<int32_t>(static_cast<int64_t>(m_base) * 1000);
+    m_firstAsked = 0;
+    for (const auto& modifier : m_modifiers) {
+        bool holds = false;
+        if (!modifier->GetKnownAnswer(holds)) break;
+        if (holds) m_knownValue = Multiply(m_knownValue, modifier->GetFactor());
+        ++m_firstAsked;
+    }
+    m_planned = true;
+}
 
 int32_t CMeanTimeToHappen::GetValue(const CEventScope& scope) const {
-    int32_t value = static_cast<int32_t>(static_cast<int64_t>(m_base) * 1000);
-    for (const auto& modifier : m_modifiers) {
-        if (modifier->Evaluate(scope)) value = Multiply(value, modifier->GetFactor());
+    int32_t value = m_planned ? m_knownValue : static_cast<int32_t>(static_cast<int64_t>(m_base) * 1000);
+    for (size_t i = m_planned ? m_firstAsked : 0; i < m_modifiers.size(); ++i) {
+        const CMeanTimeToHappenModifier& modifier = *m_modifiers[i];
+        if (modifier.Evaluate(scope)) value = Multiply(value, modifier.GetFactor());
     }
     return value;
 }

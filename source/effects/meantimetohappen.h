@@ -41,6 +41,11 @@ private:
     int32_t m_base = 1;
     std::vector<std::unique_ptr<CMeanTimeToHappenModifier>> m_modifiers;
     int32_t m_modifierCount = 0;
+    // Once read without error (PostRead): the value after the leading modifiers whose conditions need
+    // asking nothing, and the first modifier to ask. Unplanned, GetValue asks every modifier.
+    int32_t m_knownValue = 0;
+    size_t m_firstAsked = 0;
+    bool m_planned = false;
 };
 
 // The AI's weight of an event option: the block's keys, except that factor is a float multiplier of

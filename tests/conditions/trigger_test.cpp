@@ -63,6 +63,18 @@ TEST_F(TriggerTest, BlocksAreDecidedByTheirChildrenAndStopAtTheDecidingOne) {
         {"not = { always = no always = no }", true, {"no", "no"}},
         {"not = { not = { always = yes } }", true, {"yes"}},
         {"and = { always = yes or = { always = no } always = yes }", false, {"yes", "no"}},
+        // Blocks whose answer needs no leaf, and blocks inside blocks of the same logic, ask the same
+        // leaves in the same order as the blocks written out.
+        {"and = { or = { } always = yes }", false, {}},
+        {"always = yes not = { } and = { always = no } always = yes", false, {"yes", "no"}},
+        {"always = yes and = { always = yes or = { } always = no } always = yes", false, {"yes", "yes"}},
+        {"not = { or = { always = no always = yes } always = yes }", false, {"no", "yes"}},
+        {"not = { or = { always = no } not = { always = yes } }", true, {"no", "yes"}},
+        {"or = { and = { } always = yes }", true, {}},
+        {"or = { or = { always = no } or = { not = { } always = no } always = yes }", true, {"no"}},
+        {"or = { always = no and = { not = { or = { } } always = no } }", false, {"no", "no"}},
+        {"not = { not = { or = { } } always = no }", false, {}},
+        {"not = { and = { } }", false, {}},
     };
     for (const STruthRow& row : rows) {
         CAndTrigger root;

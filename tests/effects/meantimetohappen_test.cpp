@@ -63,6 +63,17 @@ TEST_F(MeanTimeToHappenTest, TheChanceFollowsTheBaseAndTheModifiersThatHold) {
         {"days = 2000000", 1, 2000000000, 1},
         // The product overflows 32 bits: as rare as can be.
         {"days = 2000000 modifier = { factor = 1.5 }", 28, -1294967296, 1},
+        // The factors are applied in file order, each product truncated, whether or not a modifier's
+        // conditions need asking.
+        {"days = 1 modifier = { factor = 0.333 } modifier = { factor = 0.5 not = { } } "
+         "modifier = { factor = 3 always = yes }",
+         28, 498, 1000000},
+        {"days = 1 modifier = { factor = 3 always = yes } modifier = { factor = 0.333 } "
+         "modifier = { factor = 0.5 or = { } } modifier = { factor = 0.5 and = { } }",
+         28, 499, 1000000},
+        {"days = 100 modifier = { factor = 0.5 or = { } } modifier = { factor = 2 always = no } "
+         "modifier = { factor = 0.25 not = { or = { } } }",
+         28, 25000, 1000000},
         // The last of days, months, years and factor wins.
         {"years = 10 days = 56", 28, 56000, 500000},
     };
