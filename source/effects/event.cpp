@@ -71,23 +71,43 @@ CEvent::SFilterSubject::SFilterSubject(const CCharacter& character)
       female(character.IsFemale()),
       playable(character.IsPlayable()),
       ruler(character.HoldsTitles()),
-      independent(character.GetLiege() == &character) {}
+      independent(character.GetLiege() == &character),
+      traits(static_cast<uint8_t>((female ? SFilter::FEMALE : 0) | (playable ? SFilter::PLAYABLE : 0) |
+                                  (ruler ? SFilter::RULER : 0) | (independent ? SFilter::INDEPENDENT : 0))) {}
 
 bool CEvent::PassesFilters(const CCharacter& character) const {
     return PassesFilters(SFilterSubject(character));
 }
 
-bool CEvent::PassesFilters(const SFilterSubject& subject) const {
-    if (subject.age < m_minAge || subject.age >= m_maxAge) return false;
-    if (m_onlyMen && subject.female) return false;
-    if (m_onlyWomen && !subject.female) return false;
-    if (m_onlyPlayable) return subject.playable;
-    if (m_onlyRulers && !subject.ruler) return false;
-    if (m_onlyIndependent && !subject.independent) return false;
-    return true;
+CEvent::SFilter CEvent::GetFilter() const {
+    SFilter filter{m_minAge, m_maxAge, 0, 0};
+    if (m_onlyMen && m_onlyWomen) {
+        // No subject has the NEVER bit.
+        filter.mask = filter.wanted = SFilter::NEVER;
+        return filter;
+    }
+    if (m_onlyMen || m_onlyWomen) filter.mask |= SFilter::FEMALE;
+    if (m_onlyWomen) filter.wanted |= SFilter::FEMALE;
+    // A playable character passes whether or not he rules or is independent.
+    if (m_onlyPlayable) {
+        filter.mask |= SFilter::PLAYABLE;
+        filter.wanted |= SFilter::PLAYABLE;
+        return filter;
+    }
+    if (m_onlyRulers) {
+        filter.mask |= SFilter::RULER;
+        filter.wanted |= SFilter::RULER;
+    }
+    if (m_onlyIndependent) {
+        filter.mask |= SFilter::INDEPENDENT;
+        filter.wanted |= SFilter::INDEPENDENT;
+    }
+    return filter;
 }
 
 bool CEvent::IsTriggered(const CEventScope& scope) const { return m_trigger->Evaluate(scope); }
+
+bool CEvent::GetKnownTrigger(bool& answer) const { return m_trigger->GetKnownAnswer(answer); }
 
 int32_t CEvent::GetChance(const CEventScope& scope, int32_t days) const {
     return m_meanTimeToHappen->GetChance(scope, days);

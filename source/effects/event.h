@@ -72,8 +72,23 @@ public:
         bool playable;
         bool ruler;
         bool independent;
+        // The four answers as bits (SFilter).
+        uint8_t traits;
     };
-    bool PassesFilters(const SFilterSubject& subject) const;
+    // The filters in a form that asks little: the age range, and the bits of the subject's traits that
+    // must have given values.
+    struct SFilter {
+        enum : uint8_t { FEMALE = 1, PLAYABLE = 2, RULER = 4, INDEPENDENT = 8, NEVER = 16 };
+        bool Passes(const SFilterSubject& subject) const {
+            return subject.age >= minAge && subject.age < maxAge && (subject.traits & mask) == wanted;
+        }
+        int32_t minAge;
+        int32_t maxAge;
+        uint8_t mask;
+        uint8_t wanted;
+    };
+    SFilter GetFilter() const;
+    bool PassesFilters(const SFilterSubject& subject) const { return GetFilter().Passes(subject); }
 
     // ---- Conditions and chance ----
     // The event's condition on the scope (an empty one holds).
@@ -81,6 +96,8 @@ public:
     // The chance per 1,000,000 that the event happens within `days`, from its mean time to happen.
     int32_t GetChance(const CEventScope& scope, int32_t days) const;
     const CMeanTimeToHappen& GetMeanTimeToHappen() const { return *m_meanTimeToHappen; }
+    // True when the condition's answer is known without asking anything (GetKnownAnswer of conditions).
+    bool GetKnownTrigger(bool& answer) const;
 
     // ---- Running ----
     // Runs the immediate block's effects (once, when the event fires for its first recipient).

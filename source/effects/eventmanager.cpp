@@ -19,6 +19,7 @@
 #include "source/effects/eventhost.h"
 #include "source/effects/eventoption.h"
 #include "source/effects/eventscope.h"
+#include "source/effects/meantimetohappen.h"
 #include "source/effects/pendingevent.h"
 #include "source/map/province.h"
 
@@ -67,6 +68,15 @@ uint32_t OptionRoll(uint32_t seed, int32_t event, uint32_t recipient) {
 
 }  // namespace
 
+struct CEventManager::SPulseEntry {
+    const CEvent* event;
+    CEvent::SFilter filter;
+    // The chance within the pulse's period when the mean time to happen asks no condition, else -1.
+    int32_t knownChance;
+    // False when the condition holds without asking anything.
+    bool askTrigger;
+};
+
 CEvent* FindEvent(int32_t number) {
     if (number < 0) return nullptr;
     return dynamic_cast<CEvent*>(FindById(CId(ID_TYPE_EVENT, static_cast<uint32_t>(number))));
@@ -100,6 +110,7 @@ void CEventManager::Clear() {
     m_provinceEvents.clear();
     m_characterEvents.clear();
     m_triggeredOnly.clear();
+    PlanPulse();
 }
 
 size_t CEventManager::GetEventCount() const {
@@ -135,6 +146,28 @@ void CEventManager::ReadFile(CParser& parser) {
             m_characterEvents.push_back(std::move(event));
         }
     }
+    PlanPulse();
+}
+
+void CEventManager::PlanPulse() {
+    const auto plan = [](const std::vector<std::unique_ptr<CEvent>>& events,
+                         std::vector<SPulseEntry>& entries) {
+        entries.clear();
+        for (const std::unique_ptr<CEvent>& event : events) {
+            bool holds = false;
+            const bool known = event->GetKnownTrigger(holds);
+            // Never a candidate: the pulse draws nothing for it.
+            if (known && !holds) continue;
+            const CMeanTimeToHappen& time = event->GetMeanTimeToHappen();
+            int32_t value = 0;
+            const int32_t chance = time.GetKnownValue(value)
+                                       ? CMeanTimeToHappen::ChanceOfValue(time.GetBase(), value, PULSE_PERIOD)
+                                       : -1;
+            entries.push_back(SPulseEntry{event.get(), event->GetFilter(), chance, !known});
+        }
+    };
+    plan(m_provinceEvents, m_provincePulse);
+    plan(m_characterEvents, m_characterPulse);
 }
 
 void CEventManager::Reload() {
@@ -172,7 +205,7 @@ void CEventManager::DailyPulse() {
                 Log(SOURCE, __LINE__, LOGCAT_RANDOM)
                     << "_CharacterEvents " << character->GetId().GetId() << std::endl;
             scope.SetCharacter(character);
-            PulseEvents(m_characterEvents, scope, character);
+            PulseEvents(m_characterPulse, scope, character);
         }
     }
     const int32_t provinceCount = world->GetProvinceSlotCount();
@@ -181,22 +214,24 @@ void CEventManager::DailyPulse() {
             Log(SOURCE, __LINE__, LOGCAT_RANDOM)
                 << "_ProvinceEvents " << m_provinceEvents.size() << std::endl;
         scope.SetProvince(id);
-        PulseEvents(m_provinceEvents, scope, nullptr);
+        PulseEvents(m_provincePulse, scope, nullptr);
     }
 }
 
-void CEventManager::PulseEvents(const std::vector<std::unique_ptr<CEvent>>& events, CEventScope& scope,
+void CEventManager::PulseEvents(const std::vector<SPulseEntry>& entries, CEventScope& scope,
                                 const CCharacter* character) {
     // What the filters ask of the character, read once and again after an event fired (its effects may
     // have changed him).
     std::optional<CEvent::SFilterSubject> subject;
     if (character) subject.emplace(*character);
     // By position: nothing a fired event does adds to or removes from the lists.
-    for (size_t i = 0; i < events.size(); ++i) {
-        const CEvent& event = *events[i];
-        if (subject && !event.PassesFilters(*subject)) continue;
-        if (!event.IsTriggered(scope)) continue;
-        const int32_t chance = event.GetChance(scope, PULSE_PERIOD);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const SPulseEntry& entry = entries[i];
+        if (subject && !entry.filter.Passes(*subject)) continue;
+        const CEvent& event = *entry.event;
+        if (entry.askTrigger && !event.IsTriggered(scope)) continue;
+        const int32_t chance =
+            entry.knownChance >= 0 ? entry.knownChance : event.GetChance(scope, PULSE_PERIOD);
         const int32_t draw = GetGameRandomUnlogged();
         if (draw % 1000000 < chance) {
             FireEvent(event, scope, true, false);

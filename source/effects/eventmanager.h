@@ -76,12 +76,20 @@ public:
 
 private:
     CEventManager();
+    // What the pulse asks of one event, gathered when the lists change (events never change once read).
+    struct SPulseEntry;
+    // Makes the pulse's entries of both lists.
+    void PlanPulse();
     // Filters, trigger, chance and draw for one subject.
-    void PulseEvents(const std::vector<std::unique_ptr<CEvent>>& events, CEventScope& scope,
+    void PulseEvents(const std::vector<SPulseEntry>& entries, CEventScope& scope,
                      const CCharacter* character);
 
     std::vector<std::unique_ptr<CEvent>> m_provinceEvents;
     std::vector<std::unique_ptr<CEvent>> m_characterEvents;
     std::vector<std::unique_ptr<CEvent>> m_triggeredOnly;
+    // The pulse's entries of the province and character events, in list order; an event whose condition
+    // never holds has none.
+    std::vector<SPulseEntry> m_provincePulse;
+    std::vector<SPulseEntry> m_characterPulse;
     CEventHost* m_host = nullptr;
 };

@@ -119,9 +119,18 @@ int32_t CMeanTimeToHappen::GetValue(const CEventScope& scope) const {
     return value;
 }
 
+bool CMeanTimeToHappen::GetKnownValue(int32_t& value) const {
+    if (!m_planned || m_firstAsked < m_modifiers.size()) return false;
+    value = m_knownValue;
+    return true;
+}
+
 int32_t CMeanTimeToHappen::GetChance(const CEventScope& scope, int32_t days) const {
-    const int32_t value = GetValue(scope);
-    if (value < 0 && m_base > 0) return 1;  // the product overflowed: as rare as can be
+    return ChanceOfValue(m_base, GetValue(scope), days);
+}
+
+int32_t CMeanTimeToHappen::ChanceOfValue(int32_t base, int32_t value, int32_t days) {
+    if (value < 0 && base > 0) return 1;  // the product overflowed: as rare as can be
     if (value <= 1000) return 1000000;
     const int64_t chance = static_cast<int64_t>(days) * 1000000 / (value / 1000);
     if (chance > 1000000) return 1000000;

@@ -33,6 +33,10 @@ public:
     // As a mean time to happen in days: the chance per 1,000,000 that it happens within the period.
     // Linear in the period; a mean time of one day or less is certain; never below 1.
     int32_t GetChance(const CEventScope& scope, int32_t days) const;
+    // True when the value is the same on every scope (no modifier needs asking); `value` receives it.
+    bool GetKnownValue(int32_t& value) const;
+    // The chance per 1,000,000 within the period of a block with the base and the value (GetChance).
+    static int32_t ChanceOfValue(int32_t base, int32_t value, int32_t days);
 
     int32_t GetBase() const { return m_base; }
     int32_t GetModifierCount() const { return m_modifierCount; }
