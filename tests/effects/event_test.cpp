@@ -178,6 +178,9 @@ TEST_F(EventTest, TheFiltersOfThePulseAskAgeSexRulePlayabilityAndIndependence) {
         {"only_rulers = yes only_independent = yes", true, false, false},
         // Playability alone decides once it is asked for.
         {"only_playable = yes only_rulers = yes", true, true, false},
+        {"only_playable = yes only_independent = yes", true, true, false},
+        // No one is both.
+        {"only_men = yes only_women = yes", false, false, false},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<CEvent> event = Event(c.filters);
