@@ -65,15 +65,32 @@ void CRandom::SeedFromTime() {
     Seed(ToSigned(static_cast<uint32_t>(static_cast<uint64_t>(now))));
 }
 
-void CRandom::Twist() {
-    for (int32_t i = 0; i < N; ++i) {
-        const int32_t y = And(m_words[i], 0x80000000u) | And(m_words[(i + 1) % N], 0x7fffffffu);
-        int32_t word = m_words[(i + M) % N] ^ ShiftRight(y, 1);
-        if (y >= 0 && (y & 1) != 0) {
-            word ^= ToSigned(0x9908b0dfu);
-        }
-        m_words[i] = word;
+namespace {
+
+// One word of the next block: the top bit of the word, the low bits of the next, mixed with the word M on.
+// The magic constant goes in only for an odd, non-negative mix (the generator works on signed words).
+inline int32_t TwistWord(int32_t word, int32_t next, int32_t far) {
+    const int32_t y = And(word, 0x80000000u) | And(next, 0x7fffffffu);
+    int32_t result = far ^ ShiftRight(y, 1);
+    if (y >= 0 && (y & 1) != 0) {
+        result ^= ToSigned(0x9908b0dfu);
     }
+    return result;
+}
+
+}  // namespace
+
+// Three runs instead of one loop with two remainders per word: the words that read M ahead in the old
+// block, those that wrap to the new block's start, and the last word, which reads the new first word.
+void CRandom::Twist() {
+    int32_t i = 0;
+    for (; i < N - M; ++i) {
+        m_words[i] = TwistWord(m_words[i], m_words[i + 1], m_words[i + M]);
+    }
+    for (; i < N - 1; ++i) {
+        m_words[i] = TwistWord(m_words[i], m_words[i + 1], m_words[i + M - N]);
+    }
+    m_words[N - 1] = TwistWord(m_words[N - 1], m_words[0], m_words[M - 1]);
 }
 
 uint32_t CRandom::NextUInt() {
