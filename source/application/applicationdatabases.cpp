@@ -26,6 +26,7 @@
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/onactionmanager.h"
 #include "source/history/historydatabase.h"
+#include "source/history/historykinds.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
 #include "source/map/culturedatabase.h"
@@ -212,7 +213,14 @@ void CApplication::LoadDatabases() {
          },
          nullptr},
         // The history database reads the history folders.
-        {"history", nullptr, {}, [] { CHistoryDatabase::GetInstance()->Load(); }, "History Initialized"},
+        {"history",
+         nullptr,
+         {},
+         [] {
+             InstallWorldHistoryKinds();
+             CHistoryDatabase::GetInstance()->Load();
+         },
+         "History Initialized"},
         {"history timing",
          nullptr,
          {},

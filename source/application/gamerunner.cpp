@@ -78,8 +78,9 @@ bool CGameRunner::Run(std::string& error) {
             error = "no save game " + path;
             return false;
         }
-        // The loaded world takes over the interface state and the session role.
-        if (!LoadSaveGameFile(path)) {
+        // The start-up world is read over in place: the characters the scenario history made go before
+        // the save's characters take their ids (a failed load ends the run anyway).
+        if (!state->LoadSaveFromFile(path)) {
             error = "could not load save game " + path + " (the error log names the cause)";
             return false;
         }

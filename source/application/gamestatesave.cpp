@@ -346,6 +346,11 @@ bool CGameState::LoadSave(CParser& parser) {
     // The save holds the world: no history is applied to it (its characters go with the reset below).
     CHistoryDatabase::GetInstance()->ForgetHistories();
     Reset();
+    // A save read over a world that history made keeps nothing of it: what a province's block leaves
+    // out (a revolt risk decayed to nothing, an empty garrison) is the default, not history's value.
+    for (CProvince* province : m_provinces) {
+        if (province) province->Reset();
+    }
     ResetGameCounters();
     m_loadedFromSave = true;
     m_dateRead = false;

@@ -60,6 +60,8 @@ void CCharacter::Reset() {
     std::fill(m_traitMembership.begin(), m_traitMembership.end(), 0);
     // Ending a hostage stay comes with the hostage rules; the slot is emptied here.
     m_hostageAt = GetNullLandedTitle();
+    // The history's hostage records fill the list again; the characters in it may be purged now.
+    m_hostageList.clear();
     CCharacter* null = GetNullCharacter();
     m_heir = null;
     m_faction = 3;

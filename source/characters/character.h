@@ -403,6 +403,8 @@ public:
     // hostage unless listed, off takes him out.
     void SetInHostageList(CCharacter* hostage, bool on);
     const std::vector<CCharacter*>& GetHostageList() const { return m_hostageList; }
+    // Empties his hostage list (he is being deleted, or the world forgets him).
+    void ClearHostageList() { m_hostageList.clear(); }
     int32_t GetReligiousFaction() const { return m_faction; }
     void SetReligiousFaction(int32_t faction) { m_faction = faction; }
     // Stores a faction that differs from his own and marks the modifiers dirty.
@@ -465,6 +467,14 @@ public:
     // The province of his birth as history gives it; 0 when unknown.
     int32_t GetBirthProvince() const { return m_birthProvince; }
     void SetBirthProvince(int32_t province) { m_birthProvince = province; }
+    // His own history log (the dated entries of his history up to the game start), made by the history
+    // layer, which sits above the characters; null until one is made. He owns it and saves it under
+    // `history`; a save's `history` block is read into a log made by the factory (skipped without one).
+    CPersistent* GetHistory() const { return m_history.get(); }
+    void SetHistory(std::unique_ptr<CPersistent> history) { m_history = std::move(history); }
+    using HistoryFactory = std::unique_ptr<CPersistent> (*)(CCharacter* owner);
+    static void SetHistoryFactory(HistoryFactory factory);
+    static HistoryFactory GetHistoryFactory();
     bool IsRonin() const { return m_ronin; }
     bool IsPrisoner() const { return m_prisoner; }
     bool IsBastard() const { return m_bastard; }
@@ -791,6 +801,7 @@ private:
     void RecountTraits();
     bool HoldsIncapacitatingTrait() const;
     void ReadHostage(CParser& parser);
+    void ReadHistory(CParser& parser);
     void ReadUnborn(CParser& parser);
     void ReadTimedModifier(CParser& parser);
     void SkipLaterKey(CParser& parser);
@@ -805,6 +816,7 @@ private:
     bool m_civilWar = false;
     bool m_civilWarLeader = false;
     int32_t m_birthProvince = 0;
+    std::unique_ptr<CPersistent> m_history;
     bool m_ronin = false;
     int32_t m_battleLink = 0;
     CFixedPoint m_retinueBase[8];

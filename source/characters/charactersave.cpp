@@ -141,6 +141,7 @@ void CCharacter::WriteFields(CWriter& writer) const {
     writer.WriteInt(TOKEN_NEXT_IMPREGNATION, m_nextImpregnation);
     // "ai" comes with the character AI's memory.
     if (m_unit.HasId() && m_unit.Get()) writer.WriteId(TOKEN_UNIT, m_unit.GetId());
+    if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
     // "character_action" and "rejected" come with the offers between characters.
 }
 
@@ -237,7 +238,7 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_HOSTAGE, KEY_VALUE, &C::ReadHostage},
          {TOKEN_RELIGION, KEY_IGNORED},
          {TOKEN_PRESTIGE, KEY_IGNORED},
-         {TOKEN_HISTORY, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_HISTORY, KEY_BLOCK, &C::ReadHistory},
          {TOKEN_DELAYED_EVENT, KEY_ANY, [](C& c, CParser& p) { c.m_pendingEvents.ReadEntry(p); }},
          {TOKEN_ACTION, KEY_ANY, &C::SkipLaterKey},
          {TOKEN_ACTION_LOCATION, KEY_ANY, &C::SkipLaterKey},
@@ -378,6 +379,22 @@ void CCharacter::ReadUnborn(CParser& parser) {
         parser.ReadObject(*record);
     }
     parser.ConsumeBlockEnd();
+}
+
+namespace {
+CCharacter::HistoryFactory g_historyFactory = nullptr;
+}  // namespace
+
+void CCharacter::SetHistoryFactory(HistoryFactory factory) { g_historyFactory = factory; }
+CCharacter::HistoryFactory CCharacter::GetHistoryFactory() { return g_historyFactory; }
+
+void CCharacter::ReadHistory(CParser& parser) {
+    if (!m_history && g_historyFactory) m_history = g_historyFactory(this);
+    if (!m_history) {
+        SkipLaterKey(parser);
+        return;
+    }
+    parser.ReadObject(*m_history);
 }
 
 void CCharacter::SkipLaterKey(CParser& parser) {

@@ -1,6 +1,8 @@
 #include "source/history/characterhistory.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/id.h"
@@ -25,6 +27,14 @@
 #include "source/titles/traitdatabase.h"
 
 namespace {
+
+// True when the dynasty lists the character among its living or dead members.
+bool IsListedMember(const CDynasty& dynasty, const CCharacter* character) {
+    for (const std::vector<CCharacter*>* list : {&dynasty.GetLivingList(), &dynasty.GetDeadList()}) {
+        if (std::find(list->begin(), list->end(), character) != list->end()) return true;
+    }
+    return false;
+}
 
 const char* const SOURCE = "characterhistory";
 const int32_t CHARACTER_ID_TYPE = 45;
@@ -243,20 +253,23 @@ void CCharacterCommand::Execute(bool forward) {
             if (m_keyword == TOKEN_MOTHER) owner.SetMother(parent);
             break;
         }
-        case TOKEN_DYNASTY:
+        case TOKEN_DYNASTY: {
+            // A character already listed among his dynasty's members (born) moves to the new dynasty's
+            // list: left out of it, a dynasty whose only member came by a change would count as extinct.
+            CDynasty* current = owner.GetDynasty();
+            const bool member = current && IsListedMember(*current, m_owner);
             if (forward) {
-                CDynasty* current = owner.GetDynasty();
                 m_previousInt = current ? static_cast<int32_t>(current->GetId().GetId()) : 0;
                 CDynastyDatabase* dynasties = GetDynastyDatabase();
                 if (!dynasties || !dynasties->FindDynasty(m_int)) {
                     Log(SOURCE, __LINE__, LOGCAT_ERROR)
                         << "Attempting to assign not defined dynasty " << m_int;
                 }
-                owner.SetDynastyById(static_cast<uint32_t>(m_int), false);
-            } else {
-                owner.SetDynastyById(static_cast<uint32_t>(m_previousInt), false);
             }
+            owner.SetDynastyById(static_cast<uint32_t>(forward ? m_int : m_previousInt), false);
+            if (member) owner.JoinDynasty();
             break;
+        }
         case TOKEN_CULTURE:
             if (forward) {
                 m_previousCulture = owner.GetCulture();

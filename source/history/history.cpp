@@ -1,5 +1,6 @@
 #include "source/history/history.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 
@@ -43,6 +44,13 @@ void CHistory::AddEntry(CHistory* entry) {
     size_t position = m_children.size();
     while (position > 0 && entry->m_date < m_children[position - 1]->m_date) --position;
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(position), entry);
+}
+
+void CHistory::RemoveEntry(CHistory* entry) {
+    const auto found = std::find(m_children.begin(), m_children.end(), entry);
+    if (found == m_children.end()) return;
+    m_children.erase(found);
+    Release(entry);
 }
 
 void CHistory::Execute(bool forward) { OnExecuted(forward); }

@@ -62,6 +62,8 @@ public:
     // already. A container dates an entry without children at 1.1.1 (the diplomatic records keep
     // theirs). The list takes a reference to the entry.
     virtual void AddEntry(CHistory* entry);
+    // Takes the entry out of the children (deleted when no other list holds it); nothing when absent.
+    void RemoveEntry(CHistory* entry);
     // Executes the node in the direction; the base only calls OnExecuted.
     virtual void Execute(bool forward);
     // Called after the node (a container: after its entries) was executed; the base does nothing.

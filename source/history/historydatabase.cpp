@@ -15,6 +15,7 @@
 #include "source/history/history.h"
 #include "source/history/historyfiles.h"
 #include "source/history/historykinds.h"
+#include "source/history/worldhistorykinds.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/military/war.h"
@@ -46,6 +47,8 @@ int32_t EntryCount(const CHistory* history) { return history ? history->GetChild
 }  // namespace
 
 const CHistoryKinds* GetHistoryKinds() { return g_kinds; }
+
+void InstallWorldHistoryKinds() { g_kinds = CWorldHistoryKinds::GetInstance(); }
 
 CCharacterManager* CHistoryDatabase::GetWorldCharacters() {
     CPlayerContext* context = GetPlayerContext();
@@ -110,6 +113,11 @@ void CHistoryDatabase::ForgetHistories() {
 }
 
 void CHistoryDatabase::RemoveWar(CWar* war) {
+    // The aggregate lists the war's entries: they must not outlive the war's history.
+    const CHistory* history = dynamic_cast<const CHistory*>(war->GetHistory());
+    if (history && m_warAggregate) {
+        for (CHistory* entry : history->GetChildren()) m_warAggregate->RemoveEntry(entry);
+    }
     m_activeWars.Remove(war);
     m_inactiveWars.Remove(war);
     m_generatedWars.Remove(war);
@@ -125,6 +133,8 @@ void CHistoryDatabase::Load() {
     const std::string game = directories.GetDirectoryName(index);
     const std::string mod = directories.GetModDirectoryName(index);
     if (!g_kinds) return;
+    // A new load replaces the histories of an earlier one (their provinces and titles may be gone).
+    ForgetHistories();
     // The kinds may have been installed after the instance was made.
     if (!m_diplomaticHistory) m_diplomaticHistory = g_kinds->NewDiplomaticHistory();
     if (!m_warAggregate) m_warAggregate = g_kinds->NewWarAggregate();

@@ -88,7 +88,11 @@ void CHistoryDatabase::FillVacantProvinceTitles() {
 }
 
 void CHistoryDatabase::RunCharacters(const CDate& from, const CDate& to) {
-    for (int32_t pass = 0; pass < 2; ++pass) {
+    // Going back undoes the second pass (employers, marriages) before the first, in the reverse order
+    // of going forward.
+    const bool forward = from < to;
+    for (int32_t step = 0; step < 2; ++step) {
+        const int32_t pass = forward ? step : 1 - step;
         for (SCharacterHistory& entry : m_characterHistories) {
             entry.m_history->ExecuteBetween(from, to, pass);
             entry.m_character->UpdateAge();

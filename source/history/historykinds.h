@@ -53,3 +53,5 @@ public:
 const CHistoryKinds* GetHistoryKinds();
 // Installs the kinds (null: none); the installer keeps them alive.
 void SetHistoryKinds(const CHistoryKinds* kinds);
+// Installs the running world's kinds (the program's start-up; tests that read real history).
+void InstallWorldHistoryKinds();

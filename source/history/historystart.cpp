@@ -10,6 +10,8 @@
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/history/historydatabase.h"
+#include "source/map/map.h"
+#include "source/map/province.h"
 
 namespace {
 
@@ -120,5 +122,14 @@ void CompleteNewGame(const CDate& date) {
     for (CCharacter* ruler : rulers) {
         ArrangeMissingMarriage(ruler);
         CreateMissingChildren(ruler);
+    }
+    // History gives no appearance: every character's is derived from his id and family, as a load
+    // derives those a save lacks, so a new game and its save read back look alike.
+    manager->GenerateMissingAppearance();
+    // The provinces' modifiers and levies follow the holders that history and completion gave them.
+    if (CMap* map = CMap::GetCurrent()) {
+        for (int32_t id = 0; id < map->GetProvinceCount(); ++id) {
+            if (CProvince* province = map->GetProvince(id)) province->RefreshModifiers(date);
+        }
     }
 }

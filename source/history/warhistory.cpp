@@ -99,6 +99,17 @@ public:
         if (joins && clan->GetTier() != CLandedTitle::TIER_EMPEROR) return;
         const bool attacker = m_keyword == TOKEN_ADD_ATTACKER || m_keyword == TOKEN_REM_ATTACKER;
         const bool add = joins == forward;
+        // The first join dates the war: its start and action dates are those of the join, so that the
+        // game's war made from it at the start begins then, not on the default date.
+        if (joins && forward && m_owner->GetStartDate() == CDate()) {
+            m_datedWar = true;
+            m_owner->SetStartDate(GetDate());
+            m_owner->SetActionDate(GetDate());
+        } else if (joins && !forward && m_datedWar) {
+            m_datedWar = false;
+            m_owner->SetStartDate(CDate());
+            m_owner->SetActionDate(CDate());
+        }
         if (attacker) {
             if (add) {
                 m_owner->AddAttacker(clan, false);
@@ -115,6 +126,8 @@ public:
 private:
     int m_keyword;
     CNamedObjectRef m_party;
+    // Set while this join has given the war its dates.
+    bool m_datedWar = false;
 };
 
 // battle: a battle of the war. Going forward leaves the war's battle results as they are (the result

@@ -182,16 +182,54 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
     EXPECT_NE(std::stoi(decade.substr(id + 3)), 9);
 }
 
+// The state of provinces 1 to 3 that the scenario history does not give (running modifiers, a
+// construction under way, spent levies, flags, variables and a changed base tax), written in a save's form.
+const char* const PROVINCE_STATE[] = {
+    "1=\n{\n\tflags=\n\t{\n\t}\n\tvariables=\n\t{\n\t}\n\tname=\"Asahara\"\n\tculture=\"Japanese\"\n"
+    "\trevolt_risk=30.000\n"
+    "\tmodifier=\n\t{\n\t\tmodifier=\"peasant_unrest\"\n\t\tdate=\"1560.6.1\"\n\t\tinherit=no\n\t\thidden="
+    "no\n\t}\n"
+    "\tmodifier=\n\t{\n\t\tmodifier=\"bountiful_harvest\"\n\t\tdate=\"1562.1.1\"\n\t\tinherit=no\n\t\thidden="
+    "no\n"
+    "\t}\n\tcastle=\n\t{\n\t\ttype=castle\n\t\ttrade_post=4\n\t\tpalisade=yes\n\t\tstone_walls=yes\n"
+    "\t\tgreat_keep=yes\n\t\tlevy=\n\t\t{\n\t\t\ttroops=\n\t\t\t{\n\t\t\t\t0.500 0.200 0.000 \n\t\t\t}\n"
+    "\t\t\tmaxValue=\n\t\t\t{\n\t\t\t\t2.000 1.000 0.000 \n\t\t\t}\n\t\t}\n\t}\n\twestern=no\n"
+    "\ttitle=\"c_asahara\"\n\ttechnology=\n\t{\n\t}\n}\n",
+    "2=\n{\n\tflags=\n\t{\n\t}\n\tvariables=\n\t{\n\t}\n\tname=\"Kiriyama\"\n\tculture=\"minase_folk\"\n"
+    "\trevolt_risk=5.000\n"
+    "\tmodifier=\n\t{\n\t\tmodifier=\"temple_festival\"\n\t\tdate=\"1.1.1\"\n\t\tinherit=no\n\t\thidden="
+    "yes\n\t}\n"
+    "\tcastle=\n\t{\n\t\ttype=castle\n\t\tbuilding_construction=\n\t\t{\n\t\t\tstart_date=\"1559.10.1\"\n"
+    "\t\t\tdate=\"1560.10.1\"\n\t\t\tbuilding=2\n\t\t}\n\t\ttrade_post=4\n\t\tpalisade=yes\n\t\tlevy=\n\t\t{"
+    "\n"
+    "\t\t\ttroops=\n\t\t\t{\n\t\t\t\t0.500 0.200 0.000 \n\t\t\t}\n\t\t\tmaxValue=\n\t\t\t{\n"
+    "\t\t\t\t2.000 1.000 0.000 \n\t\t\t}\n\t\t}\n\t}\n\twestern=no\n\ttitle=\"c_kiriyama\"\n"
+    "\ttechnology=\n\t{\n\t}\n}\n",
+    "3=\n{\n\tflags=\n\t{\n\t\tpirate_haven=\n\t\t{\n\t\t\tstatus=yes\n\t\t\tdate=\"1559.8.15\"\n\t\t}\n\t}\n"
+    "\tvariables=\n\t{\n\t\tharbour_fees=2.500\n\t}\n\tname=\"Mizuho\"\n\tculture=\"Japanese\"\n\tcastle="
+    "\n\t{\n"
+    "\t\ttype=castle\n\t\ttrade_post=4\n\t\tpalisade=yes\n\t\tdrill_yard=yes\n\t\tlevy=\n\t\t{\n\t\t\ttroops="
+    "\n"
+    "\t\t\t{\n\t\t\t\t0.500 0.200 0.000 \n\t\t\t}\n\t\t\tmaxValue=\n\t\t\t{\n\t\t\t\t2.000 1.000 0.000 \n"
+    "\t\t\t}\n\t\t}\n\t}\n\twestern=no\n\ttitle=\"c_mizuho\"\n\ttechnology=\n\t{\n\t}\n\tbase_tax=14.000\n}"
+    "\n",
+};
+
 TEST_F(KalrunTest, AYearFromTheStartSaveDecaysRevoltRiskExpiresModifiersBuildsAndReinforces) {
     fs::create_directories(m_folder / "save games");
-    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv",
-                  SaveFile("akitsu_start"));
+    std::string start = ReadFile(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv");
+    for (int id = 1; id <= 3; ++id) {
+        const std::string block = ProvinceBlock(start, id);
+        ASSERT_FALSE(block.empty()) << id;
+        start.replace(start.find("\n" + block) + 1, block.size(), PROVINCE_STATE[id - 1]);
+    }
+    std::ofstream(SaveFile("akitsu_start"), std::ios::binary) << start;
     const SKalrunResult run = Run({"load=akitsu_start", "days=365", "save=year"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.summary.at("date"), "1561.1.1");
     // The loaded rulers stand in their provinces from the first day (a ruler found nowhere would be
-    // taken for lost in province 0 and die), and this year takes nobody.
-    EXPECT_EQ(run.summary.at("characters"), "15");
+    // taken for lost in province 0 and die); this year takes only old Sadamune (78), by his age.
+    EXPECT_EQ(run.summary.at("characters"), "14");
     const std::string save = ReadFile(SaveFile("year"));
 
     // 30 less 0.050 on each of 365 days and 0.083 at each of 12 turns of the month.

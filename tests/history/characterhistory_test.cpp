@@ -11,6 +11,7 @@
 #include "source/characters/attributes.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/culturedatabase.h"
+#include "source/titles/dynasty.h"
 #include "tests/support/gameworld.h"
 
 namespace {
@@ -101,6 +102,35 @@ TEST_F(CharacterHistoryTest, EachValueCommandChangesItsOwnerAndGoingBackRestores
         EXPECT_EQ(test.value(*m_owner), before);
     }
     EXPECT_EQ(Errors(), std::vector<std::string>());
+}
+
+TEST_F(CharacterHistoryTest, AFamilyChangeMovesAListedMemberToTheNewDynastysListsAndBack) {
+    // A dynasty whose only member came by a change must not count as extinct at the game start.
+    CDynasty old("Kiriya", nullptr, false);
+    old.SetId(CId(46, 5));
+    CDynasty split("Sakaori", nullptr, false);
+    split.SetId(CId(46, 6));
+    const auto listed = [](const CDynasty& dynasty, const CCharacter* character) {
+        const std::vector<CCharacter*>& living = dynasty.GetLivingList();
+        return std::find(living.begin(), living.end(), character) != living.end();
+    };
+    m_owner->SetDynastyById(5, true);
+    CCharacterHistory& history = Read(m_owner, "1600.1.1 = { dynasty = 6 }\n");
+    Apply(history, "1599.1.1", "1600.1.1");
+    EXPECT_EQ(&split, m_owner->GetDynasty());
+    EXPECT_TRUE(listed(split, m_owner));
+    EXPECT_FALSE(listed(old, m_owner));
+    Apply(history, "1600.1.1", "1599.1.1");
+    EXPECT_EQ(&old, m_owner->GetDynasty());
+    EXPECT_TRUE(listed(old, m_owner));
+    EXPECT_FALSE(listed(split, m_owner));
+    // One not listed yet (unborn) joins his dynasty's lists at birth, not by the change.
+    m_other->SetDynastyById(5, false);
+    CCharacterHistory& unborn = Read(m_other, "1600.1.1 = { dynasty = 6 }\n");
+    Apply(unborn, "1599.1.1", "1600.1.1");
+    EXPECT_FALSE(listed(split, m_other));
+    m_owner->SetDynastyById(0, false);
+    m_other->SetDynastyById(0, false);
 }
 
 TEST_F(CharacterHistoryTest, MarriageAndDivorceChangeBothSpousesAndUndoBoth) {

@@ -10,10 +10,14 @@
 
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "source/characters/attributes.h"
+#include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/history/history.h"
 #include "source/history/historydatabase.h"
 #include "source/history/historykinds.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
 #include "tests/support/gameworld.h"
 
 namespace {
@@ -192,11 +196,71 @@ TEST_F(HistoryDatabaseTest, HistoryRunsKindByKindBetweenTheDatesAndBackward) {
     EXPECT_TRUE(g_trace.empty());
     EXPECT_TRUE(m_log.empty());
 
-    // Back before 1550: the blocks of (1545, 1560] are undone, latest first within each kind.
+    // Back before 1550: the blocks of (1545, 1560] are undone, latest first within each kind, and the
+    // characters' second pass before their first.
     database->ExecuteHistory(CDate("1560.1.1"), CDate("1545.1.1"));
-    const std::vector<std::string> backward = {"k_abc -holder", "character1 -crowned", "character1 -wed_late",
-                                               "character2 -employed_late", "global -famine"};
+    const std::vector<std::string> backward = {"k_abc -holder", "character1 -wed_late",
+                                               "character2 -employed_late", "character1 -crowned",
+                                               "global -famine"};
     EXPECT_EQ(g_trace, backward);
+}
+
+TEST_F(HistoryDatabaseTest, AttributesAFileLeavesOutAreCompletedFromTheIdAndThoseItGivesKept) {
+    InstallWorldHistoryKinds();
+    CHistoryDatabase::DestroyInstance();
+    Write("history/characters/4 - d.txt", "martial = 0\n1500.1.1 = { birth = 1500.1.1 }\n");
+    const auto load = [this]() {
+        CHistoryDatabase* database = CHistoryDatabase::GetInstance();
+        database->Load();
+        database->ExecuteFromStart(CDate("1560.1.1"));
+        const CAttributes& attributes = GetCharacterById(4)->GetAttributes();
+        return std::vector<int32_t>{attributes.GetBase(CAttributes::DIPLOMACY),
+                                    attributes.GetBase(CAttributes::MARTIAL),
+                                    attributes.GetBase(CAttributes::INTRIGUE)};
+    };
+    const std::vector<int32_t> first = load();
+    EXPECT_EQ(0, first[1]);
+    for (int32_t completed : {first[0], first[2]}) {
+        EXPECT_GE(completed, 0);
+        EXPECT_LE(completed, 9);
+    }
+    // Left at 0 they would not have been completed: the id's draws give something else.
+    EXPECT_NE(std::vector<int32_t>({0, 0, 0}), first) << first[0] << " " << first[2];
+    EXPECT_EQ(first, load());
+}
+
+TEST_F(HistoryDatabaseTest, TheGameStartVacatesDeadHoldersButTierTwoAndPlacesTheLandlessAtACourt) {
+    InstallWorldHistoryKinds();
+    CHistoryDatabase::DestroyInstance();
+    CLandedTitle* duchy = GetTitleDatabase()->CreateLandedTitle("d_two", 2);
+    CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_one", 1);
+    Write("history/characters/1 - dead.txt",
+          "1500.1.1 = { birth = 1500.1.1 }\n1550.1.1 = { death = 1550.1.1 }\n");
+    Write("history/characters/2 - lord.txt", "1510.1.1 = { birth = 1510.1.1 }\n");
+    Write("history/characters/3 - son.txt", "father = 2\n1535.1.1 = { birth = 1535.1.1 }\n");
+    Write("history/characters/4 - stray.txt", "1530.1.1 = { birth = 1530.1.1 }\n");
+    Write("history/titles/k_abc.txt", "1540.1.1 = { holder = 1 }\n1545.1.1 = { holder = 2 }\n");
+    Write("history/titles/d_two.txt", "1540.1.1 = { holder = 1 }\n");
+    Write("history/titles/c_one.txt", "1540.1.1 = { holder = 1 }\n");
+    CHistoryDatabase* database = CHistoryDatabase::GetInstance();
+    database->Load();
+    database->ExecuteFromStart(CDate("1560.1.1"));
+    CLandedTitle* kingdom = GetTitleDatabase()->GetLandedTitle("k_abc");
+    ASSERT_EQ(GetCharacterById(1), county->GetHolder());
+    database->FinishHistory(CDate("1560.1.1"));
+
+    EXPECT_FALSE(county->GetHolder()->IsValid());
+
+    EXPECT_EQ(GetCharacterById(2), kingdom->GetHolder());
+    // The dead man keeps his duchy: tier 2 keeps dead holders.
+    EXPECT_EQ(GetCharacterById(1), duchy->GetHolder());
+    // The landless son serves his landed father; a stray without a landed father is logged.
+    EXPECT_EQ(GetCharacterById(2), GetCharacterById(3)->GetEmployer());
+    EXPECT_TRUE(Logged("Character 4 has no holdings and is not employed"));
+    // Every character keeps the history entries up to the start date as his own log.
+    const CHistory* log = dynamic_cast<const CHistory*>(GetCharacterById(1)->GetHistory());
+    ASSERT_NE(nullptr, log);
+    EXPECT_EQ(2, log->GetChildCount());
 }
 
 }  // namespace

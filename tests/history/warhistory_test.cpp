@@ -61,6 +61,26 @@ TEST_F(WarHistoryTest, TheAggregateAppliesEveryJoinUpToTheTargetDate) {
     EXPECT_FALSE(Has(m_war->GetDefenders(), m_south));
 }
 
+TEST_F(WarHistoryTest, TheFirstJoinDatesTheWarAndGoingBackBeforeItClearsTheDates) {
+    // The game's wars made at the start take their dates from the history war: without them a war under
+    // way at the start would begin on the default date.
+    ReadText(History(),
+             "1559.6.1 = { add_attacker = 10 add_defender = 20 }\n"
+             "1562.3.1 = { add_attacker = 10 }\n");
+    m_aggregate->ExecuteAt(CDate("1500.1.1"), CDate("1565.1.1"), 0);
+    EXPECT_EQ(CDate("1559.6.1"), m_war->GetStartDate());
+    EXPECT_EQ(CDate("1559.6.1"), m_war->GetActionDate());
+    m_aggregate->ExecuteAt(CDate("1565.1.1"), CDate("1560.1.1"), 0);
+    EXPECT_EQ(CDate("1559.6.1"), m_war->GetStartDate());
+    m_aggregate->ExecuteAt(CDate("1560.1.1"), CDate("1559.1.1"), 0);
+    EXPECT_EQ(CDate(), m_war->GetStartDate());
+    EXPECT_EQ(CDate(), m_war->GetActionDate());
+    // A war dated already (by a save or a running game) keeps its dates.
+    m_war->SetStartDate(CDate("1550.1.1"));
+    m_aggregate->ExecuteAt(CDate("1559.1.1"), CDate("1565.1.1"), 0);
+    EXPECT_EQ(CDate("1550.1.1"), m_war->GetStartDate());
+}
+
 TEST_F(WarHistoryTest, PartyCommandsInBothDirections) {
     const struct {
         const char* text;
