@@ -349,7 +349,10 @@ bool CGameState::LoadSave(CParser& parser) {
     // A save read over a world that history made keeps nothing of it: what a province's block leaves
     // out (a revolt risk decayed to nothing, an empty garrison) is the default, not history's value.
     for (CProvince* province : m_provinces) {
-        if (province) province->Reset();
+        if (province) {
+            province->Reset();
+            province->HoldGarrisonWhileLoading(true);
+        }
     }
     ResetGameCounters();
     m_loadedFromSave = true;
@@ -366,6 +369,9 @@ bool CGameState::LoadSave(CParser& parser) {
         read = false;
     }
     m_characterManager.ResolvePendingReferences();
+    for (CProvince* province : m_provinces) {
+        if (province) province->HoldGarrisonWhileLoading(false);
+    }
     // References to characters the save does not hold point at the null character from here on.
     m_characterManager.RepairLinks(true);
     // The province blocks name their counties; each county learns its province here, once every block

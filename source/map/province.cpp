@@ -291,7 +291,7 @@ void CProvince::RefreshModifiers(CDate today) {
     const bool owned = HasValidOwner();
     m_fortLevel = owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0;
     m_castleCount = owned ? 1 : 0;
-    ClampGarrison();
+    if (!m_holdGarrison) ClampGarrison();
 }
 
 // ---------------------------------------------------------------------------------------------------------

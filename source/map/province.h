@@ -133,6 +133,9 @@ public:
     // Garrison + delta, clamped the same way; what a negative delta takes beyond the garrison the
     // castle's levy loses (CSettlementLevy::TakeLosses).
     void AddGarrison(CFixedPoint delta);
+    // While a save is read the province's fort level is worked out from a world only partly read, so the
+    // garrison the save gives is kept as read until the first refresh after the load.
+    void HoldGarrisonWhileLoading(bool hold) { m_holdGarrison = hold; }
     // The garrison and, while the castle's levy is not raised, its current troops.
     CFixedPoint GetBattleGarrison() const;
     // The integer part of the fort_level value and 1 + the castle's keeps, as of the last RefreshModifiers.
@@ -299,6 +302,7 @@ private:
     CFixedPoint m_baseTax;
     bool m_western = false;
     int32_t m_fortLevel = 0;
+    bool m_holdGarrison = false;
     int32_t m_castleCount = 1;
     CList<CUnit*> m_units;
     CList<CUnit*> m_unitDisplayOrder;

@@ -59,7 +59,10 @@ void CSettlement::ReadField(CParser& parser, int keyId) {
         {{TOKEN_TYPE, KEY_VALUE,
           [](S& s, CParser& p) {
               std::string keyword;
-              if (p.ReadString(keyword)) s.m_holdingType = HoldingTypeFromKeyword(keyword);
+              if (p.ReadString(keyword)) {
+                  s.m_holdingType = HoldingTypeFromKeyword(keyword);
+                  s.RefreshModifier();
+              }
           }},
          // An id of no character hands control back to the owner.
          {TOKEN_CONTROLLER, KEY_VALUE,
@@ -90,7 +93,11 @@ void CSettlement::ReadField(CParser& parser, int keyId) {
              if (!p.GetValueToken().Is(TOKEN_YES)) return;
              CBuilding* const type = CBuildingDatabase::GetInstance()->FindBuilding(
                  std::string(key.GetText(), static_cast<size_t>(key.GetLength())));
-             if (type->IsValid() && !s.HasBuilding(type)) s.m_buildings.push_back(type);
+             // A building read from a save counts at once, as one built in play does.
+             if (type->IsValid() && !s.HasBuilding(type)) {
+                 s.m_buildings.push_back(type);
+                 s.RefreshModifier();
+             }
          }});
     KEYS.Dispatch(*this, parser, keyId);
 }

@@ -65,6 +65,17 @@ TEST_F(SettlementTest, ReadingSkipsRepeatsUnknownTypesAndMissingCharacters) {
     EXPECT_TRUE(castle.IsLevyFilled());
 }
 
+TEST_F(SettlementTest, BuildingsAndTheHoldingTypeReadFromASaveCountAtOnce) {
+    // Mended: the buildings of a loaded castle added nothing to its modifier (and so to the fort level
+    // that caps the garrison) until something in play refreshed it.
+    CProvince& province = NewProvince(3);
+    CSettlement& castle = province.GetCastle();
+    castle.Read(*TextParser("type=temple\nwalls=yes\nshrine=yes\n"));
+    EXPECT_EQ(castle.GetModifier().GetValue(MODIFIER_FORT_LEVEL), CFixedPoint(1));
+    EXPECT_EQ(castle.GetModifier().GetValue(MODIFIER_LOCAL_REVOLT_RISK), CFixedPoint(-1));
+    EXPECT_EQ(castle.GetReligion(), 1);
+}
+
 TEST_F(SettlementTest, CanBuildFollowsPresencePrerequisitesAndExclusions) {
     struct SCase {
         std::vector<const char*> present;
