@@ -145,8 +145,8 @@ public:
     // True while the army is in the interface's selection.
     bool IsSelected() const { return m_selected; }
     void SetSelected(bool selected) { m_selected = selected; }
-    // True once the army's save block is complete: the owner's demesne writes it under `army` then.
-    bool IsSavedWithOwner() const { return false; }
+    // True: the owner's demesne writes the army under `army`.
+    bool IsSavedWithOwner() const { return true; }
     float GetDisplayTimer() const { return m_displayTimer; }
     void AdvanceDisplayTimer(float seconds) { m_displayTimer += seconds; }
 
@@ -304,7 +304,9 @@ protected:
     std::weak_ptr<CCombat> m_battle;
     std::weak_ptr<CCombat> m_siege;
     CCharacter* m_owner = nullptr;
-    CCharacter* m_leader = nullptr;
+    // The leader, resolved from m_leaderRef on first use after loading (the leader may be read later).
+    mutable CCharacter* m_leader = nullptr;
+    mutable CObjectRef m_leaderRef;
     CProvince* m_location = nullptr;
     CProvince* m_previousLocation = nullptr;
     CList<int32_t> m_path;
