@@ -241,6 +241,7 @@ public:
     void AddMapObject(CMapObject* object);
     // Removes every object of the kind.
     void RemoveMapObjectsOfKind(int32_t kind);
+    void RemoveMapObject(CMapObject* object) { m_mapObjects.Remove(object); }
     void ClearMapObjects() { m_mapObjects.Clear(); }
     const CList<CMapObject*>& GetMapObjects() const { return m_mapObjects; }
 

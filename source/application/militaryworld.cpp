@@ -44,3 +44,19 @@ CMilitaryWorld* GetMilitaryWorld() {
     static CMilitaryWorld world;
     return &world;
 }
+
+void CMilitaryWorld::RaiseIdCounter(const CId& id) { GetGameState()->RaiseUnitIdCounter(id); }
+
+CCharacter* CMilitaryWorld::GetLocalPlayerCharacter() const { return GetGameState()->GetPlayerCharacter(); }
+
+void CMilitaryWorld::AddLocalPlayerArmy(CUnit* unit) { GetGameState()->AddMapObject(unit); }
+
+void CMilitaryWorld::RemoveLocalPlayerArmy(CUnit* unit) { GetGameState()->RemoveMapObject(unit); }
+
+CRebelFaction* CMilitaryWorld::FindFactionOfUnit(const CUnit* unit) const {
+    return GetGameState()->FindRebelFactionOfUnit(unit);
+}
+
+CRebelFaction* CMilitaryWorld::FindFactionOfProvince(const CProvince* province) const {
+    return GetGameState()->FindRebelFactionOfProvince(province);
+}

@@ -17,6 +17,13 @@ public:
     // Takes the army out of its province's unit list first, then the game state deletes it.
     void DeleteUnit(CUnit* unit) override;
     CWar* AddWar(std::unique_ptr<CWar> war) override;
+    void RaiseIdCounter(const CId& id) override;
+    CCharacter* GetLocalPlayerCharacter() const override;
+    // The local player's armies are the world's map objects of the unit kind.
+    void AddLocalPlayerArmy(CUnit* unit) override;
+    void RemoveLocalPlayerArmy(CUnit* unit) override;
+    CRebelFaction* FindFactionOfUnit(const CUnit* unit) const override;
+    CRebelFaction* FindFactionOfProvince(const CProvince* province) const override;
 };
 
 // The one instance.

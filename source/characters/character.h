@@ -333,6 +333,19 @@ public:
     // True when he may command troops: living at his employer's court, capable, without a unit of his
     // own, adult or under a regent, and in no battle.
     bool CanLead() const;
+    // The army commander test of the military (CanLead).
+    bool CanLeadArmy() const { return CanLead(); }
+    // Unfit to lead an army by age, death or incapacity (IsIncapable); his own command is not asked.
+    bool IsUnfitToLead(bool alsoWhenAway, bool ignoreAge) const {
+        return IsIncapable(alsoWhenAway, ignoreAge);
+    }
+    // 2.000 plus the land_morale modifier, at least 0.100.
+    CFixedPoint GetLandMorale() const;
+    // His retinue's base attack values (fire, shock, morale of infantry and cavalry, then the
+    // arquebusiers' shock and fire); 0 outside 0..7.
+    CFixedPoint GetRetinueBase(int32_t index) const {
+        return index >= 0 && index < 8 ? m_retinueBase[index] : CFixedPoint();
+    }
 
     // ---- Minor and job titles ----
 

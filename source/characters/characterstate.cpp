@@ -149,6 +149,11 @@ bool CCharacter::CanLead() const {
     return m_battleLink == 0;
 }
 
+CFixedPoint CCharacter::GetLandMorale() const {
+    const CFixedPoint morale = CFixedPoint(2) + GetModifierTotal().GetValue(MODIFIER_LAND_MORALE);
+    return std::max(morale, CFixedPoint::FromRaw(100));
+}
+
 // ---- Minor and job titles ----
 
 void CCharacter::AddMinorTitle(CMinorTitle* title) {

@@ -13,6 +13,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
@@ -101,14 +102,17 @@ void CDemesne::ReadField(CParser& parser, int keyId) {
             if (parser.ReadString(key)) m_oldHoldings.AddTail(GetTitleDatabase()->GetLandedTitle(key));
             break;
         }
-        case TOKEN_ARMY:
-            // Armies are not written with their owner yet, so a block here comes from elsewhere.
-            Log("demesne", __LINE__, LOGCAT_ERROR)
-                << "An army in the demesne of character " << m_owner->GetId().GetId()
-                << " is not read with its owner, skipped, in file " << parser.GetFileName() << " : "
-                << parser.GetLineNumber() << std::endl;
-            parser.SkipValue();
+        case TOKEN_ARMY: {
+            if (!parser.IsValueBlock()) {
+                parser.ReportMalformed();
+                parser.SkipValue();
+                break;
+            }
+            CArmy* army = new CArmy();
+            parser.ReadObject(*army);
+            AddUnit(army);
             break;
+        }
         default:
             parser.SkipValue();
             break;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "brennagardlib/core/id.h"
+
 #include "source/characters/characterstypes.h"
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
@@ -35,6 +37,17 @@ public:
     // Hands a new army in a province to the combat manager's check for a battle there. Nothing until
     // combats exist.
     virtual void CheckForBattle(CUnit* /*unit*/, CProvince* /*province*/) {}
+    // Raises the world's unit or regiment counter above an id read from a save.
+    virtual void RaiseIdCounter(const CId& /*id*/) {}
+    // This machine's player's character; null when none.
+    virtual CCharacter* GetLocalPlayerCharacter() const { return nullptr; }
+    // Adds the army to (or takes it from) the world's list of the local player's armies.
+    virtual void AddLocalPlayerArmy(CUnit* /*unit*/) {}
+    virtual void RemoveLocalPlayerArmy(CUnit* /*unit*/) {}
+    // The rebel faction whose armies hold the army, or null.
+    virtual CRebelFaction* FindFactionOfUnit(const CUnit* /*unit*/) const { return nullptr; }
+    // The rebel faction that holds the province, or null.
+    virtual CRebelFaction* FindFactionOfProvince(const CProvince* /*province*/) const { return nullptr; }
 };
 
 // The context of the running world, or null while none runs.

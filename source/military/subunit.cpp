@@ -1,21 +1,300 @@
-// CSubUnit: a regiment.
+// CSubUnit: a regiment: its values, owners, save block, combat figures and texts.
 #include "source/military/subunit.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/stringutils.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/map/map.h"
+#include "source/map/province.h"
+#include "source/military/militarycontext.h"
 #include "source/military/subunittypedatabase.h"
+#include "source/military/unit.h"
 
-CSubUnit::CSubUnit(const CSubUnitType* type) : m_type(nullptr) { SetType(type); }
+namespace {
 
-CSubUnit::~CSubUnit() = default;
+int32_t g_liveRegiments = 0;
+
+CCharacter* OrNull(CCharacter* character) { return character ? character : GetNullCharacter(); }
+
+CCharacter* CharacterOf(const CId& id) {
+    if (id.IsNull()) return nullptr;
+    return dynamic_cast<CCharacter*>(FindById(id));
+}
+
+const CFixedPoint ONE = CFixedPoint(1);
+
+}  // namespace
+
+CSubUnit::CSubUnit(const CSubUnitType* type) : m_type(nullptr) {
+    SetType(type);
+    ++g_liveRegiments;
+}
+
+CSubUnit::~CSubUnit() {
+    --g_liveRegiments;
+    if (m_firstOwner && m_firstOwner->IsValid()) m_firstOwner->RemoveOwnedRegiment(this);
+    if (m_holder && m_holder->IsValid()) m_holder->RemoveHeldRegiment(this);
+}
+
+int32_t CSubUnit::GetLiveCount() { return g_liveRegiments; }
+
+// ---------------------------------------------------------------------------------------------------------
+// Save block
+
+void CSubUnit::WriteFields(CWriter& writer) const {
+    CIdHolder::WriteFields(writer);
+    writer.WriteString(TOKEN_NAME, m_name);
+    if (m_home) writer.WriteInt(TOKEN_HOME, m_home->GetId());
+    writer.WriteString(TOKEN_TYPE, m_type->GetName());
+    writer.WriteFixedPoint(TOKEN_MORALE, m_morale);
+    writer.WriteFixedPoint(TOKEN_STRENGTH, m_strength);
+    writer.WriteId(TOKEN_OWNER, m_owner);
+    if (GetOwner()->IsValid()) writer.WriteId(TOKEN_ORIGINAL_OWNER, GetOwner()->GetId());
+    if (GetHolder()->IsValid()) writer.WriteId(TOKEN_BUILDER, GetHolder()->GetId());
+    if (m_mercenary) writer.WriteBool(TOKEN_MERCENARY, true);
+}
+
+void CSubUnit::ReadField(CParser& parser, int keyId) {
+    typedef CSubUnit S;
+    static const CKeyTable<S> KEYS(
+        {{TOKEN_NAME, KEY_VALUE, [](S& r, CParser& p) { p.ReadString(r.m_name); }},
+         {TOKEN_HOME, KEY_VALUE,
+          [](S& r, CParser& p) {
+              int32_t id = 0;
+              CMap* map = CMap::GetCurrent();
+              if (p.ReadInt(id) && map) r.m_home = map->GetProvince(id);
+          }},
+         {TOKEN_TYPE, KEY_VALUE,
+          [](S& r, CParser& p) {
+              std::string name;
+              p.ReadString(name);
+              r.m_type = CSubUnitTypeDatabase::GetInstance()->FindType(name);
+          }},
+         {TOKEN_MORALE, KEY_VALUE,
+          [](S& r, CParser& p) {
+              CFixedPoint morale;
+              if (p.ReadFixedPoint(morale)) r.SetMorale(morale);
+          }},
+         {TOKEN_STRENGTH, KEY_VALUE,
+          [](S& r, CParser& p) {
+              CFixedPoint strength;
+              if (p.ReadFixedPoint(strength)) r.SetStrength(strength);
+          }},
+         {TOKEN_OWNER, KEY_ANY, [](S& r, CParser& p) { p.ReadId(r.m_owner); }},
+         {TOKEN_ORIGINAL_OWNER, KEY_ANY,
+          [](S& r, CParser& p) {
+              CId id;
+              if (p.ReadId(id)) r.m_firstOwner = CharacterOf(id);
+          }},
+         {TOKEN_BUILDER, KEY_ANY,
+          [](S& r, CParser& p) {
+              CId id;
+              if (p.ReadId(id)) r.m_holder = CharacterOf(id);
+          }},
+         {TOKEN_MERCENARY, KEY_VALUE, [](S& r, CParser& p) { p.ReadBool(r.m_mercenary); }}},
+        {KEY_ANY, [](S& r, CParser& p) { r.CIdHolder::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CSubUnit::PostRead() {
+    if (m_id.IsNull())
+        CreateNewId();
+    else
+        SetId(m_id);
+    CMilitaryContext* context = GetMilitaryContext();
+    if (context) context->RaiseIdCounter(m_id);
+}
+
+void CSubUnit::CreateNewId() {
+    CMilitaryContext* context = GetMilitaryContext();
+    if (context)
+        SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(context->TakeNextRegimentId())));
+    else
+        AssignNewId();
+}
+
+void CSubUnit::Relink() {
+    if (m_firstOwner && m_firstOwner->IsValid()) {
+        m_firstOwner->RemoveOwnedRegiment(this);
+        m_firstOwner->AddOwnedRegiment(this);
+    }
+    if (m_holder && m_holder->IsValid()) {
+        m_holder->RemoveHeldRegiment(this);
+        m_holder->AddHeldRegiment(this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Values
+
+CFixedPoint CSubUnit::GetMaxMorale() const { return ResolveOwner()->GetLandMorale(); }
+
+CFixedPoint CSubUnit::GetMaxTroops() const { return CFixedPoint(NDefines::NMilitary::REGIMENT_SIZE); }
 
 void CSubUnit::SetType(const CSubUnitType* type) {
     m_type = type ? type : CSubUnitTypeDatabase::GetInstance()->GetDefaultType();
 }
 
 void CSubUnit::SetStrength(CFixedPoint strength) {
-    m_strength = std::min(std::max(strength, CFixedPoint()), CFixedPoint(1));
+    m_strength = std::min(std::max(strength, CFixedPoint()), ONE);
 }
 
-CCharacter* CSubUnit::GetOwner() const { return m_owner ? m_owner : GetNullCharacter(); }
+void CSubUnit::SetMorale(CFixedPoint morale) { m_morale = std::max(morale, CFixedPoint()); }
+
+void CSubUnit::RecoverMorale(CFixedPoint max) {
+    if (m_morale < max) m_morale += max * CFixedPoint::FromRaw(300);
+    if (m_morale > max) m_morale = max;
+}
+
+bool CSubUnit::CanFight() const {
+    return m_strength >= CFixedPoint::FromRaw(1) && m_morale >= CFixedPoint::FromRaw(10);
+}
+
+void CSubUnit::AddPendingLosses(CFixedPoint strengthLoss, CFixedPoint moraleLoss) {
+    m_pendingStrengthLoss += strengthLoss;
+    m_pendingMoraleLoss += moraleLoss;
+}
+
+CFixedPoint CSubUnit::ApplyPendingLosses() {
+    const CFixedPoint strengthLoss = std::min(m_pendingStrengthLoss, m_strength);
+    const CFixedPoint moraleLoss = std::min(m_pendingMoraleLoss, m_morale);
+    m_strength -= strengthLoss;
+    m_morale -= moraleLoss;
+    m_pendingStrengthLoss = CFixedPoint();
+    m_pendingMoraleLoss = CFixedPoint();
+    return GetMaxTroops() * strengthLoss;
+}
+
+CFixedPoint CSubUnit::GetBaseAttack(bool shock) const {
+    using namespace NDefines::NMilitary;
+    const int32_t category = m_type->GetCategory();
+    if (category < REGIMENT_INFANTRY || category > REGIMENT_ARQUEBUSIERS) return CFixedPoint();
+    if (HasNoHome()) {
+        // The owner's retinue values, in the character's order: fire, shock per category (the
+        // arquebusiers' shock before their fire).
+        static const int32_t INDEX[3][2] = {{0, 1}, {3, 4}, {7, 6}};
+        return ResolveOwner()->GetRetinueBase(INDEX[category][shock ? 1 : 0]);
+    }
+    static const CFixedPoint* const LEVY[3][2] = {{&INF_BASE_FIRE, &INF_BASE_SHOCK},
+                                                  {&CAV_BASE_FIRE, &CAV_BASE_SHOCK},
+                                                  {&ARQ_BASE_FIRE, &ARQ_BASE_SHOCK}};
+    return *LEVY[category][shock ? 1 : 0];
+}
+
+CFixedPoint CSubUnit::GetCombatValue(bool reduced, bool moraleWeighted, bool crossing) const {
+    const CFixedPoint halfMorale = m_morale / CFixedPoint(2);
+    const CFixedPoint max = GetMaxMorale();
+    const CFixedPoint ratio = max == CFixedPoint() ? CFixedPoint::FromRaw(-1) : m_morale / max;
+    const CFixedPoint base = moraleWeighted ? ratio * halfMorale : halfMorale;
+    CFixedPoint value = base * CFixedPoint(100);
+    value = m_strength * value;
+
+    const CSubUnitType& type = *m_type;
+    CFixedPoint stats(
+        type.GetStat(CSubUnitType::OFFENSIVE_MORALE) / 2 + type.GetStat(CSubUnitType::OFFENSIVE_SHOCK) +
+        type.GetStat(CSubUnitType::OFFENSIVE_FIRE) + type.GetStat(CSubUnitType::DEFENSIVE_MORALE) / 2 +
+        type.GetStat(CSubUnitType::DEFENSIVE_SHOCK) + type.GetStat(CSubUnitType::DEFENSIVE_FIRE) + 1);
+    const int32_t category = type.GetCategory();
+    if (category >= REGIMENT_INFANTRY && category <= REGIMENT_ARQUEBUSIERS)
+        stats = stats * (GetBaseAttack(true) + GetBaseAttack(false));
+    stats = std::max(stats, ONE);
+    value = value * stats;
+
+    CFixedPoint leaderFactor = ONE;
+    if (m_unit && m_unit->HasLeader()) {
+        const CCharacter* leader = m_unit->GetLeader();
+        leaderFactor =
+            ONE + CFixedPoint::FromRaw(50) * CFixedPoint(leader->GetLeaderShock() + leader->GetLeaderFire());
+    }
+    if (reduced) {
+        leaderFactor = leaderFactor * CFixedPoint::FromRaw(800);
+        if (crossing) leaderFactor = leaderFactor * CFixedPoint::FromRaw(500);
+    }
+    leaderFactor = std::max(leaderFactor, CFixedPoint::FromRaw(-990));
+    return value * leaderFactor;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Owners
+
+CCharacter* CSubUnit::GetOwner() const { return OrNull(m_firstOwner); }
+
+void CSubUnit::SetOwner(CCharacter* owner) {
+    m_firstOwner = owner;
+    if (!dynamic_cast<CCharacter*>(m_owner.Resolve())) m_owner.SetObject(owner);
+}
+
+bool CSubUnit::ChangeOwner(CCharacter* owner) {
+    const bool hadFirst = GetOwner()->IsValid();
+    m_owner.SetObject(owner);
+    if (!hadFirst) m_firstOwner = owner;
+    return hadFirst;
+}
+
+CCharacter* CSubUnit::ResolveOwner() const { return OrNull(dynamic_cast<CCharacter*>(m_owner.Resolve())); }
+
+CCharacter* CSubUnit::GetHolder() const { return OrNull(m_holder); }
+
+void CSubUnit::SetHolder(CCharacter* holder) {
+    if (m_holder && m_holder->IsValid()) m_holder->RemoveHeldRegiment(this);
+    m_holder = holder;
+    if (m_holder && m_holder->IsValid()) m_holder->AddHeldRegiment(this);
+}
+
+CCharacter* CSubUnit::GetLiege() const { return m_home ? m_home->GetOwner() : GetHolder(); }
+
+void CSubUnit::SetTarget(const CSubUnit* target) { m_target = target ? target->GetId() : CId(); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Texts
+
+std::string CSubUnit::GetTroopText() const { return FormatTroopCount(m_strength); }
+
+std::string CSubUnit::GetTooltip() const {
+    std::string text = m_type->GetDisplayName() + "\n";
+    if (m_home && m_home->GetId() > 0) {
+        text += LocalizeKeyWithArgs("LEVY_FROM", "PROVINCE", m_home->GetName(), "", "");
+    } else {
+        text += LocalizeKeyWithArgs("RETINUE_OF", "NAME", ResolveOwner()->GetFullName(), "", "");
+    }
+    const CFixedPoint max = GetMaxMorale();
+    const CFixedPoint ratio = max == CFixedPoint() ? CFixedPoint::FromRaw(-1) : m_morale / max;
+    const char* colour = ratio < CFixedPoint::FromRaw(330)   ? "\xA7R"
+                         : ratio < CFixedPoint::FromRaw(950) ? "\xA7Y"
+                                                             : "\xA7G";
+    text += "\n" + LocalizeKeyWithArgs("REGIMENT_SIZE_NEW", "SIZE", GetTroopText(), "MORALE",
+                                       colour + FloatToStringDecimals(m_morale.ToFloat(), 2));
+    const CSubUnitType& type = *m_type;
+    auto pair = [&type](int32_t offensive, int32_t defensive) {
+        return std::to_string(type.GetStat(offensive)) + " - " + std::to_string(type.GetStat(defensive));
+    };
+    text += "\n" + LocalizeKey("MORALE") + ": " +
+            pair(CSubUnitType::OFFENSIVE_MORALE, CSubUnitType::DEFENSIVE_MORALE);
+    text +=
+        "\n" + LocalizeKeyWithArgs("FIRE_STATS", "STATS",
+                                   pair(CSubUnitType::OFFENSIVE_FIRE, CSubUnitType::DEFENSIVE_FIRE), "", "");
+    text += "\n" + LocalizeKeyWithArgs("SHOCK_STATS", "STATS",
+                                       pair(CSubUnitType::OFFENSIVE_SHOCK, CSubUnitType::DEFENSIVE_SHOCK), "",
+                                       "");
+    text += "\n" + LocalizeKeyWithArgs("MAN_STATS", "STATS", std::to_string(type.GetManeuver()), "", "");
+    return text;
+}
+
+std::string FormatTroopCount(CFixedPoint strength) {
+    const int32_t men = static_cast<int32_t>(static_cast<double>(strength.GetRaw()) / 1000.0 *
+                                             static_cast<double>(NDefines::NMilitary::REGIMENT_SIZE));
+    if (men >= 100000) return std::to_string(men / 1000) + "K";
+    if (men >= 1000) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d,%03d", men / 1000, men % 1000);
+        return text;
+    }
+    return std::to_string(men);
+}

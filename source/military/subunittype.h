@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/military/militarytypes.h"
 
@@ -13,12 +14,21 @@ class CSubUnitType : public CPersistent {
 public:
     // The fighting values are capped at this.
     static constexpr int32_t MAX_STAT = 11;
+    // The indices of the six fighting values, in file order.
+    enum EStat : int32_t {
+        OFFENSIVE_MORALE = 0,
+        DEFENSIVE_MORALE = 1,
+        OFFENSIVE_FIRE = 2,
+        DEFENSIVE_FIRE = 3,
+        OFFENSIVE_SHOCK = 4,
+        DEFENSIVE_SHOCK = 5,
+    };
 
     CSubUnitType(const std::string& name, int32_t index);
     ~CSubUnitType() override;
 
-    // Nothing: the types are data, not saved state.
-    void WriteFields(CWriter& /*writer*/) const override {}
+    // type, maneuver and the six fighting values, in that order.
+    void WriteFields(CWriter& writer) const override;
     // type (cavalry 1, artillery 2, any other word 0), maneuver and the six fighting values (capped at
     // 11); other keys are reported with file and line and skipped.
     void ReadField(CParser& parser, int keyId) override;
@@ -28,6 +38,12 @@ public:
     const std::string& GetName() const { return m_name; }
     // The localised name (the name itself when it has no text).
     std::string GetDisplayName() const;
+    // The localised "INFANTRY", "CAVALRY" or "ARQUEBUSIERS" (any other category: "INFANTRY").
+    std::string GetCategoryName() const;
+    // The localised text of the name followed by "DESCR".
+    std::string GetDescription() const;
+    // The six fighting values summed, each whole unit 1.000.
+    CFixedPoint GetStatSum() const;
     // 0 infantry, 1 cavalry, 2 arquebusiers.
     int32_t GetCategory() const { return m_category; }
     // The position in load order: 0 the default type, 1 the first type of the file.

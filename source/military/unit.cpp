@@ -1,37 +1,571 @@
-// CUnit: an army and the regiments it carries.
+// CUnit: an army: its regiments, place, owner and leader, save block, sums and hostility tests.
 #include "source/military/unit.h"
 
+#include <vector>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/soundsystem.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "source/characters/attributes.h"
 #include "source/characters/character.h"
+#include "source/characters/demesne.h"
+#include "source/map/adjacency.h"
+#include "source/map/map.h"
+#include "source/map/modifiertype.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
+#include "source/military/militarycontext.h"
+#include "source/military/nullunit.h"
 #include "source/military/subunit.h"
+#include "source/military/subunittype.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/jobtitle.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/title.h"
+
+namespace {
+
+CCharacter* OrNull(CCharacter* character) { return character ? character : GetNullCharacter(); }
+
+CProvince* ProvinceOf(int32_t id) {
+    CMap* map = CMap::GetCurrent();
+    return map ? map->GetProvince(id) : nullptr;
+}
+
+CCharacter* LocalPlayer() {
+    CMilitaryContext* context = GetMilitaryContext();
+    return OrNull(context ? context->GetLocalPlayerCharacter() : nullptr);
+}
+
+}  // namespace
 
 CUnit::CUnit() = default;
 
 CUnit::~CUnit() {
-    for (CSubUnit* regiment : m_regiments) delete regiment;
+    for (CSubUnit* regiment : m_regiments) {
+        regiment->SetUnit(nullptr);
+        delete regiment;
+    }
 }
 
-CCharacter* CUnit::GetOwner() const { return m_owner ? m_owner : GetNullCharacter(); }
+// ---------------------------------------------------------------------------------------------------------
+// Save block
+
+void CUnit::WriteFields(CWriter& writer) const {
+    CIdHolder::WriteFields(writer);
+    writer.WriteString(TOKEN_NAME, m_name);
+    if (HasLeader()) writer.WriteId(TOKEN_LEADER, GetLeader()->GetId());
+    if (m_previousLocation) writer.WriteInt(TOKEN_PREVIOUS, m_previousLocation->GetId());
+    writer.WriteFixedPoint(TOKEN_MOVEMENT_PROGRESS, m_movementProgress);
+    std::vector<int> path;
+    for (int32_t id : m_path) path.push_back(id);
+    writer.WriteIntList(TOKEN_PATH, path);
+    writer.WriteInt(TOKEN_LOCATION, m_location ? m_location->GetId() : 0);
+    if (m_retreating) writer.WriteBool(TOKEN_RETREAT, true);
+    if (m_rebel) {
+        writer.WriteBool(TOKEN_REBEL, true);
+        writer.WriteInt(TOKEN_HOME, m_home);
+    }
+    for (const CSubUnit* regiment : m_regiments) writer.WriteObject(TOKEN_REGIMENT, *regiment);
+    if (GetFriend()->IsValid()) writer.WriteId(TOKEN_FRIEND, m_friend);
+}
+
+void CUnit::ReadField(CParser& parser, int keyId) {
+    typedef CUnit U;
+    static const CKeyTable<U> KEYS(
+        {{TOKEN_NAME, KEY_VALUE, [](U& u, CParser& p) { p.ReadString(u.m_name); }},
+         {TOKEN_PATH, KEY_BLOCK,
+          [](U& u, CParser& p) {
+              u.m_path.Clear();
+              p.ReadIntList(u.m_path);
+          }},
+         {TOKEN_LOCATION, KEY_VALUE,
+          [](U& u, CParser& p) {
+              int32_t id = 0;
+              if (p.ReadInt(id)) u.SetLocation(ProvinceOf(id));
+          }},
+         {TOKEN_REGIMENT, KEY_BLOCK,
+          [](U& u, CParser& p) {
+              // The owner's demesne gives the army (and so its regiments) their owner after the block.
+              CSubUnit* regiment = new CSubUnit();
+              p.ReadObject(*regiment);
+              u.m_regiments.AddTail(regiment);
+              regiment->SetUnit(&u);
+          }},
+         {TOKEN_HOME, KEY_VALUE, [](U& u, CParser& p) { p.ReadInt(u.m_home); }},
+         {TOKEN_MOVEMENT_PROGRESS, KEY_VALUE,
+          [](U& u, CParser& p) { p.ReadFixedPoint(u.m_movementProgress); }},
+         {TOKEN_LEADER, KEY_ANY,
+          [](U& u, CParser& p) {
+              CId id;
+              if (p.ReadId(id)) {
+                  u.m_leader = nullptr;
+                  u.m_leaderRef.SetId(id);
+              }
+          }},
+         {TOKEN_RETREAT, KEY_VALUE, [](U& u, CParser& p) { p.ReadBool(u.m_retreating); }},
+         {TOKEN_REBEL, KEY_VALUE, [](U& u, CParser& p) { p.ReadBool(u.m_rebel); }},
+         {TOKEN_PREVIOUS, KEY_VALUE,
+          [](U& u, CParser& p) {
+              int32_t id = 0;
+              if (p.ReadInt(id)) u.m_previousLocation = ProvinceOf(id);
+          }},
+         {TOKEN_FRIEND, KEY_ANY, [](U& u, CParser& p) { p.ReadId(u.m_friend); }},
+         {TOKEN_SETTLEMENT, KEY_IGNORED}},
+        {KEY_ANY, [](U& u, CParser& p) { u.CIdHolder::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CUnit::PostRead() {
+    if (m_id.IsNull()) {
+        CreateNewId();
+    } else {
+        SetId(m_id);
+        if (CMilitaryContext* context = GetMilitaryContext()) context->RaiseIdCounter(m_id);
+    }
+    if (m_location) {
+        m_location->RemoveUnit(this);
+        m_location->AddUnit(this);
+    }
+}
+
+void CUnit::CreateNewId() {
+    CMilitaryContext* context = GetMilitaryContext();
+    if (context)
+        SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(context->TakeNextUnitId())));
+    else
+        AssignNewId();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Interface operations
+
+bool CUnit::IsOwnedByLocalPlayer() const { return GetOwner()->IsValid() && GetOwner() == LocalPlayer(); }
+
+void CUnit::Select() {
+    if (m_location) m_location->BringUnitToFront(this);
+    CSoundSystem* sound = CSoundSystem::GetInstance();
+    if (!sound->IsEffectPlaying("army_selected")) sound->PlayEffect("army_selected");
+}
+
+std::string CUnit::GetShortName(int32_t n) const {
+    if (n > 2 && n < static_cast<int32_t>(m_name.size()))
+        return m_name.substr(0, static_cast<size_t>(n - 3)) + "...";
+    return m_name;
+}
+
+CFixedPoint CUnit::GetCombatValue(CFixedPoint& out, bool reduced, bool moraleWeighted,
+                                  const CProvince* province, bool crossing,
+                                  const CList<CSubUnit*>* excluded) const {
+    return SumCombatValue(m_regiments, out, reduced, moraleWeighted, province, crossing, excluded);
+}
+
+CFixedPoint CUnit::GetSnapshotCombatValue(CFixedPoint& out, bool reduced, bool moraleWeighted,
+                                          const CProvince* province, bool crossing,
+                                          const CList<CSubUnit*>* excluded) const {
+    return SumCombatValue(m_snapshot, out, reduced, moraleWeighted, province, crossing, excluded);
+}
+
+CFixedPoint CUnit::SumCombatValue(const CList<CSubUnit*>& regiments, CFixedPoint& out, bool reduced,
+                                  bool moraleWeighted, const CProvince* province, bool crossing,
+                                  const CList<CSubUnit*>* excluded) const {
+    if (province && !crossing && m_location && m_location->GetTemplate()) {
+        // A step over a crossing (any adjacency kind but a plain border) halves the reduced value.
+        const CProvinceTemplate* from = m_location->GetTemplate();
+        const int32_t index = from->GetNeighbourIndex(province->GetId());
+        if (index >= 0 && from->GetAdjacency(index).m_type != 0) crossing = true;
+    }
+    out = CFixedPoint();
+    for (const CSubUnit* regiment : regiments) {
+        if (excluded && excluded->Contains(const_cast<CSubUnit*>(regiment))) continue;
+        out += regiment->GetCombatValue(reduced, moraleWeighted, crossing);
+    }
+    return out;
+}
+
+CFixedPoint CUnit::GetQualityValue(CFixedPoint& out) const {
+    out = CFixedPoint();
+    for (const CSubUnit* regiment : m_regiments)
+        out += regiment->GetStrength() * regiment->GetType()->GetStatSum() / CFixedPoint(100);
+    return out;
+}
+
+CFixedPoint CUnit::GetMaxMorale(CFixedPoint& out) const {
+    out = GetOwner()->GetLandMorale();
+    return out;
+}
+
+CFixedPoint CUnit::GetRegimentCountValue(CFixedPoint& out) const {
+    out = CFixedPoint(GetRegimentCount());
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Place, owner, leader
+
+void CUnit::SetLocation(CProvince* province) {
+    if (m_location) m_location->RemoveUnit(this);
+    m_location = province;
+    if (m_location) m_location->AddUnit(this);
+}
+
+CCharacter* CUnit::GetOwner() const { return OrNull(m_owner); }
+
+void CUnit::SetOwner(CCharacter* owner) {
+    owner = OrNull(owner);
+    for (CSubUnit* regiment : m_regiments) regiment->ChangeOwner(owner);
+    CMilitaryContext* context = GetMilitaryContext();
+    CCharacter* local = LocalPlayer();
+    CCharacter* old = GetOwner();
+    if (context && old->IsValid() && old == local) context->RemoveLocalPlayerArmy(this);
+    // The combats rename their participants once they exist.
+    m_owner = owner;
+    if (context && owner->IsValid() && owner == local) context->AddLocalPlayerArmy(this);
+}
+
+CCharacter* CUnit::GetLeader() const {
+    if (!m_leader && m_leaderRef.HasId()) m_leader = dynamic_cast<CCharacter*>(m_leaderRef.Resolve());
+    return OrNull(m_leader);
+}
+
+bool CUnit::HasLeader() const {
+    const CCharacter* leader = GetLeader();
+    return leader->IsValid() && (leader->GetDeathDate().GetYear() < 2 || leader->IsAlive());
+}
+
+CCharacter* CUnit::GetFriend() const {
+    return OrNull(dynamic_cast<CCharacter*>(const_cast<CNamedObjectRef&>(m_friend).Resolve()));
+}
+
+void CUnit::SetFriend(CCharacter* character) { m_friend.SetObject(character); }
+
+void CUnit::AddObserver(CAgent* agent) {
+    if (agent && !m_observers.Contains(agent)) m_observers.AddTail(agent);
+}
+
+void CUnit::RemoveObserver(CAgent* agent) { m_observers.Remove(agent); }
+
+void CUnit::AssignUnitLeader(CUnit* army, CCharacter* character) {
+    if (!army) return;
+    character = OrNull(character);
+    if (character->IsValid() && !character->CanLeadArmy()) return;
+    CCharacter* old = army->GetLeader();
+    if (old->IsValid()) old->SetUnit(nullptr);
+    army->m_leader = character;
+    army->m_leaderRef.SetObject(character);
+    if (character->IsValid()) character->SetUnit(army);
+}
+
+namespace {
+
+// Whether the character commands an army that still exists.
+bool CommandsValidArmy(const CCharacter* character) { return character->GetUnit()->IsValid(); }
+
+// Martial in whole units plus the martial modifier, 0 when negative.
+int32_t MartialValue(const CCharacter* character) {
+    const int32_t value = character->GetAttributes().GetBase(CAttributes::MARTIAL) +
+                          character->GetModifierTotal().GetValue(MODIFIER_MARTIAL).ToInt();
+    return value < 0 ? 0 : value;
+}
+
+int32_t ClanTier(const CCharacter* character) { return character->GetClan()->GetTier(); }
+
+}  // namespace
+
+void CUnit::ChooseLeader() {
+    CCharacter* owner = GetOwner();
+    const CUnit* commanded = owner->GetUnit();
+    bool retinue = false;
+    for (const CSubUnit* regiment : m_regiments) retinue = retinue || regiment->HasNoHome();
+    if ((!commanded->IsValid() || commanded == this) && !owner->IsUnfitToLead(true, false) && retinue) {
+        AssignUnitLeader(this, owner);
+        return;
+    }
+    CCharacter* best = GetNullCharacter();
+    for (CCharacter* vassal : owner->GetDemesne().GetVassals()) {
+        if (!vassal->CanLeadArmy() || CommandsValidArmy(vassal)) continue;
+        if (!best->IsValid() || ClanTier(best) < ClanTier(vassal) ||
+            (ClanTier(best) == ClanTier(vassal) && MartialValue(best) < MartialValue(vassal)))
+            best = vassal;
+    }
+    if (!best->IsValid()) {
+        int32_t score = 0;
+        auto consider = [&](CCharacter* candidate, bool ownCourt) {
+            if (!candidate->CanLeadArmy() || candidate->IsFemale() || CommandsValidArmy(candidate))
+                return false;
+            if (ownCourt && candidate->GetEmployer() != owner) return false;
+            const CJobTitle* job = candidate->GetJobTitle();
+            int32_t value = job && job->IsMarshal() ? 101 : 1;
+            if (candidate->GetFather() == owner) value += candidate->GetAge();
+            const int32_t martial = candidate->GetAttributes().GetBase(CAttributes::MARTIAL) +
+                                    candidate->GetModifierTotal().GetValue(MODIFIER_MARTIAL).ToInt();
+            if (martial >= 0) value += martial;
+            if (value > score) {
+                score = value;
+                best = candidate;
+            }
+            return true;
+        };
+        bool counted = false;
+        for (CCharacter* courtier : owner->GetDemesne().GetCourtiers()) counted |= consider(courtier, true);
+        if (!counted) {
+            for (CCharacter* vassal : owner->GetDemesne().GetVassals()) {
+                for (CCharacter* courtier : vassal->GetDemesne().GetCourtiers()) consider(courtier, false);
+            }
+        }
+    }
+    AssignUnitLeader(this, best);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Regiments
+
+const CList<CSubUnit*>* CUnit::GetRegimentsOf(const CUnit* unit) {
+    return unit && unit->IsValid() ? &unit->m_regiments : nullptr;
+}
 
 void CUnit::AddSubUnit(CSubUnit* regiment) {
     if (!regiment || m_regiments.Contains(regiment)) return;
     m_regiments.AddTail(regiment);
+    if (GetOwner()->IsValid()) regiment->ChangeOwner(GetOwner());
     regiment->SetUnit(this);
 }
 
 bool CUnit::RemoveSubUnit(CSubUnit* regiment) {
+    // Leaving the army's battle and siege comes with the combats.
     if (!m_regiments.Remove(regiment)) return false;
     if (regiment->GetUnit() == this) regiment->SetUnit(nullptr);
+    m_snapshot.Remove(regiment);
     return true;
 }
 
-CFixedPoint CUnit::GetTotalStrength() const {
-    CFixedPoint total;
-    for (const CSubUnit* regiment : m_regiments) total += regiment->GetStrength();
-    return total;
+void CUnit::RemoveDeadRegiments() {
+    std::vector<CSubUnit*> dead;
+    int32_t keptRetinue = 0;
+    for (CSubUnit* regiment : m_regiments) {
+        if (regiment->GetStrength() > CFixedPoint()) continue;
+        if (regiment->HasNoHome())
+            ++keptRetinue;
+        else
+            dead.push_back(regiment);
+    }
+    for (CSubUnit* regiment : dead) {
+        RemoveSubUnit(regiment);
+        delete regiment;
+    }
+    if (keptRetinue > 0 && keptRetinue >= GetRegimentCount()) {
+        while (CListNode<CSubUnit*>* node = m_regiments.GetHead()) {
+            CSubUnit* regiment = node->GetValue();
+            RemoveSubUnit(regiment);
+            delete regiment;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sums
+
+CFixedPoint CUnit::GetTotalStrength(CFixedPoint& out) const {
+    out = CFixedPoint();
+    for (const CSubUnit* regiment : m_regiments) out += regiment->GetStrength();
+    return out;
+}
+
+CFixedPoint CUnit::GetTotal(CFixedPoint& out, int32_t category) const {
+    out = CFixedPoint();
+    for (const CSubUnit* regiment : m_regiments) {
+        if (regiment->GetType()->GetCategory() == category) out += regiment->GetStrength();
+    }
+    return out;
+}
+
+int32_t CUnit::CountRegimentsOfCategory(int32_t category) const {
+    int32_t count = 0;
+    for (const CSubUnit* regiment : m_regiments) count += regiment->GetType()->GetCategory() == category;
+    return count;
+}
+
+int32_t CUnit::CountNonCavalryRegiments() const {
+    return GetRegimentCount() - CountRegimentsOfCategory(REGIMENT_CAVALRY);
+}
+
+CFixedPoint CUnit::ApplyPendingLosses(CFixedPoint& out, int32_t category) {
+    out = CFixedPoint();
+    for (CSubUnit* regiment : m_regiments) {
+        if (regiment->GetType()->GetCategory() == category) out += regiment->ApplyPendingLosses();
+    }
+    return out;
+}
+
+CFixedPoint CUnit::GetAverageMorale(CFixedPoint& out) const {
+    out = CFixedPoint();
+    const int32_t count = GetRegimentCount();
+    if (count == 0) return out;
+    for (const CSubUnit* regiment : m_regiments)
+        out += regiment->GetMorale() * CFixedPoint(1) / CFixedPoint(count);
+    return out;
+}
+
+CFixedPoint CUnit::GetNonCavalryMorale(CFixedPoint& out) const {
+    out = CFixedPoint();
+    const int32_t count = CountNonCavalryRegiments();
+    if (count == 0) return out;
+    for (const CSubUnit* regiment : m_regiments) {
+        if (regiment->GetType()->GetCategory() != REGIMENT_CAVALRY)
+            out += regiment->GetMorale() / CFixedPoint(count);
+    }
+    return out;
+}
+
+namespace {
+
+CFixedPoint Effective(const CList<CSubUnit*>& regiments) {
+    CFixedPoint sum;
+    for (const CSubUnit* regiment : regiments) sum += regiment->GetStrength() * regiment->GetMorale();
+    return sum;
+}
+
+}  // namespace
+
+CFixedPoint CUnit::GetEffectiveStrength(CFixedPoint& out) const { return out = Effective(m_regiments); }
+
+CFixedPoint CUnit::GetSnapshotStrength(CFixedPoint& out) const {
+    out = CFixedPoint();
+    for (const CSubUnit* regiment : m_snapshot) out += regiment->GetStrength();
+    return out;
+}
+
+CFixedPoint CUnit::GetSnapshotEffectiveStrength(CFixedPoint& out) const {
+    return out = Effective(m_snapshot);
+}
+
+CFixedPoint CUnit::GetSnapshotMoraleRatio(CFixedPoint& out) const {
+    const CFixedPoint landMorale = GetOwner()->GetLandMorale();
+    CFixedPoint sum;
+    int32_t count = 0;
+    for (const CSubUnit* regiment : m_snapshot) {
+        if (regiment->IsMercenary()) continue;
+        sum += landMorale == CFixedPoint() ? CFixedPoint::FromRaw(-1) : regiment->GetMorale() / landMorale;
+        ++count;
+    }
+    out = count == 0 ? CFixedPoint(1) : sum / CFixedPoint(count);
+    return out;
+}
+
+int32_t CUnit::GetIconKind() const {
+    const CListNode<CSubUnit*>* first = m_regiments.GetHead();
+    if (first && !first->GetValue()->HasNoHome()) return 0;
+    CFixedPoint arquebusiers;
+    return GetTotal(arquebusiers, REGIMENT_ARQUEBUSIERS) != CFixedPoint() ? 2 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Hostility
+
+bool CUnit::IsHostileTo(const CUnit* other) const {
+    const CCharacter* myFriend = GetFriend();
+    const CCharacter* theirFriend = other->GetFriend();
+    if (myFriend->IsValid() && myFriend == other->GetOwner()) return false;
+    if (theirFriend->IsValid() && theirFriend == GetOwner()) return false;
+    return GetOwner()->IsHostileTo(other->GetOwner());
+}
+
+bool CUnit::CanFight(const CUnit* other) const {
+    if (!other || other == this || other->GetOwner() == GetOwner()) return false;
+    const bool sameBattle = IsInCombat() && other->IsInCombat() && GetCombat() == other->GetCombat();
+    if ((IsInCombat() && other->IsInCombat()) && !sameBattle) return false;
+    return !m_retreating && !other->m_retreating && IsHostileTo(other);
+}
+
+bool CUnit::CanBesiege(const CProvince* province) const {
+    const CCharacter* myFriend = GetFriend();
+    CCharacter* provinceOwner = province->GetOwner();
+    if (myFriend->IsValid() && myFriend == provinceOwner) return false;
+    if (provinceOwner->IsValid() && provinceOwner->IsRebel() && GetOwner()->IsRebel()) {
+        CMilitaryContext* context = GetMilitaryContext();
+        if (!context) return false;
+        return context->FindFactionOfProvince(province) != context->FindFactionOfUnit(this);
+    }
+    return GetOwner()->IsHostileTo(provinceOwner);
+}
+
+bool CUnit::CanSiege() const {
+    return !IsMoving() && !m_retreating && GetTotalStrength() > CFixedPoint::FromRaw(1);
+}
+
+void CUnit::RestoreMorale() {
+    if (m_retreating) return;
+    CFixedPoint target = GetOwner()->GetLandMorale();
+    if (GetOwner()->IsRebel() && m_location && m_location->GetOwner()->IsValid())
+        target = m_location->GetOwner()->GetLandMorale();
+    for (CSubUnit* regiment : m_regiments) regiment->RecoverMorale(target);
+}
+
+void CUnit::TakeSnapshot() {
+    m_snapshot.Clear();
+    for (CSubUnit* regiment : m_regiments) {
+        m_snapshot.AddTail(regiment);
+        regiment->SetSnapshotUnit(this);
+    }
+}
+
+CProvince* CUnit::GetNextProvince() const {
+    const CListNode<int32_t>* first = m_path.GetHead();
+    return first ? ProvinceOf(first->GetValue()) : nullptr;
+}
+
+CProvince* CUnit::GetDestination() const {
+    const CListNode<int32_t>* last = m_path.GetTail();
+    return last ? ProvinceOf(last->GetValue()) : nullptr;
 }
 
 CUnit* CUnit::GetPlaceholderUnit() {
     // Never deleted: references to it may outlive every world.
-    static CUnit* const placeholder = new CUnit();
+    static CUnit* const placeholder = new CNullUnit();
     return placeholder;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tooltip
+
+std::string CUnit::GetTooltip() const {
+    if (!m_location) return std::string();
+    std::string text;
+    CCharacter* local = LocalPlayer();
+    for (const CUnit* army : m_location->GetUnits()) {
+        if (army->GetRegimentCount() == 0 || (army->IsArmy() && !m_location->IsLand())) continue;
+        CCharacter* owner = army->GetOwner();
+        const CLandedTitle* clan = owner->GetClan();
+        const CCharacter* holder = clan->GetHolder();
+        const CDynasty* dynasty = holder->GetDynasty();
+        const char* colour = local->IsValid() && clan == local->GetClan() ? "\xA7G"
+                             : local->IsHostileTo(owner)                  ? "\xA7R"
+                                                                          : "\xA7g";
+        text += "@" + std::to_string(dynasty ? dynasty->GetId().GetId() : 0) + " " + colour +
+                LocalizeKey("CLAN") + " " + clan->GetName() + "\xA7!\n";
+        const std::string leader =
+            army->HasLeader() ? army->GetLeader()->GetFullName() : LocalizeKey("NO_UNIT_LEADER");
+        text += army->GetName() + " (\xA7Y" + leader + "\xA7!)\n";
+        text += m_location->GetName() + "\n";
+        CFixedPoint arquebusiers, cavalry, infantry;
+        text += LocalizeKey("UV_MANPOWER") + " (" + FormatTroopCount(army->GetTotal(arquebusiers, 2)) +
+                " / " + FormatTroopCount(army->GetTotal(cavalry, 1)) + " / " +
+                FormatTroopCount(army->GetTotal(infantry, 0)) + ")\n ";
+        text += "(" + LocalizeKey("UV_REGIMENTS") + " " + std::to_string(army->CountRegimentsOfCategory(0)) +
+                " / " + std::to_string(army->CountRegimentsOfCategory(1)) + " / " +
+                std::to_string(army->CountRegimentsOfCategory(2)) + ")";
+        text += "\n";
+        if (army->IsMoving() && !army->IsInCombat()) {
+            const CProvince* next = army->GetNextProvince();
+            text += LocalizeKeyWithArgs(
+                        "ESTIMATE_ARIVAL", "DATE",
+                        army->GetNextArrivalDate().ToDisplayString(false, GetLocalizationContext()), "PROV",
+                        "\xA7Y" + (next ? next->GetName() : std::string()) + "\xA7W") +
+                    "\n";
+        }
+    }
+    return text;
 }

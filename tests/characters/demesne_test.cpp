@@ -9,6 +9,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "source/military/army.h"
 #include "source/military/unit.h"
 #include "tests/characters/demesneworld.h"
 
@@ -117,14 +118,14 @@ TEST_F(DemesneTest, TheSaveBlockComesBackWithCourtAbroadCapitalAndOldHoldings) {
     demesne.AddWarExhaustion(CFixedPoint(3));
     demesne.AddWarExhaustion(CFixedPoint(-1));
     EXPECT_EQ(demesne.GetWarExhaustion(), CFixedPoint(2));
-    // Armies are written by the world, not inside their owner's record.
-    CUnit unit;
+    // The owner's record carries his armies.
+    CArmy unit;
     demesne.AddUnit(&unit);
     EXPECT_EQ(unit.GetOwner(), lord);
 
     const std::string text = WriteText([&](CWriter& writer) { writer.WriteRoot(demesne); });
     EXPECT_NE(text.find("war_exhaustion"), std::string::npos);
-    EXPECT_EQ(text.find("army"), std::string::npos);
+    EXPECT_NE(text.find("army"), std::string::npos);
     EXPECT_NE(text.find("old_holding=\"k_old\""), std::string::npos) << text;
 
     // Read into another holder of the same titles: the seat comes from the capital at the start; an id
@@ -148,6 +149,10 @@ TEST_F(DemesneTest, TheSaveBlockComesBackWithCourtAbroadCapitalAndOldHoldings) {
     EXPECT_TRUE(read.GetAbroad().Contains(envoy));
     EXPECT_EQ(Keys(read.GetOldHoldings()), (std::vector<std::string>{"k_old"}));
     EXPECT_TRUE(Logged("999"));
+    ASSERT_EQ(read.GetUnits().GetLiveCount(), 1);
+    std::unique_ptr<CUnit> readArmy(read.GetUnits().GetHead()->GetValue());
+    EXPECT_EQ(readArmy->GetOwner(), copy);
+    read.RemoveUnit(readArmy.get());
 
     // A capital outside the title table and an unknown old holding give the null landed title.
     CCharacter* bad = AddCharacter(5, "Bad");
@@ -212,7 +217,7 @@ TEST_F(DemesneTest, TheHeirTakesTheUnitsAndTheCourtUnlessUnitsAreKept) {
     dead->GetDemesne().AddCourtier(page);
     dead->GetDemesne().AddCourtier(guest);
     dead->GetDemesne().AddCourtier(heir);
-    CUnit kept, taken;
+    CArmy kept, taken;
     dead->GetDemesne().AddUnit(&kept);
 
     heir->GetDemesne().InheritFrom(dead->GetDemesne(), true);
