@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -83,7 +86,7 @@ bool Search(SSearchBuffers& buffers, const CMap& map, const CPathRule& rule, CUn
     return false;
 }
 
-bool MayEnter(CUnit* /*army*/, CProvince* /*province*/) { return true; }
+bool MayEnter(CUnit* army, CProvince* province) { return !army || army->MayEnter(province); }
 
 }  // namespace
 
@@ -106,7 +109,7 @@ bool CSafePathRule::MayStep(CUnit* army, CProvince* destination, CProvince* curr
                             const CAdjacency& record) const {
     if (!CPlainPathRule::MayStep(army, destination, current, neighbour, record)) return false;
     if (neighbour == destination || !army) return true;
-    return true;
+    return army->IsSafeFor(army->GetOwner(), neighbour);
 }
 
 bool FindPath(const CPathRule& rule, CUnit* army, CProvince* start, CProvince* destination,
@@ -151,4 +154,95 @@ int64_t PathIntegerSqrt(int64_t n) {
         if (next >= guess) return guess;
         guess = next;
     }
+}
+
+namespace {
+
+// Whole days from today to the date (negative when it lies before).
+int32_t DaysUntil(CDate today, CDate date) { return (date.GetRaw() - today.GetRaw()) / CDate::HOURS_PER_DAY; }
+
+double EffectiveStrength(const CUnit& army) {
+    CFixedPoint out;
+    return army.GetEffectiveStrength(out).GetRaw() / 1000.0;
+}
+
+double SnapshotEffectiveStrength(const CUnit& army) {
+    CFixedPoint out;
+    return army.GetSnapshotEffectiveStrength(out).GetRaw() / 1000.0;
+}
+
+// Whether the army's controlling agent has it in a defence plan that takes units handed over by other
+// agents. Agents come with the AI; until then no army has one, and a standing friend never counts.
+bool IsHeldForDefence(const CUnit& army) { return army.GetAgent() != nullptr && false; }
+
+}  // namespace
+
+bool CUnit::IsSafeFor(const CCharacter* character, const CProvince* province) const {
+    const CProvince* location = GetLocation();
+    if (!location || !location->IsLand() || !province) return true;
+    const CDate today = GetWorldDate();
+    // Days until this army could be in the province: only a neighbour can be reached soon.
+    int32_t reach = 100000;
+    if (location->GetTemplate() && location->GetTemplate()->HasNeighbour(province->GetId())) {
+        CDate arrival;
+        reach = DaysUntil(today, GetArrivalDate(arrival, province));
+    }
+    double enemy = 0.0;
+    double own = SnapshotEffectiveStrength(*this);
+    bool present = false;
+    for (const CUnit* army : province->GetUnits()) {
+        if (army->IsRetreating()) continue;
+        // An army that leaves before this one could come is no threat and no help.
+        if (army->IsMoving() && !army->IsInCombat() && DaysUntil(today, army->GetNextArrivalDate()) < reach)
+            continue;
+        const CCharacter* owner = army->GetOwner();
+        if (character->IsHostileTo(owner)) {
+            enemy += EffectiveStrength(*army);
+        } else if (owner == character) {
+            present = true;
+            own += SnapshotEffectiveStrength(*army);
+        } else if (character->LikesCharacter(owner)) {
+            present = true;
+            own += EffectiveStrength(*army);
+        }
+    }
+    const CProvinceTemplate* area = province->GetTemplate();
+    const CMap* map = CMap::GetCurrent();
+    if (area && map) {
+        const std::vector<CProvince*>& provinces = map->GetProvinces();
+        for (const CAdjacency& record : area->GetAdjacencies()) {
+            if (record.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
+            if (record.m_neighbour < 0 || record.m_neighbour >= static_cast<int32_t>(provinces.size()))
+                continue;
+            const CProvince* near = provinces[static_cast<size_t>(record.m_neighbour)];
+            if (!near || !near->IsLand()) continue;
+            for (const CUnit* army : near->GetUnits()) {
+                if (army->IsInCombat() || army == this) continue;
+                const CCharacter* owner = army->GetOwner();
+                const CProvince* next = army->GetNextProvince();
+                bool counts = false;
+                if (army->IsMoving() && next) {
+                    counts = next == province;
+                } else {
+                    // Standing (or heading for an id the map does not hold): a friend standing by to
+                    // defend the province.
+                    const CProvinceTemplate* from =
+                        army->GetLocation() ? army->GetLocation()->GetTemplate() : nullptr;
+                    counts = character->LikesCharacter(owner) && !army->IsSieging() && from &&
+                             from->HasNeighbour(province->GetId()) && IsHeldForDefence(*army);
+                }
+                if (!counts) continue;
+                if (character->IsHostileTo(owner)) {
+                    const int32_t days = army->IsMoving() ? DaysUntil(today, army->GetNextArrivalDate()) : 0;
+                    if (present && days >= 4) continue;
+                    enemy += EffectiveStrength(*army) * (present ? 0.5 : 1.0);
+                } else if (owner == character) {
+                    own += SnapshotEffectiveStrength(*army);
+                } else if (character->LikesCharacter(owner)) {
+                    own += EffectiveStrength(*army);
+                }
+            }
+        }
+    }
+    return (enemy + 1.0) / (own + 1.0) <= 1.5;
 }

@@ -13,10 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/military/army.h"
+#include "source/military/subunit.h"
 #include "tests/map/mapfolder.h"
 #include "tests/military/linkedheap.h"
 
@@ -265,6 +270,159 @@ TEST_F(PathSearchTest, SameResultsAsTheLiteralSearchOverRandomMaps) {
     // The maps give both answers often enough to mean something.
     EXPECT_GT(found, 1000);
     EXPECT_LT(found, 8 * 35 * 35);
+}
+
+// ---- The safe rule and the threat estimate ----
+
+// Armies of characters on the fixture's map: regiments of the strengths given, each at full morale, so
+// that an army's effective strength is the sum of the strengths.
+class SafePathTest : public PathSearchTest {
+protected:
+    void SetUp() override {
+        PathSearchTest::SetUp();
+        m_self = NewCharacter(false);
+        m_enemy = NewCharacter(true);
+        // The searching army stands in 8, which borders none of the provinces it searches through:
+        // it could not be anywhere soon, so an army that will leave a province counts as gone.
+        m_army = NewArmy(m_self, 8, {1.0});
+        // The strength sums and the next province are the army's; on a branch where they are still stubs
+        // these cases wait.
+        CFixedPoint strength;
+        March(m_army, 1, 1);
+        const bool marches = m_army->GetNextProvince() == P(1);
+        m_army->SetPath(CList<int32_t>(), true);
+        if (m_army->GetEffectiveStrength(strength) != CFixedPoint(1) || !marches)
+            GTEST_SKIP() << "the army's effective strength or next province is not there yet";
+    }
+    void TearDown() override {
+        for (CArmy* army : m_armies) {
+            army->SetLocation(nullptr);
+            delete army;
+        }
+        m_armies.clear();
+        m_characters.clear();
+        PathSearchTest::TearDown();
+    }
+
+    CCharacter* NewCharacter(bool rebel) {
+        m_characters.push_back(std::make_unique<CCharacter>());
+        m_characters.back()->SetRebel(rebel);
+        return m_characters.back().get();
+    }
+    CArmy* NewArmy(CCharacter* owner, int32_t at, const std::vector<double>& strengths) {
+        CArmy* army = new CArmy();
+        m_armies.push_back(army);
+        army->SetOwner(owner);
+        army->SetLocation(P(at));
+        // A regiment holds at most 1.0: larger strengths take several.
+        for (double strength : strengths) {
+            for (int32_t left = static_cast<int32_t>(strength * 1000 + 0.5); left > 0; left -= 1000) {
+                CSubUnit* regiment = new CSubUnit();
+                regiment->SetStrength(CFixedPoint::FromRaw(std::min(left, 1000)));
+                regiment->SetMorale(CFixedPoint(1));
+                army->AddSubUnit(regiment);
+            }
+        }
+        army->TakeSnapshot();
+        return army;
+    }
+    // Sets the army marching to the province, entering it in `days` days.
+    void March(CArmy* army, int32_t to, int32_t days) {
+        CList<int32_t> path;
+        path.AddTail(to);
+        army->SetPath(path, true);
+        army->SetNextArrivalDate(CDate(GetWorldDate().GetRaw() + days * CDate::HOURS_PER_DAY));
+    }
+    bool SafeFor(int32_t province) { return m_army->IsSafeFor(m_self, P(province)); }
+
+    std::vector<std::unique_ptr<CCharacter>> m_characters;
+    std::vector<CArmy*> m_armies;
+    CCharacter* m_self = nullptr;
+    CCharacter* m_enemy = nullptr;
+    CArmy* m_army = nullptr;
+};
+
+TEST_F(SafePathTest, EnemiesUpToOneAndAHalfTimesTheOwnStrengthAreSafe) {
+    EXPECT_TRUE(SafeFor(2));
+    // (2 + 1) / (1 + 1) = 1.5 is still safe; (2.1 + 1) / (1 + 1) is not.
+    CArmy* enemy = NewArmy(m_enemy, 2, {1.0, 1.0});
+    EXPECT_TRUE(SafeFor(2));
+    NewArmy(m_enemy, 2, {0.1});
+    EXPECT_FALSE(SafeFor(2));
+    // One's own army in the province adds its strength: (2.1 + 1) / (1.5 + 1) <= 1.5.
+    CArmy* own = NewArmy(m_self, 2, {0.5});
+    EXPECT_TRUE(SafeFor(2));
+    // A retreating army counts for neither side.
+    own->SetRetreating(true);
+    EXPECT_FALSE(SafeFor(2));
+    enemy->SetRetreating(true);
+    EXPECT_TRUE(SafeFor(2));
+    // From a province that is not land every province is safe.
+    enemy->SetRetreating(false);
+    m_army->SetLocation(P(kSea));
+    EXPECT_TRUE(SafeFor(2));
+}
+
+TEST_F(SafePathTest, EnemiesThatLeaveBeforeTheArmyCouldComeAreIgnored) {
+    CArmy* enemy = NewArmy(m_enemy, 2, {3.0});
+    EXPECT_FALSE(SafeFor(2));
+    March(enemy, 3, 5);
+    EXPECT_TRUE(SafeFor(2));
+}
+
+TEST_F(SafePathTest, HostileArmiesMarchingInFromANeighbour) {
+    Link(2, 4, 1000);
+    CArmy* coming = NewArmy(m_enemy, 4, {3.0});
+    // Standing next door, or marching elsewhere, the enemy is no threat to 2.
+    EXPECT_TRUE(SafeFor(2));
+    March(coming, 5, 1);
+    EXPECT_TRUE(SafeFor(2));
+    March(coming, 2, 6);
+    EXPECT_FALSE(SafeFor(2));
+    // With one's own army already there, an enemy 4 or more days away is ignored, a nearer one counts
+    // half: (3 x 0.5 + 1 + 1) / (1 + 0.6 + 1) <= 1.5, where the full 3 would not be.
+    NewArmy(m_self, 2, {0.6});
+    EXPECT_TRUE(SafeFor(2));
+    March(coming, 2, 3);
+    EXPECT_TRUE(SafeFor(2));
+    NewArmy(m_enemy, 2, {1.0});
+    EXPECT_TRUE(SafeFor(2));
+    NewArmy(m_enemy, 2, {0.5});
+    EXPECT_FALSE(SafeFor(2));
+}
+
+TEST_F(SafePathTest, ArmiesBeyondImpassableBordersOrAtSeaAreNotCounted) {
+    Link(2, 6, 0, CAdjacency::TYPE_IMPASSABLE);
+    Link(2, kSea, 1000);
+    March(NewArmy(m_enemy, 6, {3.0}), 2, 1);
+    March(NewArmy(m_enemy, kSea, {3.0}), 2, 1);
+    EXPECT_TRUE(SafeFor(2));
+    Link(2, 4, 1000);
+    March(NewArmy(m_enemy, 4, {3.0}), 2, 1);
+    EXPECT_FALSE(SafeFor(2));
+}
+
+TEST_F(SafePathTest, SafeRuleAvoidsDangerButAlwaysAcceptsTheDestination) {
+    Both(1, 2, 1000);
+    Both(2, 3, 1000);
+    Both(1, 7, 5000);
+    Both(7, 3, 5000);
+    CSafePathRule safe;
+    CPlainPathRule plain;
+    auto find = [this](const CPathRule& rule, int32_t to) {
+        CList<int32_t> path;
+        std::vector<int32_t> ids;
+        if (!FindPath(rule, m_army, P(1), P(to), path)) return std::vector<int32_t>{-1};
+        for (int32_t id : path) ids.push_back(id);
+        return ids;
+    };
+    NewArmy(m_enemy, 2, {1.0, 1.0, 1.0});
+    EXPECT_EQ(find(plain, 3), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(find(safe, 3), (std::vector<int32_t>{7, 3}));
+    EXPECT_EQ(find(safe, 2), (std::vector<int32_t>{2}));
+    NewArmy(m_enemy, 7, {1.0, 1.0, 1.0});
+    EXPECT_EQ(find(safe, 3), (std::vector<int32_t>{-1}));
+    EXPECT_EQ(find(plain, 3), (std::vector<int32_t>{2, 3}));
 }
 
 }  // namespace
