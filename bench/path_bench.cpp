@@ -3,6 +3,7 @@
 // search per iteration on one thread. The aim is well under a millisecond a path.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,10 +11,13 @@
 #include "bench/benchhash.h"
 #include "bench/benchlargemap.h"
 #include "brennagardlib/core/list.h"
+#include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/military/army.h"
 #include "source/military/pathsearch.h"
+#include "source/military/subunit.h"
 
 namespace {
 
@@ -38,6 +42,46 @@ SPathWorld& World() {
     static SPathWorld world;
     return world;
 }
+
+// Armies for the safe rule: the searching army, and hostile (rebel) and own armies of varied strength
+// on one land province in ten, so that the threat estimate finds work and refuses some provinces.
+struct SPathArmies {
+    SPathArmies() {
+        SPathWorld& world = World();
+        m_self.SetRebel(false);
+        m_enemy.SetRebel(true);
+        m_army = NewArmy(&m_self, world.m_land[0], 1000);
+        for (size_t k = 0; k < world.m_land.size(); k += 10) {
+            const uint32_t hash = BenchHash(static_cast<uint32_t>(k) + 77);
+            CCharacter* owner = hash % 3 == 0 ? &m_self : &m_enemy;
+            CArmy* army = NewArmy(owner, world.m_land[k], 200 + static_cast<int32_t>(hash % 3000));
+            // One in four marches on to a neighbour.
+            if (hash % 4 == 0 && world.m_land[k]->GetTemplate()->GetAdjacencyCount() > 0) {
+                CList<int32_t> path;
+                path.AddTail(world.m_land[k]->GetTemplate()->GetNeighbour(0));
+                army->SetPath(path, true);
+            }
+        }
+    }
+    CArmy* NewArmy(CCharacter* owner, CProvince* at, int32_t strength) {
+        CArmy* army = new CArmy();
+        army->SetOwner(owner);
+        army->SetLocation(at);
+        for (int32_t left = strength; left > 0; left -= 1000) {
+            CSubUnit* regiment = new CSubUnit();
+            regiment->SetStrength(CFixedPoint::FromRaw(std::min(left, 1000)));
+            regiment->SetMorale(CFixedPoint(1));
+            army->AddSubUnit(regiment);
+        }
+        army->TakeSnapshot();
+        m_armies.push_back(army);
+        return army;
+    }
+    CCharacter m_self;
+    CCharacter m_enemy;
+    CArmy* m_army = nullptr;
+    std::vector<CArmy*> m_armies;
+};
 
 void RunSearches(benchmark::State& state, const CPathRule& rule, CUnit* army) {
     SPathWorld& world = World();
@@ -66,6 +110,13 @@ void BM_FindPathPlain(benchmark::State& state) {
     RunSearches(state, rule, nullptr);
 }
 BENCHMARK(BM_FindPathPlain)->Unit(benchmark::kMicrosecond);
+
+void BM_FindPathSafe(benchmark::State& state) {
+    static SPathArmies armies;
+    CSafePathRule rule;
+    RunSearches(state, rule, armies.m_army);
+}
+BENCHMARK(BM_FindPathSafe)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
