@@ -17,6 +17,13 @@ public:
     // Takes the army out of its province's unit list first, then the game state deletes it.
     void DeleteUnit(CUnit* unit) override;
     CWar* AddWar(std::unique_ptr<CWar> war) override;
+    // The game state's host flag; the machine's player record and its character; the game state's
+    // command poster.
+    bool IsHost() const override;
+    CCharacter* GetMachineCharacter(int32_t machineId) const override;
+    CCharacter* GetLocalPlayerCharacter() const override;
+    bool HasCommandSink() const override;
+    void PostCommand(CCommand* command) override;
 };
 
 // The one instance.
