@@ -50,6 +50,13 @@ void WriteField(CWriter& writer, const SCommandField& field, CCommand& command) 
             if (data) writer.WriteLongString(key, *data);
             break;
         }
+        case COMMAND_FIELD_INT_EACH:
+            for (int32_t value : FieldOf<std::vector<int32_t>>(field, command)) writer.WriteInt(key, value);
+            break;
+        case COMMAND_FIELD_REFERENCE_LIST:
+            for (const CNamedObjectRef& reference : FieldOf<std::vector<CNamedObjectRef>>(field, command))
+                writer.WriteId(key, reference);
+            break;
     }
 }
 
@@ -97,6 +104,17 @@ void ReadField(CParser& parser, const SCommandField& field, CCommand& command) {
             CByteBuffer data;
             if (parser.ReadLongString(data))
                 FieldOf<std::optional<CByteBuffer>>(field, command) = std::move(data);
+            break;
+        }
+        case COMMAND_FIELD_INT_EACH: {
+            // A malformed value is reported and not appended.
+            int32_t value = 0;
+            if (parser.ReadInt(value)) FieldOf<std::vector<int32_t>>(field, command).push_back(value);
+            break;
+        }
+        case COMMAND_FIELD_REFERENCE_LIST: {
+            CNamedObjectRef read;
+            if (parser.ReadId(read)) FieldOf<std::vector<CNamedObjectRef>>(field, command).push_back(read);
             break;
         }
     }

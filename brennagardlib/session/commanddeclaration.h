@@ -41,7 +41,9 @@ enum ECommandFieldKind : uint8_t {
     COMMAND_FIELD_REFERENCE,   // CNamedObjectRef as an id block: WriteId, ReadId
     COMMAND_FIELD_INT_LIST,    // std::vector<int32_t>: WriteIntList (no key for an empty list), ReadIntList
     COMMAND_FIELD_RECORD,      // a CPersistent as a block: WriteObject; read into a fresh record
-    COMMAND_FIELD_BYTES,  // std::optional<CByteBuffer>: WriteLongString when it holds data, ReadLongString
+    COMMAND_FIELD_BYTES,     // std::optional<CByteBuffer>: WriteLongString when it holds data, ReadLongString
+    COMMAND_FIELD_INT_EACH,  // std::vector<int32_t>: one key a value (WriteInt); each read appends
+    COMMAND_FIELD_REFERENCE_LIST,  // std::vector<CNamedObjectRef>: one id block a value; each read appends
 };
 
 // The deviations of a type from the common form, or-ed together.
@@ -115,6 +117,8 @@ constexpr ECommandFieldKind KindOf() {
         return COMMAND_FIELD_REFERENCE;
     } else if constexpr (std::is_same_v<M, std::vector<int32_t>>) {
         return COMMAND_FIELD_INT_LIST;
+    } else if constexpr (std::is_same_v<M, std::vector<CNamedObjectRef>>) {
+        return COMMAND_FIELD_REFERENCE_LIST;
     } else if constexpr (std::is_same_v<M, std::optional<CByteBuffer>>) {
         return COMMAND_FIELD_BYTES;
     } else if constexpr (std::is_base_of_v<CPersistent, M>) {
@@ -148,11 +152,13 @@ void Reset(CCommand& command) {
 }  // namespace commandfield
 
 // The table entry of a member: its kind follows from the member's type; a CDate member written as its
-// hour count names COMMAND_FIELD_DATE_HOURS. `writtenWhen`: see SCommandField.
+// hour count names COMMAND_FIELD_DATE_HOURS, a list of ints written one key a value COMMAND_FIELD_INT_EACH.
+// `writtenWhen`: see SCommandField.
 template <auto Member, ECommandFieldKind Kind = commandfield::KindOf<commandfield::Type<Member>>()>
 constexpr SCommandField CommandField(int32_t key, bool (*writtenWhen)(const CCommand& command) = nullptr) {
     constexpr ECommandFieldKind natural = commandfield::KindOf<commandfield::Type<Member>>();
-    static_assert(Kind == natural || (Kind == COMMAND_FIELD_DATE_HOURS && natural == COMMAND_FIELD_DATE),
+    static_assert(Kind == natural || (Kind == COMMAND_FIELD_DATE_HOURS && natural == COMMAND_FIELD_DATE) ||
+                      (Kind == COMMAND_FIELD_INT_EACH && natural == COMMAND_FIELD_INT_LIST),
                   "the field kind does not fit the member's type");
     void (*reset)(CCommand&) = nullptr;
     if constexpr (natural == COMMAND_FIELD_RECORD) reset = &commandfield::Reset<Member>;

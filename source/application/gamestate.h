@@ -324,6 +324,8 @@ public:
     static void SetCommandPoster(CommandPoster poster);
     // Hands the command to the installed poster (owned from here on).
     static void PostCommand(CCommand* command);
+    // True when a poster is installed or the application has a session.
+    static bool HasCommandSink();
     // Runs one frame of the main loop from inside a long daily update.
     typedef void (*FrameRunner)();
     // Installs the frame runner; null restores the default, the application's RunFrame(false).

@@ -100,6 +100,12 @@ void CGameState::PostCommand(CCommand* command) {
     session->PostCommand(command);
 }
 
+bool CGameState::HasCommandSink() {
+    if (g_commandPoster) return true;
+    const CApplication* application = CApplication::GetInstance();
+    return application && application->GetSession();
+}
+
 void CGameState::SetFrameRunner(FrameRunner runner) { g_frameRunner = runner; }
 
 void CGameState::SetSmoothingEnabled(bool enabled) { g_smoothingEnabled = enabled; }

@@ -3,7 +3,10 @@
 
 #include <utility>
 
+#include "source/application/controlcommand.h"
 #include "source/application/gamestate.h"
+#include "source/application/playerinfo.h"
+#include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/unit.h"
@@ -40,14 +43,29 @@ void CMilitaryWorld::DeleteUnit(CUnit* unit) {
 
 CWar* CMilitaryWorld::AddWar(std::unique_ptr<CWar> war) { return GetGameState()->AddWar(std::move(war)); }
 
+bool CMilitaryWorld::IsHost() const { return GetGameState()->IsHost(); }
+
+CCharacter* CMilitaryWorld::GetMachineCharacter(int32_t machineId) const {
+    const CPlayerInfo* player = FindPlayerRecord(*GetGameState(), machineId);
+    CCharacter* character = player ? GetCharacterById(player->GetCharacterId().GetId()) : nullptr;
+    return character && character->IsValid() ? character : nullptr;
+}
+
+CCharacter* CMilitaryWorld::GetLocalPlayerCharacter() const {
+    CCharacter* character = GetGameState()->GetPlayerCharacter();
+    return character && character->IsValid() ? character : nullptr;
+}
+
+bool CMilitaryWorld::HasCommandSink() const { return CGameState::HasCommandSink(); }
+
+void CMilitaryWorld::PostCommand(CCommand* command) { CGameState::PostCommand(command); }
+
 CMilitaryWorld* GetMilitaryWorld() {
     static CMilitaryWorld world;
     return &world;
 }
 
 void CMilitaryWorld::RaiseIdCounter(const CId& id) { GetGameState()->RaiseUnitIdCounter(id); }
-
-CCharacter* CMilitaryWorld::GetLocalPlayerCharacter() const { return GetGameState()->GetPlayerCharacter(); }
 
 void CMilitaryWorld::AddLocalPlayerArmy(CUnit* unit) { GetGameState()->AddMapObject(unit); }
 

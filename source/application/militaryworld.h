@@ -24,6 +24,12 @@ public:
     void RemoveLocalPlayerArmy(CUnit* unit) override;
     CRebelFaction* FindFactionOfUnit(const CUnit* unit) const override;
     CRebelFaction* FindFactionOfProvince(const CProvince* province) const override;
+    // The game state's host flag; the machine's player record and its character; the game state's
+    // command poster.
+    bool IsHost() const override;
+    CCharacter* GetMachineCharacter(int32_t machineId) const override;
+    bool HasCommandSink() const override;
+    void PostCommand(CCommand* command) override;
 };
 
 // The one instance.

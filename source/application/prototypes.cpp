@@ -6,6 +6,7 @@
 #include "source/application/decisioncommands.h"
 #include "source/application/eventcommands.h"
 #include "source/application/provincecommands.h"
+#include "source/military/unitcommands.h"
 
 namespace {
 
@@ -41,7 +42,16 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // create_mission_command, change_techfocus_command
     &MakePrototype<CDailyTickCommand>, &MakePrototype<CIncreaseGameSpeedCommand>,
     &MakePrototype<CDecreaseGameSpeedCommand>, &MakePrototype<CClientPingCommand>,
-    // the military commands, chatmessage
+    // the military commands
+    &MakePrototype<CMoveOrderCommand>, &MakePrototype<CCancelMovementCommand>,
+    &MakePrototype<CDisbandUnitCommand>, &MakePrototype<CDisbandLevyCommand>,
+    &MakePrototype<CDisbandRegimentCommand>, &MakePrototype<CRaiseAllLeviesCommand>,
+    &MakePrototype<CRaiseAllShipsCommand>, &MakePrototype<CMergeUnitsCommand>,
+    &MakePrototype<CReinforceCommand>, &MakePrototype<CTransferSubUnitCommand>,
+    &MakePrototype<CRenameUnitCommand>, &MakePrototype<CRenameSubUnitCommand>,
+    &MakePrototype<CConsolidateCommand>, &MakePrototype<CAttachToRegionCommand>,
+    &MakePrototype<CAssaultCommand>,
+    // chatmessage
     &MakePrototype<CWriteToChatBufferCommand>, &MakePrototype<CSelectEventOptionCommand>,
     // starttransfer, sendchunk, chunkreceived, then the lobby messages
 };

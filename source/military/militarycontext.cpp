@@ -1,6 +1,7 @@
 // CMilitaryContext: the installed context of the running world.
 #include "source/military/militarycontext.h"
 
+#include "brennagardlib/session/order.h"
 #include "source/military/war.h"
 
 namespace {
@@ -8,6 +9,8 @@ CMilitaryContext* g_context = nullptr;
 }
 
 CWar* CMilitaryContext::AddWar(std::unique_ptr<CWar> /*war*/) { return nullptr; }
+
+void CMilitaryContext::PostCommand(CCommand* command) { delete command; }
 
 CMilitaryContext* GetMilitaryContext() { return g_context; }
 

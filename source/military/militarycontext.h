@@ -10,6 +10,8 @@
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
 
+class CCommand;
+
 // The world's side of armies and rebels: its id counters, its rebel factions, its AI control and its
 // deletion queue. The world's owner (the game state) implements it and installs it while it is the
 // running world, so that code below the game state reaches these without its header. Tests install their
@@ -48,6 +50,16 @@ public:
     virtual CRebelFaction* FindFactionOfUnit(const CUnit* /*unit*/) const { return nullptr; }
     // The rebel faction that holds the province, or null.
     virtual CRebelFaction* FindFactionOfProvince(const CProvince* /*province*/) const { return nullptr; }
+
+    // ---- The military orders ----
+    // True on the machine that orders the commands and checks their senders (the host, or a game alone).
+    virtual bool IsHost() const { return true; }
+    // The character of the player at the machine, or null when it plays none.
+    virtual CCharacter* GetMachineCharacter(int32_t /*machineId*/) const { return nullptr; }
+    // True while posted commands reach a session.
+    virtual bool HasCommandSink() const { return false; }
+    // Posts the command to the session, which takes it over (a context without one deletes it).
+    virtual void PostCommand(CCommand* command);
 };
 
 // The context of the running world, or null while none runs.

@@ -72,6 +72,16 @@ std::set<int32_t> FillFields(CCommand& command, const SCommandDeclaration& decla
                 *static_cast<std::vector<int32_t>*>(address) = {7, -8, std::numeric_limits<int32_t>::max(),
                                                                 std::numeric_limits<int32_t>::min()};
                 break;
+            case COMMAND_FIELD_INT_EACH:
+                *static_cast<std::vector<int32_t>*>(address) = {9, -10, std::numeric_limits<int32_t>::max()};
+                break;
+            case COMMAND_FIELD_REFERENCE_LIST: {
+                auto& references = *static_cast<std::vector<CNamedObjectRef>*>(address);
+                references.assign(2, CNamedObjectRef());
+                references[0].SetId(CId(ID_TYPE_CHARACTER, 1));
+                references[1].SetId(CId(ID_TYPE_CHARACTER, 2 + n));
+                break;
+            }
             case COMMAND_FIELD_RECORD:
                 // The record's own keys are its type's business; it is written as it is.
                 break;

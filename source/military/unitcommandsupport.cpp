@@ -1,0 +1,79 @@
+// What the military orders share: lookups, the ownership checks, sounds and the disband message.
+#include "source/military/unitcommandsupport.h"
+
+#include "brennagardlib/core/objectref.h"
+#include "brennagardlib/core/soundsystem.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/province.h"
+#include "source/military/militarycontext.h"
+#include "source/military/subunit.h"
+#include "source/military/unit.h"
+
+namespace unitorders {
+
+namespace {
+
+template <class T>
+void NameObject(CNamedObjectRef& reference, const T* object) {
+    reference.SetId(object ? object->GetId() : CId());
+    reference.SetName(object ? object->GetName() : std::string());
+}
+
+std::string IdText(const CId& id) { return std::to_string(id.GetType()) + "." + std::to_string(id.GetId()); }
+
+}  // namespace
+
+void Name(CNamedObjectRef& reference, const CUnit* army) { NameObject(reference, army); }
+
+void Name(CNamedObjectRef& reference, const CSubUnit* regiment) { NameObject(reference, regiment); }
+
+void Name(CNamedObjectRef& reference, const CCharacter* character) {
+    reference.SetId(character ? character->GetId() : CId());
+    reference.SetName(character ? character->GetDisplayName() : std::string());
+}
+
+CUnit* ResolveArmy(const CNamedObjectRef& reference) {
+    if (reference.GetId().GetType() != ID_TYPE_UNIT) return nullptr;
+    CUnit* army = dynamic_cast<CUnit*>(FindById(reference.GetId()));
+    return army && army->IsValid() ? army : nullptr;
+}
+
+CSubUnit* ResolveRegiment(const CNamedObjectRef& reference) {
+    if (reference.GetId().GetType() != ID_TYPE_REGIMENT) return nullptr;
+    return dynamic_cast<CSubUnit*>(FindById(reference.GetId()));
+}
+
+CProvince* FindProvince(int32_t id) {
+    const CWorldContext* world = GetWorldContext();
+    CProvince* province = world && id > 0 ? world->GetProvince(id) : nullptr;
+    return province && province->IsValid() ? province : nullptr;
+}
+
+bool OwnsArmy(const CCharacter* character, const CNamedObjectRef& reference, std::string& reason) {
+    const CUnit* army = ResolveArmy(reference);
+    if (!army || army->GetOwner() == character) return true;
+    reason = "its character does not own army " + IdText(reference.GetId());
+    return false;
+}
+
+bool OwnsRegiment(const CCharacter* character, const CNamedObjectRef& reference, std::string& reason) {
+    const CSubUnit* regiment = ResolveRegiment(reference);
+    if (!regiment || regiment->GetOwner() == character) return true;
+    reason = "its character does not own regiment " + IdText(reference.GetId());
+    return false;
+}
+
+bool IsLocalPlayer(const CCharacter* character) {
+    const CMilitaryContext* context = GetMilitaryContext();
+    return context && character && character->IsValid() && context->GetLocalPlayerCharacter() == character;
+}
+
+void PlaySound(const std::string& name) {
+    CSoundSystem* sounds = CSoundSystem::GetInstance();
+    if (!sounds->IsEffectPlaying(name)) sounds->PlayEffect(name);
+}
+
+void RaiseDisbandMessage(const CUnit& /*army*/) {}
+
+}  // namespace unitorders

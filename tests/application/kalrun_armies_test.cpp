@@ -1,0 +1,56 @@
+// Armies on the move in the sample world: kalrun plays the armies save (two clans' armies, one of them
+// crossing the Minase strait) and the saved armies stand where their marches took them, with the marches
+// in the random log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/application/kalruntest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The text of the army block whose name line is `name`, up to the regiments.
+std::string ArmyBlock(const std::string& save, const std::string& name) {
+    const size_t at = save.find("name=\"" + name + "\"");
+    if (at == std::string::npos) return "";
+    return save.substr(at, save.find("regiment=", at) - at);
+}
+
+// Disabled until the armies are saved with their owners and walk their paths in the daily update (the
+// army and movement work of this round): until then kalrun neither reads the army blocks nor moves them.
+TEST_F(KalrunTest, DISABLED_ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand) {
+    fs::create_directories(m_folder / "save games");
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_armies.kdv",
+                  SaveFile("akitsu_armies"));
+    const std::string before = ReadFile(SaveFile("akitsu_armies"));
+    ASSERT_NE(ArmyBlock(before, "Minase Vanguard").find("location=9"), std::string::npos);
+    ASSERT_NE(ArmyBlock(before, "Takase Host").find("location=4"), std::string::npos);
+
+    const SKalrunResult run =
+        Run({"load=akitsu_armies", "days=120", "threads=1", "randomlog", "save=marched"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.summary.at("armies"), "2") << run.out;
+    const std::string after = ReadFile(SaveFile("marched"));
+    ASSERT_FALSE(after.empty());
+    // Both reached the end of their paths: standing, no path left.
+    const std::string vanguard = ArmyBlock(after, "Minase Vanguard");
+    const std::string host = ArmyBlock(after, "Takase Host");
+    EXPECT_NE(vanguard.find("location=2"), std::string::npos) << vanguard;
+    EXPECT_NE(vanguard.find("previous=1"), std::string::npos) << vanguard;
+    EXPECT_NE(host.find("location=6"), std::string::npos) << host;
+    EXPECT_EQ(vanguard.find("path="), std::string::npos) << vanguard;
+
+    // Each step of the marches is in the random log: four arrivals.
+    const std::string random = ReadFile(m_folder / "logs" / "random.log");
+    size_t arrivals = 0;
+    for (size_t at = random.find("progress arrived"); at != std::string::npos;
+         at = random.find("progress arrived", at + 1))
+        ++arrivals;
+    EXPECT_EQ(arrivals, 4u) << random.substr(0, 2000);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Writes a save of the Akitsu isles with armies on the move, tests/fixtures/game/akitsu_armies.kdv, from
+the start save tests/fixtures/game/akitsu_start.kdv.
+
+Two armies of two clans are added to their owners' demesnes: the lord of Minase marches across the
+Minase strait into Asahara and on, and a lord of another clan marches over land. Each army's owner is
+the holder of the county of the province it starts in, read from the start save, so the script runs
+again unchanged when the start save is made anew (it stops with a message when the two owners turn out
+to be of one dynasty). Armies and regiments take ids above every id of those kinds in the start save,
+and the save's unit counter is raised to the last army id.
+
+With --kalrun, the program then loads the save and writes it again at once (days=0), which puts the new
+records in the form and key order that the game writes.
+
+    tools/gen_army_save.py [--kalrun build/kalrun] [--start ...] [--output ...]
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+START = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
+OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_armies.kdv")
+
+# The armies: name, the province it stands in (its owner holds that province's county), the provinces of
+# its path in order (each a neighbour of the one before), and its regiments as (type, strength, home)
+# with home 0 for a retinue regiment. Minase (9) reaches Asahara (1) only over the strait.
+ARMIES = [
+    ("Minase Vanguard", 9, [1, 2], [("samurai", "1.000", 0), ("ashigaru", "0.800", 9), ("cavalry", "1.000", 0)]),
+    ("Takase Host", 4, [5, 6], [("ashigaru", "1.000", 4), ("archers", "0.900", 0)]),
+]
+
+
+def parse(text):
+    """The save as a tree: a list of [key, value] with value a string or such a list. Bare values of a
+    list block (levy troops and the like) are kept as [None, value]."""
+    tokens = re.findall(r'"[^"]*"|[{}=]|[^\s{}=]+', text)
+    position = 0
+
+    def block():
+        nonlocal position
+        items = []
+        while position < len(tokens) and tokens[position] != "}":
+            token = tokens[position]
+            position += 1
+            if position < len(tokens) and tokens[position] == "=":
+                position += 1
+                if tokens[position] == "{":
+                    position += 1
+                    items.append([token, block()])
+                    position += 1  # the closing brace
+                else:
+                    items.append([token, tokens[position]])
+                    position += 1
+            else:
+                items.append([None, token])
+        return items
+
+    return block()
+
+
+def write(items, depth=0):
+    lines = []
+    pad = "\t" * depth
+    if items and all(key is None for key, _ in items):
+        return [pad + " ".join(value for _, value in items) + " "]
+    for key, value in items:
+        if isinstance(value, list):
+            lines += [pad + key + "=", pad + "{"] + write(value, depth + 1) + [pad + "}"]
+        elif key is None:
+            lines.append(pad + value)
+        else:
+            lines.append(pad + key + "=" + value)
+    return lines
+
+
+def find(items, key):
+    return next((value for k, value in items if k == key), None)
+
+
+def id_block(number, kind):
+    return [["id", str(number)], ["type", str(kind)]]
+
+
+def highest_id(items, kind):
+    """The highest id of the kind anywhere in the tree."""
+    best = 0
+    for key, value in items:
+        if isinstance(value, list):
+            if find(value, "type") == str(kind) and (find(value, "id") or "").isdigit():
+                best = max(best, int(find(value, "id")))
+            best = max(best, highest_id(value, kind))
+    return best
+
+
+def county_holder(save, province):
+    record = find(save, str(province))
+    county = find(record, "title") if record else None
+    holder = find(find(find(save, "title") or [], county.strip('"')) or [], "holder") if county else None
+    if not holder:
+        sys.exit("province %d has no county holder in the start save" % province)
+    return int(find(holder, "id"))
+
+
+def character(save, number):
+    record = find(find(save, "character"), str(number))
+    if record is None:
+        sys.exit("character %d is missing from the start save" % number)
+    return record
+
+
+def army_block(number, name, owner, location, path, regiments, next_regiment):
+    fields = [
+        ["id", id_block(number, 41)],
+        ["name", '"%s"' % name],
+        ["movement_progress", "0.000"],
+        ["path", [[None, str(p)] for p in path]],
+        ["location", str(location)],
+    ]
+    for kind, strength, home in regiments:
+        next_regiment += 1
+        regiment = [
+            ["id", id_block(next_regiment, 42)],
+            ["type", '"%s"' % kind],
+            ["strength", strength],
+            ["morale", "1.000"],
+        ]
+        if home:
+            regiment.append(["home", str(home)])
+        regiment += [
+            ["name", '"%s %d"' % (name, next_regiment)],
+            ["owner", id_block(owner, 45)],
+            ["original_owner", id_block(owner, 45)],
+            ["builder", id_block(owner, 45)],
+        ]
+        fields.append(["regiment", regiment])
+    return fields, next_regiment
+
+
+def add_armies(text):
+    save = parse(text)
+    next_army = max(highest_id(save, 41), int(find(save, "unit") or 0))
+    next_regiment = highest_id(save, 42)
+    dynasties = set()
+    for name, location, path, regiments in ARMIES:
+        owner = county_holder(save, location)
+        record = character(save, owner)
+        dynasty = find(find(record, "dynasty") or [], "id")
+        if dynasty in dynasties:
+            sys.exit("the armies' owners are of one dynasty (%s): choose other provinces" % dynasty)
+        dynasties.add(dynasty)
+        demesne = find(record, "demesne")
+        if demesne is None:
+            demesne = []
+            record.append(["demesne", demesne])
+        next_army += 1
+        army, next_regiment = army_block(next_army, name, owner, location, path, regiments, next_regiment)
+        demesne.append(["army", army])
+    for item in save:
+        if item[0] == "unit":
+            item[1] = str(next_army)
+    return "\n".join(write(save)) + "\n"
+
+
+def resave(kalrun, text):
+    """Loads the save in a copy of data/ and saves it again at once; the saved text."""
+    folder = tempfile.mkdtemp(prefix="akitsu_armies_")
+    try:
+        data = os.path.join(ROOT, "data")
+        for name in os.listdir(data):
+            if name in ("logs", "save games"):
+                continue
+            source = os.path.join(data, name)
+            (shutil.copytree if os.path.isdir(source) else shutil.copy)(source, os.path.join(folder, name))
+        os.makedirs(os.path.join(folder, "save games"))
+        with open(os.path.join(folder, "save games", "armies.kdv"), "w", newline="") as file:
+            file.write(text)
+        command = [os.path.abspath(kalrun), "load=armies", "days=0", "save=out"]
+        run = subprocess.run(command, cwd=folder, env=dict(os.environ, BRENNAGARD_HEADLESS="1"),
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            lines = run.stderr.strip().splitlines()
+            sys.exit("kalrun failed: " + (lines[-1] if lines else "exit code %d" % run.returncode))
+        with open(os.path.join(folder, "save games", "out.kdv"), newline="") as file:
+            return file.read()
+    finally:
+        shutil.rmtree(folder)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--kalrun", help="the kalrun program, to write the save in the game's own form")
+    parser.add_argument("--start", default=START)
+    parser.add_argument("--output", default=OUTPUT)
+    arguments = parser.parse_args()
+    with open(arguments.start, newline="") as file:
+        text = add_armies(file.read())
+    if arguments.kalrun:
+        text = resave(arguments.kalrun, text)
+    with open(arguments.output, "w", newline="") as file:
+        file.write(text)
+
+
+if __name__ == "__main__":
+    main()
