@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+class CBattleSide;
+class CCombat;
+class CCombatSide;
+class CLandBattle;
 class CMapObject;
 class CMilitaryContext;
 class CRebelFaction;
