@@ -2,10 +2,18 @@
 // the save block with its bad entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "source/map/map.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
+#include "source/map/terraindefinition.h"
 #include "source/military/rebelfaction.h"
 #include "tests/military/combatfixture.h"
 
@@ -359,6 +367,69 @@ TEST_F(CombatSaveTest, ARebelSideKeepsItsFaction) {
     std::shared_ptr<CCombat> loaded = SaveAndLoad();
     EXPECT_EQ(loaded->GetDefender()->GetRebelFaction(), faction);
     EXPECT_EQ(loaded->GetAttacker()->GetRebelFaction(), nullptr);
+}
+
+// ---- Battlefield terrain ----
+
+// The sample map, read from a copy in a fresh working directory while the object lives.
+class CSampleMap {
+public:
+    CSampleMap() {
+        m_root = std::filesystem::temp_directory_path() / "brennagard_combat_battlefield";
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        std::filesystem::copy(std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "data" / "map", m_root / "map",
+                              std::filesystem::copy_options::recursive);
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_root);
+        m_map.reset(CMap::GetInstance(nullptr));
+    }
+    ~CSampleMap() {
+        m_map.reset();
+        std::filesystem::current_path(m_previous);
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+    }
+    CMap& Get() { return *m_map; }
+
+private:
+    std::filesystem::path m_root;
+    std::filesystem::path m_previous;
+    std::unique_ptr<CMap> m_map;
+};
+
+TEST_F(CombatRecordTest, TheBattlefieldTakesTheTerrainUnderTheFirstDrawnPointOfTheProvince) {
+    CSampleMap sample;
+    CMap& map = sample.Get();
+    ASSERT_GT(map.GetTerrainTypes().size(), 1u);
+    CProvince* province = map.GetProvince(3);
+    const CProvinceTemplate* area = province->GetTemplate();
+    SetGameRandomSeed(1234);
+    ResetGameRandom();
+    m_battle->SetLocation(province);
+    const int32_t draws = GetGameRandomCount();
+    EXPECT_EQ(m_battle->GetLocation(), province);
+    ASSERT_GE(draws, 2);
+    EXPECT_EQ(draws % 2, 0);
+    // Replaying the draws: x is drawn first, then y; only the last point lies in the province.
+    SetGameRandomSeed(1234);
+    ResetGameRandom();
+    CPoint point;
+    for (int32_t i = 0; i < draws / 2; ++i) {
+        point.m_x = area->GetBoxX() + GetGameRandom(0, 0) % std::max(area->GetBoxWidth(), 1);
+        point.m_y = area->GetBoxY() + GetGameRandom(0, 0) % std::max(area->GetBoxHeight(), 1);
+        EXPECT_EQ(map.GetProvinceIdAt(point.m_x, point.m_y) == 3, i + 1 == draws / 2) << i;
+    }
+    const CTerrainDefinition* definition = map.GetTerrainByPaletteIndex(map.GetTerrainIndexAt(point));
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(m_battle->GetTerrain(), definition->GetType());
+
+    // A province with no pixel of its own keeps the default terrain after 10001 points.
+    SetGameRandomSeed(1234);
+    ResetGameRandom();
+    m_battle->SetLocation(map.GetProvince(0));
+    EXPECT_EQ(GetGameRandomCount(), 2 * 10001);
+    EXPECT_EQ(m_battle->GetTerrain(), map.GetTerrainTypes()[1]);
 }
 
 }  // namespace
