@@ -38,15 +38,6 @@ public:
     CUnit* GetUnit() const { return m_unit; }
     void SetUnit(CUnit* unit) { m_unit = unit; }
 
-    // ---- Combat (minimal, until the army interface) ----
-    CFixedPoint GetMorale() const { return m_morale; }
-    void SetMorale(CFixedPoint morale) { m_morale = morale < CFixedPoint() ? CFixedPoint() : morale; }
-    // Strength at least 0.001 and morale at least 0.010.
-    bool CanFight() const { return m_strength.GetRaw() >= 1 && m_morale.GetRaw() >= 10; }
-    void SetTarget(const CSubUnit* target) { m_target = target ? target->GetId() : CId(); }
-    const CId& GetTarget() const { return m_target; }
-    CFixedPoint GetMaxTroops() const { return CFixedPoint(1000); }
-
 private:
     const CSubUnitType* m_type;
     CFixedPoint m_strength = CFixedPoint(1);
@@ -54,6 +45,4 @@ private:
     std::string m_name;
     CCharacter* m_owner = nullptr;
     CUnit* m_unit = nullptr;
-    CFixedPoint m_morale = CFixedPoint(1);
-    CId m_target;
 };

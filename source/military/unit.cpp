@@ -35,23 +35,3 @@ CUnit* CUnit::GetPlaceholderUnit() {
     static CUnit* const placeholder = new CUnit();
     return placeholder;
 }
-
-CCharacter* CUnit::GetLeader() const { return m_leader ? m_leader : GetNullCharacter(); }
-
-bool CUnit::CanFight(const CUnit* other) const {
-    if (!other || other == this || other->GetOwner() == GetOwner()) return false;
-    const std::shared_ptr<CCombat> mine = GetCombat();
-    const std::shared_ptr<CCombat> theirs = other->GetCombat();
-    if (mine && theirs && mine != theirs) return false;
-    return GetOwner()->IsHostileTo(other->GetOwner());
-}
-
-CFixedPoint CUnit::GetAverageMorale() const {
-    int64_t total = 0;
-    int32_t count = 0;
-    for (const CSubUnit* regiment : m_regiments) {
-        total += regiment->GetMorale().GetRaw();
-        ++count;
-    }
-    return count ? CFixedPoint::FromRaw(static_cast<int32_t>(total / count)) : CFixedPoint();
-}

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "brennagardlib/core/fixedpoint.h"
@@ -15,8 +14,6 @@
 
 // An army in the world. The owner's demesne lists it; the map shows it as a map object of kind 0. The
 // army owns the regiments it carries.
-class CCombat;
-
 class CUnit : public CIdHolder, public CMapObject {
 public:
     // An empty army: no id, no owner, no location, no regiments.
@@ -59,29 +56,10 @@ public:
     // never placed, owned or given regiments.
     static CUnit* GetPlaceholderUnit();
 
-    // ---- Combat links (minimal, until the army interface) ----
-    bool IsValid() const { return this != GetPlaceholderUnit(); }
-    const CList<CSubUnit*>& GetRegiments() const { return m_regiments; }
-    CCharacter* GetLeader() const;
-    void SetLeader(CCharacter* leader) { m_leader = leader; }
-    // False for the same army and one owner; true when the owners are hostile and the armies are not in
-    // two different battles.
-    bool CanFight(const CUnit* other) const;
-    CFixedPoint GetAverageMorale() const;
-    std::shared_ptr<CCombat> GetCombat() const { return m_battle.lock(); }
-    void SetCombat(std::weak_ptr<CCombat> combat) { m_battle = std::move(combat); }
-    void ClearCombat() { m_battle.reset(); }
-    std::shared_ptr<CCombat> GetSiege() const { return m_siege.lock(); }
-    void SetSiege(std::weak_ptr<CCombat> combat) { m_siege = std::move(combat); }
-    void ClearSiege() { m_siege.reset(); }
-
 private:
     std::string m_name;
     CCharacter* m_owner = nullptr;
     CProvince* m_location = nullptr;
     bool m_selected = false;
     CList<CSubUnit*> m_regiments;
-    CCharacter* m_leader = nullptr;
-    std::weak_ptr<CCombat> m_battle;
-    std::weak_ptr<CCombat> m_siege;
 };
