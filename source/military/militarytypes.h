@@ -4,12 +4,15 @@
 
 #include <cstdint>
 
+class CAgent;
+class CArmy;
 class CBattleSide;
 class CCombat;
 class CCombatSide;
 class CLandBattle;
 class CMapObject;
 class CMilitaryContext;
+class CNullUnit;
 class CRebelFaction;
 class CRebelType;
 class CRebelTypeDatabase;
@@ -17,6 +20,7 @@ class CSubUnit;
 class CSubUnitType;
 class CSubUnitTypeDatabase;
 class CUnit;
+class CUnitList;
 class CWar;
 
 // Id type of rebel factions.
