@@ -53,7 +53,7 @@ void CSubUnit::SetMorale(CFixedPoint morale) { m_morale = std::max(morale, CFixe
 
 void CSubUnit::RecoverMorale(CFixedPoint /*max*/) {}
 
-bool CSubUnit::CanFight() const { return false; }
+bool CSubUnit::CanFight() const { return m_strength.GetRaw() >= 1 && m_morale.GetRaw() >= 10; }
 
 void CSubUnit::AddPendingLosses(CFixedPoint strengthLoss, CFixedPoint moraleLoss) {
     m_pendingStrengthLoss += strengthLoss;
