@@ -9,6 +9,7 @@
 #include "source/military/subunit.h"
 #include "source/military/subunittype.h"
 #include "source/military/unit.h"
+#include "source/military/unitlist.h"
 
 namespace {
 
@@ -265,17 +266,8 @@ bool CBattleSide::IsMoraleBroken() const {
 
 CFixedPoint CBattleSide::GetAverageMorale() const {
     if (!IsInLandBattle()) {
-        // A siege counts the morale of the regiments that can storm walls: all but the cavalry.
-        int64_t total = 0;
-        int32_t count = 0;
-        for (const CUnit* unit : m_units) {
-            for (const CSubUnit* regiment : unit->GetRegiments()) {
-                if (regiment->GetType()->GetCategory() == REGIMENT_CAVALRY) continue;
-                total += regiment->GetMorale().GetRaw();
-                ++count;
-            }
-        }
-        return count > 0 ? CFixedPoint::FromRaw(static_cast<int32_t>(total / count)) : CFixedPoint();
+        CFixedPoint morale;
+        return CUnitList(m_units).GetNonCavalryMorale(morale);
     }
     const CBattleSide* enemy = nullptr;
     if (m_combat) {

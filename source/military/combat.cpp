@@ -111,10 +111,12 @@ void CCombat::PostRead() {
 // ---- Links ----
 
 void CCombat::GiveLink(CUnit* unit) {
+    // Empty for a combat that no shared pointer holds (the armies then keep no link).
+    const std::shared_ptr<CCombat> self = weak_from_this().lock();
     if (GetType() == TYPE_SIEGE) {
-        unit->SetSiege(weak_from_this());
+        unit->SetSiege(self);
     } else {
-        unit->SetCombat(weak_from_this());
+        unit->SetCombat(self);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "source/military/rebeltype.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
+#include "source/military/unitlist.h"
 
 namespace {
 
@@ -152,17 +153,8 @@ CCharacter* CCombatSide::GetCommander() const {
 // ---- Morale ----
 
 CFixedPoint CCombatSide::GetAverageMorale() const {
-    // The armies' average morale weighted by their regiment counts.
-    int64_t weighted = 0;
-    int32_t regiments = 0;
-    for (const CUnit* unit : m_units) {
-        const int32_t count = unit->GetRegiments().GetLiveCount();
-        weighted +=
-            static_cast<int64_t>(CFixedPoint(count).GetRaw()) * unit->GetAverageMorale().GetRaw() / 1000;
-        regiments += count;
-    }
-    if (regiments == 0) return CFixedPoint();
-    return CFixedPoint::FromRaw(static_cast<int32_t>(weighted)) / CFixedPoint(regiments);
+    CFixedPoint morale;
+    return CUnitList(m_units).GetWeightedMorale(morale);
 }
 
 bool CCombatSide::IsMoraleBroken() const { return GetAverageMorale() < CFixedPoint::FromRaw(10); }

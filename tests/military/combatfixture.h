@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "source/map/terrain.h"
+#include "source/military/army.h"
 #include "source/military/battleside.h"
 #include "source/military/landbattle.h"
 #include "source/military/subunit.h"
@@ -58,7 +59,7 @@ protected:
 
     // A new army of the owner with the regiments, ids {41, n} and {42, n} counted from 1.
     CUnit* MakeArmy(CCharacter* owner, const std::vector<SRegiment>& regiments) {
-        auto unit = std::make_unique<CUnit>();
+        auto unit = std::make_unique<CArmy>();
         unit->SetId(CId(ID_TYPE_UNIT, ++m_unitNumber));
         unit->SetOwner(owner);
         for (const SRegiment& spec : regiments) {
