@@ -23,6 +23,13 @@ CRebelFaction* CMilitaryWorld::FindRebelFaction(const CRebelType* type) const {
     return nullptr;
 }
 
+CRebelFaction* CMilitaryWorld::FindRebelFactionOfUnit(const CUnit* unit) const {
+    for (const auto& faction : GetGameState()->GetRebelFactions()) {
+        if (faction->HasArmy(unit->GetId())) return faction.get();
+    }
+    return nullptr;
+}
+
 CRebelFaction* CMilitaryWorld::CreateRebelFaction(const CRebelType* type) {
     CRebelFaction* faction = GetGameState()->CreateRebelFaction();
     faction->SetRebelType(type);

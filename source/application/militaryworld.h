@@ -11,6 +11,7 @@ public:
     int32_t TakeNextRegimentId() override;
     // The first of the world's rebel factions of the type.
     CRebelFaction* FindRebelFaction(const CRebelType* type) const override;
+    CRebelFaction* FindRebelFactionOfUnit(const CUnit* unit) const override;
     CRebelFaction* CreateRebelFaction(const CRebelType* type) override;
     bool IsAIControlled(const CCharacter* character) const override;
     void MarkUnitForDeletion(CUnit* unit) override;

@@ -224,6 +224,11 @@ public:
     bool IsConstructing() const;
     // True while a siege of the province is alive; sieges come with the military.
     bool HasSiege() const { return false; }
+    // The land battle fought here, through a weak link (the combat manager alone owns combats); empty
+    // when none.
+    std::shared_ptr<CCombat> GetBattle() const { return m_battle.lock(); }
+    void SetBattle(std::weak_ptr<CCombat> battle) { m_battle = std::move(battle); }
+    void ClearBattle() { m_battle.reset(); }
     // A character whose action takes place here arrives: a building action starts the castle's
     // construction or speeds it up by his skill; then he is present and the modifier sum is rebuilt.
     // A character without an action is not registered.
@@ -306,6 +311,7 @@ private:
     int32_t m_castleCount = 1;
     CList<CUnit*> m_units;
     CList<CUnit*> m_unitDisplayOrder;
+    std::weak_ptr<CCombat> m_battle;
     CLandedTitle* m_countyTitle = nullptr;
     CSettlement m_castle;
     std::vector<CCharacter*> m_charactersPresent;

@@ -27,6 +27,8 @@ public:
     virtual CRebelFaction* FindRebelFaction(const CRebelType* type) const = 0;
     // A new rebel faction of the type with the next rebel faction id, appended to the world's factions.
     virtual CRebelFaction* CreateRebelFaction(const CRebelType* type) = 0;
+    // The rebel faction whose army list holds the army's id, or null (a context without factions).
+    virtual CRebelFaction* FindRebelFactionOfUnit(const CUnit* /*unit*/) const { return nullptr; }
     // True when the AI plays the character.
     virtual bool IsAIControlled(const CCharacter* character) const = 0;
     // Queues the army for deletion at the end of the day.

@@ -1,0 +1,231 @@
+// CCombat: the combat record: sides, links of armies and province, battlefield terrain, save block, texts.
+#include "source/military/combat.h"
+
+#include <cstdio>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/map.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
+#include "source/map/terrain.h"
+#include "source/map/terraindefinition.h"
+#include "source/military/combatside.h"
+#include "source/military/diplomaticrelation.h"
+#include "source/military/landbattle.h"
+#include "source/military/unit.h"
+#include "source/military/war.h"
+
+namespace {
+
+// Points tried before the battlefield keeps the default terrain.
+constexpr int32_t TERRAIN_TRIES = 10001;
+
+// The map's terrain type at the index, or null.
+CTerrain* GetMapTerrain(const CMap* map, size_t index) {
+    if (!map || map->GetTerrainTypes().size() <= index) return nullptr;
+    return map->GetTerrainTypes()[index];
+}
+
+}  // namespace
+
+CCombat::CCombat() = default;
+
+CCombat::~CCombat() = default;
+
+std::shared_ptr<CCombat> CCombat::CreateFromKeyword(int keywordId) {
+    std::shared_ptr<CCombat> combat;
+    if (keywordId == TOKEN_LAND_COMBAT) combat = std::make_shared<CLandBattle>();
+    if (combat) combat->Init();
+    return combat;
+}
+
+// ---- Save block ----
+
+void CCombat::WriteFields(CWriter& writer) const {
+    writer.WriteInt(TOKEN_LOCATION, m_location ? m_location->GetId() : 0);
+    writer.WriteInt(TOKEN_PHASE, m_phase);
+    writer.WriteInt(TOKEN_DAY, m_day);
+    writer.WriteInt(TOKEN_DURATION, m_duration);
+    writer.WriteObject(TOKEN_ATTACKER, *m_attacker);
+    writer.WriteObject(TOKEN_DEFENDER, *m_defender);
+    if (m_terrain) writer.WriteString(TOKEN_TERRAIN, m_terrain->GetKeyRef());
+}
+
+void CCombat::ReadField(CParser& parser, int keyId) {
+    typedef CCombat T;
+    static const CKeyTable<T> KEYS(
+        {{TOKEN_LOCATION, KEY_VALUE,
+          [](T& combat, CParser& p) {
+              int32_t id = 0;
+              if (!p.ReadInt(id)) return;
+              const CWorldContext* world = GetWorldContext();
+              combat.m_location = world ? world->GetProvince(id) : nullptr;
+              if (!combat.m_location && id != 0) {
+                  Log("combat", __LINE__, LOGCAT_ERROR)
+                      << "Unknown province " << id << " of a combat in file " << p.GetFileName() << " : "
+                      << p.GetLineNumber() << std::endl;
+              }
+          }},
+         {TOKEN_PHASE, KEY_VALUE, [](T& combat, CParser& p) { p.ReadInt(combat.m_phase); }},
+         {TOKEN_DAY, KEY_VALUE, [](T& combat, CParser& p) { p.ReadInt(combat.m_day); }},
+         {TOKEN_DURATION, KEY_VALUE, [](T& combat, CParser& p) { p.ReadInt(combat.m_duration); }},
+         {TOKEN_ATTACKER, KEY_BLOCK, [](T& combat, CParser& p) { p.ReadObject(*combat.m_attacker); }},
+         {TOKEN_DEFENDER, KEY_BLOCK, [](T& combat, CParser& p) { p.ReadObject(*combat.m_defender); }},
+         {TOKEN_TERRAIN, KEY_VALUE,
+          [](T& combat, CParser& p) {
+              std::string name;
+              if (!p.ReadString(name)) return;
+              const CMap* map = CMap::GetCurrent();
+              combat.m_terrain = map ? map->FindTerrainType(name) : nullptr;
+              if (!combat.m_terrain) {
+                  Log("combat", __LINE__, LOGCAT_ERROR)
+                      << "Unknown terrain " << name << " of a combat in file " << p.GetFileName() << " : "
+                      << p.GetLineNumber() << std::endl;
+              }
+          }}},
+        {KEY_ANY, [](T& combat, CParser& p) { combat.CPersistent::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CCombat::Read(CParser& parser) {
+    CPersistent::Read(parser);
+    // A block with a bad statement skips PostRead; its armies are on the sides all the same and must be
+    // linked (PostRead may run twice: the links are only set).
+    PostRead();
+}
+
+void CCombat::PostRead() {
+    for (CCombatSide* side : {m_attacker.get(), m_defender.get()}) {
+        for (CUnit* unit : side->GetUnits()) GiveLink(unit);
+    }
+    if (GetType() == TYPE_LAND_BATTLE && m_location) m_location->SetBattle(weak_from_this());
+}
+
+// ---- Links ----
+
+void CCombat::GiveLink(CUnit* unit) {
+    // Empty for a combat that no shared pointer holds (the armies then keep no link).
+    const std::shared_ptr<CCombat> self = weak_from_this().lock();
+    if (GetType() == TYPE_SIEGE) {
+        unit->SetSiege(self);
+    } else {
+        unit->SetCombat(self);
+    }
+}
+
+void CCombat::DropLink(CUnit* unit) {
+    if (unit->GetCombat().get() == this) {
+        unit->ClearCombat();
+    } else if (unit->GetSiege().get() == this) {
+        unit->ClearSiege();
+    }
+}
+
+void CCombat::AddAttacker(CUnit* unit) {
+    if (!unit) return;
+    m_attacker->AddUnit(unit);
+    GiveLink(unit);
+}
+
+void CCombat::AddDefender(CUnit* unit) {
+    if (!unit) return;
+    m_defender->AddUnit(unit);
+    GiveLink(unit);
+}
+
+bool CCombat::TryJoin(CUnit* unit) {
+    const bool defenderHostile = m_defender->IsHostileToAll(unit);
+    const bool attackerHostile = m_attacker->IsHostileToAll(unit);
+    if (defenderHostile && !attackerHostile) {
+        AddAttacker(unit);
+        return true;
+    }
+    if (attackerHostile && !defenderHostile) {
+        AddDefender(unit);
+        return true;
+    }
+    return false;
+}
+
+void CCombat::RemoveUnit(CUnit* unit, bool flag) {
+    // The battle rules end a battle here when its last attacker or defender leaves a running game.
+    DropLink(unit);
+    m_attacker->RemoveUnit(unit, flag);
+    m_defender->RemoveUnit(unit, flag);
+}
+
+void CCombat::RemoveRegiment(CSubUnit* regiment) {
+    m_attacker->RemoveRegiment(regiment);
+    m_defender->RemoveRegiment(regiment);
+}
+
+void CCombat::ReleaseAll() {
+    m_attacker->ReleaseAll();
+    m_defender->ReleaseAll();
+}
+
+void CCombat::Detach() {
+    for (CCombatSide* side : {m_attacker.get(), m_defender.get()}) {
+        for (CUnit* unit : side->GetUnits()) DropLink(unit);
+        side->ClearUnits();
+    }
+    if (m_location && GetType() == TYPE_LAND_BATTLE && m_location->GetBattle().get() == this) {
+        m_location->ClearBattle();
+    }
+}
+
+// ---- Location ----
+
+void CCombat::SetLocation(CProvince* province) {
+    m_location = province;
+    const CMap* map = CMap::GetCurrent();
+    m_terrain = GetMapTerrain(map, 1);
+    const CProvinceTemplate* area = province ? province->GetTemplate() : nullptr;
+    if (!map || !area) return;
+    const int32_t width = area->GetBoxWidth() > 0 ? area->GetBoxWidth() : 1;
+    const int32_t height = area->GetBoxHeight() > 0 ? area->GetBoxHeight() : 1;
+    for (int32_t attempt = 0; attempt < TERRAIN_TRIES; ++attempt) {
+        const int32_t x = area->GetBoxX() + GetGameRandom(7, 0) % width;
+        const int32_t y = area->GetBoxY() + GetGameRandom(7, 0) % height;
+        if (map->GetProvinceIdAt(x, y) != province->GetId()) continue;
+        const CTerrainDefinition* definition =
+            map->GetTerrainByPaletteIndex(map->GetTerrainIndexAt(CPoint(x, y)));
+        if (definition && definition->GetType()) m_terrain = definition->GetType();
+        return;
+    }
+}
+
+// ---- Texts and wars ----
+
+std::string CCombat::GetName() const {
+    const char* key = GetType() == TYPE_SIEGE ? "SIEGE_OF" : "BATTLE_OF";
+    return LocalizeKey(key) + " " + (m_location ? m_location->GetName() : std::string());
+}
+
+std::string CCombat::GetPhaseName() const { return LocalizeKey(m_phase == 1 ? "SHOCK_PHASE" : "FIRE_PHASE"); }
+
+void CCombat::UpdateWarDates() {
+    const CDate today = GetWorldDate();
+    for (CCharacter* attacker : m_attacker->GetParticipants()) {
+        for (CCharacter* defender : m_defender->GetParticipants()) {
+            CDiplomaticRelation* relation = attacker->GetRelationWith(defender);
+            // The war's cleanup of parties without a living holder joins here when wars keep it.
+            if (relation && relation->GetWar()) relation->GetWar()->SetActionDate(today);
+        }
+    }
+}
+
+std::string CCombat::FormatChangeLine(const std::string& name, double value, int32_t direction) {
+    const double signedValue = value * direction;
+    const char* colour = signedValue < 0 ? "\xA7R" : (signedValue > 0 ? "\xA7G" : "\xA7Y");
+    char number[64];
+    std::snprintf(number, sizeof(number), "%s%.2f", value > 0 ? "+" : "", value);
+    return name + ": " + colour + number + "\xA7W%";
+}

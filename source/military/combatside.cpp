@@ -1,0 +1,322 @@
+// CCombatSide: armies and participants of a side, commander, party names, die, casualty table, save block.
+#include "source/military/combatside.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/map/modifier.h"
+#include "source/map/modifiertype.h"
+#include "source/military/combat.h"
+#include "source/military/militarycontext.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/rebeltype.h"
+#include "source/military/subunit.h"
+#include "source/military/unit.h"
+#include "source/military/unitlist.h"
+
+namespace {
+
+// The casualty factors of rolls -2 .. 12, in thousandths.
+constexpr int32_t CASUALTY_TABLE[15] = {20,  40,  60,  80,  100, 120, 160, 200,
+                                        250, 300, 350, 400, 450, 500, 600};
+
+// Saved keys of the record that the battle end and a reload need and that have no keyword.
+const char* const LOST_KEYS[REGIMENT_CATEGORY_COUNT] = {"lost_infantry", "lost_cavalry", "lost_artillery"};
+const char* const WIPED_OUT_KEY = "wiped_out";
+const int MEN_KEYS[REGIMENT_CATEGORY_COUNT] = {TOKEN_INFANTRY, TOKEN_CAVALRY, TOKEN_ARTILLERY};
+
+// The martial of a commander: base attribute plus his martial modifier in whole units, at least 0.
+int32_t GetCommanderMartial(const CCharacter* character) {
+    const int32_t martial = character->GetAttributes().GetBase(CAttributes::MARTIAL) +
+                            character->GetModifierTotal().GetValue(MODIFIER_MARTIAL).ToInt();
+    return std::max(martial, 0);
+}
+
+// True when the candidate leader outranks the current commander.
+bool OutranksCommander(const CCharacter* candidate, const CCharacter* current) {
+    const int32_t candidateTier = candidate->GetHighestTier();
+    const int32_t currentTier = current->GetHighestTier();
+    if (candidateTier != currentTier) return candidateTier > currentTier;
+    const bool candidateJob = candidate->GetJobTitle() != nullptr;
+    const bool currentJob = current->GetJobTitle() != nullptr;
+    if (candidateJob != currentJob) return candidateJob;
+    return GetCommanderMartial(candidate) > GetCommanderMartial(current);
+}
+
+// The rebel faction of a rebel owner's army, or null.
+CRebelFaction* FindRebelFactionOf(const CUnit* unit) {
+    if (!unit->GetOwner()->IsRebel()) return nullptr;
+    CMilitaryContext* context = GetMilitaryContext();
+    return context ? context->FindRebelFactionOfUnit(unit) : nullptr;
+}
+
+// Writes "key = value" under a key that is no keyword.
+void WriteNamedValue(CWriter& writer, const char* key, const CToken& value) {
+    writer.WriteIndent();
+    writer.WriteToken(CToken(key));
+    writer.WriteToken(CToken(TOKEN_EQUALS, "=", 1));
+    writer.WriteToken(value);
+    writer.WriteToken(CToken(TOKEN_NEWLINE, "\n", 1));
+}
+
+}  // namespace
+
+CCombatSide::CCombatSide(CCombat* combat, std::weak_ptr<CCombat> holder, bool attacker)
+    : m_combat(combat), m_holder(std::move(holder)), m_attacker(attacker) {}
+
+CCombatSide::~CCombatSide() = default;
+
+bool CCombatSide::IsGameRunning() {
+    const CWorldContext* world = GetWorldContext();
+    return world && world->IsGameStarted();
+}
+
+// ---- Armies and participants ----
+
+void CCombatSide::AddUnit(CUnit* unit) {
+    if (!unit || m_units.Contains(unit)) return;
+    for (CSubUnit* regiment : unit->GetRegiments()) regiment->SetTarget(nullptr);
+    // After the last valid army of the same owner, so that one owner's armies stand together.
+    std::vector<CUnit*> units;
+    for (CUnit* listed : m_units) units.push_back(listed);
+    auto place = units.end();
+    for (auto it = units.rbegin(); it != units.rend(); ++it) {
+        if ((*it)->IsValid() && (*it)->GetOwner() == unit->GetOwner()) {
+            place = it.base();
+            break;
+        }
+    }
+    units.insert(place, unit);
+    m_units.Clear();
+    for (CUnit* listed : units) m_units.AddTail(listed);
+    NoteParticipant(unit);
+}
+
+void CCombatSide::NoteParticipant(const CUnit* unit) {
+    CCharacter* owner = unit->GetOwner();
+    if (!IsParticipant(owner)) m_participants.push_back(owner);
+    if (!m_rebelFaction) m_rebelFaction = FindRebelFactionOf(unit);
+}
+
+void CCombatSide::RemoveUnit(CUnit* unit, bool /*flag*/) {
+    if (!m_units.Remove(unit)) return;
+    if (IsGameRunning()) RebuildParticipants();
+}
+
+void CCombatSide::RebuildParticipants() {
+    m_participants.clear();
+    m_rebelFaction = nullptr;
+    for (const CUnit* unit : m_units) NoteParticipant(unit);
+}
+
+bool CCombatSide::IsParticipant(const CCharacter* character) const {
+    return std::find(m_participants.begin(), m_participants.end(), character) != m_participants.end();
+}
+
+bool CCombatSide::IsHostileToAll(const CUnit* unit) const {
+    if (!unit || m_units.IsEmpty()) return false;
+    for (const CUnit* listed : m_units) {
+        if (!unit->CanFight(listed)) return false;
+    }
+    return true;
+}
+
+bool CCombatSide::HasPartyOfClan(const CCharacter* character) const {
+    const CLandedTitle* clan = character->GetClan();
+    for (const CUnit* unit : m_units) {
+        if (unit->GetOwner()->GetClan() == clan) return true;
+    }
+    return false;
+}
+
+CCharacter* CCombatSide::GetCommander() const {
+    const bool siege = m_combat && m_combat->GetType() == CCombat::TYPE_SIEGE;
+    CCharacter* commander = GetNullCharacter();
+    for (const CUnit* unit : m_units) {
+        CCharacter* leader = unit->GetLeader();
+        if (!leader || !leader->IsValid()) continue;
+        if (siege) return leader;
+        if (!commander->IsValid() || OutranksCommander(leader, commander)) commander = leader;
+    }
+    return commander;
+}
+
+// ---- Morale ----
+
+CFixedPoint CCombatSide::GetAverageMorale() const {
+    CFixedPoint morale;
+    return CUnitList(m_units).GetWeightedMorale(morale);
+}
+
+bool CCombatSide::IsMoraleBroken() const { return GetAverageMorale() < CFixedPoint::FromRaw(10); }
+
+bool CCombatSide::IsCollapsing() const {
+    int64_t total = 0;
+    int32_t count = 0;
+    for (const CUnit* unit : m_units) {
+        for (const CSubUnit* regiment : unit->GetRegiments()) {
+            total += regiment->GetMorale().GetRaw();
+            ++count;
+        }
+    }
+    const int64_t mean = count > 0 ? total / count : 0;
+    return mean < 250 || !HasFrontTroops();
+}
+
+// ---- Dice and modifiers ----
+
+int32_t CCombatSide::GetModifierTotal() const {
+    int32_t total = 0;
+    for (const SRollModifier& modifier : m_rollModifiers) {
+        if (modifier.first != "dice") total += modifier.second;
+    }
+    return total;
+}
+
+void CCombatSide::RollDie() { m_die = GetGameRandom(5, 0) % 10; }
+
+CFixedPoint CCombatSide::GetCasualtyFactor(int32_t roll) {
+    const int32_t index = std::min(std::max(roll + 2, 0), 14);
+    return CFixedPoint::FromRaw(CASUALTY_TABLE[index]);
+}
+
+// ---- Texts ----
+
+std::string CCombatSide::GetPartyNames() const {
+    std::vector<std::string> names;
+    for (const CUnit* unit : m_units) {
+        const CCharacter* owner = unit->GetOwner();
+        std::string name;
+        if (owner->IsRebel()) {
+            // A faction is named by its rebel type's name text.
+            const CRebelFaction* faction = FindRebelFactionOf(unit);
+            if (faction && faction->GetRebelType())
+                name = LocalizeKey(faction->GetRebelType()->GetName() + "_name");
+        } else {
+            name = owner->GetFullName();
+        }
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " " + LocalizeKey("AND") + " " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// ---- Men ----
+
+CFixedPoint CCombatSide::GetMenAtStart(int32_t category) const {
+    return category >= 0 && category < REGIMENT_CATEGORY_COUNT ? m_menAtStart[category] : CFixedPoint();
+}
+
+void CCombatSide::AddMenAtStart(int32_t category, CFixedPoint men) {
+    if (category >= 0 && category < REGIMENT_CATEGORY_COUNT) m_menAtStart[category] += men;
+}
+
+CFixedPoint CCombatSide::GetMenLost(int32_t category) const {
+    return category >= 0 && category < REGIMENT_CATEGORY_COUNT ? m_menLost[category] : CFixedPoint();
+}
+
+void CCombatSide::AddMenLost(int32_t category, CFixedPoint men) {
+    if (category >= 0 && category < REGIMENT_CATEGORY_COUNT) m_menLost[category] += men;
+}
+
+// ---- Save block ----
+
+void CCombatSide::WriteFields(CWriter& writer) const {
+    writer.WriteInt(TOKEN_DICE, m_die);
+    for (const CUnit* unit : m_units) writer.WriteId(TOKEN_UNIT, unit->GetId());
+    writer.WriteInt(TOKEN_LOSSES, m_losses);
+    // Written as fixed-point numbers and read back as such, so the fractions of men survive a reload.
+    for (int32_t category : {REGIMENT_CAVALRY, REGIMENT_ARQUEBUSIERS, REGIMENT_INFANTRY}) {
+        if (m_menAtStart[category] > CFixedPoint())
+            writer.WriteFixedPoint(MEN_KEYS[category], m_menAtStart[category]);
+    }
+    for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category) {
+        if (m_menLost[category] > CFixedPoint())
+            writer.WriteFixedPoint(LOST_KEYS[category], m_menLost[category]);
+    }
+    if (m_wipedOut) WriteNamedValue(writer, WIPED_OUT_KEY, CToken(true));
+    if (m_rebelFaction) writer.WriteId(TOKEN_REBEL_FACTION, m_rebelFaction->GetId());
+}
+
+CUnit* CCombatSide::ReadUnitEntry(CParser& parser) const {
+    CId id;
+    if (!parser.ReadId(id)) return nullptr;
+    CUnit* unit = dynamic_cast<CUnit*>(FindById(id));
+    const char* fault = nullptr;
+    if (!unit) {
+        fault = "Unknown army";
+    } else if (m_units.Contains(unit)) {
+        fault = "An army listed twice";
+    } else {
+        const std::shared_ptr<CCombat> battle = unit->GetCombat();
+        if (battle && battle.get() != m_combat) fault = "An army already in another battle";
+        if (m_combat && (m_combat->GetAttacker()->GetUnits().Contains(unit) ||
+                         m_combat->GetDefender()->GetUnits().Contains(unit))) {
+            fault = "An army on both sides";
+        }
+    }
+    if (!fault) return unit;
+    Log("combatside", __LINE__, LOGCAT_ERROR)
+        << fault << " (id " << id.GetId() << ", type " << id.GetType() << ") in a combat in file "
+        << parser.GetFileName() << " : " << parser.GetLineNumber() << ", skipped" << std::endl;
+    return nullptr;
+}
+
+void CCombatSide::ReadField(CParser& parser, int keyId) {
+    typedef CCombatSide T;
+    auto men = [](T& side, CParser& p) {
+        const int key = p.GetKeyId();
+        const int32_t category = key == TOKEN_CAVALRY     ? REGIMENT_CAVALRY
+                                 : key == TOKEN_ARTILLERY ? REGIMENT_ARQUEBUSIERS
+                                                          : REGIMENT_INFANTRY;
+        p.ReadFixedPoint(side.m_menAtStart[category]);
+    };
+    auto lost = [](T& side, CParser& p) {
+        for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category) {
+            if (keytable::IsKeyText(p, LOST_KEYS[category])) p.ReadFixedPoint(side.m_menLost[category]);
+        }
+    };
+    static const CKeyTable<T> KEYS(
+        {{TOKEN_DICE, KEY_VALUE, [](T& side, CParser& p) { p.ReadInt(side.m_die); }},
+         {TOKEN_UNIT, KEY_BLOCK,
+          [](T& side, CParser& p) {
+              // The base's AddUnit only: the men at start and the line are read from the block, so
+              // the battle side must not count the army's men again nor queue its regiments.
+              CUnit* unit = side.ReadUnitEntry(p);
+              if (unit) side.CCombatSide::AddUnit(unit);
+          }},
+         {TOKEN_LOSSES, KEY_VALUE, [](T& side, CParser& p) { p.ReadInt(side.m_losses); }},
+         {TOKEN_INFANTRY, KEY_VALUE, men},
+         {TOKEN_CAVALRY, KEY_VALUE, men},
+         {TOKEN_ARTILLERY, KEY_VALUE, men},
+         {LOST_KEYS[0], KEY_VALUE, lost},
+         {LOST_KEYS[1], KEY_VALUE, lost},
+         {LOST_KEYS[2], KEY_VALUE, lost},
+         {WIPED_OUT_KEY, KEY_VALUE, [](T& side, CParser& p) { p.ReadBool(side.m_wipedOut); }},
+         {TOKEN_REBEL_FACTION, KEY_BLOCK,
+          [](T& side, CParser& p) {
+              CId id;
+              if (!p.ReadId(id)) return;
+              side.m_rebelFaction = dynamic_cast<CRebelFaction*>(FindById(id));
+              if (!side.m_rebelFaction) {
+                  Log("combatside", __LINE__, LOGCAT_ERROR)
+                      << "Unknown rebel faction " << id.GetId() << " in a combat in file " << p.GetFileName()
+                      << " : " << p.GetLineNumber() << std::endl;
+              }
+          }}},
+        {KEY_ANY, [](T& side, CParser& p) { side.CPersistent::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
