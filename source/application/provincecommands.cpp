@@ -14,6 +14,7 @@
 #include "source/map/construction.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
+#include "source/military/army.h"
 #include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
@@ -188,14 +189,12 @@ void CCreateUnitCommand::Execute() {
     CProvince* province = FindProvince(m_province);
     CMilitaryContext* context = GetMilitaryContext();
     if (!character || !province || !context) return;
-    CUnit* army = new CUnit();
+    CUnit* army = new CArmy();
     army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(context->TakeNextUnitId())));
     army->SetName(LocalizeKeyWithArgs("ARMY_OF", "CHARACTER", character->GetDisplayName(), "", ""));
     army->SetOwner(character);
     character->GetDemesne().AddUnit(army);
     army->SetLocation(province);
-    province->AddUnit(army);
-    army->Refresh();
     for (int32_t number : m_regiments) {
         CSubUnit* regiment = FindRegiment(number);
         if (!regiment) continue;
@@ -203,14 +202,12 @@ void CCreateUnitCommand::Execute() {
         if (from == army) continue;
         if (from) from->RemoveSubUnit(regiment);
         army->AddSubUnit(regiment);
-        army->Refresh();
         if (!from) continue;
-        from->Refresh();
         // An army left without regiments is removed at the end of the day.
-        if (from->GetSubUnitCount() == 0) context->MarkUnitForDeletion(from);
+        if (from->GetRegimentCount() == 0) context->MarkUnitForDeletion(from);
     }
     // Sieges come with the combat manager: no new army besieges yet.
-    if (army->GetSubUnitCount() == 1) context->CheckForBattle(army, province);
+    if (army->GetRegimentCount() == 1) context->CheckForBattle(army, province);
     // The character's AI is told of the new army with m_aiNumber, or the interface when he is the
     // player's, once the AI and the in-game screen exist.
 }

@@ -42,7 +42,7 @@ CFixedPoint SumDemesne(const CDemesne& demesne, LevyValue levy, RegimentValue re
     // The retinue: the regiments without a home province in his armies. His held-regiments vector
     // replaces this walk when the armies keep one.
     for (const CUnit* unit : demesne.GetUnits()) {
-        for (const CSubUnit* subUnit : unit->GetSubUnits()) {
+        for (const CSubUnit* subUnit : unit->GetRegiments()) {
             if (!subUnit->GetHome()) sum += regiment(*subUnit);
         }
     }

@@ -105,7 +105,7 @@ void DisbandRegiments(const SetAside& regiments) {
             owner->RemoveHeldRegiment(regiment);
         }
         delete regiment;
-        if (unit && unit->GetSubUnitCount() == 0 &&
+        if (unit && unit->GetRegimentCount() == 0 &&
             std::find(emptied.begin(), emptied.end(), unit) == emptied.end())
             emptied.push_back(unit);
     }

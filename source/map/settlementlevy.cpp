@@ -16,6 +16,7 @@
 #include "source/map/modifier.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittype.h"
@@ -192,7 +193,7 @@ CUnit* CSettlementLevy::RaiseLevy(const SRaise& raise) {
     if (IsRaised() || !wholeRegiment || !context) return CUnit::GetPlaceholderUnit();
 
     const std::string where = province ? province->GetName() : std::string();
-    CUnit* army = new CUnit();
+    CUnit* army = new CArmy();
     army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(context->TakeNextUnitId())));
     army->SetName(LocalizeKey("LEVY_OF") + " " + where);
     CCharacter* leader = raise.m_clanLeader ? raise.m_clanLeader : GetNullCharacter();
@@ -219,10 +220,8 @@ CUnit* CSettlementLevy::RaiseLevy(const SRaise& raise) {
         army->AddSubUnit(regiment);
         m_raised.AddTail(regiment->GetId());
     }
-    army->Refresh();
     if (province) {
         army->SetLocation(province);
-        province->AddUnit(army);
     }
     context->CheckForBattle(army, province);
     return army;
@@ -253,7 +252,7 @@ void CSettlementLevy::DisbandLevy(const RetentionFunction& retention, const CMod
     }
     CMilitaryContext* context = GetMilitaryContext();
     for (CUnit* army : touched) {
-        if (army->GetSubUnitCount() > 0) continue;
+        if (army->GetRegimentCount() > 0) continue;
         if (CProvince* location = army->GetLocation()) location->RemoveUnit(army);
         if (context) context->DeleteUnit(army);
     }

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+class CAgent;
+class CArmy;
+class CCombat;
 class CMapObject;
 class CMilitaryContext;
+class CNullUnit;
 class CRebelFaction;
 class CRebelType;
 class CRebelTypeDatabase;
@@ -13,6 +17,7 @@ class CSubUnit;
 class CSubUnitType;
 class CSubUnitTypeDatabase;
 class CUnit;
+class CUnitList;
 class CWar;
 
 // Id type of rebel factions.

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/militarycontext.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/military/subunit.h"
@@ -41,7 +42,7 @@ CUnit* CRebelFaction::AddRebelArmy(CProvince* province, int32_t count, const std
     // A type without a regiment type raises no armies.
     if (!context || (m_type && m_type->GetUnitName().empty())) return nullptr;
     CCharacter* leader = GetLeader();
-    CUnit* army = new CUnit();
+    CUnit* army = new CArmy();
     army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(context->TakeNextUnitId())));
     army->SetName(name);
     if (leader->IsValid()) army->SetOwner(leader);
@@ -54,10 +55,8 @@ CUnit* CRebelFaction::AddRebelArmy(CProvince* province, int32_t count, const std
         if (leader->IsValid()) regiment->SetOwner(leader);
         army->AddSubUnit(regiment);
     }
-    army->Refresh();
     if (province) {
         army->SetLocation(province);
-        province->AddUnit(army);
     }
     if (leader->IsValid()) leader->GetDemesne().AddUnit(army);
     m_armies.AddTail(army->GetId());

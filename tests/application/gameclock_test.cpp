@@ -9,6 +9,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "source/application/controlcommands.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/unit.h"
 #include "tests/application/timetestsupport.h"
 
@@ -232,13 +233,13 @@ TEST_F(GameClockTest, MonthlyAndYearlyStepsRunOnceAtTheirTurns) {
 
 TEST_F(GameClockTest, UnitsMarkedDuringTheDayAreDeletedAtItsEnd) {
     CCharacter* taro = AddCharacter(1, "Taro");
-    CUnit* unit = new CUnit();
+    CUnit* unit = new CArmy();
     unit->SetId(CId(ID_TYPE_UNIT, 3));
     unit->SetOwner(taro);
     taro->GetDemesne().AddUnit(unit);
     m_state->MarkUnitForDeletion(unit);
     // An id that no longer names a unit is passed over.
-    CUnit* gone = new CUnit();
+    CUnit* gone = new CArmy();
     gone->SetId(CId(ID_TYPE_UNIT, 4));
     m_state->MarkUnitForDeletion(gone);
     delete gone;
@@ -261,7 +262,7 @@ TEST_F(GameClockTest, RandomLoggingAddsFourWorldCountsToTheCheckValues) {
         CProvince* provinces[] = {new CProvince(0), new CProvince(1), new CProvince(2)};
         m_state->SetProvinces({provinces[0], provinces[1], provinces[2]});
         for (int32_t at : {2, 2, 1}) {
-            CUnit* unit = new CUnit();
+            CUnit* unit = new CArmy();
             unit->SetOwner(taro);
             unit->SetLocation(provinces[at]);
             taro->GetDemesne().AddUnit(unit);

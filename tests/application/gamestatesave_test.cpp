@@ -8,6 +8,7 @@
 
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/unit.h"
 #include "source/titles/opinionmodifier.h"
@@ -93,7 +94,7 @@ protected:
         SetNextInteractionId(5);
         m_state->SetEndScreenShown(true);
         // A holder with a generated id, so that the id counters are written.
-        m_unit = std::make_unique<CUnit>();
+        m_unit = std::make_unique<CArmy>();
         m_unit->AssignNewId();
     }
 

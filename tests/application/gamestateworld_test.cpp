@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/unit.h"
 #include "tests/support/gameworld.h"
@@ -210,7 +211,7 @@ TEST_F(WorldTest, AllWesternSwitchCountsTheProvincesOwnFlags) {
 }
 
 TEST_F(WorldTest, MapObjectsNeedALocalPlayerAndAreListedOnce) {
-    CUnit unit;
+    CArmy unit;
     m_state->AddMapObject(&unit);
     EXPECT_EQ(m_state->GetMapObjects().GetCount(), 0);
     CCharacter* taro = AddCharacter(1, "Taro");
@@ -225,7 +226,7 @@ TEST_F(WorldTest, MapObjectsNeedALocalPlayerAndAreListedOnce) {
 TEST_F(WorldTest, DeleteUnitLeavesNoReferenceBehind) {
     CCharacter* taro = AddCharacter(1, "Taro");
     m_state->SetController(CObjectRef(taro), CONTROLLER_LOCAL_PLAYER);
-    CUnit* unit = new CUnit();
+    CUnit* unit = new CArmy();
     unit->SetId(CId(ID_TYPE_UNIT, 3));
     unit->SetOwner(taro);
     taro->GetDemesne().AddUnit(unit);
@@ -248,7 +249,7 @@ TEST_F(WorldTest, RebelFactionsTakeIdsInTurnAndAreFound) {
 
     CProvince kai(4);
     CProvince shinano(5);
-    CUnit army;
+    CArmy army;
     army.SetId(CId(ID_TYPE_UNIT, 8));
     army.SetLocation(&shinano);
     second->AddArmy(army.GetId());

@@ -6,6 +6,7 @@
 #include "source/application/militaryworld.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/military/unit.h"
@@ -40,9 +41,8 @@ TEST_F(MilitaryWorldTest, TheInstalledContextIsTheGameStates) {
 
     // A deleted army leaves its province's unit list.
     CProvince province(3);
-    CUnit* army = new CUnit();
+    CUnit* army = new CArmy();
     army->SetLocation(&province);
-    province.AddUnit(army);
     GetMilitaryContext()->DeleteUnit(army);
     EXPECT_TRUE(province.GetUnits().IsEmpty());
 

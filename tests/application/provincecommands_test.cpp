@@ -15,6 +15,7 @@
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
+#include "source/military/army.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "tests/map/holdingfixture.h"
@@ -147,12 +148,11 @@ TEST_F(ProvinceCommandsTest, AnotherMachineMayOrderOnlyInAProvinceItsPlayerOwns)
 // An army of the owner in the province with `count` regiments numbered by the world; the numbers out.
 CUnit* AddArmy(CGameState& state, CCharacter* owner, CProvince* province, int32_t count,
                std::vector<int32_t>* numbers) {
-    CUnit* army = new CUnit();
+    CUnit* army = new CArmy();
     army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(state.TakeNextUnitId())));
     army->SetOwner(owner);
     owner->GetDemesne().AddUnit(army);
     army->SetLocation(province);
-    province->AddUnit(army);
     for (int32_t i = 0; i < count; ++i) {
         CSubUnit* regiment = new CSubUnit();
         const int32_t number = state.TakeNextRegimentId();
@@ -176,11 +176,11 @@ TEST_F(ProvinceCommandsTest, ANewArmyTakesTheRegimentsAndAnEmptiedArmyIsDeletedA
 
     ASSERT_EQ(m_provinces[2]->GetUnits().GetCount(), 1);
     const CUnit* army = m_provinces[2]->GetUnits().GetHead()->GetValue();
-    EXPECT_EQ(army->GetSubUnitCount(), 2);
+    EXPECT_EQ(army->GetRegimentCount(), 2);
     EXPECT_EQ(army->GetOwner(), lord);
     EXPECT_EQ(army->GetName(), "ARMY_OF");
     EXPECT_EQ(army->GetId().GetType(), ID_TYPE_UNIT);
-    EXPECT_EQ(old->GetSubUnitCount(), 0);
+    EXPECT_EQ(old->GetRegimentCount(), 0);
     ASSERT_EQ(m_state->GetPendingUnitDeletions().GetCount(), 1);
     EXPECT_EQ(m_state->GetPendingUnitDeletions().GetHead()->GetValue(), old->GetId());
     // Deleting it takes it out of its province too.

@@ -11,6 +11,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
 #include "source/map/culturedatabase.h"
+#include "source/military/army.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
@@ -270,14 +271,14 @@ TEST_F(ClanTest, StrengthShareMustBeAboveTheDefineAndAnEmptyLeaderNeverBlocks) {
     Held("c_v", 2, vassal, m_oda->GetKingClanTitle());
     vassal->SetHonor(CFixedPoint(10));
     Refresh({m_lord, m_tak});
-    CUnit vassalUnit;
+    CArmy vassalUnit;
     Troops(vassal, vassalUnit, 1);
     // No troops with the leader: the condition holds.
     EXPECT_TRUE(vassal->CanJoinClan(nullptr, m_tak));
     EXPECT_TRUE(vassal->CanFormClan(nullptr));
 
     // Joining compares the demesnes: 1 of 20 is 50 thousandths, not above 0.05.
-    CUnit lordUnit;
+    CArmy lordUnit;
     Troops(m_lord, lordUnit, 20);
     std::string lines;
     EXPECT_FALSE(vassal->CanJoinClan(&lines, m_tak));

@@ -12,6 +12,7 @@
 #include "source/application/playerinfo.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/opinionmodifierentrylist.h"
+#include "source/military/army.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/titles/jobtitle.h"
@@ -283,7 +284,7 @@ protected:
     }
     // An army of the owner with two retinue regiments.
     std::vector<CSubUnit*> Retinue(CCharacter* owner, std::unique_ptr<CUnit>& unit) {
-        unit = std::make_unique<CUnit>();
+        unit = std::make_unique<CArmy>();
         unit->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(owner->GetId().GetId())));
         std::vector<CSubUnit*> regiments;
         for (int i = 0; i < 2; ++i) {

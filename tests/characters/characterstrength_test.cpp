@@ -4,6 +4,7 @@
 
 #include "source/characters/demesne.h"
 #include "source/map/culturedatabase.h"
+#include "source/military/army.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "tests/support/gameworld.h"
@@ -19,7 +20,7 @@ TEST_F(CharacterStrengthTest, RealmStrengthAddsTheVassalsCachedValues) {
     AddClan("e_lord", lord);
     lord->GetDemesne().AddVassal(vassal);
     // A retinue regiment (no home) counts 1 troop and its strength.
-    CUnit unit;
+    CArmy unit;
     CSubUnit* regiment = new CSubUnit();
     regiment->SetStrength(CFixedPoint::FromRaw(600));
     unit.AddSubUnit(regiment);
@@ -31,7 +32,7 @@ TEST_F(CharacterStrengthTest, RealmStrengthAddsTheVassalsCachedValues) {
     // A vassal's troops are counted afresh, not from a cache.
     EXPECT_EQ(lord->CalcRealmTroops(), CFixedPoint(1));
     // A unit has one owner: the vassal's own army.
-    CUnit vassalUnit;
+    CArmy vassalUnit;
     vassalUnit.AddSubUnit(new CSubUnit());
     vassal->GetDemesne().AddUnit(&vassalUnit);
     EXPECT_EQ(lord->CalcRealmTroops(), CFixedPoint(2));

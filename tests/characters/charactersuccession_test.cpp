@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brennagardlib/core/luadefines.h"
+#include "source/military/army.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "tests/characters/demesneworld.h"
@@ -98,7 +99,7 @@ TEST_F(CharacterSuccessionTest, TheStrongestVassalOfAHeirlessClanLeaderSucceedsA
     brother->SetDynasty(other, other->GetId());
     for (CCharacter* member : {weak, strong, brother}) member->SetClan(clan);
     // The stronger vassal stands second: he must outdo the first, not merely come later.
-    auto* army = new CUnit();
+    auto* army = new CArmy();
     army->AddSubUnit(new CSubUnit());
     strong->GetDemesne().AddUnit(army);
     leader->GetDemesne().AddVassal(weak);
@@ -209,7 +210,7 @@ TEST_F(CharacterSuccessionTest, AFallenRulerLosesHisClanTitlesHisCourtDiesAndHis
 
     // With regiments he leads ronin; his regiments and the army they leave empty are gone.
     CCharacter* ronin = Person(3, "1550.1.1", nullptr);
-    CUnit* army = new CUnit();
+    CUnit* army = new CArmy();
     auto* regiment = new CSubUnit();
     army->AddSubUnit(regiment);
     army->SetOwner(ronin);
@@ -228,7 +229,7 @@ TEST_F(CharacterSuccessionTest, AFallenRulerWithARefugeHandsHisArmiesAndRetinueO
     CLandedTitle* refuge = Title("d_refuge", 3);
     Give(refuge, lord);
     CCharacter* ruler = Person(2, "1550.1.1", nullptr);
-    CUnit army;
+    CArmy army;
     ruler->GetDemesne().AddUnit(&army);
     CSubUnit first;
     CSubUnit second;

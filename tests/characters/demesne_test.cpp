@@ -9,6 +9,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "source/military/army.h"
 #include "source/military/unit.h"
 #include "tests/characters/demesneworld.h"
 
@@ -118,7 +119,7 @@ TEST_F(DemesneTest, TheSaveBlockComesBackWithCourtAbroadCapitalAndOldHoldings) {
     demesne.AddWarExhaustion(CFixedPoint(-1));
     EXPECT_EQ(demesne.GetWarExhaustion(), CFixedPoint(2));
     // Armies are written by the world, not inside their owner's record.
-    CUnit unit;
+    CArmy unit;
     demesne.AddUnit(&unit);
     EXPECT_EQ(unit.GetOwner(), lord);
 
@@ -212,7 +213,7 @@ TEST_F(DemesneTest, TheHeirTakesTheUnitsAndTheCourtUnlessUnitsAreKept) {
     dead->GetDemesne().AddCourtier(page);
     dead->GetDemesne().AddCourtier(guest);
     dead->GetDemesne().AddCourtier(heir);
-    CUnit kept, taken;
+    CArmy kept, taken;
     dead->GetDemesne().AddUnit(&kept);
 
     heir->GetDemesne().InheritFrom(dead->GetDemesne(), true);

@@ -137,9 +137,9 @@ TEST_F(CastleLevyTest, OnlyTheOwnersClanLeaderRaisesItAndAConquestSendsTheRegime
 
     CUnit* army = castle.RaiseLevy();
     ASSERT_NE(army, CUnit::GetPlaceholderUnit());
-    EXPECT_EQ(army->GetSubUnitCount(), 5);
+    EXPECT_EQ(army->GetRegimentCount(), 5);
     EXPECT_EQ(army->GetOwner(), m_lord);
-    EXPECT_EQ(army->GetSubUnits().GetTail()->GetValue()->GetType()->GetName(), "horse");
+    EXPECT_EQ(army->GetRegiments().GetTail()->GetValue()->GetType()->GetName(), "horse");
     EXPECT_EQ(castle.GetLevyState(m_lord), 1);
     // While raised the levy is not in the castle.
     EXPECT_EQ(province.GetBattleGarrison(), province.GetGarrison());
@@ -155,7 +155,7 @@ TEST_F(CastleLevyTest, OnlyTheOwnersClanLeaderRaisesItAndAConquestSendsTheRegime
     copy.GetCastle().GetLevy().ClearRaisedRegiments();
 
     // Disbanded in the own clan's land, every regiment comes home at its full strength.
-    army->GetSubUnits().GetHead()->GetValue()->SetStrength(Fp(0.5));
+    army->GetRegiments().GetHead()->GetValue()->SetStrength(Fp(0.5));
     castle.DisbandLevy();
     EXPECT_FALSE(castle.GetLevy().IsRaised());
     EXPECT_EQ(context.m_deleted, 1);

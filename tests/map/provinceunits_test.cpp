@@ -5,6 +5,7 @@
 
 #include "source/map/culturedatabase.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/unit.h"
 
 namespace {
@@ -19,7 +20,7 @@ protected:
         return values;
     }
 
-    CUnit m_a, m_b, m_c, m_stranger;
+    CArmy m_a, m_b, m_c, m_stranger;
 };
 
 TEST_F(ProvinceUnitsTest, FrontMovesOnlyTheDisplayOrderAndOnlyForUnitsThatStandThere) {

@@ -73,7 +73,7 @@ protected:
     std::vector<int32_t> ArmySizes(const CRebelFaction& faction) const {
         std::vector<int32_t> sizes;
         for (const CId& id : faction.GetArmies())
-            sizes.push_back(dynamic_cast<CUnit*>(FindById(id))->GetSubUnitCount());
+            sizes.push_back(dynamic_cast<CUnit*>(FindById(id))->GetRegimentCount());
         return sizes;
     }
 
@@ -136,7 +136,7 @@ TEST_F(RevoltManagerTest, ATypesFirstRisingCreatesItsFactionAndTheNextRaiseArmie
     const CUnit* army = province->GetUnits().GetHead()->GetValue();
     EXPECT_EQ(army->GetLocation(), province);
     EXPECT_EQ(army->GetName(), "");
-    EXPECT_EQ(army->GetSubUnits().GetHead()->GetValue()->GetType()->GetName(), "ashigaru");
+    EXPECT_EQ(army->GetRegiments().GetHead()->GetValue()->GetType()->GetName(), "ashigaru");
     EXPECT_EQ(m_context.m_factions.size(), 1u);
 
     // Another type has its own faction.

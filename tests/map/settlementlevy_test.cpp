@@ -197,7 +197,7 @@ TEST_F(SettlementLevyTest, RaiseTakesWholeRegimentsInfantryFirstIntoOneArmyOfThe
     ASSERT_NE(army, CUnit::GetPlaceholderUnit());
     std::vector<std::string> names;
     std::vector<const CSubUnitType*> types;
-    for (const CSubUnit* regiment : army->GetSubUnits()) {
+    for (const CSubUnit* regiment : army->GetRegiments()) {
         names.push_back(regiment->GetName());
         types.push_back(regiment->GetType());
         EXPECT_EQ(regiment->GetHome(), &m_province);
@@ -271,8 +271,8 @@ TEST_F(SettlementLevyTest, DisbandReturnsStrengthTimesRetentionAndDeletesTheEmpt
     levy.Refresh(modifiers);
     SetTroops(levy, 2, 1, 0);
     CUnit* army = levy.RaiseLevy(Raise());
-    ASSERT_EQ(army->GetSubUnitCount(), 3);
-    army->GetSubUnits().GetHead()->GetValue()->SetStrength(Fp(0.5));
+    ASSERT_EQ(army->GetRegimentCount(), 3);
+    army->GetRegiments().GetHead()->GetValue()->SetStrength(Fp(0.5));
     EXPECT_EQ(levy.GetLevyStrength(), Fp(2.5));
 
     // The army stands in a neutral clan's land: 0.7 of each regiment comes back.
@@ -302,8 +302,8 @@ TEST_F(SettlementLevyTest, DisbandKeepsAnArmyThatStillCarriesOtherRegiments) {
     army->AddSubUnit(other);
     levy.DisbandLevy(nullptr, CModifier());
     EXPECT_EQ(m_context.m_deleted, 0);
-    EXPECT_EQ(army->GetSubUnitCount(), 1);
-    EXPECT_EQ(army->GetSubUnits().GetHead()->GetValue(), other);
+    EXPECT_EQ(army->GetRegimentCount(), 1);
+    EXPECT_EQ(army->GetRegiments().GetHead()->GetValue(), other);
     m_context.DeleteUnit(army);
 }
 

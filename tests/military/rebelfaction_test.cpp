@@ -73,7 +73,7 @@ TEST_F(RebelFactionTest, AnArmyHasTheCountOfRegimentsOfTheTypeAndStandsInTheProv
 
     CUnit* army = faction->AddRebelArmy(&province, 3, "band");
     ASSERT_NE(army, nullptr);
-    EXPECT_EQ(army->GetSubUnitCount(), 3);
+    EXPECT_EQ(army->GetRegimentCount(), 3);
     EXPECT_EQ(army->GetTotalStrength(), CFixedPoint(3));
     EXPECT_EQ(army->GetOwner(), &leader);
     EXPECT_EQ(army->GetName(), "band");
@@ -81,13 +81,13 @@ TEST_F(RebelFactionTest, AnArmyHasTheCountOfRegimentsOfTheTypeAndStandsInTheProv
     EXPECT_TRUE(province.GetUnits().Contains(army));
     EXPECT_TRUE(faction->HasArmy(army->GetId()));
     EXPECT_TRUE(faction->HoldsProvince(5));
-    for (const CSubUnit* regiment : army->GetSubUnits()) {
+    for (const CSubUnit* regiment : army->GetRegiments()) {
         EXPECT_EQ(regiment->GetType()->GetName(), "ashigaru");
         EXPECT_EQ(regiment->GetOwner(), &leader);
         EXPECT_EQ(regiment->GetUnit(), army);
     }
     // A count below one raises one; a type without a regiment type raises none.
-    EXPECT_EQ(faction->AddRebelArmy(&province, 0, "")->GetSubUnitCount(), 1);
+    EXPECT_EQ(faction->AddRebelArmy(&province, 0, "")->GetRegimentCount(), 1);
     CRebelFaction* bare = context.CreateRebelFaction(CRebelTypeDatabase::GetInstance()->FindType("bare"));
     EXPECT_EQ(bare->AddRebelArmy(&province, 2, ""), nullptr);
     EXPECT_EQ(province.GetUnits().GetCount(), 2);
