@@ -33,7 +33,7 @@ public:
         MILITARY_COMBAT_ROLL_OFFSET = 3,    // whole offset of a combat day's roll (4)
         MILITARY_REINFORCE_RATE = 5,        // monthly reinforcement of a retinue regiment (0.050)
         MILITARY_FRONTAGE_SLOT_VALUE = 11,  // value per frontage slot of a combat step (1)
-        MILITARY_ARMY_SPEED = 20            // an army's movement progress per day (10)
+        MILITARY_ARMY_SPEED = 20  // an army's movement progress per day (1; the sample data sets 10)
     };
     // Positions of the diplomacy table that the rules consult.
     enum EDiplomacyValue {

@@ -191,10 +191,6 @@ void CUnit::TakeSnapshot() {
     }
 }
 
-CProvince* CUnit::GetNextProvince() const { return nullptr; }
-
-CProvince* CUnit::GetDestination() const { return nullptr; }
-
 CUnit* CUnit::GetPlaceholderUnit() {
     // Never deleted: references to it may outlive every world.
     static CUnit* const placeholder = new CNullUnit();
