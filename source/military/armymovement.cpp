@@ -102,10 +102,13 @@ bool IsHostile(const CCharacter* a, const CCharacter* b) { return a && b && a->I
 std::string Decimal(CFixedPoint value) { return std::to_string(value.ToFloat()); }
 
 void DeleteArmy(CUnit* army) {
-    if (CMilitaryContext* context = GetMilitaryContext())
+    if (CMilitaryContext* context = GetMilitaryContext()) {
         context->DeleteUnit(army);
-    else
-        delete army;
+        return;
+    }
+    // No world: the army still leaves its province's lists before it goes.
+    army->SetLocation(nullptr);
+    delete army;
 }
 
 void CheckForBattle(CUnit* army) {
