@@ -31,9 +31,9 @@ CDefines::CDefines()
     m_military[MILITARY_COMBAT_FACTOR_A] = CFixedPoint::FromRaw(100);
     m_military[MILITARY_COMBAT_FACTOR_B] = CFixedPoint::FromRaw(10);
     m_military[MILITARY_COMBAT_ROLL_OFFSET] = CFixedPoint::FromRaw(4000);
-    m_military[MILITARY_UNIT_BASE_FACTOR] = CFixedPoint::FromRaw(50);
+    m_military[MILITARY_REINFORCE_RATE] = CFixedPoint::FromRaw(50);
     m_military[MILITARY_FRONTAGE_SLOT_VALUE] = CFixedPoint::FromRaw(1000);
-    m_military[MILITARY_UNIT_BASE_VALUE] = CFixedPoint::FromRaw(1000);
+    m_military[MILITARY_ARMY_SPEED] = CFixedPoint::FromRaw(1000);
 
     m_diplomacy[DIPLOMACY_DECLARE_WAR_RELATION_D] = CFixedPoint::FromRaw(-200000);
     m_diplomacy[DIPLOMACY_DECLARE_WAR_RELATION_C] = CFixedPoint::FromRaw(-100000);

@@ -31,9 +31,9 @@ public:
         MILITARY_COMBAT_FACTOR_A = 1,       // combat day factor (0.100)
         MILITARY_COMBAT_FACTOR_B = 2,       // combat day factor (0.010)
         MILITARY_COMBAT_ROLL_OFFSET = 3,    // whole offset of a combat day's roll (4)
-        MILITARY_UNIT_BASE_FACTOR = 5,      // per-unit base factor of an army unit (0.050)
+        MILITARY_REINFORCE_RATE = 5,        // monthly reinforcement of a retinue regiment (0.050)
         MILITARY_FRONTAGE_SLOT_VALUE = 11,  // value per frontage slot of a combat step (1)
-        MILITARY_UNIT_BASE_VALUE = 20       // base value of one kind of army unit (1)
+        MILITARY_ARMY_SPEED = 20  // an army's movement progress per day (1; the sample data sets 10)
     };
     // Positions of the diplomacy table that the rules consult.
     enum EDiplomacyValue {

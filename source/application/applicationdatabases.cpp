@@ -20,6 +20,7 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/session/messagehandler.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
@@ -165,8 +166,10 @@ void CApplication::LoadDatabases() {
          {},
          [&] {
              // The null message type is made first; the message handler reads both files.
-             if (CSystem::GetInstance()->FileExists(CUSTOM_MESSAGE_TYPES)) OpenDataFile(CUSTOM_MESSAGE_TYPES);
-             OpenDataFile(MESSAGE_TYPES);
+             CMessageHandler* messages = CMessageHandler::GetInstance();
+             if (CSystem::GetInstance()->FileExists(CUSTOM_MESSAGE_TYPES))
+                 messages->ReadMessageTypes(*OpenDataFile(CUSTOM_MESSAGE_TYPES));
+             messages->ReadMessageTypes(*OpenDataFile(MESSAGE_TYPES));
          },
          nullptr},
         {"databases timing",

@@ -6,6 +6,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -18,6 +19,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/map/revoltmanager.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
@@ -235,7 +237,8 @@ void CProvince::DailyUpdate(const CDate& date) {
     CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
     m_pendingEvents.DailyPass();
-    // The units' step and marking the holder for its realm values join here with their subsystems.
+    UpdateUnits(&CUnit::DailyUpdate);
+    // Marking the holder for its realm values joins here with the realm values.
     m_recentlyLooted = CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate;
     m_recentlyConquered =
         CDate(date.GetRaw() - NDefines::NProvince::CONQUERED_DAYS * CDate::HOURS_PER_DAY) < m_conqueredDate;
@@ -249,9 +252,20 @@ void CProvince::MonthlyUpdate() {
     const CFixedPoint fort(m_fortLevel);
     const CFixedPoint growth = fort * m_modifiers.GetValue(MODIFIER_GARRISON_GROWTH);
     m_garrison = std::min(fort, NotNegative(m_garrison + growth));
-    // The units' monthly step joins here with the armies' own steps.
+    UpdateUnits(&CUnit::MonthlyUpdate);
     m_castle.Reinforce();
     m_revoltRisk = NotNegative(m_revoltRisk - MONTHLY_REVOLT_DECAY);
+}
+
+void CProvince::UpdateUnits(bool (CUnit::*step)()) {
+    // The next entry is taken before each step: a step may take its own army out of the list (a move, a
+    // deletion). An army that moves on into a later province is not stepped there again the same day
+    // (CUnit::DailyUpdate keeps the day of its last step).
+    for (auto* node = m_units.GetHead(); node;) {
+        auto* next = node->GetNext();
+        (node->GetValue()->*step)();
+        node = next;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

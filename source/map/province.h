@@ -280,6 +280,8 @@ public:
     const CList<CUnit*>& GetUnitDisplayOrder() const { return m_unitDisplayOrder; }
 
 private:
+    // Runs the step (the daily or monthly update) for every unit of the unit list in list order.
+    void UpdateUnits(bool (CUnit::*step)());
     void ReadTimedModifier(CParser& parser);
     void ClampGarrison();
 

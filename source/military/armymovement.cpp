@@ -1,71 +1,240 @@
 // CUnit movement, supply, attrition, reinforcement and retreat: the daily and monthly updates of armies.
+#include <algorithm>
+#include <string>
+
+#include "brennagardlib/core/defines.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/characters/playercontext.h"
+#include "source/map/adjacency.h"
+#include "source/map/map.h"
+#include "source/map/modifiertype.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
 #include "source/military/army.h"
+#include "source/military/militarycontext.h"
+#include "source/military/subunit.h"
 #include "source/military/unit.h"
+#include "source/military/unitlist.h"
+#include "source/titles/landedtitle.h"
 
-bool CUnit::DailyUpdate() { return true; }
+namespace {
 
-bool CUnit::MonthlyUpdate() { return true; }
+const char* const SOURCE = "armymovement";
 
-bool CUnit::MoveStep() { return true; }
+// Tags of this file's shared draws in the random log.
+constexpr int32_t DRAW_ATTRITION = 61;
+constexpr int32_t DRAW_RETREAT = 62;
+
+// A step between land and sea costs this much; a step to a province that is no neighbour this much.
+constexpr CFixedPoint LAND_SEA_STEP_COST = CFixedPoint::FromRaw(12000);
+constexpr CFixedPoint NO_NEIGHBOUR_STEP_COST = CFixedPoint::FromRaw(1000);
+// Strength below which a standing rebel army disbands.
+constexpr CFixedPoint REBEL_DISBAND_STRENGTH = CFixedPoint::FromRaw(100);
+
+CProvince* ProvinceById(int32_t id) {
+    if (const CWorldContext* world = GetWorldContext()) {
+        if (CProvince* province = world->GetProvince(id)) return province;
+    }
+    const CMap* map = CMap::GetCurrent();
+    if (!map || id < 0 || static_cast<size_t>(id) >= map->GetProvinces().size()) return nullptr;
+    return map->GetProvinces()[static_cast<size_t>(id)];
+}
+
+const CProvinceTemplate* TemplateOf(const CProvince* province) {
+    return province ? province->GetTemplate() : nullptr;
+}
+
+// The adjacency record leading from one province to the other, or null.
+const CAdjacency* FindRecord(const CProvince* from, const CProvince* to) {
+    const CProvinceTemplate* area = TemplateOf(from);
+    if (!area || !to) return nullptr;
+    const int32_t index = area->GetNeighbourIndex(to->GetId());
+    return index < 0 ? nullptr : &area->GetAdjacency(index);
+}
+
+CFixedPoint ProvinceValue(const CProvince* province, int32_t type) {
+    return province ? province->GetModifiers().GetValue(type) : CFixedPoint();
+}
+
+CFixedPoint CharacterValue(const CCharacter* character, int32_t type) {
+    return character && character->IsValid() ? character->GetModifierTotal().GetValue(type) : CFixedPoint();
+}
+
+bool SameClan(const CCharacter* a, const CCharacter* b) {
+    return a->IsValid() && b->IsValid() && a->GetClan()->IsValid() && a->GetClan() == b->GetClan();
+}
+
+// The supply factor of the province for the character: 4 inside his clan's land, 3 next to it (over a
+// passable border), 2 under siege, else 1.
+int32_t SupplyFactorFor(const CProvince& province, const CCharacter* character) {
+    const bool holds = SameClan(province.GetOwner(), character);
+    bool borders = false;
+    if (!holds) {
+        if (const CProvinceTemplate* area = province.GetTemplate()) {
+            for (const CAdjacency& record : area->GetAdjacencies()) {
+                if (record.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
+                const CProvince* neighbour = ProvinceById(record.m_neighbour);
+                if (neighbour && SameClan(neighbour->GetOwner(), character)) {
+                    borders = true;
+                    break;
+                }
+            }
+        }
+    }
+    return CProvince::GetSupplyFactor(holds, borders, province.HasSiege());
+}
+
+CCharacter* LocalPlayer() {
+    const CPlayerContext* players = GetPlayerContext();
+    return players ? players->GetLocalPlayerCharacter() : nullptr;
+}
+
+bool IsHostile(const CCharacter* a, const CCharacter* b) { return a && b && a->IsHostileTo(b); }
+
+// "a.bcd" of a fixed-point value for the random log.
+std::string Decimal(CFixedPoint value) { return std::to_string(value.ToFloat()); }
+
+void DeleteArmy(CUnit* army) {
+    if (CMilitaryContext* context = GetMilitaryContext()) {
+        context->DeleteUnit(army);
+        return;
+    }
+    // No world: the army still leaves its province's lists before it goes.
+    army->SetLocation(nullptr);
+    delete army;
+}
+
+void CheckForBattle(CUnit* army) {
+    if (CMilitaryContext* context = GetMilitaryContext()) context->CheckForBattle(army, army->GetLocation());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Path and steps
+
+CFixedPoint CUnit::GetStepCost(CFixedPoint& out, const CProvince* province) const {
+    const CProvinceTemplate* here = TemplateOf(m_location);
+    const CProvinceTemplate* there = TemplateOf(province);
+    if (IsArmy() && here && there && here->IsLand() != there->IsLand()) {
+        out = LAND_SEA_STEP_COST;
+        return out;
+    }
+    const CAdjacency* record = FindRecord(m_location, province);
+    out = record ? record->m_cost : NO_NEIGHBOUR_STEP_COST;
+    return out;
+}
+
+CFixedPoint CUnit::GetNextStepCost(CFixedPoint& out) const {
+    const CProvince* next = GetNextProvince();
+    if (!m_path.GetHead()) {
+        out = CFixedPoint();
+        return out;
+    }
+    return GetStepCost(out, next);
+}
+
+CFixedPoint CUnit::GetSpeed(CFixedPoint& out) const {
+    if (!IsArmy()) {
+        out = CFixedPoint();
+        return out;
+    }
+    const CFixedPoint base = CDefines::GetInstance()->GetMilitaryValue(CDefines::MILITARY_ARMY_SPEED);
+    out = base * (CFixedPoint(1) + ProvinceValue(m_location, MODIFIER_LOCAL_MOVEMENT_SPEED));
+    return out;
+}
+
+CDate CUnit::GetArrivalDate(CDate& out, const CProvince* province) const {
+    const CDate today = GetWorldDate();
+    if (!province) {
+        out = m_path.GetHead() ? m_nextArrivalDate : today;
+        return out;
+    }
+    CFixedPoint cost;
+    CFixedPoint speed;
+    GetStepCost(cost, province);
+    GetSpeed(speed);
+    if (speed.GetRaw() == 0) {
+        out = today;
+        return out;
+    }
+    const CFixedPoint remaining = cost - m_movementProgress;
+    CFixedPoint days = remaining / speed;
+    if (days.GetRaw() < 0) days = CFixedPoint();
+    // Whole days rounded up: 2.3 days are 3, exactly 2 are 2.
+    const int64_t whole = (static_cast<int64_t>(days.GetRaw()) + 999) / 1000;
+    out = CDate(static_cast<int32_t>(today.GetRaw() + whole * CDate::HOURS_PER_DAY));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Orders
 
 bool CUnit::SetPath(const CList<int32_t>& path, bool replace) {
-    if (replace) m_path.Clear();
+    m_displayTimer = 0.0f;
+    if (IsInCombat() && !CanLeaveCombat()) return true;
+    if (IsSieging()) {
+        // The siege's attacking side lets the army go here once sieges exist.
+        ClearSiege();
+    }
+    if (IsInCombat()) {
+        if (EnemyStillInBattle()) m_retreating = true;
+        if (!LeaveCombat()) return false;
+    }
+    if (replace) {
+        const auto* oldHead = m_path.GetHead();
+        const auto* newHead = path.GetHead();
+        const bool keepsNextStep = oldHead && newHead && oldHead->GetValue() == newHead->GetValue();
+        if (!keepsNextStep) m_movementProgress = CFixedPoint();
+        m_path.Clear();
+    }
     for (int32_t id : path) m_path.AddTail(id);
+    if (m_path.GetHead()) GetArrivalDate(m_nextArrivalDate, GetNextProvince());
+    if (IsRandomLogEnabled()) {
+        Log(SOURCE, __LINE__, LOGCAT_RANDOM)
+            << "Add movement for " << GetId().GetId() << " at " << GetWorldDate().ToString()
+            << " current progress is " << Decimal(m_movementProgress) << std::endl;
+    }
     return true;
 }
 
 void CUnit::CancelMovement() {
     m_movementProgress = CFixedPoint();
     m_path.Clear();
+    if (IsRandomLogEnabled())
+        Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Cancelling Movement for " << m_name << std::endl;
+    CheckForBattle(this);
 }
 
-CFixedPoint CUnit::GetStepCost(CFixedPoint& out, const CProvince* /*province*/) const {
-    out = CFixedPoint(1);
-    return out;
+bool CUnit::CanMoveTo(const CProvince* province) const {
+    if (!MayEnter(province)) return false;
+    if (m_location && !m_location->IsLand() && province && province->IsLand() &&
+        !FindRecord(province, m_location)) {
+        return false;
+    }
+    if (IsInCombat()) return CanEnterAgainst(province);
+    return true;
 }
 
-CFixedPoint CUnit::GetNextStepCost(CFixedPoint& out) const {
-    out = CFixedPoint();
-    return out;
+bool CUnit::CanEnterAgainst(const CProvince* province) const {
+    if (!IsArmy()) return true;
+    if (!province || !province->IsLand()) return false;
+    CFixedPoint hostile;
+    CUnitList(province->GetUnits()).GetHostileStrength(hostile, GetOwner());
+    if (hostile.GetRaw() <= 0) return true;
+    return GetTotalStrength() >= hostile / CFixedPoint(5);
 }
 
-CFixedPoint CUnit::GetSpeed(CFixedPoint& out) const {
-    out = CFixedPoint();
-    return out;
-}
-
-CDate CUnit::GetArrivalDate(CDate& out, const CProvince* /*province*/) const {
-    out = m_nextArrivalDate;
-    return out;
-}
-
-bool CUnit::CanMoveTo(const CProvince* province) const { return MayEnter(province); }
-
-bool CUnit::CanEnterAgainst(const CProvince* /*province*/) const { return true; }
-
-CFixedPoint CUnit::GetAttritionLevel(CFixedPoint& out) const {
-    out = CFixedPoint();
-    return out;
-}
-
-CFixedPoint CUnit::ApplyAttrition(CFixedPoint& out, bool* deleted) {
-    out = CFixedPoint();
-    if (deleted) *deleted = false;
-    return out;
-}
-
-bool CUnit::HasSupplyLine() const { return true; }
-
-bool CUnit::IsInHostileLand() const { return false; }
-
-CFixedPoint CUnit::GetReinforceFactor(CFixedPoint& out) const {
-    out = CFixedPoint();
-    return out;
-}
-
-CProvince* CUnit::FindRetreatProvince(bool /*random*/) { return nullptr; }
-
-bool CUnit::EnemyStillInBattle() const { return false; }
+// The battle links come with the combat manager: until then no army is in a battle, so these answer for
+// an army that is in none.
+bool CUnit::EnemyStillInBattle() const { return IsInCombat(); }
 
 bool CUnit::LeaveCombat() {
     ClearCombat();
@@ -74,16 +243,352 @@ bool CUnit::LeaveCombat() {
 
 bool CUnit::CanLeaveCombat() const { return true; }
 
-std::string CArmy::GetAttritionTooltip() const { return std::string(); }
+namespace {
+
+// "UNITARRIVED" for an army of this machine's player.
+void RaiseArrivalMessage(const CUnit& army) {
+    CCharacter* player = LocalPlayer();
+    if (!player || !player->IsValid() || army.GetOwner() != player) return;
+    const CProvince* location = army.GetLocation();
+    CMessageHandler* messages = CMessageHandler::GetInstance();
+    CTextParameterList parameters;
+    parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_MARS"));
+    parameters.Append("TYPE", CMessageHandler::LocalizeKey("ARMY"));
+    parameters.Append("NAME", army.GetName());
+    parameters.Append("PROV", location ? location->GetName() : std::string());
+    messages->PostMessage(
+        std::make_unique<CMessageValue>(messages->FindMessageType("UNITARRIVED"), parameters, player->GetId(),
+                                        location ? location->GetId() : 0, player->GetId(), army.GetId()));
+}
+
+// The strength the location must feed: every army there, less the leader's manoeuvre in whole units.
+CFixedPoint AttritionWeight(const CUnit& army) {
+    CFixedPoint weight;
+    if (const CProvince* location = army.GetLocation())
+        CUnitList(location->GetUnits()).GetArmyStrength(weight);
+    if (army.HasLeader())
+        weight -= CFixedPoint(CharacterValue(army.GetLeader(), MODIFIER_LEADER_MANEUVER).ToInt());
+    return weight;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Daily movement
+
+bool CUnit::MoveStep() {
+    if (IsInCombat() || !m_regiments.GetHead()) return true;
+    const CDate today = GetWorldDate();
+    if (m_path.GetHead()) {
+        CProvince* next = GetNextProvince();
+        CFixedPoint speed;
+        m_movementProgress += GetSpeed(speed);
+        CFixedPoint cost;
+        GetStepCost(cost, next);
+        const bool logging = IsRandomLogEnabled();
+        if (logging) {
+            Log(SOURCE, __LINE__, LOGCAT_RANDOM)
+                << "Progress movement for " << GetId().GetId() << " at " << today.ToString() << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Speed is " << Decimal(speed) << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_RANDOM)
+                << "Progress is " << Decimal(m_movementProgress) << std::endl;
+        }
+        if (!next || !FindRecord(m_location, next)) {
+            CancelMovement();
+            return true;
+        }
+        if (m_movementProgress >= cost) {
+            if (logging) {
+                Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "_vMovementProgress: " << Decimal(m_movementProgress)
+                                                     << " >  vNextTargetCost " << Decimal(cost) << std::endl;
+            }
+            m_path.RemoveNode(m_path.GetHead());
+            m_movementProgress = CFixedPoint();
+            if (!m_path.GetHead()) m_retreating = false;
+            m_previousLocation = m_location;
+            SetLocation(next);
+            if (logging) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "progress arrived" << std::endl;
+            CheckForBattle(this);
+            // The AI agents hear of the move here once they exist.
+            m_retreating = false;
+            if (!IsInCombat() && !m_path.GetHead()) RaiseArrivalMessage(*this);
+            if (!(next->GetTemplate() && next->GetTemplate()->IsCoastalSea())) {
+                bool deleted = false;
+                CFixedPoint loss;
+                ApplyAttrition(loss, &deleted);
+                if (deleted) return false;
+            }
+        }
+    }
+    if (m_path.GetHead())
+        GetArrivalDate(m_nextArrivalDate, GetNextProvince());
+    else
+        m_nextArrivalDate = today;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Supply and attrition
+
+CFixedPoint CUnit::GetAttritionLevel(CFixedPoint& out) const {
+    out = CFixedPoint();
+    if (!m_location) return out;
+    const CCharacter* owner = GetOwner();
+    CFixedPoint weight = AttritionWeight(*this) + ProvinceValue(m_location, MODIFIER_ATTRITION);
+    weight = weight * (CFixedPoint(1) + CharacterValue(owner, MODIFIER_ATTRITION));
+    // A rebel faction's own supply limit joins here with the rebel factions' supply.
+    const CFixedPoint supply(m_location->GetSupplyLimit(SupplyFactorFor(*m_location, owner)).ToInt());
+    if (supply < weight) {
+        const CFixedPoint most(ProvinceValue(m_location, MODIFIER_MAX_ATTRITION).ToInt());
+        out = std::min(most, weight - supply);
+    }
+    return out;
+}
+
+bool CUnit::HasSupplyLine() const {
+    if (!m_location || !m_location->HasValidOwner()) return false;
+    const CCharacter* owner = GetOwner();
+    if (!IsHostile(m_location->GetOwner(), owner)) return true;
+    if (const CProvinceTemplate* area = m_location->GetTemplate()) {
+        for (const CAdjacency& record : area->GetAdjacencies()) {
+            const CProvince* neighbour = ProvinceById(record.m_neighbour);
+            if (neighbour && neighbour->HasValidOwner() && !IsHostile(neighbour->GetOwner(), owner))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CUnit::IsInHostileLand() const {
+    if (!m_location || !m_location->IsLand() || m_location->IsRecentlyConquered()) return false;
+    if (!m_location->HasValidOwner()) return false;
+    const CCharacter* owner = GetOwner();
+    return m_location->GetOwner() != owner && IsHostile(m_location->GetOwner(), owner);
+}
+
+CFixedPoint CUnit::ApplyAttrition(CFixedPoint& out, bool* deleted) {
+    if (deleted) *deleted = false;
+    // One shared draw on every call, used by no rule: it keeps every machine's generator in step.
+    GetGameRandom(DRAW_ATTRITION, 0);
+    out = CFixedPoint();
+    if (IsInCombat()) return out;
+    CFixedPoint level;
+    GetAttritionLevel(level);
+    if (!HasSupplyLine() && IsInHostileLand()) level = level / CFixedPoint(2);
+    const CFixedPoint loss =
+        CFixedPoint::FromRaw(static_cast<int32_t>(static_cast<int64_t>(level.GetRaw()) * 10 / 1000));
+    if (IsRandomLogEnabled())
+        Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Attrition factor " << Decimal(loss) << std::endl;
+    if (loss.GetRaw() <= 0) return out;
+    bool removed = false;
+    for (auto* node = m_regiments.GetHead(); node;) {
+        auto* following = node->GetNext();
+        CSubUnit* regiment = node->GetValue();
+        out += loss;
+        regiment->SetStrength(regiment->GetStrength() - loss);
+        if (regiment->GetStrength().GetRaw() <= 0 && regiment->IsMercenary()) {
+            RemoveSubUnit(regiment);
+            delete regiment;
+            removed = true;
+        }
+        node = following;
+    }
+    if (removed && !m_regiments.GetHead()) {
+        if (HasLeader()) AssignUnitLeader(this, GetNullCharacter());
+        const CFixedPoint lost = out;
+        DeleteArmy(this);
+        if (deleted) *deleted = true;
+        out = lost;
+        return lost;
+    }
+    return out;
+}
+
+std::string CArmy::GetAttritionTooltip() const {
+    const int32_t regimentSize = NDefines::NMilitary::REGIMENT_SIZE;
+    const CFixedPoint weight = std::max(CFixedPoint(), AttritionWeight(*this));
+    std::string text = LocalizeKeyWithArgs(
+        "ATTRITION_WEIGHT", "VALUE",
+        std::to_string(static_cast<int64_t>(weight.GetRaw()) * regimentSize / 1000), "", "");
+    text += "\n";
+    if (m_location) {
+        text += m_location->GetModifiers().GetValueBreakdown(MODIFIER_ATTRITION, CFixedPoint(1), 2, -1);
+        const CFixedPoint supply = m_location->GetSupplyLimit(SupplyFactorFor(*m_location, GetOwner()));
+        text += LocalizeKey("SUPPLY_LIMIT") + ": §Y" +
+                std::to_string(static_cast<int64_t>(supply.GetRaw()) * regimentSize / 1000) + "§W\n";
+    }
+    CFixedPoint level;
+    GetAttritionLevel(level);
+    text += LocalizeKeyWithArgs("CURRENT_ATTRITION", "LEVEL", std::to_string(level.ToInt()), "", "") + "\n";
+    text += LocalizeKeyWithArgs("ATTRITION_MAX", "VALUE",
+                                std::to_string(ProvinceValue(m_location, MODIFIER_MAX_ATTRITION).ToInt()), "",
+                                "");
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Reinforcement
+
+CFixedPoint CUnit::GetReinforceFactor(CFixedPoint& out) const {
+    const CCharacter* owner = GetOwner();
+    out = CFixedPoint();
+    if (!m_location) return out;
+    const CProvinceTemplate* area = m_location->GetTemplate();
+    const bool coastal = area && area->IsCoastal();
+    if (m_location->GetOwner() == owner && owner->IsValid()) {
+        out = CFixedPoint(2);
+    } else if (owner->IsRebel()) {
+        // Half a share once the rebel types' reinforcing flag reaches their armies.
+        out = CFixedPoint();
+    } else if (m_location->HasValidOwner()) {
+        out = CFixedPoint(1);
+        if (IsHostile(m_location->GetOwner()->GetClanLeader(), owner)) {
+            bool clanNextDoor = false;
+            if (area) {
+                for (const CAdjacency& record : area->GetAdjacencies()) {
+                    const CProvince* neighbour = ProvinceById(record.m_neighbour);
+                    if (neighbour && SameClan(neighbour->GetOwner(), owner)) {
+                        clanNextDoor = true;
+                        break;
+                    }
+                }
+            }
+            out = CFixedPoint::FromRaw(clanNextDoor ? 500 : coastal ? 250 : 100);
+        }
+    } else {
+        out = CFixedPoint::FromRaw(coastal ? 100 : 0);
+    }
+    return out;
+}
+
+CFixedPoint CArmy::GetReinforceRate(CFixedPoint& out) const {
+    CFixedPoint factor;
+    GetReinforceFactor(factor);
+    const CFixedPoint base = CDefines::GetInstance()->GetMilitaryValue(CDefines::MILITARY_REINFORCE_RATE);
+    out = base * factor * (CFixedPoint(1) + CharacterValue(GetOwner(), MODIFIER_RETINUE_REINFORCE_SPEED));
+    return out;
+}
 
 CFixedPoint CArmy::Reinforce(CFixedPoint& out, bool /*flag*/) {
+    CFixedPoint rate;
+    GetReinforceRate(rate);
+    for (CSubUnit* regiment : m_regiments) {
+        if (regiment->GetHome()) continue;
+        const CFixedPoint missing = CFixedPoint(1) - regiment->GetStrength();
+        regiment->SetStrength(regiment->GetStrength() + std::min(rate, missing));
+    }
     out = CFixedPoint();
     return out;
 }
 
 CFixedPoint CArmy::Reinforce(CFixedPoint& out) { return Reinforce(out, false); }
 
-CFixedPoint CArmy::GetReinforceRate(CFixedPoint& out) const {
-    out = CFixedPoint();
-    return out;
+// ---------------------------------------------------------------------------------------------------------
+// Daily and monthly updates
+
+bool CUnit::DailyUpdate() {
+    // An army that entered a province later in the day's order is not moved a second time that day.
+    const CDate today = GetWorldDate();
+    if (m_lastDailyUpdate == today) return true;
+    m_lastDailyUpdate = today;
+
+    if (!MoveStep()) return false;
+    CCharacter* owner = GetOwner();
+    bool hasRetinue = false;
+    for (const CSubUnit* regiment : m_regiments) {
+        if (regiment->GetHome()) continue;
+        hasRetinue = true;
+        if (!HasLeader() && owner->IsValid() && !owner->GetUnit()->IsValid()) AssignUnitLeader(this, owner);
+        break;
+    }
+    if (m_leader && m_leader->IsValid() && m_leader->GetDeathDate().GetYear() > 1 && !m_leader->IsAlive())
+        ChooseLeader();
+    if (!IsMoving() && !m_retreating && !IsSieging() && !IsInCombat()) {
+        if (IsRandomLogEnabled())
+            Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Unit daily update Combat" << std::endl;
+        CheckForBattle(this);
+    }
+    if (m_retreating && !IsMoving()) m_retreating = false;
+    RemoveDeadRegiments();
+
+    bool remove = false;
+    if (owner->IsRebel()) {
+        remove = !IsInCombat() && !IsSieging() && GetTotalStrength() < REBEL_DISBAND_STRENGTH;
+    }
+    if (!remove && !owner->IsHuman()) {
+        remove = !m_regiments.GetHead() || (!hasRetinue && GetTotalStrength().GetRaw() == 0);
+    }
+    if (remove) {
+        DeleteArmy(this);
+        return false;
+    }
+    return true;
+}
+
+bool CUnit::MonthlyUpdate() {
+    if (IsInCombat()) return true;
+    if (const CWorldContext* world = GetWorldContext(); world && world->IsGameStarted()) {
+        bool deleted = false;
+        CFixedPoint loss;
+        ApplyAttrition(loss, &deleted);
+        if (deleted) return false;
+    }
+    if (!m_retreating) {
+        CFixedPoint out;
+        Reinforce(out, true);
+    }
+    // Armies assaulting a siege do not recover; sieges come with the combat manager.
+    RestoreMorale();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Retreat
+
+CProvince* CUnit::FindRetreatProvince(bool random) {
+    const CCharacter* owner = GetOwner();
+    // Only rebels of a resilient type may retreat, and only to the sea; the rebel types' flags reach
+    // their armies with the rebel factions.
+    if (owner->IsRebel()) return nullptr;
+    const CProvinceTemplate* area = TemplateOf(m_location);
+    if (!area) return nullptr;
+    CProvince* best = nullptr;
+    CFixedPoint bestScore;
+    for (const CAdjacency& record : area->GetAdjacencies()) {
+        CProvince* candidate = ProvinceById(record.m_neighbour);
+        if (!candidate) continue;
+        CFixedPoint score;
+        if (!candidate->IsLand()) {
+            score = CFixedPoint::FromRaw(-10000000);
+        } else {
+            if (!m_location->IsLand() && !FindRecord(candidate, m_location)) continue;
+            if (!CanEnterAgainst(candidate)) continue;
+            const CUnitList there(candidate->GetUnits());
+            CFixedPoint clan;
+            CFixedPoint hostileEffective;
+            CFixedPoint hostile;
+            there.GetClanEffectiveStrength(clan, owner);
+            there.GetHostileEffectiveStrength(hostileEffective, owner);
+            there.GetHostileStrength(hostile, owner);
+            score = GetTotalStrength() * CFixedPoint::FromRaw(200) + clan - hostileEffective;
+            const CCharacter* holder = candidate->GetOwner();
+            if (SameClan(holder, owner)) {
+                score += CFixedPoint(10);
+            } else if (IsHostile(holder, owner)) {
+                if (candidate->HasSiege() && score.GetRaw() > 0)
+                    score += CFixedPoint(5);
+                else
+                    score -= CFixedPoint(5);
+            }
+            if (hostile.GetRaw() == 0) {
+                if (random) score += CFixedPoint(GetGameRandom(DRAW_RETREAT, 0) % 4);
+                score = score * CFixedPoint(10);
+            }
+        }
+        if (!best || score > bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
 }

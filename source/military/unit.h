@@ -319,6 +319,9 @@ protected:
     CAgent* m_agent = nullptr;
     CList<CAgent*> m_observers;
     CDate m_nextArrivalDate;
+    // The day of the last daily update: an army is stepped once a day, also when it entered a province
+    // that comes later in the day's order.
+    CDate m_lastDailyUpdate;
     float m_displayTimer = 0.0f;
     bool m_selected = false;
 };

@@ -143,8 +143,11 @@ TEST_F(SampleDataTest, DefinesSpanTheGameAndKeepTheRuleDefaults) {
         EXPECT_EQ(defines.GetEconomyValue(i), defaults.GetEconomyValue(i)) << "economy " << i;
     }
     for (int i = 0; i < CDefines::MILITARY_VALUE_COUNT; ++i) {
+        if (i == CDefines::MILITARY_ARMY_SPEED) continue;
         EXPECT_EQ(defines.GetMilitaryValue(i), defaults.GetMilitaryValue(i)) << "military " << i;
     }
+    // An army's daily progress is set so that a step over a border of the sample map takes days.
+    EXPECT_EQ(defines.GetMilitaryValue(CDefines::MILITARY_ARMY_SPEED), CFixedPoint(10));
     for (int i = 0; i < CDefines::DIPLOMACY_VALUE_COUNT; ++i) {
         EXPECT_EQ(defines.GetDiplomacyValue(i), defaults.GetDiplomacyValue(i)) << "diplomacy " << i;
     }

@@ -1,0 +1,81 @@
+// CMessageHandler: the message types and the posting of messages to the player's screen.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMessageValue;
+class CParser;
+
+// One kind of message: its name (the key of its texts), category 0..7 and priority (1 most urgent).
+class CMessageType {
+public:
+    explicit CMessageType(const std::string& name) : m_name(name) {}
+    const std::string& GetName() const { return m_name; }
+    int32_t GetCategory() const { return m_category; }
+    void SetCategory(int32_t category) { m_category = category; }
+    int32_t GetPriority() const { return m_priority; }
+    void SetPriority(int32_t priority) { m_priority = priority; }
+
+private:
+    std::string m_name;
+    int32_t m_category = 7;
+    int32_t m_priority = 3;
+};
+
+// What shows posted messages to the player: the in-game screen installs one while a game runs on it.
+class CMessageReceiver {
+public:
+    virtual ~CMessageReceiver() = default;
+    // Takes the message over.
+    virtual void OnMessagePosted(std::unique_ptr<CMessageValue> message) = 0;
+};
+
+// The one message handler: the table of message types and the road of a raised message to the screen.
+// Game code raises a message by building a CMessageValue of a type found here and posting it; without
+// a receiver (no game on screen: the headless runner, the front end) or with posting disabled the
+// message is released unseen.
+class CMessageHandler {
+public:
+    // The handler, created on first use.
+    static CMessageHandler* GetInstance();
+    static void DestroyInstance();
+
+    // Reads one message types file: blocks named after their type with `category` (a category name)
+    // and `priority`; a type read twice keeps its first priority and takes the later category. Bad
+    // statements are logged with file and line and skipped.
+    void ReadMessageTypes(CParser& parser);
+    // Adds a type of the name with the defaults (no change when it exists) and answers it.
+    CMessageType* AddMessageType(const std::string& name);
+    // The type of the name, else the null type ("NULL_MESSAGE") after an error log line. Never null.
+    const CMessageType* FindMessageType(const std::string& name) const;
+    // The type of names the table lacks.
+    const CMessageType* GetNullType() const { return &m_nullType; }
+    // The type or null, without a log line.
+    const CMessageType* FindMessageTypeNoLog(const std::string& name) const;
+    // The localised text of the key (raisers build parameter values with it).
+    static std::string LocalizeKey(const std::string& key);
+
+    // Takes the message over: writes its log text to the "Game" log and hands it to the receiver, or
+    // releases it when posting is disabled or no receiver is installed.
+    void PostMessage(std::unique_ptr<CMessageValue> message);
+    void EnablePosting() { m_postingEnabled = true; }
+    void DisablePosting() { m_postingEnabled = false; }
+    // Installs the receiver (null: none); the installer keeps it alive while installed.
+    void SetReceiver(CMessageReceiver* receiver) { m_receiver = receiver; }
+
+private:
+    CMessageHandler();
+
+    CMessageType m_nullType;
+    std::map<std::string, std::unique_ptr<CMessageType>> m_types;
+    std::vector<CMessageType*> m_typeList;
+    CMessageReceiver* m_receiver = nullptr;
+    bool m_postingEnabled = true;
+};
+
+// The category of a category name ("cat_diplomacy" 0 .. "cat_other" 7); 7 for any other name.
+int32_t MessageCategoryFromName(const std::string& name);

@@ -1,0 +1,36 @@
+// CMessageValue: one message raised for the player.
+#include "brennagardlib/session/messagevalue.h"
+
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/worldcontext.h"
+
+std::string CTextParameterList::Find(const std::string& key) const {
+    for (const auto& entry : m_entries) {
+        if (entry.first == key) return entry.second;
+    }
+    return std::string();
+}
+
+CMessageValue::CMessageValue(const CMessageType* type, const CTextParameterList& parameters, CId firstSubject,
+                             int32_t provinceId, CId secondSubject, CId objectId)
+    : m_type(type ? type : CMessageHandler::GetInstance()->GetNullType()),
+      m_parameters(parameters),
+      m_firstSubject(firstSubject),
+      m_secondSubject(secondSubject),
+      m_provinceId(provinceId),
+      m_objectId(objectId),
+      m_date(GetWorldDate()) {}
+
+std::string CMessageValue::GetLogText() const {
+    std::string text = LocalizeKey(m_type->GetName() + "_LOG");
+    for (const auto& entry : m_parameters.GetEntries()) {
+        const std::string placeholder = "$" + entry.first + "$";
+        const std::string value = LocalizeKey(entry.second);
+        for (size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, at + value.size())) {
+            text.replace(at, placeholder.size(), value);
+        }
+    }
+    return " " + text;
+}

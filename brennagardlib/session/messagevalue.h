@@ -1,0 +1,64 @@
+// CMessageValue: one message raised for the player, with its type, subjects, province and text parameters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/id.h"
+
+class CMessageType;
+
+// The text parameters of a message in the order they were appended: each (key, value) fills the
+// placeholder $key$ of the message's texts. A value is a localisation key or literal text.
+class CTextParameterList {
+public:
+    // Appends copies of both strings at the end.
+    void Append(const std::string& key, const std::string& value) { m_entries.emplace_back(key, value); }
+    void Clear() { m_entries.clear(); }
+    int32_t GetCount() const { return static_cast<int32_t>(m_entries.size()); }
+    const std::vector<std::pair<std::string, std::string>>& GetEntries() const { return m_entries; }
+    // The value of the first entry with the key; empty when none has it.
+    std::string Find(const std::string& key) const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_entries;
+};
+
+// A raised message. The subjects are the ids of two characters (often the actor and the recipient; a
+// null id for none); the province is an id (0 for none); the object id names the army or character
+// that clicking the message opens. The date is the world's date at construction.
+class CMessageValue {
+public:
+    CMessageValue(const CMessageType* type, const CTextParameterList& parameters, CId firstSubject,
+                  int32_t provinceId, CId secondSubject, CId objectId);
+    virtual ~CMessageValue() = default;
+    CMessageValue(const CMessageValue&) = default;
+    CMessageValue& operator=(const CMessageValue&) = delete;
+
+    // A new copy of the same class.
+    virtual CMessageValue* Clone() const { return new CMessageValue(*this); }
+
+    // Never null.
+    const CMessageType* GetType() const { return m_type; }
+    const CTextParameterList& GetParameters() const { return m_parameters; }
+    CId GetFirstSubject() const { return m_firstSubject; }
+    CId GetSecondSubject() const { return m_secondSubject; }
+    int32_t GetProvinceId() const { return m_provinceId; }
+    CId GetObjectId() const { return m_objectId; }
+    CDate GetDate() const { return m_date; }
+    // " " followed by the localised text of the type's name with "_LOG", its $key$ placeholders filled
+    // by the parameters (each value localised when it is a key).
+    std::string GetLogText() const;
+
+private:
+    const CMessageType* m_type;
+    CTextParameterList m_parameters;
+    CId m_firstSubject;
+    CId m_secondSubject;
+    int32_t m_provinceId;
+    CId m_objectId;
+    CDate m_date;
+};
