@@ -20,9 +20,7 @@ std::string ArmyBlock(const std::string& save, const std::string& name) {
     return save.substr(at, save.find("regiment=", at) - at);
 }
 
-// Disabled until the armies are saved with their owners and walk their paths in the daily update (the
-// army and movement work of this round): until then kalrun neither reads the army blocks nor moves them.
-TEST_F(KalrunTest, DISABLED_ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand) {
+TEST_F(KalrunTest, ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand) {
     fs::create_directories(m_folder / "save games");
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_armies.kdv",
                   SaveFile("akitsu_armies"));
@@ -44,8 +42,9 @@ TEST_F(KalrunTest, DISABLED_ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand
     EXPECT_NE(host.find("location=6"), std::string::npos) << host;
     EXPECT_EQ(vanguard.find("path="), std::string::npos) << vanguard;
 
-    // Each step of the marches is in the random log: four arrivals.
-    const std::string random = ReadFile(m_folder / "logs" / "random.log");
+    // Each step of the marches is in the random log: four arrivals. The "Random" category has no log
+    // file of its own and goes to the diagnostic channel.
+    const std::string& random = run.errors;
     size_t arrivals = 0;
     for (size_t at = random.find("progress arrived"); at != std::string::npos;
          at = random.find("progress arrived", at + 1))

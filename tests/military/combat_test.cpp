@@ -84,6 +84,11 @@ TEST_F(CombatRecordTest, CommanderRanksByTierThenJobThenMartialAndKeepsTheEarlie
     AddClan("c_high", high, 4);
     AddClan("c_sharp", sharp, 3);
     AddClan("c_twin", twin, 3);
+    // Grown men: a child may not lead an army.
+    for (CCharacter* leader : {low, high, sharp, twin}) {
+        leader->SetBirthDate(CDate("1530.1.1"));
+        leader->UpdateAge();
+    }
     low->SetMartial(5);
     sharp->SetMartial(9);
     twin->SetMartial(5);
@@ -108,13 +113,17 @@ TEST_F(CombatRecordTest, CommanderRanksByTierThenJobThenMartialAndKeepsTheEarlie
         auto battle = std::make_shared<CLandBattle>();
         battle->Init();
         CCharacter* owner = AddCharacter(static_cast<uint32_t>(100 + m_unitNumber), "Owner");
+        std::vector<CUnit*> units;
         for (CCharacter* leader : c.leaders) {
             CUnit* unit = MakeArmy(owner, "foot", 1);
             CUnit::AssignUnitLeader(unit, leader);
             battle->AddAttacker(unit);
+            units.push_back(unit);
         }
         EXPECT_EQ(battle->GetAttacker()->GetCommander(), c.expected) << c.name;
         battle->ReleaseAll();
+        // A character leads one army at a time: the next case's armies need the leaders free.
+        for (CUnit* unit : units) CUnit::AssignUnitLeader(unit, nullptr);
     }
 }
 
