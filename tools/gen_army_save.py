@@ -17,10 +17,9 @@ records in the form and key order that the game writes.
 import argparse
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
+
+import sampleworld
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 START = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
@@ -168,27 +167,8 @@ def add_armies(text):
 
 def resave(kalrun, text):
     """Loads the save in a copy of data/ and saves it again at once; the saved text."""
-    folder = tempfile.mkdtemp(prefix="akitsu_armies_")
-    try:
-        data = os.path.join(ROOT, "data")
-        for name in os.listdir(data):
-            if name in ("logs", "save games"):
-                continue
-            source = os.path.join(data, name)
-            (shutil.copytree if os.path.isdir(source) else shutil.copy)(source, os.path.join(folder, name))
-        os.makedirs(os.path.join(folder, "save games"))
-        with open(os.path.join(folder, "save games", "armies.kdv"), "w", newline="") as file:
-            file.write(text)
-        command = [os.path.abspath(kalrun), "load=armies", "days=0", "save=out"]
-        run = subprocess.run(command, cwd=folder, env=dict(os.environ, BRENNAGARD_HEADLESS="1"),
-                             capture_output=True, text=True)
-        if run.returncode != 0:
-            lines = run.stderr.strip().splitlines()
-            sys.exit("kalrun failed: " + (lines[-1] if lines else "exit code %d" % run.returncode))
-        with open(os.path.join(folder, "save games", "out.kdv"), newline="") as file:
-            return file.read()
-    finally:
-        shutil.rmtree(folder)
+    return sampleworld.run_kalrun(kalrun, ["load=armies", "days=0", "save=out"], saves={"armies": text},
+                                  prefix="akitsu_armies_")
 
 
 def main():

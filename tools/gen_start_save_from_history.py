@@ -9,10 +9,9 @@ checks that by running kalrun twice and comparing the saves.
 """
 import argparse
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
+
+import sampleworld
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIXTURE = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
@@ -20,28 +19,8 @@ FIXTURE = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
 
 def new_game_save(kalrun, mod):
     """Runs kalrun on a copy of data/ without a save to load (a new game from history); the saved text."""
-    folder = tempfile.mkdtemp(prefix="akitsu_history_")
-    try:
-        data = os.path.join(ROOT, "data")
-        for name in os.listdir(data):
-            if name in ("logs", "save games"):
-                continue
-            source = os.path.join(data, name)
-            target = os.path.join(folder, name)
-            (shutil.copytree if os.path.isdir(source) else shutil.copy)(source, target)
-        os.makedirs(os.path.join(folder, "save games"))
-        command = [os.path.abspath(kalrun), "days=0", "save=start"]
-        if mod:
-            command += ["-mod", mod]
-        run = subprocess.run(command, cwd=folder, env=dict(os.environ, BRENNAGARD_HEADLESS="1"),
-                             capture_output=True, text=True)
-        if run.returncode != 0:
-            lines = run.stderr.strip().splitlines()
-            sys.exit("kalrun failed: " + (lines[-1] if lines else "exit code %d" % run.returncode))
-        with open(os.path.join(folder, "save games", "start.kdv"), newline="") as file:
-            return file.read()
-    finally:
-        shutil.rmtree(folder)
+    return sampleworld.run_kalrun(kalrun, ["days=0", "save=start"] + (["-mod", mod] if mod else []),
+                                  output="start", prefix="akitsu_history_")
 
 
 def main():

@@ -7,34 +7,47 @@
 #include "source/military/militarycontext.h"
 #include "source/military/unit.h"
 
-CFixedPoint CUnitList::GetTotal(CFixedPoint& out, int32_t category) const {
+namespace {
+
+// One army value summed over the armies the filter keeps; `out` holds the sum as well.
+template <typename Keep, typename Value>
+CFixedPoint SumOver(const CList<CUnit*>& units, CFixedPoint& out, Keep keep, Value value) {
     out = CFixedPoint();
     CFixedPoint part;
-    for (const CUnit* unit : m_units) out += unit->GetTotal(part, category);
+    for (const CUnit* unit : units) {
+        if (keep(unit)) out += value(unit, part);
+    }
     return out;
+}
+
+bool AnyArmy(const CUnit* /*unit*/) { return true; }
+
+CFixedPoint Strength(const CUnit* unit, CFixedPoint& part) { return unit->GetTotalStrength(part); }
+
+CFixedPoint EffectiveStrength(const CUnit* unit, CFixedPoint& part) {
+    return unit->GetEffectiveStrength(part);
+}
+
+}  // namespace
+
+CFixedPoint CUnitList::GetTotal(CFixedPoint& out, int32_t category) const {
+    return SumOver(m_units, out, AnyArmy, [category](const CUnit* unit, CFixedPoint& part) {
+        return unit->GetTotal(part, category);
+    });
 }
 
 CFixedPoint CUnitList::GetTotalStrength(CFixedPoint& out) const {
-    out = CFixedPoint();
-    CFixedPoint part;
-    for (const CUnit* unit : m_units) out += unit->GetTotalStrength(part);
-    return out;
+    return SumOver(m_units, out, AnyArmy, Strength);
 }
 
 CFixedPoint CUnitList::GetSnapshotStrength(CFixedPoint& out) const {
-    out = CFixedPoint();
-    CFixedPoint part;
-    for (const CUnit* unit : m_units) out += unit->GetSnapshotStrength(part);
-    return out;
+    return SumOver(m_units, out, AnyArmy,
+                   [](const CUnit* unit, CFixedPoint& part) { return unit->GetSnapshotStrength(part); });
 }
 
 CFixedPoint CUnitList::GetArmyStrength(CFixedPoint& out) const {
-    out = CFixedPoint();
-    CFixedPoint part;
-    for (const CUnit* unit : m_units) {
-        if (unit->IsArmy()) out += unit->GetTotalStrength(part);
-    }
-    return out;
+    return SumOver(
+        m_units, out, [](const CUnit* unit) { return unit->IsArmy(); }, Strength);
 }
 
 CFixedPoint CUnitList::ApplyPendingLosses(CFixedPoint& out, int32_t category) const {
@@ -104,30 +117,22 @@ CFixedPoint CUnitList::GetNonCavalryMorale(CFixedPoint& out) const {
 }
 
 CFixedPoint CUnitList::GetClanEffectiveStrength(CFixedPoint& out, const CCharacter* character) const {
-    out = CFixedPoint();
-    CFixedPoint part;
-    for (const CUnit* unit : m_units) {
-        if (unit->GetOwner()->GetClan() == character->GetClan()) out += unit->GetEffectiveStrength(part);
-    }
-    return out;
+    return SumOver(
+        m_units, out,
+        [character](const CUnit* unit) { return unit->GetOwner()->GetClan() == character->GetClan(); },
+        EffectiveStrength);
 }
 
 CFixedPoint CUnitList::GetHostileStrength(CFixedPoint& out, const CCharacter* character) const {
-    out = CFixedPoint();
-    CFixedPoint part;
-    for (const CUnit* unit : m_units) {
-        if (unit->GetOwner()->IsHostileTo(character)) out += unit->GetTotalStrength(part);
-    }
-    return out;
+    return SumOver(
+        m_units, out, [character](const CUnit* unit) { return unit->GetOwner()->IsHostileTo(character); },
+        Strength);
 }
 
 CFixedPoint CUnitList::GetHostileEffectiveStrength(CFixedPoint& out, const CCharacter* character) const {
-    out = CFixedPoint();
-    CFixedPoint part;
-    for (const CUnit* unit : m_units) {
-        if (unit->GetOwner()->IsHostileTo(character)) out += unit->GetEffectiveStrength(part);
-    }
-    return out;
+    return SumOver(
+        m_units, out, [character](const CUnit* unit) { return unit->GetOwner()->IsHostileTo(character); },
+        EffectiveStrength);
 }
 
 int32_t CUnitList::CountHostileRegiments(const CCharacter* character) const {

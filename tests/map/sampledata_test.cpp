@@ -12,31 +12,18 @@
 #include "source/map/provincetemplate.h"
 #include "source/map/region.h"
 #include "tests/support/recordinglogsink.h"
+#include "tests/support/sampleworld.h"
 
 namespace {
 
 // A copy of data/map in a fresh folder that is the working directory while the object lives.
 class CSampleMapCopy {
 public:
-    explicit CSampleMapCopy(const std::string& name) {
-        m_root = std::filesystem::temp_directory_path() / ("brennagard_sample_" + name);
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        std::filesystem::copy(std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "data" / "map", m_root / "map",
-                              std::filesystem::copy_options::recursive);
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_root);
-        SetLogSink(new CLineSink(&m_lines));
-    }
-    ~CSampleMapCopy() {
-        SetLogSink(nullptr);
-        std::filesystem::current_path(m_previous);
-        std::error_code error;
-        std::filesystem::remove_all(m_root, error);
-    }
+    explicit CSampleMapCopy(const std::string& name) : m_folder(name) { SetLogSink(new CLineSink(&m_lines)); }
+    ~CSampleMapCopy() { SetLogSink(nullptr); }
     // Makes the cache fresh (true) or removes "cache/time" so that it is stale (false).
     void SetCacheFresh(bool fresh) const {
-        const std::filesystem::path time = m_root / "map" / "cache" / "time";
+        const std::filesystem::path time = m_folder.GetRoot() / "map" / "cache" / "time";
         if (fresh) {
             std::filesystem::last_write_time(
                 time, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(60));
@@ -53,8 +40,7 @@ public:
     }
 
 private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_previous;
+    CSampleMapFolder m_folder;
     std::vector<SLogLine> m_lines;
 };
 

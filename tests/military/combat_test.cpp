@@ -16,6 +16,7 @@
 #include "source/map/terraindefinition.h"
 #include "source/military/rebelfaction.h"
 #include "tests/military/combatfixture.h"
+#include "tests/support/sampleworld.h"
 
 namespace {
 
@@ -384,27 +385,11 @@ TEST_F(CombatSaveTest, ARebelSideKeepsItsFaction) {
 // The sample map, read from a copy in a fresh working directory while the object lives.
 class CSampleMap {
 public:
-    CSampleMap() {
-        m_root = std::filesystem::temp_directory_path() / "brennagard_combat_battlefield";
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        std::filesystem::copy(std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "data" / "map", m_root / "map",
-                              std::filesystem::copy_options::recursive);
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_root);
-        m_map.reset(CMap::GetInstance(nullptr));
-    }
-    ~CSampleMap() {
-        m_map.reset();
-        std::filesystem::current_path(m_previous);
-        std::error_code error;
-        std::filesystem::remove_all(m_root, error);
-    }
+    CSampleMap() : m_folder("combat_battlefield") { m_map.reset(CMap::GetInstance(nullptr)); }
     CMap& Get() { return *m_map; }
 
 private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_previous;
+    CSampleMapFolder m_folder;
     std::unique_ptr<CMap> m_map;
 };
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 // Copies the repository's data/ folder into `destination`, leaving out the folders the game writes
 // while it runs ("logs", "save games"), so that a game played in data/ does not change what tests see.
@@ -15,3 +17,31 @@ inline void CopySampleWorld(const std::filesystem::path& destination) {
         fs::copy(entry.path(), destination / name, fs::copy_options::recursive);
     }
 }
+
+// A copy of data/map in a fresh folder under the temporary directory, which is the working directory
+// while the object lives; the earlier working directory comes back and the folder goes at the end.
+class CSampleMapFolder {
+public:
+    explicit CSampleMapFolder(const std::string& name) {
+        namespace fs = std::filesystem;
+        m_root = fs::temp_directory_path() / ("brennagard_sample_" + name);
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        fs::copy(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "map", m_root / "map",
+                 fs::copy_options::recursive);
+        m_previous = fs::current_path();
+        fs::current_path(m_root);
+    }
+    ~CSampleMapFolder() {
+        std::filesystem::current_path(m_previous);
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+    }
+    CSampleMapFolder(const CSampleMapFolder&) = delete;
+    CSampleMapFolder& operator=(const CSampleMapFolder&) = delete;
+    const std::filesystem::path& GetRoot() const { return m_root; }
+
+private:
+    std::filesystem::path m_root;
+    std::filesystem::path m_previous;
+};
