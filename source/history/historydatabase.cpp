@@ -3,6 +3,9 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/gregoriandate.h"
@@ -33,9 +36,23 @@ const CHistoryKinds* g_kinds = nullptr;
 constexpr uint16_t CHARACTER_ID_TYPE = 45;
 
 // A parser over a history file (source name "UNNAMED_SESSION"); null when the file cannot be opened.
+// The listed files of the load under way, by the path the database names them by (lower-cased names) to
+// the path as the disc holds it: a folder of thousands of files is not searched again for every open.
+std::unordered_map<std::string, std::string> g_discPaths;
+
+std::vector<std::string> ListFiles(int32_t mode, const std::string& game, const std::string& mod,
+                                   const std::string& folder, bool descending = false) {
+    std::vector<std::string> onDisc;
+    std::vector<std::string> paths = ListHistoryFiles(mode, game, mod, folder, descending, &onDisc);
+    for (size_t i = 0; i < paths.size() && i < onDisc.size(); ++i) g_discPaths[paths[i]] = onDisc[i];
+    return paths;
+}
+
 std::unique_ptr<CParser> OpenHistoryFile(const std::string& path) {
     try {
-        return std::make_unique<CParser>(new CTextLexer(path), "UNNAMED_SESSION", true);
+        const auto known = g_discPaths.find(path);
+        const std::string& open = known == g_discPaths.end() ? path : known->second;
+        return std::make_unique<CParser>(new CTextLexer(open), "UNNAMED_SESSION", true);
     } catch (const std::exception&) {
         Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not open history file " << path << std::endl;
         return nullptr;
@@ -140,16 +157,17 @@ void CHistoryDatabase::Load() {
     if (!m_warAggregate) m_warAggregate = g_kinds->NewWarAggregate();
     LoadGlobal(mode, game, mod);
     if (CCharacterManager* characters = GetWorldCharacters()) characters->ClearAll();
-    LoadCharacters(ListHistoryFiles(mode, game, mod, "\\Characters\\"));
-    LoadProvinces(ListHistoryFiles(mode, game, mod, "\\Provinces\\"));
-    LoadTitles(ListHistoryFiles(mode, game, mod, "\\titles\\"));
-    LoadDiplomacy(ListHistoryFiles(mode, game, mod, "\\Diplomacy\\"));
-    LoadWars(ListHistoryFiles(mode, game, mod, "\\Wars\\"));
+    LoadCharacters(ListFiles(mode, game, mod, "\\Characters\\"));
+    LoadProvinces(ListFiles(mode, game, mod, "\\Provinces\\"));
+    LoadTitles(ListFiles(mode, game, mod, "\\titles\\"));
+    LoadDiplomacy(ListFiles(mode, game, mod, "\\Diplomacy\\"));
+    LoadWars(ListFiles(mode, game, mod, "\\Wars\\"));
+    g_discPaths.clear();
 }
 
 void CHistoryDatabase::LoadGlobal(int32_t mode, const std::string& gameDirectory,
                                   const std::string& modDirectory) {
-    for (const std::string& path : ListHistoryFiles(mode, gameDirectory, modDirectory, "\\global\\", true)) {
+    for (const std::string& path : ListFiles(mode, gameDirectory, modDirectory, "\\global\\", true)) {
         std::unique_ptr<CParser> parser = OpenHistoryFile(path);
         if (!parser) continue;
         CHistory* history = g_kinds->NewGlobalHistoryFile();

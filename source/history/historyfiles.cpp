@@ -9,12 +9,16 @@
 
 std::vector<std::string> ListHistoryFiles(int mode, const std::string& gameDirectory,
                                           const std::string& modDirectory, const std::string& folder,
-                                          bool descending) {
+                                          bool descending, std::vector<std::string>* discPaths) {
     const std::vector<CDirectorySettings::SDataFile> files =
         CDirectorySettings::ListFilesByName(mode, gameDirectory + folder, modDirectory + folder, ".txt");
     std::vector<std::string> paths;
-    for (const CDirectorySettings::SDataFile& file : files)
-        paths.push_back((file.m_fromMod ? modDirectory : gameDirectory) + folder + file.m_key);
+    std::vector<std::string> onDisc;
+    for (const CDirectorySettings::SDataFile& file : files) {
+        const std::string directory = (file.m_fromMod ? modDirectory : gameDirectory) + folder;
+        paths.push_back(directory + file.m_key);
+        onDisc.push_back(directory + HistoryFileName(file.m_path));
+    }
     if (descending) {
         // Each group, the game's and the mod's, in descending order of names.
         const auto modStart =
@@ -23,7 +27,11 @@ std::vector<std::string> ListHistoryFiles(int mode, const std::string& gameDirec
         const auto split = paths.begin() + (modStart - files.begin());
         std::reverse(paths.begin(), split);
         std::reverse(split, paths.end());
+        const auto discSplit = onDisc.begin() + (modStart - files.begin());
+        std::reverse(onDisc.begin(), discSplit);
+        std::reverse(discSplit, onDisc.end());
     }
+    if (discPaths) *discPaths = std::move(onDisc);
     return paths;
 }
 

@@ -11,9 +11,12 @@
 // descending. The game's files come first, then the mod's; each path is the directory, the folder (which
 // begins and ends with a separator, as "\Provinces\") and the lower-cased name. A directory that does
 // not exist gives no files.
+// With `discPaths`, it receives the same paths in the same order with the names as the disc holds them:
+// opening those needs no search of the folder for a name in another letter case.
 std::vector<std::string> ListHistoryFiles(int mode, const std::string& gameDirectory,
                                           const std::string& modDirectory, const std::string& folder,
-                                          bool descending = false);
+                                          bool descending = false,
+                                          std::vector<std::string>* discPaths = nullptr);
 
 // The file name of a path: what follows its last separator ("\" or "/").
 std::string HistoryFileName(const std::string& path);

@@ -66,6 +66,11 @@ TEST_F(HistoryFilesTest, EachModeListsTheGameFilesThenTheModFilesSortedAndLowerC
     // Every listed path opens, whatever the letter case of its folder and name on the disc.
     for (const std::string& path : ListHistoryFiles(2, m_game, m_mod, "\\Provinces\\"))
         EXPECT_TRUE(platform::PathExists(path)) << path;
+    // The paths with the names as the disc holds them, in the same order (descending too).
+    std::vector<std::string> onDisc;
+    ListHistoryFiles(2, m_game, m_mod, "\\Provinces\\", true, &onDisc);
+    EXPECT_EQ(onDisc, (std::vector<std::string>{game + "20 - C.txt", game + "100 - b.TXT", mod + "7 - d.txt",
+                                                mod + "100 - a.txt"}));
 }
 
 TEST_F(HistoryFilesTest, AMissingFolderGivesNoFiles) {
