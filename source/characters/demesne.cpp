@@ -108,9 +108,7 @@ void CDemesne::ReadField(CParser& parser, int keyId) {
                 parser.SkipValue();
                 break;
             }
-            CArmy* army = new CArmy();
-            parser.ReadObject(*army);
-            AddUnit(army);
+            if (CArmy* army = CArmy::ReadSaved(parser)) AddUnit(army);
             break;
         }
         default:

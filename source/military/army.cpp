@@ -1,9 +1,15 @@
 // CArmy: the concrete army: its regiment sums and the AI's saved values.
 #include "source/military/army.h"
 
+#include <string>
+
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "source/map/map.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittype.h"
 
@@ -28,6 +34,50 @@ void CArmy::ReadField(CParser& parser, int keyId) {
          {TOKEN_BASE, KEY_VALUE, [](A& a, CParser& p) { p.ReadInt(a.m_base); }}},
         {KEY_ANY, [](A& a, CParser& p) { a.CUnit::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
+}
+
+namespace {
+
+// True when every step of the path, from the location on, leads to a province of the table that
+// borders the one before.
+bool IsWalkable(const CProvince* location, const CList<int32_t>& path) {
+    const CMap* map = CMap::GetCurrent();
+    if (!map) return true;
+    const CProvince* from = location;
+    for (int32_t id : path) {
+        if (!CUnit::IsSavedProvinceId(id) || !from || !from->GetTemplate() ||
+            from->GetTemplate()->GetNeighbourIndex(id) < 0)
+            return false;
+        from = map->GetProvince(id);
+    }
+    return true;
+}
+
+void LogSkipped(const CParser& parser, const CArmy& army, const char* what) {
+    Log("army", __LINE__, LOGCAT_ERROR)
+        << "Army " << army.GetId().GetId() << " " << what << " in file: \"" << parser.GetFileName()
+        << "\" near line: " << parser.GetLineNumber() << std::endl;
+}
+
+}  // namespace
+
+CArmy* CArmy::ReadSaved(CParser& parser) {
+    auto* army = new CArmy();
+    parser.ReadObject(*army);
+    if (army->IsReadRejected()) {
+        // The location's reason is logged where it was read.
+        const CIdHolder* holder = army->GetId().IsNull() ? nullptr : FindById(army->GetId());
+        if (holder && holder != army) LogSkipped(parser, *army, "was read before, skipped");
+        army->SetLocation(nullptr);
+        delete army;
+        return nullptr;
+    }
+    if (!IsWalkable(army->m_location, army->m_path)) {
+        LogSkipped(parser, *army, "has a path through provinces that are no neighbours, path dropped");
+        army->m_path.Clear();
+        army->m_movementProgress = CFixedPoint();
+    }
+    return army;
 }
 
 CFixedPoint CArmy::GetMissingStrength(CFixedPoint& out) const {

@@ -16,6 +16,11 @@ public:
     // The unit's fields, then invasion (only when set), target, staging_province and base (only above 0).
     void WriteFields(CWriter& writer) const override;
     void ReadField(CParser& parser, int keyId) override;
+    // Reads an army block of a save into a new army. Null when the block makes no army (its location is
+    // no province of the table or its id was read before); a path that leaves the table or steps
+    // between provinces that are no neighbours is dropped and the army stands. Each logged with the file
+    // and line.
+    static CArmy* ReadSaved(CParser& parser);
 
     CArmy* AsArmy() override { return this; }
     CArmy* AsArmyObject() override { return this; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
@@ -75,7 +76,14 @@ void CSubUnit::ReadField(CParser& parser, int keyId) {
           [](S& r, CParser& p) {
               std::string name;
               p.ReadString(name);
-              r.m_type = CSubUnitTypeDatabase::GetInstance()->FindType(name);
+              const CSubUnitTypeDatabase* types = CSubUnitTypeDatabase::GetInstance();
+              // An unknown type: logged, and the regiment keeps the default type.
+              if (!types->Find(name)) {
+                  Log("subunit", __LINE__, LOGCAT_ERROR)
+                      << "Unknown regiment type " << name << ", the default type taken in file: \""
+                      << p.GetFileName() << "\" near line: " << p.GetLineNumber() << std::endl;
+              }
+              r.m_type = types->FindType(name);
           }},
          {TOKEN_MORALE, KEY_VALUE,
           [](S& r, CParser& p) {
@@ -104,6 +112,8 @@ void CSubUnit::ReadField(CParser& parser, int keyId) {
 }
 
 void CSubUnit::PostRead() {
+    // Another holder's id: left unregistered for the army's reader to skip.
+    if (!m_id.IsNull() && !IsRegistered() && FindById(m_id)) return;
     if (m_id.IsNull())
         CreateNewId();
     else

@@ -33,7 +33,8 @@ public:
     // mercenary (when set).
     void WriteFields(CWriter& writer) const override;
     void ReadField(CParser& parser, int keyId) override;
-    // Registers the id read; a regiment read without one gets the next regiment number.
+    // Registers the id read; a regiment read without one gets the next regiment number. An id another
+    // holder has already is not registered (the army's reader skips the regiment).
     void PostRead() override;
     // Gives the regiment the next number of the world's regiment counter.
     void CreateNewId();

@@ -35,6 +35,12 @@ CProvince* ProvinceOf(int32_t id) {
     return map ? map->GetProvince(id) : nullptr;
 }
 
+// "<what> in file: "<file>" near line: <line>" to the error log: a bad statement of a saved army.
+void LogBadSave(const CParser& parser, const std::string& what) {
+    Log("unit", __LINE__, LOGCAT_ERROR) << what << " in file: \"" << parser.GetFileName()
+                                        << "\" near line: " << parser.GetLineNumber() << std::endl;
+}
+
 CCharacter* LocalPlayer() {
     CMilitaryContext* context = GetMilitaryContext();
     return OrNull(context ? context->GetLocalPlayerCharacter() : nullptr);
@@ -85,13 +91,28 @@ void CUnit::ReadField(CParser& parser, int keyId) {
          {TOKEN_LOCATION, KEY_VALUE,
           [](U& u, CParser& p) {
               int32_t id = 0;
-              if (p.ReadInt(id)) u.SetLocation(ProvinceOf(id));
+              if (!p.ReadInt(id)) return;
+              // 0 is the location of an army that stands nowhere.
+              if (id != 0 && !IsSavedProvinceId(id)) {
+                  LogBadSave(p, "Army location " + std::to_string(id) + " is no province, army skipped");
+                  u.m_readRejected = true;
+                  return;
+              }
+              u.SetLocation(ProvinceOf(id));
           }},
          {TOKEN_REGIMENT, KEY_BLOCK,
           [](U& u, CParser& p) {
               // The owner's demesne gives the army (and so its regiments) their owner after the block.
               CSubUnit* regiment = new CSubUnit();
               p.ReadObject(*regiment);
+              if (!regiment->IsRegistered()) {
+                  LogBadSave(p, "Regiment id " + std::to_string(regiment->GetId().GetId()) +
+                                    " was read before, regiment skipped");
+              }
+              if (!regiment->IsRegistered()) {
+                  delete regiment;
+                  return;
+              }
               u.m_regiments.AddTail(regiment);
               regiment->SetUnit(&u);
           }},
@@ -111,7 +132,13 @@ void CUnit::ReadField(CParser& parser, int keyId) {
          {TOKEN_PREVIOUS, KEY_VALUE,
           [](U& u, CParser& p) {
               int32_t id = 0;
-              if (p.ReadInt(id)) u.m_previousLocation = ProvinceOf(id);
+              if (!p.ReadInt(id)) return;
+              if (IsSavedProvinceId(id)) {
+                  u.m_previousLocation = ProvinceOf(id);
+              } else {
+                  u.m_previousLocation = nullptr;
+                  LogBadSave(p, "Army previous location " + std::to_string(id) + " is no province, dropped");
+              }
           }},
          {TOKEN_FRIEND, KEY_ANY, [](U& u, CParser& p) { p.ReadId(u.m_friend); }},
          {TOKEN_SETTLEMENT, KEY_IGNORED}},
@@ -119,7 +146,14 @@ void CUnit::ReadField(CParser& parser, int keyId) {
     KEYS.Dispatch(*this, parser, keyId);
 }
 
+bool CUnit::IsSavedProvinceId(int32_t id) {
+    const CMap* map = CMap::GetCurrent();
+    return !map || (id > 0 && id < map->GetProvinceCount());
+}
+
 void CUnit::PostRead() {
+    if (!m_id.IsNull() && !IsRegistered() && FindById(m_id)) m_readRejected = true;
+    if (m_readRejected) return;
     if (m_id.IsNull()) {
         CreateNewId();
     } else {

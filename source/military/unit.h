@@ -39,8 +39,14 @@ public:
     // The keys WriteFields writes (and `settlement`, ignored); the rest go to the id holder's reader.
     void ReadField(CParser& parser, int keyId) override;
     // Registers the id read (a fresh one when none was read) and enters the army once in its location's
-    // unit lists.
+    // unit lists. An id another holder has already is not registered: the army is then rejected.
     void PostRead() override;
+    // True when the block read names a location outside the province table or an id read before: such
+    // an army is no army of the world (the save reader deletes it).
+    bool IsReadRejected() const { return m_readRejected; }
+    // True when a save may name the id as a province: 1 .. the map's count - 1 (any id while no map is
+    // loaded, there being no table to hold it against).
+    static bool IsSavedProvinceId(int32_t id);
     // Gives the army the next number of the world's unit counter (the id registry's next id when no
     // world runs).
     void CreateNewId();
@@ -324,4 +330,5 @@ protected:
     CDate m_lastDailyUpdate;
     float m_displayTimer = 0.0f;
     bool m_selected = false;
+    bool m_readRejected = false;
 };

@@ -1,8 +1,12 @@
 // What the military orders share: lookups, the ownership checks, sounds and the disband message.
 #include "source/military/unitcommandsupport.h"
 
+#include <memory>
+
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/soundsystem.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
@@ -74,6 +78,17 @@ void PlaySound(const std::string& name) {
     if (!sounds->IsEffectPlaying(name)) sounds->PlayEffect(name);
 }
 
-void RaiseDisbandMessage(const CUnit& /*army*/) {}
+void RaiseDisbandMessage(const CUnit& army) {
+    CMessageHandler* messages = CMessageHandler::GetInstance();
+    CTextParameterList parameters;
+    parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_ADM"));
+    parameters.Append("UNIT", army.GetName());
+    // The owner is the message's subject: its texts are read in his context.
+    const CId owner = army.GetOwner()->GetId();
+    const CProvince* location = army.GetLocation();
+    messages->PostMessage(std::make_unique<CMessageValue>(messages->FindMessageType("DISBAND"), parameters,
+                                                          owner, location ? location->GetId() : 0, owner,
+                                                          army.GetId()));
+}
 
 }  // namespace unitorders

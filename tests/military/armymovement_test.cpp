@@ -10,7 +10,11 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
+#include "source/characters/playercontext.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
@@ -25,6 +29,30 @@
 namespace {
 
 const CDate TODAY("1560.6.1");
+
+// This machine's player is the one character given; nothing else of the players is asked here.
+class CLocalPlayer : public CPlayerContext {
+public:
+    explicit CLocalPlayer(CCharacter* player) : m_player(player) { SetPlayerContext(this); }
+    ~CLocalPlayer() override { SetPlayerContext(nullptr); }
+    CCharacterManager& GetCharacterManager() override { std::abort(); }
+    bool HasHumanController(const CCharacter* character) const override { return character == m_player; }
+    void RemoveHumanStatus(CCharacter*) override {}
+    void TransferPlayer(CCharacter*, CCharacter*) override {}
+    CCharacter* GetLocalPlayerCharacter() const override { return m_player; }
+    std::string GetPlayerNameOf(const CCharacter*) const override { return "player"; }
+
+private:
+    CCharacter* m_player;
+};
+
+class CCollectingReceiver : public CMessageReceiver {
+public:
+    void OnMessagePosted(std::unique_ptr<CMessageValue> message) override {
+        m_messages.push_back(std::move(message));
+    }
+    std::vector<std::unique_ptr<CMessageValue>> m_messages;
+};
 
 CDate DaysAfter(CDate date, int32_t days) { return CDate(date.GetRaw() + days * CDate::HOURS_PER_DAY); }
 
@@ -327,6 +355,50 @@ TEST_F(ArmyMovementTest, RetreatPrefersLandAndFromTheSeaOnlyLandThatBordersIt) {
     // No borders at all: nowhere to go.
     m_map->GetProvinceTemplate(6)->ClearAdjacencies();
     EXPECT_EQ(atSea->FindRetreatProvince(true), nullptr);
+}
+
+TEST_F(ArmyMovementTest, OnlyTheLocalPlayersArmyReachingTheEndOfItsMarchRaisesTheArrivalMessage) {
+    CCharacter player;
+    player.CreateId(CId(ID_TYPE_CHARACTER, 901));
+    CCharacter stranger;
+    stranger.CreateId(CId(ID_TYPE_CHARACTER, 902));
+    CLocalPlayer players(&player);
+    CMessageHandler::DestroyInstance();
+    CMessageHandler* messages = CMessageHandler::GetInstance();
+    const CMessageType* arrived = messages->AddMessageType("UNITARRIVED");
+    CCollectingReceiver receiver;
+    messages->SetReceiver(&receiver);
+
+    CArmy* mine = Army(1, {1.0});
+    mine->CreateNewId();
+    mine->SetOwner(&player);
+    mine->SetPath(Path({4, 5}), true);
+    CArmy* theirs = Army(1, {1.0});
+    theirs->CreateNewId();
+    theirs->SetOwner(&stranger);
+    theirs->SetPath(Path({4, 5}), true);
+
+    // Through province 4 on the first day: the march goes on, no message.
+    ProvincePass();
+    ASSERT_EQ(mine->GetLocation(), P(4));
+    EXPECT_TRUE(receiver.m_messages.empty());
+    ProvincePass();
+    ASSERT_EQ(mine->GetLocation(), P(5));
+    ASSERT_EQ(theirs->GetLocation(), P(5));
+    ASSERT_EQ(receiver.m_messages.size(), 1u);
+    const CMessageValue& message = *receiver.m_messages[0];
+    EXPECT_EQ(message.GetType(), arrived);
+    EXPECT_EQ(message.GetObjectId(), mine->GetId());
+    EXPECT_EQ(message.GetProvinceId(), 5);
+
+    messages->SetReceiver(nullptr);
+    CMessageHandler::DestroyInstance();
+    // Gone before their owners: the regiments name them.
+    for (CArmy* army : {mine, theirs}) {
+        CUnit::AssignUnitLeader(army, GetNullCharacter());
+        army->SetLocation(nullptr);
+        delete army;
+    }
 }
 
 }  // namespace

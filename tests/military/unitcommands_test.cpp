@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "source/application/playerinfo.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
@@ -275,6 +278,39 @@ TEST_F(UnitCommandsTest, DisbandingTheLastRegimentDisbandsTheArmy) {
     ASSERT_TRUE(last.IsValid());
     last.Execute();
     EXPECT_FALSE(Alive(armyId));
+}
+
+TEST_F(UnitCommandsTest, OnlyTheLocalPlayersDisbandedArmyRaisesTheDisbandMessage) {
+    struct CCollectingReceiver : CMessageReceiver {
+        void OnMessagePosted(std::unique_ptr<CMessageValue> message) override {
+            m_messages.push_back(std::move(message));
+        }
+        std::vector<std::unique_ptr<CMessageValue>> m_messages;
+    } receiver;
+    CMessageHandler::DestroyInstance();
+    CMessageHandler* messages = CMessageHandler::GetInstance();
+    const CMessageType* disbanded = messages->AddMessageType("DISBAND");
+    messages->SetReceiver(&receiver);
+    m_state->SetLocalPlayerCharacter(CObjectRef(m_lord));
+
+    // The rival's army goes without a word; the player's, emptied by its last regiment, with one.
+    CUnit* theirs = Army(m_rival, 2, 1);
+    CDisbandUnitCommand(theirs, m_rival).Execute();
+    EXPECT_TRUE(receiver.m_messages.empty());
+    CUnit* mine = Army(m_lord, 3, 1);
+    const CId mineId = mine->GetId();
+    const std::string name = mine->GetName();
+    CDisbandRegimentCommand(mine->GetRegiments().GetHead()->GetValue()).Execute();
+    EXPECT_FALSE(Alive(mineId));
+    ASSERT_EQ(receiver.m_messages.size(), 1u);
+    const CMessageValue& message = *receiver.m_messages[0];
+    EXPECT_EQ(message.GetType(), disbanded);
+    EXPECT_EQ(message.GetParameters().Find("UNIT"), name);
+    EXPECT_EQ(message.GetFirstSubject(), m_lord->GetId());
+    EXPECT_EQ(message.GetProvinceId(), 3);
+
+    messages->SetReceiver(nullptr);
+    CMessageHandler::DestroyInstance();
 }
 
 // ---- Merging and transfers ----
