@@ -23,24 +23,17 @@
 #include "source/mapgraphics/provincemapicons.h"
 #include "source/mapgraphics/provinceplacements.h"
 #include "tests/support/recordinglogsink.h"
+#include "tests/support/sampleworld.h"
 
 using namespace platform;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A copy of the sample world's map folder; the working directory is its parent while the object lives.
 class SampleMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() / ("brennagard_samplemap_" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        fs::copy(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "map", m_root / "map",
-                 fs::copy_options::recursive);
-        m_previous = fs::current_path();
-        fs::current_path(m_root);
+        m_folder = std::make_unique<CSampleMapFolder>("samplemap_" + std::to_string(::getpid()));
         SetLogSink(new CLineSink(&m_lines));
         CSystem::SetInstance(new CWinSystem);
         m_map.reset(CMap::GetInstance(nullptr));
@@ -52,9 +45,7 @@ protected:
         m_map.reset();
         CSystem::ReleaseInstance();
         SetLogSink(nullptr);
-        fs::current_path(m_previous);
-        std::error_code error;
-        fs::remove_all(m_root, error);
+        m_folder.reset();
     }
     void ExpectNoErrors() {
         for (const SLogLine& line : m_lines) {
@@ -63,8 +54,7 @@ protected:
         }
     }
 
-    fs::path m_root;
-    fs::path m_previous;
+    std::unique_ptr<CSampleMapFolder> m_folder;
     std::vector<SLogLine> m_lines;
     std::unique_ptr<CMap> m_map;
 };
