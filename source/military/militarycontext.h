@@ -41,6 +41,10 @@ public:
     // Hands a new army in a province to the combat manager's check for a battle there. Nothing until
     // combats exist.
     virtual void CheckForBattle(CUnit* /*unit*/, CProvince* /*province*/) {}
+    // The running world's combat manager; null in a context without one (most tests).
+    virtual CCombatManager* GetCombatManager() const { return nullptr; }
+    // True while the world is being cleared (combats are not re-examined then).
+    virtual bool IsClearing() const { return false; }
     // Raises the world's unit or regiment counter above an id read from a save.
     virtual void RaiseIdCounter(const CId& /*id*/) {}
     // This machine's player's character; null when none.

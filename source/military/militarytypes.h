@@ -7,6 +7,7 @@
 class CAgent;
 class CArmy;
 class CCombat;
+class CCombatManager;
 class CMapObject;
 class CMilitaryContext;
 class CNullUnit;

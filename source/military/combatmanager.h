@@ -1,0 +1,66 @@
+// CCombatManager: the game state's registry of running combats; creates, steps and ends them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "brennagardlib/script/persistent.h"
+#include "source/characters/characterstypes.h"
+#include "source/map/maptypes.h"
+#include "source/military/militarytypes.h"
+
+// Every running land battle and siege. The manager's list holds the only strong references to combats;
+// armies, provinces and sides keep weak links. Saved under "combat" in the game state: one
+// "land_combat" (or "siege_combat") block a combat, in list order.
+class CCombatManager : public CPersistent {
+public:
+    CCombatManager();
+    ~CCombatManager() override;
+    CCombatManager(const CCombatManager&) = delete;
+    CCombatManager& operator=(const CCombatManager&) = delete;
+
+    // One block a combat, keyed by the combat's keyword.
+    void WriteFields(CWriter& writer) const override;
+    // A "land_combat" block becomes a new land battle read from it; other keys are logged and skipped.
+    void ReadField(CParser& parser, int keyId) override;
+
+    // Steps every combat listed at the start of the day once; ends the invalid ones and those whose
+    // day answers over. Combats created during the pass wait for the next day.
+    void DailyUpdate();
+    // The unit may have to fight where it stands: it joins a battle there or picks a fight.
+    void NewUnitArrived(CUnit* unit, CProvince* province);
+    // The character's wars changed: ends his units' combats that are no longer valid and re-examines
+    // his units that are not fighting.
+    void OnDiplomaticRelationChanged(CCharacter* character);
+    // Ends the combat: detaches it, takes it off the list and re-examines the units left in its province.
+    void EndCombat(const std::shared_ptr<CCombat>& combat);
+    // The strong pointer that holds the combat, or an empty one.
+    std::shared_ptr<CCombat> FindCombat(const CCombat* combat) const;
+    // True when the combat is listed.
+    bool Contains(const CCombat* combat) const;
+    // Detaches every combat and drops them all (the game state is cleared).
+    void Clear();
+    // The listed combats, front first.
+    int32_t GetCount() const;
+    const std::vector<std::shared_ptr<CCombat>>& GetCombats() const { return m_combats; }
+
+    // Internal steps, public for the tests: the combat type picked for the unit (0 for none), after
+    // creating the combat when the province has no battle yet; 2 when the unit may besiege the province.
+    int32_t PickFight(CProvince* province, CUnit* unit);
+    int32_t CheckSiege(CProvince* province, CUnit* unit);
+    // A new combat of the type at the front of the list, with its sides, location and first armies,
+    // joined by the province's other armies that qualify, then started. Null for an unknown type.
+    std::shared_ptr<CCombat> CreateCombat(CProvince* province, int32_t type, CUnit* unit, CUnit* opponent);
+
+private:
+    // The unit joins the province's battle (or siege) when it accepts it; the joined combat's type or 0.
+    int32_t JoinCombat(CProvince* province, CUnit* unit);
+    // Detaches the combat and takes it off the list (marked only while the list is stepped).
+    void RemoveCombat(const std::shared_ptr<CCombat>& combat);
+
+    std::vector<std::shared_ptr<CCombat>> m_combats;
+    // True while the daily pass steps the list: erasures only mark then.
+    bool m_iterating = false;
+    std::vector<const CCombat*> m_erased;
+};
