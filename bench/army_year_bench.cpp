@@ -34,10 +34,12 @@ constexpr int32_t kWalk = 20;
 // A walk of kWalk steps over land borders from the province, chosen by the hash of the seed.
 CList<int32_t> Walk(const CMap& map, int32_t from, uint32_t seed) {
     CList<int32_t> path;
+    // The orders stand in for the players' and are not what is measured: one buffer serves every walk.
+    static std::vector<int32_t> land;
     int32_t at = from;
     for (int32_t step = 0; step < kWalk; ++step) {
         const CProvinceTemplate* area = map.GetProvinceTemplate(at);
-        std::vector<int32_t> land;
+        land.clear();
         for (const CAdjacency& record : area->GetAdjacencies()) {
             if (record.m_neighbour > 0 && record.m_neighbour < benchmap::kSeaStart)
                 land.push_back(record.m_neighbour);

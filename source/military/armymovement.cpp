@@ -67,16 +67,20 @@ CFixedPoint CharacterValue(const CCharacter* character, int32_t type) {
     return character && character->IsValid() ? character->GetModifierTotal().GetValue(type) : CFixedPoint();
 }
 
+// True when both are valid and of one clan. The second is asked first: callers pass the army's owner
+// there, whose record is at hand, and provinces' owners first when he has no clan are never read.
 bool SameClan(const CCharacter* a, const CCharacter* b) {
-    return a->IsValid() && b->IsValid() && a->GetClan()->IsValid() && a->GetClan() == b->GetClan();
+    return b->IsValid() && b->GetClan()->IsValid() && a->IsValid() && a->GetClan() == b->GetClan();
 }
 
 // The supply factor of the province for the character: 4 inside his clan's land, 3 next to it (over a
 // passable border), 2 under siege, else 1.
 int32_t SupplyFactorFor(const CProvince& province, const CCharacter* character) {
-    const bool holds = SameClan(province.GetOwner(), character);
+    // A character of no clan holds no clan land and borders none.
+    const bool inClan = character->IsValid() && character->GetClan()->IsValid();
+    const bool holds = inClan && SameClan(province.GetOwner(), character);
     bool borders = false;
-    if (!holds) {
+    if (inClan && !holds) {
         if (const CProvinceTemplate* area = province.GetTemplate()) {
             for (const CAdjacency& record : area->GetAdjacencies()) {
                 if (record.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
@@ -120,15 +124,31 @@ void CheckForBattle(CUnit* army) {
 // ---------------------------------------------------------------------------------------------------------
 // Path and steps
 
+namespace {
+
+// The cost of a step from the army's location to the province over the record between them (null when
+// they are no neighbours): a step between land and sea costs the same for every army.
+CFixedPoint StepCost(bool army, const CProvince* from, const CProvince* to, const CAdjacency* record) {
+    const CProvinceTemplate* here = TemplateOf(from);
+    const CProvinceTemplate* there = TemplateOf(to);
+    if (army && here && there && here->IsLand() != there->IsLand()) return LAND_SEA_STEP_COST;
+    return record ? record->m_cost : NO_NEIGHBOUR_STEP_COST;
+}
+
+// The day the step is done when the army has made `progress` of its `cost` and moves `speed` a day:
+// today with no speed, else today plus the whole days left, rounded up (2.3 days are 3, exactly 2 are 2).
+CDate ArrivalAfter(CDate today, CFixedPoint cost, CFixedPoint speed, CFixedPoint progress) {
+    if (speed.GetRaw() == 0) return today;
+    CFixedPoint days = (cost - progress) / speed;
+    if (days.GetRaw() < 0) days = CFixedPoint();
+    const int64_t whole = (static_cast<int64_t>(days.GetRaw()) + 999) / 1000;
+    return CDate(static_cast<int32_t>(today.GetRaw() + whole * CDate::HOURS_PER_DAY));
+}
+
+}  // namespace
+
 CFixedPoint CUnit::GetStepCost(CFixedPoint& out, const CProvince* province) const {
-    const CProvinceTemplate* here = TemplateOf(m_location);
-    const CProvinceTemplate* there = TemplateOf(province);
-    if (IsArmy() && here && there && here->IsLand() != there->IsLand()) {
-        out = LAND_SEA_STEP_COST;
-        return out;
-    }
-    const CAdjacency* record = FindRecord(m_location, province);
-    out = record ? record->m_cost : NO_NEIGHBOUR_STEP_COST;
+    out = StepCost(IsArmy(), m_location, province, FindRecord(m_location, province));
     return out;
 }
 
@@ -161,16 +181,7 @@ CDate CUnit::GetArrivalDate(CDate& out, const CProvince* province) const {
     CFixedPoint speed;
     GetStepCost(cost, province);
     GetSpeed(speed);
-    if (speed.GetRaw() == 0) {
-        out = today;
-        return out;
-    }
-    const CFixedPoint remaining = cost - m_movementProgress;
-    CFixedPoint days = remaining / speed;
-    if (days.GetRaw() < 0) days = CFixedPoint();
-    // Whole days rounded up: 2.3 days are 3, exactly 2 are 2.
-    const int64_t whole = (static_cast<int64_t>(days.GetRaw()) + 999) / 1000;
-    out = CDate(static_cast<int32_t>(today.GetRaw() + whole * CDate::HOURS_PER_DAY));
+    out = ArrivalAfter(today, cost, speed, m_movementProgress);
     return out;
 }
 
@@ -276,15 +287,26 @@ CFixedPoint AttritionWeight(const CUnit& army) {
 // ---------------------------------------------------------------------------------------------------------
 // Daily movement
 
+void CUnit::PriceNextStep() {
+    const int32_t nextId = m_path.GetHead()->GetValue();
+    if (m_location && m_pricedFrom == m_location && m_pricedTo == nextId) return;
+    const CProvince* next = GetNextProvince();
+    const CAdjacency* record = FindRecord(m_location, next);
+    m_pricedFrom = m_location;
+    m_pricedTo = nextId;
+    m_pricedNext = next;
+    m_pricedCost = StepCost(IsArmy(), m_location, next, record);
+    m_pricedNeighbours = next && record;
+}
+
 bool CUnit::MoveStep() {
     if (IsInCombat() || !m_regiments.GetHead()) return true;
     const CDate today = GetWorldDate();
     if (m_path.GetHead()) {
-        CProvince* next = GetNextProvince();
+        PriceNextStep();
+        const CFixedPoint cost = m_pricedCost;
         CFixedPoint speed;
         m_movementProgress += GetSpeed(speed);
-        CFixedPoint cost;
-        GetStepCost(cost, next);
         const bool logging = IsRandomLogEnabled();
         if (logging) {
             Log(SOURCE, __LINE__, LOGCAT_RANDOM)
@@ -293,37 +315,46 @@ bool CUnit::MoveStep() {
             Log(SOURCE, __LINE__, LOGCAT_RANDOM)
                 << "Progress is " << Decimal(m_movementProgress) << std::endl;
         }
-        if (!next || !FindRecord(m_location, next)) {
+        if (!m_pricedNeighbours) {
             CancelMovement();
             return true;
         }
-        if (m_movementProgress >= cost) {
-            if (logging) {
-                Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "_vMovementProgress: " << Decimal(m_movementProgress)
-                                                     << " >  vNextTargetCost " << Decimal(cost) << std::endl;
-            }
-            m_path.RemoveNode(m_path.GetHead());
-            m_movementProgress = CFixedPoint();
-            if (!m_path.GetHead()) m_retreating = false;
-            m_previousLocation = m_location;
-            SetLocation(next);
-            if (logging) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "progress arrived" << std::endl;
-            CheckForBattle(this);
-            // The AI agents hear of the move here once they exist.
-            m_retreating = false;
-            if (!IsInCombat() && !m_path.GetHead()) RaiseArrivalMessage(*this);
-            if (!(next->GetTemplate() && next->GetTemplate()->IsCoastalSea())) {
-                bool deleted = false;
-                CFixedPoint loss;
-                ApplyAttrition(loss, &deleted);
-                if (deleted) return false;
-            }
+        if (m_movementProgress < cost) {
+            m_nextArrivalDate = ArrivalAfter(today, cost, speed, m_movementProgress);
+            return true;
+        }
+        if (logging) {
+            Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "_vMovementProgress: " << Decimal(m_movementProgress)
+                                                 << " >  vNextTargetCost " << Decimal(cost) << std::endl;
+        }
+        CProvince* next = GetNextProvince();
+        m_path.RemoveNode(m_path.GetHead());
+        m_movementProgress = CFixedPoint();
+        if (!m_path.GetHead()) m_retreating = false;
+        m_previousLocation = m_location;
+        SetLocation(next);
+        if (logging) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "progress arrived" << std::endl;
+        CheckForBattle(this);
+        // The AI agents hear of the move here once they exist.
+        m_retreating = false;
+        if (!IsInCombat() && !m_path.GetHead()) RaiseArrivalMessage(*this);
+        if (!(next->GetTemplate() && next->GetTemplate()->IsCoastalSea())) {
+            bool deleted = false;
+            CFixedPoint loss;
+            ApplyAttrition(loss, &deleted);
+            if (deleted) return false;
         }
     }
-    if (m_path.GetHead())
-        GetArrivalDate(m_nextArrivalDate, GetNextProvince());
-    else
+    if (m_path.GetHead()) {
+        // The arrival at the next step, as GetArrivalDate gives it, from the step's price.
+        PriceNextStep();
+        if (m_pricedNext) {
+            CFixedPoint speed;
+            m_nextArrivalDate = ArrivalAfter(today, m_pricedCost, GetSpeed(speed), m_movementProgress);
+        }
+    } else {
         m_nextArrivalDate = today;
+    }
     return true;
 }
 
@@ -486,6 +517,19 @@ CFixedPoint CArmy::Reinforce(CFixedPoint& out) { return Reinforce(out, false); }
 // ---------------------------------------------------------------------------------------------------------
 // Daily and monthly updates
 
+void CUnit::SumRegiments() {
+    if (m_regimentsSummed) return;
+    m_regimentsSummed = true;
+    m_regimentStrength = CFixedPoint();
+    m_regimentFallen = false;
+    m_regimentRetinue = false;
+    for (const CSubUnit* regiment : m_regiments) {
+        m_regimentStrength += regiment->GetStrength();
+        if (regiment->GetStrength() <= CFixedPoint()) m_regimentFallen = true;
+        if (!regiment->GetHome()) m_regimentRetinue = true;
+    }
+}
+
 bool CUnit::DailyUpdate() {
     // An army that entered a province later in the day's order is not moved a second time that day.
     const CDate today = GetWorldDate();
@@ -494,13 +538,10 @@ bool CUnit::DailyUpdate() {
 
     if (!MoveStep()) return false;
     CCharacter* owner = GetOwner();
-    bool hasRetinue = false;
-    for (const CSubUnit* regiment : m_regiments) {
-        if (regiment->GetHome()) continue;
-        hasRetinue = true;
-        if (!HasLeader() && owner->IsValid() && !owner->GetUnit()->IsValid()) AssignUnitLeader(this, owner);
-        break;
-    }
+    SumRegiments();
+    const bool hasRetinue = m_regimentRetinue;
+    if (hasRetinue && !HasLeader() && owner->IsValid() && !owner->GetUnit()->IsValid())
+        AssignUnitLeader(this, owner);
     if (m_leader && m_leader->IsValid() && m_leader->GetDeathDate().GetYear() > 1 && !m_leader->IsAlive())
         ChooseLeader();
     if (!IsMoving() && !m_retreating && !IsSieging() && !IsInCombat()) {
@@ -509,15 +550,17 @@ bool CUnit::DailyUpdate() {
         CheckForBattle(this);
     }
     if (m_retreating && !IsMoving()) m_retreating = false;
-    RemoveDeadRegiments();
+    SumRegiments();
+    if (m_regimentFallen) {
+        RemoveDeadRegiments();
+        SumRegiments();
+    }
+    const CFixedPoint strength = m_regimentStrength;
 
     bool remove = false;
-    if (owner->IsRebel()) {
-        remove = !IsInCombat() && !IsSieging() && GetTotalStrength() < REBEL_DISBAND_STRENGTH;
-    }
-    if (!remove && !owner->IsHuman()) {
-        remove = !m_regiments.GetHead() || (!hasRetinue && GetTotalStrength().GetRaw() == 0);
-    }
+    if (owner->IsRebel()) remove = !IsInCombat() && !IsSieging() && strength < REBEL_DISBAND_STRENGTH;
+    if (!remove && !owner->IsHuman())
+        remove = !m_regiments.GetHead() || (!hasRetinue && strength.GetRaw() == 0);
     if (remove) {
         DeleteArmy(this);
         return false;

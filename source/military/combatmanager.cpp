@@ -22,8 +22,8 @@ void CCombatManager::Clear() { m_combats.clear(); }
 int32_t CCombatManager::GetCount() const { return static_cast<int32_t>(m_combats.size()); }
 int32_t CCombatManager::PickFight(CProvince* /*province*/, CUnit* /*unit*/) { return 0; }
 int32_t CCombatManager::CheckSiege(CProvince* /*province*/, CUnit* /*unit*/) { return 0; }
-std::shared_ptr<CCombat> CCombatManager::CreateCombat(CProvince* /*province*/, int32_t /*type*/, CUnit* /*unit*/,
-                                                      CUnit* /*opponent*/) {
+std::shared_ptr<CCombat> CCombatManager::CreateCombat(CProvince* /*province*/, int32_t /*type*/,
+                                                      CUnit* /*unit*/, CUnit* /*opponent*/) {
     return {};
 }
 int32_t CCombatManager::JoinCombat(CProvince* /*province*/, CUnit* /*unit*/) { return 0; }

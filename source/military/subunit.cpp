@@ -70,7 +70,7 @@ void CSubUnit::ReadField(CParser& parser, int keyId) {
           [](S& r, CParser& p) {
               int32_t id = 0;
               CMap* map = CMap::GetCurrent();
-              if (p.ReadInt(id) && map) r.m_home = map->GetProvince(id);
+              if (p.ReadInt(id) && map) r.SetHome(map->GetProvince(id));
           }},
          {TOKEN_TYPE, KEY_VALUE,
           [](S& r, CParser& p) {
@@ -154,6 +154,12 @@ void CSubUnit::SetType(const CSubUnitType* type) {
 
 void CSubUnit::SetStrength(CFixedPoint strength) {
     m_strength = std::min(std::max(strength, CFixedPoint()), ONE);
+    if (m_unit) m_unit->OnRegimentChanged();
+}
+
+void CSubUnit::SetHome(CProvince* home) {
+    m_home = home;
+    if (m_unit) m_unit->OnRegimentChanged();
 }
 
 void CSubUnit::SetMorale(CFixedPoint morale) { m_morale = std::max(morale, CFixedPoint()); }

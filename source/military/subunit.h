@@ -88,7 +88,7 @@ public:
 
     // The province a levy regiment was raised in, or null.
     CProvince* GetHome() const { return m_home; }
-    void SetHome(CProvince* home) { m_home = home; }
+    void SetHome(CProvince* home);
     // True for a retinue regiment.
     bool HasNoHome() const { return m_home == nullptr; }
     const std::string& GetName() const { return m_name; }

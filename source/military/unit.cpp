@@ -115,6 +115,7 @@ void CUnit::ReadField(CParser& parser, int keyId) {
               }
               u.m_regiments.AddTail(regiment);
               regiment->SetUnit(&u);
+              u.OnRegimentChanged();
           }},
          {TOKEN_HOME, KEY_VALUE, [](U& u, CParser& p) { p.ReadInt(u.m_home); }},
          {TOKEN_MOVEMENT_PROGRESS, KEY_VALUE,
@@ -366,12 +367,14 @@ void CUnit::AddSubUnit(CSubUnit* regiment) {
     m_regiments.AddTail(regiment);
     if (GetOwner()->IsValid()) regiment->ChangeOwner(GetOwner());
     regiment->SetUnit(this);
+    OnRegimentChanged();
 }
 
 bool CUnit::RemoveSubUnit(CSubUnit* regiment) {
     // Leaving the army's battle and siege comes with the combats.
     if (!m_regiments.Remove(regiment)) return false;
     if (regiment->GetUnit() == this) regiment->SetUnit(nullptr);
+    OnRegimentChanged();
     m_snapshot.Remove(regiment);
     return true;
 }

@@ -179,6 +179,8 @@ public:
     // Removes and deletes the levy regiments at strength 0; retinue regiments at 0 stay unless no living
     // regiment is left. An army left empty is its caller's to delete.
     void RemoveDeadRegiments();
+    // A regiment of the army changed its strength or its home: the daily update looks at them again.
+    void OnRegimentChanged() { m_regimentsSummed = false; }
 
     // ---- Sums ----
 
@@ -299,6 +301,10 @@ public:
     static CUnit* GetPlaceholderUnit();
 
 protected:
+    // Prices the step to the head of the path (non-empty) from the location unless it is priced already.
+    void PriceNextStep();
+    // Sums the regiments for the daily update unless nothing changed since the last sum.
+    void SumRegiments();
     // Sums the combat values of the list's regiments (see GetCombatValue).
     CFixedPoint SumCombatValue(const CList<CSubUnit*>& regiments, CFixedPoint& out, bool reduced,
                                bool moraleWeighted, const CProvince* province, bool crossing,
@@ -328,6 +334,19 @@ protected:
     // The day of the last daily update: an army is stepped once a day, also when it entered a province
     // that comes later in the day's order.
     CDate m_lastDailyUpdate;
+    // The step priced last: from this location to this province id, its cost and whether the two are
+    // neighbours. The map does not change in play, so a march prices each step once, not every day.
+    const CProvince* m_pricedFrom = nullptr;
+    int32_t m_pricedTo = 0;
+    CFixedPoint m_pricedCost;
+    bool m_pricedNeighbours = false;
+    const CProvince* m_pricedNext = nullptr;
+    // What the daily update needs of the regiments, kept until one is added, removed or changed: their
+    // total strength, whether one has fallen (strength 0) and whether one is a retinue (no home).
+    bool m_regimentsSummed = false;
+    bool m_regimentFallen = false;
+    bool m_regimentRetinue = false;
+    CFixedPoint m_regimentStrength;
     float m_displayTimer = 0.0f;
     bool m_selected = false;
     bool m_readRejected = false;

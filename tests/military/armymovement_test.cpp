@@ -237,6 +237,46 @@ TEST_F(ArmyMovementTest, AStepToAProvinceThatIsNoNeighbourCancelsTheMovement) {
     EXPECT_EQ(army->GetMovementProgress(), CFixedPoint());
 }
 
+TEST_F(ArmyMovementTest, AnArmyPutElsewhereMidStepPaysTheStepFromWhereItStands) {
+    // Put in 4 a day into the step 1 -> 2, the army finds 2 no neighbour and stops.
+    CArmy* first = Army(1, {1.0});
+    first->SetPath(Path({2}), true);
+    NextDay(first);
+    first->SetLocation(P(4));
+    NextDay(first);
+    EXPECT_EQ(first->GetLocation(), P(4));
+    EXPECT_FALSE(first->IsMoving());
+
+    // A day into 2 -> 3 (2.3), put in 4: the step 4 -> 3 costs 2.0, done on the second day.
+    CArmy* second = Army(2, {1.0});
+    second->SetPath(Path({3}), true);
+    NextDay(second);
+    second->SetLocation(P(4));
+    NextDay(second);
+    EXPECT_EQ(second->GetLocation(), P(3));
+}
+
+TEST_F(ArmyMovementTest, ARegimentFallenBetweenTwoDaysIsRemovedOnTheNext) {
+    // Levy regiments at 0 are removed by the daily update, also when the army was looked at before.
+    CArmy* army = Army(1, {1.0, 1.0}, P(1));
+    NextDay(army);
+    ASSERT_EQ(army->GetRegimentCount(), 2);
+    army->GetRegiments().GetHead()->GetValue()->SetStrength(CFixedPoint());
+    NextDay(army);
+    EXPECT_EQ(army->GetRegimentCount(), 1);
+    // A regiment taken away and one brought in count at once.
+    CSubUnit* last = army->GetRegiments().GetHead()->GetValue();
+    army->RemoveSubUnit(last);
+    auto* fallen = new CSubUnit();
+    fallen->SetStrength(CFixedPoint());
+    fallen->SetHome(P(1));
+    army->AddSubUnit(fallen);
+    army->AddSubUnit(last);
+    NextDay(army);
+    EXPECT_EQ(army->GetRegimentCount(), 1);
+    EXPECT_EQ(army->GetRegiments().GetHead()->GetValue(), last);
+}
+
 TEST_F(ArmyMovementTest, AttritionLevelIsTheShortfallCappedByWholeMaxAttrition) {
     struct SCase {
         const char* modifier;
