@@ -367,7 +367,7 @@ TEST_F(LandBattleTest, TheStartFiresForValidPartiesOnlyAndTellsADefendingPlayer)
 
 using BattleResultTest = CombatTest;
 
-TEST_F(BattleResultTest, ResultValuesLeadersAndLossesRoundTripAndStrengthsDoNot) {
+TEST_F(BattleResultTest, ResultValuesLeadersLossesAndStrengthsRoundTrip) {
     struct SCase {
         const char* text;
         bool result;
@@ -398,7 +398,9 @@ TEST_F(BattleResultTest, ResultValuesLeadersAndLossesRoundTripAndStrengthsDoNot)
     EXPECT_TRUE(loaded.GetResult());
     EXPECT_EQ(loaded.GetAttacker().GetLosses(), 1200);
     EXPECT_EQ(loaded.GetDefender().GetLosses(), 300);
-    EXPECT_EQ(loaded.GetAttacker().GetStrength(REGIMENT_CAVALRY), 0);
+    // The strengths survive, and with them the loss ratio that decides whether a battle is recorded.
+    EXPECT_EQ(loaded.GetAttacker().GetStrength(REGIMENT_CAVALRY), 3000);
+    EXPECT_EQ(loaded.GetAttacker().GetLossRatio().GetRaw(), 400);
     EXPECT_FALSE(loaded.GetAttacker().GetLeader()->IsValid());
 
     // Swapping exchanges the sides and inverts the result.
