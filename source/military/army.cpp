@@ -10,12 +10,17 @@
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/military/combat.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittype.h"
 
 CArmy::CArmy() = default;
 
-CArmy::~CArmy() = default;
+CArmy::~CArmy() {
+    // The battle and the siege must not keep the army or its regiments in their lines.
+    if (const std::shared_ptr<CCombat> battle = GetCombat()) battle->ForgetUnit(this);
+    if (const std::shared_ptr<CCombat> siege = GetSiege()) siege->ForgetUnit(this);
+}
 
 void CArmy::WriteFields(CWriter& writer) const {
     CUnit::WriteFields(writer);

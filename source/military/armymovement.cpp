@@ -18,6 +18,8 @@
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/military/army.h"
+#include "source/military/combat.h"
+#include "source/military/combatside.h"
 #include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
@@ -243,16 +245,27 @@ bool CUnit::CanEnterAgainst(const CProvince* province) const {
     return GetTotalStrength() >= hostile / CFixedPoint(5);
 }
 
-// The battle links come with the combat manager: until then no army is in a battle, so these answer for
-// an army that is in none.
-bool CUnit::EnemyStillInBattle() const { return IsInCombat(); }
+bool CUnit::EnemyStillInBattle() const {
+    const std::shared_ptr<CCombat> battle = GetCombat();
+    if (!battle) return true;
+    const CCombatSide* attacker = battle->GetAttacker();
+    const CCombatSide* defender = battle->GetDefender();
+    CUnit* self = const_cast<CUnit*>(this);
+    if (attacker->GetUnits().Contains(self)) return !defender->GetParticipants().empty();
+    if (defender->GetUnits().Contains(self)) return !attacker->GetParticipants().empty();
+    return true;
+}
 
 bool CUnit::LeaveCombat() {
+    if (const std::shared_ptr<CCombat> battle = GetCombat()) battle->RemoveUnit(this, false);
     ClearCombat();
     return true;
 }
 
-bool CUnit::CanLeaveCombat() const { return true; }
+bool CUnit::CanLeaveCombat() const {
+    const std::shared_ptr<CCombat> battle = GetCombat();
+    return !battle || battle->IsProlonged();
+}
 
 namespace {
 

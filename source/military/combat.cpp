@@ -170,6 +170,12 @@ void CCombat::RemoveUnit(CUnit* unit, bool flag) {
     m_defender->RemoveUnit(unit, flag);
 }
 
+void CCombat::ForgetUnit(CUnit* unit) {
+    DropLink(unit);
+    m_attacker->RemoveUnit(unit, false);
+    m_defender->RemoveUnit(unit, false);
+}
+
 void CCombat::RemoveRegiment(CSubUnit* regiment) {
     m_attacker->RemoveRegiment(regiment);
     m_defender->RemoveRegiment(regiment);

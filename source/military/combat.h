@@ -74,6 +74,9 @@ public:
     // Closes a land battle whose outcome is known, once: the war's battle record when significant, the
     // war's score, the won and lost on-actions and the player's "LANDBATTLEOVER" report. Moves no army.
     void EndBattle(bool attackerLost);
+    // An army that is being deleted leaves: it drops its link and both sides remove it, and nothing ends
+    // (a side left without armies ends the battle on its next day).
+    void ForgetUnit(CUnit* unit);
     // Both sides take the regiment out of their lines.
     void RemoveRegiment(CSubUnit* regiment);
     // Both sides release their armies, attacker first.

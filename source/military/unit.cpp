@@ -17,6 +17,7 @@
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/military/combat.h"
 #include "source/military/militarycontext.h"
 #include "source/military/nullunit.h"
 #include "source/military/subunit.h"
@@ -371,8 +372,10 @@ void CUnit::AddSubUnit(CSubUnit* regiment) {
 }
 
 bool CUnit::RemoveSubUnit(CSubUnit* regiment) {
-    // Leaving the army's battle and siege comes with the combats.
-    if (!m_regiments.Remove(regiment)) return false;
+    if (!m_regiments.Contains(regiment)) return false;
+    if (const std::shared_ptr<CCombat> battle = GetCombat()) battle->RemoveRegiment(regiment);
+    if (const std::shared_ptr<CCombat> siege = GetSiege()) siege->RemoveRegiment(regiment);
+    m_regiments.Remove(regiment);
     if (regiment->GetUnit() == this) regiment->SetUnit(nullptr);
     OnRegimentChanged();
     m_snapshot.Remove(regiment);

@@ -26,6 +26,17 @@ using CombatRecordTest = CombatTest;
 
 std::vector<CUnit*> Units(const CCombatSide& side) { return combattest::ToVector(side.GetUnits()); }
 
+// True when the regiment stands in the side's front or back row or waits in its reserves.
+bool InLines(const CBattleSide& side, const CSubUnit* regiment) {
+    for (int32_t p = 0; p < CBattleSide::ROW_SLOTS; ++p) {
+        if (side.GetFront(p) == regiment || side.GetBack(p) == regiment) return true;
+    }
+    for (const CSubUnit* waiting : side.GetReserves()) {
+        if (waiting == regiment) return true;
+    }
+    return false;
+}
+
 TEST_F(CombatRecordTest, CasualtyFactorTable) {
     const std::vector<std::pair<int, int>> cases = {{-7, 20}, {-2, 20},  {-1, 40},  {0, 60},  {4, 160},
                                                     {5, 200}, {12, 600}, {13, 600}, {16, 600}};
@@ -185,6 +196,41 @@ TEST_F(CombatRecordTest, LinksAreWeakAndLeavingOrDetachingDropsThem) {
     EXPECT_EQ(loyal->GetCombat(), battle);
     battle.reset();
     EXPECT_EQ(loyal->GetCombat(), nullptr);
+}
+
+TEST_F(CombatRecordTest, ArmiesLeaveOnlyAProlongedBattleAndTakeTheirRegimentsWhenTheyGo) {
+    CUnit* loyal = MakeArmy(Loyal(), "foot", 2);
+    CUnit* rebel = MakeArmy(Rebel(), "foot", 3);
+    m_battle->AddAttacker(loyal);
+    m_battle->AddDefender(rebel);
+    m_battle->OnStart();
+    m_state->SetGameStarted(true);
+
+    // A regiment taken from the army leaves the lines with it.
+    CSubUnit* taken = Regiments(rebel)[0];
+    ASSERT_TRUE(InLines(Defender(), taken));
+    rebel->RemoveSubUnit(taken);
+    EXPECT_FALSE(InLines(Defender(), taken));
+    delete taken;
+
+    // An order to march is ignored while the battle is young, and makes a retreat once it is prolonged.
+    CList<int32_t> path;
+    path.AddTail(2);
+    loyal->SetPath(path, true);
+    EXPECT_EQ(loyal->GetCombat(), m_battle);
+    EXPECT_FALSE(loyal->IsMoving());
+    m_battle->SetDuration(CCombat::PROLONGED_DAYS);
+    loyal->SetPath(path, true);
+    EXPECT_EQ(loyal->GetCombat(), nullptr);
+    EXPECT_TRUE(loyal->IsRetreating());
+    EXPECT_EQ(Attacker().GetUnitCount(), 0);
+
+    // An army deleted in a battle leaves its side and lines; the battle ends on its next day.
+    const std::vector<CSubUnit*> left = Regiments(rebel);
+    m_units.erase(
+        std::find_if(m_units.begin(), m_units.end(), [&](const auto& unit) { return unit.get() == rebel; }));
+    EXPECT_EQ(Defender().GetUnitCount(), 0);
+    for (const CSubUnit* regiment : left) EXPECT_FALSE(InLines(Defender(), regiment));
 }
 
 TEST_F(CombatRecordTest, TextsOfACombat) {
