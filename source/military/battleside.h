@@ -45,6 +45,14 @@ public:
     // Takes the regiment out of the first place it stands: front, back, reserves, retreated.
     void RemoveRegiment(CSubUnit* regiment) override;
 
+    // Withdraws the arquebusiers on the first shock day, reorganises and lets every front regiment attack
+    // in centre-out order with the day's modifier total (landbattleday.cpp).
+    void Fight(CCombatSide& enemy, int32_t phase) override;
+    // The attack of one regiment at the position: its target takes the strength and morale losses as
+    // pending losses; without a target in reach the regiment's target is cleared.
+    void Attack(CBattleSide& enemy, CSubUnit* regiment, int32_t position, int32_t modifier,
+                CFixedPoint killFactor, int32_t phase);
+
     // ---- The battle line (battlefrontage.cpp) ----
 
     // The position of the k-th place of a line in centre-out order: 16, 15, 17, 14, 18, ...

@@ -229,3 +229,7 @@ std::string CCombat::FormatChangeLine(const std::string& name, double value, int
     std::snprintf(number, sizeof(number), "%s%.2f", value > 0 ? "+" : "", value);
     return name + ": " + colour + number + "\xA7W%";
 }
+
+void CCombat::OnStart() {}
+
+void CCombat::EndBattle(bool /*attackerLost*/) {}

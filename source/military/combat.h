@@ -50,8 +50,9 @@ public:
     virtual int32_t GetType() const = 0;
     // True once the combat has lasted long enough for the rules of a long fight.
     virtual bool IsProlonged() const = 0;
-    // The start, once, right after the starting armies were added.
-    virtual void OnStart() = 0;
+    // The start, once, right after the starting armies were added: the battle-start on-actions (one
+    // seed draw each fired), the player's message and, for a land battle, the province's link.
+    virtual void OnStart();
     // Every army of both sides drops its link here, both sides' army lists are emptied, and the
     // location's link to the combat is cleared.
     virtual void Detach();
@@ -67,8 +68,12 @@ public:
     void AddAttacker(CUnit* unit);
     // The same for the defender; nothing for no unit.
     void AddDefender(CUnit* unit);
-    // An army leaves: it drops its link and both sides remove it.
+    // An army leaves: it drops its link and both sides remove it. In a running game, the last army of a
+    // land battle's side leaving ends the battle lost by that side (the attacker tested first).
     virtual void RemoveUnit(CUnit* unit, bool flag);
+    // Closes a land battle whose outcome is known, once: the war's battle record when significant, the
+    // war's score, the won and lost on-actions and the player's "LANDBATTLEOVER" report. Moves no army.
+    void EndBattle(bool attackerLost);
     // Both sides take the regiment out of their lines.
     void RemoveRegiment(CSubUnit* regiment);
     // Both sides release their armies, attacker first.

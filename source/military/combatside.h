@@ -47,6 +47,27 @@ public:
     virtual void RemoveUnit(CUnit* unit, bool flag);
     // Forgets a regiment that left the combat (the base keeps no regiments).
     virtual void ForgetRegiment(CSubUnit* /*regiment*/) {}
+    // ---- The day of a battle (landbattleday.cpp) ----
+
+    // Rebuilds the roll modifiers for the phase against the enemy: dice, martial, and for the attacker
+    // of a land battle terrain and crossing or strait.
+    virtual void ComputeRollModifiers(int32_t phase, const CCombatSide& enemy);
+    // One day of the side's attacks on the enemy (nothing for the base).
+    virtual void Fight(CCombatSide& /*enemy*/, int32_t /*phase*/) {}
+    // Applies the pending losses of the armies' regiments, category by category, adding the men lost.
+    void ApplyLosses();
+    // Wiped out, no strength left, no front troops, or broken morale in a prolonged battle.
+    bool IsBeaten() const;
+    // Marks the side wiped out and counts every man left in its armies as lost.
+    void WipeOut();
+    // Deletes every army of the side through the world until none is left.
+    void DestroyArmies();
+    // The beaten side leaves the field: rebels lose their leaders and armies; other armies drop their
+    // link and retreat (ordered by the host only) or are deleted when they have nowhere to go.
+    void Retreat();
+    // The total strength of the side's armies.
+    CFixedPoint GetTotalStrength() const;
+
     // True when the side has armies and the unit may fight every one of them.
     virtual bool IsHostileToAll(const CUnit* unit) const;
     // The side's commander: the leader who ranks first among the armies' valid leaders (highest title

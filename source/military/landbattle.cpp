@@ -22,8 +22,8 @@ CBattleSide* CLandBattle::GetDefenderSide() const { return static_cast<CBattleSi
 void CLandBattle::OnStart() {
     GetAttackerSide()->Deploy(*GetDefenderSide());
     GetDefenderSide()->Deploy(*GetAttackerSide());
-    // The start's on-actions and messages come with the battle start; the province's link is set here.
     if (m_location) m_location->SetBattle(weak_from_this());
+    CCombat::OnStart();
 }
 
 bool CLandBattle::DailyUpdate() {

@@ -1,0 +1,65 @@
+// CBattleSideResult: one side's figures of a battle result and its block.
+#include "source/military/battlesideresult.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "source/characters/character.h"
+
+CBattleSideResult::CBattleSideResult() : m_leader(GetNullCharacter()) {}
+
+CBattleSideResult::~CBattleSideResult() = default;
+
+void CBattleSideResult::WriteFields(CWriter& writer) const {
+    if (m_leader->IsValid()) writer.WriteInt(TOKEN_LEADER, static_cast<int32_t>(m_leader->GetId().GetId()));
+    writer.WriteInt(TOKEN_LOSSES, m_losses);
+}
+
+void CBattleSideResult::ReadField(CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_LEADER: {
+            int32_t number = 0;
+            if (!parser.ReadInt(number)) return;
+            CCharacter* leader = GetCharacterById(static_cast<uint32_t>(number));
+            if (leader->IsValid()) m_leader = leader;
+            break;
+        }
+        case TOKEN_LOSSES:
+            parser.ReadInt(m_losses);
+            break;
+        default:
+            Log("battleresult", __LINE__, LOGCAT_ERROR)
+                << "Unknown statement " << parser.GetKeyText() << " in battleresult." << std::endl;
+            parser.SkipValue();
+    }
+}
+
+int32_t CBattleSideResult::GetStrength(int32_t category) const {
+    return category >= 0 && category < REGIMENT_CATEGORY_COUNT ? m_strength[category] : 0;
+}
+
+void CBattleSideResult::SetStrength(int32_t category, int32_t strength) {
+    if (category >= 0 && category < REGIMENT_CATEGORY_COUNT) m_strength[category] = strength;
+}
+
+int32_t CBattleSideResult::GetTotalStrength() const { return m_strength[0] + m_strength[1] + m_strength[2]; }
+
+void CBattleSideResult::SetLeader(CCharacter* leader) { m_leader = leader ? leader : GetNullCharacter(); }
+
+CFixedPoint CBattleSideResult::GetLossRatio() const {
+    const int64_t sum = GetTotalStrength();
+    if (sum < 1) return CFixedPoint();
+    // losses x 1000 x 1000 / (sum x 1000): the fraction with three decimals.
+    return CFixedPoint::FromRaw(static_cast<int32_t>(static_cast<int64_t>(m_losses) * 1000 / sum));
+}
+
+void CBattleSideResult::Swap(CBattleSideResult& other) {
+    std::swap(m_strength, other.m_strength);
+    std::swap(m_losses, other.m_losses);
+    std::swap(m_leader, other.m_leader);
+    std::swap(m_firstUnit, other.m_firstUnit);
+}
