@@ -50,6 +50,10 @@ void CMilitaryWorld::DeleteUnit(CUnit* unit) {
 
 CWar* CMilitaryWorld::AddWar(std::unique_ptr<CWar> war) { return GetGameState()->AddWar(std::move(war)); }
 
+bool CMilitaryWorld::IsWarNameUsed(const std::string& name) const {
+    return GetGameState()->IsWarNameUsed(name);
+}
+
 bool CMilitaryWorld::IsHost() const { return GetGameState()->IsHost(); }
 
 CCharacter* CMilitaryWorld::GetMachineCharacter(int32_t machineId) const {

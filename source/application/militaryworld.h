@@ -18,6 +18,7 @@ public:
     // Takes the army out of its province's unit list first, then the game state deletes it.
     void DeleteUnit(CUnit* unit) override;
     CWar* AddWar(std::unique_ptr<CWar> war) override;
+    bool IsWarNameUsed(const std::string& name) const override;
     void RaiseIdCounter(const CId& id) override;
     CCharacter* GetLocalPlayerCharacter() const override;
     // The local player's armies are the world's map objects of the unit kind.

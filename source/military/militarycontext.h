@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "brennagardlib/core/id.h"
 
@@ -38,6 +39,8 @@ public:
     // Appends the war to the world's active wars, which take it over, and answers it. A context that
     // keeps no wars (tests) drops it and answers null.
     virtual CWar* AddWar(std::unique_ptr<CWar> war);
+    // True when an active or ended war of the world has exactly the name (none in a context without wars).
+    virtual bool IsWarNameUsed(const std::string& /*name*/) const { return false; }
     // Hands a new army in a province to the combat manager's check for a battle there. Nothing until
     // combats exist.
     virtual void CheckForBattle(CUnit* /*unit*/, CProvince* /*province*/) {}

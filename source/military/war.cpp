@@ -8,6 +8,8 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/military/battleresult.h"
+#include "source/military/casusbelli.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
@@ -29,7 +31,7 @@ void WriteParties(CWriter& writer, int keyId, const CList<CLandedTitle*>& side) 
 
 }  // namespace
 
-CWar::CWar() = default;
+CWar::CWar() : m_casusBelli(new CCasusBelli()) {}
 
 CWar::~CWar() = default;
 
@@ -127,4 +129,16 @@ void CWar::ReadField(CParser& parser, int keyId) {
                                                << " in war -" << m_name << std::endl;
             parser.SkipValue();
     }
+}
+
+void CWar::RemoveDeadParties() {}
+
+void CWar::GenerateName() {}
+
+int32_t CWar::GetScoreFor(const CCharacter* /*character*/) const { return m_defenderScore; }
+
+void CWar::KeepBattleResult(std::unique_ptr<CBattleResult> result) {
+    if (!result) return;
+    m_battleResults.push_back(result.get());
+    m_ownedResults.push_back(std::move(result));
 }

@@ -9,9 +9,11 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/script/persistent.h"
+#include "source/characters/characterstypes.h"
 #include "source/titles/titlestypes.h"
 
 class CBattleResult;
+class CCasusBelli;
 
 // A war: the attackers and the defenders, each an ordered list of landed titles whose first entry is
 // the side's war leader. The game state owns every war in its active or ended list.
@@ -38,10 +40,20 @@ public:
     // Sets this war on the relation between every attacker and every defender, creating the relations
     // that do not exist yet (after a save was read, and by creators that build a war outside play).
     void LinkRelations();
-    // Takes the title out of the attackers (the list is unchanged when it is absent).
+    // Takes the title out of the attackers (the list is unchanged when it is absent): its allies lose
+    // fighting_war_together with it, its relations with every defender lose this war and get a truce of
+    // TRUCE_MONTHS, and the combat manager re-examines the armies of its holder.
     void RemoveAttacker(CLandedTitle* title);
-    // Takes the title out of the defenders.
+    // The same for the defenders.
     void RemoveDefender(CLandedTitle* title);
+    // Removes every defender, then every attacker, whose title is invalid or whose holder is missing or
+    // dead.
+    void RemoveDeadParties();
+    // Sets the name from the localised war-name template, numbered (2nd, 3rd, ...) past the names of the
+    // world's active and ended wars.
+    void GenerateName();
+    // The attacker score when the character's clan is an attacker, else the defender score.
+    int32_t GetScoreFor(const CCharacter* character) const;
     // True when both sides have at least one party.
     bool HasBothSides() const { return m_attackers.GetCount() >= 1 && m_defenders.GetCount() >= 1; }
 
@@ -66,6 +78,11 @@ public:
     // Takes the result out of the battle results (nothing when it is absent).
     void RemoveBattleResult(const CBattleResult* result);
     const std::vector<const CBattleResult*>& GetBattleResults() const { return m_battleResults; }
+    // Appends a result handed over by a battle's end; the war owns it from then on and saves it under
+    // "battle".
+    void KeepBattleResult(std::unique_ptr<CBattleResult> result);
+    // The war's casus belli (the defaults: nothing sets it yet; not saved).
+    const CCasusBelli& GetCasusBelli() const { return *m_casusBelli; }
     // The war's own history log (its dated joins, leaves and battles), made by the history layer, which
     // sits above the military; null until one is set. The war owns it, saves it under `history` and
     // reads a save's `history` block into it.
@@ -84,5 +101,8 @@ private:
     int32_t m_attackerScore = 0;
     int32_t m_defenderScore = 0;
     std::vector<const CBattleResult*> m_battleResults;
+    // The results handed over by battle ends (listed in m_battleResults as well).
+    std::vector<std::unique_ptr<CBattleResult>> m_ownedResults;
+    std::unique_ptr<CCasusBelli> m_casusBelli;
     std::unique_ptr<CPersistent> m_history;
 };
