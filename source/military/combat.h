@@ -74,6 +74,10 @@ public:
     // Closes a land battle whose outcome is known, once: the war's battle record when significant, the
     // war's score, the won and lost on-actions and the player's "LANDBATTLEOVER" report. Moves no army.
     void EndBattle(bool attackerLost);
+    // True while the combat may go on: a land battle while both sides have parties and every party of
+    // each side is hostile to every party of the other; a siege while its attacker has a party and one
+    // of its armies' owners is hostile to the location's owner and is not that owner.
+    bool IsValid() const;
     // Both sides take the regiment out of their lines.
     void RemoveRegiment(CSubUnit* regiment);
     // Both sides release their armies, attacker first.
