@@ -36,6 +36,7 @@
 #include "source/map/settlement.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifiermanager.h"
+#include "source/military/casusbellitype.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/military/subunittypedatabase.h"
@@ -71,7 +72,7 @@ const char* const MESSAGE_TYPES = "interface\\messagetypes.txt";
 // The shared null objects that failed lookups answer; they exist before the titles, dynasties and
 // traits are read.
 void CreateNullObjects() {
-    // The null casus-belli type and the null dynasty come with their databases.
+    // The null dynasty comes with its database.
     CreateNullCharacter();
     CreateNullJobTitle();
     CreateNullLandedTitle();
@@ -80,6 +81,7 @@ void CreateNullObjects() {
     GetEmptyTitleRelations();
     CreateNullConstruction();
     CreateNullSettlement();
+    CreateNullCasusBelliType();
 }
 
 }  // namespace

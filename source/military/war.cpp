@@ -3,14 +3,20 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/military/battleresult.h"
 #include "source/military/casusbelli.h"
+#include "source/military/combatmanager.h"
 #include "source/military/diplomaticrelation.h"
+#include "source/military/militarycontext.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 
@@ -21,6 +27,14 @@ namespace {
 bool HasLivingHolder(const CLandedTitle* title) {
     const CCharacter* holder = title->GetHolder();
     return title->IsValid() && holder->IsValid() && holder->IsLiving();
+}
+
+// True when the title is valid and its holder valid and alive: an unset death date (year below 2) or
+// alive today. Parties failing it leave the war.
+bool HasLivingParty(const CLandedTitle* title) {
+    const CCharacter* holder = title->GetHolder();
+    return title->IsValid() && holder->IsValid() &&
+           (holder->GetDeathDate().GetYear() < 2 || holder->IsAlive());
 }
 
 void WriteParties(CWriter& writer, int keyId, const CList<CLandedTitle*>& side) {
@@ -35,12 +49,56 @@ CWar::CWar() : m_casusBelli(new CCasusBelli()) {}
 
 CWar::~CWar() = default;
 
-void CWar::AddAttacker(CLandedTitle* title, bool /*record*/) {
-    if (title && !m_attackers.Contains(title)) m_attackers.AddTail(title);
-}
+void CWar::AddAttacker(CLandedTitle* title, bool record) { AddParty(title, record, true); }
 
-void CWar::AddDefender(CLandedTitle* title, bool /*record*/) {
-    if (title && !m_defenders.Contains(title)) m_defenders.AddTail(title);
+void CWar::AddDefender(CLandedTitle* title, bool record) { AddParty(title, record, false); }
+
+void CWar::AddParty(CLandedTitle* title, bool /*record*/, bool attacker) {
+    if (!title) return;
+    CList<CLandedTitle*>& side = attacker ? m_attackers : m_defenders;
+    CMilitaryContext* military = GetMilitaryContext();
+    const CCharacter* local = military ? military->GetLocalPlayerCharacter() : nullptr;
+    // The "at_war" hint stands in a log line until the hints are shown.
+    if (local && title->GetHolder() == local) Log("war", __LINE__, LOGCAT_GAME) << "Hint at_war" << std::endl;
+    if (side.Contains(title)) return;
+    side.AddTail(title);
+    const CWorldContext* world = GetWorldContext();
+    const bool running = world && world->IsGameStarted();
+    for (CLandedTitle* ally : side) {
+        if (ally == title) continue;
+        // While the game runs the allies' relations are made when missing. Outside play (loading, the
+        // history) only existing ones are marked: a save restores the flag with its relations, and a war
+        // read makes no record for a pair that had none. Titles without relation tables (below the top
+        // tier) answer the shared default relation, whose fields must stay clear for every other pair.
+        for (CDiplomaticRelation* relation :
+             {running ? ally->GetOrCreateRelationWith(title) : ally->GetRelationWith(title),
+              running ? title->GetOrCreateRelationWith(ally) : title->GetRelationWith(ally)}) {
+            if (relation->IsReal()) relation->SetFightingWarTogether(true);
+        }
+    }
+    // A joining attacker is recorded in the war's history (an "add_attacker" entry at today's date) once
+    // the history commands can be made here.
+    if (!running) return;
+    const CList<CLandedTitle*>& opponents = attacker ? m_defenders : m_attackers;
+    for (CLandedTitle* opponent : opponents) {
+        CDiplomaticRelation* relation = title->GetOrCreateRelationWith(opponent);
+        CWar* other = relation->GetWar();
+        if (other && other != this) {
+            Log("war", __LINE__, LOGCAT_ERROR)
+                << (attacker ? "Illegal AddAttacker:  " : "Illegal AddDefender:  ") << title->GetName()
+                << " is already at war with " << opponent->GetName() << " in " << other->GetName()
+                << " when attempted to be added to " << m_name << std::endl;
+        }
+        // Each clan's hostage held by the other dies: the two are now at war.
+        for (const CLandedTitle* holder : {title, opponent}) {
+            CCharacter* hostage = relation->GetHostage(holder);
+            if (hostage->IsValid()) hostage->Die(CCharacter::DEATH_NATURAL, true, true);
+        }
+        // The relation keeps the war it already carries: overwriting it would lose that war's link, and
+        // this war takes the relation over when the other one leaves it (see ClearWarOf).
+        if (!other) relation->SetWar(this);
+    }
+    RefreshHostility(title, opponents);
 }
 
 void CWar::LinkRelations() {
@@ -52,9 +110,141 @@ void CWar::LinkRelations() {
     }
 }
 
-void CWar::RemoveAttacker(CLandedTitle* title) { m_attackers.Remove(title); }
+void CWar::RemoveAttacker(CLandedTitle* title) { RemoveParty(title, true); }
 
-void CWar::RemoveDefender(CLandedTitle* title) { m_defenders.Remove(title); }
+void CWar::RemoveDefender(CLandedTitle* title) { RemoveParty(title, false); }
+
+void CWar::RemoveParty(CLandedTitle* title, bool attacker) {
+    CList<CLandedTitle*>& side = attacker ? m_attackers : m_defenders;
+    // A title that is no party leaves nothing: it gets no truce with the opponents it never fought.
+    if (!title || !side.Remove(title)) return;
+    for (CLandedTitle* ally : side) {
+        for (CDiplomaticRelation* relation : {ally->GetRelationWith(title), title->GetRelationWith(ally)}) {
+            if (relation->IsReal()) relation->SetFightingWarTogether(false);
+        }
+    }
+    CDate truce = GetWorldDate();
+    truce.AddMonths(NDefines::NDiplomacy::TRUCE_MONTHS);
+    const CList<CLandedTitle*>& opponents = attacker ? m_defenders : m_attackers;
+    for (CLandedTitle* opponent : opponents) {
+        const bool check = !attacker || (title->GetHolder()->IsValid() && opponent->GetHolder()->IsValid());
+        if (check && (title->GetRelationWith(opponent)->GetWar() != this ||
+                      opponent->GetRelationWith(title)->GetWar() != this)) {
+            Log("war", __LINE__, LOGCAT_ERROR)
+                << (attacker ? "Illegal RemoveAttacker:  " : "Illegal RemoveDefender:  ") << title->GetName()
+                << " is not at war with " << opponent->GetName() << " in " << m_name << std::endl;
+        }
+        ClearWarOf(title->GetOrCreateRelationWith(opponent), title, opponent, truce);
+    }
+    RefreshHostility(title, opponents);
+    CMilitaryContext* military = GetMilitaryContext();
+    CCombatManager* combats = military ? military->GetCombatManager() : nullptr;
+    if (combats && !military->IsClearing()) combats->OnDiplomaticRelationChanged(title->GetHolder());
+}
+
+void CWar::ClearWarOf(CDiplomaticRelation* relation, const CLandedTitle* title, const CLandedTitle* opponent,
+                      CDate truce) {
+    // The shared default relation (a title without a table) keeps its clear truce; a relation carrying
+    // another war is left to that war: the two are still at war through it.
+    if (!relation->IsReal() || (relation->GetWar() && relation->GetWar() != this)) return;
+    // Another active war that opposes the two takes the relation over, and no truce begins.
+    const CWorldContext* world = GetWorldContext();
+    if (const CList<CWar*>* wars = world ? world->GetWarList() : nullptr) {
+        for (CWar* war : *wars) {
+            if (war != this && war->Opposes(title, opponent)) {
+                relation->SetWar(war);
+                return;
+            }
+        }
+    }
+    relation->SetWar(nullptr);
+    relation->SetTruceDate(truce);
+}
+
+bool CWar::Opposes(const CLandedTitle* first, const CLandedTitle* second) const {
+    CLandedTitle* a = const_cast<CLandedTitle*>(first);
+    CLandedTitle* b = const_cast<CLandedTitle*>(second);
+    return (m_attackers.Contains(a) && m_defenders.Contains(b)) ||
+           (m_attackers.Contains(b) && m_defenders.Contains(a));
+}
+
+void CWar::RefreshHostility(CLandedTitle* title, const CList<CLandedTitle*>& opponents) {
+    // The clans' enemy lists follow their relations at once, so that armies meeting today already see
+    // who is hostile (the daily pass would refresh them only tomorrow).
+    title->RefreshEnemies();
+    for (CLandedTitle* opponent : opponents) opponent->RefreshEnemies();
+}
+
+void CWar::RemoveDeadParties() {
+    for (bool attackers : {false, true}) {
+        std::vector<CLandedTitle*> dead;
+        for (CLandedTitle* title : attackers ? m_attackers : m_defenders) {
+            if (!HasLivingParty(title)) dead.push_back(title);
+        }
+        for (CLandedTitle* title : dead) {
+            if (attackers) {
+                RemoveAttacker(title);
+            } else {
+                RemoveDefender(title);
+            }
+        }
+    }
+}
+
+void CWar::GenerateName() {
+    const CLandedTitle* attacker = nullptr;
+    const CLandedTitle* defender = nullptr;
+    for (const CLandedTitle* title : m_attackers) {
+        attacker = title;
+        break;
+    }
+    for (const CLandedTitle* title : m_defenders) {
+        defender = title;
+        break;
+    }
+    auto adjective = [](const CLandedTitle* title) {
+        return LocalizeKey((title ? title->GetTag() : GetNullLandedTitle()->GetTag()) + "_adj");
+    };
+    const std::string first = adjective(attacker ? attacker : GetNullLandedTitle());
+    const std::string second = adjective(defender ? defender : GetNullLandedTitle());
+    const std::string target = adjective(GetNullLandedTitle());
+    auto candidate = [&](const std::string& order) {
+        CInternationalizedText text("NORMAL_WAR_NAME");
+        text.AddString("FIRST", first);
+        text.AddString("SECOND", second);
+        text.AddString("TARGET", target);
+        text.AddString("ORDER", order);
+        return text.GetString(GetLocalizationContext());
+    };
+    CMilitaryContext* military = GetMilitaryContext();
+    for (int32_t n = 1; n <= 99; ++n) {
+        const std::string name = candidate(n == 1 ? std::string() : OrdinalPrefix(n));
+        if (!military || !military->IsWarNameUsed(name)) {
+            m_name = name;
+            return;
+        }
+    }
+    m_name = candidate(std::string());
+}
+
+std::string CWar::OrdinalPrefix(int32_t n) {
+    static const char* const SUFFIXES[] = {"TH", "ST", "ND", "RD"};
+    const int32_t last = n % 10;
+    const bool teen = n % 100 >= 11 && n % 100 <= 13;
+    const char* suffix = !teen && last >= 1 && last <= 3 ? SUFFIXES[last] : SUFFIXES[0];
+    return std::to_string(n) + LocalizeKey(suffix) + " ";
+}
+
+int32_t CWar::GetScoreFor(const CCharacter* character) const {
+    CLandedTitle* clan = character ? character->GetClan() : nullptr;
+    return clan && m_attackers.Contains(clan) ? m_attackerScore : m_defenderScore;
+}
+
+void CWar::KeepBattleResult(std::unique_ptr<CBattleResult> result) {
+    if (!result) return;
+    m_battleResults.push_back(result.get());
+    m_ownedResults.push_back(std::move(result));
+}
 
 void CWar::AddBattleResult(const CBattleResult* result, bool add) {
     if (!add || !result) return;
@@ -75,6 +265,8 @@ void CWar::WriteFields(CWriter& writer) const {
     writer.WriteString(TOKEN_STARTED, m_started.ToString());
     writer.WriteInt(TOKEN_ATTACKER_SCORE, m_attackerScore);
     writer.WriteInt(TOKEN_DEFENDER_SCORE, m_defenderScore);
+    // The results handed over by battle ends; those of the history are saved with it.
+    for (const auto& result : m_ownedResults) writer.WriteObject(TOKEN_BATTLE, *result);
     if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
 }
 
@@ -82,8 +274,9 @@ void CWar::ReadParty(CParser& parser, bool attacker) {
     std::string value;
     CLandedTitle* title = ReadLandedTitleReference(parser, value);
     if (!title->IsValid()) {
-        Log("war", __LINE__, LOGCAT_ERROR) << (attacker ? "Unknown attacker " : "Unknown defender ") << value
-                                           << " in war - " << m_name << std::endl;
+        Log("war", __LINE__, LOGCAT_ERROR)
+            << (attacker ? "Unknown attacker " : "Unknown defender ") << value << " in war - " << m_name
+            << " in file " << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
         return;
     }
     // A party whose holder is gone or dead is dropped silently.
@@ -118,6 +311,13 @@ void CWar::ReadField(CParser& parser, int keyId) {
         case TOKEN_DEFENDER_SCORE:
             parser.ReadInt(m_defenderScore);
             break;
+        case TOKEN_BATTLE:
+            if (parser.ExpectBlockValue()) {
+                std::unique_ptr<CBattleResult> result = std::make_unique<CBattleResult>();
+                parser.ReadObject(*result);
+                KeepBattleResult(std::move(result));
+            }
+            break;
         case TOKEN_HISTORY:
             if (m_history && parser.ExpectBlockValue()) {
                 parser.ReadObject(*m_history);
@@ -125,20 +325,9 @@ void CWar::ReadField(CParser& parser, int keyId) {
             }
             [[fallthrough]];
         default:
-            Log("war", __LINE__, LOGCAT_ERROR) << "Unknown statement " << parser.GetKeyToken().GetText()
-                                               << " in war -" << m_name << std::endl;
+            Log("war", __LINE__, LOGCAT_ERROR)
+                << "Unknown statement " << parser.GetKeyToken().GetText() << " in war -" << m_name
+                << " in file " << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
             parser.SkipValue();
     }
-}
-
-void CWar::RemoveDeadParties() {}
-
-void CWar::GenerateName() {}
-
-int32_t CWar::GetScoreFor(const CCharacter* /*character*/) const { return m_defenderScore; }
-
-void CWar::KeepBattleResult(std::unique_ptr<CBattleResult> result) {
-    if (!result) return;
-    m_battleResults.push_back(result.get());
-    m_ownedResults.push_back(std::move(result));
 }

@@ -14,6 +14,7 @@
 
 class CBattleResult;
 class CCasusBelli;
+class CDiplomaticRelation;
 
 // A war: the attackers and the defenders, each an ordered list of landed titles whose first entry is
 // the side's war leader. The game state owns every war in its active or ended list.
@@ -89,7 +90,23 @@ public:
     CPersistent* GetHistory() const { return m_history.get(); }
     void SetHistory(std::unique_ptr<CPersistent> history) { m_history = std::move(history); }
 
+    // The number n, its localised ordinal suffix (ST, ND, RD, TH; 11 to 13 take TH) and a blank: the
+    // ORDER of the n-th war of a name.
+    static std::string OrdinalPrefix(int32_t n);
+    // True when one of the titles is an attacker and the other a defender.
+    bool Opposes(const CLandedTitle* first, const CLandedTitle* second) const;
+
 private:
+    // AddAttacker and AddDefender.
+    void AddParty(CLandedTitle* title, bool record, bool attacker);
+    // RemoveAttacker and RemoveDefender.
+    void RemoveParty(CLandedTitle* title, bool attacker);
+    // The removed title's relation with an opponent loses this war: it passes to another active war that
+    // opposes the two, else it gets the truce. A relation carrying another war keeps it.
+    void ClearWarOf(CDiplomaticRelation* relation, const CLandedTitle* title, const CLandedTitle* opponent,
+                    CDate truce);
+    // Rebuilds the enemy lists of the title and of its opponents.
+    static void RefreshHostility(CLandedTitle* title, const CList<CLandedTitle*>& opponents);
     // Reads an attacker or defender statement into the side.
     void ReadParty(CParser& parser, bool attacker);
 
