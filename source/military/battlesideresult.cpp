@@ -10,6 +10,13 @@
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 
+namespace {
+
+// The saved keys of the strengths by category.
+const int STRENGTH_KEYS[REGIMENT_CATEGORY_COUNT] = {TOKEN_INFANTRY, TOKEN_CAVALRY, TOKEN_ARTILLERY};
+
+}  // namespace
+
 CBattleSideResult::CBattleSideResult() : m_leader(GetNullCharacter()) {}
 
 CBattleSideResult::~CBattleSideResult() = default;
@@ -17,6 +24,10 @@ CBattleSideResult::~CBattleSideResult() = default;
 void CBattleSideResult::WriteFields(CWriter& writer) const {
     if (m_leader->IsValid()) writer.WriteInt(TOKEN_LEADER, static_cast<int32_t>(m_leader->GetId().GetId()));
     writer.WriteInt(TOKEN_LOSSES, m_losses);
+    // The strengths at the start are kept too, so that a reloaded record still gives its loss ratio.
+    for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category) {
+        if (m_strength[category] != 0) writer.WriteInt(STRENGTH_KEYS[category], m_strength[category]);
+    }
 }
 
 void CBattleSideResult::ReadField(CParser& parser, int keyId) {
@@ -30,6 +41,15 @@ void CBattleSideResult::ReadField(CParser& parser, int keyId) {
         }
         case TOKEN_LOSSES:
             parser.ReadInt(m_losses);
+            break;
+        case TOKEN_INFANTRY:
+            parser.ReadInt(m_strength[REGIMENT_INFANTRY]);
+            break;
+        case TOKEN_CAVALRY:
+            parser.ReadInt(m_strength[REGIMENT_CAVALRY]);
+            break;
+        case TOKEN_ARTILLERY:
+            parser.ReadInt(m_strength[REGIMENT_ARQUEBUSIERS]);
             break;
         default:
             Log("battleresult", __LINE__, LOGCAT_ERROR)

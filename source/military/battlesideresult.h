@@ -8,16 +8,17 @@
 #include "source/characters/characterstypes.h"
 #include "source/military/militarytypes.h"
 
-// The strength of a side by regiment category at the start of its battle (men / 1000, not saved), its
-// losses (saved), its leader (saved by id when valid) and its first army (not saved).
+// The strength of a side by regiment category at the start of its battle, its losses, its leader (saved
+// by id when valid) and its first army (not saved).
 class CBattleSideResult : public CPersistent {
 public:
     CBattleSideResult();
     ~CBattleSideResult() override;
 
-    // leader (only a valid one), then losses.
+    // leader (only a valid one), losses, then infantry, cavalry and artillery when not 0.
     void WriteFields(CWriter& writer) const override;
-    // leader (kept unchanged when the id resolves to nothing) and losses; other keys are logged.
+    // leader (kept unchanged when the id resolves to nothing), losses and the three strengths; other
+    // keys are logged.
     void ReadField(CParser& parser, int keyId) override;
 
     // The strength of the category (0 infantry, 1 cavalry, 2 arquebusiers; 0 outside).

@@ -155,7 +155,16 @@ bool CCombat::TryJoin(CUnit* unit) {
 }
 
 void CCombat::RemoveUnit(CUnit* unit, bool flag) {
-    // The battle rules end a battle here when its last attacker or defender leaves a running game.
+    // The last army of a side leaving a running game ends the battle lost by that side; nothing ends
+    // while a game is set up or loaded.
+    const CWorldContext* world = GetWorldContext();
+    if (GetType() == TYPE_LAND_BATTLE && world && world->IsGameStarted()) {
+        if (m_attacker->GetUnitCount() == 1 && m_attacker->GetUnits().Contains(unit)) {
+            EndBattle(true);
+        } else if (m_defender->GetUnitCount() == 1 && m_defender->GetUnits().Contains(unit)) {
+            EndBattle(false);
+        }
+    }
     DropLink(unit);
     m_attacker->RemoveUnit(unit, flag);
     m_defender->RemoveUnit(unit, flag);
@@ -229,7 +238,3 @@ std::string CCombat::FormatChangeLine(const std::string& name, double value, int
     std::snprintf(number, sizeof(number), "%s%.2f", value > 0 ? "+" : "", value);
     return name + ": " + colour + number + "\xA7W%";
 }
-
-void CCombat::OnStart() {}
-
-void CCombat::EndBattle(bool /*attackerLost*/) {}

@@ -56,6 +56,9 @@ public:
     virtual void Fight(CCombatSide& /*enemy*/, int32_t /*phase*/) {}
     // Applies the pending losses of the armies' regiments, category by category, adding the men lost.
     void ApplyLosses();
+    // The regiments without strength leave both sides' lines and their armies; an army left without
+    // regiments leaves the combat and is deleted through the world.
+    void RemoveDeadRegiments();
     // Wiped out, no strength left, no front troops, or broken morale in a prolonged battle.
     bool IsBeaten() const;
     // Marks the side wiped out and counts every man left in its armies as lost.

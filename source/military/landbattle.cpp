@@ -1,4 +1,4 @@
-// CLandBattle: the land battle's sides, start and the end of a battle that lost a side.
+// CLandBattle: the land battle's sides and start; its day is in landbattleday.cpp.
 #include "source/military/landbattle.h"
 
 #include "source/map/province.h"
@@ -24,10 +24,4 @@ void CLandBattle::OnStart() {
     GetDefenderSide()->Deploy(*GetAttackerSide());
     if (m_location) m_location->SetBattle(weak_from_this());
     CCombat::OnStart();
-}
-
-bool CLandBattle::DailyUpdate() {
-    // A side without armies ends the battle before anything else happens that day (also a battle read
-    // from a save whose armies were all unknown). The day's fighting comes with the battle rules.
-    return m_attacker->GetUnitCount() == 0 || m_defender->GetUnitCount() == 0;
 }
