@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/defines.h"
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
@@ -34,7 +36,13 @@ protected:
     void SetUp() override {
         GameWorldTest::SetUp();
         CTokenRegistry::EnsureBuilt();
-        CSubUnitTypeDatabase::GetInstance()->Load(*TextParser("foot = { type = infantry maneuver = 1 }\n"));
+        CSubUnitTypeDatabase::GetInstance()->Load(
+            *TextParser("foot = { type = infantry maneuver = 1 offensive_shock = 2 defensive_shock = 1 "
+                        "offensive_fire = 1 defensive_fire = 1 }\n"
+                        "horse = { type = cavalry maneuver = 2 offensive_shock = 3 defensive_shock = 1 }\n"));
+        // The sample world's military values (the kill factor is the twelfth).
+        CDefines::GetInstance()->Read(
+            *TextParser("military = { 0 0.1 0.01 4 0 0.05 0 0 0 0 0 1 0 0 0 0 0 0 0 0 10 0 }\n"));
         m_folder = std::make_unique<maptest::CMapFolder>("combatmanager");
         std::vector<std::string> rows(4, std::string(12, '#'));
         for (int32_t id = 1; id < kMaxProvinces; ++id)
@@ -56,6 +64,7 @@ protected:
         m_map.reset();
         m_folder.reset();
         CSubUnitTypeDatabase::Destroy();
+        CDefines::DestroyInstance();
         GameWorldTest::TearDown();
     }
 
@@ -69,14 +78,18 @@ protected:
     }
     CCombatManager& Manager() { return m_state->GetCombatManager(); }
     CProvince* P(int32_t id) const { return m_map->GetProvinces()[static_cast<size_t>(id)]; }
-    // An army of the owner with regiments of full strength, placed in the province without a check.
-    CUnit* Army(CCharacter* owner, int32_t location, int32_t count = 2) {
+    // An army of the owner with regiments of full strength, placed in the province without a check. With
+    // `id` the army takes that id and its regiments 100 * id + 1 and on, every third one horse.
+    CUnit* Army(CCharacter* owner, int32_t location, int32_t count = 2, uint32_t id = 0) {
         CUnit* army = new CArmy();
-        army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(m_state->TakeNextUnitId())));
+        army->SetId(CId(ID_TYPE_UNIT, id ? id : static_cast<uint32_t>(m_state->TakeNextUnitId())));
         army->SetName("Army " + std::to_string(army->GetId().GetId()));
         for (int32_t i = 0; i < count; ++i) {
-            auto* regiment = new CSubUnit(CSubUnitTypeDatabase::GetInstance()->FindType("foot"));
-            regiment->SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(m_state->TakeNextRegimentId())));
+            const char* type = id && i % 3 == 2 ? "horse" : "foot";
+            auto* regiment = new CSubUnit(CSubUnitTypeDatabase::GetInstance()->FindType(type));
+            const uint32_t number = id ? 100 * id + static_cast<uint32_t>(i) + 1
+                                       : static_cast<uint32_t>(m_state->TakeNextRegimentId());
+            regiment->SetId(CId(ID_TYPE_REGIMENT, number));
             regiment->SetStrength(CFixedPoint(1));
             regiment->SetMorale(CFixedPoint(1));
             army->AddSubUnit(regiment);
@@ -106,6 +119,31 @@ protected:
         std::unique_ptr<CParser> parser = TextParser(text, "combats.txt");
         ASSERT_TRUE(parser->Next());
         parser->ReadObject(Manager());
+    }
+    // What a run of battles leaves: the generator's draw count and seed, and the world's save.
+    struct SRunEnd {
+        int32_t draws;
+        int32_t seed;
+        std::string save;
+    };
+    // A month of battles in provinces 1 to 4 on a fresh set of armies; with `reloadOn` the combats are
+    // written on that day, dropped and read back before the day's pass.
+    SRunEnd RunMonth(int32_t reloadOn) {
+        TearDownArmies();
+        SetGameRandomSeed(4242);
+        ResetGameRandom();
+        uint32_t id = 0;
+        for (int32_t province = 1; province <= 4; ++province) {
+            Army(m_rebel, province, 12 + 4 * province, ++id);
+            if (province == 2) Army(m_rebel, province, 8, ++id);
+            Manager().NewUnitArrived(Army(m_lord, province, 36 - 4 * province, ++id), P(province));
+            if (province == 3) Manager().NewUnitArrived(Army(m_ally, province, 6, ++id), P(province));
+        }
+        for (int32_t day = 1; day <= 30; ++day) {
+            if (day == reloadOn) LoadManager(SaveManager());
+            Manager().DailyUpdate();
+        }
+        return {GetGameRandomCount(), GetGameRandomSeed(), gametest::SaveText(*m_state)};
     }
     std::vector<std::string> Errors() const { return TextsOfCategory(m_log, LOGCAT_ERROR); }
 
@@ -318,6 +356,19 @@ TEST_F(CombatManagerTest, TheGameStateSavesItsCombatsUnderCombatAndReadsThemBack
     EXPECT_EQ(P(2)->GetBattle(), Manager().GetCombats()[0]);
     EXPECT_EQ(lord->GetCombat(), Manager().GetCombats()[0]);
     EXPECT_EQ(gametest::SaveText(*m_state), saved);
+}
+
+TEST_F(CombatManagerTest, AMonthOfBattlesIsTheSameRunStraightAndWithTheCombatsSavedAndReadMidway) {
+    const SRunEnd straight = RunMonth(0);
+    // Four battles drew their terrain and their dice every third day until they ended.
+    ASSERT_GT(straight.draws, 40);
+    for (int32_t reloadOn : {2, 5, 9}) {
+        const SRunEnd reloaded = RunMonth(reloadOn);
+        EXPECT_EQ(reloaded.draws, straight.draws) << reloadOn;
+        EXPECT_EQ(reloaded.seed, straight.seed) << reloadOn;
+        EXPECT_EQ(reloaded.save, straight.save) << reloadOn;
+    }
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
 TEST_F(CombatManagerTest, BadSavedCombatsAreLoggedAndSkippedAndTheRestLoads) {
