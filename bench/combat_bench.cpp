@@ -47,6 +47,9 @@ public:
             *TextParser("foot = { type = infantry maneuver = 1 offensive_shock = 2 defensive_shock = 2 "
                         "offensive_fire = 1 defensive_fire = 1 }\n"
                         "horse = { type = cavalry maneuver = 2 offensive_shock = 3 defensive_shock = 1 }\n"));
+        // The sample world's military values (the kill factor is the twelfth).
+        CDefines::GetInstance()->Read(
+            *TextParser("military = { 0 0.1 0.01 4 0 0.05 0 0 0 0 0 1 0 0 0 0 0 0 0 0 10 0 }\n"));
         m_state = CreateGameState();
         m_state->SetDate(CDate("1600.1.1"));
         m_state->SetProvinces(m_map->GetProvinces());

@@ -20,6 +20,7 @@
 #include "source/military/army.h"
 #include "source/military/combatside.h"
 #include "source/military/landbattle.h"
+#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
 #include "tests/map/mapfolder.h"
@@ -99,10 +100,11 @@ protected:
         army->SetLocation(P(location));
         return army;
     }
-    // The same, then the army arrives there.
+    // The same, then the army arrives there (told through the running world's context, as the armies'
+    // own code tells it).
     CUnit* Arrive(CCharacter* owner, int32_t location, int32_t count = 2) {
         CUnit* army = Army(owner, location, count);
-        Manager().NewUnitArrived(army, P(location));
+        GetMilitaryContext()->NewUnitArrived(army, P(location));
         return army;
     }
     static std::vector<CUnit*> Units(const CCombatSide* side) {
