@@ -261,7 +261,8 @@ void CCombatManager::OnDiplomaticRelationChanged(CCharacter* character) {
         if (IsRandomLogEnabled()) RandomLine(__LINE__, "0 character ERROR!");
         return;
     }
-    if (IsRandomLogEnabled()) RandomLine(__LINE__, "Diplomatic Relation changed for " + character->GetName());
+    if (IsRandomLogEnabled())
+        RandomLine(__LINE__, "Diplomatic Relation changed for " + character->GetFullName());
     const std::vector<std::shared_ptr<CCombat>> invalid = CollectInvalidCombats(character);
     if (IsRandomLogEnabled())
         RandomLine(__LINE__, "We have " + std::to_string(invalid.size()) + " invalid combats.");
