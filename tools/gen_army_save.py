@@ -9,10 +9,14 @@ again unchanged when the start save is made anew (it stops with a message when t
 to be of one dynasty). Armies and regiments take ids above every id of those kinds in the start save,
 and the save's unit counter is raised to the last army id.
 
+With --battle it writes tests/fixtures/game/akitsu_battle.kdv instead: two clans at war (a war record
+between their clan titles is added) whose armies converge on Kiriyama, the Minase host over the strait
+through Asahara and the Isonami host over the Hino river through Hinokuni.
+
 With --kalrun, the program then loads the save and writes it again at once (days=0), which puts the new
 records in the form and key order that the game writes.
 
-    tools/gen_army_save.py [--kalrun build/kalrun] [--start ...] [--output ...]
+    tools/gen_army_save.py [--battle] [--kalrun build/kalrun] [--start ...] [--output ...]
 """
 import argparse
 import os
@@ -24,6 +28,7 @@ import sampleworld
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 START = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
 OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_armies.kdv")
+BATTLE_OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_battle.kdv")
 
 # The armies: name, the province it stands in (its owner holds that province's county), the provinces of
 # its path in order (each a neighbour of the one before), and its regiments as (type, strength, home)
@@ -32,6 +37,17 @@ ARMIES = [
     ("Minase Vanguard", 9, [1, 2], [("samurai", "1.000", 0), ("ashigaru", "0.800", 9), ("cavalry", "1.000", 0)]),
     ("Takase Host", 4, [5, 6], [("ashigaru", "1.000", 4), ("archers", "0.900", 0)]),
 ]
+
+# The armies of --battle: the lord of Minase (9) crosses the strait into Asahara (1) and goes on to
+# Kiriyama (2); the lord of Isonami (7) crosses the Hino river into Hinokuni (5) and goes on to Kiriyama.
+BATTLE_ARMIES = [
+    ("Minase Host", 9, [1, 2], [("samurai", "1.000", 0), ("ashigaru", "1.000", 9), ("ashigaru", "1.000", 9),
+                                ("archers", "1.000", 0), ("cavalry", "1.000", 0)]),
+    ("Isonami Host", 7, [5, 2], [("samurai", "1.000", 0), ("ashigaru", "1.000", 7), ("ashigaru", "0.900", 7),
+                                 ("archers", "1.000", 0)]),
+]
+# The war of --battle between the clans of the two armies' owners (their clan titles' keys).
+BATTLE_WAR = ("Strait War", "e_clanleader_3", "e_clanleader_4")
 
 
 def parse(text):
@@ -140,12 +156,25 @@ def army_block(number, name, owner, location, path, regiments, next_regiment):
     return fields, next_regiment
 
 
-def add_armies(text):
+def add_war(save, war):
+    """A war record between the clan titles, begun on the save's date, after the save's active wars."""
+    name, attacker, defender = war
+    date = find(save, "date")
+    for clan in (attacker, defender):
+        if find(find(save, "title") or [], clan) is None:
+            sys.exit("clan title %s is missing from the start save" % clan)
+    record = [["name", '"%s"' % name], ["attacker", '"%s"' % attacker], ["defender", '"%s"' % defender],
+              ["action", date], ["started", date], ["attacker_score", "0"], ["defender_score", "0"]]
+    last = max(i for i, item in enumerate(save) if item[0] in ("war", "active_war"))
+    save.insert(last + 1, ["active_war", record])
+
+
+def add_armies(text, armies=ARMIES, war=None):
     save = parse(text)
     next_army = max(highest_id(save, 41), int(find(save, "unit") or 0))
     next_regiment = highest_id(save, 42)
     dynasties = set()
-    for name, location, path, regiments in ARMIES:
+    for name, location, path, regiments in armies:
         owner = county_holder(save, location)
         record = character(save, owner)
         dynasty = find(find(record, "dynasty") or [], "id")
@@ -162,6 +191,8 @@ def add_armies(text):
     for item in save:
         if item[0] == "unit":
             item[1] = str(next_army)
+    if war:
+        add_war(save, war)
     return "\n".join(write(save)) + "\n"
 
 
@@ -175,13 +206,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--kalrun", help="the kalrun program, to write the save in the game's own form")
     parser.add_argument("--start", default=START)
-    parser.add_argument("--output", default=OUTPUT)
+    parser.add_argument("--output")
+    parser.add_argument("--battle", action="store_true", help="the two clans at war instead")
     arguments = parser.parse_args()
+    output = arguments.output or (BATTLE_OUTPUT if arguments.battle else OUTPUT)
     with open(arguments.start, newline="") as file:
-        text = add_armies(file.read())
+        if arguments.battle:
+            text = add_armies(file.read(), BATTLE_ARMIES, BATTLE_WAR)
+        else:
+            text = add_armies(file.read())
     if arguments.kalrun:
         text = resave(arguments.kalrun, text)
-    with open(arguments.output, "w", newline="") as file:
+    with open(output, "w", newline="") as file:
         file.write(text)
 
 

@@ -15,6 +15,7 @@
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
@@ -44,7 +45,7 @@ void Install(CGameState* state) {
 // ---------------------------------------------------------------------------------------------------------
 // Construction
 
-CGameState::CGameState() : m_randomCheckValues(2, 0) {
+CGameState::CGameState() : m_combatManager(std::make_unique<CCombatManager>()), m_randomCheckValues(2, 0) {
     // This machine's own generators: never kept in step between machines.
     m_localRandom.SeedFromTime();
     m_lcgRandom.Reset();
@@ -67,6 +68,8 @@ CGameState::~CGameState() {
     }
     DestroyAIHolders(false);
     DestroyReleasedAIHolders();
+    // The combats go without detaching: their armies go with the characters.
+    m_combatManager->DropAll();
     // The world's narrow view must not outlive it.
     if (::GetWorldContext() == &m_world) {
         SetWorldContext(nullptr);

@@ -130,6 +130,8 @@ public:
     int32_t GetStatisticsSampleIndex() const { return m_statisticsSampleIndex; }
     bool HasShownEndScreen() const { return m_endScreenShown; }
     void SetEndScreenShown(bool shown) { m_endScreenShown = shown; }
+    // The running combats (always present).
+    CCombatManager& GetCombatManager() const { return *m_combatManager; }
     // The spare war (created by the reset), or null.
     CWar* GetSpareWar() const { return m_spareWar.get(); }
     // True while a reset runs; the combat code and the modifier recalculation read them.
@@ -399,6 +401,7 @@ private:
     CList<CWar*> m_wars;
     CList<CWar*> m_endedWars;
     std::unique_ptr<CWar> m_spareWar;
+    std::unique_ptr<CCombatManager> m_combatManager;
     CCharacter* m_localPlayerCharacter = nullptr;
     CNamedObjectRef m_savedPlayer;
     std::vector<int32_t> m_randomCheckValues;

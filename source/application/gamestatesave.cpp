@@ -19,6 +19,7 @@
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
+#include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/war.h"
 #include "source/titles/dynastydatabase.h"
@@ -97,7 +98,9 @@ void CGameState::WriteFields(CWriter& writer) const {
             writer.WriteObject(std::to_string(province->GetId()), *province);
     }
     writer.WriteObject(TOKEN_TITLE, *GetTitleDatabase());
-    // The combat manager's block ("combat") comes here once it exists.
+    // Only while combats run: a save without the block reads as one without combats, and saves of worlds
+    // at peace keep their form.
+    if (m_combatManager->GetCount() > 0) writer.WriteObject(TOKEN_COMBAT, *m_combatManager);
     if (m_spareWar) writer.WriteObject(TOKEN_WAR, *m_spareWar);
     for (const CWar* war : m_wars) {
         if (war->HasBothSides()) writer.WriteObject(TOKEN_ACTIVE_WAR, *war);
@@ -173,6 +176,7 @@ void CGameState::ReadField(CParser& parser, int keyId) {
          {TOKEN_DYNASTIES, KEY_ANY, [](S&, P& p) { ReadBlock(p, *GetDynastyDatabase()); }},
          {TOKEN_TITLE, KEY_ANY, [](S&, P& p) { ReadBlock(p, *GetTitleDatabase()); }},
          {TOKEN_FLAGS, KEY_ANY, [](S& s, P& p) { ReadBlock(p, s.m_flags); }},
+         {TOKEN_COMBAT, KEY_ANY, [](S& s, P& p) { ReadBlock(p, *s.m_combatManager); }},
          {TOKEN_WAR, KEY_ANY,
           [](S& s, P& p) {
               if (!s.m_spareWar) s.m_spareWar = std::make_unique<CWar>();
@@ -288,6 +292,8 @@ void CGameState::PostRead() {
 void CGameState::Reset() {
     m_resetting = true;
     m_modifierReset = true;
+    // Detached first, while their armies and provinces are still there.
+    m_combatManager->Clear();
     m_localPlayerCharacter = nullptr;
     m_mapObjects.Clear();
     m_westernInfluence = false;

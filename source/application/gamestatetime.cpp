@@ -23,6 +23,7 @@
 #include "source/effects/eventmanager.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
+#include "source/military/combatmanager.h"
 #include "source/military/unit.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/titledatabase.h"
@@ -317,7 +318,7 @@ void CGameState::DailyUpdate() {
     for (CProvince* province : m_provinces) {
         if (province) province->DailyUpdate(day.GetDate());
     }
-    // The combat manager's daily step runs here once combat exists.
+    m_combatManager->DailyUpdate();
     SmoothFrame();
     // The event pulse, once the events are loaded; then the interface recomputes the fog of war.
     if (CEventManager* events = CEventManager::GetExisting()) events->DailyPulse();

@@ -14,6 +14,7 @@
 #include "source/characters/character.h"
 #include "source/effects/onactionmanager.h"
 #include "source/map/province.h"
+#include "source/military/combat.h"
 #include "source/military/mapobject.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/unit.h"
@@ -57,6 +58,10 @@ void CGameState::DeleteUnit(CUnit* unit) {
             << "Deleting unit " << unit->GetId().GetType() << " " << unit->GetId().GetId() << std::endl;
     }
     if (unit->IsSelected()) unit->SetSelected(false);
+    // A combat must not keep an army that goes.
+    for (const std::shared_ptr<CCombat>& combat : {unit->GetCombat(), unit->GetSiege()}) {
+        if (combat) combat->RemoveUnit(unit, false);
+    }
     CCharacter* owner = unit->GetOwner();
     if (owner->IsValid()) owner->GetDemesne().RemoveUnit(unit);
     // Nor may the province it stood in keep it in its lists.

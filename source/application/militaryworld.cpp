@@ -54,6 +54,13 @@ bool CMilitaryWorld::IsWarNameUsed(const std::string& name) const {
     return GetGameState()->IsWarNameUsed(name);
 }
 
+CCombatManager* CMilitaryWorld::GetCombatManager() const {
+    CGameState* state = GetGameState();
+    return state ? &state->GetCombatManager() : nullptr;
+}
+
+bool CMilitaryWorld::IsClearing() const { return GetGameState()->IsResetting(); }
+
 bool CMilitaryWorld::IsHost() const { return GetGameState()->IsHost(); }
 
 CCharacter* CMilitaryWorld::GetMachineCharacter(int32_t machineId) const {

@@ -19,6 +19,9 @@ public:
     void DeleteUnit(CUnit* unit) override;
     CWar* AddWar(std::unique_ptr<CWar> war) override;
     bool IsWarNameUsed(const std::string& name) const override;
+    // The game state's combat manager; its reset flag.
+    CCombatManager* GetCombatManager() const override;
+    bool IsClearing() const override;
     void RaiseIdCounter(const CId& id) override;
     CCharacter* GetLocalPlayerCharacter() const override;
     // The local player's armies are the world's map objects of the unit kind.

@@ -207,7 +207,7 @@ void CCreateUnitCommand::Execute() {
         if (from->GetRegimentCount() == 0) context->MarkUnitForDeletion(from);
     }
     // Sieges come with the combat manager: no new army besieges yet.
-    if (army->GetRegimentCount() == 1) context->CheckForBattle(army, province);
+    if (army->GetRegimentCount() == 1) context->NewUnitArrived(army, province);
     // The character's AI is told of the new army with m_aiNumber, or the interface when he is the
     // player's, once the AI and the in-game screen exist.
 }

@@ -223,7 +223,7 @@ CUnit* CSettlementLevy::RaiseLevy(const SRaise& raise) {
     if (province) {
         army->SetLocation(province);
     }
-    context->CheckForBattle(army, province);
+    context->NewUnitArrived(army, province);
     return army;
 }
 

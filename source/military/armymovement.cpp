@@ -118,7 +118,7 @@ void DeleteArmy(CUnit* army) {
 }
 
 void CheckForBattle(CUnit* army) {
-    if (CMilitaryContext* context = GetMilitaryContext()) context->CheckForBattle(army, army->GetLocation());
+    if (CMilitaryContext* context = GetMilitaryContext()) context->NewUnitArrived(army, army->GetLocation());
 }
 
 }  // namespace

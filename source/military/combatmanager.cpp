@@ -1,30 +1,287 @@
+// CCombatManager: the running combats: who fights whom, creating, stepping and ending combats, the save.
 #include "source/military/combatmanager.h"
 
+#include <algorithm>
+#include <string>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/token.h"
+#include "brennagardlib/script/writer.h"
+#include "source/characters/character.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
 #include "source/military/combat.h"
+#include "source/military/combatside.h"
+#include "source/military/militarycontext.h"
+#include "source/military/unit.h"
+
+namespace {
+
+const char* const SOURCE = "combatmanager";
+
+// A line of the manager's decisions in the "Random" category (callers test IsRandomLogEnabled first, so
+// that nothing is formatted without random logging).
+void RandomLine(int line, const std::string& text) { Log(SOURCE, line, LOGCAT_RANDOM) << text << std::endl; }
+
+// "type id" of an army.
+std::string UnitId(const CUnit* unit) {
+    return std::to_string(unit->GetId().GetType()) + " " + std::to_string(unit->GetId().GetId());
+}
+
+}  // namespace
 
 CCombatManager::CCombatManager() = default;
 CCombatManager::~CCombatManager() = default;
 
-void CCombatManager::WriteFields(CWriter& /*writer*/) const {}
-void CCombatManager::ReadField(CParser& /*parser*/, int /*keyId*/) {}
-void CCombatManager::DailyUpdate() {}
-void CCombatManager::NewUnitArrived(CUnit* /*unit*/, CProvince* /*province*/) {}
-void CCombatManager::OnDiplomaticRelationChanged(CCharacter* /*character*/) {}
-void CCombatManager::EndCombat(const std::shared_ptr<CCombat>& /*combat*/) {}
+// ---------------------------------------------------------------------------------------------------------
+// The save
+
+void CCombatManager::WriteFields(CWriter& writer) const {
+    for (const auto& combat : m_combats) writer.WriteObject(combat->GetKeyword(), *combat);
+}
+
+void CCombatManager::ReadField(CParser& parser, int keyId) {
+    const int line = parser.GetLineNumber();
+    std::shared_ptr<CCombat> combat = CCombat::CreateFromKeyword(keyId);
+    if (!combat || !parser.IsValueBlock()) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Combat key " << parser.GetKeyToken().GetText() << (combat ? " without a block" : " unknown")
+            << " in file " << parser.GetFileName() << " : " << line << ", skipped" << std::endl;
+        parser.SkipValue();
+        return;
+    }
+    // Listed before its block is read: its armies and province take their links from the list's pointer.
+    // Appended, so that a load keeps the saved order.
+    m_combats.push_back(combat);
+    parser.ReadObject(*combat);
+    CProvince* location = combat->GetLocation();
+    std::shared_ptr<CCombat> earlier;
+    for (size_t i = 0; location && i + 1 < m_combats.size(); ++i) {
+        if (m_combats[i]->GetLocation() == location && m_combats[i]->GetType() == combat->GetType())
+            earlier = m_combats[i];
+    }
+    if (location && !earlier) return;
+    if (location) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "A second combat in province " << location->GetId() << " in file " << parser.GetFileName()
+            << " : " << line << ", dropped" << std::endl;
+    } else {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "A combat without a location in file " << parser.GetFileName()
+                                            << " : " << line << ", dropped" << std::endl;
+    }
+    combat->Detach();
+    m_combats.pop_back();
+    // The dropped combat took the province's link: the battle read first keeps it.
+    if (earlier && earlier->GetType() == CCombat::TYPE_LAND_BATTLE) location->SetBattle(earlier);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The list
+
 std::shared_ptr<CCombat> CCombatManager::FindCombat(const CCombat* combat) const {
     for (const auto& held : m_combats) {
         if (held.get() == combat) return held;
     }
     return {};
 }
+
 bool CCombatManager::Contains(const CCombat* combat) const { return FindCombat(combat) != nullptr; }
-void CCombatManager::Clear() { m_combats.clear(); }
-int32_t CCombatManager::GetCount() const { return static_cast<int32_t>(m_combats.size()); }
-int32_t CCombatManager::PickFight(CProvince* /*province*/, CUnit* /*unit*/) { return 0; }
-int32_t CCombatManager::CheckSiege(CProvince* /*province*/, CUnit* /*unit*/) { return 0; }
-std::shared_ptr<CCombat> CCombatManager::CreateCombat(CProvince* /*province*/, int32_t /*type*/,
-                                                      CUnit* /*unit*/, CUnit* /*opponent*/) {
-    return {};
+
+void CCombatManager::Clear() {
+    // Detached from a copy: a detaching combat must not find the list changing under it.
+    const std::vector<std::shared_ptr<CCombat>> combats = std::move(m_combats);
+    m_combats.clear();
+    for (const auto& combat : combats) combat->Detach();
 }
-int32_t CCombatManager::JoinCombat(CProvince* /*province*/, CUnit* /*unit*/) { return 0; }
-void CCombatManager::RemoveCombat(const std::shared_ptr<CCombat>& /*combat*/) {}
+
+int32_t CCombatManager::GetCount() const { return static_cast<int32_t>(m_combats.size()); }
+
+void CCombatManager::RemoveCombat(const std::shared_ptr<CCombat>& combat) {
+    combat->Detach();
+    const auto found = std::find(m_combats.begin(), m_combats.end(), combat);
+    if (found != m_combats.end()) m_combats.erase(found);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The day
+
+void CCombatManager::DailyUpdate() {
+    // The day's combats: those created during the pass wait for tomorrow.
+    const std::vector<std::shared_ptr<CCombat>> today = m_combats;
+    for (const auto& combat : today) {
+        // Ended earlier in the pass (by another combat's end or a war that changed).
+        if (!Contains(combat.get())) continue;
+        if (!combat->IsValid() || combat->DailyUpdate()) EndCombat(combat);
+    }
+}
+
+void CCombatManager::EndCombat(const std::shared_ptr<CCombat>& combat) {
+    if (!combat) return;
+    if (IsRandomLogEnabled()) RandomLine(__LINE__, "End Combat");
+    CProvince* province = combat->GetLocation();
+    // Held here while it ends: the list may have had the last strong reference.
+    const std::shared_ptr<CCombat> keep = combat;
+    RemoveCombat(keep);
+    if (!province) return;
+    // Every army still there is re-examined once; each re-examination may change the province's list,
+    // so the scan starts again from the head after each one.
+    std::vector<const CUnit*> examined;
+    while (static_cast<int32_t>(examined.size()) < province->GetUnits().GetLiveCount()) {
+        CUnit* next = nullptr;
+        for (CUnit* unit : province->GetUnits()) {
+            if (std::find(examined.begin(), examined.end(), unit) == examined.end()) {
+                next = unit;
+                break;
+            }
+        }
+        if (!next) break;
+        examined.push_back(next);
+        NewUnitArrived(next, province);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Who fights where
+
+void CCombatManager::NewUnitArrived(CUnit* unit, CProvince* province) {
+    if (!unit) return;
+    if (IsRandomLogEnabled()) RandomLine(__LINE__, "NewUnitArrived " + unit->GetName());
+    if (!province || province->GetId() == 0) return;
+    if (IsRandomLogEnabled())
+        RandomLine(__LINE__, "NewUnitArrived in #" + std::to_string(province->GetId()) + " = unitid(" +
+                                 UnitId(unit) + ")");
+    if (unit->IsInCombat()) return;
+    JoinCombat(province, unit);
+    if (unit->IsInCombat()) return;
+    PickFight(province, unit);
+}
+
+int32_t CCombatManager::JoinCombat(CProvince* province, CUnit* unit) {
+    const std::shared_ptr<CCombat> battle = province->GetBattle();
+    if (battle && battle->TryJoin(unit)) return battle->GetType();
+    // A province's siege joins here once sieges exist.
+    return CCombat::TYPE_NONE;
+}
+
+int32_t CCombatManager::PickFight(CProvince* province, CUnit* unit) {
+    if (unit->IsInCombat()) return CCombat::TYPE_NONE;
+    if (IsRandomLogEnabled()) RandomLine(__LINE__, "Unit " + UnitId(unit) + " pick fight");
+    if (IsRandomLogEnabled())
+        RandomLine(__LINE__, "Has subunits " + std::to_string(unit->GetRegimentCount()));
+    if (IsRandomLogEnabled())
+        RandomLine(__LINE__, "Str " + std::to_string(unit->GetTotalStrength().ToFloat()));
+    CUnit* opponent = nullptr;
+    for (CUnit* other : province->GetUnits()) {
+        if (unit->CanFight(other)) {
+            opponent = other;
+            break;
+        }
+    }
+    int32_t type = CCombat::TYPE_NONE;
+    if (opponent) {
+        if (IsRandomLogEnabled()) RandomLine(__LINE__, "Valid opponent " + UnitId(opponent));
+        if (IsRandomLogEnabled())
+            RandomLine(__LINE__, "Has subunits " + std::to_string(opponent->GetRegimentCount()));
+    }
+    if (opponent && province->IsLand()) {
+        if (IsRandomLogEnabled()) RandomLine(__LINE__, "Land Intercept");
+        type = CCombat::TYPE_LAND_BATTLE;
+    } else {
+        if (unit->IsSieging()) return CCombat::TYPE_NONE;
+        type = CheckSiege(province, unit);
+        if (type == CCombat::TYPE_NONE) return CCombat::TYPE_NONE;
+    }
+    if (IsRandomLogEnabled()) RandomLine(__LINE__, "COMBAT");
+    if (province->GetBattle()) return type;
+    if (IsRandomLogEnabled()) RandomLine(__LINE__, "Create COMBAT");
+    CreateCombat(province, type, unit, opponent);
+    return type;
+}
+
+bool CCombatManager::MayBesiege(const CProvince* province, const CUnit* unit) {
+    if (province->GetBattle() || !unit->IsArmy() || unit->IsMoving() || !unit->CanSiege()) return false;
+    if (province->GetFortLevel() <= 0) return false;
+    const CCharacter* owner = unit->GetOwner();
+    const CCharacter* provinceOwner = province->GetOwner();
+    if (owner == provinceOwner) return false;
+    if (owner->GetClanLeader() == provinceOwner->GetClanLeader()) return false;
+    return unit->CanBesiege(province);
+}
+
+int32_t CCombatManager::CheckSiege(CProvince* /*province*/, CUnit* /*unit*/) {
+    // Sieges do not exist yet: no army starts one. With them this answers TYPE_SIEGE ("Siege it is")
+    // when MayBesiege holds.
+    return CCombat::TYPE_NONE;
+}
+
+std::shared_ptr<CCombat> CCombatManager::CreateCombat(CProvince* province, int32_t type, CUnit* unit,
+                                                      CUnit* opponent) {
+    // Sieges come with their own class; no other type makes a combat.
+    if (type != CCombat::TYPE_LAND_BATTLE) return {};
+    std::shared_ptr<CCombat> combat = CCombat::CreateFromKeyword(TOKEN_LAND_COMBAT);
+    m_combats.insert(m_combats.begin(), combat);
+    combat->SetLocation(province);
+    combat->AddAttacker(unit);
+    combat->AddDefender(opponent);
+    // The province's other armies take sides; the list is copied, joining does not change it but the
+    // start may.
+    std::vector<CUnit*> others;
+    for (CUnit* other : province->GetUnits()) {
+        if (other != unit && other != opponent) others.push_back(other);
+    }
+    for (CUnit* other : others) combat->TryJoin(other);
+    combat->OnStart();
+    return combat;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Wars that changed
+
+std::vector<std::shared_ptr<CCombat>> CCombatManager::CollectInvalidCombats(const CCharacter* character) {
+    std::vector<std::shared_ptr<CCombat>> invalid;
+    for (CUnit* unit : character->GetDemesne().GetUnits()) {
+        for (const std::shared_ptr<CCombat>& combat : {unit->GetCombat(), unit->GetSiege()}) {
+            if (combat && !combat->IsValid() &&
+                std::find(invalid.begin(), invalid.end(), combat) == invalid.end())
+                invalid.push_back(combat);
+        }
+    }
+    return invalid;
+}
+
+void CCombatManager::OnDiplomaticRelationChanged(CCharacter* character) {
+    CMilitaryContext* context = GetMilitaryContext();
+    if (context && context->IsClearing()) {
+        if (IsRandomLogEnabled()) RandomLine(__LINE__, "game state is clearing.");
+        return;
+    }
+    if (!character) {
+        if (IsRandomLogEnabled()) RandomLine(__LINE__, "0 character ERROR!");
+        return;
+    }
+    if (IsRandomLogEnabled())
+        RandomLine(__LINE__, "Diplomatic Relation changed for " + character->GetFullName());
+    const std::vector<std::shared_ptr<CCombat>> invalid = CollectInvalidCombats(character);
+    if (IsRandomLogEnabled())
+        RandomLine(__LINE__, "We have " + std::to_string(invalid.size()) + " invalid combats.");
+    for (const auto& combat : invalid) {
+        if (!Contains(combat.get()) || combat->IsValid()) continue;
+        if (IsRandomLogEnabled()) RandomLine(__LINE__, "Ending combat " + combat->GetName());
+        EndCombat(combat);
+    }
+    // A copy of his armies: re-examining one may start a battle that changes the list. An army that
+    // left his demesne meanwhile is passed over, as a deferred erase would.
+    std::vector<CUnit*> units;
+    for (CUnit* unit : character->GetDemesne().GetUnits()) units.push_back(unit);
+    for (CUnit* unit : units) {
+        if (!character->GetDemesne().GetUnits().Contains(unit)) continue;
+        if (IsRandomLogEnabled())
+            RandomLine(__LINE__, "Evaluating " + unit->GetName() +
+                                     (unit->IsInCombat() ? " (in battle)" : "") +
+                                     (unit->IsRetreating() ? " (retreating)" : ""));
+        if (unit->IsInCombat() || unit->IsRetreating()) continue;
+        NewUnitArrived(unit, unit->GetLocation());
+    }
+}

@@ -2,6 +2,7 @@
 #include "source/military/militarycontext.h"
 
 #include "brennagardlib/session/order.h"
+#include "source/military/combatmanager.h"
 #include "source/military/war.h"
 
 namespace {
@@ -9,6 +10,10 @@ CMilitaryContext* g_context = nullptr;
 }
 
 CWar* CMilitaryContext::AddWar(std::unique_ptr<CWar> /*war*/) { return nullptr; }
+
+void CMilitaryContext::NewUnitArrived(CUnit* unit, CProvince* province) {
+    if (CCombatManager* manager = GetCombatManager()) manager->NewUnitArrived(unit, province);
+}
 
 void CMilitaryContext::PostCommand(CCommand* command) { delete command; }
 

@@ -41,9 +41,9 @@ public:
     virtual CWar* AddWar(std::unique_ptr<CWar> war);
     // True when an active or ended war of the world has exactly the name (none in a context without wars).
     virtual bool IsWarNameUsed(const std::string& /*name*/) const { return false; }
-    // Hands a new army in a province to the combat manager's check for a battle there. Nothing until
-    // combats exist.
-    virtual void CheckForBattle(CUnit* /*unit*/, CProvince* /*province*/) {}
+    // The army may have to fight where it stands (it arrived, was raised or took regiments): hands it to
+    // the combat manager's NewUnitArrived; nothing without a manager.
+    virtual void NewUnitArrived(CUnit* unit, CProvince* province);
     // The running world's combat manager; null in a context without one (most tests).
     virtual CCombatManager* GetCombatManager() const { return nullptr; }
     // True while the world is being cleared (combats are not re-examined then).

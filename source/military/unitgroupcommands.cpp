@@ -99,7 +99,7 @@ void CTransferSubUnitCommand::Execute() {
     if (!target->IsSieging() && count == 1) {
         if (IsRandomLogEnabled()) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "progress subunit" << std::endl;
         if (CMilitaryContext* context = GetMilitaryContext())
-            context->CheckForBattle(target, target->GetLocation());
+            context->NewUnitArrived(target, target->GetLocation());
     } else if (IsRandomLogEnabled()) {
         Log(SOURCE, __LINE__, LOGCAT_RANDOM)
             << "subunit " << (target->IsSieging() ? "siege" : "no") << " subs " << count << std::endl;

@@ -46,7 +46,7 @@ public:
         if (unit->GetLocation()) unit->GetLocation()->RemoveUnit(unit);
         delete unit;
     }
-    void CheckForBattle(CUnit* unit, CProvince* province) override {
+    void NewUnitArrived(CUnit* unit, CProvince* province) override {
         m_battleChecks.push_back({unit, province});
     }
 
