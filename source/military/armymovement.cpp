@@ -611,6 +611,9 @@ CProvince* CUnit::FindRetreatProvince(bool random) {
     CProvince* best = nullptr;
     CFixedPoint bestScore;
     for (const CAdjacency& record : area->GetAdjacencies()) {
+        // No army crosses an impassable border: a retreat there would find no path and leave the army
+        // where it was beaten.
+        if (record.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
         CProvince* candidate = ProvinceById(record.m_neighbour);
         if (!candidate) continue;
         CFixedPoint score;

@@ -375,6 +375,8 @@ void CUnit::OrderTo(CProvince* province, bool append) {
 }
 
 bool CUnit::CanBeOrdered() const {
-    // A battle lets an army go only once it has lasted long enough; no battle holds an army yet.
-    return m_retreating || (!IsInCombat() && GetRegimentCount() > 0);
+    // A battle lets an army go only once it has lasted long enough.
+    if (m_retreating) return true;
+    if (IsInCombat()) return CanLeaveCombat();
+    return GetRegimentCount() > 0;
 }

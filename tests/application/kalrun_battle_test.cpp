@@ -46,12 +46,15 @@ TEST_F(KalrunTest, TheArmiesOfTwoClansAtWarMeetFightSavedMidBattleAndTheWarRecor
     EXPECT_NE(combat.find("location=2"), std::string::npos) << combat;
     EXPECT_EQ(BlockAfter(mid, "name=\"Strait War\"").find("battle="), std::string::npos);
 
-    // From the saved game the battle goes on to its end, and so does every battle that follows it there;
-    // no combat is left to save.
+    // From the saved game the battle goes on to its end, and the beaten army marches off at once (it
+    // used to pick the impassable peaks next door, find no path and be caught again); no combat is left
+    // to save.
     const SKalrunResult second = Run({"load=mid", "days=20", "threads=1", "randomlog", "save=end"});
     ASSERT_EQ(second.exitCode, 0) << second.errors;
-    EXPECT_GE(Count(second.errors, "End Combat"), 1u);
-    EXPECT_EQ(Count(second.errors, "End Combat"), Count(second.errors, "Create COMBAT") + 1);
+    EXPECT_EQ(Count(second.errors, "End Combat"), 1u);
+    EXPECT_EQ(Count(second.errors, "Create COMBAT"), 0u);
+    const size_t ended = second.errors.find("End Combat");
+    EXPECT_NE(second.errors.find("Executing command move_order", ended), std::string::npos);
     const std::string end = ReadFile(SaveFile("end"));
     EXPECT_EQ(end.find("\ncombat=\n"), std::string::npos);
     const std::string war = BlockAfter(end, "name=\"Strait War\"");

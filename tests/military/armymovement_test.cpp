@@ -380,6 +380,12 @@ TEST_F(ArmyMovementTest, RetinueRegimentsGainTheMonthlyRateUpToFullStrength) {
 TEST_F(ArmyMovementTest, RetreatPrefersLandAndFromTheSeaOnlyLandThatBordersIt) {
     CArmy* onLand = Army(5, {1.0});
     EXPECT_EQ(onLand->FindRetreatProvince(false), P(4));
+    // A land neighbour over an impassable border is no refuge, though it comes first with the same score.
+    m_map->GetProvinceTemplate(5)->ClearAdjacencies();
+    AddRecord(5, 3, 1000, CAdjacency::TYPE_IMPASSABLE);
+    AddRecord(5, 4, 1000);
+    AddRecord(5, 6, 1000, CAdjacency::TYPE_SEA);
+    EXPECT_EQ(onLand->FindRetreatProvince(false), P(4));
     // With `random` each land candidate without hostile troops takes one shared draw.
     const int32_t draws = GetGameRandomCount();
     EXPECT_EQ(onLand->FindRetreatProvince(true), P(4));
