@@ -1,7 +1,9 @@
 // CCombat: the combat record: sides, links of armies and province, battlefield terrain, save block, texts.
 #include "source/military/combat.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
@@ -228,13 +230,20 @@ std::string CCombat::GetPhaseName() const { return LocalizeKey(m_phase == 1 ? "S
 
 void CCombat::UpdateWarDates() {
     const CDate today = GetWorldDate();
+    // Wars with parties whose holder is gone, cleaned up after the walk: a party leaving changes the
+    // participants walked here and may end this very combat.
+    std::vector<CWar*> cleanup;
     for (CCharacter* attacker : m_attacker->GetParticipants()) {
         for (CCharacter* defender : m_defender->GetParticipants()) {
             CDiplomaticRelation* relation = attacker->GetRelationWith(defender);
-            // The war's cleanup of parties without a living holder joins here when wars keep it.
-            if (relation && relation->GetWar()) relation->GetWar()->SetActionDate(today);
+            CWar* war = relation ? relation->GetWar() : nullptr;
+            if (!war) continue;
+            war->SetActionDate(today);
+            if (war->HasDeadParties() && std::find(cleanup.begin(), cleanup.end(), war) == cleanup.end())
+                cleanup.push_back(war);
         }
     }
+    for (CWar* war : cleanup) war->RemoveDeadParties();
 }
 
 std::string CCombat::FormatChangeLine(const std::string& name, double value, int32_t direction) {

@@ -113,7 +113,8 @@ void CCombatManager::DailyUpdate() {
     for (const auto& combat : today) {
         // Ended earlier in the pass (by another combat's end or a war that changed).
         if (!Contains(combat.get())) continue;
-        if (!combat->IsValid() || combat->DailyUpdate()) EndCombat(combat);
+        // A combat whose day ended it already (a war it fought for ended) is not ended twice.
+        if (!combat->IsValid() || (combat->DailyUpdate() && Contains(combat.get()))) EndCombat(combat);
     }
 }
 

@@ -99,6 +99,8 @@ bool CLandBattle::DailyUpdate() {
     // from a save whose armies were all unknown); no winner is declared then.
     if (attacker.GetUnitCount() == 0 || defender.GetUnitCount() == 0) return true;
     UpdateWarDates();
+    // A party that left its war (its holder gone) may have ended this battle and emptied its sides.
+    if (attacker.GetUnitCount() == 0 || defender.GetUnitCount() == 0) return true;
     ++m_duration;
     if (m_day == -1) {
         attacker.RollDie();

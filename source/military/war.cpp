@@ -126,8 +126,13 @@ void CWar::RemoveParty(CLandedTitle* title, bool attacker) {
     CDate truce = GetWorldDate();
     truce.AddMonths(NDefines::NDiplomacy::TRUCE_MONTHS);
     const CList<CLandedTitle*>& opponents = attacker ? m_defenders : m_attackers;
+    // Only a running game links the relations of the parties that join (see AddParty): outside play (the
+    // history, a load) a relation without this war is no inconsistency.
+    const CWorldContext* world = GetWorldContext();
+    const bool running = world && world->IsGameStarted();
     for (CLandedTitle* opponent : opponents) {
-        const bool check = !attacker || (title->GetHolder()->IsValid() && opponent->GetHolder()->IsValid());
+        const bool check =
+            running && (!attacker || (title->GetHolder()->IsValid() && opponent->GetHolder()->IsValid()));
         if (check && (title->GetRelationWith(opponent)->GetWar() != this ||
                       opponent->GetRelationWith(title)->GetWar() != this)) {
             Log("war", __LINE__, LOGCAT_ERROR)
@@ -173,6 +178,15 @@ void CWar::RefreshHostility(CLandedTitle* title, const CList<CLandedTitle*>& opp
     // who is hostile (the daily pass would refresh them only tomorrow).
     title->RefreshEnemies();
     for (CLandedTitle* opponent : opponents) opponent->RefreshEnemies();
+}
+
+bool CWar::HasDeadParties() const {
+    for (const CList<CLandedTitle*>* side : {&m_attackers, &m_defenders}) {
+        for (CLandedTitle* title : *side) {
+            if (!HasLivingParty(title)) return true;
+        }
+    }
+    return false;
 }
 
 void CWar::RemoveDeadParties() {

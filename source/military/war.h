@@ -50,6 +50,8 @@ public:
     // Removes every defender, then every attacker, whose title is invalid or whose holder is missing or
     // dead.
     void RemoveDeadParties();
+    // True when a party's title or holder is no longer valid and living (RemoveDeadParties has work).
+    bool HasDeadParties() const;
     // Sets the name from the localised war-name template, numbered (2nd, 3rd, ...) past the names of the
     // world's active and ended wars.
     void GenerateName();

@@ -19,10 +19,12 @@
 #include "source/map/provincetemplate.h"
 #include "source/military/army.h"
 #include "source/military/combatside.h"
+#include "source/military/diplomaticrelation.h"
 #include "source/military/landbattle.h"
 #include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
+#include "source/military/war.h"
 #include "tests/map/mapfolder.h"
 #include "tests/support/gameworld.h"
 
@@ -305,6 +307,28 @@ TEST_F(CombatManagerTest, AChangeOfWarsEndsTheCharactersInvalidCombatsAndReexami
     EXPECT_EQ(Manager().GetCombats()[0]->GetLocation(), P(4));
     EXPECT_EQ(Units(Manager().GetCombats()[0]->GetAttacker()), std::vector<CUnit*>{waiting});
     EXPECT_EQ(Units(Manager().GetCombats()[0]->GetDefender()), std::vector<CUnit*>{bandArmy});
+}
+
+TEST_F(CombatManagerTest, AWarPartyWhoseHolderDiedLeavesOnTheBattlesDayWithATruceAndTheBattleEnds) {
+    m_state->SetGameStarted(true);
+    CLandedTitle* lords = AddClan("e_lords", m_lord);
+    CLandedTitle* allies = AddClan("e_allies", m_ally);
+    CWar* war = AddWar("war", {lords}, {allies});
+    ASSERT_TRUE(m_lord->IsHostileTo(m_ally));
+    Army(m_ally, 2);
+    Arrive(m_lord, 2);
+    ASSERT_EQ(Manager().GetCount(), 1);
+    const std::shared_ptr<CCombat> battle = Manager().GetCombats()[0];
+
+    m_lord->SetDeathDate(m_state->GetDate());
+    Manager().DailyUpdate();
+    EXPECT_TRUE(war->GetAttackers().IsEmpty());
+    EXPECT_TRUE(allies->GetRelationWith(lords)->HasTruce());
+    EXPECT_EQ(war->GetActionDate(), m_state->GetDate());
+    // The battle ended when its war ended for the two, and fought no day after.
+    EXPECT_EQ(Manager().GetCount(), 0);
+    EXPECT_EQ(battle->GetDuration(), 0);
+    EXPECT_EQ(battle->GetAttacker()->GetUnitCount(), 0);
 }
 
 TEST_F(CombatManagerTest, TheGameStateDetachesItsCombatsWhenItIsClearedAndDropsAnArmyItDeletes) {

@@ -113,6 +113,16 @@ TEST_F(WarTest, ALeavingAttackerGetsTrucesAndLosesItsAllies) {
     EXPECT_FALSE(stranger->GetRelationWith(m_c)->IsReal());
 }
 
+TEST_F(WarTest, PartiesLeavingOutsidePlayAreNoInconsistency) {
+    // The history joins and leaves wars before the game runs: joining links no relation then, so leaving
+    // finds none to check, and the leaver still gets its truce.
+    CWar* war = AddWar("history", {m_a}, {m_b});
+    war->RemoveAttacker(m_a);
+    war->RemoveDefender(m_b);
+    EXPECT_FALSE(Logged("Illegal"));
+    EXPECT_TRUE(m_a->GetRelationWith(m_b)->HasTruce());
+}
+
 TEST_F(WarTest, ARelationClaimedByTwoWarsKeepsTheFirstAndPassesToTheOther) {
     m_state->SetGameStarted(true);
     CWar* first = AddWar("first", {m_a}, {m_b});
