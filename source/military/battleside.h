@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "brennagardlib/core/id.h"
 #include "source/military/combatside.h"
 
 // Every side of a land battle (and the attacking side of a siege). Positions 0..30 of each row are
@@ -82,6 +83,17 @@ public:
     void SetState(int32_t state) { m_state = state; }
 
 private:
+    // An owner looked up by a regiment's owner id, with his discipline: the regiments of one army mostly
+    // share an owner, so a day's attacks look each up about once. Valid within one Fight.
+    struct SOwnerCache {
+        CId m_id;
+        const CCharacter* m_owner = nullptr;
+        CFixedPoint m_discipline;
+        bool m_set = false;
+    };
+    // The regiment's owner through the cache, which is filled on a different id.
+    static const SOwnerCache& OwnerOf(SOwnerCache& cache, const CSubUnit* regiment);
+
     // True when the combat is a land battle.
     bool IsInLandBattle() const;
     // True when the regiment stands in a row or a list of this side.
@@ -101,4 +113,6 @@ private:
     CList<CSubUnit*> m_reserves;
     CList<CSubUnit*> m_retreated;
     int32_t m_state = NOT_DEPLOYED;
+    SOwnerCache m_attackerOwner;
+    SOwnerCache m_targetOwner;
 };

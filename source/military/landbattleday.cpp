@@ -182,6 +182,8 @@ void CBattleSide::Fight(CCombatSide& enemySide, int32_t phase) {
         m_state = ARQUEBUSIERS_WITHDRAWN;
     }
     Reorganise(enemy);
+    m_attackerOwner.m_set = false;
+    m_targetOwner.m_set = false;
     const int32_t modifier = GetModifierTotal();
     const CFixedPoint killFactor = CLandBattle::GetKillFactor();
     for (int32_t k = 0; k < ATTACKING_PLACES; ++k) {
@@ -189,6 +191,16 @@ void CBattleSide::Fight(CCombatSide& enemySide, int32_t phase) {
         CSubUnit* regiment = m_front[position];
         if (regiment) Attack(enemy, regiment, position, modifier, killFactor, phase);
     }
+}
+
+const CBattleSide::SOwnerCache& CBattleSide::OwnerOf(SOwnerCache& cache, const CSubUnit* regiment) {
+    if (!cache.m_set || cache.m_id != regiment->GetOwnerId()) {
+        cache.m_id = regiment->GetOwnerId();
+        cache.m_owner = regiment->ResolveOwner();
+        cache.m_discipline = GetDiscipline(cache.m_owner);
+        cache.m_set = true;
+    }
+    return cache;
 }
 
 void CBattleSide::Attack(CBattleSide& enemy, CSubUnit* regiment, int32_t position, int32_t modifier,
@@ -207,10 +219,11 @@ void CBattleSide::Attack(CBattleSide& enemy, CSubUnit* regiment, int32_t positio
     CFixedPoint kill = killFactor * factor * base;
     if (regiment->GetType()->GetCategory() == REGIMENT_ARQUEBUSIERS && m_state != ARQUEBUSIERS_WITHDRAWN)
         kill = kill * (base * NDefines::NMilitary::ARQ_FIRST_VOLLEY_MULTIPLIER);
-    const CCharacter* owner = regiment->ResolveOwner();
-    const CFixedPoint targetDiscipline = GetDiscipline(target->ResolveOwner());
+    const SOwnerCache& attacking = OwnerOf(m_attackerOwner, regiment);
+    const CCharacter* owner = attacking.m_owner;
+    const CFixedPoint targetDiscipline = OwnerOf(m_targetOwner, target).m_discipline;
     if (targetDiscipline > CFixedPoint()) kill = kill / targetDiscipline;
-    const CFixedPoint discipline = GetDiscipline(owner);
+    const CFixedPoint discipline = attacking.m_discipline;
     kill = kill * KILL_SCALE * regiment->GetStrength() * discipline * DAMAGE_SCALE;
     // The roll modifiers do not enter the morale roll.
     const CFixedPoint moraleFactor =
@@ -225,10 +238,17 @@ void CBattleSide::Attack(CBattleSide& enemy, CSubUnit* regiment, int32_t positio
 // ---- Losses ----
 
 void CCombatSide::ApplyLosses() {
-    CFixedPoint lost;
-    for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category) {
-        AddMenLost(category, CUnitList(m_units).ApplyPendingLosses(lost, category));
+    // One walk over the regiments: the sums per category do not depend on the order they are taken in.
+    CFixedPoint lost[REGIMENT_CATEGORY_COUNT];
+    for (CUnit* unit : m_units) {
+        for (CSubUnit* regiment : unit->GetRegiments()) {
+            const int32_t category = regiment->GetType()->GetCategory();
+            if (category >= 0 && category < REGIMENT_CATEGORY_COUNT)
+                lost[category] += regiment->ApplyPendingLosses();
+        }
     }
+    for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category)
+        AddMenLost(category, lost[category]);
 }
 
 void CCombatSide::RemoveDeadRegiments() {

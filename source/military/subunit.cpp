@@ -185,6 +185,7 @@ CFixedPoint CSubUnit::ApplyPendingLosses() {
     m_morale -= moraleLoss;
     m_pendingStrengthLoss = CFixedPoint();
     m_pendingMoraleLoss = CFixedPoint();
+    if (m_unit && strengthLoss.GetRaw() != 0) m_unit->OnRegimentChanged();
     return GetMaxTroops() * strengthLoss;
 }
 

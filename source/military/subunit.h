@@ -102,6 +102,8 @@ public:
     bool ChangeOwner(CCharacter* owner);
     // The character the regiment now serves, resolved by id; the null character when unresolved.
     CCharacter* ResolveOwner() const;
+    // The id ResolveOwner looks up.
+    const CId& GetOwnerId() const { return m_owner.GetId(); }
     // The holder: the character whose held-regiment list keeps it.
     CCharacter* GetHolder() const;
     // Leaves the old holder's list and joins the new one's.

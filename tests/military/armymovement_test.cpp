@@ -264,6 +264,15 @@ TEST_F(ArmyMovementTest, ARegimentFallenBetweenTwoDaysIsRemovedOnTheNext) {
     army->GetRegiments().GetHead()->GetValue()->SetStrength(CFixedPoint());
     NextDay(army);
     EXPECT_EQ(army->GetRegimentCount(), 1);
+    // A battle's losses count as well.
+    CSubUnit* hit = new CSubUnit();
+    hit->SetHome(P(1));
+    army->AddSubUnit(hit);
+    NextDay(army);
+    hit->AddPendingLosses(CFixedPoint(1), CFixedPoint());
+    hit->ApplyPendingLosses();
+    NextDay(army);
+    EXPECT_EQ(army->GetRegimentCount(), 1);
     // A regiment taken away and one brought in count at once.
     CSubUnit* last = army->GetRegiments().GetHead()->GetValue();
     army->RemoveSubUnit(last);
