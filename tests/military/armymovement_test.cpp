@@ -14,7 +14,6 @@
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
-#include "source/characters/playercontext.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
@@ -25,26 +24,11 @@
 #include "source/military/subunit.h"
 #include "tests/map/mapfolder.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/testlocalplayer.h"
 
 namespace {
 
 const CDate TODAY("1560.6.1");
-
-// This machine's player is the one character given; nothing else of the players is asked here.
-class CLocalPlayer : public CPlayerContext {
-public:
-    explicit CLocalPlayer(CCharacter* player) : m_player(player) { SetPlayerContext(this); }
-    ~CLocalPlayer() override { SetPlayerContext(nullptr); }
-    CCharacterManager& GetCharacterManager() override { std::abort(); }
-    bool HasHumanController(const CCharacter* character) const override { return character == m_player; }
-    void RemoveHumanStatus(CCharacter*) override {}
-    void TransferPlayer(CCharacter*, CCharacter*) override {}
-    CCharacter* GetLocalPlayerCharacter() const override { return m_player; }
-    std::string GetPlayerNameOf(const CCharacter*) const override { return "player"; }
-
-private:
-    CCharacter* m_player;
-};
 
 class CCollectingReceiver : public CMessageReceiver {
 public:
@@ -417,7 +401,7 @@ TEST_F(ArmyMovementTest, OnlyTheLocalPlayersArmyReachingTheEndOfItsMarchRaisesTh
     player.CreateId(CId(ID_TYPE_CHARACTER, 901));
     CCharacter stranger;
     stranger.CreateId(CId(ID_TYPE_CHARACTER, 902));
-    CLocalPlayer players(&player);
+    CTestLocalPlayer players(&player);
     CMessageHandler::DestroyInstance();
     CMessageHandler* messages = CMessageHandler::GetInstance();
     const CMessageType* arrived = messages->AddMessageType("UNITARRIVED");

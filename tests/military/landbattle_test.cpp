@@ -11,10 +11,10 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "source/characters/playercontext.h"
 #include "source/military/battleresult.h"
 #include "source/military/war.h"
 #include "tests/military/combatfixture.h"
+#include "tests/support/testlocalplayer.h"
 #include "tests/support/testmilitarycontext.h"
 
 namespace {
@@ -33,21 +33,6 @@ public:
         }
     }
     std::vector<std::unique_ptr<CUnit>>& m_owned;
-};
-
-class CLocalPlayer : public CPlayerContext {
-public:
-    explicit CLocalPlayer(CCharacter* player) : m_player(player) { SetPlayerContext(this); }
-    ~CLocalPlayer() override { SetPlayerContext(nullptr); }
-    CCharacterManager& GetCharacterManager() override { std::abort(); }
-    bool HasHumanController(const CCharacter* character) const override { return character == m_player; }
-    void RemoveHumanStatus(CCharacter*) override {}
-    void TransferPlayer(CCharacter*, CCharacter*) override {}
-    CCharacter* GetLocalPlayerCharacter() const override { return m_player; }
-    std::string GetPlayerNameOf(const CCharacter*) const override { return "player"; }
-
-private:
-    CCharacter* m_player;
 };
 
 class CCollectingReceiver : public CMessageReceiver {
@@ -213,7 +198,7 @@ TEST_F(LandBattleTest, WhenBothSidesAreBeatenTheAttackerLoses) {
     m_battle->AddDefender(defender);
     m_battle->OnStart();
     CCollectingReceiver receiver;
-    CLocalPlayer player(Loyal());
+    CTestLocalPlayer player(Loyal());
     EXPECT_TRUE(m_battle->DailyUpdate());
     ASSERT_EQ(receiver.m_messages.size(), 1u);
     EXPECT_EQ(receiver.m_messages[0]->GetParameters().Find("WINORLOSE"), LocalizeKey("YOU_LOST"));
@@ -294,7 +279,7 @@ TEST_F(LandBattleTest, TheLastArmyOfASideLeavingARunningGameEndsTheBattleLostByT
         battle->AddDefender(defender);
         m_state->SetGameStarted(started);
         CCollectingReceiver receiver;
-        CLocalPlayer player(Rebel());
+        CTestLocalPlayer player(Rebel());
         battle->RemoveUnit(defender, false);
         EXPECT_EQ(battle->IsEnded(), started);
         ASSERT_EQ(receiver.m_messages.size(), started ? 1u : 0u);
@@ -315,7 +300,7 @@ TEST_F(LandBattleTest, TheReportsOurKeysHoldThePlayersOwnSide) {
     CCollectingReceiver receiver;
     {
         // A player among the defenders: the attacker lost, so he won; OUR is his one regiment.
-        CLocalPlayer player(Rebel());
+        CTestLocalPlayer player(Rebel());
         m_battle->EndBattle(true);
     }
     ASSERT_EQ(receiver.m_messages.size(), 1u);
@@ -341,7 +326,7 @@ TEST_F(LandBattleTest, TheStartFiresForValidPartiesOnlyAndTellsADefendingPlayer)
     m_battle->AddAttacker(loyal);
     m_battle->AddDefender(MakeArmy(Rebel(), "foot", 1));
     CCollectingReceiver receiver;
-    CLocalPlayer player(Rebel());
+    CTestLocalPlayer player(Rebel());
     const int32_t before = GetGameRandomCount();
     m_battle->OnStart();
     // Both first parties are valid, no commander: two draws.
