@@ -31,12 +31,6 @@ bool IsLivingCharacter(const CCharacter* character) {
     return character && character->IsValid() && character->IsLiving();
 }
 
-// This machine's player character, or null.
-const CCharacter* LocalPlayer() {
-    const CPlayerContext* players = GetPlayerContext();
-    return players ? players->GetLocalPlayerCharacter() : nullptr;
-}
-
 // The message of an order: a log line until the message window shows it. `type` is the player's own
 // kind when the ruler is this machine's player, else the other kind.
 void RaiseMessage(const char* type, const CCharacter* subject, const std::string& who,
@@ -143,7 +137,7 @@ void CExecuteDecisionCommand::Execute() {
     Prepare(m_scope);
     CCharacter* actor = m_scope.GetRootCharacter();
     CCharacter* ruler = GetRuler(m_scope);
-    const bool own = ruler->IsValid() && ruler == LocalPlayer();
+    const bool own = ruler->IsValid() && ruler == FindLocalPlayerCharacter();
     const char* type = entry->IsLaw() ? (own ? "LAWUS" : "LAWOTHER") : (own ? "DECISIONUS" : "DECISIONOTHER");
     RaiseMessage(type, actor, m_scope.GetCharacterField()->GetFullName(), entry->GetName(),
                  entry->GetDescription(m_scope));
@@ -193,7 +187,7 @@ void CRevokeDecisionCommand::Execute() {
     if (!law->IsValid()) return;
     Prepare(m_scope);
     CCharacter* holder = m_scope.GetTitle()->GetHolder();
-    const bool own = holder->IsValid() && holder == LocalPlayer();
+    const bool own = holder->IsValid() && holder == FindLocalPlayerCharacter();
     RaiseMessage(own ? "LAWREVOKEUS" : "LAWREVOKEOTHER", m_scope.GetRootCharacter(), holder->GetFullName(),
                  law->GetName(), law->GetDescription(m_scope));
     m_scope.RestartRandom();

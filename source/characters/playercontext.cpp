@@ -8,3 +8,5 @@ CPlayerContext* g_context = nullptr;
 CPlayerContext* GetPlayerContext() { return g_context; }
 
 void SetPlayerContext(CPlayerContext* context) { g_context = context; }
+
+CCharacter* FindLocalPlayerCharacter() { return g_context ? g_context->GetLocalPlayerCharacter() : nullptr; }

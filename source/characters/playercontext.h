@@ -35,3 +35,6 @@ public:
 CPlayerContext* GetPlayerContext();
 // Installs the context (null: none). The installer keeps it alive while installed.
 void SetPlayerContext(CPlayerContext* context);
+// This machine's player's character as the installed context answers it (the null character when it
+// has none); null while no context is installed.
+CCharacter* FindLocalPlayerCharacter();

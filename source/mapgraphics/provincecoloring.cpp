@@ -48,11 +48,6 @@ bool IsVassal(const CCharacter* character, const CCharacter* liege) {
     return IsValidCharacter(character) && IsValidCharacter(liege) && character->IsVassalOf(liege);
 }
 
-CCharacter* GetPlayerCharacter() {
-    CPlayerContext* context = GetPlayerContext();
-    return context != nullptr ? context->GetLocalPlayerCharacter() : nullptr;
-}
-
 // The relation of the province's owner to the reference character, as the diplomatic map mode shows it.
 CColor RelationColor(const CCharacter* owner, const CCharacter* reference) {
     const CColor white(1.0f, 1.0f, 1.0f, 1.0f);
@@ -165,15 +160,15 @@ bool CProvinceColoring::ColorLandProvince(const CProvince& province, int32_t col
             argb = Plain(county->GetDeJureLiege()->GetColor());
             return true;
         case 13: {
-            const CCharacter* player = GetPlayerCharacter();
+            const CCharacter* player = FindLocalPlayerCharacter();
             argb = IsValidCharacter(player) && owner == player ? Pack(230, 230, 230) : Pack(25, 180, 25);
             return true;
         }
         case 14:
-            argb = IsVassal(owner, GetPlayerCharacter()) ? Pack(25, 180, 25) : Pack(230, 230, 230);
+            argb = IsVassal(owner, FindLocalPlayerCharacter()) ? Pack(25, 180, 25) : Pack(230, 230, 230);
             return true;
         case 15:
-            argb = IsVassal(owner, GetPlayerCharacter()) ? Pack(230, 230, 230) : Pack(25, 180, 25);
+            argb = IsVassal(owner, FindLocalPlayerCharacter()) ? Pack(230, 230, 230) : Pack(25, 180, 25);
             return true;
         case 18: {
             if (subject == nullptr) return false;

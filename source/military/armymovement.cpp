@@ -97,11 +97,6 @@ int32_t SupplyFactorFor(const CProvince& province, const CCharacter* character) 
     return CProvince::GetSupplyFactor(holds, borders, province.HasSiege());
 }
 
-CCharacter* LocalPlayer() {
-    const CPlayerContext* players = GetPlayerContext();
-    return players ? players->GetLocalPlayerCharacter() : nullptr;
-}
-
 bool IsHostile(const CCharacter* a, const CCharacter* b) { return a && b && a->IsHostileTo(b); }
 
 // "a.bcd" of a fixed-point value for the random log.
@@ -271,7 +266,7 @@ namespace {
 
 // "UNITARRIVED" for an army of this machine's player.
 void RaiseArrivalMessage(const CUnit& army) {
-    CCharacter* player = LocalPlayer();
+    CCharacter* player = FindLocalPlayerCharacter();
     if (!player || !player->IsValid() || army.GetOwner() != player) return;
     const CProvince* location = army.GetLocation();
     CMessageHandler* messages = CMessageHandler::GetInstance();

@@ -31,8 +31,7 @@ constexpr int32_t DRAW_END = 1;
 constexpr CFixedPoint SIGNIFICANT_LOSSES = CFixedPoint::FromRaw(100);
 
 CCharacter* LocalPlayer() {
-    const CPlayerContext* players = GetPlayerContext();
-    CCharacter* player = players ? players->GetLocalPlayerCharacter() : nullptr;
+    CCharacter* player = FindLocalPlayerCharacter();
     return player && player->IsValid() ? player : nullptr;
 }
 
