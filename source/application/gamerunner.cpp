@@ -48,6 +48,10 @@ public:
         state->StartTitleLaws();
         state->StartVacantTitles();
         state->UpdateRealms();
+        // Every living character's modifier totals are computed once, as the game's start does, so that
+        // a loaded game stands where the saved one stood.
+        for (CCharacter* character : state->GetCharacterManager().GetLivingCharacters())
+            character->RecalculateModifiers();
         state->StartAI();
         Log(SOURCE, __LINE__, LOGCAT_SETUP)
             << "Headless game started on " << state->GetDate().ToString() << std::endl;
@@ -72,31 +76,12 @@ bool CGameRunner::Run(std::string& error) {
         return false;
     }
     state->SetInterfaceState(m_interfaceState.get());
-    if (!m_options.load.empty()) {
-        const std::string path = GetSaveGamePath(m_options.load);
-        if (!platform::PathExists(path)) {
-            error = "no save game " + path;
-            return false;
-        }
-        // The start-up world is read over in place: the characters the scenario history made go before
-        // the save's characters take their ids (a failed load ends the run anyway).
-        if (!state->LoadSaveFromFile(path)) {
-            error = "could not load save game " + path + " (the error log names the cause)";
-            return false;
-        }
-        state = GetGameState();
-    }
+    if (!m_options.load.empty() && !Load(m_options.load, error)) return false;
 
     // The top speed; no frame is drawn inside a day.
     CGameState::SetSmoothingEnabled(false);
-    state->SetSpeed(CGameState::SPEED_COUNT - 1);
-    CGameState::PostCommand(new CSetRandomCommand(m_options.seed, m_options.draws));
-    CGameState::PostCommand(new CStartGameCommand());
-    ExecuteCommands();
-    if (!GetGameState()->IsGameStarted()) {
-        error = "the game did not start";
-        return false;
-    }
+    if (!Start(m_options.randomGiven || m_options.load.empty(), error)) return false;
+    if (!m_options.hashLog.empty() && !OpenHashLog(error)) return false;
 
     const auto start = std::chrono::steady_clock::now();
     for (int32_t day = 1; day <= m_options.days; ++day) {
@@ -105,11 +90,14 @@ bool CGameRunner::Run(std::string& error) {
             return false;
         }
         m_summary.days = day;
+        if (m_hashLog) WriteHashLine();
         if (m_options.autosave > 0 && day % m_options.autosave == 0) {
             const std::string name = m_options.save.empty() ? std::string("autosave") : m_options.save;
             // A failed autosave is logged by the save path and keeps the earlier file; the run goes on.
             Save(name + "_" + std::to_string(day));
         }
+        if (m_options.checkEvery > 0 && day % m_options.checkEvery == 0 && !CheckSaveAndLoad(day, error))
+            return false;
     }
     m_summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -128,6 +116,90 @@ bool CGameRunner::Run(std::string& error) {
     }
     Summarise();
     return true;
+}
+
+bool CGameRunner::Load(const std::string& name, std::string& error) {
+    const std::string path = GetSaveGamePath(name);
+    if (!platform::PathExists(path)) {
+        error = "no save game " + path;
+        return false;
+    }
+    // The start-up world is read over in place: the characters the scenario history made go before
+    // the save's characters take their ids (a failed load ends the run anyway).
+    if (!GetGameState()->LoadSaveFromFile(path)) {
+        error = "could not load save game " + path + " (the error log names the cause)";
+        return false;
+    }
+    return true;
+}
+
+bool CGameRunner::Start(bool setRandom, std::string& error) {
+    CGameState* state = GetGameState();
+    state->SetSpeed(CGameState::SPEED_COUNT - 1);
+    // The host tells every machine the generator's state: the one asked for, else (a loaded game) the
+    // one the save holds.
+    if (setRandom) {
+        CGameState::PostCommand(new CSetRandomCommand(m_options.seed, m_options.draws));
+    } else {
+        CGameState::PostCommand(new CSetRandomCommand(GetGameRandomSeed(), GetGameRandomCount()));
+    }
+    CGameState::PostCommand(new CStartGameCommand());
+    ExecuteCommands();
+    if (!GetGameState()->IsGameStarted()) {
+        error = "the game did not start";
+        return false;
+    }
+    return true;
+}
+
+bool CGameRunner::OpenHashLog(std::string& error) {
+    m_hashLog = std::make_unique<std::ofstream>(platform::DiscPath(m_options.hashLog), std::ios::binary);
+    if (!*m_hashLog) {
+        error = "cannot write the hash log " + m_options.hashLog;
+        m_hashLog.reset();
+        return false;
+    }
+    WriteHashLine();
+    return true;
+}
+
+void CGameRunner::WriteHashLine() {
+    const std::string text = WriteSaveGameText(*GetGameState());
+    char hex[17];
+    std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(HashBytes(text)));
+    *m_hashLog << GetGameState()->GetDate().ToString() << ' ' << hex << '\n';
+    m_hashLog->flush();
+}
+
+bool CGameRunner::CheckSaveAndLoad(int32_t day, std::string& error) {
+    const std::string name = "kalrun_check";
+    if (!Save(name)) {
+        error =
+            "could not write the check save " + GetSaveGamePath(name) + " (the error log names the cause)";
+        return false;
+    }
+    const std::string before = WriteSaveGameText(*GetGameState());
+    // The world goes on from the save as a run with load= would: loaded, then started again.
+    if (!Load(name, error) || !Start(false, error)) return false;
+    const std::string after = WriteSaveGameText(*GetGameState());
+    if (before == after) return true;
+    // The first line that differs, with its number.
+    size_t lineStart = 0;
+    int32_t line = 1;
+    for (size_t i = 0; i < before.size() && i < after.size() && before[i] == after[i]; ++i) {
+        if (before[i] == '\n') {
+            lineStart = i + 1;
+            ++line;
+        }
+    }
+    const auto lineAt = [lineStart](const std::string& text) {
+        const size_t end = text.find('\n', lineStart);
+        return text.substr(lineStart, end == std::string::npos ? std::string::npos : end - lineStart);
+    };
+    error = "day " + std::to_string(day) + " (" + GetGameState()->GetDate().ToString() +
+            "): the save loaded and written again differs from the save at line " + std::to_string(line) +
+            ": '" + lineAt(before) + "' became '" + lineAt(after) + "'";
+    return false;
 }
 
 void CGameRunner::ExecuteCommands() {
@@ -196,19 +268,19 @@ std::string CGameRunner::FormatSummary(const SRunSummary& summary, bool timing) 
     return line.str();
 }
 
+uint64_t CGameRunner::HashBytes(const std::string& bytes, uint64_t hash) {
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
 bool CGameRunner::HashFile(const std::string& path, uint64_t& hash) {
     std::ifstream in(platform::DiscPath(path), std::ios::binary);
     if (!in) return false;
-    uint64_t value = 0xcbf29ce484222325ull;
-    char buffer[65536];
-    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
-        const std::streamsize count = in.gcount();
-        for (std::streamsize i = 0; i < count; ++i) {
-            value ^= static_cast<unsigned char>(buffer[i]);
-            value *= 0x100000001b3ull;
-        }
-        if (!in) break;
-    }
-    hash = value;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    hash = HashBytes(bytes.str());
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -52,8 +53,22 @@ public:
     // The 64-bit FNV-1a hash (offset basis 0xcbf29ce484222325, prime 0x100000001b3) of the file's bytes;
     // false when it cannot be read.
     static bool HashFile(const std::string& path, uint64_t& hash);
+    // The same hash of bytes, going on from `hash`.
+    static uint64_t HashBytes(const std::string& bytes, uint64_t hash = 0xcbf29ce484222325ull);
 
 private:
+    // Loads the save game of the name over the current world; false with the reason in `error`.
+    bool Load(const std::string& name, std::string& error);
+    // Starts the game through setrandom and startgame: the generator's state of the options when
+    // `setRandom`, else the state the current world has (a loaded save's); false when it did not start.
+    bool Start(bool setRandom, std::string& error);
+    // Opens the hash log and writes the line of the first day.
+    bool OpenHashLog(std::string& error);
+    // Appends the date and the hash of the world's save text to the hash log.
+    void WriteHashLine();
+    // The check of check_every: the world saved, loaded again and saved once more must write the same
+    // text; the run goes on with the loaded world. False with the first differing line in `error`.
+    bool CheckSaveAndLoad(int32_t day, std::string& error);
     // Executes the session's pending commands until none is left.
     void ExecuteCommands();
     // Plays one day; false when the date did not move on.
@@ -67,4 +82,5 @@ private:
     SRunOptions m_options;
     std::unique_ptr<CIdler> m_interfaceState;
     SRunSummary m_summary;
+    std::unique_ptr<std::ofstream> m_hashLog;
 };

@@ -68,8 +68,10 @@ CGameState::~CGameState() {
     }
     DestroyAIHolders(false);
     DestroyReleasedAIHolders();
-    // The combats go without detaching: their armies go with the characters.
-    m_combatManager->DropAll();
+    // The combats are detached while their armies and provinces are there; the armies leave the
+    // provinces, which outlive the world, before the characters that own them go.
+    m_combatManager->Clear();
+    DeleteAllUnits();
     // The world's narrow view must not outlive it.
     if (::GetWorldContext() == &m_world) {
         SetWorldContext(nullptr);

@@ -210,6 +210,8 @@ public:
     const CList<CId>& GetPendingUnitDeletions() const { return m_pendingUnitDeletions; }
     // Removes the unit from the world and destroys it.
     void DeleteUnit(CUnit* unit);
+    // Destroys every unit of every character (a world emptied or destroyed leaves none registered).
+    void DeleteAllUnits();
     bool IsDeletingUnit() const { return m_deletingUnit; }
     // The next unit and regiment numbers (ids of types 41 and 42).
     int32_t TakeNextUnitId() { return ++m_nextUnitId; }

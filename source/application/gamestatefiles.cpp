@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/platform/replacefile.h"
 #include "brennagardlib/script/parser.h"
@@ -59,6 +61,15 @@ bool WriteSaveGameFile(const CGameState& state, const std::string& path) {
         return false;
     }
     return true;
+}
+
+std::string WriteSaveGameText(const CGameState& state) {
+    CByteBuffer bytes;
+    {
+        CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
+        writer.WriteRoot(state);
+    }
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
 }
 
 bool SaveGame(const std::string& name) {

@@ -43,6 +43,8 @@ std::string GetSaveGamePath(const std::string& name);
 // file at the path in one step. On any failure the previous file stays as it was, the temporary file is
 // removed and false is returned (with a log line).
 bool WriteSaveGameFile(const CGameState& state, const std::string& path);
+// The world's save game text, as WriteSaveGameFile writes it.
+std::string WriteSaveGameText(const CGameState& state);
 // Writes the global world as the save game `name` in the save games folder.
 bool SaveGame(const std::string& name);
 // Reads the text save game at the path into a fresh world and, only when it was read completely, makes

@@ -46,6 +46,40 @@ void ReadCounter(CParser& parser, int32_t (*get)(), void (*set)(int32_t)) {
     set(value);
 }
 
+// The shared generator's state in a save: its seed and the draws made since seeding, so that a loaded
+// game draws on exactly where the saved one stood.
+class CRandomStateBlock : public CPersistent {
+public:
+    CRandomStateBlock() = default;
+    CRandomStateBlock(int32_t seed, int32_t count) : m_seed(seed), m_count(count) {}
+    void WriteFields(CWriter& writer) const override {
+        writer.WriteInt(TOKEN_SEED, m_seed);
+        writer.WriteInt(TOKEN_COUNT, m_count);
+    }
+    void ReadField(CParser& parser, int keyId) override {
+        static const CKeyTable<CRandomStateBlock> KEYS(
+            {{TOKEN_SEED, KEY_VALUE, [](CRandomStateBlock& r, CParser& p) { p.ReadInt(r.m_seed); }},
+             {TOKEN_COUNT, KEY_VALUE, [](CRandomStateBlock& r, CParser& p) { p.ReadInt(r.m_count); }}});
+        KEYS.Dispatch(*this, parser, keyId);
+    }
+    // Sets the shared generator to the state read; a negative count is logged and read as 0.
+    void Apply() const {
+        int32_t count = m_count;
+        if (count < 0) {
+            Log("gamestate", __LINE__, LOGCAT_ERROR)
+                << "Negative random draw count " << count << " in save game, read as 0" << std::endl;
+            count = 0;
+        }
+        SetGameRandomSeed(m_seed);
+        SetGameRandomCount(count);
+        ResetGameRandom();
+    }
+
+private:
+    int32_t m_seed = 0;
+    int32_t m_count = 0;
+};
+
 // The "rel_" block of one character: per target, the target's id number and its entry list.
 class CRelationsBlock : public CPersistent {
 public:
@@ -68,6 +102,7 @@ private:
 void CGameState::WriteFields(CWriter& writer) const {
     CCharacter* player = GetPlayerCharacter();
     writer.WriteString(TOKEN_DATE, GetDate().ToString());
+    writer.WriteObject(TOKEN_RANDOM, CRandomStateBlock(GetGameRandomSeed(), GetGameRandomCount()));
     writer.WriteInt(TOKEN_TECHNOLOGY, m_technology);
     writer.WriteId(TOKEN_PLAYER, CObjectRef(player));
     writer.WriteString(TOKEN_PLAYER_REALM, player->GetPrimaryOrEmployerTitle()->GetTag());
@@ -146,6 +181,13 @@ void CGameState::ReadField(CParser& parser, int keyId) {
                   s.SetDate(date);
                   s.m_dateRead = true;
               }
+          }},
+         {TOKEN_RANDOM, KEY_BLOCK,
+          [](S& s, P& p) {
+              CRandomStateBlock random;
+              p.ReadObject(random);
+              random.Apply();
+              s.StoreRandomCheckValues();
           }},
          {TOKEN_TECHNOLOGY, KEY_VALUE, [](S& s, P& p) { p.ReadInt(s.m_technology); }},
          {TOKEN_STATISTICS_ENTRIES, KEY_VALUE, [](S& s, P& p) { p.ReadInt(s.m_statisticsSampleIndex); }},
@@ -292,8 +334,10 @@ void CGameState::PostRead() {
 void CGameState::Reset() {
     m_resetting = true;
     m_modifierReset = true;
-    // Detached first, while their armies and provinces are still there.
+    // Detached first, while their armies and provinces are still there; then the armies go, so that a
+    // game read over this one does not find their ids taken.
     m_combatManager->Clear();
+    DeleteAllUnits();
     m_localPlayerCharacter = nullptr;
     m_mapObjects.Clear();
     m_westernInfluence = false;
@@ -361,6 +405,10 @@ bool CGameState::LoadSave(CParser& parser) {
         }
     }
     ResetGameCounters();
+    // A save without the generator's state goes on from seed 0 and no draws.
+    SetGameRandomSeed(0);
+    ResetGameRandom();
+    StoreRandomCheckValues();
     m_loadedFromSave = true;
     m_dateRead = false;
     bool read = true;

@@ -167,5 +167,8 @@ void CGameState::UpdateRealms() {
         if (character->GetDemesne().GetTitles().GetLiveCount() > 0)
             character->GetDemesne().RebuildRealmVassals();
     }
+    // A loaded game keeps the lines of succession and the heirs its save holds (they are refreshed only
+    // when titles change, so computing them on another day could differ).
+    if (m_loadedFromSave) return;
     for (CCharacter* character : living) character->GetDemesne().UpdateTitles();
 }

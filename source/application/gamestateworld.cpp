@@ -73,6 +73,21 @@ void CGameState::DeleteUnit(CUnit* unit) {
     m_deletingUnit = false;
 }
 
+void CGameState::DeleteAllUnits() {
+    // Gathered first: a deletion changes its owner's list.
+    std::vector<CUnit*> units;
+    const CCharacterManager& characters = m_characterManager;
+    for (const std::vector<CCharacter*>* list :
+         {&characters.GetLivingCharacters(), &characters.GetNotYetBornCharacters(),
+          &characters.GetDeadCharacters()}) {
+        for (CCharacter* character : *list) {
+            for (CUnit* unit : character->GetDemesne().GetUnits()) units.push_back(unit);
+        }
+    }
+    for (CUnit* unit : units) DeleteUnit(unit);
+    m_pendingUnitDeletions.Clear();
+}
+
 void CGameState::RaiseUnitIdCounter(const CId& id) {
     const int64_t number = id.GetId();
     if (number > 0x7FFFFFFF) return;

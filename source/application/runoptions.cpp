@@ -71,8 +71,15 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
             ok = ReadInteger(value, 1, INT32_HIGH, options.autosave);
         } else if (key == "seed") {
             ok = ReadInteger(value, INT32_LOW, INT32_HIGH, options.seed);
+            options.randomGiven = true;
         } else if (key == "draws") {
             ok = ReadInteger(value, 0, INT32_HIGH, options.draws);
+            options.randomGiven = true;
+        } else if (key == "check_every") {
+            ok = ReadInteger(value, 1, INT32_HIGH, options.checkEvery);
+        } else if (key == "hashlog") {
+            ok = !value.empty();
+            options.hashLog = value;
         } else if (key == "threads") {
             ok = ReadInteger(value, 1, 1024, options.startup.threadCount);
         } else if (key == "logprefix") {
@@ -95,6 +102,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 
 const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>] [seed=<n>] [draws=<n>]"
-           " [threads=<n>] [randomlog] [timing] [logprefix=<p>] [logpostfix=<p>] [settings=<file>]"
+           " [check_every=<n>] [hashlog=<file>] [threads=<n>] [randomlog] [timing] [logprefix=<p>] "
+           "[logpostfix=<p>] [settings=<file>]"
            " [-mod <name>]";
 }

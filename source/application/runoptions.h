@@ -19,10 +19,18 @@ struct SRunOptions {
     // Every this many days a save "<name>_<days played>" is written (name: the save name, else
     // "autosave"); 0: never.
     int32_t autosave = 0;
-    // The shared generator's seed and draw count at the start (setrandom): 0 and 0 unless given. The
-    // summary line prints both, so that a run continued from its save can go on with the same draws.
+    // The shared generator's seed and draw count at the start (setrandom). Unless either is given, a new
+    // game starts from 0 and 0 and a loaded save goes on with the seed and count it holds (a save without
+    // them from 0 and 0).
     int32_t seed = 0;
     int32_t draws = 0;
+    // True when seed= or draws= was given.
+    bool randomGiven = false;
+    // Every this many days the world is saved, loaded again as a fresh world (the run goes on with it)
+    // and saved once more; the run stops with exit 1 when the two saves differ. 0: never.
+    int32_t checkEvery = 0;
+    // A file that receives one line a day: the date and a hash of the world (its save). Empty: none.
+    std::string hashLog;
     // Appends the wall-clock seconds and the game days per second to the summary line.
     bool timing = false;
     // The options the start-up shares with kalgame: threads=, randomlog, logprefix=, logpostfix=,
@@ -33,10 +41,10 @@ struct SRunOptions {
 };
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
-// leading "-": load=, days=, save=, autosave=, seed=, draws=, threads=, logprefix=, logpostfix=,
-// settings=, randomlog, timing; "-mod <name>" takes every argument after it as the mod name. False, with
-// a one-line reason in `error`, for an unknown option, a number that is not one (or out of its range) or
-// a save name that is empty or names a folder.
+// leading "-": load=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=, threads=, logprefix=,
+// logpostfix=, settings=, randomlog, timing; "-mod <name>" takes every argument after it as the mod name.
+// False, with a one-line reason in `error`, for an unknown option, a number that is not one (or out of its
+// range) or a save name that is empty or names a folder.
 bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
 
 // The usage text of kalrun, on one line.

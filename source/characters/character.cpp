@@ -73,6 +73,7 @@ void CCharacter::Reset() {
     m_name.clear();
     m_birthName.clear();
     m_province = 0;
+    SetBuildingAction(-1, 0, 0);
     m_deathDate = CDate();
     const CFixedPoint retinue[8] = {
         NDefines::NMilitary::INF_BASE_FIRE,   NDefines::NMilitary::INF_BASE_SHOCK,

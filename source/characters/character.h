@@ -681,6 +681,8 @@ public:
     bool IsMonthlySlot(const CDayContext& day) const;
     // True once pass 3 has run his monthly update (false after construction, reset and loading).
     bool IsMonthlyStepDone() const { return m_monthlyStepDone; }
+    // Sets the mark (a save read tells it).
+    void SetMonthlyStepDone(bool done) { m_monthlyStepDone = done; }
     // True until the portrait properties are chosen anew (pass 1 on his monthly slot).
     bool IsPortraitRefreshPending() const { return m_portraitRefreshPending; }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when

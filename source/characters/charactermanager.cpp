@@ -131,6 +131,8 @@ void CCharacterManager::ReadField(CParser& parser, int /*keyId*/) {
     }
     character->SetFather(GetNullCharacter());
     character->SetMother(GetNullCharacter());
+    // A saved character has run his first monthly step unless his record says it is due.
+    character->SetMonthlyStepDone(true);
     parser.ReadObject(*character);
     AddReadCharacter(character);
 }

@@ -5,6 +5,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
@@ -35,6 +36,15 @@ void WriteCharacter(CWriter& writer, int keyId, const CCharacter* character) {
 }
 
 bool IsSetCharacter(const CCharacter* character) { return character && character->IsValid(); }
+
+// The key of a living character whose first monthly step is still due (a word that is no keyword).
+const char* const MONTHLY_STEP_DUE_KEY = "monthly_step_due";
+// The key of the cached heir of a landed character (a word that is no keyword).
+const char* const HEIR_KEY = "heir";
+// The keys of a building action's kind and skill, beside its "action_location" (words that are no
+// keywords); the job actions, when they come, save their action under "action".
+const char* const BUILDING_ACTION_KEY = "building_action";
+const char* const BUILDING_SKILL_KEY = "building_skill";
 
 }  // namespace
 
@@ -114,6 +124,12 @@ void CCharacter::WriteFields(CWriter& writer) const {
     WriteCharacter(writer, TOKEN_HOST, m_host ? m_host : this);
     if (IsSetCharacter(m_regent)) WriteCharacter(writer, TOKEN_REGENT, m_regent);
     if (IsSetCharacter(m_betrothed)) WriteCharacter(writer, TOKEN_BETROTHAL, m_betrothed);
+    // The heir as his titles' lines of succession last gave him: they are refreshed only when his titles
+    // change, so a loaded game keeps the heir rather than choosing one anew on another day.
+    if (IsSetCharacter(m_heir)) {
+        static const int heirKey = GetTokenId(HEIR_KEY);
+        WriteCharacter(writer, heirKey, m_heir);
+    }
     writer.WriteObject(TOKEN_DEMESNE, m_demesne);
     if (m_prisoner) writer.WriteBool(TOKEN_IS_PRISONER, true);
     if (m_bastard) writer.WriteBool(TOKEN_IS_BASTARD, true);
@@ -136,9 +152,23 @@ void CCharacter::WriteFields(CWriter& writer) const {
     m_pendingEvents.Write(writer);
     if (m_regnalNumber > 0) writer.WriteInt(TOKEN_REGNAL_NUMBER, m_regnalNumber);
     m_timedModifiers.Write(writer);
-    // "action", "action_location" and "return_date" come with the character actions.
+    // "action" and "return_date" come with the character actions; until then a building action is
+    // saved by its kind, its province and the skill it was begun with, so that its construction goes on.
+    if (m_buildingActionKind >= 0) {
+        static const int buildingActionKey = GetTokenId(BUILDING_ACTION_KEY);
+        static const int buildingSkillKey = GetTokenId(BUILDING_SKILL_KEY);
+        writer.WriteInt(buildingActionKey, m_buildingActionKind);
+        writer.WriteInt(TOKEN_ACTION_LOCATION, m_actionProvinceId);
+        writer.WriteInt(buildingSkillKey, m_buildingSkill);
+    }
     if (m_faction != 3) writer.WriteInt(TOKEN_FACTION, m_faction);
     writer.WriteInt(TOKEN_NEXT_IMPREGNATION, m_nextImpregnation);
+    // A living character whose first monthly step has not run yet (new in play, or a new game's); a
+    // record without the key has run it, so a loaded game does not run every monthly step again.
+    if (!m_monthlyStepDone && IsLiving()) {
+        static const int monthlyStepDueKey = GetTokenId(MONTHLY_STEP_DUE_KEY);
+        writer.WriteBool(monthlyStepDueKey, true);
+    }
     // "ai" comes with the character AI's memory.
     if (m_unit.HasId() && m_unit.Get()) writer.WriteId(TOKEN_UNIT, m_unit.GetId());
     if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
@@ -174,6 +204,11 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_IS_PRISONER, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_prisoner); }},
          {TOKEN_HISTORICAL, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_historical); }},
          {TOKEN_IS_BASTARD, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_bastard); }},
+         {MONTHLY_STEP_DUE_KEY, KEY_VALUE,
+          [](C& c, CParser& p) {
+              bool due = false;
+              if (p.ReadBool(due)) c.m_monthlyStepDone = !due;
+          }},
          {TOKEN_BIRTH_DATE, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_birthDate); }},
          {TOKEN_DEATH_DATE, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_deathDate); }},
          {TOKEN_LAST_RULER_TERM, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastRulerTerm); }},
@@ -187,6 +222,12 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_MOTHER, KEY_BLOCK, &C::ReadCharacterSlot},
          {TOKEN_REGENT, KEY_BLOCK, &C::ReadCharacterSlot},
          {TOKEN_BETROTHAL, KEY_BLOCK, &C::ReadCharacterSlot},
+         {HEIR_KEY, KEY_BLOCK,
+          [](C& c, CParser& p) {
+              CId id;
+              p.ReadId(id);
+              AddPendingCharacterReference(&c.m_heir, id);
+          }},
          {TOKEN_SPOUSE, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_CHILD, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_DYNASTY, KEY_ANY, &C::ReadDynasty},
@@ -241,7 +282,21 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_HISTORY, KEY_BLOCK, &C::ReadHistory},
          {TOKEN_DELAYED_EVENT, KEY_ANY, [](C& c, CParser& p) { c.m_pendingEvents.ReadEntry(p); }},
          {TOKEN_ACTION, KEY_ANY, &C::SkipLaterKey},
-         {TOKEN_ACTION_LOCATION, KEY_ANY, &C::SkipLaterKey},
+         {TOKEN_ACTION_LOCATION, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_actionProvinceId); }},
+         // A kind outside 0 to 2 is no building action.
+         {BUILDING_ACTION_KEY, KEY_VALUE,
+          [](C& c, CParser& p) {
+              int32_t kind = -1;
+              if (!p.ReadInt(kind)) return;
+              if (kind < 0 || kind > 2) {
+                  Log("charactersave", __LINE__, LOGCAT_ERROR)
+                      << "Building action " << kind << " of character " << c.GetId().GetId()
+                      << " is none, in file " << p.GetFileName() << " : " << p.GetLineNumber() << std::endl;
+                  kind = -1;
+              }
+              c.m_buildingActionKind = kind;
+          }},
+         {BUILDING_SKILL_KEY, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_buildingSkill); }},
          {TOKEN_RETURN_DATE, KEY_ANY, &C::SkipLaterKey},
          {TOKEN_AI, KEY_ANY, &C::SkipLaterKey},
          {TOKEN_CHARACTER_ACTION, KEY_ANY, &C::SkipLaterKey},

@@ -298,6 +298,9 @@ void CProvince::RefreshModifiers(CDate today) {
         m_revoltRiskModifier.Scale(risk);
         m_modifiers.Add(m_revoltRiskModifier);
     }
+    // The castle's own modifier is rebuilt first, so that buildings placed without a refresh (the
+    // scenario history's) count in a new game exactly as they do once the game is saved and loaded.
+    m_castle.RefreshModifier();
     m_modifiers.Add(m_castle.GetModifier());
     m_castle.RefreshLevy();
     // Without a valid owner the province has neither fort nor castle. The castle count is 1 + the

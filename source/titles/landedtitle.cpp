@@ -32,6 +32,7 @@ const char* const KEY_SUCCESSION_LAW = "succession_law";
 const char* const KEY_KINGS_PEACE = "set_the_kings_peace";
 const char* const KEY_CROWN_CHARTERS = "set_crown_city_charters_only";
 const char* const KEY_CIVIL_WAR_OPPONENT = "civil_war_opponent";
+const char* const KEY_CANDIDATE = "candidate";
 
 // A fully saturated, fully bright colour of a hue drawn from a generator seeded by the index (index 0
 // keeps the generator's default seed); each of red, green and blue at most 0.99.
@@ -104,6 +105,12 @@ void CLandedTitle::WriteFields(CWriter& writer) const {
         writer.WriteKeyword(successionLawKey, GetTokenId(GetSuccessionLawKeyword(m_successionLaw)));
     }
     for (const CNomination& nomination : m_nominations) writer.WriteObject(TOKEN_NOMINATION, nomination);
+    // The line of succession as last computed: it is refreshed only when the holder's titles change, so
+    // a loaded game keeps it rather than computing it anew on another day.
+    static const int candidateKey = GetTokenId(KEY_CANDIDATE);
+    for (CCharacter* candidate : m_candidates) {
+        if (candidate->IsValid()) writer.WriteId(candidateKey, CObjectRef(candidate));
+    }
     if (m_successionLawDate.GetYear() > 10)
         writer.WriteString(TOKEN_SUCC_LAW_DATE, m_successionLawDate.ToString());
     if (m_tier >= TIER_DUKE) {
@@ -169,6 +176,11 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
           [](L& t, P& p) {
               CCharacter* previous = ReadWorldCharacter(p);
               if (previous->IsValid()) t.m_previous.push_back(previous);
+          }},
+         {KEY_CANDIDATE, KEY_ANY,
+          [](L& t, P& p) {
+              CCharacter* candidate = ReadWorldCharacter(p);
+              if (candidate->IsValid()) t.AddCandidate(candidate);
           }},
          {TOKEN_MALE_NAMES, KEY_LIST,
           [](L& t, P& p) { t.m_maleNames.emplace_back(p.GetValueToken().GetText()); }},

@@ -78,9 +78,15 @@ int32_t CTitleRelations::CountOpponentHostages() const {
 }
 
 void CTitleRelations::RebuildEnemies() {
+    const bool hadEnemies = !m_enemies.empty();
     m_enemies.clear();
     for (const auto& pair : m_pairs) {
         if (pair.first->HasWar()) m_enemies.push_back(TitleAt(pair.second));
+    }
+    // A clan leader at peace has a modifier of his own: his totals follow when peace comes or goes.
+    if (hadEnemies != !m_enemies.empty()) {
+        CCharacter* holder = m_owner->GetHolder();
+        if (holder->IsValid()) holder->MarkModifiersDirty();
     }
     // Leaving the faction when the holder no longer favours it (with its grace of up to four rebuilds
     // while his modifiers wait) comes with the factions and the religion relations of characters.

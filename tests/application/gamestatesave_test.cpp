@@ -123,6 +123,16 @@ TEST_F(SaveRecordTest, RoundTripGivesTheSameWorld) {
     BuildSampleWorld();
     // Loading derives the appearance codes a save lacks; a world that has them all writes them back.
     m_state->GetCharacterManager().GenerateMissingAppearance();
+    // The shared generator's state goes into the save.
+    SetGameRandomSeed(77);
+    SetGameRandomCount(1234);
+    ResetGameRandom();
+    const int32_t nextDraw = [] {
+        CRandom random;
+        random.Seed(77);
+        random.Skip(1234);
+        return static_cast<int32_t>(random.NextUInt());
+    }();
     const std::filesystem::path path = TempDirectory() / "round.kdv";
     ASSERT_TRUE(WriteSaveGameFile(*m_state, path.string()));
     const std::string first = SaveText(*m_state);
@@ -132,6 +142,8 @@ TEST_F(SaveRecordTest, RoundTripGivesTheSameWorld) {
     SetUnitCounter(99);
     SetNextInteractionId(99);
     SetNextRebelFactionId(99);
+    SetGameRandomSeed(5);
+    ResetGameRandom();
     ASSERT_TRUE(LoadSaveGameFile(path.string()));
     CGameState* loaded = GetGameState();
     ASSERT_NE(loaded, before);
@@ -168,6 +180,9 @@ TEST_F(SaveRecordTest, RoundTripGivesTheSameWorld) {
     EXPECT_EQ(GetNextRebelFactionId(), 2);
     EXPECT_TRUE(loaded->GetFlags().IsSet("war_started"));
     EXPECT_EQ(loaded->GetPlayers().GetCount(), 0);
+    EXPECT_EQ(GetGameRandomSeed(), 77);
+    EXPECT_EQ(GetGameRandomCount(), 1234);
+    EXPECT_EQ(GetGameRandomUnlogged(), nextDraw);
 }
 
 TEST_F(SaveRecordTest, UnknownKeyWithABlockIsSkippedWhole) {

@@ -1,5 +1,5 @@
 // Runs the headless game runner on copies of the sample world: its summary and saves, its failures, and
-// the determinism of a year across thread counts and across a save and load midway.
+// years from the start save (a save split midway: kalrun_continue_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,42 +106,6 @@ TEST_F(KalrunTest, FailedSaveIsLoggedAndKeepsTheEarlierSave) {
     // The save path's error line goes to the diagnostic channel.
     EXPECT_NE(run.errors.find("Could not write save game save games\\kept.kdv"), std::string::npos);
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_folder / "save games" / "kept.kdv.tmp")));
-}
-
-TEST_F(KalrunTest, AYearIsTheSameOnOneThreadOnAllThreadsAndAcrossASaveAndLoad) {
-    const SKalrunResult one = Run({"threads=1", "save=one"});
-    ASSERT_EQ(one.exitCode, 0) << one.errors;
-    const SKalrunResult all = Run({"save=all"});
-    ASSERT_EQ(all.exitCode, 0) << all.errors;
-    const SKalrunResult half = Run({"days=182", "save=half"});
-    ASSERT_EQ(half.exitCode, 0) << half.errors;
-    // A save read and written on the same day is the save itself.
-    const SKalrunResult back = Run({"load=half", "days=0", "save=back"});
-    ASSERT_EQ(back.exitCode, 0) << back.errors;
-    // The summary gives the generator's state that the continued run starts from. A loaded game runs
-    // every character's monthly step on its first day (that the step was done is not saved), so the
-    // continued year is compared with itself across thread counts, not with the unbroken year.
-    const std::vector<std::string> restArguments = {
-        "load=half", "days=183", "seed=" + half.summary.at("seed"), "draws=" + half.summary.at("draws")};
-    std::vector<std::string> restOne = restArguments;
-    restOne.insert(restOne.end(), {"threads=1", "save=rest1"});
-    std::vector<std::string> restAll = restArguments;
-    restAll.push_back("save=rest");
-    const SKalrunResult rest1 = Run(restOne);
-    ASSERT_EQ(rest1.exitCode, 0) << rest1.errors;
-    const SKalrunResult rest = Run(restAll);
-    ASSERT_EQ(rest.exitCode, 0) << rest.errors;
-
-    EXPECT_EQ(one.summary.at("date"), "1561.1.1");
-    EXPECT_EQ(one.out, all.out);
-    const std::string year = ReadFile(SaveFile("one"));
-    ASSERT_FALSE(year.empty());
-    EXPECT_EQ(ReadFile(SaveFile("all")), year);
-    EXPECT_NE(ReadFile(SaveFile("half")), year);
-    EXPECT_EQ(ReadFile(SaveFile("back")), ReadFile(SaveFile("half")));
-    EXPECT_EQ(rest.summary.at("date"), "1561.1.1");
-    EXPECT_EQ(rest.out, rest1.out);
-    EXPECT_EQ(ReadFile(SaveFile("rest")), ReadFile(SaveFile("rest1")));
 }
 
 // The block of a province in a save's text (empty when the save has none).

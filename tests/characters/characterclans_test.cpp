@@ -81,9 +81,11 @@ protected:
         for (CCharacter* leader : leaders) leader->GetDemesne().RebuildRealmVassals();
     }
     // Gives the character a retinue of n regiments (each counts one troop) in the unit.
-    static void Troops(CCharacter* character, CUnit& unit, int32_t n) {
-        for (int32_t i = 0; i < n; ++i) unit.AddSubUnit(new CSubUnit());
-        character->GetDemesne().AddUnit(&unit);
+    // A new army of n regiments for the character; the world owns it from here on.
+    static void Troops(CCharacter* character, int32_t n) {
+        CArmy* unit = new CArmy();
+        for (int32_t i = 0; i < n; ++i) unit->AddSubUnit(new CSubUnit());
+        character->GetDemesne().AddUnit(unit);
     }
     static void Vacate(CLandedTitle* title) {
         title->GetHolder()->GetDemesne().RemoveTitle(title);
@@ -271,15 +273,13 @@ TEST_F(ClanTest, StrengthShareMustBeAboveTheDefineAndAnEmptyLeaderNeverBlocks) {
     Held("c_v", 2, vassal, m_oda->GetKingClanTitle());
     vassal->SetHonor(CFixedPoint(10));
     Refresh({m_lord, m_tak});
-    CArmy vassalUnit;
-    Troops(vassal, vassalUnit, 1);
+    Troops(vassal, 1);
     // No troops with the leader: the condition holds.
     EXPECT_TRUE(vassal->CanJoinClan(nullptr, m_tak));
     EXPECT_TRUE(vassal->CanFormClan(nullptr));
 
     // Joining compares the demesnes: 1 of 20 is 50 thousandths, not above 0.05.
-    CArmy lordUnit;
-    Troops(m_lord, lordUnit, 20);
+    Troops(m_lord, 20);
     std::string lines;
     EXPECT_FALSE(vassal->CanJoinClan(&lines, m_tak));
     EXPECT_EQ(lines, Line("troops 5"));

@@ -157,6 +157,35 @@ TEST_F(CharacterSaveTest, OnlyClearedFlagsOrZeroVariablesWriteNoBlockSoTheRecord
     EXPECT_EQ(WriteCharacters(), text);
 }
 
+TEST_F(CharacterSaveTest, WhatADayNeedsSurvivesTheSaveMonthlyMarkHeirAndBuildingAction) {
+    // A saved character has run his first monthly step unless his record says it is due; the cached heir
+    // and a building action (kind, province, skill) are kept as they were.
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" heir={ id=2 type=45 } building_action=1 action_location=3 building_skill=7 "
+        "monthly_step_due=yes }\n"
+        "2={ birth_name=\"Jiro\" building_action=5 action_location=4 }\n");
+    const CCharacter* taro = GetCharacterById(1u);
+    const CCharacter* jiro = GetCharacterById(2u);
+    EXPECT_FALSE(taro->IsMonthlyStepDone());
+    EXPECT_TRUE(jiro->IsMonthlyStepDone());
+    EXPECT_EQ(taro->GetHeir(), jiro);
+    EXPECT_EQ(taro->GetBuildingActionKind(), 1);
+    EXPECT_EQ(taro->GetActionProvinceId(), 3);
+    EXPECT_EQ(taro->GetBuildingSkill(), 7);
+    // A kind that is no building action is logged and read as none, and writes nothing.
+    EXPECT_EQ(jiro->GetBuildingActionKind(), -1);
+    EXPECT_TRUE(Logged("Building action 5 of character 2 is none, in file  : 2"));
+
+    const std::string text = WriteCharacters();
+    for (const char* kept : {"heir=\n", "building_action=1\n", "action_location=3\n", "building_skill=7\n",
+                             "monthly_step_due=yes\n"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    EXPECT_EQ(text.find("monthly_step_due"), text.rfind("monthly_step_due")) << text;
+    EXPECT_EQ(text.find("building_action"), text.rfind("building_action")) << text;
+    ReadCharacters(text);
+    EXPECT_EQ(WriteCharacters(), text);
+}
+
 TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSkipped) {
     ReadCharacters(
         "5={ birth_name=\"Goro\"\n"

@@ -59,6 +59,7 @@ TEST_F(LandedTitleTest, SaveBlockWritesItsKeysInOrderAndReadsBackTheSame) {
         "law=\"crown_charters\"\n"
         "law=\"succ_primogeniture\"\n"
         "succession_law=primogeniture\n"
+        "candidate=\n{\nid=2\ntype=45\n}\n\n"
         "succ_law_date=\"1590.4.2\"\n"
         "previous=\n{\nid=2\ntype=45\n}\n\n"
         "set_crown_city_charters_only=yes\n"
@@ -73,6 +74,8 @@ TEST_F(LandedTitleTest, SaveBlockWritesItsKeysInOrderAndReadsBackTheSame) {
     EXPECT_EQ(duchy->GetLaws().size(), 2u);
     EXPECT_EQ(duchy->GetSuccessionLaw(), CLandedTitle::LAW_PRIMOGENITURE);
     EXPECT_EQ(duchy->GetPreviousHolders(), std::vector<CCharacter*>{father});
+    // The line of succession as last computed.
+    EXPECT_EQ(duchy->GetCandidates(), std::vector<CCharacter*>{father});
     EXPECT_EQ(duchy->GetCivilWarOpponent(), rival);
     EXPECT_EQ(Block(*duchy), text);
 }

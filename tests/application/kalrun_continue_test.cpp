@@ -1,0 +1,154 @@
+// A game saved and loaded goes on exactly as the unbroken game: kalrun plays the sample world straight
+// and as two halves through a save, split on days that keep state across days (mid-month, a month's
+// last day, the year's last day, mid-battle, mid-march), on one thread and on all; and the two run
+// options that make this a tool, check_every= and hashlog=.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/application/kalruntest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The summary line without its day count (a continued run counts only its own days).
+std::string WithoutDays(const SKalrunResult& run) {
+    std::string line;
+    for (const auto& entry : run.summary) {
+        if (entry.first != "days") line += entry.first + "=" + entry.second + " ";
+    }
+    return line;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class KalrunContinueTest : public KalrunTest {
+protected:
+    // Copies a fixture save of tests/fixtures/game into the world's save folder under `name`.
+    void CopyFixture(const std::string& fixture, const std::string& name) {
+        fs::create_directories(m_folder / "save games");
+        fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game" / (fixture + ".kdv"),
+                      SaveFile(name), fs::copy_options::overwrite_existing);
+    }
+};
+
+TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame) {
+    CopyFixture("akitsu_battle", "battle");
+    CopyFixture("akitsu_armies", "armies");
+    const struct {
+        const char* what;
+        const char* load;  // empty: a new game from history
+        int days;
+        int split;
+    } cases[] = {
+        {"mid-month", "", 400, 14},
+        {"a month's last day", "", 400, 30},
+        {"the year's last day", "", 400, 364},
+        {"the first day of a new game", "", 60, 1},
+        {"mid-battle", "battle", 60, 20},
+        {"mid-march", "armies", 60, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> start;
+        if (*c.load) start.push_back(std::string("load=") + c.load);
+        const auto run = [&start](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), start.begin(), start.end());
+            return arguments;
+        };
+        const SKalrunResult straight =
+            Run(run({"days=" + std::to_string(c.days), "threads=1", "save=straight"}));
+        ASSERT_EQ(straight.exitCode, 0) << straight.errors;
+        const SKalrunResult all = Run(run({"days=" + std::to_string(c.days), "save=all"}));
+        ASSERT_EQ(all.exitCode, 0) << all.errors;
+        const SKalrunResult half = Run(run({"days=" + std::to_string(c.split), "save=half"}));
+        ASSERT_EQ(half.exitCode, 0) << half.errors;
+        // The rest needs no seed= or draws=: the save carries the generator's state.
+        const std::string rest = "days=" + std::to_string(c.days - c.split);
+        const SKalrunResult restOne = Run({"load=half", rest, "threads=1", "save=rest1"});
+        ASSERT_EQ(restOne.exitCode, 0) << restOne.errors;
+        const SKalrunResult restAll = Run({"load=half", rest, "save=rest"});
+        ASSERT_EQ(restAll.exitCode, 0) << restAll.errors;
+
+        const std::string expected = ReadFile(SaveFile("straight"));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(ReadFile(SaveFile("all")), expected);
+        EXPECT_EQ(ReadFile(SaveFile("rest1")), expected);
+        EXPECT_EQ(ReadFile(SaveFile("rest")), expected);
+        EXPECT_EQ(WithoutDays(all), WithoutDays(straight));
+        EXPECT_EQ(WithoutDays(restOne), WithoutDays(straight));
+        EXPECT_EQ(WithoutDays(restAll), WithoutDays(straight));
+        EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
+    }
+    // The battle case is saved mid-battle.
+    ASSERT_EQ(Run({"load=battle", "days=20", "save=midbattle"}).exitCode, 0);
+    EXPECT_NE(ReadFile(SaveFile("midbattle")).find("land_combat="), std::string::npos);
+}
+
+TEST_F(KalrunContinueTest, ASaveWithoutTheGeneratorsStateGoesOnFromSeedZeroOrTheGivenSeed) {
+    // An older save, made before the generator's state was saved: it starts from seed 0 and no draws
+    // as before, or from seed= and draws= when they are given.
+    ASSERT_EQ(Run({"days=10", "save=ten"}).exitCode, 0);
+    std::string save = ReadFile(SaveFile("ten"));
+    const size_t block = save.find("random=\n{\n");
+    ASSERT_NE(block, std::string::npos);
+    save.erase(block, save.find("}\n", block) + 2 - block);
+    std::ofstream(SaveFile("old"), std::ios::binary) << save;
+    const SKalrunResult zero = Run({"load=old", "days=0"});
+    ASSERT_EQ(zero.exitCode, 0) << zero.errors;
+    EXPECT_EQ(zero.summary.at("seed"), "0");
+    EXPECT_EQ(zero.summary.at("draws"), "0");
+    const SKalrunResult given = Run({"load=old", "days=0", "seed=7", "draws=12"});
+    ASSERT_EQ(given.exitCode, 0) << given.errors;
+    EXPECT_EQ(given.summary.at("seed"), "7");
+    EXPECT_EQ(given.summary.at("draws"), "12");
+    // A save with the state goes on from it unless a seed is given.
+    const SKalrunResult kept = Run({"load=ten", "days=0"});
+    EXPECT_EQ(kept.summary.at("draws"), Run({"days=10"}).summary.at("draws"));
+}
+
+TEST_F(KalrunContinueTest, CheckEveryReloadsTheWorldAndTheRunStaysTheSame) {
+    CopyFixture("akitsu_battle", "battle");
+    const SKalrunResult straight = Run({"load=battle", "days=40", "save=straight"});
+    ASSERT_EQ(straight.exitCode, 0) << straight.errors;
+    // Saved, loaded as a fresh world and saved again every 3 days, through the battle: the two saves
+    // agree each time and the run, going on with the loaded world, ends where the unbroken one does.
+    const SKalrunResult checked = Run({"load=battle", "days=40", "check_every=3", "save=checked"});
+    ASSERT_EQ(checked.exitCode, 0) << checked.errors;
+    EXPECT_EQ(ReadFile(SaveFile("checked")), ReadFile(SaveFile("straight")));
+    EXPECT_EQ(WithoutDays(checked), WithoutDays(straight));
+}
+
+TEST_F(KalrunContinueTest, HashLogHasALineADayAndTwoRunsThatPartShowTheDay) {
+    ASSERT_EQ(Run({"days=40", "hashlog=straight.txt"}).exitCode, 0);
+    const std::vector<std::string> straight = Lines(ReadFile(m_folder / "straight.txt"));
+    // The starting day and one line for each day played: the date and 16 hexadecimal digits.
+    ASSERT_EQ(straight.size(), 41u);
+    EXPECT_EQ(straight.front().rfind("1560.1.1 ", 0), 0u) << straight.front();
+    EXPECT_EQ(straight.back().rfind("1560.2.10 ", 0), 0u) << straight.back();
+    EXPECT_EQ(straight.back().size(), std::string("1560.2.10 ").size() + 16);
+
+    // Continued from a save of day 25, the hashes are those of the unbroken run's days from then on.
+    ASSERT_EQ(Run({"days=25", "save=half"}).exitCode, 0);
+    ASSERT_EQ(Run({"load=half", "days=15", "hashlog=rest.txt"}).exitCode, 0);
+    const std::vector<std::string> rest = Lines(ReadFile(m_folder / "rest.txt"));
+    EXPECT_EQ(rest, std::vector<std::string>(straight.begin() + 25, straight.end()));
+
+    // A run that parts from it (another seed) differs from its first day on.
+    ASSERT_EQ(Run({"days=3", "seed=5", "hashlog=other.txt"}).exitCode, 0);
+    const std::vector<std::string> other = Lines(ReadFile(m_folder / "other.txt"));
+    ASSERT_EQ(other.size(), 4u);
+    EXPECT_NE(other[1], straight[1]);
+}
+
+}  // namespace
