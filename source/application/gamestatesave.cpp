@@ -21,6 +21,8 @@
 #include "source/map/province.h"
 #include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
+#include "source/military/subunit.h"
+#include "source/military/unit.h"
 #include "source/military/war.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
@@ -137,9 +139,9 @@ void CGameState::WriteFields(CWriter& writer) const {
     // at peace keep their form.
     if (m_combatManager->GetCount() > 0) writer.WriteObject(TOKEN_COMBAT, *m_combatManager);
     if (m_spareWar) writer.WriteObject(TOKEN_WAR, *m_spareWar);
-    for (const CWar* war : m_wars) {
-        if (war->HasBothSides()) writer.WriteObject(TOKEN_ACTIVE_WAR, *war);
-    }
+    // Every active war, also one whose side emptied today: the next day's first step ends it (its last
+    // parties leave with their truces), in a loaded game as in the unbroken one.
+    for (const CWar* war : m_wars) writer.WriteObject(TOKEN_ACTIVE_WAR, *war);
     for (const CWar* war : m_endedWars) writer.WriteObject(TOKEN_PREVIOUS_WAR, *war);
     // The missions, the two statistics records, the ninja clans and the retinues ("mission",
     // "income_statistics", "nation_size_statistics", "ninja", "retinue") come here once they exist.
@@ -253,12 +255,12 @@ void CGameState::ReadWarField(CParser& parser) {
     const bool ended = parser.GetKeyId() == TOKEN_PREVIOUS_WAR;
     std::unique_ptr<CWar> war = std::make_unique<CWar>();
     parser.ReadObject(*war);
+    // An active war with an empty side is kept: the next day's first step ends it.
     if (ended) {
         AddEndedWar(std::move(war));
-    } else if (war->HasBothSides()) {
+    } else {
         AddWar(std::move(war));
     }
-    // An active war read back with an empty side is dropped.
 }
 
 void CGameState::ReadOtherField(CParser& parser) {
@@ -423,6 +425,15 @@ bool CGameState::LoadSave(CParser& parser) {
         read = false;
     }
     m_characterManager.ResolvePendingReferences();
+    // The regiments find the characters they name, the dead ones written after them among them.
+    for (const std::vector<CCharacter*>* list :
+         {&m_characterManager.GetLivingCharacters(), &m_characterManager.GetDeadCharacters()}) {
+        for (CCharacter* character : *list) {
+            for (CUnit* unit : character->GetDemesne().GetUnits()) {
+                for (CSubUnit* regiment : unit->GetRegiments()) regiment->LinkAfterRead();
+            }
+        }
+    }
     for (CProvince* province : m_provinces) {
         if (province) province->HoldGarrisonWhileLoading(false);
     }
@@ -448,5 +459,7 @@ bool CGameState::LoadSave(CParser& parser) {
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (GetController(character->GetId().GetId()) != CONTROLLER_AI) character->SetHuman(true);
     }
+    // Last, once everything is linked: the marks of the day as the save gave them.
+    m_characterManager.ApplyReadMarks();
     return read;
 }

@@ -270,6 +270,8 @@ void CGameState::RecordDynastyStatistics() {
 // Daily update
 
 void CGameState::DailyUpdate() {
+    // Totals that went out of date since yesterday's passes are brought up to date first.
+    RecalculateOutOfDateModifiers(m_characterManager.GetLivingCharacters(), GetDate());
     EndEmptyWars();
     // The claim's daily check and the victory at the claim date.
     UpdateClaim();

@@ -122,6 +122,7 @@ void CCharacter::Reset() {
     m_clan = GetNullLandedTitle();
     m_opinionModifiers.clear();
     m_portraitRefreshPending = true;
+    m_portraitRefreshRead = false;
     m_modifiersDirty = true;
     m_aiRealmEvaluation.Reset();
     // Unlike the rest of the record, the historical mark, the bastard mark and the dynasty are not

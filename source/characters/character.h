@@ -685,6 +685,12 @@ public:
     void SetMonthlyStepDone(bool done) { m_monthlyStepDone = done; }
     // True until the portrait properties are chosen anew (pass 1 on his monthly slot).
     bool IsPortraitRefreshPending() const { return m_portraitRefreshPending; }
+    // After a save is read and linked: the marks of the day are the ones his record gave (linking his
+    // titles and office marks them changed): the portrait and his titles' changed mark.
+    void ApplyReadMarks() {
+        m_portraitRefreshPending = m_portraitRefreshRead;
+        m_demesne.ApplyReadMarks();
+    }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
     // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health.
     void CheckNaturalDeath();
@@ -713,6 +719,8 @@ public:
     // Removes every timed entry of the modifier; recalculates when one was removed.
     void RemoveTimedModifier(const CNamedModifier* modifier);
     const CTimedModifierList& GetTimedModifiers() const { return m_timedModifiers; }
+    // True when one of his timed modifiers has run out by today (his totals still count it).
+    bool HasExpiredTimedModifier(CDate today) const { return m_timedModifiers.HasExpired(today); }
     // The AI's evaluation of his realm (parallel pass C).
     CAIRealmEvaluation& GetAIRealmEvaluation() { return m_aiRealmEvaluation; }
     const CAIRealmEvaluation& GetAIRealmEvaluation() const { return m_aiRealmEvaluation; }
@@ -898,6 +906,8 @@ private:
     bool m_playable = false;
     bool m_monthlyStepDone = false;
     bool m_portraitRefreshPending = true;
+    // The portrait mark of the save being read (ApplyReadMarks).
+    bool m_portraitRefreshRead = false;
     bool m_modifiersDirty = true;
     CAIRealmEvaluation m_aiRealmEvaluation;
     int32_t m_buildingActionKind = -1;
@@ -944,6 +954,10 @@ CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
 
 // Parallel pass B: recalculates the character's modifiers when they are marked dirty.
 void RecalculateIfDirty(CCharacter* character);
+// The step before the day's passes, on the main thread in list order: every living character whose
+// totals are out of date (marked dirty since the last pass B, or holding a timed modifier that has run
+// out by today) recalculates them, so that the day reads the totals a game loaded today computes.
+void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
 // the main thread, so that no task of the pass reads a spouse that another task is rewriting.
 void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters);

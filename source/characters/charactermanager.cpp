@@ -148,6 +148,12 @@ void CCharacterManager::AddReadCharacter(CCharacter* character) {
     SwapRemove(m_notYetBorn, character);
 }
 
+void CCharacterManager::ApplyReadMarks() {
+    for (const std::vector<CCharacter*>* vector : {&m_living, &m_dead}) {
+        for (CCharacter* character : *vector) character->ApplyReadMarks();
+    }
+}
+
 void CCharacterManager::BeginPendingReferences() {
     m_pending.clear();
     m_pending.reserve(100000);

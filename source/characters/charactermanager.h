@@ -65,6 +65,8 @@ public:
     void ResetToHistory();
     // Deletes every character of the vector that is not historical (the last one takes his place).
     void PurgeNonHistorical(std::vector<CCharacter*>& vector);
+    // After a save is read and linked: every character takes the marks of the day his record gave.
+    void ApplyReadMarks();
     // The relation check of every dead, then every living character.
     void ValidateAll();
     // The null character in every empty character slot of every dead, then living character; with the

@@ -106,6 +106,15 @@ void RecalculateIfDirty(CCharacter* character) {
     if (character && character->AreModifiersDirty()) character->RecalculateModifiers();
 }
 
+void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today) {
+    CheckNotInParallelPass("the modifiers brought up to date");
+    for (CCharacter* character : characters) {
+        if (!character->IsLivingOn(today)) continue;
+        if (character->AreModifiersDirty() || character->HasExpiredTimedModifier(today))
+            character->RecalculateModifiers();
+    }
+}
+
 void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters) {
     CheckNotInParallelPass("a spouse's modifiers");
     // The clans' shared empty relation table and the static modifier manager (empty when no file was

@@ -39,6 +39,8 @@ bool IsSetCharacter(const CCharacter* character) { return character && character
 
 // The key of a living character whose first monthly step is still due (a word that is no keyword).
 const char* const MONTHLY_STEP_DUE_KEY = "monthly_step_due";
+// The key of a living character whose portrait is to be chosen anew (a word that is no keyword).
+const char* const PORTRAIT_REFRESH_DUE_KEY = "portrait_refresh_due";
 // The key of the cached heir of a landed character (a word that is no keyword).
 const char* const HEIR_KEY = "heir";
 // The keys of a building action's kind and skill, beside its "action_location" (words that are no
@@ -169,6 +171,11 @@ void CCharacter::WriteFields(CWriter& writer) const {
         static const int monthlyStepDueKey = GetTokenId(MONTHLY_STEP_DUE_KEY);
         writer.WriteBool(monthlyStepDueKey, true);
     }
+    // Likewise the portrait chosen anew on the next day (his titles or office changed, or he is new).
+    if (m_portraitRefreshPending && IsLiving()) {
+        static const int portraitRefreshDueKey = GetTokenId(PORTRAIT_REFRESH_DUE_KEY);
+        writer.WriteBool(portraitRefreshDueKey, true);
+    }
     // "ai" comes with the character AI's memory.
     if (m_unit.HasId() && m_unit.Get()) writer.WriteId(TOKEN_UNIT, m_unit.GetId());
     if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
@@ -204,6 +211,7 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_IS_PRISONER, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_prisoner); }},
          {TOKEN_HISTORICAL, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_historical); }},
          {TOKEN_IS_BASTARD, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_bastard); }},
+         {PORTRAIT_REFRESH_DUE_KEY, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_portraitRefreshRead); }},
          {MONTHLY_STEP_DUE_KEY, KEY_VALUE,
           [](C& c, CParser& p) {
               bool due = false;

@@ -8,7 +8,9 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
@@ -27,6 +29,9 @@ template <typename T>
 void AddOnce(CList<T*>& list, T* entry) {
     if (entry && !list.Contains(entry)) list.AddTail(entry);
 }
+
+// The key of the titles' changed mark (a word that is no keyword).
+const char* const TITLES_DIRTY_KEY = "titles_dirty";
 
 // The world's province of the id, or null when the table lacks it.
 CProvince* FindProvince(int32_t id) {
@@ -77,6 +82,11 @@ void CDemesne::WriteFields(CWriter& writer) const {
     const CLandedTitle* seat = GetSeatTitle();
     if (seat->IsValid()) writer.WriteInt(TOKEN_CAPITAL, seat->GetIndex());
     for (CLandedTitle* title : m_oldHoldings) writer.WriteString(TOKEN_OLD_HOLDING, title->GetTag());
+    // Titles changed since their lines of succession were last drawn up: the next day draws them anew.
+    if (m_titlesDirty) {
+        static const int titlesDirtyKey = GetTokenId(TITLES_DIRTY_KEY);
+        writer.WriteBool(titlesDirtyKey, true);
+    }
 }
 
 void CDemesne::ReadField(CParser& parser, int keyId) {
@@ -112,6 +122,12 @@ void CDemesne::ReadField(CParser& parser, int keyId) {
             break;
         }
         default:
+            // A word that is no keyword: compared by its text, as the lexer of a fresh process has not
+            // given it an id.
+            if (keytable::IsKeyText(parser, TITLES_DIRTY_KEY)) {
+                parser.ReadBool(m_titlesDirtyRead);
+                break;
+            }
             parser.SkipValue();
             break;
     }
@@ -364,4 +380,5 @@ void CDemesne::ClearAll() {
     m_pendingAbroad.clear();
     m_capital = nullptr;
     m_titlesDirty = false;
+    m_titlesDirtyRead = false;
 }

@@ -176,6 +176,9 @@ public:
     // Set when the lines of succession must be rebuilt at the next daily realm update.
     bool AreTitlesDirty() const { return m_titlesDirty; }
     void SetTitlesDirty() { m_titlesDirty = true; }
+    // After a save is read and linked: the titles' changed mark is the one the save gave (linking the
+    // titles to their holders marks them changed).
+    void ApplyReadMarks() { m_titlesDirty = m_titlesDirtyRead; }
     // Up to three candidates per held title by its succession law, then the liege, vassal and courtier
     // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started.
     void UpdateTitles();
@@ -223,6 +226,8 @@ private:
     std::vector<CProvince*> m_provinces;
     CFixedPoint m_warExhaustion;
     bool m_titlesDirty = false;
+    // The titles' changed mark of the save being read.
+    bool m_titlesDirtyRead = false;
     std::vector<CCharacter*> m_vassals;
     std::vector<CCharacter*> m_realmVassals;
     CLandedTitle* m_capital = nullptr;

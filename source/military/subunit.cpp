@@ -96,15 +96,16 @@ void CSubUnit::ReadField(CParser& parser, int keyId) {
               if (p.ReadFixedPoint(strength)) r.SetStrength(strength);
           }},
          {TOKEN_OWNER, KEY_ANY, [](S& r, CParser& p) { p.ReadId(r.m_owner); }},
+         // Looked up at once for a regiment read alone, and again once the whole save is read.
          {TOKEN_ORIGINAL_OWNER, KEY_ANY,
           [](S& r, CParser& p) {
-              CId id;
-              if (p.ReadId(id)) r.m_firstOwner = CharacterOf(id);
+              r.m_readLine = p.GetLineNumber();
+              if (p.ReadId(r.m_firstOwnerRead)) r.m_firstOwner = CharacterOf(r.m_firstOwnerRead);
           }},
          {TOKEN_BUILDER, KEY_ANY,
           [](S& r, CParser& p) {
-              CId id;
-              if (p.ReadId(id)) r.m_holder = CharacterOf(id);
+              r.m_readLine = p.GetLineNumber();
+              if (p.ReadId(r.m_holderRead)) r.m_holder = CharacterOf(r.m_holderRead);
           }},
          {TOKEN_MERCENARY, KEY_VALUE, [](S& r, CParser& p) { p.ReadBool(r.m_mercenary); }}},
         {KEY_ANY, [](S& r, CParser& p) { r.CIdHolder::ReadField(p, p.GetKeyId()); }});
@@ -128,6 +129,24 @@ void CSubUnit::CreateNewId() {
         SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(context->TakeNextRegimentId())));
     else
         AssignNewId();
+}
+
+void CSubUnit::LinkAfterRead() {
+    const auto look = [this](const CId& id, const char* what) -> CCharacter* {
+        if (id.IsNull()) return nullptr;
+        CCharacter* character = CharacterOf(id);
+        if (!character) {
+            Log("subunit", __LINE__, LOGCAT_ERROR)
+                << "Regiment " << GetId().GetId() << " names " << what << " " << id.GetId()
+                << ", who is no character, dropped, in the save near line: " << m_readLine << std::endl;
+        }
+        return character;
+    };
+    if (!m_firstOwnerRead.IsNull()) m_firstOwner = look(m_firstOwnerRead, "its original owner");
+    if (!m_holderRead.IsNull()) m_holder = look(m_holderRead, "its builder");
+    m_firstOwnerRead = CId();
+    m_holderRead = CId();
+    Relink();
 }
 
 void CSubUnit::Relink() {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <ostream>
 
+#include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
@@ -212,9 +214,26 @@ CMinorTitle* CTitleDatabase::GetRegentTitle() const { return m_regent; }
 // ---------------------------------------------------------------------------------------------------------
 // Save block
 
+namespace {
+
+// True when the title writes any statement of its block.
+bool HasSaveContent(const CLandedTitle& title) {
+    CByteBuffer bytes;
+    {
+        CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
+        title.WriteFields(writer);
+    }
+    return bytes.GetSize() > 0;
+}
+
+}  // namespace
+
 void CTitleDatabase::WriteFields(CWriter& writer) const {
+    // A title without a holder is saved too when it keeps something (laws enacted at the start of the
+    // game, relations, a line of succession): a loaded game must find it as it was when it gains one.
     for (const CLandedTitle* title : m_landed) {
-        if (title->IsValid() && title->GetHolder()->IsValid()) writer.WriteObject(title->GetTag(), *title);
+        if (title->IsValid() && (title->GetHolder()->IsValid() || HasSaveContent(*title)))
+            writer.WriteObject(title->GetTag(), *title);
     }
 }
 

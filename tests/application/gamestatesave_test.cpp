@@ -170,7 +170,8 @@ TEST_F(SaveRecordTest, RoundTripGivesTheSameWorld) {
     EXPECT_TRUE(loaded->IsClaimActive());
     EXPECT_EQ(loaded->GetClaimant(), taro);
     EXPECT_EQ(loaded->GetSavedPlayer().GetId(), CId(ID_TYPE_CHARACTER, 1));
-    EXPECT_EQ(loaded->GetWars().GetCount(), 1);
+    // The broken war (its side emptied) is kept until the next day ends it.
+    EXPECT_EQ(loaded->GetWars().GetCount(), 2);
     EXPECT_EQ(loaded->GetWars().GetHead()->GetValue()->GetAttackerScore(), 3);
     EXPECT_EQ(loaded->GetEndedWars().GetCount(), 1);
     ASSERT_EQ(loaded->GetRebelFactions().size(), 1u);
@@ -275,7 +276,7 @@ TEST_F(SaveRecordTest, ClaimantSavedBeforeTheCharactersIsResolved) {
     EXPECT_EQ(m_state->GetClaimant()->GetDisplayName(), "Taro");
 }
 
-TEST_F(SaveRecordTest, ActiveWarWithAnEmptySideIsDiscarded) {
+TEST_F(SaveRecordTest, ActiveWarWithAnEmptySideIsKeptUntilTheNextDayEndsIt) {
     CCharacter* taro = AddCharacter(1, "Taro");
     AddClan("e_oda", taro);
     const std::string text =
@@ -284,8 +285,13 @@ TEST_F(SaveRecordTest, ActiveWarWithAnEmptySideIsDiscarded) {
         "active_war={ name=\"Half\" attacker=\"e_oda\" }\n"
         "previous_war={ name=\"Ended\" attacker=\"e_oda\" }\n";
     ASSERT_TRUE(LoadText(*m_state, text));
-    EXPECT_EQ(m_state->GetWars().GetCount(), 0);
+    // A side emptied on the day of the save: the war waits for the next day's first step, as in the
+    // unbroken game.
+    EXPECT_EQ(m_state->GetWars().GetCount(), 1);
     EXPECT_EQ(m_state->GetEndedWars().GetCount(), 1);
+    m_state->EndEmptyWars();
+    EXPECT_EQ(m_state->GetWars().GetCount(), 0);
+    EXPECT_EQ(m_state->GetEndedWars().GetCount(), 2);
 }
 
 TEST_F(SaveRecordTest, FailedLoadLeavesTheOldWorld) {

@@ -79,7 +79,7 @@ TEST_F(CharacterTest, ManagerReadsCharactersFilesThemAndCountsIds) {
 
 TEST_F(CharacterTest, SaveRecordOfANewCharacter) {
     // Only the keys written always; the employer and host are the character himself, and a new living
-    // character's first monthly step is due.
+    // character's first monthly step and portrait are due.
     CCharacter* character = AddCharacter(7, "");
     character->SetBirthDate(CDate("1570.2.3"));
     const std::string text = WriteText([character](CWriter& writer) { character->WriteFields(writer); });
@@ -88,7 +88,8 @@ TEST_F(CharacterTest, SaveRecordOfANewCharacter) {
               "attributes=\n{\ndiplomacy=-1\nmartial=-1\nintrigue=-1\n}\n"
               "wealth=0.000\ncurrent_income=0.000\nfertility=0.500\nhealth=5.000\nculture=\"noculture\"\n"
               "dynasty=\n{\nid=0\ntype=0\n}\n\nemployer=\n{\nid=7\ntype=45\n}\nhost=\n{\nid=7\ntype=45\n}\n"
-              "demesne=\n{\n}\nnext_impregnation=0\nmonthly_step_due=yes\n");
+              "demesne=\n{\n}\nnext_impregnation=0\nmonthly_step_due=yes\n"
+              "portrait_refresh_due=yes\n");
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ protected:
         parser->ReadObject(manager);
         manager.ResolvePendingReferences();
         manager.RepairLinks(false);
+        manager.ApplyReadMarks();
     }
 
     std::string WriteCharacters() {
@@ -157,17 +158,22 @@ TEST_F(CharacterSaveTest, OnlyClearedFlagsOrZeroVariablesWriteNoBlockSoTheRecord
     EXPECT_EQ(WriteCharacters(), text);
 }
 
-TEST_F(CharacterSaveTest, WhatADayNeedsSurvivesTheSaveMonthlyMarkHeirAndBuildingAction) {
-    // A saved character has run his first monthly step unless his record says it is due; the cached heir
-    // and a building action (kind, province, skill) are kept as they were.
+TEST_F(CharacterSaveTest, WhatADayNeedsSurvivesTheSaveMarksHeirAndBuildingAction) {
+    // A saved character has run his first monthly step, has his portrait and his titles' lines of
+    // succession unless his record says they are due; the cached heir and a building action (kind,
+    // province, skill) are kept as they were.
     ReadCharacters(
-        "1={ birth_name=\"Taro\" heir={ id=2 type=45 } building_action=1 action_location=3 building_skill=7 "
-        "monthly_step_due=yes }\n"
+        "1={ birth_name=\"Taro\" heir={ id=2 type=45 } demesne={ titles_dirty=yes } building_action=1 "
+        "action_location=3 building_skill=7 monthly_step_due=yes portrait_refresh_due=yes }\n"
         "2={ birth_name=\"Jiro\" building_action=5 action_location=4 }\n");
     const CCharacter* taro = GetCharacterById(1u);
     const CCharacter* jiro = GetCharacterById(2u);
     EXPECT_FALSE(taro->IsMonthlyStepDone());
     EXPECT_TRUE(jiro->IsMonthlyStepDone());
+    EXPECT_TRUE(taro->IsPortraitRefreshPending());
+    EXPECT_FALSE(jiro->IsPortraitRefreshPending());
+    EXPECT_TRUE(taro->GetDemesne().AreTitlesDirty());
+    EXPECT_FALSE(jiro->GetDemesne().AreTitlesDirty());
     EXPECT_EQ(taro->GetHeir(), jiro);
     EXPECT_EQ(taro->GetBuildingActionKind(), 1);
     EXPECT_EQ(taro->GetActionProvinceId(), 3);
@@ -178,7 +184,7 @@ TEST_F(CharacterSaveTest, WhatADayNeedsSurvivesTheSaveMonthlyMarkHeirAndBuilding
 
     const std::string text = WriteCharacters();
     for (const char* kept : {"heir=\n", "building_action=1\n", "action_location=3\n", "building_skill=7\n",
-                             "monthly_step_due=yes\n"})
+                             "monthly_step_due=yes\n", "portrait_refresh_due=yes\n", "titles_dirty=yes\n"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
     EXPECT_EQ(text.find("monthly_step_due"), text.rfind("monthly_step_due")) << text;
     EXPECT_EQ(text.find("building_action"), text.rfind("building_action")) << text;

@@ -178,3 +178,31 @@ TEST_F(ArmySaveTest, BadSaveDataIsLoggedAndSkippedAndTheOtherArmiesLoad) {
 }
 
 }  // namespace
+
+TEST_F(ArmySaveTest, RegimentsFindTheCharactersOfTheSaveOnceItIsReadAndEnterTheirLists) {
+    // The original owner and the builder are characters written later in the save (the dead come last):
+    // not there while the regiment is read, found by the link after reading. An id of nobody is dropped.
+    EXPECT_EQ(Read(Block(71, "location = 2",
+                         "regiment = { id = { id = 712 type = 42 } type = foot original_owner = { id = 802 "
+                         "type = 45 } builder = { id = 802 type = 45 } } "
+                         "regiment = { id = { id = 713 type = 42 } type = foot original_owner = { id = 999 "
+                         "type = 45 } }")),
+              (std::vector<uint32_t>{71}));
+    CCharacter elder;
+    elder.CreateId(CId(ID_TYPE_CHARACTER, 802));
+    std::vector<CSubUnit*> regiments;
+    for (CSubUnit* regiment : Army(71)->GetRegiments()) regiments.push_back(regiment);
+    ASSERT_EQ(regiments.size(), 3u);
+    for (CSubUnit* regiment : regiments) regiment->LinkAfterRead();
+    EXPECT_EQ(regiments[1]->GetOwner(), &elder);
+    EXPECT_EQ(regiments[1]->GetHolder(), &elder);
+    EXPECT_EQ(elder.GetOwnedRegiments().size(), 1u);
+    EXPECT_EQ(elder.GetHeldRegiments().size(), 1u);
+    EXPECT_EQ(regiments[2]->GetOwner(), GetNullCharacter());
+    ExpectErrors({"Regiment 713 names its original owner 999, who is no character, dropped"});
+    // The elder goes before the armies: his lists must not outlive him.
+    for (CSubUnit* regiment : regiments) {
+        regiment->SetOwner(nullptr);
+        regiment->SetHolder(nullptr);
+    }
+}
