@@ -52,6 +52,10 @@ void CCharacter::DailyTick(const CDayContext& day) {
 void CCharacter::ProcessIncomingActions(const CDayContext& day) {
     if (!day.GetDraws()) return;
     ExpireOpinionModifiers(day.GetDate());
+    // Mended: a timed modifier that has run out would count on until something else made him recalculate
+    // (a modifier of 120 days could last years); one that has expired has him recalculated in today's
+    // pass B, which drops it.
+    if (m_timedModifiers.HasExpired(day.GetDate())) m_modifiersDirty = true;
     UpdateAge(day.GetDate());
     // The birthday step (childhood growth, education, with the draws) comes with the births' records.
 

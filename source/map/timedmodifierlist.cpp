@@ -46,6 +46,12 @@ bool CTimedModifierList::Contains(const CNamedModifier* modifier) const {
     return false;
 }
 
+bool CTimedModifierList::HasExpired(CDate today) const {
+    return std::any_of(
+        m_entries.begin(), m_entries.end(),
+        [today](const std::unique_ptr<CTimedModifier>& entry) { return entry->IsExpired(today); });
+}
+
 int32_t CTimedModifierList::RemoveExpired(CDate today) {
     const size_t before = m_entries.size();
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),

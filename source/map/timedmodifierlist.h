@@ -36,6 +36,8 @@ public:
     // True when an entry refers to the modifier.
     bool Contains(const CNamedModifier* modifier) const;
 
+    // True when an entry has expired by today (CTimedModifier::IsExpired).
+    bool HasExpired(CDate today) const;
     // Deletes the entries that have expired by today (CTimedModifier::IsExpired); the number deleted.
     int32_t RemoveExpired(CDate today);
     // Deletes the expired entries, then adds every remaining entry's modifier into the sum, in list order.

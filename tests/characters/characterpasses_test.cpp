@@ -1,6 +1,6 @@
 // Tests of the character's daily passes: natural death and its threshold, seppuku, spouses parted by their
-// employers, the betrothed's marriage, hostage release, and the realm strength built from yesterday's
-// values of the vassals.
+// employers, timed modifiers that ran out, the betrothed's marriage, hostage release, and the realm strength
+// built from yesterday's values of the vassals.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,9 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/map/modifiertype.h"
+#include "source/map/staticmodifiermanager.h"
+#include "source/map/timedmodifierlist.h"
 #include "source/military/diplomaticrelation.h"
 #include "tests/support/gameworld.h"
 
@@ -143,6 +146,27 @@ TEST_F(CharacterPassesTest, SpousesOfDifferentEmployersArePartedAndBothRecalcula
     EXPECT_FALSE(wife->IsMarried());
     EXPECT_TRUE(husband->AreModifiersDirty());
     EXPECT_TRUE(wife->AreModifiersDirty());
+}
+
+TEST_F(CharacterPassesTest, ATimedModifierThatRanOutHasHimRecalculatedThatDay) {
+    CModifierType::CreateAll();
+    CStaticModifierManager::GetInstance()->Read(*TextParser("court_scandal = { diplomacy = -2 }\n"));
+    CCharacter* lord = AddCharacter(1, "Lord");
+    lord->AddTimedModifier("court_scandal", 2, false, false);
+    ASSERT_FALSE(lord->AreModifiersDirty());
+    // It counts on its last day; the day after, the serial pass marks him and pass B drops it.
+    for (int day = 0; day < 2; ++day) {
+        NextDay();
+        lord->ProcessIncomingActions(Day());
+        EXPECT_FALSE(lord->AreModifiersDirty()) << day;
+    }
+    NextDay();
+    lord->ProcessIncomingActions(Day());
+    EXPECT_TRUE(lord->AreModifiersDirty());
+    RecalculateIfDirty(lord);
+    EXPECT_TRUE(lord->GetTimedModifiers().IsEmpty());
+    CStaticModifierManager::DestroyInstance();
+    CModifierType::DestroyAll();
 }
 
 TEST_F(CharacterPassesTest, BetrothedMarryInTheMonthlyUpdateOnceBothAreAdults) {
