@@ -196,12 +196,6 @@ def add_armies(text, armies=ARMIES, war=None):
     return "\n".join(write(save)) + "\n"
 
 
-def resave(kalrun, text):
-    """Loads the save in a copy of data/ and saves it again at once; the saved text."""
-    return sampleworld.run_kalrun(kalrun, ["load=armies", "days=0", "save=out"], saves={"armies": text},
-                                  prefix="akitsu_armies_")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--kalrun", help="the kalrun program, to write the save in the game's own form")
@@ -216,7 +210,7 @@ def main():
         else:
             text = add_armies(file.read())
     if arguments.kalrun:
-        text = resave(arguments.kalrun, text)
+        text = sampleworld.resave(arguments.kalrun, text, "armies")
     with open(output, "w", newline="") as file:
         file.write(text)
 

@@ -34,3 +34,10 @@ def run_kalrun(kalrun, arguments, saves=None, output="out", prefix="akitsu_"):
             return file.read()
     finally:
         shutil.rmtree(folder)
+
+
+def resave(kalrun, text, name):
+    """Loads the save text in a copy of data/ and saves it again at once, which puts every record in the
+    form and key order that the game writes; the saved text."""
+    return run_kalrun(kalrun, ["load=" + name, "days=0", "save=out"], saves={name: text},
+                      prefix="akitsu_%s_" % name)

@@ -21,6 +21,9 @@ public:
     // The world's date.
     CDate GetDate() const { return m_date; }
     void SetDate(CDate date);
+    // The date the game ends (the default date until a start date and its end are chosen).
+    CDate GetEndDate() const { return m_endDate; }
+    void SetEndDate(CDate date) { m_endDate = date; }
     // True once the game has started (set at the start of play).
     bool IsGameStarted() const { return m_gameStarted; }
     void SetGameStarted(bool started);
@@ -58,6 +61,7 @@ public:
 
 private:
     CDate m_date;
+    CDate m_endDate;
     bool m_gameStarted = false;
     int32_t m_landProvinceCount = 0;
     bool m_realmRebuildEnabled = false;

@@ -477,9 +477,13 @@ public:
     void StartTitleLaws();
     // A new game (not a loaded one): vacant titles get holders, dead holders die.
     void StartVacantTitles();
-    // The game's end date (set by the sethistoricaldate command; the default date until then).
+    // The game's end date (set by the sethistoricaldate command; the default date until then), also
+    // readable through the world context.
     CDate GetEndDate() const { return m_endDate; }
-    void SetEndDate(CDate date) { m_endDate = date; }
+    void SetEndDate(CDate date) {
+        m_endDate = date;
+        m_world.SetEndDate(date);
+    }
 
 private:
     std::vector<CColor> m_regionColours;

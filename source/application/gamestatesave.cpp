@@ -445,9 +445,12 @@ bool CGameState::LoadSave(CParser& parser) {
         if (province && province->GetCountyTitle()->IsValid())
             province->GetCountyTitle()->SetProvince(province->GetId());
     }
-    // The waiting events find their characters (and are dropped when their event is gone).
-    for (CCharacter* character : m_characterManager.GetLivingCharacters())
-        character->GetPendingEvents().ResolveAfterLoad();
+    // The waiting events find their characters (and are dropped when their event is gone); a character who
+    // died on the day of the save keeps his, as in the unbroken game.
+    for (const std::vector<CCharacter*>* list :
+         {&m_characterManager.GetLivingCharacters(), &m_characterManager.GetDeadCharacters()}) {
+        for (CCharacter* character : *list) character->GetPendingEvents().ResolveAfterLoad();
+    }
     for (CProvince* province : m_provinces) {
         if (province) province->GetPendingEvents().ResolveAfterLoad();
     }

@@ -412,12 +412,17 @@ public:
 
     const std::vector<int32_t>& GetConquered() const { return m_conquered; }
     CLandedTitle* GetHostageAt() const;
-    // The characters this one holds as hostages by the scenario history's records: on adds the
-    // hostage unless listed, off takes him out.
-    void SetInHostageList(CCharacter* hostage, bool on);
+    // The characters to whom he owes a hostage when a new game starts, by the scenario history's hostage
+    // records (he is their second party, the characters listed their first): on adds the character
+    // unless listed, off takes him out. Not saved: only the start of a new game reads it.
+    void SetInHostageList(CCharacter* receiver, bool on);
     const std::vector<CCharacter*>& GetHostageList() const { return m_hostageList; }
     // Empties his hostage list (he is being deleted, or the world forgets him).
     void ClearHostageList() { m_hostageList.clear(); }
+    // Gives every character of his hostage list, in order, a hostage (ChooseHostage; himself when he
+    // holds no landed title; a youth of his house made for it when nobody fits), held by the receiver's
+    // primary title, or his employer's when the receiver holds none. Once, when a new game starts.
+    void GiveStartHostages();
     int32_t GetReligiousFaction() const { return m_faction; }
     void SetReligiousFaction(int32_t faction) { m_faction = faction; }
     // Stores a faction that differs from his own and marks the modifiers dirty.

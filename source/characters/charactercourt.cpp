@@ -47,9 +47,9 @@ void CCharacter::ReleaseFromPrison() {
 
 bool CCharacter::IsHostage() const { return GetHostageAt()->IsValid(); }
 
-void CCharacter::SetInHostageList(CCharacter* hostage, bool on) {
-    const auto it = std::find(m_hostageList.begin(), m_hostageList.end(), hostage);
-    if (on && it == m_hostageList.end()) m_hostageList.push_back(hostage);
+void CCharacter::SetInHostageList(CCharacter* receiver, bool on) {
+    const auto it = std::find(m_hostageList.begin(), m_hostageList.end(), receiver);
+    if (on && it == m_hostageList.end()) m_hostageList.push_back(receiver);
     if (!on && it != m_hostageList.end()) m_hostageList.erase(it);
 }
 

@@ -1,6 +1,8 @@
 // CCharacter: spouses, betrothals and the marriage with its test.
 #include "brennagardlib/core/luadefines.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/characters/playercontext.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
 
@@ -96,10 +98,13 @@ void CCharacter::Marry(CCharacter* other) {
     }
     AddSpouse(other);
     other->AddSpouse(this);
-    if (CCharacter* mover = ChooseMarriageMover(this, other)) {
-        // The mover goes to the court of the other spouse's employer through the character manager's
-        // court move, which comes with the life of characters (births, deaths, moves between courts).
-        (void)mover;
+    // The lighter spouse joins the other's employer, received by the other spouse, with his money and
+    // without his family: spouses who serve different employers would part on the next day.
+    CCharacter* mover = ChooseMarriageMover(this, other);
+    CPlayerContext* players = GetPlayerContext();
+    if (mover && players) {
+        CCharacter* stayer = mover == this ? other : this;
+        players->GetCharacterManager().MoveToCourt(mover, stayer->GetEmployer(), stayer, false, false, false);
     }
     m_modifiersDirty = true;
     other->m_modifiersDirty = true;

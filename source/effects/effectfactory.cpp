@@ -8,45 +8,46 @@
 #include "source/effects/effect.h"
 #include "source/effects/eventeffects.h"
 #include "source/effects/flageffects.h"
+#include "source/effects/modifiereffects.h"
 
 namespace {
 
 // The rows of the keywords whose class is not built yet have no maker: they read as unknown keys until
 // their family arrives.
 SEffectKeyword KEYWORDS[] = {
-    {TOKEN_ADD_BUILDING, EffectForm::VALUE, nullptr},            // CAddBuildingEffect
-    {TOKEN_ADD_CASTLE_LEVEL, EffectForm::VALUE, nullptr},        // CAddCastleLevelEffect
-    {TOKEN_ADD_CHARACTER_MODIFIER, EffectForm::BLOCK, nullptr},  // CAddCharacterModifierEffect
-    {TOKEN_ADD_CITY_LEVEL, EffectForm::VALUE, nullptr},          // CAddCityLevelEffect
-    {TOKEN_ADD_CONSTRUCTION_TIME, EffectForm::VALUE, nullptr},   // CAddConstructionTimeEffect
-    {TOKEN_ADD_INHERITED_MODIFIER, EffectForm::BLOCK, nullptr},  // CAddInheritedModifierEffect
-    {TOKEN_ADD_LAW, EffectForm::VALUE, nullptr},                 // CAddLawEffect
-    {TOKEN_ADD_OBJECTIVE, EffectForm::VALUE, nullptr},           // CAddObjectiveEffect
-    {TOKEN_ADD_PROVINCE_MODIFIER, EffectForm::BLOCK, nullptr},   // CAddProvinceModifierEffect
-    {TOKEN_ADD_SPOUSE, EffectForm::VALUE, nullptr},              // CAddSpouseEffect
-    {TOKEN_ADD_TRAIT, EffectForm::VALUE, nullptr},               // CAddTraitEffect
-    {TOKEN_ANY_BACKED_CHARACTER, EffectForm::BLOCK, nullptr},    // CAnyBackedCharacterEffect
-    {TOKEN_ANY_CHARACTER, EffectForm::BLOCK, nullptr},           // CAnyCharacterEffect
-    {TOKEN_ANY_CHILD, EffectForm::BLOCK, nullptr},               // CAnyChildEffect
-    {TOKEN_ANY_COURTIER, EffectForm::BLOCK, nullptr},            // CAnyCourtierEffect
-    {TOKEN_ANY_DIRECT_VASSAL, EffectForm::BLOCK, nullptr},       // CAnyDirectVassalEffect
-    {TOKEN_ANY_FRIEND, EffectForm::BLOCK, nullptr},              // CAnyRivalOrFriendEffect
-    {TOKEN_ANY_KORI_IN_KUNI, EffectForm::BLOCK, nullptr},        // CAnyKoriInKuniEffect
-    {TOKEN_ANY_NEIGHBOR_PROVINCE, EffectForm::BLOCK, nullptr},   // CAnyNeighborProvinceEffect
-    {TOKEN_ANY_PLOT_BACKER, EffectForm::BLOCK, nullptr},         // CAnyPlotBackerEffect
-    {TOKEN_ANY_RIVAL, EffectForm::BLOCK, nullptr},               // CAnyRivalOrFriendEffect
-    {TOKEN_ANY_SIBLING, EffectForm::BLOCK, nullptr},             // CAnySiblingEffect
-    {TOKEN_ARCHERS, EffectForm::VALUE, nullptr},                 // CTroopTypeEffect
-    {TOKEN_ARQUEBUS, EffectForm::VALUE, nullptr},                // CArquebusEffect
-    {TOKEN_BACK_PLOT, EffectForm::VALUE, nullptr},               // CBackPlotEffect
-    {TOKEN_BANISH, EffectForm::VALUE, nullptr},                  // CBanishEffect
-    {TOKEN_CANCEL_JOB_ACTION, EffectForm::VALUE, nullptr},       // CCancelJobActionEffect
-    {TOKEN_CANCEL_OBJECTIVE, EffectForm::VALUE, nullptr},        // CCancelObjectiveEffect
-    {TOKEN_CAVALRY, EffectForm::VALUE, nullptr},                 // CTroopTypeEffect
-    {TOKEN_CHANGE_DIPLOMACY, EffectForm::VALUE, nullptr},        // CChangeDiplomacyEffect
-    {TOKEN_CHANGE_INTRIGUE, EffectForm::VALUE, nullptr},         // CChangeIntrigueEffect
-    {TOKEN_CHANGE_MARTIAL, EffectForm::VALUE, nullptr},          // CChangeMartialEffect
-    {TOKEN_CHANGE_SIEGE, EffectForm::VALUE, nullptr},            // CChangeSiegeEffect
+    {TOKEN_ADD_BUILDING, EffectForm::VALUE, nullptr},      // CAddBuildingEffect
+    {TOKEN_ADD_CASTLE_LEVEL, EffectForm::VALUE, nullptr},  // CAddCastleLevelEffect
+    {TOKEN_ADD_CHARACTER_MODIFIER, EffectForm::BLOCK, &CAddModifierEffect::Make},
+    {TOKEN_ADD_CITY_LEVEL, EffectForm::VALUE, nullptr},         // CAddCityLevelEffect
+    {TOKEN_ADD_CONSTRUCTION_TIME, EffectForm::VALUE, nullptr},  // CAddConstructionTimeEffect
+    {TOKEN_ADD_INHERITED_MODIFIER, EffectForm::BLOCK, &CAddModifierEffect::Make},
+    {TOKEN_ADD_LAW, EffectForm::VALUE, nullptr},        // CAddLawEffect
+    {TOKEN_ADD_OBJECTIVE, EffectForm::VALUE, nullptr},  // CAddObjectiveEffect
+    {TOKEN_ADD_PROVINCE_MODIFIER, EffectForm::BLOCK, &CAddModifierEffect::Make},
+    {TOKEN_ADD_SPOUSE, EffectForm::VALUE, nullptr},             // CAddSpouseEffect
+    {TOKEN_ADD_TRAIT, EffectForm::VALUE, nullptr},              // CAddTraitEffect
+    {TOKEN_ANY_BACKED_CHARACTER, EffectForm::BLOCK, nullptr},   // CAnyBackedCharacterEffect
+    {TOKEN_ANY_CHARACTER, EffectForm::BLOCK, nullptr},          // CAnyCharacterEffect
+    {TOKEN_ANY_CHILD, EffectForm::BLOCK, nullptr},              // CAnyChildEffect
+    {TOKEN_ANY_COURTIER, EffectForm::BLOCK, nullptr},           // CAnyCourtierEffect
+    {TOKEN_ANY_DIRECT_VASSAL, EffectForm::BLOCK, nullptr},      // CAnyDirectVassalEffect
+    {TOKEN_ANY_FRIEND, EffectForm::BLOCK, nullptr},             // CAnyRivalOrFriendEffect
+    {TOKEN_ANY_KORI_IN_KUNI, EffectForm::BLOCK, nullptr},       // CAnyKoriInKuniEffect
+    {TOKEN_ANY_NEIGHBOR_PROVINCE, EffectForm::BLOCK, nullptr},  // CAnyNeighborProvinceEffect
+    {TOKEN_ANY_PLOT_BACKER, EffectForm::BLOCK, nullptr},        // CAnyPlotBackerEffect
+    {TOKEN_ANY_RIVAL, EffectForm::BLOCK, nullptr},              // CAnyRivalOrFriendEffect
+    {TOKEN_ANY_SIBLING, EffectForm::BLOCK, nullptr},            // CAnySiblingEffect
+    {TOKEN_ARCHERS, EffectForm::VALUE, nullptr},                // CTroopTypeEffect
+    {TOKEN_ARQUEBUS, EffectForm::VALUE, nullptr},               // CArquebusEffect
+    {TOKEN_BACK_PLOT, EffectForm::VALUE, nullptr},              // CBackPlotEffect
+    {TOKEN_BANISH, EffectForm::VALUE, nullptr},                 // CBanishEffect
+    {TOKEN_CANCEL_JOB_ACTION, EffectForm::VALUE, nullptr},      // CCancelJobActionEffect
+    {TOKEN_CANCEL_OBJECTIVE, EffectForm::VALUE, nullptr},       // CCancelObjectiveEffect
+    {TOKEN_CAVALRY, EffectForm::VALUE, nullptr},                // CTroopTypeEffect
+    {TOKEN_CHANGE_DIPLOMACY, EffectForm::VALUE, nullptr},       // CChangeDiplomacyEffect
+    {TOKEN_CHANGE_INTRIGUE, EffectForm::VALUE, nullptr},        // CChangeIntrigueEffect
+    {TOKEN_CHANGE_MARTIAL, EffectForm::VALUE, nullptr},         // CChangeMartialEffect
+    {TOKEN_CHANGE_SIEGE, EffectForm::VALUE, nullptr},           // CChangeSiegeEffect
     {TOKEN_CHANGE_VARIABLE, EffectForm::BLOCK, &CVariableEffect::Make},
     {TOKEN_CHARACTER_CULTURE, EffectForm::VALUE, nullptr},  // CCharacterCultureEffect
     {TOKEN_CHARACTER_EVENT, EffectForm::BLOCK, &CCharacterEventEffect::Make},
@@ -101,26 +102,26 @@ SEffectKeyword KEYWORDS[] = {
     {TOKEN_RANDOM_INDEPENDENT_NEIGHBOR, EffectForm::BLOCK, nullptr},     // CRandomIndependentNeighborEffect
     {TOKEN_RANDOM_KORI_IN_KUNI, EffectForm::BLOCK, nullptr},             // CRandomKoriInKuniEffect
     {TOKEN_RANDOM_LIST, EffectForm::BLOCK, &CRandomListEffect::Make},
-    {TOKEN_RANDOM_NEIGHBOR, EffectForm::BLOCK, nullptr},            // CRandomNeighborEffect
-    {TOKEN_RANDOM_NEIGHBOR_PROVINCE, EffectForm::BLOCK, nullptr},   // CRandomNeighborProvinceEffect
-    {TOKEN_RANDOM_PLOT_BACKER, EffectForm::BLOCK, nullptr},         // CRandomPlotBackerEffect
-    {TOKEN_RANDOM_RIVAL, EffectForm::BLOCK, nullptr},               // CRandomFriendOrRivalEffect
-    {TOKEN_RANDOM_SIBLING, EffectForm::BLOCK, nullptr},             // CRandomSiblingEffect
-    {TOKEN_RANDOM_VASSAL, EffectForm::BLOCK, nullptr},              // CRandomVassalEffect
-    {TOKEN_REMOVE_BUILDING, EffectForm::VALUE, nullptr},            // CRemoveBuildingEffect
-    {TOKEN_REMOVE_CHARACTER_MODIFIER, EffectForm::VALUE, nullptr},  // CRemoveCharacterModifierEffect
-    {TOKEN_REMOVE_OPINION, EffectForm::BLOCK, nullptr},             // CRemoveOpinionEffect
-    {TOKEN_REMOVE_PROVINCE_MODIFIER, EffectForm::VALUE, nullptr},   // CRemoveProvinceModifierEffect
-    {TOKEN_REMOVE_SPOUSE, EffectForm::VALUE, nullptr},              // CRemoveSpouseEffect
-    {TOKEN_REMOVE_TITLE, EffectForm::VALUE, nullptr},               // CRemoveTitleEffect
-    {TOKEN_REMOVE_TRAIT, EffectForm::VALUE, nullptr},               // CRemoveTraitEffect
-    {TOKEN_REVEAL_PLOT, EffectForm::VALUE, nullptr},                // CRevealPlotEffect
-    {TOKEN_REVERSE_BACK_PLOT, EffectForm::VALUE, nullptr},          // CBackPlotEffect
-    {TOKEN_REVERSE_LEAVE_PLOT, EffectForm::VALUE, nullptr},         // CLeavePlotEffect
-    {TOKEN_REVERSE_OPINION, EffectForm::BLOCK, nullptr},            // COpinionEffect
-    {TOKEN_REVERSE_REMOVE_OPINION, EffectForm::BLOCK, nullptr},     // CRemoveOpinionEffect
-    {TOKEN_REVOKE_LAW, EffectForm::VALUE, nullptr},                 // CRevokeLawEffect
-    {TOKEN_REVOLT_RISK, EffectForm::VALUE, nullptr},                // CRevoltRiskEffect
+    {TOKEN_RANDOM_NEIGHBOR, EffectForm::BLOCK, nullptr},           // CRandomNeighborEffect
+    {TOKEN_RANDOM_NEIGHBOR_PROVINCE, EffectForm::BLOCK, nullptr},  // CRandomNeighborProvinceEffect
+    {TOKEN_RANDOM_PLOT_BACKER, EffectForm::BLOCK, nullptr},        // CRandomPlotBackerEffect
+    {TOKEN_RANDOM_RIVAL, EffectForm::BLOCK, nullptr},              // CRandomFriendOrRivalEffect
+    {TOKEN_RANDOM_SIBLING, EffectForm::BLOCK, nullptr},            // CRandomSiblingEffect
+    {TOKEN_RANDOM_VASSAL, EffectForm::BLOCK, nullptr},             // CRandomVassalEffect
+    {TOKEN_REMOVE_BUILDING, EffectForm::VALUE, nullptr},           // CRemoveBuildingEffect
+    {TOKEN_REMOVE_CHARACTER_MODIFIER, EffectForm::VALUE, &CRemoveModifierEffect::Make},
+    {TOKEN_REMOVE_OPINION, EffectForm::BLOCK, nullptr},  // CRemoveOpinionEffect
+    {TOKEN_REMOVE_PROVINCE_MODIFIER, EffectForm::VALUE, &CRemoveModifierEffect::Make},
+    {TOKEN_REMOVE_SPOUSE, EffectForm::VALUE, nullptr},           // CRemoveSpouseEffect
+    {TOKEN_REMOVE_TITLE, EffectForm::VALUE, nullptr},            // CRemoveTitleEffect
+    {TOKEN_REMOVE_TRAIT, EffectForm::VALUE, nullptr},            // CRemoveTraitEffect
+    {TOKEN_REVEAL_PLOT, EffectForm::VALUE, nullptr},             // CRevealPlotEffect
+    {TOKEN_REVERSE_BACK_PLOT, EffectForm::VALUE, nullptr},       // CBackPlotEffect
+    {TOKEN_REVERSE_LEAVE_PLOT, EffectForm::VALUE, nullptr},      // CLeavePlotEffect
+    {TOKEN_REVERSE_OPINION, EffectForm::BLOCK, nullptr},         // COpinionEffect
+    {TOKEN_REVERSE_REMOVE_OPINION, EffectForm::BLOCK, nullptr},  // CRemoveOpinionEffect
+    {TOKEN_REVOKE_LAW, EffectForm::VALUE, nullptr},              // CRevokeLawEffect
+    {TOKEN_REVOLT_RISK, EffectForm::VALUE, nullptr},             // CRevoltRiskEffect
     {TOKEN_SET_CHARACTER_FLAG, EffectForm::VALUE, &CFlagEffect::Make},
     {TOKEN_SET_CROWN_CITY_CHARTERS_ONLY, EffectForm::VALUE, nullptr},  // CSetCrownCityChartersOnlyEffect
     {TOKEN_SET_DEFACTO_LIEGE, EffectForm::VALUE, nullptr},             // CSetDefactoLiegeEffect

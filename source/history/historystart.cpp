@@ -123,6 +123,10 @@ void CompleteNewGame(const CDate& date) {
         ArrangeMissingMarriage(ruler);
         CreateMissingChildren(ruler);
     }
+    // The hostages the history's records ask for are given now, by the living in their order: the
+    // records only list them, and the list is not saved.
+    const std::vector<CCharacter*> living = manager->GetLivingCharacters();
+    for (CCharacter* giver : living) giver->GiveStartHostages();
     // History gives no appearance: every character's is derived from his id and family, as a load
     // derives those a save lacks, so a new game and its save read back look alike.
     manager->GenerateMissingAppearance();

@@ -54,8 +54,10 @@ void CTitleDatabase::UpdateFactionHeads() {
                 best = j;
             }
         }
-        members.front()->GetHolder()->SetReligiousFaction(NO_FACTION);
+        // Through SetFaction, which marks a holder whose faction changed for recalculation: the leader of a
+        // faction has a modifier of his own, which must not stay with him once he hands the lead on.
+        members.front()->GetHolder()->SetFaction(NO_FACTION);
         if (best > 0) std::swap(members[0], members[best]);
-        members.front()->GetHolder()->SetReligiousFaction(faction);
+        members.front()->GetHolder()->SetFaction(faction);
     }
 }

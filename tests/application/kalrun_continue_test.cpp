@@ -45,6 +45,7 @@ protected:
 TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame) {
     CopyFixture("akitsu_battle", "battle");
     CopyFixture("akitsu_armies", "armies");
+    CopyFixture("akitsu_midgame", "midgame");
     const struct {
         const char* what;
         const char* load;  // empty: a new game from history
@@ -57,6 +58,8 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         {"the first day of a new game", "", 60, 1},
         {"mid-battle", "battle", 60, 20},
         {"mid-march", "armies", 60, 5},
+        // Kiriyama's walls are due on the 274th day; the levies refill and the betrothed wed in August.
+        {"mid-construction", "midgame", 300, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,9 +93,14 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         EXPECT_EQ(WithoutDays(restAll), WithoutDays(straight));
         EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     }
-    // The battle case is saved mid-battle.
+    // The battle case is saved mid-battle, the construction case mid-construction, and the walls are built
+    // by its end.
     ASSERT_EQ(Run({"load=battle", "days=20", "save=midbattle"}).exitCode, 0);
     EXPECT_NE(ReadFile(SaveFile("midbattle")).find("land_combat="), std::string::npos);
+    ASSERT_EQ(Run({"load=midgame", "days=200", "save=midbuild"}).exitCode, 0);
+    EXPECT_NE(ReadFile(SaveFile("midbuild")).find("building_construction="), std::string::npos);
+    ASSERT_EQ(Run({"load=midgame", "days=300", "save=built"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(SaveFile("built")).find("building_construction="), std::string::npos);
 }
 
 TEST_F(KalrunContinueTest, ASaveWithoutTheGeneratorsStateGoesOnFromSeedZeroOrTheGivenSeed) {

@@ -1,5 +1,5 @@
 // Runs the headless game runner on copies of the sample world: its summary and saves, its failures, and
-// years from the start save (a save split midway: kalrun_continue_test.cpp).
+// years from the fixture saves (a save split midway: kalrun_continue_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,32 +108,112 @@ TEST_F(KalrunTest, FailedSaveIsLoggedAndKeepsTheEarlierSave) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_folder / "save games" / "kept.kdv.tmp")));
 }
 
-// The block of a province in a save's text (empty when the save has none).
-std::string ProvinceBlock(const std::string& save, int id) {
-    const std::string head = "\n" + std::to_string(id) + "=\n{\n";
+// The block of a record in a save's text: the statement "<key>=" at the indentation of the depth with its
+// braced value (empty when the save has none).
+std::string Block(const std::string& save, const std::string& key, int depth = 0) {
+    const std::string tabs(static_cast<size_t>(depth), '\t');
+    const std::string head = "\n" + tabs + key + "=\n" + tabs + "{\n";
     const size_t start = save.find(head);
     if (start == std::string::npos) return std::string();
-    return save.substr(start + 1, save.find("\n}\n", start) + 2 - start);
+    const std::string tail = "\n" + tabs + "}\n";
+    return save.substr(start + 1, save.find(tail, start) + tail.size() - 1 - start);
 }
 
-TEST_F(KalrunTest, TheStartSaveLoadedAndSavedOnTheSameDayWritesBackByteForByte) {
-    // Clans, families holding the titles, a hostage, a truce, factions, castles and a construction: all
-    // of it is read into the world and written again unchanged (the dynasties' sweep at the start keeps
-    // every clan with a living member).
+// A province's block; a character's; a landed title's.
+std::string ProvinceBlock(const std::string& save, int id) { return Block(save, std::to_string(id)); }
+std::string CharacterBlock(const std::string& save, int id) {
+    return Block(Block(save, "character"), std::to_string(id), 1);
+}
+std::string TitleBlock(const std::string& save, const std::string& key) {
+    return Block(Block(save, "title"), key, 1);
+}
+
+// The id block of a character reference under the key, as a save writes it inside a character.
+std::string Reference(const std::string& key, int id) {
+    return "\t\t" + key + "=\n\t\t{\n\t\t\tid=" + std::to_string(id) + "\n\t\t\ttype=45\n\t\t}\n";
+}
+
+const char* const START_SAVE = "tests/fixtures/game/akitsu_start.kdv";
+const char* const MIDGAME_SAVE = "tests/fixtures/game/akitsu_midgame.kdv";
+
+TEST_F(KalrunTest, TheFixtureSavesLoadedAndSavedOnTheSameDayWriteBackByteForByte) {
+    // The start save holds what the history says (families, a hostage, a truce, a civil war, running
+    // modifiers, castles); the midgame save adds what only a running game keeps (a construction, spent
+    // levies, a betrothal, nominations, factions, flags and variables). All of it is read into the world
+    // and written again unchanged (the dynasties' sweep at the start keeps every clan with a living member).
     fs::create_directories(m_folder / "save games");
-    const fs::path start = fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv";
-    fs::copy_file(start, SaveFile("akitsu_start"));
-    const SKalrunResult run = Run({"load=akitsu_start", "days=0", "save=back"});
+    for (const char* fixture : {START_SAVE, MIDGAME_SAVE}) {
+        const fs::path path = fs::path(BRENNAGARD_SOURCE_DIR) / fixture;
+        fs::copy_file(path, SaveFile("fixture"), fs::copy_options::overwrite_existing);
+        const SKalrunResult run = Run({"load=fixture", "days=0", "save=back"});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.summary.at("characters"), "22") << fixture;
+        EXPECT_EQ(ReadFile(SaveFile("back")), ReadFile(path)) << fixture;
+        EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "") << fixture;
+    }
+}
+
+TEST_F(KalrunTest, ANewGameHoldsTheFamiliesHostageTruceAndRunningModifiersOfTheHistory) {
+    const SKalrunResult run = Run({"days=0", "save=start"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.summary.at("characters"), "15");
-    EXPECT_EQ(ReadFile(SaveFile("back")), ReadFile(start));
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
+    const std::string save = ReadFile(SaveFile("start"));
+
+    // Married couples with their children, both sides of each link: Nobutada and Kaoru with Nobumasa,
+    // Yoshitaka and Sen with Yoshinari and Kaede, and the older couples of the clan heads.
+    const struct {
+        int husband;
+        int wife;
+        std::vector<int> children;
+    } families[] = {{3, 19, {20}}, {11, 21, {22, 23}}, {1, 2, {3, 4}}, {5, 6, {7, 25, 8}}};
+    for (const auto& family : families) {
+        const std::string husband = CharacterBlock(save, family.husband);
+        const std::string wife = CharacterBlock(save, family.wife);
+        EXPECT_NE(husband.find(Reference("spouse", family.wife)), std::string::npos) << husband;
+        EXPECT_NE(wife.find(Reference("spouse", family.husband)), std::string::npos) << wife;
+        for (const int child : family.children) {
+            EXPECT_NE(husband.find(Reference("child", child)), std::string::npos) << child;
+            EXPECT_NE(CharacterBlock(save, child).find(Reference("father", family.husband)),
+                      std::string::npos)
+                << child;
+        }
+    }
+    // Sadayuki of Shiokaze, unmarried in history, takes a wife at the start.
+    EXPECT_NE(CharacterBlock(save, 10).find("\t\tspouse=\n"), std::string::npos);
+
+    // The Kiriya owe the Asahara a hostage: Tadanao lives at the Asahara court until 1565, recorded in the
+    // clans' relation.
+    const std::string tadanao = CharacterBlock(save, 8);
+    EXPECT_NE(tadanao.find("hostage=\"e_clanleader_1\""), std::string::npos) << tadanao;
+    EXPECT_NE(tadanao.find(Reference("host", 1)), std::string::npos) << tadanao;
+    EXPECT_NE(TitleBlock(save, "e_clanleader_2").find("second_hostage_end=\"1565.1.1\""), std::string::npos);
+    // The border war ended in a truce of the Kiriya and the Mizusawa.
+    EXPECT_NE(TitleBlock(save, "e_clanleader_3").find("truce=\"1562.1.1\""), std::string::npos);
+
+    // The running modifiers of the provinces' and the global history, with their ends.
+    const struct {
+        std::string block;
+        const char* modifier;
+        const char* date;
+    } modifiers[] = {
+        {ProvinceBlock(save, 1), "peasant_unrest", "1560.5.31"},
+        {ProvinceBlock(save, 2), "temple_festival", "1.1.1"},
+        {ProvinceBlock(save, 9), "pirate_raids", "1560.4.1"},
+        {ProvinceBlock(save, 12), "bountiful_harvest", "1562.1.1"},
+        {CharacterBlock(save, 5), "court_scandal", "1560.5.1"},
+        {CharacterBlock(save, 11), "tea_master_guest", "1560.7.20"},
+    };
+    for (const auto& m : modifiers) {
+        const size_t at = m.block.find(std::string("modifier=\"") + m.modifier + "\"");
+        ASSERT_NE(at, std::string::npos) << m.modifier;
+        EXPECT_EQ(m.block.find(std::string("date=\"") + m.date + "\"", at), m.block.find("date=", at))
+            << m.modifier;
+    }
 }
 
 TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOneAndAllThreads) {
     fs::create_directories(m_folder / "save games");
-    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv",
-                  SaveFile("akitsu_start"));
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / START_SAVE, SaveFile("akitsu_start"));
     const SKalrunResult one = Run({"load=akitsu_start", "days=3650", "threads=1", "save=one"});
     ASSERT_EQ(one.exitCode, 0) << one.errors;
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
@@ -147,8 +227,9 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
 
     // Old Sadamune of the Mizusawa does not see 1570; his elective clan title passes to a kinsman, and
-    // the deaths and the titles gained are logged.
-    EXPECT_LT(std::stoi(one.summary.at("characters")), 15);
+    // the deaths and the titles gained are logged. (The start save has the 22 characters of the history
+    // and of the start's marriages.)
+    EXPECT_LT(std::stoi(one.summary.at("characters")), 22);
     EXPECT_NE(game.find("Death of Mizusawa Sadamune (9)"), std::string::npos) << game;
     EXPECT_NE(game.find("TITLE_GAINED"), std::string::npos);
     const size_t clan = decade.find("\te_clanleader_3=");
@@ -159,78 +240,60 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
     EXPECT_NE(std::stoi(decade.substr(id + 3)), 9);
 }
 
-// The state of provinces 1 to 3 that the scenario history does not give (running modifiers, a
-// construction under way, spent levies, flags, variables and a changed base tax), written in a save's form.
-const char* const PROVINCE_STATE[] = {
-    "1=\n{\n\tflags=\n\t{\n\t}\n\tvariables=\n\t{\n\t}\n\tname=\"Asahara\"\n\tculture=\"Japanese\"\n"
-    "\trevolt_risk=30.000\n"
-    "\tmodifier=\n\t{\n\t\tmodifier=\"peasant_unrest\"\n\t\tdate=\"1560.6.1\"\n\t\tinherit=no\n\t\thidden="
-    "no\n\t}\n"
-    "\tmodifier=\n\t{\n\t\tmodifier=\"bountiful_harvest\"\n\t\tdate=\"1562.1.1\"\n\t\tinherit=no\n\t\thidden="
-    "no\n"
-    "\t}\n\tcastle=\n\t{\n\t\ttype=castle\n\t\ttrade_post=4\n\t\tpalisade=yes\n\t\tstone_walls=yes\n"
-    "\t\tgreat_keep=yes\n\t\tlevy=\n\t\t{\n\t\t\ttroops=\n\t\t\t{\n\t\t\t\t0.500 0.200 0.000 \n\t\t\t}\n"
-    "\t\t\tmaxValue=\n\t\t\t{\n\t\t\t\t2.000 1.000 0.000 \n\t\t\t}\n\t\t}\n\t}\n\twestern=no\n"
-    "\ttitle=\"c_asahara\"\n\ttechnology=\n\t{\n\t}\n}\n",
-    "2=\n{\n\tflags=\n\t{\n\t}\n\tvariables=\n\t{\n\t}\n\tname=\"Kiriyama\"\n\tculture=\"minase_folk\"\n"
-    "\trevolt_risk=5.000\n"
-    "\tmodifier=\n\t{\n\t\tmodifier=\"temple_festival\"\n\t\tdate=\"1.1.1\"\n\t\tinherit=no\n\t\thidden="
-    "yes\n\t}\n"
-    "\tcastle=\n\t{\n\t\ttype=castle\n\t\tbuilding_construction=\n\t\t{\n\t\t\tstart_date=\"1559.10.1\"\n"
-    "\t\t\tdate=\"1560.10.1\"\n\t\t\tbuilding=2\n\t\t}\n\t\ttrade_post=4\n\t\tpalisade=yes\n\t\tlevy=\n\t\t{"
-    "\n"
-    "\t\t\ttroops=\n\t\t\t{\n\t\t\t\t0.500 0.200 0.000 \n\t\t\t}\n\t\t\tmaxValue=\n\t\t\t{\n"
-    "\t\t\t\t2.000 1.000 0.000 \n\t\t\t}\n\t\t}\n\t}\n\twestern=no\n\ttitle=\"c_kiriyama\"\n"
-    "\ttechnology=\n\t{\n\t}\n}\n",
-    "3=\n{\n\tflags=\n\t{\n\t\tpirate_haven=\n\t\t{\n\t\t\tstatus=yes\n\t\t\tdate=\"1559.8.15\"\n\t\t}\n\t}\n"
-    "\tvariables=\n\t{\n\t\tharbour_fees=2.500\n\t}\n\tname=\"Mizuho\"\n\tculture=\"Japanese\"\n\tcastle="
-    "\n\t{\n"
-    "\t\ttype=castle\n\t\ttrade_post=4\n\t\tpalisade=yes\n\t\tdrill_yard=yes\n\t\tlevy=\n\t\t{\n\t\t\ttroops="
-    "\n"
-    "\t\t\t{\n\t\t\t\t0.500 0.200 0.000 \n\t\t\t}\n\t\t\tmaxValue=\n\t\t\t{\n\t\t\t\t2.000 1.000 0.000 \n"
-    "\t\t\t}\n\t\t}\n\t}\n\twestern=no\n\ttitle=\"c_mizuho\"\n\ttechnology=\n\t{\n\t}\n\tbase_tax=14.000\n}"
-    "\n",
-};
-
-TEST_F(KalrunTest, AYearFromTheStartSaveDecaysRevoltRiskExpiresModifiersBuildsAndReinforces) {
+TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarriesTheBetrothed) {
     fs::create_directories(m_folder / "save games");
-    std::string start = ReadFile(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv");
-    for (int id = 1; id <= 3; ++id) {
-        const std::string block = ProvinceBlock(start, id);
-        ASSERT_FALSE(block.empty()) << id;
-        start.replace(start.find("\n" + block) + 1, block.size(), PROVINCE_STATE[id - 1]);
-    }
-    std::ofstream(SaveFile("akitsu_start"), std::ios::binary) << start;
-    const SKalrunResult run = Run({"load=akitsu_start", "days=365", "save=year"});
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / MIDGAME_SAVE, SaveFile("midgame"));
+    const SKalrunResult run = Run({"load=midgame", "days=365", "save=year"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.summary.at("date"), "1561.1.1");
+    EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     // The loaded rulers stand in their provinces from the first day (a ruler found nowhere would be
-    // taken for lost in province 0 and die); this year takes only old Sadamune (78), by his age.
-    EXPECT_EQ(run.summary.at("characters"), "14");
+    // taken for lost in province 0 and die); nobody dies this year.
+    EXPECT_EQ(run.summary.at("characters"), "22");
     const std::string save = ReadFile(SaveFile("year"));
 
     // 30 less 0.050 on each of 365 days and 0.083 at each of 12 turns of the month.
     const std::string asahara = ProvinceBlock(save, 1);
     EXPECT_NE(asahara.find("revolt_risk=10.754\n"), std::string::npos) << asahara;
     EXPECT_NE(asahara.find("culture=\"Japanese\""), std::string::npos) << asahara;
-    // The unrest ran out in June; the harvest lasts into 1562.
+    // The unrest ran out in May and the pirates in April; the harvest lasts into 1562 and the festival
+    // has no end.
     EXPECT_EQ(asahara.find("peasant_unrest"), std::string::npos) << asahara;
-    EXPECT_NE(asahara.find("bountiful_harvest"), std::string::npos) << asahara;
+    EXPECT_EQ(ProvinceBlock(save, 9).find("pirate_raids"), std::string::npos);
+    EXPECT_NE(ProvinceBlock(save, 12).find("bountiful_harvest"), std::string::npos);
+    // The characters' modifiers ran out in May and July and are gone from their records.
+    EXPECT_EQ(CharacterBlock(save, 5).find("court_scandal"), std::string::npos);
+    EXPECT_EQ(CharacterBlock(save, 11).find("tea_master_guest"), std::string::npos);
 
     // A risk of 5 is gone within the year and is no longer written; a modifier without end stays.
     const std::string kiriyama = ProvinceBlock(save, 2);
     EXPECT_EQ(kiriyama.find("revolt_risk"), std::string::npos) << kiriyama;
     EXPECT_NE(kiriyama.find("temple_festival"), std::string::npos) << kiriyama;
-    // Its stone walls, due 1560.10.1, are built and the construction is gone; its levy, spent to 0.5
-    // infantry and 0.2 cavalry, has grown by 0.1 and 0.05 a month up to its maximum of 2 and 1.
+    // Its stone walls, due 1560.10.1, are built and the construction is gone; its levy, spent to a
+    // quarter (0.5 infantry and 0.25 cavalry), has grown by 0.1 and 0.05 a month towards its maximum of
+    // 2 and 1.
     EXPECT_NE(kiriyama.find("stone_walls=yes"), std::string::npos) << kiriyama;
     EXPECT_EQ(kiriyama.find("building_construction"), std::string::npos) << kiriyama;
-    EXPECT_NE(kiriyama.find("1.700 0.800 0.000"), std::string::npos) << kiriyama;
+    EXPECT_NE(kiriyama.find("1.700 0.850 0.000"), std::string::npos) << kiriyama;
 
     // Flags, variables and base tax are kept as they were.
     const std::string mizuho = ProvinceBlock(save, 3);
     for (const char* kept : {"pirate_haven=", "harbour_fees=2.500", "base_tax=14.000"})
         EXPECT_NE(mizuho.find(kept), std::string::npos) << kept << "\n" << mizuho;
+
+    // Kiku came of age in August and married Sadatsugu, joining the Mizusawa court; the betrothal is over.
+    const std::string kiku = CharacterBlock(save, 25);
+    EXPECT_NE(kiku.find(Reference("spouse", 15)), std::string::npos) << kiku;
+    EXPECT_NE(kiku.find(Reference("employer", 9)), std::string::npos) << kiku;
+    EXPECT_EQ(kiku.find("betrothal"), std::string::npos) << kiku;
+    EXPECT_NE(CharacterBlock(save, 15).find(Reference("spouse", 25)), std::string::npos);
+
+    // The Mizusawa's votes and the clans' factions are kept; so are the hostage and the truce.
+    const std::string mizusawa = TitleBlock(save, "e_clanleader_3");
+    for (const char* kept : {"nomination=", "faction=0", "truce=\"1562.1.1\""})
+        EXPECT_NE(mizusawa.find(kept), std::string::npos) << kept << "\n" << mizusawa;
+    EXPECT_NE(TitleBlock(save, "e_clanleader_2").find("faction=1"), std::string::npos);
+    EXPECT_NE(CharacterBlock(save, 8).find("hostage=\"e_clanleader_1\""), std::string::npos);
 
     // Every county is held within a clan of the top tier, so no county revolts and no rebel army rises.
     EXPECT_EQ(save.find("army="), std::string::npos);

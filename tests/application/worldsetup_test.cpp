@@ -71,7 +71,7 @@ TEST_F(WorldSetupTest, ResetWorldKeepsOrClearsPlayersAndDateAsAsked) {
     EXPECT_EQ(state->GetPlayers().GetCount(), 1);
     EXPECT_EQ(state->GetDate(), CDate("1570.1.1"));
     EXPECT_EQ(state->GetTechnology(), 0);
-    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 15);  // the history's own characters
+    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 22);  // the history's own characters
     EXPECT_EQ(GetNextRebelFactionId(), 1);
 
     m_application->ResetWorld(true, true);
@@ -84,12 +84,12 @@ TEST_F(WorldSetupTest, ANewHistoricalDateResetsTheWorldButTheSameDateDoesNot) {
     state->AddPlayer(CPlayerInfo("Hiro", 1));
     AddCharacter(1);
     CSetHistoricalDateCommand(CDate("1560.1.1"), CDate("1600.1.1")).Execute();
-    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 16);  // the history's 15 and the added one
+    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 23);  // the history's 22 and the added one
     EXPECT_EQ(state->GetEndDate(), CDate("1600.1.1"));
 
     CSetHistoricalDateCommand(CDate("1575.6.1"), CDate("1610.1.1")).Execute();
     EXPECT_EQ(state->GetDate(), CDate("1575.6.1"));
-    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 15);  // the history replayed, the added one gone
+    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 22);  // the history replayed, the added one gone
     EXPECT_EQ(state->GetPlayers().GetCount(), 1);
     EXPECT_EQ(state->GetEndDate(), CDate("1610.1.1"));
 }

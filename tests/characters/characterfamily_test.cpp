@@ -237,6 +237,10 @@ TEST_F(CharacterFamilyTest, MarriageEndsTheBetrothalAndTheLighterSpouseMoves) {
     EXPECT_EQ(lord->GetCurrentSpouse(), lady);
     EXPECT_EQ(lady->GetCurrentSpouse(), lord);
     EXPECT_TRUE(lady->AreModifiersDirty());
+    // She serves him now and lives at his court, so the two do not part on the next day.
+    EXPECT_EQ(lady->GetEmployer(), lord);
+    EXPECT_EQ(lady->GetHost(), lord);
+    EXPECT_TRUE(lord->GetDemesne().GetCourtiers().Contains(lady));
 
     // 500 for a man, 1000 per tier: the landless man weighs less than the landed lady.
     CCharacter* heiress = Person(3, "Heiress", true);

@@ -114,11 +114,7 @@ protected:
     static double Value(const CCharacter* character, int type) {
         return character->GetModifierTotal().GetValue(type).GetRaw() / 1000.0;
     }
-    int CountLogged(const std::string& text) const {
-        int count = 0;
-        for (const SLogLine& line : m_log) count += line.m_text.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
+    int CountLogged(const std::string& text) const { return CountLinesContaining(m_log, text); }
 
     CCharacter* m_lord = nullptr;
     std::vector<std::unique_ptr<CProvince>> m_provinces;

@@ -1,6 +1,6 @@
 // Tests of the character's daily passes: natural death and its threshold, seppuku, spouses parted by their
-// employers, the betrothed's marriage, hostage release, and the realm strength built from yesterday's
-// values of the vassals.
+// employers, timed modifiers that ran out, the betrothed's marriage, hostage release, and the realm strength
+// built from yesterday's values of the vassals.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,9 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/map/modifiertype.h"
+#include "source/map/staticmodifiermanager.h"
+#include "source/map/timedmodifierlist.h"
 #include "source/military/diplomaticrelation.h"
 #include "tests/support/gameworld.h"
 
@@ -143,6 +146,28 @@ TEST_F(CharacterPassesTest, SpousesOfDifferentEmployersArePartedAndBothRecalcula
     EXPECT_FALSE(wife->IsMarried());
     EXPECT_TRUE(husband->AreModifiersDirty());
     EXPECT_TRUE(wife->AreModifiersDirty());
+}
+
+TEST_F(CharacterPassesTest, ATimedModifierThatRanOutHasHimRecalculatedThatDay) {
+    CModifierType::CreateAll();
+    CStaticModifierManager::GetInstance()->Read(*TextParser("court_scandal = { diplomacy = -2 }\n"));
+    CCharacter* lord = AddCharacter(1, "Lord");
+    lord->AddTimedModifier("court_scandal", 2, false, false);
+    lord->RecalculateModifiers();
+    const CFixedPoint scandal = lord->GetModifierTotal().GetValue(MODIFIER_DIPLOMACY);
+    // It counts on its last day; the day after, the step before the passes recalculates him and drops it
+    // (it used to count on until something else made him recalculate).
+    for (int day = 0; day < 2; ++day) {
+        NextDay();
+        RecalculateOutOfDateModifiers({lord}, Day().GetDate());
+        EXPECT_FALSE(lord->GetTimedModifiers().IsEmpty()) << day;
+    }
+    NextDay();
+    RecalculateOutOfDateModifiers({lord}, Day().GetDate());
+    EXPECT_TRUE(lord->GetTimedModifiers().IsEmpty());
+    EXPECT_EQ(lord->GetModifierTotal().GetValue(MODIFIER_DIPLOMACY), scandal + CFixedPoint(2));
+    CStaticModifierManager::DestroyInstance();
+    CModifierType::DestroyAll();
 }
 
 TEST_F(CharacterPassesTest, BetrothedMarryInTheMonthlyUpdateOnceBothAreAdults) {

@@ -23,6 +23,20 @@ inline std::vector<std::string>& Journal() {
     return journal;
 }
 
+// A scope on the character alone.
+inline CEventScope OnCharacter(CCharacter* character) {
+    CEventScope scope;
+    scope.SetCharacter(character);
+    return scope;
+}
+
+// A scope on the province of the id alone.
+inline CEventScope OnProvince(int32_t id) {
+    CEventScope scope;
+    scope.SetProvince(id);
+    return scope;
+}
+
 // "P<id>" of the scope's character, "-" for the null character.
 inline std::string Who(const CEventScope& scope) {
     const CCharacter* character = scope.GetCharacter();

@@ -15,6 +15,7 @@
 #include "source/effects/eventscope.h"
 #include "source/effects/scopekeyword.h"
 #include "tests/characters/demesneworld.h"
+#include "tests/effects/effectdoubles.h"
 
 namespace {
 
@@ -83,16 +84,8 @@ protected:
         m_empty = Title("c_empty", 2);
     }
 
-    static CEventScope OnCharacter(CCharacter* character) {
-        CEventScope scope;
-        scope.SetCharacter(character);
-        return scope;
-    }
-    static CEventScope OnProvince(int32_t id) {
-        CEventScope scope;
-        scope.SetProvince(id);
-        return scope;
-    }
+    static CEventScope OnCharacter(CCharacter* character) { return effecttest::OnCharacter(character); }
+    static CEventScope OnProvince(int32_t id) { return effecttest::OnProvince(id); }
     static CEventScope OnTitle(CLandedTitle* title) {
         CEventScope scope;
         scope.SetTitle(title);

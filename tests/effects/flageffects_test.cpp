@@ -15,6 +15,7 @@
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 #include "tests/characters/demesneworld.h"
+#include "tests/effects/effectdoubles.h"
 
 namespace {
 
@@ -30,16 +31,8 @@ protected:
         std::unique_ptr<CEffect> block = CEffect::ReadBlock(*TextParser(text));
         block->Execute(scope);
     }
-    CEventScope CharacterScope() const {
-        CEventScope scope;
-        scope.SetCharacter(m_character);
-        return scope;
-    }
-    static CEventScope ProvinceScope(int32_t id) {
-        CEventScope scope;
-        scope.SetProvince(id);
-        return scope;
-    }
+    CEventScope CharacterScope() const { return effecttest::OnCharacter(m_character); }
+    static CEventScope ProvinceScope(int32_t id) { return effecttest::OnProvince(id); }
     static CFixedPoint Value(const CVariableTable& table, const char* name) {
         const SVariable* entry = table.Find(name);
         return entry ? entry->m_value : CFixedPoint::FromRaw(-999999);

@@ -16,6 +16,8 @@
 #include "source/history/history.h"
 #include "source/history/historydatabase.h"
 #include "source/history/historykinds.h"
+#include "source/history/historystart.h"
+#include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "tests/support/gameworld.h"
@@ -261,6 +263,36 @@ TEST_F(HistoryDatabaseTest, TheGameStartVacatesDeadHoldersButTierTwoAndPlacesThe
     const CHistory* log = dynamic_cast<const CHistory*>(GetCharacterById(1)->GetHistory());
     ASSERT_NE(nullptr, log);
     EXPECT_EQ(2, log->GetChildCount());
+}
+
+TEST_F(HistoryDatabaseTest, AHostageOwedAtTheStartDateIsGivenWhenTheNewGameBegins) {
+    InstallWorldHistoryKinds();
+    CHistoryDatabase::DestroyInstance();
+    CLandedTitle* keeper = GetTitleDatabase()->CreateLandedTitle("e_keeper", 5);
+    CLandedTitle* giver = GetTitleDatabase()->CreateLandedTitle("e_giver", 5);
+    Write("history/characters/1 - keeper.txt", "1510.1.1 = { birth = 1510.1.1 }\n");
+    Write("history/characters/2 - giver.txt", "1515.1.1 = { birth = 1515.1.1 }\n");
+    Write("history/characters/3 - son.txt", "father = 2\n1545.1.1 = { birth = 1545.1.1 employer = 2 }\n");
+    Write("history/titles/e_keeper.txt", "1540.1.1 = { holder = 1 }\n");
+    Write("history/titles/e_giver.txt", "1540.1.1 = { holder = 2 }\n");
+    // The giver (second party) owes the keeper (first) a hostage from 1558; an older pledge of the
+    // keeper's to the giver ended before the start and asks for nothing.
+    Write("history/diplomacy/hostages.txt",
+          "hostage = { actor = 1 recipient = 2 start_date = 1558.1.1 end_date = 1565.1.1 }\n"
+          "hostage = { actor = 2 recipient = 1 start_date = 1540.1.1 end_date = 1550.1.1 }\n");
+    m_state->SetDate(CDate("1560.1.1"));
+    CHistoryDatabase* database = CHistoryDatabase::GetInstance();
+    database->Load();
+    database->ExecuteFromStart(CDate("1560.1.1"));
+    CompleteNewGame(CDate("1560.1.1"));
+
+    CCharacter* son = GetCharacterById(3);
+    EXPECT_EQ(son->GetHostageAt(), keeper);
+    EXPECT_EQ(son->GetHost(), GetCharacterById(1));
+    const CDiplomaticRelation* relation = giver->GetRelationWith(keeper);
+    ASSERT_TRUE(relation->IsReal());
+    EXPECT_EQ(relation->GetHostage(keeper), son);
+    EXPECT_FALSE(relation->GetHostage(giver)->IsValid());
 }
 
 }  // namespace

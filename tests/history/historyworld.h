@@ -57,13 +57,7 @@ protected:
         return WriteText([&](CWriter& writer) { history.WriteFields(writer); });
     }
     // The number of lines logged in the error category that contain the text.
-    int CountLogged(const std::string& text) const {
-        int count = 0;
-        for (const SLogLine& line : m_log) {
-            if (line.m_text.find(text) != std::string::npos) ++count;
-        }
-        return count;
-    }
+    int CountLogged(const std::string& text) const { return CountLinesContaining(m_log, text); }
 
     std::vector<std::unique_ptr<CProvince>> m_provinces;
 };

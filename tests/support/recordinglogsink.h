@@ -34,6 +34,15 @@ inline std::vector<std::string> TextsOfCategory(const std::vector<SLogLine>& lin
     return texts;
 }
 
+// The number of recorded lines whose text contains the text.
+inline int CountLinesContaining(const std::vector<SLogLine>& lines, const std::string& text) {
+    int count = 0;
+    for (const SLogLine& line : lines) {
+        if (line.m_text.find(text) != std::string::npos) ++count;
+    }
+    return count;
+}
+
 // Records every line with its category, file, line and text.
 class CLineSink : public CLogSink {
 public:
