@@ -486,14 +486,8 @@ def main():
 
     write_text("positions.txt", positions_text())
     write_text("trees.txt", "# Tree placement for the map graphics: none yet.\n")
-    write_text("static.txt",
-               "# Static map objects of the map graphics: a torii gate on the north shore of Akitsu.\n"
-               "object = {\n"
-               "\ttype = \"torii_gate\"\n"
-               "\tposition = { 330.000 25.000 186.000 }\n"
-               "\trotation = { 0.000 0.300 0.000 }\n"
-               "\tscale = 1.000\n"
-               "}\n")
+    # A static object names a mesh type of the ".gfx" files; the sample world has none yet.
+    write_text("static.txt", "# Static map objects of the map graphics: none yet.\n")
     write_terrain_textures(terrain, height)
 
     cache = bytearray()

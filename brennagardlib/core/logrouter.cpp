@@ -27,6 +27,8 @@ int g_routerCount = 0;
 // The file targets of the last start-up. They live as long as the process (lines may be logged during
 // its exit); a later start-up replaces them.
 std::vector<CFileLogTarget*>* g_logFiles = nullptr;
+// The targets that copy a category's lines into a file, owned like the files.
+std::vector<CFileAndDebugLogTarget*>* g_copyTargets = nullptr;
 
 CRouteEntry* FindRoute(uint32_t category) {
     if (!g_routeTable) return nullptr;
@@ -124,6 +126,12 @@ void CFileLogTarget::Write(uint32_t, const std::string& file, int32_t line, cons
     }
 }
 
+void CFileAndDebugLogTarget::Write(uint32_t category, const std::string& file, int32_t line,
+                                   const std::string& text) {
+    m_file->Write(category, file, line, text);
+    m_debug.Write(category, file, line, text);
+}
+
 std::string GetLogFilePath(const std::string& prefix, const std::string& name, const std::string& postfix) {
     return "logs\\" + prefix + name + postfix + ".log";
 }
@@ -143,9 +151,26 @@ CLogRouter* InstallLogRouter(const std::string& prefix, const std::string& postf
     CLogRouter::SetLogTarget(LOGCAT_BRENNAGARD_ERROR, targets[3].get());
     CLogRouter::SetLogTarget(LOGCAT_SETUP, targets[2].get());
     CLogRouter::SetLogTarget(LOGCAT_GRAPHICS, targets[10].get());
-    // The six files without a category stay open and empty as well.
+    // The game's own categories go to the files named after them as well, so that its errors, AI, timing,
+    // memory, random draws, messaging and text warnings are kept; they still show on the diagnostic channel
+    // too (only the five above used to reach a file: the game's errors were nowhere to be read after a run).
+    const struct {
+        uint32_t category;
+        size_t file;
+    } copies[] = {{LOGCAT_ERROR, 3},          {LOGCAT_AI, 1},     {LOGCAT_MEMORY, 5},
+                  {LOGCAT_TIMING, 6},         {LOGCAT_RANDOM, 9}, {LOGCAT_TEXT_WARNINGS, 8},
+                  {LOGCAT_MESSAGING_DEBUG, 7}};
+    if (!g_copyTargets) g_copyTargets = new std::vector<CFileAndDebugLogTarget*>;
+    std::vector<CFileAndDebugLogTarget*> previousCopies;
+    previousCopies.swap(*g_copyTargets);
+    for (const auto& copy : copies) {
+        g_copyTargets->push_back(new CFileAndDebugLogTarget(targets[copy.file].get()));
+        CLogRouter::SetLogTarget(copy.category, g_copyTargets->back());
+    }
+    // No route leads to the earlier targets any more.
+    for (CFileAndDebugLogTarget* previous : previousCopies) delete previous;
     if (!g_logFiles) g_logFiles = new std::vector<CFileLogTarget*>;
-    for (CFileLogTarget* previous : *g_logFiles) delete previous;  // no route leads to them any more
+    for (CFileLogTarget* previous : *g_logFiles) delete previous;
     g_logFiles->clear();
     for (std::unique_ptr<CFileLogTarget>& target : targets) g_logFiles->push_back(target.release());
     SetLogSink(router);

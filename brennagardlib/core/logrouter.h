@@ -67,6 +67,17 @@ private:
     bool m_failed = false;
 };
 
+// Writes each line into a log file and to the diagnostic channel both (the file target is not owned).
+class CFileAndDebugLogTarget : public CLogSink {
+public:
+    explicit CFileAndDebugLogTarget(CFileLogTarget* file) : m_file(file) {}
+    void Write(uint32_t category, const std::string& file, int32_t line, const std::string& text) override;
+
+private:
+    CFileLogTarget* m_file;
+    CDebugOutputLogTarget m_debug;
+};
+
 // The part of a source-file name after its last backslash (a forward slash is no separator here).
 std::string ShortLogFileName(const std::string& file);
 

@@ -152,17 +152,16 @@ void CBaseApplication::PinMainThread() {
     if (bit >= 0) platform::SetCurrentThreadAffinityMask(uint64_t(1) << bit);
 }
 
-void CBaseApplication::Run() {
+int CBaseApplication::Run() {
     platform::UpdateWindow(m_window);
     PinMainThread();
     OnStart();
     m_lastMessage = platform::SMessage();
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Entering the main loop." << std::endl;
-    for (;;) {
-        if (m_quit) EndProcess();
-        if (!RunFrame(true)) break;
+    while (!m_quit && RunFrame(true)) {
     }
-    EndProcess();
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Leaving the main loop." << std::endl;
+    return 0;
 }
 
 bool CBaseApplication::RunFrame(bool full) {
@@ -247,8 +246,6 @@ void CBaseApplication::PushEffectsVolume(float volume) { CSoundSystem::GetInstan
 void CBaseApplication::PushMusicVolume(float volume) { CMusicPlayer::GetInstance()->SetVolumeLinear(volume); }
 
 void CBaseApplication::UpdateSound(double time) { CSoundSystem::GetInstance()->Update(time); }
-
-void CBaseApplication::EndProcess() { std::exit(0); }
 
 intptr_t CBaseApplication::MainWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                                           intptr_t lParam) {

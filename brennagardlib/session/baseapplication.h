@@ -49,9 +49,10 @@ public:
     // The checksum machines compare: the product checksum here.
     virtual const CChecksum& GetChecksum() const;
 
-    // The main loop: pins the main thread, runs frames until the quit message and ends the process with
-    // exit code 0. Does not return.
-    [[noreturn]] void Run();
+    // The main loop: pins the main thread and runs frames until the quit message; returns the exit code 0,
+    // so that the caller shuts the program down in order (the application, the world, the databases, the
+    // logs) instead of leaving the process with everything still standing.
+    int Run();
     // One pass of the loop. full false neither sleeps nor lets the state execute commands (a long piece of
     // work inside a frame keeps the window alive this way). Answers false when the quit message was read
     // (the quit flag is then set and the rest of the pass skipped).
@@ -106,8 +107,6 @@ protected:
     virtual void PushMusicVolume(float volume);
     // Advances the sound system to the time.
     virtual void UpdateSound(double time);
-    // Ends the process with exit code 0; nothing of the application is destroyed.
-    [[noreturn]] static void EndProcess();
 
     CChecksum m_versionChecksum;
     CChecksum m_productChecksum;

@@ -40,8 +40,8 @@ bool CheckGraphicsHardware(CApplication& application) {
     return true;
 }
 
-// Start-up to the main loop. The main loop ends the process itself (exit code 0); a start-up that fails
-// returns 1.
+// Start-up and the main loop: the loop's exit code (0), or 1 for a start-up that fails. The caller shuts
+// the program down in order either way.
 int StartAndRun(const SCommandLine& commandLine, std::unique_ptr<CWinSystem>& system,
                 std::unique_ptr<CApplication>& application) {
     const SStartupOptions options = ParseStartupOptions(commandLine.arguments);
@@ -53,7 +53,7 @@ int StartAndRun(const SCommandLine& commandLine, std::unique_ptr<CWinSystem>& sy
     application = std::make_unique<CApplication>(system.get(), CGameSettings::GetInstance());
     if (!CheckGraphicsHardware(*application)) return 1;
     LoadApplication(*application);
-    application->Run();
+    return application->Run();
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ void CProvinceTemplate::BuildPaths(const CMap& map) {
                 << " of province " << owner.m_id << " lies in " << at->m_id << std::endl;
         }
     };
-    if (m_land) checkUnitPoint(*this);
+    // Province 0 is no place on the map: its unit point means nothing.
+    if (m_land && m_id != 0) checkUnitPoint(*this);
     for (CAdjacency& adjacency : m_adjacencies) {
         adjacency.m_cost = CFixedPoint();
         m_paths.emplace_back();

@@ -88,6 +88,11 @@ TEST_F(KalgameTest, SampleWorldRunsHeadlessUntilTerminatedAndEndsWithZero) {
     const SRun run = Run("");
     EXPECT_TRUE(run.reachedMainLoop) << run.errors;
     EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // The main loop returns and the program shuts down in order: the graphics object reports the textures
+    // it still holds as it goes.
+    EXPECT_NE(ReadFile(folder / "logs" / "system.log").find("Leaving the main loop."), std::string::npos);
+    EXPECT_NE(run.errors.find("Textures still loaded when Graphics exists:"), std::string::npos)
+        << run.errors;
     for (const char* name : kLogNames) {
         EXPECT_TRUE(fs::exists(folder / "logs" / (std::string(name) + ".log"))) << name;
     }

@@ -103,8 +103,11 @@ TEST_F(KalrunTest, FailedSaveIsLoggedAndKeepsTheEarlierSave) {
     EXPECT_EQ(run.LastErrorLine().rfind("kalrun: could not write save game save games\\kept.kdv", 0), 0u)
         << run.errors;
     EXPECT_EQ(ReadFile(SaveFile("kept")), "earlier save\n");
-    // The save path's error line goes to the diagnostic channel.
+    // The save path's error line goes to the error log and to the diagnostic channel.
     EXPECT_NE(run.errors.find("Could not write save game save games\\kept.kdv"), std::string::npos);
+    EXPECT_NE(
+        ReadFile(m_folder / "logs" / "error.log").find("Could not write save game save games\\kept.kdv"),
+        std::string::npos);
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_folder / "save games" / "kept.kdv.tmp")));
 }
 

@@ -202,6 +202,12 @@ TEST(LogStartupTest, ElevenFilesAndTheirRoutes) {
     Log("m.cpp", 5, LOGCAT_GRAPHICS) << "graphics line" << std::endl;
     Log("g.cpp", 6, LOGCAT_ERROR) << "game error" << std::endl;
     Log("u.cpp", 7, 7) << "unknown" << std::endl;
+    Log("a.cpp", 8, LOGCAT_AI) << "ai line" << std::endl;
+    Log("r.cpp", 9, LOGCAT_RANDOM) << "draw" << std::endl;
+    Log("t.cpp", 10, LOGCAT_TIMING) << "took" << std::endl;
+    Log("y.cpp", 11, LOGCAT_MEMORY) << "bytes" << std::endl;
+    Log("w.cpp", 12, LOGCAT_TEXT_WARNINGS) << "no text" << std::endl;
+    Log("x.cpp", 13, LOGCAT_MESSAGING_DEBUG) << "command" << std::endl;
     const std::string debug = ::testing::internal::GetCapturedStderr();
     SetLogSink(nullptr);
     CLogRouter::SetDefaultLogTarget(nullptr);
@@ -210,15 +216,24 @@ TEST(LogStartupTest, ElevenFilesAndTheirRoutes) {
     const fs::path logs = dir / "logs";
     EXPECT_EQ(ReadFile(logs / "agame2.log"), "[game.cpp:1]: game line\n");
     EXPECT_EQ(ReadFile(logs / "asetup2.log"), "[setup.cpp:2]: setup line\n");
-    EXPECT_EQ(ReadFile(logs / "aerror2.log"), "[e.cpp:3]: engine error\n");
+    // The game's errors join the engine's in the error file.
+    EXPECT_EQ(ReadFile(logs / "aerror2.log"), "[e.cpp:3]: engine error\n[g.cpp:6]: game error\n");
     EXPECT_EQ(ReadFile(logs / "asystem2.log"), "[s.cpp:4]: system line\n");
     EXPECT_EQ(ReadFile(logs / "agraphics2.log"), "[m.cpp:5]: graphics line\n");
-    for (const char* name : {"ai", "memory", "time", "message", "text", "random"}) {
-        const fs::path path = logs / ("a" + std::string(name) + "2.log");
-        EXPECT_TRUE(fs::exists(path)) << path;
-        EXPECT_EQ(fs::file_size(path), 0u) << path;
-    }
-    EXPECT_EQ(debug, "Error[g.cpp:6]: game error\n\nUNKNOWN CATEGORY: 7  [u.cpp:7]: unknown\n\n");
+    // The game's other categories have their files too.
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {{"ai", "[a.cpp:8]: ai line\n"},    {"random", "[r.cpp:9]: draw\n"},
+                 {"time", "[t.cpp:10]: took\n"},    {"memory", "[y.cpp:11]: bytes\n"},
+                 {"text", "[w.cpp:12]: no text\n"}, {"message", "[x.cpp:13]: command\n"}};
+    for (const auto& file : files)
+        EXPECT_EQ(ReadFile(logs / ("a" + std::string(file.name) + "2.log")), file.text);
+    // Every line but the five categories routed to a file alone still shows on the diagnostic channel.
+    for (const char* line : {"Error[g.cpp:6]: game error\n", "UNKNOWN CATEGORY: 7  [u.cpp:7]: unknown\n",
+                             "[a.cpp:8]: ai line\n", "[r.cpp:9]: draw\n", "[x.cpp:13]: command\n"})
+        EXPECT_NE(debug.find(line), std::string::npos) << line << debug;
+    EXPECT_EQ(debug.find("game line"), std::string::npos) << debug;
     fs::remove_all(dir);
 }
 

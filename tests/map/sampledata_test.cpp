@@ -66,11 +66,10 @@ TEST(SampleDataTest, SampleMapLoadsWithItsProvincesAndBorders) {
     EXPECT_EQ(map->GetSeaStart(), 14);
     EXPECT_EQ(map->GetBitmapWidth(), 512);
     EXPECT_EQ(map->GetBitmapHeight(), 256);
-    // Every pixel belongs to a province: no "no province assigned" line. The one error is province 0
-    // (land, no pixels) whose fallback unit point (1, 1) lies in the sea.
+    // Every pixel belongs to a province: no "no province assigned" line; and no error (province 0, land
+    // without pixels, is no place on the map: its fallback unit point in the sea is not checked).
     EXPECT_EQ(copy.CountLines("no province assigned", LOGCAT_SETUP), 0u);
-    EXPECT_EQ(copy.CountLines("", LOGCAT_ERROR), 1u);
-    EXPECT_EQ(copy.CountLines("ERROR: unit point: 1 1 of province 0 lies in 15", LOGCAT_ERROR), 1u);
+    EXPECT_EQ(copy.CountLines("", LOGCAT_ERROR), 0u);
     for (int32_t id = 1; id < 19; ++id) {
         EXPECT_GT(map->GetProvinceTemplate(id)->GetPixels().size(), 50u) << id;
         EXPECT_EQ(map->GetProvinceTemplate(id)->IsLand(), id < 14) << id;

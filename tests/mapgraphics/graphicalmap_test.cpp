@@ -60,11 +60,9 @@ TEST_F(GraphicalMapTest, BuildsOnTheSampleMapWithItsLoadStepsTexturesIconsAndStr
     EXPECT_EQ(nullptr, map->GetProvinceIcons(-1));
     EXPECT_EQ(nullptr, map->GetProvinceIcons(count));
 
-    // The sample world's static object names a type no ".gfx" file defines: logged with file and line,
-    // the record kept without an object.
-    ASSERT_EQ(1u, map->GetStaticObjects().size());
-    EXPECT_EQ(nullptr, map->GetStaticObjects()[0].m_object);
-    EXPECT_EQ(1, CountLines(LOGCAT_ERROR, {"torii_gate", "static.txt", " : 2"}));
+    // The sample world places no static object yet (they name mesh types); the file reads without errors.
+    EXPECT_TRUE(map->GetStaticObjects().empty());
+    EXPECT_EQ(0, CountLines(LOGCAT_ERROR, {"static.txt"}));
 
     // The positions file through the map: the icon sets move to their anchors and the strait is built.
     EXPECT_FALSE(map->GetStraits().HasGeometry());
