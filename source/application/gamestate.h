@@ -483,5 +483,14 @@ private:
     std::vector<CColor> m_regionColours;
     CDate m_endDate;
 
+    // Takes the world's characters, armies, regiments and rebel factions out of the id registry (false) or
+    // puts them back (true): a save read while this world lives must find nothing of it, since it goes
+    // once the save is read.
+    void SetFoundById(bool found);
+    // The armies of the world's characters, each with its regiments: taken out of its owner's demesne and
+    // its province's lists (the provinces outlive the world) and deleted (`keep` false), or listed in its
+    // province again (`keep` true, after a save read over the world emptied the provinces' lists).
+    void DeleteOrPlaceArmies(bool keep);
+
     friend bool LoadSaveGameFile(const std::string& path);
 };

@@ -101,7 +101,10 @@ bool LoadSaveGameFile(const std::string& path) {
         fresh->RefreshCalendarCache();
     }
     // The world being read is the current one while it is read: the characters and wars read ask it
-    // for the date.
+    // for the date. The world it replaces is found by no id meanwhile: a character, army or faction the
+    // save names but does not hold must not be taken from a world that goes once the save is read (nor
+    // an army or regiment read be refused as read before because that world has its id).
+    if (old) old->SetFoundById(false);
     ExchangeGameState(fresh);
     std::string failure;
     try {
@@ -119,7 +122,14 @@ bool LoadSaveGameFile(const std::string& path) {
     }
     if (!failure.empty()) {
         ExchangeGameState(old);
+        // The armies read stand in the provinces both worlds share: they go before their world, and the
+        // old world's armies are listed there again.
+        fresh->DeleteOrPlaceArmies(false);
         delete fresh;
+        if (old) {
+            old->SetFoundById(true);
+            old->DeleteOrPlaceArmies(true);
+        }
         titles.Restore();
         SetNextRebelFactionId(rebelId);
         SetUnitCounter(unitCounter);
@@ -128,6 +138,9 @@ bool LoadSaveGameFile(const std::string& path) {
                                                  << "; the current game stays" << std::endl;
         return false;
     }
+    // The characters own their armies in name only: the armies go with the world here, out of the
+    // provinces the new world now uses.
+    if (old) old->DeleteOrPlaceArmies(false);
     delete old;
     return true;
 }

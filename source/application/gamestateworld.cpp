@@ -12,11 +12,13 @@
 #include "brennagardlib/core/random.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
+#include "source/characters/demesne.h"
 #include "source/effects/onactionmanager.h"
 #include "source/map/province.h"
 #include "source/military/combat.h"
 #include "source/military/mapobject.h"
 #include "source/military/rebelfaction.h"
+#include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
@@ -71,6 +73,45 @@ void CGameState::DeleteUnit(CUnit* unit) {
     m_deletingUnit = true;
     delete unit;
     m_deletingUnit = false;
+}
+
+void CGameState::SetFoundById(bool found) {
+    auto set = [found](CIdHolder& holder) { found ? holder.ReturnToRegistry() : holder.LeaveRegistry(); };
+    for (const std::vector<CCharacter*>* vector :
+         {&m_characterManager.GetLivingCharacters(), &m_characterManager.GetDeadCharacters(),
+          &m_characterManager.GetNotYetBornCharacters()}) {
+        for (CCharacter* character : *vector) {
+            set(*character);
+            for (CUnit* unit : character->GetDemesne().GetUnits()) {
+                set(*unit);
+                for (CSubUnit* regiment : unit->GetRegiments()) set(*regiment);
+            }
+        }
+    }
+    for (const std::unique_ptr<CRebelFaction>& faction : m_rebelFactions) set(*faction);
+}
+
+void CGameState::DeleteOrPlaceArmies(bool keep) {
+    for (const std::vector<CCharacter*>* vector :
+         {&m_characterManager.GetLivingCharacters(), &m_characterManager.GetDeadCharacters(),
+          &m_characterManager.GetNotYetBornCharacters()}) {
+        for (CCharacter* character : *vector) {
+            CDemesne& demesne = character->GetDemesne();
+            std::vector<CUnit*> units;
+            for (CUnit* unit : demesne.GetUnits()) units.push_back(unit);
+            for (CUnit* unit : units) {
+                CProvince* location = unit->GetLocation();
+                if (location) location->RemoveUnit(unit);
+                if (keep) {
+                    if (location) location->AddUnit(unit);
+                    continue;
+                }
+                demesne.RemoveUnit(unit);
+                m_mapObjects.Remove(static_cast<CMapObject*>(unit));
+                delete unit;
+            }
+        }
+    }
 }
 
 void CGameState::RaiseUnitIdCounter(const CId& id) {
