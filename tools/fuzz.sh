@@ -24,8 +24,9 @@ if [ "${1:-}" = "-j" ]; then
 fi
 minutes="${1:-10}"
 [ $# -gt 0 ] && shift
+# (0 minutes would be no limit at all for libFuzzer.)
 case "$minutes" in
-  '' | *[!0-9]*) echo "fuzz.sh: minutes must be a whole number, not '$minutes'" >&2; exit 2 ;;
+  '' | *[!0-9]* | 0) echo "fuzz.sh: minutes must be a positive whole number, not '$minutes'" >&2; exit 2 ;;
 esac
 case "$jobs" in
   '' | *[!0-9]* | 0) echo "fuzz.sh: -j needs a positive number, not '$jobs'" >&2; exit 2 ;;
@@ -34,8 +35,13 @@ esac
 "$root/tools/setup.sh"
 
 build="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DBRENNAGARD_FUZZ=ON -DBRENNAGARD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-4}" >/dev/null
+mkdir -p "$build"
+if ! { CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DBRENNAGARD_FUZZ=ON -DBRENNAGARD_TESTS=OFF &&
+  cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-4}"; } >"$build/fuzz-build.log" 2>&1; then
+  tail -n 40 "$build/fuzz-build.log" >&2
+  echo "fuzz.sh: the build failed (whole log: $build/fuzz-build.log)" >&2
+  exit 2
+fi
 
 if [ $# -gt 0 ]; then
   targets=("$@")
