@@ -14,7 +14,8 @@
 # FUZZ_TIMEOUT (seconds, default 30) is the longest one input may take. Exits 1 when a target failed.
 set -euo pipefail
 
-# The whole script is one function, read before it runs, so that editing the file meanwhile is harmless.
+# The whole script is one function read before it runs, and the line that calls it exits: editing the
+# file while it runs is harmless.
 main() {
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs=1
@@ -108,4 +109,4 @@ done
 return "$failed"
 }
 
-main "$@"
+main "$@"; exit
