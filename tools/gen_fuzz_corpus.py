@@ -3,12 +3,14 @@
 taken from the project's own fixtures and sample world or drawn here.
 
 The command and map-data seeds and the binary common-data seeds are written by those targets themselves (COMMAND_FUZZ_SEEDS and
-MAPDATA_FUZZ_SEEDS), so a fuzz build must exist first:
+MAPDATA_FUZZ_SEEDS), and the save-block targets take their frames and seeds from saves that the build's
+kalrun plays from the battle fixture (mid-battle and after it), so a fuzz build must exist first:
 
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRENNAGARD_FUZZ=ON -DBRENNAGARD_TESTS=OFF
     cmake --build build-fuzz
     python3 tools/gen_fuzz_corpus.py [build-fuzz]
 """
+import base64
 import os
 import shutil
 import struct
@@ -18,6 +20,11 @@ import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+# The saves the save-block targets read their input in, each with the mark line where the input goes.
+FRAMES = os.path.join(ROOT, "fuzz", "frames")
+# Inputs that once made a target fail (fuzz/findings/<target>/), kept among its seeds.
+FINDINGS = os.path.join(ROOT, "fuzz", "findings")
+MARK = "#FUZZ_INPUT"
 
 
 def read(relative):
@@ -95,6 +102,12 @@ def textures():
           b"\x81\x01")
     write("texture_fuzz", "grey.tga", tga(3, 2, 2, 8) + b"\x00\x40\x80\xff")
     write("texture_fuzz", "rgb24.bmp", bmp(3, 2, 24, [pad(bytes([10, 20, 30] * 3)), pad(bytes([200, 100, 50] * 3))]))
+    # A 1-bit BMP of 126 x 2 pixels with its data at offset 0 that was once read as 8 bits per pixel, past
+    # the end of its pixels.
+    write("texture_fuzz", "one_bit_126x2.bmp", base64.b64decode(
+        "Qk1OAAAAAABOAAAAAAAAAAAAfgAAAAIAAAABCQEAAAAAAAAEAAAAAAAAAADmnAAAgGAAAAABAAAAAAAAEAAAIAAAAATQAAAARFhUMQAA"))
+    # An 8-bit BMP whose pixel rows end past the end of the file.
+    write("texture_fuzz", "short_rows8.bmp", bmp(4, 3, 8, [pad(bytes(range(4)))] * 3, colours=4)[:-5])
 
 
 def scripts():
@@ -189,6 +202,170 @@ def history():
     write("history_fuzz", "bookmarks.txt", read(os.path.join("data", "common", "bookmarks.txt")))
 
 
+def events():
+    # The sample world's event and decision files go to the one target that reads both kinds; a broken
+    # event and a broken decision group besides.
+    for folder in ("events", "decisions"):
+        for name in sorted(os.listdir(os.path.join(ROOT, "data", folder))):
+            write("event_fuzz", folder + "_" + name, read(os.path.join("data", folder, name)))
+    for directory, _, names in sorted(os.walk(os.path.join(ROOT, "tests", "fixtures", "mods"))):
+        for name in sorted(names):
+            relative = os.path.relpath(os.path.join(directory, name), ROOT)
+            if os.sep + "events" + os.sep in relative and name.endswith(".txt"):
+                write("event_fuzz", relative.replace(os.sep, "_"), read(relative))
+    write("event_fuzz", "broken.txt",
+          b"character_event = { id = 7 desc = EVT7 trigger = { age = 16 } option = { name = A prestige = 5 } }\n"
+          b"province_event = { id = -1 }\nnarrative_event = { title = T id = 8 mean_time_to_happen = { months = 3 "
+          b"modifier = { factor = 0.5 trait = brave } } immediate = { } option = { } }\n"
+          b"decisions = { feast = { potential = { } allow = { } effect = { } ai_will_do = { factor = 1 } } }\n"
+          b"laws = 3 plot = { }\n")
+
+
+def gui_files():
+    for name in sorted(os.listdir(os.path.join(ROOT, "data", "interface"))):
+        if name.endswith(".gui"):
+            write("gui_fuzz", name, read(os.path.join("data", "interface", name)))
+    for directory, _, names in sorted(os.walk(os.path.join(ROOT, "tests", "fixtures"))):
+        for name in sorted(names):
+            if name.endswith(".gui"):
+                relative = os.path.relpath(os.path.join(directory, name), ROOT)
+                write("gui_fuzz", relative.replace(os.sep, "_"), read(relative))
+    # Parents in a ring, a parent of another kind, and unknown and malformed definitions.
+    write("gui_fuzz", "parents.gui",
+          b'guiTypes = {\n windowType = { name = "a" parent = "b" size = { x = 10 y = 20 } }\n'
+          b' windowType = { name = "b" parent = "a" orientation = "CENTER" }\n'
+          b' guiButtonType = { name = "c" parent = "a" position = { x = -5 y = 7 } spriteType = "GFX_x" }\n'
+          b' windowType = { name = "d" guiButtonType = { name = "e" parent = "c" } }\n'
+          b' iconType = 5 unknownType = { name = "f" } }\nguiTypes = 3\n')
+
+
+def lines_of(path):
+    with open(path, "rb") as f:
+        return f.read().decode("latin-1").split("\n")
+
+
+def block_end(lines, start):
+    """The index of the closing line of the block whose key line is lines[start] ("key=" then "{")."""
+    indent = lines[start][:len(lines[start]) - len(lines[start].lstrip("\t"))]
+    return lines.index(indent + "}", start + 2)
+
+
+def blocks(lines, key, indent):
+    """(first, last) line indices of every block "key=" at the indentation."""
+    found = []
+    index = 0
+    while index < len(lines):
+        if lines[index] == indent + key + "=" and index + 1 < len(lines) and lines[index + 1] == indent + "{":
+            end = block_end(lines, index)
+            found.append((index, end))
+            index = end
+        index += 1
+    return found
+
+
+def runs(spans):
+    """The spans grouped into runs of blocks that follow one another."""
+    groups = []
+    for span in spans:
+        if groups and groups[-1][-1][1] + 1 == span[0]:
+            groups[-1].append(span)
+        else:
+            groups.append([span])
+    return groups
+
+
+def text_of(lines, first, last):
+    return ("\n".join(lines[first:last + 1]) + "\n").encode("latin-1")
+
+
+def write_frame(target, lines, first, last):
+    """The save with lines[first..last] replaced by the mark line."""
+    os.makedirs(FRAMES, exist_ok=True)
+    with open(os.path.join(FRAMES, target + ".kdv"), "wb") as f:
+        f.write("\n".join(lines[:first] + [MARK] + lines[last + 1:]).encode("latin-1"))
+
+
+def played_saves(build):
+    """The battle fixture played by the build's kalrun: the save mid-battle (day 22) and 20 days on."""
+    with tempfile.TemporaryDirectory() as folder:
+        for name in os.listdir(os.path.join(ROOT, "data")):
+            if name not in ("logs", "save games"):
+                source = os.path.join(ROOT, "data", name)
+                (shutil.copytree if os.path.isdir(source) else shutil.copy)(source, os.path.join(folder, name))
+        saves = os.path.join(folder, "save games")
+        os.makedirs(saves)
+        shutil.copy(os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_battle.kdv"),
+                    os.path.join(saves, "battle.kdv"))
+        # The objects kept for the whole process on purpose are no leak of the run.
+        environment = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(ROOT, "tools", "lsan.supp"))
+        for arguments in (["load=battle", "days=22", "save=mid"], ["load=mid", "days=20", "save=end"]):
+            subprocess.run([os.path.join(build, "kalrun"), "threads=1"] + arguments, cwd=folder, env=environment,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return lines_of(os.path.join(saves, "mid.kdv")), lines_of(os.path.join(saves, "end.kdv"))
+
+
+def save_blocks(build):
+    fixtures = os.path.join(ROOT, "tests", "fixtures", "game")
+    armies = lines_of(os.path.join(fixtures, "akitsu_armies.kdv"))
+    battle = lines_of(os.path.join(fixtures, "akitsu_battle.kdv"))
+    mid, end = played_saves(build)
+
+    # Armies: the input stands for the army blocks of the first character with armies in the armies save.
+    # Seeds: every character's army blocks of the saves.
+    for name, lines in (("armies", armies), ("battle", battle), ("mid", mid), ("end", end)):
+        for number, group in enumerate(runs(blocks(lines, "army", "\t\t\t"))):
+            write("army_fuzz", "%s_%d.txt" % (name, number), text_of(lines, group[0][0], group[-1][1]))
+    first = runs(blocks(armies, "army", "\t\t\t"))[0]
+    write_frame("army_fuzz", armies, first[0][0], first[-1][1])
+
+    # Combats: the input is the inside of the mid-battle save's combat block.
+    start, close = blocks(mid, "combat", "")[0]
+    write("combat_fuzz", "mid_battle.txt", text_of(mid, start + 2, close - 1))
+    # The same battle with its phase and day moved on, and one with a side that names no army.
+    inside = text_of(mid, start + 2, close - 1).decode("latin-1")
+    write("combat_fuzz", "late_phase.txt", inside.replace("phase=0", "phase=2").replace("day=", "day=1").encode())
+    write("combat_fuzz", "unknown_army.txt", b"land_combat=\n{\nlocation=2\nattacker=\n{\nunit=\n{\nid=999\n"
+          b"type=41\n}\n}\ndefender=\n{\n}\n}\nsea_combat=\n{\n}\n")
+    write_frame("combat_fuzz", mid, start + 2, close - 1)
+
+    # Wars: the input stands for the battle save's war blocks (the spare war and the active wars). Seeds:
+    # the war blocks of every save, and the ended battle's war as a previous war.
+    for name, lines in (("armies", armies), ("battle", battle), ("mid", mid), ("end", end)):
+        spans = [span for key in ("war", "active_war", "previous_war") for span in blocks(lines, key, "")]
+        spans.sort()
+        write("war_fuzz", name + ".txt", text_of(lines, spans[0][0], spans[-1][1]))
+    spans = blocks(end, "active_war", "")
+    write("war_fuzz", "previous.txt",
+          text_of(end, spans[0][0], spans[-1][1]).replace(b"active_war=", b"previous_war="))
+    spans = sorted(span for key in ("war", "active_war") for span in blocks(battle, key, ""))
+    write_frame("war_fuzz", battle, spans[0][0], spans[-1][1])
+
+    # Relations: the input comes after the armies save's titles, before its wars: the characters' opinion
+    # modifiers ("rel_" blocks) and the clans' relations (a second title block, read into the same
+    # titles).
+    spare = blocks(armies, "war", "")[0][0]
+    write("relation_fuzz", "opinions_and_relations.txt",
+          b'rel_5=\n{\n\t7=\n\t{\n\t\tsent_gift="1560.6.1"\n\t\tpromised_daimyo_title="1561.1.1"\n\t}\n'
+          b'\t1=\n\t{\n\t\topinion_at_war="1560.2.1"\n\t}\n}\nrel_7=\n{\n\t5=\n\t{\n\t\tsent_gift="1560.3.1"\n'
+          b'\t}\n}\ntitle=\n{\n\te_clanleader_4=\n\t{\n\t\trelation=\n\t\t{\n\t\t\ttruce="1562.1.1"\n'
+          b'\t\t\tfirst="e_clanleader_2"\n\t\t\tsecond="e_clanleader_4"\n\t\t}\n\t}\n\te_clanleader_3=\n\t{\n'
+          b'\t\trelation=\n\t\t{\n\t\t\talliance=yes\n\t\t\tfighting_war_together=yes\n'
+          b'\t\t\tnegotiation_rights="1560.5.1"\n\t\t\tfirst_negotiates=yes\n\t\t\tfirst="e_clanleader_1"\n'
+          b'\t\t\tsecond="e_clanleader_3"\n\t\t\tfirst_hostage=\n\t\t\t{\n\t\t\t\tid=14\n\t\t\t\ttype=45\n'
+          b'\t\t\t}\n\t\t\tfirst_hostage_end="1565.1.1"\n\t\t}\n\t\tfaction=1\n\t}\n}\n')
+    write("relation_fuzz", "bad_parties.txt",
+          b'rel_99={ 5={ sent_gift="1560.1.1" } }\nrel_5={ 5={ sent_gift="x" } 7=3 }\nrel_x=4\n'
+          b'title={ e_clanleader_1={ relation={ first="e_clanleader_1" second="e_clanleader_1" truce="1560.1.1" } '
+          b'relation={ first="c_none" second="e_clanleader_2" alliance=yes } relation=7 } }\n')
+    write_frame("relation_fuzz", armies, spare, spare - 1)
+
+
+def findings():
+    for target in sorted(os.listdir(FINDINGS)):
+        for name in sorted(os.listdir(os.path.join(FINDINGS, target))):
+            write(target, "finding_" + name, read(os.path.join("fuzz", "findings", target, name)))
+
+
 def from_target(build, target, variable):
     """Runs a target that writes its own seeds into the directory named by the environment variable."""
     program = os.path.join(build, "fuzz", target)
@@ -206,6 +383,7 @@ def from_target(build, target, variable):
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-fuzz"))
     shutil.rmtree(CORPUS, ignore_errors=True)
+    shutil.rmtree(FRAMES, ignore_errors=True)
     bitmaps()
     textures()
     scripts()
@@ -216,6 +394,10 @@ def main():
     characters()
     provinces()
     history()
+    events()
+    gui_files()
+    save_blocks(build)
+    findings()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
     # The binary forms of the common data seeds written above.

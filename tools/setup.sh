@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev libgl-dev libsqlite3-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0
   clang-format git
+  # clang and its libFuzzer runtime, for tools/fuzz.sh
+  clang libclang-rt-14-dev
 )
 
 missing=()

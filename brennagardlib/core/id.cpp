@@ -286,6 +286,14 @@ void CIdHolder::SetId(const CId& id) {
 
 void CIdHolder::AssignNewId() { SetId(GenerateId()); }
 
+void CIdHolder::LeaveRegistry() {
+    if (m_registered) Unregister();
+}
+
+void CIdHolder::ReturnToRegistry() {
+    if (m_registered) Register();
+}
+
 bool CIdHolder::Register() { return SIdRegistry::Get().Register(*this); }
 
 bool CIdHolder::Unregister() { return SIdRegistry::Get().Unregister(*this); }

@@ -80,6 +80,12 @@ public:
     // Gives the holder the next generated id of this machine (through SetId).
     virtual void AssignNewId();
 
+    // Takes a registered holder out of the registry for a while: FindById no longer answers it, and its
+    // id and registered state stay. ReturnToRegistry puts it back, as the holder registered last under
+    // its id. (A world set aside while another one is read from a save is found by nothing of it.)
+    void LeaveRegistry();
+    void ReturnToRegistry();
+
     // The holder's id.
     const CId& GetId() const { return m_id; }
     // True once SetId has run (until the registry is reset or released).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "brennagardlib/core/file.h"
@@ -206,8 +207,24 @@ bool CBitmap::ReadHeadersForPixels(CFile& file, uint32_t category, int32_t& rowS
     m_colourCount = static_cast<int32_t>(info.m_clrUsed);
     dataOffset = U32(fileHeader + 10);
     // 24-bit data is read right after the headers whatever the offset field says.
+    const int64_t dataStart = m_bitsPerPixel == 24 ? FILE_HEADER_SIZE + INFO_HEADER_SIZE : dataOffset;
+    if (!isRle && !PixelDataInFile(file, category, dataStart)) return false;
     if (m_bitsPerPixel != 24 && !SeekTo(file, dataOffset)) return false;
     return true;
+}
+
+bool CBitmap::PixelDataInFile(CFile& file, uint32_t category, int64_t dataStart) const {
+    // Sides are at most 65536 and a file row at most 4 x 65536 + 3 bytes: the product fits in int64.
+    const int64_t end = dataStart + static_cast<int64_t>(m_fileRowSize) * m_height;
+    const int64_t size = file.GetSize();
+    // A size of 0 is unknown (a buffered file does not tell it); a really empty file has no header.
+    if (size <= 0 || end <= size) return true;
+    const std::string& name = file.GetName();
+    Log(SOURCE, __LINE__, category) << "Bitmap " << (name.empty() ? "in memory" : name) << ": its " << m_width
+                                    << " x " << m_height << " pixels of " << m_bitsPerPixel
+                                    << " bits end at byte " << end << ", past the end of the file at byte "
+                                    << size << "; refused." << std::endl;
+    return false;
 }
 
 bool CBitmap::Load(CFile& file, bool keepFileOrder) {

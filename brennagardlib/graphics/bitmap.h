@@ -92,8 +92,13 @@ protected:
     bool PrepareLoad(CFile& file, uint32_t category, SBitmapInfoHeader& info);
     // Reads the two headers at position 0 and sets sizes and depth; `category` as above.
     // isRle is set for an RLE8 file. False on a bad header.
+    // An uncompressed file whose pixel rows (file row size x height from `dataStart`) do not all lie
+    // inside the file is refused there, logged with the file's name.
     bool ReadHeadersForPixels(CFile& file, uint32_t category, int32_t& rowSize, bool& isRle,
                               uint32_t& dataOffset);
+    // True when the rows the header describes, from byte `dataStart`, end inside the file (or its size
+    // is unknown); otherwise logs the file, the sizes and the shortfall.
+    bool PixelDataInFile(CFile& file, uint32_t category, int64_t dataStart) const;
 
     int32_t m_width = 0;
     int32_t m_height = 0;

@@ -35,8 +35,11 @@ bool ReadBmp(const uint8_t* data, size_t size, CTextureImage& image, std::string
         error = "unreadable BMP pixels";
         return false;
     }
+    // A 1-bit image also holds one byte per pixel, but its rows are an eighth of its width: only whole
+    // bytes per pixel are read below.
+    const int32_t bits = bitmap.GetBitsPerPixel();
     const int32_t bytes = bitmap.GetBytesPerPixel();
-    if (bytes != 1 && bytes != 3 && bytes != 4) {
+    if (bits != 8 && bits != 24 && bits != 32) {
         error = "BMP textures must have 8, 24 or 32 bits per pixel";
         return false;
     }

@@ -68,9 +68,10 @@ CGameState::~CGameState() {
     }
     DestroyAIHolders(false);
     DestroyReleasedAIHolders();
-    // The combats are detached while their armies and provinces are there; the armies leave the
-    // provinces, which outlive the world, before the characters that own them go.
-    m_combatManager->Clear();
+    // The combats go without detaching (the provinces they would detach from may already serve the world
+    // that replaces this one); the armies then leave the provinces, which outlive the world, and go before
+    // the characters that own them.
+    m_combatManager->DropAll();
     DeleteAllUnits();
     // The world's narrow view must not outlive it.
     if (::GetWorldContext() == &m_world) {

@@ -489,5 +489,13 @@ private:
     std::vector<CColor> m_regionColours;
     CDate m_endDate;
 
+    // Takes the world's characters, armies, regiments and rebel factions out of the id registry (false) or
+    // puts them back (true): a save read while this world lives must find nothing of it, since it goes
+    // once the save is read.
+    void SetFoundById(bool found);
+    // Lists the armies of the world's characters in their provinces again (after a save read over the world
+    // emptied the provinces' lists, which outlive the world).
+    void RelistUnits();
+
     friend bool LoadSaveGameFile(const std::string& path);
 };

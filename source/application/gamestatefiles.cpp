@@ -112,7 +112,10 @@ bool LoadSaveGameFile(const std::string& path) {
         fresh->RefreshCalendarCache();
     }
     // The world being read is the current one while it is read: the characters and wars read ask it
-    // for the date.
+    // for the date. The world it replaces is found by no id meanwhile: a character, army or faction the
+    // save names but does not hold must not be taken from a world that goes once the save is read (nor
+    // an army or regiment read be refused as read before because that world has its id).
+    if (old) old->SetFoundById(false);
     ExchangeGameState(fresh);
     std::string failure;
     try {
@@ -130,7 +133,13 @@ bool LoadSaveGameFile(const std::string& path) {
     }
     if (!failure.empty()) {
         ExchangeGameState(old);
+        // The armies read stand in the provinces both worlds share: they go with their world, and the old
+        // world's armies are listed there again.
         delete fresh;
+        if (old) {
+            old->SetFoundById(true);
+            old->RelistUnits();
+        }
         titles.Restore();
         SetNextRebelFactionId(rebelId);
         SetUnitCounter(unitCounter);
@@ -139,6 +148,7 @@ bool LoadSaveGameFile(const std::string& path) {
                                                  << "; the current game stays" << std::endl;
         return false;
     }
+    // The old world's armies go with it, out of the provinces the new world now uses.
     delete old;
     return true;
 }

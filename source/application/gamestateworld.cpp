@@ -1,5 +1,6 @@
 // CGameState: the units, wars, rebel factions and map objects of the world, the victory race and the
 // western provinces' ratio.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -12,11 +13,13 @@
 #include "brennagardlib/core/random.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
+#include "source/characters/demesne.h"
 #include "source/effects/onactionmanager.h"
 #include "source/map/province.h"
 #include "source/military/combat.h"
 #include "source/military/mapobject.h"
 #include "source/military/rebelfaction.h"
+#include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
@@ -73,19 +76,51 @@ void CGameState::DeleteUnit(CUnit* unit) {
     m_deletingUnit = false;
 }
 
-void CGameState::DeleteAllUnits() {
-    // Gathered first: a deletion changes its owner's list.
+namespace {
+
+// The manager's three lists of characters: the living, the not yet born and the dead.
+std::array<const std::vector<CCharacter*>*, 3> CharacterLists(const CCharacterManager& characters) {
+    return {&characters.GetLivingCharacters(), &characters.GetNotYetBornCharacters(),
+            &characters.GetDeadCharacters()};
+}
+
+// Every unit of every character of the manager, gathered first: a step may change its owner's list.
+std::vector<CUnit*> AllUnits(const CCharacterManager& characters) {
     std::vector<CUnit*> units;
-    const CCharacterManager& characters = m_characterManager;
-    for (const std::vector<CCharacter*>* list :
-         {&characters.GetLivingCharacters(), &characters.GetNotYetBornCharacters(),
-          &characters.GetDeadCharacters()}) {
+    for (const std::vector<CCharacter*>* list : CharacterLists(characters)) {
         for (CCharacter* character : *list) {
             for (CUnit* unit : character->GetDemesne().GetUnits()) units.push_back(unit);
         }
     }
-    for (CUnit* unit : units) DeleteUnit(unit);
+    return units;
+}
+
+}  // namespace
+
+void CGameState::DeleteAllUnits() {
+    for (CUnit* unit : AllUnits(m_characterManager)) DeleteUnit(unit);
     m_pendingUnitDeletions.Clear();
+}
+
+void CGameState::SetFoundById(bool found) {
+    auto set = [found](CIdHolder& holder) { found ? holder.ReturnToRegistry() : holder.LeaveRegistry(); };
+    for (const std::vector<CCharacter*>* list : CharacterLists(m_characterManager)) {
+        for (CCharacter* character : *list) set(*character);
+    }
+    for (CUnit* unit : AllUnits(m_characterManager)) {
+        set(*unit);
+        for (CSubUnit* regiment : unit->GetRegiments()) set(*regiment);
+    }
+    for (const std::unique_ptr<CRebelFaction>& faction : m_rebelFactions) set(*faction);
+}
+
+void CGameState::RelistUnits() {
+    for (CUnit* unit : AllUnits(m_characterManager)) {
+        if (CProvince* location = unit->GetLocation()) {
+            location->RemoveUnit(unit);
+            location->AddUnit(unit);
+        }
+    }
 }
 
 void CGameState::RaiseUnitIdCounter(const CId& id) {

@@ -3,6 +3,7 @@
 #include "source/characters/character.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/log.h"
@@ -12,6 +13,7 @@
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
+#include "source/military/militarycontext.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -130,6 +132,14 @@ void CCharacter::Reset() {
 }
 
 void CCharacter::ResetForRead() {
+    // Mended: the armies his first block gave him go with it. Only forgotten, they stayed listed in their
+    // provinces and registered under their ids (so that his new block's armies were refused as read
+    // before), and nothing ever deleted them.
+    if (CMilitaryContext* military = GetMilitaryContext()) {
+        std::vector<CUnit*> units;
+        for (CUnit* unit : m_demesne.GetUnits()) units.push_back(unit);
+        for (CUnit* unit : units) military->DeleteUnit(unit);
+    }
     Reset();
     // Mended: these are written only when set, so a character read again would otherwise keep values
     // (honour above all) that his new block no longer names, and would gain his timed modifiers twice.

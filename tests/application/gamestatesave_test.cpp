@@ -10,6 +10,7 @@
 #include "source/map/province.h"
 #include "source/military/army.h"
 #include "source/military/rebelfaction.h"
+#include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierentry.h"
@@ -309,6 +310,54 @@ TEST_F(SaveRecordTest, FailedLoadLeavesTheOldWorld) {
         EXPECT_EQ(SaveText(*m_state), before) << path;
         EXPECT_TRUE(Logged("Failed to load save game " + path)) << path;
     }
+}
+
+// A save loaded over a running world takes nothing of it: its army and regiment are kept although the
+// world it replaces has an army and a regiment of those ids (the second load), and a character the save
+// names but does not hold is nobody, even where the old world has him (he goes with that world: the
+// links pointed at freed memory).
+TEST_F(SaveRecordTest, ASaveLoadedOverAWorldTakesNothingOfIt) {
+    BuildSampleWorld();
+    const std::filesystem::path path = TempDirectory() / "armies.kdv";
+    WriteFile(
+        path,
+        "date=\"1600.3.4\"\ncharacter=\n{\n1=\n{\nbirth_name=\"Taro\"\ndemesne=\n{\ncourtier=\n{\nid=3\n"
+        "type=45\n}\narmy=\n{\nid=\n{\nid=7\ntype=41\n}\nname=\"Host\"\nlocation=1\nregiment=\n{\nid=\n{\n"
+        "id=8\ntype=42\n}\nname=\"Host 8\"\noriginal_owner=\n{\nid=3\ntype=45\n}\nbuilder=\n{\nid=3\n"
+        "type=45\n}\n}\n}\n}\n}\n}\n");
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(LoadSaveGameFile(path.string())) << load;
+        CCharacter* taro = GetCharacterById(1u);
+        ASSERT_EQ(taro->GetDemesne().GetUnits().GetCount(), 1) << load;
+        CUnit* army = taro->GetDemesne().GetUnits().GetHead()->GetValue();
+        EXPECT_EQ(FindById(CId(ID_TYPE_UNIT, 7)), army) << load;
+        ASSERT_EQ(army->GetRegimentCount(), 1) << load;
+        const CSubUnit* regiment = army->GetRegiments().GetHead()->GetValue();
+        EXPECT_EQ(FindById(CId(ID_TYPE_REGIMENT, 8)), regiment) << load;
+        EXPECT_FALSE(regiment->GetHolder()->IsValid()) << load;
+        EXPECT_EQ(taro->GetDemesne().GetCourtiers().GetCount(), 0) << load;
+        EXPECT_EQ(SaveText(*GetGameState()).find("builder"), std::string::npos) << load;
+    }
+    // The world that goes with the fixture takes its army along.
+    GetGameState()->DeleteUnit(GetCharacterById(1u)->GetDemesne().GetUnits().GetHead()->GetValue());
+}
+
+// A character read twice in one save: the armies of his first block go, with their ids, and the army of
+// his second block is kept.
+TEST_F(SaveRecordTest, ACharacterReadTwiceKeepsOnlyTheArmiesOfHisLastBlock) {
+    BuildSampleWorld();
+    const std::string army =
+        "army=\n{\nid=\n{\nid=17\ntype=41\n}\nname=\"Host\"\nregiment=\n{\nid=\n{\nid=18\n"
+        "type=42\n}\n}\n}\n";
+    ASSERT_TRUE(LoadText(
+        *m_state, "date=\"1600.3.4\"\ncharacter=\n{\n1=\n{\nbirth_name=\"Taro\"\ndemesne=\n{\n" + army +
+                      "}\n}\n1=\n{\nbirth_name=\"Taro\"\ndemesne=\n{\n" + army + "}\n}\n}\n"));
+    CCharacter* taro = GetCharacterById(1u);
+    ASSERT_EQ(taro->GetDemesne().GetUnits().GetCount(), 1);
+    CUnit* kept = taro->GetDemesne().GetUnits().GetHead()->GetValue();
+    EXPECT_EQ(FindById(CId(ID_TYPE_UNIT, 17)), kept);
+    EXPECT_EQ(kept->GetRegimentCount(), 1);
+    m_state->DeleteUnit(kept);
 }
 
 TEST_F(SaveRecordTest, SaveGamePathLiesInTheSaveGamesFolder) {

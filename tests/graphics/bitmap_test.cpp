@@ -136,14 +136,39 @@ TEST_F(BitmapTest, UnsupportedOrBrokenFilesAreRefused) {
     EXPECT_TRUE(Logged(257, "Attempting to load an illegal bitmap-type with a corrupt header."));
 }
 
-TEST_F(BitmapTest, TruncatedPixelDataLeavesTheRestZero) {
-    std::string file =
-        Headers(4, 3, 8, 0, 54) + Rows(1, 4, [](int32_t, int32_t k) { return 9 + k; }) + "\x01\x02";
-    CTarnBitmap bitmap(FileOf(file));
-    EXPECT_FALSE(bitmap.HasPixelData());
-    EXPECT_EQ(bitmap.GetWidth(), 4);
-    EXPECT_EQ(bitmap.GetByteAt(3, 0, -1), 12);
-    EXPECT_EQ(bitmap.GetByteAt(0, 2, -1), 0);
+TEST_F(BitmapTest, PixelDataShorterThanTheHeaderSaysIsRefusedBeforeAnyRowIsRead) {
+    // Per depth a width whose file rows are padded: 1 bit 9 pixels (4 bytes), 8 bits 5 (8), 16 bits 3 (8)
+    // and 24 bits 2 (8); three rows, with the pixel data one byte short, exact, or five bytes long. A
+    // 24-bit file's data starts right after the headers although its offset field says 100.
+    const struct {
+        int32_t bits, width, fileRow;
+        uint32_t offset;
+    } depths[] = {{1, 9, 4, 54}, {8, 5, 8, 54}, {16, 3, 8, 54}, {24, 2, 8, 100}};
+    for (const auto& depth : depths) {
+        for (int32_t extra : {-1, 0, 5}) {
+            const std::string file =
+                Headers(depth.width, 3, depth.bits, 0, depth.offset) +
+                Rows(1, 3 * depth.fileRow + extra, [](int32_t, int32_t k) { return 1 + k; });
+            const std::string name = std::to_string(depth.bits) + " bits, " + std::to_string(extra);
+            const std::string refusal = "Bitmap in memory: its " + std::to_string(depth.width) +
+                                        " x 3 pixels of " + std::to_string(depth.bits) +
+                                        " bits end at byte " + std::to_string(54 + 3 * depth.fileRow) +
+                                        ", past the end of the file at byte " +
+                                        std::to_string(54 + 3 * depth.fileRow + extra) + "; refused.";
+            for (bool keepFileOrder : {false, true}) {
+                m_lines.clear();
+                CBitmap bitmap;
+                EXPECT_EQ(bitmap.Load(FileOf(file), keepFileOrder), extra >= 0) << name;
+                EXPECT_EQ(Logged(257, refusal), extra < 0) << name;
+            }
+            m_lines.clear();
+            CTarnBitmap tarn(FileOf(file));
+            EXPECT_EQ(tarn.HasPixelData(), extra >= 0) << name;
+            EXPECT_EQ(Logged(4096, refusal), extra < 0) << name;
+            // Nothing of a refused file is read: not even its complete first row.
+            if (extra < 0) EXPECT_EQ(tarn.GetByteAt(0, 0, -1), 0) << name;
+        }
+    }
 }
 
 TEST_F(BitmapTest, TarnBitmapLeavesRle8PixelsUnread) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/graphics/s3tc.h"
 #include "tests/support/texturefiles.h"
 
@@ -229,20 +230,32 @@ TEST(TgaReaderTest, MalformedFilesAreRefused) {
 
 TEST(TextureImageTest, BmpFilesReadAsArgb) {
     // 2 x 1, 24 bits, bottom-up (one row, padded to 8 bytes).
-    std::string bmp(54, '\0');
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    Put32(bmp, 10, 54);
-    Put32(bmp, 14, 40);
-    Put32(bmp, 18, 2);
-    Put32(bmp, 22, 1);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    bmp += std::string("\x01\x02\x03\x04\x05\x06\x00\x00", 8);
+    const std::string bmp = BmpHeader(2, 1, 24) + std::string("\x01\x02\x03\x04\x05\x06\x00\x00", 8);
     CTextureImage image;
     ASSERT_TRUE(ReadBytes(image, bmp));
     EXPECT_EQ(0xFF030201u, Texel(image, 0, 0));
     EXPECT_EQ(0xFF060504u, Texel(image, 1, 0));
+}
+
+TEST(TextureImageTest, OneBitBmpsAndBmpsWithShortPixelDataAreRefused) {
+    // A 1-bit BMP of 126 x 2 pixels (data offset 0) that the fuzzer found: its rows hold 16 bytes in the
+    // file and 15 in memory, and it was read as if its pixels were whole bytes, past the end of the
+    // pixel buffer.
+    CByteBuffer crash;
+    ASSERT_TRUE(
+        crash.AppendBase64("Qk1OAAAAAABOAAAAAAAAAAAAfgAAAAIAAAABCQEAAAAAAAAEAAAAAAAAAADmnAAAgGAAAAABAAAAAAAA"
+                           "EAAAIAAAAATQAAAARFhUMQAA"));
+    CTextureImage image;
+    std::string error;
+    EXPECT_FALSE(image.Read(crash.GetData(), crash.GetSize(), error));
+    EXPECT_EQ("BMP textures must have 8, 24 or 32 bits per pixel", error);
+    EXPECT_TRUE(image.IsEmpty());
+
+    // An 8-bit BMP of 4 x 2 pixels whose second row is cut short.
+    const std::string bmp = BmpHeader(4, 2, 8) + std::string(7, '\x05');
+    EXPECT_FALSE(image.Read(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size(), error));
+    EXPECT_EQ("unreadable BMP pixels", error);
+    EXPECT_TRUE(image.IsEmpty());
 }
 
 TEST(TextureImageTest, DecodingCutsOverhangingBlocksAndMipChainsAverage) {

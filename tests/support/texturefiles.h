@@ -1,4 +1,4 @@
-// Test helpers that write DDS and TGA files in memory.
+// Test helpers that write DDS, TGA and BMP files in memory.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +59,21 @@ inline std::string TgaHeader(int type, int width, int height, int depth, bool to
 }
 
 // A DXT1 block of one solid colour (5:6:5) whose indices all pick the first endpoint.
+// The two headers of an uncompressed bottom-up BMP whose pixel data starts at byte 54; the pixel rows
+// follow the header.
+inline std::string BmpHeader(int32_t width, int32_t height, int32_t bits) {
+    std::string data(54, '\0');
+    data[0] = 'B';
+    data[1] = 'M';
+    Put32(data, 10, 54);
+    Put32(data, 14, 40);
+    Put32(data, 18, static_cast<uint32_t>(width));
+    Put32(data, 22, static_cast<uint32_t>(height));
+    data[26] = 1;
+    data[28] = static_cast<char>(bits);
+    return data;
+}
+
 inline std::string SolidDxt1Block(uint16_t colour) {
     std::string block(8, '\0');
     block[0] = static_cast<char>(colour & 0xFF);
