@@ -18,6 +18,8 @@
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/history/historystart.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
 
 namespace {
 
@@ -48,6 +50,13 @@ public:
         state->StartTitleLaws();
         state->StartVacantTitles();
         state->UpdateRealms();
+        // The clans' lists of enemies are not saved: they are rebuilt from the wars of their relations
+        // before the totals are computed, or a loaded clan leader at war would count as one at peace (and
+        // gain its honour) until his first day's rebuild.
+        for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles()) {
+            if (title->IsValid() && title->IsEmperorTier() && title->GetHolder()->IsValid())
+                title->RefreshEnemies();
+        }
         // Every living character's modifier totals are computed once, as the game's start does, so that
         // a loaded game stands where the saved one stood.
         for (CCharacter* character : state->GetCharacterManager().GetLivingCharacters())
