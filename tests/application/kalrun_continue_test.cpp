@@ -57,6 +57,7 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         {"the year's last day", "", 400, 364},
         {"the first day of a new game", "", 60, 1},
         {"mid-battle", "battle", 60, 20},
+        // Also the first days after a load of clan leaders at war, whose enemies are not saved.
         {"mid-march", "armies", 60, 5},
         // Kiriyama's walls are due on the 274th day; the levies refill and the betrothed wed in August.
         {"mid-construction", "midgame", 300, 200},

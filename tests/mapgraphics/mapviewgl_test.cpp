@@ -113,12 +113,12 @@ protected:
         }
         m_map = std::make_unique<CGraphicalMap>(*m_graphics, *m_world);
         m_map->LoadProvincePositions();
-        ASSERT_EQ(1, m_map->GetStraits().GetBandCount());
+        ASSERT_EQ(7, m_map->GetStraits().GetBandCount());
         m_state = std::make_unique<CMapViewState>(*m_graphics, *m_map);
         m_state->SetFrameSeconds(1.0f / 60.0f);
         m_state->Init();
         // A view over the strait: near patches in fine detail, far ones coarse.
-        m_state->GetCameraControl().JumpTo(CVector3(167.0f, 260.0f, 132.0f));
+        m_state->GetCameraControl().JumpTo(CVector3(248.0f, 260.0f, 168.0f));
     }
     void TearDown() override {
         m_state.reset();
@@ -212,10 +212,10 @@ TEST_F(MapViewGlTest, BloomChangesThePictureAndComesBackAfterALostDevice) {
 // without the straits the pixels around its middle's projection change.
 TEST_F(MapViewGlTest, TheStraitShowsBetweenItsCrossingPoints) {
     const std::unique_ptr<CBitmap> with = TakeShot();
-    // The middle of the Minase crossing (160, 132) .. (174, 132) at the band's height, projected through
+    // The middle of the Minase crossing (236, 168) .. (260, 168) at the band's height, projected through
     // the frame's camera.
     const float* m = m_state->GetView().GetCamera().GetViewProjection().Data();
-    const float point[4] = {167.0f, 19.5f, 132.0f, 1.0f};
+    const float point[4] = {248.0f, 19.5f, 168.0f, 1.0f};
     float clip[4] = {};
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) clip[c] += point[r] * m[r * 4 + c];
