@@ -64,13 +64,13 @@ DYNASTIES = {
 }
 
 # Given names by culture, for the people tools/gen_sample_world.py makes. The clans' title templates and
-# the cultures of data/common draw from them too.
+# the cultures of data/common draw from them too. Common names of the isles, none of them a famous man's.
 MALE_NAMES = {
-    "Japanese": ["Akimasa", "Chikayoshi", "Harukage", "Hidetsuna", "Ienari", "Kagemochi", "Kanetsugu",
-                 "Katsuyori", "Kiyomasa", "Korenobu", "Masaharu", "Michiyasu", "Mitsutada", "Morinaga",
-                 "Motoyasu", "Munenori", "Naotaka", "Norikage", "Sadakatsu", "Shigezane", "Sukenaga",
-                 "Sumiyoshi", "Takahisa", "Takemune", "Tamenobu", "Terukage", "Tokimasa", "Toshikage",
-                 "Tsunenaga", "Ujiharu", "Yasumasa", "Yorishige", "Yoshiharu", "Yukimasa", "Zenjiro",
+    "Japanese": ["Akimasa", "Chikayoshi", "Harukage", "Hidemoto", "Iekatsu", "Kagemochi", "Kanesato",
+                 "Katsunori", "Kiyosada", "Korenobu", "Masaharu", "Michiyasu", "Mitsutada", "Morinaga",
+                 "Motosada", "Munesato", "Naokage", "Norikage", "Sadakatsu", "Shigenao", "Sukenaga",
+                 "Suminori", "Takasumi", "Takemune", "Tamekage", "Terukage", "Tokisada", "Toshitane",
+                 "Tsunehide", "Ujiharu", "Yasunori", "Yorikado", "Yoshikado", "Yukimasa", "Zenjiro",
                  "Hikoemon", "Gonshiro", "Jinbei", "Magobei", "Rokuro", "Sahei", "Tosaku", "Ukon", "Yohei"],
     "minase_folk": ["Isamu", "Minoru", "Shigeru", "Tadashi", "Wataru", "Nagisa", "Urato", "Kaiji", "Shiosuke",
                     "Funamaru", "Isoji", "Namio", "Tomoe", "Chidori"],
