@@ -121,14 +121,25 @@ def river_pixels(grid):
             if 0 <= x < WIDTH and 0 <= y < HEIGHT and (grid[y][x] < geo.SEA_STARTS or grid[y][x] in geo.LAKES)}
 
 
+def river_distances(rivers, reach):
+    # The 4-step distance of every pixel within `reach` of a river pixel to the nearest one.
+    distances = {pixel: 0 for pixel in rivers}
+    frontier = sorted(rivers)
+    for step in range(1, reach + 1):
+        following = []
+        for (x, y) in frontier:
+            for q in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if q not in distances and 0 <= q[0] < WIDTH and 0 <= q[1] < HEIGHT:
+                    distances[q] = step
+                    following.append(q)
+        frontier = following
+    return distances
+
+
 def elevation(grid, coast, rivers):
-    # 0..1 for every land pixel: rising inland, raised along the mountain ranges, lowered along the rivers,
-    # with a rolling noise.
-    near_river = set()
-    for (x, y) in rivers:
-        for dx in range(-3, 4):
-            for dy in range(-3, 4):
-                near_river.add((x + dx, y + dy))
+    # 0..1 for every land pixel: rising inland, raised along the mountain ranges, sinking gently into the
+    # river valleys, with a rolling noise; the lowlands flatten softly towards 0.
+    near_river = river_distances(rivers, 6)
     height = [[0.0] * WIDTH for _ in range(HEIGHT)]
     for y in range(HEIGHT):
         for x in range(WIDTH):
@@ -141,7 +152,8 @@ def elevation(grid, coast, rivers):
                 if d < radius:
                     e += amount * (1.0 - d / radius) ** 1.3
             if (x, y) in near_river:
-                e -= 0.12
+                e -= 0.1 * (1.0 - near_river[(x, y)] / 7.0)
+            e = 0.5 * (e + math.sqrt(e * e + 0.004))
             if pid in geo.IMPASSABLE:
                 e = max(e, 0.82)
             height[y][x] = max(0.0, min(1.0, e))

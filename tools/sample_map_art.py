@@ -76,13 +76,23 @@ def clamp_byte(value):
 
 
 def normal_rows(height):
-    # The surface normal from the topology's slopes (1 topology step = 0.2 height units per pixel).
+    # The surface normal from the topology's slopes (1 topology step = 0.2 height units per pixel), taken on
+    # the topology softened over 3 x 3 pixels (its whole steps would stripe the light) and drawn three times
+    # as steep, so that hills and ranges catch the light from high above; the topology value in blue.
+    soft = [[0.0] * WIDTH for _ in range(HEIGHT)]
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            total = 0
+            for qy in (max(y - 1, 0), y, min(y + 1, HEIGHT - 1)):
+                for qx in (max(x - 1, 0), x, min(x + 1, WIDTH - 1)):
+                    total += height[qy][qx]
+            soft[y][x] = total / 9.0
     rows = []
     for y in range(HEIGHT):
         row = []
         for x in range(WIDTH):
-            dx = (height[y][min(x + 1, WIDTH - 1)] - height[y][max(x - 1, 0)]) * 0.1
-            dz = (height[min(y + 1, HEIGHT - 1)][x] - height[max(y - 1, 0)][x]) * 0.1
+            dx = (soft[y][min(x + 1, WIDTH - 1)] - soft[y][max(x - 1, 0)]) * 0.3
+            dz = (soft[min(y + 1, HEIGHT - 1)][x] - soft[max(y - 1, 0)][x]) * 0.3
             length = math.sqrt(dx * dx + dz * dz + 1.0)
             row.append((clamp_byte((-dx / length + 1.0) * 127.5), clamp_byte((-dz / length + 1.0) * 127.5),
                         height[y][x]))
@@ -90,9 +100,98 @@ def normal_rows(height):
     return rows
 
 
-# Colours of the terrain types in palette order: plains, hills, forest, peaks, deep and shallow water.
-TERRAIN_COLOURS = [(120, 170, 80), (140, 125, 80), (50, 110, 50), (120, 115, 110), (25, 60, 130),
-                   (50, 110, 150)]
+# The colours of the land by terrain (plains, hills, forest, mountains), and of sand, snow and rivers.
+PLAINS_COLOUR = (132, 170, 84)
+HILLS_COLOUR = (164, 146, 96)
+FOREST_COLOUR = (46, 98, 50)
+ROCK_COLOUR = (128, 120, 112)
+SNOW_COLOUR = (236, 238, 244)
+SAND_COLOUR = (216, 200, 150)
+RIVER_COLOUR = (64, 118, 178)
+# The sea by depth: at the shore, in the shallows and in the deep; the still lake.
+SHORE_WATER = (70, 150, 176)
+SHALLOW_WATER_COLOUR = (44, 112, 160)
+DEEP_WATER_COLOUR = (18, 44, 100)
+LAKE_COLOUR = (52, 120, 168)
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def land_colours(terrain, height, coast, rivers):
+    """The colour of every land pixel (rows as the map: y = 0 first): its terrain's colour, varied by a soft
+    noise, snow on the highest peaks, sand on the low shore, rivers drawn in; the edges between terrains
+    softened over a pixel. Water pixels are None."""
+    base = [[None] * WIDTH for _ in range(HEIGHT)]
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            kind = terrain[y][x]
+            if kind >= DEEP_WATER:
+                continue
+            variation = (geo.fractal(x, y, 18.0, 71, 2) - 0.5) * 0.35
+            if kind == PEAKS:
+                colour = mix(ROCK_COLOUR, SNOW_COLOUR, max(0.0, min(1.0, (height[y][x] - 196) / 24.0)))
+            elif kind == HILLS:
+                colour = HILLS_COLOUR
+            elif kind == FOREST:
+                colour = FOREST_COLOUR
+            else:
+                colour = mix(PLAINS_COLOUR, SAND_COLOUR, 0.8) if coast[y][x] <= 1 else PLAINS_COLOUR
+            base[y][x] = tuple(c * (1.0 + variation) for c in colour)
+    colours = [[None] * WIDTH for _ in range(HEIGHT)]
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            if base[y][x] is None:
+                continue
+            total, count = [0.0, 0.0, 0.0], 0
+            for qy in (y - 1, y, y + 1):
+                for qx in (x - 1, x, x + 1):
+                    if 0 <= qx < WIDTH and 0 <= qy < HEIGHT and base[qy][qx] is not None:
+                        for i in range(3):
+                            total[i] += base[qy][qx][i]
+                        count += 1
+            colour = tuple(t / count for t in total)
+            colours[y][x] = mix(colour, RIVER_COLOUR, 0.85) if (x, y) in rivers else colour
+    return colours
+
+
+def water_colour(grid, coast, x, y):
+    # The sea lighter towards the shore, the lake a still blue.
+    if grid[y][x] in geo.LAKES:
+        return LAKE_COLOUR
+    depth = min(1.0, coast[y][x] / 24.0)
+    if depth < 0.25:
+        return mix(SHORE_WATER, SHALLOW_WATER_COLOUR, depth / 0.25)
+    return mix(SHALLOW_WATER_COLOUR, DEEP_WATER_COLOUR, (depth - 0.25) / 0.75)
+
+
+def atlas_tile(index, x, y, tile):
+    """The detail of terrain `index` (palette order) at (x, y) of its tile of `tile` pixels: a grey around
+    the middle that the map's shader multiplies into the colour map; every tile repeats seamlessly."""
+    u, v = x % tile, y % tile
+    speckle = (noise(u, v, 20 + index) - 128) / 255.0
+    wave = math.sin(2 * math.pi * u / tile) * math.cos(2 * math.pi * 2 * v / tile)
+    if index == PLAINS:
+        value = 0.5 + speckle * 0.18 + 0.04 * math.sin(2 * math.pi * 4 * (u + v) / tile)
+    elif index == HILLS:
+        value = 0.5 + 0.14 * wave + speckle * 0.12
+    elif index == FOREST:
+        # Round crowns of trees on a darker floor.
+        crown = 0.0
+        for k in range(9):
+            cx = noise(k, index, 31) % tile
+            cy = noise(k, index, 32) % tile
+            dx = min(abs(u - cx), tile - abs(u - cx))
+            dy = min(abs(v - cy), tile - abs(v - cy))
+            crown = max(crown, 1.0 - math.sqrt(dx * dx + dy * dy) / 6.0)
+        value = 0.34 + 0.36 * crown + speckle * 0.1
+    elif index == PEAKS:
+        value = 0.38 + 0.25 * abs(math.sin(2 * math.pi * (u * 2 + v * 3) / tile)) + speckle * 0.2
+    else:
+        value = 0.5 + 0.08 * wave + speckle * 0.05
+    level = clamp_byte(value * 255)
+    return (level, level, level, 255)
 
 
 def terrain_files(grid, terrain, height, coast, rivers):
@@ -109,34 +208,31 @@ def terrain_files(grid, terrain, height, coast, rivers):
 
         def pixel(_, x, y):
             index = (y // tile) * 4 + x // tile
-            r, g, b = TERRAIN_COLOURS[index] if index < len(TERRAIN_COLOURS) else (128, 128, 128)
-            shade = noise(x, y, 1) // 16 - 8
-            return (clamp_byte(r + shade), clamp_byte(g + shade), clamp_byte(b + shade), 255)
+            return atlas_tile(index, x, y, tile) if index < 6 else (128, 128, 128, 255)
         return dds_bytes(edge, edge, pixel)
 
     write_binary(os.path.join("terrain", "atlas0.dds"), atlas(128))
     write_binary(os.path.join("terrain", "atlas_normal0.dds"),
                  dds_bytes(64, 64, lambda f, x, y: (128 + noise(x, y, 2) // 32, 128 + noise(x, y, 3) // 32, 255, 255)))
 
-    # The colour maps at a quarter of the map's size (rows top to bottom: the bitmap's last row first).
-    def sampled(x, y):
-        mx, my = x * 4, HEIGHT - 1 - y * 4
-        return terrain[my][mx], height[my][mx]
+    # The colour maps, rows top to bottom (the bitmap's last row first): the land at the map's own size, so
+    # that coasts, forests and rivers stay sharp, with no alpha over the water; the water at a quarter of it.
+    land = land_colours(terrain, height, coast, rivers)
 
-    def land_tint(_, x, y):
-        kind, value = sampled(x, y)
-        if kind >= DEEP_WATER:
-            return (128, 128, 128, 255)
-        lift = (value - 100) // 2
-        return (clamp_byte(150 + lift), clamp_byte(160 + lift), clamp_byte(120 + lift // 2), 255)
+    def land_pixel(_, x, y):
+        # Over the water the land's map holds sand, which the shore blends into where the coast runs
+        # between two of its pixels; the shader draws the water itself from the water's map.
+        colour = land[HEIGHT - 1 - y][x]
+        if colour is None:
+            return SAND_COLOUR + (0,)
+        return (clamp_byte(colour[0]), clamp_byte(colour[1]), clamp_byte(colour[2]), 255)
 
-    def water_tint(_, x, y):
-        kind, value = sampled(x, y)
-        depth = 0 if kind == SHALLOW_WATER else 30
-        return (clamp_byte(30 + value // 8 - depth), clamp_byte(80 + value // 6 - depth), 150, 255)
+    def water_pixel(_, x, y):
+        r, g, b = water_colour(grid, coast, x * 4 + 2, HEIGHT - 1 - (y * 4 + 2))
+        return (clamp_byte(r), clamp_byte(g), clamp_byte(b), 255)
 
-    write_binary(os.path.join("terrain", "colormap.dds"), dds_bytes(WIDTH // 4, HEIGHT // 4, land_tint))
-    write_binary(os.path.join("terrain", "colormap_water.dds"), dds_bytes(WIDTH // 4, HEIGHT // 4, water_tint))
+    write_binary(os.path.join("terrain", "colormap.dds"), dds_bytes(WIDTH, HEIGHT, land_pixel))
+    write_binary(os.path.join("terrain", "colormap_water.dds"), dds_bytes(WIDTH // 4, HEIGHT // 4, water_pixel))
 
     def ripple(x, y, scale):
         nx = math.sin((x + y * 0.5) * scale) * 0.3
