@@ -835,9 +835,11 @@ def province_text(world, pid):
     if pid in geo.IMPASSABLE:
         return "\n".join(out) + "\n"
     out.append("title = %s" % county_key(pid))
-    if lines is None:
+    # The provinces of the first map keep what their histories have always said; the others get their
+    # castles by their place in the realms, and their story's lines after them.
+    if pid > 13:
         key = county_key(pid)
-        seats = {rows[0][0] for rows in []}
+        extra = lines or []
         lines = ["building = palisade"]
         duchy = world.duchy_of[key]
         holder = world.holder_at(key, START)
@@ -851,7 +853,7 @@ def province_text(world, pid):
             lines.append("building = horse_ranch")
         if pid in story.DRILL_YARDS:
             lines.append("building = drill_yard")
-        del seats
+        lines += extra
     out += lines
     for when, more in dated:
         block = [line for line in more if not line.startswith("#")]

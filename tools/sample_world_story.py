@@ -484,8 +484,9 @@ NAMES_NOT_GIVEN = {"Nobunaga", "Nobuyuki", "Nobutaka", "Tadakatsu", "Tadateru", 
                    "Masamune", "Masayuki", "Masanori", "Kagekatsu", "Kageharu", "Tomonobu", "Shigeharu",
                    "Masahiro", "Tadaharu", "Tokiyori", "Tokimune", "Tomomori"}
 
-# What the province histories say beyond their culture, county and castle: id -> (comment, undated lines,
-# [(date, [lines])]). Provinces 1 to 13 keep what they have said from the start.
+# What the province histories say beyond their culture and county: id -> (comment, undated lines,
+# [(date, [lines])]). Provinces 1 to 13 keep what they have said from the start, castles included; the
+# others' lines come after the castles their place in the realms gives them.
 PROVINCE_STORIES = {
     1: ("Asahara", ["revolt_risk = 30", "building = palisade", "building = stone_walls"], [
         ("1558.5.1", ["building = great_keep"]),
