@@ -218,10 +218,6 @@ def county_key(pid):
     return "c_" + geo.LAND[pid][0].lower().replace(" ", "_")
 
 
-def duchy_of(world, county):
-    return world.duchy_of[county]
-
-
 # ---------------------------------------------------------------------------------------------------------
 # The realm of the isles: the de jure titles
 
@@ -352,7 +348,7 @@ def plan_titles(world):
         start = (max(founder["born"][0] + 20, d.between(1508, 1522)), 1, 1)
         world.held[key] = [(start, founder["id"], liege), (handover, son["id"], liege)]
     for dynasty in sorted(story.CLANS):
-        law, line = story.CLANS[dynasty]
+        _, line = story.CLANS[dynasty]
         world.held["e_clanleader_%d" % dynasty] = [(parse_date(w), h, None) for w, h in line]
 
 
@@ -374,9 +370,9 @@ def plan_councils(world):
                 man["traits"].append("scholar_of_the_court")
     # Two retainers of rank at every clan leader's court at the start, of his vassals' houses or his own.
     for dynasty in sorted(story.CLANS):
-        if dynasty == 6:
-            continue
         _, line = story.CLANS[dynasty]
+        if parse_date(line[0][0]) > START:
+            continue  # a clan not yet founded (the Namikawa rise in 1562) keeps no court at the start
         leader = line[-1][1]
         houses = sorted({world.people[h]["dynasty"] for key, rows in world.held.items() if key.startswith("c_")
                          for _, h, _ in rows if world.people[h]["dynasty"] != dynasty and
@@ -841,14 +837,13 @@ def province_text(world, pid):
         key = county_key(pid)
         extra = lines or []
         lines = ["building = palisade"]
-        duchy = world.duchy_of[key]
+        # The seat of a duchy its lord holds gets stone walls; a clan's seat a great keep behind them.
         holder = world.holder_at(key, START)
-        if any(world.holder_at(d, START) == holder for d in world.held if d.startswith("d_")) and \
-                KINGDOM_SEATS.get(duchy) == pid:
+        if pid in story.GREAT_KEEPS or (DUCHY_SEATS.get(world.duchy_of[key]) == pid and any(
+                world.holder_at(duchy, START) == holder for duchy in world.held if duchy.startswith("d_"))):
             lines.append("building = stone_walls")
         if pid in story.GREAT_KEEPS:
-            lines += ["building = stone_walls", "building = great_keep"] if "building = stone_walls" not in lines \
-                else ["building = great_keep"]
+            lines.append("building = great_keep")
         if pid in story.HORSE_RANCHES:
             lines.append("building = horse_ranch")
         if pid in story.DRILL_YARDS:
@@ -918,7 +913,7 @@ TITLE_TEXTS = [
     ("succ_primogeniture_title", "Primogeniture"), ("succ_feudal_elective_title", "Feudal Elective"),
 ]
 # The seat of each duchy: its first county's province.
-KINGDOM_SEATS = {duchy: provinces[0] for _, _, duchies in KINGDOMS for duchy, provinces in duchies}
+DUCHY_SEATS = {duchy: provinces[0] for _, _, duchies in KINGDOMS for duchy, provinces in duchies}
 
 
 def localisation(world):
