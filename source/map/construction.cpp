@@ -16,6 +16,7 @@
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/province.h"
+#include "source/map/selectionlist.h"
 #include "source/map/settlement.h"
 
 namespace {
@@ -89,9 +90,10 @@ std::string CConstruction::GetTooltip(const STooltipContext& /*context*/) const 
     return DisplayDate(m_endDate);
 }
 
-void CConstruction::OnSelected(CSelectionList& /*list*/) {
-    // A construction is never kept selected: the selection list drops it again (IsSelectable is false).
-    SetSelected(false);
+void CConstruction::OnSelected(CSelectionList& list) {
+    // A construction is never kept selected: it leaves the list again at once, so that the list never
+    // holds a construction that ends (and is deleted) while selected.
+    list.Deselect(*this);
 }
 
 // ---------------------------------------------------------------------------------------------------------
