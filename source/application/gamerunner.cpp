@@ -17,7 +17,9 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/history/historystart.h"
+#include "source/map/province.h"
 
 namespace {
 
@@ -48,11 +50,19 @@ public:
         state->StartTitleLaws();
         state->StartVacantTitles();
         state->UpdateRealms();
-        // Every living character's modifier totals are computed once, as the game's start does, so that
-        // a loaded game stands where the saved one stood.
-        for (CCharacter* character : state->GetCharacterManager().GetLivingCharacters())
-            character->RecalculateModifiers();
+        // The modifier totals as the game's start computes them, so that a loaded game stands where the
+        // saved one stood: every living character's, then every province's (a province's revolt risk
+        // reads its owner's realm-wide part), and last every character's of the manager, the dead too.
+        CCharacterManager& characters = state->GetCharacterManager();
+        for (CCharacter* character : characters.GetLivingCharacters()) character->RecalculateModifiers();
+        for (int32_t id = 0; id < state->GetProvinceCount(); ++id) {
+            if (CProvince* province = state->GetProvince(id)) province->RefreshModifiers(state->GetDate());
+        }
         state->StartAI();
+        for (const std::vector<CCharacter*>* list :
+             {&characters.GetLivingCharacters(), &characters.GetDeadCharacters()}) {
+            for (CCharacter* character : *list) character->RecalculateModifiers();
+        }
         Log(SOURCE, __LINE__, LOGCAT_SETUP)
             << "Headless game started on " << state->GetDate().ToString() << std::endl;
     }
