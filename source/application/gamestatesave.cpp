@@ -19,6 +19,7 @@
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/subunit.h"
@@ -426,11 +427,13 @@ bool CGameState::LoadSave(CParser& parser) {
     }
     m_characterManager.ResolvePendingReferences();
     // The regiments find the characters they name, the dead ones written after them among them.
+    std::vector<CUnit*> armies;
     for (const std::vector<CCharacter*>* list :
          {&m_characterManager.GetLivingCharacters(), &m_characterManager.GetDeadCharacters()}) {
         for (CCharacter* character : *list) {
             for (CUnit* unit : character->GetDemesne().GetUnits()) {
                 for (CSubUnit* regiment : unit->GetRegiments()) regiment->LinkAfterRead();
+                armies.push_back(unit);
             }
         }
     }
@@ -439,6 +442,8 @@ bool CGameState::LoadSave(CParser& parser) {
     }
     // References to characters the save does not hold point at the null character from here on.
     m_characterManager.RepairLinks(true);
+    // A leader named by armies of two owners leads the first of them only.
+    CUnit::DropSharedLeadersAfterRead(armies, parser.GetFileName());
     // The province blocks name their counties; each county learns its province here, once every block
     // has been read (the block itself does not tell the title).
     for (CProvince* province : m_provinces) {

@@ -112,15 +112,16 @@ void CCharacter::WriteFields(CWriter& writer) const {
     writer.WriteFixedPoint(TOKEN_HEALTH, m_health[0]);
     if (m_honor != CFixedPoint()) writer.WriteFixedPoint(TOKEN_HONOR, m_honor);
     writer.WriteString(TOKEN_CULTURE, m_culture->GetKey());
-    // "history" comes with the character history, which keeps no entries yet.
+    if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
     if (!m_unborn.empty()) {
         writer.WriteKey(TOKEN_UNBORN);
         writer.BeginBlock();
         for (const std::unique_ptr<SPregnancy>& pregnancy : m_unborn) writer.WriteObject(*pregnancy);
         writer.EndBlock();
     }
+    // A character without a dynasty writes the null dynasty's id (type 46, number 0).
     CObjectRef dynasty;
-    dynasty.SetId(m_dynastyId);
+    dynasty.SetId(m_dynasty ? m_dynastyId : GetNullDynasty()->GetId());
     writer.WriteId(TOKEN_DYNASTY, dynasty);
     WriteCharacter(writer, TOKEN_EMPLOYER, m_employer ? m_employer : this);
     WriteCharacter(writer, TOKEN_HOST, m_host ? m_host : this);
@@ -178,7 +179,6 @@ void CCharacter::WriteFields(CWriter& writer) const {
     }
     // "ai" comes with the character AI's memory.
     if (m_unit.HasId() && m_unit.Get()) writer.WriteId(TOKEN_UNIT, m_unit.GetId());
-    if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
     // "character_action" and "rejected" come with the offers between characters.
 }
 
@@ -371,8 +371,8 @@ void CCharacter::ReadDynasty(CParser& parser) {
         parser.ReadInt(number);
         id = CId(DYNASTY_ID_TYPE, static_cast<uint32_t>(number));
     }
-    // The dynasties are read before the characters. An id that names no dynasty leaves him without one;
-    // the id is kept as read, so that the record writes back as it was.
+    // The dynasties are read before the characters. An id that names no dynasty leaves him without one:
+    // he writes the null dynasty from then on.
     CDynasty* dynasty = dynamic_cast<CDynasty*>(FindById(id));
     if (!dynasty && id.GetId() != 0) {
         Log("charactersave", __LINE__, LOGCAT_ERROR)

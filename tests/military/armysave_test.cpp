@@ -122,6 +122,8 @@ TEST_F(ArmySaveTest, BadSaveDataIsLoggedAndSkippedAndTheOtherArmiesLoad) {
         int32_t regiments;                // of army 71, when it loads
         std::vector<std::string> errors;  // the log lines, in order
     } cases[] = {
+        {"no location", Block(71, ""), {90}, 0, {"Army 71 stands in no province"}},
+        {"location 0", Block(71, "location = 0"), {90}, 0, {"Army 71 stands in no province"}},
         {"location outside the table",
          Block(71, "location = 9"),
          {90},
@@ -174,6 +176,43 @@ TEST_F(ArmySaveTest, BadSaveDataIsLoggedAndSkippedAndTheOtherArmiesLoad) {
         EXPECT_EQ(CSubUnit::GetLiveCount(), regiments + c.regiments + 1);
         EXPECT_EQ(m_map->GetProvince(1)->GetUnits().GetCount(), 1);
         EXPECT_TRUE(FindById(CId(ID_TYPE_UNIT, 90)) == Army(90));
+    }
+}
+
+TEST_F(ArmySaveTest, ALeaderNamedByArmiesOfTwoOwnersLeadsOnlyTheFirst) {
+    CCharacter enemy, general;
+    enemy.CreateId(CId(ID_TYPE_CHARACTER, 802));
+    general.CreateId(CId(ID_TYPE_CHARACTER, 803));
+    const std::string leader = "leader = { id = 803 type = 45 } ";
+    struct SCase {
+        const char* name;
+        CCharacter* secondOwner;
+        bool secondKeepsHim;
+    };
+    const SCase cases[] = {
+        {"another owner's army", &enemy, false},
+        {"the same owner's second army", &m_lord, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteArmies();
+        ASSERT_EQ(Read(Block(71, leader + "location = 2")), (std::vector<uint32_t>{71}));
+        c.secondOwner->GetDemesne().Read(*TextParser("\n\n" + Block(72, leader + "location = 3")));
+        CUnit* first = m_lord.GetDemesne().GetUnits().GetHead()->GetValue();
+        CUnit* second = c.secondOwner->GetDemesne().GetUnits().GetTail()->GetValue();
+        ASSERT_EQ(second->GetId().GetId(), 72u);
+        ASSERT_EQ(second->GetLeader(), &general);
+        CUnit::DropSharedLeadersAfterRead({first, second}, "shared.kdv");
+        EXPECT_EQ(first->GetLeader(), &general);
+        EXPECT_EQ(second->HasLeader(), c.secondKeepsHim);
+        if (c.secondKeepsHim) {
+            ExpectErrors({});
+        } else {
+            ExpectErrors({"Army 72 names leader 803, who leads army 71 of another owner"});
+            EXPECT_NE(TextsOfCategory(m_lines, LOGCAT_ERROR)[0].find("shared.kdv\" near line: 3"),
+                      std::string::npos);
+        }
+        if (c.secondOwner != &m_lord) m_context.DeleteUnit(second);
     }
 }
 
