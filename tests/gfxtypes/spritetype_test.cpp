@@ -183,8 +183,9 @@ TEST_F(SpriteTypeTest, QuadCornersFollowTheRotationCode) {
         type.BuildQuad();
         const std::vector<CSpriteType::SVertex> v = Vertices(type);
         ASSERT_EQ(v.size(), 4u);
-        // Positions: 16 x 32 at scale 2, half a pixel to the lower left.
-        const float xs[4] = {-0.5f, -0.5f, 31.5f, 31.5f}, ys[4] = {-0.5f, 63.5f, -0.5f, 63.5f};
+        // Positions: 16 x 32 at scale 2, half a pixel to the left and up (y grows upwards), so that the
+        // edges fall between pixels and the sprite covers its own rows.
+        const float xs[4] = {-0.5f, -0.5f, 31.5f, 31.5f}, ys[4] = {0.5f, 64.5f, 0.5f, 64.5f};
         for (int i = 0; i < 4; ++i) {
             EXPECT_FLOAT_EQ(v[i].x, xs[i]) << c.code << " vertex " << i;
             EXPECT_FLOAT_EQ(v[i].y, ys[i]) << c.code << " vertex " << i;
@@ -204,9 +205,9 @@ TEST_F(SpriteTypeTest, ClipsTrimTheQuadAndEmptyQuadsKeepTheLastOne) {
     DrawType(type, 1, -1);
     std::vector<CSpriteType::SVertex> v = Vertices(type);
     EXPECT_FLOAT_EQ(v[0].x, -0.5f);
-    EXPECT_FLOAT_EQ(v[0].y, 3.5f);   // the bottom clip
+    EXPECT_FLOAT_EQ(v[0].y, 4.5f);   // the bottom clip
     EXPECT_FLOAT_EQ(v[3].x, 47.5f);  // 64 - 16
-    EXPECT_FLOAT_EQ(v[3].y, 29.5f);  // 32 - 2
+    EXPECT_FLOAT_EQ(v[3].y, 30.5f);  // 32 - 2
     EXPECT_FLOAT_EQ(v[0].u, 8.0f / 64.0f);
     EXPECT_FLOAT_EQ(v[3].u, 48.0f / 64.0f);
     EXPECT_FLOAT_EQ(v[0].v, 28.0f / 32.0f);
@@ -403,7 +404,7 @@ TEST_F(SpriteObjectTest, DrawPushesItsValuesIntoTheSharedType) {
     type.SetTextureOffset2(0, 0);
     sprite->Refresh();
     type.BuildQuad();
-    EXPECT_FLOAT_EQ(Vertices(type)[0].y, 1.5f);
+    EXPECT_FLOAT_EQ(Vertices(type)[0].y, 2.5f);  // the bottom clip 2, half a pixel up
     sprite->Hide();
 }
 
