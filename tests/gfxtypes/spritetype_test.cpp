@@ -471,4 +471,39 @@ TEST_F(SpriteObjectTest, GuiPassDrawsTheQuadOverTheElementsPixels) {
     }
 }
 
+TEST_F(SpriteObjectTest, TheHitTestGoesThroughTheTypeItsFrameAndItsTransparentPixels) {
+    // Two frames of 16 x 8; the second frame's pixel (3, 2) has alpha 0.
+    const std::string file =
+        WriteArgbDds("hit.dds", 32, 8, [](int x, int y) { return x == 16 + 3 && y == 2 ? 0 : 255; });
+    CSpriteType& type = Sprite(file, "norefcount = yes noOfFrames = 2 transparencecheck = yes");
+    std::unique_ptr<CSceneObject2D> sprite(type.CreateObject((720u << 16) | 1280u));
+    sprite->Show();
+    // The GUI pass places the node with (x, -y) of its top-left pixel in the world matrix.
+    sprite->SetWorldMatrix(CMatrix44::Translation(100.0f, -50.0f, -1.0f));
+    struct SCase {
+        const char* name;
+        float x, y;
+        int16_t frame;
+        float hit;
+    };
+    const SCase cases[] = {
+        {"the first pixel", 100, 50, 2, 1.0f},
+        {"the last pixel of the frame", 115, 57, 2, 1.0f},
+        {"right of the frame", 116, 50, 2, 0.0f},
+        {"below the frame", 100, 58, 2, 0.0f},
+        {"left of it", 99, 50, 2, 0.0f},
+        {"the transparent pixel", 103, 52, 2, 0.0f},
+        {"the same pixel of the opaque frame", 103, 52, 1, 1.0f},
+    };
+    for (const SCase& c : cases) {
+        sprite->SetFrame(c.frame);
+        EXPECT_EQ(sprite->Intersect(c.x, c.y, CMatrix44(), 0, 0, 0, 0, 0), c.hit) << c.name;
+    }
+    // At scale 2 the frame covers 32 x 16 pixels.
+    sprite->SetScale(2.0f);
+    sprite->SetFrame(1);
+    EXPECT_EQ(sprite->Intersect(131, 65, CMatrix44(), 0, 0, 0, 0, 0), 1.0f);
+    sprite->Hide();
+}
+
 }  // namespace
