@@ -108,6 +108,13 @@ private:
     CId m_registeredId;
 };
 
+// An id as a save names it, with the line of the file it was read at: a reader keeps it until the world's
+// link pass resolves it, and logs it with file and line when it names nothing.
+struct SReadId {
+    CId m_id;
+    int32_t m_line = 0;
+};
+
 // ---- The id registry ----
 
 // Sets the registry up for a machine, under the registry's lock. A counter start of 0 resets it: the

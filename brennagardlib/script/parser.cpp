@@ -598,6 +598,11 @@ bool CParser::ReadId(CNamedObjectRef& reference) {
     return ok;
 }
 
+bool CParser::ReadId(SReadId& target) {
+    target.m_line = GetLineNumber();
+    return ReadId(target.m_id);
+}
+
 bool CParser::ReadId(CObjectRef& reference) {
     CId id;
     const bool ok = ReadId(id);

@@ -17,6 +17,7 @@ class CByteBuffer;
 class CDate;
 class CFixedPoint;
 class CId;
+struct SReadId;
 class CLexer;
 class CNamedObjectRef;
 class CObjectRef;
@@ -267,6 +268,8 @@ public:
     bool ReadId(CNamedObjectRef& reference);
     // Reads an id block into the reference: no object, the id read.
     bool ReadId(CObjectRef& reference);
+    // Reads an id block with the line of its statement (taken before the block is read).
+    bool ReadId(SReadId& target);
 
 private:
     // One statement of an id block into id and type (ReadId).

@@ -69,9 +69,10 @@ public:
     // with the character references resolved at its end, then the human flags from the controller map.
     // False when the reading stopped at a file exception (logged); the world is then read only partly.
     bool LoadSave(CParser& parser);
-    // Registers a character pointer slot to be filled from the reference once every character of the
-    // save being read exists; outside a load the slot is filled at once.
-    void DeferCharacterRef(CCharacter** slot, const CObjectRef& reference);
+    // Registers a character pointer slot, read by the parser's current statement, to be filled from the
+    // reference once every character of the save being read exists; outside a load the slot is filled at
+    // once.
+    void DeferCharacterRef(CCharacter** slot, const CObjectRef& reference, const CParser& parser);
     // True once the record last read had a date: a file without one is no save game.
     bool HasReadDate() const { return m_dateRead; }
     // The reference of the player character that the save read names (resolved by the game set-up).

@@ -267,13 +267,8 @@ void CGameState::ReadRelations(CParser& parser, uint32_t ownerId) {
     parser.ConsumeBlockEnd();
 }
 
-void CGameState::DeferCharacterRef(CCharacter** slot, const CObjectRef& reference) {
-    if (!slot) return;
-    if (m_characterManager.IsCollectingReferences()) {
-        m_characterManager.AddPendingReference(slot, reference.GetId());
-    } else {
-        *slot = dynamic_cast<CCharacter*>(FindById(reference.GetId()));
-    }
+void CGameState::DeferCharacterRef(CCharacter** slot, const CObjectRef& reference, const CParser& parser) {
+    AddPendingCharacterReference(slot, SReadId{reference.GetId(), parser.GetLineNumber()}, parser.GetKeyId());
 }
 
 void CGameState::PostRead() {

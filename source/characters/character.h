@@ -776,6 +776,7 @@ public:
 
 private:
     friend class CNullCharacter;
+    friend class CCharacterManager;
     // Counters of held traits by category.
     enum {
         TRAIT_COUNTER_PERSONALITY,
@@ -922,6 +923,11 @@ private:
     CJobTitle* m_jobTitle = nullptr;
     std::vector<CSubUnit*> m_ownedRegiments;
     std::vector<CSubUnit*> m_heldRegiments;
+    // Where a character manager files him, kept by that manager alone: the manager, which of its vectors
+    // (-1: none) and his position there, so that finding or taking him out takes no search.
+    const CCharacterManager* m_filedBy = nullptr;
+    int32_t m_filedVector = -1;
+    size_t m_filedIndex = 0;
 };
 
 // The null character: the value of every empty character reference. Answers IsValid false.

@@ -48,17 +48,9 @@ void CCharacter::SPregnancy::WriteFields(CWriter& writer) const {
 void CCharacter::SPregnancy::ReadField(CParser& parser, int keyId) {
     static const CKeyTable<SPregnancy> KEYS(
         {{TOKEN_MOTHER, KEY_BLOCK,
-          [](SPregnancy& r, CParser& p) {
-              CId id;
-              p.ReadId(id);
-              AddPendingCharacterReference(&r.m_mother, id);
-          }},
+          [](SPregnancy& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_mother); }},
          {TOKEN_FATHER, KEY_BLOCK,
-          [](SPregnancy& r, CParser& p) {
-              CId id;
-              p.ReadId(id);
-              AddPendingCharacterReference(&r.m_father, id);
-          }},
+          [](SPregnancy& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_father); }},
          {TOKEN_DATE, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadDate(r.m_date); }},
          {TOKEN_IS_BASTARD, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadBool(r.m_bastard); }}});
     KEYS.Dispatch(*this, parser, keyId);
@@ -272,16 +264,16 @@ void CCharacter::ReadCharacterSlot(CParser& parser) {
             slot = &m_betrothed;
             break;
     }
-    CId id;
-    parser.ReadId(id);
-    AddPendingCharacterReference(slot, id);
+    // Without the character named, the employer and the host are he himself (as in a new record); the
+    // other slots are empty and not written.
+    const bool self = slot == &m_employer || slot == &m_host;
+    ReadPendingCharacterReference(parser, slot, self ? this : nullptr);
 }
 
 void CCharacter::ReadListEntry(CParser& parser) {
     CList<CCharacter*>& list = parser.GetKeyId() == TOKEN_SPOUSE ? m_spouses : m_children;
-    CId id;
-    parser.ReadId(id);
-    AddPendingCharacterReference(&list.AddTail(nullptr)->GetValue(), id);
+    // An entry that names no character is taken out of the list again.
+    ReadPendingCharacterReference(parser, &list.AddTail(nullptr)->GetValue(), nullptr, &list);
 }
 
 bool CCharacter::HoldsReferenceSlot(CCharacter* const* slot) const {

@@ -122,9 +122,9 @@ public:
     const CList<CCharacter*>& GetCouncillors() const { return m_councillors; }
     // The first councillor holding the job title, else the null character.
     CCharacter* FindCourtierWithJobTitle(const CJobTitle* jobTitle) const;
-    // The courtier and abroad ids of a save become characters; ids that name nobody are logged and
-    // dropped.
-    void ResolveReferences();
+    // The courtier and abroad ids of a save become the characters of the manager's world; ids that name
+    // none are logged with file and line and dropped.
+    void ResolveReferences(const CCharacterManager& characters);
 
     // ---- War exhaustion ----
 
@@ -210,15 +210,17 @@ private:
     void UpdateCachedHeir();
     // Releases a unit from its former owner's armies.
     static void TakeFromOwner(CUnit* unit);
+    // Logs a title reference of the save block (the key or index read) that names no landed title.
+    void LogUnknownTitle(const CParser& parser, const char* what, const std::string& value) const;
 
     CCharacter* m_owner;
     CList<CUnit*> m_army;
     CList<CLandedTitle*> m_titles;
     CList<CLandedTitle*> m_oldHoldings;
     CList<CCharacter*> m_courtiers;
-    std::vector<CNamedObjectRef> m_pendingCourtiers;
+    std::vector<SReadId> m_pendingCourtiers;
     CList<CCharacter*> m_abroad;
-    std::vector<CNamedObjectRef> m_pendingAbroad;
+    std::vector<SReadId> m_pendingAbroad;
     CList<CCharacter*> m_councillors;
     std::vector<CProvince*> m_provinces;
     CFixedPoint m_warExhaustion;
