@@ -47,7 +47,8 @@ public:
         state->StartDynasties();
         state->StartTitleLaws();
         state->StartVacantTitles();
-        state->UpdateRealms();
+        // A loaded world comes out of its link pass with its realms and lines of succession made.
+        if (!state->IsLoadedFromSave()) state->UpdateRealms();
         state->StartAI();
         Log(SOURCE, __LINE__, LOGCAT_SETUP)
             << "Headless game started on " << state->GetDate().ToString() << std::endl;
@@ -81,7 +82,7 @@ bool CGameRunner::Run(std::string& error) {
         // The start-up world is read over in place: the characters the scenario history made go before
         // the save's characters take their ids (a failed load ends the run anyway).
         if (!state->LoadSaveFromFile(path)) {
-            error = "could not load save game " + path + " (the error log names the cause)";
+            error = "could not load save game " + path + ": " + state->GetLoadFailure();
             return false;
         }
         state = GetGameState();

@@ -107,11 +107,7 @@ bool LoadSaveGameFile(const std::string& path) {
     try {
         std::unique_ptr<CParser> parser =
             std::make_unique<CParser>(new CTextLexer(path), "UNNAMED_SESSION", true);
-        if (!fresh->LoadSave(*parser)) {
-            failure = "the file could not be read to its end";
-        } else if (!fresh->HasReadDate()) {
-            failure = "it holds no date and is no save game";
-        }
+        fresh->ReadWholeSave(*parser, failure);
     } catch (const CException& exception) {
         failure = exception.GetDescription();
     } catch (const std::exception& exception) {

@@ -199,6 +199,7 @@ void CGameState::ReadField(CParser& parser, int keyId) {
          {TOKEN_ENABLE, KEY_IGNORED},
          {TOKEN_DIPLOMACY, KEY_IGNORED}},
         {KEY_ANY, &S::ReadOtherField});
+    NoteSaveKey(parser, keyId);
     KEYS.Dispatch(*this, parser, keyId);
 }
 
@@ -207,16 +208,12 @@ void CGameState::ReadWarField(CParser& parser) {
         ReadBlock(parser, m_flags);  // logs and skips
         return;
     }
-    // The key is taken before the block is read, which moves the parser on.
+    // The key is taken before the block is read, which moves the parser on. The war takes its parties in
+    // the link pass, which then keeps it (an active war only with both sides).
     const bool ended = parser.GetKeyId() == TOKEN_PREVIOUS_WAR;
     std::unique_ptr<CWar> war = std::make_unique<CWar>();
     parser.ReadObject(*war);
-    if (ended) {
-        AddEndedWar(std::move(war));
-    } else if (war->HasBothSides()) {
-        AddWar(std::move(war));
-    }
-    // An active war read back with an empty side is dropped.
+    m_readWars.emplace_back(std::move(war), ended);
 }
 
 void CGameState::ReadOtherField(CParser& parser) {
@@ -250,19 +247,22 @@ void CGameState::ReadRelations(CParser& parser, uint32_t ownerId) {
     }
     // Only characters of this world take relations: another world's character under the same id (a
     // world being replaced by the one read) stays as it is.
-    CCharacter* owner = GetCharacterById(ownerId);
-    const bool ownerValid = owner->IsValid() && m_characterManager.Holds(owner);
+    CCharacter* owner = m_characterManager.FindHeld(CId(ID_TYPE_CHARACTER, ownerId));
     while (!parser.AtBlockEnd()) {
         if (!parser.Next()) break;
         if (!parser.IsValueBlock()) continue;
-        CCharacter* target =
-            GetCharacterById(static_cast<uint32_t>(LeadingNumber(parser.GetKeyToken().GetText())));
-        if (ownerValid && target->IsValid() && m_characterManager.Holds(target)) {
+        CCharacter* target = m_characterManager.FindHeld(
+            CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(LeadingNumber(parser.GetKeyToken().GetText()))));
+        if (owner && target) {
             parser.ReadObject(owner->GetOrCreateOpinionModifiers(target));
-        } else {
-            COpinionModifierEntryList scratch;
-            parser.ReadObject(scratch);
+            continue;
         }
+        Log("gamestate", __LINE__, LOGCAT_ERROR)
+            << "Opinions of character " << ownerId << " of character " << parser.GetKeyToken().GetText()
+            << " name no character of the save, dropped, in file " << parser.GetFileName() << " : "
+            << parser.GetLineNumber() << std::endl;
+        COpinionModifierEntryList scratch;
+        parser.ReadObject(scratch);
     }
     parser.ConsumeBlockEnd();
 }
@@ -272,16 +272,8 @@ void CGameState::DeferCharacterRef(CCharacter** slot, const CObjectRef& referenc
 }
 
 void CGameState::PostRead() {
-    // The relations do not save their war: every active war sets itself on its parties' relations.
-    for (CWar* war : m_wars) war->LinkRelations();
-    if (!m_savedClaimant.IsNull()) {
-        CCharacter* claimant = GetCharacterById(m_savedClaimant);
-        m_claimant = claimant->IsValid() && m_characterManager.Holds(claimant) ? claimant : nullptr;
-    }
-    if (!GetClaimant()->IsValid() && m_claimActive) {
-        m_claimActive = false;
-        m_victory = false;
-    }
+    // Nothing here: what completes a read record (the wars' relations, the claimant and every other link)
+    // is the link pass of the load, which runs once every block is read (LinkAfterRead).
 }
 
 void CGameState::Reset() {
@@ -341,59 +333,4 @@ void CGameState::Reset() {
     m_nextRegimentId = 0;
     m_modifierReset = false;
     m_resetting = false;
-}
-
-bool CGameState::LoadSave(CParser& parser) {
-    // The save holds the world: no history is applied to it (its characters go with the reset below).
-    CHistoryDatabase::GetInstance()->ForgetHistories();
-    Reset();
-    // A save read over a world that history made keeps nothing of it: what a province's block leaves
-    // out (a revolt risk decayed to nothing, an empty garrison) is the default, not history's value.
-    for (CProvince* province : m_provinces) {
-        if (province) {
-            province->Reset();
-            province->HoldGarrisonWhileLoading(true);
-        }
-    }
-    ResetGameCounters();
-    m_loadedFromSave = true;
-    m_dateRead = false;
-    bool read = true;
-    m_characterManager.BeginPendingReferences();
-    GetDynastyDatabase()->DeferSweepAfterRead(true);
-    try {
-        parser.ReadObject(*this);
-    } catch (const CFileException& exception) {
-        Log("gamestate", __LINE__, LOGCAT_ERROR)
-            << "Failed to load save file "
-            << "File exception: " << exception.GetDescription() << std::endl;
-        read = false;
-    }
-    m_characterManager.ResolvePendingReferences();
-    for (CProvince* province : m_provinces) {
-        if (province) province->HoldGarrisonWhileLoading(false);
-    }
-    // References to characters the save does not hold point at the null character from here on.
-    m_characterManager.RepairLinks(true);
-    // The province blocks name their counties; each county learns its province here, once every block
-    // has been read (the block itself does not tell the title).
-    for (CProvince* province : m_provinces) {
-        if (province && province->GetCountyTitle()->IsValid())
-            province->GetCountyTitle()->SetProvince(province->GetId());
-    }
-    // The waiting events find their characters (and are dropped when their event is gone).
-    for (CCharacter* character : m_characterManager.GetLivingCharacters())
-        character->GetPendingEvents().ResolveAfterLoad();
-    for (CProvince* province : m_provinces) {
-        if (province) province->GetPendingEvents().ResolveAfterLoad();
-    }
-    // The dynasties' sweep after reading, once their members have joined them.
-    GetDynastyDatabase()->DeferSweepAfterRead(false);
-    GetDynastyDatabase()->ExtinctionSweep();
-    // Appearance codes the save lacks are derived from those it gives.
-    m_characterManager.GenerateMissingAppearance();
-    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
-        if (GetController(character->GetId().GetId()) != CONTROLLER_AI) character->SetHuman(true);
-    }
-    return read;
 }

@@ -9,6 +9,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/characters/charactermanager.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
@@ -259,6 +260,12 @@ CCharacter* GetNullCharacter() {
 }
 
 CCharacter* GetCharacterById(const CId& id) {
+    // While a save is loaded only its own characters count: the world it replaces may hold a character
+    // under the same id, who must never be linked into the new world.
+    if (const CCharacterManager* reading = GetWorldBeingRead()) {
+        CCharacter* held = reading->FindHeld(id);
+        return held ? held : GetNullCharacter();
+    }
     CCharacter* character = dynamic_cast<CCharacter*>(FindById(id));
     return character ? character : GetNullCharacter();
 }

@@ -32,6 +32,9 @@ CCharacterManager* g_collectingManager = nullptr;
 
 const CCharacterManager* g_worldCharacterManager = nullptr;
 
+// The world a save is being read into and linked.
+const CCharacterManager* g_worldBeingRead = nullptr;
+
 }  // namespace
 
 const CCharacterManager* GetWorldCharacterManager() { return g_worldCharacterManager; }
@@ -40,7 +43,12 @@ void SetWorldCharacterManager(const CCharacterManager* manager) { g_worldCharact
 
 CCharacterManager::CCharacterManager() = default;
 
-CCharacterManager::~CCharacterManager() { ClearAll(); }
+CCharacterManager::~CCharacterManager() {
+    ClearAll();
+    // A manager that goes while a load refers to it (a failed load's world) leaves no dangling pointer.
+    if (g_collectingManager == this) g_collectingManager = nullptr;
+    if (g_worldBeingRead == this) g_worldBeingRead = nullptr;
+}
 
 int32_t CCharacterManager::NewId() {
     CheckNotInParallelPass("the character manager's id counter");
@@ -198,6 +206,21 @@ void CCharacterManager::DropPendingReferencesOf(const CCharacter* character) {
                     m_pending.end());
 }
 
+void CCharacterManager::DropPendingReferencesIn(const void* object, size_t size) {
+    const char* const begin = static_cast<const char*>(object);
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [begin, size](const SPendingReference& reference) {
+                                       const char* const slot =
+                                           reinterpret_cast<const char*>(reference.m_slot);
+                                       return slot >= begin && slot < begin + size;
+                                   }),
+                    m_pending.end());
+}
+
+void ForgetPendingCharacterReferencesIn(const void* object, size_t size) {
+    if (g_collectingManager) g_collectingManager->DropPendingReferencesIn(object, size);
+}
+
 void CCharacterManager::ResolvePendingReferences() {
     for (const SPendingReference& reference : m_pending) {
         CCharacter* character = FindHeld(reference.m_id);
@@ -218,6 +241,13 @@ void CCharacterManager::LogDroppedReference(const std::string& what, const std::
     Log("charactermanager", __LINE__, LOGCAT_ERROR)
         << "The " << what << " " << id.GetId() << " " << id.GetType() << " of " << owner
         << " names nothing in the save, dropped, in file " << m_readingFile << " : " << line << std::endl;
+}
+
+void CCharacterManager::AbandonPendingReferences() {
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    m_collecting = false;
+    if (g_collectingManager == this) g_collectingManager = nullptr;
 }
 
 void CCharacterManager::DropUnresolved(const SPendingReference& reference) {
@@ -253,7 +283,11 @@ void ReadPendingCharacterReference(CParser& parser, CCharacter** slot, CCharacte
     AddPendingCharacterReference(slot, id, keyId, fallback, list);
 }
 
-bool IsWorldBeingRead() { return g_collectingManager != nullptr; }
+void SetWorldBeingRead(const CCharacterManager* manager) { g_worldBeingRead = manager; }
+
+const CCharacterManager* GetWorldBeingRead() { return g_worldBeingRead; }
+
+bool IsWorldBeingRead() { return g_worldBeingRead != nullptr || g_collectingManager != nullptr; }
 
 void CCharacterManager::MarkBorn(CCharacter* character) {
     CheckNotInParallelPass("a character list");

@@ -1,6 +1,7 @@
 // CCharacterManager: the owner of every character (living, not yet born, dead) and its save block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -107,9 +108,13 @@ public:
     // Fills every recorded slot with the character of this manager under its id; an id that names none is
     // logged with file and line and dropped as recorded. Then empties the list and stops collecting.
     void ResolvePendingReferences();
+    // A refused read: forgets every recorded slot (none is filled) and stops collecting.
+    void AbandonPendingReferences();
     // Forgets the recorded slots that the character's record holds (before it is read again: the lists
     // and records they lie in are emptied, and a stale id must not fill his new record).
     void DropPendingReferencesOf(const CCharacter* character);
+    // Forgets the recorded slots that lie within the bytes of an object.
+    void DropPendingReferencesIn(const void* object, size_t size);
     // The file of the save being read (empty for a memory stream).
     const std::string& GetReadingFile() const { return m_readingFile; }
     // Logs a reference read from the save being read that names nothing, as dropped: what, whose, the id
@@ -173,11 +178,20 @@ private:
 // character has the id).
 void AddPendingCharacterReference(CCharacter** slot, const SReadId& id, int keyId,
                                   CCharacter* fallback = nullptr, CList<CCharacter*>* list = nullptr);
+// Forgets the slots recorded within the object's bytes (an object read from a save and deleted before the
+// references are resolved, so that no slot of it is written to afterwards).
+void ForgetPendingCharacterReferencesIn(const void* object, size_t size);
 // Reads the id block of the parser's statement and hands the slot on as above, under the statement's key.
 void ReadPendingCharacterReference(CParser& parser, CCharacter** slot, CCharacter* fallback = nullptr,
                                    CList<CCharacter*>* list = nullptr);
-// True while a save is read into a world: the readers record the ids they read, and the links between the
-// objects of the save are made by the world's link pass once every block is read.
+// The manager of the world a save is being read into and linked, set by the world's loader for the whole
+// load (null otherwise). While it is set, GetCharacterById answers only that world's characters: another
+// world's character under the same id (the world the loaded one will replace) is never linked.
+void SetWorldBeingRead(const CCharacterManager* manager);
+const CCharacterManager* GetWorldBeingRead();
+// True while a save is read into a world (a world being read, or a manager collecting references): the
+// readers record the ids they read, and the links between the objects of the save are made by the
+// world's link pass once every block is read.
 bool IsWorldBeingRead();
 
 // The character manager of the running world, or null. The game state installs its own while it is the

@@ -145,8 +145,9 @@ public:
     // The realm vassals from the direct vassals and their own (not rebuilt) direct vassals.
     void RebuildAllVassals();
     // Once the game has started and realm rebuilding is on: the direct and realm vassals of the whole
-    // realm anew, then the owner's clan.
-    void RebuildRealmVassals();
+    // realm anew, then the owner's clan. `beforeStart` rebuilds all the same (the link pass of a loaded
+    // world, which gives it the realms a started game has).
+    void RebuildRealmVassals(bool beforeStart = false);
     // Appends the holders of the held titles' de facto vassal titles whose liege is the owner, once each;
     // characters living at the owner's court only with includeCourtResidents.
     void CollectDirectVassals(bool includeCourtResidents, CList<CCharacter*>& list) const;
@@ -177,8 +178,9 @@ public:
     bool AreTitlesDirty() const { return m_titlesDirty; }
     void SetTitlesDirty() { m_titlesDirty = true; }
     // Up to three candidates per held title by its succession law, then the liege, vassal and courtier
-    // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started.
-    void UpdateTitles();
+    // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started, or with
+    // `beforeStart` (the link pass of a loaded world).
+    void UpdateTitles(bool beforeStart = false);
     // A courtier's claim in thousandths: -1000 when he serves elsewhere, 0 for a woman, else age, title
     // weight, honour and wealth.
     int32_t ScoreCourtier(const CCharacter* character) const;

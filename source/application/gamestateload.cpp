@@ -1,0 +1,283 @@
+// CGameState: loading a save in one order. A load empties the world, reads every block of the record (the
+// readers only record the ids and keys they read), refuses a record that was cut short, then links the
+// world in one pass whose steps follow in a fixed order, and validates it. Every link between objects of
+// the save is made here, once every block is read: the order of the blocks in the file changes nothing.
+#include <exception>
+#include <ostream>
+#include <string>
+
+#include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/token.h"
+#include "source/application/gamestate.h"
+#include "source/characters/character.h"
+#include "source/characters/demesne.h"
+#include "source/history/historydatabase.h"
+#include "source/map/province.h"
+#include "source/military/subunit.h"
+#include "source/military/unit.h"
+#include "source/military/war.h"
+#include "source/titles/dynastydatabase.h"
+#include "source/titles/jobtitle.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+
+namespace {
+
+const char* const SOURCE = "gamestateload";
+
+// The statements every save holds, as the record's writer writes them: the date, the characters and the
+// titles, the dynasties when the world has dynasties of its own, and the last statement, which a file
+// cut short between two blocks lacks.
+enum : uint32_t {
+    SAVE_KEY_CHARACTER = 1u << 0,
+    SAVE_KEY_TITLE = 1u << 1,
+    SAVE_KEY_DYNASTIES = 1u << 2,
+    SAVE_KEY_LAST = 1u << 3,
+};
+
+// Marks the world as the one being read for the whole load (GetCharacterById then answers only its
+// characters), also when the load ends in an exception.
+class CWorldBeingRead {
+public:
+    explicit CWorldBeingRead(const CCharacterManager& characters) { SetWorldBeingRead(&characters); }
+    ~CWorldBeingRead() { SetWorldBeingRead(nullptr); }
+    CWorldBeingRead(const CWorldBeingRead&) = delete;
+    CWorldBeingRead& operator=(const CWorldBeingRead&) = delete;
+};
+
+}  // namespace
+
+bool CGameState::LoadSave(CParser& parser) {
+    // ---- 1. An empty world ----
+    // The save holds the world: no history is applied to it (its characters go with the reset below).
+    CHistoryDatabase::GetInstance()->ForgetHistories();
+    Reset();
+    // A save read over a world that history made keeps nothing of it: what a province's block leaves
+    // out (a revolt risk decayed to nothing, an empty garrison) is the default, not history's value.
+    for (CProvince* province : m_provinces) {
+        if (province) {
+            province->Reset();
+            province->HoldGarrisonWhileLoading(true);
+        }
+    }
+    ResetGameCounters();
+    m_loadedFromSave = true;
+    m_dateRead = false;
+    m_readSaveKeys = 0;
+    m_loadFailure.clear();
+    // With dynasties of its own (its data's) the world writes them into every save.
+    m_dynastiesRequired = GetDynastyDatabase()->GetCount() > 0;
+    const CWorldBeingRead reading(m_characterManager);
+    m_characterManager.BeginPendingReferences(parser.GetFileName());
+    GetDynastyDatabase()->DeferSweepAfterRead(true);
+
+    // ---- 2. Every block, the readers recording ids ----
+    bool read = true;
+    try {
+        parser.ReadObject(*this);
+    } catch (const CFileException& exception) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Failed to load save file "
+                                            << "File exception: " << exception.GetDescription() << std::endl;
+        m_loadFailure = "File exception: " + exception.GetDescription();
+        read = false;
+    }
+    if (read && parser.IsEndOfInputReported()) {
+        // Refused whole: whatever a block cut short held, the links of the world would be wrong.
+        m_loadFailure = "the file ends inside a block near line " + std::to_string(parser.GetLineNumber()) +
+                        " (cut short)";
+        read = false;
+    }
+    if (!read) {
+        AbandonRead();
+        return false;
+    }
+
+    // ---- 3. The link pass, then the validation ----
+    LinkAfterRead(parser.GetFileName());
+    return true;
+}
+
+void CGameState::AbandonRead() {
+    // What was read is no world: the caller discards or empties it. Nothing of it waits for links.
+    m_characterManager.AbandonPendingReferences();
+    GetTitleDatabase()->ForgetReadLinks();
+    m_readWars.clear();
+    GetDynastyDatabase()->DeferSweepAfterRead(false);
+    for (CProvince* province : m_provinces) {
+        if (province) province->HoldGarrisonWhileLoading(false);
+    }
+}
+
+void CGameState::LinkAfterRead(const std::string& fileName) {
+    const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
+
+    // 1. Characters: every character reference of the record becomes the character it names (one that
+    // names none is logged and dropped); empty slots take the null character; the courts' courtiers and
+    // characters abroad.
+    m_characterManager.ResolvePendingReferences();
+    m_characterManager.RepairLinks(true);
+
+    // 2. Titles to their holders (and previous holders and nominations), then to their lieges, in index
+    // order; the holders' clans, the emperor clans' relation tables and factions.
+    GetTitleDatabase()->LinkAfterRead(fileName);
+
+    // 3. Counties to their provinces, by province id (the province block names its county).
+    for (CProvince* province : m_provinces) {
+        if (province && province->GetCountyTitle()->IsValid())
+            province->GetCountyTitle()->SetProvince(province->GetId());
+    }
+
+    // 4. Realms to their provinces: those of the held titles, the saved capital first.
+    for (CCharacter* character : living) {
+        character->GetDemesne().RebuildProvinces();
+        character->GetDemesne().ApplyCapital();
+    }
+
+    // 5. Provinces: the modifier sums and fort levels with their owners known; the garrisons held while
+    // reading are bounded by the fort levels again.
+    for (CProvince* province : m_provinces) {
+        if (!province) continue;
+        province->HoldGarrisonWhileLoading(false);
+        province->RefreshModifiers(GetDate());
+    }
+
+    // 6. Councils: every holder of an office sits in his host's council, in the order of the characters.
+    for (CCharacter* character : living) {
+        if (character->GetJobTitle()->IsValid() && character->GetHost()->IsValid())
+            character->GetHost()->GetDemesne().AddCouncillor(character);
+    }
+
+    // 7. Regiments to their owners: every regiment of a living character's armies is listed by its first
+    // owner and by its holder. (The armies themselves came with their owners' blocks; a levy names its
+    // raised regiments by id.)
+    for (CCharacter* character : living) {
+        for (CUnit* unit : character->GetDemesne().GetUnits()) {
+            for (CSubUnit* regiment : unit->GetRegiments()) regiment->Relink();
+        }
+    }
+
+    // 8. Wars: each takes its parties (those with a living holder); an active war is kept only with both
+    // sides, and carries itself into its parties' relations; the emperor clans rebuild their enemies.
+    LinkReadWars();
+    for (CWar* war : m_wars) war->LinkRelations();
+    for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles()) {
+        if (title->IsValid() && title->IsEmperorTier() && title->GetHolder()->IsValid())
+            title->RefreshEnemies();
+    }
+
+    // 9. The claim: a claimant who is no character of the save ends it.
+    if (!m_savedClaimant.IsNull()) m_claimant = m_characterManager.FindHeld(m_savedClaimant);
+    if (!GetClaimant()->IsValid() && m_claimActive) {
+        m_claimActive = false;
+        m_victory = false;
+    }
+
+    // 10. Realms as a started game has them: every titled realm's vassals and clan, then every line of
+    // succession; from here on the realms rebuild themselves as titles change.
+    m_world.SetRealmRebuildEnabled(true);
+    for (CCharacter* character : living) {
+        if (character->GetDemesne().GetTitles().GetLiveCount() > 0)
+            character->GetDemesne().RebuildRealmVassals(true);
+    }
+    for (CCharacter* character : living) character->GetDemesne().UpdateTitles(true);
+
+    // 11. The waiting events find their characters (and are dropped when their event is gone).
+    for (CCharacter* character : living) character->GetPendingEvents().ResolveAfterLoad();
+    for (CProvince* province : m_provinces) {
+        if (province) province->GetPendingEvents().ResolveAfterLoad();
+    }
+
+    // 12. The dynasties' extinction sweep, once their members have joined them.
+    GetDynastyDatabase()->DeferSweepAfterRead(false);
+    GetDynastyDatabase()->ExtinctionSweep();
+
+    // 13. The validation of every character's relations (spouses, parents' child lists).
+    m_characterManager.ValidateAll();
+
+    // 14. Appearance codes the save lacks are derived from those it gives; the human flags follow the
+    // controller map.
+    m_characterManager.GenerateMissingAppearance();
+    for (CCharacter* character : living) {
+        if (GetController(character->GetId().GetId()) != CONTROLLER_AI) character->SetHuman(true);
+    }
+}
+
+void CGameState::LinkReadWars() {
+    for (auto& read : m_readWars) {
+        read.first->LinkReadParties();
+        if (read.second) {
+            AddEndedWar(std::move(read.first));
+        } else if (read.first->HasBothSides()) {
+            AddWar(std::move(read.first));
+        }
+        // An active war read back with an empty side is dropped.
+    }
+    m_readWars.clear();
+    if (m_spareWar) m_spareWar->LinkReadParties();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A whole save
+
+void CGameState::NoteSaveKey(const CParser& parser, int keyId) {
+    switch (keyId) {
+        case TOKEN_CHARACTER:
+            if (parser.IsValueBlock()) m_readSaveKeys |= SAVE_KEY_CHARACTER;
+            break;
+        case TOKEN_TITLE:
+            if (parser.IsValueBlock()) m_readSaveKeys |= SAVE_KEY_TITLE;
+            break;
+        case TOKEN_DYNASTIES:
+            if (parser.IsValueBlock()) m_readSaveKeys |= SAVE_KEY_DYNASTIES;
+            break;
+        case TOKEN_HAS_SHOWN_ENDGAME_SCREEN: {
+            // A value cut in the middle ("ye") is no mark of a whole file.
+            bool value = false;
+            if (parser.GetValueToken().ToBool(value)) m_readSaveKeys |= SAVE_KEY_LAST;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool CGameState::CheckSaveComplete() {
+    std::string missing;
+    if (!m_dateRead) {
+        m_loadFailure = "it holds no date and is no save game";
+        return false;
+    }
+    if (!(m_readSaveKeys & SAVE_KEY_CHARACTER)) {
+        missing = "character";
+    } else if (!(m_readSaveKeys & SAVE_KEY_TITLE)) {
+        missing = "title";
+    } else if (m_dynastiesRequired && !(m_readSaveKeys & SAVE_KEY_DYNASTIES)) {
+        missing = "dynasties";
+    }
+    if (!missing.empty()) {
+        m_loadFailure = "it lacks the block " + missing + " that every save holds";
+        return false;
+    }
+    if (!(m_readSaveKeys & SAVE_KEY_LAST)) {
+        m_loadFailure = "it ends before its last statement has_shown_endgame_screen (cut short)";
+        return false;
+    }
+    return true;
+}
+
+bool CGameState::ReadWholeSave(CParser& parser, std::string& failure) {
+    try {
+        if (LoadSave(parser) && CheckSaveComplete()) return true;
+        failure = m_loadFailure;
+        return false;
+    } catch (const CException& exception) {
+        failure = exception.GetDescription();
+    } catch (const std::exception& exception) {
+        failure = exception.what();
+    }
+    AbandonRead();
+    return false;
+}
