@@ -43,8 +43,10 @@ bool WriteSaveGameFile(const CGameState& state, const std::string& path) {
         std::unique_ptr<CDiscFile> file =
             std::make_unique<CDiscFile>(path + ".tmp", CFile::MODE_TEXT, true, "");
         {
+            // Written through the writer's buffer; a failure of its last piece raises here.
             CWriter writer(file.get(), false);
             writer.WriteRoot(state);
+            writer.Flush();
         }
         if (!file->Flush()) throw CFileException(__LINE__, "gamestate", "Error while writing data");
     } catch (const CException& exception) {
