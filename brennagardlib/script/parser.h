@@ -190,6 +190,9 @@ public:
     void SetEndOfInputReported() { m_endOfInputReported = true; }
 
     // ---- Value readers: the value token of the current statement; false after "Malformed" ----
+    // A number past the range of the type read into (ReadInt, ReadUnsigned, ReadUShort, ReadFixedPoint;
+    // a negative text read as unsigned) is logged with file and line and clamped to the range, never
+    // wrapped.
 
     // The text. Unless allowNewline, a text holding a newline reads as "Unreadable String".
     bool ReadString(std::string& target, bool allowNewline = false);
@@ -206,7 +209,7 @@ public:
     bool ReadUnsigned(uint32_t& target);
     // A hexadecimal number.
     bool ReadHex(uint32_t& target);
-    // An unsigned number, its low 16 bits.
+    // An unsigned 16-bit number.
     bool ReadUShort(uint16_t& target);
     // A fixed-point number: text "1.5" is 1.500; from a binary stream the integer record holds the raw
     // thousandths (a decimal record is read by its value).
@@ -272,6 +275,10 @@ public:
     bool ReadId(SReadId& target);
 
 private:
+    // Logs the value token, past the range of the type, as clamped to the value.
+    void ReportClamped(const char* type, long long clamped) const;
+    // When the wide value lies outside [low, high]: the nearer end into `value`, logged; true.
+    bool ClampWide(long long wide, long long low, long long high, const char* type, long long& value) const;
     // One statement of an id block into id and type (ReadId).
     void ReadIdStatement(uint32_t& id, uint16_t& type, bool& ok);
     // Reads `count` numbers of a { ... } block into values (ReadFloat3, ReadFloat4).

@@ -217,6 +217,13 @@ void CCharacterManager::DropPendingReferencesIn(const void* object, size_t size)
                     m_pending.end());
 }
 
+void LogUnknownCharacter(const CParser& parser, const char* what, const std::string& owner, const CId& id) {
+    Log("charactermanager", __LINE__, LOGCAT_ERROR)
+        << "The " << what << " " << id.GetId() << " " << id.GetType() << " of " << owner
+        << " names no character of the save, dropped, in file " << parser.GetFileName() << " : "
+        << parser.GetLineNumber() << std::endl;
+}
+
 void ForgetPendingCharacterReferencesIn(const void* object, size_t size) {
     if (g_collectingManager) g_collectingManager->DropPendingReferencesIn(object, size);
 }

@@ -178,6 +178,9 @@ private:
 // character has the id).
 void AddPendingCharacterReference(CCharacter** slot, const SReadId& id, int keyId,
                                   CCharacter* fallback = nullptr, CList<CCharacter*>* list = nullptr);
+// Logs a character reference read by the parser (what it is, whose, the id, the file and line) that names
+// no character of the save, as dropped.
+void LogUnknownCharacter(const CParser& parser, const char* what, const std::string& owner, const CId& id);
 // Forgets the slots recorded within the object's bytes (an object read from a save and deleted before the
 // references are resolved, so that no slot of it is written to afterwards).
 void ForgetPendingCharacterReferencesIn(const void* object, size_t size);
