@@ -260,6 +260,14 @@ bool CParser::AtBlockEnd() {
 
 void CParser::ConsumeBlockEnd() { m_lexer->NextToken(); }
 
+void CParser::ReportEndInsideBlock() {
+    if (m_endOfInputReported) return;
+    m_endOfInputReported = true;
+    Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+        << "Error: missing \"}\" at the end of the input in file: \"" << GetFileName()
+        << "\" near line: " << GetLineNumber() << std::endl;
+}
+
 void CParser::SkipValue() {
     // Counting braces passes over blocks of statements and lists of bare values alike, without
     // recursion, however deep the input nests.

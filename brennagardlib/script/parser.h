@@ -185,9 +185,11 @@ public:
     void LeaveObject();
     // Current nesting of objects being read.
     int GetObjectDepth() const { return m_objectDepth; }
-    // True once a missing "}" at the end of the input was reported for this parser (one report each).
+    // True once the input ended inside the block of an object being read (CPersistent::Read: a missing
+    // "}", which a file cut short lacks); reported once, with the file and line.
     bool IsEndOfInputReported() const { return m_endOfInputReported; }
-    void SetEndOfInputReported() { m_endOfInputReported = true; }
+    // Reports the end of the input inside a block (once per parser) and remembers it.
+    void ReportEndInsideBlock();
 
     // ---- Value readers: the value token of the current statement; false after "Malformed" ----
     // A number past the range of the type read into (ReadInt, ReadUnsigned, ReadUShort, ReadFixedPoint;

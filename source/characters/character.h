@@ -228,8 +228,8 @@ public:
     // The process-wide adult age (the first character define, whole years).
     static int32_t GetAdultAge();
 
-    // The dynasty, the null dynasty when he has none; the id as read or set (a read id that names no
-    // dynasty is kept, so that it is written back as it was).
+    // The dynasty, the null dynasty when he has none; the id as set (none when a save named a dynasty that
+    // does not exist).
     CDynasty* GetDynasty() const;
     const CId& GetDynastyId() const { return m_dynastyId; }
     // Leaves the member lists of his dynasty and takes the new one (a null or invalid dynasty: none) with
@@ -242,6 +242,10 @@ public:
     // or deleted); the dynasty reference itself stays.
     void JoinDynasty();
     void LeaveDynasty();
+    // Takes the dynasty a save names (SetDynasty; none for id 0); an id that names no dynasty is logged
+    // with the file and line and dropped (he is then of no dynasty). Called by the character manager once
+    // every block of the save is read, or at once outside a load.
+    void JoinReadDynasty(const SReadId& id, const std::string& fileName);
 
     // ---- Attributes, fertility, health, honour, wealth ----
 

@@ -185,6 +185,7 @@ void CCharacterManager::AddReadCharacter(CCharacter* character) {
 
 void CCharacterManager::BeginPendingReferences(const std::string& fileName) {
     m_pending.clear();
+    m_pendingDynasties.clear();
     m_pending.reserve(100000);
     m_collecting = true;
     m_readingFile = fileName;
@@ -204,6 +205,23 @@ void CCharacterManager::DropPendingReferencesOf(const CCharacter* character) {
                                        return character->HoldsReferenceSlot(reference.m_slot);
                                    }),
                     m_pending.end());
+    m_pendingDynasties.erase(std::remove_if(m_pendingDynasties.begin(), m_pendingDynasties.end(),
+                                            [character](const std::pair<CCharacter*, SReadId>& entry) {
+                                                return entry.first == character;
+                                            }),
+                             m_pendingDynasties.end());
+}
+
+void CCharacterManager::AddPendingDynasty(CCharacter* character, const SReadId& id) {
+    m_pendingDynasties.emplace_back(character, id);
+}
+
+void AddPendingDynasty(CCharacter* character, const SReadId& id, const CParser& parser) {
+    if (g_collectingManager) {
+        g_collectingManager->AddPendingDynasty(character, id);
+    } else {
+        character->JoinReadDynasty(id, parser.GetFileName());
+    }
 }
 
 void CCharacterManager::DropPendingReferencesIn(const void* object, size_t size) {
@@ -239,6 +257,9 @@ void CCharacterManager::ResolvePendingReferences() {
     }
     m_pending.clear();
     m_pending.shrink_to_fit();
+    for (const auto& entry : m_pendingDynasties) entry.first->JoinReadDynasty(entry.second, m_readingFile);
+    m_pendingDynasties.clear();
+    m_pendingDynasties.shrink_to_fit();
     m_collecting = false;
     if (g_collectingManager == this) g_collectingManager = nullptr;
 }
@@ -251,6 +272,7 @@ void CCharacterManager::LogDroppedReference(const std::string& what, const std::
 }
 
 void CCharacterManager::AbandonPendingReferences() {
+    m_pendingDynasties.clear();
     m_pending.clear();
     m_pending.shrink_to_fit();
     m_collecting = false;

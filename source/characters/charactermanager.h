@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/id.h"
@@ -106,10 +107,13 @@ public:
     void AddPendingReference(CCharacter** slot, const SReadId& id, int keyId, CCharacter* fallback,
                              CList<CCharacter*>* list);
     // Fills every recorded slot with the character of this manager under its id; an id that names none is
-    // logged with file and line and dropped as recorded. Then empties the list and stops collecting.
+    // logged with file and line and dropped as recorded. Then every character read joins the dynasty his
+    // record named, in the order of the records. Then empties the lists and stops collecting.
     void ResolvePendingReferences();
     // A refused read: forgets every recorded slot (none is filled) and stops collecting.
     void AbandonPendingReferences();
+    // Records the dynasty a character read names (see AddPendingDynasty).
+    void AddPendingDynasty(CCharacter* character, const SReadId& id);
     // Forgets the recorded slots that the character's record holds (before it is read again: the lists
     // and records they lie in are emptied, and a stale id must not fill his new record).
     void DropPendingReferencesOf(const CCharacter* character);
@@ -165,6 +169,8 @@ private:
     std::vector<CCharacter*> m_dead;
     int32_t m_highestId = 0;
     std::vector<SPendingReference> m_pending;
+    // The dynasties the characters read name, in the order of the records.
+    std::vector<std::pair<CCharacter*, SReadId>> m_pendingDynasties;
     bool m_collecting = false;
     std::string m_readingFile;
     // The character whose block is being read, the owner of the references recorded meanwhile.
@@ -181,6 +187,10 @@ void AddPendingCharacterReference(CCharacter** slot, const SReadId& id, int keyI
 // Logs a character reference read by the parser (what it is, whose, the id, the file and line) that names
 // no character of the save, as dropped.
 void LogUnknownCharacter(const CParser& parser, const char* what, const std::string& owner, const CId& id);
+// Hands the dynasty id a character's record names to the manager that is collecting references, which
+// lets him join it once every block is read, in the order of the records; with none collecting he joins
+// it at once (CCharacter::JoinReadDynasty).
+void AddPendingDynasty(CCharacter* character, const SReadId& id, const CParser& parser);
 // Forgets the slots recorded within the object's bytes (an object read from a save and deleted before the
 // references are resolved, so that no slot of it is written to afterwards).
 void ForgetPendingCharacterReferencesIn(const void* object, size_t size);

@@ -292,23 +292,29 @@ bool CCharacter::HoldsReferenceSlot(CCharacter* const* slot) const {
 }
 
 void CCharacter::ReadDynasty(CParser& parser) {
-    CId id;
+    SReadId id;
     if (parser.IsValueBlock()) {
         parser.ReadId(id);
     } else {
         int32_t number = 0;
+        id.m_line = parser.GetLineNumber();
         parser.ReadInt(number);
-        id = CId(DYNASTY_ID_TYPE, static_cast<uint32_t>(number));
+        id.m_id = CId(DYNASTY_ID_TYPE, static_cast<uint32_t>(number));
     }
-    // The dynasties are read before the characters. An id that names no dynasty leaves him without one;
-    // the id is kept as read, so that the record writes back as it was.
-    CDynasty* dynasty = dynamic_cast<CDynasty*>(FindById(id));
-    if (!dynasty && id.GetId() != 0) {
+    // Within a save he joins his dynasty once every block is read, in the order of the records.
+    AddPendingDynasty(this, id, parser);
+}
+
+void CCharacter::JoinReadDynasty(const SReadId& id, const std::string& fileName) {
+    // Mended: an id that names no dynasty was kept as read and written back.
+    CDynasty* dynasty = dynamic_cast<CDynasty*>(FindById(id.m_id));
+    if (!dynasty && id.m_id.GetId() != 0) {
         Log("charactersave", __LINE__, LOGCAT_ERROR)
-            << "Unknown dynasty " << id.GetId() << " of character (ID: " << GetId().GetId() << " ) in file "
-            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+            << "Unknown dynasty " << id.m_id.GetId() << " of character (ID: " << GetId().GetId()
+            << " ) names no dynasty of the save, dropped, in file " << fileName << " : " << id.m_line
+            << std::endl;
     }
-    SetDynasty(dynasty, id);
+    SetDynasty(dynasty, dynasty ? id.m_id : CId());
 }
 
 void CCharacter::ReadTrait(CParser& parser) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "source/characters/charactermanager.h"
+#include "source/titles/dynastydatabase.h"
 #include "tests/support/gameworld.h"
 
 namespace {
@@ -62,6 +63,7 @@ TEST_F(CharacterManagerTest, ResetToHistoryKeepsTheHistoricalAndASaveFilesThem) 
 }
 
 TEST_F(CharacterManagerTest, ValidationRepairsLinksAndFillsChildLists) {
+    GetDynastyDatabase()->ReadDynastiesFile(*TextParser("5 = { name = \"Oda\" }\n6 = { name = \"Ito\" }\n"));
     CCharacterManager& manager = m_state->GetCharacterManager();
     manager.BeginPendingReferences();
     std::unique_ptr<CParser> parser = TextParser(
