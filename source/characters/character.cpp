@@ -105,7 +105,6 @@ void CCharacter::Reset() {
     m_variables.Clear();
     m_traits.clear();
     m_minorTitles.clear();
-    m_minorTitleKeys.clear();
     m_ownedRegiments.clear();
     m_heldRegiments.clear();
     m_unit = CObjectRef();
@@ -116,7 +115,6 @@ void CCharacter::Reset() {
     m_dna.Clear();
     m_aiHolder = nullptr;
     m_jobTitle = GetNullJobTitle();
-    m_jobTitleKey.clear();
     m_modifierTotal->Clear();
     m_modifierSets.reset();
     m_clan = GetNullLandedTitle();

@@ -362,10 +362,7 @@ public:
     // True when a held minor title is the regent's.
     bool HasRegentTitle() const;
     // Empties the list; no flag is set.
-    void ClearMinorTitles() {
-        m_minorTitles.clear();
-        m_minorTitleKeys.clear();
-    }
+    void ClearMinorTitles() { m_minorTitles.clear(); }
     // Drops the automatic titles whose condition fails and adds the automatic ones that hold. The
     // conditions come with the scripting: until then every automatic title is allowed.
     void UpdateMinorTitles();
@@ -813,6 +810,8 @@ private:
     void ReadTrait(CParser& parser);
     void ReadMinorTitle(CParser& parser);
     void ReadJobTitle(CParser& parser);
+    // Logs a title key of his record that names no title, as dropped.
+    void LogUnknownTitle(const CParser& parser, const char* what, const std::string& key) const;
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
     // The trait counters counted anew from the held traits (parallel pass A).
@@ -864,9 +863,6 @@ private:
     CFixedPoint m_honor;
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
-    // Minor titles and the job title that the title database does not know, kept as read and written back.
-    std::vector<std::string> m_minorTitleKeys;
-    std::string m_jobTitleKey;
     std::unique_ptr<CModifier> m_modifierTotal;
     CTimedModifierList m_timedModifiers;
     CPendingEventList m_pendingEvents;

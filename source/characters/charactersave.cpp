@@ -79,12 +79,7 @@ void CCharacter::WriteFields(CWriter& writer) const {
     writer.WriteObject(TOKEN_ATTRIBUTES, m_attributes);
     for (const CTrait* trait : m_traits) writer.WriteString(TOKEN_TRAIT, trait->GetKey());
     for (const CMinorTitle* title : m_minorTitles) writer.WriteString(TOKEN_TITLE, title->GetTag());
-    for (const std::string& key : m_minorTitleKeys) writer.WriteString(TOKEN_TITLE, key);
-    if (GetJobTitle()->IsValid()) {
-        writer.WriteString(TOKEN_JOB_TITLE, GetJobTitle()->GetTag());
-    } else if (!m_jobTitleKey.empty()) {
-        writer.WriteString(TOKEN_JOB_TITLE, m_jobTitleKey);
-    }
+    if (GetJobTitle()->IsValid()) writer.WriteString(TOKEN_JOB_TITLE, GetJobTitle()->GetTag());
     writer.WriteFixedPoint(TOKEN_WEALTH, m_wealth);
     if (m_arquebuses != 0) writer.WriteInt(TOKEN_ARQUEBUS, m_arquebuses);
     writer.WriteFixedPoint(TOKEN_CURRENT_INCOME, m_currentIncome);
@@ -336,23 +331,31 @@ void CCharacter::ReadMinorTitle(CParser& parser) {
     CMinorTitle* title = GetTitleDatabase()->GetMinorTitle(key);
     if (title && title->IsValid()) {
         m_minorTitles.push_back(title);
-    } else {
-        m_minorTitleKeys.push_back(key);
+        return;
     }
+    // Mended: a key that names no minor title was kept and written back.
+    LogUnknownTitle(parser, "minor title", key);
 }
 
 void CCharacter::ReadJobTitle(CParser& parser) {
     std::string key;
     if (!parser.ReadString(key) || key.empty()) return;
     CJobTitle* title = GetTitleDatabase()->GetJobTitle(key);
-    // The council lists are the demesne's own record: reading the office joins none.
+    // The council is joined in the link pass of the load.
     if (title->IsValid()) {
         m_jobTitle = title;
-        m_jobTitleKey.clear();
-    } else {
-        m_jobTitle = GetNullJobTitle();
-        m_jobTitleKey = key;
+        return;
     }
+    // Mended: a key that names no office was kept and written back.
+    m_jobTitle = GetNullJobTitle();
+    LogUnknownTitle(parser, "job title", key);
+}
+
+void CCharacter::LogUnknownTitle(const CParser& parser, const char* what, const std::string& key) const {
+    Log("charactersave", __LINE__, LOGCAT_ERROR)
+        << "The " << what << " " << key << " of character " << GetId().GetId()
+        << " names no title, dropped, in file " << parser.GetFileName() << " : " << parser.GetLineNumber()
+        << std::endl;
 }
 
 void CCharacter::ReadHostage(CParser& parser) {
