@@ -2,9 +2,11 @@
 #include "brennagardlib/script/textlexer.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "brennagardlib/core/buffereddiscfile.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/platform/discpath.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
 
@@ -75,6 +77,92 @@ bool CTextLexer::IsWord(const std::string& text) {
     for (const char c : text) {
         if (c == '\0' || CHARS.m_class[U(c)] != CLASS_WORD) return false;
     }
+    return true;
+}
+
+bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
+    outline = STextOutline();
+    std::FILE* file = std::fopen(platform::DiscPath(path).c_str(), "rb");
+    if (!file) return false;
+    // The statement being made at the top level: its key is the last word, its value the next word,
+    // quoted string or block after an "=".
+    std::string word;
+    bool inWord = false;
+    bool afterEquals = false;
+    std::string key;
+    int32_t keyLine = 0;
+    auto endWord = [&]() {
+        if (!inWord) return;
+        inWord = false;
+        if (afterEquals) {
+            outline.m_statements.push_back({key, false, word, keyLine});
+            afterEquals = false;
+        } else {
+            key = word;
+            keyLine = outline.m_lastLine;
+        }
+        word.clear();
+    };
+    int32_t& depth = outline.m_openBlocks;
+    int32_t& line = outline.m_lastLine;
+    bool comment = false;
+    bool quoted = false;
+    std::vector<unsigned char> buffer(64 * 1024);
+    size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char c = buffer[i];
+            if (c == '\n') ++line;
+            if (comment) {
+                comment = c != '\n';
+                continue;
+            }
+            if (quoted) {
+                if (c == '"') {
+                    quoted = false;
+                    if (depth == 0 && afterEquals) {
+                        outline.m_statements.push_back({key, false, word, keyLine});
+                        afterEquals = false;
+                    }
+                    word.clear();
+                } else if (depth == 0 && afterEquals &&
+                           word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) {
+                    word.push_back(static_cast<char>(c));
+                }
+                continue;
+            }
+            const uint8_t cls = CHARS.m_class[c];
+            if (cls == CLASS_WORD) {
+                if (depth == 0) {
+                    if (!inWord) word.clear();
+                    inWord = true;
+                    if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+                        word.push_back(static_cast<char>(c));
+                }
+                continue;
+            }
+            if (depth == 0) endWord();
+            if (cls == CLASS_COMMENT) {
+                comment = true;
+            } else if (cls == CLASS_QUOTE) {
+                quoted = true;
+                word.clear();
+            } else if (cls == TOKEN_EQUALS) {
+                if (depth == 0) afterEquals = !key.empty();
+            } else if (cls == TOKEN_OPEN_BRACE) {
+                if (depth == 0 && afterEquals) {
+                    outline.m_statements.push_back({key, true, std::string(), keyLine});
+                    afterEquals = false;
+                }
+                ++depth;
+            } else if (cls == TOKEN_CLOSE_BRACE) {
+                if (depth > 0) --depth;
+            }
+        }
+    }
+    if (depth == 0) endWord();
+    outline.m_endsInString = quoted;
+    std::fclose(file);
     return true;
 }
 

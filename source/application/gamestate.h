@@ -461,8 +461,6 @@ private:
     std::vector<std::pair<std::unique_ptr<CWar>, bool>> m_readWars;
     // The statements of every save that the record read holds (see gamestateload.cpp).
     uint32_t m_readSaveKeys = 0;
-    // Whether the save being read must hold the dynasties: the world has dynasties of its own.
-    bool m_dynastiesRequired = false;
     std::string m_loadFailure;
 
 public:
@@ -472,11 +470,12 @@ public:
     // provinces when a map exists; the region colours, given to the map's regions in order.
     void Setup();
     // Loads the text save game at the path into this world. A file that cannot be opened raises
-    // CFileException before anything changes. A save refused later (ReadWholeSave: a file exception, a
-    // file cut short, no date, a block missing) empties the world again (Reset, rebel factions, counters)
-    // so that no half-loaded game remains; it is logged, the cause kept in GetLoadFailure and false
-    // returned. After a load in a game that is not multiplayer this machine's player takes the saved
-    // player character (ClaimSavedPlayer).
+    // CFileException before anything changes; a file that is not whole (CheckSaveFileWhole: cut short,
+    // lacking a block every save holds) is refused before anything changes. A save refused later while
+    // reading (ReadWholeSave: a file exception) empties the world again (Reset, rebel factions, counters)
+    // so that no half-loaded game remains. A refusal is logged, its cause kept in GetLoadFailure, and
+    // false returned. After a load in a game that is not multiplayer this machine's player takes the
+    // saved player character (ClaimSavedPlayer).
     bool LoadSaveFromFile(const std::string& path);
     // Single player: when the saved player reference names a character, posts set_controller that moves
     // this machine's player from the local player character to it, and shows its first province.

@@ -76,6 +76,14 @@ bool SaveGame(const std::string& name) {
 }
 
 bool LoadSaveGameFile(const std::string& path) {
+    // A save that is not whole is refused before anything of the world changes: the provinces, titles
+    // and dynasties it shares with the fresh world stay as they are.
+    std::string whole;
+    if (!CheckSaveFileWhole(path, whole)) {
+        Log("gamestate", __LINE__, LOGCAT_ERROR) << "Failed to load save game " << path << ": " << whole
+                                                 << "; the current game stays" << std::endl;
+        return false;
+    }
     CGameState* old = GetGameState();
     // What lives outside the world and a load changes: the titles' state of play and the game-wide
     // counters.

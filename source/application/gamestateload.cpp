@@ -10,7 +10,9 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/token.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -68,8 +70,6 @@ bool CGameState::LoadSave(CParser& parser) {
     m_dateRead = false;
     m_readSaveKeys = 0;
     m_loadFailure.clear();
-    // With dynasties of its own (its data's) the world writes them into every save.
-    m_dynastiesRequired = GetDynastyDatabase()->GetCount() > 0;
     const CWorldBeingRead reading(m_characterManager);
     m_characterManager.BeginPendingReferences(parser.GetFileName());
     GetDynastyDatabase()->DeferSweepAfterRead(true);
@@ -222,50 +222,81 @@ void CGameState::LinkReadWars() {
 // ---------------------------------------------------------------------------------------------------------
 // A whole save
 
-void CGameState::NoteSaveKey(const CParser& parser, int keyId) {
+namespace {
+
+// The statement's bit among those every save holds (0 for any other): a block for the characters, the
+// titles and the dynasties; a boolean value for the last statement (a value the end cut short, "ye", is
+// no mark of a whole file).
+uint32_t SaveKeyBit(int keyId, bool block, const CToken& value) {
+    bool flag = false;
     switch (keyId) {
         case TOKEN_CHARACTER:
-            if (parser.IsValueBlock()) m_readSaveKeys |= SAVE_KEY_CHARACTER;
-            break;
+            return block ? SAVE_KEY_CHARACTER : 0;
         case TOKEN_TITLE:
-            if (parser.IsValueBlock()) m_readSaveKeys |= SAVE_KEY_TITLE;
-            break;
+            return block ? SAVE_KEY_TITLE : 0;
         case TOKEN_DYNASTIES:
-            if (parser.IsValueBlock()) m_readSaveKeys |= SAVE_KEY_DYNASTIES;
-            break;
-        case TOKEN_HAS_SHOWN_ENDGAME_SCREEN: {
-            // A value cut in the middle ("ye") is no mark of a whole file.
-            bool value = false;
-            if (parser.GetValueToken().ToBool(value)) m_readSaveKeys |= SAVE_KEY_LAST;
-            break;
-        }
+            return block ? SAVE_KEY_DYNASTIES : 0;
+        case TOKEN_HAS_SHOWN_ENDGAME_SCREEN:
+            return !block && value.ToBool(flag) ? SAVE_KEY_LAST : 0;
         default:
-            break;
+            return 0;
     }
 }
 
-bool CGameState::CheckSaveComplete() {
-    std::string missing;
-    if (!m_dateRead) {
-        m_loadFailure = "it holds no date and is no save game";
-        return false;
-    }
-    if (!(m_readSaveKeys & SAVE_KEY_CHARACTER)) {
+// Why a record with these statements is no whole save (empty when it is one).
+std::string IncompleteSaveCause(bool dateRead, uint32_t keys) {
+    // With dynasties of its own (its data's) the world writes them into every save.
+    const bool dynastiesRequired = !GetDynastyDatabase()->GetStaticDynasties().empty();
+    if (!dateRead) return "it holds no date and is no save game";
+    const char* missing = nullptr;
+    if (!(keys & SAVE_KEY_CHARACTER)) {
         missing = "character";
-    } else if (!(m_readSaveKeys & SAVE_KEY_TITLE)) {
+    } else if (!(keys & SAVE_KEY_TITLE)) {
         missing = "title";
-    } else if (m_dynastiesRequired && !(m_readSaveKeys & SAVE_KEY_DYNASTIES)) {
+    } else if (dynastiesRequired && !(keys & SAVE_KEY_DYNASTIES)) {
         missing = "dynasties";
     }
-    if (!missing.empty()) {
-        m_loadFailure = "it lacks the block " + missing + " that every save holds";
+    if (missing) return std::string("it lacks the block ") + missing + " that every save holds";
+    if (!(keys & SAVE_KEY_LAST))
+        return "it ends before its last statement has_shown_endgame_screen (cut short)";
+    return std::string();
+}
+
+}  // namespace
+
+void CGameState::NoteSaveKey(const CParser& parser, int keyId) {
+    m_readSaveKeys |= SaveKeyBit(keyId, parser.IsValueBlock(), parser.GetValueToken());
+}
+
+bool CGameState::CheckSaveComplete() {
+    m_loadFailure = IncompleteSaveCause(m_dateRead, m_readSaveKeys);
+    return m_loadFailure.empty();
+}
+
+bool CheckSaveFileWhole(const std::string& path, std::string& failure) {
+    STextOutline outline;
+    if (!CTextLexer::ReadOutline(path, outline)) {
+        failure = "Could not open file: " + path;
         return false;
     }
-    if (!(m_readSaveKeys & SAVE_KEY_LAST)) {
-        m_loadFailure = "it ends before its last statement has_shown_endgame_screen (cut short)";
+    if (outline.m_openBlocks > 0 || outline.m_endsInString) {
+        failure = std::string("the file ends inside a ") +
+                  (outline.m_endsInString ? "quoted string" : "block") + " near line " +
+                  std::to_string(outline.m_lastLine) + " (cut short)";
         return false;
     }
-    return true;
+    bool dateRead = false;
+    uint32_t keys = 0;
+    for (const STextOutline::SStatement& statement : outline.m_statements) {
+        const int keyId = CTokenRegistry::Find(statement.m_key.c_str());
+        if (keyId == TOKEN_DATE && !statement.m_block) {
+            CDate date(0);
+            dateRead = dateRead || (date.Parse(statement.m_value) && date.GetRaw() != 0);
+        }
+        keys |= SaveKeyBit(keyId, statement.m_block, CToken(statement.m_value));
+    }
+    failure = IncompleteSaveCause(dateRead, keys);
+    return failure.empty();
 }
 
 bool CGameState::ReadWholeSave(CParser& parser, std::string& failure) {

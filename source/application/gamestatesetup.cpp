@@ -53,6 +53,13 @@ bool CGameState::LoadSaveFromFile(const std::string& path) {
     // Opening the file raises to the caller before the world changes.
     std::unique_ptr<CParser> parser = std::make_unique<CParser>(new CTextLexer(path), UNNAMED_SESSION, true);
     std::string failure;
+    // A save that is not whole is refused before the world changes.
+    if (!CheckSaveFileWhole(path, failure)) {
+        m_loadFailure = failure;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Failed to load save game " << path << ": " << failure << "; the world stays" << std::endl;
+        return false;
+    }
     const bool read = ReadWholeSave(*parser, failure);
     parser.reset();
     if (!read) {

@@ -242,6 +242,20 @@ TEST_F(SaveRecordTest, RelationBlocksOfMissingCharactersAreReadAndDropped) {
     EXPECT_EQ(m_state->GetTechnology(), 4);
 }
 
+// A record the end of the input cuts inside a block is refused by the reader itself: nothing of it is
+// linked, and the cause names the line.
+TEST_F(SaveRecordTest, ARecordCutInsideABlockIsRefusedAndNotLinked) {
+    const std::string text =
+        "date=\"1610.1.1\"\ncharacter={ 1={ birth_name=\"Taro\" spouse={ id=2 type=45 } }\n"
+        "2={ birth_name=\"Hana\"\n";
+    EXPECT_FALSE(LoadText(*m_state, text));
+    EXPECT_EQ(m_state->GetLoadFailure(), "the file ends inside a block near line 4 (cut short)");
+    EXPECT_FALSE(IsWorldBeingRead());
+    EXPECT_FALSE(m_state->GetCharacterManager().IsCollectingReferences());
+    // The spouse reference was never filled: nothing was linked.
+    EXPECT_FALSE(Logged("names nothing in the save"));
+}
+
 TEST_F(SaveRecordTest, ClaimWithAnInvalidClaimantIsDropped) {
     const std::string text =
         "date=\"1610.1.1\"\nclaim=yes\nshogun_date=\"1613.1.1\"\nclaimant={ id=77 type=45 }\n"
