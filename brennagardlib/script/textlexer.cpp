@@ -1,8 +1,10 @@
 // CTextLexer: the character classes of the script text format and the token scanner.
 #include "brennagardlib/script/textlexer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "brennagardlib/core/buffereddiscfile.h"
 #include "brennagardlib/core/log.h"
@@ -84,61 +86,77 @@ bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
     outline = STextOutline();
     std::FILE* file = std::fopen(platform::DiscPath(path).c_str(), "rb");
     if (!file) return false;
+    // Inside a block only these characters matter: the braces, the quote and the comment marks.
+    static const struct SInnerStops {
+        bool m_stop[256] = {};
+        SInnerStops() {
+            for (const char c : {'{', '}', '"', '#', '!', ';'}) m_stop[U(c)] = true;
+        }
+    } INNER;
     // The statement being made at the top level: its key is the last word, its value the next word,
     // quoted string or block after an "=".
     std::string word;
     bool inWord = false;
     bool afterEquals = false;
     std::string key;
-    int32_t keyLine = 0;
     auto endWord = [&]() {
         if (!inWord) return;
         inWord = false;
         if (afterEquals) {
-            outline.m_statements.push_back({key, false, word, keyLine});
+            outline.m_statements.push_back({key, false, word});
             afterEquals = false;
         } else {
             key = word;
-            keyLine = outline.m_lastLine;
         }
         word.clear();
     };
     int32_t& depth = outline.m_openBlocks;
-    int32_t& line = outline.m_lastLine;
     bool comment = false;
     bool quoted = false;
+    int64_t newlines = 0;
     std::vector<unsigned char> buffer(64 * 1024);
     size_t count = 0;
     while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        const unsigned char* const bytes = buffer.data();
+        newlines += std::count(bytes, bytes + count, '\n');
         for (size_t i = 0; i < count; ++i) {
-            const unsigned char c = buffer[i];
-            if (c == '\n') ++line;
             if (comment) {
-                comment = c != '\n';
+                const void* end = std::memchr(bytes + i, '\n', count - i);
+                if (!end) break;
+                i = static_cast<size_t>(static_cast<const unsigned char*>(end) - bytes);
+                comment = false;
                 continue;
             }
+            if (quoted && !(depth == 0 && afterEquals)) {
+                const void* end = std::memchr(bytes + i, '"', count - i);
+                if (!end) break;
+                i = static_cast<size_t>(static_cast<const unsigned char*>(end) - bytes);
+                quoted = false;
+                continue;
+            }
+            if (depth > 0 && !quoted) {
+                while (i < count && !INNER.m_stop[bytes[i]]) ++i;
+                if (i == count) break;
+            }
+            const unsigned char c = bytes[i];
             if (quoted) {
+                // The quoted value of a top-level statement.
                 if (c == '"') {
                     quoted = false;
-                    if (depth == 0 && afterEquals) {
-                        outline.m_statements.push_back({key, false, word, keyLine});
-                        afterEquals = false;
-                    }
+                    outline.m_statements.push_back({key, false, word});
+                    afterEquals = false;
                     word.clear();
-                } else if (depth == 0 && afterEquals &&
-                           word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) {
+                } else if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) {
                     word.push_back(static_cast<char>(c));
                 }
                 continue;
             }
             const uint8_t cls = CHARS.m_class[c];
             if (cls == CLASS_WORD) {
-                if (depth == 0) {
-                    if (!inWord) word.clear();
-                    inWord = true;
-                    if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
-                        word.push_back(static_cast<char>(c));
-                }
+                if (!inWord) word.clear();
+                inWord = true;
+                if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+                    word.push_back(static_cast<char>(c));
                 continue;
             }
             if (depth == 0) endWord();
@@ -148,10 +166,10 @@ bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
                 quoted = true;
                 word.clear();
             } else if (cls == TOKEN_EQUALS) {
-                if (depth == 0) afterEquals = !key.empty();
+                afterEquals = !key.empty();
             } else if (cls == TOKEN_OPEN_BRACE) {
                 if (depth == 0 && afterEquals) {
-                    outline.m_statements.push_back({key, true, std::string(), keyLine});
+                    outline.m_statements.push_back({key, true, std::string()});
                     afterEquals = false;
                 }
                 ++depth;
@@ -162,6 +180,7 @@ bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
     }
     if (depth == 0) endWord();
     outline.m_endsInString = quoted;
+    outline.m_lastLine = static_cast<int32_t>(1 + newlines);
     std::fclose(file);
     return true;
 }

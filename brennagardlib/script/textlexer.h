@@ -17,7 +17,6 @@ struct STextOutline {
         // True when the value is a block; otherwise the value's text (a word or the quoted text).
         bool m_block = false;
         std::string m_value;
-        int32_t m_line = 0;
     };
     std::vector<SStatement> m_statements;
     // Blocks still open at the end of the text, and whether it ends inside a quoted string.
