@@ -84,8 +84,6 @@ public:
     // reference once every character of the save being read exists; outside a load the slot is filled at
     // once.
     void DeferCharacterRef(CCharacter** slot, const CObjectRef& reference, const CParser& parser);
-    // True once the record last read had a date: a file without one is no save game.
-    bool HasReadDate() const { return m_dateRead; }
     // The reference of the player character that the save read names (resolved by the game set-up).
     const CNamedObjectRef& GetSavedPlayer() const { return m_savedPlayer; }
 

@@ -115,8 +115,9 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
     const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
 
     // 1. Characters: every character reference of the record becomes the character it names (one that
-    // names none is logged and dropped); empty slots take the null character; the courts' courtiers and
-    // characters abroad.
+    // names none is logged and dropped), and every character joins the dynasty his record names, in the
+    // order of the records; empty slots take the null character; the courts' courtiers and characters
+    // abroad.
     m_characterManager.ResolvePendingReferences();
     m_characterManager.RepairLinks(true);
 
