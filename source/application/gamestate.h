@@ -370,8 +370,9 @@ private:
     void ReadWarField(CParser& parser);
     // Records the statements that every save holds (CheckSaveComplete).
     void NoteSaveKey(const CParser& parser, int keyId);
-    // The link pass of a read save, in its documented order (gamestateload.cpp); `fileName` names the
-    // save in the log lines of references that name nothing.
+    // The link pass of a read save in its documented order, then the validation of the characters and
+    // the realms a started game has (gamestateload.cpp); `fileName` names the save in the log lines of
+    // references that name nothing.
     void LinkAfterRead(const std::string& fileName);
     // The wars read: their parties, then the world keeps them (an active war only with both sides).
     void LinkReadWars();

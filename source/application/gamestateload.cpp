@@ -95,7 +95,7 @@ bool CGameState::LoadSave(CParser& parser) {
         return false;
     }
 
-    // ---- 3. The link pass, then the validation ----
+    // ---- 3. The link pass, the validation and what follows a load ----
     LinkAfterRead(parser.GetFileName());
     return true;
 }
@@ -176,29 +176,30 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
         m_victory = false;
     }
 
-    // 10. Realms as a started game has them: every titled realm's vassals and clan, then every line of
-    // succession; from here on the realms rebuild themselves as titles change.
+    // 10. The waiting events find their characters (and are dropped when their event is gone).
+    for (CCharacter* character : living) character->GetPendingEvents().ResolveAfterLoad();
+    for (CProvince* province : m_provinces) {
+        if (province) province->GetPendingEvents().ResolveAfterLoad();
+    }
+
+    // 11. The dynasties' extinction sweep, once their members have joined them (a dynasty that died out
+    // gives up its clan titles).
+    GetDynastyDatabase()->DeferSweepAfterRead(false);
+    GetDynastyDatabase()->ExtinctionSweep();
+
+    // ---- The validation: every character's relations (spouses, the parents' child lists) ----
+    m_characterManager.ValidateAll();
+
+    // ---- What follows a load: the realms as a started game has them ----
+    // Every titled realm's vassals and clan, then every line of succession, from the links and the child
+    // lists made above; from here on the realms rebuild themselves as titles change.
     m_world.SetRealmRebuildEnabled(true);
     for (CCharacter* character : living) {
         if (character->GetDemesne().GetTitles().GetLiveCount() > 0)
             character->GetDemesne().RebuildRealmVassals(true);
     }
     for (CCharacter* character : living) character->GetDemesne().UpdateTitles(true);
-
-    // 11. The waiting events find their characters (and are dropped when their event is gone).
-    for (CCharacter* character : living) character->GetPendingEvents().ResolveAfterLoad();
-    for (CProvince* province : m_provinces) {
-        if (province) province->GetPendingEvents().ResolveAfterLoad();
-    }
-
-    // 12. The dynasties' extinction sweep, once their members have joined them.
-    GetDynastyDatabase()->DeferSweepAfterRead(false);
-    GetDynastyDatabase()->ExtinctionSweep();
-
-    // 13. The validation of every character's relations (spouses, parents' child lists).
-    m_characterManager.ValidateAll();
-
-    // 14. Appearance codes the save lacks are derived from those it gives; the human flags follow the
+    // Appearance codes the save lacks are derived from those it gives; the human flags follow the
     // controller map.
     m_characterManager.GenerateMissingAppearance();
     for (CCharacter* character : living) {
