@@ -363,6 +363,7 @@ void CCharacter::ReadHostage(CParser& parser) {
     parser.ReadString(key);
     CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
     m_hostageAt = title->IsValid() && title->IsEmperorTier() ? title : GetNullLandedTitle();
+    if (!title->IsValid()) LogUnknownTitle(parser, "hostage clan", key);
 }
 
 void CCharacter::ReadUnborn(CParser& parser) {

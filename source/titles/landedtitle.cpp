@@ -208,11 +208,7 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
           }},
          {TOKEN_HEREDITARY, KEY_VALUE,
           [](L& t, P& p) { t.m_hereditary.emplace_back(p.GetValueToken().GetText()); }},
-         {KEY_CIVIL_WAR_OPPONENT, KEY_VALUE,
-          [](L& t, P& p) {
-              CLandedTitle* opponent = GetTitleDatabase()->GetLandedTitle(p.GetValueToken().GetText());
-              if (opponent->IsValid()) t.m_civilWarOpponent = opponent;
-          }},
+         {KEY_CIVIL_WAR_OPPONENT, KEY_VALUE, [](L& t, P& p) { t.ReadCivilWarOpponent(p); }},
          // ---- Clan relations ----
          {TOKEN_RELATION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_RELATION); }},
          {TOKEN_FACTION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_FACTION); }},

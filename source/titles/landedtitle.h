@@ -300,8 +300,12 @@ public:
 private:
     // Reads a nested title's block and enters it as a de jure vassal.
     void ReadNestedTitle(CParser& parser);
-    // Reads the key of the de facto liege; a key that names no landed title is logged and dropped.
+    // Reads the key of the de facto liege, or of the civil-war opponent; a key that names no landed title
+    // is logged with file and line and dropped.
     void ReadLiege(CParser& parser);
+    void ReadCivilWarOpponent(CParser& parser);
+    // The landed title the value names, else null (logged, as the title's `what`).
+    CLandedTitle* ReadTitleKey(CParser& parser, const char* what) const;
     // The character of the world being read under the id, or null (logged as dropped).
     CCharacter* FindReadCharacter(const SReadId& id, const char* what, const std::string& fileName) const;
     // Sets the liege link and the vassal lists (SetDeFactoLiege and MoveVassalsTo share it).

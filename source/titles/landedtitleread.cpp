@@ -8,16 +8,23 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
-void CLandedTitle::ReadLiege(CParser& parser) {
+CLandedTitle* CLandedTitle::ReadTitleKey(CParser& parser, const char* what) const {
     const std::string key = parser.GetValueToken().GetText();
-    CLandedTitle* liege = GetTitleDatabase()->GetLandedTitle(key);
-    if (liege->IsValid()) {
-        m_read.m_liege = liege;
-        return;
-    }
+    CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
+    if (title->IsValid()) return title;
     Log("landedtitle", __LINE__, LOGCAT_ERROR)
-        << "The liege " << key << " of title " << GetTag() << " names no landed title, dropped, in file "
-        << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+        << "The " << what << " " << key << " of title " << GetTag()
+        << " names no landed title, dropped, in file " << parser.GetFileName() << " : "
+        << parser.GetLineNumber() << std::endl;
+    return nullptr;
+}
+
+void CLandedTitle::ReadLiege(CParser& parser) {
+    if (CLandedTitle* liege = ReadTitleKey(parser, "liege")) m_read.m_liege = liege;
+}
+
+void CLandedTitle::ReadCivilWarOpponent(CParser& parser) {
+    if (CLandedTitle* opponent = ReadTitleKey(parser, "civil war opponent")) m_civilWarOpponent = opponent;
 }
 
 CCharacter* CLandedTitle::FindReadCharacter(const SReadId& id, const char* what,

@@ -223,6 +223,7 @@ TEST_F(SaveRecordTest, CountiesNamedByTheProvinceBlocksLearnTheirProvince) {
     EXPECT_EQ(m_provinces[2]->GetCountyTitle(), county);
     EXPECT_EQ(county->GetProvince(), 2);
     EXPECT_FALSE(m_provinces[1]->GetCountyTitle()->IsValid());
+    EXPECT_TRUE(Logged("The county c_none of province 1 names no landed title, dropped, in file  : 3"));
 }
 
 TEST_F(SaveRecordTest, RelationBlocksOfMissingCharactersAreReadAndDropped) {
