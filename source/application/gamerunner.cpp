@@ -49,7 +49,8 @@ public:
         state->StartDynasties();
         state->StartTitleLaws();
         state->StartVacantTitles();
-        state->UpdateRealms();
+        // A loaded world comes out of its link pass with its realms and lines of succession made.
+        if (!state->IsLoadedFromSave()) state->UpdateRealms();
         // The modifier totals as the game's start computes them, so that a loaded game stands where the
         // saved one stood: every living character's, then every province's (a province's revolt risk
         // reads its owner's realm-wide part), and last every character's of the manager, the dead too.
@@ -137,7 +138,7 @@ bool CGameRunner::Load(const std::string& name, std::string& error) {
     // The start-up world is read over in place: the characters the scenario history made go before
     // the save's characters take their ids (a failed load ends the run anyway).
     if (!GetGameState()->LoadSaveFromFile(path)) {
-        error = "could not load save game " + path + " (the error log names the cause)";
+        error = "could not load save game " + path + ": " + GetGameState()->GetLoadFailure();
         return false;
     }
     return true;

@@ -53,23 +53,21 @@ bool CGameState::LoadSaveFromFile(const std::string& path) {
     // Opening the file raises to the caller before the world changes.
     std::unique_ptr<CParser> parser = std::make_unique<CParser>(new CTextLexer(path), UNNAMED_SESSION, true);
     std::string failure;
-    try {
-        if (!LoadSave(*parser)) {
-            failure = "the file could not be read to its end";
-        } else if (!HasReadDate()) {
-            failure = "it holds no date and is no save game";
-        }
-    } catch (const CException& exception) {
-        failure = exception.GetDescription();
-    } catch (const std::exception& exception) {
-        failure = exception.what();
+    // A save that is not whole is refused before the world changes.
+    if (!CheckSaveFileWhole(path, failure)) {
+        m_loadFailure = failure;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Failed to load save game " << path << ": " << failure << "; the world stays" << std::endl;
+        return false;
     }
+    const bool read = ReadWholeSave(*parser, failure);
     parser.reset();
-    if (!failure.empty()) {
+    if (!read) {
         // What was read so far is no game: the world is emptied as for a new one.
         Reset();
         CreateRebelFactions();
         ResetGameCounters();
+        m_loadFailure = failure;
         Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Failed to load save game " << path << ": " << failure
                                             << "; the world was emptied" << std::endl;
         return false;

@@ -137,7 +137,13 @@ void CProvince::ReadField(CParser& parser, int keyId) {
          {TOKEN_TITLE, KEY_VALUE,
           [](P& p, CParser& r) {
               std::string key;
-              if (r.ReadString(key)) p.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
+              if (!r.ReadString(key)) return;
+              p.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
+              if (p.m_countyTitle->IsValid()) return;
+              Log("province", __LINE__, LOGCAT_ERROR)
+                  << "The county " << key << " of province " << p.m_id
+                  << " names no landed title, dropped, in file " << r.GetFileName() << " : "
+                  << r.GetLineNumber() << std::endl;
           }},
          // The castle's buildings count at once, also when the block held errors (which skip PostRead).
          {TOKEN_CASTLE, KEY_BLOCK,
