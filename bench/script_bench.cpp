@@ -154,6 +154,7 @@ CByteBuffer& GetBinaryBuffer() {
         CMemoryFile output(&bytes, true, CFile::MODE_BINARY, false);
         CWriter writer(&output, false);
         while (lexer.NextToken()) writer.WriteToken(lexer.GetToken());
+        writer.Flush();
         return bytes;
     }();
     return buffer;

@@ -73,6 +73,7 @@ CByteBuffer WriteList(const std::vector<CCommand*>& commands, bool binary) {
     CWriter writer(new CMemoryFile(&bytes, true, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT, false),
                    true);
     WriteCommandList(writer, commands);
+    writer.Flush();
     return bytes;
 }
 

@@ -20,6 +20,9 @@ struct SIdRegistry {
         CId m_id;  // the id the holder was registered under
         CIdHolder* m_holder;
         SEntry* m_next;
+        // The entry before it in its bucket (null for the first), so that a holder takes its own entry out
+        // without walking the bucket.
+        SEntry* m_previous;
     };
     struct STable {
         uint32_t m_count = 0;
@@ -56,6 +59,7 @@ struct SIdRegistry {
             while (entry) {
                 SEntry* const next = entry->m_next;
                 entry->m_holder->m_registered = false;
+                entry->m_holder->m_registryEntry = nullptr;
                 delete entry;
                 entry = next;
             }
@@ -96,27 +100,32 @@ struct SIdRegistry {
         STable* const table = TableFor(holder.m_id.GetType());
         if (!table) return false;
         SEntry*& head = table->m_buckets[GetIdBucket(holder.m_id)];
-        head = new SEntry{holder.m_id, &holder, head};
+        SEntry* const entry = new SEntry{holder.m_id, &holder, head, nullptr};
+        if (head) head->m_previous = entry;
+        head = entry;
         ++table->m_count;
         holder.m_registeredId = holder.m_id;
+        holder.m_registryEntry = entry;
         return true;
     }
 
     bool Unregister(CIdHolder& holder) {
         if (!m_low || !m_high || !holder.m_registered) return false;
+        // The holder's own entry, taken out where it stands; an entry that a reset already dropped is
+        // simply not there any more.
+        SEntry* const entry = static_cast<SEntry*>(holder.m_registryEntry);
+        if (!entry) return false;
         STable* const table = TableFor(holder.m_registeredId.GetType());
-        // Searched by the holder itself: an entry that a reset already dropped is simply not there.
-        for (SEntry** link = &table->m_buckets[GetIdBucket(holder.m_registeredId)]; *link;
-             link = &(*link)->m_next) {
-            SEntry* const entry = *link;
-            if (entry->m_holder == &holder) {
-                *link = entry->m_next;
-                delete entry;
-                --table->m_count;
-                return true;
-            }
+        if (entry->m_previous) {
+            entry->m_previous->m_next = entry->m_next;
+        } else {
+            table->m_buckets[GetIdBucket(holder.m_registeredId)] = entry->m_next;
         }
-        return false;
+        if (entry->m_next) entry->m_next->m_previous = entry->m_previous;
+        delete entry;
+        holder.m_registryEntry = nullptr;
+        --table->m_count;
+        return true;
     }
 
     // Raises counters[type - 4712] to the id of every entry of the table whose type is in range.

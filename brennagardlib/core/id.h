@@ -112,6 +112,15 @@ private:
     // The id under which the holder's entry was made. An id read by ReadField may differ from it until
     // the next SetId, and the entry must still be found and removed where it is.
     CId m_registeredId;
+    // The holder's own entry in the registry (null while it has none), which it removes without a search.
+    void* m_registryEntry = nullptr;
+};
+
+// An id as a save names it, with the line of the file it was read at: a reader keeps it until the world's
+// link pass resolves it, and logs it with file and line when it names nothing.
+struct SReadId {
+    CId m_id;
+    int32_t m_line = 0;
 };
 
 // ---- The id registry ----

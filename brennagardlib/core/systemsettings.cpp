@@ -132,6 +132,7 @@ bool CSystemSettings::Save() {
     try {
         CWriter writer(temporary, false, false, 0);
         WriteFields(writer);
+        writer.Flush();
         CFile* file = writer.GetFile();
         if (file == nullptr || !file->Flush()) {
             throw CFileException(__LINE__, SOURCE, "Error while writing file: " + temporary);

@@ -4,6 +4,7 @@
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/gfxtypes/spritetype.h"
+#include "brennagardlib/graphics/vector2.h"
 
 CSpriteObject::CSpriteObject(uint32_t referenceSize, CSpriteType* type)
     : CSceneObject2D(referenceSize), m_type(type) {
@@ -93,4 +94,15 @@ void CSpriteObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, c
     const SGfxDrawArgs args(graphics, device, &scaled, time, a, b, this);
     m_type->DrawFrame(args, static_cast<uint16_t>(a), nullptr, GetFrame());
     m_type->SetAlpha(1.0f);
+}
+
+float CSpriteObject::Intersect(float x, float y, const CMatrix44&, float, float, float, int32_t, int32_t) {
+    if (!m_type) return 0.0f;
+    CVector2 position;
+    GetScreenPosition(position);
+    const CPoint point(TruncateTo16(x), TruncateTo16(y));
+    const CPoint origin(TruncateTo16(position.x), TruncateTo16(position.y));
+    if (!m_type->IsPointInside(point, origin, GetScale())) return 0.0f;
+    const CPoint relative(point.m_x - origin.m_x, point.m_y - origin.m_y);
+    return m_type->IsPixelTransparent(relative, GetFrame()) ? 0.0f : 1.0f;
 }

@@ -40,6 +40,10 @@ public:
     void SetAuxiliary(uint32_t value) override { m_rotation = static_cast<float>(value); }
     // The frame's size at the node's scale.
     void GetSize(SPixelSize& out) const override;
+    // The hit test goes through the type: 1.0 when the screen point lies in the frame at the node's screen
+    // position and scale and its pixel is not transparent there, else 0.0 (0.0 without a type).
+    float Intersect(float x, float y, const CMatrix44& view, float vx, float vy, float vz, int32_t value,
+                    int32_t mode) override;
     void SetClipRightBottom(int32_t right, int32_t bottom) override;
     void SetClipLeftTop(int32_t left, int32_t top) override;
 

@@ -206,8 +206,11 @@ void CSpriteType::BuildQuad() {
     if (quadHeight <= 0.0f || quadWidth < 0.0f || frameWidth == m_clipLeft) return;
     SVertex* vertices = static_cast<SVertex*>(m_quad.LockVertices());
     if (vertices == nullptr) return;
+    // The edges lie half a pixel before the pixels they bound, in screen terms: left of the first column
+    // (-0.5) and above the first row. The quad's y grows upwards, so above is +0.5 (at -0.5 the sprite
+    // covered the row below its own and left its first row empty).
     const float xs[4] = {-0.5f, -0.5f, quadWidth - 0.5f, quadWidth - 0.5f};
-    const float ys[4] = {m_clipBottom - 0.5f, quadHeight - 0.5f, m_clipBottom - 0.5f, quadHeight - 0.5f};
+    const float ys[4] = {m_clipBottom + 0.5f, quadHeight + 0.5f, m_clipBottom + 0.5f, quadHeight + 0.5f};
     const int32_t code = static_cast<int32_t>(m_rotation);
     const SCorner* corners = ROTATIONS[(code >= 0 && code < 4) ? code : 0];
     for (int i = 0; i < 4; ++i) {

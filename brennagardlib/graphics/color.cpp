@@ -15,10 +15,13 @@ bool AllWhite(float red, float green, float blue, float alpha) {
     return red > 0.999f && green > 0.999f && blue > 0.999f && alpha > 0.999f;
 }
 
-uint32_t ToByte(float component) {
-    const float scaled = std::round(component * 255.0f);
-    if (!(scaled > 0.0f)) return 0;  // also NaN
-    return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
+// trunc(component x 255) toward zero as 32 bits; NaN gives 0 and values beyond 32 bits saturate, so the
+// conversion is defined for any input.
+uint32_t TruncatedChannel(float component) {
+    const float scaled = component * 255.0f;
+    if (!(scaled > -2147483648.0f)) return 0;
+    if (scaled >= 2147483647.0f) return 0x7FFFFFFFu;
+    return static_cast<uint32_t>(static_cast<int32_t>(scaled));
 }
 
 }  // namespace
@@ -145,7 +148,9 @@ void HsvToRgb(double hue, double saturation, double value, double& red, double& 
 }
 
 uint32_t CColor::ToArgb() const {
-    return (ToByte(m_alpha) << 24) | (ToByte(m_red) << 16) | (ToByte(m_green) << 8) | ToByte(m_blue);
+    // Each channel is trunc(component x 255) (0.5 gives 127), kept to its low 8 bits.
+    return ((TruncatedChannel(m_alpha) & 0xFFu) << 24) | ((TruncatedChannel(m_red) & 0xFFu) << 16) |
+           ((TruncatedChannel(m_green) & 0xFFu) << 8) | (TruncatedChannel(m_blue) & 0xFFu);
 }
 
 bool CColor::operator==(const CColor& other) const {

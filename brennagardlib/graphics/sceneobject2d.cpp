@@ -4,17 +4,11 @@
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/graphics/vector2.h"
 
-namespace {
-
-// A float coordinate truncated to 16 bits the way the hit test stores it; values beyond 32 bits saturate
-// first, so the conversion is defined for any input.
-int16_t TruncateTo16(float value) {
+int16_t CSceneObject2D::TruncateTo16(float value) {
     if (!(value > -2147483648.0f)) return 0;  // also NaN
     if (value >= 2147483647.0f) return -1;
     return static_cast<int16_t>(static_cast<int32_t>(value));
 }
-
-}  // namespace
 
 CSceneObject2D::CSceneObject2D(uint32_t referenceSize)
     : m_referenceWidth(static_cast<uint16_t>(referenceSize & 0xFFFFu)),
@@ -63,6 +57,10 @@ void CSceneObject2D::SetWorldPixelPosition(const CPoint& position) {
 }
 
 void CSceneObject2D::GetPosition(CVector2& out) const { out = PixelPosition(m_world, HeightOrDefault()); }
+
+void CSceneObject2D::GetScreenPosition(CVector2& out) const {
+    out = CVector2(m_world.m[3][0], -m_world.m[3][1]);
+}
 
 void CSceneObject2D::GetPositionForSize(CVector2& out, uint32_t packedSize) const {
     out = PixelPosition(m_world, static_cast<float>(static_cast<int16_t>(packedSize >> 16)));

@@ -32,6 +32,12 @@ public:
     void Move(float dx, float dy) override;
     // The pixel position from the world matrix; a node whose GetSize is 0 by 0 uses its default size.
     void GetPosition(CVector2& out) const override;
+    // The node's top-left pixel on the screen as the GUI pass placed it: (x, -y) of the world matrix's
+    // fourth row, the matrix the hit test reads too.
+    void GetScreenPosition(CVector2& out) const;
+    // A float coordinate truncated to 16 bits the way the hit tests keep it; values beyond 32 bits
+    // saturate first, so the conversion is defined for any input.
+    static int16_t TruncateTo16(float value);
     bool GetStateFlag() const override { return m_state; }
 
     // GetPosition with the given size packed in 32 bits (width low, height high).

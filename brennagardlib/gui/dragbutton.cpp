@@ -210,9 +210,11 @@ void CDragButton::Hide() {
 
 uint32_t CDragButton::GetVisualPosition() const {
     if (!m_sprite) return 0;
+    // Where the GUI pass placed the sprite on the screen (GetPosition reads a centred placement matrix,
+    // which the GUI pass does not make).
     CVector2 position;
-    m_sprite->GetPosition(position);
-    return PackGuiPoint(static_cast<int16_t>(position.x), static_cast<int16_t>(position.y));
+    m_sprite->GetScreenPosition(position);
+    return PackGuiPoint(CSceneObject2D::TruncateTo16(position.x), CSceneObject2D::TruncateTo16(position.y));
 }
 
 void CDragButton::AttachTo(CSceneObject* node) {

@@ -1,6 +1,9 @@
 // CParser: statements, look-ahead, skipping, the error list and the value, block and list readers.
 #include "brennagardlib/script/parser.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -30,6 +33,42 @@ bool HasNewline(const CToken& token) {
 // Number tokens of a block of numbers: the text form gives every number type 12, the binary form
 // gives decimals type 13.
 bool IsNumberToken(const CToken& token) { return token.Is(TOKEN_INT) || token.Is(TOKEN_DECIMAL); }
+
+// The integer part of a number text as "%i" reads it (leading blanks, a sign, 0x.. hexadecimal, 0..
+// octal), in 64 bits and saturated; false when the text begins with no number.
+bool WideIntegerOf(const char* text, long long& value) {
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 0);
+    return end != text;
+}
+
+// The raw thousandths of a fixed-point text, in 64 bits and saturated: the integer part and up to three
+// decimals, as the fixed-point conversion reads them; false when the text begins with no number.
+bool WideFixedPointOf(const char* text, long long& raw) {
+    long long integer = 0;
+    if (!WideIntegerOf(text, integer)) return false;
+    // Far past the 32-bit range whatever the decimals: kept from overflowing the product.
+    const long long limit = 1LL << 40;
+    if (integer > limit || integer < -limit) {
+        raw = integer > 0 ? limit * 1000 : -limit * 1000;
+        return true;
+    }
+    long long decimals = 0;
+    if (const char* dot = std::strchr(text, '.')) {
+        int digits = 0;
+        for (const char* c = dot + 1; digits < 3; ++digits) {
+            decimals = decimals * 10 + ((*c >= '0' && *c <= '9') ? *c++ - '0' : 0);
+        }
+    }
+    const char* sign = text;
+    while (*sign == ' ' || *sign == '\t') ++sign;
+    raw = integer * 1000 + (*sign == '-' ? -decimals : decimals);
+    return true;
+}
+
+// Whether a text of this many characters can hold a number past 32 bits at all (nine digits and a sign
+// cannot): the common short texts need no second look.
+bool MayOverflow(const CToken& token) { return !token.IsTextPending() && token.GetLength() > 9; }
 
 }  // namespace
 
@@ -221,6 +260,14 @@ bool CParser::AtBlockEnd() {
 
 void CParser::ConsumeBlockEnd() { m_lexer->NextToken(); }
 
+void CParser::ReportEndInsideBlock() {
+    if (m_endOfInputReported) return;
+    m_endOfInputReported = true;
+    Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+        << "Error: missing \"}\" at the end of the input in file: \"" << GetFileName()
+        << "\" near line: " << GetLineNumber() << std::endl;
+}
+
 void CParser::SkipValue() {
     // Counting braces passes over blocks of statements and lists of bare values alike, without
     // recursion, however deep the input nests.
@@ -309,9 +356,30 @@ bool CParser::ReadDate(CDate& target) {
 
 bool CParser::ReadBool(bool& target) { return m_value.ToBool(target) || ReportMalformed(); }
 
+void CParser::ReportClamped(const char* type, long long clamped) const {
+    Log(SOURCE, __LINE__, LOGCAT_ERROR)
+        << "Number " << m_value.GetText() << " of " << GetKeyText() << " lies past the range of " << type
+        << ", clamped to " << clamped << ", in file " << GetFileName() << " : " << GetLineNumber()
+        << std::endl;
+}
+
+bool CParser::ClampWide(long long wide, long long low, long long high, const char* type,
+                        long long& value) const {
+    if (wide >= low && wide <= high) return false;
+    value = wide < low ? low : high;
+    ReportClamped(type, value);
+    return true;
+}
+
 bool CParser::ReadInt(int32_t& target) {
     int value = target;
     const bool ok = m_value.ToInt(value);
+    long long wide = 0;
+    long long clamped = 0;
+    // Past 32 bits the conversion keeps the low bits: a value that wraps is clamped instead.
+    if (ok && MayOverflow(m_value) && WideIntegerOf(m_value.GetText(), wide) &&
+        ClampWide(wide, INT32_MIN, INT32_MAX, "a 32-bit integer", clamped))
+        value = static_cast<int>(clamped);
     target = value;
     return ok || ReportMalformed();
 }
@@ -328,6 +396,12 @@ bool CParser::ReadDigit(uint8_t& target) {
 bool CParser::ReadUnsigned(uint32_t& target) {
     unsigned int value = target;
     const bool ok = m_value.ToUnsigned(value);
+    long long wide = 0;
+    long long clamped = 0;
+    // A negative count would wrap to a huge one, and one past 32 bits to its low bits: both are clamped.
+    if (ok && !m_value.IsTextPending() && WideIntegerOf(m_value.GetText(), wide) &&
+        ClampWide(wide, 0, UINT32_MAX, "an unsigned 32-bit number", clamped))
+        value = static_cast<unsigned int>(clamped);
     target = value;
     return ok || ReportMalformed();
 }
@@ -339,7 +413,15 @@ bool CParser::ReadHex(uint32_t& target) {
     return ok || ReportMalformed();
 }
 
-bool CParser::ReadUShort(uint16_t& target) { return m_value.ToUShort(target) || ReportMalformed(); }
+bool CParser::ReadUShort(uint16_t& target) {
+    const bool ok = m_value.ToUShort(target);
+    long long wide = 0;
+    long long clamped = 0;
+    if (ok && !m_value.IsTextPending() && WideIntegerOf(m_value.GetText(), wide) &&
+        ClampWide(wide, 0, UINT16_MAX, "an unsigned 16-bit number", clamped))
+        target = static_cast<uint16_t>(clamped);
+    return ok || ReportMalformed();
+}
 
 bool CParser::ReadFixedPoint(CFixedPoint& target) {
     if (m_lexer->IsBinary() && !m_value.Is(TOKEN_DECIMAL)) {
@@ -349,7 +431,13 @@ bool CParser::ReadFixedPoint(CFixedPoint& target) {
         target = CFixedPoint::FromRaw(raw);
         return ok || ReportMalformed();
     }
-    return m_value.ToFixedPoint(target) || ReportMalformed();
+    if (!m_value.ToFixedPoint(target)) return ReportMalformed();
+    long long raw = 0;
+    long long clamped = 0;
+    if (MayOverflow(m_value) && WideFixedPointOf(m_value.GetText(), raw) &&
+        ClampWide(raw, INT32_MIN, INT32_MAX, "a fixed-point number (thousandths)", clamped))
+        target = CFixedPoint::FromRaw(static_cast<int32_t>(clamped));
+    return true;
 }
 
 bool CParser::ReadFloat(float& target) { return m_value.ToFloat(target) || ReportMalformed(); }
@@ -596,6 +684,11 @@ bool CParser::ReadId(CNamedObjectRef& reference) {
     reference.SetId(id);
     reference.SetName(m_sessionName);
     return ok;
+}
+
+bool CParser::ReadId(SReadId& target) {
+    target.m_line = GetLineNumber();
+    return ReadId(target.m_id);
 }
 
 bool CParser::ReadId(CObjectRef& reference) {

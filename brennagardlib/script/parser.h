@@ -17,6 +17,7 @@ class CByteBuffer;
 class CDate;
 class CFixedPoint;
 class CId;
+struct SReadId;
 class CLexer;
 class CNamedObjectRef;
 class CObjectRef;
@@ -184,11 +185,16 @@ public:
     void LeaveObject();
     // Current nesting of objects being read.
     int GetObjectDepth() const { return m_objectDepth; }
-    // True once a missing "}" at the end of the input was reported for this parser (one report each).
+    // True once the input ended inside the block of an object being read (CPersistent::Read: a missing
+    // "}", which a file cut short lacks); reported once, with the file and line.
     bool IsEndOfInputReported() const { return m_endOfInputReported; }
-    void SetEndOfInputReported() { m_endOfInputReported = true; }
+    // Reports the end of the input inside a block (once per parser) and remembers it.
+    void ReportEndInsideBlock();
 
     // ---- Value readers: the value token of the current statement; false after "Malformed" ----
+    // A number past the range of the type read into (ReadInt, ReadUnsigned, ReadUShort, ReadFixedPoint;
+    // a negative text read as unsigned) is logged with file and line and clamped to the range, never
+    // wrapped.
 
     // The text. Unless allowNewline, a text holding a newline reads as "Unreadable String".
     bool ReadString(std::string& target, bool allowNewline = false);
@@ -205,7 +211,7 @@ public:
     bool ReadUnsigned(uint32_t& target);
     // A hexadecimal number.
     bool ReadHex(uint32_t& target);
-    // An unsigned number, its low 16 bits.
+    // An unsigned 16-bit number.
     bool ReadUShort(uint16_t& target);
     // A fixed-point number: text "1.5" is 1.500; from a binary stream the integer record holds the raw
     // thousandths (a decimal record is read by its value).
@@ -267,8 +273,14 @@ public:
     bool ReadId(CNamedObjectRef& reference);
     // Reads an id block into the reference: no object, the id read.
     bool ReadId(CObjectRef& reference);
+    // Reads an id block with the line of its statement (taken before the block is read).
+    bool ReadId(SReadId& target);
 
 private:
+    // Logs the value token, past the range of the type, as clamped to the value.
+    void ReportClamped(const char* type, long long clamped) const;
+    // When the wide value lies outside [low, high]: the nearer end into `value`, logged; true.
+    bool ClampWide(long long wide, long long low, long long high, const char* type, long long& value) const;
     // One statement of an id block into id and type (ReadId).
     void ReadIdStatement(uint32_t& id, uint16_t& type, bool& ok);
     // Reads `count` numbers of a { ... } block into values (ReadFloat3, ReadFloat4).

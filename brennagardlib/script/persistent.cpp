@@ -55,14 +55,8 @@ void CPersistent::Read(CParser& parser) {
             for (;;) {
                 const CToken& ahead = parser.PeekToken();
                 if (ahead.Is(TOKEN_EOF)) {
-                    if (nested && !parser.IsEndOfInputReported()) {
-                        // The input was cut off inside the block; what was there has been read.
-                        parser.SetEndOfInputReported();
-                        Log("persistent", __LINE__, LOGCAT_BRENNAGARD_ERROR)
-                            << "Error: missing \"}\" at the end of the input in file: \""
-                            << parser.GetFileName() << "\" near line: " << parser.GetLineNumber()
-                            << std::endl;
-                    }
+                    // The input was cut off inside the block; what was there has been read.
+                    if (nested) parser.ReportEndInsideBlock();
                     break;
                 }
                 if (ahead.Is(TOKEN_CLOSE_BRACE)) {

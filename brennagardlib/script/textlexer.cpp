@@ -1,10 +1,14 @@
 // CTextLexer: the character classes of the script text format and the token scanner.
 #include "brennagardlib/script/textlexer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "brennagardlib/core/buffereddiscfile.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/platform/discpath.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
 
@@ -75,6 +79,109 @@ bool CTextLexer::IsWord(const std::string& text) {
     for (const char c : text) {
         if (c == '\0' || CHARS.m_class[U(c)] != CLASS_WORD) return false;
     }
+    return true;
+}
+
+bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
+    outline = STextOutline();
+    std::FILE* file = std::fopen(platform::DiscPath(path).c_str(), "rb");
+    if (!file) return false;
+    // Inside a block only these characters matter: the braces, the quote and the comment marks.
+    static const struct SInnerStops {
+        bool m_stop[256] = {};
+        SInnerStops() {
+            for (const char c : {'{', '}', '"', '#', '!', ';'}) m_stop[U(c)] = true;
+        }
+    } INNER;
+    // The statement being made at the top level: its key is the last word, its value the next word,
+    // quoted string or block after an "=".
+    std::string word;
+    bool inWord = false;
+    bool afterEquals = false;
+    std::string key;
+    auto endWord = [&]() {
+        if (!inWord) return;
+        inWord = false;
+        if (afterEquals) {
+            outline.m_statements.push_back({key, false, word});
+            afterEquals = false;
+        } else {
+            key = word;
+        }
+        word.clear();
+    };
+    int32_t& depth = outline.m_openBlocks;
+    bool comment = false;
+    bool quoted = false;
+    int64_t newlines = 0;
+    std::vector<unsigned char> buffer(64 * 1024);
+    size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        const unsigned char* const bytes = buffer.data();
+        newlines += std::count(bytes, bytes + count, '\n');
+        for (size_t i = 0; i < count; ++i) {
+            if (comment) {
+                const void* end = std::memchr(bytes + i, '\n', count - i);
+                if (!end) break;
+                i = static_cast<size_t>(static_cast<const unsigned char*>(end) - bytes);
+                comment = false;
+                continue;
+            }
+            if (quoted && !(depth == 0 && afterEquals)) {
+                const void* end = std::memchr(bytes + i, '"', count - i);
+                if (!end) break;
+                i = static_cast<size_t>(static_cast<const unsigned char*>(end) - bytes);
+                quoted = false;
+                continue;
+            }
+            if (depth > 0 && !quoted) {
+                while (i < count && !INNER.m_stop[bytes[i]]) ++i;
+                if (i == count) break;
+            }
+            const unsigned char c = bytes[i];
+            if (quoted) {
+                // The quoted value of a top-level statement.
+                if (c == '"') {
+                    quoted = false;
+                    outline.m_statements.push_back({key, false, word});
+                    afterEquals = false;
+                    word.clear();
+                } else if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) {
+                    word.push_back(static_cast<char>(c));
+                }
+                continue;
+            }
+            const uint8_t cls = CHARS.m_class[c];
+            if (cls == CLASS_WORD) {
+                if (!inWord) word.clear();
+                inWord = true;
+                if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+                    word.push_back(static_cast<char>(c));
+                continue;
+            }
+            if (depth == 0) endWord();
+            if (cls == CLASS_COMMENT) {
+                comment = true;
+            } else if (cls == CLASS_QUOTE) {
+                quoted = true;
+                word.clear();
+            } else if (cls == TOKEN_EQUALS) {
+                afterEquals = !key.empty();
+            } else if (cls == TOKEN_OPEN_BRACE) {
+                if (depth == 0 && afterEquals) {
+                    outline.m_statements.push_back({key, true, std::string()});
+                    afterEquals = false;
+                }
+                ++depth;
+            } else if (cls == TOKEN_CLOSE_BRACE) {
+                if (depth > 0) --depth;
+            }
+        }
+    }
+    if (depth == 0) endWord();
+    outline.m_endsInString = quoted;
+    outline.m_lastLine = static_cast<int32_t>(1 + newlines);
+    std::fclose(file);
     return true;
 }
 

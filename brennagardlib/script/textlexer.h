@@ -1,11 +1,30 @@
 // CTextLexer: turns the characters of a script text file into tokens.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/script/lexer.h"
 
 class CFile;
+
+// The outline of a script text, read with the lexer's character rules but without making tokens: its
+// top-level statements and how the text ends. A file cut short ends inside a block or a quoted string.
+struct STextOutline {
+    struct SStatement {
+        std::string m_key;
+        // True when the value is a block; otherwise the value's text (a word or the quoted text).
+        bool m_block = false;
+        std::string m_value;
+    };
+    std::vector<SStatement> m_statements;
+    // Blocks still open at the end of the text, and whether it ends inside a quoted string.
+    int32_t m_openBlocks = 0;
+    bool m_endsInString = false;
+    // The line at the end of the text.
+    int32_t m_lastLine = 1;
+};
 
 // The lexer of the script text format. Whitespace (bytes 9 to 13 and 32) separates tokens; "=", "{",
 // "}", "(", ")" and "," are tokens of their own; "#", "!" and ";" start a comment that runs to the end
@@ -22,6 +41,9 @@ public:
     // comment marks, punctuation nor a zero byte in it. Only such a text written as a key reads back as
     // the same key.
     static bool IsWord(const std::string& text);
+    // The outline of the text file at the path (a pass over its bytes, much cheaper than lexing it);
+    // false when the file cannot be read.
+    static bool ReadOutline(const std::string& path, STextOutline& outline);
 
     // Opens the path as a buffered disc file and owns it; raises CFileException
     // ("Could not open file: " and the path) when it cannot be opened.

@@ -8,6 +8,7 @@
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/discfile.h"
+#include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/file.h"
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/id.h"
@@ -70,17 +71,48 @@ std::string FixedPoint64Text(int64_t raw) {
 }  // namespace
 
 CWriter::CWriter(CFile* file, bool ownsFile)
-    : m_file(file), m_binary(file != nullptr && file->IsBinary()), m_ownsFile(ownsFile) {}
+    : m_file(file), m_binary(file != nullptr && file->IsBinary()), m_ownsFile(ownsFile) {
+    m_buffer.reserve(BUFFER_SIZE);
+}
 
 CWriter::CWriter(const std::string& path, bool wide, bool binary, int depth)
     : m_depth(depth),
       m_file(new CDiscFile(path, binary ? CFile::MODE_BINARY : (wide ? CFile::MODE_UTF16 : CFile::MODE_TEXT),
                            true, "")),
       m_binary(binary),
-      m_ownsFile(true) {}
+      m_ownsFile(true) {
+    m_buffer.reserve(BUFFER_SIZE);
+}
 
 CWriter::~CWriter() {
+    try {
+        Flush();
+    } catch (const CException& exception) {
+        // A destructor raises nothing: whoever must know that the bytes arrived calls Flush first.
+        Log("writer", __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "The last " << m_buffer.size() << " bytes could not be written: " << exception.GetDescription()
+            << std::endl;
+    }
     if (m_ownsFile) delete m_file;
+}
+
+void CWriter::Flush() {
+    if (m_file == nullptr || m_buffer.empty()) return;
+    // Emptied first, so that a failing file is not handed the same bytes again.
+    std::string bytes;
+    bytes.swap(m_buffer);
+    m_buffer.reserve(BUFFER_SIZE);
+    // UTF-16 text goes through the file's text writer, which widens it; any other text is its bytes.
+    if (m_file->IsUtf16()) {
+        m_file->WriteString(bytes);
+    } else {
+        m_file->WriteData(bytes.data(), bytes.size());
+    }
+}
+
+void CWriter::Put(const void* data, size_t size) {
+    m_buffer.append(static_cast<const char*>(data), size);
+    if (m_buffer.size() >= BUFFER_SIZE) Flush();
 }
 
 void CWriter::WriteToken(const CToken& token) {
@@ -88,9 +120,10 @@ void CWriter::WriteToken(const CToken& token) {
     if (m_binary) {
         WriteBinaryToken(token);
     } else if (token.GetType() == TOKEN_FIXED_POINT64) {
-        m_file->WriteString(FixedPoint64Text(ParseInt64(token.GetText())));
+        const std::string text = FixedPoint64Text(ParseInt64(token.GetText()));
+        Put(text.data(), text.size());
     } else {
-        m_file->WriteString(std::string(token.GetText(), static_cast<size_t>(token.GetLength())));
+        Put(token.GetText(), static_cast<size_t>(token.GetLength()));
     }
 }
 
@@ -134,10 +167,8 @@ void CWriter::WriteBinaryToken(const CToken& token) {
             break;
         case TOKEN_STRING: {
             StoreU16(record + 2, static_cast<uint32_t>(token.GetLength()));
-            m_file->WriteData(record, 4);
-            // An empty string has no data; a zero-byte write would fail on a disc file.
-            if (token.GetLength() > 0)
-                m_file->WriteData(token.GetText(), static_cast<size_t>(token.GetLength()));
+            Put(record, 4);
+            Put(token.GetText(), static_cast<size_t>(token.GetLength()));
             return;
         }
         case TOKEN_FIXED_POINT64: {
@@ -150,7 +181,7 @@ void CWriter::WriteBinaryToken(const CToken& token) {
         default:
             break;
     }
-    m_file->WriteData(record, size);
+    Put(record, size);
 }
 
 void CWriter::WriteKeywordToken(int id) {

@@ -20,8 +20,15 @@ class CToken;
 // tokens, and every token passes through WriteToken, where the text form (one statement to a line,
 // tab indentation, no spaces around "=") and the binary form (16-bit ids with payloads) part ways.
 // The writer does not check that BeginBlock and EndBlock are paired.
+//
+// The bytes go to the file through a buffer of BUFFER_SIZE bytes, handed on when it is full, by Flush
+// and at destruction: a file is written in a few large pieces, not one piece per token. Whoever reads
+// the file while the writer lives calls Flush first.
 class CWriter {
 public:
+    // The size of the output buffer.
+    static constexpr size_t BUFFER_SIZE = 64 * 1024;
+
     // A writer over the file at depth 0, deleting it at destruction when `ownsFile`; binary when the
     // file is a binary file.
     CWriter(CFile* file, bool ownsFile);
@@ -31,8 +38,11 @@ public:
     CWriter(const std::string& path, bool wide, bool binary, int depth);
     CWriter(const CWriter&) = delete;
     CWriter& operator=(const CWriter&) = delete;
-    // Deletes (and so closes) the file when the writer owns it.
+    // Hands the buffered bytes to the file (a failure is logged, not raised), then deletes (and so
+    // closes) the file when the writer owns it.
     virtual ~CWriter();
+    // Hands the buffered bytes to the file. A write that fails raises the file's CFileException.
+    void Flush();
 
     // Writes one token. Text form: its text unchanged, except type 399 (a 64-bit fixed-point value
     // with 15 fraction bits), which is written as a decimal with five places. Binary form: nothing for
@@ -111,10 +121,12 @@ public:
     void SetDepth(int depth) { m_depth = depth; }
     // True when writing the binary token form.
     bool IsBinary() const { return m_binary; }
-    // The file written to.
+    // The file written to (without the bytes still in the buffer: see Flush).
     CFile* GetFile() const { return m_file; }
 
 private:
+    // Appends bytes to the buffer, handing it to the file when it is full.
+    void Put(const void* data, size_t size);
     // The binary branch of WriteToken.
     void WriteBinaryToken(const CToken& token);
     // The value token of a fixed-point number in the current form.
@@ -124,4 +136,5 @@ private:
     CFile* m_file;
     bool m_binary;
     bool m_ownsFile;
+    std::string m_buffer;
 };

@@ -132,7 +132,20 @@ bool CSelectEventOptionCommand::IsValidHere() const {
         LogRefusal("character " + std::to_string(character->GetId().GetId()) + " has died");
         return false;
     }
+    // An option the event does not have, or whose conditions no longer hold (they may have changed
+    // while the player's window was open), is refused on every machine, the host's own orders too.
+    // Option -1 is the immediate block, which has no conditions.
+    if (m_option >= 0 && !IsOfferedOption(*FindOwnEvent())) {
+        LogRefusal("option " + std::to_string(m_option) + " is not offered");
+        return false;
+    }
     return true;
+}
+
+bool CSelectEventOptionCommand::IsOfferedOption(const CEvent& event) const {
+    // Offered to the first recipient or to a further one of a major event: the order does not say which.
+    return event.IsOptionPossible(m_scope, m_option, true) ||
+           event.IsOptionPossible(m_scope, m_option, false);
 }
 
 bool CSelectEventOptionCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
@@ -146,9 +159,7 @@ bool CSelectEventOptionCommand::IsAllowedFrom(int32_t machineId, std::string& re
         reason = "only the host runs an immediate block";
         return false;
     }
-    // Offered to the first recipient or to a further one of a major event: the order does not say which.
-    if (!event->IsOptionPossible(m_scope, m_option, true) &&
-        !event->IsOptionPossible(m_scope, m_option, false)) {
+    if (!IsOfferedOption(*event)) {
         reason = "option " + std::to_string(m_option) + " is not offered";
         return false;
     }

@@ -19,10 +19,10 @@ class CEvent;
 // recipients; the event window posts it for the player. The copies of FROM, ROOT and PREV are written
 // only when present (PREV only when it was another scope than the scope itself).
 //
-// Refused (logged, naming the sender): an event no longer loaded, or a recipient who died (on every
-// machine); from another machine also an option that is not offered to the recipient, option -1 (the
-// immediate block: the host's alone), and a recipient that is not the sender's player character (the
-// host answers for the AI's characters).
+// Refused (logged, naming the sender): an event no longer loaded, a recipient who died, or an option
+// the event does not have or whose conditions no longer hold (on every machine, the host's own orders
+// too); from another machine also option -1 (the immediate block: the host's alone) and a recipient that
+// is not the sender's player character (the host answers for the AI's characters).
 class CSelectEventOptionCommand : public TDeclaredCommand<CSelectEventOptionCommand, CControlCommand> {
 public:
     static const SCommandDeclaration& Declaration();
@@ -49,6 +49,8 @@ private:
     void Prepare() const;
     // The event of the id, or null.
     const CEvent* FindOwnEvent() const;
+    // True when the event has the option and its conditions hold for the scope.
+    bool IsOfferedOption(const CEvent& event) const;
     // Logs a refusal with the sender ("this machine" for a local order).
     void LogRefusal(const std::string& reason) const;
 

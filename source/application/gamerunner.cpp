@@ -17,9 +17,9 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/history/historystart.h"
-#include "source/titles/landedtitle.h"
-#include "source/titles/titledatabase.h"
+#include "source/map/province.h"
 
 namespace {
 
@@ -49,19 +49,26 @@ public:
         state->StartDynasties();
         state->StartTitleLaws();
         state->StartVacantTitles();
-        state->UpdateRealms();
-        // The clans' lists of enemies are not saved: they are rebuilt from the wars of their relations
-        // before the totals are computed, or a loaded clan leader at war would count as one at peace (and
-        // gain its honour) until his first day's rebuild.
-        for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles()) {
-            if (title->IsValid() && title->IsEmperorTier() && title->GetHolder()->IsValid())
-                title->RefreshEnemies();
+        // A loaded world comes out of its link pass with its councils, realms and lines of succession made;
+        // a new game seats its councils as that pass does, so that it goes on as it would once saved and
+        // loaded.
+        if (!state->IsLoadedFromSave()) {
+            state->SeatCouncils();
+            state->UpdateRealms();
         }
-        // Every living character's modifier totals are computed once, as the game's start does, so that
-        // a loaded game stands where the saved one stood.
-        for (CCharacter* character : state->GetCharacterManager().GetLivingCharacters())
-            character->RecalculateModifiers();
+        // The modifier totals as the game's start computes them, so that a loaded game stands where the
+        // saved one stood: every living character's, then every province's (a province's revolt risk
+        // reads its owner's realm-wide part), and last every character's of the manager, the dead too.
+        CCharacterManager& characters = state->GetCharacterManager();
+        for (CCharacter* character : characters.GetLivingCharacters()) character->RecalculateModifiers();
+        for (int32_t id = 0; id < state->GetProvinceCount(); ++id) {
+            if (CProvince* province = state->GetProvince(id)) province->RefreshModifiers(state->GetDate());
+        }
         state->StartAI();
+        for (const std::vector<CCharacter*>* list :
+             {&characters.GetLivingCharacters(), &characters.GetDeadCharacters()}) {
+            for (CCharacter* character : *list) character->RecalculateModifiers();
+        }
         Log(SOURCE, __LINE__, LOGCAT_SETUP)
             << "Headless game started on " << state->GetDate().ToString() << std::endl;
     }
@@ -136,7 +143,7 @@ bool CGameRunner::Load(const std::string& name, std::string& error) {
     // The start-up world is read over in place: the characters the scenario history made go before
     // the save's characters take their ids (a failed load ends the run anyway).
     if (!GetGameState()->LoadSaveFromFile(path)) {
-        error = "could not load save game " + path + " (the error log names the cause)";
+        error = "could not load save game " + path + ": " + GetGameState()->GetLoadFailure();
         return false;
     }
     return true;

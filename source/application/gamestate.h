@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
@@ -57,7 +58,7 @@ public:
     // province of that id when 0 < id < GetProvinceCount; any other key is logged and its value (a whole
     // block included) skipped.
     void ReadField(CParser& parser, int keyId) override;
-    // Completes a read save: a claim whose claimant is not a valid character is dropped.
+    // Nothing: a read record is completed by the link pass of LoadSave (LinkAfterRead).
     void PostRead() override;
     // The number of entries of the province table.
     virtual int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
@@ -65,15 +66,24 @@ public:
     // Empties the world before a new game or a load (the players, the controller map, the interface
     // state, the date, the technology, the random check values and the province table stay).
     void Reset();
-    // Reads a save record from the parser into this world: Reset, the counters of a new load, the record
-    // with the character references resolved at its end, then the human flags from the controller map.
-    // False when the reading stopped at a file exception (logged); the world is then read only partly.
+    // Reads a save record from the parser into this world, in one order (gamestateload.cpp): Reset and
+    // the counters of a new load; every block read, the readers recording the ids they read; then one link
+    // pass (LinkAfterRead) that ends with the validation. False, with the cause in GetLoadFailure, when
+    // the reading stopped at a file exception or the file ended inside a block: nothing is linked, and
+    // the world, read only partly, must be discarded or emptied.
     bool LoadSave(CParser& parser);
-    // Registers a character pointer slot to be filled from the reference once every character of the
-    // save being read exists; outside a load the slot is filled at once.
-    void DeferCharacterRef(CCharacter** slot, const CObjectRef& reference);
-    // True once the record last read had a date: a file without one is no save game.
-    bool HasReadDate() const { return m_dateRead; }
+    // Why the save last read was refused (LoadSave, CheckSaveComplete); empty when it was not.
+    const std::string& GetLoadFailure() const { return m_loadFailure; }
+    // After LoadSave: true when the record holds what every save holds (a date, the characters, the
+    // titles, the dynasties when the world has dynasties of its own, and its last statement); otherwise
+    // false, with the cause in GetLoadFailure.
+    bool CheckSaveComplete();
+    // LoadSave and CheckSaveComplete of the parser's save, exceptions caught: false with the cause.
+    bool ReadWholeSave(CParser& parser, std::string& failure);
+    // Registers a character pointer slot, read by the parser's current statement, to be filled from the
+    // reference once every character of the save being read exists; outside a load the slot is filled at
+    // once.
+    void DeferCharacterRef(CCharacter** slot, const CObjectRef& reference, const CParser& parser);
     // The reference of the player character that the save read names (resolved by the game set-up).
     const CNamedObjectRef& GetSavedPlayer() const { return m_savedPlayer; }
 
@@ -358,8 +368,18 @@ private:
     static void ReadBlock(CParser& parser, CPersistent& object);
     // The other keys: "rel_" blocks and province blocks.
     void ReadOtherField(CParser& parser);
-    // An active or ended war of the record.
+    // An active or ended war of the record, kept for the link pass.
     void ReadWarField(CParser& parser);
+    // Records the statements that every save holds (CheckSaveComplete).
+    void NoteSaveKey(const CParser& parser, int keyId);
+    // The link pass of a read save in its documented order, then the validation of the characters and
+    // the realms a started game has (gamestateload.cpp); `fileName` names the save in the log lines of
+    // references that name nothing.
+    void LinkAfterRead(const std::string& fileName);
+    // The wars read: their parties, then the world keeps them (an active war only with both sides).
+    void LinkReadWars();
+    // A refused read: the ids and wars waiting for links are forgotten.
+    void AbandonRead();
     // Reads the held opinion modifiers of a "rel_" block.
     void ReadRelations(CParser& parser, uint32_t ownerId);
     // Refreshes the calendar cache from the date.
@@ -438,6 +458,11 @@ private:
     bool m_dateRead = false;
     // The claimant's id read from a save, resolved when the whole record has been read.
     CId m_savedClaimant;
+    // The wars of a save being read (true: an ended war), until the link pass.
+    std::vector<std::pair<std::unique_ptr<CWar>, bool>> m_readWars;
+    // The statements of every save that the record read holds (see gamestateload.cpp).
+    uint32_t m_readSaveKeys = 0;
+    std::string m_loadFailure;
 
 public:
     // Setup: starting, loading and resetting a game
@@ -446,10 +471,12 @@ public:
     // provinces when a map exists; the region colours, given to the map's regions in order.
     void Setup();
     // Loads the text save game at the path into this world. A file that cannot be opened raises
-    // CFileException before anything changes. A load that fails later (a file exception while reading,
-    // or no date in the file) empties the world again (Reset, rebel factions, counters) so that no
-    // half-loaded game remains; it is logged and false returned. After a load in a game that is not
-    // multiplayer this machine's player takes the saved player character (ClaimSavedPlayer).
+    // CFileException before anything changes; a file that is not whole (CheckSaveFileWhole: cut short,
+    // lacking a block every save holds) is refused before anything changes. A save refused later while
+    // reading (ReadWholeSave: a file exception) empties the world again (Reset, rebel factions, counters)
+    // so that no half-loaded game remains. A refusal is logged, its cause kept in GetLoadFailure, and
+    // false returned. After a load in a game that is not multiplayer this machine's player takes the
+    // saved player character (ClaimSavedPlayer).
     bool LoadSaveFromFile(const std::string& path);
     // Single player: when the saved player reference names a character, posts set_controller that moves
     // this machine's player from the local player character to it, and shows its first province.
@@ -477,6 +504,10 @@ public:
     void StartTitleLaws();
     // A new game (not a loaded one): vacant titles get holders, dead holders die.
     void StartVacantTitles();
+    // Every council is emptied, then every living holder of an office sits in his host's council, in the
+    // order of the living characters. The link pass of a load seats them so; a new game does too, for its
+    // history gives some offices before it gives their holders an employer.
+    void SeatCouncils();
     // The game's end date (set by the sethistoricaldate command; the default date until then), also
     // readable through the world context.
     CDate GetEndDate() const { return m_endDate; }

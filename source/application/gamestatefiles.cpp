@@ -45,8 +45,10 @@ bool WriteSaveGameFile(const CGameState& state, const std::string& path) {
         std::unique_ptr<CDiscFile> file =
             std::make_unique<CDiscFile>(path + ".tmp", CFile::MODE_TEXT, true, "");
         {
+            // Written through the writer's buffer; a failure of its last piece raises here.
             CWriter writer(file.get(), false);
             writer.WriteRoot(state);
+            writer.Flush();
         }
         if (!file->Flush()) throw CFileException(__LINE__, "gamestate", "Error while writing data");
     } catch (const CException& exception) {
@@ -85,6 +87,14 @@ bool SaveGame(const std::string& name) {
 }
 
 bool LoadSaveGameFile(const std::string& path) {
+    // A save that is not whole is refused before anything of the world changes: the provinces, titles
+    // and dynasties it shares with the fresh world stay as they are.
+    std::string whole;
+    if (!CheckSaveFileWhole(path, whole)) {
+        Log("gamestate", __LINE__, LOGCAT_ERROR) << "Failed to load save game " << path << ": " << whole
+                                                 << "; the current game stays" << std::endl;
+        return false;
+    }
     CGameState* old = GetGameState();
     // What lives outside the world and a load changes: the titles' state of play and the game-wide
     // counters.
@@ -121,11 +131,7 @@ bool LoadSaveGameFile(const std::string& path) {
     try {
         std::unique_ptr<CParser> parser =
             std::make_unique<CParser>(new CTextLexer(path), "UNNAMED_SESSION", true);
-        if (!fresh->LoadSave(*parser)) {
-            failure = "the file could not be read to its end";
-        } else if (!fresh->HasReadDate()) {
-            failure = "it holds no date and is no save game";
-        }
+        fresh->ReadWholeSave(*parser, failure);
     } catch (const CException& exception) {
         failure = exception.GetDescription();
     } catch (const std::exception& exception) {

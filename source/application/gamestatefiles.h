@@ -51,3 +51,8 @@ bool SaveGame(const std::string& name);
 // that world the global instance (the old one is destroyed). On failure the old world stays as it was
 // and the reason is logged; false is returned.
 bool LoadSaveGameFile(const std::string& path);
+// Checks, before a load touches the world, that the text save game at the path is whole: a file cut short
+// (that ends inside a block or a quoted string) or that lacks what every save holds (a date, the
+// characters, the titles, the dynasties when the world has dynasties of its own, its last statement) is
+// refused with the cause in `failure`. A pass over the bytes, without reading the record.
+bool CheckSaveFileWhole(const std::string& path, std::string& failure);

@@ -19,6 +19,7 @@
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/subunit.h"
@@ -243,6 +244,7 @@ void CGameState::ReadField(CParser& parser, int keyId) {
          {TOKEN_ENABLE, KEY_IGNORED},
          {TOKEN_DIPLOMACY, KEY_IGNORED}},
         {KEY_ANY, &S::ReadOtherField});
+    NoteSaveKey(parser, keyId);
     KEYS.Dispatch(*this, parser, keyId);
 }
 
@@ -251,16 +253,12 @@ void CGameState::ReadWarField(CParser& parser) {
         ReadBlock(parser, m_flags);  // logs and skips
         return;
     }
-    // The key is taken before the block is read, which moves the parser on.
+    // The key is taken before the block is read, which moves the parser on. The war takes its parties in
+    // the link pass, which then keeps it (an active war only with both sides).
     const bool ended = parser.GetKeyId() == TOKEN_PREVIOUS_WAR;
     std::unique_ptr<CWar> war = std::make_unique<CWar>();
     parser.ReadObject(*war);
-    // An active war with an empty side is kept: the next day's first step ends it.
-    if (ended) {
-        AddEndedWar(std::move(war));
-    } else {
-        AddWar(std::move(war));
-    }
+    m_readWars.emplace_back(std::move(war), ended);
 }
 
 void CGameState::ReadOtherField(CParser& parser) {
@@ -294,43 +292,33 @@ void CGameState::ReadRelations(CParser& parser, uint32_t ownerId) {
     }
     // Only characters of this world take relations: another world's character under the same id (a
     // world being replaced by the one read) stays as it is.
-    CCharacter* owner = GetCharacterById(ownerId);
-    const bool ownerValid = owner->IsValid() && m_characterManager.Holds(owner);
+    CCharacter* owner = m_characterManager.FindHeld(CId(ID_TYPE_CHARACTER, ownerId));
     while (!parser.AtBlockEnd()) {
         if (!parser.Next()) break;
         if (!parser.IsValueBlock()) continue;
-        CCharacter* target =
-            GetCharacterById(static_cast<uint32_t>(LeadingNumber(parser.GetKeyToken().GetText())));
-        if (ownerValid && target->IsValid() && m_characterManager.Holds(target)) {
+        CCharacter* target = m_characterManager.FindHeld(
+            CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(LeadingNumber(parser.GetKeyToken().GetText()))));
+        if (owner && target) {
             parser.ReadObject(owner->GetOrCreateOpinionModifiers(target));
-        } else {
-            COpinionModifierEntryList scratch;
-            parser.ReadObject(scratch);
+            continue;
         }
+        Log("gamestate", __LINE__, LOGCAT_ERROR)
+            << "Opinions of character " << ownerId << " of character " << parser.GetKeyToken().GetText()
+            << " name no character of the save, dropped, in file " << parser.GetFileName() << " : "
+            << parser.GetLineNumber() << std::endl;
+        COpinionModifierEntryList scratch;
+        parser.ReadObject(scratch);
     }
     parser.ConsumeBlockEnd();
 }
 
-void CGameState::DeferCharacterRef(CCharacter** slot, const CObjectRef& reference) {
-    if (!slot) return;
-    if (m_characterManager.IsCollectingReferences()) {
-        m_characterManager.AddPendingReference(slot, reference.GetId());
-    } else {
-        *slot = dynamic_cast<CCharacter*>(FindById(reference.GetId()));
-    }
+void CGameState::DeferCharacterRef(CCharacter** slot, const CObjectRef& reference, const CParser& parser) {
+    AddPendingCharacterReference(slot, SReadId{reference.GetId(), parser.GetLineNumber()}, parser.GetKeyId());
 }
 
 void CGameState::PostRead() {
-    // The relations do not save their war: every active war sets itself on its parties' relations.
-    for (CWar* war : m_wars) war->LinkRelations();
-    if (!m_savedClaimant.IsNull()) {
-        CCharacter* claimant = GetCharacterById(m_savedClaimant);
-        m_claimant = claimant->IsValid() && m_characterManager.Holds(claimant) ? claimant : nullptr;
-    }
-    if (!GetClaimant()->IsValid() && m_claimActive) {
-        m_claimActive = false;
-        m_victory = false;
-    }
+    // Nothing here: what completes a read record (the wars' relations, the claimant and every other link)
+    // is the link pass of the load, which runs once every block is read (LinkAfterRead).
 }
 
 void CGameState::Reset() {
@@ -392,77 +380,4 @@ void CGameState::Reset() {
     m_nextRegimentId = 0;
     m_modifierReset = false;
     m_resetting = false;
-}
-
-bool CGameState::LoadSave(CParser& parser) {
-    // The save holds the world: no history is applied to it (its characters go with the reset below).
-    CHistoryDatabase::GetInstance()->ForgetHistories();
-    Reset();
-    // A save read over a world that history made keeps nothing of it: what a province's block leaves
-    // out (a revolt risk decayed to nothing, an empty garrison) is the default, not history's value.
-    for (CProvince* province : m_provinces) {
-        if (province) {
-            province->Reset();
-            province->HoldGarrisonWhileLoading(true);
-        }
-    }
-    ResetGameCounters();
-    // A save without the generator's state goes on from seed 0 and no draws.
-    SetGameRandomSeed(0);
-    ResetGameRandom();
-    StoreRandomCheckValues();
-    m_loadedFromSave = true;
-    m_dateRead = false;
-    bool read = true;
-    m_characterManager.BeginPendingReferences();
-    GetDynastyDatabase()->DeferSweepAfterRead(true);
-    try {
-        parser.ReadObject(*this);
-    } catch (const CFileException& exception) {
-        Log("gamestate", __LINE__, LOGCAT_ERROR)
-            << "Failed to load save file "
-            << "File exception: " << exception.GetDescription() << std::endl;
-        read = false;
-    }
-    m_characterManager.ResolvePendingReferences();
-    // The regiments find the characters they name, the dead ones written after them among them.
-    for (const std::vector<CCharacter*>* list :
-         {&m_characterManager.GetLivingCharacters(), &m_characterManager.GetDeadCharacters()}) {
-        for (CCharacter* character : *list) {
-            for (CUnit* unit : character->GetDemesne().GetUnits()) {
-                for (CSubUnit* regiment : unit->GetRegiments()) regiment->LinkAfterRead();
-            }
-        }
-    }
-    for (CProvince* province : m_provinces) {
-        if (province) province->HoldGarrisonWhileLoading(false);
-    }
-    // References to characters the save does not hold point at the null character from here on.
-    m_characterManager.RepairLinks(true);
-    // The province blocks name their counties; each county learns its province here, once every block
-    // has been read (the block itself does not tell the title).
-    for (CProvince* province : m_provinces) {
-        if (province && province->GetCountyTitle()->IsValid())
-            province->GetCountyTitle()->SetProvince(province->GetId());
-    }
-    // The waiting events find their characters (and are dropped when their event is gone); a character who
-    // died on the day of the save keeps his, as in the unbroken game.
-    for (const std::vector<CCharacter*>* list :
-         {&m_characterManager.GetLivingCharacters(), &m_characterManager.GetDeadCharacters()}) {
-        for (CCharacter* character : *list) character->GetPendingEvents().ResolveAfterLoad();
-    }
-    for (CProvince* province : m_provinces) {
-        if (province) province->GetPendingEvents().ResolveAfterLoad();
-    }
-    // The dynasties' sweep after reading, once their members have joined them.
-    GetDynastyDatabase()->DeferSweepAfterRead(false);
-    GetDynastyDatabase()->ExtinctionSweep();
-    // Appearance codes the save lacks are derived from those it gives.
-    m_characterManager.GenerateMissingAppearance();
-    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
-        if (GetController(character->GetId().GetId()) != CONTROLLER_AI) character->SetHuman(true);
-    }
-    // Last, once everything is linked: the marks of the day as the save gave them.
-    m_characterManager.ApplyReadMarks();
-    return read;
 }

@@ -13,11 +13,13 @@
 #include "source/application/controlcommands.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
+#include "source/characters/demesne.h"
 #include "source/map/map.h"
 #include "source/map/region.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/titles/jobtitle.h"
 #include "source/titles/titledatabase.h"
 
 namespace {
@@ -53,23 +55,21 @@ bool CGameState::LoadSaveFromFile(const std::string& path) {
     // Opening the file raises to the caller before the world changes.
     std::unique_ptr<CParser> parser = std::make_unique<CParser>(new CTextLexer(path), UNNAMED_SESSION, true);
     std::string failure;
-    try {
-        if (!LoadSave(*parser)) {
-            failure = "the file could not be read to its end";
-        } else if (!HasReadDate()) {
-            failure = "it holds no date and is no save game";
-        }
-    } catch (const CException& exception) {
-        failure = exception.GetDescription();
-    } catch (const std::exception& exception) {
-        failure = exception.what();
+    // A save that is not whole is refused before the world changes.
+    if (!CheckSaveFileWhole(path, failure)) {
+        m_loadFailure = failure;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Failed to load save game " << path << ": " << failure << "; the world stays" << std::endl;
+        return false;
     }
+    const bool read = ReadWholeSave(*parser, failure);
     parser.reset();
-    if (!failure.empty()) {
+    if (!read) {
         // What was read so far is no game: the world is emptied as for a new one.
         Reset();
         CreateRebelFactions();
         ResetGameCounters();
+        m_loadFailure = failure;
         Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Failed to load save game " << path << ": " << failure
                                             << "; the world was emptied" << std::endl;
         return false;
@@ -150,6 +150,15 @@ void CGameState::StartTitleLaws() {
 
 void CGameState::StartVacantTitles() {
     if (!m_loadedFromSave) GetTitleDatabase()->FillVacantTitles(m_characterManager);
+}
+
+void CGameState::SeatCouncils() {
+    const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
+    for (CCharacter* character : living) character->GetDemesne().ClearCouncillors();
+    for (CCharacter* character : living) {
+        if (character->GetJobTitle()->IsValid() && character->GetHost()->IsValid())
+            character->GetHost()->GetDemesne().AddCouncillor(character);
+    }
 }
 
 void CGameState::UpdateRealms() {

@@ -10,6 +10,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/characters/charactermanager.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
@@ -107,7 +108,6 @@ void CCharacter::Reset() {
     m_variables.Clear();
     m_traits.clear();
     m_minorTitles.clear();
-    m_minorTitleKeys.clear();
     m_ownedRegiments.clear();
     m_heldRegiments.clear();
     m_unit = CObjectRef();
@@ -118,7 +118,6 @@ void CCharacter::Reset() {
     m_dna.Clear();
     m_aiHolder = nullptr;
     m_jobTitle = GetNullJobTitle();
-    m_jobTitleKey.clear();
     m_modifierTotal->Clear();
     m_modifierSets.reset();
     m_clan = GetNullLandedTitle();
@@ -271,6 +270,12 @@ CCharacter* GetNullCharacter() {
 }
 
 CCharacter* GetCharacterById(const CId& id) {
+    // While a save is loaded only its own characters count: the world it replaces may hold a character
+    // under the same id, who must never be linked into the new world.
+    if (const CCharacterManager* reading = GetWorldBeingRead()) {
+        CCharacter* held = reading->FindHeld(id);
+        return held ? held : GetNullCharacter();
+    }
     CCharacter* character = dynamic_cast<CCharacter*>(FindById(id));
     return character ? character : GetNullCharacter();
 }

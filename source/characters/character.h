@@ -228,8 +228,8 @@ public:
     // The process-wide adult age (the first character define, whole years).
     static int32_t GetAdultAge();
 
-    // The dynasty, the null dynasty when he has none; the id as read or set (a read id that names no
-    // dynasty is kept, so that it is written back as it was).
+    // The dynasty, the null dynasty when he has none; the id as set (none when a save named a dynasty that
+    // does not exist).
     CDynasty* GetDynasty() const;
     const CId& GetDynastyId() const { return m_dynastyId; }
     // Leaves the member lists of his dynasty and takes the new one (a null or invalid dynasty: none) with
@@ -242,6 +242,10 @@ public:
     // or deleted); the dynasty reference itself stays.
     void JoinDynasty();
     void LeaveDynasty();
+    // Takes the dynasty a save names (SetDynasty; none for id 0); an id that names no dynasty is logged
+    // with the file and line and dropped (he is then of no dynasty). Called by the character manager once
+    // every block of the save is read, or at once outside a load.
+    void JoinReadDynasty(const SReadId& id, const std::string& fileName);
 
     // ---- Attributes, fertility, health, honour, wealth ----
 
@@ -358,10 +362,7 @@ public:
     // True when a held minor title is the regent's.
     bool HasRegentTitle() const;
     // Empties the list; no flag is set.
-    void ClearMinorTitles() {
-        m_minorTitles.clear();
-        m_minorTitleKeys.clear();
-    }
+    void ClearMinorTitles() { m_minorTitles.clear(); }
     // Drops the automatic titles whose condition fails and adds the automatic ones that hold. The
     // conditions come with the scripting: until then every automatic title is allowed.
     void UpdateMinorTitles();
@@ -791,6 +792,7 @@ public:
 
 private:
     friend class CNullCharacter;
+    friend class CCharacterManager;
     // Counters of held traits by category.
     enum {
         TRAIT_COUNTER_PERSONALITY,
@@ -823,6 +825,8 @@ private:
     void ReadTrait(CParser& parser);
     void ReadMinorTitle(CParser& parser);
     void ReadJobTitle(CParser& parser);
+    // Logs a title key of his record that names no title, as dropped.
+    void LogUnknownTitle(const CParser& parser, const char* what, const std::string& key) const;
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
     // The trait counters counted anew from the held traits (parallel pass A).
@@ -874,9 +878,6 @@ private:
     CFixedPoint m_honor;
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
-    // Minor titles and the job title that the title database does not know, kept as read and written back.
-    std::vector<std::string> m_minorTitleKeys;
-    std::string m_jobTitleKey;
     std::unique_ptr<CModifier> m_modifierTotal;
     CTimedModifierList m_timedModifiers;
     CPendingEventList m_pendingEvents;
@@ -939,6 +940,11 @@ private:
     CJobTitle* m_jobTitle = nullptr;
     std::vector<CSubUnit*> m_ownedRegiments;
     std::vector<CSubUnit*> m_heldRegiments;
+    // Where a character manager files him, kept by that manager alone: the manager, which of its vectors
+    // (-1: none) and his position there, so that finding or taking him out takes no search.
+    const CCharacterManager* m_filedBy = nullptr;
+    int32_t m_filedVector = -1;
+    size_t m_filedIndex = 0;
 };
 
 // The null character: the value of every empty character reference. Answers IsValid false.

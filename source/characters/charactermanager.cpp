@@ -8,19 +8,11 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 
 namespace {
-
-// Removes the character from the vector by moving the last element into his place; false when absent.
-bool SwapRemove(std::vector<CCharacter*>& vector, const CCharacter* character) {
-    auto it = std::find(vector.begin(), vector.end(), character);
-    if (it == vector.end()) return false;
-    *it = vector.back();
-    vector.pop_back();
-    return true;
-}
 
 // The key as an id number; false for a key that is not a whole decimal number within the id range.
 bool IdNumberFromKey(const char* text, uint32_t& value) {
@@ -40,6 +32,9 @@ CCharacterManager* g_collectingManager = nullptr;
 
 const CCharacterManager* g_worldCharacterManager = nullptr;
 
+// The world a save is being read into and linked.
+const CCharacterManager* g_worldBeingRead = nullptr;
+
 }  // namespace
 
 const CCharacterManager* GetWorldCharacterManager() { return g_worldCharacterManager; }
@@ -48,7 +43,12 @@ void SetWorldCharacterManager(const CCharacterManager* manager) { g_worldCharact
 
 CCharacterManager::CCharacterManager() = default;
 
-CCharacterManager::~CCharacterManager() { ClearAll(); }
+CCharacterManager::~CCharacterManager() {
+    ClearAll();
+    // A manager that goes while a load refers to it (a failed load's world) leaves no dangling pointer.
+    if (g_collectingManager == this) g_collectingManager = nullptr;
+    if (g_worldBeingRead == this) g_worldBeingRead = nullptr;
+}
 
 int32_t CCharacterManager::NewId() {
     CheckNotInParallelPass("the character manager's id counter");
@@ -56,8 +56,48 @@ int32_t CCharacterManager::NewId() {
 }
 
 bool CCharacterManager::Holds(const CCharacter* character) const {
-    return VectorContains(m_living, character) || VectorContains(m_dead, character) ||
-           VectorContains(m_notYetBorn, character);
+    return character && character->m_filedBy == this && character->m_filedVector >= 0;
+}
+
+CCharacter* CCharacterManager::FindHeld(const CId& id) const {
+    if (id.GetType() != ID_TYPE_CHARACTER) return nullptr;
+    const auto found = m_byNumber.find(id.GetId());
+    return found != m_byNumber.end() && found->second->GetId() == id ? found->second : nullptr;
+}
+
+bool CCharacterManager::IsFiledIn(const CCharacter* character, int32_t vector) const {
+    return Holds(character) && character->m_filedVector == vector;
+}
+
+std::vector<CCharacter*>& CCharacterManager::GetVector(int32_t vector) {
+    return vector == FILED_LIVING ? m_living : (vector == FILED_DEAD ? m_dead : m_notYetBorn);
+}
+
+void CCharacterManager::File(CCharacter* character, int32_t vector) {
+    Unfile(character);
+    std::vector<CCharacter*>& target = GetVector(vector);
+    character->m_filedBy = this;
+    character->m_filedVector = vector;
+    character->m_filedIndex = target.size();
+    target.push_back(character);
+    m_byNumber[character->GetId().GetId()] = character;
+}
+
+bool CCharacterManager::Unfile(CCharacter* character) {
+    if (!Holds(character)) return false;
+    // The last element takes his place, as a removal always did: the order of the others is that of a
+    // search and swap.
+    std::vector<CCharacter*>& vector = GetVector(character->m_filedVector);
+    const size_t index = character->m_filedIndex;
+    vector[index] = vector.back();
+    vector[index]->m_filedIndex = index;
+    vector.pop_back();
+    const auto number = m_byNumber.find(character->GetId().GetId());
+    if (number != m_byNumber.end() && number->second == character) m_byNumber.erase(number);
+    character->m_filedBy = nullptr;
+    character->m_filedVector = -1;
+    character->m_filedIndex = 0;
+    return true;
 }
 
 void CCharacterManager::RaiseHighestId(const CCharacter* character) {
@@ -68,20 +108,19 @@ void CCharacterManager::RaiseHighestId(const CCharacter* character) {
 
 void CCharacterManager::AddLiving(CCharacter* character) {
     CheckNotInParallelPass("a character list");
-    m_living.push_back(character);
+    File(character, FILED_LIVING);
     RaiseHighestId(character);
 }
 
 void CCharacterManager::AddNotYetBorn(CCharacter* character) {
     CheckNotInParallelPass("a character list");
-    if (!VectorContains(m_notYetBorn, character)) m_notYetBorn.push_back(character);
+    if (!IsFiledIn(character, FILED_NOT_YET_BORN)) File(character, FILED_NOT_YET_BORN);
     RaiseHighestId(character);
 }
 
 void CCharacterManager::MarkDead(CCharacter* character) {
     CheckNotInParallelPass("a character list");
-    if (!SwapRemove(m_living, character)) SwapRemove(m_notYetBorn, character);
-    if (!VectorContains(m_dead, character)) m_dead.push_back(character);
+    if (!IsFiledIn(character, FILED_DEAD)) File(character, FILED_DEAD);
 }
 
 void CCharacterManager::ClearAll() {
@@ -90,6 +129,7 @@ void CCharacterManager::ClearAll() {
         for (CCharacter* character : *vector) delete character;
         vector->clear();
     }
+    m_byNumber.clear();
     m_highestId = 0;
 }
 
@@ -117,14 +157,13 @@ void CCharacterManager::ReadField(CParser& parser, int /*keyId*/) {
     const CId id(ID_TYPE_CHARACTER, number);
     // Only a character of this manager is taken again: another world's character under the same id
     // (a world being replaced by the one read) must stay as it is.
-    CCharacter* character = dynamic_cast<CCharacter*>(FindById(id));
-    if (character && character->IsValid() && Holds(character)) {
+    CCharacter* character = FindHeld(id);
+    if (character) {
         // Mended: read twice in one save, or read while already filed, he is taken out first, so that
         // he is filed once and deleted once; his record starts over so that nothing stale stays.
         DropPendingReferencesOf(character);
         character->ResetForRead();
-        SwapRemove(m_living, character);
-        SwapRemove(m_dead, character);
+        if (!IsFiledIn(character, FILED_NOT_YET_BORN)) Unfile(character);
     } else {
         character = new CCharacter();
         character->CreateId(id);
@@ -133,19 +172,17 @@ void CCharacterManager::ReadField(CParser& parser, int /*keyId*/) {
     character->SetMother(GetNullCharacter());
     // A saved character has run his first monthly step unless his record says it is due.
     character->SetMonthlyStepDone(true);
+    m_readingCharacter = character;
     parser.ReadObject(*character);
+    m_readingCharacter = nullptr;
     AddReadCharacter(character);
 }
 
 void CCharacterManager::AddReadCharacter(CCharacter* character) {
     CheckNotInParallelPass("a character list");
     character->UpdateAge();
-    if (character->GetDeathDate().GetYear() <= 1 || character->IsAlive()) {
-        m_living.push_back(character);
-    } else {
-        m_dead.push_back(character);
-    }
-    SwapRemove(m_notYetBorn, character);
+    File(character,
+         character->GetDeathDate().GetYear() <= 1 || character->IsAlive() ? FILED_LIVING : FILED_DEAD);
 }
 
 void CCharacterManager::ApplyReadMarks() {
@@ -154,15 +191,20 @@ void CCharacterManager::ApplyReadMarks() {
     }
 }
 
-void CCharacterManager::BeginPendingReferences() {
+void CCharacterManager::BeginPendingReferences(const std::string& fileName) {
     m_pending.clear();
+    m_pendingDynasties.clear();
     m_pending.reserve(100000);
     m_collecting = true;
+    m_readingFile = fileName;
     g_collectingManager = this;
 }
 
-void CCharacterManager::AddPendingReference(CCharacter** slot, const CId& id) {
-    if (slot) m_pending.push_back({slot, id});
+void CCharacterManager::AddPendingReference(CCharacter** slot, const SReadId& id, int keyId,
+                                            CCharacter* fallback, CList<CCharacter*>* list) {
+    if (!slot) return;
+    const uint32_t owner = m_readingCharacter ? m_readingCharacter->GetId().GetId() : 0;
+    m_pending.push_back({slot, id.m_id, id.m_line, keyId, fallback, list, owner});
 }
 
 void CCharacterManager::DropPendingReferencesOf(const CCharacter* character) {
@@ -171,45 +213,136 @@ void CCharacterManager::DropPendingReferencesOf(const CCharacter* character) {
                                        return character->HoldsReferenceSlot(reference.m_slot);
                                    }),
                     m_pending.end());
+    m_pendingDynasties.erase(std::remove_if(m_pendingDynasties.begin(), m_pendingDynasties.end(),
+                                            [character](const std::pair<CCharacter*, SReadId>& entry) {
+                                                return entry.first == character;
+                                            }),
+                             m_pendingDynasties.end());
+}
+
+void CCharacterManager::AddPendingDynasty(CCharacter* character, const SReadId& id) {
+    m_pendingDynasties.emplace_back(character, id);
+}
+
+void AddPendingDynasty(CCharacter* character, const SReadId& id, const CParser& parser) {
+    if (g_collectingManager) {
+        g_collectingManager->AddPendingDynasty(character, id);
+    } else {
+        character->JoinReadDynasty(id, parser.GetFileName());
+    }
+}
+
+void CCharacterManager::DropPendingReferencesIn(const void* object, size_t size) {
+    const char* const begin = static_cast<const char*>(object);
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [begin, size](const SPendingReference& reference) {
+                                       const char* const slot =
+                                           reinterpret_cast<const char*>(reference.m_slot);
+                                       return slot >= begin && slot < begin + size;
+                                   }),
+                    m_pending.end());
+}
+
+void LogUnknownCharacter(const CParser& parser, const char* what, const std::string& owner, const CId& id) {
+    Log("charactermanager", __LINE__, LOGCAT_ERROR)
+        << "The " << what << " " << id.GetId() << " " << id.GetType() << " of " << owner
+        << " names no character of the save, dropped, in file " << parser.GetFileName() << " : "
+        << parser.GetLineNumber() << std::endl;
+}
+
+void ForgetPendingCharacterReferencesIn(const void* object, size_t size) {
+    if (g_collectingManager) g_collectingManager->DropPendingReferencesIn(object, size);
 }
 
 void CCharacterManager::ResolvePendingReferences() {
     for (const SPendingReference& reference : m_pending) {
-        CCharacter* character = dynamic_cast<CCharacter*>(FindById(reference.m_id));
-        *reference.m_slot = character;
+        CCharacter* character = FindHeld(reference.m_id);
+        if (character) {
+            *reference.m_slot = character;
+        } else {
+            DropUnresolved(reference);
+        }
     }
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    for (const auto& entry : m_pendingDynasties) entry.first->JoinReadDynasty(entry.second, m_readingFile);
+    m_pendingDynasties.clear();
+    m_pendingDynasties.shrink_to_fit();
+    m_collecting = false;
+    if (g_collectingManager == this) g_collectingManager = nullptr;
+}
+
+void CCharacterManager::LogDroppedReference(const std::string& what, const std::string& owner, const CId& id,
+                                            int32_t line) const {
+    Log("charactermanager", __LINE__, LOGCAT_ERROR)
+        << "The " << what << " " << id.GetId() << " " << id.GetType() << " of " << owner
+        << " names nothing in the save, dropped, in file " << m_readingFile << " : " << line << std::endl;
+}
+
+void CCharacterManager::AbandonPendingReferences() {
+    m_pendingDynasties.clear();
     m_pending.clear();
     m_pending.shrink_to_fit();
     m_collecting = false;
     if (g_collectingManager == this) g_collectingManager = nullptr;
 }
 
-void AddPendingCharacterReference(CCharacter** slot, const CId& id) {
-    if (g_collectingManager) {
-        g_collectingManager->AddPendingReference(slot, id);
-    } else if (slot) {
-        *slot = dynamic_cast<CCharacter*>(FindById(id));
+void CCharacterManager::DropUnresolved(const SPendingReference& reference) {
+    // Never the null reference in a list, and never a character of another world: the slot takes what
+    // its record has without the reference, so that the save writes nothing for it (or that default).
+    LogDroppedReference(CTokenRegistry::GetTokenTextRef(reference.m_keyId),
+                        "character " + std::to_string(reference.m_ownerId), reference.m_id, reference.m_line);
+    if (!reference.m_list) {
+        *reference.m_slot = reference.m_fallback ? reference.m_fallback : GetNullCharacter();
+        return;
+    }
+    for (auto* node = reference.m_list->GetHead(); node; node = node->GetNext()) {
+        if (&node->GetValue() != reference.m_slot) continue;
+        reference.m_list->RemoveNode(node);
+        return;
     }
 }
 
+void AddPendingCharacterReference(CCharacter** slot, const SReadId& id, int keyId, CCharacter* fallback,
+                                  CList<CCharacter*>* list) {
+    if (g_collectingManager) {
+        g_collectingManager->AddPendingReference(slot, id, keyId, fallback, list);
+    } else if (slot) {
+        // Read alone (outside a load): looked up at once, the fallback standing in for nobody.
+        CCharacter* character = dynamic_cast<CCharacter*>(FindById(id.m_id));
+        *slot = character ? character : fallback;
+    }
+}
+
+void ReadPendingCharacterReference(CParser& parser, CCharacter** slot, CCharacter* fallback,
+                                   CList<CCharacter*>* list) {
+    const int keyId = parser.GetKeyId();
+    SReadId id;
+    parser.ReadId(id);
+    AddPendingCharacterReference(slot, id, keyId, fallback, list);
+}
+
+void SetWorldBeingRead(const CCharacterManager* manager) { g_worldBeingRead = manager; }
+
+const CCharacterManager* GetWorldBeingRead() { return g_worldBeingRead; }
+
+bool IsWorldBeingRead() { return g_worldBeingRead != nullptr || g_collectingManager != nullptr; }
+
 void CCharacterManager::MarkBorn(CCharacter* character) {
     CheckNotInParallelPass("a character list");
-    SwapRemove(m_notYetBorn, character);
-    m_living.push_back(character);
+    File(character, FILED_LIVING);
     character->JoinDynasty();
 }
 
 void CCharacterManager::MarkUnborn(CCharacter* character) {
     CheckNotInParallelPass("a character list");
-    SwapRemove(m_living, character);
     character->LeaveDynasty();
-    m_notYetBorn.push_back(character);
+    File(character, FILED_NOT_YET_BORN);
 }
 
 void CCharacterManager::Revive(CCharacter* character) {
     CheckNotInParallelPass("a character list");
-    SwapRemove(m_dead, character);
-    m_living.push_back(character);
+    File(character, FILED_LIVING);
     character->JoinDynasty();
 }
 
@@ -219,17 +352,24 @@ void CCharacterManager::ResetToHistory() {
     for (std::vector<CCharacter*>* vector : {&m_living, &m_dead, &m_notYetBorn}) {
         for (CCharacter* character : *vector) character->Reset();
     }
-    PurgeNonHistorical(m_living);
-    PurgeNonHistorical(m_dead);
-    PurgeNonHistorical(m_notYetBorn);
-    for (std::vector<CCharacter*>* vector : {&m_living, &m_dead}) {
-        for (CCharacter* character : *vector) m_notYetBorn.push_back(character);
-        vector->clear();
+    PurgeNonHistorical(FILED_LIVING);
+    PurgeNonHistorical(FILED_DEAD);
+    PurgeNonHistorical(FILED_NOT_YET_BORN);
+    // The living, then the dead, follow the ones waiting for their birth, in their order.
+    for (int32_t vector : {FILED_LIVING, FILED_DEAD}) {
+        const std::vector<CCharacter*> moved = GetVector(vector);
+        for (CCharacter* character : moved) {
+            character->m_filedVector = FILED_NOT_YET_BORN;
+            character->m_filedIndex = m_notYetBorn.size();
+            m_notYetBorn.push_back(character);
+        }
+        GetVector(vector).clear();
     }
 }
 
-void CCharacterManager::PurgeNonHistorical(std::vector<CCharacter*>& vector) {
+void CCharacterManager::PurgeNonHistorical(int32_t which) {
     CheckNotInParallelPass("a character list");
+    std::vector<CCharacter*>& vector = GetVector(which);
     for (size_t i = 0; i < vector.size();) {
         CCharacter* character = vector[i];
         if (character->IsHistorical()) {
@@ -238,8 +378,7 @@ void CCharacterManager::PurgeNonHistorical(std::vector<CCharacter*>& vector) {
         }
         // Leaving the host's court and the employer's abroad list comes with those records.
         character->LeaveDynasty();
-        vector[i] = vector.back();
-        vector.pop_back();
+        Unfile(character);
         delete character;
     }
 }
@@ -256,7 +395,7 @@ void CCharacterManager::RepairLinks(bool withDemesne) {
     for (const std::vector<CCharacter*>* vector : {&m_dead, &m_living}) {
         for (CCharacter* character : *vector) {
             character->RepairNullLinks();
-            if (withDemesne) character->GetDemesne().ResolveReferences();
+            if (withDemesne) character->GetDemesne().ResolveReferences(*this);
         }
     }
 }

@@ -1,7 +1,11 @@
 // CCharacterManager: the owner of every character (living, not yet born, dead) and its save block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/id.h"
@@ -10,6 +14,9 @@
 
 class CCulture;
 class CLcgRandom;
+class CParser;
+template <typename T>
+class CList;
 class CDynasty;
 class CProvince;
 
@@ -43,8 +50,12 @@ public:
     // The characters not yet born and the dead ones.
     const std::vector<CCharacter*>& GetNotYetBornCharacters() const { return m_notYetBorn; }
     const std::vector<CCharacter*>& GetDeadCharacters() const { return m_dead; }
-    // True when the character is in one of the three vectors.
+    // True when the character is in one of the three vectors (no search: each character knows where he
+    // is filed).
     bool Holds(const CCharacter* character) const;
+    // The character of this manager with the id (type 45), else null; no search. Characters of another
+    // world registered under the same id are not this manager's.
+    CCharacter* FindHeld(const CId& id) const;
 
     // Takes ownership and appends to the living vector; raises the highest id to his number.
     void AddLiving(CCharacter* character);
@@ -63,14 +74,13 @@ public:
     // Before a save is loaded or a new game is set up from history: every character is reset, the ones
     // not from history deleted, and the historical ones wait in the not-yet-born vector.
     void ResetToHistory();
-    // Deletes every character of the vector that is not historical (the last one takes his place).
-    void PurgeNonHistorical(std::vector<CCharacter*>& vector);
     // After a save is read and linked: every character takes the marks of the day his record gave.
     void ApplyReadMarks();
     // The relation check of every dead, then every living character.
     void ValidateAll();
     // The null character in every empty character slot of every dead, then living character; with the
-    // demesne flag the demesnes resolve their saved courtier and abroad ids too.
+    // demesne flag the demesnes resolve their saved courtier and abroad ids to this manager's characters
+    // too.
     void RepairLinks(bool withDemesne);
     // After a game is set up or loaded: the relatives of every dead, then every living character with
     // dna get theirs; then every dead, then living character without dna or properties gets them.
@@ -89,16 +99,34 @@ public:
 
     // ---- Pending references of a save being read ----
 
-    // Empties the list and starts collecting.
-    void BeginPendingReferences();
-    // Records a character pointer slot to be filled from the id once every character is read.
-    void AddPendingReference(CCharacter** slot, const CId& id);
-    // Fills every recorded slot with the character registered under its id (null when none), then
-    // empties the list and stops collecting.
+    // Empties the list and starts collecting: from now until ResolvePendingReferences a save (read from the
+    // file, named in the log lines) is read into this manager's world, and the links between its objects
+    // wait for the world's link pass.
+    void BeginPendingReferences(const std::string& fileName = std::string());
+    // Records a character pointer slot to be filled from the id once every character is read, with the
+    // line and key it was read at for the log. When the id names no character of this manager the slot
+    // takes `fallback` (null: the null character), or, for an entry of `list`, the entry is removed.
+    void AddPendingReference(CCharacter** slot, const SReadId& id, int keyId, CCharacter* fallback,
+                             CList<CCharacter*>* list);
+    // Fills every recorded slot with the character of this manager under its id; an id that names none is
+    // logged with file and line and dropped as recorded. Then every character read joins the dynasty his
+    // record named, in the order of the records. Then empties the lists and stops collecting.
     void ResolvePendingReferences();
+    // A refused read: forgets every recorded slot (none is filled) and stops collecting.
+    void AbandonPendingReferences();
+    // Records the dynasty a character read names (see AddPendingDynasty).
+    void AddPendingDynasty(CCharacter* character, const SReadId& id);
     // Forgets the recorded slots that the character's record holds (before it is read again: the lists
     // and records they lie in are emptied, and a stale id must not fill his new record).
     void DropPendingReferencesOf(const CCharacter* character);
+    // Forgets the recorded slots that lie within the bytes of an object.
+    void DropPendingReferencesIn(const void* object, size_t size);
+    // The file of the save being read (empty for a memory stream).
+    const std::string& GetReadingFile() const { return m_readingFile; }
+    // Logs a reference read from the save being read that names nothing, as dropped: what, whose, the id
+    // and the file and line.
+    void LogDroppedReference(const std::string& what, const std::string& owner, const CId& id,
+                             int32_t line) const;
     // Moves the character to the new employer's court; the receiver takes his wealth and titles when
     // asked; his family follows when asked.
     void MoveToCourt(CCharacter* character, CCharacter* newEmployer, CCharacter* receiver, bool giveWealth,
@@ -108,10 +136,30 @@ public:
     bool IsCollectingReferences() const { return m_collecting; }
 
 private:
+    // The three vectors, as a character records where he is filed.
+    enum { FILED_LIVING, FILED_NOT_YET_BORN, FILED_DEAD };
+
+    std::vector<CCharacter*>& GetVector(int32_t vector);
+    // True when the character is filed in that vector of this manager.
+    bool IsFiledIn(const CCharacter* character, int32_t vector) const;
+    // Takes the character out of the vector he is filed in (if any) and appends him to the vector.
+    void File(CCharacter* character, int32_t vector);
+    // Takes the character out of his vector, the last element taking his place; false when he is in none.
+    bool Unfile(CCharacter* character);
+    // Deletes every character of the vector that is not historical (the last one takes his place).
+    void PurgeNonHistorical(int32_t vector);
+
     struct SPendingReference {
         CCharacter** m_slot;
         CId m_id;
+        int32_t m_line;
+        int32_t m_keyId;
+        CCharacter* m_fallback;
+        CList<CCharacter*>* m_list;
+        uint32_t m_ownerId;
     };
+    // Logs a recorded reference whose id names no character of this manager and drops it.
+    void DropUnresolved(const SPendingReference& reference);
 
     // Raises the highest id to the character's id number.
     void RaiseHighestId(const CCharacter* character);
@@ -123,12 +171,43 @@ private:
     std::vector<CCharacter*> m_dead;
     int32_t m_highestId = 0;
     std::vector<SPendingReference> m_pending;
+    // The dynasties the characters read name, in the order of the records.
+    std::vector<std::pair<CCharacter*, SReadId>> m_pendingDynasties;
     bool m_collecting = false;
+    std::string m_readingFile;
+    // The character whose block is being read, the owner of the references recorded meanwhile.
+    const CCharacter* m_readingCharacter = nullptr;
+    // The filed characters by id number: the look-up of a save's references. Only looked up, never walked.
+    std::unordered_map<uint32_t, CCharacter*> m_byNumber;
 };
 
-// Hands a character slot read from a save to the manager that is collecting references; with none
-// collecting, the slot is filled at once (null when no character has the id).
-void AddPendingCharacterReference(CCharacter** slot, const CId& id);
+// Hands a character slot read from a save to the manager that is collecting references (see
+// CCharacterManager::AddPendingReference); with none collecting, the slot is filled at once (null when no
+// character has the id).
+void AddPendingCharacterReference(CCharacter** slot, const SReadId& id, int keyId,
+                                  CCharacter* fallback = nullptr, CList<CCharacter*>* list = nullptr);
+// Logs a character reference read by the parser (what it is, whose, the id, the file and line) that names
+// no character of the save, as dropped.
+void LogUnknownCharacter(const CParser& parser, const char* what, const std::string& owner, const CId& id);
+// Hands the dynasty id a character's record names to the manager that is collecting references, which
+// lets him join it once every block is read, in the order of the records; with none collecting he joins
+// it at once (CCharacter::JoinReadDynasty).
+void AddPendingDynasty(CCharacter* character, const SReadId& id, const CParser& parser);
+// Forgets the slots recorded within the object's bytes (an object read from a save and deleted before the
+// references are resolved, so that no slot of it is written to afterwards).
+void ForgetPendingCharacterReferencesIn(const void* object, size_t size);
+// Reads the id block of the parser's statement and hands the slot on as above, under the statement's key.
+void ReadPendingCharacterReference(CParser& parser, CCharacter** slot, CCharacter* fallback = nullptr,
+                                   CList<CCharacter*>* list = nullptr);
+// The manager of the world a save is being read into and linked, set by the world's loader for the whole
+// load (null otherwise). While it is set, GetCharacterById answers only that world's characters: another
+// world's character under the same id (the world the loaded one will replace) is never linked.
+void SetWorldBeingRead(const CCharacterManager* manager);
+const CCharacterManager* GetWorldBeingRead();
+// True while a save is read into a world (a world being read, or a manager collecting references): the
+// readers record the ids they read, and the links between the objects of the save are made by the
+// world's link pass once every block is read.
+bool IsWorldBeingRead();
 
 // The character manager of the running world, or null. The game state installs its own while it is the
 // running world; code below the game state asks it whether a character belongs to that world.

@@ -60,17 +60,9 @@ void CCharacter::SPregnancy::WriteFields(CWriter& writer) const {
 void CCharacter::SPregnancy::ReadField(CParser& parser, int keyId) {
     static const CKeyTable<SPregnancy> KEYS(
         {{TOKEN_MOTHER, KEY_BLOCK,
-          [](SPregnancy& r, CParser& p) {
-              CId id;
-              p.ReadId(id);
-              AddPendingCharacterReference(&r.m_mother, id);
-          }},
+          [](SPregnancy& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_mother); }},
          {TOKEN_FATHER, KEY_BLOCK,
-          [](SPregnancy& r, CParser& p) {
-              CId id;
-              p.ReadId(id);
-              AddPendingCharacterReference(&r.m_father, id);
-          }},
+          [](SPregnancy& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_father); }},
          {TOKEN_DATE, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadDate(r.m_date); }},
          {TOKEN_IS_BASTARD, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadBool(r.m_bastard); }}});
     KEYS.Dispatch(*this, parser, keyId);
@@ -99,12 +91,7 @@ void CCharacter::WriteFields(CWriter& writer) const {
     writer.WriteObject(TOKEN_ATTRIBUTES, m_attributes);
     for (const CTrait* trait : m_traits) writer.WriteString(TOKEN_TRAIT, trait->GetKey());
     for (const CMinorTitle* title : m_minorTitles) writer.WriteString(TOKEN_TITLE, title->GetTag());
-    for (const std::string& key : m_minorTitleKeys) writer.WriteString(TOKEN_TITLE, key);
-    if (GetJobTitle()->IsValid()) {
-        writer.WriteString(TOKEN_JOB_TITLE, GetJobTitle()->GetTag());
-    } else if (!m_jobTitleKey.empty()) {
-        writer.WriteString(TOKEN_JOB_TITLE, m_jobTitleKey);
-    }
+    if (GetJobTitle()->IsValid()) writer.WriteString(TOKEN_JOB_TITLE, GetJobTitle()->GetTag());
     writer.WriteFixedPoint(TOKEN_WEALTH, m_wealth);
     if (m_arquebuses != 0) writer.WriteInt(TOKEN_ARQUEBUS, m_arquebuses);
     writer.WriteFixedPoint(TOKEN_CURRENT_INCOME, m_currentIncome);
@@ -112,15 +99,16 @@ void CCharacter::WriteFields(CWriter& writer) const {
     writer.WriteFixedPoint(TOKEN_HEALTH, m_health[0]);
     if (m_honor != CFixedPoint()) writer.WriteFixedPoint(TOKEN_HONOR, m_honor);
     writer.WriteString(TOKEN_CULTURE, m_culture->GetKey());
-    // "history" comes with the character history, which keeps no entries yet.
+    if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
     if (!m_unborn.empty()) {
         writer.WriteKey(TOKEN_UNBORN);
         writer.BeginBlock();
         for (const std::unique_ptr<SPregnancy>& pregnancy : m_unborn) writer.WriteObject(*pregnancy);
         writer.EndBlock();
     }
+    // A character without a dynasty writes the null dynasty's id (type 46, number 0).
     CObjectRef dynasty;
-    dynasty.SetId(m_dynastyId);
+    dynasty.SetId(m_dynasty ? m_dynastyId : GetNullDynasty()->GetId());
     writer.WriteId(TOKEN_DYNASTY, dynasty);
     WriteCharacter(writer, TOKEN_EMPLOYER, m_employer ? m_employer : this);
     WriteCharacter(writer, TOKEN_HOST, m_host ? m_host : this);
@@ -178,7 +166,6 @@ void CCharacter::WriteFields(CWriter& writer) const {
     }
     // "ai" comes with the character AI's memory.
     if (m_unit.HasId() && m_unit.Get()) writer.WriteId(TOKEN_UNIT, m_unit.GetId());
-    if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
     // "character_action" and "rejected" come with the offers between characters.
 }
 
@@ -230,12 +217,7 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_MOTHER, KEY_BLOCK, &C::ReadCharacterSlot},
          {TOKEN_REGENT, KEY_BLOCK, &C::ReadCharacterSlot},
          {TOKEN_BETROTHAL, KEY_BLOCK, &C::ReadCharacterSlot},
-         {HEIR_KEY, KEY_BLOCK,
-          [](C& c, CParser& p) {
-              CId id;
-              p.ReadId(id);
-              AddPendingCharacterReference(&c.m_heir, id);
-          }},
+         {HEIR_KEY, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_heir); }},
          {TOKEN_SPOUSE, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_CHILD, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_DYNASTY, KEY_ANY, &C::ReadDynasty},
@@ -335,16 +317,16 @@ void CCharacter::ReadCharacterSlot(CParser& parser) {
             slot = &m_betrothed;
             break;
     }
-    CId id;
-    parser.ReadId(id);
-    AddPendingCharacterReference(slot, id);
+    // Without the character named, the employer and the host are he himself (as in a new record); the
+    // other slots are empty and not written.
+    const bool self = slot == &m_employer || slot == &m_host;
+    ReadPendingCharacterReference(parser, slot, self ? this : nullptr);
 }
 
 void CCharacter::ReadListEntry(CParser& parser) {
     CList<CCharacter*>& list = parser.GetKeyId() == TOKEN_SPOUSE ? m_spouses : m_children;
-    CId id;
-    parser.ReadId(id);
-    AddPendingCharacterReference(&list.AddTail(nullptr)->GetValue(), id);
+    // An entry that names no character is taken out of the list again.
+    ReadPendingCharacterReference(parser, &list.AddTail(nullptr)->GetValue(), nullptr, &list);
 }
 
 bool CCharacter::HoldsReferenceSlot(CCharacter* const* slot) const {
@@ -363,23 +345,29 @@ bool CCharacter::HoldsReferenceSlot(CCharacter* const* slot) const {
 }
 
 void CCharacter::ReadDynasty(CParser& parser) {
-    CId id;
+    SReadId id;
     if (parser.IsValueBlock()) {
         parser.ReadId(id);
     } else {
         int32_t number = 0;
+        id.m_line = parser.GetLineNumber();
         parser.ReadInt(number);
-        id = CId(DYNASTY_ID_TYPE, static_cast<uint32_t>(number));
+        id.m_id = CId(DYNASTY_ID_TYPE, static_cast<uint32_t>(number));
     }
-    // The dynasties are read before the characters. An id that names no dynasty leaves him without one;
-    // the id is kept as read, so that the record writes back as it was.
-    CDynasty* dynasty = dynamic_cast<CDynasty*>(FindById(id));
-    if (!dynasty && id.GetId() != 0) {
+    // Within a save he joins his dynasty once every block is read, in the order of the records.
+    AddPendingDynasty(this, id, parser);
+}
+
+void CCharacter::JoinReadDynasty(const SReadId& id, const std::string& fileName) {
+    // Mended: an id that names no dynasty was kept as read and written back.
+    CDynasty* dynasty = dynamic_cast<CDynasty*>(FindById(id.m_id));
+    if (!dynasty && id.m_id.GetId() != 0) {
         Log("charactersave", __LINE__, LOGCAT_ERROR)
-            << "Unknown dynasty " << id.GetId() << " of character (ID: " << GetId().GetId() << " ) in file "
-            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+            << "Unknown dynasty " << id.m_id.GetId() << " of character (ID: " << GetId().GetId()
+            << " ) names no dynasty of the save, dropped, in file " << fileName << " : " << id.m_line
+            << std::endl;
     }
-    SetDynasty(dynasty, id);
+    SetDynasty(dynasty, dynasty ? id.m_id : CId());
 }
 
 void CCharacter::ReadTrait(CParser& parser) {
@@ -401,23 +389,31 @@ void CCharacter::ReadMinorTitle(CParser& parser) {
     CMinorTitle* title = GetTitleDatabase()->GetMinorTitle(key);
     if (title && title->IsValid()) {
         m_minorTitles.push_back(title);
-    } else {
-        m_minorTitleKeys.push_back(key);
+        return;
     }
+    // Mended: a key that names no minor title was kept and written back.
+    LogUnknownTitle(parser, "minor title", key);
 }
 
 void CCharacter::ReadJobTitle(CParser& parser) {
     std::string key;
     if (!parser.ReadString(key) || key.empty()) return;
     CJobTitle* title = GetTitleDatabase()->GetJobTitle(key);
-    // The council lists are the demesne's own record: reading the office joins none.
+    // The council is joined in the link pass of the load.
     if (title->IsValid()) {
         m_jobTitle = title;
-        m_jobTitleKey.clear();
-    } else {
-        m_jobTitle = GetNullJobTitle();
-        m_jobTitleKey = key;
+        return;
     }
+    // Mended: a key that names no office was kept and written back.
+    m_jobTitle = GetNullJobTitle();
+    LogUnknownTitle(parser, "job title", key);
+}
+
+void CCharacter::LogUnknownTitle(const CParser& parser, const char* what, const std::string& key) const {
+    Log("charactersave", __LINE__, LOGCAT_ERROR)
+        << "The " << what << " " << key << " of character " << GetId().GetId()
+        << " names no title, dropped, in file " << parser.GetFileName() << " : " << parser.GetLineNumber()
+        << std::endl;
 }
 
 void CCharacter::ReadHostage(CParser& parser) {
@@ -425,6 +421,7 @@ void CCharacter::ReadHostage(CParser& parser) {
     parser.ReadString(key);
     CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
     m_hostageAt = title->IsValid() && title->IsEmperorTier() ? title : GetNullLandedTitle();
+    if (!title->IsValid()) LogUnknownTitle(parser, "hostage clan", key);
 }
 
 void CCharacter::ReadUnborn(CParser& parser) {

@@ -226,7 +226,6 @@ CJobTitle* CCharacter::GetJobTitle() const { return m_jobTitle ? m_jobTitle : Ge
 bool CCharacter::SetJobTitle(CJobTitle* title) {
     if (!title || !title->IsValid()) return false;
     m_jobTitle = title;
-    m_jobTitleKey.clear();
     if (m_host) {
         m_host->GetDemesne().AddCouncillor(this);
         m_host->m_modifiersDirty = true;
@@ -239,7 +238,6 @@ bool CCharacter::SetJobTitle(CJobTitle* title) {
 void CCharacter::RemoveJobTitle(bool markDirty) {
     const bool held = GetJobTitle()->IsValid();
     m_jobTitle = GetNullJobTitle();
-    m_jobTitleKey.clear();
     if (!held) return;
     // The office's action ends with it.
     SetBuildingAction(-1, 0, 0);

@@ -14,6 +14,7 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
 #include "source/military/unit.h"
@@ -39,17 +40,18 @@ CProvince* FindProvince(int32_t id) {
     return world ? world->GetProvince(id) : nullptr;
 }
 
-// The characters the pending ids name, appended to the list; ids that name nobody are logged.
-void ResolvePending(std::vector<CNamedObjectRef>& pending, CList<CCharacter*>& list, const CCharacter* owner,
-                    const char* what) {
-    for (const CNamedObjectRef& reference : pending) {
-        CCharacter* character = dynamic_cast<CCharacter*>(FindById(reference.GetId()));
+// The characters of the manager's world that the pending ids name, appended to the list; ids that name
+// none are logged and dropped.
+void ResolvePending(std::vector<SReadId>& pending, CList<CCharacter*>& list, const CCharacter* owner,
+                    const char* what, const CCharacterManager& characters) {
+    for (const SReadId& reference : pending) {
+        CCharacter* character = characters.FindHeld(reference.m_id);
         if (character) {
             list.AddTail(character);
         } else {
-            Log("demesne", __LINE__, LOGCAT_ERROR)
-                << "The " << what << " " << reference.GetId().GetId() << " of character "
-                << owner->GetId().GetId() << " names no character, dropped" << std::endl;
+            characters.LogDroppedReference(what,
+                                           "the court of character " + std::to_string(owner->GetId().GetId()),
+                                           reference.m_id, reference.m_line);
         }
     }
     pending.clear();
@@ -96,7 +98,7 @@ void CDemesne::ReadField(CParser& parser, int keyId) {
             break;
         case TOKEN_COURTIER:
         case TOKEN_ABROAD: {
-            CNamedObjectRef reference;
+            SReadId reference;
             if (parser.ReadId(reference)) {
                 (keyId == TOKEN_COURTIER ? m_pendingCourtiers : m_pendingAbroad).push_back(reference);
             }
@@ -104,12 +106,25 @@ void CDemesne::ReadField(CParser& parser, int keyId) {
         }
         case TOKEN_CAPITAL: {
             int32_t index = 0;
-            if (parser.ReadInt(index)) m_capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
+            if (!parser.ReadInt(index)) break;
+            CLandedTitle* capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
+            if (capital->IsValid()) {
+                m_capital = capital;
+            } else {
+                LogUnknownTitle(parser, "capital", std::to_string(index));
+            }
             break;
         }
         case TOKEN_OLD_HOLDING: {
+            // Mended: a key that names no title was kept as the null title and written back as its key.
             std::string key;
-            if (parser.ReadString(key)) m_oldHoldings.AddTail(GetTitleDatabase()->GetLandedTitle(key));
+            if (!parser.ReadString(key)) break;
+            CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
+            if (title->IsValid()) {
+                m_oldHoldings.AddTail(title);
+            } else {
+                LogUnknownTitle(parser, "old holding", key);
+            }
             break;
         }
         case TOKEN_ARMY: {
@@ -133,9 +148,16 @@ void CDemesne::ReadField(CParser& parser, int keyId) {
     }
 }
 
-void CDemesne::ResolveReferences() {
-    ResolvePending(m_pendingCourtiers, m_courtiers, m_owner, "courtier");
-    ResolvePending(m_pendingAbroad, m_abroad, m_owner, "character abroad");
+void CDemesne::ResolveReferences(const CCharacterManager& characters) {
+    ResolvePending(m_pendingCourtiers, m_courtiers, m_owner, "courtier", characters);
+    ResolvePending(m_pendingAbroad, m_abroad, m_owner, "character abroad", characters);
+}
+
+void CDemesne::LogUnknownTitle(const CParser& parser, const char* what, const std::string& value) const {
+    Log("demesne", __LINE__, LOGCAT_ERROR)
+        << "The " << what << " " << value << " of character " << m_owner->GetId().GetId()
+        << " names no landed title, dropped, in file " << parser.GetFileName() << " : "
+        << parser.GetLineNumber() << std::endl;
 }
 
 // ---------------------------------------------------------------------------------------------------------

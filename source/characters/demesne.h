@@ -119,12 +119,13 @@ public:
     // Characters holding a job title at this court.
     void AddCouncillor(CCharacter* character);
     void RemoveCouncillor(CCharacter* character);
+    void ClearCouncillors() { m_councillors.Clear(); }
     const CList<CCharacter*>& GetCouncillors() const { return m_councillors; }
     // The first councillor holding the job title, else the null character.
     CCharacter* FindCourtierWithJobTitle(const CJobTitle* jobTitle) const;
-    // The courtier and abroad ids of a save become characters; ids that name nobody are logged and
-    // dropped.
-    void ResolveReferences();
+    // The courtier and abroad ids of a save become the characters of the manager's world; ids that name
+    // none are logged with file and line and dropped.
+    void ResolveReferences(const CCharacterManager& characters);
 
     // ---- War exhaustion ----
 
@@ -145,8 +146,9 @@ public:
     // The realm vassals from the direct vassals and their own (not rebuilt) direct vassals.
     void RebuildAllVassals();
     // Once the game has started and realm rebuilding is on: the direct and realm vassals of the whole
-    // realm anew, then the owner's clan.
-    void RebuildRealmVassals();
+    // realm anew, then the owner's clan. `beforeStart` rebuilds all the same (the link pass of a loaded
+    // world, which gives it the realms a started game has).
+    void RebuildRealmVassals(bool beforeStart = false);
     // Appends the holders of the held titles' de facto vassal titles whose liege is the owner, once each;
     // characters living at the owner's court only with includeCourtResidents.
     void CollectDirectVassals(bool includeCourtResidents, CList<CCharacter*>& list) const;
@@ -180,8 +182,9 @@ public:
     // titles to their holders marks them changed).
     void ApplyReadMarks() { m_titlesDirty = m_titlesDirtyRead; }
     // Up to three candidates per held title by its succession law, then the liege, vassal and courtier
-    // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started.
-    void UpdateTitles();
+    // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started, or with
+    // `beforeStart` (the link pass of a loaded world).
+    void UpdateTitles(bool beforeStart = false);
     // A courtier's claim in thousandths: -1000 when he serves elsewhere, 0 for a woman, else age, title
     // weight, honour and wealth.
     int32_t ScoreCourtier(const CCharacter* character) const;
@@ -213,15 +216,17 @@ private:
     void UpdateCachedHeir();
     // Releases a unit from its former owner's armies.
     static void TakeFromOwner(CUnit* unit);
+    // Logs a title reference of the save block (the key or index read) that names no landed title.
+    void LogUnknownTitle(const CParser& parser, const char* what, const std::string& value) const;
 
     CCharacter* m_owner;
     CList<CUnit*> m_army;
     CList<CLandedTitle*> m_titles;
     CList<CLandedTitle*> m_oldHoldings;
     CList<CCharacter*> m_courtiers;
-    std::vector<CNamedObjectRef> m_pendingCourtiers;
+    std::vector<SReadId> m_pendingCourtiers;
     CList<CCharacter*> m_abroad;
-    std::vector<CNamedObjectRef> m_pendingAbroad;
+    std::vector<SReadId> m_pendingAbroad;
     CList<CCharacter*> m_councillors;
     std::vector<CProvince*> m_provinces;
     CFixedPoint m_warExhaustion;

@@ -71,9 +71,9 @@ void CDemesne::RebuildAllVassals() {
     }
 }
 
-void CDemesne::RebuildRealmVassals() {
+void CDemesne::RebuildRealmVassals(bool beforeStart) {
     const CWorldContext* world = GetWorldContext();
-    if (!world || !world->IsGameStarted() || !world->IsRealmRebuildEnabled()) return;
+    if (!world || !world->IsRealmRebuildEnabled() || !(beforeStart || world->IsGameStarted())) return;
     RebuildVassals();
     std::vector<CCharacter*> work;
     work.reserve(2048);

@@ -195,9 +195,9 @@ void CDemesne::UpdateCachedHeir() {
     m_owner->SetHeir(heir);
 }
 
-void CDemesne::UpdateTitles() {
+void CDemesne::UpdateTitles(bool beforeStart) {
     const CWorldContext* world = GetWorldContext();
-    if (!world || !world->IsGameStarted() || m_titles.GetLiveCount() == 0) return;
+    if (!world || !(beforeStart || world->IsGameStarted()) || m_titles.GetLiveCount() == 0) return;
     CLandedTitle* primary = GetPrimaryTitle();
     m_titlesDirty = false;
     const CDate today = world->GetDate();

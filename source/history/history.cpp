@@ -99,22 +99,28 @@ void CHistory::Clear() {
 
 bool CHistory::IsDateKeyText(const char* text) { return text && std::atoi(text) != 0; }
 
-CDate CHistory::ParseDateKey(const std::string& text) {
-    CDate date;
-    if (!date.Parse(text)) date = CDate();
-    return date;
-}
-
 void CHistory::ReportUnknownCommand(CParser& parser, const std::string& suffix, const char* sourceFile) {
     Log(sourceFile, __LINE__, LOGCAT_ERROR)
         << "Unknown History Command ==>'" << parser.GetKeyToken().GetText() << suffix;
     parser.SkipValue();
 }
 
-void CHistory::ReadDatedBlock(CParser& parser, CHistory* block) {
-    SetDate(ParseDateKey(parser.GetKeyToken().GetText()));
+bool CHistory::ReadDatedBlock(CParser& parser, CHistory* block) {
+    // A date key that does not parse is no date: its block would run at 1.1.1, before everything else.
+    CDate date;
+    const std::string text = parser.GetKeyToken().GetText();
+    if (!date.Parse(text)) {
+        Log("history", __LINE__, LOGCAT_ERROR)
+            << "History date '" << text << "' is no date, its block skipped, in file " << parser.GetFileName()
+            << " : " << parser.GetLineNumber() << std::endl;
+        parser.SkipValue();
+        delete block;
+        return false;
+    }
+    SetDate(date);
     if (parser.ExpectBlockValue()) block->Read(parser);
     AddAtOwnDate(block);
+    return true;
 }
 
 void CHistory::WriteEntries(CWriter& writer) const {

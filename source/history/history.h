@@ -102,15 +102,15 @@ public:
 
     // True when the key text is a date key: its leading integer is not 0.
     static bool IsDateKeyText(const char* text);
-    // The date of a date key; 1.1.1 when the text does not parse as a date.
-    static CDate ParseDateKey(const std::string& text);
     // Logs "Unknown History Command ==>'<key>" + suffix (error category) under the source file name.
     // A block value is skipped whole, so the statements after it keep their place.
     static void ReportUnknownCommand(CParser& parser, const std::string& suffix, const char* sourceFile);
     // The date-key statement of a container: takes the parsed date as the container's own, has the
     // new block read the braced value (each command it reads added with AddAtOwnDate) and adds the
     // block at that date. A non-block value is logged as malformed and the block still added, empty.
-    void ReadDatedBlock(CParser& parser, CHistory* block);
+    // A key that does not parse as a date is logged with the file and line, its value skipped and the
+    // block deleted: false then.
+    bool ReadDatedBlock(CParser& parser, CHistory* block);
     // The write form of a container or a dated block: each child with children as "date = { ... }"
     // (its date's text), each command as its own statement. An empty dated block (a child without
     // children that has this node's keyword, the kind's) is not written.

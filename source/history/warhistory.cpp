@@ -173,8 +173,7 @@ void CWarHistory::WriteFields(CWriter& writer) const { WriteEntries(writer); }
 void CWarHistory::ReadField(CParser& parser, int keyId) {
     if (IsDateKeyText(parser.GetKeyToken().GetText())) {
         CHistory* block = new CWarHistoryBlock(m_owner);
-        ReadDatedBlock(parser, block);
-        if (m_aggregate) m_aggregate->AddEntry(block);
+        if (ReadDatedBlock(parser, block) && m_aggregate) m_aggregate->AddEntry(block);
         return;
     }
     ReadCommand(parser, keyId, *this, m_owner);

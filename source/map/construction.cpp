@@ -13,9 +13,11 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/province.h"
+#include "source/map/selectionlist.h"
 #include "source/map/settlement.h"
 
 namespace {
@@ -89,9 +91,10 @@ std::string CConstruction::GetTooltip(const STooltipContext& /*context*/) const 
     return DisplayDate(m_endDate);
 }
 
-void CConstruction::OnSelected(CSelectionList& /*list*/) {
-    // A construction is never kept selected: the selection list drops it again (IsSelectable is false).
-    SetSelected(false);
+void CConstruction::OnSelected(CSelectionList& list) {
+    // A construction is never kept selected: it leaves the list again at once, so that the list never
+    // holds a construction that ends (and is deleted) while selected.
+    list.Deselect(*this);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -117,11 +120,13 @@ void CSettlementConstruction::ReadField(CParser& parser, int keyId) {
                   c.SetBuilding(CBuildingDatabase::GetInstance()->GetBuildingByIndex(index));
           }},
          {TOKEN_TRADE_POST, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_tradePost); }},
-         // A builder id that names no character leaves the null character, who never stalls the work.
+         // A builder id that names no character leaves none (logged), which never stalls the work.
          {TOKEN_CHARACTER, KEY_ANY,
           [](C& c, CParser& p) {
               CId id;
-              if (p.ReadId(id)) c.SetBuilder(GetCharacterById(id));
+              if (!p.ReadId(id)) return;
+              c.SetBuilder(GetCharacterById(id));
+              if (!c.m_builder) LogUnknownCharacter(p, "builder", "a construction", id);
           }}},
         {KEY_ANY, [](C& c, CParser& p) { c.CConstruction::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);

@@ -3,12 +3,16 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "source/characters/character.h"
+#include "source/characters/demesne.h"
+#include "source/map/province.h"
 
 namespace {
 
@@ -153,9 +157,10 @@ CFixedPoint CModifier::GetAIValue(const CProvince* province) const {
     if (!province) {
         return ComputeAIValue(false, FIXED_0, false);
     }
-    // The province does not carry a revolt risk or an owner's demesne yet: until it does, a province
-    // counts with a revolt risk of 0 and as not the first province of its owner's demesne.
-    return ComputeAIValue(true, FIXED_0, false);
+    // The province's current (effective) revolt risk, and whether it heads its owner's demesne.
+    const std::vector<CProvince*>& owned = province->GetOwner()->GetDemesne().GetProvinces();
+    const bool first = province->HasValidOwner() && !owned.empty() && owned.front() == province;
+    return ComputeAIValue(true, province->GetRevoltRisk(), first);
 }
 
 CFixedPoint CModifier::GetExtraValue() const { return FIXED_0; }

@@ -12,6 +12,7 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/map/adjacency.h"
 #include "source/map/building.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
@@ -136,7 +137,13 @@ void CProvince::ReadField(CParser& parser, int keyId) {
          {TOKEN_TITLE, KEY_VALUE,
           [](P& p, CParser& r) {
               std::string key;
-              if (r.ReadString(key)) p.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
+              if (!r.ReadString(key)) return;
+              p.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
+              if (p.m_countyTitle->IsValid()) return;
+              Log("province", __LINE__, LOGCAT_ERROR)
+                  << "The county " << key << " of province " << p.m_id
+                  << " names no landed title, dropped, in file " << r.GetFileName() << " : "
+                  << r.GetLineNumber() << std::endl;
           }},
          // The castle's buildings count at once, also when the block held errors (which skip PostRead).
          {TOKEN_CASTLE, KEY_BLOCK,
@@ -274,12 +281,24 @@ void CProvince::UpdateUnits(bool (CUnit::*step)()) {
 // Revolt risk and modifier sum
 
 CFixedPoint CProvince::ComputeRevoltRisk() const {
-    // The owner's global_revolt_risk and 3 per adjacency to a rebel-held neighbour join with the owners.
-    return m_revoltRisk + m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK);
+    return m_revoltRisk + m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK) +
+           GetOwner()->GetModifierTotal().GetValue(MODIFIER_GLOBAL_REVOLT_RISK) + GetRebelNeighbourRisk();
+}
+
+CFixedPoint CProvince::GetRebelNeighbourRisk() const {
+    const CMap* map = CMap::GetCurrent();
+    if (!map || !m_template) return CFixedPoint();
+    // Every adjacency record counts, whatever its kind: a neighbour reached twice counts twice.
+    CFixedPoint risk;
+    for (int32_t i = 0; i < m_template->GetAdjacencyCount(); ++i) {
+        const CProvince* neighbour = map->GetProvince(m_template->GetNeighbour(i));
+        if (neighbour && neighbour->GetOwner()->IsRebel()) risk += REBEL_NEIGHBOUR_RISK;
+    }
+    return risk;
 }
 
 CFixedPoint CProvince::GetRevoltRisk() const {
-    // 0 under a rebel owner, once provinces have owners.
+    if (GetOwner()->IsRebel()) return CFixedPoint();
     return std::max(ComputeRevoltRisk(), m_modifiers.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
 }
 
@@ -306,10 +325,11 @@ void CProvince::RefreshModifiers(CDate today) {
     m_modifiers.Add(m_castle.GetModifier());
     m_castle.RefreshLevy();
     // Without a valid owner the province has neither fort nor castle. The castle count is 1 + the
-    // castle's buildings of index 0, which is nobuilding: no castle holds one.
+    // castle's buildings of type 0, read as holding type 0 (CountBuildingsOfType takes a holding type):
+    // every building of the castle block of the building types counts once.
     const bool owned = HasValidOwner();
     m_fortLevel = owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0;
-    m_castleCount = owned ? 1 : 0;
+    m_castleCount = owned ? 1 + m_castle.CountBuildingsOfType(HOLDING_CASTLE) : 0;
     if (!m_holdGarrison) ClampGarrison();
 }
 
@@ -329,6 +349,20 @@ void CProvince::SetCountyTitle(CLandedTitle* title) {
 CCharacter* CProvince::GetOwner() const { return GetCountyTitle()->GetHolder(); }
 
 bool CProvince::HasValidOwner() const { return GetCountyTitle()->IsValid() && GetOwner()->IsValid(); }
+
+bool CProvince::BordersClan(const CCharacter* character, bool passableOnly) const {
+    const CMap* map = CMap::GetCurrent();
+    if (!map || !m_template || !character || !character->IsValid()) return false;
+    const CLandedTitle* clan = character->GetClan();
+    if (!clan->IsValid()) return false;
+    for (const CAdjacency& record : m_template->GetAdjacencies()) {
+        if (passableOnly && record.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
+        const CProvince* neighbour = map->GetProvince(record.m_neighbour);
+        if (neighbour && neighbour->GetOwner()->IsValid() && neighbour->GetOwner()->GetClan() == clan)
+            return true;
+    }
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Selection and geometry

@@ -42,6 +42,8 @@ public:
     static constexpr CFixedPoint DAILY_REVOLT_DECAY = CFixedPoint::FromRaw(50);
     // The decay at the turn of a month.
     static constexpr CFixedPoint MONTHLY_REVOLT_DECAY = CFixedPoint::FromRaw(83);
+    // The revolt risk that each adjacency to a rebel-held province adds.
+    static constexpr CFixedPoint REBEL_NEIGHBOUR_RISK = CFixedPoint::FromRaw(3000);
     // How long a looting marks the province.
     static constexpr int32_t LOOTED_HOURS = 180 * CDate::HOURS_PER_DAY;
 
@@ -181,10 +183,12 @@ public:
     // The province's step at the turn of a month: the modifier sum, garrison growth and the monthly decay.
     void MonthlyUpdate();
 
-    // Stored revolt risk + local_revolt_risk (the owner's global part and rebel neighbours come with
-    // owners).
+    // The raw revolt risk: stored revolt risk + local_revolt_risk + the owner's global_revolt_risk +
+    // the rebel-neighbour risk.
     CFixedPoint ComputeRevoltRisk() const;
-    // max(raw revolt risk, minimum_revolt_risk).
+    // REBEL_NEIGHBOUR_RISK for every adjacency record that leads to a province held by a rebel.
+    CFixedPoint GetRebelNeighbourRisk() const;
+    // The effective revolt risk: 0 under a rebel owner, else max(raw revolt risk, minimum_revolt_risk).
     CFixedPoint GetRevoltRisk() const;
 
     // Rebuilds the modifier sum from the base values, marks, land, timed modifiers (dropping those that
@@ -195,6 +199,13 @@ public:
     // The revolt risk explained: the stored part and its daily decay, the local breakdown, the minimum.
     std::string GetRevoltRiskTooltip() const;
 
+    // True when some adjacency of the template leads to a province whose owner's clan is the character's
+    // clan (a character outside any clan borders none). BordersClanOverPassableBorder passes over the
+    // impassable adjacencies, as the supply limit does.
+    bool BordersClanOf(const CCharacter* character) const { return BordersClan(character, false); }
+    bool BordersClanOverPassableBorder(const CCharacter* character) const {
+        return BordersClan(character, true);
+    }
     // The supply factor of a viewer: 4 when the viewer's clan holds the province, else 3 when it holds a
     // neighbour reached through a passable adjacency, else 2 under siege, else 1. The value and its
     // tooltip both take the factor, so both test the clans the same way.
@@ -286,6 +297,7 @@ private:
     void UpdateUnits(bool (CUnit::*step)());
     void ReadTimedModifier(CParser& parser);
     void ClampGarrison();
+    bool BordersClan(const CCharacter* character, bool passableOnly) const;
 
     CFixedPoint m_garrison;
     CTechnology m_technology;

@@ -6,13 +6,18 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "source/characters/character.h"
 #include "source/map/culture.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/map/revoltmanager.h"
 #include "source/map/terrain.h"
 #include "source/map/terraindefinition.h"
+#include "source/military/rebeltype.h"
+#include "source/military/rebeltypedatabase.h"
+#include "source/titles/landedtitle.h"
 
 namespace {
 
@@ -78,18 +83,18 @@ int32_t CProvince::GetSupplyFactor(bool viewerClanHolds, bool viewerClanBorders,
 std::string CProvince::GetSupplyTooltip(int32_t factor) const {
     const CFixedPoint base = m_modifiers.GetValue(MODIFIER_SUPPLY_LIMIT) + CFixedPoint(1);
     std::string text =
-        LocalizeKey("BASE") + ": §Y" +
+        LocalizeKey("BASE") + ": \xA7Y" +
         FloatToStringDecimals(base.ToFloat() * static_cast<float>(NDefines::NMilitary::REGIMENT_SIZE), 2) +
-        "§W\n";
+        "\xA7W\n";
     switch (factor) {
         case 4:
-            text += LocalizeKey("SUPPLY_OWNER") + " x§G4\n";
+            text += LocalizeKey("SUPPLY_OWNER") + " x\xA7G4\n";
             break;
         case 3:
-            text += LocalizeKey("SUPPLY_NEIGHBOR") + " x§G3\n";
+            text += LocalizeKey("SUPPLY_NEIGHBOR") + " x\xA7G3\n";
             break;
         case 2:
-            text += LocalizeKey("SUPPLY_SIEGE") + " x§Y2";
+            text += LocalizeKey("SUPPLY_SIEGE") + " x\xA7Y2";
             break;
         default:
             break;
@@ -100,17 +105,30 @@ std::string CProvince::GetSupplyTooltip(int32_t factor) const {
 std::string CProvince::GetRevoltRiskTooltip() const {
     std::string text;
     if (m_revoltRisk > CFixedPoint()) {
-        text += LocalizeKey("BASE") + "§R+" + Decimals(m_revoltRisk, 2) + "§W\n";
+        text += LocalizeKey("BASE") + "\xA7R+" + Decimals(m_revoltRisk, 2) + "\xA7W\n";
         text += LocalizeWith("REVOLTRISK_DECAY", "VAL", Decimals(DAILY_REVOLT_DECAY, 2)) + "\n";
     }
-    // The owner's realm-wide part comes first here once provinces have owners.
+    // The owner's realm-wide part, then the province's own.
+    const std::string global =
+        GetOwner()->GetModifierTotal().GetValueBreakdown(MODIFIER_GLOBAL_REVOLT_RISK, CFixedPoint(1), 2, -1);
+    if (!global.empty()) text += global + "\n";
     const std::string local =
         m_modifiers.GetValueBreakdown(MODIFIER_LOCAL_REVOLT_RISK, CFixedPoint(1), 2, -1);
-    if (!local.empty()) text += local;
+    if (!local.empty()) text += local + "\n";
     const CModifierType* minimum = CModifierType::Get(MODIFIER_MINIMUM_REVOLT_RISK);
-    text += (minimum ? minimum->GetLocalizedName() : std::string()) + ": §Y" +
-            Decimals(m_modifiers.GetValue(MODIFIER_MINIMUM_REVOLT_RISK), 2) + "%§W\n";
-    // The rebel neighbours and the rebels that agitate follow once owners and rebel types exist.
+    text += (minimum ? minimum->GetLocalizedName() : std::string()) + ": \xA7Y" +
+            Decimals(m_modifiers.GetValue(MODIFIER_MINIMUM_REVOLT_RISK), 2) + "%\xA7W\n";
+    const CFixedPoint neighbours = GetRebelNeighbourRisk();
+    if (neighbours > CFixedPoint())
+        text += LocalizeWith("REBEL_NEIGHBOUR", "VAL", Decimals(neighbours, 1)) + "\n";
+    // The rebels that agitate: the type the province would raise, and how many men.
+    if (GetRevoltRisk() > CFixedPoint()) {
+        const CRebelType* type = CRebelTypeDatabase::GetInstance()->ChooseForProvince(this);
+        const int32_t men = CRevoltManager::GetInstance()->GetRebelCount(*this, CFixedPoint(1), type) *
+                            NDefines::NMilitary::REGIMENT_SIZE;
+        text += LocalizeWith("REBEL_AGITATE", "TYPE", type ? type->GetTitleText() : std::string()) + "\n" +
+                LocalizeWith("REBEL_AGITATESIZE", "SIZE", std::to_string(men));
+    }
     return Trim(text);
 }
 
@@ -121,29 +139,34 @@ std::string CProvince::GetTooltip(int32_t mapMode, bool allWestern) const {
     switch (mapMode) {
         case 0:
         case 16:
-            text += "\n" + LocalizeKey("FORT_LEVEL") + ": §Y" + fort + "§W\n";
+            text += "\n" + LocalizeKey("FORT_LEVEL") + ": \xA7Y" + fort + "\xA7W\n";
             break;
         case 6:
             // The castle's religion line comes first here once castles exist.
-            text += IsWestern(allWestern) ? "\n§Y" + LocalizeKey("IS_WESTERN_INFLUENCE_ACTIVE") + "§!"
-                                          : "\n§Y" + LocalizeKey("IS_NOT_WESTERN_INFLUENCE_ACTIVE") + "§W";
+            text += IsWestern(allWestern)
+                        ? "\n\xA7Y" + LocalizeKey("IS_WESTERN_INFLUENCE_ACTIVE") + "\xA7!"
+                        : "\n\xA7Y" + LocalizeKey("IS_NOT_WESTERN_INFLUENCE_ACTIVE") + "\xA7W";
             break;
         case 7: {
-            // A rebel owner's clan name replaces the risk once provinces have owners.
-            const CFixedPoint risk = GetRevoltRisk();
-            text += "\n§W" + LocalizeKey("revolt_risk") + ": ";
-            if (risk <= CFixedPoint()) {
-                text += "§G0";
-            } else if (risk < CFixedPoint(1)) {
-                text += "§g" + Decimals(risk, 2);
-            } else {
-                text += (risk < CFixedPoint(5) ? "§Y" : "§R") + Decimals(risk, 0);
+            // A rebel owner's clan name stands instead of the risk.
+            if (GetOwner()->IsRebel()) {
+                text += "\xA7Y" + GetOwner()->GetClan()->GetName() + "\xA7!";
+                break;
             }
-            text += "§W%";
+            const CFixedPoint risk = GetRevoltRisk();
+            text += "\n\xA7W" + LocalizeKey("revolt_risk") + ": ";
+            if (risk <= CFixedPoint()) {
+                text += "\xA7G0";
+            } else if (risk < CFixedPoint(1)) {
+                text += "\xA7g" + Decimals(risk, 2);
+            } else {
+                text += (risk < CFixedPoint(5) ? "\xA7Y" : "\xA7R") + Decimals(risk, 0);
+            }
+            text += "\xA7W%";
             break;
         }
         case 9:
-            text += "\n§Y" + m_culture->GetLocalisedName() + "§W";
+            text += "\n\xA7Y" + m_culture->GetLocalisedName() + "\xA7W";
             break;
         default:
             break;
@@ -171,8 +194,8 @@ std::string CProvince::GetTooltip(int32_t mapMode, bool allWestern) const {
     for (size_t i = 0; i < counts.size(); ++i) {
         if (counts[i] == 0) continue;
         const float percent = 100.0f * static_cast<float>(counts[i]) / static_cast<float>(total);
-        const char* colour = percent > 40.0f ? "§G" : percent > 10.0f ? "§Y" : "§g";
-        text += types[i]->GetName() + ": " + colour + FloatToStringDecimals(percent, 1) + "§W%\n";
+        const char* colour = percent > 40.0f ? "\xA7G" : percent > 10.0f ? "\xA7Y" : "\xA7g";
+        text += types[i]->GetName() + ": " + colour + FloatToStringDecimals(percent, 1) + "\xA7W%\n";
     }
     return text;
 }

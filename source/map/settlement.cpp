@@ -15,6 +15,7 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/effects/onactionmanager.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
@@ -64,13 +65,15 @@ void CSettlement::ReadField(CParser& parser, int keyId) {
                   s.RefreshModifier();
               }
           }},
-         // An id of no character hands control back to the owner.
+         // An id of no character hands control back to the owner (logged).
          {TOKEN_CONTROLLER, KEY_VALUE,
           [](S& s, CParser& p) {
               uint32_t number = 0;
               if (!p.ReadUnsigned(number)) return;
               CCharacter* const controller = GetCharacterById(number);
               s.m_controller = controller->IsValid() ? controller : nullptr;
+              if (!s.m_controller)
+                  LogUnknownCharacter(p, "controller", "a castle", CId(ID_TYPE_CHARACTER, number));
           }},
          {TOKEN_DATE, KEY_VALUE, [](S& s, CParser& p) { p.ReadDate(s.m_controllerDate); }},
          {TOKEN_TRADE_POST, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_tradePostSlots); }},

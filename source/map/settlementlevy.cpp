@@ -150,7 +150,7 @@ CFixedPoint CSettlementLevy::GetReinforceRate(bool cavalry, const CModifier& pro
         base * (ONE + provinceModifiers.GetValue(MODIFIER_LEVY_REINFORCE_SPEED) + global);
     if (tooltip) {
         *tooltip = LocalizeKeyWithArgs("REIN_MONTHLY", "NUM", Men(rate), "", "") + "\n";
-        *tooltip += LocalizeKey("BASE") + ": §Y" + Men(base) + "§W\n";
+        *tooltip += LocalizeKey("BASE") + ": \xA7Y" + Men(base) + "\xA7W\n";
         *tooltip += LocalizeKey("MODIFIER_LEVY_REINFORCE_SPEED") + ":\n";
         if (ownerModifiers)
             *tooltip += ownerModifiers->GetValueBreakdown(MODIFIER_GLOBAL_LEVY_REINFORCE_SPEED, ONE, 2, -1);

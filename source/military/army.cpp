@@ -2,6 +2,7 @@
 #include "source/military/army.h"
 
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
@@ -68,7 +69,15 @@ void LogSkipped(const CParser& parser, const CArmy& army, const char* what) {
 
 CArmy* CArmy::ReadSaved(CParser& parser) {
     auto* army = new CArmy();
+    army->m_saveLine = parser.GetLineNumber();
     parser.ReadObject(*army);
+    // An army stands somewhere: on a map, a block without a location (or location 0) makes no army of
+    // the world. Without a map loaded there is no province to stand in, as IsSavedProvinceId takes it.
+    if (!army->IsReadRejected() && CMap::GetCurrent() &&
+        (!army->m_location || !army->m_location->IsValid())) {
+        LogSkipped(parser, *army, "stands in no province, skipped");
+        army->m_readRejected = true;
+    }
     if (army->IsReadRejected()) {
         // The location's reason is logged where it was read.
         const CIdHolder* holder = army->GetId().IsNull() ? nullptr : FindById(army->GetId());

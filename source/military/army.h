@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "source/military/unit.h"
 
@@ -16,8 +17,10 @@ public:
     // The unit's fields, then invasion (only when set), target, staging_province and base (only above 0).
     void WriteFields(CWriter& writer) const override;
     void ReadField(CParser& parser, int keyId) override;
-    // Reads an army block of a save into a new army. Null when the block makes no army (its location is
-    // no province of the table or its id was read before); a path that leaves the table or steps
+    // Reads an army block of a save into a new army. Null when the block makes no army (it names no
+    // location or location 0 while a map is loaded, or no province of the table, or its id was read
+    // before); a path that leaves
+    // the table or steps
     // between provinces that are no neighbours is dropped and the army stands. Each logged with the file
     // and line.
     static CArmy* ReadSaved(CParser& parser);

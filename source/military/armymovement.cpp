@@ -81,19 +81,7 @@ int32_t SupplyFactorFor(const CProvince& province, const CCharacter* character) 
     // A character of no clan holds no clan land and borders none.
     const bool inClan = character->IsValid() && character->GetClan()->IsValid();
     const bool holds = inClan && SameClan(province.GetOwner(), character);
-    bool borders = false;
-    if (inClan && !holds) {
-        if (const CProvinceTemplate* area = province.GetTemplate()) {
-            for (const CAdjacency& record : area->GetAdjacencies()) {
-                if (record.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
-                const CProvince* neighbour = ProvinceById(record.m_neighbour);
-                if (neighbour && SameClan(neighbour->GetOwner(), character)) {
-                    borders = true;
-                    break;
-                }
-            }
-        }
-    }
+    const bool borders = inClan && !holds && province.BordersClanOverPassableBorder(character);
     return CProvince::GetSupplyFactor(holds, borders, province.HasSiege());
 }
 
@@ -453,8 +441,8 @@ std::string CArmy::GetAttritionTooltip() const {
     if (m_location) {
         text += m_location->GetModifiers().GetValueBreakdown(MODIFIER_ATTRITION, CFixedPoint(1), 2, -1);
         const CFixedPoint supply = m_location->GetSupplyLimit(SupplyFactorFor(*m_location, GetOwner()));
-        text += LocalizeKey("SUPPLY_LIMIT") + ": §Y" +
-                std::to_string(static_cast<int64_t>(supply.GetRaw()) * regimentSize / 1000) + "§W\n";
+        text += LocalizeKey("SUPPLY_LIMIT") + ": \xA7Y" +
+                std::to_string(static_cast<int64_t>(supply.GetRaw()) * regimentSize / 1000) + "\xA7W\n";
     }
     CFixedPoint level;
     GetAttritionLevel(level);

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
@@ -25,7 +26,10 @@ constexpr CDate UNSET_DATE(0);
 
 CDiplomaticRelation::CDiplomaticRelation() { Reset(); }
 
-CDiplomaticRelation::~CDiplomaticRelation() = default;
+CDiplomaticRelation::~CDiplomaticRelation() {
+    // A relation read from a save and dropped before its hostages are looked up leaves no slot behind.
+    if (IsWorldBeingRead()) ForgetPendingCharacterReferencesIn(this, sizeof(*this));
+}
 
 void CDiplomaticRelation::Reset() {
     m_war = nullptr;
@@ -160,11 +164,10 @@ void CDiplomaticRelation::ReadParty(CParser& parser) {
 }
 
 void CDiplomaticRelation::ReadHostage(CParser& parser) {
+    // The hostage may come later in the save than the title that holds the relation: the slot is filled
+    // once every character is read (nobody when the save holds no such character).
     const bool first = parser.GetKeyId() == TOKEN_FIRST_HOSTAGE;
-    CObjectRef reference;
-    if (!parser.ReadId(reference)) return;
-    CCharacter* hostage = dynamic_cast<CCharacter*>(reference.Resolve());
-    if (hostage) (first ? m_firstHostage : m_secondHostage) = hostage;
+    ReadPendingCharacterReference(parser, first ? &m_firstHostage : &m_secondHostage, GetNullCharacter());
 }
 
 void CDiplomaticRelation::ReadField(CParser& parser, int keyId) {

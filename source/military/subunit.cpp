@@ -12,6 +12,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/military/militarycontext.h"
@@ -24,11 +25,6 @@ int32_t g_liveRegiments = 0;
 
 CCharacter* OrNull(CCharacter* character) { return character ? character : GetNullCharacter(); }
 
-CCharacter* CharacterOf(const CId& id) {
-    if (id.IsNull()) return nullptr;
-    return dynamic_cast<CCharacter*>(FindById(id));
-}
-
 const CFixedPoint ONE = CFixedPoint(1);
 
 }  // namespace
@@ -40,6 +36,8 @@ CSubUnit::CSubUnit(const CSubUnitType* type) : m_type(nullptr) {
 
 CSubUnit::~CSubUnit() {
     --g_liveRegiments;
+    // A regiment of an army that a save names but that is dropped while the save is read.
+    if (IsWorldBeingRead()) ForgetPendingCharacterReferencesIn(this, sizeof(*this));
     if (m_firstOwner && m_firstOwner->IsValid()) m_firstOwner->RemoveOwnedRegiment(this);
     if (m_holder && m_holder->IsValid()) m_holder->RemoveHeldRegiment(this);
 }
@@ -96,17 +94,10 @@ void CSubUnit::ReadField(CParser& parser, int keyId) {
               if (p.ReadFixedPoint(strength)) r.SetStrength(strength);
           }},
          {TOKEN_OWNER, KEY_ANY, [](S& r, CParser& p) { p.ReadId(r.m_owner); }},
-         // Looked up at once for a regiment read alone, and again once the whole save is read.
+         // The characters may come later in the save: the slots are filled once every character is read.
          {TOKEN_ORIGINAL_OWNER, KEY_ANY,
-          [](S& r, CParser& p) {
-              r.m_readLine = p.GetLineNumber();
-              if (p.ReadId(r.m_firstOwnerRead)) r.m_firstOwner = CharacterOf(r.m_firstOwnerRead);
-          }},
-         {TOKEN_BUILDER, KEY_ANY,
-          [](S& r, CParser& p) {
-              r.m_readLine = p.GetLineNumber();
-              if (p.ReadId(r.m_holderRead)) r.m_holder = CharacterOf(r.m_holderRead);
-          }},
+          [](S& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_firstOwner); }},
+         {TOKEN_BUILDER, KEY_ANY, [](S& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_holder); }},
          {TOKEN_MERCENARY, KEY_VALUE, [](S& r, CParser& p) { p.ReadBool(r.m_mercenary); }}},
         {KEY_ANY, [](S& r, CParser& p) { r.CIdHolder::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
@@ -129,24 +120,6 @@ void CSubUnit::CreateNewId() {
         SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(context->TakeNextRegimentId())));
     else
         AssignNewId();
-}
-
-void CSubUnit::LinkAfterRead() {
-    const auto look = [this](const CId& id, const char* what) -> CCharacter* {
-        if (id.IsNull()) return nullptr;
-        CCharacter* character = CharacterOf(id);
-        if (!character) {
-            Log("subunit", __LINE__, LOGCAT_ERROR)
-                << "Regiment " << GetId().GetId() << " names " << what << " " << id.GetId()
-                << ", who is no character, dropped, in the save near line: " << m_readLine << std::endl;
-        }
-        return character;
-    };
-    if (!m_firstOwnerRead.IsNull()) m_firstOwner = look(m_firstOwnerRead, "its original owner");
-    if (!m_holderRead.IsNull()) m_holder = look(m_holderRead, "its builder");
-    m_firstOwnerRead = CId();
-    m_holderRead = CId();
-    Relink();
 }
 
 void CSubUnit::Relink() {

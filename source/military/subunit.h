@@ -40,10 +40,6 @@ public:
     void CreateNewId();
     // Enters the regiment once more in its first owner's owned list and its holder's held list.
     void Relink();
-    // Once every character of a save is read: the first owner and the holder the block named are looked
-    // up (a character later in the save, the dead among them, was not there yet when it was read), and
-    // the regiment enters their lists. An id that names no character is logged and leaves the slot empty.
-    void LinkAfterRead();
 
     // ---- Interface operations ----
 
@@ -132,11 +128,6 @@ private:
     mutable CNamedObjectRef m_owner;
     CCharacter* m_firstOwner = nullptr;
     CCharacter* m_holder = nullptr;
-    // The first owner's and the holder's ids as a save gave them, until LinkAfterRead.
-    CId m_firstOwnerRead;
-    CId m_holderRead;
-    // The line of the save its block was read from, for the link's log lines.
-    int32_t m_readLine = 0;
     CFixedPoint m_pendingStrengthLoss;
     CFixedPoint m_pendingMoraleLoss;
     CUnit* m_unit = nullptr;

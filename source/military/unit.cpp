@@ -1,6 +1,9 @@
 // CUnit: an army: its regiments, place, owner and leader, save block, sums and hostility tests.
 #include "source/military/unit.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/log.h"
@@ -146,6 +149,28 @@ void CUnit::ReadField(CParser& parser, int keyId) {
          {TOKEN_SETTLEMENT, KEY_IGNORED}},
         {KEY_ANY, [](U& u, CParser& p) { u.CIdHolder::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CUnit::DropSharedLeadersAfterRead(const std::vector<CUnit*>& armies, const std::string& fileName) {
+    std::vector<std::pair<const CCharacter*, const CUnit*>> claimed;
+    for (CUnit* army : armies) {
+        if (!army->HasLeader()) continue;
+        const CCharacter* leader = army->GetLeader();
+        const auto first = std::find_if(claimed.begin(), claimed.end(),
+                                        [leader](const auto& entry) { return entry.first == leader; });
+        if (first == claimed.end()) {
+            claimed.emplace_back(leader, army);
+            continue;
+        }
+        if (first->second->GetOwner() == army->GetOwner()) continue;
+        Log("army", __LINE__, LOGCAT_ERROR)
+            << "Army " << army->GetId().GetId() << " names leader " << leader->GetId().GetId()
+            << ", who leads army " << first->second->GetId().GetId()
+            << " of another owner; the leader is dropped, in file: \"" << fileName
+            << "\" near line: " << army->m_saveLine << std::endl;
+        army->m_leader = nullptr;
+        army->m_leaderRef = CObjectRef();
+    }
 }
 
 bool CUnit::IsSavedProvinceId(int32_t id) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
@@ -47,6 +48,10 @@ public:
     // True when a save may name the id as a province: 1 .. the map's count - 1 (any id while no map is
     // loaded, there being no table to hold it against).
     static bool IsSavedProvinceId(int32_t id);
+    // Once a save is read, over its armies in read order: a leader that an earlier army of another owner
+    // names already (a character leads one army, and the armies of two warring clans must not share
+    // one) is dropped from the later army, logged with the save's file and the army's line.
+    static void DropSharedLeadersAfterRead(const std::vector<CUnit*>& armies, const std::string& fileName);
     // Gives the army the next number of the world's unit counter (the id registry's next id when no
     // world runs).
     void CreateNewId();
@@ -350,4 +355,6 @@ protected:
     float m_displayTimer = 0.0f;
     bool m_selected = false;
     bool m_readRejected = false;
+    // The line of the save at which the army's block began (0: not read from a save).
+    int32_t m_saveLine = 0;
 };

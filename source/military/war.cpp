@@ -12,6 +12,7 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/military/battleresult.h"
 #include "source/military/casusbelli.h"
 #include "source/military/combatmanager.h"
@@ -293,13 +294,24 @@ void CWar::ReadParty(CParser& parser, bool attacker) {
             << " in file " << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
         return;
     }
-    // A party whose holder is gone or dead is dropped silently.
-    if (!HasLivingHolder(title)) return;
-    if (attacker) {
-        AddAttacker(title, false);
-    } else {
-        AddDefender(title, false);
+    m_readParties.emplace_back(title, attacker);
+}
+
+void CWar::PostRead() {
+    if (!IsWorldBeingRead()) LinkReadParties();
+}
+
+void CWar::LinkReadParties() {
+    for (const auto& party : m_readParties) {
+        // A party whose holder is gone or dead is dropped silently.
+        if (!HasLivingHolder(party.first)) continue;
+        if (party.second) {
+            AddAttacker(party.first, false);
+        } else {
+            AddDefender(party.first, false);
+        }
     }
+    m_readParties.clear();
 }
 
 void CWar::ReadField(CParser& parser, int keyId) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
@@ -29,9 +30,15 @@ public:
     // name, attacker and defender (the keys of parties whose holder is valid and living), action,
     // started, attacker_score, defender_score, and the history log under `history` when it has one.
     void WriteFields(CWriter& writer) const override;
-    // The keys above; a party is an index (1 or more) into the landed titles or a title key, added when
-    // its holder is valid and living. Other keys are logged and their values skipped.
+    // The keys above; a party is an index (1 or more) into the landed titles or a title key, kept until
+    // LinkReadParties. Other keys are logged and their values skipped.
     void ReadField(CParser& parser, int keyId) override;
+    // A war read alone takes its parties at once; while a whole save is read (IsWorldBeingRead) the
+    // world's link pass calls LinkReadParties once the titles have their holders.
+    void PostRead() override;
+    // The parties read, in their order, join their sides when their holder is valid and living (others
+    // are dropped silently); then they are forgotten.
+    void LinkReadParties();
 
     // Appends the title to the attackers (nothing when it is there already). `record` is true for the
     // creators of new wars, false when reading saves and history.
@@ -124,4 +131,6 @@ private:
     std::vector<std::unique_ptr<CBattleResult>> m_ownedResults;
     std::unique_ptr<CCasusBelli> m_casusBelli;
     std::unique_ptr<CPersistent> m_history;
+    // The parties a save names, in their order (true: an attacker), until LinkReadParties.
+    std::vector<std::pair<CLandedTitle*, bool>> m_readParties;
 };

@@ -128,19 +128,35 @@ void CDynasty::SetCivilWarDynasty(CDynasty* other) {
     }
 }
 
+namespace {
+// The bits of a member's lists.
+constexpr uint8_t MEMBER_LIVING = 1;
+constexpr uint8_t MEMBER_DEAD = 2;
+}  // namespace
+
 void CDynasty::AddMember(CCharacter* character, bool living) {
-    std::vector<CCharacter*>& list = living ? m_living : m_dead;
-    if (std::find(list.begin(), list.end(), character) == list.end()) list.push_back(character);
+    const uint8_t bit = living ? MEMBER_LIVING : MEMBER_DEAD;
+    uint8_t& lists = m_memberLists[character];
+    if (lists & bit) return;
+    lists |= bit;
+    (living ? m_living : m_dead).push_back(character);
 }
 
 void CDynasty::RemoveMember(CCharacter* character) {
-    m_living.erase(std::remove(m_living.begin(), m_living.end(), character), m_living.end());
-    m_dead.erase(std::remove(m_dead.begin(), m_dead.end(), character), m_dead.end());
+    const auto found = m_memberLists.find(character);
+    if (found == m_memberLists.end()) return;
+    // The lists keep their order: the members are walked in it.
+    if (found->second & MEMBER_LIVING)
+        m_living.erase(std::remove(m_living.begin(), m_living.end(), character), m_living.end());
+    if (found->second & MEMBER_DEAD)
+        m_dead.erase(std::remove(m_dead.begin(), m_dead.end(), character), m_dead.end());
+    m_memberLists.erase(found);
 }
 
 void CDynasty::ClearMembers() {
     m_living.clear();
     m_dead.clear();
+    m_memberLists.clear();
 }
 
 void CDynasty::TakeMember(CCharacter* character, CDynasty* previous) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
@@ -127,6 +128,9 @@ private:
     CCulture* m_culture;
     std::vector<CCharacter*> m_living;
     std::vector<CCharacter*> m_dead;
+    // Which of the two lists hold each member (MEMBER_LIVING, MEMBER_DEAD), so that adding one is no
+    // search and removing one who is not a member costs nothing. Only looked up, never walked.
+    std::unordered_map<const CCharacter*, uint8_t> m_memberLists;
     CLandedTitle* m_kingClanTitle;
     CLandedTitle* m_emperorClanTitle;
     bool m_static = false;

@@ -13,6 +13,7 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/map/map.h"
@@ -148,17 +149,13 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
               t.m_colorRead = true;
           }},
          {TOKEN_COLOR2, KEY_BLOCK, [](L& t, P& p) { p.ReadObject(t.m_colors[1]); }},
+         // The holder, the previous holders, the nominations and the liege wait for the link pass.
          {TOKEN_HOLDER, KEY_ANY,
           [](L& t, P& p) {
-              CCharacter* holder = ReadWorldCharacter(p);
-              t.AssignHolder(holder);
-              if (holder->IsValid()) holder->GetDemesne().AddTitle(&t);
+              p.ReadId(t.m_read.m_holder);
+              t.m_read.m_hasHolder = true;
           }},
-         {TOKEN_LIEGE, KEY_VALUE,
-          [](L& t, P& p) {
-              CLandedTitle* liege = GetTitleDatabase()->GetLandedTitle(p.GetValueToken().GetText());
-              if (liege->IsValid()) t.SetDeFactoLiege(liege);
-          }},
+         {TOKEN_LIEGE, KEY_VALUE, [](L& t, P& p) { t.ReadLiege(p); }},
          {TOKEN_CAPITAL, KEY_VALUE, [](L& t, P& p) { p.ReadInt(t.m_capital); }},
          {TOKEN_ARMY, KEY_VALUE, [](L& t, P& p) { p.ReadInt(t.m_army); }},
          {TOKEN_NAVY, KEY_VALUE, [](L& t, P& p) { p.ReadInt(t.m_navy); }},
@@ -174,13 +171,15 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
          {TOKEN_FOA, KEY_VALUE, [](L& t, P& p) { p.ReadString(t.m_formOfAddress); }},
          {TOKEN_PREVIOUS, KEY_ANY,
           [](L& t, P& p) {
-              CCharacter* previous = ReadWorldCharacter(p);
-              if (previous->IsValid()) t.m_previous.push_back(previous);
+              SReadId previous;
+              p.ReadId(previous);
+              t.m_read.m_previous.push_back(previous);
           }},
          {KEY_CANDIDATE, KEY_ANY,
           [](L& t, P& p) {
-              CCharacter* candidate = ReadWorldCharacter(p);
-              if (candidate->IsValid()) t.AddCandidate(candidate);
+              SReadId candidate;
+              p.ReadId(candidate);
+              t.m_read.m_candidates.push_back(candidate);
           }},
          {TOKEN_MALE_NAMES, KEY_LIST,
           [](L& t, P& p) { t.m_maleNames.emplace_back(p.GetValueToken().GetText()); }},
@@ -222,11 +221,7 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
           }},
          {TOKEN_HEREDITARY, KEY_VALUE,
           [](L& t, P& p) { t.m_hereditary.emplace_back(p.GetValueToken().GetText()); }},
-         {KEY_CIVIL_WAR_OPPONENT, KEY_VALUE,
-          [](L& t, P& p) {
-              CLandedTitle* opponent = GetTitleDatabase()->GetLandedTitle(p.GetValueToken().GetText());
-              if (opponent->IsValid()) t.m_civilWarOpponent = opponent;
-          }},
+         {KEY_CIVIL_WAR_OPPONENT, KEY_VALUE, [](L& t, P& p) { t.ReadCivilWarOpponent(p); }},
          // ---- Clan relations ----
          {TOKEN_RELATION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_RELATION); }},
          {TOKEN_FACTION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_FACTION); }},
@@ -234,9 +229,7 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
           [](L& t, P& p) {
               CNomination nomination;
               p.ReadObject(nomination);
-              if (nomination.m_voter->IsValid() && nomination.m_nominee->IsValid() &&
-                  t.GetNomineeOf(nomination.m_voter) == GetNullCharacter())
-                  t.m_nominations.push_back(nomination);
+              t.m_read.m_nominations.push_back(nomination);
           }}},
         {KEY_ANY, [](L& t, P& p) {
              const std::string key = p.GetKeyToken().GetText();
@@ -267,6 +260,11 @@ void CLandedTitle::ReadNestedTitle(CParser& parser) {
 }
 
 void CLandedTitle::PostRead() {
+    // A block read alone is linked at once; within a whole save the world's link pass links it.
+    if (!IsWorldBeingRead()) {
+        LinkReadCharacters(std::string());
+        LinkReadLiege();
+    }
     // The clans (tiers 4 and 5) take the name of their holder's dynasty here once dynasties exist.
 }
 
@@ -402,6 +400,7 @@ void CLandedTitle::CopyFrom(const CLandedTitle& source) {
 }
 
 void CLandedTitle::Reset() {
+    m_read = SReadLinks();
     m_civilWarOpponent = nullptr;
     m_deFactoLiege = nullptr;
     m_deFactoVassals.clear();

@@ -51,8 +51,20 @@ public:
     // One key of the file or of a save block; a key with '_' as its second character is a nested
     // (de jure vassal) title. Unknown keys are logged with file and line by CTitle.
     void ReadField(CParser& parser, int keyId) override;
-    // Clan titles (tiers 4 and 5) take their display name from the holder's dynasty once dynasties exist.
+    // A block read alone links what it named at once (LinkReadCharacters, LinkReadLiege); within a whole
+    // save (IsWorldBeingRead) the world's link pass does. Clan titles (tiers 4 and 5) take their display
+    // name from the holder's dynasty once dynasties exist.
     void PostRead() override;
+    // The world's link pass, once every block of a save is read: the holder, the previous holders and the
+    // nominations the block named become characters of the world being read (GetCharacterById); the
+    // holder's realm takes the title. An id that names no character is logged with the file and its line
+    // and dropped. Then the block is forgotten.
+    void LinkReadCharacters(const std::string& fileName);
+    // The liege the block named, once every title has its holder: the link as it was saved (a title of a
+    // tier above this one), not moved to the king title of an emperor clan's holder as a new link is.
+    void LinkReadLiege();
+    // Forgets what the block named, unlinked (a refused read).
+    void ForgetReadLinks() { m_read = SReadLinks(); }
 
     bool IsLandedTitle() const override { return true; }
 
@@ -289,6 +301,14 @@ public:
 private:
     // Reads a nested title's block and enters it as a de jure vassal.
     void ReadNestedTitle(CParser& parser);
+    // Reads the key of the de facto liege, or of the civil-war opponent; a key that names no landed title
+    // is logged with file and line and dropped.
+    void ReadLiege(CParser& parser);
+    void ReadCivilWarOpponent(CParser& parser);
+    // The landed title the value names, else null (logged, as the title's `what`).
+    CLandedTitle* ReadTitleKey(CParser& parser, const char* what) const;
+    // The character of the world being read under the id, or null (logged as dropped).
+    CCharacter* FindReadCharacter(const SReadId& id, const char* what, const std::string& fileName) const;
     // Sets the liege link and the vassal lists (SetDeFactoLiege and MoveVassalsTo share it).
     void ChangeLiege(CLandedTitle* liege);
     // The first title of tier 4 held by the title's holder; null when none.
@@ -338,6 +358,16 @@ private:
     // ---- Clan relations (tier 5) ----
     std::unique_ptr<CTitleRelations, STitleRelationsDeleter> m_relations;
     CLandedTitle* m_civilWarOpponent = nullptr;
+    // ---- What a save's block named, kept until the world's link pass ----
+    struct SReadLinks {
+        SReadId m_holder;
+        bool m_hasHolder = false;
+        std::vector<SReadId> m_previous;
+        std::vector<CNomination> m_nominations;
+        std::vector<SReadId> m_candidates;
+        CLandedTitle* m_liege = nullptr;
+    };
+    SReadLinks m_read;
 };
 
 // The null landed title: key "---", index 0, tier 2, answers IsValid false; its de jure liege is itself.

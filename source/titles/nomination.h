@@ -1,6 +1,7 @@
 // CNomination: a voter's choice of successor under elective succession, kept by the landed title.
 #pragma once
 
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/characters/characterstypes.h"
 
@@ -8,8 +9,8 @@ class CParser;
 class CWriter;
 
 // A voter's choice of successor under elective succession, saved in the title's block as
-// "nomination = { voter = { id } nominee = { id } }". An id that does not resolve reads as the null
-// character.
+// "nomination = { voter = { id } nominee = { id } }". Reading keeps the two ids (with their lines); the
+// title makes them characters in the world's link pass.
 class CNomination : public CPersistent {
 public:
     CNomination() = default;
@@ -19,8 +20,7 @@ public:
 
     CCharacter* m_voter = nullptr;
     CCharacter* m_nominee = nullptr;
+    // The ids read, until they are linked.
+    SReadId m_voterId;
+    SReadId m_nomineeId;
 };
-
-// Reads an id block and answers the character of the world being read with that id; the null character
-// when the id names none.
-CCharacter* ReadWorldCharacter(CParser& parser);

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
@@ -245,11 +246,22 @@ void CTitleDatabase::ReadField(CParser& parser, int /*keyId*/) {
     }
     // A key that names no title: its value is passed over whole, so that the parser stays in step.
     Log("titledatabase", __LINE__, LOGCAT_ERROR)
-        << "Save names unknown landed title " << parser.GetKeyToken().GetText() << ", skipped" << std::endl;
+        << "Save names unknown landed title " << parser.GetKeyToken().GetText() << ", skipped, in file "
+        << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
     parser.SkipValue();
 }
 
 void CTitleDatabase::PostRead() {
+    if (!IsWorldBeingRead()) LinkAfterRead(std::string());
+}
+
+void CTitleDatabase::ForgetReadLinks() {
+    for (CLandedTitle* title : m_landed) title->ForgetReadLinks();
+}
+
+void CTitleDatabase::LinkAfterRead(const std::string& fileName) {
+    for (CLandedTitle* title : m_landed) title->LinkReadCharacters(fileName);
+    for (CLandedTitle* title : m_landed) title->LinkReadLiege();
     // Every holder's clan is set again from his liege chain; the emperor clans without a relation table
     // get one, and each joins the members of the faction it sides with, in index order.
     for (CLandedTitle* title : m_landed) {

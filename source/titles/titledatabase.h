@@ -28,11 +28,18 @@ public:
 
     // Writes every valid landed title that has a valid holder, in index order, as its key and its block.
     void WriteFields(CWriter& writer) const override;
-    // The key names a landed title; a valid one reads its block. Any other key's value is skipped whole.
+    // The key names a landed title; a valid one reads its block. Any other key's value is skipped whole
+    // (logged with file and line).
     void ReadField(CParser& parser, int keyId) override;
-    // Sets the holders' clans again once the clans can be found (the clan relations add the emperor
-    // clans' relation tables here).
+    // A block read alone is linked at once (LinkAfterRead); while a whole save is read (IsWorldBeingRead)
+    // the world's link pass links it.
     void PostRead() override;
+    // The links of a read save block, every step in index order: the holders (with the previous holders
+    // and the nominations), then the lieges, then each holder's clan, and the emperor clans' relation
+    // tables and factions. Ids that name no character are logged with the file and their line.
+    void LinkAfterRead(const std::string& fileName);
+    // A refused read: every title forgets what its block named, unlinked.
+    void ForgetReadLinks();
 
     // ---- Files ----
 

@@ -144,6 +144,9 @@ TEST_F(EventCommandsTest, OrdersAreRefusedWithALogLineNamingTheSender) {
         {"player's own", 0, 2, true, false, false, nullptr},
         {"not his character", 0, 2, false, false, false,
          "from machine 2: its player does not hold the event's recipient"},
+        // The host's own orders too: an option may become impossible while the player's window is open.
+        {"impossible option, local", 1, 0, false, false, false, "from this machine: option 1 is not offered"},
+        {"missing option, local", 5, 0, false, false, false, "from this machine: option 5 is not offered"},
         {"impossible option", 1, 2, true, false, false, "from machine 2: option 1 is not offered"},
         {"missing option", 5, 2, true, false, false, "from machine 2: option 5 is not offered"},
         {"immediate from a client", -1, 2, true, false, false,

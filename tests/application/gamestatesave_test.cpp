@@ -240,6 +240,7 @@ TEST_F(SaveRecordTest, CountiesNamedByTheProvinceBlocksLearnTheirProvince) {
     EXPECT_EQ(m_provinces[2]->GetCountyTitle(), county);
     EXPECT_EQ(county->GetProvince(), 2);
     EXPECT_FALSE(m_provinces[1]->GetCountyTitle()->IsValid());
+    EXPECT_TRUE(Logged("The county c_none of province 1 names no landed title, dropped, in file  : 3"));
 }
 
 TEST_F(SaveRecordTest, RelationBlocksOfMissingCharactersAreReadAndDropped) {
@@ -257,6 +258,20 @@ TEST_F(SaveRecordTest, RelationBlocksOfMissingCharactersAreReadAndDropped) {
     EXPECT_EQ(goro->GetOpinionModifiers().begin()->second->GetEntries().GetCount(), 1);
     EXPECT_TRUE(GetCharacterById(40u)->GetOpinionModifiers().empty());
     EXPECT_EQ(m_state->GetTechnology(), 4);
+}
+
+// A record the end of the input cuts inside a block is refused by the reader itself: nothing of it is
+// linked, and the cause names the line.
+TEST_F(SaveRecordTest, ARecordCutInsideABlockIsRefusedAndNotLinked) {
+    const std::string text =
+        "date=\"1610.1.1\"\ncharacter={ 1={ birth_name=\"Taro\" spouse={ id=2 type=45 } }\n"
+        "2={ birth_name=\"Hana\"\n";
+    EXPECT_FALSE(LoadText(*m_state, text));
+    EXPECT_EQ(m_state->GetLoadFailure(), "the file ends inside a block near line 4 (cut short)");
+    EXPECT_FALSE(IsWorldBeingRead());
+    EXPECT_FALSE(m_state->GetCharacterManager().IsCollectingReferences());
+    // The spouse reference was never filled: nothing was linked.
+    EXPECT_FALSE(Logged("names nothing in the save"));
 }
 
 TEST_F(SaveRecordTest, ClaimWithAnInvalidClaimantIsDropped) {
@@ -324,7 +339,7 @@ TEST_F(SaveRecordTest, ASaveLoadedOverAWorldTakesNothingOfIt) {
         "date=\"1600.3.4\"\ncharacter=\n{\n1=\n{\nbirth_name=\"Taro\"\ndemesne=\n{\ncourtier=\n{\nid=3\n"
         "type=45\n}\narmy=\n{\nid=\n{\nid=7\ntype=41\n}\nname=\"Host\"\nlocation=1\nregiment=\n{\nid=\n{\n"
         "id=8\ntype=42\n}\nname=\"Host 8\"\noriginal_owner=\n{\nid=3\ntype=45\n}\nbuilder=\n{\nid=3\n"
-        "type=45\n}\n}\n}\n}\n}\n}\n");
+        "type=45\n}\n}\n}\n}\n}\n}\ntitle=\n{\n}\nhas_shown_endgame_screen=no\n");
     for (int load = 0; load < 2; ++load) {
         ASSERT_TRUE(LoadSaveGameFile(path.string())) << load;
         CCharacter* taro = GetCharacterById(1u);

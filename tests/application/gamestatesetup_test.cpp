@@ -203,7 +203,7 @@ TEST_F(GameSetupTest, ASaveLoadedInAMultiplayerGamePostsNoController) {
     m_state->SetInterfaceState(nullptr);
 }
 
-TEST_F(GameSetupTest, AFailedLoadLeavesAnEmptyWorldAndSaysSo) {
+TEST_F(GameSetupTest, ASaveThatIsNotWholeIsRefusedBeforeTheWorldChanges) {
     CCharacter* taro = AddCharacter(1, "Taro");
     CCharacter* jiro = AddCharacter(2, "Jiro");
     const std::filesystem::path directory = TempDirectory();
@@ -218,14 +218,16 @@ TEST_F(GameSetupTest, AFailedLoadLeavesAnEmptyWorldAndSaysSo) {
     AddWar("Onin war", {AddClan("c_a", taro)}, {AddClan("c_b", jiro)});
     m_state->AddPlayer(CPlayerInfo("Hiro", 1));
 
+    // Refused before anything is read: the world it had stays whole, and the cause is given.
     EXPECT_FALSE(m_state->LoadSaveFromFile((directory / "nodate.kdv").string()));
-    EXPECT_EQ(m_state->GetCharacterManager().GetLivingCount(), 0);
-    EXPECT_EQ(m_state->GetWars().GetCount(), 0);
+    EXPECT_EQ(m_state->GetCharacterManager().GetLivingCount(), 2);
+    EXPECT_EQ(m_state->GetWars().GetCount(), 1);
     EXPECT_FALSE(m_state->IsLoadedFromSave());
     EXPECT_EQ(m_state->GetPlayers().GetCount(), 1);
     EXPECT_TRUE(g_posted.empty());
+    EXPECT_EQ(m_state->GetLoadFailure(), "it holds no date and is no save game");
     EXPECT_TRUE(Logged("Failed to load save game"));
-    EXPECT_TRUE(Logged("the world was emptied"));
+    EXPECT_TRUE(Logged("the world stays"));
 }
 
 TEST_F(GameSetupTest, ASaveThatCannotBeOpenedRaisesAndChangesNothing) {

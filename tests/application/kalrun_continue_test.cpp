@@ -56,6 +56,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         {"a month's last day", "", 400, 30},
         {"the year's last day", "", 400, 364},
         {"the first day of a new game", "", 60, 1},
+        // Saved on day 0: the loaded game's start computes the totals (characters', then provinces') as
+        // the new game's does, so the first month agrees.
+        {"the day a new game starts", "", 31, 0},
         {"mid-battle", "battle", 60, 20},
         // Also the first days after a load of clan leaders at war, whose enemies are not saved.
         {"mid-march", "armies", 60, 5},

@@ -58,15 +58,32 @@ TEST_F(KalrunTest, WithoutASaveNameNothingIsWrittenAndTheHashIsNone) {
 TEST_F(KalrunTest, FailuresEndWithAOneLineCauseAndWriteNoSave) {
     fs::create_directories(m_folder / "save games");
     std::ofstream(m_folder / "save games" / "garbage.kdv") << "this is { no save\n";
+    // The start save cut inside its characters, and cut before its titles.
+    const std::string start =
+        ReadFile(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv");
+    const std::string cut = start.substr(0, start.find("birth_date", start.find("\n\t5=\n")));
+    std::ofstream(m_folder / "save games" / "cut.kdv", std::ios::binary) << cut;
+    std::ofstream(m_folder / "save games" / "notitles.kdv", std::ios::binary)
+        << start.substr(0, start.find("\ntitle=\n") + 1);
+    const std::string cutLine = std::to_string(1 + std::count(cut.begin(), cut.end(), '\n'));
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"days=-3", "save=out"}, 2, "kalrun: bad option 'days=-3'"},
         {{"save=out", "speed=4"}, 2, "kalrun: bad option 'speed=4'"},
         {{"load=missing", "save=out"}, 1, "kalrun: no save game save games\\missing.kdv"},
         {{"load=garbage", "save=out"}, 1, "kalrun: could not load save game save games\\garbage.kdv"},
+        {{"load=cut", "save=out"},
+         1,
+         "kalrun: could not load save game save games\\cut.kdv: the file ends inside a block near line " +
+             cutLine + " (cut short)"},
+        {{"load=notitles", "save=out"},
+         1,
+         "kalrun: could not load save game save games\\notitles.kdv: it lacks the block title that every "
+         "save "
+         "holds"},
     };
     for (const auto& c : cases) {
         const SKalrunResult run = Run(c.arguments);

@@ -42,6 +42,15 @@ protected:
         CreateDirectorySettings();
     }
 
+    // StartInSampleWorld with a new services object, then the application made and set up (Init).
+    CWinSystem* StartApplicationInSampleWorld(const std::string& prefix) {
+        CWinSystem* system = new CWinSystem;
+        StartInSampleWorld(prefix, system);
+        m_application = std::make_unique<CApplication>(system, &m_settings);
+        m_application->Init();
+        return system;
+    }
+
     void TearDown() override {
         m_application.reset();
         DestroyGameState();

@@ -32,12 +32,7 @@ namespace fs = std::filesystem;
 
 class WorldSetupTest : public SampleWorldTest {
 protected:
-    void SetUp() override {
-        m_system = new CWinSystem;
-        StartInSampleWorld("worldsetup_test_", m_system);
-        m_application = std::make_unique<CApplication>(m_system, &m_settings);
-        m_application->Init();
-    }
+    void SetUp() override { m_system = StartApplicationInSampleWorld("worldsetup_test_"); }
 
     // A living character of the world.
     CCharacter* AddCharacter(uint32_t id) {

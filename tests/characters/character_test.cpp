@@ -87,9 +87,30 @@ TEST_F(CharacterTest, SaveRecordOfANewCharacter) {
               "birth_name=\"\"\nprovince=0\nbirth_date=\"1570.2.3\"\ndeath_date=\"1.1.1\"\n"
               "attributes=\n{\ndiplomacy=-1\nmartial=-1\nintrigue=-1\n}\n"
               "wealth=0.000\ncurrent_income=0.000\nfertility=0.500\nhealth=5.000\nculture=\"noculture\"\n"
-              "dynasty=\n{\nid=0\ntype=0\n}\n\nemployer=\n{\nid=7\ntype=45\n}\nhost=\n{\nid=7\ntype=45\n}\n"
+              "dynasty=\n{\nid=0\ntype=46\n}\n\nemployer=\n{\nid=7\ntype=45\n}\nhost=\n{\nid=7\ntype=45\n}\n"
               "demesne=\n{\n}\nnext_impregnation=0\nmonthly_step_due=yes\n"
               "portrait_refresh_due=yes\n");
+}
+
+// A history log that writes one dated block.
+class COneEntryHistory : public CPersistent {
+public:
+    void WriteFields(CWriter& writer) const override { writer.WriteObject("1560.1.1", CPersistent()); }
+};
+
+TEST_F(CharacterTest, TheRecordWritesItsKeysInTheirOrderWithTheHistoryAfterTheCulture) {
+    CCharacter* character = AddCharacter(7, "");
+    character->SetHistory(std::make_unique<COneEntryHistory>());
+    const std::string text = WriteText([character](CWriter& writer) { character->WriteFields(writer); });
+    const char* const order[] = {"birth_name=", "attributes=", "culture=", "history=",
+                                 "dynasty=",    "employer=",   "demesne=", "next_impregnation="};
+    size_t last = 0;
+    for (const char* key : order) {
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos) << key << "\n" << text;
+        EXPECT_GE(at, last) << key << "\n" << text;
+        last = at;
+    }
 }
 
 }  // namespace

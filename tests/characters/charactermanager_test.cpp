@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "source/characters/charactermanager.h"
+#include "source/titles/dynastydatabase.h"
 #include "tests/support/gameworld.h"
 
 namespace {
@@ -62,6 +63,7 @@ TEST_F(CharacterManagerTest, ResetToHistoryKeepsTheHistoricalAndASaveFilesThem) 
 }
 
 TEST_F(CharacterManagerTest, ValidationRepairsLinksAndFillsChildLists) {
+    GetDynastyDatabase()->ReadDynastiesFile(*TextParser("5 = { name = \"Oda\" }\n6 = { name = \"Ito\" }\n"));
     CCharacterManager& manager = m_state->GetCharacterManager();
     manager.BeginPendingReferences();
     std::unique_ptr<CParser> parser = TextParser(
@@ -78,16 +80,19 @@ TEST_F(CharacterManagerTest, ValidationRepairsLinksAndFillsChildLists) {
     CCharacter* taro = GetCharacterById(1u);
     CCharacter* shiro = GetCharacterById(4u);
     CCharacter* saburo = GetCharacterById(3u);
-    // A reference to a character that does not exist becomes the null character; such a child is dropped
-    // (his empty entry would otherwise be followed when the children are put in order).
+    // A reference to a character that does not exist is logged with its line and dropped: the slot is
+    // empty (the null character), the list entry gone, so that nothing writes it back.
     EXPECT_EQ(shiro->GetRegent(), GetNullCharacter());
     EXPECT_EQ(taro->GetChildren().GetCount(), 0);
-    EXPECT_TRUE(Logged("Dropped a child that does not exist of character (ID: 1 )"));
-    manager.ValidateAll();
-    // The missing spouse is dropped and logged; the children stand in order of birth.
     EXPECT_EQ(taro->GetSpouses().GetCount(), 1);
-    // The reference resolved to nothing, so no id is left to show.
-    EXPECT_TRUE(Logged("Found non valid spouse (ID: 0 ) of character (ID: 1 )"));
+    for (const char* line :
+         {"The child 98 45 of character 1 names nothing in the save, dropped, in file  : 1",
+          "The spouse 99 45 of character 1 names nothing in the save, dropped, in file  : 1",
+          "The regent 77 45 of character 4 names nothing in the save, dropped, in file  : 3"})
+        EXPECT_TRUE(Logged(line)) << line;
+    manager.ValidateAll();
+    // The children stand in order of birth.
+    EXPECT_EQ(taro->GetSpouses().GetCount(), 1);
     std::vector<CCharacter*> children;
     for (CCharacter* child : taro->GetChildren()) children.push_back(child);
     EXPECT_EQ(children, (std::vector<CCharacter*>{saburo, shiro}));

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "source/characters/charactermanager.h"
+#include "source/titles/jobtitle.h"
+#include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
 #include "tests/support/gameworld.h"
@@ -31,9 +33,11 @@ protected:
         GetTraitDatabase()->ReadTraitsFile(*parser);
         AddClan("e_oda", nullptr, 5);
         AddClan("k_takeda", nullptr, 4);
-        // The dynasty the records name.
+        // The dynasty and the offices the records name.
         std::unique_ptr<CParser> dynasties = TextParser("17 = { name = \"Oda\" }\n");
         GetDynastyDatabase()->ReadDynastiesFile(*dynasties);
+        GetTitleDatabase()->ReadJobTitles(*TextParser("chancellor = { }\n"));
+        GetTitleDatabase()->ReadMinorTitles(*TextParser("tea_master = { }\ntea = { }\n"));
         m_log.clear();
     }
 
@@ -78,7 +82,8 @@ TEST_F(CharacterSaveTest, KeysReadIntoTheRecord) {
     ReadCharacters(
         "8={ birth_name=\"Kyu\" dynasty=17 hostage=\"k_takeda\" trait=\"brave\" trait=\"brave\" "
         "title=\"tea\" title=\"tea\" current_income=1.000 current_income=2.000 religion=\"shinto\" "
-        "prestige=5 rebel=no faction=none birth_date=\"not a date\" }\n"
+        "prestige=5 rebel=no faction=none birth_date=\"not a date\" title=\"no_such\" "
+        "job_title=\"no_office\" }\n"
         "9={ birth_name=\"Ju\" dynasty={ id=17 type=46 } hostage=\"e_oda\" rebel=yes ronin=no }\n");
     const CCharacter* kyu = GetCharacterById(8u);
     const CCharacter* ju = GetCharacterById(9u);
@@ -96,6 +101,12 @@ TEST_F(CharacterSaveTest, KeysReadIntoTheRecord) {
     EXPECT_EQ(kyu->GetBirthDate(), CDate());  // not a date: unchanged
     const std::string text = WriteCharacters();
     EXPECT_NE(text.find("title=\"tea\"\ntitle=\"tea\""), std::string::npos);
+    // Title keys that name no title are logged with file and line and dropped: nothing writes them back.
+    EXPECT_TRUE(Logged("The minor title no_such of character 8 names no title, dropped, in file  : 1"));
+    EXPECT_TRUE(Logged("The job title no_office of character 8 names no title, dropped, in file  : 1"));
+    EXPECT_EQ(text.find("no_such"), std::string::npos);
+    EXPECT_EQ(text.find("no_office"), std::string::npos);
+    EXPECT_FALSE(kyu->GetJobTitle()->IsValid());
     EXPECT_NE(text.find("current_income=2.000"), std::string::npos);
     EXPECT_EQ(text.find("current_income=1.000"), std::string::npos);
     EXPECT_FALSE(Logged("religion"));

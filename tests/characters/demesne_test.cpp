@@ -139,7 +139,7 @@ TEST_F(DemesneTest, TheSaveBlockComesBackWithCourtAbroadCapitalAndOldHoldings) {
     TextParser(text + "courtier={ id=999 type=45 }\nunknown_key=3\n")->ReadObject(read);
     EXPECT_EQ(read.GetCapital(), second);
     EXPECT_EQ(read.GetCourtiers().GetLiveCount(), 0);
-    read.ResolveReferences();
+    read.ResolveReferences(m_state->GetCharacterManager());
     read.ApplyCapital();
     EXPECT_EQ(Ids(read.GetProvinces()), (std::vector<int32_t>{2, 1}));
     EXPECT_EQ(read.GetCapital(), nullptr);
@@ -154,11 +154,14 @@ TEST_F(DemesneTest, TheSaveBlockComesBackWithCourtAbroadCapitalAndOldHoldings) {
     EXPECT_EQ(readArmy->GetOwner(), copy);
     read.RemoveUnit(readArmy.get());
 
-    // A capital outside the title table and an unknown old holding give the null landed title.
+    // A capital outside the title table and an unknown old holding are logged with file and line and
+    // dropped: no capital, and no old holding that would write back a key naming nothing.
     CCharacter* bad = AddCharacter(5, "Bad");
     TextParser("capital=9999\nold_holding=\"k_none\"\n")->ReadObject(bad->GetDemesne());
-    EXPECT_FALSE(bad->GetDemesne().GetCapital()->IsValid());
-    EXPECT_FALSE(bad->GetDemesne().GetFirstOldHolding()->IsValid());
+    EXPECT_EQ(bad->GetDemesne().GetCapital(), nullptr);
+    EXPECT_EQ(bad->GetDemesne().GetOldHoldings().GetLiveCount(), 0);
+    EXPECT_TRUE(Logged("The capital 9999 of character 5 names no landed title, dropped, in file  : 1"));
+    EXPECT_TRUE(Logged("The old holding k_none of character 5 names no landed title, dropped, in file  : 2"));
     bad->GetDemesne().ApplyCapital();
     EXPECT_EQ(bad->GetDemesne().GetProvinceCount(), 0);
 }

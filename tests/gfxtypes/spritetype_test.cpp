@@ -183,8 +183,9 @@ TEST_F(SpriteTypeTest, QuadCornersFollowTheRotationCode) {
         type.BuildQuad();
         const std::vector<CSpriteType::SVertex> v = Vertices(type);
         ASSERT_EQ(v.size(), 4u);
-        // Positions: 16 x 32 at scale 2, half a pixel to the lower left.
-        const float xs[4] = {-0.5f, -0.5f, 31.5f, 31.5f}, ys[4] = {-0.5f, 63.5f, -0.5f, 63.5f};
+        // Positions: 16 x 32 at scale 2, half a pixel to the left and up (y grows upwards), so that the
+        // edges fall between pixels and the sprite covers its own rows.
+        const float xs[4] = {-0.5f, -0.5f, 31.5f, 31.5f}, ys[4] = {0.5f, 64.5f, 0.5f, 64.5f};
         for (int i = 0; i < 4; ++i) {
             EXPECT_FLOAT_EQ(v[i].x, xs[i]) << c.code << " vertex " << i;
             EXPECT_FLOAT_EQ(v[i].y, ys[i]) << c.code << " vertex " << i;
@@ -204,9 +205,9 @@ TEST_F(SpriteTypeTest, ClipsTrimTheQuadAndEmptyQuadsKeepTheLastOne) {
     DrawType(type, 1, -1);
     std::vector<CSpriteType::SVertex> v = Vertices(type);
     EXPECT_FLOAT_EQ(v[0].x, -0.5f);
-    EXPECT_FLOAT_EQ(v[0].y, 3.5f);   // the bottom clip
+    EXPECT_FLOAT_EQ(v[0].y, 4.5f);   // the bottom clip
     EXPECT_FLOAT_EQ(v[3].x, 47.5f);  // 64 - 16
-    EXPECT_FLOAT_EQ(v[3].y, 29.5f);  // 32 - 2
+    EXPECT_FLOAT_EQ(v[3].y, 30.5f);  // 32 - 2
     EXPECT_FLOAT_EQ(v[0].u, 8.0f / 64.0f);
     EXPECT_FLOAT_EQ(v[3].u, 48.0f / 64.0f);
     EXPECT_FLOAT_EQ(v[0].v, 28.0f / 32.0f);
@@ -403,7 +404,7 @@ TEST_F(SpriteObjectTest, DrawPushesItsValuesIntoTheSharedType) {
     type.SetTextureOffset2(0, 0);
     sprite->Refresh();
     type.BuildQuad();
-    EXPECT_FLOAT_EQ(Vertices(type)[0].y, 1.5f);
+    EXPECT_FLOAT_EQ(Vertices(type)[0].y, 2.5f);  // the bottom clip 2, half a pixel up
     sprite->Hide();
 }
 
@@ -468,6 +469,41 @@ TEST_F(SpriteObjectTest, GuiPassDrawsTheQuadOverTheElementsPixels) {
         m_graphics->DestroySpriteObject(sprite, false);
         m_graphics->DestroySpriteObject(parent, false);
     }
+}
+
+TEST_F(SpriteObjectTest, TheHitTestGoesThroughTheTypeItsFrameAndItsTransparentPixels) {
+    // Two frames of 16 x 8; the second frame's pixel (3, 2) has alpha 0.
+    const std::string file =
+        WriteArgbDds("hit.dds", 32, 8, [](int x, int y) { return x == 16 + 3 && y == 2 ? 0 : 255; });
+    CSpriteType& type = Sprite(file, "norefcount = yes noOfFrames = 2 transparencecheck = yes");
+    std::unique_ptr<CSceneObject2D> sprite(type.CreateObject((720u << 16) | 1280u));
+    sprite->Show();
+    // The GUI pass places the node with (x, -y) of its top-left pixel in the world matrix.
+    sprite->SetWorldMatrix(CMatrix44::Translation(100.0f, -50.0f, -1.0f));
+    struct SCase {
+        const char* name;
+        float x, y;
+        int16_t frame;
+        float hit;
+    };
+    const SCase cases[] = {
+        {"the first pixel", 100, 50, 2, 1.0f},
+        {"the last pixel of the frame", 115, 57, 2, 1.0f},
+        {"right of the frame", 116, 50, 2, 0.0f},
+        {"below the frame", 100, 58, 2, 0.0f},
+        {"left of it", 99, 50, 2, 0.0f},
+        {"the transparent pixel", 103, 52, 2, 0.0f},
+        {"the same pixel of the opaque frame", 103, 52, 1, 1.0f},
+    };
+    for (const SCase& c : cases) {
+        sprite->SetFrame(c.frame);
+        EXPECT_EQ(sprite->Intersect(c.x, c.y, CMatrix44(), 0, 0, 0, 0, 0), c.hit) << c.name;
+    }
+    // At scale 2 the frame covers 32 x 16 pixels.
+    sprite->SetScale(2.0f);
+    sprite->SetFrame(1);
+    EXPECT_EQ(sprite->Intersect(131, 65, CMatrix44(), 0, 0, 0, 0, 0), 1.0f);
+    sprite->Hide();
 }
 
 }  // namespace

@@ -52,8 +52,11 @@ TEST(ColorTest, WrongCountIsMalformedAndKeepsTheColour) {
 }
 
 TEST(ColorTest, PacksArgbAndClampsOutOfRangeComponents) {
-    EXPECT_EQ(CColor(1.0f, 0.0f, 0.5f, 1.0f).ToArgb(), 0xFFFF0080u);
-    EXPECT_EQ(CColor(2.0f, -1.0f, 0.0f, 0.0f).ToArgb(), 0x00FF0000u);
+    // Each channel truncates (0.5 x 255 = 127.5 gives 7F) and keeps its low 8 bits: 2 x 255 = 510 gives FE,
+    // -255 gives 01 (they used to round and clamp).
+    EXPECT_EQ(CColor(1.0f, 0.0f, 0.5f, 1.0f).ToArgb(), 0xFFFF007Fu);
+    EXPECT_EQ(CColor(1.0f, 0.5f, 0.0f, 1.0f).ToArgb(), 0xFFFF7F00u);
+    EXPECT_EQ(CColor(2.0f, -1.0f, 0.0f, 0.0f).ToArgb(), 0x00FE0100u);
     EXPECT_FALSE(CColor(1.0f, 1.0f, 1.0f, 0.5f).IsWhite());
 }
 

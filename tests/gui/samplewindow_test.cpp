@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gui/dragbutton.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/windowbutton.h"
@@ -24,17 +26,30 @@ protected:
         ASSERT_TRUE(m_graphics->ReadGfxFile(DATA + "sample_window.gfx"));
         ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(DATA + "sample_window.gui"));
         m_gui->ResolveTypes();
+        // The sprites' textures load from the game's working directory, where the files name them: a
+        // sprite is picked through its type, by its texture's size and pixels.
+        CSystem::ReleaseInstance();
+        CSystem::SetInstance(new CStopwatchFileSystem);
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
+        m_graphics->LoadAllTypes();
         m_window = m_gui->CreateTopWindow("sample_window");
         ASSERT_NE(m_window, nullptr);
-        // The sprites' textures are not loaded here: the buttons are picked by 16-pixel squares.
-        for (const char* name : {"sample_round_base", "sample_round_delayed", "ok_button", "close_button"}) {
-            CWindowButton* button = m_window->GetButton(name);
-            ASSERT_NE(button, nullptr) << name;
-            if (button->GetVisual()) button->GetVisual()->SetDefaultSize(16, 16);
-        }
         m_window->Show();
         Frame();
     }
+    void TearDown() override {
+        std::filesystem::current_path(m_previous);
+        WindowTest::TearDown();
+    }
+
+    // The test clock over the real files.
+    class CStopwatchFileSystem : public CWinSystem {
+    public:
+        CClock* CreateClock() override { return new testclock::CTestStopwatch; }
+    };
+
+    std::filesystem::path m_previous;
 
     CFixedWindow* m_window = nullptr;
 };
@@ -46,6 +61,8 @@ TEST_F(SampleWindowTest, ChildrenAreFoundInAnyCaseAndPlacedFromTheirAnchors) {
     CWindowButton* ok = m_window->GetButton("OK_Button");
     EXPECT_EQ(m_window->GetButton("ok_button"), ok);
     EXPECT_EQ(m_window->FindChild("OK_BUTTON"), ok);
+    // The background, a drag button of the panel sprite, reports where it stands on the screen.
+    EXPECT_EQ(m_window->GetBackground()->GetVisualPosition(), PackGuiPoint(100, 80));
     // Anchored 20 pixels in from the window's right edge.
     EXPECT_EQ(m_window->GetButton("Close_Button")->GetVisualPosition(), PackGuiPoint(100 + 108, 80 + 4));
     ASSERT_NE(m_window->FindSubWindow("Sample_Inner_Window"), nullptr);
@@ -82,6 +99,7 @@ TEST_F(SampleWindowTest, ClicksTabsShortcutsDragAndClose) {
     Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
     EXPECT_EQ(m_window->GetPosition(), PackGuiPoint(1024 - 128, 80));
     EXPECT_EQ(ok->GetVisualPosition(), PackGuiPoint(1024 - 128 + 48, 80 + 8));
+    EXPECT_EQ(m_window->GetBackground()->GetVisualPosition(), PackGuiPoint(1024 - 128, 80));
 
     const int32_t live = CGuiElement::GetLiveCount();
     m_window->Close();

@@ -120,6 +120,16 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
         EXPECT_EQ(LitShare(shown, 238, 0, kWidth, kHeight), 0.0) << "right of both panels";
         EXPECT_EQ(LitShare(shown, 0, 218, kWidth, kHeight), 0.0) << "below both panels";
         EXPECT_EQ(LitShare(shown, 230, 78, 238, 118), 0.0) << "right of the panel, above the inner one";
+        // The sprites land on whole pixels: the panel covers exactly the columns 100 to 227 and the rows
+        // 80 to 175 (they were drawn one row low under OpenGL).
+        EXPECT_EQ(LitShare(shown, 100, 80, 104, 81), 1.0) << "the panel's first row";
+        EXPECT_EQ(LitShare(shown, 100, 80, 101, 84), 1.0) << "the panel's first column";
+        EXPECT_EQ(LitShare(shown, 100, 79, 104, 80), 0.0) << "the row above the panel";
+        EXPECT_EQ(LitShare(shown, 99, 80, 100, 84), 0.0) << "the column left of the panel";
+        EXPECT_EQ(LitShare(shown, 100, 175, 104, 176), 1.0) << "the panel's last row";
+        EXPECT_EQ(LitShare(shown, 100, 176, 104, 177), 0.0) << "the row below the panel";
+        EXPECT_EQ(LitShare(shown, 227, 84, 228, 88), 1.0) << "the panel's last column";
+        EXPECT_EQ(LitShare(shown, 228, 84, 229, 88), 0.0) << "the column right of the panel";
         // A button's centre shows its red face, the panel around it is brown.
         auto red = [&shown](int x, int y) {
             const uint8_t* p = shown.GetPixels() + y * shown.GetRowSize() + x * 3;

@@ -160,13 +160,19 @@ TEST_F(HistoryTest, BadKeysAreLoggedAndTheRestOfTheFileLoads) {
          "-5.1.1 = { step = 11 }\n"
          "step = 12\n");
 
-    EXPECT_EQ(TextsOfCategory(m_lines, LOGCAT_ERROR),
-              (std::vector<std::string>{"Unknown History Command ==>'0.5.1'<==  for Trace",
-                                        "Unknown History Command ==>'1570.1.1'<==  for Trace",
-                                        "Unknown History Command ==>'unknown'<==  for Trace"}));
-    // The bad date sits at 1.1.1 with the undated commands; the negative year is a date.
+    const std::vector<std::string> errors = TextsOfCategory(m_lines, LOGCAT_ERROR);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0], "Unknown History Command ==>'0.5.1'<==  for Trace");
+    // A date key that does not parse is logged with its file and line and its block skipped (it used to
+    // run at 1.1.1, before every dated block).
+    EXPECT_EQ(errors[1].rfind("History date '1600.x' is no date, its block skipped, in file ", 0), 0u)
+        << errors[1];
+    EXPECT_NE(errors[1].find(" : 2"), std::string::npos) << errors[1];
+    EXPECT_EQ(errors[2], "Unknown History Command ==>'1570.1.1'<==  for Trace");
+    EXPECT_EQ(errors[3], "Unknown History Command ==>'unknown'<==  for Trace");
+    // The negative year is a date.
     EXPECT_EQ(Between(history, "-10.1.1", "1700.1.1"),
-              (std::vector<std::string>{"+11", "+7", "+12", "+9", "done+", "done+"}));
+              (std::vector<std::string>{"+11", "+12", "+9", "done+", "done+"}));
 }
 
 TEST_F(HistoryTest, TheWriteFormReadsBackToTheSameHistory) {

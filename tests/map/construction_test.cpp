@@ -8,6 +8,7 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "source/map/building.h"
+#include "source/map/selectionlist.h"
 #include "source/map/settlement.h"
 #include "tests/map/holdingfixture.h"
 
@@ -217,6 +218,20 @@ TEST_F(ConstructionTest, AConquestEndsTheWork) {
     province.SetConquered(Today());
     EXPECT_FALSE(province.HasConstruction());
     EXPECT_EQ(province.GetCastle().GetConstruction(), GetNullConstruction());
+}
+
+TEST_F(ConstructionTest, ASelectedWorkLeavesTheSelectionAtOnceSoItsEndLeavesNothingBehind) {
+    CProvince& province = NewProvince(3);
+    province.AddCharacter(Builder(1, 0, 3, 9));
+    CConstruction* work = province.GetCastle().GetConstruction();
+    ASSERT_TRUE(work->IsActive());
+    CSelectionList selection;
+    selection.Select(*work);
+    EXPECT_FALSE(work->IsSelected());
+    EXPECT_EQ(selection.GetLiveCount(), 0);
+    // The work ends (a conquest deletes it): the list holds nothing that could point at it.
+    province.SetConquered(Today());
+    EXPECT_EQ(selection.GetLiveCount(), 0);
 }
 
 }  // namespace

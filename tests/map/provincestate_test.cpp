@@ -14,6 +14,8 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/characters/demesne.h"
+#include "source/map/adjacency.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
@@ -46,7 +48,8 @@ protected:
                         "famine = { local_tax_modifier = -1.5 }\n"
                         "unrest = { local_revolt_risk = 2 }\n"
                         "calm = { minimum_revolt_risk = 4 local_revolt_risk = -9 }\n"
-                        "mercenaries = { mercenary_chance = 0.25 }\n"));
+                        "mercenaries = { mercenary_chance = 0.25 }\n"
+                        "realm_unrest = { global_revolt_risk = 1.5 }\n"));
         CCultureDatabase::GetInstance()->Read(*TextParser("isles = { kaizoku = { } yamabito = { } }\n"));
         m_lines.clear();
     }
@@ -290,9 +293,9 @@ TEST_F(ProvinceStateTest, SupplyValueAndTooltipTakeTheSameFactor) {
         int32_t factor;
         const char* reason;
     } cases[] = {
-        {true, true, true, 4, "SUPPLY_OWNER x§G4\n"},
-        {false, true, true, 3, "SUPPLY_NEIGHBOR x§G3\n"},
-        {false, false, true, 2, "SUPPLY_SIEGE x§Y2"},
+        {true, true, true, 4, "SUPPLY_OWNER x\xA7G4\n"},
+        {false, true, true, 3, "SUPPLY_NEIGHBOR x\xA7G3\n"},
+        {false, false, true, 2, "SUPPLY_SIEGE x\xA7Y2"},
         {false, false, false, 1, ""},
     };
     CProvince province(3);
@@ -300,7 +303,8 @@ TEST_F(ProvinceStateTest, SupplyValueAndTooltipTakeTheSameFactor) {
         const int32_t factor = CProvince::GetSupplyFactor(c.holds, c.borders, c.siege);
         EXPECT_EQ(factor, c.factor);
         EXPECT_EQ(province.GetSupplyLimit(factor), CFixedPoint(c.factor));
-        const std::string base = "BASE: §Y" + std::to_string(NDefines::NMilitary::REGIMENT_SIZE) + ".00§W\n";
+        const std::string base =
+            "BASE: \xA7Y" + std::to_string(NDefines::NMilitary::REGIMENT_SIZE) + ".00\xA7W\n";
         EXPECT_EQ(province.GetSupplyTooltip(factor), base + c.reason) << c.factor;
     }
 }
@@ -311,10 +315,10 @@ TEST_F(ProvinceStateTest, RevoltRiskTooltipShowsTheStoredPartOnlyWhenThereIsOne)
     const std::string calm = province.GetRevoltRiskTooltip();
     EXPECT_EQ(calm.find("BASE"), std::string::npos) << calm;
     EXPECT_NE(calm.find("+2"), std::string::npos) << calm;
-    EXPECT_NE(calm.find(": §Y0.00%§W"), std::string::npos) << calm;
+    EXPECT_NE(calm.find(": \xA7Y0.00%\xA7W"), std::string::npos) << calm;
     province.SetRevoltRisk(CFixedPoint(2.5));
     const std::string stored = province.GetRevoltRiskTooltip();
-    EXPECT_EQ(stored.rfind("BASE§R+2.50§W\nREVOLTRISK_DECAY\n", 0), 0u) << stored;
+    EXPECT_EQ(stored.rfind("BASE\xA7R+2.50\xA7W\nREVOLTRISK_DECAY\n", 0), 0u) << stored;
 }
 
 TEST_F(ProvinceStateTest, MapTooltipCountsEveryTerrainAndIsEmptyAtSea) {
@@ -335,11 +339,11 @@ TEST_F(ProvinceStateTest, MapTooltipCountsEveryTerrainAndIsEmptyAtSea) {
     ASSERT_FALSE(sea->IsLand());
     EXPECT_EQ(sea->GetTooltip(0, false), "");
     const std::string text = land->GetTooltip(9, false);
-    EXPECT_NE(text.find("§G60.0§W%"), std::string::npos) << text;
+    EXPECT_NE(text.find("\xA7G60.0\xA7W%"), std::string::npos) << text;
     // Water is counted like every other terrain.
     EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 3) << text;
-    EXPECT_NE(text.find("§Y20.0§W%"), std::string::npos) << text;
-    EXPECT_NE(land->GetTooltip(0, false).find("FORT_LEVEL: §Y"), std::string::npos);
+    EXPECT_NE(text.find("\xA7Y20.0\xA7W%"), std::string::npos) << text;
+    EXPECT_NE(land->GetTooltip(0, false).find("FORT_LEVEL: \xA7Y"), std::string::npos);
     // Through the selection interface the province is kind 2, named by its template, with the same text.
     const CSelectable& selectable = *land;
     EXPECT_EQ(selectable.GetSelectableKind(), CSelectable::KIND_PROVINCE);
@@ -365,6 +369,139 @@ TEST_F(ProvinceStateTest, MercenaryChanceAddsHalfOfTheNeighboursChance) {
     // 0.25 of its own: 250 x 100 / 1000 = 25.
     middle->AddTimedModifier("mercenaries", TODAY, 10, false);
     EXPECT_EQ(middle->GetMercenaryChanceValue(), 51);
+}
+
+// Three provinces in a row (1, 2, 3), each a county of its own holder; the middle one's holder carries a
+// realm-wide revolt risk of 1.5. Holders of the neighbours turn rebel in the cases below.
+class ProvinceRowTest : public ProvinceStateTest {
+protected:
+    void SetUp() override {
+        ProvinceStateTest::SetUp();
+        m_folder = std::make_unique<maptest::CMapFolder>("revoltrisk");
+        m_folder->DrawProvinces({"112233", "112233"}, 8);
+        m_map.reset(m_folder->Load());
+        ASSERT_TRUE(m_map);
+        for (int32_t id = 1; id <= 3; ++id) {
+            m_holders.push_back(std::make_unique<CCharacter>());
+            CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_row_" + std::to_string(id),
+                                                                         CLandedTitle::TIER_COUNT);
+            county->AssignHolder(m_holders.back().get());
+            m_map->GetProvince(id)->SetCountyTitle(county);
+        }
+        Holder(2).AddTimedModifier("realm_unrest", -1, false, false);
+        m_lines.clear();
+    }
+    void TearDown() override {
+        m_map.reset();
+        ProvinceStateTest::TearDown();
+    }
+    CCharacter& Holder(int32_t id) { return *m_holders[static_cast<size_t>(id - 1)]; }
+    CProvince& Middle() { return *m_map->GetProvince(2); }
+
+    std::unique_ptr<maptest::CMapFolder> m_folder;
+    std::unique_ptr<CMap> m_map;
+    std::vector<std::unique_ptr<CCharacter>> m_holders;
+};
+
+TEST_F(ProvinceRowTest, RiskAddsTheOwnersRealmAndThreePerRebelNeighbourAndARebelOwnerHasNone) {
+    struct SCase {
+        const char* name;
+        bool rebelLeft, rebelRight, rebelOwner, calm;
+        double raw, effective, neighbours;
+    };
+    const SCase cases[] = {
+        {"the owner's realm alone", false, false, false, false, 1.5, 1.5, 0},
+        {"one rebel neighbour", true, false, false, false, 4.5, 4.5, 3},
+        {"two rebel neighbours", true, true, false, false, 7.5, 7.5, 6},
+        // calm: minimum 4, local -9
+        {"the minimum over a lower raw risk", false, false, false, true, -7.5, 4, 0},
+        {"a rebel owner, whatever the minimum", true, false, true, true, -4.5, 0, 3},
+    };
+    for (const SCase& c : cases) {
+        Holder(1).SetRebel(c.rebelLeft);
+        Holder(3).SetRebel(c.rebelRight);
+        Holder(2).SetRebel(c.rebelOwner);
+        CProvince& middle = Middle();
+        middle.RemoveTimedModifier(CStaticModifierManager::GetInstance()->FindModifier("calm"), TODAY);
+        if (c.calm) middle.AddTimedModifier("calm", TODAY, -1, false);
+        EXPECT_EQ(middle.ComputeRevoltRisk(), CFixedPoint(c.raw)) << c.name;
+        EXPECT_EQ(middle.GetRevoltRisk(), CFixedPoint(c.effective)) << c.name;
+        EXPECT_EQ(middle.GetRebelNeighbourRisk(), CFixedPoint(c.neighbours)) << c.name;
+        // The revolt_risk modifier (tax_income -1 per point) follows the effective risk.
+        middle.RefreshModifiers(TODAY);
+        EXPECT_EQ(middle.GetTaxIncome(),
+                  CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX) - CFixedPoint(c.effective))
+            << c.name;
+    }
+}
+
+TEST_F(ProvinceRowTest, TooltipShowsTheOwnersPartTheRebelNeighboursAndTheAgitatingRebels) {
+    Holder(1).SetRebel(true);
+    const std::string text = Middle().GetRevoltRiskTooltip();
+    // The owner's realm-wide line, the minimum, the neighbours, the agitators and their size, in order.
+    const size_t owner = text.find("\xA7R+1.50");
+    const size_t minimum = text.find("MINIMUM_REVOLT_RISK");
+    const size_t neighbour = text.find("REBEL_NEIGHBOUR");
+    const size_t agitate = text.find("REBEL_AGITATE");
+    const size_t size = text.find("REBEL_AGITATESIZE");
+    EXPECT_NE(owner, std::string::npos) << text;
+    EXPECT_LT(owner, minimum) << text;
+    EXPECT_LT(minimum, neighbour) << text;
+    EXPECT_LT(neighbour, agitate) << text;
+    EXPECT_LT(agitate, size) << text;
+    // A rebel owner: no risk, so no agitators; the map mode shows his clan instead of the risk.
+    Holder(2).SetRebel(true);
+    const std::string rebel = Middle().GetRevoltRiskTooltip();
+    EXPECT_EQ(rebel.find("REBEL_AGITATE"), std::string::npos) << rebel;
+    const std::string mode = Middle().GetTooltip(7, false);
+    EXPECT_EQ(mode.find("revolt_risk"), std::string::npos) << mode;
+    EXPECT_NE(mode.find("\xA7Y"), std::string::npos) << mode;
+}
+
+TEST_F(ProvinceRowTest, BordersClanOfAsksEveryAdjacencyAndThePassableVariantSkipsImpassableOnes) {
+    CLandedTitle ito("e_ito", 10, 5), kiri("e_kiri", 11, 5);
+    Holder(1).SetClan(&kiri);
+    Holder(2).SetClan(&kiri);
+    Holder(3).SetClan(&ito);
+    CCharacter itoLord, clanless;
+    itoLord.SetClan(&ito);
+    struct SCase {
+        const char* name;
+        const CCharacter* viewer;
+        bool impassableToThree;
+        bool borders, bordersPassably;
+    };
+    const SCase cases[] = {
+        {"the neighbour's clan", &itoLord, false, true, true},
+        {"its own clan's neighbour", &Holder(2), false, true, true},
+        {"a character of no clan", &clanless, false, false, false},
+        {"the null character", GetNullCharacter(), false, false, false},
+        {"only over an impassable border", &itoLord, true, true, false},
+    };
+    CProvinceTemplate* middle = Middle().GetTemplate();
+    const int32_t toThree = middle->GetNeighbourIndex(3);
+    ASSERT_GE(toThree, 0);
+    for (const SCase& c : cases) {
+        middle->SetAdjacencyTypeAndThrough(
+            toThree, c.impassableToThree ? CAdjacency::TYPE_IMPASSABLE : CAdjacency::TYPE_LAND, -1);
+        EXPECT_EQ(Middle().BordersClanOf(c.viewer), c.borders) << c.name;
+        EXPECT_EQ(Middle().BordersClanOverPassableBorder(c.viewer), c.bordersPassably) << c.name;
+    }
+}
+
+TEST_F(ProvinceRowTest, AModifiersAIValueWeighsTheProvincesRiskAndWhetherItHeadsItsOwnersDemesne) {
+    CModifier modifier;
+    modifier.SetValue(MODIFIER_LOCAL_REVOLT_RISK, CFixedPoint(0.5));
+    modifier.SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+    // Risk 1.5 (the owner's realm): -0.5 x (1 + 1.5 x 1.5) = -1.625; the fort counts once.
+    EXPECT_EQ(modifier.GetAIValue(&Middle()), CFixedPoint(-1.625 + 1));
+    // A rebel owner: risk 0, so -max(0 + 0.5, 0).
+    Holder(2).SetRebel(true);
+    EXPECT_EQ(modifier.GetAIValue(&Middle()), CFixedPoint(-0.5 + 1));
+    Holder(2).SetRebel(false);
+    // The first province of its owner's demesne counts its fort twice.
+    Holder(2).GetDemesne().AddProvince(&Middle());
+    EXPECT_EQ(modifier.GetAIValue(&Middle()), CFixedPoint(-1.625 + 2));
 }
 
 }  // namespace

@@ -170,4 +170,33 @@ TEST_F(SettlementTest, TheColourComparesTheHolderWithThePlayer) {
     kinsman->SetClan(nullptr);
 }
 
+TEST_F(SettlementTest, TheCastleCountIsOnePlusTheBuildingsOfTheCastleHoldingTypeUnderAValidOwner) {
+    CProvince& province = NewProvince(3);
+    CCharacter owner;
+    CLandedTitle county("c_castles", 1, 1);
+    county.AssignHolder(&owner);
+    CSettlement& castle = province.GetCastle();
+    struct SCase {
+        const char* name;
+        const char* building;  // added before the count
+        bool owned;
+        int32_t count;
+    };
+    const SCase cases[] = {
+        {"a bare castle", nullptr, true, 1},
+        {"walls", "walls", true, 2},
+        {"a city building counts not", "market", true, 2},
+        {"a temple counts not", "shrine", true, 2},
+        {"the keep", "keep", true, 3},
+        {"without an owner", nullptr, false, 0},
+    };
+    for (const SCase& c : cases) {
+        if (c.building) castle.AddBuilding(Type(c.building), true, false);
+        province.SetCountyTitle(c.owned ? &county : nullptr);
+        province.RefreshModifiers(Today());
+        EXPECT_EQ(province.GetCastleCount(), c.count) << c.name;
+    }
+    province.SetCountyTitle(nullptr);
+}
+
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(SettlementLevyTest, MonthlyReinforcementGrowsEachKindUpToTheMaximumExcept
     std::string tooltip;
     EXPECT_EQ(CSettlementLevy::GetReinforceRate(true, province, &owner, &tooltip), Fp(0.4));
     EXPECT_EQ(tooltip.find("REIN_MONTHLY"), 0u);
-    EXPECT_NE(tooltip.find("BASE: §Y200§W\n"), std::string::npos) << tooltip;
+    EXPECT_NE(tooltip.find("BASE: \xA7Y200\xA7W\n"), std::string::npos) << tooltip;
     NDefines::NMilitary::BASE_LEVY_INF_REINFORCE = Fp(0.001);
     NDefines::NMilitary::BASE_LEVY_CAV_REINFORCE = Fp(0.001);
 }

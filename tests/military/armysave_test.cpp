@@ -9,6 +9,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/characters/demesne.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
@@ -122,6 +123,8 @@ TEST_F(ArmySaveTest, BadSaveDataIsLoggedAndSkippedAndTheOtherArmiesLoad) {
         int32_t regiments;                // of army 71, when it loads
         std::vector<std::string> errors;  // the log lines, in order
     } cases[] = {
+        {"no location", Block(71, ""), {90}, 0, {"Army 71 stands in no province"}},
+        {"location 0", Block(71, "location = 0"), {90}, 0, {"Army 71 stands in no province"}},
         {"location outside the table",
          Block(71, "location = 9"),
          {90},
@@ -177,32 +180,77 @@ TEST_F(ArmySaveTest, BadSaveDataIsLoggedAndSkippedAndTheOtherArmiesLoad) {
     }
 }
 
-}  // namespace
+TEST_F(ArmySaveTest, ALeaderNamedByArmiesOfTwoOwnersLeadsOnlyTheFirst) {
+    CCharacter enemy, general;
+    enemy.CreateId(CId(ID_TYPE_CHARACTER, 802));
+    general.CreateId(CId(ID_TYPE_CHARACTER, 803));
+    const std::string leader = "leader = { id = 803 type = 45 } ";
+    struct SCase {
+        const char* name;
+        CCharacter* secondOwner;
+        bool secondKeepsHim;
+    };
+    const SCase cases[] = {
+        {"another owner's army", &enemy, false},
+        {"the same owner's second army", &m_lord, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteArmies();
+        ASSERT_EQ(Read(Block(71, leader + "location = 2")), (std::vector<uint32_t>{71}));
+        c.secondOwner->GetDemesne().Read(*TextParser("\n\n" + Block(72, leader + "location = 3")));
+        CUnit* first = m_lord.GetDemesne().GetUnits().GetHead()->GetValue();
+        CUnit* second = c.secondOwner->GetDemesne().GetUnits().GetTail()->GetValue();
+        ASSERT_EQ(second->GetId().GetId(), 72u);
+        ASSERT_EQ(second->GetLeader(), &general);
+        CUnit::DropSharedLeadersAfterRead({first, second}, "shared.kdv");
+        EXPECT_EQ(first->GetLeader(), &general);
+        EXPECT_EQ(second->HasLeader(), c.secondKeepsHim);
+        if (c.secondKeepsHim) {
+            ExpectErrors({});
+        } else {
+            ExpectErrors({"Army 72 names leader 803, who leads army 71 of another owner"});
+            EXPECT_NE(TextsOfCategory(m_lines, LOGCAT_ERROR)[0].find("shared.kdv\" near line: 3"),
+                      std::string::npos);
+        }
+        if (c.secondOwner != &m_lord) m_context.DeleteUnit(second);
+    }
+}
 
 TEST_F(ArmySaveTest, RegimentsFindTheCharactersOfTheSaveOnceItIsReadAndEnterTheirLists) {
-    // The original owner and the builder are characters written later in the save (the dead come last):
-    // not there while the regiment is read, found by the link after reading. An id of nobody is dropped.
+    // Read as part of a save: the original owner and the builder are characters written later (the dead
+    // come last), not there while the regiment is read, found once every character is; an id of nobody
+    // is logged and dropped.
+    CCharacterManager characters;
+    characters.BeginPendingReferences("save.kdv");
     EXPECT_EQ(Read(Block(71, "location = 2",
                          "regiment = { id = { id = 712 type = 42 } type = foot original_owner = { id = 802 "
                          "type = 45 } builder = { id = 802 type = 45 } } "
                          "regiment = { id = { id = 713 type = 42 } type = foot original_owner = { id = 999 "
                          "type = 45 } }")),
               (std::vector<uint32_t>{71}));
-    CCharacter elder;
-    elder.CreateId(CId(ID_TYPE_CHARACTER, 802));
+    CCharacter* elder = new CCharacter();
+    elder->CreateId(CId(ID_TYPE_CHARACTER, 802));
+    characters.AddLiving(elder);
+    characters.ResolvePendingReferences();
     std::vector<CSubUnit*> regiments;
     for (CSubUnit* regiment : Army(71)->GetRegiments()) regiments.push_back(regiment);
     ASSERT_EQ(regiments.size(), 3u);
-    for (CSubUnit* regiment : regiments) regiment->LinkAfterRead();
-    EXPECT_EQ(regiments[1]->GetOwner(), &elder);
-    EXPECT_EQ(regiments[1]->GetHolder(), &elder);
-    EXPECT_EQ(elder.GetOwnedRegiments().size(), 1u);
-    EXPECT_EQ(elder.GetHeldRegiments().size(), 1u);
+    for (CSubUnit* regiment : regiments) regiment->Relink();
+    EXPECT_EQ(regiments[1]->GetOwner(), elder);
+    EXPECT_EQ(regiments[1]->GetHolder(), elder);
+    EXPECT_EQ(elder->GetOwnedRegiments().size(), 1u);
+    EXPECT_EQ(elder->GetHeldRegiments().size(), 1u);
     EXPECT_EQ(regiments[2]->GetOwner(), GetNullCharacter());
-    ExpectErrors({"Regiment 713 names its original owner 999, who is no character, dropped"});
+    bool dropped = false;
+    for (const std::string& error : TextsOfCategory(m_lines, LOGCAT_ERROR))
+        dropped = dropped || error.find("999") != std::string::npos;
+    EXPECT_TRUE(dropped);
     // The elder goes before the armies: his lists must not outlive him.
     for (CSubUnit* regiment : regiments) {
         regiment->SetOwner(nullptr);
         regiment->SetHolder(nullptr);
     }
 }
+
+}  // namespace

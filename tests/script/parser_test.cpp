@@ -13,6 +13,7 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/keywords.h"
@@ -20,6 +21,7 @@
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
+#include "tests/support/recordinglogsink.h"
 
 namespace {
 
@@ -150,6 +152,73 @@ TEST(ParserTest, ErrorListIsBounded) {
     EXPECT_NE(std::string::npos, errorText.find("... and 2000 more errors\n"));
 }
 
+// A number past the range of the type it is read into is clamped to it and logged with file and line,
+// never wrapped to its low bits; numbers inside the range are read as ever, without a line.
+TEST(ParserTest, NumbersPastTheirRangeAreClampedAndLogged) {
+    struct SCase {
+        const char* m_value;
+        char m_kind;  // i: ReadInt, u: ReadUnsigned, s: ReadUShort, f: ReadFixedPoint (raw thousandths)
+        long long m_result;
+        const char* m_logged;  // the type the line names; null: nothing logged
+    };
+    const SCase cases[] = {
+        {"99999999999", 'i', INT32_MAX, "a 32-bit integer"},
+        {"-99999999999", 'i', INT32_MIN, "a 32-bit integer"},
+        {"0x7FFFFFFFFF", 'i', INT32_MAX, "a 32-bit integer"},
+        {"2147483647", 'i', INT32_MAX, nullptr},
+        {"-2147483648", 'i', INT32_MIN, nullptr},
+        {"-5", 'u', 0, "an unsigned 32-bit number"},
+        {"99999999999", 'u', UINT32_MAX, "an unsigned 32-bit number"},
+        {"4294967295", 'u', UINT32_MAX, nullptr},
+        {"70000", 's', 65535, "an unsigned 16-bit number"},
+        {"-1", 's', 0, "an unsigned 16-bit number"},
+        {"99999999999.5", 'f', INT32_MAX, "a fixed-point number (thousandths)"},
+        {"-2147483.649", 'f', INT32_MIN, "a fixed-point number (thousandths)"},
+        {"2147483.648", 'f', INT32_MAX, "a fixed-point number (thousandths)"},
+        {"2147483.647", 'f', INT32_MAX, nullptr},
+        {"-12345.5", 'f', -12345500, nullptr},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_value);
+        std::vector<std::string> lines;
+        SetLogSink(new CRecordingLogSink(&lines));
+        auto parser = TextParser(std::string("\ncount = ") + c.m_value);
+        ASSERT_TRUE(parser->Next());
+        long long result = 0;
+        bool ok = false;
+        if (c.m_kind == 'i') {
+            int32_t value = 0;
+            ok = parser->ReadInt(value);
+            result = value;
+        } else if (c.m_kind == 'u') {
+            uint32_t value = 0;
+            ok = parser->ReadUnsigned(value);
+            result = value;
+        } else if (c.m_kind == 's') {
+            uint16_t value = 0;
+            ok = parser->ReadUShort(value);
+            result = value;
+        } else {
+            CFixedPoint value;
+            ok = parser->ReadFixedPoint(value);
+            result = value.GetRaw();
+        }
+        SetLogSink(nullptr);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(parser->IsOk());
+        EXPECT_EQ(result, c.m_result);
+        if (!c.m_logged) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("Number " + std::string(c.m_value) + " of count lies past the range of " +
+                                c.m_logged + ", clamped to " + std::to_string(c.m_result) + ", in file  : 2"),
+                  std::string::npos)
+            << lines[0];
+    }
+}
+
 TEST(ParserTest, ScalarReaders) {
     struct SCase {
         const char* m_value;
@@ -211,7 +280,7 @@ TEST(ParserTest, ScalarReaders) {
         {"yes", readBool, true, "true"},      {"No", readBool, true, "false"},
         {"true", readBool, false, "true"},    {"4000000000", readUnsigned, true, "4000000000"},
         {"xyz", readUnsigned, false, "99"},   {"ff", readHex, true, "255"},
-        {"70000", readUShort, true, "4464"},  {"7", readDigit, true, "7"},
+        {"70000", readUShort, true, "65535"}, {"7", readDigit, true, "7"},
         {"1.5", readFixed, true, "1500"},     {"-0.25", readFixed, true, "-250"},
         {"2.1234", readFixed, true, "2123"},  {"abc", readFixed, false, "-99"},
         {"0.5", readFloat, true, "0.500000"}, {"zz", readFloat, false, "-99.000000"},

@@ -310,4 +310,46 @@ TEST_F(TextLexerTest, LineNumbersMatchTheFilesCountOnEveryPath) {
     std::filesystem::remove_all(dir);
 }
 
+// The outline reads the top-level statements of a file with the lexer's rules (braces in quoted strings
+// and comments do not count) and tells a file that ends inside a block or a quoted string.
+TEST_F(TextLexerTest, OutlineGivesTheTopLevelStatementsAndWhereTheFileEnds) {
+    struct SCase {
+        const char* m_name;
+        std::string m_text;
+        std::string m_statements;  // key=value or key={} per statement, space-separated
+        int32_t m_openBlocks;
+        bool m_endsInString;
+        int32_t m_lastLine;
+    };
+    const SCase cases[] = {
+        {"whole", "date=\"1600.1.1\"\nlist = { a = { b } c=\"}\" # }\n }\nlast=yes\n",
+         "date=1600.1.1 list={} last=yes", 0, false, 5},
+        {"cut in a block", "date=\"1600.1.1\"\nlist={ a={\n b\n", "date=1600.1.1 list={}", 2, false, 4},
+        {"cut in a string", "date=\"1600.1.1\"\nlist={ a=\"b}\n", "date=1600.1.1 list={}", 1, true, 3},
+        {"cut in a value", "date=\"1600.1.1\"\nlast=ye", "date=1600.1.1 last=ye", 0, false, 2},
+        {"a stray close and a comment", "} ; { \" \n key={}\n", "key={}", 0, false, 3},
+        {"empty", "", "", 0, false, 1},
+    };
+    const std::filesystem::path dir = MakeTempDir("outline");
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        const std::string path = (dir / "outline.txt").string();
+        std::ofstream(path, std::ios::binary) << c.m_text;
+        STextOutline outline;
+        ASSERT_TRUE(CTextLexer::ReadOutline(path, outline));
+        std::string statements;
+        for (const STextOutline::SStatement& statement : outline.m_statements) {
+            if (!statements.empty()) statements += " ";
+            statements += statement.m_key + "=" + (statement.m_block ? "{}" : statement.m_value);
+        }
+        EXPECT_EQ(statements, c.m_statements);
+        EXPECT_EQ(outline.m_openBlocks, c.m_openBlocks);
+        EXPECT_EQ(outline.m_endsInString, c.m_endsInString);
+        EXPECT_EQ(outline.m_lastLine, c.m_lastLine);
+    }
+    STextOutline outline;
+    EXPECT_FALSE(CTextLexer::ReadOutline((dir / "missing.txt").string(), outline));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -641,4 +641,58 @@ TEST_F(WriterTest, RoundTripOfEveryValueKind) {
     std::filesystem::remove_all(dir);
 }
 
+// A memory file that counts the writes it is handed, and fails them on request.
+class CCountingFile : public CMemoryFile {
+public:
+    explicit CCountingFile(CByteBuffer* buffer) : CMemoryFile(buffer, true, CFile::MODE_TEXT, false) {}
+    void WriteData(const void* data, size_t size) override {
+        ++m_writes;
+        if (m_fail) throw CFileException(__LINE__, "test", "Error while writing data");
+        CMemoryFile::WriteData(data, size);
+    }
+    void WriteString(const std::string& text) override { WriteData(text.data(), text.size()); }
+    int m_writes = 0;
+    bool m_fail = false;
+};
+
+TEST_F(WriterTest, OutputGoesToTheFileInLargePiecesWithTheSameBytes) {
+    // 20,000 statements of some ten tokens each: one piece per buffer's worth, not one per token.
+    auto write = [](CWriter& writer) {
+        for (int i = 0; i < 20000; ++i) writer.WriteInt(TOKEN_SIZE, i);
+    };
+    CByteBuffer bytes;
+    CCountingFile file(&bytes);
+    {
+        CWriter writer(&file, false);
+        write(writer);
+        // Before Flush the file has had full buffers only; after it, every byte, the same as ever.
+        EXPECT_GT(file.m_writes, 0);
+        EXPECT_GE(bytes.GetSize(), static_cast<size_t>(file.m_writes) * CWriter::BUFFER_SIZE);
+        const size_t before = bytes.GetSize();
+        writer.Flush();
+        EXPECT_GT(bytes.GetSize(), before);
+        EXPECT_EQ(std::string(bytes.GetBytes().begin(), bytes.GetBytes().end()), WriteText(write, 0));
+    }
+    EXPECT_GE(bytes.GetSize(), 150000u);
+    EXPECT_LE(static_cast<size_t>(file.m_writes), bytes.GetSize() / CWriter::BUFFER_SIZE + 1);
+}
+
+TEST_F(WriterTest, AFailedFlushRaisesAndTheDestructorOnlyLogs) {
+    std::vector<std::string> lines;
+    SetLogSink(new CRecordingLogSink(&lines));
+    CByteBuffer bytes;
+    CCountingFile file(&bytes);
+    {
+        CWriter writer(&file, false);
+        writer.WriteInt(TOKEN_SIZE, 12);
+        file.m_fail = true;
+        EXPECT_THROW(writer.Flush(), CFileException);
+        writer.WriteInt(TOKEN_SIZE, 13);
+    }
+    // The bytes that could not be written are named once, by the destructor, which raises nothing.
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not be written"), std::string::npos) << lines[0];
+    SetLogSink(nullptr);
+}
+
 }  // namespace

@@ -410,11 +410,14 @@ TEST_F(DynastyLinkTest, ASavedReferenceJoinsTheDynastyAndAReadAgainMovesHim) {
     EXPECT_EQ(taro->GetDynasty(), oda);
     EXPECT_EQ(oda->GetLivingList(), std::vector<CCharacter*>{taro});
     EXPECT_EQ(oda->GetDeadList(), std::vector<CCharacter*>{old});
-    // An unknown dynasty is logged with file and line; he has none, but the id writes back as read.
-    EXPECT_TRUE(Logged("Unknown dynasty 99 of character (ID: 7 ) in file  : 3"));
+    // An unknown dynasty is logged with file and line and dropped: he has none and writes the null dynasty,
+    // never the unknown id (he used to write it back as read).
+    EXPECT_TRUE(Logged(
+        "Unknown dynasty 99 of character (ID: 7 ) names no dynasty of the save, dropped, in file  : 3"));
     EXPECT_FALSE(lost->GetDynasty()->IsValid());
     const std::string text = WriteText([](CWriter& writer) { GetCharacterById(7u)->WriteFields(writer); });
-    EXPECT_NE(text.find("dynasty=\n{\nid=99\ntype=46\n}"), std::string::npos) << text;
+    EXPECT_NE(text.find("dynasty=\n{\nid=0\ntype=46\n}"), std::string::npos) << text;
+    EXPECT_EQ(text.find("id=99"), std::string::npos) << text;
 
     // Read again under another dynasty, he leaves the first one's lists.
     ReadCharacters("5={ birth_name=\"Taro\" birth_date=\"1570.1.1\" dynasty=2 }\n");

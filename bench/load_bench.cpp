@@ -1,0 +1,120 @@
+// Benchmark of loading a save game: the generated worlds of 10,000 and of 100,000 history characters over
+// the generated 3,000-province map, started by the real application as kalrun starts a new game (the
+// history run to the start date, the new game completed, realms and lines of succession) and saved. The
+// measure is one load of that save into a fresh world that then replaces the current one
+// (LoadSaveGameFile): reading every block, linking and validating. The aim on one core is under 150 ms
+// for 10,000 characters, and for 100,000 under ten times that (a load linear in the size of the save).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bench/benchgeneratedworld.h"
+#include "brennagardlib/network/networkendpoints.h"
+#include "source/application/gamerunner.h"
+#include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
+#include "source/application/runoptions.h"
+#include "source/characters/charactermanager.h"
+#include "source/interactions/characterai.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The started world of `characters` history characters and its save, made once for each count.
+struct SGeneratedSave {
+    std::unique_ptr<benchworld::CStartedWorld> m_world;
+    int32_t m_characters = 0;
+    std::string m_path;
+    uintmax_t m_bytes = 0;
+    std::string m_error;
+};
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+SGeneratedSave g_save;
+
+SGeneratedSave& UseSave(int32_t characters) {
+    SGeneratedSave& save = g_save;
+    if (save.m_world && save.m_characters == characters) return save;
+    save.m_world.reset();
+    save = SGeneratedSave();
+    save.m_characters = characters;
+    // What kalrun's start-up installs before the application: the session's endpoints and the AI that
+    // takes every seat. The daily update runs on one thread.
+    RegisterNetworkEndpoints();
+    InstallCharacterAIHooks();
+    CGameState::SetParallelThreadCount(1);
+    save.m_world =
+        std::make_unique<benchworld::CStartedWorld>("load_" + std::to_string(characters), characters);
+    // The new game started and saved on its first day, as `kalrun days=0 save=generated` does.
+    SRunOptions options;
+    options.days = 0;
+    options.save = "generated";
+    std::string error;
+    {
+        CGameRunner runner(save.m_world->GetApplication(), options);
+        if (!runner.Run(error)) {
+            save.m_error = "the generated game did not start and save: " + error;
+            return save;
+        }
+    }
+    save.m_path = GetSaveGamePath("generated");
+    save.m_bytes = fs::file_size(save.m_world->GetFolder() / "save games" / "generated.kdv");
+    // The save read back writes the same file: a load that dropped or changed a record would be timed on
+    // a lighter world.
+    const std::string again = GetSaveGamePath("again");
+    if (!LoadSaveGameFile(save.m_path)) {
+        save.m_error = "the generated save could not be loaded";
+    } else {
+        GetGameState()->SetLocalPlayerCharacter(GetGameState()->GetSavedPlayer());
+        if (!WriteSaveGameFile(*GetGameState(), again)) {
+            save.m_error = "the loaded save could not be written";
+        } else if (ReadWholeFile(again) != ReadWholeFile(save.m_path)) {
+            save.m_error = "the loaded save writes a different file";
+        }
+    }
+    return save;
+}
+
+void BM_LoadSave(benchmark::State& state) {
+    SGeneratedSave& save = UseSave(static_cast<int32_t>(state.range(0)));
+    if (!save.m_error.empty()) {
+        state.SkipWithError(save.m_error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!LoadSaveGameFile(save.m_path)) {
+            state.SkipWithError("the save could not be loaded");
+            break;
+        }
+    }
+    const CCharacterManager& characters = GetGameState()->GetCharacterManager();
+    state.counters["characters"] =
+        characters.GetLivingCount() + static_cast<double>(characters.GetDeadCharacters().size());
+    state.counters["provinces"] = GetGameState()->GetProvinceCount();
+    state.counters["bytes"] = static_cast<double>(save.m_bytes);
+}
+
+BENCHMARK(BM_LoadSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    g_save.m_world.reset();
+    benchmark::Shutdown();
+    return 0;
+}
