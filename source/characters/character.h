@@ -810,8 +810,6 @@ private:
     void ReadJobTitle(CParser& parser);
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
-    // The trait counters counted anew from the held traits (parallel pass A).
-    void RecountTraits();
     bool HoldsIncapacitatingTrait() const;
     void ReadHostage(CParser& parser);
     void ReadHistory(CParser& parser);

@@ -82,7 +82,8 @@ void CCharacter::DailyUpdate(const CDayContext& day) {
     if (!IsLivingOn(day.GetDate())) return;
     // Reads other characters' titles, clans and provinces, which no task writes in this pass.
     m_demesne.UpdateNeighbours();
-    RecountTraits();
+    // The trait counters need no recount: AddTrait and RemoveTrait keep them, and nothing else changes the
+    // held traits.
     // The six retinue base values come with the regiments' records.
     if (day.IsGameStarted()) {
         const CDate due(static_cast<int32_t>(static_cast<int64_t>(m_aiRealmEvaluation.GetDate().GetRaw()) +

@@ -90,16 +90,6 @@ void CCharacter::AddTrait(CTrait* trait, bool recalculate) {
     AfterTraitChange(recalculate);
 }
 
-void CCharacter::RecountTraits() {
-    std::fill(std::begin(m_traitCounters), std::end(m_traitCounters), 0);
-    for (const CTrait* trait : m_traits) {
-        const int32_t counter =
-            TraitCounterOf(trait, TRAIT_COUNTER_CONGENITAL, TRAIT_COUNTER_PERSONALITY,
-                           TRAIT_COUNTER_LIFESTYLE, TRAIT_COUNTER_HEALTH, TRAIT_COUNTER_EDUCATION);
-        if (counter >= 0) ++m_traitCounters[counter];
-    }
-}
-
 void CCharacter::RemoveTrait(CTrait* trait, bool recalculate) {
     const size_t index = static_cast<size_t>(trait->GetIndex());
     if (!IsValid() || index >= m_traitMembership.size()) return;

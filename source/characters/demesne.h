@@ -164,8 +164,13 @@ public:
     // Clan leaders of whoever borders the owner's land or the land of his vassals.
     bool IsRealmNeighbourLeader(const CCharacter* character) const;
     // The holders of the clans bordering the clan's land, as UpdateNeighbours lists them (none for an
-    // invalid clan); written into `holders` (emptied first). See CBorderingClanCache.
-    static void CollectBorderingClanHolders(const CLandedTitle* clan, std::vector<CCharacter*>& holders);
+    // invalid clan), from the positions of the provinces whose owner's clan it is (ListClanProvinces);
+    // written into `holders` (emptied first). See CBorderingClanCache.
+    static void CollectBorderingClanHolders(const CLandedTitle* clan, const std::vector<int32_t>& provinces,
+                                            std::vector<CCharacter*>& holders);
+    // The positions in the world's province table of the provinces whose owner's clan is the clan, in
+    // ascending order, into `provinces` (emptied first).
+    static void ListClanProvinces(const CLandedTitle* clan, std::vector<int32_t>& provinces);
     // The arrays, null-terminated.
     CCharacter* const* GetNeighbours() const { return m_neighbours; }
     CCharacter* const* GetBorderingClanHolders() const { return m_borderingClanHolders; }
@@ -198,10 +203,12 @@ public:
 
 private:
     // The collections of UpdateNeighbours (demesneneighbours.cpp).
+    class CVisitedProvinces;
     struct SNeighbourScan;
     void CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, bool useClanLeader,
                            bool followClan) const;
-    static void CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan);
+    static void CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan,
+                                            const std::vector<int32_t>& provinces);
     // The steps of UpdateTitles (demesnesuccession.cpp).
     struct SSuccessionWork;
     void CollectDescendants(SSuccessionWork& work, CCharacter* character, int32_t depth) const;
