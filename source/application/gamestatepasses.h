@@ -53,17 +53,18 @@ constexpr size_t PARALLEL_PASS_INLINE_BELOW = 2048;
 // One parallel pass over the positions [0, n) of the list, cut into chunks of PARALLEL_PASS_GRAIN / 2 to
 // PARALLEL_PASS_GRAIN characters (the simple partitioner: the automatic one adapts its cuts to the thread
 // that steals them, through counters that the thread sanitizer cannot follow into the scheduler's
-// library); a fresh task group context; returns when every task has ended.
-// A task writes only the characters it is given: each runs with the parallel-pass mark set, so that a
-// shared write from it fails loudly in builds that check.
+// library); a fresh task group context; returns when every task has ended. The step is given each
+// position with its character.
+// A task writes only the characters it is given (and what belongs to their positions alone): each runs
+// with the parallel-pass mark set, so that a shared write from it fails loudly in builds that check.
 template <typename Step>
-void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
+void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step) {
     const size_t count = list.size();
     if (count == 0) return;
     CCharacter* const* characters = list.data();
     if (count < PARALLEL_PASS_INLINE_BELOW) {
         const CParallelPassMark mark;
-        for (size_t i = 0; i < count; ++i) step(characters[i]);
+        for (size_t i = 0; i < count; ++i) step(i, characters[i]);
         return;
     }
     tbb::task_group_context context;
@@ -76,9 +77,15 @@ void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
         [characters, &step, &start, &end](const tbb::blocked_range<size_t>& range) {
             AwaitPassHandOff(&start);
             const CParallelPassMark mark;
-            for (size_t i = range.begin(); i != range.end(); ++i) step(characters[i]);
+            for (size_t i = range.begin(); i != range.end(); ++i) step(i, characters[i]);
             AnnouncePassHandOff(&end);
         },
         tbb::simple_partitioner(), context);
     AwaitPassHandOff(&end);
+}
+
+// RunParallelPassAt with a step that takes the character alone.
+template <typename Step>
+void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
+    RunParallelPassAt(list, [&step](size_t, CCharacter* character) { step(character); });
 }

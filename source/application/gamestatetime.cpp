@@ -22,6 +22,7 @@
 #include "source/characters/character.h"
 #include "source/effects/eventmanager.h"
 #include "source/interactions/characterai.h"
+#include "source/map/pendingeventlist.h"
 #include "source/map/province.h"
 #include "source/military/combatmanager.h"
 #include "source/military/unit.h"
@@ -74,6 +75,36 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
         CCharacter* character = list[i];
         if (character->IsLivingOn(day.GetDate())) step(character);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
+    }
+}
+
+// True when pass 1 will fire a waiting event of a living character of the list.
+bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CDayContext& day) {
+    if (CPendingEventList::GetRecordCountOfAllLists() == 0) return false;
+    std::vector<uint8_t> due(characters.size(), 0);
+    RunParallelPassAt(characters, [&day, &due](size_t i, const CCharacter* c) {
+        due[i] = c->IsLivingOn(day.GetDate()) && c->HasPendingEventDueToday();
+    });
+    return std::find(due.begin(), due.end(), 1) != due.end();
+}
+
+// Passes 1 and 2 of the characters.
+void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& characters, const CDayContext& day) {
+    // A waiting event that falls due fires in pass 1, where it may change anyone: then both passes walk
+    // the list on the main thread.
+    if (IsPendingEventDueToday(characters, day)) {
+        SequentialPass(state, characters, day, [&day](CCharacter* c) { c->DailyTick(day); });
+        SequentialPass(state, characters, day, [&day](CCharacter* c) { c->ProcessIncomingActions(day); });
+        return;
+    }
+    // Else each character's steps of both passes write only him, but for the few that the main thread
+    // runs afterwards, in list order (see CCharacter::RunOwnFirstPassSteps).
+    std::vector<uint8_t> left(characters.size(), 0);
+    RunParallelPassAt(characters, [&day, &left](size_t i, CCharacter* c) {
+        if (c->IsLivingOn(day.GetDate())) left[i] = c->RunOwnFirstPassSteps(day);
+    });
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (left[i] != 0) characters[i]->FinishFirstPassSteps(left[i]);
     }
 }
 
@@ -281,8 +312,7 @@ void CGameState::DailyUpdate() {
     const CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->DailyTick(day); });
-    SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->ProcessIncomingActions(day); });
+    RunFirstPasses(*this, characters, day);
     SmoothFrame();
     // The daily cleanup of every rebel faction runs here once the rebel factions have their own step.
     SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->DailyRealmUpdate(day); });

@@ -663,6 +663,20 @@ public:
     // Pass 2 (sequential), with the same table: opinions, age, birthday, incoming actions; the monthly
     // tick on his monthly slot.
     void ProcessIncomingActions(const CDayContext& day);
+    // The steps of passes 1 and 2 that RunOwnFirstPassSteps leaves to the main thread.
+    enum : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
+    // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
+    // due (so that pass 1 fires nothing): every step of DailyTick and ProcessIncomingActions that writes
+    // only him, in their order; returns the FIRST_PASSES_ steps left to FinishFirstPassSteps. What those
+    // steps change (his emperor title's enemies, the spouses parted) no other step of the two passes reads,
+    // and parting never changes the current spouse of one whose spouse serves his own employer: run after
+    // the task, in list order, they leave the world as the two passes do.
+    uint8_t RunOwnFirstPassSteps(const CDayContext& day);
+    // The steps RunOwnFirstPassSteps left (main thread): his emperor title's enemies are refreshed; he
+    // parts from his spouse when they still serve different employers.
+    void FinishFirstPassSteps(uint8_t steps);
+    // True when pass 1 will fire one of his waiting events.
+    bool HasPendingEventDueToday() const;
     // Pass 3 (sequential): titles, actions, births, events, the monthly economy and monthly update.
     void DailyRealmUpdate(const CDayContext& day);
     // Parallel pass A: the values he computes for himself; returns at once when he is not living.
@@ -808,6 +822,12 @@ private:
     void ReadTrait(CParser& parser);
     void ReadMinorTitle(CParser& parser);
     void ReadJobTitle(CParser& parser);
+    // The steps of pass 1 that write only him: the attribute snapshot and the portrait's refresh.
+    void RunOwnDailyTickSteps(const CDayContext& day);
+    // The refresh of the enemies of his primary title when it is of emperor tier (pass 1).
+    bool HoldsEmperorPrimaryTitle() const;
+    // Spouses who serve different employers stop being married (pass 2).
+    void PartFromSpouseOfOtherEmployer();
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
     bool HoldsIncapacitatingTrait() const;

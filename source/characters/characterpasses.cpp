@@ -36,17 +36,36 @@ bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
     return IsSlot(GetId().GetId(), day.GetMonth(), day.GetDay());
 }
 
-void CCharacter::DailyTick(const CDayContext& day) {
-    if (!day.GetDraws()) return;
+void CCharacter::RunOwnDailyTickSteps(const CDayContext& day) {
     // The birthday's growth step weighs by the attributes of the morning.
     m_attributeSnapshot = m_attributes;
-    CLandedTitle* primary = m_demesne.GetPrimaryTitle();
-    if (primary->IsValid() && primary->IsEmperorTier()) primary->RefreshEnemies();
     // The pregnancy step of a woman (with her draw of the day, GetDailyDraw(day,
     // DAILY_DRAW_OFFSET_IMPREGNATION)) comes with the births' records.
     if (IsMonthlySlot(day)) m_portraitRefreshPending = true;
     if (m_portraitRefreshPending) RegeneratePortraitProperties();
+}
+
+bool CCharacter::HoldsEmperorPrimaryTitle() const {
+    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
+    return primary->IsValid() && primary->IsEmperorTier();
+}
+
+void CCharacter::DailyTick(const CDayContext& day) {
+    if (!day.GetDraws()) return;
+    RunOwnDailyTickSteps(day);
+    if (HoldsEmperorPrimaryTitle()) m_demesne.GetPrimaryTitle()->RefreshEnemies();
     m_pendingEvents.DailyPass();
+}
+
+void CCharacter::PartFromSpouseOfOtherEmployer() {
+    // Both totals lose the spouse's share.
+    if (!IsMarried()) return;
+    CCharacter* spouse = GetCurrentSpouse();
+    if (spouse->GetEmployer() == m_employer) return;
+    RemoveSpouse(spouse);
+    spouse->RemoveSpouse(this);
+    MarkModifiersDirty();
+    spouse->MarkModifiersDirty();
 }
 
 void CCharacter::ProcessIncomingActions(const CDayContext& day) {
@@ -54,21 +73,35 @@ void CCharacter::ProcessIncomingActions(const CDayContext& day) {
     ExpireOpinionModifiers(day.GetDate());
     UpdateAge(day.GetDate());
     // The birthday step (childhood growth, education, with the draws) comes with the births' records.
-
-    // Spouses who serve different employers stop being married; both totals lose the spouse's share.
-    if (IsMarried()) {
-        CCharacter* spouse = GetCurrentSpouse();
-        if (spouse->GetEmployer() != m_employer) {
-            RemoveSpouse(spouse);
-            spouse->RemoveSpouse(this);
-            MarkModifiersDirty();
-            spouse->MarkModifiersDirty();
-        }
-    }
+    PartFromSpouseOfOtherEmployer();
     // The incoming interactions (declined when no longer possible, else answered by the AI on the host)
     // come with the interactions' records.
     if (IsMonthlySlot(day)) MonthlyTick();
 }
+
+uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
+    // Runs in a parallel task: it writes this character only and draws nothing from the shared
+    // generator.
+    if (!day.GetDraws()) return 0;
+    uint8_t left = 0;
+    RunOwnDailyTickSteps(day);
+    if (HoldsEmperorPrimaryTitle()) left |= FIRST_PASSES_REFRESH_ENEMIES;
+    // Only counts down: none of his records falls due today.
+    m_pendingEvents.DailyPass();
+    ExpireOpinionModifiers(day.GetDate());
+    UpdateAge(day.GetDate());
+    if (IsMarried() && GetCurrentSpouse()->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
+    // The monthly tick reads his modifier totals, which parting only marks for recalculation.
+    if (IsMonthlySlot(day)) MonthlyTick();
+    return left;
+}
+
+void CCharacter::FinishFirstPassSteps(uint8_t steps) {
+    if ((steps & FIRST_PASSES_REFRESH_ENEMIES) != 0) m_demesne.GetPrimaryTitle()->RefreshEnemies();
+    if ((steps & FIRST_PASSES_PART_FROM_SPOUSE) != 0) PartFromSpouseOfOtherEmployer();
+}
+
+bool CCharacter::HasPendingEventDueToday() const { return m_pendingEvents.HasRecordDueAtNextPass(); }
 
 void CCharacter::MonthlyTick() {
     // The triggered modifiers come with the scripting's conditions.

@@ -10,18 +10,27 @@
 namespace {
 
 CPendingEventList::RecordMaker g_maker = nullptr;
+// The records of all lists (GetRecordCountOfAllLists).
+size_t g_recordCount = 0;
 
 }  // namespace
 
-CPendingEventList::~CPendingEventList() = default;
+CPendingEventList::~CPendingEventList() { g_recordCount -= m_records.size(); }
+
+size_t CPendingEventList::GetRecordCountOfAllLists() { return g_recordCount; }
 
 void CPendingEventList::SetRecordMaker(RecordMaker maker) { g_maker = maker; }
 
 void CPendingEventList::Add(std::unique_ptr<CPendingEventRecord> record) {
-    if (record) m_records.push_back(std::move(record));
+    if (!record) return;
+    m_records.push_back(std::move(record));
+    ++g_recordCount;
 }
 
-void CPendingEventList::Clear() { m_records.clear(); }
+void CPendingEventList::Clear() {
+    g_recordCount -= m_records.size();
+    m_records.clear();
+}
 
 void CPendingEventList::Write(CWriter& writer) const {
     for (const auto& record : m_records) writer.WriteObject(TOKEN_DELAYED_EVENT, *record);
@@ -38,6 +47,7 @@ void CPendingEventList::ReadEntry(CParser& parser) {
     std::unique_ptr<CPendingEventRecord> record = g_maker();
     parser.ReadObject(*record);
     m_records.push_back(std::move(record));
+    ++g_recordCount;
 }
 
 void CPendingEventList::ResolveAfterLoad() {
@@ -45,6 +55,7 @@ void CPendingEventList::ResolveAfterLoad() {
     for (auto& record : m_records) {
         if (record->ResolveAfterLoad()) kept.push_back(std::move(record));
     }
+    g_recordCount -= m_records.size() - kept.size();
     m_records.swap(kept);
 }
 
@@ -63,5 +74,15 @@ void CPendingEventList::DailyPass() {
     }
     m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(kept),
                     m_records.begin() + static_cast<std::ptrdiff_t>(count));
+    // Nothing is written outside the list on a day without due records (see the class).
+    if (due.empty()) return;
+    g_recordCount -= due.size();
     for (auto& record : due) record->Fire();
+}
+
+bool CPendingEventList::HasRecordDueAtNextPass() const {
+    for (const auto& record : m_records) {
+        if (record->IsDueAtNextCountDown()) return true;
+    }
+    return false;
 }

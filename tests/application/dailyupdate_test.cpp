@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <oneapi/tbb/task_arena.h>
@@ -17,6 +18,7 @@
 #include "source/map/province.h"
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/testpendingrecord.h"
 
 namespace {
 
@@ -205,6 +207,89 @@ TEST_F(DailyUpdateTest, LongDaysDrawFramesOnlyWithSmoothingOnAndOnlyDuringATick)
     g_stepPerRead = 0.0;
     m_state->DailyTick(m_state->GetRandomCheckValues());
     EXPECT_EQ(g_frames, 0);
+}
+
+// ---- The first two passes ----
+
+// Enough characters that the parallel passes share them out among the scheduler's threads.
+constexpr uint32_t SHARED_OUT_WORLD = 2 * PARALLEL_PASS_INLINE_BELOW + 100;
+
+// Spouses of different employers part in list order, as if both passes walked the list: one whose
+// current spouse serves his own employer keeps her even when an earlier spouse is parted from him.
+TEST_F(DailyUpdateTest, TheFirstPassesPartSpousesOfOtherEmployersInListOrder) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    // Husband's current spouse is his second wife; both wives serve the lord.
+    CCharacter* husband = AddCharacter(2, "Husband");
+    CCharacter* first = AddCharacter(3, "First");
+    CCharacter* second = AddCharacter(4, "Second");
+    // Keeper's earlier wife serves the lord, his current one serves him.
+    CCharacter* earlier = AddCharacter(5, "Earlier");
+    CCharacter* keeper = AddCharacter(6, "Keeper");
+    CCharacter* current = AddCharacter(7, "Current");
+    for (CCharacter* wife : {first, second, earlier}) wife->SetEmployer(lord);
+    current->SetEmployer(keeper);
+    for (const auto& pair : std::vector<std::pair<CCharacter*, CCharacter*>>{
+             {husband, first}, {husband, second}, {keeper, earlier}, {keeper, current}}) {
+        pair.first->AddSpouse(pair.second);
+        pair.second->AddSpouse(pair.first);
+    }
+    for (uint32_t id = 100; id < 100 + SHARED_OUT_WORLD; ++id) AddCharacter(id, "C" + std::to_string(id));
+    for (CCharacter* c : m_state->GetCharacterManager().GetLivingCharacters()) c->RecalculateModifiers();
+
+    m_state->DailyUpdate();
+    // Husband parts from his second wife, then the first wife from him; the second has no spouse left.
+    EXPECT_EQ(husband->CountLivingSpouses(), 0);
+    EXPECT_FALSE(first->IsMarried());
+    EXPECT_FALSE(second->IsMarried());
+    // The earlier wife parts from Keeper, who keeps his current wife.
+    EXPECT_FALSE(earlier->IsMarried());
+    EXPECT_EQ(keeper->GetCurrentSpouse(), current);
+    EXPECT_EQ(current->GetCurrentSpouse(), keeper);
+}
+
+// A waiting event that falls due fires in pass 1 before the later characters' steps of both passes: what
+// it changes counts that same day.
+TEST_F(DailyUpdateTest, AnEventDueInTheFirstPassFiresBeforeTheLaterCharactersSteps) {
+    using pendingtest::CTestPendingRecord;
+    // The husband's steps come before the sender's in the list, the waiting character's after them.
+    CCharacter* husband = AddCharacter(1, "Husband");
+    CCharacter* wife = AddCharacter(2, "Wife");
+    CCharacter* sender = AddCharacter(3, "Sender");
+    CCharacter* waiting = AddCharacter(4, "Waiting");
+    husband->AddSpouse(wife);
+    wife->AddSpouse(husband);
+    wife->SetEmployer(husband);
+    for (uint32_t id = 100; id < 100 + SHARED_OUT_WORLD; ++id) AddCharacter(id, "C" + std::to_string(id));
+    std::vector<std::string> fired;
+    // Not due today: it only counts down.
+    auto later = std::make_unique<CTestPendingRecord>(3, "later", &fired);
+    const CTestPendingRecord* laterRecord = later.get();
+    waiting->AddPendingEvent(std::move(later));
+    CTestPendingRecord* added = nullptr;
+    auto due = std::make_unique<CTestPendingRecord>(1, "due", &fired);
+    due->m_onFire = [&] {
+        wife->SetEmployer(sender);
+        auto record = std::make_unique<CTestPendingRecord>(5, "added", &fired);
+        added = record.get();
+        waiting->AddPendingEvent(std::move(record));
+    };
+    sender->AddPendingEvent(std::move(due));
+
+    m_state->DailyUpdate();
+    EXPECT_EQ(fired, std::vector<std::string>{"due"});
+    // The husband's pass 2 saw the wife's new employer; the record added to a later character counted
+    // down with his own that day.
+    EXPECT_FALSE(husband->IsMarried());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetDays(), 4);
+    EXPECT_EQ(laterRecord->GetDays(), 2);
+
+    // A day without a due record: the records only count down.
+    m_state->SetDate(CDate(m_state->GetDate().GetRaw() + CDate::HOURS_PER_DAY));
+    m_state->DailyUpdate();
+    EXPECT_EQ(fired, std::vector<std::string>{"due"});
+    EXPECT_EQ(added->GetDays(), 3);
+    EXPECT_EQ(laterRecord->GetDays(), 1);
 }
 
 // ---- Determinism across thread counts ----
