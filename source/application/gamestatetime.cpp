@@ -78,6 +78,11 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
     }
 }
 
+// True when pass C evaluates the character's realm: he has provinces and his evaluation is due.
+bool IsRealmEvaluationDue(const CCharacter* character) {
+    return character->GetDemesne().GetProvinceCount() > 0 && character->GetAIRealmEvaluation().IsDue();
+}
+
 // True when pass 1 will fire a waiting event of a living character of the list.
 bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CDayContext& day) {
     if (CPendingEventList::GetRecordCountOfAllLists() == 0) return false;
@@ -318,16 +323,27 @@ void CGameState::DailyUpdate() {
     SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->DailyRealmUpdate(day); });
     SmoothFrame();
 
+    // Pass A also notes, by position, what the steps after it need of each character, which nothing
+    // between them changes: the realm's provinces of a standing clan leader (else -1), whether dirty
+    // spouses of his wait for recalculation, whether pass C evaluates his realm.
+    std::vector<int32_t> standings(characters.size(), -1);
+    std::vector<uint8_t> dirtySpouses(characters.size(), 0);
+    std::vector<uint8_t> evaluations(characters.size(), 0);
     {
         // Each clan's bordering clan holders, listed once for the pass instead of once per landed
         // character.
         const CBorderingClanCache borderingClans(characters);
-        RunParallelPass(characters, [&day](CCharacter* c) { c->DailyUpdate(day); });
+        RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+            c->DailyUpdate(day);
+            standings[i] = GetClanStandingProvinces(c);
+            dirtySpouses[i] = c->HasDirtySpouse();
+            evaluations[i] = IsRealmEvaluationDue(c);
+        });
     }
     SmoothFrame();
-    UpdateClanStandings();
+    UpdateClanStandings(standings);
     SmoothFrame();
-    RecalculateDirtySpouses(characters);
+    RecalculateDirtySpouses(characters, &dirtySpouses);
     // Each task first takes the realm strength its character computed in pass A: nothing in this pass
     // reads another character's, so no task reads a value that another is writing.
     RunParallelPass(characters, [&day](CCharacter* c) {
@@ -335,11 +351,12 @@ void CGameState::DailyUpdate() {
         RecalculateIfDirty(c);
     });
     SmoothFrame();
-    RunParallelPass(characters, [&day](CCharacter* c) {
-        CAIRealmEvaluation& evaluation = c->GetAIRealmEvaluation();
-        if (c->GetDemesne().GetProvinceCount() > 0 && evaluation.IsDue())
-            evaluation.Update(*c, day.GetDate());
-    });
+    // Pass C, over the characters pass A found due, in list order.
+    std::vector<CCharacter*> due;
+    for (size_t i = 0; i < evaluations.size(); ++i) {
+        if (evaluations[i]) due.push_back(characters[i]);
+    }
+    RunParallelPass(due, [&day](CCharacter* c) { c->GetAIRealmEvaluation().Update(*c, day.GetDate()); });
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();

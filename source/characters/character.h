@@ -708,6 +708,8 @@ public:
     // Marks the modifier totals for recalculation (parallel pass B).
     void MarkModifiersDirty() { m_modifiersDirty = true; }
     bool AreModifiersDirty() const { return m_modifiersDirty; }
+    // True when he is marked and one of his valid, living spouses is marked too (RecalculateDirtySpouses).
+    bool HasDirtySpouse() const;
     // Rebuilds the total from every source that applies to him (base values, traits, difficulty, timed
     // modifiers, spouses, the religions and provinces of his realm, his clan's faction, penalties,
     // attributes, war exhaustion, the tier and laws of his primary title), the component sets, the tactic
@@ -961,8 +963,11 @@ CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
 // Parallel pass B: recalculates the character's modifiers when they are marked dirty.
 void RecalculateIfDirty(CCharacter* character);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
-// the main thread, so that no task of the pass reads a spouse that another task is rewriting.
-void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters);
+// the main thread, so that no task of the pass reads a spouse that another task is rewriting. With marks,
+// only the characters at the marked positions are taken: every one for which HasDirtySpouse held before
+// the step must be marked.
+void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters,
+                             const std::vector<uint8_t>* marks = nullptr);
 // Every living character of the list takes the realm strength he computed today (pass B does this for
 // each of its characters).
 void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDayContext& day);

@@ -140,13 +140,24 @@ void RecalculateIfDirty(CCharacter* character) {
     if (character && character->AreModifiersDirty()) character->RecalculateModifiers();
 }
 
-void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters) {
+bool CCharacter::HasDirtySpouse() const {
+    if (!m_modifiersDirty) return false;
+    for (const CCharacter* spouse : m_spouses) {
+        if (spouse && spouse->IsValid() && spouse->AreModifiersDirty() && spouse->IsLiving()) return true;
+    }
+    return false;
+}
+
+void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters, const std::vector<uint8_t>* marks) {
     CheckNotInParallelPass("a spouse's modifiers");
     // The clans' shared empty relation table and the static modifier manager (empty when no file was
     // read) are made here, before any task of the pass asks for them.
     GetEmptyTitleRelations();
     CStaticModifierManager::GetInstance();
-    for (CCharacter* character : characters) {
+    for (size_t i = 0; i < characters.size(); ++i) {
+        // Recalculating only clears marks: a character unmarked before the walk has nothing to do in it.
+        if (marks && (i >= marks->size() || !(*marks)[i])) continue;
+        CCharacter* character = characters[i];
         if (!character || !character->AreModifiersDirty()) continue;
         for (CCharacter* spouse : character->GetSpouses()) {
             if (spouse && spouse->IsValid() && spouse->AreModifiersDirty() && spouse->IsLiving())

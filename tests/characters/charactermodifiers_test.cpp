@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/gamesettings.h"
@@ -209,6 +210,47 @@ TEST_F(CharacterModifiersTest, TheBestLivingSpouseGivesHalfHerPointsAndADirtySpo
     m_lord->RecalculateModifiers();
     EXPECT_FALSE(first->AreModifiersDirty());
     EXPECT_EQ(m_lord->GetSpouseModifier().GetValue(MODIFIER_MARTIAL), CFixedPoint(5));
+}
+
+// The daily update marks, before the step, the characters that have something to do in it: the marked
+// positions are taken, the others left.
+TEST_F(CharacterModifiersTest, DirtySpousesAreRecalculatedForTheMarkedPositionsOnly) {
+    AddClan("e_oda", m_lord);
+    CCharacter* wife = AddCharacter(2, "Nohime");
+    CCharacter* dead = AddCharacter(3, "Ikoma");
+    dead->SetDeathDate(CDate("1590.1.1"));
+    for (CCharacter* spouse : {wife, dead}) {
+        spouse->RecalculateModifiers();
+        m_lord->AddSpouse(spouse);
+    }
+    struct SCase {
+        const char* name;
+        bool lordDirty, wifeDirty, deadDirty, hasDirtySpouse;
+    };
+    const SCase cases[] = {
+        {"both dirty", true, true, false, true},
+        {"husband clean", false, true, false, false},
+        {"wife clean", true, false, false, false},
+        {"only the dead spouse dirty", true, false, true, false},
+    };
+    for (const SCase& c : cases) {
+        m_lord->RecalculateModifiers();
+        for (const auto& [character, dirty] :
+             {std::pair{m_lord, c.lordDirty}, std::pair{wife, c.wifeDirty}, std::pair{dead, c.deadDirty}}) {
+            if (dirty) character->MarkModifiersDirty();
+        }
+        EXPECT_EQ(m_lord->HasDirtySpouse(), c.hasDirtySpouse) << c.name;
+    }
+
+    m_lord->MarkModifiersDirty();
+    wife->MarkModifiersDirty();
+    const std::vector<CCharacter*> characters{wife, m_lord};
+    const std::vector<uint8_t> none{0, 0};
+    RecalculateDirtySpouses(characters, &none);
+    EXPECT_TRUE(wife->AreModifiersDirty());
+    const std::vector<uint8_t> lord{0, 1};
+    RecalculateDirtySpouses(characters, &lord);
+    EXPECT_FALSE(wife->AreModifiersDirty());
 }
 
 TEST_F(CharacterModifiersTest, TheRealmsFaithsCountByShareAndByProvince) {
