@@ -41,6 +41,9 @@ constexpr float SMOOTHING_INTERVAL[CGameState::SPEED_COUNT] = {0.03f, 0.03f, 0.0
 constexpr double AI_QUEUE_BUDGET = 0.05;
 // The sequential passes offer a frame after every this many characters.
 constexpr size_t SMOOTH_EVERY = 1000;
+// How many positions ahead a sequential pass asks for a character's record (chosen by measurement,
+// bench/daily_bench.cpp).
+constexpr size_t PREFETCH_AHEAD = 8;
 
 CGameState::CommandPoster g_commandPoster = nullptr;
 CGameState::FrameRunner g_frameRunner = nullptr;
@@ -66,12 +69,14 @@ int32_t ClampSpeed(int32_t speed) { return std::min(std::max(speed, 0), CGameSta
 // One sequential pass: the characters at the positions [0, n) of the list taken when the pass starts
 // that pass the living test on the day, in list order; a frame is offered after each position that is a
 // multiple of 1000. The list may change under the pass (a death moves a character out of it): positions
-// past its current end are not visited.
+// past its current end are not visited. The records of the characters some positions ahead are asked
+// for while the step runs.
 template <typename Step>
 void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
                     Step step) {
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
+        if (i + PREFETCH_AHEAD < list.size()) list[i + PREFETCH_AHEAD]->PrefetchForRealmPass();
         CCharacter* character = list[i];
         if (character->IsLivingOn(day.GetDate())) step(character);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();

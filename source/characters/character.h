@@ -663,6 +663,8 @@ public:
     // Pass 2 (sequential), with the same table: opinions, age, birthday, incoming actions; the monthly
     // tick on his monthly slot.
     void ProcessIncomingActions(const CDayContext& day);
+    // The size of the processor's cache lines (PrefetchForRealmPass).
+    static constexpr int CACHE_LINE_BYTES = 64;
     // The steps of passes 1 and 2 that RunOwnFirstPassSteps leaves to the main thread.
     enum : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
     // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
@@ -697,6 +699,13 @@ public:
     bool IsMonthlyStepDone() const { return m_monthlyStepDone; }
     // True until the portrait properties are chosen anew (pass 1 on his monthly slot).
     bool IsPortraitRefreshPending() const { return m_portraitRefreshPending; }
+    // Asks the processor to bring the cache lines of his record that pass 3 reads (the front of the
+    // record, up to his demesne's first field), so that a walk can ask for them some characters ahead.
+    void PrefetchForRealmPass() const {
+        const char* line = reinterpret_cast<const char*>(this);
+        const char* last = reinterpret_cast<const char*>(&m_demesne) + sizeof(CPersistent);
+        for (; line <= last; line += CACHE_LINE_BYTES) __builtin_prefetch(line);
+    }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
     // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health.
     void CheckNaturalDeath();
@@ -839,44 +848,67 @@ private:
     void ReadTimedModifier(CParser& parser);
     void SkipLaterKey(CParser& parser);
 
-    bool m_human = false;
+    // ---- What the daily passes read of nearly every character, at the front of the record in the order
+    // of the passes that read it: a pass over ten thousand characters then brings few cache lines of each
+    // (bench/daily_bench.cpp), and PrefetchForRealmPass names the lines of the third pass. ----
+    // The living test, the links and values of the third pass.
     CDate m_birthDate;
     CDate m_deathDate;
     CLandedTitle* m_clan = nullptr;
-    CDemesne m_demesne;
-    CCharacter* m_heir = nullptr;
+    CCharacter* m_employer = this;
+    CCharacter* m_host = this;
+    CDynasty* m_dynasty = nullptr;
+    CLandedTitle* m_hostageAt = nullptr;
+    int32_t m_age = 0;
+    CFixedPoint m_honor;
+    CFixedPoint m_health[2];
+    int32_t m_buildingActionKind = -1;
     bool m_rebel = false;
+    bool m_ronin = false;
+    bool m_monthlyStepDone = false;
+    bool m_portraitRefreshPending = true;
+    bool m_modifiersDirty = true;
+    CAIRealmEvaluation m_aiRealmEvaluation;
+    CFixedPoint m_realmStrength;
+    // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
+    CFixedPoint m_pendingRealmStrength;
+    CObjectRef m_unit;
+    std::vector<CSubUnit*> m_ownedRegiments;
+    std::vector<CMinorTitle*> m_minorTitles;
+    // The realm (its fields of the daily passes first).
+    CDemesne m_demesne;
+    // Of the first two passes.
+    CList<CCharacter*> m_spouses;
+    CPendingEventList m_pendingEvents;
+    OpinionModifierMap m_opinionModifiers;
+    CAttributes m_attributes;
+    // The attributes of the morning, for the birthday's growth step.
+    CAttributes m_attributeSnapshot;
+    // ---- The rest of the record ----
+    bool m_human = false;
+    CCharacter* m_heir = nullptr;
     bool m_civilWar = false;
     bool m_civilWarLeader = false;
     int32_t m_birthProvince = 0;
     std::unique_ptr<CPersistent> m_history;
-    bool m_ronin = false;
     int32_t m_battleLink = 0;
     CFixedPoint m_retinueBase[8];
     std::string m_birthName;
     std::string m_name;
     int32_t m_province = 0;
     bool m_female = false;
-    int32_t m_age = 0;
     bool m_tacticFlags[5] = {false, false, false, false, false};
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
-    CDynasty* m_dynasty = nullptr;
     CId m_dynastyId;
     CCharacter* m_father = nullptr;
     CCharacter* m_mother = nullptr;
     CCharacter* m_regent = nullptr;
     CCharacter* m_betrothed = nullptr;
-    CList<CCharacter*> m_spouses;
     CList<CCharacter*> m_children;
-    CCharacter* m_employer = this;
-    CCharacter* m_host = this;
     CPersistentList m_flags;
     CVariableTable m_variables;
-    CAttributes m_attributes;
     CFixedPoint m_fertility[2];
-    CFixedPoint m_health[2];
-    CFixedPoint m_honor;
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
     // Minor titles and the job title that the title database does not know, kept as read and written back.
@@ -884,7 +916,6 @@ private:
     std::string m_jobTitleKey;
     std::unique_ptr<CModifier> m_modifierTotal;
     CTimedModifierList m_timedModifiers;
-    CPendingEventList m_pendingEvents;
     int32_t m_arquebuses = 0;
     CFixedPoint m_wealth;
     CFixedPoint m_currentIncome;
@@ -892,7 +923,6 @@ private:
     CFixedPoint m_averagedIncome;
     CFixedPoint m_estimatedYearlyIncome;
     CCulture* m_culture = nullptr;
-    CObjectRef m_unit;
     std::vector<std::unique_ptr<SPregnancy>> m_unborn;
     bool m_historical = false;
     bool m_bastard = false;
@@ -908,23 +938,12 @@ private:
     int32_t m_regnalNumber = 0;
     int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
     bool m_landlessForLiege = false;
-    CLandedTitle* m_hostageAt = nullptr;
     int32_t m_faction = 3;
     int32_t m_nextImpregnation = 0;
     CCharacterAI* m_aiHolder = nullptr;
-    OpinionModifierMap m_opinionModifiers;
     bool m_playable = false;
-    bool m_monthlyStepDone = false;
-    bool m_portraitRefreshPending = true;
-    bool m_modifiersDirty = true;
-    CAIRealmEvaluation m_aiRealmEvaluation;
-    int32_t m_buildingActionKind = -1;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
-    // ---- Family, court and realm links ----
-    CFixedPoint m_realmStrength;
-    // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
-    CFixedPoint m_pendingRealmStrength;
     // Set while SetClan walks from him, so that a loop between courts and vassals ends.
     bool m_clanWalkGuard = false;
     // Modifiers: the component sets of the total, made at the first recalculation.
@@ -936,11 +955,8 @@ private:
     // The sources of a landed character: spouses, religions, provinces, clan faction and penalties.
     void AddRealmModifiers(SModifierSets& sets);
     std::unique_ptr<SModifierSets, SModifierSetsDeleter> m_modifierSets;
-    // Attributes, titles and regiments.
-    CAttributes m_attributeSnapshot;
-    std::vector<CMinorTitle*> m_minorTitles;
+    // The job title and the regiments he holds.
     CJobTitle* m_jobTitle = nullptr;
-    std::vector<CSubUnit*> m_ownedRegiments;
     std::vector<CSubUnit*> m_heldRegiments;
 };
 

@@ -218,19 +218,20 @@ private:
     // Releases a unit from its former owner's armies.
     static void TakeFromOwner(CUnit* unit);
 
+    // What the daily passes read of nearly every demesne comes first (see the owner's record).
+    bool m_titlesDirty = false;
     CCharacter* m_owner;
-    CList<CUnit*> m_army;
     CList<CLandedTitle*> m_titles;
     CList<CLandedTitle*> m_oldHoldings;
+    CList<CUnit*> m_army;
+    std::vector<CProvince*> m_provinces;
+    std::vector<CCharacter*> m_vassals;
     CList<CCharacter*> m_courtiers;
     std::vector<CNamedObjectRef> m_pendingCourtiers;
     CList<CCharacter*> m_abroad;
     std::vector<CNamedObjectRef> m_pendingAbroad;
     CList<CCharacter*> m_councillors;
-    std::vector<CProvince*> m_provinces;
     CFixedPoint m_warExhaustion;
-    bool m_titlesDirty = false;
-    std::vector<CCharacter*> m_vassals;
     std::vector<CCharacter*> m_realmVassals;
     CLandedTitle* m_capital = nullptr;
     CCharacter** m_neighbours;
