@@ -5,8 +5,10 @@
 #include <vector>
 
 #include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
 
 #include "brennagardlib/core/random.h"
@@ -50,21 +52,29 @@ constexpr size_t PARALLEL_PASS_INLINE_BELOW = 0;
 constexpr size_t PARALLEL_PASS_INLINE_BELOW = 2048;
 #endif
 
+// The threads a parallel pass may share its characters out among: the scheduler's arena, within the
+// limit of the thread count set (CGameState::SetParallelThreadCount).
+inline size_t GetParallelPassThreads() {
+    const size_t arena = static_cast<size_t>(tbb::this_task_arena::max_concurrency());
+    const size_t limit = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+    return arena < limit ? arena : limit;
+}
+
 // One parallel pass over the positions [0, n) of the list, cut into chunks of PARALLEL_PASS_GRAIN / 2 to
 // PARALLEL_PASS_GRAIN characters (the simple partitioner: the automatic one adapts its cuts to the thread
 // that steals them, through counters that the thread sanitizer cannot follow into the scheduler's
 // library); a fresh task group context; returns when every task has ended. The step is given each
-// position with its character.
+// position with its character; with `first`, the positions [first, n) alone.
 // A task writes only the characters it is given (and what belongs to their positions alone): each runs
 // with the parallel-pass mark set, so that a shared write from it fails loudly in builds that check.
 template <typename Step>
-void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step) {
+void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t first = 0) {
     const size_t count = list.size();
-    if (count == 0) return;
+    if (first >= count) return;
     CCharacter* const* characters = list.data();
-    if (count < PARALLEL_PASS_INLINE_BELOW) {
+    if (count - first < PARALLEL_PASS_INLINE_BELOW) {
         const CParallelPassMark mark;
-        for (size_t i = 0; i < count; ++i) step(i, characters[i]);
+        for (size_t i = first; i < count; ++i) step(i, characters[i]);
         return;
     }
     tbb::task_group_context context;
@@ -73,7 +83,7 @@ void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step) {
     char end = 0;
     AnnouncePassHandOff(&start);
     tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, count, PARALLEL_PASS_GRAIN),
+        tbb::blocked_range<size_t>(first, count, PARALLEL_PASS_GRAIN),
         [characters, &step, &start, &end](const tbb::blocked_range<size_t>& range) {
             AwaitPassHandOff(&start);
             const CParallelPassMark mark;

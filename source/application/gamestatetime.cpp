@@ -27,6 +27,7 @@
 #include "source/military/combatmanager.h"
 #include "source/military/unit.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
 
 namespace {
@@ -98,8 +99,35 @@ bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CD
     return std::find(due.begin(), due.end(), 1) != due.end();
 }
 
-// Passes 1 and 2 of the characters.
-void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& characters, const CDayContext& day) {
+// The forecast of pass 3 for a character that the pass passes by (not living on the day).
+constexpr int32_t REALM_PASS_SKIPPED = CCharacter::REALM_PASS_BUSY - 1;
+
+// The forecasts of pass 3 (CCharacter::ForecastRealmPass) for the positions [first, n) of the list, in
+// parallel; the forecasts take the list's size.
+void ForecastRealmPass(const std::vector<CCharacter*>& characters, const CDayContext& day,
+                       bool autoMinorTitles, size_t first, std::vector<int32_t>& forecasts) {
+    forecasts.resize(characters.size());
+    RunParallelPassAt(
+        characters,
+        [&](size_t i, const CCharacter* c) {
+            forecasts[i] = c->IsLivingOn(day.GetDate()) ? c->ForecastRealmPass(day, autoMinorTitles)
+                                                        : REALM_PASS_SKIPPED;
+        },
+        first);
+}
+
+// True when the first passes forecast pass 3: when they share the characters out among more than one
+// thread. The forecast reads much of what pass 3 reads, so on one thread it costs about what it saves;
+// shared out, it leaves pass 3 little more than the natural-death rolls.
+bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
+    return characters.size() >= PARALLEL_PASS_INLINE_BELOW && GetParallelPassThreads() > 1;
+}
+
+// Passes 1 and 2 of the characters, with the forecasts of pass 3 when IsRealmPassForecast and no event
+// fires in pass 1 (else the forecasts are left empty).
+void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& characters, const CDayContext& day,
+                    bool autoMinorTitles, std::vector<int32_t>& forecasts) {
+    forecasts.clear();
     // A waiting event that falls due fires in pass 1, where it may change anyone: then both passes walk
     // the list on the main thread.
     if (IsPendingEventDueToday(characters, day)) {
@@ -108,14 +136,58 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
         return;
     }
     // Else each character's steps of both passes write only him, but for the few that the main thread
-    // runs afterwards, in list order (see CCharacter::RunOwnFirstPassSteps).
+    // runs afterwards, in list order (see CCharacter::RunOwnFirstPassSteps). The forecast of pass 3
+    // reads nothing that those steps, or the steps of others in the pass, change.
     std::vector<uint8_t> left(characters.size(), 0);
-    RunParallelPassAt(characters, [&day, &left](size_t i, CCharacter* c) {
-        if (c->IsLivingOn(day.GetDate())) left[i] = c->RunOwnFirstPassSteps(day);
+    const bool forecast = IsRealmPassForecast(characters);
+    if (forecast) forecasts.assign(characters.size(), REALM_PASS_SKIPPED);
+    RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+        if (!c->IsLivingOn(day.GetDate())) return;
+        left[i] = c->RunOwnFirstPassSteps(day);
+        if (forecast) forecasts[i] = c->ForecastRealmPass(day, autoMinorTitles);
     });
     for (size_t i = 0; i < left.size(); ++i) {
         if (left[i] != 0) characters[i]->FinishFirstPassSteps(left[i]);
     }
+}
+
+// Pass 3 over the list, as SequentialPass would walk it with CCharacter::DailyRealmUpdate, from the
+// forecasts of the positions (none: the plain walk). A character forecast quiet takes his natural-death
+// roll alone, one passed by is passed by; the others run their whole step. A step that changes what the
+// forecasts read (a death above all) has the positions after it forecast again, over the list as it then
+// is.
+void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
+                  bool autoMinorTitles, std::vector<int32_t>& forecasts) {
+    if (forecasts.empty()) {
+        SequentialPass(state, list, day, [&day](CCharacter* c) { c->DailyRealmUpdate(day); });
+        return;
+    }
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        if (i + PREFETCH_AHEAD < list.size() && forecasts[i + PREFETCH_AHEAD] == CCharacter::REALM_PASS_BUSY)
+            list[i + PREFETCH_AHEAD]->PrefetchForRealmPass();
+        CCharacter* character = list[i];
+        const int32_t forecast = forecasts[i];
+        bool changed = false;
+        if (forecast >= 0) {
+            if (day.IsGameStarted() && character->TakeNaturalDeathRoll(forecast)) {
+                character->FinishRealmPass(day);
+                changed = true;
+            }
+        } else if (forecast == CCharacter::REALM_PASS_BUSY && character->IsLivingOn(day.GetDate())) {
+            changed = character->DailyRealmUpdate(day);
+        }
+        if (changed) ForecastRealmPass(list, day, autoMinorTitles, i + 1, forecasts);
+        if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
+    }
+}
+
+// True when an automatic minor title of the database may change anyone's minor titles in pass 3.
+bool HasAutoMinorTitles() {
+    for (const CMinorTitle* title : GetTitleDatabase()->GetMinorTitles()) {
+        if (title && title->IsAuto()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -322,10 +394,12 @@ void CGameState::DailyUpdate() {
     const CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    RunFirstPasses(*this, characters, day);
+    const bool autoMinorTitles = HasAutoMinorTitles();
+    std::vector<int32_t> forecasts;
+    RunFirstPasses(*this, characters, day, autoMinorTitles, forecasts);
     SmoothFrame();
     // The daily cleanup of every rebel faction runs here once the rebel factions have their own step.
-    SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->DailyRealmUpdate(day); });
+    RunRealmPass(*this, characters, day, autoMinorTitles, forecasts);
     SmoothFrame();
 
     // Pass A also notes, by position, what the steps after it need of each character, which nothing

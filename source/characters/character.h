@@ -363,8 +363,9 @@ public:
         m_minorTitleKeys.clear();
     }
     // Drops the automatic titles whose condition fails and adds the automatic ones that hold. The
-    // conditions come with the scripting: until then every automatic title is allowed.
-    void UpdateMinorTitles();
+    // conditions come with the scripting: until then every automatic title is allowed. True when a title
+    // was dropped or added.
+    bool UpdateMinorTitles();
     // Whether the grantor may give him the title: never from himself or to a hostage; a job title only
     // to one without office from his employer or host; a minor title he lacks, within its grant limit
     // among his host's courtiers; then the title's condition unless skipCondition.
@@ -520,8 +521,10 @@ public:
     // After the loss of his last province: true when he survives (ronin retinue or another court).
     bool LoseRealm(CLandedTitle* refuge, CLandedTitle* conquerorClan);
     // The daily test of the end of his clan's civil war: when he leads his clan and the rival clan's
-    // title has lost its holder, he takes the rival clans over (ReuniteClans).
-    void CheckCivilWarEnd();
+    // title has lost its holder, he takes the rival clans over (ReuniteClans). True when he did.
+    bool CheckCivilWarEnd();
+    // True when CheckCivilWarEnd would reunite the clans today.
+    bool IsCivilWarEndDue() const;
     // His titles changed: the next daily realm pass revisits them and his portrait is made anew.
     void MarkRealmChanged() {
         m_demesne.SetTitlesDirty();
@@ -680,12 +683,28 @@ public:
     // True when pass 1 will fire one of his waiting events.
     bool HasPendingEventDueToday() const;
     // Pass 3 (sequential): titles, actions, births, events, the monthly economy and monthly update.
-    void DailyRealmUpdate(const CDayContext& day);
+    // True when the step may have changed what ForecastRealmPass reads of another character (his
+    // titles, links, realm, clan or life): a death, a marriage, a revolt, titles or offices changed.
+    bool DailyRealmUpdate(const CDayContext& day);
+    // What pass 3 will do for him, foreseen before it by reading alone (a parallel pass may ask it):
+    // REALM_PASS_BUSY when it may do more than the natural-death roll, else the threshold of that roll
+    // (0 or more; 0 before the game has started, when there is no roll). The forecast holds until a step
+    // of another character changes what it reads (DailyRealmUpdate tells). With autoMinorTitles (the
+    // title database has automatic minor titles) every living character is busy.
+    int32_t ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const;
+    static constexpr int32_t REALM_PASS_BUSY = -1;
+    // The natural-death roll of pass 3 against the threshold (one draw of the shared generator); true
+    // when he died of it.
+    bool TakeNaturalDeathRoll(int32_t threshold);
+    // The steps of pass 3 after the natural-death roll: the death of one without a place, the rebel
+    // mark; true when he died.
+    bool FinishRealmPass(const CDayContext& day);
     // Parallel pass A: the values he computes for himself; returns at once when he is not living.
     void DailyUpdate(const CDayContext& day);
-    // The monthly steps run by passes 2 and 3.
+    // The monthly steps run by passes 2 and 3; the monthly update is true when it may have changed
+    // another character (a marriage, a revolt).
     void MonthlyTick();
-    void MonthlyUpdate();
+    bool MonthlyUpdate();
     // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
     // own elective primary title; else, once the game has started, his vote in his liege's elective
     // primary title. Posted as commands with post, else made at once.
@@ -707,8 +726,9 @@ public:
         for (; line <= last; line += CACHE_LINE_BYTES) __builtin_prefetch(line);
     }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
-    // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health.
-    void CheckNaturalDeath();
+    // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health. True
+    // when he died.
+    bool CheckNaturalDeath();
     // Takes today's realm strength that parallel pass A computed aside into the cached value.
     void CommitRealmStrength(const CDayContext& day);
 
@@ -839,6 +859,12 @@ private:
     bool HoldsEmperorPrimaryTitle() const;
     // Spouses who serve different employers stop being married (pass 2).
     void PartFromSpouseOfOtherEmployer();
+    // The tests of pass 3's steps, shared by DailyRealmUpdate and ForecastRealmPass: seppuku (no honour,
+    // no rebel), the monthly update (his slot, or not yet done), the death of one whose place is the
+    // province 0 (neither ronin nor rebel).
+    bool IsSeppukuDue() const;
+    bool IsMonthlyUpdateDue(const CDayContext& day) const;
+    bool IsPlacelessDeathDue() const;
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
     bool HoldsIncapacitatingTrait() const;

@@ -350,14 +350,19 @@ void CCharacter::FormClan(bool allowStaticDynasty, bool civilWar) {
 // ---------------------------------------------------------------------------------------------------------
 // Civil war
 
-void CCharacter::CheckCivilWarEnd() {
-    if (!IsClanLeader()) return;
+bool CCharacter::IsCivilWarEndDue() const {
+    if (!IsClanLeader()) return false;
     const CLandedTitle* opponent = GetClan()->GetCivilWarOpponent();
-    if (!opponent->IsValid() || opponent->GetHolder()->IsValid()) return;
-    CDynasty* rival = GetDynasty()->GetCivilWarDynasty();
+    if (!opponent->IsValid() || opponent->GetHolder()->IsValid()) return false;
     // Without a counterpart dynasty there are no rival clans to take over.
-    if (!rival->IsValid()) return;
+    return GetDynasty()->GetCivilWarDynasty()->IsValid();
+}
+
+bool CCharacter::CheckCivilWarEnd() {
+    if (!IsCivilWarEndDue()) return false;
+    CDynasty* rival = GetDynasty()->GetCivilWarDynasty();
     ReuniteClans(this, rival->GetEmperorClanTitle(), rival->GetKingClanTitle());
+    return true;
 }
 
 void ReuniteClans(CCharacter* character, CLandedTitle* clanTitle, CLandedTitle* kingTitle) {

@@ -175,20 +175,25 @@ bool IsTitleAllowed(const CTitle* title, const CCharacter* character) {
 
 }  // namespace
 
-void CCharacter::UpdateMinorTitles() {
+bool CCharacter::UpdateMinorTitles() {
+    bool changed = false;
     for (size_t i = 0; i < m_minorTitles.size();) {
         if (m_minorTitles[i]->IsAuto() && !IsTitleAllowed(m_minorTitles[i], this)) {
             m_minorTitles.erase(m_minorTitles.begin() + static_cast<std::ptrdiff_t>(i));
             m_modifiersDirty = true;
+            changed = true;
         } else {
             ++i;
         }
     }
     for (CMinorTitle* title : GetTitleDatabase()->GetMinorTitles()) {
         if (title && title->IsValid() && title->IsAuto() && !HasMinorTitle(title) &&
-            IsTitleAllowed(title, this))
+            IsTitleAllowed(title, this)) {
             AddMinorTitle(title);
+            changed = true;
+        }
     }
+    return changed;
 }
 
 bool CCharacter::CanBeGrantedTitle(const CTitle* title, const CCharacter* grantor, bool skipCondition) const {

@@ -295,11 +295,14 @@ TEST_F(DailyUpdateTest, AnEventDueInTheFirstPassFiresBeforeTheLaterCharactersSte
 // ---- Determinism across thread counts ----
 
 // A generated world: characters in clans of a few members, some dead, some unborn, some blocked, the
-// clan leaders holding provinces and, on this host, run by AI holders.
+// clan leaders holding provinces and, on this host, run by AI holders; the others serve the leader before
+// them, some of them married (a few to one serving elsewhere), some betrothed, a few without honour.
 void BuildWorld(CGameState& state, std::vector<CProvince*>& provinces, int32_t characters) {
     for (int32_t id = 0; id <= 40; ++id) provinces.push_back(new CProvince(id));
     state.SetProvinces(provinces);
     state.SetGameStarted(true);
+    CCharacter* leader = nullptr;
+    CCharacter* previous = nullptr;
     for (int32_t i = 1; i <= characters; ++i) {
         CCharacter* character = new CCharacter();
         character->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(i * 7 + 3)));
@@ -316,8 +319,22 @@ void BuildWorld(CGameState& state, std::vector<CProvince*>& provinces, int32_t c
             for (int32_t p = 0; p < 1 + i % 3; ++p) {
                 character->GetDemesne().AddProvince(provinces[static_cast<size_t>(1 + (i + p) % 40)]);
             }
+            leader = character;
+        } else if (leader) {
+            character->SetEmployer(leader);
+            character->SetHost(leader);
+        }
+        if (i % 97 == 0) character->SetHonor(CFixedPoint());
+        character->SetFemale(i % 2 == 0);
+        if (previous && i % 7 == 0 && previous->IsFemale() != character->IsFemale()) {
+            character->AddSpouse(previous);
+            previous->AddSpouse(character);
+            if (i % 3 == 0) previous->SetEmployer(character);
+        } else if (previous && i % 11 == 1 && previous->CanBetroth(character)) {
+            previous->SetBetrothal(character);
         }
         state.GetCharacterManager().AddLiving(character);
+        previous = character;
     }
     state.StartAI();
 }
@@ -341,8 +358,9 @@ std::string Digest(const CGameState& state) {
     return text.str();
 }
 
-// A year of days of a fresh generated world with the thread count; the digest after every month's turn.
-std::vector<std::string> RunYear(int32_t threads) {
+// Days (a year by default) of a fresh generated world of the characters with the thread count; the
+// digest after every month's turn and at the end.
+std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int32_t days = 365) {
     CGameState::SetParallelThreadCount(threads);
     CGameState* state = CreateGameState();
     state->SetSessionRole(true, 1);
@@ -352,9 +370,9 @@ std::vector<std::string> RunYear(int32_t threads) {
     ResetGameRandom();
     state->StoreRandomCheckValues();
     std::vector<CProvince*> provinces;
-    BuildWorld(*state, provinces, 400);
+    BuildWorld(*state, provinces, characters);
     std::vector<std::string> digests;
-    for (int day = 0; day < 365; ++day) {
+    for (int day = 0; day < days; ++day) {
         state->DailyTick(state->GetRandomCheckValues());
         if (state->GetDate().GetDay() == 0) digests.push_back(Digest(*state));
         while (!state->GetAIQueue().empty()) state->RunAIQueue();
@@ -380,6 +398,17 @@ TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithAll) {
     EXPECT_GT(draws, 365000L + 365L * 200);
     EXPECT_LT(draws, 365000L + 365L * 400);
     EXPECT_NE(last.find(" seed 4242 "), std::string::npos) << last.substr(0, 80);
+}
+
+// A world large enough for the parallel passes to share it out: with more than one thread the first
+// passes forecast pass 3, which then runs the steps of the busy characters alone.
+TEST_F(DailyUpdateTest, MonthsOfALargeWorldGiveTheSameWorldWithOneThreadAndWithAll) {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    const int32_t characters = static_cast<int32_t>(SHARED_OUT_WORLD);
+    const std::vector<std::string> single = RunYear(1, characters, 120);
+    const std::vector<std::string> all = RunYear(0, characters, 120);
+    ASSERT_EQ(single.size(), 5u);
+    EXPECT_EQ(single, all);
 }
 
 TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithFour) {
