@@ -402,22 +402,33 @@ void CGameState::DailyUpdate() {
     RunRealmPass(*this, characters, day, autoMinorTitles, forecasts);
     SmoothFrame();
 
-    // Pass A also notes, by position, what the steps after it need of each character, which nothing
-    // between them changes: the realm's provinces of a standing clan leader (else -1), whether dirty
-    // spouses of his wait for recalculation, whether pass C evaluates his realm.
+    // Pass A in two parts, since nothing else of it reads the neighbour arrays: first the rest, over
+    // everyone, then the arrays of the living characters with provinces. The first part also notes, by
+    // position, what the steps after the pass need of each character, which nothing between them
+    // changes: the realm's provinces of a standing clan leader (else -1), whether dirty spouses of his
+    // wait for recalculation, whether pass C evaluates his realm; and who has provinces.
     std::vector<int32_t> standings(characters.size(), -1);
     std::vector<uint8_t> dirtySpouses(characters.size(), 0);
     std::vector<uint8_t> evaluations(characters.size(), 0);
+    std::vector<uint8_t> landed(characters.size(), 0);
+    RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+        if (c->IsLivingOn(day.GetDate())) {
+            c->UpdateOwnRealmValues(day);
+            landed[i] = !c->GetDemesne().GetProvinces().empty();
+        }
+        standings[i] = GetClanStandingProvinces(c);
+        dirtySpouses[i] = c->HasDirtySpouse();
+        evaluations[i] = IsRealmEvaluationDue(c);
+    });
     {
+        std::vector<CCharacter*> neighbours;
+        for (size_t i = 0; i < landed.size(); ++i) {
+            if (landed[i]) neighbours.push_back(characters[i]);
+        }
         // Each clan's bordering clan holders, listed once for the pass instead of once per landed
         // character.
-        const CBorderingClanCache borderingClans(characters);
-        RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
-            c->DailyUpdate(day);
-            standings[i] = GetClanStandingProvinces(c);
-            dirtySpouses[i] = c->HasDirtySpouse();
-            evaluations[i] = IsRealmEvaluationDue(c);
-        });
+        const CBorderingClanCache borderingClans(neighbours);
+        RunParallelPass(neighbours, [](CCharacter* c) { c->GetDemesne().UpdateNeighbours(); });
     }
     SmoothFrame();
     UpdateClanStandings(standings);

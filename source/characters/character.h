@@ -701,6 +701,9 @@ public:
     bool FinishRealmPass(const CDayContext& day);
     // Parallel pass A: the values he computes for himself; returns at once when he is not living.
     void DailyUpdate(const CDayContext& day);
+    // Pass A but for the neighbour arrays (which nothing else of the pass reads): the AI evaluation's
+    // yearly request and today's realm strength, kept aside; for a living character.
+    void UpdateOwnRealmValues(const CDayContext& day);
     // The monthly steps run by passes 2 and 3; the monthly update is true when it may have changed
     // another character (a marriage, a revolt).
     void MonthlyTick();

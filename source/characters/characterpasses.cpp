@@ -115,6 +115,10 @@ void CCharacter::DailyUpdate(const CDayContext& day) {
     if (!IsLivingOn(day.GetDate())) return;
     // Reads other characters' titles, clans and provinces, which no task writes in this pass.
     m_demesne.UpdateNeighbours();
+    UpdateOwnRealmValues(day);
+}
+
+void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     // The trait counters need no recount: AddTrait and RemoveTrait keep them, and nothing else changes the
     // held traits.
     // The six retinue base values come with the regiments' records.
