@@ -60,21 +60,20 @@ inline size_t GetParallelPassThreads() {
     return arena < limit ? arena : limit;
 }
 
-// One parallel pass over the positions [0, n) of the list, cut into chunks of PARALLEL_PASS_GRAIN / 2 to
-// PARALLEL_PASS_GRAIN characters (the simple partitioner: the automatic one adapts its cuts to the thread
-// that steals them, through counters that the thread sanitizer cannot follow into the scheduler's
-// library); a fresh task group context; returns when every task has ended. The step is given each
-// position with its character; with `first`, the positions [first, n) alone.
-// A task writes only the characters it is given (and what belongs to their positions alone): each runs
-// with the parallel-pass mark set, so that a shared write from it fails loudly in builds that check.
+// One parallel pass over the positions [first, count) of a list (on the calling thread alone when fewer
+// than `inlineBelow` are to be visited), cut into chunks of PARALLEL_PASS_GRAIN / 2 to PARALLEL_PASS_GRAIN
+// positions (the simple partitioner: the automatic one adapts its cuts to the thread that steals them,
+// through counters that the thread sanitizer cannot follow into the scheduler's library); a fresh task
+// group context; returns when every task has ended. The step is given each position.
+// A task writes only what belongs to its positions: each runs with the parallel-pass mark set, so that a
+// shared write from it fails loudly in builds that check.
 template <typename Step>
-void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t first = 0) {
-    const size_t count = list.size();
+void RunParallelRange(size_t first, size_t count, Step step,
+                      size_t inlineBelow = PARALLEL_PASS_INLINE_BELOW) {
     if (first >= count) return;
-    CCharacter* const* characters = list.data();
-    if (count - first < PARALLEL_PASS_INLINE_BELOW) {
+    if (count - first < inlineBelow) {
         const CParallelPassMark mark;
-        for (size_t i = first; i < count; ++i) step(i, characters[i]);
+        for (size_t i = first; i < count; ++i) step(i);
         return;
     }
     tbb::task_group_context context;
@@ -84,18 +83,41 @@ void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t f
     AnnouncePassHandOff(&start);
     tbb::parallel_for(
         tbb::blocked_range<size_t>(first, count, PARALLEL_PASS_GRAIN),
-        [characters, &step, &start, &end](const tbb::blocked_range<size_t>& range) {
+        [&step, &start, &end](const tbb::blocked_range<size_t>& range) {
             AwaitPassHandOff(&start);
             const CParallelPassMark mark;
-            for (size_t i = range.begin(); i != range.end(); ++i) step(i, characters[i]);
+            for (size_t i = range.begin(); i != range.end(); ++i) step(i);
             AnnouncePassHandOff(&end);
         },
         tbb::simple_partitioner(), context);
     AwaitPassHandOff(&end);
 }
 
+// RunParallelRange over the characters of the list, from `first` on: the step is given each position
+// with its character, and writes only that character (and what belongs to his position alone).
+template <typename Step>
+void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t first = 0,
+                       size_t inlineBelow = PARALLEL_PASS_INLINE_BELOW) {
+    CCharacter* const* characters = list.data();
+    RunParallelRange(
+        first, list.size(), [characters, &step](size_t i) { step(i, characters[i]); }, inlineBelow);
+}
+
 // RunParallelPassAt with a step that takes the character alone.
 template <typename Step>
 void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
     RunParallelPassAt(list, [&step](size_t, CCharacter* character) { step(character); });
+}
+
+// A pass of a step that does much more than the usual one (a scan over the map, say) over fewer
+// characters than this runs on the calling thread. Chosen by measurement (bench/daily_bench.cpp).
+constexpr size_t HEAVY_PARALLEL_PASS_INLINE_BELOW = PARALLEL_PASS_INLINE_BELOW / 8;
+
+// RunParallelPass for a step that does much more than the usual one: the pass is shared out from fewer
+// characters on.
+template <typename Step>
+void RunHeavyParallelPass(const std::vector<CCharacter*>& list, Step step) {
+    RunParallelPassAt(
+        list, [&step](size_t, CCharacter* character) { step(character); }, 0,
+        HEAVY_PARALLEL_PASS_INLINE_BELOW);
 }

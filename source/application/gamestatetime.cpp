@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include <oneapi/tbb/global_control.h>
@@ -428,7 +429,7 @@ void CGameState::DailyUpdate() {
         // Each clan's bordering clan holders, listed once for the pass instead of once per landed
         // character.
         const CBorderingClanCache borderingClans(neighbours);
-        RunParallelPass(neighbours, [](CCharacter* c) { c->GetDemesne().UpdateNeighbours(); });
+        RunHeavyParallelPass(neighbours, [](CCharacter* c) { c->GetDemesne().UpdateNeighbours(); });
     }
     SmoothFrame();
     UpdateClanStandings(standings);
@@ -446,7 +447,7 @@ void CGameState::DailyUpdate() {
     for (size_t i = 0; i < evaluations.size(); ++i) {
         if (evaluations[i]) due.push_back(characters[i]);
     }
-    RunParallelPass(due, [&day](CCharacter* c) { c->GetAIRealmEvaluation().Update(*c, day.GetDate()); });
+    RunHeavyParallelPass(due, [&day](CCharacter* c) { c->GetAIRealmEvaluation().Update(*c, day.GetDate()); });
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
@@ -468,11 +469,21 @@ void CGameState::DailyUpdate() {
 }
 
 void CGameState::FillAIQueue() {
-    // The holder map is ordered by character id, so every run queues the holders in the same order.
-    for (const auto& entry : m_aiHolders) {
-        if (!entry.second) continue;
-        const CCharacter* character = GetCharacterById(static_cast<uint32_t>(entry.first));
-        if (character->IsValid() && character->IsLivingOn(GetDate())) m_aiQueue.push_back(entry.second);
+    // The holder map is ordered by character id, so every run queues the holders in the same order. The
+    // lookups of the characters read alone: they are shared out among threads, into a mark per holder.
+    std::vector<std::pair<int32_t, CCharacterAI*>> holders(m_aiHolders.begin(), m_aiHolders.end());
+    std::vector<uint8_t> queued(holders.size(), 0);
+    GetNullCharacter();
+    RunParallelRange(
+        0, holders.size(),
+        [this, &holders, &queued](size_t i) {
+            if (!holders[i].second) return;
+            const CCharacter* character = GetCharacterById(static_cast<uint32_t>(holders[i].first));
+            queued[i] = character->IsValid() && character->IsLivingOn(GetDate());
+        },
+        HEAVY_PARALLEL_PASS_INLINE_BELOW);
+    for (size_t i = 0; i < holders.size(); ++i) {
+        if (queued[i]) m_aiQueue.push_back(holders[i].second);
     }
 }
 
