@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
-#include <utility>
 #include <vector>
 
 #include <oneapi/tbb/global_control.h>
@@ -23,12 +22,10 @@
 #include "source/characters/character.h"
 #include "source/effects/eventmanager.h"
 #include "source/interactions/characterai.h"
-#include "source/map/pendingeventlist.h"
 #include "source/map/province.h"
 #include "source/military/combatmanager.h"
 #include "source/military/unit.h"
 #include "source/titles/dynastydatabase.h"
-#include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
 
 namespace {
@@ -43,9 +40,6 @@ constexpr float SMOOTHING_INTERVAL[CGameState::SPEED_COUNT] = {0.03f, 0.03f, 0.0
 constexpr double AI_QUEUE_BUDGET = 0.05;
 // The sequential passes offer a frame after every this many characters.
 constexpr size_t SMOOTH_EVERY = 1000;
-// How many positions ahead a sequential pass asks for a character's record (chosen by measurement,
-// bench/daily_bench.cpp).
-constexpr size_t PREFETCH_AHEAD = 8;
 
 CGameState::CommandPoster g_commandPoster = nullptr;
 CGameState::FrameRunner g_frameRunner = nullptr;
@@ -71,124 +65,16 @@ int32_t ClampSpeed(int32_t speed) { return std::min(std::max(speed, 0), CGameSta
 // One sequential pass: the characters at the positions [0, n) of the list taken when the pass starts
 // that pass the living test on the day, in list order; a frame is offered after each position that is a
 // multiple of 1000. The list may change under the pass (a death moves a character out of it): positions
-// past its current end are not visited. The records of the characters some positions ahead are asked
-// for while the step runs.
+// past its current end are not visited.
 template <typename Step>
 void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
                     Step step) {
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
-        if (i + PREFETCH_AHEAD < list.size()) list[i + PREFETCH_AHEAD]->PrefetchForRealmPass();
         CCharacter* character = list[i];
         if (character->IsLivingOn(day.GetDate())) step(character);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
     }
-}
-
-// True when pass C evaluates the character's realm: he has provinces and his evaluation is due.
-bool IsRealmEvaluationDue(const CCharacter* character) {
-    return character->GetDemesne().GetProvinceCount() > 0 && character->GetAIRealmEvaluation().IsDue();
-}
-
-// True when pass 1 will fire a waiting event of a living character of the list.
-bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CDayContext& day) {
-    if (CPendingEventList::GetRecordCountOfAllLists() == 0) return false;
-    std::vector<uint8_t> due(characters.size(), 0);
-    RunParallelPassAt(characters, [&day, &due](size_t i, const CCharacter* c) {
-        due[i] = c->IsLivingOn(day.GetDate()) && c->HasPendingEventDueToday();
-    });
-    return std::find(due.begin(), due.end(), 1) != due.end();
-}
-
-// The forecast of pass 3 for a character that the pass passes by (not living on the day).
-constexpr int32_t REALM_PASS_SKIPPED = CCharacter::REALM_PASS_BUSY - 1;
-
-// The forecasts of pass 3 (CCharacter::ForecastRealmPass) for the positions [first, n) of the list, in
-// parallel; the forecasts take the list's size.
-void ForecastRealmPass(const std::vector<CCharacter*>& characters, const CDayContext& day,
-                       bool autoMinorTitles, size_t first, std::vector<int32_t>& forecasts) {
-    forecasts.resize(characters.size());
-    RunParallelPassAt(
-        characters,
-        [&](size_t i, const CCharacter* c) {
-            forecasts[i] = c->IsLivingOn(day.GetDate()) ? c->ForecastRealmPass(day, autoMinorTitles)
-                                                        : REALM_PASS_SKIPPED;
-        },
-        first);
-}
-
-// True when the first passes forecast pass 3: when they share the characters out among more than one
-// thread. The forecast reads much of what pass 3 reads, so on one thread it costs about what it saves;
-// shared out, it leaves pass 3 little more than the natural-death rolls.
-bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
-    return characters.size() >= PARALLEL_PASS_INLINE_BELOW && GetParallelPassThreads() > 1;
-}
-
-// Passes 1 and 2 of the characters, with the forecasts of pass 3 when IsRealmPassForecast and no event
-// fires in pass 1 (else the forecasts are left empty).
-void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& characters, const CDayContext& day,
-                    bool autoMinorTitles, std::vector<int32_t>& forecasts) {
-    forecasts.clear();
-    // A waiting event that falls due fires in pass 1, where it may change anyone: then both passes walk
-    // the list on the main thread.
-    if (IsPendingEventDueToday(characters, day)) {
-        SequentialPass(state, characters, day, [&day](CCharacter* c) { c->DailyTick(day); });
-        SequentialPass(state, characters, day, [&day](CCharacter* c) { c->ProcessIncomingActions(day); });
-        return;
-    }
-    // Else each character's steps of both passes write only him, but for the few that the main thread
-    // runs afterwards, in list order (see CCharacter::RunOwnFirstPassSteps). The forecast of pass 3
-    // reads nothing that those steps, or the steps of others in the pass, change.
-    std::vector<uint8_t> left(characters.size(), 0);
-    const bool forecast = IsRealmPassForecast(characters);
-    if (forecast) forecasts.assign(characters.size(), REALM_PASS_SKIPPED);
-    RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
-        if (!c->IsLivingOn(day.GetDate())) return;
-        left[i] = c->RunOwnFirstPassSteps(day);
-        if (forecast) forecasts[i] = c->ForecastRealmPass(day, autoMinorTitles);
-    });
-    for (size_t i = 0; i < left.size(); ++i) {
-        if (left[i] != 0) characters[i]->FinishFirstPassSteps(left[i]);
-    }
-}
-
-// Pass 3 over the list, as SequentialPass would walk it with CCharacter::DailyRealmUpdate, from the
-// forecasts of the positions (none: the plain walk). A character forecast quiet takes his natural-death
-// roll alone, one passed by is passed by; the others run their whole step. A step that changes what the
-// forecasts read (a death above all) has the positions after it forecast again, over the list as it then
-// is.
-void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
-                  bool autoMinorTitles, std::vector<int32_t>& forecasts) {
-    if (forecasts.empty()) {
-        SequentialPass(state, list, day, [&day](CCharacter* c) { c->DailyRealmUpdate(day); });
-        return;
-    }
-    const size_t count = list.size();
-    for (size_t i = 0; i < count && i < list.size(); ++i) {
-        if (i + PREFETCH_AHEAD < list.size() && forecasts[i + PREFETCH_AHEAD] == CCharacter::REALM_PASS_BUSY)
-            list[i + PREFETCH_AHEAD]->PrefetchForRealmPass();
-        CCharacter* character = list[i];
-        const int32_t forecast = forecasts[i];
-        bool changed = false;
-        if (forecast >= 0) {
-            if (day.IsGameStarted() && character->TakeNaturalDeathRoll(forecast)) {
-                character->FinishRealmPass(day);
-                changed = true;
-            }
-        } else if (forecast == CCharacter::REALM_PASS_BUSY && character->IsLivingOn(day.GetDate())) {
-            changed = character->DailyRealmUpdate(day);
-        }
-        if (changed) ForecastRealmPass(list, day, autoMinorTitles, i + 1, forecasts);
-        if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
-    }
-}
-
-// True when an automatic minor title of the database may change anyone's minor titles in pass 3.
-bool HasAutoMinorTitles() {
-    for (const CMinorTitle* title : GetTitleDatabase()->GetMinorTitles()) {
-        if (title && title->IsAuto()) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -383,6 +269,110 @@ void CGameState::RecordDynastyStatistics() {
 // ---------------------------------------------------------------------------------------------------------
 // Daily update
 
+namespace {
+
+// True when pass C evaluates the character's realm: he has provinces and his evaluation is due.
+bool IsRealmEvaluationDue(const CCharacter* character) {
+    return character->GetDemesne().GetProvinceCount() > 0 && character->GetAIRealmEvaluation().IsDue();
+}
+
+// True when pass 1 will fire a waiting event of a living character of the list.
+bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CDayContext& day) {
+    if (!CCharacter::IsAnyPendingEventWaiting()) return false;
+    std::vector<uint8_t> due(characters.size(), 0);
+    RunParallelPassAt(characters, [&day, &due](size_t i, const CCharacter* c) {
+        due[i] = c->IsLivingOn(day.GetDate()) && c->HasPendingEventDueToday();
+    });
+    return std::find(due.begin(), due.end(), 1) != due.end();
+}
+
+// The forecast of pass 3 for a character that the pass passes by (not living on the day).
+constexpr int32_t REALM_PASS_SKIPPED = CCharacter::REALM_PASS_BUSY - 1;
+
+// The forecasts of pass 3 (CCharacter::ForecastRealmPass) for the positions [first, n) of the list, in
+// parallel; the forecasts take the list's size.
+void ForecastRealmPass(const std::vector<CCharacter*>& characters, const CDayContext& day,
+                       bool autoMinorTitles, size_t first, std::vector<int32_t>& forecasts) {
+    forecasts.resize(characters.size());
+    RunParallelPassAt(
+        characters,
+        [&](size_t i, const CCharacter* c) {
+            forecasts[i] = c->IsLivingOn(day.GetDate()) ? c->ForecastRealmPass(day, autoMinorTitles)
+                                                        : REALM_PASS_SKIPPED;
+        },
+        first);
+}
+
+// True when the first passes forecast pass 3: when they share the characters out among more than one
+// thread. The forecast reads much of what pass 3 reads, so on one thread it costs about what it saves;
+// shared out, it leaves pass 3 little more than the natural-death rolls.
+bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
+    return characters.size() >= PARALLEL_PASS_INLINE_BELOW && GetParallelPassThreads() > 1;
+}
+
+// Passes 1 and 2 of the characters, with the forecasts of pass 3 when IsRealmPassForecast and no event
+// fires in pass 1 (else the forecasts are left empty).
+void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& characters, const CDayContext& day,
+                    bool autoMinorTitles, std::vector<int32_t>& forecasts) {
+    forecasts.clear();
+    // A waiting event that falls due fires in pass 1, where it may change anyone: then both passes walk
+    // the list on the main thread.
+    if (IsPendingEventDueToday(characters, day)) {
+        SequentialPass(state, characters, day, [&day](CCharacter* c) { c->DailyTick(day); });
+        SequentialPass(state, characters, day, [&day](CCharacter* c) { c->ProcessIncomingActions(day); });
+        return;
+    }
+    // Else each character's steps of both passes write only him, but for the few that the main thread
+    // runs afterwards, in list order (see CCharacter::RunOwnFirstPassSteps). The forecast of pass 3
+    // reads nothing that those steps, or the steps of others in the pass, change.
+    std::vector<uint8_t> left(characters.size(), 0);
+    const bool forecast = IsRealmPassForecast(characters);
+    if (forecast) forecasts.assign(characters.size(), REALM_PASS_SKIPPED);
+    RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+        if (!c->IsLivingOn(day.GetDate())) return;
+        left[i] = c->RunOwnFirstPassSteps(day);
+        if (forecast) forecasts[i] = c->ForecastRealmPass(day, autoMinorTitles);
+    });
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (left[i] != 0) characters[i]->FinishFirstPassSteps(left[i]);
+    }
+}
+
+// How many positions ahead pass 3 asks for the record of a character whose step it will run (chosen by
+// measurement, bench/daily_bench.cpp).
+constexpr size_t PREFETCH_AHEAD = 8;
+
+// Pass 3 over the list, walked as SequentialPass walks it with CCharacter::DailyRealmUpdate, from the
+// forecasts of the positions (none: every living character runs his step). A character forecast quiet
+// takes his natural-death roll alone, one passed by is passed by; the others run their whole step. A step
+// that changes what the forecasts read (a death above all) has the positions after it forecast again,
+// over the list as it then is.
+void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
+                  bool autoMinorTitles, std::vector<int32_t>& forecasts) {
+    const bool forecast = !forecasts.empty();
+    const auto busy = [&forecasts, forecast](size_t i) {
+        return !forecast || forecasts[i] == CCharacter::REALM_PASS_BUSY;
+    };
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        if (i + PREFETCH_AHEAD < list.size() && busy(i + PREFETCH_AHEAD))
+            list[i + PREFETCH_AHEAD]->PrefetchForRealmPass();
+        CCharacter* character = list[i];
+        bool changed = false;
+        if (busy(i)) {
+            changed = character->IsLivingOn(day.GetDate()) && character->DailyRealmUpdate(day);
+        } else if (forecasts[i] >= 0 && day.IsGameStarted() &&
+                   character->TakeNaturalDeathRoll(forecasts[i])) {
+            character->FinishRealmPass(day);
+            changed = true;
+        }
+        if (changed && forecast) ForecastRealmPass(list, day, autoMinorTitles, i + 1, forecasts);
+        if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
+    }
+}
+
+}  // namespace
+
 void CGameState::DailyUpdate() {
     EndEmptyWars();
     // The claim's daily check and the victory at the claim date.
@@ -395,7 +385,7 @@ void CGameState::DailyUpdate() {
     const CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    const bool autoMinorTitles = HasAutoMinorTitles();
+    const bool autoMinorTitles = CCharacter::HasAutoMinorTitles();
     std::vector<int32_t> forecasts;
     RunFirstPasses(*this, characters, day, autoMinorTitles, forecasts);
     SmoothFrame();

@@ -362,6 +362,10 @@ public:
         m_minorTitles.clear();
         m_minorTitleKeys.clear();
     }
+    // True when the title database has an automatic minor title.
+    static bool HasAutoMinorTitles();
+    // True when one of his minor titles is automatic.
+    bool HoldsAutoMinorTitle() const;
     // Drops the automatic titles whose condition fails and adds the automatic ones that hold. The
     // conditions come with the scripting: until then every automatic title is allowed. True when a title
     // was dropped or added.
@@ -412,7 +416,7 @@ public:
     // ---- Conquests, hostage, faction ----
 
     const std::vector<int32_t>& GetConquered() const { return m_conquered; }
-    CLandedTitle* GetHostageAt() const;
+    CLandedTitle* GetHostageAt() const { return m_hostageAt ? m_hostageAt : GetNullLandedTitle(); }
     // The characters this one holds as hostages by the scenario history's records: on adds the
     // hostage unless listed, off takes him out.
     void SetInHostageList(CCharacter* hostage, bool on);
@@ -569,7 +573,7 @@ public:
     // True while his demesne holds a landed title.
     bool HoldsTitles() const;
     // The top realm title he belongs to (cached), else the null landed title.
-    CLandedTitle* GetClan() const;
+    CLandedTitle* GetClan() const { return m_clan ? m_clan : GetNullLandedTitle(); }
     // Caches the clan for him and, recursively, for the courtiers and abroad members he employs and his
     // vassals; a character reached again during the walk is skipped.
     void SetClan(CLandedTitle* clan);
@@ -682,6 +686,8 @@ public:
     void FinishFirstPassSteps(uint8_t steps);
     // True when pass 1 will fire one of his waiting events.
     bool HasPendingEventDueToday() const;
+    // False when no list of waiting events, of any character or province, holds a record.
+    static bool IsAnyPendingEventWaiting() { return CPendingEventList::GetRecordCountOfAllLists() > 0; }
     // Pass 3 (sequential): titles, actions, births, events, the monthly economy and monthly update.
     // True when the step may have changed what ForecastRealmPass reads of another character (his
     // titles, links, realm, clan or life): a death, a marriage, a revolt, titles or offices changed.
@@ -862,6 +868,8 @@ private:
     bool HoldsEmperorPrimaryTitle() const;
     // Spouses who serve different employers stop being married (pass 2).
     void PartFromSpouseOfOtherEmployer();
+    // Every character of the list drops his opinion modifiers towards this one (at his death).
+    void ForgetOpinionsOf(const std::vector<CCharacter*>& characters);
     // The tests of pass 3's steps, shared by DailyRealmUpdate and ForecastRealmPass: seppuku (no honour,
     // no rebel), the monthly update (his slot, or not yet done), the death of one whose place is the
     // province 0 (neither ronin nor rebel).

@@ -12,11 +12,27 @@
 
 namespace {
 
+// The id number mod the month's length, with the length a constant of each case: every daily pass asks
+// this of every character, and a division by a constant is a multiplication.
+uint32_t SlotOf(uint32_t idNumber, int32_t length) {
+    switch (length) {
+        case 28:
+            return idNumber % 28u;
+        case 29:
+            return idNumber % 29u;
+        case 30:
+            return idNumber % 30u;
+        case 31:
+            return idNumber % 31u;
+        default:
+            return idNumber % static_cast<uint32_t>(length);
+    }
+}
+
 // True when the day of the month (from 0) equals the id number mod the month's length.
 bool IsSlot(uint32_t idNumber, int32_t month, int32_t day) {
     if (month < 0 || month >= CDate::MONTHS_PER_YEAR) return false;
-    const uint32_t slot = idNumber % static_cast<uint32_t>(CDate::GetDaysInMonth(month));
-    return day >= 0 && static_cast<uint32_t>(day) == slot;
+    return day >= 0 && static_cast<uint32_t>(day) == SlotOf(idNumber, CDate::GetDaysInMonth(month));
 }
 
 }  // namespace

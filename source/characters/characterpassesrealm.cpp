@@ -14,7 +14,6 @@
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
-#include "source/titles/minortitle.h"
 
 namespace {
 
@@ -27,8 +26,7 @@ constexpr int32_t DEATH_SEPPUKU = 2;
 // The natural-death roll is out of 500 years of days.
 constexpr int32_t NATURAL_DEATH_DAYS = 182500;
 
-// A hostage goes home once his relation's stay has ended; the message is a log line until messages come.
-// True when he went.
+// A hostage whose relation's stay has ended goes home (true); the message is a log line until messages come.
 bool ReleaseHostageIfDue(CCharacter& character, CDate today) {
     CLandedTitle* stay = character.GetHostageAt();
     if (!stay->IsValid()) return false;
@@ -38,14 +36,6 @@ bool ReleaseHostageIfDue(CCharacter& character, CDate today) {
         << "HOSTAGE_RELEASED: " << character.GetFullName() << " leaves " << stay->GetName() << std::endl;
     character.ReturnHostage();
     return true;
-}
-
-// True when one of the minor titles is automatic.
-bool HasAutoMinorTitle(const std::vector<CMinorTitle*>& titles) {
-    for (const CMinorTitle* title : titles) {
-        if (title && title->IsAuto()) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -110,7 +100,7 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     // provinces (his place), his clan title's holder and civil-war rival, his dynasty's marks and the
     // minor titles. A reference to an army makes him busy: looking it up writes the reference.
     if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
-    if (autoMinorTitles || HasAutoMinorTitle(m_minorTitles)) return REALM_PASS_BUSY;
+    if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
@@ -155,7 +145,9 @@ int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health) {
     // Health in thousandths over 5, at least 50: a health of 0.25 or less counts as 0.25.
     int64_t divisor = static_cast<int64_t>(health.GetRaw()) / 5;
     if (divisor < 50) divisor = 50;
-    return static_cast<int32_t>(base * 1000 / divisor / 1000);
+    // base * 1000 / divisor / 1000 in whole numbers, which is base / divisor (both positive): one division
+    // of every character's daily roll instead of two.
+    return static_cast<int32_t>(base / divisor);
 }
 
 bool CCharacter::CheckNaturalDeath() {

@@ -175,6 +175,22 @@ bool IsTitleAllowed(const CTitle* title, const CCharacter* character) {
 
 }  // namespace
 
+namespace {
+
+// True when one of the minor titles is automatic.
+bool HasAutoMinorTitle(const std::vector<CMinorTitle*>& titles) {
+    for (const CMinorTitle* title : titles) {
+        if (title && title->IsAuto()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CCharacter::HasAutoMinorTitles() { return HasAutoMinorTitle(GetTitleDatabase()->GetMinorTitles()); }
+
+bool CCharacter::HoldsAutoMinorTitle() const { return HasAutoMinorTitle(m_minorTitles); }
+
 bool CCharacter::UpdateMinorTitles() {
     bool changed = false;
     for (size_t i = 0; i < m_minorTitles.size();) {

@@ -10,27 +10,18 @@
 namespace {
 
 CPendingEventList::RecordMaker g_maker = nullptr;
-// The records of all lists (GetRecordCountOfAllLists).
-size_t g_recordCount = 0;
 
 }  // namespace
 
-CPendingEventList::~CPendingEventList() { g_recordCount -= m_records.size(); }
-
-size_t CPendingEventList::GetRecordCountOfAllLists() { return g_recordCount; }
+CPendingEventList::~CPendingEventList() { s_recordCount -= m_records.size(); }
 
 void CPendingEventList::SetRecordMaker(RecordMaker maker) { g_maker = maker; }
 
 void CPendingEventList::Add(std::unique_ptr<CPendingEventRecord> record) {
-    if (!record) return;
-    m_records.push_back(std::move(record));
-    ++g_recordCount;
+    if (record) Append(std::move(record));
 }
 
-void CPendingEventList::Clear() {
-    g_recordCount -= m_records.size();
-    m_records.clear();
-}
+void CPendingEventList::Clear() { EraseFrom(0); }
 
 void CPendingEventList::Write(CWriter& writer) const {
     for (const auto& record : m_records) writer.WriteObject(TOKEN_DELAYED_EVENT, *record);
@@ -46,8 +37,7 @@ void CPendingEventList::ReadEntry(CParser& parser) {
     }
     std::unique_ptr<CPendingEventRecord> record = g_maker();
     parser.ReadObject(*record);
-    m_records.push_back(std::move(record));
-    ++g_recordCount;
+    Append(std::move(record));
 }
 
 void CPendingEventList::ResolveAfterLoad() {
@@ -55,11 +45,13 @@ void CPendingEventList::ResolveAfterLoad() {
     for (auto& record : m_records) {
         if (record->ResolveAfterLoad()) kept.push_back(std::move(record));
     }
-    g_recordCount -= m_records.size() - kept.size();
+    s_recordCount -= m_records.size() - kept.size();
     m_records.swap(kept);
 }
 
 void CPendingEventList::DailyPass() {
+    // Every living character's daily tick asks this of his list, which is nearly always empty.
+    if (m_records.empty()) return;
     // Firing may append to this list: only the records present at the start take part today, and each
     // is taken out before it fires, so that nothing the event does can reach a deleted record.
     const size_t count = m_records.size();
@@ -72,12 +64,23 @@ void CPendingEventList::DailyPass() {
             m_records[kept++] = std::move(m_records[i]);
         }
     }
-    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(kept),
-                    m_records.begin() + static_cast<std::ptrdiff_t>(count));
-    // Nothing is written outside the list on a day without due records (see the class).
+    // Nothing is written outside the list on a day without due records (see the class): then nothing is
+    // taken out either.
     if (due.empty()) return;
-    g_recordCount -= due.size();
+    EraseFrom(kept);
     for (auto& record : due) record->Fire();
+}
+
+size_t CPendingEventList::s_recordCount = 0;
+
+void CPendingEventList::Append(std::unique_ptr<CPendingEventRecord> record) {
+    m_records.push_back(std::move(record));
+    ++s_recordCount;
+}
+
+void CPendingEventList::EraseFrom(size_t first) {
+    s_recordCount -= m_records.size() - first;
+    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(first), m_records.end());
 }
 
 bool CPendingEventList::HasRecordDueAtNextPass() const {

@@ -44,7 +44,7 @@ public:
 
     // The records of every list of the process, so that the daily update can tell at once that no event
     // waits anywhere (kept by every change of a list).
-    static size_t GetRecordCountOfAllLists();
+    static size_t GetRecordCountOfAllLists() { return s_recordCount; }
 
     // Appends the record (owned from here on); null is ignored.
     void Add(std::unique_ptr<CPendingEventRecord> record);
@@ -70,5 +70,12 @@ public:
     bool HasRecordDueAtNextPass() const;
 
 private:
+    // Appends a record (not null); takes the records from the position on out of the list. Both keep
+    // the count of all lists.
+    void Append(std::unique_ptr<CPendingEventRecord> record);
+    void EraseFrom(size_t first);
+
+    // The records of every list of the process.
+    static size_t s_recordCount;
     std::vector<std::unique_ptr<CPendingEventRecord>> m_records;
 };
