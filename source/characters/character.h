@@ -888,27 +888,29 @@ private:
     // ---- What the daily passes read of nearly every character, at the front of the record in the order
     // of the passes that read it: a pass over ten thousand characters then brings few cache lines of each
     // (bench/daily_bench.cpp), and PrefetchForRealmPass names the lines of the third pass. ----
-    // The living test, the links and values of the third pass.
-    CDate m_birthDate;
-    CDate m_deathDate;
+    // The first cache line: what nearly every pass reads (the living test, the realm strength and the
+    // modifier mark of pass B, the clan and rebel mark of the standings, the evaluation's request).
     CLandedTitle* m_clan = nullptr;
     CCharacter* m_employer = this;
-    CCharacter* m_host = this;
-    CDynasty* m_dynasty = nullptr;
-    CLandedTitle* m_hostageAt = nullptr;
+    CDate m_deathDate;
+    CDate m_birthDate;
     int32_t m_age = 0;
     CFixedPoint m_honor;
     CFixedPoint m_health[2];
-    int32_t m_buildingActionKind = -1;
-    bool m_rebel = false;
-    bool m_ronin = false;
-    bool m_monthlyStepDone = false;
-    bool m_portraitRefreshPending = true;
-    bool m_modifiersDirty = true;
-    CAIRealmEvaluation m_aiRealmEvaluation;
     CFixedPoint m_realmStrength;
     // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
     CFixedPoint m_pendingRealmStrength;
+    CAIRealmEvaluation m_aiRealmEvaluation;
+    bool m_modifiersDirty = true;
+    bool m_rebel = false;
+    // The rest of the third pass's.
+    CCharacter* m_host = this;
+    CDynasty* m_dynasty = nullptr;
+    CLandedTitle* m_hostageAt = nullptr;
+    int32_t m_buildingActionKind = -1;
+    bool m_ronin = false;
+    bool m_monthlyStepDone = false;
+    bool m_portraitRefreshPending = true;
     CObjectRef m_unit;
     std::vector<CSubUnit*> m_ownedRegiments;
     std::vector<CMinorTitle*> m_minorTitles;
