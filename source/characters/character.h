@@ -670,8 +670,6 @@ public:
     // Pass 2 (sequential), with the same table: opinions, age, birthday, incoming actions; the monthly
     // tick on his monthly slot.
     void ProcessIncomingActions(const CDayContext& day);
-    // The size of the processor's cache lines (PrefetchForRealmPass).
-    static constexpr int CACHE_LINE_BYTES = 64;
     // The steps of passes 1 and 2 that RunOwnFirstPassSteps leaves to the main thread.
     enum : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
     // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
@@ -689,8 +687,8 @@ public:
     // False when no list of waiting events, of any character or province, holds a record.
     static bool IsAnyPendingEventWaiting() { return CPendingEventList::GetRecordCountOfAllLists() > 0; }
     // Pass 3 (sequential): titles, actions, births, events, the monthly economy and monthly update.
-    // True when the step may have changed what ForecastRealmPass reads of another character (his
-    // titles, links, realm, clan or life): a death, a marriage, a revolt, titles or offices changed.
+    // True when the step may have changed what ForecastRealmPass reads of another character: a death, a
+    // marriage, a revolt, a hostage sent home, clans reunited, minor titles given or taken.
     bool DailyRealmUpdate(const CDayContext& day);
     // What pass 3 will do for him, foreseen before it by reading alone (a parallel pass may ask it):
     // REALM_PASS_BUSY when it may do more than the natural-death roll, else the threshold of that roll
@@ -727,6 +725,8 @@ public:
     bool IsMonthlyStepDone() const { return m_monthlyStepDone; }
     // True until the portrait properties are chosen anew (pass 1 on his monthly slot).
     bool IsPortraitRefreshPending() const { return m_portraitRefreshPending; }
+    // The size of the processor's cache lines (PrefetchForRealmPass).
+    static constexpr int CACHE_LINE_BYTES = 64;
     // Asks the processor to bring the cache lines of his record that pass 3 reads (the front of the
     // record, up to his demesne's first field), so that a walk can ask for them some characters ahead.
     void PrefetchForRealmPass() const {
@@ -864,7 +864,7 @@ private:
     void ReadJobTitle(CParser& parser);
     // The steps of pass 1 that write only him: the attribute snapshot and the portrait's refresh.
     void RunOwnDailyTickSteps(const CDayContext& day);
-    // The refresh of the enemies of his primary title when it is of emperor tier (pass 1).
+    // True when his primary title is of emperor tier: pass 1 refreshes its enemies.
     bool HoldsEmperorPrimaryTitle() const;
     // Spouses who serve different employers stop being married (pass 2).
     void PartFromSpouseOfOtherEmployer();
@@ -885,8 +885,8 @@ private:
     void ReadTimedModifier(CParser& parser);
     void SkipLaterKey(CParser& parser);
 
-    // ---- What the daily passes read of nearly every character, at the front of the record in the order
-    // of the passes that read it: a pass over ten thousand characters then brings few cache lines of each
+    // ---- What the daily passes read of nearly every character, at the front of the record and grouped
+    // by the passes that read it: a pass over ten thousand characters then brings few cache lines of each
     // (bench/daily_bench.cpp), and PrefetchForRealmPass names the lines of the third pass. ----
     // The first cache line: what nearly every pass reads (the living test, the realm strength and the
     // modifier mark of pass B, the clan and rebel mark of the standings, the evaluation's request).
