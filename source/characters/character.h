@@ -748,6 +748,12 @@ public:
     bool AreModifiersDirty() const { return m_modifiersDirty; }
     // True when he is marked and one of his valid, living spouses is marked too (RecalculateDirtySpouses).
     bool HasDirtySpouse() const;
+    // The text keys of the names of the councillors' and the spouse's modifier sets.
+    static constexpr const char* COUNCILLORS_SET_KEY = "COUNCILLORS";
+    static constexpr const char* SPOUSE_SET_KEY = "FAM_SPOUSE";
+    // Looks both names up on the main thread, so that the recalculations of a parallel pass find their
+    // text entries made (main thread only).
+    static void MakeModifierSetNames();
     // Rebuilds the total from every source that applies to him (base values, traits, difficulty, timed
     // modifiers, spouses, the religions and provinces of his realm, his clan's faction, penalties,
     // attributes, war exhaustion, the tier and laws of his primary title), the component sets, the tactic

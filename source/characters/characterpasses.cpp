@@ -170,10 +170,12 @@ bool CCharacter::HasDirtySpouse() const {
 
 void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters, const std::vector<uint8_t>* marks) {
     CheckNotInParallelPass("a spouse's modifiers");
-    // The clans' shared empty relation table and the static modifier manager (empty when no file was
-    // read) are made here, before any task of the pass asks for them.
+    // The clans' shared empty relation table, the static modifier manager (empty when no file was read)
+    // and the text entries of the modifier sets' names are made here, before any task of the pass asks
+    // for them.
     GetEmptyTitleRelations();
     CStaticModifierManager::GetInstance();
+    CCharacter::MakeModifierSetNames();
     for (size_t i = 0; i < characters.size(); ++i) {
         // Recalculating only clears marks: a character unmarked before the walk has nothing to do in it.
         if (marks && (i >= marks->size() || !(*marks)[i])) continue;

@@ -10,6 +10,7 @@
 
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/script/textdatabase.h"
 #include "source/characters/character.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/modifier.h"
@@ -251,6 +252,19 @@ TEST_F(CharacterModifiersTest, DirtySpousesAreRecalculatedForTheMarkedPositionsO
     const std::vector<uint8_t> lord{0, 1};
     RecalculateDirtySpouses(characters, &lord);
     EXPECT_FALSE(wife->AreModifiersDirty());
+}
+
+// The tasks of pass B recalculate many characters for the first time at once: the text entries of the
+// sets' names, which the first lookup of a key the tables lack makes, are made before the pass.
+TEST_F(CharacterModifiersTest, TheStepBeforePassBMakesTheTextEntriesOfTheSetsNames) {
+    // A database without the keys (the tables of the sample world have them).
+    CTextDatabase::SetInstance(new CTextDatabase());
+    CTextDatabase* texts = CTextDatabase::GetInstance();
+    ASSERT_EQ(texts->FindEntry(CCharacter::COUNCILLORS_SET_KEY), nullptr);
+    RecalculateDirtySpouses({});
+    EXPECT_NE(texts->FindEntry(CCharacter::COUNCILLORS_SET_KEY), nullptr);
+    EXPECT_NE(texts->FindEntry(CCharacter::SPOUSE_SET_KEY), nullptr);
+    CTextDatabase::SetInstance(nullptr);
 }
 
 TEST_F(CharacterModifiersTest, TheRealmsFaithsCountByShareAndByProvince) {
