@@ -106,7 +106,7 @@ public:
     // ---- Holder ----
 
     // The holder; the null character when nobody holds the title.
-    CCharacter* GetHolder() const;
+    CCharacter* GetHolder() const { return m_holder ? m_holder : GetNullCharacter(); }
     // Makes the character the holder and keeps the holder reference in step; null stands for the null
     // character. The demesnes are not told: callers that move a title between realms do that.
     void AssignHolder(CCharacter* holder);
