@@ -508,6 +508,10 @@ public:
     void StartTitleLaws();
     // A new game (not a loaded one): vacant titles get holders, dead holders die.
     void StartVacantTitles();
+    // Every council is emptied, then every living holder of an office sits in his host's council, in the
+    // order of the living characters. The link pass of a load seats them so; a new game does too, for its
+    // history gives some offices before it gives their holders an employer.
+    void SeatCouncils();
     // The game's end date (set by the sethistoricaldate command; the default date until then), also
     // readable through the world context.
     CDate GetEndDate() const { return m_endDate; }

@@ -119,6 +119,7 @@ public:
     // Characters holding a job title at this court.
     void AddCouncillor(CCharacter* character);
     void RemoveCouncillor(CCharacter* character);
+    void ClearCouncillors() { m_councillors.Clear(); }
     const CList<CCharacter*>& GetCouncillors() const { return m_councillors; }
     // The first councillor holding the job title, else the null character.
     CCharacter* FindCourtierWithJobTitle(const CJobTitle* jobTitle) const;
