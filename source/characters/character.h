@@ -785,7 +785,8 @@ public:
     // Removes every timed entry of the modifier; recalculates when one was removed.
     void RemoveTimedModifier(const CNamedModifier* modifier);
     const CTimedModifierList& GetTimedModifiers() const { return m_timedModifiers; }
-    // True when one of his timed modifiers has run out by today (his totals still count it).
+    // True when one of his timed modifiers has run out by today (his totals still count it): a test of
+    // one date, the earliest at which one runs out.
     bool HasExpiredTimedModifier(CDate today) const { return m_timedModifiers.HasExpired(today); }
     // The AI's evaluation of his realm (parallel pass C).
     CAIRealmEvaluation& GetAIRealmEvaluation() { return m_aiRealmEvaluation; }
@@ -928,6 +929,8 @@ private:
     CAIRealmEvaluation m_aiRealmEvaluation;
     bool m_modifiersDirty = true;
     bool m_rebel = false;
+    // Its earliest expiry is what the first step of the day tests.
+    CTimedModifierList m_timedModifiers;
     // The rest of the third pass's.
     CCharacter* m_host = this;
     CDynasty* m_dynasty = nullptr;
@@ -976,7 +979,6 @@ private:
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
     std::unique_ptr<CModifier> m_modifierTotal;
-    CTimedModifierList m_timedModifiers;
     int32_t m_arquebuses = 0;
     CFixedPoint m_wealth;
     CFixedPoint m_currentIncome;
