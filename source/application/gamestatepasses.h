@@ -93,14 +93,29 @@ void RunParallelRange(size_t first, size_t count, Step step,
     AwaitPassHandOff(&end);
 }
 
+// Asks for the front of the record CCharacter::WALK_PREFETCH_AHEAD positions after i in a list of
+// `size` (its PrefetchForDailyWalk); nothing past the end. A template so that this header needs no
+// record class.
+template <typename Record>
+void PrefetchAhead(Record* const* records, size_t i, size_t size) {
+    if (i + Record::WALK_PREFETCH_AHEAD < size)
+        records[i + Record::WALK_PREFETCH_AHEAD]->PrefetchForDailyWalk();
+}
+
 // RunParallelRange over the characters of the list, from `first` on: the step is given each position
 // with its character, and writes only that character (and what belongs to his position alone).
 template <typename Step>
 void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t first = 0,
                        size_t inlineBelow = PARALLEL_PASS_INLINE_BELOW) {
     CCharacter* const* characters = list.data();
+    const size_t size = list.size();
     RunParallelRange(
-        first, list.size(), [characters, &step](size_t i) { step(i, characters[i]); }, inlineBelow);
+        first, size,
+        [characters, size, &step](size_t i) {
+            PrefetchAhead(characters, i, size);
+            step(i, characters[i]);
+        },
+        inlineBelow);
 }
 
 // RunParallelPassAt with a step that takes the character alone.

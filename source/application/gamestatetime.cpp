@@ -71,6 +71,7 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
                     Step step) {
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
+        PrefetchAhead(list.data(), i, list.size());
         CCharacter* character = list[i];
         if (character->IsLivingOn(day.GetDate())) step(character);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
@@ -338,10 +339,6 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     }
 }
 
-// How many positions ahead pass 3 asks for the record of a character whose step it will run (chosen by
-// measurement, bench/daily_bench.cpp).
-constexpr size_t PREFETCH_AHEAD = 8;
-
 // Pass 3 over the list, walked as SequentialPass walks it with CCharacter::DailyRealmUpdate, from the
 // forecasts of the positions (none: every living character runs his step). A character forecast quiet
 // takes his natural-death roll alone, one passed by is passed by; the others run their whole step. A step
@@ -355,8 +352,15 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
     };
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
-        if (i + PREFETCH_AHEAD < list.size() && busy(i + PREFETCH_AHEAD))
-            list[i + PREFETCH_AHEAD]->PrefetchForRealmPass();
+        // A character whose whole step runs has more of his record read than the others.
+        const size_t ahead = i + CCharacter::WALK_PREFETCH_AHEAD;
+        if (ahead < list.size()) {
+            if (busy(ahead)) {
+                list[ahead]->PrefetchForRealmPass();
+            } else {
+                list[ahead]->PrefetchForDailyWalk();
+            }
+        }
         CCharacter* character = list[i];
         bool changed = false;
         if (busy(i)) {

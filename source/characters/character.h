@@ -741,12 +741,25 @@ public:
     }
     // The size of the processor's cache lines (PrefetchForRealmPass).
     static constexpr int CACHE_LINE_BYTES = 64;
+    // How many positions ahead a walk over the living asks for a record (chosen by measurement,
+    // bench/daily_bench.cpp).
+    static constexpr size_t WALK_PREFETCH_AHEAD = 8;
     // Asks the processor to bring the cache lines of his record that pass 3 reads (the front of the
     // record, up to his demesne's first field), so that a walk can ask for them some characters ahead.
     void PrefetchForRealmPass() const {
         const char* line = reinterpret_cast<const char*>(this);
         const char* last = reinterpret_cast<const char*>(&m_demesne) + sizeof(CPersistent);
         for (; line <= last; line += CACHE_LINE_BYTES) __builtin_prefetch(line);
+    }
+    // Asks the processor to bring the cache lines of his record that nearly every daily walk reads (the
+    // front of the record, up to the fields of pass 3 alone: the living test, the modifier marks, the
+    // earliest expiry of his timed modifiers), so that a walk can ask for them WALK_PREFETCH_AHEAD
+    // characters ahead: the records lie apart on the heap, and a walk that waited for each in turn would
+    // spend most of its time waiting.
+    void PrefetchForDailyWalk() const {
+        const char* line = reinterpret_cast<const char*>(this);
+        const char* last = reinterpret_cast<const char*>(&m_host);
+        for (; line < last; line += CACHE_LINE_BYTES) __builtin_prefetch(line);
     }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
     // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health. True
