@@ -49,6 +49,8 @@ bool g_smoothingFactorRead = false;
 float g_smoothingFactor = 1.0f;
 // The scheduler limit of the parallel passes while a thread count is set.
 std::unique_ptr<tbb::global_control> g_threadLimit;
+// The fewest characters a pass shares out (GetParallelPassMinimum).
+size_t g_parallelPassMinimum = DEFAULT_PARALLEL_PASS_MINIMUM;
 
 double Now() { return CSystem::GetInstance()->GetTime(); }
 
@@ -121,6 +123,12 @@ void CGameState::SetParallelThreadCount(int32_t count) {
                                                               static_cast<size_t>(count));
     }
 }
+
+void CGameState::SetParallelPassMinimum(int32_t count) {
+    g_parallelPassMinimum = count >= 0 ? static_cast<size_t>(count) : DEFAULT_PARALLEL_PASS_MINIMUM;
+}
+
+size_t GetParallelPassMinimum() { return g_parallelPassMinimum; }
 
 // ---------------------------------------------------------------------------------------------------------
 // Clock and speed
@@ -308,7 +316,7 @@ void ForecastRealmPass(const std::vector<CCharacter*>& characters, const CDayCon
 // thread. The forecast reads much of what pass 3 reads, so on one thread it costs about what it saves;
 // shared out, it leaves pass 3 little more than the natural-death rolls.
 bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
-    return characters.size() >= PARALLEL_PASS_INLINE_BELOW && GetParallelPassThreads() > 1;
+    return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1;
 }
 
 // Passes 1 and 2 of the characters, with the forecasts of pass 3 when IsRealmPassForecast and no event
@@ -477,7 +485,7 @@ void CGameState::FillAIQueue() {
             const CCharacter* character = GetCharacterById(static_cast<uint32_t>(holders[i].first));
             queued[i] = character->IsValid() && character->IsLivingOn(GetDate());
         },
-        HEAVY_PARALLEL_PASS_INLINE_BELOW);
+        GetHeavyParallelPassMinimum());
     for (size_t i = 0; i < holders.size(); ++i) {
         if (queued[i]) m_aiQueue.push_back(holders[i].second);
     }
