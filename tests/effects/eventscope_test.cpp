@@ -425,8 +425,10 @@ TEST_F(EventScopeTest, MakingCopyingAndResolvingAScopeAllocatesNothing) {
     const CScopeKeyword liege = Key(TOKEN_LIEGE, "liege");
     const CScopeKeyword title(CToken("c_two"));
     const CScopeKeyword root = Key(TOKEN_ROOT, "root");
-    // The shared null objects exist before counting.
+    // The shared null objects and the index of the scope keywords (built at the first look-up) exist
+    // before counting.
     CEventScope warm(1);
+    warm.ResolveScopeKeyword(liege);
     t_allocations = 0;
     t_counting = true;
     CEventScope scope(42);
