@@ -27,9 +27,10 @@ public:
     CTrigger& operator=(const CTrigger&) = delete;
     ~CTrigger() override;
 
-    // The condition factory: makes the condition of the statement's key, appends it to the children and
-    // hands it the statement's value in the keyword's form. A key that is no condition and no scope, or
-    // a value of the wrong form, is logged with file and line and its whole value skipped.
+    // The condition factory: the condition keyword table (CTriggerFactory) makes the condition of the
+    // statement's key and hands it the statement's value in the keyword's form; it is appended to the
+    // children. A key that is no condition and no scope, or a value of the wrong form, is logged with
+    // file and line and its whole value skipped.
     void ReadField(CParser& parser, int keyId) override;
 
     // Whether the condition holds for the scope.

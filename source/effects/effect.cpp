@@ -3,10 +3,8 @@
 #include "source/effects/effect.h"
 
 #include <algorithm>
-#include <ostream>
 #include <utility>
 
-#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
@@ -119,13 +117,7 @@ void CEffect::GetChildrenAffectedCharacters(CEventScope& scope, CAffectedCharact
 }
 
 bool CEffect::ReadSubBlock(CParser& parser, CPersistent& block) {
-    if (!parser.IsBlockStatement()) {
-        Log("effect", __LINE__, LOGCAT_ERROR)
-            << "Effect key '" << parser.GetKeyToken().GetText() << "' expects a block in "
-            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
-        parser.SkipValue();
-        return false;
-    }
+    if (!keywordreading::TakeForm("effect", parser, EKeywordForm::BLOCK)) return false;
     block.Read(parser);
     return true;
 }

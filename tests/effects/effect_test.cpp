@@ -349,7 +349,7 @@ TEST_F(EffectTest, ASubKeyIsReadIntoItsEmbeddedBlockThroughTheHook) {
               (std::vector<std::string>{"limit 1", "wealth 1000 P2", "limit 0", "wealth 2000 P2"}));
     const std::vector<std::string> errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Effect key 'limit' expects a block"), std::string::npos);
+    EXPECT_NE(errors[0].find("Effect-type 'limit' expects a block"), std::string::npos);
 }
 
 }  // namespace
