@@ -1,9 +1,7 @@
 // CTriggerFactory: the table of every condition keyword with its reading form and class.
 #pragma once
 
-class CTrigger;
-template <class Base>
-class CKeywordTable;
+#include "source/conditions/conditionstypes.h"
 
 // The condition keywords. Each keyword has a reading form and, once its class is built, a maker; a keyword
 // without a maker reads like a key that is no keyword (logged and skipped). Any other key that names a
