@@ -9,7 +9,7 @@
 #include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/map/modifier.h"
-#include "source/map/settlementlevy.h"
+#include "source/military/settlementlevy.h"
 
 class CBuilding;
 class CCharacter;
