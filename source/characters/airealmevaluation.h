@@ -4,24 +4,16 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "source/characters/characterstypes.h"
 
-class CRealmEvaluator;
-
 // The AI's record of how a character judges his realm. Every character carries one; the daily update
 // refreshes it in a parallel pass for the characters who hold provinces, so Update touches nothing but
 // this record and reads only its own character.
 //
 // The weighing itself belongs to the AI, which sits above the world: it registers its evaluator at
-// start-up (RegisterEvaluator), and Update calls it. Without one the record is still kept, so the due
+// start-up (CRealmEvaluator::Register), and Update calls it. Without one the record is still kept, so the due
 // test and the saves do not depend on whether an AI is linked.
 class CAIRealmEvaluation {
 public:
     CAIRealmEvaluation() = default;
-
-    // Makes `evaluator` the AI's weighing of a realm, replacing any earlier one; null removes it. Called
-    // at start-up, before any daily update; not owned.
-    static void RegisterEvaluator(const CRealmEvaluator* evaluator);
-    // The registered evaluator, or null.
-    static const CRealmEvaluator* GetEvaluator();
 
     // True when the evaluation should run today: forced, or neither evaluated nor blocked.
     bool IsDue() const { return m_forced || (!m_evaluated && !m_blocked); }

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/registeredinterface.h"
 #include "source/characters/characterstypes.h"
 
 // The interface through which the daily update's realm evaluation reaches the AI, which lives above the
-// world: the AI implements it and registers one instance with CAIRealmEvaluation::RegisterEvaluator.
+// world: the AI implements it and registers one instance at start-up (Register).
 // Evaluate runs in a parallel pass, one task per character: it may read the owner and write only what
 // belongs to him.
-class CRealmEvaluator {
+class CRealmEvaluator : public CRegisteredInterface<CRealmEvaluator> {
 public:
     virtual ~CRealmEvaluator() = default;
     // Weighs the realm of `owner` (strength, threats, targets) on `today`.

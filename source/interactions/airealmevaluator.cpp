@@ -1,8 +1,6 @@
 // CAIRealmEvaluator: the AI's weighing of a realm and its registration with the world.
 #include "source/interactions/airealmevaluator.h"
 
-#include "source/characters/airealmevaluation.h"
-
 void CAIRealmEvaluator::Evaluate(const CCharacter& /*owner*/, CDate /*today*/) const {
     // The weighing of the realm (strength, threats, targets) comes with the AI's plans; the record that
     // says when it is due is kept by the world's evaluation record.
@@ -10,5 +8,5 @@ void CAIRealmEvaluator::Evaluate(const CCharacter& /*owner*/, CDate /*today*/) c
 
 void RegisterAIRealmEvaluator() {
     static const CAIRealmEvaluator evaluator;
-    CAIRealmEvaluation::RegisterEvaluator(&evaluator);
+    CRealmEvaluator::Register(&evaluator);
 }

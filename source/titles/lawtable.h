@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/registeredinterface.h"
+
 class CLaw;
 
 // The table of laws the titles look laws up in. The laws are read with the decisions, which sit in the
 // scripting: the decision database registers itself as the table while it exists (Register), and the
 // titles ask through the static functions, which answer nothing while no table is registered.
-class CLawTable {
+class CLawTable : public CRegisteredInterface<CLawTable> {
 public:
     virtual ~CLawTable() = default;
 
@@ -18,10 +20,6 @@ public:
     // Every law in load order (the fallback among them).
     virtual std::vector<CLaw*> GetAllLaws() const = 0;
 
-    // Makes `table` the law table, replacing any earlier one; null removes it. Not owned.
-    static void Register(const CLawTable* table);
-    // The registered table, or null.
-    static const CLawTable* Get();
     // The valid law of the name in the registered table; null for none (or no table).
     static CLaw* FindValid(const std::string& name);
     // Every law of the registered table in load order; empty without a table.

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "brennagardlib/core/registeredinterface.h"
 #include "source/characters/characterstypes.h"
 
 class CPersistent;
@@ -11,7 +12,7 @@ class CPersistent;
 // The blocks' readers and the condition test belong to the scripting, which registers its maker at
 // start-up (Register); a title holds the blocks it read as handles and asks the maker whether its allow
 // block holds. Without a maker a title logs its blocks and skips them.
-class CTitleBlockMaker {
+class CTitleBlockMaker : public CRegisteredInterface<CTitleBlockMaker> {
 public:
     virtual ~CTitleBlockMaker() = default;
 
@@ -22,10 +23,4 @@ public:
     // Whether a condition block this maker made holds for a character scope of the character with the
     // generator seed 4455 (the scope of the minor titles' update and of the grant test).
     virtual bool IsAllowedFor(const CPersistent& condition, const CCharacter* character) const = 0;
-
-    // Makes `maker` the maker of the titles' blocks, replacing any earlier one; null removes it. Called at
-    // start-up, before any title is read; not owned.
-    static void Register(const CTitleBlockMaker* maker);
-    // The registered maker, or null.
-    static const CTitleBlockMaker* Get();
 };

@@ -24,14 +24,14 @@ public:
 // Registers an evaluator for one test and restores the earlier one after it.
 class AIRealmEvaluationTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_saved = CAIRealmEvaluation::GetEvaluator(); }
-    void TearDown() override { CAIRealmEvaluation::RegisterEvaluator(m_saved); }
+    void SetUp() override { m_saved = CRealmEvaluator::Get(); }
+    void TearDown() override { CRealmEvaluator::Register(m_saved); }
     const CRealmEvaluator* m_saved = nullptr;
 };
 
 TEST_F(AIRealmEvaluationTest, UpdateKeepsTheRecordAndAsksTheRegisteredEvaluator) {
     CRecordingEvaluator evaluator;
-    CAIRealmEvaluation::RegisterEvaluator(&evaluator);
+    CRealmEvaluator::Register(&evaluator);
     CCharacter owner;
     CAIRealmEvaluation record;
     record.SetForced(true);
@@ -47,7 +47,7 @@ TEST_F(AIRealmEvaluationTest, UpdateKeepsTheRecordAndAsksTheRegisteredEvaluator)
 }
 
 TEST_F(AIRealmEvaluationTest, WithoutAnEvaluatorTheRecordIsStillKept) {
-    CAIRealmEvaluation::RegisterEvaluator(nullptr);
+    CRealmEvaluator::Register(nullptr);
     CCharacter owner;
     CAIRealmEvaluation record;
     record.Update(owner, CDate("1500.1.2"));
