@@ -27,6 +27,7 @@
 #include "source/effects/eventmanager.h"
 #include "source/effects/onactionmanager.h"
 #include "source/history/historydatabase.h"
+#include "source/interactions/airealmevaluator.h"
 #include "source/interactions/characterai.h"
 
 namespace {
@@ -89,6 +90,7 @@ bool StartProgram(const SStartupOptions& options, const std::string& modName,
     CGameState::SetParallelThreadCount(options.threadCount);
     CGameState::SetParallelPassMinimum(options.parallelMin);
     InstallCharacterAIHooks();
+    RegisterAIRealmEvaluator();
     RegisterNetworkEndpoints();
 
     system = std::make_unique<CWinSystem>();
