@@ -104,8 +104,6 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 
 const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>] [seed=<n>] [draws=<n>]"
-           " [check_every=<n>] [hashlog=<file>] [threads=<n>] [parallel_min=<n>] [randomlog] [timing] "
-           "[logprefix=<p>] "
-           "[logpostfix=<p>] [settings=<file>]"
-           " [-mod <name>]";
+           " [check_every=<n>] [hashlog=<file>] [threads=<n>] [parallel_min=<n>] [randomlog] [timing]"
+           " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }
