@@ -1,6 +1,7 @@
 // CLexer: file ownership, line and name access and the registry set-up shared by both lexers.
 #include "brennagardlib/script/lexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "brennagardlib/core/discfile.h"
@@ -24,8 +25,21 @@ CLexer::~CLexer() {
 }
 
 int CLexer::GetLineNumber() const {
+    if (m_whole) return LineOfWholeText(m_wholePos, m_wholeHeld);
     if (m_countsOwnLines && m_aheadStarted) return m_aheadLine - (m_aheadLineHeld ? 1 : 0);
     return m_file ? m_file->GetLine() : 0;
+}
+
+int CLexer::LineOfWholeText(size_t position, bool held) const {
+    if (position > m_wholeCountedTo) {
+        m_wholeNewlines +=
+            static_cast<int32_t>(std::count(m_whole + m_wholeCountedTo, m_whole + position, '\n'));
+    } else {
+        m_wholeNewlines -=
+            static_cast<int32_t>(std::count(m_whole + position, m_whole + m_wholeCountedTo, '\n'));
+    }
+    m_wholeCountedTo = position;
+    return 1 + m_wholeNewlines - (held ? 1 : 0);
 }
 
 uint32_t CLexer::FillAhead() {
@@ -53,10 +67,7 @@ uint32_t CLexer::FillAhead() {
     return m_aheadEnd;
 }
 
-const std::string& CLexer::GetFileName() const {
-    static const std::string empty;
-    return m_file ? m_file->GetName() : empty;
-}
+const std::string& CLexer::GetFileName() const { return m_file ? m_file->GetName() : m_wholeName; }
 
 void CLexer::InitRegistry() {
     CTokenRegistry::EnsureBuilt();
