@@ -1,7 +1,9 @@
 // Benchmark of time passing: a year of daily ticks of a generated world at the top speed, with the
 // parallel character passes on one thread and on all threads, for 1,000 and 10,000 living characters,
 // and for 1,000 with the 100 pulse events of the event benchmark loaded (the host's AI answering them).
-// Reports game days per second, and the deaths of the year as a check that the world lived.
+// Reports game days per second, and the deaths of the year as a check that the world lived; the first run
+// of each case prints the FNV-1a hash of the year's save to the standard error, so that a change meant to
+// leave the daily update's results as they were can show that it does.
 //
 // The world: clans of a leader over four lords over four district lords each, every landed man with one
 // or two provinces, a wife and an AI holder; the rest are their children and courtiers, some of them
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,12 +27,24 @@
 #include "source/application/gamestate.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
+#include "tests/support/scriptmemoryio.h"
 
 namespace {
 
 constexpr int32_t kDays = 365;
 constexpr int32_t kLords = 4;      // lords under each clan leader
 constexpr int32_t kDistricts = 4;  // district lords under each lord
+
+// FNV-1a, 64 bits, of the save text of the world.
+uint64_t SaveHash(const CGameState& state) {
+    const std::string text = WriteText([&state](CWriter& writer) { writer.WriteRoot(state); });
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
 
 class CWorldBuilder {
 public:
@@ -177,6 +192,10 @@ void BM_YearOfDays(benchmark::State& bench) {
         bench.PauseTiming();
         // The dead leave the living list for the dead one.
         deaths += static_cast<int64_t>(state->GetCharacterManager().GetDeadCharacters().size() - deadBefore);
+        if (days == kDays) {
+            std::fprintf(stderr, "BM_YearOfDays/%d/%d/%d: save hash %016llx\n", threads, characters,
+                         events ? 1 : 0, static_cast<unsigned long long>(SaveHash(*state)));
+        }
         DestroyGameState();
         provinces.clear();
         CEventManager::DestroyInstance();

@@ -3,7 +3,8 @@
 the start save tests/fixtures/game/akitsu_start.kdv.
 
 Two armies of two clans are added to their owners' demesnes: the lord of Minase marches across the
-Minase strait into Asahara and on, and a lord of another clan marches over land. Each army's owner is
+Minase strait into Asahara and on to Kiriyama, and the lord of Takase marches over land through Nakaoka
+into Kawazoe. Each army's owner is
 the holder of the county of the province it starts in, read from the start save, so the script runs
 again unchanged when the start save is made anew (it stops with a message when the two owners turn out
 to be of one dynasty). Armies and regiments take ids above every id of those kinds in the start save,
@@ -35,7 +36,7 @@ BATTLE_OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_battle.k
 # with home 0 for a retinue regiment. Minase (9) reaches Asahara (1) only over the strait.
 ARMIES = [
     ("Minase Vanguard", 9, [1, 2], [("samurai", "1.000", 0), ("ashigaru", "0.800", 9), ("cavalry", "1.000", 0)]),
-    ("Takase Host", 4, [5, 6], [("ashigaru", "1.000", 4), ("archers", "0.900", 0)]),
+    ("Takase Host", 4, [22, 20], [("ashigaru", "1.000", 4), ("archers", "0.900", 0)]),
 ]
 
 # The armies of --battle: the lord of Minase (9) crosses the strait into Asahara (1) and goes on to

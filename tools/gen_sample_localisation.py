@@ -66,8 +66,8 @@ def province_rows():
 
 
 def loading_rows():
-    # The texts the loading screen shows at each stage of start-up, and the start dates a new game
-    # may begin on (the bookmarks of common/bookmarks.txt).
+    # The texts the loading screen shows at each stage of start-up (the bookmarks' names are in
+    # history.csv, written by tools/gen_sample_world.py).
     return [
         ("LOADING_MAP_SPRITES", "Drawing the banners and armies"),
         ("LOADING_GUI_DEF", "Laying out the screens"),
@@ -78,8 +78,6 @@ def loading_rows():
         ("LOAD_EVENTS", "Preparing the tides of fortune"),
         ("LOADING_SOUNDS", "Tuning the drums"),
         ("CREATING_CHKSUM", "Sealing the records"),
-        ("BM_SCATTERED_CLANS", "The Scattered Clans"),
-        ("BM_SCATTERED_CLANS_DESC", "No clan holds more than a handful of the isles, and every lord watches his neighbours."),
     ]
 
 
@@ -158,10 +156,14 @@ def map_rows():
         ("SEA", "Sea"),
         ("akitsu", "Akitsu"),
         ("minase", "Minase"),
+        ("amagiri", "Amagiri"),
         ("western_akitsu", "Western Akitsu"),
         ("eastern_akitsu", "Eastern Akitsu"),
         ("minase_isle", "Minase Isle"),
         ("northern_reach", "Northern Reach"),
+        ("southern_shore", "Southern Shore"),
+        ("eastern_highlands", "Eastern Highlands"),
+        ("northern_coast", "Northern Coast"),
         ("plains", "Plains"),
         ("hills", "Hills"),
         ("forest", "Forest"),
@@ -285,6 +287,8 @@ def mod_rows():
     return [
         ("SAKURA_MOD_TITLE", "Sakura"),
         ("SAKURA_MOD_DESC", "Cherry blossom season in the home provinces"),
+        ("EVT_DESC_19001_SAKURA", "Under the cherry trees a wandering poet asks leave to stay at your court until "
+         "the blossoms fall."),
     ]
 
 

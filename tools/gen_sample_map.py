@@ -1,387 +1,288 @@
 #!/usr/bin/env python3
-# Generates the map of the sample world in data/map/.
+# Generates the map of the sample world in data/map/ from the geography of tools/sample_geography.py.
 #
-# Run from anywhere after editing the geography below (Python 3 standard library only):
+# Run from anywhere after editing the geography (Python 3 standard library only; about a minute):
 #     python3 tools/gen_sample_map.py
 # It rewrites data/map/: default.map, the province colour table (definition.csv), the province,
-# terrain, topology and river bitmaps (512 x 256), the terrain definition file, continents,
-# regions, climate, the adjacency table, the map graphics' files (the placement of the land
-# provinces' icons in positions.txt, one static object, a placeholder tree file, the normal-and-height
-# bitmap and the terrain textures of terrain/ and terrain/legacy/) and the adjacency cache
-# (cache/adjacencies.bin, then cache/time, written last so that the cache counts as fresh).
+# terrain, topology and river bitmaps (768 x 384), the terrain definition file, continents, regions,
+# climate, the adjacency table (the sea crossings, the impassable peaks and the Hino river), the map
+# graphics' files (the placement of the land provinces' icons in positions.txt, no static object, a
+# placeholder tree file, the normal-and-height bitmap and the terrain textures of terrain/ and
+# terrain/legacy/, made by tools/sample_map_art.py) and the adjacency cache (cache/adjacencies.bin, then
+# cache/time, written last so that the cache counts as fresh). It stops with a message when the
+# geography breaks a rule the game or the sample world relies on (a province without pixels or in two
+# pieces, a unit point outside its province, a sea that is a lake, a crossing over land, a border the
+# story needs missing).
 #
-# The terrain textures are small and plain: A8R8G8B8 DDS files (one level; the reflection a cube),
-# 24-bit BMPs and 32-bit TGAs. world_normal_height.bmp has the map's size and holds per pixel the
-# surface normal's x and z (0..255 for -1..1) in red and green and the topology value in blue. The
-# atlas holds the six terrain types as 32 x 32 tiles, four a row, in palette order.
-#
-# The world: the Akitsu isles, an invented island chain. The main island Akitsu holds eight
-# provinces around the impassable Kurogane peaks and Lake Kagami; the western island Minase holds
-# three and lies across the narrow Minase strait; the small northern island Tsukishima is one
-# province. Four sea provinces surround them. A river runs from the north coast of Akitsu into the
-# lake.
-#
-# Pixel coordinates: x is the column, y the row in the order rows are stored in the bitmap files
-# (the files are bottom-up, so y = 0 is the bottom row of the picture), as the game reads them.
+# The world: the Akitsu isles, an invented island chain. The main island Akitsu (36 provinces, among
+# them the impassable Kurogane and Shirane peaks, around Lake Kagami) lies between the western isle of
+# Minase (13) across the Minase strait, the long northern isle of Tsukishima (9) across the Tsukishima
+# sound and the southern isle of Amagiri (6) across the Amagiri channel; ten seas surround them.
 
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sample_geography as geo  # noqa: E402
+import sample_map_art as art  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MAP_DIR = os.path.join(ROOT, "data", "map")
-
-WIDTH = 512
-HEIGHT = 256
-
-# Province ids: 1..13 land (13 impassable), 14..18 sea (18 is a lake).
-SEA_STARTS = 14
-MAX_PROVINCES = 19
-
-# id: (name, (red, green, blue))
-PROVINCES = {
-    1: ("Asahara", (200, 60, 40)),
-    2: ("Kiriyama", (60, 160, 60)),
-    3: ("Mizuho", (220, 200, 60)),
-    4: ("Takase", (140, 80, 180)),
-    5: ("Hinokuni", (230, 120, 40)),
-    6: ("Sakaori", (60, 120, 200)),
-    7: ("Isonami", (180, 40, 120)),
-    8: ("Yomogi", (100, 200, 160)),
-    9: ("Minase", (160, 100, 60)),
-    10: ("Kazahaya", (90, 60, 140)),
-    11: ("Shiokaze", (200, 160, 140)),
-    12: ("Tsukishima", (120, 140, 40)),
-    13: ("Kurogane Peaks", (90, 90, 90)),
-    14: ("Minase Strait", (40, 80, 160)),
-    15: ("Inner Sea", (30, 60, 130)),
-    16: ("Northern Sea", (20, 50, 110)),
-    17: ("Eastern Ocean", (10, 40, 100)),
-    18: ("Lake Kagami", (70, 130, 220)),
-}
-
-# Islands: (centre x, centre y, radius x, radius y).
-AKITSU = (320, 120, 150, 70)
-MINASE = (110, 132, 52, 50)
-TSUKISHIMA = (300, 226, 50, 16)
-KUROGANE = (262, 128, 20, 18)
-KAGAMI = (362, 108, 14, 9)
-
-AKITSU_SEEDS = {1: (195, 120), 2: (245, 80), 3: (240, 168), 4: (305, 165), 5: (310, 70),
-                6: (385, 150), 7: (405, 85), 8: (450, 122)}
-MINASE_SEEDS = {9: (140, 140), 10: (90, 165), 11: (92, 105)}
-SEA_SEEDS = {15: (220, 20), 16: (220, 240), 17: (500, 130)}
-# The strait: water between the two islands.
-STRAIT_BOX = (150, 98, 185, 166)
+WIDTH, HEIGHT = geo.WIDTH, geo.HEIGHT
 
 # Terrain palette indices of the terrain bitmap.
 PLAINS, HILLS, FOREST, PEAKS, DEEP_WATER, SHALLOW_WATER = 0, 1, 2, 3, 4, 5
 
-# The river: a line of pixels from the north coast of Akitsu to Lake Kagami.
-RIVER_POINTS = [(340, 192), (346, 170), (352, 150), (356, 132), (360, 117)]
+# Colours of the colour table kept from the first map; the other provinces get hues of their own.
+KEPT_COLOURS = {
+    1: (200, 60, 40), 2: (60, 160, 60), 3: (220, 200, 60), 4: (140, 80, 180), 5: (230, 120, 40),
+    6: (60, 120, 200), 7: (180, 40, 120), 8: (100, 200, 160), 9: (160, 100, 60), 10: (90, 60, 140),
+    11: (200, 160, 140), 12: (120, 140, 40), 13: (90, 90, 90),
+    65: (40, 80, 160), 66: (30, 60, 130), 67: (20, 50, 110), 68: (10, 40, 100), 69: (70, 130, 220),
+}
+
+# Borders the sample world's story and fixtures rely on: (a, b) must be neighbours on the bitmap.
+REQUIRED_BORDERS = [(1, 2), (2, 5), (5, 7), (4, 22), (27, 31), (28, 31), (35, 4), (57, 58), (45, 9)]
 
 
-def wobble(x, y):
-    # A small deterministic wave that makes the coasts less regular.
-    return 0.06 * math.sin(x * 0.11) * math.cos(y * 0.13) + 0.04 * math.sin((x + y) * 0.05)
+def province_colour(pid):
+    if pid in KEPT_COLOURS:
+        return KEPT_COLOURS[pid]
+    hue = (pid * 0.6180339887) % 1.0
+    sat, val = (0.55, 0.85) if pid < geo.SEA_STARTS else (0.7, 0.55)
+    i = int(hue * 6)
+    f = hue * 6 - i
+    p, q, t = val * (1 - sat), val * (1 - sat * f), val * (1 - sat * (1 - f))
+    r, g, b = [(val, t, p), (q, val, p), (p, val, t), (p, q, val), (t, p, val), (val, p, q)][i % 6]
+    return (int(r * 255) | 1, int(g * 255), int(b * 255))
 
 
-def inside(shape, x, y, rough=True):
-    cx, cy, rx, ry = shape
-    d = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
-    return d + (wobble(x, y) if rough else 0.0) <= 1.0
+def name_of(pid):
+    return geo.LAND[pid][0] if pid in geo.LAND else geo.SEAS[pid][0]
 
 
-def nearest(seeds, x, y):
-    best_id, best_d = None, None
-    for pid in sorted(seeds):
-        sx, sy = seeds[pid]
-        d = (sx - x) ** 2 + (sy - y) ** 2
-        if best_d is None or d < best_d:
-            best_id, best_d = pid, d
-    return best_id
+def distance_fields(grid):
+    # For every pixel the 4-step distance to the nearest pixel of the other kind (land to water, water
+    # to land); the lake counts as water.
+    def is_land(v):
+        return v < geo.SEA_STARTS
+
+    dist = [[-1] * WIDTH for _ in range(HEIGHT)]
+    frontier = []
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            here = is_land(grid[y][x])
+            for qx, qy in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if 0 <= qx < WIDTH and 0 <= qy < HEIGHT and is_land(grid[qy][qx]) != here:
+                    dist[y][x] = 1
+                    frontier.append((x, y))
+                    break
+    while frontier:
+        following = []
+        for (x, y) in frontier:
+            here = is_land(grid[y][x])
+            for qx, qy in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if 0 <= qx < WIDTH and 0 <= qy < HEIGHT and dist[qy][qx] < 0 and is_land(grid[qy][qx]) == here:
+                    dist[qy][qx] = dist[y][x] + 1
+                    following.append((qx, qy))
+        frontier = following
+    return dist
 
 
-def province_at(x, y):
-    if inside(KAGAMI, x, y, rough=False):
-        return 18
-    if inside(KUROGANE, x, y):
-        return 13
-    if inside(AKITSU, x, y):
-        return nearest(AKITSU_SEEDS, x, y)
-    if inside(MINASE, x, y):
-        return nearest(MINASE_SEEDS, x, y)
-    if inside(TSUKISHIMA, x, y):
-        return 12
-    x0, y0, x1, y1 = STRAIT_BOX
-    if x0 <= x <= x1 and y0 <= y <= y1:
-        return 14
-    return nearest(SEA_SEEDS, x, y)
-
-
-def build_grid():
-    return [[province_at(x, y) for x in range(WIDTH)] for y in range(HEIGHT)]
-
-
-def river_pixels():
+def river_pixels(grid):
+    # The rivers of the geography, meandering a little, drawn 4-connected (a path stepping diagonally
+    # cannot slip through) and only over land and the lake.
     pixels = set()
-    for (ax, ay), (bx, by) in zip(RIVER_POINTS, RIVER_POINTS[1:]):
-        steps = max(abs(bx - ax), abs(by - ay))
-        for k in range(steps + 1):
-            x = round(ax + (bx - ax) * k / steps)
-            y = round(ay + (by - ay) * k / steps)
+    for _, points in geo.RIVERS:
+        fine = []
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            steps = max(2, int(math.hypot(bx - ax, by - ay) / 3))
+            nx, ny = -(by - ay), bx - ax
+            norm = math.hypot(nx, ny) or 1.0
+            for k in range(steps):
+                t = k / steps
+                px, py = ax + (bx - ax) * t, ay + (by - ay) * t
+                bend = (geo.fractal(px, py, 20.0, 61, 2) - 0.5) * 10.0
+                fine.append((px + nx / norm * bend, py + ny / norm * bend))
+        fine.append(points[-1])
+        x, y = int(round(fine[0][0])), int(round(fine[0][1]))
+        for (tx, ty) in fine[1:]:
+            tx, ty = int(round(tx)), int(round(ty))
+            while (x, y) != (tx, ty):
+                pixels.add((x, y))
+                if abs(tx - x) >= abs(ty - y):
+                    x += 1 if tx > x else -1
+                else:
+                    y += 1 if ty > y else -1
             pixels.add((x, y))
-    return pixels
+    return {(x, y) for (x, y) in pixels
+            if 0 <= x < WIDTH and 0 <= y < HEIGHT and (grid[y][x] < geo.SEA_STARTS or grid[y][x] in geo.LAKES)}
 
 
-def terrain_and_height(grid):
-    terrain = [[0] * WIDTH for _ in range(HEIGHT)]
-    height = [[0] * WIDTH for _ in range(HEIGHT)]
+def river_distances(rivers, reach):
+    # The 4-step distance of every pixel within `reach` of a river pixel to the nearest one.
+    distances = {pixel: 0 for pixel in rivers}
+    frontier = sorted(rivers)
+    for step in range(1, reach + 1):
+        following = []
+        for (x, y) in frontier:
+            for q in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if q not in distances and 0 <= q[0] < WIDTH and 0 <= q[1] < HEIGHT:
+                    distances[q] = step
+                    following.append(q)
+        frontier = following
+    return distances
+
+
+def elevation(grid, coast, rivers):
+    # 0..1 for every land pixel: rising inland, raised along the mountain ranges, sinking gently into the
+    # river valleys, with a rolling noise; the lowlands flatten softly towards 0.
+    near_river = river_distances(rivers, 6)
+    height = [[0.0] * WIDTH for _ in range(HEIGHT)]
     for y in range(HEIGHT):
         for x in range(WIDTH):
             pid = grid[y][x]
-            if pid == 18:
-                terrain[y][x], height[y][x] = SHALLOW_WATER, 85
-            elif pid >= SEA_STARTS:
-                terrain[y][x], height[y][x] = DEEP_WATER, 60
-            elif pid == 13:
-                terrain[y][x], height[y][x] = PEAKS, 230
+            if pid >= geo.SEA_STARTS:
+                continue
+            e = 0.3 * min(1.0, coast[y][x] / 28.0) + (geo.fractal(x, y, 45.0, 31, 3) - 0.5) * 0.8
+            for points, radius, amount in geo.RANGES:
+                d = geo.polyline_distance(points, x, y)
+                if d < radius:
+                    e += amount * (1.0 - d / radius) ** 1.3
+            if (x, y) in near_river:
+                e -= 0.1 * (1.0 - near_river[(x, y)] / 7.0)
+            e = 0.5 * (e + math.sqrt(e * e + 0.004))
+            if pid in geo.IMPASSABLE:
+                e = max(e, 0.82)
+            height[y][x] = max(0.0, min(1.0, e))
+    return height
+
+
+def terrain_and_height(grid, coast, rivers):
+    land_height = elevation(grid, coast, rivers)
+    terrain = [[0] * WIDTH for _ in range(HEIGHT)]
+    topology = [[0] * WIDTH for _ in range(HEIGHT)]
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            pid = grid[y][x]
+            if pid in geo.LAKES:
+                terrain[y][x], topology[y][x] = SHALLOW_WATER, 92 - min(coast[y][x], 8) * 2
+            elif pid >= geo.SEA_STARTS:
+                shallow = coast[y][x] <= 6
+                terrain[y][x] = SHALLOW_WATER if shallow else DEEP_WATER
+                topology[y][x] = 94 - min(coast[y][x], 28) * 2
             else:
-                # Higher towards the centre of the island, with gentle waves.
-                wave = math.sin(x * 0.07) + math.cos(y * 0.09)
-                value = 110 + int(25 * wave)
-                if pid in (2, 3, 10):
+                e = land_height[y][x]
+                woods = geo.fractal(x, y, 22.0, 41, 3)
+                if pid in geo.IMPASSABLE or e > 0.86:
+                    kind = PEAKS
+                elif e > 0.5:
                     kind = HILLS
-                    value += 30
-                elif wave > 0.9:
+                elif woods > 0.57 and coast[y][x] > 2:
                     kind = FOREST
                 else:
                     kind = PLAINS
-                terrain[y][x], height[y][x] = kind, max(100, min(200, value))
-    return terrain, height
+                terrain[y][x] = kind
+                topology[y][x] = max(98, min(240, 100 + int(e * 135)))
+    return terrain, topology
 
 
-def bmp_bytes(rows, bits):
-    # A bottom-up BMP: row 0 of `rows` is the first row in the file. 24-bit rows hold (r, g, b)
-    # tuples; 8-bit rows hold indices and get a grey palette.
-    width = len(rows[0])
-    bytes_per_pixel = 3 if bits == 24 else 1
-    row_size = (width * bytes_per_pixel + 3) & ~3
-    palette = b"" if bits == 24 else b"".join(struct.pack("<BBBB", i, i, i, 0) for i in range(256))
-    offset = 54 + len(palette)
-    data = bytearray()
-    for row in rows:
-        line = bytearray()
-        for value in row:
-            if bits == 24:
-                r, g, b = value
-                line += bytes((b, g, r))
-            else:
-                line.append(value)
-        line += b"\0" * (row_size - len(line))
-        data += line
-    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, width, len(rows), 1, bits, 0, len(data), 2834, 2834,
-                       0 if bits == 24 else 256, 0)
-    return header + info + palette + bytes(data)
+def crossing(grid, a, b):
+    # The nearest pair of coast pixels of provinces a and b; the sea under the middle of the line between
+    # them; stops when the line passes over other land.
+    def coast_of(pid):
+        found = []
+        for y in range(HEIGHT):
+            for x in range(WIDTH):
+                if grid[y][x] != pid:
+                    continue
+                for qx, qy in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                    if 0 <= qx < WIDTH and 0 <= qy < HEIGHT and grid[qy][qx] >= geo.SEA_STARTS:
+                        found.append((x, y))
+                        break
+        return found
+
+    best = None
+    for (ax, ay) in coast_of(a):
+        for (bx, by) in coast_of(b):
+            d = (ax - bx) ** 2 + (ay - by) ** 2
+            if best is None or d < best[0]:
+                best = (d, (ax, ay), (bx, by))
+    _, (ax, ay), (bx, by) = best
+    steps = max(abs(bx - ax), abs(by - ay))
+    for k in range(1, steps):
+        x = round(ax + (bx - ax) * k / steps)
+        y = round(ay + (by - ay) * k / steps)
+        if grid[y][x] < geo.SEA_STARTS and grid[y][x] not in (a, b):
+            raise SystemExit("the crossing %d-%d passes over %s" % (a, b, name_of(grid[y][x])))
+    through = grid[(ay + by) // 2][(ax + bx) // 2]
+    if through < geo.SEA_STARTS:
+        through = next(grid[round(ay + (by - ay) * k / steps)][round(ax + (bx - ax) * k / steps)]
+                       for k in range(steps) if grid[round(ay + (by - ay) * k / steps)][
+                           round(ax + (bx - ax) * k / steps)] >= geo.SEA_STARTS)
+    return (ax, ay), (bx, by), through
 
 
-def dds_bytes(width, height, pixels, faces=1):
-    # An uncompressed A8R8G8B8 DDS of one level: `pixels` gives (r, g, b, a) for (face, x, y), rows
-    # top to bottom. Six faces make a cube texture.
-    header = bytearray(128)
-    header[0:4] = b"DDS "
-    struct.pack_into("<7I", header, 4, 124, 0x100F, height, width, width * 4, 0, 1)
-    struct.pack_into("<8I", header, 76, 32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
-    struct.pack_into("<2I", header, 108, 0x1008 if faces == 6 else 0x1000, 0xFE00 if faces == 6 else 0)
-    data = bytearray()
-    for face in range(faces):
-        for y in range(height):
-            for x in range(width):
-                r, g, b, a = pixels(face, x, y)
-                data += bytes((b, g, r, a))
-    return bytes(header) + bytes(data)
+def check(grid, lists, points):
+    sizes = {}
+    for row in grid:
+        for v in row:
+            sizes[v] = sizes.get(v, 0) + 1
+    for pid in range(1, geo.MAX_PROVINCES):
+        if sizes.get(pid, 0) < 200:
+            raise SystemExit("%s has %d pixels" % (name_of(pid), sizes.get(pid, 0)))
+        if pid < geo.SEA_STARTS:
+            x, y = points[pid]
+            if grid[y][x] != pid:
+                raise SystemExit("the unit point of %s lies in %s" % (name_of(pid), name_of(grid[y][x])))
+        elif pid not in geo.LAKES and all(n < geo.SEA_STARTS for n in lists[pid]):
+            raise SystemExit("the sea %s borders no other sea: it would be a lake" % name_of(pid))
+    for a, b in REQUIRED_BORDERS:
+        if b not in lists[a]:
+            raise SystemExit("%s and %s are no neighbours" % (name_of(a), name_of(b)))
 
 
-def tga_bytes(width, height, pixels):
-    # An uncompressed 32-bit true-colour TGA, top row first: `pixels` gives (r, g, b, a) for (x, y).
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
-    data = bytearray()
-    for y in range(height):
-        for x in range(width):
-            r, g, b, a = pixels(x, y)
-            data += bytes((b, g, r, a))
-    return header + bytes(data)
+def climate_lists(points):
+    tropical, mild, normal, severe = [], [], [], []
+    for pid in sorted(geo.LAND):
+        island = geo.LAND[pid][1]
+        x, y = points[pid]
+        if island == "tsukishima" or pid in geo.IMPASSABLE:
+            severe.append(pid)
+        elif island == "amagiri":
+            tropical.append(pid)
+        elif y > 236 or pid in (31, 32, 33, 34):
+            normal.append(pid)
+        else:
+            mild.append(pid)
+            if y < 110 and island == "akitsu" or pid in (5, 7):
+                tropical.append(pid)
+    return tropical, mild, normal, severe
 
 
-def noise(x, y, seed=0):
-    # A repeatable hash noise in 0..255.
-    n = (x * 374761393 + y * 668265263 + seed * 982451653) & 0xFFFFFFFF
-    n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
-    return (n ^ (n >> 16)) & 0xFF
-
-
-def clamp_byte(value):
-    return max(0, min(255, int(value)))
-
-
-def normal_rows(height):
-    # The surface normal from the topology's slopes (1 topology step = 0.2 height units per pixel).
-    rows = []
-    for y in range(HEIGHT):
-        row = []
-        for x in range(WIDTH):
-            dx = (height[y][min(x + 1, WIDTH - 1)] - height[y][max(x - 1, 0)]) * 0.1
-            dz = (height[min(y + 1, HEIGHT - 1)][x] - height[max(y - 1, 0)][x]) * 0.1
-            length = math.sqrt(dx * dx + dz * dz + 1.0)
-            row.append((clamp_byte((-dx / length + 1.0) * 127.5), clamp_byte((-dz / length + 1.0) * 127.5),
-                        height[y][x]))
-        rows.append(row)
-    return rows
-
-
-# Colours of the terrain types in palette order: plains, hills, forest, peaks, deep and shallow water.
-TERRAIN_COLOURS = [(120, 170, 80), (140, 125, 80), (50, 110, 50), (120, 115, 110), (25, 60, 130),
-                   (50, 110, 150)]
-
-
-def write_terrain_textures(terrain, height):
-    write_binary("world_normal_height.bmp", bmp_bytes(normal_rows(height), 24))
-
-    def atlas(edge):
-        tile = edge // 4
-
-        def pixel(_, x, y):
-            index = (y // tile) * 4 + x // tile
-            r, g, b = TERRAIN_COLOURS[index] if index < len(TERRAIN_COLOURS) else (128, 128, 128)
-            shade = noise(x, y, 1) // 16 - 8
-            return (clamp_byte(r + shade), clamp_byte(g + shade), clamp_byte(b + shade), 255)
-        return dds_bytes(edge, edge, pixel)
-
-    write_binary(os.path.join("terrain", "atlas0.dds"), atlas(128))
-    write_binary(os.path.join("terrain", "atlas_normal0.dds"),
-                 dds_bytes(64, 64, lambda f, x, y: (128 + noise(x, y, 2) // 32, 128 + noise(x, y, 3) // 32, 255, 255)))
-
-    # The colour maps at a quarter of the map's size (rows top to bottom: the bitmap's last row first).
-    def sampled(x, y):
-        mx, my = x * 4, HEIGHT - 1 - y * 4
-        return terrain[my][mx], height[my][mx]
-
-    def land_tint(_, x, y):
-        kind, value = sampled(x, y)
-        if kind >= DEEP_WATER:
-            return (128, 128, 128, 255)
-        lift = (value - 100) // 2
-        return (clamp_byte(150 + lift), clamp_byte(160 + lift), clamp_byte(120 + lift // 2), 255)
-
-    def water_tint(_, x, y):
-        kind, value = sampled(x, y)
-        depth = 0 if kind == SHALLOW_WATER else 30
-        return (clamp_byte(30 + value // 8 - depth), clamp_byte(80 + value // 6 - depth), 150, 255)
-
-    write_binary(os.path.join("terrain", "colormap.dds"), dds_bytes(WIDTH // 4, HEIGHT // 4, land_tint))
-    write_binary(os.path.join("terrain", "colormap_water.dds"), dds_bytes(WIDTH // 4, HEIGHT // 4, water_tint))
-
-    def ripple(x, y, scale):
-        nx = math.sin((x + y * 0.5) * scale) * 0.3
-        nz = math.cos((y - x * 0.3) * scale) * 0.3
-        return (clamp_byte((nx + 1.0) * 127.5), clamp_byte((nz + 1.0) * 127.5), 230)
-
-    write_binary(os.path.join("terrain", "waternormal.bmp"),
-                 bmp_bytes([[ripple(x, y, 0.4) for x in range(64)] for y in range(64)], 24))
-
-    def sky(face, x, y):
-        # Brighter toward the top faces' horizon; the lower face is dark sea.
-        if face == 3:
-            return (20, 40, 70, 255)
-        top = 1.0 if face == 2 else 1.0 - y / 16.0
-        return (clamp_byte(120 + 100 * top), clamp_byte(160 + 80 * top), 235, 255)
-
-    write_binary(os.path.join("terrain", "reflection.dds"), dds_bytes(16, 16, sky, faces=6))
-    write_binary(os.path.join("terrain", "fractal_noise.tga"),
-                 tga_bytes(64, 64, lambda x, y: (noise(x, y, 4), noise(x, y, 5), noise(x, y, 6), noise(x, y, 7))))
-    # The border stripe: dark in the middle, fading to transparent at the sides.
-    write_binary(os.path.join("terrain", "Boarder.tga"),
-                 tga_bytes(64, 8, lambda x, y: (40, 30, 20, clamp_byte(255 - abs(y * 2 - 7) * 36))))
-    write_binary(os.path.join("terrain", "Tree_tint.bmp"),
-                 bmp_bytes([[(clamp_byte(90 + noise(x, y, 8) // 4), clamp_byte(130 + noise(x, y, 9) // 4), 70)
-                             for x in range(64)] for y in range(64)], 24))
-    write_binary(os.path.join("terrain", "RiverSurface_diffuse.dds"),
-                 dds_bytes(32, 32, lambda f, x, y: (60, 110, clamp_byte(170 + noise(x, y, 10) // 8), 160)))
-    write_binary(os.path.join("terrain", "River_normal.bmp"),
-                 bmp_bytes([[ripple(x, y, 0.8) for x in range(32)] for y in range(32)], 24))
-    write_binary(os.path.join("terrain", "Riverbottom_Diffuse.dds"),
-                 dds_bytes(32, 32, lambda f, x, y: (clamp_byte(110 + noise(x, y, 11) // 8), 90, 60, 255)))
-    write_binary(os.path.join("terrain", "RiverSurface_normal.bmp"),
-                 bmp_bytes([[ripple(x, y, 1.3) for x in range(32)] for y in range(32)], 24))
-    # No province is western at the start: the mask is clear.
-    write_binary(os.path.join("terrain", "WesternizationMask.tga"),
-                 tga_bytes(WIDTH // 4, HEIGHT // 4, lambda x, y: (0, 0, 0, 0)))
-    # The legacy renderer's atlas (smaller) and the blank texture that stands in for the atlas normal
-    # map and the colour map.
-    write_binary(os.path.join("terrain", "legacy", "atlas0.dds"), atlas(64))
-    write_binary(os.path.join("terrain", "legacy", "blank.dds"), dds_bytes(4, 4, lambda f, x, y: (255, 255, 255, 255)))
-
-
-# Placement of the land provinces' icons: anchor 0 (shield, castle) at the seed, anchor 1 (armies)
-# beside it, anchor 2 (action icons) behind it, anchor 3 (the name) below it; Tsukishima's name runs
-# straight along its long island.
-def positions_text():
-    seeds = dict(AKITSU_SEEDS)
-    seeds.update(MINASE_SEEDS)
-    seeds[12] = (TSUKISHIMA[0], TSUKISHIMA[1])
-    seeds[13] = (KUROGANE[0], KUROGANE[1])
-
+def positions_text(points):
+    # Placement of the land provinces' icons: anchor 0 (shield, castle) at the unit point, anchor 1
+    # (armies) beside it, anchor 2 (action icons) behind it, anchor 3 (the name) below it; the names on
+    # the long northern and southern isles run along them.
     def number(value):
         return "%.3f" % value
 
     lines = []
-    for pid in range(1, SEA_STARTS):
-        x, y = seeds[pid]
-        anchors = [(x, y), (x + 10, y - 6), (x, y + 4), (x, y - 8)]
-        rotations = [0.0, 0.0, 0.0, 0.1 if pid == 12 else 0.0]
+    for pid in range(1, geo.SEA_STARTS):
+        x, y = points[pid]
+        anchors = [(x, y), (x + 8, y - 5), (x, y + 4), (x, y - 8)]
+        along = geo.LAND[pid][1] in ("tsukishima", "amagiri")
+        rotations = [0.0, 0.0, 0.0, 0.1 if along else 0.0]
         heights = [0.0, 0.0, 0.0, 20.0]
-        lines.append("#%s" % PROVINCES[pid][0])
+        lines.append("#%s" % name_of(pid))
         lines.append("%d = {" % pid)
         lines.append("\tposition = { %s }" % " ".join(number(v) for point in anchors for v in point))
         lines.append("\trotation = { %s }" % " ".join(number(v) for v in rotations))
         lines.append("\theight = { %s }" % " ".join(number(v) for v in heights))
         lines.append("}")
     return "\n".join(lines) + "\n"
-
-
-def bitmap_adjacencies(grid):
-    # The neighbour rule of the game, in its order: for each province from 1, its pixels row by row,
-    # the four directions (+x, -x, +y, -y), no wrapping; each pair recorded once on both sides.
-    pixels = {pid: [] for pid in range(MAX_PROVINCES)}
-    for y in range(HEIGHT):
-        for x in range(WIDTH):
-            pixels[grid[y][x]].append((x, y))
-    lists = {pid: [] for pid in range(MAX_PROVINCES)}
-    for i in range(1, MAX_PROVINCES):
-        handled = []
-        for (x, y) in pixels[i]:
-            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                qx, qy = x + dx, y + dy
-                if not (0 <= qx < WIDTH and 0 <= qy < HEIGHT):
-                    continue
-                n = grid[qy][qx]
-                if n == 0 or n == i or n in handled:
-                    continue
-                if i not in lists[n]:
-                    lists[n].append(i)
-                    lists[i].append(n)
-                handled.append(n)
-    return lists
-
-
-def crossing_points(grid):
-    # The Minase crossing: on a row through the strait, the east edge of Minase (9) and the west
-    # edge of Asahara (1).
-    y = 132
-    east_of_minase = max(x for x in range(WIDTH) if grid[y][x] == 9)
-    west_of_asahara = min(x for x in range(WIDTH) if grid[y][x] == 1)
-    return (east_of_minase, y), (west_of_asahara, y)
 
 
 def write_text(name, text, crlf=False):
@@ -399,11 +300,18 @@ def write_binary(name, data):
         f.write(data)
 
 
+def group_line(key, ids):
+    return "%s = { %s }" % (key, " ".join(str(i) for i in ids))
+
+
 def main():
-    grid = build_grid()
-    missing = [pid for pid in range(1, MAX_PROVINCES) if not any(pid in row for row in grid)]
-    if missing:
-        raise SystemExit("provinces without pixels: %s" % missing)
+    grid = geo.build_grid()
+    lists = geo.bitmap_adjacencies(grid)
+    points = geo.unit_points(grid)
+    check(grid, lists, points)
+    coast = distance_fields(grid)
+    rivers = river_pixels(grid)
+    terrain, topology = terrain_and_height(grid, coast, rivers)
 
     write_text("default.map",
                "# The map of the Akitsu isles. Generated by tools/gen_sample_map.py.\n"
@@ -421,21 +329,22 @@ def main():
                "adjacencies = \"adjacencies.csv\"\n"
                "climate = \"climate.txt\"\n"
                "static = \"static.txt\"\n"
-               "terrain_topology = \"topology.bmp\"\n" % (MAX_PROVINCES, SEA_STARTS))
+               "terrain_topology = \"topology.bmp\"\n" % (geo.MAX_PROVINCES, geo.SEA_STARTS))
 
     lines = ["province;red;green;blue;name;x"]
-    for pid in range(1, MAX_PROVINCES):
-        name, (r, g, b) = PROVINCES[pid]
-        lines.append("%d;%d;%d;%d;%s;x" % (pid, r, g, b, name))
+    for pid in range(1, geo.MAX_PROVINCES):
+        r, g, b = province_colour(pid)
+        lines.append("%d;%d;%d;%d;%s;x" % (pid, r, g, b, name_of(pid)))
     write_text("definition.csv", "\n".join(lines) + "\n", crlf=True)
+    colours = [province_colour(pid) for pid in range(1, geo.MAX_PROVINCES)]
+    if len(set(colours)) != len(colours) or (0, 0, 0) in colours or (255, 255, 255) in colours:
+        raise SystemExit("two provinces share a colour")
 
-    write_binary("provinces.bmp", bmp_bytes([[PROVINCES[pid][1] for pid in row] for row in grid], 24))
-    terrain, height = terrain_and_height(grid)
-    write_binary("terrain.bmp", bmp_bytes(terrain, 8))
-    write_binary("topology.bmp", bmp_bytes(height, 8))
-    river = river_pixels()
-    write_binary("rivers.bmp", bmp_bytes(
-        [[(0 if (x, y) in river else 255) for x in range(WIDTH)] for y in range(HEIGHT)], 8))
+    write_binary("provinces.bmp", art.bmp_bytes([[province_colour(pid) for pid in row] for row in grid], 24))
+    write_binary("terrain.bmp", art.bmp_bytes(terrain, 8))
+    write_binary("topology.bmp", art.bmp_bytes(topology, 8))
+    write_binary("rivers.bmp", art.bmp_bytes(
+        [[(0 if (x, y) in rivers else 255) for x in range(WIDTH)] for y in range(HEIGHT)], 8))
 
     write_text("terrain.txt",
                "# Terrain types and the terrain bitmap's palette. Generated by tools/gen_sample_map.py.\n"
@@ -456,42 +365,41 @@ def main():
                % (PLAINS, HILLS, FOREST, PEAKS, DEEP_WATER, SHALLOW_WATER))
 
     write_text("continent.txt",
-               "# Continents of the Akitsu isles. Generated by tools/gen_sample_map.py.\n"
-               "akitsu = { 1 2 3 4 5 6 7 8 12 13 }\n"
-               "minase = { 9 10 11 }\n")
+               "# Continents of the Akitsu isles. Generated by tools/gen_sample_map.py.\n" +
+               "".join(group_line(key, [pid for pid in sorted(geo.LAND) if belongs(pid)]) + "\n"
+                       for key, belongs in geo.CONTINENTS))
     write_text("region.txt",
-               "# Regions of the Akitsu isles. Generated by tools/gen_sample_map.py.\n"
-               "western_akitsu = { provinces = { 1 2 3 13 } }\n"
-               "eastern_akitsu = { provinces = { 4 5 6 7 8 } }\n"
-               "minase_isle = { provinces = { 9 10 11 } }\n"
-               "northern_reach = { provinces = { 4 12 } }\n")
+               "# Regions of the Akitsu isles. Generated by tools/gen_sample_map.py.\n" +
+               "".join("%s = { provinces = { %s } }\n" % (key, " ".join(str(i) for i in ids))
+                       for key, ids in geo.REGIONS))
+    tropical, mild, normal, severe = climate_lists(points)
     write_text("climate.txt",
-               "# Winters and the tropical south. Generated by tools/gen_sample_map.py.\n"
-               "tropical = { 5 7 }\n"
-               "mild_winter = { 1 2 5 6 7 8 9 10 11 }\n"
-               "normal_winter = { 3 4 }\n"
-               "severe_winter = { 12 13 }\n")
+               "# Winters and the tropical south. Generated by tools/gen_sample_map.py.\n" +
+               group_line("tropical", tropical) + "\n" + group_line("mild_winter", mild) + "\n" +
+               group_line("normal_winter", normal) + "\n" + group_line("severe_winter", severe) + "\n")
 
-    lists = bitmap_adjacencies(grid)
-    (x1, y1), (x2, y2) = crossing_points(grid)
-    rows = ["From;To;Type;Through;x1;y1;x2;y2;Comment",
-            "9;1;sea;14;%d;%d;%d;%d;Minase crossing" % (x1, y1, x2, y2)]
-    for n in lists[13]:
-        if n < SEA_STARTS:
-            rows.append("13;%d;impassable;0;0;0;0;0;Kurogane peaks" % n)
-    if 7 in lists[5]:
-        rows.append("5;7;river;0;0;0;0;0;Hino river")
+    rows = ["From;To;Type;Through;x1;y1;x2;y2;Comment"]
+    for a, b, comment in geo.CROSSINGS:
+        (x1, y1), (x2, y2), through = crossing(grid, a, b)
+        rows.append("%d;%d;sea;%d;%d;%d;%d;%d;%s" % (a, b, through, x1, y1, x2, y2, comment))
+    for peaks in geo.IMPASSABLE:
+        for n in lists[peaks]:
+            if n < geo.SEA_STARTS:
+                rows.append("%d;%d;impassable;0;0;0;0;0;%s" % (peaks, n, name_of(peaks)))
+    for a, b, comment in geo.RIVER_BORDERS:
+        rows.append("%d;%d;river;0;0;0;0;0;%s" % (a, b, comment))
     rows.append("-1;-1;;-1;-1;-1;-1;-1;end of table")
     write_text("adjacencies.csv", "\n".join(rows) + "\n", crlf=True)
 
-    write_text("positions.txt", positions_text())
+    write_text("positions.txt", positions_text(points))
     write_text("trees.txt", "# Tree placement for the map graphics: none yet.\n")
     # A static object names a mesh type of the ".gfx" files; the sample world has none yet.
     write_text("static.txt", "# Static map objects of the map graphics: none yet.\n")
-    write_terrain_textures(terrain, height)
+    for name, data in art.terrain_files(grid, terrain, topology, coast, rivers):
+        write_binary(name, data)
 
     cache = bytearray()
-    for pid in range(MAX_PROVINCES):
+    for pid in range(geo.MAX_PROVINCES):
         cache += struct.pack("<i", len(lists[pid]))
         for n in lists[pid]:
             # type, neighbour, through, crossing x, y, cost, border x, y
@@ -500,8 +408,8 @@ def main():
     # Written last: the cache is fresh while no map file is newer than this file.
     write_text(os.path.join("cache", "time"), "")
 
-    for pid in range(MAX_PROVINCES):
-        print("%2d %-15s %s" % (pid, PROVINCES.get(pid, ("-",))[0], " ".join(map(str, lists[pid]))))
+    for pid in range(geo.MAX_PROVINCES):
+        print("%2d %-16s %s" % (pid, name_of(pid) if pid else "-", " ".join(map(str, lists[pid]))))
 
 
 if __name__ == "__main__":

@@ -131,14 +131,14 @@ void CRandom::Skip(int64_t draws) {
 
 int32_t GetGameRandom(int32_t site, int32_t detail) {
     CountDraw();
+    // With the log on, the draw's line is written apart, so that a draw without it stays lean.
     const int32_t y = static_cast<int32_t>(SharedGameRandom().NextUInt());
-    if (g_randomLog) {
-        Log("random", __LINE__, LOGCAT_RANDOM) << ":" << site << " " << detail << " " << y << std::endl;
-    }
+    if (g_randomLog) LogGameRandomDraw(site, detail, y, __LINE__);
     return y;
 }
 
 int32_t GetGameRandomUnlogged() {
+    // The same draw, never logged.
     CountDraw();
     return static_cast<int32_t>(SharedGameRandom().NextUInt());
 }
@@ -151,6 +151,12 @@ CFixedPoint GetGameRandomFixed(int32_t site, int32_t detail) {
                                                << static_cast<double>(value.GetRaw()) / 1000.0 << std::endl;
     }
     return value;
+}
+
+// Out of line, so that GetGameRandom makes no room for the line's stream on every draw.
+[[gnu::noinline, gnu::cold]] void LogGameRandomDraw(int32_t site, int32_t detail, int32_t value,
+                                                    int32_t line) {
+    Log("random", line, LOGCAT_RANDOM) << ":" << site << " " << detail << " " << value << std::endl;
 }
 
 void SetGameRandomSeed(int32_t seed) {

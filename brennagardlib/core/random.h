@@ -65,6 +65,8 @@ private:
 int32_t GetGameRandom(int32_t site, int32_t detail);
 // Counts one draw and returns the next output, never logged.
 int32_t GetGameRandomUnlogged();
+// The random log's line of a draw of GetGameRandom, with the caller's source line.
+void LogGameRandomDraw(int32_t site, int32_t detail, int32_t value, int32_t line);
 // Counts one draw and returns CRandom::NextFixed of the shared generator. While the random log is on,
 // logs "Random called from " site " " detail " " value (as a real number) under the category "Random".
 CFixedPoint GetGameRandomFixed(int32_t site, int32_t detail);

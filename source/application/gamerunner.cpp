@@ -49,8 +49,13 @@ public:
         state->StartDynasties();
         state->StartTitleLaws();
         state->StartVacantTitles();
-        // A loaded world comes out of its link pass with its realms and lines of succession made.
-        if (!state->IsLoadedFromSave()) state->UpdateRealms();
+        // A loaded world comes out of its link pass with its councils, realms and lines of succession made;
+        // a new game seats its councils as that pass does, so that it goes on as it would once saved and
+        // loaded.
+        if (!state->IsLoadedFromSave()) {
+            state->SeatCouncils();
+            state->UpdateRealms();
+        }
         // The modifier totals as the game's start computes them, so that a loaded game stands where the
         // saved one stood: every living character's, then every province's (a province's revolt risk
         // reads its owner's realm-wide part), and last every character's of the manager, the dead too.

@@ -268,6 +268,10 @@ public:
     // Ranks the living clan leaders by their realms' provinces (at most five entries) and derives the
     // leading clan, the local player's share and a sole remaining clan's victory.
     void UpdateClanStandings();
+    // The same from the counts of GetClanStandingProvinces at the positions of the living list.
+    void UpdateClanStandings(const std::vector<int32_t>& provinces);
+    // The provinces of the character's realm when he is a living clan leader outside the rebels, else -1.
+    int32_t GetClanStandingProvinces(const CCharacter* character) const;
     // The character of the first standings entry, else the null character.
     CCharacter* GetStandingsLeader() const;
     CCharacter* GetLeadingClan() const;
@@ -504,6 +508,10 @@ public:
     void StartTitleLaws();
     // A new game (not a loaded one): vacant titles get holders, dead holders die.
     void StartVacantTitles();
+    // Every council is emptied, then every living holder of an office sits in his host's council, in the
+    // order of the living characters. The link pass of a load seats them so; a new game does too, for its
+    // history gives some offices before it gives their holders an employer.
+    void SeatCouncils();
     // The game's end date (set by the sethistoricaldate command; the default date until then), also
     // readable through the world context.
     CDate GetEndDate() const { return m_endDate; }

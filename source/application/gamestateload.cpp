@@ -151,10 +151,7 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
     }
 
     // 6. Councils: every holder of an office sits in his host's council, in the order of the characters.
-    for (CCharacter* character : living) {
-        if (character->GetJobTitle()->IsValid() && character->GetHost()->IsValid())
-            character->GetHost()->GetDemesne().AddCouncillor(character);
-    }
+    SeatCouncils();
 
     // 7. Regiments to their owners: every regiment of a living character's armies is listed by its first
     // owner and by its holder. (The armies themselves came with their owners' blocks; a levy names its

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
 
 #include "brennagardlib/core/random.h"
@@ -50,20 +52,28 @@ constexpr size_t PARALLEL_PASS_INLINE_BELOW = 0;
 constexpr size_t PARALLEL_PASS_INLINE_BELOW = 2048;
 #endif
 
-// One parallel pass over the positions [0, n) of the list, cut into chunks of PARALLEL_PASS_GRAIN / 2 to
-// PARALLEL_PASS_GRAIN characters (the simple partitioner: the automatic one adapts its cuts to the thread
-// that steals them, through counters that the thread sanitizer cannot follow into the scheduler's
-// library); a fresh task group context; returns when every task has ended.
-// A task writes only the characters it is given: each runs with the parallel-pass mark set, so that a
+// The threads a parallel pass may share its characters out among: the scheduler's arena, within the
+// limit of the thread count set (CGameState::SetParallelThreadCount).
+inline size_t GetParallelPassThreads() {
+    const size_t arena = static_cast<size_t>(tbb::this_task_arena::max_concurrency());
+    const size_t limit = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+    return arena < limit ? arena : limit;
+}
+
+// One parallel pass over the positions [first, count) of a list (on the calling thread alone when fewer
+// than `inlineBelow` are to be visited), cut into chunks of PARALLEL_PASS_GRAIN / 2 to PARALLEL_PASS_GRAIN
+// positions (the simple partitioner: the automatic one adapts its cuts to the thread that steals them,
+// through counters that the thread sanitizer cannot follow into the scheduler's library); a fresh task
+// group context; returns when every task has ended. The step is given each position.
+// A task writes only what belongs to its positions: each runs with the parallel-pass mark set, so that a
 // shared write from it fails loudly in builds that check.
 template <typename Step>
-void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
-    const size_t count = list.size();
-    if (count == 0) return;
-    CCharacter* const* characters = list.data();
-    if (count < PARALLEL_PASS_INLINE_BELOW) {
+void RunParallelRange(size_t first, size_t count, Step step,
+                      size_t inlineBelow = PARALLEL_PASS_INLINE_BELOW) {
+    if (first >= count) return;
+    if (count - first < inlineBelow) {
         const CParallelPassMark mark;
-        for (size_t i = 0; i < count; ++i) step(characters[i]);
+        for (size_t i = first; i < count; ++i) step(i);
         return;
     }
     tbb::task_group_context context;
@@ -72,13 +82,42 @@ void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
     char end = 0;
     AnnouncePassHandOff(&start);
     tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, count, PARALLEL_PASS_GRAIN),
-        [characters, &step, &start, &end](const tbb::blocked_range<size_t>& range) {
+        tbb::blocked_range<size_t>(first, count, PARALLEL_PASS_GRAIN),
+        [&step, &start, &end](const tbb::blocked_range<size_t>& range) {
             AwaitPassHandOff(&start);
             const CParallelPassMark mark;
-            for (size_t i = range.begin(); i != range.end(); ++i) step(characters[i]);
+            for (size_t i = range.begin(); i != range.end(); ++i) step(i);
             AnnouncePassHandOff(&end);
         },
         tbb::simple_partitioner(), context);
     AwaitPassHandOff(&end);
+}
+
+// RunParallelRange over the characters of the list, from `first` on: the step is given each position
+// with its character, and writes only that character (and what belongs to his position alone).
+template <typename Step>
+void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t first = 0,
+                       size_t inlineBelow = PARALLEL_PASS_INLINE_BELOW) {
+    CCharacter* const* characters = list.data();
+    RunParallelRange(
+        first, list.size(), [characters, &step](size_t i) { step(i, characters[i]); }, inlineBelow);
+}
+
+// RunParallelPassAt with a step that takes the character alone.
+template <typename Step>
+void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
+    RunParallelPassAt(list, [&step](size_t, CCharacter* character) { step(character); });
+}
+
+// A pass of a step that does much more than the usual one (a scan over the map, say) over fewer
+// characters than this runs on the calling thread. Chosen by measurement (bench/daily_bench.cpp).
+constexpr size_t HEAVY_PARALLEL_PASS_INLINE_BELOW = PARALLEL_PASS_INLINE_BELOW / 8;
+
+// RunParallelPass for a step that does much more than the usual one: the pass is shared out from fewer
+// characters on.
+template <typename Step>
+void RunHeavyParallelPass(const std::vector<CCharacter*>& list, Step step) {
+    RunParallelPassAt(
+        list, [&step](size_t, CCharacter* character) { step(character); }, 0,
+        HEAVY_PARALLEL_PASS_INLINE_BELOW);
 }

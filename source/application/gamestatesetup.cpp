@@ -13,11 +13,13 @@
 #include "source/application/controlcommands.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
+#include "source/characters/demesne.h"
 #include "source/map/map.h"
 #include "source/map/region.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/titles/jobtitle.h"
 #include "source/titles/titledatabase.h"
 
 namespace {
@@ -148,6 +150,15 @@ void CGameState::StartTitleLaws() {
 
 void CGameState::StartVacantTitles() {
     if (!m_loadedFromSave) GetTitleDatabase()->FillVacantTitles(m_characterManager);
+}
+
+void CGameState::SeatCouncils() {
+    const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
+    for (CCharacter* character : living) character->GetDemesne().ClearCouncillors();
+    for (CCharacter* character : living) {
+        if (character->GetJobTitle()->IsValid() && character->GetHost()->IsValid())
+            character->GetHost()->GetDemesne().AddCouncillor(character);
+    }
 }
 
 void CGameState::UpdateRealms() {

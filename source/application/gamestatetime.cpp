@@ -269,6 +269,110 @@ void CGameState::RecordDynastyStatistics() {
 // ---------------------------------------------------------------------------------------------------------
 // Daily update
 
+namespace {
+
+// True when pass C evaluates the character's realm: he has provinces and his evaluation is due.
+bool IsRealmEvaluationDue(const CCharacter* character) {
+    return character->GetDemesne().GetProvinceCount() > 0 && character->GetAIRealmEvaluation().IsDue();
+}
+
+// True when pass 1 will fire a waiting event of a living character of the list.
+bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CDayContext& day) {
+    if (!CCharacter::IsAnyPendingEventWaiting()) return false;
+    std::vector<uint8_t> due(characters.size(), 0);
+    RunParallelPassAt(characters, [&day, &due](size_t i, const CCharacter* c) {
+        due[i] = c->IsLivingOn(day.GetDate()) && c->HasPendingEventDueToday();
+    });
+    return std::find(due.begin(), due.end(), 1) != due.end();
+}
+
+// The forecast of pass 3 for a character that the pass passes by (not living on the day).
+constexpr int32_t REALM_PASS_SKIPPED = CCharacter::REALM_PASS_BUSY - 1;
+
+// The forecasts of pass 3 (CCharacter::ForecastRealmPass) for the positions [first, n) of the list, in
+// parallel; the forecasts take the list's size.
+void ForecastRealmPass(const std::vector<CCharacter*>& characters, const CDayContext& day,
+                       bool autoMinorTitles, size_t first, std::vector<int32_t>& forecasts) {
+    forecasts.resize(characters.size());
+    RunParallelPassAt(
+        characters,
+        [&](size_t i, const CCharacter* c) {
+            forecasts[i] = c->IsLivingOn(day.GetDate()) ? c->ForecastRealmPass(day, autoMinorTitles)
+                                                        : REALM_PASS_SKIPPED;
+        },
+        first);
+}
+
+// True when the first passes forecast pass 3: when they share the characters out among more than one
+// thread. The forecast reads much of what pass 3 reads, so on one thread it costs about what it saves;
+// shared out, it leaves pass 3 little more than the natural-death rolls.
+bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
+    return characters.size() >= PARALLEL_PASS_INLINE_BELOW && GetParallelPassThreads() > 1;
+}
+
+// Passes 1 and 2 of the characters, with the forecasts of pass 3 when IsRealmPassForecast and no event
+// fires in pass 1 (else the forecasts are left empty).
+void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& characters, const CDayContext& day,
+                    bool autoMinorTitles, std::vector<int32_t>& forecasts) {
+    forecasts.clear();
+    // A waiting event that falls due fires in pass 1, where it may change anyone: then both passes walk
+    // the list on the main thread.
+    if (IsPendingEventDueToday(characters, day)) {
+        SequentialPass(state, characters, day, [&day](CCharacter* c) { c->DailyTick(day); });
+        SequentialPass(state, characters, day, [&day](CCharacter* c) { c->ProcessIncomingActions(day); });
+        return;
+    }
+    // Else each character's steps of both passes write only him, but for the few that the main thread
+    // runs afterwards, in list order (see CCharacter::RunOwnFirstPassSteps). The forecast of pass 3
+    // reads nothing that those steps, or the steps of others in the pass, change.
+    std::vector<uint8_t> left(characters.size(), 0);
+    const bool forecast = IsRealmPassForecast(characters);
+    if (forecast) forecasts.assign(characters.size(), REALM_PASS_SKIPPED);
+    RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+        if (!c->IsLivingOn(day.GetDate())) return;
+        left[i] = c->RunOwnFirstPassSteps(day);
+        if (forecast) forecasts[i] = c->ForecastRealmPass(day, autoMinorTitles);
+    });
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (left[i] != 0) characters[i]->FinishFirstPassSteps(left[i]);
+    }
+}
+
+// How many positions ahead pass 3 asks for the record of a character whose step it will run (chosen by
+// measurement, bench/daily_bench.cpp).
+constexpr size_t PREFETCH_AHEAD = 8;
+
+// Pass 3 over the list, walked as SequentialPass walks it with CCharacter::DailyRealmUpdate, from the
+// forecasts of the positions (none: every living character runs his step). A character forecast quiet
+// takes his natural-death roll alone, one passed by is passed by; the others run their whole step. A step
+// that changes what the forecasts read (a death above all) has the positions after it forecast again,
+// over the list as it then is.
+void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
+                  bool autoMinorTitles, std::vector<int32_t>& forecasts) {
+    const bool forecast = !forecasts.empty();
+    const auto busy = [&forecasts, forecast](size_t i) {
+        return !forecast || forecasts[i] == CCharacter::REALM_PASS_BUSY;
+    };
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        if (i + PREFETCH_AHEAD < list.size() && busy(i + PREFETCH_AHEAD))
+            list[i + PREFETCH_AHEAD]->PrefetchForRealmPass();
+        CCharacter* character = list[i];
+        bool changed = false;
+        if (busy(i)) {
+            changed = character->IsLivingOn(day.GetDate()) && character->DailyRealmUpdate(day);
+        } else if (forecasts[i] >= 0 && day.IsGameStarted() &&
+                   character->TakeNaturalDeathRoll(forecasts[i])) {
+            character->FinishRealmPass(day);
+            changed = true;
+        }
+        if (changed && forecast) ForecastRealmPass(list, day, autoMinorTitles, i + 1, forecasts);
+        if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
+    }
+}
+
+}  // namespace
+
 void CGameState::DailyUpdate() {
     // Totals that went out of date since yesterday's passes are brought up to date first.
     RecalculateOutOfDateModifiers(m_characterManager.GetLivingCharacters(), GetDate());
@@ -283,23 +387,46 @@ void CGameState::DailyUpdate() {
     const CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->DailyTick(day); });
-    SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->ProcessIncomingActions(day); });
+    const bool autoMinorTitles = CCharacter::HasAutoMinorTitles();
+    std::vector<int32_t> forecasts;
+    RunFirstPasses(*this, characters, day, autoMinorTitles, forecasts);
     SmoothFrame();
     // The daily cleanup of every rebel faction runs here once the rebel factions have their own step.
-    SequentialPass(*this, characters, day, [&day](CCharacter* c) { c->DailyRealmUpdate(day); });
+    RunRealmPass(*this, characters, day, autoMinorTitles, forecasts);
     SmoothFrame();
 
+    // Pass A in two parts, since nothing else of it reads the neighbour arrays: first the rest, over
+    // everyone, then the arrays of the living characters with provinces. The first part also notes, by
+    // position, what the steps after the pass need of each character, which nothing between them
+    // changes: the realm's provinces of a standing clan leader (else -1), whether dirty spouses of his
+    // wait for recalculation, whether pass C evaluates his realm; and who has provinces.
+    std::vector<int32_t> standings(characters.size(), -1);
+    std::vector<uint8_t> dirtySpouses(characters.size(), 0);
+    std::vector<uint8_t> evaluations(characters.size(), 0);
+    std::vector<uint8_t> landed(characters.size(), 0);
+    RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+        if (c->IsLivingOn(day.GetDate())) {
+            c->UpdateOwnRealmValues(day);
+            landed[i] = !c->GetDemesne().GetProvinces().empty();
+        }
+        standings[i] = GetClanStandingProvinces(c);
+        dirtySpouses[i] = c->HasDirtySpouse();
+        evaluations[i] = IsRealmEvaluationDue(c);
+    });
     {
+        std::vector<CCharacter*> neighbours;
+        for (size_t i = 0; i < landed.size(); ++i) {
+            if (landed[i]) neighbours.push_back(characters[i]);
+        }
         // Each clan's bordering clan holders, listed once for the pass instead of once per landed
         // character.
-        const CBorderingClanCache borderingClans(characters);
-        RunParallelPass(characters, [&day](CCharacter* c) { c->DailyUpdate(day); });
+        const CBorderingClanCache borderingClans(neighbours);
+        RunHeavyParallelPass(neighbours, [](CCharacter* c) { c->GetDemesne().UpdateNeighbours(); });
     }
     SmoothFrame();
-    UpdateClanStandings();
+    UpdateClanStandings(standings);
     SmoothFrame();
-    RecalculateDirtySpouses(characters);
+    RecalculateDirtySpouses(characters, &dirtySpouses);
     // Each task first takes the realm strength its character computed in pass A: nothing in this pass
     // reads another character's, so no task reads a value that another is writing.
     RunParallelPass(characters, [&day](CCharacter* c) {
@@ -307,11 +434,12 @@ void CGameState::DailyUpdate() {
         RecalculateIfDirty(c);
     });
     SmoothFrame();
-    RunParallelPass(characters, [&day](CCharacter* c) {
-        CAIRealmEvaluation& evaluation = c->GetAIRealmEvaluation();
-        if (c->GetDemesne().GetProvinceCount() > 0 && evaluation.IsDue())
-            evaluation.Update(*c, day.GetDate());
-    });
+    // Pass C, over the characters pass A found due, in list order.
+    std::vector<CCharacter*> due;
+    for (size_t i = 0; i < evaluations.size(); ++i) {
+        if (evaluations[i]) due.push_back(characters[i]);
+    }
+    RunHeavyParallelPass(due, [&day](CCharacter* c) { c->GetAIRealmEvaluation().Update(*c, day.GetDate()); });
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
@@ -333,11 +461,21 @@ void CGameState::DailyUpdate() {
 }
 
 void CGameState::FillAIQueue() {
-    // The holder map is ordered by character id, so every run queues the holders in the same order.
-    for (const auto& entry : m_aiHolders) {
-        if (!entry.second) continue;
-        const CCharacter* character = GetCharacterById(static_cast<uint32_t>(entry.first));
-        if (character->IsValid() && character->IsLivingOn(GetDate())) m_aiQueue.push_back(entry.second);
+    // The holder map is ordered by character id, so every run queues the holders in the same order. The
+    // lookups of the characters read alone: they are shared out among threads, into a mark per holder.
+    std::vector<std::pair<int32_t, CCharacterAI*>> holders(m_aiHolders.begin(), m_aiHolders.end());
+    std::vector<uint8_t> queued(holders.size(), 0);
+    GetNullCharacter();
+    RunParallelRange(
+        0, holders.size(),
+        [this, &holders, &queued](size_t i) {
+            if (!holders[i].second) return;
+            const CCharacter* character = GetCharacterById(static_cast<uint32_t>(holders[i].first));
+            queued[i] = character->IsValid() && character->IsLivingOn(GetDate());
+        },
+        HEAVY_PARALLEL_PASS_INLINE_BELOW);
+    for (size_t i = 0; i < holders.size(); ++i) {
+        if (queued[i]) m_aiQueue.push_back(holders[i].second);
     }
 }
 

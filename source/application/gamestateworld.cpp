@@ -271,13 +271,27 @@ void CGameState::UpdateClaim() {
     if (m_claimActive && GetDate() >= m_claimDate) m_victory = true;
 }
 
+int32_t CGameState::GetClanStandingProvinces(const CCharacter* character) const {
+    if (!character->IsLivingOn(GetDate()) || character->IsRebel() || !character->IsClanLeader()) return -1;
+    return character->GetDemesne().CountProvinces(true);
+}
+
 void CGameState::UpdateClanStandings() {
+    const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
+    std::vector<int32_t> provinces(characters.size());
+    for (size_t i = 0; i < characters.size(); ++i) provinces[i] = GetClanStandingProvinces(characters[i]);
+    UpdateClanStandings(provinces);
+}
+
+void CGameState::UpdateClanStandings(const std::vector<int32_t>& provinces) {
     m_clanStandings.Clear();
     // A map without land provinces gives every clan a share of 0 rather than a division by zero.
     const int32_t land = GetLandProvinceCount();
-    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
-        if (!character->IsLivingOn(GetDate()) || character->IsRebel() || !character->IsClanLeader()) continue;
-        const int32_t n = character->GetDemesne().CountProvinces(true);
+    const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
+    for (size_t i = 0; i < characters.size() && i < provinces.size(); ++i) {
+        const int32_t n = provinces[i];
+        if (n < 0) continue;
+        CCharacter* character = characters[i];
         bool insert = true;
         if (m_clanStandings.GetCount() >= MAX_CLAN_STANDINGS) {
             const int32_t smallest = m_clanStandings.GetTail()->GetValue().m_value;

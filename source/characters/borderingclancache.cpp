@@ -3,8 +3,10 @@
 #include "source/characters/borderingclancache.h"
 
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -15,12 +17,24 @@ const CBorderingClanCache* g_active = nullptr;
 
 CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& characters) : m_previous(g_active) {
     CheckNotInParallelPass("the bordering clans' cache");
+    // The clans of the characters with provinces, each with the positions of its provinces from one walk
+    // over the province table (instead of one walk per clan).
+    std::unordered_map<const CLandedTitle*, std::vector<int32_t>> provinces;
     for (const CCharacter* character : characters) {
-        if (!character || character->GetDemesne().GetProvinces().empty()) continue;
-        const CLandedTitle* clan = character->GetClan();
-        if (m_lists.count(clan) != 0) continue;
-        CDemesne::CollectBorderingClanHolders(clan, m_lists[clan]);
+        if (character && !character->GetDemesne().GetProvinces().empty())
+            provinces.emplace(character->GetClan(), std::vector<int32_t>());
     }
+    const CWorldContext* world = GetWorldContext();
+    const int32_t n = world ? world->GetProvinceSlotCount() : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const CProvince* province = world->GetProvince(i);
+        if (!province) continue;
+        const auto it = provinces.find(province->GetOwner()->GetClan());
+        if (it != provinces.end()) it->second.push_back(i);
+    }
+    // Each clan's list depends on its provinces alone, so the order of the clans does not matter.
+    for (const auto& entry : provinces)
+        CDemesne::CollectBorderingClanHolders(entry.first, entry.second, m_lists[entry.first]);
     g_active = this;
 }
 

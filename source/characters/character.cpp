@@ -239,8 +239,6 @@ void CCharacter::ValidateRelations() {
 
 const CModifier& CCharacter::GetModifierTotal() const { return *m_modifierTotal; }
 
-CLandedTitle* CCharacter::GetHostageAt() const { return m_hostageAt ? m_hostageAt : GetNullLandedTitle(); }
-
 CCharacter* CCharacter::GetHeir() const { return m_heir ? m_heir : GetNullCharacter(); }
 
 COpinionModifierEntryList& CCharacter::GetOrCreateOpinionModifiers(CCharacter* target) {

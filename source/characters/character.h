@@ -363,9 +363,14 @@ public:
     bool HasRegentTitle() const;
     // Empties the list; no flag is set.
     void ClearMinorTitles() { m_minorTitles.clear(); }
+    // True when the title database has an automatic minor title.
+    static bool HasAutoMinorTitles();
+    // True when one of his minor titles is automatic.
+    bool HoldsAutoMinorTitle() const;
     // Drops the automatic titles whose condition fails and adds the automatic ones that hold. The
-    // conditions come with the scripting: until then every automatic title is allowed.
-    void UpdateMinorTitles();
+    // conditions come with the scripting: until then every automatic title is allowed. True when a title
+    // was dropped or added.
+    bool UpdateMinorTitles();
     // Whether the grantor may give him the title: never from himself or to a hostage; a job title only
     // to one without office from his employer or host; a minor title he lacks, within its grant limit
     // among his host's courtiers; then the title's condition unless skipCondition.
@@ -412,7 +417,7 @@ public:
     // ---- Conquests, hostage, faction ----
 
     const std::vector<int32_t>& GetConquered() const { return m_conquered; }
-    CLandedTitle* GetHostageAt() const;
+    CLandedTitle* GetHostageAt() const { return m_hostageAt ? m_hostageAt : GetNullLandedTitle(); }
     // The characters to whom he owes a hostage when a new game starts, by the scenario history's hostage
     // records (he is their second party, the characters listed their first): on adds the character
     // unless listed, off takes him out. Not saved: only the start of a new game reads it.
@@ -526,8 +531,10 @@ public:
     // After the loss of his last province: true when he survives (ronin retinue or another court).
     bool LoseRealm(CLandedTitle* refuge, CLandedTitle* conquerorClan);
     // The daily test of the end of his clan's civil war: when he leads his clan and the rival clan's
-    // title has lost its holder, he takes the rival clans over (ReuniteClans).
-    void CheckCivilWarEnd();
+    // title has lost its holder, he takes the rival clans over (ReuniteClans). True when he did.
+    bool CheckCivilWarEnd();
+    // True when CheckCivilWarEnd would reunite the clans today.
+    bool IsCivilWarEndDue() const;
     // His titles changed: the next daily realm pass revisits them and his portrait is made anew.
     void MarkRealmChanged() {
         m_demesne.SetTitlesDirty();
@@ -572,7 +579,7 @@ public:
     // True while his demesne holds a landed title.
     bool HoldsTitles() const;
     // The top realm title he belongs to (cached), else the null landed title.
-    CLandedTitle* GetClan() const;
+    CLandedTitle* GetClan() const { return m_clan ? m_clan : GetNullLandedTitle(); }
     // Caches the clan for him and, recursively, for the courtiers and abroad members he employs and his
     // vassals; a character reached again during the walk is skipped.
     void SetClan(CLandedTitle* clan);
@@ -669,13 +676,48 @@ public:
     // Pass 2 (sequential), with the same table: opinions, age, birthday, incoming actions; the monthly
     // tick on his monthly slot.
     void ProcessIncomingActions(const CDayContext& day);
+    // The steps of passes 1 and 2 that RunOwnFirstPassSteps leaves to the main thread.
+    enum : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
+    // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
+    // due (so that pass 1 fires nothing): every step of DailyTick and ProcessIncomingActions that writes
+    // only him, in their order; returns the FIRST_PASSES_ steps left to FinishFirstPassSteps. What those
+    // steps change (his emperor title's enemies, the spouses parted) no other step of the two passes reads,
+    // and parting never changes the current spouse of one whose spouse serves his own employer: run after
+    // the task, in list order, they leave the world as the two passes do.
+    uint8_t RunOwnFirstPassSteps(const CDayContext& day);
+    // The steps RunOwnFirstPassSteps left (main thread): his emperor title's enemies are refreshed; he
+    // parts from his spouse when they still serve different employers.
+    void FinishFirstPassSteps(uint8_t steps);
+    // True when pass 1 will fire one of his waiting events.
+    bool HasPendingEventDueToday() const;
+    // False when no list of waiting events, of any character or province, holds a record.
+    static bool IsAnyPendingEventWaiting() { return CPendingEventList::GetRecordCountOfAllLists() > 0; }
     // Pass 3 (sequential): titles, actions, births, events, the monthly economy and monthly update.
-    void DailyRealmUpdate(const CDayContext& day);
+    // True when the step may have changed what ForecastRealmPass reads of another character: a death, a
+    // marriage, a revolt, a hostage sent home, clans reunited, minor titles given or taken.
+    bool DailyRealmUpdate(const CDayContext& day);
+    // What pass 3 will do for him, foreseen before it by reading alone (a parallel pass may ask it):
+    // REALM_PASS_BUSY when it may do more than the natural-death roll, else the threshold of that roll
+    // (0 or more; 0 before the game has started, when there is no roll). The forecast holds until a step
+    // of another character changes what it reads (DailyRealmUpdate tells). With autoMinorTitles (the
+    // title database has automatic minor titles) every living character is busy.
+    int32_t ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const;
+    static constexpr int32_t REALM_PASS_BUSY = -1;
+    // The natural-death roll of pass 3 against the threshold (one draw of the shared generator); true
+    // when he died of it.
+    bool TakeNaturalDeathRoll(int32_t threshold);
+    // The steps of pass 3 after the natural-death roll: the death of one without a place, the rebel
+    // mark; true when he died.
+    bool FinishRealmPass(const CDayContext& day);
     // Parallel pass A: the values he computes for himself; returns at once when he is not living.
     void DailyUpdate(const CDayContext& day);
-    // The monthly steps run by passes 2 and 3.
+    // Pass A but for the neighbour arrays (which nothing else of the pass reads): the AI evaluation's
+    // yearly request and today's realm strength, kept aside; for a living character.
+    void UpdateOwnRealmValues(const CDayContext& day);
+    // The monthly steps run by passes 2 and 3; the monthly update is true when it may have changed
+    // another character (a marriage, a revolt).
     void MonthlyTick();
-    void MonthlyUpdate();
+    bool MonthlyUpdate();
     // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
     // own elective primary title; else, once the game has started, his vote in his liege's elective
     // primary title. Posted as commands with post, else made at once.
@@ -697,9 +739,19 @@ public:
         m_portraitRefreshPending = m_portraitRefreshRead;
         m_demesne.ApplyReadMarks();
     }
+    // The size of the processor's cache lines (PrefetchForRealmPass).
+    static constexpr int CACHE_LINE_BYTES = 64;
+    // Asks the processor to bring the cache lines of his record that pass 3 reads (the front of the
+    // record, up to his demesne's first field), so that a walk can ask for them some characters ahead.
+    void PrefetchForRealmPass() const {
+        const char* line = reinterpret_cast<const char*>(this);
+        const char* last = reinterpret_cast<const char*>(&m_demesne) + sizeof(CPersistent);
+        for (; line <= last; line += CACHE_LINE_BYTES) __builtin_prefetch(line);
+    }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
-    // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health.
-    void CheckNaturalDeath();
+    // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health. True
+    // when he died.
+    bool CheckNaturalDeath();
     // Takes today's realm strength that parallel pass A computed aside into the cached value.
     void CommitRealmStrength(const CDayContext& day);
 
@@ -708,6 +760,14 @@ public:
     // Marks the modifier totals for recalculation (parallel pass B).
     void MarkModifiersDirty() { m_modifiersDirty = true; }
     bool AreModifiersDirty() const { return m_modifiersDirty; }
+    // True when he is marked and one of his valid, living spouses is marked too (RecalculateDirtySpouses).
+    bool HasDirtySpouse() const;
+    // The text keys of the names of the councillors' and the spouse's modifier sets.
+    static constexpr const char* COUNCILLORS_SET_KEY = "COUNCILLORS";
+    static constexpr const char* SPOUSE_SET_KEY = "FAM_SPOUSE";
+    // Looks both names up on the main thread, so that the recalculations of a parallel pass find their
+    // text entries made (main thread only).
+    static void MakeModifierSetNames();
     // Rebuilds the total from every source that applies to him (base values, traits, difficulty, timed
     // modifiers, spouses, the religions and provinces of his realm, his clan's faction, penalties,
     // attributes, war exhaustion, the tier and laws of his primary title), the component sets, the tactic
@@ -827,10 +887,22 @@ private:
     void ReadJobTitle(CParser& parser);
     // Logs a title key of his record that names no title, as dropped.
     void LogUnknownTitle(const CParser& parser, const char* what, const std::string& key) const;
+    // The steps of pass 1 that write only him: the attribute snapshot and the portrait's refresh.
+    void RunOwnDailyTickSteps(const CDayContext& day);
+    // True when his primary title is of emperor tier: pass 1 refreshes its enemies.
+    bool HoldsEmperorPrimaryTitle() const;
+    // Spouses who serve different employers stop being married (pass 2).
+    void PartFromSpouseOfOtherEmployer();
+    // Every character of the list drops his opinion modifiers towards this one (at his death).
+    void ForgetOpinionsOf(const std::vector<CCharacter*>& characters);
+    // The tests of pass 3's steps, shared by DailyRealmUpdate and ForecastRealmPass: seppuku (no honour,
+    // no rebel), the monthly update (his slot, or not yet done), the death of one whose place is the
+    // province 0 (neither ronin nor rebel).
+    bool IsSeppukuDue() const;
+    bool IsMonthlyUpdateDue(const CDayContext& day) const;
+    bool IsPlacelessDeathDue() const;
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
-    // The trait counters counted anew from the held traits (parallel pass A).
-    void RecountTraits();
     bool HoldsIncapacitatingTrait() const;
     void ReadHostage(CParser& parser);
     void ReadHistory(CParser& parser);
@@ -838,49 +910,73 @@ private:
     void ReadTimedModifier(CParser& parser);
     void SkipLaterKey(CParser& parser);
 
-    bool m_human = false;
-    CDate m_birthDate;
-    CDate m_deathDate;
+    // ---- What the daily passes read of nearly every character, at the front of the record and grouped
+    // by the passes that read it: a pass over ten thousand characters then brings few cache lines of each
+    // (bench/daily_bench.cpp), and PrefetchForRealmPass names the lines of the third pass. ----
+    // The first cache line: what nearly every pass reads (the living test, the realm strength and the
+    // modifier mark of pass B, the clan and rebel mark of the standings, the evaluation's request).
     CLandedTitle* m_clan = nullptr;
-    CDemesne m_demesne;
-    CCharacter* m_heir = nullptr;
+    CCharacter* m_employer = this;
+    CDate m_deathDate;
+    CDate m_birthDate;
+    int32_t m_age = 0;
+    CFixedPoint m_honor;
+    CFixedPoint m_health[2];
+    CFixedPoint m_realmStrength;
+    // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
+    CFixedPoint m_pendingRealmStrength;
+    CAIRealmEvaluation m_aiRealmEvaluation;
+    bool m_modifiersDirty = true;
     bool m_rebel = false;
+    // The rest of the third pass's.
+    CCharacter* m_host = this;
+    CDynasty* m_dynasty = nullptr;
+    CLandedTitle* m_hostageAt = nullptr;
+    int32_t m_buildingActionKind = -1;
+    bool m_ronin = false;
+    bool m_monthlyStepDone = false;
+    bool m_portraitRefreshPending = true;
+    CObjectRef m_unit;
+    std::vector<CSubUnit*> m_ownedRegiments;
+    std::vector<CMinorTitle*> m_minorTitles;
+    // The realm (its fields of the daily passes first).
+    CDemesne m_demesne;
+    // Of the first two passes.
+    CList<CCharacter*> m_spouses;
+    CPendingEventList m_pendingEvents;
+    OpinionModifierMap m_opinionModifiers;
+    CAttributes m_attributes;
+    // The attributes of the morning, for the birthday's growth step.
+    CAttributes m_attributeSnapshot;
+    // ---- The rest of the record ----
+    bool m_human = false;
+    CCharacter* m_heir = nullptr;
     bool m_civilWar = false;
     bool m_civilWarLeader = false;
     int32_t m_birthProvince = 0;
     std::unique_ptr<CPersistent> m_history;
-    bool m_ronin = false;
     int32_t m_battleLink = 0;
     CFixedPoint m_retinueBase[8];
     std::string m_birthName;
     std::string m_name;
     int32_t m_province = 0;
     bool m_female = false;
-    int32_t m_age = 0;
     bool m_tacticFlags[5] = {false, false, false, false, false};
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
-    CDynasty* m_dynasty = nullptr;
     CId m_dynastyId;
     CCharacter* m_father = nullptr;
     CCharacter* m_mother = nullptr;
     CCharacter* m_regent = nullptr;
     CCharacter* m_betrothed = nullptr;
-    CList<CCharacter*> m_spouses;
     CList<CCharacter*> m_children;
-    CCharacter* m_employer = this;
-    CCharacter* m_host = this;
     CPersistentList m_flags;
     CVariableTable m_variables;
-    CAttributes m_attributes;
     CFixedPoint m_fertility[2];
-    CFixedPoint m_health[2];
-    CFixedPoint m_honor;
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
     std::unique_ptr<CModifier> m_modifierTotal;
     CTimedModifierList m_timedModifiers;
-    CPendingEventList m_pendingEvents;
     int32_t m_arquebuses = 0;
     CFixedPoint m_wealth;
     CFixedPoint m_currentIncome;
@@ -888,7 +984,6 @@ private:
     CFixedPoint m_averagedIncome;
     CFixedPoint m_estimatedYearlyIncome;
     CCulture* m_culture = nullptr;
-    CObjectRef m_unit;
     std::vector<std::unique_ptr<SPregnancy>> m_unborn;
     bool m_historical = false;
     bool m_bastard = false;
@@ -904,25 +999,14 @@ private:
     int32_t m_regnalNumber = 0;
     int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
     bool m_landlessForLiege = false;
-    CLandedTitle* m_hostageAt = nullptr;
     int32_t m_faction = 3;
     int32_t m_nextImpregnation = 0;
     CCharacterAI* m_aiHolder = nullptr;
-    OpinionModifierMap m_opinionModifiers;
     bool m_playable = false;
-    bool m_monthlyStepDone = false;
-    bool m_portraitRefreshPending = true;
     // The portrait mark of the save being read (ApplyReadMarks).
     bool m_portraitRefreshRead = false;
-    bool m_modifiersDirty = true;
-    CAIRealmEvaluation m_aiRealmEvaluation;
-    int32_t m_buildingActionKind = -1;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
-    // ---- Family, court and realm links ----
-    CFixedPoint m_realmStrength;
-    // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
-    CFixedPoint m_pendingRealmStrength;
     // Set while SetClan walks from him, so that a loop between courts and vassals ends.
     bool m_clanWalkGuard = false;
     // Modifiers: the component sets of the total, made at the first recalculation.
@@ -934,11 +1018,8 @@ private:
     // The sources of a landed character: spouses, religions, provinces, clan faction and penalties.
     void AddRealmModifiers(SModifierSets& sets);
     std::unique_ptr<SModifierSets, SModifierSetsDeleter> m_modifierSets;
-    // Attributes, titles and regiments.
-    CAttributes m_attributeSnapshot;
-    std::vector<CMinorTitle*> m_minorTitles;
+    // The job title and the regiments he holds.
     CJobTitle* m_jobTitle = nullptr;
-    std::vector<CSubUnit*> m_ownedRegiments;
     std::vector<CSubUnit*> m_heldRegiments;
     // Where a character manager files him, kept by that manager alone: the manager, which of its vectors
     // (-1: none) and his position there, so that finding or taking him out takes no search.
@@ -970,8 +1051,11 @@ void RecalculateIfDirty(CCharacter* character);
 // out by today) recalculates them, so that the day reads the totals a game loaded today computes.
 void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
-// the main thread, so that no task of the pass reads a spouse that another task is rewriting.
-void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters);
+// the main thread, so that no task of the pass reads a spouse that another task is rewriting. With marks,
+// only the characters at the marked positions are taken: every one for which HasDirtySpouse held before
+// the step must be marked.
+void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters,
+                             const std::vector<uint8_t>* marks = nullptr);
 // Every living character of the list takes the realm strength he computed today (pass B does this for
 // each of its characters).
 void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDayContext& day);

@@ -350,14 +350,14 @@ void CCharacter::FormClan(bool allowStaticDynasty, bool civilWar) {
 // ---------------------------------------------------------------------------------------------------------
 // Civil war
 
-void CCharacter::CheckCivilWarEnd() {
-    if (!IsClanLeader()) return;
-    const CLandedTitle* opponent = GetClan()->GetCivilWarOpponent();
-    if (!opponent->IsValid() || opponent->GetHolder()->IsValid()) return;
+bool CCharacter::CheckCivilWarEnd() {
+    // The war ends when he leads his clan and the rival clan's title has lost its holder, provided the
+    // rival's counterpart dynasty is there: without it there are no rival clans to take over
+    // (IsCivilWarEndDue, below).
+    if (!IsCivilWarEndDue()) return false;
     CDynasty* rival = GetDynasty()->GetCivilWarDynasty();
-    // Without a counterpart dynasty there are no rival clans to take over.
-    if (!rival->IsValid()) return;
     ReuniteClans(this, rival->GetEmperorClanTitle(), rival->GetKingClanTitle());
+    return true;
 }
 
 void ReuniteClans(CCharacter* character, CLandedTitle* clanTitle, CLandedTitle* kingTitle) {
@@ -404,6 +404,13 @@ void ReuniteClans(CCharacter* character, CLandedTitle* clanTitle, CLandedTitle* 
         dynasty->GetEmperorClanTitle()->SetCivilWarOpponent(nullptr);
     }
     for (CCharacter* vassal : vassals) vassal->SetLiege(character);
+}
+
+bool CCharacter::IsCivilWarEndDue() const {
+    if (!IsClanLeader()) return false;
+    const CLandedTitle* opponent = GetClan()->GetCivilWarOpponent();
+    if (!opponent->IsValid() || opponent->GetHolder()->IsValid()) return false;
+    return GetDynasty()->GetCivilWarDynasty()->IsValid();
 }
 
 // ---------------------------------------------------------------------------------------------------------

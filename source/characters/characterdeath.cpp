@@ -194,7 +194,7 @@ void CCharacter::Die(int32_t reason, bool notify, bool inherit) {
         for (const std::vector<CCharacter*>* list :
              {&manager.GetLivingCharacters(), &manager.GetNotYetBornCharacters(),
               &manager.GetDeadCharacters()}) {
-            for (CCharacter* other : *list) other->m_opinionModifiers.erase(this);
+            ForgetOpinionsOf(*list);
         }
     }
 
@@ -354,4 +354,16 @@ void PassOnOffice(CCharacter* dead) {
         }
     }
     dead->RemoveJobTitle(true);
+}
+
+void CCharacter::ForgetOpinionsOf(const std::vector<CCharacter*>& characters) {
+    // A walk over every character of the world for each death: few hold opinion modifiers, so the
+    // emptiness is tested first, with the records some places ahead already asked for.
+    constexpr size_t AHEAD = 8;
+    const size_t count = characters.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + AHEAD < count) __builtin_prefetch(&characters[i + AHEAD]->m_opinionModifiers);
+        CCharacter* other = characters[i];
+        if (!other->m_opinionModifiers.empty()) other->m_opinionModifiers.erase(this);
+    }
 }

@@ -58,8 +58,6 @@ CLandedTitle* CCharacter::FindClan() const {
     return employer->m_demesne.GetPrimaryTitle();
 }
 
-CLandedTitle* CCharacter::GetClan() const { return m_clan ? m_clan : GetNullLandedTitle(); }
-
 void CCharacter::SetClan(CLandedTitle* clan) {
     if (m_clanWalkGuard) return;
     m_clanWalkGuard = true;

@@ -178,8 +178,8 @@ void CCharacter::RecalculateModifiers() {
     sets.m_realmSetsFilled = landed;
     // The names are resolved when the sets are made (again after every reset of the character).
     if (sets.m_spouse.GetTag().empty()) {
-        sets.m_councillors.SetName("COUNCILLORS");
-        sets.m_spouse.SetName("FAM_SPOUSE");
+        sets.m_councillors.SetName(COUNCILLORS_SET_KEY);
+        sets.m_spouse.SetName(SPOUSE_SET_KEY);
     }
 
     if (const CNamedModifier* base = StaticModifier(STATIC_MODIFIER_BASE_VALUES)) total.CopyValues(*base);
@@ -313,4 +313,12 @@ void CCharacter::AddTimedModifier(const std::string& name, int32_t days, bool in
 
 void CCharacter::RemoveTimedModifier(const CNamedModifier* modifier) {
     if (m_timedModifiers.Remove(modifier) > 0) RecalculateModifiers();
+}
+
+void CCharacter::MakeModifierSetNames() {
+    CheckNotInParallelPass("the text entries of the modifier sets' names");
+    // A key the text tables lack gets its entry at its first lookup, which a parallel pass must not make:
+    // the names are looked up as the sets look them up.
+    CNamedModifier set;
+    for (const char* key : {COUNCILLORS_SET_KEY, SPOUSE_SET_KEY}) set.SetName(key);
 }

@@ -12,11 +12,27 @@
 
 namespace {
 
+// The id number mod the month's length, with the length a constant of each case: every daily pass asks
+// this of every character, and a division by a constant is a multiplication.
+uint32_t SlotOf(uint32_t idNumber, int32_t length) {
+    switch (length) {
+        case 28:
+            return idNumber % 28u;
+        case 29:
+            return idNumber % 29u;
+        case 30:
+            return idNumber % 30u;
+        case 31:
+            return idNumber % 31u;
+        default:
+            return idNumber % static_cast<uint32_t>(length);
+    }
+}
+
 // True when the day of the month (from 0) equals the id number mod the month's length.
 bool IsSlot(uint32_t idNumber, int32_t month, int32_t day) {
     if (month < 0 || month >= CDate::MONTHS_PER_YEAR) return false;
-    const uint32_t slot = idNumber % static_cast<uint32_t>(CDate::GetDaysInMonth(month));
-    return day >= 0 && static_cast<uint32_t>(day) == slot;
+    return day >= 0 && static_cast<uint32_t>(day) == SlotOf(idNumber, CDate::GetDaysInMonth(month));
 }
 
 }  // namespace
@@ -36,17 +52,36 @@ bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
     return IsSlot(GetId().GetId(), day.GetMonth(), day.GetDay());
 }
 
-void CCharacter::DailyTick(const CDayContext& day) {
-    if (!day.GetDraws()) return;
+void CCharacter::RunOwnDailyTickSteps(const CDayContext& day) {
     // The birthday's growth step weighs by the attributes of the morning.
     m_attributeSnapshot = m_attributes;
-    CLandedTitle* primary = m_demesne.GetPrimaryTitle();
-    if (primary->IsValid() && primary->IsEmperorTier()) primary->RefreshEnemies();
     // The pregnancy step of a woman (with her draw of the day, GetDailyDraw(day,
     // DAILY_DRAW_OFFSET_IMPREGNATION)) comes with the births' records.
     if (IsMonthlySlot(day)) m_portraitRefreshPending = true;
     if (m_portraitRefreshPending) RegeneratePortraitProperties();
+}
+
+bool CCharacter::HoldsEmperorPrimaryTitle() const {
+    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
+    return primary->IsValid() && primary->IsEmperorTier();
+}
+
+void CCharacter::DailyTick(const CDayContext& day) {
+    if (!day.GetDraws()) return;
+    RunOwnDailyTickSteps(day);
+    if (HoldsEmperorPrimaryTitle()) m_demesne.GetPrimaryTitle()->RefreshEnemies();
     m_pendingEvents.DailyPass();
+}
+
+void CCharacter::PartFromSpouseOfOtherEmployer() {
+    // Both totals lose the spouse's share.
+    if (!IsMarried()) return;
+    CCharacter* spouse = GetCurrentSpouse();
+    if (spouse->GetEmployer() == m_employer) return;
+    RemoveSpouse(spouse);
+    spouse->RemoveSpouse(this);
+    MarkModifiersDirty();
+    spouse->MarkModifiersDirty();
 }
 
 void CCharacter::ProcessIncomingActions(const CDayContext& day) {
@@ -54,21 +89,35 @@ void CCharacter::ProcessIncomingActions(const CDayContext& day) {
     ExpireOpinionModifiers(day.GetDate());
     UpdateAge(day.GetDate());
     // The birthday step (childhood growth, education, with the draws) comes with the births' records.
-
-    // Spouses who serve different employers stop being married; both totals lose the spouse's share.
-    if (IsMarried()) {
-        CCharacter* spouse = GetCurrentSpouse();
-        if (spouse->GetEmployer() != m_employer) {
-            RemoveSpouse(spouse);
-            spouse->RemoveSpouse(this);
-            MarkModifiersDirty();
-            spouse->MarkModifiersDirty();
-        }
-    }
+    PartFromSpouseOfOtherEmployer();
     // The incoming interactions (declined when no longer possible, else answered by the AI on the host)
     // come with the interactions' records.
     if (IsMonthlySlot(day)) MonthlyTick();
 }
+
+uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
+    // Runs in a parallel task: it writes this character only and draws nothing from the shared
+    // generator.
+    if (!day.GetDraws()) return 0;
+    uint8_t left = 0;
+    RunOwnDailyTickSteps(day);
+    if (HoldsEmperorPrimaryTitle()) left |= FIRST_PASSES_REFRESH_ENEMIES;
+    // Only counts down: none of his records falls due today.
+    m_pendingEvents.DailyPass();
+    ExpireOpinionModifiers(day.GetDate());
+    UpdateAge(day.GetDate());
+    if (IsMarried() && GetCurrentSpouse()->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
+    // The monthly tick reads his modifier totals, which parting only marks for recalculation.
+    if (IsMonthlySlot(day)) MonthlyTick();
+    return left;
+}
+
+void CCharacter::FinishFirstPassSteps(uint8_t steps) {
+    if ((steps & FIRST_PASSES_REFRESH_ENEMIES) != 0) m_demesne.GetPrimaryTitle()->RefreshEnemies();
+    if ((steps & FIRST_PASSES_PART_FROM_SPOUSE) != 0) PartFromSpouseOfOtherEmployer();
+}
+
+bool CCharacter::HasPendingEventDueToday() const { return m_pendingEvents.HasRecordDueAtNextPass(); }
 
 void CCharacter::MonthlyTick() {
     // The triggered modifiers come with the scripting's conditions.
@@ -82,7 +131,12 @@ void CCharacter::DailyUpdate(const CDayContext& day) {
     if (!IsLivingOn(day.GetDate())) return;
     // Reads other characters' titles, clans and provinces, which no task writes in this pass.
     m_demesne.UpdateNeighbours();
-    RecountTraits();
+    UpdateOwnRealmValues(day);
+}
+
+void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
+    // The trait counters need no recount: AddTrait and RemoveTrait keep them, and nothing else changes the
+    // held traits.
     // The six retinue base values come with the regiments' records.
     if (day.IsGameStarted()) {
         const CDate due(static_cast<int32_t>(static_cast<int64_t>(m_aiRealmEvaluation.GetDate().GetRaw()) +
@@ -115,13 +169,26 @@ void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, C
     }
 }
 
-void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters) {
+bool CCharacter::HasDirtySpouse() const {
+    if (!m_modifiersDirty) return false;
+    for (const CCharacter* spouse : m_spouses) {
+        if (spouse && spouse->IsValid() && spouse->AreModifiersDirty() && spouse->IsLiving()) return true;
+    }
+    return false;
+}
+
+void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters, const std::vector<uint8_t>* marks) {
     CheckNotInParallelPass("a spouse's modifiers");
-    // The clans' shared empty relation table and the static modifier manager (empty when no file was
-    // read) are made here, before any task of the pass asks for them.
+    // The clans' shared empty relation table, the static modifier manager (empty when no file was read)
+    // and the text entries of the modifier sets' names are made here, before any task of the pass asks
+    // for them.
     GetEmptyTitleRelations();
     CStaticModifierManager::GetInstance();
-    for (CCharacter* character : characters) {
+    CCharacter::MakeModifierSetNames();
+    for (size_t i = 0; i < characters.size(); ++i) {
+        // Recalculating only clears marks: a character unmarked before the walk has nothing to do in it.
+        if (marks && (i >= marks->size() || !(*marks)[i])) continue;
+        CCharacter* character = characters[i];
         if (!character || !character->AreModifiersDirty()) continue;
         for (CCharacter* spouse : character->GetSpouses()) {
             if (spouse && spouse->IsValid() && spouse->AreModifiersDirty() && spouse->IsLiving())

@@ -26,60 +26,103 @@ constexpr int32_t DEATH_SEPPUKU = 2;
 // The natural-death roll is out of 500 years of days.
 constexpr int32_t NATURAL_DEATH_DAYS = 182500;
 
-// A hostage goes home once his relation's stay has ended; the message is a log line until messages come.
-void ReleaseHostageIfDue(CCharacter& character, CDate today) {
+// A hostage whose relation's stay has ended goes home (true); the message is a log line until messages come.
+bool ReleaseHostageIfDue(CCharacter& character, CDate today) {
     CLandedTitle* stay = character.GetHostageAt();
-    if (!stay->IsValid()) return;
+    if (!stay->IsValid()) return false;
     CDiplomaticRelation* relation = character.FindClan()->GetRelationWith(stay);
-    if (!relation || !relation->IsReal() || today < relation->GetHostageEndFor(stay)) return;
+    if (!relation || !relation->IsReal() || today < relation->GetHostageEndFor(stay)) return false;
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "HOSTAGE_RELEASED: " << character.GetFullName() << " leaves " << stay->GetName() << std::endl;
     character.ReturnHostage();
+    return true;
 }
 
 }  // namespace
 
-void CCharacter::DailyRealmUpdate(const CDayContext& day) {
+// The tests that decide whether a step of pass 3 does anything are shared by the step and by the
+// forecast of the pass.
+
+bool CCharacter::IsSeppukuDue() const { return m_honor <= CFixedPoint() && !m_rebel; }
+
+bool CCharacter::IsMonthlyUpdateDue(const CDayContext& day) const {
+    return IsMonthlySlot(day) || !m_monthlyStepDone;
+}
+
+bool CCharacter::IsPlacelessDeathDue() const {
+    if (m_ronin || m_rebel) return false;
+    const CProvince* location = GetLocation();
+    return location && location->GetId() == 0;
+}
+
+bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
+    // Updating the titles writes their candidates and nominations and his cached heir, which no forecast
+    // reads.
     if (m_demesne.AreTitlesDirty()) m_demesne.UpdateTitles();
     // The unit reference is looked up again: it is emptied when the army no longer exists.
     if (!m_ownedRegiments.empty() && m_unit.HasId() && !m_unit.Resolve()) m_unit.SetObject(nullptr);
     // A lapsed character action ends here once the actions have their records.
-    UpdateMinorTitles();
+    bool changed = UpdateMinorTitles();
     // The ambition, the missions (for a playable character), births and regency come with their own
     // records.
-    if (m_honor <= CFixedPoint() && !m_rebel) {
+    if (IsSeppukuDue()) {
         CommitSeppuku(this, false, true);
+        changed = true;
     }
-    ReleaseHostageIfDue(*this, day.GetDate());
+    changed |= ReleaseHostageIfDue(*this, day.GetDate());
     // Delayed events and the leaving of a plot whose target has died come with the events and plots;
     // so do the monthly finances, due on the second day of each month or while the monthly step is not
     // done.
-    if (IsMonthlySlot(day) || !m_monthlyStepDone) {
+    if (IsMonthlyUpdateDue(day)) {
         m_monthlyStepDone = true;
-        MonthlyUpdate();
+        changed |= MonthlyUpdate();
     }
     if (day.IsGameStarted()) {
-        CheckCivilWarEnd();
-        CheckNaturalDeath();
-        if (IsLivingOn(day.GetDate()) && !m_ronin && !m_rebel) {
-            const CProvince* location = GetLocation();
-            if (location && location->GetId() == 0) Die(DEATH_NATURAL, true, true);
-        }
+        changed |= CheckCivilWarEnd();
+        changed |= CheckNaturalDeath();
     }
-    m_rebel = GetDynasty()->IsRebel();
+    changed |= FinishRealmPass(day);
+    return changed;
 }
 
-void CCharacter::MonthlyUpdate() {
+bool CCharacter::FinishRealmPass(const CDayContext& day) {
+    bool died = false;
+    if (day.IsGameStarted() && IsLivingOn(day.GetDate()) && IsPlacelessDeathDue()) {
+        Die(DEATH_NATURAL, true, true);
+        died = true;
+    }
+    m_rebel = GetDynasty()->IsRebel();
+    return died;
+}
+
+int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const {
+    // The tests of DailyRealmUpdate, which read his own record, his host's and employer's titles and
+    // provinces (his place), his clan title's holder and civil-war rival, his dynasty's marks and the
+    // minor titles. A reference to an army makes him busy: looking it up writes the reference.
+    if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
+    if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
+    if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;
+    if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
+    if (!day.IsGameStarted()) return 0;
+    if (IsCivilWarEndDue() || IsPlacelessDeathDue()) return REALM_PASS_BUSY;
+    return GetNaturalDeathThreshold(m_age, GetHealth());
+}
+
+bool CCharacter::MonthlyUpdate() {
     // The AI's choice of ambition, the court's size (sending away or filling) and the plot steps come
     // with their own records.
+    // His nominations are written into the titles alone.
     if (!IsHuman()) UpdateSuccessionNominations(true);
     // The revolt roll over his provinces draws from the shared generator: this step runs in a
     // sequential pass.
-    CRevoltManager::GetInstance()->CheckCharacter(this);
+    bool changed = CRevoltManager::GetInstance()->CheckCharacter(this);
     CCharacter* betrothed = m_betrothed;
-    if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge())
+    if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge()) {
         Marry(betrothed);
+        changed = true;
+    }
     // Army regrouping and the AI's monthly memory come with the regiments and the AI.
+    return changed;
 }
 
 int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health) {
@@ -102,13 +145,21 @@ int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health) {
     // Health in thousandths over 5, at least 50: a health of 0.25 or less counts as 0.25.
     int64_t divisor = static_cast<int64_t>(health.GetRaw()) / 5;
     if (divisor < 50) divisor = 50;
-    return static_cast<int32_t>(base * 1000 / divisor / 1000);
+    // base * 1000 / divisor / 1000 in whole numbers, which is base / divisor (both positive): one division
+    // of every character's daily roll instead of two.
+    return static_cast<int32_t>(base / divisor);
 }
 
-void CCharacter::CheckNaturalDeath() {
+bool CCharacter::CheckNaturalDeath() {
+    return TakeNaturalDeathRoll(GetNaturalDeathThreshold(m_age, GetHealth()));
+}
+
+bool CCharacter::TakeNaturalDeathRoll(int32_t threshold) {
     // One draw for every character served, whoever he is: no id is singled out.
     const int32_t roll = GetGameRandom(13, 0) % NATURAL_DEATH_DAYS;
-    if (roll < GetNaturalDeathThreshold(m_age, GetHealth())) Die(DEATH_NATURAL, true, true);
+    if (roll >= threshold) return false;
+    Die(DEATH_NATURAL, true, true);
+    return true;
 }
 
 void CommitSeppuku(CCharacter* character, bool demanded, bool forced) {

@@ -90,16 +90,6 @@ void CCharacter::AddTrait(CTrait* trait, bool recalculate) {
     AfterTraitChange(recalculate);
 }
 
-void CCharacter::RecountTraits() {
-    std::fill(std::begin(m_traitCounters), std::end(m_traitCounters), 0);
-    for (const CTrait* trait : m_traits) {
-        const int32_t counter =
-            TraitCounterOf(trait, TRAIT_COUNTER_CONGENITAL, TRAIT_COUNTER_PERSONALITY,
-                           TRAIT_COUNTER_LIFESTYLE, TRAIT_COUNTER_HEALTH, TRAIT_COUNTER_EDUCATION);
-        if (counter >= 0) ++m_traitCounters[counter];
-    }
-}
-
 void CCharacter::RemoveTrait(CTrait* trait, bool recalculate) {
     const size_t index = static_cast<size_t>(trait->GetIndex());
     if (!IsValid() || index >= m_traitMembership.size()) return;
@@ -185,20 +175,41 @@ bool IsTitleAllowed(const CTitle* title, const CCharacter* character) {
 
 }  // namespace
 
-void CCharacter::UpdateMinorTitles() {
+namespace {
+
+// True when one of the minor titles is automatic.
+bool HasAutoMinorTitle(const std::vector<CMinorTitle*>& titles) {
+    for (const CMinorTitle* title : titles) {
+        if (title && title->IsAuto()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CCharacter::HasAutoMinorTitles() { return HasAutoMinorTitle(GetTitleDatabase()->GetMinorTitles()); }
+
+bool CCharacter::HoldsAutoMinorTitle() const { return HasAutoMinorTitle(m_minorTitles); }
+
+bool CCharacter::UpdateMinorTitles() {
+    bool changed = false;
     for (size_t i = 0; i < m_minorTitles.size();) {
         if (m_minorTitles[i]->IsAuto() && !IsTitleAllowed(m_minorTitles[i], this)) {
             m_minorTitles.erase(m_minorTitles.begin() + static_cast<std::ptrdiff_t>(i));
             m_modifiersDirty = true;
+            changed = true;
         } else {
             ++i;
         }
     }
     for (CMinorTitle* title : GetTitleDatabase()->GetMinorTitles()) {
         if (title && title->IsValid() && title->IsAuto() && !HasMinorTitle(title) &&
-            IsTitleAllowed(title, this))
+            IsTitleAllowed(title, this)) {
             AddMinorTitle(title);
+            changed = true;
+        }
     }
+    return changed;
 }
 
 bool CCharacter::CanBeGrantedTitle(const CTitle* title, const CCharacter* grantor, bool skipCondition) const {

@@ -10,6 +10,9 @@ class CDemesne;
 class CNullCharacter;
 class COpinionModifierEntryList;
 
+// The shared null character, built on first use (character.h).
+CCharacter* GetNullCharacter();
+
 // Id type of characters.
 constexpr int32_t ID_TYPE_CHARACTER = 45;
 // Number of entries of the day's table of shared draws that the first two daily passes read.

@@ -119,6 +119,7 @@ public:
     // Characters holding a job title at this court.
     void AddCouncillor(CCharacter* character);
     void RemoveCouncillor(CCharacter* character);
+    void ClearCouncillors() { m_councillors.Clear(); }
     const CList<CCharacter*>& GetCouncillors() const { return m_councillors; }
     // The first councillor holding the job title, else the null character.
     CCharacter* FindCourtierWithJobTitle(const CJobTitle* jobTitle) const;
@@ -165,8 +166,13 @@ public:
     // Clan leaders of whoever borders the owner's land or the land of his vassals.
     bool IsRealmNeighbourLeader(const CCharacter* character) const;
     // The holders of the clans bordering the clan's land, as UpdateNeighbours lists them (none for an
-    // invalid clan); written into `holders` (emptied first). See CBorderingClanCache.
-    static void CollectBorderingClanHolders(const CLandedTitle* clan, std::vector<CCharacter*>& holders);
+    // invalid clan), from the positions of the provinces whose owner's clan it is (ListClanProvinces);
+    // written into `holders` (emptied first). See CBorderingClanCache.
+    static void CollectBorderingClanHolders(const CLandedTitle* clan, const std::vector<int32_t>& provinces,
+                                            std::vector<CCharacter*>& holders);
+    // The positions in the world's province table of the provinces whose owner's clan is the clan, in
+    // ascending order, into `provinces` (emptied first).
+    static void ListClanProvinces(const CLandedTitle* clan, std::vector<int32_t>& provinces);
     // The arrays, null-terminated.
     CCharacter* const* GetNeighbours() const { return m_neighbours; }
     CCharacter* const* GetBorderingClanHolders() const { return m_borderingClanHolders; }
@@ -203,10 +209,12 @@ public:
 
 private:
     // The collections of UpdateNeighbours (demesneneighbours.cpp).
+    class CVisitedProvinces;
     struct SNeighbourScan;
     void CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, bool useClanLeader,
                            bool followClan) const;
-    static void CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan);
+    static void CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan,
+                                            const std::vector<int32_t>& provinces);
     // The steps of UpdateTitles (demesnesuccession.cpp).
     struct SSuccessionWork;
     void CollectDescendants(SSuccessionWork& work, CCharacter* character, int32_t depth) const;
@@ -218,21 +226,22 @@ private:
     // Logs a title reference of the save block (the key or index read) that names no landed title.
     void LogUnknownTitle(const CParser& parser, const char* what, const std::string& value) const;
 
+    // What the daily passes read of nearly every demesne comes first (see the owner's record).
+    bool m_titlesDirty = false;
     CCharacter* m_owner;
-    CList<CUnit*> m_army;
     CList<CLandedTitle*> m_titles;
     CList<CLandedTitle*> m_oldHoldings;
+    CList<CUnit*> m_army;
+    std::vector<CProvince*> m_provinces;
+    std::vector<CCharacter*> m_vassals;
     CList<CCharacter*> m_courtiers;
     std::vector<SReadId> m_pendingCourtiers;
     CList<CCharacter*> m_abroad;
     std::vector<SReadId> m_pendingAbroad;
     CList<CCharacter*> m_councillors;
-    std::vector<CProvince*> m_provinces;
     CFixedPoint m_warExhaustion;
-    bool m_titlesDirty = false;
     // The titles' changed mark of the save being read.
     bool m_titlesDirtyRead = false;
-    std::vector<CCharacter*> m_vassals;
     std::vector<CCharacter*> m_realmVassals;
     CLandedTitle* m_capital = nullptr;
     CCharacter** m_neighbours;

@@ -109,26 +109,46 @@ void CDemesne::CollectTitlesRecursive(CList<CLandedTitle*>& list) const { Collec
 // ---------------------------------------------------------------------------------------------------------
 // Neighbours
 
-// The state of one collection: the world's provinces, the visited flags, the array written and its count.
+// The provinces one collection has visited: a stamp per province slot, the collection's own stamp marking
+// the visited ones, so that a new collection takes the next stamp instead of clearing the whole table (a
+// landed character's three collections each day would otherwise clear it three times).
+class CDemesne::CVisitedProvinces {
+public:
+    // Starts a collection over n province slots, with none visited.
+    void Begin(int32_t n) {
+        if (m_stamps.size() != static_cast<size_t>(n) || m_stamp == UINT32_MAX) {
+            m_stamps.assign(static_cast<size_t>(n), 0);
+            m_stamp = 0;
+        }
+        ++m_stamp;
+    }
+    int32_t GetSlotCount() const { return static_cast<int32_t>(m_stamps.size()); }
+    bool Has(int32_t id) const { return id >= 0 && id < GetSlotCount() && m_stamps[id] == m_stamp; }
+    void Add(int32_t id) {
+        if (id >= 0 && id < GetSlotCount()) m_stamps[id] = m_stamp;
+    }
+
+private:
+    std::vector<uint32_t> m_stamps;
+    uint32_t m_stamp = 0;
+};
+
+// The state of one collection: the world's provinces, the visited ones, the array written and its count.
 struct CDemesne::SNeighbourScan {
     const CWorldContext& world;
-    std::vector<uint8_t>& visited;
+    CVisitedProvinces& visited;
     CCharacter** array;
     int32_t count;
     int32_t depth;
 
-    bool IsVisited(int32_t id) const {
-        return id >= 0 && id < static_cast<int32_t>(visited.size()) && visited[id];
-    }
-    void Visit(int32_t id) {
-        if (id >= 0 && id < static_cast<int32_t>(visited.size())) visited[id] = 1;
-    }
+    bool IsVisited(int32_t id) const { return visited.Has(id); }
+    void Visit(int32_t id) { visited.Add(id); }
     void Add(CCharacter* character) {
         for (int32_t i = 0; i < count; ++i) {
             if (array[i] == character) return;
         }
         // The array has a slot per province and a character is added at most once per visited province.
-        if (count < static_cast<int32_t>(visited.size())) array[count++] = character;
+        if (count < visited.GetSlotCount()) array[count++] = character;
     }
 };
 
@@ -164,13 +184,13 @@ void CDemesne::CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, 
     }
 }
 
-void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan) {
+void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTitle* clan,
+                                           const std::vector<int32_t>& provinces) {
     // A character outside every clan borders none.
     if (!clan->IsValid()) return;
-    const int32_t n = static_cast<int32_t>(scan.visited.size());
-    for (int32_t i = 0; i < n; ++i) {
+    for (const int32_t i : provinces) {
         const CProvince* province = scan.world.GetProvince(i);
-        if (!province || province->GetOwner()->GetClan() != clan) continue;
+        if (!province) continue;
         scan.Visit(i);
         const CProvinceTemplate* provinceTemplate = province->GetTemplate();
         if (!provinceTemplate) continue;
@@ -188,16 +208,28 @@ void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTi
     }
 }
 
-void CDemesne::CollectBorderingClanHolders(const CLandedTitle* clan, std::vector<CCharacter*>& holders) {
+void CDemesne::ListClanProvinces(const CLandedTitle* clan, std::vector<int32_t>& provinces) {
+    provinces.clear();
+    const CWorldContext* world = GetWorldContext();
+    const int32_t n = world ? world->GetProvinceSlotCount() : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const CProvince* province = world->GetProvince(i);
+        if (province && province->GetOwner()->GetClan() == clan) provinces.push_back(i);
+    }
+}
+
+void CDemesne::CollectBorderingClanHolders(const CLandedTitle* clan, const std::vector<int32_t>& provinces,
+                                           std::vector<CCharacter*>& holders) {
     holders.clear();
     const CWorldContext* world = GetWorldContext();
     const int32_t n = world ? world->GetProvinceSlotCount() : 0;
     if (n <= 0) return;
     // The same scan as UpdateNeighbours', into an array of the same room.
-    std::vector<uint8_t> visited(static_cast<size_t>(n), 0);
+    thread_local CVisitedProvinces visited;
+    visited.Begin(n);
     holders.resize(static_cast<size_t>(n));
     SNeighbourScan scan{*world, visited, holders.data(), 0, 0};
-    CollectBorderingClanHolders(scan, clan);
+    CollectBorderingClanHolders(scan, clan, provinces);
     holders.resize(static_cast<size_t>(scan.count));
 }
 
@@ -216,9 +248,9 @@ void CDemesne::UpdateNeighbours() {
         m_realmNeighbourLeaders = new CCharacter*[static_cast<size_t>(n) + 1]();
         m_neighbourCapacity = n + 1;
     }
-    thread_local std::vector<uint8_t> visited;
+    thread_local CVisitedProvinces visited;
     auto collect = [&](CCharacter** array, int32_t& count, auto&& fill) {
-        visited.assign(static_cast<size_t>(n), 0);
+        visited.Begin(n);
         SNeighbourScan scan{*world, visited, array, 0, 0};
         fill(scan);
         count = scan.count;
@@ -234,8 +266,11 @@ void CDemesne::UpdateNeighbours() {
         m_borderingClanHolderCount = static_cast<int32_t>(cached->size());
         m_borderingClanHolders[m_borderingClanHolderCount] = nullptr;
     } else {
-        collect(m_borderingClanHolders, m_borderingClanHolderCount,
-                [&](SNeighbourScan& scan) { CollectBorderingClanHolders(scan, m_owner->GetClan()); });
+        thread_local std::vector<int32_t> clanProvinces;
+        ListClanProvinces(m_owner->GetClan(), clanProvinces);
+        collect(m_borderingClanHolders, m_borderingClanHolderCount, [&](SNeighbourScan& scan) {
+            CollectBorderingClanHolders(scan, m_owner->GetClan(), clanProvinces);
+        });
     }
     collect(m_realmNeighbourLeaders, m_realmNeighbourLeaderCount,
             [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, true, false); });

@@ -225,10 +225,12 @@ void CEventScope::ResolveKeyword(const CScopeKeyword& keyword, const CEventScope
             SetProvince(capital ? capital->GetId() : 0);
             return;
         }
-        case TOKEN_SEA_ZONE:
-            // Provinces do not know their sea zone yet: the scope stands on no province.
-            SetProvince(0);
+        case TOKEN_SEA_ZONE: {
+            // The scope's province's sea zone; an inland province, or none, gives province 0.
+            const CProvince* province = FindProvince(provinceId);
+            SetProvince(province ? province->GetSeaZone() : 0);
             return;
+        }
         case TOKEN_LIEGE:
         case TOKEN_RULER:
             SetCharacter(hasCharacter ? character->GetLiege() : ValidOwnerOf(provinceId));

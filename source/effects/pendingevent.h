@@ -30,6 +30,7 @@ public:
     void ReadField(CParser& parser, int keyId) override;
 
     bool CountDown() override;
+    bool IsDueAtNextCountDown() const override { return m_days <= 1; }
     // Fires the event (FireEvent, first recipient) when it still exists.
     void Fire() override;
     // Resolves the characters of the scopes; false (logged) when no event carries the number.

@@ -177,7 +177,11 @@ void CHistoryDatabase::FinishHistory(const CDate& date) {
     const CHistoryKinds* kinds = GetHistoryKinds();
     for (SCharacterHistory& entry : m_characterHistories) {
         CCharacter* character = entry.m_character;
-        if (character->IsLiving() && !character->HoldsTitles() && character->GetEmployer() == character) {
+        // A character born after the date has no court to find yet: he is no stray (the living test alone
+        // counts him, having no death date).
+        const bool born = !(date < character->GetBirthDate());
+        if (born && character->IsLiving() && !character->HoldsTitles() &&
+            character->GetEmployer() == character) {
             CCharacter* father = character->GetFather();
             const bool fatherLiving = IsValidCharacter(father) && father->IsLiving();
             if (fatherLiving && father->HoldsTitles()) {

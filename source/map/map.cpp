@@ -385,6 +385,8 @@ void CMap::MarkCoasts() {
             CProvinceTemplate* neighbour = GetProvinceTemplate(adjacency.m_neighbour);
             if (neighbour && neighbour->IsLand()) {
                 neighbour->MarkCoastal();
+                // The seas are visited in id order: the first one a province borders is its sea zone.
+                if (neighbour->GetSeaZone() == 0) neighbour->SetSeaZone(sea->GetId());
                 bordersLand = true;
             }
         }

@@ -205,7 +205,8 @@ public:
     // Attaches continents and regions to the provinces.
     void AssignContinents();
     void AssignRegions();
-    // Sets the coast flags of land neighbours of open sea and of sea bordering land.
+    // Sets the coast flags of land neighbours of open sea and of sea bordering land, and gives every coastal
+    // land province its sea zone: the open sea province of the lowest id that it borders.
     void MarkCoasts();
 
     // --- Read access for the other map classes ---

@@ -13,15 +13,15 @@ CPendingEventList::RecordMaker g_maker = nullptr;
 
 }  // namespace
 
-CPendingEventList::~CPendingEventList() = default;
+CPendingEventList::~CPendingEventList() { s_recordCount -= m_records.size(); }
 
 void CPendingEventList::SetRecordMaker(RecordMaker maker) { g_maker = maker; }
 
 void CPendingEventList::Add(std::unique_ptr<CPendingEventRecord> record) {
-    if (record) m_records.push_back(std::move(record));
+    if (record) Append(std::move(record));
 }
 
-void CPendingEventList::Clear() { m_records.clear(); }
+void CPendingEventList::Clear() { EraseFrom(0); }
 
 void CPendingEventList::Write(CWriter& writer) const {
     for (const auto& record : m_records) writer.WriteObject(TOKEN_DELAYED_EVENT, *record);
@@ -37,7 +37,7 @@ void CPendingEventList::ReadEntry(CParser& parser) {
     }
     std::unique_ptr<CPendingEventRecord> record = g_maker();
     parser.ReadObject(*record);
-    m_records.push_back(std::move(record));
+    Append(std::move(record));
 }
 
 void CPendingEventList::ResolveAfterLoad() {
@@ -45,10 +45,13 @@ void CPendingEventList::ResolveAfterLoad() {
     for (auto& record : m_records) {
         if (record->ResolveAfterLoad()) kept.push_back(std::move(record));
     }
+    s_recordCount -= m_records.size() - kept.size();
     m_records.swap(kept);
 }
 
 void CPendingEventList::DailyPass() {
+    // Every living character's daily tick asks this of his list, which is nearly always empty.
+    if (m_records.empty()) return;
     // Firing may append to this list: only the records present at the start take part today, and each
     // is taken out before it fires, so that nothing the event does can reach a deleted record.
     const size_t count = m_records.size();
@@ -61,7 +64,28 @@ void CPendingEventList::DailyPass() {
             m_records[kept++] = std::move(m_records[i]);
         }
     }
-    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(kept),
-                    m_records.begin() + static_cast<std::ptrdiff_t>(count));
+    // Nothing is written outside the list on a day without due records (see the class): then nothing is
+    // taken out either.
+    if (due.empty()) return;
+    EraseFrom(kept);
     for (auto& record : due) record->Fire();
+}
+
+size_t CPendingEventList::s_recordCount = 0;
+
+void CPendingEventList::Append(std::unique_ptr<CPendingEventRecord> record) {
+    m_records.push_back(std::move(record));
+    ++s_recordCount;
+}
+
+void CPendingEventList::EraseFrom(size_t first) {
+    s_recordCount -= m_records.size() - first;
+    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(first), m_records.end());
+}
+
+bool CPendingEventList::HasRecordDueAtNextPass() const {
+    for (const auto& record : m_records) {
+        if (record->IsDueAtNextCountDown()) return true;
+    }
+    return false;
 }

@@ -18,6 +18,8 @@ public:
     ~CPendingEventRecord() override = default;
     // Lowers the days left by one; true when the record is due (days then 0 or less).
     virtual bool CountDown() = 0;
+    // True when the next CountDown will find the record due; changes nothing.
+    virtual bool IsDueAtNextCountDown() const = 0;
     // Fires the event on the record's scope (called once, when due).
     virtual void Fire() = 0;
     // Completes a record read from a save once every character exists; false (logged) when the record
@@ -26,7 +28,8 @@ public:
 };
 
 // The list a character or a province keeps. Main thread only: the holder's daily pass counts down and
-// fires; firing may add new records to any list, this one included.
+// fires; firing may add new records to any list, this one included. On a day when none of its records
+// falls due, the daily pass only counts down, which writes this list alone: a parallel pass may run it.
 class CPendingEventList {
 public:
     typedef std::unique_ptr<CPendingEventRecord> (*RecordMaker)();
@@ -38,6 +41,10 @@ public:
 
     // Installs the maker of records read from saves (null: saved records are logged and skipped).
     static void SetRecordMaker(RecordMaker maker);
+
+    // The records of every list of the process, so that the daily update can tell at once that no event
+    // waits anywhere (kept by every change of a list).
+    static size_t GetRecordCountOfAllLists() { return s_recordCount; }
 
     // Appends the record (owned from here on); null is ignored.
     void Add(std::unique_ptr<CPendingEventRecord> record);
@@ -59,7 +66,16 @@ public:
     // The holder's daily step: every record counts down; the due ones fire, in order, and are deleted.
     // Records added while firing wait for the next day.
     void DailyPass();
+    // True when the next daily pass will fire a record.
+    bool HasRecordDueAtNextPass() const;
 
 private:
+    // Appends a record (not null); takes the records from the position on out of the list. Both keep
+    // the count of all lists.
+    void Append(std::unique_ptr<CPendingEventRecord> record);
+    void EraseFrom(size_t first);
+
+    // The records of every list of the process.
+    static size_t s_recordCount;
     std::vector<std::unique_ptr<CPendingEventRecord>> m_records;
 };

@@ -167,6 +167,8 @@ void CProvince::PostRead() { RefreshModifiers(GetWorldDate()); }
 
 bool CProvince::IsLand() const { return m_template && m_template->IsLand(); }
 
+int32_t CProvince::GetSeaZone() const { return m_template ? m_template->GetSeaZone() : 0; }
+
 std::string CProvince::GetName() const { return m_template ? m_template->GetName() : std::string(); }
 
 void CProvince::SetName(const std::string& name) {

@@ -80,6 +80,8 @@ public:
     bool IsValid() const { return m_id != 0; }
     // True for a land province (a province without template is none).
     bool IsLand() const;
+    // The id of the sea province recorded for the province (its template's sea zone), 0 when none.
+    int32_t GetSeaZone() const;
     // The template's name (empty without template); SetName renames the template.
     std::string GetName() const;
     void SetName(const std::string& name);

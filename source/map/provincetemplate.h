@@ -90,8 +90,11 @@ public:
     CFixedPoint GetCost(int32_t index) const;
     bool IsCoastal() const { return m_coastal; }
     bool IsCoastalSea() const { return m_coastalSea; }
-    int32_t GetExtraValue() const { return m_extraValue; }
-    void SetExtraValue(int32_t value) { m_extraValue = value; }
+    // The sea province a coastal land province lies on (its port's waters), 0 when none: given by the
+    // map's coast marking (CMap::MarkCoasts); read by the armies' reinforcement and retreat and by the
+    // "sea_zone" scope.
+    int32_t GetSeaZone() const { return m_seaZone; }
+    void SetSeaZone(int32_t seaZone) { m_seaZone = seaZone; }
     // Winter class: 0 none, 1 mild, 2 normal, 3 severe.
     int32_t GetWinter() const { return m_winter; }
     void SetWinter(int32_t winter) { m_winter = winter; }
@@ -119,7 +122,7 @@ private:
     std::vector<SProvincePath> m_paths;
     bool m_coastal = false;
     bool m_coastalSea = false;
-    int32_t m_extraValue = 0;
+    int32_t m_seaZone = 0;
     int32_t m_winter = 0;
     bool m_tropical = false;
     std::string m_name;

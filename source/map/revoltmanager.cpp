@@ -67,15 +67,16 @@ CRebelFaction* CRevoltManager::SpawnRebelsOfType(CProvince* province, const CReb
     return faction;
 }
 
-void CRevoltManager::CheckCharacter(CCharacter* character) {
-    if (!character || character->IsRebel()) return;
-    if (character->GetDeathDate().GetYear() > 1 && !character->IsAlive()) return;
-    if (character->GetDemesne().GetTitles().GetLiveCount() == 0) return;
-    CheckProvinces(character, 0);
+bool CRevoltManager::CheckCharacter(CCharacter* character) {
+    if (!character || character->IsRebel()) return false;
+    if (character->GetDeathDate().GetYear() > 1 && !character->IsAlive()) return false;
+    if (character->GetDemesne().GetTitles().GetLiveCount() == 0) return false;
+    return CheckProvinces(character, 0);
 }
 
-void CRevoltManager::CheckProvinces(CCharacter* character, int32_t bonus) {
-    if (!character) return;
+bool CRevoltManager::CheckProvinces(CCharacter* character, int32_t bonus) {
+    if (!character) return false;
+    bool revolted = false;
     const CMilitaryContext* context = GetMilitaryContext();
     const int32_t d = context && context->IsAIControlled(character) ? 1500 : 1000;
     // Spawning may change the demesne's lists; the roll walks the provinces as they were.
@@ -86,7 +87,9 @@ void CRevoltManager::CheckProvinces(CCharacter* character, int32_t bonus) {
         if (GetGameRandom(REVOLT_DRAW_SITE, 0) % 12 != 0) continue;
         const CRebelType* type = CRebelTypeDatabase::GetInstance()->ChooseForProvince(province);
         SpawnRebelsOfType(province, type, GetRebelCount(*province, CFixedPoint(1), type));
+        revolted = true;
     }
+    return revolted;
 }
 
 bool CRevoltManager::CheckCountyRevolt(CProvince& province, CLandedTitle& county) {

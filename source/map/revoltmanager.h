@@ -30,11 +30,13 @@ public:
     // a valid leader a new one and raise an army of max(size, 1) regiments in the province.
     CRebelFaction* SpawnRebelsOfType(CProvince* province, const CRebelType* type, int32_t size);
     // The revolt roll of a living, non-rebel character holding a landed title: CheckProvinces(character, 0).
-    void CheckCharacter(CCharacter* character);
+    // True when a province revolted.
+    bool CheckCharacter(CCharacter* character);
     // For each province of the character's demesne, in order: two draws of the shared generator decide a
     // revolt, with the chance h/d x 1/12 (h = round((bonus + revolt risk) x 10), d 1500 for an AI
-    // character, else 1000); a revolting province spawns its rebel count of the chosen type.
-    void CheckProvinces(CCharacter* character, int32_t bonus);
+    // character, else 1000); a revolting province spawns its rebel count of the chosen type. True when a
+    // province revolted.
+    bool CheckProvinces(CCharacter* character, int32_t bonus);
     // The county revolt of the province's day: a land province whose valid county title is held by a dead
     // character or by one whose clan title is not of the top tier spawns one regiment of rebels, and the
     // faction's leader, when valid, takes the county. True when the county revolted.

@@ -461,7 +461,7 @@ CFixedPoint CUnit::GetReinforceFactor(CFixedPoint& out) const {
     out = CFixedPoint();
     if (!m_location) return out;
     const CProvinceTemplate* area = m_location->GetTemplate();
-    const bool coastal = area && area->IsCoastal();
+    const bool hasSeaZone = m_location->GetSeaZone() != 0;
     if (m_location->GetOwner() == owner && owner->IsValid()) {
         out = CFixedPoint(2);
     } else if (owner->IsRebel()) {
@@ -480,10 +480,10 @@ CFixedPoint CUnit::GetReinforceFactor(CFixedPoint& out) const {
                     }
                 }
             }
-            out = CFixedPoint::FromRaw(clanNextDoor ? 500 : coastal ? 250 : 100);
+            out = CFixedPoint::FromRaw(clanNextDoor ? 500 : hasSeaZone ? 250 : 100);
         }
     } else {
-        out = CFixedPoint::FromRaw(coastal ? 100 : 0);
+        out = CFixedPoint::FromRaw(hasSeaZone ? 100 : 0);
     }
     return out;
 }
@@ -603,7 +603,8 @@ CProvince* CUnit::FindRetreatProvince(bool random) {
         if (!candidate->IsLand()) {
             score = CFixedPoint::FromRaw(-10000000);
         } else {
-            if (!m_location->IsLand() && !FindRecord(candidate, m_location)) continue;
+            // From the sea an army lands only where the sea is the province's own sea zone.
+            if (!m_location->IsLand() && candidate->GetSeaZone() != m_location->GetId()) continue;
             if (!CanEnterAgainst(candidate)) continue;
             const CUnitList there(candidate->GetUnits());
             CFixedPoint clan;

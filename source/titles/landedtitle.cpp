@@ -299,8 +299,6 @@ void CLandedTitle::SetProvince(int32_t provinceId) {
 // ---------------------------------------------------------------------------------------------------------
 // Holder
 
-CCharacter* CLandedTitle::GetHolder() const { return m_holder ? m_holder : GetNullCharacter(); }
-
 void CLandedTitle::AssignHolder(CCharacter* holder) {
     if (holder && !holder->IsValid()) holder = nullptr;
     m_holder = holder;

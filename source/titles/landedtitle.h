@@ -60,7 +60,8 @@ public:
     // holder's realm takes the title. An id that names no character is logged with the file and its line
     // and dropped. Then the block is forgotten.
     void LinkReadCharacters(const std::string& fileName);
-    // The liege the block named (SetDeFactoLiege), once every title has its holder.
+    // The liege the block named, once every title has its holder: the link as it was saved (a title of a
+    // tier above this one), not moved to the king title of an emperor clan's holder as a new link is.
     void LinkReadLiege();
     // Forgets what the block named, unlinked (a refused read).
     void ForgetReadLinks() { m_read = SReadLinks(); }
@@ -105,7 +106,7 @@ public:
     // ---- Holder ----
 
     // The holder; the null character when nobody holds the title.
-    CCharacter* GetHolder() const;
+    CCharacter* GetHolder() const { return m_holder ? m_holder : GetNullCharacter(); }
     // Makes the character the holder and keeps the holder reference in step; null stands for the null
     // character. The demesnes are not told: callers that move a title between realms do that.
     void AssignHolder(CCharacter* holder);

@@ -68,6 +68,9 @@ void CLandedTitle::LinkReadCharacters(const std::string& fileName) {
 }
 
 void CLandedTitle::LinkReadLiege() {
-    if (m_read.m_liege) SetDeFactoLiege(m_read.m_liege);
+    // A title the game left under an emperor clan stays there, though the clan's holder holds a king title
+    // by now, so that the loaded game goes on as the saved one.
+    if (m_read.m_liege && m_read.m_liege->IsValid() && IsValid() && m_read.m_liege->m_tier > m_tier)
+        ChangeLiege(m_read.m_liege);
     m_read.m_liege = nullptr;
 }

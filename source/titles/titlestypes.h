@@ -17,6 +17,9 @@ class COpinionModifierEntry;
 class CTitle;
 class CTitleDatabase;
 
+// The shared null landed title, built on first use (landedtitle.h).
+CLandedTitle* GetNullLandedTitle();
+
 // ---- Dynasties and clan relations ----
 class CDynasty;
 class CDynastyDatabase;

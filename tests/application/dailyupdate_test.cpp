@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <oneapi/tbb/task_arena.h>
@@ -17,6 +18,7 @@
 #include "source/map/province.h"
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/testpendingrecord.h"
 
 namespace {
 
@@ -207,14 +209,100 @@ TEST_F(DailyUpdateTest, LongDaysDrawFramesOnlyWithSmoothingOnAndOnlyDuringATick)
     EXPECT_EQ(g_frames, 0);
 }
 
+// ---- The first two passes ----
+
+// Enough characters that the parallel passes share them out among the scheduler's threads.
+constexpr uint32_t SHARED_OUT_WORLD = 2 * PARALLEL_PASS_INLINE_BELOW + 100;
+
+// Spouses of different employers part in list order, as if both passes walked the list: one whose
+// current spouse serves his own employer keeps her even when an earlier spouse is parted from him.
+TEST_F(DailyUpdateTest, TheFirstPassesPartSpousesOfOtherEmployersInListOrder) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    // Husband's current spouse is his second wife; both wives serve the lord.
+    CCharacter* husband = AddCharacter(2, "Husband");
+    CCharacter* first = AddCharacter(3, "First");
+    CCharacter* second = AddCharacter(4, "Second");
+    // Keeper's earlier wife serves the lord, his current one serves him.
+    CCharacter* earlier = AddCharacter(5, "Earlier");
+    CCharacter* keeper = AddCharacter(6, "Keeper");
+    CCharacter* current = AddCharacter(7, "Current");
+    for (CCharacter* wife : {first, second, earlier}) wife->SetEmployer(lord);
+    current->SetEmployer(keeper);
+    for (const auto& pair : std::vector<std::pair<CCharacter*, CCharacter*>>{
+             {husband, first}, {husband, second}, {keeper, earlier}, {keeper, current}}) {
+        pair.first->AddSpouse(pair.second);
+        pair.second->AddSpouse(pair.first);
+    }
+    for (uint32_t id = 100; id < 100 + SHARED_OUT_WORLD; ++id) AddCharacter(id, "C" + std::to_string(id));
+    for (CCharacter* c : m_state->GetCharacterManager().GetLivingCharacters()) c->RecalculateModifiers();
+
+    m_state->DailyUpdate();
+    // Husband parts from his second wife, then the first wife from him; the second has no spouse left.
+    EXPECT_EQ(husband->CountLivingSpouses(), 0);
+    EXPECT_FALSE(first->IsMarried());
+    EXPECT_FALSE(second->IsMarried());
+    // The earlier wife parts from Keeper, who keeps his current wife.
+    EXPECT_FALSE(earlier->IsMarried());
+    EXPECT_EQ(keeper->GetCurrentSpouse(), current);
+    EXPECT_EQ(current->GetCurrentSpouse(), keeper);
+}
+
+// A waiting event that falls due fires in pass 1 before the later characters' steps of both passes: what
+// it changes counts that same day.
+TEST_F(DailyUpdateTest, AnEventDueInTheFirstPassFiresBeforeTheLaterCharactersSteps) {
+    using pendingtest::CTestPendingRecord;
+    // The husband's steps come before the sender's in the list, the waiting character's after them.
+    CCharacter* husband = AddCharacter(1, "Husband");
+    CCharacter* wife = AddCharacter(2, "Wife");
+    CCharacter* sender = AddCharacter(3, "Sender");
+    CCharacter* waiting = AddCharacter(4, "Waiting");
+    husband->AddSpouse(wife);
+    wife->AddSpouse(husband);
+    wife->SetEmployer(husband);
+    for (uint32_t id = 100; id < 100 + SHARED_OUT_WORLD; ++id) AddCharacter(id, "C" + std::to_string(id));
+    std::vector<std::string> fired;
+    // Not due today: it only counts down.
+    auto later = std::make_unique<CTestPendingRecord>(3, "later", &fired);
+    const CTestPendingRecord* laterRecord = later.get();
+    waiting->AddPendingEvent(std::move(later));
+    CTestPendingRecord* added = nullptr;
+    auto due = std::make_unique<CTestPendingRecord>(1, "due", &fired);
+    due->m_onFire = [&] {
+        wife->SetEmployer(sender);
+        auto record = std::make_unique<CTestPendingRecord>(5, "added", &fired);
+        added = record.get();
+        waiting->AddPendingEvent(std::move(record));
+    };
+    sender->AddPendingEvent(std::move(due));
+
+    m_state->DailyUpdate();
+    EXPECT_EQ(fired, std::vector<std::string>{"due"});
+    // The husband's pass 2 saw the wife's new employer; the record added to a later character counted
+    // down with his own that day.
+    EXPECT_FALSE(husband->IsMarried());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetDays(), 4);
+    EXPECT_EQ(laterRecord->GetDays(), 2);
+
+    // A day without a due record: the records only count down.
+    m_state->SetDate(CDate(m_state->GetDate().GetRaw() + CDate::HOURS_PER_DAY));
+    m_state->DailyUpdate();
+    EXPECT_EQ(fired, std::vector<std::string>{"due"});
+    EXPECT_EQ(added->GetDays(), 3);
+    EXPECT_EQ(laterRecord->GetDays(), 1);
+}
+
 // ---- Determinism across thread counts ----
 
 // A generated world: characters in clans of a few members, some dead, some unborn, some blocked, the
-// clan leaders holding provinces and, on this host, run by AI holders.
+// clan leaders holding provinces and, on this host, run by AI holders; the others serve the leader before
+// them, some of them married (a few to one serving elsewhere), some betrothed, a few without honour.
 void BuildWorld(CGameState& state, std::vector<CProvince*>& provinces, int32_t characters) {
     for (int32_t id = 0; id <= 40; ++id) provinces.push_back(new CProvince(id));
     state.SetProvinces(provinces);
     state.SetGameStarted(true);
+    CCharacter* leader = nullptr;
+    CCharacter* previous = nullptr;
     for (int32_t i = 1; i <= characters; ++i) {
         CCharacter* character = new CCharacter();
         character->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(i * 7 + 3)));
@@ -231,8 +319,22 @@ void BuildWorld(CGameState& state, std::vector<CProvince*>& provinces, int32_t c
             for (int32_t p = 0; p < 1 + i % 3; ++p) {
                 character->GetDemesne().AddProvince(provinces[static_cast<size_t>(1 + (i + p) % 40)]);
             }
+            leader = character;
+        } else if (leader) {
+            character->SetEmployer(leader);
+            character->SetHost(leader);
+        }
+        if (i % 97 == 0) character->SetHonor(CFixedPoint());
+        character->SetFemale(i % 2 == 0);
+        if (previous && i % 7 == 0 && previous->IsFemale() != character->IsFemale()) {
+            character->AddSpouse(previous);
+            previous->AddSpouse(character);
+            if (i % 3 == 0) previous->SetEmployer(character);
+        } else if (previous && i % 11 == 1 && previous->CanBetroth(character)) {
+            previous->SetBetrothal(character);
         }
         state.GetCharacterManager().AddLiving(character);
+        previous = character;
     }
     state.StartAI();
 }
@@ -256,8 +358,9 @@ std::string Digest(const CGameState& state) {
     return text.str();
 }
 
-// A year of days of a fresh generated world with the thread count; the digest after every month's turn.
-std::vector<std::string> RunYear(int32_t threads) {
+// Days (a year by default) of a fresh generated world of the characters with the thread count; the
+// digest after every month's turn and at the end.
+std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int32_t days = 365) {
     CGameState::SetParallelThreadCount(threads);
     CGameState* state = CreateGameState();
     state->SetSessionRole(true, 1);
@@ -267,9 +370,9 @@ std::vector<std::string> RunYear(int32_t threads) {
     ResetGameRandom();
     state->StoreRandomCheckValues();
     std::vector<CProvince*> provinces;
-    BuildWorld(*state, provinces, 400);
+    BuildWorld(*state, provinces, characters);
     std::vector<std::string> digests;
-    for (int day = 0; day < 365; ++day) {
+    for (int day = 0; day < days; ++day) {
         state->DailyTick(state->GetRandomCheckValues());
         if (state->GetDate().GetDay() == 0) digests.push_back(Digest(*state));
         while (!state->GetAIQueue().empty()) state->RunAIQueue();
@@ -295,6 +398,17 @@ TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithAll) {
     EXPECT_GT(draws, 365000L + 365L * 200);
     EXPECT_LT(draws, 365000L + 365L * 400);
     EXPECT_NE(last.find(" seed 4242 "), std::string::npos) << last.substr(0, 80);
+}
+
+// A world large enough for the parallel passes to share it out: with more than one thread the first
+// passes forecast pass 3, which then runs the steps of the busy characters alone.
+TEST_F(DailyUpdateTest, MonthsOfALargeWorldGiveTheSameWorldWithOneThreadAndWithAll) {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    const int32_t characters = static_cast<int32_t>(SHARED_OUT_WORLD);
+    const std::vector<std::string> single = RunYear(1, characters, 120);
+    const std::vector<std::string> all = RunYear(0, characters, 120);
+    ASSERT_EQ(single.size(), 5u);
+    EXPECT_EQ(single, all);
 }
 
 TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithFour) {

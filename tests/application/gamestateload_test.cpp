@@ -212,6 +212,33 @@ TEST_F(GameStateLoadTest, ReferencesThatNameNothingAreLoggedAndDroppedAndNotWrit
     EXPECT_EQ(written.find("id=993"), std::string::npos);
 }
 
+// A title left under an emperor clan stays under it after a load, though the clan's holder has taken the
+// clan's king title since (a new liege link would go to that king title): the Kitakami lord's duchies.
+TEST_F(GameStateLoadTest, ATitleUnderAnEmperorClanWhoseHolderHoldsAKingTitleStaysThere) {
+    std::string text = m_start;
+    const std::string unheld =
+        "\tk_clanleader_7=\n\t{\n\t\tlaw=\"succ_primogeniture\"\n\t\tsuccession_law=primogeniture\n\t}\n";
+    const size_t king = text.find(unheld, TopLevel(text, "title"));
+    ASSERT_NE(king, std::string::npos);
+    // The king title as the game writes it once the clan leader holds it: under his clan, his line.
+    const size_t clan = text.find("\te_clanleader_7=\n\t{\n", TopLevel(text, "title"));
+    const std::string clanBlock = text.substr(clan, text.find("\n\t}\n", clan) + 4 - clan);
+    std::string held = clanBlock;
+    held.replace(0, std::string("\te_clanleader_7=\n\t{\n").size(),
+                 "\tk_clanleader_7=\n\t{\n\t\tliege=\"e_clanleader_7\"\n");
+    text.replace(king, unheld.size(), held);
+    const size_t duchy =
+        text.find("\td_nupuri=\n\t{\n\t\tliege=\"e_clanleader_7\"\n", TopLevel(text, "title"));
+    ASSERT_NE(duchy, std::string::npos);
+    bool loaded = false;
+    SaveAndLoad("king", text, loaded);
+    ASSERT_TRUE(loaded);
+    const CLandedTitle* nupuri = GetTitleDatabase()->GetLandedTitle("d_nupuri");
+    EXPECT_EQ(nupuri->GetLiegeTitle()->GetTag(), "e_clanleader_7");
+    EXPECT_EQ(GetTitleDatabase()->GetLandedTitle("k_clanleader_7")->GetHolder(), nupuri->GetHolder());
+    EXPECT_EQ(WorldText(), text);
+}
+
 // Every link is made once every block is read: the blocks in another order give the same world.
 TEST_F(GameStateLoadTest, TheOrderOfTheBlocksChangesNothing) {
     const std::string& s = m_start;
@@ -246,7 +273,7 @@ TEST_F(GameStateLoadTest, TheOrderOfTheBlocksChangesNothing) {
 }
 
 // What the link pass leaves: the realms, councils and lines of succession a started game has. Rebuilding
-// the realms at the start (as a new game does) changes nothing of a loaded world.
+// the realms or seating the councils at the start (as a new game does) changes nothing of a loaded world.
 TEST_F(GameStateLoadTest, TheLinkPassLeavesTheRealmsAsAStartedGameHasThem) {
     bool loaded = false;
     SaveAndLoad("start", m_start, loaded);
@@ -288,6 +315,24 @@ TEST_F(GameStateLoadTest, TheLinkPassLeavesTheRealmsAsAStartedGameHasThem) {
     EXPECT_GT(vassals, 0) << linked;
     state->SetGameStarted(true);
     state->UpdateRealms();
+    EXPECT_EQ(describe(), linked);
+
+    // Seating the councils again, as a new game does after its history, gives the same councils, also
+    // when every holder of an office sits in his own council instead of his host's (as when the history
+    // gave the office before the employer): every council is emptied first.
+    state->SeatCouncils();
+    EXPECT_EQ(describe(), linked);
+    for (CCharacter* character : state->GetCharacterManager().GetLivingCharacters()) {
+        CDemesne& demesne = character->GetDemesne();
+        std::vector<CCharacter*> councillors;
+        for (CCharacter* councillor : demesne.GetCouncillors()) councillors.push_back(councillor);
+        for (CCharacter* councillor : councillors) {
+            demesne.RemoveCouncillor(councillor);
+            councillor->GetDemesne().AddCouncillor(councillor);
+        }
+    }
+    ASSERT_NE(describe(), linked);
+    state->SeatCouncils();
     EXPECT_EQ(describe(), linked);
 }
 

@@ -39,7 +39,7 @@ TEST_F(KalrunTest, ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand) {
     const std::string host = ArmyBlock(after, "Takase Host");
     EXPECT_NE(vanguard.find("location=2"), std::string::npos) << vanguard;
     EXPECT_NE(vanguard.find("previous=1"), std::string::npos) << vanguard;
-    EXPECT_NE(host.find("location=6"), std::string::npos) << host;
+    EXPECT_NE(host.find("location=20"), std::string::npos) << host;
     EXPECT_EQ(vanguard.find("path="), std::string::npos) << vanguard;
 
     // Each step of the marches is in the random log: four arrivals. The "Random" category has no log

@@ -35,7 +35,7 @@ TEST_F(KalrunTest, TheArmiesOfTwoClansAtWarMeetFightSavedMidBattleAndTheWarRecor
     ASSERT_NE(start.find("name=\"Strait War\""), std::string::npos);
     ASSERT_EQ(start.find("\ncombat=\n"), std::string::npos);
 
-    // The second army reaches Kiriyama on the 17th day: the battle runs on the 22nd.
+    // The second army reaches Kiriyama on the 18th day: the battle runs on the 22nd.
     const SKalrunResult first = Run({"load=battle", "days=22", "threads=1", "randomlog", "save=mid"});
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(Count(first.errors, "Create COMBAT"), 1u) << first.errors.substr(0, 2000);

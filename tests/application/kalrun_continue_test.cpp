@@ -60,6 +60,7 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // the new game's does, so the first month agrees.
         {"the day a new game starts", "", 31, 0},
         {"mid-battle", "battle", 60, 20},
+        // Also the first days after a load of clan leaders at war, whose enemies are not saved.
         {"mid-march", "armies", 60, 5},
         // Kiriyama's walls are due on the 274th day; the levies refill and the betrothed wed in August.
         {"mid-construction", "midgame", 300, 200},

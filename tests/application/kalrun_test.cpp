@@ -153,6 +153,10 @@ std::string Reference(const std::string& key, int id) {
     return "\t\t" + key + "=\n\t\t{\n\t\t\tid=" + std::to_string(id) + "\n\t\t\ttype=45\n\t\t}\n";
 }
 
+// The characters of a new game of the sample world: the history's living and those its start adds
+// (wives for unmarried rulers, children for childless couples).
+constexpr int START_CHARACTERS = 344;
+
 const char* const START_SAVE = "tests/fixtures/game/akitsu_start.kdv";
 const char* const MIDGAME_SAVE = "tests/fixtures/game/akitsu_midgame.kdv";
 
@@ -167,7 +171,7 @@ TEST_F(KalrunTest, TheFixtureSavesLoadedAndSavedOnTheSameDayWriteBackByteForByte
         fs::copy_file(path, SaveFile("fixture"), fs::copy_options::overwrite_existing);
         const SKalrunResult run = Run({"load=fixture", "days=0", "save=back"});
         ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.summary.at("characters"), "22") << fixture;
+        EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS)) << fixture;
         EXPECT_EQ(ReadFile(SaveFile("back")), ReadFile(path)) << fixture;
         EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "") << fixture;
     }
@@ -201,6 +205,34 @@ TEST_F(KalrunTest, ANewGameHoldsTheFamiliesHostageTruceAndRunningModifiersOfTheH
     // Sadayuki of Shiokaze, unmarried in history, takes a wife at the start.
     EXPECT_NE(CharacterBlock(save, 10).find("\t\tspouse=\n"), std::string::npos);
 
+    // Eleven clans hold their clan titles; the Mizusawa elect their head; the Hinoe boy heir's uncle is
+    // his regent-to-be; the Kiriya are at civil war and the Hinoe at war with their neighbours.
+    int clans = 0;
+    for (int dynasty = 1; dynasty <= 40; ++dynasty) {
+        if (TitleBlock(save, "e_clanleader_" + std::to_string(dynasty)).find("holder=") != std::string::npos)
+            ++clans;
+    }
+    EXPECT_EQ(clans, 11);
+    EXPECT_NE(TitleBlock(save, "e_clanleader_3").find("law=\"succ_feudal_elective\""), std::string::npos);
+    EXPECT_NE(CharacterBlock(save, 67).find("\t\ttitle=\"title_regent\""), std::string::npos);
+    EXPECT_NE(save.find("name=\"Civil War of the Kiriya\""), std::string::npos);
+    EXPECT_NE(save.find("name=\"Second Kanabe War\""), std::string::npos);
+    // A web of vassals three tiers deep: Hayama Munetsugu holds Tsurumaki under the heir's province of
+    // Mizuho, which the heir holds under his father's realm of Western Akitsu.
+    const struct {
+        const char* title;
+        int holder;
+        const char* liege;
+    } web[] = {
+        {"c_tsurumaki", 30, "d_mizuho"}, {"d_mizuho", 3, "k_western"}, {"k_western", 1, "e_clanleader_1"}};
+    for (const auto& link : web) {
+        const std::string title = TitleBlock(save, link.title);
+        EXPECT_NE(title.find(std::string("liege=\"") + link.liege + "\""), std::string::npos) << title;
+        EXPECT_NE(title.find("holder=\n\t\t{\n\t\t\tid=" + std::to_string(link.holder) + "\n"),
+                  std::string::npos)
+            << title;
+    }
+
     // The Kiriya owe the Asahara a hostage: Tadanao lives at the Asahara court until 1565, recorded in the
     // clans' relation.
     const std::string tadanao = CharacterBlock(save, 8);
@@ -231,6 +263,19 @@ TEST_F(KalrunTest, ANewGameHoldsTheFamiliesHostageTruceAndRunningModifiersOfTheH
     }
 }
 
+TEST_F(KalrunTest, AFirstDecadeFromANewGameLogsNoError) {
+    // Every log category has its file: error.log holds every error of the map, the history, the new
+    // game's start and ten years of play, and there is none.
+    const SKalrunResult run = Run({"days=3650", "threads=1"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.summary.at("date"), "1570.1.1");
+    EXPECT_TRUE(fs::exists(m_folder / "logs" / "error.log"));
+    EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
+    const std::string game = ReadFile(m_folder / "logs" / "game.log");
+    EXPECT_NE(game.find("Death of"), std::string::npos);
+    EXPECT_NE(game.find("TITLE_GAINED"), std::string::npos);
+}
+
 TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOneAndAllThreads) {
     fs::create_directories(m_folder / "save games");
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / START_SAVE, SaveFile("akitsu_start"));
@@ -247,9 +292,8 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
 
     // Old Sadamune of the Mizusawa does not see 1570; his elective clan title passes to a kinsman, and
-    // the deaths and the titles gained are logged. (The start save has the 22 characters of the history
-    // and of the start's marriages.)
-    EXPECT_LT(std::stoi(one.summary.at("characters")), 22);
+    // the deaths and the titles gained are logged.
+    EXPECT_LT(std::stoi(one.summary.at("characters")), START_CHARACTERS);
     EXPECT_NE(game.find("Death of Mizusawa Sadamune (9)"), std::string::npos) << game;
     EXPECT_NE(game.find("TITLE_GAINED"), std::string::npos);
     const size_t clan = decade.find("\te_clanleader_3=");
@@ -268,8 +312,9 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_EQ(run.summary.at("date"), "1561.1.1");
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     // The loaded rulers stand in their provinces from the first day (a ruler found nowhere would be
-    // taken for lost in province 0 and die); nobody dies this year.
-    EXPECT_EQ(run.summary.at("characters"), "22");
+    // taken for lost in province 0 and die): five die this year, old Sadamune among them, of age and
+    // illness.
+    EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS - 5));
     const std::string save = ReadFile(SaveFile("year"));
 
     // 30 less 0.050 on each of 365 days and 0.083 at each of 12 turns of the month.
@@ -301,10 +346,11 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     for (const char* kept : {"pirate_haven=", "harbour_fees=2.500", "base_tax=14.000"})
         EXPECT_NE(mizuho.find(kept), std::string::npos) << kept << "\n" << mizuho;
 
-    // Kiku came of age in August and married Sadatsugu, joining the Mizusawa court; the betrothal is over.
+    // Kiku came of age in August and married Sadatsugu, joining the Mizusawa court, which is his brother
+    // Sadayuki's since their father died in the spring; the betrothal is over.
     const std::string kiku = CharacterBlock(save, 25);
     EXPECT_NE(kiku.find(Reference("spouse", 15)), std::string::npos) << kiku;
-    EXPECT_NE(kiku.find(Reference("employer", 9)), std::string::npos) << kiku;
+    EXPECT_NE(kiku.find(Reference("employer", 10)), std::string::npos) << kiku;
     EXPECT_EQ(kiku.find("betrothal"), std::string::npos) << kiku;
     EXPECT_NE(CharacterBlock(save, 15).find(Reference("spouse", 25)), std::string::npos);
 

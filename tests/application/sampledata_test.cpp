@@ -221,6 +221,60 @@ TEST_F(SampleDataTest, LocalisationNamesTheDatesAndTheLanguages) {
     EXPECT_FALSE(HasTableText("SAKURA_MOD_TITLE"));
 }
 
+TEST_F(SampleDataTest, EveryPlaceTitleRegionAndBookmarkOfTheWorldHasItsName) {
+    LoadTextDatabase();
+    std::vector<std::string> keys = {"SEA"};
+    // The land provinces of the colour table ("PROV" + id), whose names the generators of the map and
+    // its localisation share.
+    std::istringstream definitions(ReadWholeFile("map/definition.csv"));
+    const std::string seaStart = ReadWholeFile("map/default.map");
+    const int32_t firstSea = std::stoi(seaStart.substr(seaStart.find("sea_starts = ") + 13));
+    std::string line;
+    std::getline(definitions, line);
+    while (std::getline(definitions, line)) {
+        const int32_t id = std::stoi(line);
+        if (id < firstSea) keys.push_back("PROV" + std::to_string(id));
+    }
+    ASSERT_GE(keys.size(), 61u);
+    // Every key that opens a block of the continent, region and landed title files; every bookmark's
+    // name and description.
+    const auto blockKeys = [](const std::string& text, const std::string& prefix) {
+        std::vector<std::string> found;
+        std::istringstream lines(text);
+        for (std::string row; std::getline(lines, row);) {
+            const size_t start = row.find_first_not_of('\t');
+            const size_t equals = row.find(" = {");
+            if (start == std::string::npos || equals == std::string::npos || row[start] == '#') continue;
+            const std::string key = row.substr(start, equals - start);
+            if (key.rfind(prefix, 0) == 0 && key.find(' ') == std::string::npos) found.push_back(key);
+        }
+        return found;
+    };
+    size_t titles = 0;
+    for (const char* prefix : {"c_", "d_", "k_", "e_"}) {
+        const std::vector<std::string> found = blockKeys(ReadWholeFile("common/landed_titles.txt"), prefix);
+        titles += found.size();
+        keys.insert(keys.end(), found.begin(), found.end());
+    }
+    EXPECT_GE(titles, 62u + 20u);
+    for (const char* file : {"map/continent.txt", "map/region.txt"}) {
+        const std::vector<std::string> found = blockKeys(ReadWholeFile(file), "");
+        EXPECT_GE(found.size(), 3u) << file;
+        keys.insert(keys.end(), found.begin(), found.end());
+    }
+    std::istringstream bookmarks(ReadWholeFile("common/bookmarks.txt"));
+    for (std::string row; std::getline(bookmarks, row);) {
+        for (const char* field : {"\tname = \"", "\tdesc = \""}) {
+            const size_t at = row.find(field);
+            if (at != std::string::npos) {
+                const size_t start = at + std::string(field).size();
+                keys.push_back(row.substr(start, row.find('"', start) - start));
+            }
+        }
+    }
+    for (const std::string& key : keys) EXPECT_TRUE(HasTableText(key)) << key;
+}
+
 TEST_F(SampleDataTest, EveryLanguageColumnLoadsWithoutWarnings) {
     CByteBuffer tables;
     GatherLocalisationTables(tables);

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The characters the sample world's history leaves living from 1562 on (the last year it tells of).
+constexpr int32_t HISTORY_LIVING = 312;
+
 namespace fs = std::filesystem;
 
 class WorldSetupTest : public SampleWorldTest {
@@ -50,8 +53,8 @@ TEST_F(WorldSetupTest, InitSetsUpTheWorldAtTheStartDate) {
     EXPECT_EQ(state->GetDate(), CDate("1560.1.1"));
     EXPECT_TRUE(state->IsHost());
     EXPECT_EQ(state->GetMachineId(), m_application->GetSession()->GetMachineId());
-    // The sample world's region colour list.
-    EXPECT_EQ(state->GetRegionColours().size(), 6u);
+    // The sample world's region colour list: one colour for each of its seven regions.
+    EXPECT_EQ(state->GetRegionColours().size(), 7u);
 }
 
 TEST_F(WorldSetupTest, ResetWorldKeepsOrClearsPlayersAndDateAsAsked) {
@@ -66,7 +69,7 @@ TEST_F(WorldSetupTest, ResetWorldKeepsOrClearsPlayersAndDateAsAsked) {
     EXPECT_EQ(state->GetPlayers().GetCount(), 1);
     EXPECT_EQ(state->GetDate(), CDate("1570.1.1"));
     EXPECT_EQ(state->GetTechnology(), 0);
-    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 22);  // the history's own characters
+    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), HISTORY_LIVING);  // the history's own
     EXPECT_EQ(GetNextRebelFactionId(), 1);
 
     m_application->ResetWorld(true, true);
@@ -79,12 +82,14 @@ TEST_F(WorldSetupTest, ANewHistoricalDateResetsTheWorldButTheSameDateDoesNot) {
     state->AddPlayer(CPlayerInfo("Hiro", 1));
     AddCharacter(1);
     CSetHistoricalDateCommand(CDate("1560.1.1"), CDate("1600.1.1")).Execute();
-    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 23);  // the history's 22 and the added one
+    // The history's own characters and the added one.
+    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), HISTORY_LIVING + 1);
     EXPECT_EQ(state->GetEndDate(), CDate("1600.1.1"));
 
     CSetHistoricalDateCommand(CDate("1575.6.1"), CDate("1610.1.1")).Execute();
     EXPECT_EQ(state->GetDate(), CDate("1575.6.1"));
-    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), 22);  // the history replayed, the added one gone
+    // The history replayed, the added one gone.
+    EXPECT_EQ(state->GetCharacterManager().GetLivingCount(), HISTORY_LIVING);
     EXPECT_EQ(state->GetPlayers().GetCount(), 1);
     EXPECT_EQ(state->GetEndDate(), CDate("1610.1.1"));
 }

@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/script/textdatabase.h"
 #include "source/characters/character.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/modifier.h"
@@ -205,6 +207,60 @@ TEST_F(CharacterModifiersTest, TheBestLivingSpouseGivesHalfHerPointsAndADirtySpo
     m_lord->RecalculateModifiers();
     EXPECT_FALSE(first->AreModifiersDirty());
     EXPECT_EQ(m_lord->GetSpouseModifier().GetValue(MODIFIER_MARTIAL), CFixedPoint(5));
+}
+
+// The daily update marks, before the step, the characters that have something to do in it: the marked
+// positions are taken, the others left.
+TEST_F(CharacterModifiersTest, DirtySpousesAreRecalculatedForTheMarkedPositionsOnly) {
+    AddClan("e_oda", m_lord);
+    CCharacter* wife = AddCharacter(2, "Nohime");
+    CCharacter* dead = AddCharacter(3, "Ikoma");
+    dead->SetDeathDate(CDate("1590.1.1"));
+    for (CCharacter* spouse : {wife, dead}) {
+        spouse->RecalculateModifiers();
+        m_lord->AddSpouse(spouse);
+    }
+    struct SCase {
+        const char* name;
+        bool lordDirty, wifeDirty, deadDirty, hasDirtySpouse;
+    };
+    const SCase cases[] = {
+        {"both dirty", true, true, false, true},
+        {"husband clean", false, true, false, false},
+        {"wife clean", true, false, false, false},
+        {"only the dead spouse dirty", true, false, true, false},
+    };
+    for (const SCase& c : cases) {
+        m_lord->RecalculateModifiers();
+        for (const auto& [character, dirty] :
+             {std::pair{m_lord, c.lordDirty}, std::pair{wife, c.wifeDirty}, std::pair{dead, c.deadDirty}}) {
+            if (dirty) character->MarkModifiersDirty();
+        }
+        EXPECT_EQ(m_lord->HasDirtySpouse(), c.hasDirtySpouse) << c.name;
+    }
+
+    m_lord->MarkModifiersDirty();
+    wife->MarkModifiersDirty();
+    const std::vector<CCharacter*> characters{wife, m_lord};
+    const std::vector<uint8_t> none{0, 0};
+    RecalculateDirtySpouses(characters, &none);
+    EXPECT_TRUE(wife->AreModifiersDirty());
+    const std::vector<uint8_t> lord{0, 1};
+    RecalculateDirtySpouses(characters, &lord);
+    EXPECT_FALSE(wife->AreModifiersDirty());
+}
+
+// The tasks of pass B recalculate many characters for the first time at once: the text entries of the
+// sets' names, which the first lookup of a key the tables lack makes, are made before the pass.
+TEST_F(CharacterModifiersTest, TheStepBeforePassBMakesTheTextEntriesOfTheSetsNames) {
+    // A database without the keys (the tables of the sample world have them).
+    CTextDatabase::SetInstance(new CTextDatabase());
+    CTextDatabase* texts = CTextDatabase::GetInstance();
+    ASSERT_EQ(texts->FindEntry(CCharacter::COUNCILLORS_SET_KEY), nullptr);
+    RecalculateDirtySpouses({});
+    EXPECT_NE(texts->FindEntry(CCharacter::COUNCILLORS_SET_KEY), nullptr);
+    EXPECT_NE(texts->FindEntry(CCharacter::SPOUSE_SET_KEY), nullptr);
+    CTextDatabase::SetInstance(nullptr);
 }
 
 TEST_F(CharacterModifiersTest, TheRealmsFaithsCountByShareAndByProvince) {

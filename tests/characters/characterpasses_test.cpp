@@ -3,6 +3,7 @@
 // built from yesterday's values of the vassals.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "brennagardlib/core/luadefines.h"
@@ -229,6 +230,57 @@ TEST_F(CharacterPassesTest, RealmStrengthReadsTheVassalsValuesOfYesterday) {
     for (CCharacter* c : both) c->DailyUpdate(Day());
     CommitRealmStrengths(both, Day());
     EXPECT_EQ(lord->GetRealmStrength(), CFixedPoint());
+}
+
+// The forecast of pass 3 is the natural-death threshold of a character whose step would do nothing else,
+// and busy for each step that would do more.
+TEST_F(CharacterPassesTest, TheRealmPassForecastIsBusyForEveryStepThatWouldDoMore) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    CLandedTitle* keeperClan = AddClan("e_keeper", AddCharacter(2, "Keeper"));
+    AddClan("e_lord", lord);
+    // Not the day of his monthly slot (id 5 on the first day of January).
+    const auto quiet = [this](uint32_t id) {
+        CCharacter* c = AddCharacter(id, "C" + std::to_string(id));
+        c->SetHonor(CFixedPoint(10));
+        c->UpdateAge(m_state->GetDate());
+        c->DailyRealmUpdate(Day());
+        return c;
+    };
+    CCharacter* model = quiet(5);
+    ASSERT_TRUE(model->IsLiving());
+    ASSERT_FALSE(model->IsMonthlySlot(Day()));
+    EXPECT_EQ(model->ForecastRealmPass(Day(), false),
+              GetNaturalDeathThreshold(model->GetAge(), model->GetHealth()));
+
+    const struct {
+        const char* name;
+        void (*make)(CCharacter* c, CCharacter* lord, CLandedTitle* keeperClan);
+    } busy[] = {
+        {"titles to update",
+         [](CCharacter* c, CCharacter*, CLandedTitle*) { c->GetDemesne().SetTitlesDirty(); }},
+        {"no honour", [](CCharacter* c, CCharacter*, CLandedTitle*) { c->SetHonor(CFixedPoint()); }},
+        {"rebel mark to change", [](CCharacter* c, CCharacter*, CLandedTitle*) { c->SetRebel(true); }},
+        {"hostage",
+         [](CCharacter* c, CCharacter* lord, CLandedTitle* keeperClan) {
+             c->SetEmployer(lord);
+             c->SetHost(lord);
+             c->SetHostage(keeperClan);
+         }},
+    };
+    uint32_t id = 5;
+    for (const auto& c : busy) {
+        CCharacter* character = quiet(id += 31);
+        c.make(character, lord, keeperClan);
+        EXPECT_EQ(character->ForecastRealmPass(Day(), false), CCharacter::REALM_PASS_BUSY) << c.name;
+    }
+    // The monthly slot, automatic minor titles in the database, and a game not started.
+    m_state->SetDate(CDate("1600.1.6"));
+    ASSERT_TRUE(model->IsMonthlySlot(Day()));
+    EXPECT_EQ(model->ForecastRealmPass(Day(), false), CCharacter::REALM_PASS_BUSY);
+    NextDay();
+    EXPECT_EQ(model->ForecastRealmPass(Day(), true), CCharacter::REALM_PASS_BUSY);
+    m_state->SetGameStarted(false);
+    EXPECT_EQ(model->ForecastRealmPass(Day(), false), 0);
 }
 
 TEST_F(CharacterPassesTest, TheRebelFlagFollowsTheDynasty) {

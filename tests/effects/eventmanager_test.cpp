@@ -323,16 +323,24 @@ TEST_F(EventWorldTest, PendingEventsRoundTripThroughTheSaveAndThoseWhoseEventIsG
     ReadList(read, text);
     read.ResolveAfterLoad();
     EXPECT_EQ(ListText(read), text);
-    for (int day = 0; day < 5; ++day) read.DailyPass();
+    for (int day = 0; day < 4; ++day) {
+        EXPECT_FALSE(read.HasRecordDueAtNextPass()) << day;
+        read.DailyPass();
+    }
+    EXPECT_TRUE(read.HasRecordDueAtNextPass());
+    read.DailyPass();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"wealth 2000 P2", "wealth 20000 P1"}));
 
     // The events change between saving and loading: the waiting event 4 has no event any more.
     CEventManager::GetInstance()->Clear();
     LoadEvents("character_event = { id = 2 desc = D is_triggered_only = yes option = { name = A } }");
     CPendingEventList later;
+    const size_t records = CPendingEventList::GetRecordCountOfAllLists();
     ReadList(later, text);
+    EXPECT_EQ(CPendingEventList::GetRecordCountOfAllLists(), records + 2);
     later.ResolveAfterLoad();
     EXPECT_EQ(later.GetCount(), 1u);
+    EXPECT_EQ(CPendingEventList::GetRecordCountOfAllLists(), records + 1);
     EXPECT_TRUE(Logged("Dropped a delayed event: no event #4 is loaded"));
 }
 

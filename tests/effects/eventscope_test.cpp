@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "brennagardlib/script/writer.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/scopekeyword.h"
+#include "source/map/map.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/effects/effectdoubles.h"
+#include "tests/map/mapfolder.h"
 
 namespace {
 
@@ -252,6 +255,35 @@ TEST_F(EventScopeTest, EveryScopeKeyResolvesToItsSubject) {
         EXPECT_EQ(result.GetCharacterField(), row.m_character);
         EXPECT_EQ(result.GetTitle(), row.m_title);
     }
+}
+
+TEST_F(EventScopeTest, SeaZoneStandsOnTheSeaZoneOfTheScopesProvince) {
+    // Land 1 and 2, sea 3 and 4 in a row: 2 lies on sea 3, 1 is inland.
+    maptest::CMapFolder folder("scope_seazone");
+    folder.DrawProvinces({"1234"}, 8);
+    folder.SetCounts(5, 3);
+    std::unique_ptr<CMap> map(folder.Load());
+    m_state->SetProvinces(map->GetProvinces());
+    const CScopeKeyword seaZone = Key(TOKEN_SEA_ZONE, "sea_zone");
+    const struct {
+        const char* name;
+        CEventScope from;
+        int32_t province;
+    } rows[] = {
+        {"coastal", OnProvince(2), 3},
+        {"inland", OnProvince(1), 0},
+        {"a sea", OnProvince(3), 0},
+        {"a character", OnCharacter(m_son), 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CEventScope result = row.from.ResolveScopeKeyword(seaZone);
+        EXPECT_TRUE(result.IsValid());
+        EXPECT_EQ(result.GetProvinceId(), row.province);
+    }
+    m_state->SetProvinces({});
+    map.reset();
+    CMap::SetCurrent(nullptr);
 }
 
 TEST_F(EventScopeTest, AKeyThatNamesNoScopeIsInvalidAndUnrecognised) {

@@ -241,6 +241,7 @@ TEST_F(HistoryDatabaseTest, TheGameStartVacatesDeadHoldersButTierTwoAndPlacesThe
     Write("history/characters/2 - lord.txt", "1510.1.1 = { birth = 1510.1.1 }\n");
     Write("history/characters/3 - son.txt", "father = 2\n1535.1.1 = { birth = 1535.1.1 }\n");
     Write("history/characters/4 - stray.txt", "1530.1.1 = { birth = 1530.1.1 }\n");
+    Write("history/characters/5 - unborn.txt", "1570.1.1 = { birth = 1570.1.1 }\n");
     Write("history/titles/k_abc.txt", "1540.1.1 = { holder = 1 }\n1545.1.1 = { holder = 2 }\n");
     Write("history/titles/d_two.txt", "1540.1.1 = { holder = 1 }\n");
     Write("history/titles/c_one.txt", "1540.1.1 = { holder = 1 }\n");
@@ -259,6 +260,8 @@ TEST_F(HistoryDatabaseTest, TheGameStartVacatesDeadHoldersButTierTwoAndPlacesThe
     // The landless son serves his landed father; a stray without a landed father is logged.
     EXPECT_EQ(GetCharacterById(2), GetCharacterById(3)->GetEmployer());
     EXPECT_TRUE(Logged("Character 4 has no holdings and is not employed"));
+    // One not born by the start date is no stray.
+    EXPECT_FALSE(Logged("Character 5 has no holdings"));
     // Every character keeps the history entries up to the start date as his own log.
     const CHistory* log = dynamic_cast<const CHistory*>(GetCharacterById(1)->GetHistory());
     ASSERT_NE(nullptr, log);

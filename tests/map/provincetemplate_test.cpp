@@ -181,3 +181,30 @@ TEST(ProvinceTemplateTest, CoastsAndLakes) {
     EXPECT_FALSE(t(7)->IsCoastalSea());
     EXPECT_FALSE(t(3)->IsCoastal());
 }
+
+TEST(ProvinceTemplateTest, CoastalProvincesTakeTheSeaOfTheLowestIdAsTheirSeaZone) {
+    {
+        CMapFolder folder("seazones");
+        // Land 1 to 4, sea from 5: 5 is a lake between 4 and 1; the open seas 6 (west of 1 and 2) and 7 (east
+        // of 3) meet sea 8 along the top, which borders 1 and 3 as well; 4 borders land and the lake only.
+        folder.DrawProvinces({"8888888", "6111137", "6145137", "6222237"}, 9);
+        folder.SetCounts(9, 5);
+        std::unique_ptr<CMap> map(folder.Load());
+        const struct {
+            int32_t id;
+            int32_t seaZone;
+        } cases[] = {{1, 6}, {2, 6}, {3, 7}, {4, 0}, {5, 0}, {6, 0}, {8, 0}};
+        for (const auto& c : cases) {
+            EXPECT_EQ(map->GetProvinceTemplate(c.id)->GetSeaZone(), c.seaZone) << c.id;
+            EXPECT_EQ(map->GetProvince(c.id)->GetSeaZone(), c.seaZone) << c.id;
+        }
+        EXPECT_TRUE(map->GetProvinceTemplate(5)->IsLake());
+        EXPECT_FALSE(map->GetProvinceTemplate(4)->IsCoastal());
+    }
+    // A province between two open seas takes the one of the lower id, though it meets the other first.
+    CMapFolder folder("seazones_both");
+    folder.DrawProvinces({"7777", "7116", "6666"}, 8);
+    folder.SetCounts(8, 5);
+    std::unique_ptr<CMap> map(folder.Load());
+    EXPECT_EQ(map->GetProvinceTemplate(1)->GetSeaZone(), 6);
+}

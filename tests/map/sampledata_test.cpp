@@ -62,43 +62,49 @@ TEST(SampleDataTest, SampleMapLoadsWithItsProvincesAndBorders) {
     CSampleMapCopy copy("load");
     copy.SetCacheFresh(false);
     std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
-    ASSERT_EQ(map->GetProvinceCount(), 19);
-    EXPECT_EQ(map->GetSeaStart(), 14);
-    EXPECT_EQ(map->GetBitmapWidth(), 512);
-    EXPECT_EQ(map->GetBitmapHeight(), 256);
+    // The Akitsu isles: 64 land provinces on four islands (two of them impassable peaks), ten seas.
+    ASSERT_EQ(map->GetProvinceCount(), 75);
+    EXPECT_EQ(map->GetSeaStart(), 65);
+    EXPECT_EQ(map->GetBitmapWidth(), 768);
+    EXPECT_EQ(map->GetBitmapHeight(), 384);
     // Every pixel belongs to a province: no "no province assigned" line; and no error (province 0, land
     // without pixels, is no place on the map: its fallback unit point in the sea is not checked).
     EXPECT_EQ(copy.CountLines("no province assigned", LOGCAT_SETUP), 0u);
     EXPECT_EQ(copy.CountLines("", LOGCAT_ERROR), 0u);
-    for (int32_t id = 1; id < 19; ++id) {
-        EXPECT_GT(map->GetProvinceTemplate(id)->GetPixels().size(), 50u) << id;
-        EXPECT_EQ(map->GetProvinceTemplate(id)->IsLand(), id < 14) << id;
+    for (int32_t id = 1; id < 75; ++id) {
+        EXPECT_GT(map->GetProvinceTemplate(id)->GetPixels().size(), 200u) << id;
+        EXPECT_EQ(map->GetProvinceTemplate(id)->IsLand(), id < 65) << id;
     }
 
     // Land borders from the bitmap.
     ASSERT_NE(Find(*map, 1, 2), nullptr);
     EXPECT_EQ(Find(*map, 1, 2)->m_type, CAdjacency::TYPE_LAND);
-    EXPECT_NE(Find(*map, 6, 8), nullptr);
-    EXPECT_EQ(Find(*map, 1, 8), nullptr);
-    // The Minase crossing through the strait (14): the islands do not touch on the bitmap.
+    EXPECT_EQ(Find(*map, 1, 32), nullptr);
+    // The Minase crossing through the strait (65): the islands do not touch on the bitmap.
     const CAdjacency* crossing = Find(*map, 9, 1);
     ASSERT_NE(crossing, nullptr);
     EXPECT_EQ(crossing->m_type, CAdjacency::TYPE_SEA);
-    EXPECT_EQ(crossing->m_through, 14);
+    EXPECT_EQ(crossing->m_through, 65);
     EXPECT_EQ(map->GetProvinceIdAt(crossing->m_crossing.m_x, crossing->m_crossing.m_y), 9);
     EXPECT_EQ(map->GetProvinceIdAt(Find(*map, 1, 9)->m_crossing.m_x, Find(*map, 1, 9)->m_crossing.m_y), 1);
-    EXPECT_NE(Find(*map, 14, 1), nullptr);
-    EXPECT_NE(Find(*map, 14, 9), nullptr);
-    // The Kurogane peaks are impassable from every side.
-    for (int32_t n : {2, 3, 4}) {
-        ASSERT_NE(Find(*map, 13, n), nullptr) << n;
-        EXPECT_EQ(Find(*map, 13, n)->m_type, CAdjacency::TYPE_IMPASSABLE) << n;
-        EXPECT_EQ(Find(*map, n, 13)->m_type, CAdjacency::TYPE_IMPASSABLE) << n;
+    EXPECT_NE(Find(*map, 65, 1), nullptr);
+    EXPECT_NE(Find(*map, 65, 9), nullptr);
+    // Tsukishima and Amagiri are reached over their own waters.
+    EXPECT_EQ(Find(*map, 12, 4)->m_through, 71);
+    EXPECT_EQ(Find(*map, 64, 30)->m_through, 72);
+    // The Kurogane and Shirane peaks are impassable from every side.
+    for (int32_t peaks : {13, 40}) {
+        const CProvinceTemplate* t = map->GetProvinceTemplate(peaks);
+        EXPECT_GE(t->GetAdjacencyCount(), 4) << peaks;
+        for (const CAdjacency& record : t->GetAdjacencies()) {
+            EXPECT_EQ(record.m_type, CAdjacency::TYPE_IMPASSABLE) << peaks << "-" << record.m_neighbour;
+            EXPECT_EQ(Find(*map, record.m_neighbour, peaks)->m_type, CAdjacency::TYPE_IMPASSABLE) << peaks;
+        }
     }
-    // The Hino river from the table; the river bitmap makes the border of Takase and Sakaori a river.
+    // The Hino river from the table; the river bitmap makes the border of Asahara and Ishizue a river (the
+    // Asa river runs between their centres).
     EXPECT_EQ(Find(*map, 5, 7)->m_type, CAdjacency::TYPE_RIVER);
-    EXPECT_EQ(Find(*map, 4, 6)->m_type, CAdjacency::TYPE_RIVER);
-    EXPECT_EQ(Find(*map, 2, 4)->m_type, CAdjacency::TYPE_LAND);
+    EXPECT_EQ(Find(*map, 1, 15)->m_type, CAdjacency::TYPE_RIVER);
 
     // Paths are costed: plains cost 1 a pixel, so a path costs at least its length.
     const CProvinceTemplate* one = map->GetProvinceTemplate(1);
@@ -106,16 +112,23 @@ TEST(SampleDataTest, SampleMapLoadsWithItsProvincesAndBorders) {
     EXPECT_GE(one->GetCost(toTwo).GetRaw(),
               static_cast<int32_t>(one->GetPaths()[toTwo].m_points.size() - 1) * 1000);
 
-    // Coasts and the lake.
-    EXPECT_TRUE(map->GetProvinceTemplate(18)->IsLake());
-    EXPECT_FALSE(map->GetProvinceTemplate(18)->IsCoastalSea());
+    // Coasts, sea zones and the lake: Asahara lies on the strait, Tsukishima on the sound (71) though it
+    // borders the Northern Ocean (74) as well, Isonami by the lake is inland.
+    EXPECT_TRUE(map->GetProvinceTemplate(69)->IsLake());
+    EXPECT_FALSE(map->GetProvinceTemplate(69)->IsCoastalSea());
     EXPECT_TRUE(map->GetProvinceTemplate(12)->IsCoastal());
-    EXPECT_TRUE(map->GetProvinceTemplate(16)->IsCoastalSea());
+    EXPECT_TRUE(map->GetProvinceTemplate(67)->IsCoastalSea());
     EXPECT_FALSE(map->GetProvinceTemplate(13)->IsCoastal());
+    EXPECT_EQ(map->GetProvince(1)->GetSeaZone(), 65);
+    ASSERT_NE(Find(*map, 12, 74), nullptr);
+    EXPECT_EQ(map->GetProvince(12)->GetSeaZone(), 71);
+    ASSERT_NE(Find(*map, 7, 69), nullptr);
+    EXPECT_EQ(map->GetProvince(7)->GetSeaZone(), 0);
 
     // Groups and climate.
     EXPECT_EQ(map->GetProvince(9)->GetContinent(), map->FindContinent("minase"));
     EXPECT_EQ(map->GetProvince(12)->GetContinent(), map->FindContinent("akitsu"));
+    EXPECT_EQ(map->GetProvince(59)->GetContinent(), map->FindContinent("amagiri"));
     EXPECT_EQ(map->GetProvince(4)->GetRegions().size(), 2u);
     EXPECT_EQ(map->GetProvinceTemplate(12)->GetWinter(), 3);
     EXPECT_TRUE(map->GetProvinceTemplate(5)->IsTropical());
@@ -130,7 +143,7 @@ TEST(SampleDataTest, GeneratedCacheMatchesTheBitmapRule) {
         copy.SetCacheFresh(false);
         std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
         EXPECT_TRUE(map->IsCacheStaleFlagSet());
-        EXPECT_EQ(copy.CountLines("Adjacencies for", LOGCAT_SETUP), 19u);
+        EXPECT_EQ(copy.CountLines("Adjacencies for", LOGCAT_SETUP), 75u);
         fromBitmap = AllAdjacencies(*map);
     }
     CSampleMapCopy copy("fresh");

@@ -64,11 +64,12 @@ TEST_F(GraphicalMapTest, BuildsOnTheSampleMapWithItsLoadStepsTexturesIconsAndStr
     EXPECT_TRUE(map->GetStaticObjects().empty());
     EXPECT_EQ(0, CountLines(LOGCAT_ERROR, {"static.txt"}));
 
-    // The positions file through the map: the icon sets move to their anchors and the strait is built.
+    // The positions file through the map: the icon sets move to their anchors and the straits are built,
+    // one band for each of the seven sea crossings of the adjacency table.
     EXPECT_FALSE(map->GetStraits().HasGeometry());
     map->LoadProvincePositions();
-    EXPECT_EQ(1, map->GetStraits().GetBandCount());
-    EXPECT_FLOAT_EQ(195.0f, map->GetProvinceIcons(1)->GetAnchorX(0));
+    EXPECT_EQ(7, map->GetStraits().GetBandCount());
+    EXPECT_FLOAT_EQ(290.0f, map->GetProvinceIcons(1)->GetAnchorX(0));
 
     map.reset();
     EXPECT_EQ(nullptr, CGraphicalMap::GetInstance());

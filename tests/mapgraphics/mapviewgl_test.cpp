@@ -6,6 +6,7 @@
 
 #ifdef BRENNAGARD_WITH_OPENGL
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/maprenderingoptions.h"
@@ -25,6 +27,7 @@
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 #include "source/map/map.h"
+#include "source/map/terraindefinition.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapfatal.h"
@@ -113,12 +116,12 @@ protected:
         }
         m_map = std::make_unique<CGraphicalMap>(*m_graphics, *m_world);
         m_map->LoadProvincePositions();
-        ASSERT_EQ(1, m_map->GetStraits().GetBandCount());
+        ASSERT_EQ(7, m_map->GetStraits().GetBandCount());
         m_state = std::make_unique<CMapViewState>(*m_graphics, *m_map);
         m_state->SetFrameSeconds(1.0f / 60.0f);
         m_state->Init();
         // A view over the strait: near patches in fine detail, far ones coarse.
-        m_state->GetCameraControl().JumpTo(CVector3(167.0f, 260.0f, 132.0f));
+        m_state->GetCameraControl().JumpTo(CVector3(248.0f, 260.0f, 168.0f));
     }
     void TearDown() override {
         m_state.reset();
@@ -212,10 +215,10 @@ TEST_F(MapViewGlTest, BloomChangesThePictureAndComesBackAfterALostDevice) {
 // without the straits the pixels around its middle's projection change.
 TEST_F(MapViewGlTest, TheStraitShowsBetweenItsCrossingPoints) {
     const std::unique_ptr<CBitmap> with = TakeShot();
-    // The middle of the Minase crossing (160, 132) .. (174, 132) at the band's height, projected through
+    // The middle of the Minase crossing (236, 168) .. (260, 168) at the band's height, projected through
     // the frame's camera.
     const float* m = m_state->GetView().GetCamera().GetViewProjection().Data();
-    const float point[4] = {167.0f, 19.5f, 132.0f, 1.0f};
+    const float point[4] = {248.0f, 19.5f, 168.0f, 1.0f};
     float clip[4] = {};
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) clip[c] += point[r] * m[r * 4 + c];
@@ -230,6 +233,67 @@ TEST_F(MapViewGlTest, TheStraitShowsBetweenItsCrossingPoints) {
     EXPECT_GT(DifferingPixels(*with, *without, x - 32, y - 32, x + 32, y + 32), 64) << x << "," << y;
     // Far from the strait nothing changes.
     EXPECT_EQ(0, DifferingPixels(*with, *without, 0, 0, kWidth / 8, kHeight / 8));
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The whole map seen from high above: land, sea, forest, hills and mountains each have a look of their own
+// (the map was a dark blur of one colour before its art). With BRENNAGARD_MAP_SCREENSHOT set, the picture
+// is written to that file as a BMP.
+TEST_F(MapViewGlTest, TheWholeMapTellsSeaPlainsForestHillsAndMountainsApart) {
+    m_state->GetCameraControl().JumpTo(CVector3(384.0f, 700.0f, 150.0f));
+    const std::unique_ptr<CBitmap> shot = TakeShot();
+    ASSERT_TRUE(shot);
+    if (const char* path = std::getenv("BRENNAGARD_MAP_SCREENSHOT")) {
+        CDiscFile file(path, true);
+        shot->Save(file);
+    }
+    // A map pixel in the middle of a wide patch of each terrain, projected to the screen.
+    const float* m = m_state->GetView().GetCamera().GetViewProjection().Data();
+    const auto colourOf = [&](const char* terrain) -> std::array<int32_t, 3> {
+        const CTerrainDefinition* wanted = m_world->FindTerrainDefinition(terrain);
+        for (int32_t y = 40; y < m_world->GetBitmapHeight() - 40; y += 3) {
+            for (int32_t x = 40; x < m_world->GetBitmapWidth() - 40; x += 3) {
+                bool wide = true;
+                for (int32_t dy = -4; dy <= 4 && wide; ++dy)
+                    for (int32_t dx = -4; dx <= 4 && wide; ++dx)
+                        wide = m_world->GetTerrainDefinitionAt(CPoint(x + dx, y + dy)) == wanted;
+                if (!wide) continue;
+                const float height =
+                    m_world->GetHeightAtPosition(static_cast<float>(x), static_cast<float>(y), true);
+                const float point[4] = {static_cast<float>(x), height, static_cast<float>(y), 1.0f};
+                float clip[4] = {};
+                for (int c = 0; c < 4; ++c)
+                    for (int r = 0; r < 4; ++r) clip[c] += point[r] * m[r * 4 + c];
+                const int32_t sx = static_cast<int32_t>((clip[0] / clip[3] + 1.0f) * 0.5f * kWidth);
+                const int32_t sy = static_cast<int32_t>((1.0f - clip[1] / clip[3]) * 0.5f * kHeight);
+                if (sx < 2 || sy < 2 || sx >= kWidth - 2 || sy >= kHeight - 2) continue;
+                // The mean of the 5 x 5 screen pixels around it (blue, green, red in the shot).
+                std::array<int32_t, 3> sum = {0, 0, 0};
+                for (int32_t j = -2; j <= 2; ++j)
+                    for (int32_t i = -2; i <= 2; ++i)
+                        for (int32_t k = 0; k < 3; ++k)
+                            sum[static_cast<size_t>(k)] += Pixel(*shot, sx + i, sy + j)[2 - k];
+                for (int32_t& value : sum) value /= 25;
+                return sum;
+            }
+        }
+        ADD_FAILURE() << "no wide patch of " << terrain;
+        return {0, 0, 0};
+    };
+    const char* const kinds[] = {"deep_water", "meadow", "woodland", "upland", "peaks"};
+    std::vector<std::array<int32_t, 3>> colours;
+    for (const char* kind : kinds) colours.push_back(colourOf(kind));
+    // The sea is blue; every kind differs from every other at a glance.
+    EXPECT_GT(colours[0][2], colours[0][0] + 30)
+        << "sea " << colours[0][0] << " " << colours[0][1] << " " << colours[0][2];
+    for (size_t a = 0; a < colours.size(); ++a) {
+        for (size_t b = a + 1; b < colours.size(); ++b) {
+            const int32_t distance = std::abs(colours[a][0] - colours[b][0]) +
+                                     std::abs(colours[a][1] - colours[b][1]) +
+                                     std::abs(colours[a][2] - colours[b][2]);
+            EXPECT_GT(distance, 40) << kinds[a] << " and " << kinds[b];
+        }
+    }
     EXPECT_TRUE(m_fatal.empty());
 }
 

@@ -67,8 +67,8 @@ TEST_F(SampleMapTest, EveryLandProvinceHasItsPlacement) {
     ExpectNoErrors();
     // Asahara's anchors as the generator placed them; Tsukishima's name runs straight.
     const CProvinceMapIcons& asahara = *placements.GetIcons(1);
-    EXPECT_FLOAT_EQ(195.0f, asahara.GetAnchorX(0));
-    EXPECT_FLOAT_EQ(114.0f, asahara.GetAnchorY(1));
+    EXPECT_FLOAT_EQ(290.0f, asahara.GetAnchorX(0));
+    EXPECT_FLOAT_EQ(175.0f, asahara.GetAnchorY(1));
     EXPECT_FLOAT_EQ(0.1f, placements.GetIcons(12)->GetAnchorRotation(3));
     for (int32_t id = 1; id < m_map->GetSeaStart(); ++id) {
         const CProvinceMapIcons& icons = *placements.GetIcons(id);

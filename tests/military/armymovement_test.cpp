@@ -349,9 +349,9 @@ TEST_F(ArmyMovementTest, AnArmyMovesOnceADayAlsoWhenItEntersALaterProvince) {
 }
 
 TEST_F(ArmyMovementTest, RetinueRegimentsGainTheMonthlyRateUpToFullStrength) {
-    // No owner anywhere: a coastal province gives a tenth of the 0.050 base, an inland one nothing.
-    ASSERT_TRUE(P(5)->GetTemplate()->IsCoastal());
-    ASSERT_FALSE(P(2)->GetTemplate()->IsCoastal());
+    // No owner anywhere: a province with a sea zone gives a tenth of the 0.050 base, an inland one nothing.
+    ASSERT_EQ(P(5)->GetSeaZone(), 6);
+    ASSERT_EQ(P(2)->GetSeaZone(), 0);
     CArmy* coast = Army(5, {0.5, 0.998});
     CArmy* levy = Army(5, {0.5}, P(3));
     CArmy* inland = Army(2, {0.5});
@@ -394,6 +394,15 @@ TEST_F(ArmyMovementTest, RetreatPrefersLandAndFromTheSeaOnlyLandThatBordersIt) {
     // No borders at all: nowhere to go.
     m_map->GetProvinceTemplate(6)->ClearAdjacencies();
     EXPECT_EQ(atSea->FindRetreatProvince(true), nullptr);
+
+    // From sea 7 an army does not land in province 5, which borders it by records both ways but lies on
+    // sea 6: it falls back to the sea.
+    CArmy* farOut = Army(7, {1.0});
+    m_map->GetProvinceTemplate(7)->ClearAdjacencies();
+    Link(7, 5, 1000, CAdjacency::TYPE_SEA);
+    AddRecord(7, 6, 1000, CAdjacency::TYPE_SEA);
+    ASSERT_EQ(P(5)->GetSeaZone(), 6);
+    EXPECT_EQ(farOut->FindRetreatProvince(false), P(6));
 }
 
 TEST_F(ArmyMovementTest, OnlyTheLocalPlayersArmyReachingTheEndOfItsMarchRaisesTheArrivalMessage) {

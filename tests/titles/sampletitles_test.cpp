@@ -51,7 +51,7 @@ TEST_F(SampleTitlesTest, TheSampleWorldsTitlesAndLawsReadWithoutErrors) {
     Read("common/minor_titles.txt", &CTitleDatabase::ReadMinorTitles);
     EXPECT_TRUE(TextsOfCategory(m_lines, LOGCAT_ERROR).empty());
 
-    // Twelve counties, each under the realm of the isles.
+    // A county for each of the 62 settled land provinces, each under the realm of the isles.
     int32_t counties = 0;
     for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles()) {
         if (!title->IsValid() || title->GetTier() != CLandedTitle::TIER_COUNT) continue;
@@ -59,7 +59,7 @@ TEST_F(SampleTitlesTest, TheSampleWorldsTitlesAndLawsReadWithoutErrors) {
         EXPECT_EQ(title->GetTopDeJureTitle()->GetTag(), "e_akitsu") << title->GetTag();
         EXPECT_TRUE(title->IsColorRead()) << title->GetTag();
     }
-    EXPECT_EQ(counties, 12);
+    EXPECT_EQ(counties, 62);
     for (const char* key : {"e_clanleader", "k_clanleader"}) {
         const CLandedTitle* clan = GetTitleDatabase()->GetLandedTitle(key);
         EXPECT_FALSE(clan->GetMaleNames().empty()) << key;
