@@ -113,6 +113,8 @@ protected:
     mutable int32_t m_wholeNewlines = 0;
     // The line at a position of the text held whole: 1 + the newlines before it, less one when held.
     int LineOfWholeText(size_t position, bool held) const;
+    // The number of newline bytes from `begin` to `end`, eight bytes at a time.
+    static size_t CountNewlines(const unsigned char* begin, const unsigned char* end);
 
     // Aligned so that the block scans of the text lexer do not depend on the size of the members before it.
     alignas(64) unsigned char m_ahead[READ_AHEAD_SIZE];

@@ -206,7 +206,7 @@ void CTextLexer::ReadOutline(const unsigned char* bytes, size_t size, STextOutli
     }
     if (depth == 0) endWord();
     outline.m_endsInString = quoted;
-    outline.m_lastLine = static_cast<int32_t>(1 + std::count(bytes, bytes + size, '\n'));
+    outline.m_lastLine = static_cast<int32_t>(1 + CountNewlines(bytes, bytes + size));
 }
 
 // The characters of a memory file or a disc file, from the lexer's read-ahead block. The lexer counts

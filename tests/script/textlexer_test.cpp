@@ -324,6 +324,8 @@ TEST_F(TextLexerTest, AFileReadWholeLexesAsTheSameTextInMemory) {
         "\n\n" + longWord + "\nqa=" + longWord + "}\n\"" + longString + "\"\r\n" + longWord,
         "qa={qb=\"" + longString + "\n\n\"}qc\n\n\"" + longString,
         "\t{ }\r\n; x\n!y\nqa=-12.5 qb=1444.1.1\n",
+        // Bytes with the high bit set beside the newlines (0x8A is a newline's byte plus 0x80).
+        "qa=\"\x8a\xca\n\" qb=\xff\xfe\n\n\x0b\x8a\x8aqc\x8a\n" + std::string(40, '\x8a') + "\nqd\n",
     };
     const std::filesystem::path dir = MakeTempDir("whole");
     for (size_t i = 0; i < texts.size(); ++i) {
