@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "brennagardlib/core/buffereddiscfile.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
@@ -99,6 +103,40 @@ bool CTextLexer::IsWord(const std::string& text) {
     return true;
 }
 
+namespace {
+
+// The first byte from `p` on that matters inside a block (a brace, the quote or a comment mark), or
+// `end`. Sixteen bytes at a time where the processor compares them at once.
+const unsigned char* NextInnerStop(const unsigned char* p, const unsigned char* end) {
+    static const struct SInnerStops {
+        bool m_stop[256] = {};
+        SInnerStops() {
+            for (const char c : {'{', '}', '"', '#', '!', ';'}) m_stop[U(c)] = true;
+        }
+    } INNER;
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i bang = _mm_set1_epi8('!');
+    const __m128i semicolon = _mm_set1_epi8(';');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, hash));
+        const __m128i comments = _mm_or_si128(_mm_cmpeq_epi8(bytes, bang), _mm_cmpeq_epi8(bytes, semicolon));
+        const int found = _mm_movemask_epi8(_mm_or_si128(braces, _mm_or_si128(marks, comments)));
+        if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
+        p += 16;
+    }
+#endif
+    while (p < end && !INNER.m_stop[*p]) ++p;
+    return p;
+}
+
+}  // namespace
+
 bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
     outline = STextOutline();
     STextFile file;
@@ -110,12 +148,6 @@ bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
 void CTextLexer::ReadOutline(const unsigned char* bytes, size_t size, STextOutline& outline) {
     outline = STextOutline();
     // Inside a block only these characters matter: the braces, the quote and the comment marks.
-    static const struct SInnerStops {
-        bool m_stop[256] = {};
-        SInnerStops() {
-            for (const char c : {'{', '}', '"', '#', '!', ';'}) m_stop[U(c)] = true;
-        }
-    } INNER;
     // The statement being made at the top level: its key is the last word, its value the next word,
     // quoted string or block after an "=".
     std::string word;
@@ -156,7 +188,7 @@ void CTextLexer::ReadOutline(const unsigned char* bytes, size_t size, STextOutli
         if (depth > 0) {
             // Inside a block the braces only count; a quote or a comment mark takes the step below.
             for (;;) {
-                while (p < end && !INNER.m_stop[*p]) ++p;
+                p = NextInnerStop(p, end);
                 if (p == end || (*p != '{' && *p != '}')) break;
                 depth += *p == '{' ? 1 : -1;
                 ++p;

@@ -378,6 +378,14 @@ TEST_F(TextLexerTest, OutlineGivesTheTopLevelStatementsAndWhereTheFileEnds) {
         {"cut in a value", "date=\"1600.1.1\"\nlast=ye", "date=1600.1.1 last=ye", 0, false, 2},
         {"a stray close and a comment", "} ; { \" \n key={}\n", "key={}", 0, false, 3},
         {"empty", "", "", 0, false, 1},
+        // Blocks long enough to be scanned many bytes at a time, the marks at every place of a run.
+        {"long blocks",
+         "date=\"1600.1.1\"\nbig={" + std::string(37, ' ') + "x=\"{\"" + std::string(20, 'y') + " ;{\n" +
+             std::string(15, 'z') + "{" + std::string(16, 'w') + "}" + std::string(17, 'v') + "}\nlast=yes\n",
+         "date=1600.1.1 big={} last=yes", 0, false, 5},
+        {"long block cut",
+         "date=\"1600.1.1\"\nbig={" + std::string(31, ' ') + "x=\"}\" #}}\n" + std::string(40, 'y'),
+         "date=1600.1.1 big={}", 1, false, 3},
     };
     const std::filesystem::path dir = MakeTempDir("outline");
     for (const SCase& c : cases) {
