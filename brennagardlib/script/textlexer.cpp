@@ -450,6 +450,24 @@ bool CTextLexer::Lex(TSource& io) {
     return true;
 }
 
+namespace {
+
+// Sets the token to the type and the `length` bytes at `text` (at most 255) of a text held whole, which
+// ends at `end`. A text of up to 16 bytes is copied as one block of 16 where the text held whole has that
+// many bytes left: the bytes past its length are the token's unused room, ended by the NUL.
+void SetWholeText(CToken& token, int type, const unsigned char* text, size_t length,
+                  const unsigned char* end) {
+    char* const to = token.ReplaceText();
+    if (length <= 16 && end - text >= 16) {
+        std::memcpy(to, text, 16);
+    } else {
+        std::memcpy(to, text, length);
+    }
+    token.CommitText(type, length);
+}
+
+}  // namespace
+
 bool CTextLexer::LexWhole() {
     const unsigned char* const begin = m_whole;
     const unsigned char* const end = begin + m_wholeSize;
@@ -480,14 +498,14 @@ bool CTextLexer::LexWhole() {
             static_cast<const unsigned char*>(std::memchr(start, '"', static_cast<size_t>(end - start)));
         const size_t total = static_cast<size_t>((close ? close : end) - start);
         const size_t length = total < maxLength ? total : maxLength;
-        m_token.Set(TOKEN_STRING, reinterpret_cast<const char*>(start), length);
+        SetWholeText(m_token, TOKEN_STRING, start, length, end);
         m_wholePos = static_cast<size_t>((close ? close + 1 : end) - begin);
         if (total > length) ReportOverlong("quoted string", total, LineOfWholeText(m_wholePos, false));
         return true;
     }
     if (cls != CLASS_WORD) {
         // A delimiter: its class is its id.
-        m_token.Set(cls, reinterpret_cast<const char*>(p), 1);
+        SetWholeText(m_token, cls, p, 1, end);
         m_wholePos = static_cast<size_t>(p + 1 - begin);
         return true;
     }
@@ -503,8 +521,7 @@ bool CTextLexer::LexWhole() {
         ++p;
     }
     m_wholePos = static_cast<size_t>(p - begin);
-    const char* const text = reinterpret_cast<const char*>(start);
-    m_token.Set(WordType(text, length), text, length);
+    SetWholeText(m_token, WordType(reinterpret_cast<const char*>(start), length), start, length, end);
     if (total > length) ReportOverlong("word", total, LineOfWholeText(m_wholePos, m_wholeHeld));
     return true;
 }
