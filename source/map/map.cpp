@@ -157,7 +157,7 @@ int32_t CMap::GetMaxProvinces() const { return m_maxProvinces; }
 void CMap::InitMapLogics() {
     m_cacheStale = IsCacheStale();
     // Owned here: a map file that cannot be opened leaves by an exception.
-    const std::unique_ptr<CClock> clock(CSystem::GetInstance()->CreateClock());
+    const std::unique_ptr<CClock> clock{CSystem::GetInstance()->CreateClock()};
     if (clock) clock->Start();
     auto now = [&clock]() { return clock ? clock->GetTime() : 0.0; };
     const double runStart = now();
