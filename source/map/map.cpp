@@ -97,6 +97,11 @@ CMap* CMap::GetCurrent() { return g_currentMap; }
 
 void CMap::SetCurrent(CMap* map) { g_currentMap = map; }
 
+void CMap::DestroyCurrent() {
+    delete g_currentMap;
+    g_currentMap = nullptr;
+}
+
 std::string CMap::GetMapFilePath(const std::string& name) {
     return CDirectorySettings::ResolveFilePath(CDirectorySettings::DIR_MAP, "/" + name);
 }
