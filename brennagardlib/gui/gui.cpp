@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <unordered_set>
+#include <utility>
 
 #include "brennagardlib/core/guisettings.h"
 #include "brennagardlib/core/mousedevice.h"
@@ -216,7 +218,7 @@ bool CGui::PassesSelection(const CGuiElement* element) const {
 
 // ---- Types ----
 
-void CGui::AddType(CGuiTypeBase* type) { m_types->Add(type); }
+void CGui::AddType(std::unique_ptr<CGuiTypeBase> type) { m_types->Add(std::move(type)); }
 
 CGuiTypeBase* CGui::GetType(const std::string& name) const {
     if (CGuiTypeBase* exact = m_types->Find(name)) return exact;

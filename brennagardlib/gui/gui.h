@@ -60,7 +60,7 @@ public:
     CGuiTypeRegistry& GetTypeRegistry() { return *m_types; }
     const CGuiTypeRegistry& GetTypeRegistry() const { return *m_types; }
     // Takes ownership of the type and registers it under its name.
-    void AddType(CGuiTypeBase* type);
+    void AddType(std::unique_ptr<CGuiTypeBase> type);
     // The type of that name: the exact name first, else the first registered type whose name differs
     // only in case; null when none.
     CGuiTypeBase* GetType(const std::string& name) const;

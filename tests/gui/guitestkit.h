@@ -185,7 +185,8 @@ protected:
     }
     // Registers a rectangle sprite type with the graphics object.
     void AddRectSprite(const std::string& name, int16_t width, int16_t height) {
-        m_graphics->GetGfxTypes().GetSpriteTypes().Register(new CRectSpriteType(name, width, height));
+        m_graphics->GetGfxTypes().GetSpriteTypes().Register(
+            std::make_unique<CRectSpriteType>(name, width, height));
     }
 
     // One frame: the GUI dispatches the queue, the interface state takes the records that no element
