@@ -178,9 +178,9 @@ protected:
     // A shown probe in the GUI's live list.
     CProbeElement* AddProbe(const std::string& name, int32_t x, int32_t y, int16_t width = 50,
                             int16_t height = 20) {
-        auto* probe = new CProbeElement(m_gui.get(), m_graphics.get(), name, x, y, width, height, &m_journal);
+        auto* probe = m_gui->AddElement(std::make_unique<CProbeElement>(m_gui.get(), m_graphics.get(), name,
+                                                                        x, y, width, height, &m_journal));
         probe->Show();
-        m_gui->AddElement(probe);
         return probe;
     }
     // Registers a rectangle sprite type with the graphics object.
