@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,16 @@ public:
     // The entries of a table in load order, the fallback first.
     const std::vector<CDecision*>& GetEntries(ETable table) const { return m_lists[table]; }
     // The fallback entry "no_decision".
-    CDecision* GetNullDecision() const { return m_null; }
+    CDecision* GetNullDecision() const { return m_null.get(); }
 
 private:
     CDecision* Find(ETable table, const std::string& name) const;
     // Reads the entries of one group's block (its "{" consumed) into the table with the flags.
     int32_t ReadGroup(CParser& parser, ETable table, uint8_t flags);
 
-    CDecision* m_null;
-    std::vector<CHashTable<CDecision>*> m_tables;
+    std::unique_ptr<CDecision> m_null;
+    std::vector<std::unique_ptr<CHashTable<CDecision>>> m_tables;
+    // Per table the null decision, then the entries in file order; m_owned holds every file entry.
     std::vector<CDecision*> m_lists[TABLE_COUNT];
+    std::vector<std::unique_ptr<CDecision>> m_owned;
 };
