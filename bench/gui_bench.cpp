@@ -89,8 +89,10 @@ struct SBenchGui {
         platform::CNullRenderSystem probed;
         settings.DetectAdapter(&probed);
         graphics = std::make_unique<CGraphics>(nullptr, settings, new platform::CNullRenderSystem());
-        graphics->GetGfxTypes().GetSpriteTypes().Register(new CBenchSpriteType("GFX_bench_button", 32));
-        graphics->GetGfxTypes().GetSpriteTypes().Register(new CBenchSpriteType("GFX_bench_panel", 1));
+        graphics->GetGfxTypes().GetSpriteTypes().Register(
+            std::make_unique<CBenchSpriteType>("GFX_bench_button", 32));
+        graphics->GetGfxTypes().GetSpriteTypes().Register(
+            std::make_unique<CBenchSpriteType>("GFX_bench_panel", 1));
     }
     CGraphicsSettings settings;
     std::unique_ptr<CGraphics> graphics;

@@ -107,3 +107,18 @@ function(brennagard_gl_tests_under_xvfb target name filter screen)
   # the same one and a test then finds no display: the virtual-screen tests run one at a time.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${gl_environment}" RESOURCE_LOCK xvfb)
 endfunction()
+
+# The forced include of the game-rule directories: after it a call of rand, srand, time or clock does not
+# compile (see brennagardlib/core/lockstep.h).
+set(BRENNAGARD_LOCKSTEP_HEADER "${PROJECT_SOURCE_DIR}/brennagardlib/core/lockstep.h")
+
+# brennagard_game_rules(<targets...>)
+# The libraries whose code computes the game's rules: every file of theirs is compiled after lockstep.h.
+function(brennagard_game_rules)
+  foreach(target ${ARGN})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      target_compile_options(${target} PRIVATE "SHELL:-include ${BRENNAGARD_LOCKSTEP_HEADER}")
+    endif()
+  endforeach()
+endfunction()

@@ -95,10 +95,10 @@ void ReadCultures(CByteBuffer& input, bool binary) {
     CCultureDatabase* const database = CCultureDatabase::GetInstance();
     database->Read(*ParserOver(input, binary));
     Check(!database->GetGroups().empty() && !database->GetGroups().front()->IsValid());
-    for (const CCultureGroup* group : database->GetGroups()) {
+    for (const auto& group : database->GetGroups()) {
         Check(database->FindCultureGroup(group->GetKey()) != nullptr);
         for (const CCulture* culture : group->GetCultures()) {
-            Check(culture->GetGroup() == group);
+            Check(culture->GetGroup() == group.get());
             Check(database->FindCulture(culture->GetKey())->GetKey() == culture->GetKey());
             (void)culture->GetMaleName(7);
             (void)culture->GetFemaleName(7);

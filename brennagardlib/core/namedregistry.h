@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The engine's chained hash table of object pointers: a fixed number of buckets, each the head of a
@@ -85,8 +87,8 @@ struct SRegistryName {
     static decltype(auto) Get(const T& object) { return object.GetName(); }
 };
 
-// A database of named definitions: owns its objects, keeps them in the order of registration and finds
-// them by name (byte-wise and case-sensitive) through a table of 511 buckets. A name registered twice
+// A database of named definitions: owns its objects (unique_ptr), keeps them in the order of registration and
+// finds them by name (byte-wise and case-sensitive) through a table of 511 buckets. A name registered twice
 // stays twice in the order; Find gives the one registered last. T is a CPersistent-derived class whose
 // name Name::Get gives as a string (its GetName() unless stated otherwise).
 template <class T, class Name = SRegistryName<T>>
@@ -98,7 +100,7 @@ public:
     CNamedRegistry() : m_table(BUCKET_COUNT) {}
     CNamedRegistry(const CNamedRegistry&) = delete;
     CNamedRegistry& operator=(const CNamedRegistry&) = delete;
-    // Deletes every object; the table frees its entries.
+    // Deletes every object, in the order of registration; the table frees its entries.
     virtual ~CNamedRegistry() { DeleteObjects(); }
 
     // The object of that name registered last, or null.
@@ -110,12 +112,15 @@ public:
         }
         return nullptr;
     }
-    // Takes ownership of the object and registers it under its name, after all others in the order.
-    // A null object is ignored.
-    void Register(T* object) {
-        if (!object) return;
-        m_table.PushFront(HashRegistryName(Name::Get(*object)), object);
-        m_objects.push_back(object);
+    // Takes the object and registers it under its name, after all others in the order; answers it. A
+    // null object is ignored.
+    T* Register(std::unique_ptr<T> object) {
+        T* const registered = object.get();
+        if (!registered) return nullptr;
+        m_table.PushFront(HashRegistryName(Name::Get(*registered)), registered);
+        m_objects.push_back(registered);
+        m_owned.push_back(std::move(object));
+        return registered;
     }
     // Empties the table (frees its entries); the objects are not touched.
     static void ClearBuckets(CHashTable<T>& table) { table.ClearBuckets(); }
@@ -137,10 +142,13 @@ public:
 
 protected:
     void DeleteObjects() {
-        for (T* object : m_objects) delete object;
         m_objects.clear();
+        for (std::unique_ptr<T>& object : m_owned) object.reset();
+        m_owned.clear();
     }
 
     CHashTable<T> m_table;
+    // The objects in the order of registration, as callers walk them; m_owned holds the same objects.
     std::vector<T*> m_objects;
+    std::vector<std::unique_ptr<T>> m_owned;
 };

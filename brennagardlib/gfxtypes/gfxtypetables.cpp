@@ -1,6 +1,7 @@
 // CGfxTypeTables: reading the blocks of the ".gfx" files into the tables, and the phase operations.
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
 
+#include <memory>
 #include <string>
 
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
@@ -24,19 +25,19 @@ void ReadTypedBlock(CParser& parser, CNamedRegistry<T>& table, CParseHandler& fa
             }
             continue;
         }
-        CPersistent* const object = factory.CreateChild(parser, parser.GetKeyId());
+        std::unique_ptr<CPersistent> object(factory.CreateChild(parser, parser.GetKeyId()));
         if (!object) continue;
         const std::string keyword(parser.GetKeyToken().GetText(),
                                   static_cast<size_t>(parser.GetKeyToken().GetLength()));
         parser.ReadObject(*object);
-        T* const typed = dynamic_cast<T*>(object);
+        T* const typed = dynamic_cast<T*>(object.get());
         if (!typed) {
             // A font type among the graphical types or the reverse: no lookup of this table could use it.
             parser.AddError("Unexpected", keyword);
-            delete object;
             continue;
         }
-        table.Register(typed);
+        object.release();
+        table.Register(std::unique_ptr<T>(typed));
     }
     parser.ConsumeBlockEnd();
 }

@@ -1,6 +1,8 @@
 // CButtonTooltip: making the box and timing the rest.
 #include "brennagardlib/gui/buttontooltip.h"
 
+#include <memory>
+
 #include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/gui/gui.h"
@@ -19,9 +21,9 @@ uint32_t Offset(uint32_t position) {
 CButtonTooltip::CButtonTooltip(CGui* gui, const std::string& boxName, const std::string& text,
                                const std::string& delayedText, uint32_t position)
     : m_clock(CSystem::GetInstance()->CreateClock()), m_text(text), m_delayedText(delayedText) {
-    if (boxName.empty() || boxName == "NOTOOLTIP") return;
-    m_box = new CTextBox(gui ? gui->GetType(boxName) : nullptr, gui, boxName);
-    if (gui) gui->AddElement(m_box);
+    // The box is the GUI's, like every element: without a GUI there is none.
+    if (!gui || boxName.empty() || boxName == "NOTOOLTIP") return;
+    m_box = gui->AddElement(std::make_unique<CTextBox>(gui->GetType(boxName), gui, boxName));
     m_box->Hide();
     m_box->SetPosition(Offset(position));
     m_box->SetText(m_text);

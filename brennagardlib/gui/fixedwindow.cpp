@@ -2,6 +2,9 @@
 // operations that make windows from named types.
 #include "brennagardlib/gui/fixedwindow.h"
 
+#include <memory>
+#include <utility>
+
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/mousedevice.h"
@@ -24,6 +27,12 @@ CMemberCallback<CFixedWindow>::Handlers Handlers(void (CFixedWindow::*onRelease)
     handlers.onRelease = onRelease;
     handlers.onPress = onPress;
     return handlers;
+}
+
+// Makes a child element and gives it to the GUI, the one owner of every element; null without a GUI.
+template <class T, class... Args>
+T* MakeChild(CGui* gui, Args&&... args) {
+    return gui ? gui->AddElement(std::make_unique<T>(std::forward<Args>(args)...)) : nullptr;
 }
 
 uint32_t ScreenSize(const CGraphics* graphics) {
@@ -90,19 +99,19 @@ void CFixedWindow::CreateBackground() {
     if (name.empty()) return;
     CButtonType* type = m_windowType.FindChildButton(name);
     if (!type) return;
-    m_background = new CDragButton(type, m_graphics, m_gui, type->GetSprite(), type->GetTooltipBox(),
-                                   PackGuiPoint(type->GetX(), type->GetY()), m_node);
-    if (m_gui) m_gui->AddElement(m_background);
+    m_background =
+        MakeChild<CDragButton>(m_gui, type, m_graphics, m_gui, type->GetSprite(), type->GetTooltipBox(),
+                               PackGuiPoint(type->GetX(), type->GetY()), m_node);
     SetSize(PackGuiPoint(m_width, m_height));
-    if (m_windowType.IsClickToFront()) m_background->AddCallback(&m_clickToFrontCallback);
+    if (m_background && m_windowType.IsClickToFront()) m_background->AddCallback(&m_clickToFrontCallback);
 }
 
 void CFixedWindow::CreateButtons() {
     for (const std::string& name : m_windowType.GetChildNames(GUI_CHILD_BUTTON)) {
         CButtonType* type = m_windowType.FindChildButton(name);
         if (!type) continue;
-        auto* button = new CWindowButton(type, m_graphics, m_gui, m_node, m_width, m_height);
-        if (m_gui) m_gui->AddElement(button);
+        auto* button = MakeChild<CWindowButton>(m_gui, type, m_graphics, m_gui, m_node, m_width, m_height);
+        if (!button) return;
         CheckChildBounds(button);
         std::string lower = name;
         StringToLower(lower);
@@ -114,8 +123,9 @@ void CFixedWindow::CreateSubWindows() {
     for (const std::string& name : m_windowType.GetChildNames(GUI_CHILD_WINDOW)) {
         CWindowType* type = m_windowType.FindChildWindow(name);
         if (!type) continue;
-        auto* window = new CFixedWindow(*type, m_graphics, m_gui, m_scene, m_width, m_height, m_node);
-        if (m_gui) m_gui->AddElement(window);
+        auto* window =
+            MakeChild<CFixedWindow>(m_gui, *type, m_graphics, m_gui, m_scene, m_width, m_height, m_node);
+        if (!window) return;
         m_subWindows.emplace_back(name, window);
     }
 }
@@ -255,7 +265,6 @@ CFixedWindow* CGui::CreateWindow(const std::string& typeName, CSceneObject* pare
     }
     int32_t width = 0, height = 0;
     if (m_graphics) m_graphics->GetResolution(width, height);
-    auto* window = new CFixedWindow(*type, m_graphics, this, nullptr, width, height, parent);
-    AddElement(window);
-    return window;
+    return AddElement(
+        std::make_unique<CFixedWindow>(*type, m_graphics, this, nullptr, width, height, parent));
 }

@@ -19,7 +19,8 @@ class CWindowType;
 // reference area (the screen for a top-level window, the outer type's size for a nested one), an
 // optional background (a drag button by which a moveable window is dragged, kept on the screen), and
 // the children the type declares, their visuals stacked under the node in declaration order. Children
-// are registered with the GUI, which deletes them; the window only shows, hides and closes them. Child
+// belong to the GUI, which deletes them; the window only shows, hides and closes them (a window made
+// without a GUI has none). Child
 // kinds without an element class yet are skipped (the type logged them). Names of buttons and run-time
 // children are kept lower-cased and found in any case; nested windows by their exact name.
 class CFixedWindow : public CGuiWindow {

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <memory>
 #include <unordered_set>
+#include <utility>
 
 #include "brennagardlib/core/guisettings.h"
 #include "brennagardlib/core/mousedevice.h"
@@ -33,11 +36,11 @@ CGui::CGui(CGraphics* graphics, const CGuiSettings* textSettings)
 }
 
 CGui::~CGui() {
-    for (CGuiElement* element : m_live) element->Close();
+    for (const std::unique_ptr<CGuiElement>& element : m_live) element->Close();
     m_types.reset();
-    std::vector<CGuiElement*> elements;
+    std::vector<std::unique_ptr<CGuiElement>> elements;
     elements.swap(m_live);
-    for (auto element = elements.rbegin(); element != elements.rend(); ++element) delete *element;
+    for (auto element = elements.rbegin(); element != elements.rend(); ++element) element->reset();
     m_focus = nullptr;
     m_hovered = nullptr;
     if (g_globalGui == this) g_globalGui = nullptr;
@@ -51,17 +54,15 @@ void CGui::Update(CMouseDevice* mouse, CKeyboardDevice* keyboard, CGuiEventQueue
     m_keyboard = keyboard;
     if (m_focus && m_focus->IsMarkedForDeletion()) m_focus = nullptr;
 
-    std::vector<CGuiElement*> closed;
-    for (CGuiElement* element : m_live) {
-        if (element->IsMarkedForDeletion()) closed.push_back(element);
-    }
-    if (!closed.empty()) {
-        m_live.erase(
-            std::remove_if(m_live.begin(), m_live.end(),
-                           [](const CGuiElement* element) { return element->IsMarkedForDeletion(); }),
-            m_live.end());
-        for (CGuiElement* element : closed) delete element;
-    }
+    // Closed elements leave the live list first and are deleted after, in the list's order: the one
+    // place where an element ends outside DestroyAll and the GUI's own end.
+    std::vector<std::unique_ptr<CGuiElement>> closed;
+    const auto kept = std::stable_partition(
+        m_live.begin(), m_live.end(),
+        [](const std::unique_ptr<CGuiElement>& element) { return !element->IsMarkedForDeletion(); });
+    std::move(kept, m_live.end(), std::back_inserter(closed));
+    m_live.erase(kept, m_live.end());
+    for (std::unique_ptr<CGuiElement>& element : closed) element.reset();
 
     const CPoint cursor = mouse ? mouse->GetPosition() : CPoint();
     m_hovered = nullptr;
@@ -133,7 +134,7 @@ void CGui::RunElementUpdates(CMouseDevice* mouse) {
     CGuiElement* candidate = nullptr;
     // By index: an element may add elements (and so move the list) during its update.
     for (size_t i = 0; i < m_live.size() && !m_dispatchStopped; ++i) {
-        CGuiElement* element = m_live[i];
+        CGuiElement* element = m_live[i].get();
         if (!element->IsShown()) continue;
         element->Update(mouse);
         if (m_dispatchStopped) break;
@@ -197,8 +198,8 @@ void CGui::CollectPicks(std::vector<CGuiElement*>& out) const {
 void CGui::ListGuiElements() {
     m_keyDispatch.clear();
     if (!m_graphics) {
-        for (CGuiElement* element : m_live) {
-            if (element->IsShown()) m_keyDispatch.push_back(element);
+        for (const std::unique_ptr<CGuiElement>& element : m_live) {
+            if (element->IsShown()) m_keyDispatch.push_back(element.get());
         }
         return;
     }
@@ -216,7 +217,7 @@ bool CGui::PassesSelection(const CGuiElement* element) const {
 
 // ---- Types ----
 
-void CGui::AddType(CGuiTypeBase* type) { m_types->Add(type); }
+void CGui::AddType(std::unique_ptr<CGuiTypeBase> type) { m_types->Add(std::move(type)); }
 
 CGuiTypeBase* CGui::GetType(const std::string& name) const {
     if (CGuiTypeBase* exact = m_types->Find(name)) return exact;
@@ -237,13 +238,9 @@ void CGui::ResolveTypes() { m_types->ResolveAll(); }
 
 // ---- Live elements, focus, selection ----
 
-void CGui::AddElement(CGuiElement* element) {
-    if (element) m_live.push_back(element);
-}
-
 float CGui::GetMaxDepth() const {
     float depth = -1.0f;
-    for (const CGuiElement* element : m_live) depth = std::max(depth, element->GetDepth());
+    for (const std::unique_ptr<CGuiElement>& element : m_live) depth = std::max(depth, element->GetDepth());
     return depth;
 }
 
@@ -252,9 +249,9 @@ void CGui::DestroyAll() {
     m_dispatchStopped = true;
     m_focus = nullptr;
     m_keyDispatch.clear();
-    std::vector<CGuiElement*> elements;
+    std::vector<std::unique_ptr<CGuiElement>> elements;
     elements.swap(m_live);
-    for (CGuiElement* element : elements) delete element;
+    for (std::unique_ptr<CGuiElement>& element : elements) element.reset();
     m_hovered = nullptr;
 }
 
@@ -265,7 +262,7 @@ void CGui::SetFocus(CGuiElement* element) {
 }
 
 void CGui::SelectByName(const std::string& name) {
-    for (CGuiElement* element : m_live) {
+    for (const std::unique_ptr<CGuiElement>& element : m_live) {
         if (element->GetName() == name) {
             element->SetSelected(true);
             m_selectionMode = true;
@@ -280,11 +277,15 @@ void CGui::SelectByName(const std::string& name) {
 
 void CGui::CloseAll() {
     m_closing = true;
-    for (CGuiElement* element : m_live) element->Close();
+    for (const std::unique_ptr<CGuiElement>& element : m_live) element->Close();
 }
 
-bool CGui::IsLive(const CGuiElement* element) const {
-    return std::find(m_live.begin(), m_live.end(), element) != m_live.end();
+bool CGui::IsLive(const CGuiElement* element) const { return FindLive(element) != m_live.end(); }
+
+std::vector<std::unique_ptr<CGuiElement>>::const_iterator CGui::FindLive(const CGuiElement* element) const {
+    return std::find_if(m_live.begin(), m_live.end(), [element](const std::unique_ptr<CGuiElement>& live) {
+        return live.get() == element;
+    });
 }
 
 bool CGui::FocusNext() {
@@ -293,19 +294,19 @@ bool CGui::FocusNext() {
         return element != m_focus && element->IsShown() && element->CanTakeFocus();
     };
     if (m_focus) {
-        const auto at = std::find(m_live.begin(), m_live.end(), m_focus);
+        const auto at = FindLive(m_focus);
         if (at != m_live.end()) {
             for (auto element = std::make_reverse_iterator(at); element != m_live.rend(); ++element) {
-                if (canTake(*element)) {
-                    SetFocus(*element);
+                if (canTake(element->get())) {
+                    SetFocus(element->get());
                     return true;
                 }
             }
         }
     }
     for (auto element = m_live.rbegin(); element != m_live.rend(); ++element) {
-        if (canTake(*element)) {
-            SetFocus(*element);
+        if (canTake(element->get())) {
+            SetFocus(element->get());
             return true;
         }
     }
@@ -314,10 +315,9 @@ bool CGui::FocusNext() {
 
 void CGui::OnElementDestroyed(CGuiElement* element) {
     if (m_hovered == element) m_hovered = nullptr;
-    // An element deleted by its owner rather than through Close leaves no dangling entry behind.
+    // Only the GUI deletes its elements, each after it left the live list; an element it does not own
+    // (a test's, on the stack) may still be the focus or in the frame's key list.
     if (m_focus == element) m_focus = nullptr;
-    const auto live = std::find(m_live.begin(), m_live.end(), element);
-    if (live != m_live.end()) m_live.erase(live);
     m_keyDispatch.erase(std::remove(m_keyDispatch.begin(), m_keyDispatch.end(), element),
                         m_keyDispatch.end());
 }

@@ -60,7 +60,7 @@ public:
     CGuiTypeRegistry& GetTypeRegistry() { return *m_types; }
     const CGuiTypeRegistry& GetTypeRegistry() const { return *m_types; }
     // Takes ownership of the type and registers it under its name.
-    void AddType(CGuiTypeBase* type);
+    void AddType(std::unique_ptr<CGuiTypeBase> type);
     // The type of that name: the exact name first, else the first registered type whose name differs
     // only in case; null when none.
     CGuiTypeBase* GetType(const std::string& name) const;
@@ -82,8 +82,15 @@ public:
     CFixedWindow* CreateWindow(const std::string& typeName, CSceneObject* parent);
     // A text box; the text widgets are not built yet: logged, null (callers go without one).
     CGuiElement* CreateTextBox(const std::string& typeName);
-    // Appends an element made elsewhere to the live list (null ignored).
-    void AddElement(CGuiElement* element);
+    // Takes the element into the live list and answers it (null ignored). The GUI is the one owner of
+    // its elements: an element ends by Close (the GUI deletes it at its next Update), by DestroyAll or
+    // with the GUI, never by a delete of its own.
+    template <class T>
+    T* AddElement(std::unique_ptr<T> element) {
+        T* const added = element.get();
+        if (added) m_live.push_back(std::move(element));
+        return added;
+    }
     // The key record of a key name ("F1", "ESCAPE", "a") from the keyboard of the last Update, or from
     // the standard key names before the first Update.
     CKeyInput KeyFromName(const std::string& name) const;
@@ -114,7 +121,7 @@ public:
     // Makes the element the hovered element (MouseOver).
     void SetHoveredElement(CGuiElement* element) { m_hovered = element; }
     CGuiElement* GetHoveredElement() const { return m_hovered; }
-    const std::vector<CGuiElement*>& GetLiveElements() const { return m_live; }
+    const std::vector<std::unique_ptr<CGuiElement>>& GetLiveElements() const { return m_live; }
     bool IsInSelectionMode() const { return m_selectionMode; }
 
     // ---- Shortcuts: clickable elements act on their shortcut keys only while this is on. ----
@@ -149,11 +156,13 @@ private:
     bool OfferRecord(const std::vector<CGuiElement*>& elements, const CInputEvent& record,
                      CMouseDevice* mouse);
     void RunElementUpdates(CMouseDevice* mouse);
+    // The live list's entry of the element, or its end.
+    std::vector<std::unique_ptr<CGuiElement>>::const_iterator FindLive(const CGuiElement* element) const;
 
     std::string m_defaultClickSound;
     CGraphics* m_graphics;
     std::unique_ptr<CGuiTypeRegistry> m_types;
-    std::vector<CGuiElement*> m_live;
+    std::vector<std::unique_ptr<CGuiElement>> m_live;
     std::vector<CGuiElement*> m_keyDispatch;
     std::string m_clipboard;
     CGuiElement* m_hovered = nullptr;

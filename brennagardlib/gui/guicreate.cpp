@@ -1,5 +1,7 @@
 // CGui: making elements from named types, and key records from key names.
 #include "brennagardlib/core/directinput.h"
+
+#include <memory>
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gui/buttontype.h"
@@ -19,10 +21,9 @@ CDragButton* CGui::CreateButtonWidget(const std::string& typeName) {
             << "No button type of that name: " << typeName << std::endl;
         return nullptr;
     }
-    auto* button = new CDragButton(type, m_graphics, this, type->GetSprite(), type->GetTooltipBox(),
-                                   PackGuiPoint(type->GetX(), type->GetY()), nullptr);
-    AddElement(button);
-    return button;
+    return AddElement(std::make_unique<CDragButton>(type, m_graphics, this, type->GetSprite(),
+                                                    type->GetTooltipBox(),
+                                                    PackGuiPoint(type->GetX(), type->GetY()), nullptr));
 }
 
 CGuiElement* CGui::CreateTextBox(const std::string& typeName) {

@@ -2,6 +2,8 @@
 #include "brennagardlib/gui/guityperegistry.h"
 
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/log.h"
@@ -52,7 +54,7 @@ CGuiTypeBase* CGuiTypeRegistry::Find(const std::string& name, int kind) const {
     return type && type->GetTypeToken() == kind ? type : nullptr;
 }
 
-void CGuiTypeRegistry::Add(CGuiTypeBase* type) {
+void CGuiTypeRegistry::Add(std::unique_ptr<CGuiTypeBase> type) {
     if (!type) return;
     if (const CGuiTypeBase* const earlier = m_types.Find(type->GetName())) {
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
@@ -60,25 +62,25 @@ void CGuiTypeRegistry::Add(CGuiTypeBase* type) {
             << "\" near line: " << type->GetSourceLine() << "; it takes the place of the one in file: \""
             << earlier->GetSourceFile() << "\" near line: " << earlier->GetSourceLine() << std::endl;
     }
-    m_types.Register(type);
+    m_types.Register(std::move(type));
 }
 
 void CGuiTypeRegistry::Clear() { m_types.Reset(); }
 
-CGuiTypeBase* CGuiTypeRegistry::CreateType(CParser& parser, int keyId) const {
-    CGuiTypeBase* type = nullptr;
+std::unique_ptr<CGuiTypeBase> CGuiTypeRegistry::CreateType(CParser& parser, int keyId) const {
+    std::unique_ptr<CGuiTypeBase> type;
     switch (keyId) {
         case TOKEN_GUI_BUTTON_TYPE:
         case TOKEN_MULTI_SPRITE_BUTTON_TYPE:
         case TOKEN_CHECKBOX_TYPE:
-            type = new CButtonType(m_graphics, m_gui);
+            type = std::make_unique<CButtonType>(m_graphics, m_gui);
             keyId = TOKEN_GUI_BUTTON_TYPE;
             break;
         case TOKEN_3D_BUTTON_TYPE:
-            type = new C3DButtonType(m_graphics, m_gui);
+            type = std::make_unique<C3DButtonType>(m_graphics, m_gui);
             break;
         case TOKEN_WINDOW_TYPE:
-            type = new CWindowType(m_graphics, m_gui);
+            type = std::make_unique<CWindowType>(m_graphics, m_gui);
             break;
         default:
             if (!IsPendingKind(keyId)) {
@@ -112,10 +114,10 @@ void CGuiTypeRegistry::ReadTypes(CParser& parser) {
         // "3dButtonType" begins with a digit, so the lexer gives it a number's id: known by its text.
         const int keyId =
             keytable::IsKeyText(parser, "3dButtonType") ? TOKEN_3D_BUTTON_TYPE : parser.GetKeyId();
-        CGuiTypeBase* const type = CreateType(parser, keyId);
+        std::unique_ptr<CGuiTypeBase> type = CreateType(parser, keyId);
         if (!type) continue;
         parser.ReadObject(*type);
-        Add(type);
+        Add(std::move(type));
     }
     parser.ConsumeBlockEnd();
 }

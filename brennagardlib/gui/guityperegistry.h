@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,18 +30,18 @@ public:
     CGuiTypeBase* Find(const std::string& name, int kind) const;
     // Takes the type and registers it under its name; an earlier type of the same name is logged with
     // both files and lines and loses. Null is ignored.
-    void Add(CGuiTypeBase* type);
+    void Add(std::unique_ptr<CGuiTypeBase> type);
     // The types in the order of registration.
     const std::vector<CGuiTypeBase*>& GetTypes() const { return m_types.GetObjects(); }
     size_t GetCount() const { return m_types.GetCount(); }
     // Deletes every type.
     void Clear();
 
-    // A new type (owned by the caller) for the keyword id of a definition, its kind and source (the
+    // A new type for the keyword id of a definition, its kind and source (the
     // parser's file and line) set; null for keywords that name no type. Kinds the program has no class
     // for yet are logged as skipped with file and line, their block passed over; other keys are
     // reported as unexpected and skipped whole.
-    CGuiTypeBase* CreateType(CParser& parser, int keyId) const;
+    std::unique_ptr<CGuiTypeBase> CreateType(CParser& parser, int keyId) const;
     // Reads a definition block's statements (its "{" consumed, up to its "}"): each a new type read and
     // registered.
     void ReadTypes(CParser& parser);

@@ -2,6 +2,8 @@
 // one from a named type.
 #include "brennagardlib/gui/spritebutton.h"
 
+#include <memory>
+
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -116,7 +118,5 @@ CSpriteButton* CGui::CreateSpriteButton(const std::string& typeName) {
             << "No button type of that name: " << typeName << std::endl;
         return nullptr;
     }
-    auto* button = new CSpriteButton(type, m_graphics, this, nullptr);
-    AddElement(button);
-    return button;
+    return AddElement(std::make_unique<CSpriteButton>(type, m_graphics, this, nullptr));
 }

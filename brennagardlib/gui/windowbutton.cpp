@@ -2,6 +2,8 @@
 // operation that makes one from a named type.
 #include "brennagardlib/gui/windowbutton.h"
 
+#include <memory>
+
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/soundsystem.h"
@@ -226,7 +228,5 @@ CWindowButton* CGui::CreateButtonVariant(const std::string& typeName) {
     }
     int32_t width = 0, height = 0;
     if (m_graphics) m_graphics->GetResolution(width, height);
-    auto* button = new CWindowButton(type, m_graphics, this, nullptr, width, height);
-    AddElement(button);
-    return button;
+    return AddElement(std::make_unique<CWindowButton>(type, m_graphics, this, nullptr, width, height));
 }

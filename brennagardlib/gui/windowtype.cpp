@@ -1,6 +1,9 @@
 // CWindowType: the window's keys, its nested definitions, their lookup and the window's resolve.
 #include "brennagardlib/gui/windowtype.h"
 
+#include <memory>
+#include <utility>
+
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/buttontype.h"
@@ -75,11 +78,11 @@ void CWindowType::ReadField(CParser& parser, int keyId) {
 
 void CWindowType::ReadChild(CParser& parser, int keyId, EGuiChildKind kind) {
     m_children->SetTextContext(m_textContext);
-    CGuiTypeBase* const type = m_children->CreateType(parser, keyId);
+    std::unique_ptr<CGuiTypeBase> type = m_children->CreateType(parser, keyId);
     if (!type) return;  // a kind without a class yet: logged and skipped by the factory
     parser.ReadObject(*type);
     const std::string name = type->GetName();
-    m_children->Add(type);
+    m_children->Add(std::move(type));
     // A button named like the background (as read so far) is the background, no child of its own.
     const bool button = kind == GUI_CHILD_BUTTON || kind == GUI_CHILD_MULTI_SPRITE_BUTTON;
     if (button && name == m_background) return;

@@ -1,4 +1,5 @@
-// CApplication: the database loading sequence, one table of steps in their fixed order.
+// CApplication: the database loading sequence, one table of steps in their fixed order, and its undoing
+// at shut-down from the same table.
 //
 // A file step resolves its file in a data directory (with the active mod's override) before anything
 // is read, opens it through a script parser, hands the parser to its reader and writes its Setup line.
@@ -53,14 +54,26 @@ namespace {
 
 const char* const SOURCE = "qz_application";
 
+// What the actions of the steps reach of the loading under way: the application's clock, loading screen
+// and data files, and the start of the span the next timing line measures.
+struct SDatabaseLoading {
+    std::function<double()> m_now;
+    std::function<void(const char*, bool)> m_showProgress;
+    std::function<std::unique_ptr<CParser>(const std::string&)> m_open;
+    double m_spanStart = 0.0;
+};
+
 // One step of the database loading. A file step has a file (a name with its leading separator inside
 // the data directory), optionally a reader, and the Setup line written after it; any other step has
-// an action. The line is written after an action too when the row has one.
+// an action. The line is written after an action too when the row has one. The destroy column undoes
+// what the step made; the steps are undone last first at shut-down, so that whatever a database refers
+// to still exists while it goes.
 struct SDatabaseStep {
     const char* m_name;
     const char* m_file;
-    std::function<void(CParser&)> m_read;
-    std::function<void()> m_run;
+    void (*m_read)(CParser&);
+    void (*m_run)(SDatabaseLoading&);
+    void (*m_destroy)();
     const char* m_logLine;
     int m_directory = CDirectorySettings::DIR_COMMON;
 };
@@ -71,7 +84,8 @@ const char* const CUSTOM_MESSAGE_TYPES = "interface\\messagetypes_custom.txt";
 const char* const MESSAGE_TYPES = "interface\\messagetypes.txt";
 
 // The shared null objects that failed lookups answer; they exist before the titles, dynasties and
-// traits are read.
+// traits are read. They live as long as the process: every getter of one makes it when it is missing,
+// and live objects keep pointers to them.
 void CreateNullObjects() {
     // The null dynasty comes with its database.
     CreateNullCharacter();
@@ -85,181 +99,159 @@ void CreateNullObjects() {
     CreateNullCasusBelliType();
 }
 
+void LogSpan(SDatabaseLoading& loading, int line, const char* text) {
+    Log(SOURCE, line, LOGCAT_TIMING) << text << " <" << (loading.m_now() - loading.m_spanStart) << ">"
+                                     << std::endl;
+}
+
+// The steps in their order.
+const SDatabaseStep DATABASE_STEPS[] = {
+    {"loading screen: databases", nullptr, nullptr,
+     [](SDatabaseLoading& loading) { loading.m_showProgress("LOADING_DATABASES", true); }, nullptr, nullptr},
+    // The regiment-type database is made here too once it exists.
+    {"modifier types", nullptr, nullptr, [](SDatabaseLoading&) { CModifierType::CreateAll(); },
+     &CModifierType::DestroyAll, nullptr},
+    {"opinion modifiers", "\\opinion_modifiers.txt",
+     [](CParser& parser) { GetOpinionModifierDatabase()->ReadOpinionModifiersFile(parser); }, nullptr,
+     &DestroyOpinionModifierDatabase, "Opinion Modifiers Initialized"},
+    {"regiment types", "\\units.txt",
+     [](CParser& parser) { CSubUnitTypeDatabase::GetInstance()->Load(parser); }, nullptr,
+     &CSubUnitTypeDatabase::Destroy, "SubunitDatabase Phase #1 Initialized"},
+    // The static and the event modifiers are one manager's: it goes with the first of its two files.
+    {"static modifiers", "\\static_modifiers.txt",
+     [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); }, nullptr,
+     &CStaticModifierManager::DestroyInstance, "Static Modifiers Initialized"},
+    {"event modifiers", "\\event_modifiers.txt",
+     [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); }, nullptr, nullptr,
+     "Event Modifiers Initialized"},
+    {"character actions", "\\job_actions.txt", nullptr, nullptr, nullptr,
+     "CharacterActionDatabase Initialized"},
+    {"cultures", "\\cultures.txt", [](CParser& parser) { CCultureDatabase::GetInstance()->Read(parser); },
+     nullptr, &CCultureDatabase::DestroyInstance, "CultureDatabase Initialized"},
+    // The coat-of-arms templates; their textures are loaded into the graphics object after them.
+    {"coats of arms", "\\coats_of_arms.txt", nullptr, nullptr, nullptr, "Generating coats of arms",
+     CDirectorySettings::DIR_INTERFACE},
+    {"buildings", "\\buildings.txt", [](CParser& parser) { CBuildingDatabase::GetInstance()->Read(parser); },
+     nullptr, &CBuildingDatabase::DestroyInstance, "BuildingDatabase Initialized"},
+    // The ninja clan manager is created before its file is read.
+    {"ninja clans", "\\ninjas.txt", nullptr, nullptr, nullptr, "Ninjas initialized"},
+    {"null objects", nullptr, nullptr, [](SDatabaseLoading&) { CreateNullObjects(); }, nullptr, nullptr},
+    {"landed titles", "\\landed_titles.txt",
+     [](CParser& parser) { GetTitleDatabase()->ReadLandedTitles(parser); }, nullptr, &DestroyTitleDatabase,
+     "Land Titles Initialized"},
+    // The null dynasty (its clan titles the null landed title) is made before the file is read.
+    {"dynasties", "\\dynasties.txt",
+     [](CParser& parser) {
+         CreateNullDynasty();
+         GetDynastyDatabase()->ReadDynastiesFile(parser);
+     },
+     nullptr,
+     [] {
+         DestroyDynastyDatabase();
+         DestroyNullDynasty();
+     },
+     "DynastyDatabase Initialized"},
+    {"traits", "\\traits.txt", [](CParser& parser) { GetTraitDatabase()->ReadTraitsFile(parser); }, nullptr,
+     &DestroyTraitDatabase, "Traits Modifiers Initialized"},
+    {"rebel types", "\\rebel_types.txt",
+     [](CParser& parser) { CRebelTypeDatabase::GetInstance()->Load(parser); }, nullptr,
+     &CRebelTypeDatabase::Destroy, "Rebel Types Initialized"},
+    {"message types", nullptr, nullptr,
+     [](SDatabaseLoading& loading) {
+         // The null message type is made first; the message handler reads both files.
+         CMessageHandler* messages = CMessageHandler::GetInstance();
+         if (CSystem::GetInstance()->FileExists(CUSTOM_MESSAGE_TYPES))
+             messages->ReadMessageTypes(*loading.m_open(CUSTOM_MESSAGE_TYPES));
+         messages->ReadMessageTypes(*loading.m_open(MESSAGE_TYPES));
+     },
+     &CMessageHandler::DestroyInstance, nullptr},
+    {"databases timing", nullptr, nullptr,
+     [](SDatabaseLoading& loading) { LogSpan(loading, __LINE__, "Loading Databases"); }, nullptr, nullptr},
+    // The map made after it holds the provinces the world lives in: the map goes after the world.
+    {"game state", nullptr, nullptr, [](SDatabaseLoading&) { CreateGameState(); },
+     [] {
+         DestroyGameState();
+         CMap::DestroyCurrent();
+     },
+     nullptr},
+    {"loading screen: map", nullptr, nullptr,
+     [](SDatabaseLoading& loading) { loading.m_showProgress("INIT_MAP_LOGIC", false); }, nullptr, nullptr},
+    // The map is made from its own files; no graphics object is made yet. The game state's row deletes it.
+    {"map", nullptr, nullptr, [](SDatabaseLoading&) { CMap::GetInstance(nullptr); }, nullptr,
+     "Map Initialized"},
+    // The job and minor titles are the title database's, which the landed titles' step undoes.
+    {"job titles", "\\job_titles.txt", [](CParser& parser) { GetTitleDatabase()->ReadJobTitles(parser); },
+     nullptr, nullptr, "Job Initialized"},
+    {"minor titles", "\\minor_titles.txt",
+     [](CParser& parser) { GetTitleDatabase()->ReadMinorTitles(parser); }, nullptr, nullptr,
+     "Minor Initialized"},
+    {"on actions", "\\on_actions.txt",
+     [](CParser& parser) { COnActionManager::GetInstance()->ReadFile(parser); }, nullptr,
+     &COnActionManager::DestroyInstance, "On Actions Modifiers Initialized"},
+    {"objectives", "\\objectives.txt", nullptr, nullptr, nullptr, "Objectives Initialized"},
+    {"triggered modifiers", "\\triggered_modifiers.txt",
+     [](CParser& parser) { CTriggeredModifierManager::GetInstance()->Read(parser); }, nullptr,
+     &CTriggeredModifierManager::DestroyInstance, "Triggered Modifiers Initialized"},
+    // The decision database reads the "decisions" directory.
+    {"decisions", nullptr, nullptr,
+     [](SDatabaseLoading&) { CDecisionDatabase::GetInstance()->LoadDecisions(); },
+     &CDecisionDatabase::DestroyInstance, nullptr},
+    {"loading screen: history", nullptr, nullptr,
+     [](SDatabaseLoading& loading) {
+         loading.m_spanStart = loading.m_now();
+         loading.m_showProgress("LOADING_HISTORY", false);
+     },
+     nullptr, nullptr},
+    // The history database reads the history folders. Its characters are the world's: it goes before
+    // the game state.
+    {"history", nullptr, nullptr,
+     [](SDatabaseLoading&) {
+         InstallWorldHistoryKinds();
+         CHistoryDatabase::GetInstance()->Load();
+     },
+     &CHistoryDatabase::DestroyInstance, "History Initialized"},
+    {"history timing", nullptr, nullptr,
+     [](SDatabaseLoading& loading) { LogSpan(loading, __LINE__, "Loading History Database"); }, nullptr,
+     nullptr},
+    // The map-icon sprites, one per rebel type among them, are prepared in the graphics object.
+    {"map icon sprites", nullptr, nullptr, [](SDatabaseLoading&) {}, nullptr, nullptr},
+    // Read into the hint manager of the new game state.
+    {"hints", "\\hints.txt", nullptr, nullptr, nullptr, nullptr},
+};
+
 }  // namespace
+
+void CApplication::DestroyDatabases() {
+    for (size_t i = std::size(DATABASE_STEPS); i-- > 0;) {
+        if (DATABASE_STEPS[i].m_destroy) DATABASE_STEPS[i].m_destroy();
+    }
+}
 
 void CApplication::LoadDatabases() {
     // The titles read their condition and effect blocks through the script readers' maker.
     RegisterTitleBlockMaker();
-    double spanStart = 0.0;
-    auto now = [this] { return m_clock ? m_clock->GetTime() : 0.0; };
-
-    const SDatabaseStep steps[] = {
-        {"loading screen: databases",
-         nullptr,
-         {},
-         [&] { ShowLoadingProgress("LOADING_DATABASES", true); },
-         nullptr},
-        // The regiment-type database is made here too once it exists.
-        {"modifier types", nullptr, {}, [] { CModifierType::CreateAll(); }, nullptr},
-        {"opinion modifiers",
-         "\\opinion_modifiers.txt",
-         [](CParser& parser) { GetOpinionModifierDatabase()->ReadOpinionModifiersFile(parser); },
-         {},
-         "Opinion Modifiers Initialized"},
-        {"regiment types",
-         "\\units.txt",
-         [](CParser& parser) { CSubUnitTypeDatabase::GetInstance()->Load(parser); },
-         {},
-         "SubunitDatabase Phase #1 Initialized"},
-        {"static modifiers",
-         "\\static_modifiers.txt",
-         [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); },
-         {},
-         "Static Modifiers Initialized"},
-        {"event modifiers",
-         "\\event_modifiers.txt",
-         [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); },
-         {},
-         "Event Modifiers Initialized"},
-        {"character actions", "\\job_actions.txt", {}, {}, "CharacterActionDatabase Initialized"},
-        {"cultures",
-         "\\cultures.txt",
-         [](CParser& parser) { CCultureDatabase::GetInstance()->Read(parser); },
-         {},
-         "CultureDatabase Initialized"},
-        // The coat-of-arms templates; their textures are loaded into the graphics object after them.
-        {"coats of arms",
-         "\\coats_of_arms.txt",
-         {},
-         {},
-         "Generating coats of arms",
-         CDirectorySettings::DIR_INTERFACE},
-        {"buildings",
-         "\\buildings.txt",
-         [](CParser& parser) { CBuildingDatabase::GetInstance()->Read(parser); },
-         {},
-         "BuildingDatabase Initialized"},
-        // The ninja clan manager is created before its file is read.
-        {"ninja clans", "\\ninjas.txt", {}, {}, "Ninjas initialized"},
-        {"null objects", nullptr, {}, [] { CreateNullObjects(); }, nullptr},
-        {"landed titles",
-         "\\landed_titles.txt",
-         [](CParser& parser) { GetTitleDatabase()->ReadLandedTitles(parser); },
-         {},
-         "Land Titles Initialized"},
-        // The null dynasty (its clan titles the null landed title) is made before the file is read.
-        {"dynasties",
-         "\\dynasties.txt",
-         [](CParser& parser) {
-             CreateNullDynasty();
-             GetDynastyDatabase()->ReadDynastiesFile(parser);
-         },
-         {},
-         "DynastyDatabase Initialized"},
-        {"traits",
-         "\\traits.txt",
-         [](CParser& parser) { GetTraitDatabase()->ReadTraitsFile(parser); },
-         {},
-         "Traits Modifiers Initialized"},
-        {"rebel types",
-         "\\rebel_types.txt",
-         [](CParser& parser) { CRebelTypeDatabase::GetInstance()->Load(parser); },
-         {},
-         "Rebel Types Initialized"},
-        {"message types",
-         nullptr,
-         {},
-         [&] {
-             // The null message type is made first; the message handler reads both files.
-             CMessageHandler* messages = CMessageHandler::GetInstance();
-             if (CSystem::GetInstance()->FileExists(CUSTOM_MESSAGE_TYPES))
-                 messages->ReadMessageTypes(*OpenDataFile(CUSTOM_MESSAGE_TYPES));
-             messages->ReadMessageTypes(*OpenDataFile(MESSAGE_TYPES));
-         },
-         nullptr},
-        {"databases timing",
-         nullptr,
-         {},
-         [&] {
-             Log(SOURCE, __LINE__, LOGCAT_TIMING)
-                 << "Loading Databases <" << (now() - spanStart) << ">" << std::endl;
-         },
-         nullptr},
-        {"game state", nullptr, {}, [] { CreateGameState(); }, nullptr},
-        {"loading screen: map", nullptr, {}, [&] { ShowLoadingProgress("INIT_MAP_LOGIC", false); }, nullptr},
-        // The map is made once for the whole process from its own files; no graphics object is made yet.
-        {"map", nullptr, {}, [] { CMap::GetInstance(nullptr); }, "Map Initialized"},
-        {"job titles",
-         "\\job_titles.txt",
-         [](CParser& parser) { GetTitleDatabase()->ReadJobTitles(parser); },
-         {},
-         "Job Initialized"},
-        {"minor titles",
-         "\\minor_titles.txt",
-         [](CParser& parser) { GetTitleDatabase()->ReadMinorTitles(parser); },
-         {},
-         "Minor Initialized"},
-        {"on actions",
-         "\\on_actions.txt",
-         [](CParser& parser) { COnActionManager::GetInstance()->ReadFile(parser); },
-         {},
-         "On Actions Modifiers Initialized"},
-        {"objectives", "\\objectives.txt", {}, {}, "Objectives Initialized"},
-        {"triggered modifiers",
-         "\\triggered_modifiers.txt",
-         [](CParser& parser) { CTriggeredModifierManager::GetInstance()->Read(parser); },
-         {},
-         "Triggered Modifiers Initialized"},
-        // The decision database reads the "decisions" directory.
-        {"decisions", nullptr, {}, [] { CDecisionDatabase::GetInstance()->LoadDecisions(); }, nullptr},
-        {"loading screen: history",
-         nullptr,
-         {},
-         [&] {
-             spanStart = now();
-             ShowLoadingProgress("LOADING_HISTORY", false);
-         },
-         nullptr},
-        // The history database reads the history folders.
-        {"history",
-         nullptr,
-         {},
-         [] {
-             InstallWorldHistoryKinds();
-             CHistoryDatabase::GetInstance()->Load();
-         },
-         "History Initialized"},
-        {"history timing",
-         nullptr,
-         {},
-         [&] {
-             Log(SOURCE, __LINE__, LOGCAT_TIMING)
-                 << "Loading History Database <" << (now() - spanStart) << ">" << std::endl;
-         },
-         nullptr},
-        // The map-icon sprites, one per rebel type among them, are prepared in the graphics object.
-        {"map icon sprites", nullptr, {}, [] {}, nullptr},
-        // Read into the hint manager of the new game state.
-        {"hints", "\\hints.txt", {}, {}, nullptr},
-    };
+    SDatabaseLoading loading;
+    loading.m_now = [this] { return m_clock ? m_clock->GetTime() : 0.0; };
+    loading.m_showProgress = [this](const char* key, bool advance) { ShowLoadingProgress(key, advance); };
+    loading.m_open = [this](const std::string& path) { return OpenDataFile(path); };
 
     try {
         // Every file is resolved before anything is read.
         CreateDirectorySettings();
         const CDirectorySettings* directories = CDirectorySettings::GetInstance();
         std::vector<std::string> paths;
-        for (const SDatabaseStep& step : steps)
+        for (const SDatabaseStep& step : DATABASE_STEPS)
             paths.push_back(step.m_file ? directories->GetFilePath(step.m_directory, step.m_file) : "");
 
-        spanStart = now();
-        for (size_t i = 0; i < std::size(steps); ++i) {
-            const SDatabaseStep& step = steps[i];
+        loading.m_spanStart = loading.m_now();
+        for (size_t i = 0; i < std::size(DATABASE_STEPS); ++i) {
+            const SDatabaseStep& step = DATABASE_STEPS[i];
             TraceStep(step.m_name);
             if (step.m_file) {
                 std::unique_ptr<CParser> parser = OpenDataFile(paths[i]);
                 if (step.m_read) step.m_read(*parser);
             } else {
-                step.m_run();
+                step.m_run(loading);
             }
             if (step.m_logLine) Log(SOURCE, __LINE__, LOGCAT_SETUP) << step.m_logLine << std::endl;
         }

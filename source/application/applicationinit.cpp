@@ -227,6 +227,12 @@ void CApplication::Init() {
     }
 }
 
+void CApplication::UnloadAll() {
+    CBookmarkList::DestroyInstance();
+    CEventManager::DestroyInstance();
+    DestroyDatabases();
+}
+
 void CApplication::CreateGraphics() {
     delete m_graphics;
     m_graphics = new CGameGraphics(m_window, GetGraphicsSettings());

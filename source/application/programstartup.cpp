@@ -19,14 +19,10 @@
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/textdatabase.h"
-#include "source/application/bookmarklist.h"
 #include "source/application/gamestate.h"
 #include "source/application/prototypes.h"
 #include "source/application/qz_application.h"
 #include "source/application/startup.h"
-#include "source/effects/eventmanager.h"
-#include "source/effects/onactionmanager.h"
-#include "source/history/historydatabase.h"
 #include "source/interactions/airealmevaluator.h"
 #include "source/interactions/characterai.h"
 
@@ -153,12 +149,7 @@ int RunAndShutDown(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplica
         exitCode = ReportFatalException(e.what());
     }
     application.reset();
-    CBookmarkList::DestroyInstance();
-    // The history's characters are the world's: the history goes first.
-    CHistoryDatabase::DestroyInstance();
-    DestroyGameState();
-    CEventManager::DestroyInstance();
-    COnActionManager::DestroyInstance();
+    CApplication::UnloadAll();
     platform::ShutdownWindowSystem();
     // The log router closes its files.
     SetLogSink(nullptr);

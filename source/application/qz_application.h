@@ -83,6 +83,16 @@ public:
     // "> " and the path of every data file a step opens; null stops the recording. Not owned.
     void SetStepTrace(std::vector<std::string>* trace) { m_stepTrace = trace; }
 
+    // Undoes the database loading, its steps last first: each step destroys what it made (the history
+    // before the game state whose characters it holds, the game state before the databases it refers
+    // to, the map after the game state whose provinces it holds). The shared null objects live as long as
+    // the process. Safe when nothing was loaded:
+    // the program calls it at shut-down and tests after each world they load.
+    static void DestroyDatabases();
+    // Undoes what Init loaded, for the program's shut-down and for tests alike, once the application
+    // is gone: the bookmarks (they name characters) and the events, then DestroyDatabases.
+    static void UnloadAll();
+
     // The cursor files of the "gfx" data directory, in cursor index order (0 normal, 1 busy...).
     static const std::vector<std::string>& GetCursorFiles();
     // The one application object as the game's application; null before it exists.

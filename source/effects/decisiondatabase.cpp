@@ -49,26 +49,20 @@ void CDecisionDatabase::DestroyInstance() {
     g_decisions = nullptr;
 }
 
-CDecisionDatabase::CDecisionDatabase() : m_null(new CNullDecision()) {
-    for (int i = 0; i < TABLE_COUNT; ++i) m_tables.push_back(new CHashTable<CDecision>(511));
+CDecisionDatabase::CDecisionDatabase() : m_null(std::make_unique<CNullDecision>()) {
+    for (int i = 0; i < TABLE_COUNT; ++i) m_tables.push_back(std::make_unique<CHashTable<CDecision>>(511));
     Clear();
 }
 
-CDecisionDatabase::~CDecisionDatabase() {
-    Clear();
-    for (CHashTable<CDecision>* table : m_tables) delete table;
-    delete m_null;
-}
+CDecisionDatabase::~CDecisionDatabase() { Clear(); }
 
 void CDecisionDatabase::Clear() {
     for (int i = 0; i < TABLE_COUNT; ++i) {
-        for (CDecision* entry : m_lists[i]) {
-            if (entry != m_null) delete entry;
-        }
-        m_lists[i].assign(1, m_null);
+        m_lists[i].assign(1, m_null.get());
         m_tables[i]->ClearBuckets();
-        m_tables[i]->PushFront(HashRegistryName(m_null->GetKey()), m_null);
+        m_tables[i]->PushFront(HashRegistryName(m_null->GetKey()), m_null.get());
     }
+    m_owned.clear();
 }
 
 CLaw* CDecisionDatabase::FindLaw(const std::string& name) const { return GetLaw(name); }
@@ -82,7 +76,7 @@ CDecision* CDecisionDatabase::Find(ETable table, const std::string& name) const 
          entry; entry = entry->m_next) {
         if (entry->m_object->GetKey() == name) return entry->m_object;
     }
-    return m_null;
+    return m_null.get();
 }
 
 void CDecisionDatabase::LoadDecisions() {
@@ -136,7 +130,8 @@ int32_t CDecisionDatabase::ReadGroup(CParser& parser, ETable table, uint8_t flag
             parser.SkipValue();
             continue;
         }
-        CDecision* entry = new CDecision(parser.GetKeyToken().GetText(), flags);
+        CDecision* entry =
+            m_owned.emplace_back(std::make_unique<CDecision>(parser.GetKeyToken().GetText(), flags)).get();
         m_tables[table]->PushFront(HashRegistryName(entry->GetKey()), entry);
         m_lists[table].push_back(entry);
         parser.ReadObject(*entry);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,14 +51,16 @@ public:
     CLaw* FindLaw(const std::string& name) const override;
     std::vector<CLaw*> GetAllLaws() const override;
     // The fallback entry "no_decision".
-    CDecision* GetNullDecision() const { return m_null; }
+    CDecision* GetNullDecision() const { return m_null.get(); }
 
 private:
     CDecision* Find(ETable table, const std::string& name) const;
     // Reads the entries of one group's block (its "{" consumed) into the table with the flags.
     int32_t ReadGroup(CParser& parser, ETable table, uint8_t flags);
 
-    CDecision* m_null;
-    std::vector<CHashTable<CDecision>*> m_tables;
+    std::unique_ptr<CDecision> m_null;
+    std::vector<std::unique_ptr<CHashTable<CDecision>>> m_tables;
+    // Per table the null decision, then the entries in file order; m_owned holds every file entry.
     std::vector<CDecision*> m_lists[TABLE_COUNT];
+    std::vector<std::unique_ptr<CDecision>> m_owned;
 };

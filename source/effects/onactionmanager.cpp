@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
+#include <utility>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
@@ -111,9 +113,9 @@ void COnActionManager::ReadFile(CParser& parser) {
             parser.SkipValue();
             continue;
         }
-        COnActionList* list = new COnActionList(parser.GetKeyToken().GetText());
+        auto list = std::make_unique<COnActionList>(parser.GetKeyToken().GetText());
         parser.ReadObject(*list);
-        Register(list);
+        Register(std::move(list));
         if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
     }
     if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);

@@ -89,22 +89,18 @@ void CHistoryDatabase::DestroyInstance() {
 
 CHistoryDatabase::CHistoryDatabase() {
     if (!g_kinds) return;
-    m_diplomaticHistory = g_kinds->NewDiplomaticHistory();
-    m_warAggregate = g_kinds->NewWarAggregate();
+    m_diplomaticHistory.reset(g_kinds->NewDiplomaticHistory());
+    m_warAggregate.reset(g_kinds->NewWarAggregate());
 }
 
 CHistoryDatabase::~CHistoryDatabase() {
     DeleteHistories();
-    delete m_diplomaticHistory;
+    m_diplomaticHistory.reset();
     if (m_warAggregate) m_warAggregate->Clear();
-    delete m_warAggregate;
+    m_warAggregate.reset();
 }
 
 void CHistoryDatabase::DeleteHistories() {
-    for (CHistory* history : m_provinceHistories) delete history;
-    for (CHistory* history : m_titleHistories) delete history;
-    for (CHistory* history : m_globalHistories) delete history;
-    for (SCharacterHistory& entry : m_characterHistories) delete entry.m_history;
     m_provinceHistories.clear();
     m_titleHistories.clear();
     m_globalHistories.clear();
@@ -124,9 +120,8 @@ void CHistoryDatabase::Reset() {
 
 void CHistoryDatabase::ForgetHistories() {
     DeleteHistories();
-    delete m_diplomaticHistory;
-    m_diplomaticHistory = g_kinds ? g_kinds->NewDiplomaticHistory() : nullptr;
-    if (!m_warAggregate && g_kinds) m_warAggregate = g_kinds->NewWarAggregate();
+    m_diplomaticHistory.reset(g_kinds ? g_kinds->NewDiplomaticHistory() : nullptr);
+    if (!m_warAggregate && g_kinds) m_warAggregate.reset(g_kinds->NewWarAggregate());
 }
 
 void CHistoryDatabase::RemoveWar(CWar* war) {
@@ -153,8 +148,8 @@ void CHistoryDatabase::Load() {
     // A new load replaces the histories of an earlier one (their provinces and titles may be gone).
     ForgetHistories();
     // The kinds may have been installed after the instance was made.
-    if (!m_diplomaticHistory) m_diplomaticHistory = g_kinds->NewDiplomaticHistory();
-    if (!m_warAggregate) m_warAggregate = g_kinds->NewWarAggregate();
+    if (!m_diplomaticHistory) m_diplomaticHistory.reset(g_kinds->NewDiplomaticHistory());
+    if (!m_warAggregate) m_warAggregate.reset(g_kinds->NewWarAggregate());
     LoadGlobal(mode, game, mod);
     if (CCharacterManager* characters = GetWorldCharacters()) characters->ClearAll();
     LoadCharacters(ListFiles(mode, game, mod, "\\Characters\\"));
@@ -170,9 +165,8 @@ void CHistoryDatabase::LoadGlobal(int32_t mode, const std::string& gameDirectory
     for (const std::string& path : ListFiles(mode, gameDirectory, modDirectory, "\\global\\", true)) {
         std::unique_ptr<CParser> parser = OpenHistoryFile(path);
         if (!parser) continue;
-        CHistory* history = g_kinds->NewGlobalHistoryFile();
+        CHistory* history = m_globalHistories.emplace_back(g_kinds->NewGlobalHistoryFile()).get();
         history->Read(*parser);
-        m_globalHistories.push_back(history);
     }
 }
 
@@ -194,9 +188,10 @@ void CHistoryDatabase::LoadCharacters(const std::vector<std::string>& paths) {
         character->SetHistorical(true);
         character->CreateId(CId(CHARACTER_ID_TYPE, static_cast<uint32_t>(number)));
         characters->AddNotYetBorn(character);
-        CHistory* history = g_kinds->NewCharacterHistory(character);
+        m_characterHistories.push_back(
+            {character, std::unique_ptr<CHistory>(g_kinds->NewCharacterHistory(character))});
+        CHistory* history = m_characterHistories.back().m_history.get();
         history->Read(*parser);
-        m_characterHistories.push_back({character, history});
         Log(SOURCE, __LINE__, LOGCAT_SETUP) << "History loaded for Character #" << HistoryFileName(path)
                                             << " entries = " << EntryCount(history) << std::endl;
     }
@@ -207,7 +202,7 @@ void CHistoryDatabase::LoadProvinces(const std::vector<std::string>& paths) {
     const int32_t count = map ? map->GetProvinceCount() : 0;
     m_provinceHistories.reserve(count);
     for (int32_t id = 0; id < count; ++id)
-        m_provinceHistories.push_back(g_kinds->NewProvinceHistory(map->GetProvince(id)));
+        m_provinceHistories.emplace_back(g_kinds->NewProvinceHistory(map->GetProvince(id)));
     for (const std::string& path : paths) {
         const int32_t id = HistoryFileNumber(path);
         if (id <= 0 || id >= count) {
@@ -217,7 +212,7 @@ void CHistoryDatabase::LoadProvinces(const std::vector<std::string>& paths) {
         }
         std::unique_ptr<CParser> parser = OpenHistoryFile(path);
         if (!parser) continue;
-        CHistory* history = m_provinceHistories[id];
+        CHistory* history = m_provinceHistories[id].get();
         history->Read(*parser);
         Log(SOURCE, __LINE__, LOGCAT_SETUP) << "History loaded for Province #" << id << " filename = " << path
                                             << " entires = " << EntryCount(history) << std::endl;
@@ -228,7 +223,7 @@ void CHistoryDatabase::LoadTitles(const std::vector<std::string>& paths) {
     CTitleDatabase* titles = GetTitleDatabase();
     const std::vector<CLandedTitle*>& landed = titles->GetLandedTitles();
     for (size_t i = 1; i < landed.size(); ++i)
-        m_titleHistories.push_back(g_kinds->NewTitleHistory(landed[i]));
+        m_titleHistories.emplace_back(g_kinds->NewTitleHistory(landed[i]));
     for (const std::string& path : paths) {
         const std::string name = HistoryFileName(path);
         const std::string key = name.substr(0, name.find('.'));
@@ -241,7 +236,7 @@ void CHistoryDatabase::LoadTitles(const std::vector<std::string>& paths) {
         }
         std::unique_ptr<CParser> parser = OpenHistoryFile(path);
         if (!parser) continue;
-        CHistory* history = m_titleHistories[index - 1];
+        CHistory* history = m_titleHistories[index - 1].get();
         history->Read(*parser);
         Log(SOURCE, __LINE__, LOGCAT_SETUP)
             << "History loaded for Landed Title #" << key << " filename = " << path
@@ -252,7 +247,7 @@ void CHistoryDatabase::LoadTitles(const std::vector<std::string>& paths) {
 void CHistoryDatabase::LoadDiplomacy(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         std::unique_ptr<CParser> parser = OpenHistoryFile(path);
-        if (parser && m_diplomaticHistory) g_kinds->ReadHostageFile(m_diplomaticHistory, *parser);
+        if (parser && m_diplomaticHistory) g_kinds->ReadHostageFile(m_diplomaticHistory.get(), *parser);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
     void FinishHistory(const CDate& date);
 
     // The container without owner that lists every dated block of every war.
-    CHistory* GetWarAggregate() const { return m_warAggregate; }
+    CHistory* GetWarAggregate() const { return m_warAggregate.get(); }
     // The wars made at game start (the world owns them).
     CList<CWar*>& GetGeneratedWars() { return m_generatedWars; }
     const CList<CWar*>& GetActiveWars() const { return m_activeWars; }
@@ -62,15 +63,16 @@ public:
 
     // The histories read: per province id (slot 0 included), per landed title index - 1, per global
     // file, per character file.
-    const std::vector<CHistory*>& GetProvinceHistories() const { return m_provinceHistories; }
-    const std::vector<CHistory*>& GetTitleHistories() const { return m_titleHistories; }
-    const std::vector<CHistory*>& GetGlobalHistories() const { return m_globalHistories; }
+    const std::vector<std::unique_ptr<CHistory>>& GetProvinceHistories() const { return m_provinceHistories; }
+    const std::vector<std::unique_ptr<CHistory>>& GetTitleHistories() const { return m_titleHistories; }
+    const std::vector<std::unique_ptr<CHistory>>& GetGlobalHistories() const { return m_globalHistories; }
+    // A character's history, owned; the character is the world's.
     struct SCharacterHistory {
         CCharacter* m_character;
-        CHistory* m_history;
+        std::unique_ptr<CHistory> m_history;
     };
     const std::vector<SCharacterHistory>& GetCharacterHistories() const { return m_characterHistories; }
-    CHistory* GetDiplomaticHistory() const { return m_diplomaticHistory; }
+    CHistory* GetDiplomaticHistory() const { return m_diplomaticHistory.get(); }
 
 private:
     // The steps of Load.
@@ -88,12 +90,12 @@ private:
     // Deletes the containers and empties the vectors and lists.
     void DeleteHistories();
 
-    std::vector<CHistory*> m_provinceHistories;
-    std::vector<CHistory*> m_titleHistories;
-    std::vector<CHistory*> m_globalHistories;
+    std::vector<std::unique_ptr<CHistory>> m_provinceHistories;
+    std::vector<std::unique_ptr<CHistory>> m_titleHistories;
+    std::vector<std::unique_ptr<CHistory>> m_globalHistories;
     std::vector<SCharacterHistory> m_characterHistories;
-    CHistory* m_diplomaticHistory = nullptr;
-    CHistory* m_warAggregate = nullptr;
+    std::unique_ptr<CHistory> m_diplomaticHistory;
+    std::unique_ptr<CHistory> m_warAggregate;
     CList<CWar*> m_activeWars;
     CList<CWar*> m_inactiveWars;
     CList<CWar*> m_generatedWars;

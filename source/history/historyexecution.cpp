@@ -52,20 +52,20 @@ void CHistoryDatabase::ExecuteHistory(const CDate& from, const CDate& to) {
     if (from == to) return;
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "Executing History from " << from.ToString() << " to  " << to.ToString() << std::endl;
-    for (CHistory* history : m_provinceHistories) history->ExecuteBetween(from, to, 0);
-    for (CHistory* history : m_titleHistories) history->ExecuteBetween(from, to, 0);
+    for (const std::unique_ptr<CHistory>& history : m_provinceHistories) history->ExecuteBetween(from, to, 0);
+    for (const std::unique_ptr<CHistory>& history : m_titleHistories) history->ExecuteBetween(from, to, 0);
     FillVacantProvinceTitles();
     if (!m_characterHistories.empty()) {
         RunCharacters(from, to);
         StartCivilWars();
     }
-    for (CHistory* history : m_globalHistories) history->ExecuteBetween(from, to, 0);
+    for (const std::unique_ptr<CHistory>& history : m_globalHistories) history->ExecuteBetween(from, to, 0);
     const CHistoryKinds* kinds = GetHistoryKinds();
-    if (kinds && m_diplomaticHistory) kinds->ExecuteDiplomacy(m_diplomaticHistory, from, to);
+    if (kinds && m_diplomaticHistory) kinds->ExecuteDiplomacy(m_diplomaticHistory.get(), from, to);
     // Every war block between the two dates, not only those dated `to`: a war joined before the target
     // date is joined at it.
     if (m_warAggregate) m_warAggregate->ExecuteBetween(from, to, 0);
-    for (CHistory* history : m_provinceHistories) history->ExecuteBetween(from, to, 1);
+    for (const std::unique_ptr<CHistory>& history : m_provinceHistories) history->ExecuteBetween(from, to, 1);
     SortWars();
 }
 
@@ -194,12 +194,13 @@ void CHistoryDatabase::FinishHistory(const CDate& date) {
                                                     << " has no holdings and is not employed" << std::endl;
             }
         }
-        if (kinds) CopyToLog(entry.m_history, kinds->GetCharacterLog(character), date);
+        if (kinds) CopyToLog(entry.m_history.get(), kinds->GetCharacterLog(character), date);
     }
     CMap* map = CMap::GetCurrent();
     for (size_t id = 0; id < m_provinceHistories.size(); ++id) {
         CProvince* province = map ? map->GetProvince(static_cast<int32_t>(id)) : nullptr;
-        if (kinds && province) CopyToLog(m_provinceHistories[id], kinds->GetProvinceLog(province), date);
+        if (kinds && province)
+            CopyToLog(m_provinceHistories[id].get(), kinds->GetProvinceLog(province), date);
     }
     for (size_t i = 0; i < m_titleHistories.size() && i + 1 < titles.size(); ++i) {
         CLandedTitle* title = titles[i + 1];

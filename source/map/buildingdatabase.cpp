@@ -2,6 +2,7 @@
 #include "source/map/buildingdatabase.h"
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
@@ -30,7 +31,7 @@ void CBuildingDatabase::DestroyInstance() {
     g_instance = nullptr;
 }
 
-CBuildingDatabase::CBuildingDatabase() : m_noBuilding(new CNullBuilding()) { Clear(); }
+CBuildingDatabase::CBuildingDatabase() : m_noBuilding(std::make_unique<CNullBuilding>()) { Clear(); }
 
 void CBuildingDatabase::Clear() {
     m_types.Reset();
@@ -81,8 +82,8 @@ void CBuildingDatabase::ReadRegimentTypeName(CParser& parser, int32_t kind, int3
 }
 
 void CBuildingDatabase::ReadBuilding(CParser& parser, int32_t holdingType) {
-    CBuilding* const type = new CBuilding(parser.GetKeyText(), m_nextIndex++, holdingType);
-    m_types.Register(type);
+    CBuilding* const type =
+        m_types.Register(std::make_unique<CBuilding>(parser.GetKeyText(), m_nextIndex++, holdingType));
     type->Read(parser);
     if (holdingType >= 0 && holdingType < HOLDING_TYPE_COUNT) m_byHoldingType[holdingType].push_back(type);
 }

@@ -1,6 +1,7 @@
 // CCultureDatabase: reading the culture file and the lookups of cultures and groups.
 #include "source/map/culturedatabase.h"
 
+#include <memory>
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
@@ -29,21 +30,14 @@ void CCultureDatabase::DestroyInstance() {
 
 CCultureDatabase::CCultureDatabase() { ResetToNull(); }
 
-CCultureDatabase::~CCultureDatabase() { DeleteGroups(); }
-
-void CCultureDatabase::DeleteGroups() {
-    for (CCultureGroup* group : m_groups) delete group;
-    m_groups.clear();
-}
+CCultureDatabase::~CCultureDatabase() = default;
 
 void CCultureDatabase::ResetToNull() {
     Reset();
-    DeleteGroups();
-    CCultureGroup* const nullGroup = new CNullCultureGroup();
-    m_nullCulture = new CNullCulture(nullGroup);
+    m_groups.clear();
+    CCultureGroup* const nullGroup = m_groups.emplace_back(std::make_unique<CNullCultureGroup>()).get();
+    m_nullCulture = Register(std::make_unique<CNullCulture>(nullGroup));
     nullGroup->AddCulture(m_nullCulture);
-    m_groups.push_back(nullGroup);
-    Register(m_nullCulture);
     m_firstCulture = m_nullCulture;
 }
 
@@ -55,13 +49,16 @@ void CCultureDatabase::Read(CParser& parser) {
          [](CCultureDatabase& database, CParser& p) {
              const CToken& key = p.GetKeyToken();
              CCultureGroup* const group =
-                 new CCultureGroup(std::string(key.GetText(), static_cast<size_t>(key.GetLength())),
-                                   static_cast<int32_t>(database.m_groups.size()));
-             database.m_groups.push_back(group);
+                 database.m_groups
+                     .emplace_back(std::make_unique<CCultureGroup>(
+                         std::string(key.GetText(), static_cast<size_t>(key.GetLength())),
+                         static_cast<int32_t>(database.m_groups.size())))
+                     .get();
              group->Read(p);
-             // The database owns the group's cultures; the first culture read is the first culture.
+             // The group lists the cultures it made; the database takes them. The first culture read is
+             // the first culture.
              for (CCulture* culture : group->GetCultures()) {
-                 database.Register(culture);
+                 database.Register(std::unique_ptr<CCulture>(culture));
                  if (!database.m_firstCulture->IsValid()) database.m_firstCulture = culture;
              }
          }},
@@ -69,7 +66,7 @@ void CCultureDatabase::Read(CParser& parser) {
     ResetToNull();
     KEYS.ReadFile(*this, parser, SOURCE);
     for (size_t i = 0; i < m_groups.size(); ++i) {
-        const CCultureGroup* const group = m_groups[i];
+        const CCultureGroup* const group = m_groups[i].get();
         std::string line = "Culture Group #" + std::to_string(i) + " tag = " + group->GetKey() +
                            " name = " + group->GetLocalisedName() + " ===>";
         for (const CCulture* culture : group->GetCultures()) line += culture->GetKey() + " ";
@@ -88,8 +85,8 @@ CCulture* CCultureDatabase::FindCulture(const std::string& key) const {
 }
 
 CCultureGroup* CCultureDatabase::FindCultureGroup(const std::string& key) const {
-    for (CCultureGroup* group : m_groups) {
-        if (group->GetKey() == key) return group;
+    for (const std::unique_ptr<CCultureGroup>& group : m_groups) {
+        if (group->GetKey() == key) return group.get();
     }
-    return m_groups.front();
+    return m_groups.front().get();
 }

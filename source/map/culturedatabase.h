@@ -1,6 +1,7 @@
 // CCultureDatabase: the cultures and culture groups of the common data, found by key.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,20 +40,19 @@ public:
     // The null culture "noculture", which stands for none.
     CCulture* GetDefaultCulture() const { return m_nullCulture; }
     // The null group "noculturegroup" (position 0).
-    CCultureGroup* GetNullCultureGroup() const { return m_groups.front(); }
+    CCultureGroup* GetNullCultureGroup() const { return m_groups.front().get(); }
     // The first culture read, for a new person who needs a real culture; the null culture while none
     // was read.
     CCulture* GetFirstCulture() const { return m_firstCulture; }
     // The groups in file order, the null group first.
-    const std::vector<CCultureGroup*>& GetGroups() const { return m_groups; }
+    const std::vector<std::unique_ptr<CCultureGroup>>& GetGroups() const { return m_groups; }
 
 private:
     CCultureDatabase();
     // Deletes every group and culture and makes the null group and the null culture afresh.
     void ResetToNull();
-    void DeleteGroups();
 
-    std::vector<CCultureGroup*> m_groups;
+    std::vector<std::unique_ptr<CCultureGroup>> m_groups;
     CCulture* m_nullCulture = nullptr;
     CCulture* m_firstCulture = nullptr;
 };

@@ -97,6 +97,11 @@ CMap* CMap::GetCurrent() { return g_currentMap; }
 
 void CMap::SetCurrent(CMap* map) { g_currentMap = map; }
 
+void CMap::DestroyCurrent() {
+    delete g_currentMap;
+    g_currentMap = nullptr;
+}
+
 std::string CMap::GetMapFilePath(const std::string& name) {
     return CDirectorySettings::ResolveFilePath(CDirectorySettings::DIR_MAP, "/" + name);
 }
@@ -157,7 +162,7 @@ int32_t CMap::GetMaxProvinces() const { return m_maxProvinces; }
 void CMap::InitMapLogics() {
     m_cacheStale = IsCacheStale();
     // Owned here: a map file that cannot be opened leaves by an exception.
-    const std::unique_ptr<CClock> clock(CSystem::GetInstance()->CreateClock());
+    const std::unique_ptr<CClock> clock{CSystem::GetInstance()->CreateClock()};
     if (clock) clock->Start();
     auto now = [&clock]() { return clock ? clock->GetTime() : 0.0; };
     const double runStart = now();

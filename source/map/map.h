@@ -67,6 +67,9 @@ public:
     static CMap* GetCurrent();
     // Makes the map the current one (GetInstance does this; tests may use it).
     static void SetCurrent(CMap* map);
+    // Deletes the map GetInstance made and leaves no current map (shut-down, after the world that uses
+    // its provinces).
+    static void DestroyCurrent();
     // The path of a map file under the active mod's mode for the map directory.
     static std::string GetMapFilePath(const std::string& name);
     // The resolved path of "default.map" (empty before the first map was constructed).

@@ -6,9 +6,9 @@
 
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
+#include "source/map/namedmodifierreader.h"
 
 namespace {
 
@@ -109,18 +109,7 @@ void CStaticModifierManager::DestroyInstance() {
 }
 
 void CStaticModifierManager::Read(CParser& parser) {
-    typedef CNamedRegistry<CNamedModifier, SModifierTag<CNamedModifier>> Registry;
-    // Every key names a modifier; one without a block would take the next definitions for its values.
-    static const CKeyTable<Registry> KEYS({},
-                                          {KEY_BLOCK,
-                                           [](Registry& registry, CParser& p) {
-                                               CNamedModifier* modifier =
-                                                   new CNamedModifier(p.GetKeyToken().GetText());
-                                               registry.Register(modifier);
-                                               modifier->Read(p);
-                                           }},
-                                          NamedWording(SOURCE, "modifier"));
-    KEYS.ReadFile(m_registry, parser, SOURCE);
+    ReadNamedModifiers(m_registry, parser, SOURCE, "modifier");
     LogModifiers();
     FillSlots();
     BuildSeries();

@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
+#include "source/map/namedmodifierreader.h"
 #include "source/map/staticmodifiermanager.h"
 
 namespace {
@@ -37,19 +37,9 @@ void CTriggeredModifierManager::DestroyInstance() {
 }
 
 void CTriggeredModifierManager::Read(CParser& parser) {
-    typedef CNamedRegistry<CTriggeredModifier, SModifierTag<CTriggeredModifier>> Registry;
-    static const CKeyTable<Registry> KEYS({},
-                                          {KEY_BLOCK,
-                                           [](Registry& registry, CParser& p) {
-                                               CTriggeredModifier* modifier =
-                                                   new CTriggeredModifier(p.GetKeyToken().GetText());
-                                               registry.Register(modifier);
-                                               modifier->Read(p);
-                                           }},
-                                          NamedWording(SOURCE, "triggered modifier"));
     // A second reading replaces the first; its modifiers are deleted rather than left behind unowned.
     m_registry.Reset();
-    KEYS.ReadFile(m_registry, parser, SOURCE);
+    ReadNamedModifiers(m_registry, parser, SOURCE, "triggered modifier");
     const std::vector<CTriggeredModifier*>& modifiers = m_registry.GetObjects();
     for (size_t n = 0; n < modifiers.size(); ++n) {
         Log(SOURCE, __LINE__, LOGCAT_SETUP)

@@ -2,6 +2,7 @@
 #include "source/mapgraphics/graphicalculturetypedatabase.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "brennagardlib/script/lexer.h"
 #include "brennagardlib/script/parser.h"
@@ -45,14 +46,13 @@ const CGraphicalCultureType* CGraphicalCultureTypeDatabase::GetDefaultType() { r
 
 void CGraphicalCultureTypeDatabase::Read(CParser& parser) {
     Reset();
-    CGraphicalCultureType* const defaultType = new CDefaultGraphicalCultureType();
-    Register(defaultType);
+    CGraphicalCultureType* const defaultType = Register(std::make_unique<CDefaultGraphicalCultureType>());
     if (this == g_instance) g_defaultType = defaultType;
     CLexer* const lexer = parser.GetLexer();
     int32_t id = 1;
     while (lexer->NextToken()) {
         const CToken& token = lexer->GetToken();
-        Register(new CGraphicalCultureType(
+        Register(std::make_unique<CGraphicalCultureType>(
             std::string(token.GetText(), static_cast<size_t>(token.GetLength())), id++));
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -11,14 +12,15 @@
 // without "{" are logged with file and line under `source` and skipped; the rest loads.
 template <class Registry, class T>
 void ReadDefinitions(Registry& registry, CParser& parser, const char* source) {
-    static const CKeyTable<Registry> KEYS({},
-                                          {KEY_BLOCK,
-                                           [](Registry& target, CParser& p) {
-                                               T* definition = new T(p.GetKeyToken().GetText(),
-                                                                     static_cast<int32_t>(target.GetCount()));
-                                               p.ReadObject(*definition);
-                                               target.Register(definition);
-                                           }},
-                                          KeyWording());
+    static const CKeyTable<Registry> KEYS(
+        {},
+        {KEY_BLOCK,
+         [](Registry& target, CParser& p) {
+             auto definition =
+                 std::make_unique<T>(p.GetKeyToken().GetText(), static_cast<int32_t>(target.GetCount()));
+             p.ReadObject(*definition);
+             target.Register(std::move(definition));
+         }},
+        KeyWording());
     KEYS.ReadFile(registry, parser, source);
 }

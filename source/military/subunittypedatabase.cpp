@@ -1,6 +1,7 @@
 // CSubUnitTypeDatabase: the regiment types, found by name.
 #include "source/military/subunittypedatabase.h"
 
+#include <memory>
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
@@ -11,8 +12,7 @@ CSubUnitTypeDatabase* g_database = nullptr;
 }
 
 CSubUnitTypeDatabase::CSubUnitTypeDatabase() {
-    m_default = new CSubUnitType("---", 0);
-    Register(m_default);
+    m_default = Register(std::make_unique<CSubUnitType>("---", 0));
 }
 
 CSubUnitTypeDatabase* CSubUnitTypeDatabase::GetInstance() {
@@ -27,8 +27,7 @@ void CSubUnitTypeDatabase::Destroy() {
 
 void CSubUnitTypeDatabase::Load(CParser& parser) {
     Reset();
-    m_default = new CSubUnitType("---", 0);
-    Register(m_default);
+    m_default = Register(std::make_unique<CSubUnitType>("---", 0));
     ReadDefinitions<CSubUnitTypeDatabase, CSubUnitType>(*this, parser, "subunittypedatabase");
     for (const CSubUnitType* type : GetObjects()) {
         if (!type->IsValid()) continue;

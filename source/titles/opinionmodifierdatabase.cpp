@@ -1,6 +1,8 @@
 // COpinionModifierDatabase: the opinion modifiers, found by key and by fixed slot.
 #include "source/titles/opinionmodifierdatabase.h"
 
+#include <memory>
+
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -48,9 +50,7 @@ COpinionModifierDatabase::COpinionModifierDatabase() {
     for (COpinionModifier*& slot : m_slots) slot = GetNullOpinionModifier();
 }
 
-COpinionModifierDatabase::~COpinionModifierDatabase() {
-    for (size_t i = 1; i < m_modifiers.size(); ++i) delete m_modifiers[i];
-}
+COpinionModifierDatabase::~COpinionModifierDatabase() = default;
 
 const char* COpinionModifierDatabase::GetSlotKey(EOpinionModifierSlot slot) { return SLOT_KEYS[slot]; }
 
@@ -61,8 +61,10 @@ void COpinionModifierDatabase::ReadOpinionModifiersFile(CParser& parser) {
         {KEY_BLOCK,
          [](COpinionModifierDatabase& database, CParser& p) {
              const std::string& key = p.GetKeyToken().GetText();
-             COpinionModifier* modifier =
-                 new COpinionModifier(key, static_cast<int32_t>(database.m_modifiers.size()));
+             COpinionModifier* modifier = database.m_owned
+                                              .emplace_back(std::make_unique<COpinionModifier>(
+                                                  key, static_cast<int32_t>(database.m_modifiers.size())))
+                                              .get();
              database.m_modifiers.push_back(modifier);
              database.m_byKey[key] = modifier;
              p.ReadObject(*modifier);

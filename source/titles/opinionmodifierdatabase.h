@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,7 +72,9 @@ public:
     static const char* GetSlotKey(EOpinionModifierSlot slot);
 
 private:
+    // By index: the shared null modifier, then the file's modifiers, which m_owned holds.
     std::vector<COpinionModifier*> m_modifiers;
+    std::vector<std::unique_ptr<COpinionModifier>> m_owned;
     // By key, the modifier read last under it.
     std::unordered_map<std::string, COpinionModifier*> m_byKey;
     COpinionModifier* m_slots[OPINION_SLOT_COUNT];

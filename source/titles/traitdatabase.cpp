@@ -1,6 +1,9 @@
 // CTraitDatabase: reading "traits.txt", lookups and the category lists.
 #include "source/titles/traitdatabase.h"
 
+#include <memory>
+#include <utility>
+
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -18,9 +21,10 @@ CTraitDatabase::CTraitDatabase() : m_inbredTrait(GetNullTrait()), m_kinslayerTra
 
 CTraitDatabase::~CTraitDatabase() = default;
 
-void CTraitDatabase::AddTrait(CTrait* trait) {
-    m_registry.Register(trait);
-    m_traits.push_back(trait);
+CTrait* CTraitDatabase::AddTrait(std::unique_ptr<CTrait> trait) {
+    CTrait* const added = m_registry.Register(std::move(trait));
+    m_traits.push_back(added);
+    return added;
 }
 
 void CTraitDatabase::ReadTraitsFile(CParser& parser) {
@@ -34,34 +38,29 @@ void CTraitDatabase::ReadTraitsFile(CParser& parser) {
     m_inbredTrait = GetNullTrait();
     m_kinslayerTrait = GetNullTrait();
 
-    static const CKeyTable<CTraitDatabase> KEYS({},
-                                                {KEY_BLOCK,
-                                                 [](CTraitDatabase& database, CParser& p) {
-                                                     CTrait* trait = new CTrait(p.GetKeyToken().GetText(),
-                                                                                database.GetTraitCount());
-                                                     database.AddTrait(trait);
-                                                     p.ReadObject(*trait);
-                                                     if (trait->IsInbred()) database.m_inbredTrait = trait;
-                                                     if (trait->IsCongenital())
-                                                         database.m_congenital.push_back(trait);
-                                                     if (trait->IsPersonality())
-                                                         database.m_personality.push_back(trait);
-                                                     if (trait->IsLifestyle())
-                                                         database.m_lifestyle.push_back(trait);
-                                                     if (trait->IsHealth())
-                                                         database.m_health.push_back(trait);
-                                                     if (trait->IsPriest())
-                                                         database.m_priest.push_back(trait);
-                                                     if (trait->GetKey() == "kinslayer") {
-                                                         database.m_kinslayerTrait = trait;
-                                                         trait->SetKinslayer(true);
-                                                     } else if (trait->IsEducation()) {
-                                                         database.m_education.push_back(trait);
-                                                     } else if (!trait->IsIncapacitating()) {
-                                                         database.m_ordinary.push_back(trait);
-                                                     }
-                                                 }},
-                                                KeyWording());
+    static const CKeyTable<CTraitDatabase> KEYS(
+        {},
+        {KEY_BLOCK,
+         [](CTraitDatabase& database, CParser& p) {
+             CTrait* trait = database.AddTrait(
+                 std::make_unique<CTrait>(p.GetKeyToken().GetText(), database.GetTraitCount()));
+             p.ReadObject(*trait);
+             if (trait->IsInbred()) database.m_inbredTrait = trait;
+             if (trait->IsCongenital()) database.m_congenital.push_back(trait);
+             if (trait->IsPersonality()) database.m_personality.push_back(trait);
+             if (trait->IsLifestyle()) database.m_lifestyle.push_back(trait);
+             if (trait->IsHealth()) database.m_health.push_back(trait);
+             if (trait->IsPriest()) database.m_priest.push_back(trait);
+             if (trait->GetKey() == "kinslayer") {
+                 database.m_kinslayerTrait = trait;
+                 trait->SetKinslayer(true);
+             } else if (trait->IsEducation()) {
+                 database.m_education.push_back(trait);
+             } else if (!trait->IsIncapacitating()) {
+                 database.m_ordinary.push_back(trait);
+             }
+         }},
+        KeyWording());
     KEYS.ReadFile(*this, parser, "traitdatabase");
 
     for (size_t i = 0; i < m_traits.size(); ++i) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ public:
 
 private:
     // Enters a trait read from the file and files it in its category lists.
-    void AddTrait(CTrait* trait);
+    CTrait* AddTrait(std::unique_ptr<CTrait> trait);
 
     CNamedRegistry<CTrait, STraitKey> m_registry;
     std::vector<CTrait*> m_traits;

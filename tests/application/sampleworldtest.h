@@ -53,7 +53,7 @@ protected:
 
     void TearDown() override {
         m_application.reset();
-        DestroyGameState();
+        CApplication::UnloadAll();
         platform::ShutdownWindowSystem();
         SetLogSink(nullptr);
         CDirectorySettings::DestroyInstance();

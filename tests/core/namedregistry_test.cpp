@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,9 @@ TEST(NamedRegistryTest, RepeatedNameFindsTheLastAndKeepsAll) {
     std::vector<std::string> deleted;
     {
         CNamedRegistry<CDefinition> registry;
-        CDefinition* a1 = new CDefinition("a", &deleted);
-        CDefinition* b = new CDefinition("b", &deleted);
-        CDefinition* a2 = new CDefinition("a", &deleted);
-        registry.Register(a1);
-        registry.Register(b);
-        registry.Register(a2);
+        CDefinition* a1 = registry.Register(std::make_unique<CDefinition>("a", &deleted));
+        CDefinition* b = registry.Register(std::make_unique<CDefinition>("b", &deleted));
+        CDefinition* a2 = registry.Register(std::make_unique<CDefinition>("a", &deleted));
         EXPECT_EQ(a2, registry.Find("a"));
         EXPECT_EQ(b, registry.Find("b"));
         ASSERT_EQ(3u, registry.GetCount());
@@ -66,7 +64,7 @@ TEST(NamedRegistryTest, RepeatedNameFindsTheLastAndKeepsAll) {
         EXPECT_EQ(a2, registry.GetAt(2));
         EXPECT_EQ(nullptr, registry.GetAt(3));
         EXPECT_EQ(3, registry.GetTable().GetCount());
-        registry.Register(nullptr);
+        EXPECT_EQ(nullptr, registry.Register(nullptr));
         EXPECT_EQ(3u, registry.GetCount());
         EXPECT_TRUE(deleted.empty());
     }
@@ -77,7 +75,7 @@ TEST(NamedRegistryTest, RepeatedNameFindsTheLastAndKeepsAll) {
 TEST(NamedRegistryTest, MissingEmptyAndCaseDifferingNames) {
     CNamedRegistry<CDefinition> registry;
     EXPECT_EQ(nullptr, registry.Find("norse"));
-    registry.Register(new CDefinition("norse", nullptr));
+    registry.Register(std::make_unique<CDefinition>("norse", nullptr));
     EXPECT_EQ(nullptr, registry.Find(""));
     EXPECT_EQ(nullptr, registry.Find("Norse"));
     EXPECT_EQ(nullptr, registry.Find("nors"));
@@ -91,10 +89,8 @@ TEST(NamedRegistryTest, CollidingNamesAreBothFound) {
     const auto names = CollidingNames();
     ASSERT_EQ(HashRegistryName(names.first) % 511u, HashRegistryName(names.second) % 511u);
     CNamedRegistry<CDefinition> registry;
-    CDefinition* first = new CDefinition(names.first, nullptr);
-    CDefinition* second = new CDefinition(names.second, nullptr);
-    registry.Register(first);
-    registry.Register(second);
+    CDefinition* first = registry.Register(std::make_unique<CDefinition>(names.first, nullptr));
+    CDefinition* second = registry.Register(std::make_unique<CDefinition>(names.second, nullptr));
     EXPECT_EQ(first, registry.Find(names.first));
     EXPECT_EQ(second, registry.Find(names.second));
 }
@@ -102,8 +98,8 @@ TEST(NamedRegistryTest, CollidingNamesAreBothFound) {
 TEST(NamedRegistryTest, ClearBucketsLeavesTheObjects) {
     std::vector<std::string> deleted;
     CNamedRegistry<CDefinition> registry;
-    registry.Register(new CDefinition("x", &deleted));
-    registry.Register(new CDefinition("y", &deleted));
+    registry.Register(std::make_unique<CDefinition>("x", &deleted));
+    registry.Register(std::make_unique<CDefinition>("y", &deleted));
     CNamedRegistry<CDefinition>::ClearBuckets(registry.GetTable());
     EXPECT_EQ(0, registry.GetTable().GetCount());
     for (uint32_t bucket = 0; bucket < registry.GetTable().GetBucketCount(); ++bucket) {
@@ -116,15 +112,14 @@ TEST(NamedRegistryTest, ClearBucketsLeavesTheObjects) {
     registry.Reset();
     EXPECT_EQ(std::vector<std::string>({"x", "y"}), deleted);
     EXPECT_EQ(0u, registry.GetCount());
-    registry.Register(new CDefinition("x", nullptr));
+    registry.Register(std::make_unique<CDefinition>("x", nullptr));
     EXPECT_NE(nullptr, registry.Find("x"));
 }
 
 TEST(NamedRegistryTest, SecondLayoutAndBucketCount) {
     CNamedRegistry<CKeyedDefinition> registry;
     EXPECT_EQ(511u, registry.GetTable().GetBucketCount());
-    CKeyedDefinition* onAction = new CKeyedDefinition("on_birth");
-    registry.Register(onAction);
+    CKeyedDefinition* onAction = registry.Register(std::make_unique<CKeyedDefinition>("on_birth"));
     EXPECT_EQ(onAction, registry.Find("on_birth"));
 }
 

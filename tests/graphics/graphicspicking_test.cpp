@@ -1,6 +1,8 @@
 // CGraphics' object lists, viewports and picking on the null back end: the hit list from 3D objects,
 // pickers and pick targets, deferred deletion, InsertBefore and the viewport's frustum planes.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "brennagardlib/gfxtypes/gfx2dtype.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
@@ -188,15 +190,16 @@ TEST_F(PickingTest, PickersAndTopMostPickTargetsFollowThe3DHits) {
 }
 
 TEST_F(PickingTest, InstancesAreMadeByTypeNameAndUnknownNamesMakeNothing) {
-    auto* sprite = new CTestSpriteType();
+    auto ownedSprite = std::make_unique<CTestSpriteType>();
+    CTestSpriteType* const sprite = ownedSprite.get();
     sprite->SetName("GFX_button");
-    m_graphics->GetGfxTypes().GetSpriteTypes().Register(sprite);
-    auto* model = new CTestObjectType();
+    m_graphics->GetGfxTypes().GetSpriteTypes().Register(std::move(ownedSprite));
+    auto model = std::make_unique<CTestObjectType>();
     model->SetName("castle");
-    m_graphics->GetGfxTypes().GetObjectTypes().Register(model);
-    auto* wrongKind = new CTestObjectType();
+    m_graphics->GetGfxTypes().GetObjectTypes().Register(std::move(model));
+    auto wrongKind = std::make_unique<CTestObjectType>();
     wrongKind->SetName("GFX_not_2d");
-    m_graphics->GetGfxTypes().GetSpriteTypes().Register(wrongKind);
+    m_graphics->GetGfxTypes().GetSpriteTypes().Register(std::move(wrongKind));
     int32_t width = 0, height = 0;
     m_graphics->GetResolution(width, height);
 

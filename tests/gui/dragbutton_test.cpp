@@ -3,6 +3,8 @@
 // sprite, the hover clock and closing.
 #include "brennagardlib/gui/dragbutton.h"
 
+#include <memory>
+
 #include "brennagardlib/core/clock.h"
 #include "tests/gui/guitestkit.h"
 
@@ -16,10 +18,10 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         AddRectSprite("GFX_background", 200, 100);
-        m_button = new CDragButton(nullptr, m_graphics.get(), m_gui.get(), "GFX_background", "NOTOOLTIP",
-                                   PackGuiPoint(100, 100), nullptr);
+        m_button = m_gui->AddElement(std::make_unique<CDragButton>(nullptr, m_graphics.get(), m_gui.get(),
+                                                                   "GFX_background", "NOTOOLTIP",
+                                                                   PackGuiPoint(100, 100), nullptr));
         m_button->Show();
-        m_gui->AddElement(m_button);
         m_button->AddCallback(&m_callback);
     }
     // The notifications since the last call.

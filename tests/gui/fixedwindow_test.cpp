@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,8 +224,7 @@ TEST_F(WindowTest, ClosingMarksTheWindowAndItsChildrenAndTheGuiDeletesThemNextFr
     CFixedWindow* window = m_gui->CreateTopWindow("panel");
     // The window, its background, two buttons, the nested window with its background and button.
     EXPECT_EQ(CGuiElement::GetLiveCount(), before + 7);
-    auto* probe = new CProbeElement(m_gui.get(), "probe", &m_journal);
-    m_gui->AddElement(probe);
+    auto* probe = m_gui->AddElement(std::make_unique<CProbeElement>(m_gui.get(), "probe", &m_journal));
     window->AddElement("Extra_Probe", probe);
     EXPECT_EQ(window->FindChild("EXTRA_PROBE"), probe);
     window->Show();
@@ -243,10 +243,8 @@ TEST_F(WindowTest, ClosingMarksTheWindowAndItsChildrenAndTheGuiDeletesThemNextFr
 TEST_F(WindowTest, RunTimeChildrenAreRemovedAndClosedWithoutTheirWindow) {
     ReadGui(PANEL);
     CFixedWindow* window = m_gui->CreateTopWindow("panel");
-    auto* kept = new CProbeElement(m_gui.get(), "kept", &m_journal);
-    auto* closed = new CProbeElement(m_gui.get(), "closed", &m_journal);
-    m_gui->AddElement(kept);
-    m_gui->AddElement(closed);
+    auto* kept = m_gui->AddElement(std::make_unique<CProbeElement>(m_gui.get(), "kept", &m_journal));
+    auto* closed = m_gui->AddElement(std::make_unique<CProbeElement>(m_gui.get(), "closed", &m_journal));
     window->AddElement("Kept", kept);
     window->RemoveElement(kept);
     window->AddElement("Closed", closed);

@@ -1,6 +1,12 @@
 // CGui: the frame's dispatch of key and mouse records, hover from the graphics' hit list, focus
 // requests, locks and Tab, selection mode, and the deletion of closed elements.
+#include <string>
+#include <vector>
+
+#include "brennagardlib/gui/buttontooltip.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guielement.h"
+#include "brennagardlib/gui/textbox.h"
 
 #include "tests/gui/guitestkit.h"
 
@@ -245,6 +251,41 @@ TEST_F(GuiManagerTest, AnElementClosedDuringDispatchIsUpdatedThatFrameAndDeleted
     EXPECT_EQ(CGuiElement::GetLiveCount(), before - 1);
     // The focus went with it, without a focus-lost call.
     EXPECT_EQ(m_gui->GetFocus(), nullptr);
+}
+
+TEST_F(GuiManagerTest, ClosedElementsAreDeletedInListOrderAndTheRestKeepTheirOrder) {
+    std::vector<CProbeElement*> probes;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        probes.push_back(AddProbe(name, 0, 40 * static_cast<int32_t>(probes.size())));
+        probes.back()->m_focusable = true;
+    }
+    const int32_t before = CGuiElement::GetLiveCount();
+    probes[3]->Close();
+    probes[1]->Close();
+    TakeJournal();
+    Frame();
+    CJournal deleted;
+    for (const std::string& line : TakeJournal()) {
+        if (line.find(" deleted") != std::string::npos) deleted.push_back(line);
+    }
+    EXPECT_EQ(deleted, (CJournal{"b deleted", "d deleted"}));
+    EXPECT_EQ(CGuiElement::GetLiveCount(), before - 2);
+    // Tab walks the live list backwards: the kept elements are still in the order they were made.
+    m_gui->SetFocus(probes[4]);
+    std::vector<CGuiElement*> walk;
+    for (int step = 0; step < 3; ++step) {
+        Key(KEY_TAB);
+        walk.push_back(m_gui->GetFocus());
+    }
+    EXPECT_EQ(walk, (std::vector<CGuiElement*>{probes[2], probes[0], probes[4]}));
+}
+
+TEST_F(GuiManagerTest, ATooltipBoxIsTheGuisElementAndThereIsNoneWithoutAGui) {
+    const CButtonTooltip owned(m_gui.get(), "tip_box", "text", "more text", 0);
+    ASSERT_NE(owned.GetBox(), nullptr);
+    EXPECT_TRUE(m_gui->IsLive(owned.GetBox()));
+    const CButtonTooltip without(nullptr, "tip_box", "text", "more text", 0);
+    EXPECT_EQ(without.GetBox(), nullptr);
 }
 
 TEST_F(GuiManagerTest, DestroyAllDuringDispatchStopsTheRestOfTheFrame) {

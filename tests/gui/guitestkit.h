@@ -178,14 +178,15 @@ protected:
     // A shown probe in the GUI's live list.
     CProbeElement* AddProbe(const std::string& name, int32_t x, int32_t y, int16_t width = 50,
                             int16_t height = 20) {
-        auto* probe = new CProbeElement(m_gui.get(), m_graphics.get(), name, x, y, width, height, &m_journal);
+        auto* probe = m_gui->AddElement(std::make_unique<CProbeElement>(m_gui.get(), m_graphics.get(), name,
+                                                                        x, y, width, height, &m_journal));
         probe->Show();
-        m_gui->AddElement(probe);
         return probe;
     }
     // Registers a rectangle sprite type with the graphics object.
     void AddRectSprite(const std::string& name, int16_t width, int16_t height) {
-        m_graphics->GetGfxTypes().GetSpriteTypes().Register(new CRectSpriteType(name, width, height));
+        m_graphics->GetGfxTypes().GetSpriteTypes().Register(
+            std::make_unique<CRectSpriteType>(name, width, height));
     }
 
     // One frame: the GUI dispatches the queue, the interface state takes the records that no element

@@ -92,8 +92,10 @@ protected:
         m_settings.DetectAdapter(&probed);
         m_graphics = std::make_unique<CGraphics>(nullptr, m_settings, new platform::CNullRenderSystem());
         m_graphics->SetLossPause(0);
-        m_graphics->GetGfxTypes().GetSpriteTypes().Register(new CRectSpriteType("GFX_button", 16, 16));
-        m_graphics->GetGfxTypes().GetSpriteTypes().Register(new CRectSpriteType("GFX_panel", 1, 1));
+        m_graphics->GetGfxTypes().GetSpriteTypes().Register(
+            std::make_unique<CRectSpriteType>("GFX_button", 16, 16));
+        m_graphics->GetGfxTypes().GetSpriteTypes().Register(
+            std::make_unique<CRectSpriteType>("GFX_panel", 1, 1));
         m_gui = std::make_unique<CGui>(m_graphics.get());
     }
     void TearDown() override {

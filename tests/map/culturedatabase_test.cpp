@@ -68,7 +68,7 @@ protected:
 TEST_F(CultureDatabaseTest, AnEmptyFileLeavesTheNullGroupWithTheNullCulture) {
     Read("");
     ASSERT_EQ(1u, m_database->GetGroups().size());
-    const CCultureGroup* group = m_database->GetGroups()[0];
+    const CCultureGroup* group = m_database->GetGroups()[0].get();
     EXPECT_EQ(group, m_database->GetNullCultureGroup());
     EXPECT_FALSE(group->IsValid());
     EXPECT_EQ(0, group->GetIndex());
@@ -83,15 +83,15 @@ TEST_F(CultureDatabaseTest, AnEmptyFileLeavesTheNullGroupWithTheNullCulture) {
 
 TEST_F(CultureDatabaseTest, GroupsAndCulturesInFileOrderFirstCultureAndLookups) {
     Read(TWO_GROUPS);
-    const std::vector<CCultureGroup*>& groups = m_database->GetGroups();
+    const auto& groups = m_database->GetGroups();
     ASSERT_EQ(3u, groups.size());
-    EXPECT_EQ(groups[1], m_database->FindCultureGroup("eastern"));
+    EXPECT_EQ(groups[1].get(), m_database->FindCultureGroup("eastern"));
     EXPECT_EQ(2, m_database->FindCultureGroup("western")->GetIndex());
-    EXPECT_EQ(groups[0], m_database->FindCultureGroup("nosuchgroup"));
+    EXPECT_EQ(groups[0].get(), m_database->FindCultureGroup("nosuchgroup"));
 
     CCulture* kanto = m_database->FindCulture("kanto");
     ASSERT_TRUE(kanto->IsValid());
-    EXPECT_EQ(groups[1], kanto->GetGroup());
+    EXPECT_EQ(groups[1].get(), kanto->GetGroup());
     EXPECT_EQ(kanto, m_database->GetFirstCulture());
     // The null culture stays the answer of GetDefaultCulture.
     EXPECT_EQ(m_database->FindCulture("noculture"), m_database->GetDefaultCulture());
