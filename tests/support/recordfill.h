@@ -88,8 +88,9 @@ inline std::set<int32_t> FillRecordFields(CPersistent& record, const SRecordTabl
                 break;
             }
             case RECORD_FIELD_FIXED_POINT:
+                // Above 0: a value written only when positive is written.
                 *static_cast<CFixedPoint*>(address) =
-                    CFixedPoint::FromRaw(static_cast<int32_t>(recordfill::InRange(field, -12345 - n)));
+                    CFixedPoint::FromRaw(static_cast<int32_t>(recordfill::InRange(field, 12345 + n)));
                 break;
         }
         if (!field.writtenWhen || field.writtenWhen(record)) written.insert(field.key);
