@@ -10,6 +10,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -254,9 +255,32 @@ private:
     CEventScope m_scope;
 };
 
-// A command whose value is a block read by the command itself.
-void ReadBlockCommand(CParser& parser, CHistory& command) {
-    if (parser.ExpectBlockValue()) command.Read(parser);
+typedef SHistoryCommands<CProvince> SProvinceCommands;
+
+// A command of a single value. A block in its place is logged and skipped, and the command added as made.
+void AddValueCommand(SProvinceCommands& target, CParser& parser, std::unique_ptr<CHistory> command) {
+    if (parser.ExpectScalarValue()) command->Read(parser);
+    target.m_receiver.AddAtOwnDate(command.release());
+}
+
+// A command whose value is a block read by the command itself; a single value in its place is logged
+// and the command added as made.
+void AddBlockCommand(SProvinceCommands& target, CParser& parser, std::unique_ptr<CHistory> command) {
+    if (parser.ExpectBlockValue()) command->Read(parser);
+    target.m_receiver.AddAtOwnDate(command.release());
+}
+
+// A building or castle of the province, named by its key; an unknown key is logged and no command made.
+void AddBuildingCommand(SProvinceCommands& target, CParser& parser) {
+    const std::string key = parser.GetValueToken().GetText();
+    CBuilding* building = CBuildingDatabase::GetInstance()->FindBuilding(key);
+    if (!building || !building->IsValid()) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Unknown building ==>'" << key << "'<==  for province: " << parser.GetFileName() << " : "
+            << parser.GetLineNumber() << std::endl;
+        return;
+    }
+    target.m_receiver.AddAtOwnDate(new CBuildingCommand(target.m_owner, building));
 }
 
 }  // namespace
@@ -278,51 +302,28 @@ void CProvinceHistory::ReadField(CParser& parser, int keyId) {
 }
 
 void CProvinceHistory::ReadCommand(CParser& parser, int keyId, CHistory& receiver, CProvince* owner) {
-    std::unique_ptr<CHistory> command;
-    switch (keyId) {
-        case TOKEN_REVOLT_RISK:
-            command = std::make_unique<CRevoltRiskCommand>(owner);
-            if (parser.ExpectScalarValue()) command->Read(parser);
-            break;
-        case TOKEN_CULTURE:
-            command = std::make_unique<CCultureCommand>(owner);
-            if (parser.ExpectScalarValue()) command->Read(parser);
-            break;
-        case TOKEN_BUILDING:
-        case TOKEN_CASTLE: {
-            if (!parser.ExpectScalarValue()) return;
-            const std::string key = parser.GetValueToken().GetText();
-            CBuilding* building = CBuildingDatabase::GetInstance()->FindBuilding(key);
-            if (!building || !building->IsValid()) {
-                Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                    << "Unknown building ==>'" << key << "'<==  for province: " << parser.GetFileName()
-                    << " : " << parser.GetLineNumber() << std::endl;
-                return;
-            }
-            command = std::make_unique<CBuildingCommand>(owner, building);
-            break;
-        }
-        case TOKEN_TITLE:
-            command = std::make_unique<CCountyTitleCommand>(owner);
-            if (parser.ExpectScalarValue()) command->Read(parser);
-            break;
-        case TOKEN_TECH_CHANGE:
-            command = std::make_unique<CTechChangeCommand>(owner);
-            ReadBlockCommand(parser, *command);
-            break;
-        case TOKEN_EFFECT:
-            command = std::make_unique<CProvinceEffectCommand>(owner);
-            ReadBlockCommand(parser, *command);
-            break;
-        case TOKEN_EVENT:
-            command = std::make_unique<CEventRecordCommand>(owner);
-            ReadBlockCommand(parser, *command);
-            break;
-        default:
-            ReportUnknownCommand(parser, "'<==  for province: " + parser.GetFileName(), SOURCE);
-            return;
-    }
-    receiver.AddAtOwnDate(command.release());
+    typedef SProvinceCommands T;
+    static const CKeyTable<T> KEYS(
+        {{TOKEN_REVOLT_RISK, KEY_ANY,
+          [](T& t, CParser& p) { AddValueCommand(t, p, std::make_unique<CRevoltRiskCommand>(t.m_owner)); }},
+         {TOKEN_CULTURE, KEY_ANY,
+          [](T& t, CParser& p) { AddValueCommand(t, p, std::make_unique<CCultureCommand>(t.m_owner)); }},
+         {TOKEN_BUILDING, KEY_VALUE, &AddBuildingCommand},
+         {TOKEN_CASTLE, KEY_VALUE, &AddBuildingCommand},
+         {TOKEN_TITLE, KEY_ANY,
+          [](T& t, CParser& p) { AddValueCommand(t, p, std::make_unique<CCountyTitleCommand>(t.m_owner)); }},
+         {TOKEN_TECH_CHANGE, KEY_ANY,
+          [](T& t, CParser& p) { AddBlockCommand(t, p, std::make_unique<CTechChangeCommand>(t.m_owner)); }},
+         {TOKEN_EFFECT, KEY_ANY,
+          [](T& t, CParser& p) {
+              AddBlockCommand(t, p, std::make_unique<CProvinceEffectCommand>(t.m_owner));
+          }},
+         {TOKEN_EVENT, KEY_ANY,
+          [](T& t, CParser& p) { AddBlockCommand(t, p, std::make_unique<CEventRecordCommand>(t.m_owner)); }}},
+        {KEY_ANY,
+         [](T&, CParser& p) { ReportUnknownCommand(p, "'<==  for province: " + p.GetFileName(), SOURCE); }});
+    T target{receiver, owner};
+    KEYS.Dispatch(target, parser, keyId);
 }
 
 int CProvinceHistoryBlock::GetKeyword() const { return TOKEN_PROVINCE; }
