@@ -60,15 +60,19 @@ void WriteField(CWriter& writer, const SRecordField& field, CPersistent& record)
         case RECORD_FIELD_FIXED_POINT:
             writer.WriteFixedPoint(key, FieldOf<CFixedPoint>(field, record));
             break;
+        case RECORD_FIELD_UNSIGNED:
+            writer.WriteUnsigned(key, FieldOf<uint32_t>(field, record));
+            break;
+        case RECORD_FIELD_USHORT:
+            writer.WriteInt(key, FieldOf<uint16_t>(field, record));
+            break;
     }
 }
 
 // The number read, held to the field's range (the parser logs a clamped value).
-int32_t InRange(const CParser& parser, const SRecordField& field, int32_t value) {
-    if (!field.HasRange()) return value;
-    long long wide = value;
-    parser.ClampToRange(wide, field.low, field.high);
-    return static_cast<int32_t>(wide);
+long long InRange(const CParser& parser, const SRecordField& field, long long value) {
+    if (field.HasRange()) parser.ClampToRange(value, field.low, field.high);
+    return value;
 }
 
 // True for the kinds whose value is one word or number: a block in its place is skipped whole.
@@ -81,6 +85,8 @@ bool IsSingleValue(ERecordFieldKind kind) {
         case RECORD_FIELD_DATE_HOURS:
         case RECORD_FIELD_INT_EACH:
         case RECORD_FIELD_FIXED_POINT:
+        case RECORD_FIELD_UNSIGNED:
+        case RECORD_FIELD_USHORT:
             return true;
         default:
             return false;
@@ -93,7 +99,7 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
     switch (field.kind) {
         case RECORD_FIELD_INT: {
             int32_t& value = FieldOf<int32_t>(field, record);
-            if (parser.ReadInt(value)) value = InRange(parser, field, value);
+            if (parser.ReadInt(value)) value = static_cast<int32_t>(InRange(parser, field, value));
             break;
         }
         case RECORD_FIELD_BOOL:
@@ -108,7 +114,7 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
         case RECORD_FIELD_DATE_HOURS: {
             CDate& date = FieldOf<CDate>(field, record);
             int32_t raw = date.GetRaw();
-            if (parser.ReadInt(raw)) date = CDate(InRange(parser, field, raw));
+            if (parser.ReadInt(raw)) date = CDate(static_cast<int32_t>(InRange(parser, field, raw)));
             break;
         }
         case RECORD_FIELD_REFERENCE: {
@@ -121,7 +127,8 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
             std::vector<int32_t>& values = FieldOf<std::vector<int32_t>>(field, record);
             const size_t first = values.size();
             parser.ReadIntList(values);
-            for (size_t i = first; i < values.size(); ++i) values[i] = InRange(parser, field, values[i]);
+            for (size_t i = first; i < values.size(); ++i)
+                values[i] = static_cast<int32_t>(InRange(parser, field, values[i]));
             break;
         }
         case RECORD_FIELD_RECORD:
@@ -145,7 +152,8 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
             // A malformed value is reported and not appended.
             int32_t value = 0;
             if (parser.ReadInt(value))
-                FieldOf<std::vector<int32_t>>(field, record).push_back(InRange(parser, field, value));
+                FieldOf<std::vector<int32_t>>(field, record)
+                    .push_back(static_cast<int32_t>(InRange(parser, field, value)));
             break;
         }
         case RECORD_FIELD_REFERENCE_LIST: {
@@ -155,10 +163,20 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
         }
         case RECORD_FIELD_FIXED_POINT: {
             CFixedPoint& value = FieldOf<CFixedPoint>(field, record);
-            if (!parser.ReadFixedPoint(value) || !field.HasRange()) break;
-            long long raw = value.GetRaw();
-            if (parser.ClampToRange(raw, field.low, field.high))
-                value = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+            if (parser.ReadFixedPoint(value))
+                value = CFixedPoint::FromRaw(static_cast<int32_t>(InRange(parser, field, value.GetRaw())));
+            break;
+        }
+        case RECORD_FIELD_UNSIGNED: {
+            uint32_t& value = FieldOf<uint32_t>(field, record);
+            uint32_t read = value;
+            if (parser.ReadUnsigned(read)) value = static_cast<uint32_t>(InRange(parser, field, read));
+            break;
+        }
+        case RECORD_FIELD_USHORT: {
+            uint16_t& value = FieldOf<uint16_t>(field, record);
+            uint16_t read = value;
+            if (parser.ReadUShort(read)) value = static_cast<uint16_t>(InRange(parser, field, read));
             break;
         }
     }

@@ -32,11 +32,13 @@ enum ERecordFieldKind : uint8_t {
     RECORD_FIELD_INT_EACH,  // std::vector<int32_t>: one key a value (WriteInt); each read appends
     RECORD_FIELD_REFERENCE_LIST,  // std::vector<CNamedObjectRef>: one id block a value; each read appends
     RECORD_FIELD_FIXED_POINT,     // CFixedPoint: WriteFixedPoint, ReadFixedPoint
+    RECORD_FIELD_UNSIGNED,        // uint32_t: WriteUnsigned, ReadUnsigned
+    RECORD_FIELD_USHORT,          // uint16_t: WriteInt, ReadUShort
 };
 
 // One field of a record. A value of a single-value kind standing as a block is recorded as "Malformed"
 // and skipped whole; any other malformed value is reported by the parser and leaves in the field what
-// the kind's reader leaves there (the date, reference and byte kinds leave the field as it was).
+// the kind's reader leaves there (the date, reference, byte and unsigned kinds leave the field as it was).
 struct SRecordField {
     // The keyword id of the field's key.
     int32_t key;
@@ -92,6 +94,10 @@ constexpr ERecordFieldKind KindOf() {
         return RECORD_FIELD_REFERENCE_LIST;
     } else if constexpr (std::is_same_v<M, std::optional<CByteBuffer>>) {
         return RECORD_FIELD_BYTES;
+    } else if constexpr (std::is_same_v<M, uint32_t>) {
+        return RECORD_FIELD_UNSIGNED;
+    } else if constexpr (std::is_same_v<M, uint16_t>) {
+        return RECORD_FIELD_USHORT;
     } else if constexpr (std::is_same_v<M, CFixedPoint>) {
         return RECORD_FIELD_FIXED_POINT;
     } else if constexpr (std::is_base_of_v<CPersistent, M>) {

@@ -87,6 +87,14 @@ inline std::set<int32_t> FillRecordFields(CPersistent& record, const SRecordTabl
                 *static_cast<std::optional<CByteBuffer>*>(address) = CByteBuffer(bytes);
                 break;
             }
+            case RECORD_FIELD_UNSIGNED:
+                *static_cast<uint32_t*>(address) =
+                    static_cast<uint32_t>(recordfill::InRange(field, 4000000001LL + n));
+                break;
+            case RECORD_FIELD_USHORT:
+                *static_cast<uint16_t*>(address) =
+                    static_cast<uint16_t>(recordfill::InRange(field, 65000 + n));
+                break;
             case RECORD_FIELD_FIXED_POINT:
                 // Above 0: a value written only when positive is written.
                 *static_cast<CFixedPoint*>(address) =
