@@ -13,6 +13,7 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/writer.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventscope.h"
@@ -154,20 +155,19 @@ class CTechChangeCommand : public CProvinceCommand {
 public:
     using CProvinceCommand::CProvinceCommand;
     int GetKeyword() const override { return TOKEN_TECH_CHANGE; }
+    // Other keys are passed over without a message.
     void ReadField(CParser& parser, int keyId) override {
-        if (keyId == TOKEN_TECHNOLOGY) {
-            parser.ReadString(m_technology);
-        } else if (keyId == TOKEN_LEVEL) {
-            parser.ReadInt(m_level);
-        } else {
-            parser.SkipValue();
-        }
+        if (!ReadRecordField(parser, keyId, *this, Table())) parser.SkipValue();
     }
     // tech_change = { technology level }: under its own key, so that the written history reads back
     // (the two keys alone are no province commands).
-    void WriteFields(CWriter& writer) const override {
-        writer.WriteString(TOKEN_TECHNOLOGY, m_technology);
-        writer.WriteInt(TOKEN_LEVEL, m_level);
+    void WriteFields(CWriter& writer) const override { WriteRecordFields(writer, *this, Table()); }
+    static SRecordTable Table() {
+        static constexpr SRecordField FIELDS[] = {
+            RecordField<&CTechChangeCommand::m_technology>(TOKEN_TECHNOLOGY),
+            RecordField<&CTechChangeCommand::m_level>(TOKEN_LEVEL),
+        };
+        return RecordTable(FIELDS);
     }
     int Write(CWriter& writer) const override {
         writer.WriteKey(TOKEN_TECH_CHANGE);
@@ -226,17 +226,19 @@ public:
         m_scope.Reset(static_cast<uint32_t>(GetGameRandom(DRAW_EVENT_RECORD, 0)));
     }
     int GetKeyword() const override { return TOKEN_EVENT; }
+    // Other keys are passed over without a message.
     void ReadField(CParser& parser, int keyId) override {
-        if (keyId == TOKEN_EVENT) {
-            parser.ReadId(m_event);
-        } else if (keyId == TOKEN_OPTION) {
-            m_option = parser.GetValueToken().GetInt();
-        } else if (keyId == TOKEN_SCOPE) {
-            parser.ReadObject(m_scope);
-            m_scope.ResolveCharacterId();
-        } else {
-            parser.SkipValue();
-        }
+        typedef CEventRecordCommand E;
+        static const CKeyTable<E> KEYS(
+            {{TOKEN_EVENT, KEY_ANY, [](E& e, CParser& p) { p.ReadId(e.m_event); }},
+             {TOKEN_OPTION, KEY_VALUE, [](E& e, CParser& p) { e.m_option = p.GetValueToken().GetInt(); }},
+             {TOKEN_SCOPE, KEY_BLOCK,
+              [](E& e, CParser& p) {
+                  p.ReadObject(e.m_scope);
+                  e.m_scope.ResolveCharacterId();
+              }}},
+            KEY_IGNORED);
+        KEYS.Dispatch(*this, parser, keyId);
     }
     // Only when an event is set: event = { event = { id type } option = n scope = { ... } }.
     int Write(CWriter& writer) const override {
