@@ -67,10 +67,14 @@ struct SRecordField {
 
 namespace recordfield {
 
+// The class and the type of a pointer to a data member (an array type included).
+template <class>
+struct SMemberTraits;
 template <class C, class M>
-C ClassOf(M C::*);
-template <class C, class M>
-M TypeOf(M C::*);
+struct SMemberTraits<M C::*> {
+    using Class = C;
+    using Type = M;
+};
 
 template <class>
 constexpr bool NO_KIND = false;
@@ -109,9 +113,9 @@ constexpr ERecordFieldKind KindOf() {
 }
 
 template <auto Member>
-using Class = decltype(ClassOf(Member));
+using Class = typename SMemberTraits<decltype(Member)>::Class;
 template <auto Member>
-using Type = decltype(TypeOf(Member));
+using Type = typename SMemberTraits<decltype(Member)>::Type;
 
 template <auto Member>
 void* Address(CPersistent& record) {
@@ -121,6 +125,11 @@ void* Address(CPersistent& record) {
     } else {
         return &field;
     }
+}
+
+template <auto Member, size_t Index>
+void* ElementAddress(CPersistent& record) {
+    return &(static_cast<Class<Member>&>(record).*Member)[Index];
 }
 
 template <auto Member>
@@ -148,6 +157,18 @@ constexpr SRecordField RecordField(int32_t key, bool (*writtenWhen)(const CPersi
     void (*reset)(CPersistent&) = nullptr;
     if constexpr (natural == RECORD_FIELD_RECORD) reset = &recordfield::Reset<Member>;
     return SRecordField{key, Kind, &recordfield::Address<Member>, reset, writtenWhen, 1, 0};
+}
+
+// The table entry of one element of an array member (a value per category under a key each).
+template <auto Member, size_t Index>
+constexpr SRecordField RecordElement(int32_t key, bool (*writtenWhen)(const CPersistent& record) = nullptr) {
+    using Element = std::remove_extent_t<recordfield::Type<Member>>;
+    static_assert(
+        std::is_array_v<recordfield::Type<Member>> && Index < std::extent_v<recordfield::Type<Member>>,
+        "an element of an array member within its bounds");
+    constexpr ERecordFieldKind kind = recordfield::KindOf<Element>();
+    static_assert(kind != RECORD_FIELD_RECORD, "a nested record is a member of its own");
+    return SRecordField{key, kind, &recordfield::ElementAddress<Member, Index>, nullptr, writtenWhen, 1, 0};
 }
 
 // A record type's table: the fields in the order they are written.

@@ -45,7 +45,7 @@ std::string Form(const CPersistent& record, bool binary) {
 
 TEST_F(RecordRegistryTest, EveryRecordTypeHasDistinctKeys) {
     const std::vector<const SRecordType*> types = Types();
-    EXPECT_GE(types.size(), 2u);
+    EXPECT_GE(types.size(), 4u);
     for (const SRecordType* type : types) {
         SCOPED_TRACE(type->name);
         const SRecordTable table = type->table();
