@@ -101,6 +101,10 @@ public:
     void ResolveCharacterId();
 
 private:
+    // The character of the scope: his id number, kept until the characters are read; an id block (an
+    // older form) is resolved at once.
+    void ReadCharacter(CParser& parser);
+
     // The resolution of a key that is no landed title, by its token type.
     void ResolveKeyword(const CScopeKeyword& keyword, const CEventScope& from);
 
