@@ -33,8 +33,8 @@
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
-#include "source/map/settlementlevy.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/military/settlementlevy.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {

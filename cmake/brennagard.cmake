@@ -1,15 +1,20 @@
 # Helpers that give every directory of the engine and the game the same shape:
 # one static library per directory, one test executable per test directory.
 
-# brennagard_library(<target> [DEPS <targets...>])
-# Builds every .cpp of the calling directory (but main.cpp) into a static library.
+# brennagard_library(<target> [OBJECT] [DEPS <targets...>])
+# Builds every .cpp of the calling directory (but main.cpp) into a static library, or with OBJECT into
+# an object library that brennagard_layer gathers with the other directories of its layer.
 function(brennagard_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECT" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   # A main.cpp is a program entry, built by the directory's own executable.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)
-    add_library(${target} STATIC ${sources})
+    if(ARG_OBJECT)
+      add_library(${target} OBJECT ${sources})
+    else()
+      add_library(${target} STATIC ${sources})
+    endif()
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
@@ -20,17 +25,50 @@ function(brennagard_library target)
   endif()
 endfunction()
 
-# brennagard_tests(<name> [DEPS <targets...>])
-# Builds every *_test.cpp of the calling directory into one GoogleTest
-# executable and registers its cases with CTest.
+# brennagard_layer(<target> MEMBERS <object libraries...> [DEPS <targets...>])
+# One static library of the directories declared one layer in tools/include_edges.txt: their code names
+# one another, so they link as one unit, on the libraries below them (DEPS).
+function(brennagard_layer target)
+  cmake_parse_arguments(ARG "" "" "MEMBERS;DEPS" ${ARGN})
+  add_library(${target} STATIC)
+  foreach(member IN LISTS ARG_MEMBERS)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${member}>)
+  endforeach()
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# brennagard_tests(<name> [DEPS <targets...>] [GAME_TESTS <files...>])
+# Builds every *_test.cpp of the calling directory into one GoogleTest executable and registers its
+# cases with CTest. The files under GAME_TESTS need the whole game (they run on a game state); they build
+# into a second executable, <name> with "_tests" turned into "_game_tests", linked with kal_game, so that
+# the first links only its own layer and what is below it.
 function(brennagard_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;GAME_TESTS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
+  if(ARG_GAME_TESTS)
+    list(TRANSFORM ARG_GAME_TESTS PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+    foreach(file IN LISTS ARG_GAME_TESTS)
+      if(NOT file IN_LIST sources)
+        message(FATAL_ERROR "brennagard_tests(${name}): no test file ${file}")
+      endif()
+    endforeach()
+    list(REMOVE_ITEM sources ${ARG_GAME_TESTS})
+    string(REGEX REPLACE "_tests$" "_game_tests" game_name "${name}")
+    brennagard_test_executable(${game_name} "${ARG_GAME_TESTS}" kal_game)
+  endif()
+  if(sources)
+    brennagard_test_executable(${name} "${sources}" "${ARG_DEPS}")
+  endif()
+endfunction()
+
+# brennagard_test_executable(<name> <sources> <libraries>): one GoogleTest executable registered with CTest.
+function(brennagard_test_executable name sources libraries)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${libraries} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     BRENNAGARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BRENNAGARD_BINARY_DIR="${PROJECT_BINARY_DIR}")

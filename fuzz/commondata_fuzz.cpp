@@ -31,6 +31,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
+#include "source/effects/scripttitleblockmaker.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/culturegroup.h"
@@ -265,6 +266,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CTokenRegistry::EnsureBuilt();
     CModifierType::CreateAll();
     InstallTechnologyTable();
+    // The titles read their script blocks as the program does.
+    RegisterTitleBlockMaker();
     if (const char* seeds = std::getenv("COMMONDATA_FUZZ_SEEDS")) {
         WriteBinarySeeds(seeds);
         std::exit(0);

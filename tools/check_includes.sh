@@ -3,9 +3,10 @@
 #
 # Every '#include "brennagardlib/..."' and '#include "source/..."' in brennagardlib/ and source/ that
 # crosses from one directory to another must be listed in the table (tools/include_edges.txt), except
-# includes of the other directory's <dir>types.h, which are always allowed. The table's edges must not
-# form a cycle, apart from the pairs it declares one layer. Exceptions against the layer order (edges
-# with a '#' reason) are allowed for the include check, left out of the cycle check, and counted.
+# includes of the other directory's <dir>types.h, which are always allowed, and includes between the
+# directories of one declared layer. The table's edges must not form a cycle, apart from the directories
+# it declares one layer. An edge with a '#' reason (an exception against the layer order) counts as a
+# cycle: the include goes, or the call goes through an interface that the upper directory registers.
 #
 # Usage: tools/check_includes.sh [root [table]]. Exit code 0 when everything is allowed, 1 otherwise.
 set -u
@@ -21,9 +22,7 @@ fi
 failed=0
 edge_from=()
 edge_to=()
-edge_reason=()
-layer_a=()
-layer_b=()
+declare -A layer_of
 
 # ---- The table ----
 line_number=0
@@ -38,51 +37,50 @@ while IFS= read -r line || [[ -n "$line" ]]; do
     read -r -a words <<<"$line"
     if [[ ${#words[@]} -eq 0 ]]; then
         continue
-    elif [[ ${#words[@]} -eq 3 && "${words[0]}" == "layer" ]]; then
-        layer_a+=("${words[1]}")
-        layer_b+=("${words[2]}")
+    elif [[ ${#words[@]} -ge 3 && "${words[0]}" == "layer" ]]; then
+        # A layer is named by its first directory.
+        for directory in "${words[@]:1}"; do
+            if [[ -n "${layer_of[$directory]+set}" ]]; then
+                echo "$table:$line_number: $directory is already in the layer of ${layer_of[$directory]}" >&2
+                failed=1
+            else
+                layer_of[$directory]="${words[1]}"
+            fi
+        done
     elif [[ ${#words[@]} -eq 2 ]]; then
         edge_from+=("${words[0]}")
         edge_to+=("${words[1]}")
-        edge_reason+=("$reason")
+        if [[ -n "$reason" ]]; then
+            # The edge still takes part in the cycle check below, which it fails by going against it.
+            echo "$table:$line_number: ${words[0]} -> ${words[1]} is an exception against the layer order" \
+                "($reason); it counts as a cycle: remove the include or register an interface from above"
+            failed=1
+        fi
     else
-        echo "$table:$line_number: expected 'from to', 'from to # reason' or 'layer a b'" >&2
+        echo "$table:$line_number: expected 'from to' or 'layer a b [c ...]'" >&2
         failed=1
     fi
 done <"$table"
 
 # True when the two directories were declared one layer.
 same_layer() {
-    local i
-    for i in "${!layer_a[@]}"; do
-        if [[ ("$1" == "${layer_a[$i]}" && "$2" == "${layer_b[$i]}") ||
-            ("$1" == "${layer_b[$i]}" && "$2" == "${layer_a[$i]}") ]]; then
-            return 0
-        fi
-    done
-    return 1
+    [[ -n "${layer_of[$1]+set}" && "${layer_of[$1]}" == "${layer_of[$2]:-}" ]]
 }
 
-# Sets found to the index of the first table entry (patterns allowed) that lets $1 include $2; fails
-# for none. With $3 = order, exceptions do not count. (No subshells: the check must stay fast.)
-found=""
+# True when a table entry (patterns allowed) lets $1 include $2. (No subshells: the check must stay
+# fast.)
 find_edge() {
     local i
     for i in "${!edge_from[@]}"; do
         # Unquoted right-hand sides: the table's words are glob patterns.
         # shellcheck disable=SC2053
-        if [[ "$1" == ${edge_from[$i]} && "$2" == ${edge_to[$i]} ]]; then
-            if [[ "${3:-}" == order && -n "${edge_reason[$i]}" ]]; then continue; fi
-            found="$i"
-            return 0
-        fi
+        if [[ "$1" == ${edge_from[$i]} && "$2" == ${edge_to[$i]} ]]; then return 0; fi
     done
     return 1
 }
 
 # ---- The includes ----
 declare -A decided
-declare -A used
 while IFS= read -r hit; do
     file="${hit%%:*}"
     rest="${hit#*:}"
@@ -97,10 +95,8 @@ while IFS= read -r hit; do
     [[ "${header##*/}" == "${to##*/}types.h" ]] && continue
     key="$from $to"
     if [[ -z "${decided[$key]+set}" ]]; then
-        if find_edge "$from" "$to"; then
-            decided[$key]="$found"
-        elif same_layer "$from" "$to"; then
-            decided[$key]="layer"
+        if same_layer "$from" "$to" || find_edge "$from" "$to"; then
+            decided[$key]="yes"
         else
             decided[$key]="no"
         fi
@@ -108,20 +104,15 @@ while IFS= read -r hit; do
     if [[ "${decided[$key]}" == "no" ]]; then
         echo "$file:$number: $from -> $to ($header) is not an allowed edge in ${table#"$root"/}"
         failed=1
-    else
-        used[${decided[$key]}]=1
     fi
 done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]+"(brennagardlib|source)/' brennagardlib source)
 
 # ---- Cycles among the ordered edges ----
-# The directories that hold code; a pair declared one layer counts as one node.
+# The directories that hold code; the directories of one declared layer count as one node.
 mapfile -t directories < <(find brennagardlib source -type f \( -name '*.h' -o -name '*.cpp' \) -printf '%h\n' | sort -u)
 declare -A node_of
 for directory in "${directories[@]}"; do
-    node_of[$directory]="$directory"
-    for i in "${!layer_a[@]}"; do
-        [[ "$directory" == "${layer_b[$i]}" ]] && node_of[$directory]="${layer_a[$i]}"
-    done
+    node_of[$directory]="${layer_of[$directory]:-$directory}"
 done
 declare -A successors
 declare -A nodes
@@ -131,7 +122,7 @@ for from in "${directories[@]}"; do
     for to in "${directories[@]}"; do
         b="${node_of[$to]}"
         [[ "$a" == "$b" ]] && continue
-        if find_edge "$from" "$to" order; then successors[$a]+=" $b"; fi
+        if find_edge "$from" "$to"; then successors[$a]+=" $b"; fi
     done
 done
 # Removes nodes without a successor among the remaining ones until none can go: what is left lies on
@@ -161,15 +152,5 @@ if [[ ${#remaining[@]} -gt 0 ]]; then
 fi
 
 # ---- Summary ----
-exceptions=0
-for i in "${!edge_from[@]}"; do
-    [[ -z "${edge_reason[$i]}" ]] && continue
-    exceptions=$((exceptions + 1))
-    if [[ -z "${used[$i]+set}" ]]; then
-        # A stale exception would let the edge come back unnoticed: the table must stay tight.
-        echo "error: the exception ${edge_from[$i]} -> ${edge_to[$i]} is no longer used; remove it from the table"
-        failed=1
-    fi
-done
-echo "check_includes: ${#decided[@]} edges between directories checked; $exceptions exceptions against the layer order remain"
+echo "check_includes: ${#decided[@]} edges between directories checked"
 exit $failed

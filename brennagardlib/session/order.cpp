@@ -2,6 +2,7 @@
 #include "brennagardlib/session/order.h"
 
 #include <ostream>
+#include <vector>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
@@ -79,6 +80,7 @@ public:
     void Add(CCommand* prototype) {
         Node*& head = m_buckets[BucketOf(static_cast<uint32_t>(prototype->GetFactoryKey()))];
         head = new Node{prototype, head};
+        m_order.push_back(prototype);
         ++m_count;
     }
 
@@ -92,9 +94,7 @@ public:
     int32_t GetCount() const { return m_count; }
 
     void ForEach(void (*visit)(const CCommand& prototype, void* context), void* context) const {
-        for (const Node* head : m_buckets) {
-            for (const Node* node = head; node; node = node->next) visit(*node->prototype, context);
-        }
+        for (const CCommand* prototype : m_order) visit(*prototype, context);
     }
 
 private:
@@ -106,6 +106,8 @@ private:
     static uint32_t BucketOf(uint32_t key) { return key % COMMAND_PROTOTYPE_BUCKETS; }
 
     Node* m_buckets[COMMAND_PROTOTYPE_BUCKETS] = {};
+    // Every prototype in the order it was entered (the registry-wide tests pin the order).
+    std::vector<const CCommand*> m_order;
     int32_t m_count = 0;
 };
 

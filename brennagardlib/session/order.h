@@ -100,8 +100,8 @@ void RegisterPrototype(CCommand* prototype);
 const CCommand* FindPrototype(uint32_t key);
 // Number of prototypes entered.
 int32_t GetPrototypeCount();
-// Calls visit(prototype, context) for every prototype entered, shadowed ones included: chain by chain,
-// each chain from its most recent entry.
+// Calls visit(prototype, context) for every prototype entered, shadowed ones included, in the order they
+// were entered.
 void ForEachPrototype(void (*visit)(const CCommand& prototype, void* context), void* context);
 // The same with any callable taking the prototype.
 template <class Visit>

@@ -26,6 +26,7 @@
 #include "source/characters/character.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/onactionmanager.h"
+#include "source/effects/scripttitleblockmaker.h"
 #include "source/history/historydatabase.h"
 #include "source/history/historykinds.h"
 #include "source/map/buildingdatabase.h"
@@ -87,6 +88,8 @@ void CreateNullObjects() {
 }  // namespace
 
 void CApplication::LoadDatabases() {
+    // The titles read their condition and effect blocks through the script readers' maker.
+    RegisterTitleBlockMaker();
     double spanStart = 0.0;
     auto now = [this] { return m_clock ? m_clock->GetTime() : 0.0; };
 

@@ -66,8 +66,10 @@ const SCommandDeclaration& CSelectEventOptionCommand::Declaration() {
                 return static_cast<const CSelectEventOptionCommand&>(c).HasPrevCopy();
             }),
     };
+    // Not recorded: a machine that joins later gets the world after the answer and must not run the
+    // chosen option a second time.
     static constexpr SCommandDeclaration DECLARATION =
-        DeclareCommand(TOKEN_SELECT_EVENT_OPTION, SENDER_ANYONE, COMMAND_RECORDED, FIELDS);
+        DeclareCommand(TOKEN_SELECT_EVENT_OPTION, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
     return DECLARATION;
 }
 

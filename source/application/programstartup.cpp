@@ -27,6 +27,7 @@
 #include "source/effects/eventmanager.h"
 #include "source/effects/onactionmanager.h"
 #include "source/history/historydatabase.h"
+#include "source/interactions/airealmevaluator.h"
 #include "source/interactions/characterai.h"
 
 namespace {
@@ -88,6 +89,7 @@ bool StartProgram(const SStartupOptions& options, const std::string& modName,
     // thread count for the whole run.
     CGameState::SetParallelThreadCount(options.threadCount);
     InstallCharacterAIHooks();
+    RegisterAIRealmEvaluator();
     RegisterNetworkEndpoints();
 
     system = std::make_unique<CWinSystem>();

@@ -30,8 +30,7 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CCreateUnitCommand>, &MakePrototype<CRecruitCommand>,
     &MakePrototype<CCancelRetinueCommand>, &MakePrototype<CSetControllerCommand>,
     &MakePrototype<CClearAllControllersCommand>, &MakePrototype<CExecuteDecisionCommand>,
-    &MakePrototype<CRevokeDecisionCommand>,
-    // select_event_option
+    &MakePrototype<CRevokeDecisionCommand>, &MakePrototype<CSelectEventOptionCommand>,
     &MakePrototype<CStartGameCommand>, &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
     &MakePrototype<CClearBookmarkCommand>, &MakePrototype<CLoadGameCommand>,
     &MakePrototype<CLoadGameStartCommand>, &MakePrototype<CResetGameCommand>,
@@ -52,7 +51,7 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CConsolidateCommand>, &MakePrototype<CAttachToRegionCommand>,
     &MakePrototype<CAssaultCommand>,
     // chatmessage
-    &MakePrototype<CWriteToChatBufferCommand>, &MakePrototype<CSelectEventOptionCommand>,
+    &MakePrototype<CWriteToChatBufferCommand>,
     // starttransfer, sendchunk, chunkreceived, then the lobby messages
 };
 

@@ -10,8 +10,8 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
-#include "source/map/revoltmanager.h"
 #include "source/military/diplomaticrelation.h"
+#include "source/military/revoltmanager.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 

@@ -9,7 +9,7 @@
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
-#include "source/map/settlementlevy.h"
+#include "source/military/settlementlevy.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"

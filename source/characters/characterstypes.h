@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CAIRealmEvaluation;
 class CCharacter;
 class CCharacterManager;
 class CDemesne;

@@ -6,3 +6,6 @@
 
 class CTrigger;
 class CAndTrigger;
+// The keyword table of a script family (conditions, effects), keywordtable.h.
+template <class Base>
+class CKeywordTable;

@@ -8,6 +8,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
+#include "source/conditions/keywordtable.h"
 #include "source/conditions/triggerfactory.h"
 #include "source/conditions/valueplace.h"
 #include "source/effects/eventscope.h"
@@ -36,11 +37,12 @@ CTrigger::CTrigger() = default;
 
 CTrigger::CTrigger(ELogic logic) : m_logic(logic) {}
 
-CTrigger::~CTrigger() {
-    for (CTrigger* child : m_children) delete child;
-}
+CTrigger::~CTrigger() = default;
 
-void CTrigger::ReadField(CParser& parser, int keyId) { CTriggerFactory::ReadCondition(*this, parser, keyId); }
+void CTrigger::ReadField(CParser& parser, int keyId) {
+    std::unique_ptr<CTrigger> child = CTriggerFactory::GetTable().ReadStatement(parser, keyId);
+    if (child) AddChild(std::move(child));
+}
 
 void CTrigger::PostRead() { PlanChildren(false); }
 
@@ -50,7 +52,7 @@ void CTrigger::PlanChildren(bool orLogic) {
     const ELogic merged = orLogic ? LOGIC_OR : LOGIC_AND;
     m_asked.clear();
     m_rest = !deciding;
-    for (const CTrigger* child : m_children) {
+    for (const std::unique_ptr<CTrigger>& child : m_children) {
         if (child->m_planned && child->m_logic == merged) {
             // Its conditions are asked here, in its order; where it would end early, so does this block.
             m_asked.insert(m_asked.end(), child->m_asked.begin(), child->m_asked.end());
@@ -64,7 +66,7 @@ void CTrigger::PlanChildren(bool orLogic) {
         // changes nothing.
         bool answer = false;
         if (!child->GetKnownAnswer(answer)) {
-            m_asked.push_back(child);
+            m_asked.push_back(child.get());
             continue;
         }
         if (answer == deciding) {
@@ -84,7 +86,8 @@ std::string CTrigger::DescribeChildren(const CEventScope& scope, bool negate, in
 }
 
 void CTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate, int weight) const {
-    for (const CTrigger* child : m_children) child->CollectAIGoals(agent, scope, negate, weight);
+    for (const std::unique_ptr<CTrigger>& child : m_children)
+        child->CollectAIGoals(agent, scope, negate, weight);
 }
 
 CCharacter* CTrigger::GetReferencedCharacter(const CEventScope& scope) const {
@@ -157,7 +160,7 @@ bool CTrigger::EvaluateAll(const CEventScope& scope) const {
         }
         return m_rest;
     }
-    for (const CTrigger* child : m_children) {
+    for (const std::unique_ptr<CTrigger>& child : m_children) {
         if (!child->Evaluate(scope)) return false;
     }
     return true;
@@ -170,7 +173,7 @@ bool CTrigger::EvaluateAny(const CEventScope& scope) const {
         }
         return m_rest;
     }
-    for (const CTrigger* child : m_children) {
+    for (const std::unique_ptr<CTrigger>& child : m_children) {
         if (child->Evaluate(scope)) return true;
     }
     return false;
@@ -184,7 +187,7 @@ std::string CTrigger::LinePrefix(int level, bool met) {
 
 std::string CTrigger::DescribeChildLines(const CEventScope& scope, bool negate, int level) const {
     std::string text;
-    for (const CTrigger* child : m_children) {
+    for (const std::unique_ptr<CTrigger>& child : m_children) {
         std::string line = child->Describe(scope, negate, level);
         if (!line.empty()) {
             // Evaluated only for a top-level line: below it the marker is not written.
@@ -230,7 +233,8 @@ void COrTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, b
     // The alternatives share the weight; each keeps at least 1.
     int share = weight / static_cast<int>(m_children.size());
     if (share < 1) share = 1;
-    for (const CTrigger* child : m_children) child->CollectAIGoals(agent, scope, negate, share);
+    for (const std::unique_ptr<CTrigger>& child : m_children)
+        child->CollectAIGoals(agent, scope, negate, share);
 }
 
 // ---- not ----
@@ -250,5 +254,6 @@ std::string CNotTrigger::DescribeChildren(const CEventScope& scope, bool negate,
 
 void CNotTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
                                  int weight) const {
-    for (const CTrigger* child : m_children) child->CollectAIGoals(agent, scope, !negate, weight);
+    for (const std::unique_ptr<CTrigger>& child : m_children)
+        child->CollectAIGoals(agent, scope, !negate, weight);
 }

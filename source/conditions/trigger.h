@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ class CLandedTitle;
 class CToken;
 
 // A condition: a question asked of an event scope. A condition tree is read once, when its owner's
-// definition loads, and never changes afterwards; a condition owns (and deletes) its children. Reading a
+// definition loads, and never changes afterwards; a condition owns its children. Reading a
 // block hands every statement to ReadField, which is the condition factory: a condition keyword makes an
 // object of its class, a scope key makes a CScopeTrigger, anything else is logged and skipped whole.
 class CTrigger : public CPersistent {
@@ -24,12 +25,12 @@ public:
     CTrigger();
     CTrigger(const CTrigger&) = delete;
     CTrigger& operator=(const CTrigger&) = delete;
-    // Deletes the children.
     ~CTrigger() override;
 
-    // The condition factory: makes the condition of the statement's key, appends it to the children and
-    // hands it the statement's value in the keyword's form. A key that is no condition and no scope, or
-    // a value of the wrong form, is logged with file and line and its whole value skipped.
+    // The condition factory: the condition keyword table (CTriggerFactory) makes the condition of the
+    // statement's key and hands it the statement's value in the keyword's form; it is appended to the
+    // children. A key that is no condition and no scope, or a value of the wrong form, is logged with
+    // file and line and its whole value skipped.
     void ReadField(CParser& parser, int keyId) override;
 
     // Whether the condition holds for the scope.
@@ -68,12 +69,13 @@ public:
         return true;
     }
 
+    typedef std::vector<std::unique_ptr<CTrigger>> Children;
     // The children in reading order.
-    const std::vector<CTrigger*>& GetChildren() const { return m_children; }
+    const Children& GetChildren() const { return m_children; }
     // Appends a child, which the condition then owns; the evaluation plan is dropped until the next
     // PostRead.
-    void AddChild(CTrigger* child) {
-        m_children.push_back(child);
+    void AddChild(std::unique_ptr<CTrigger> child) {
+        m_children.push_back(std::move(child));
         m_planned = false;
     }
 
@@ -114,7 +116,7 @@ protected:
     // Three spaces per level and, at level 0, the marker of `met`: "(§G*§W)" or "(§R*§W)".
     static std::string LinePrefix(int level, bool met);
 
-    std::vector<CTrigger*> m_children;
+    Children m_children;
     // The evaluation plan of a block read without error. Conditions only read the world, so a block
     // asks the same leaves in the same order as walking its children would, but a child block whose
     // answer is known without asking anything (an empty block, or one of such blocks) is not asked, and

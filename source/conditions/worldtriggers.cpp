@@ -160,8 +160,10 @@ void CHadGlobalFlagTrigger::ReadField(CParser& parser, int keyId) {
 }
 
 bool CHadGlobalFlagTrigger::Evaluate(const CEventScope&) const {
+    // A flag dated before this year counts as never set (the default date of a missing mark is year 1).
+    constexpr int32_t FIRST_DATED_FLAG_YEAR = 3;
     const CFlagRecord* record = FindSetFlag(GlobalFlags(), m_flag);
-    if (!record || GetWholeYears(record->GetDate()) < 3) return false;
+    if (!record || GetWholeYears(record->GetDate()) < FIRST_DATED_FLAG_YEAR) return false;
     const int64_t due = static_cast<int64_t>(record->GetDate().GetRaw()) +
                         static_cast<int64_t>(m_days) * CDate::HOURS_PER_DAY;
     return GetWorldDate().GetRaw() >= due;

@@ -13,7 +13,7 @@
 #include "source/titles/landedtitle.h"
 
 CDecision::CDecision(const std::string& name, uint8_t flags)
-    : m_name(name),
+    : CLaw(name, flags),
       m_potential(new CAndTrigger()),
       m_allow(new CAndTrigger()),
       m_revokeAllowed(new CAndTrigger()),
@@ -21,8 +21,7 @@ CDecision::CDecision(const std::string& name, uint8_t flags)
       m_revokeEffect(new CEffect()),
       m_aiWillDo(new CMeanTimeToHappen()),
       m_aiWillRevoke(new CMeanTimeToHappen()),
-      m_displayName(LocalizeKey(name + "_title")),
-      m_flags(flags) {}
+      m_displayName(LocalizeKey(name + "_title")) {}
 
 CDecision::~CDecision() = default;
 
@@ -88,7 +87,7 @@ float CDecision::GetAIRevokeWeight(const CEventScope& scope) const {
 }
 
 std::string CDecision::GetDescription(const CEventScope& scope) const {
-    return TrimWhitespace(SetEventTextVariables(scope, m_name + "_desc"));
+    return TrimWhitespace(SetEventTextVariables(scope, GetKey() + "_desc"));
 }
 
 std::string CDecision::GetEffectTooltip(CEventScope& scope) const {

@@ -5,20 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "source/map/modifier.h"
+#include "source/titles/law.h"
 
 class CAndTrigger;
 class CEffect;
 class CEventScope;
 class CMeanTimeToHappen;
 
-// An entry of a decision file. A law is kept by a realm's title while it is in force; the succession
-// laws and the de jure laws are laws too. The modifier values are read with the modifier keys.
-class CDecision : public CModifier {
+// An entry of a decision file. A law is kept by a realm's title while it is in force (as a CLaw, with
+// its key and kind); the succession laws and the de jure laws are laws too. The modifier values are read
+// with the modifier keys.
+class CDecision : public CLaw {
 public:
-    // The kinds of entry, from the group that holds it.
-    enum EFlags : uint8_t { FLAG_LAW = 1, FLAG_SUCCESSION_LAW = 2, FLAG_DE_JURE_LAW = 4 };
-
     // An entry with its name and its group's flags; the display name is the localised name + "_title".
     // Its blocks start empty (potential and allowed everywhere, no effect).
     CDecision(const std::string& name, uint8_t flags);
@@ -29,8 +27,6 @@ public:
     void ReadField(CParser& parser, int keyId) override;
     // The display name.
     std::string GetName() const override { return m_displayName; }
-    // True for every entry but the fallback "no_decision".
-    virtual bool IsValid() const { return true; }
 
     // Whether the decision is shown at all for the scope (an empty block: always).
     bool IsPotential(const CEventScope& scope) const;
@@ -58,14 +54,7 @@ public:
     const CAndTrigger& GetAllow() const { return *m_allow; }
     const CAndTrigger& GetRevokeAllowed() const { return *m_revokeAllowed; }
 
-    // The name as written in the file.
-    const std::string& GetKey() const { return m_name; }
-    bool IsLaw() const { return (m_flags & FLAG_LAW) != 0; }
-    bool IsSuccessionLaw() const { return (m_flags & FLAG_SUCCESSION_LAW) != 0; }
-    bool IsDeJureLaw() const { return (m_flags & FLAG_DE_JURE_LAW) != 0; }
-
 private:
-    std::string m_name;
     std::unique_ptr<CAndTrigger> m_potential;
     std::unique_ptr<CAndTrigger> m_allow;
     std::unique_ptr<CAndTrigger> m_revokeAllowed;
@@ -74,7 +63,6 @@ private:
     std::unique_ptr<CMeanTimeToHappen> m_aiWillDo;
     std::unique_ptr<CMeanTimeToHappen> m_aiWillRevoke;
     std::string m_displayName;
-    uint8_t m_flags;
 };
 
 // The fallback entry "no_decision" that failed lookups answer; IsValid false.

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/effects/decision.h"
+#include "source/titles/law.h"
 
 namespace {
 
@@ -34,11 +35,16 @@ const SGroup GROUPS[] = {
 }  // namespace
 
 CDecisionDatabase* CDecisionDatabase::GetInstance() {
-    if (!g_decisions) g_decisions = new CDecisionDatabase();
+    if (!g_decisions) {
+        g_decisions = new CDecisionDatabase();
+        // The titles find their laws in the database while it exists.
+        CLawTable::Register(g_decisions);
+    }
     return g_decisions;
 }
 
 void CDecisionDatabase::DestroyInstance() {
+    if (CLawTable::Get() == g_decisions) CLawTable::Register(nullptr);
     delete g_decisions;
     g_decisions = nullptr;
 }
@@ -63,6 +69,12 @@ void CDecisionDatabase::Clear() {
         m_tables[i]->ClearBuckets();
         m_tables[i]->PushFront(HashRegistryName(m_null->GetKey()), m_null);
     }
+}
+
+CLaw* CDecisionDatabase::FindLaw(const std::string& name) const { return GetLaw(name); }
+
+std::vector<CLaw*> CDecisionDatabase::GetAllLaws() const {
+    return std::vector<CLaw*>(m_lists[TABLE_LAWS].begin(), m_lists[TABLE_LAWS].end());
 }
 
 CDecision* CDecisionDatabase::Find(ETable table, const std::string& name) const {

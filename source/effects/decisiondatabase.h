@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "brennagardlib/core/namedregistry.h"
+#include "source/titles/lawtable.h"
 
 class CDecision;
 class CParser;
 
 // Four tables, each a name table of 511 buckets and a list in load order: decisions, laws (the three
 // law groups), plot decisions and religion decisions. It owns the entries. The fallback "no_decision"
-// stands in every table; a lookup finds the entry read last under the name, else the fallback.
-class CDecisionDatabase {
+// stands in every table; a lookup finds the entry read last under the name, else the fallback. The
+// instance is the titles' law table while it exists.
+class CDecisionDatabase : public CLawTable {
 public:
     // The tables, in order.
     enum ETable { TABLE_DECISIONS, TABLE_LAWS, TABLE_PLOT, TABLE_RELIGION, TABLE_COUNT };
@@ -24,7 +26,7 @@ public:
     static void DestroyInstance();
 
     CDecisionDatabase();
-    ~CDecisionDatabase();
+    ~CDecisionDatabase() override;
     CDecisionDatabase(const CDecisionDatabase&) = delete;
     CDecisionDatabase& operator=(const CDecisionDatabase&) = delete;
 
@@ -44,6 +46,9 @@ public:
     CDecision* GetReligionDecision(const std::string& name) const { return Find(TABLE_RELIGION, name); }
     // The entries of a table in load order, the fallback first.
     const std::vector<CDecision*>& GetEntries(ETable table) const { return m_lists[table]; }
+    // The law table: GetLaw, and the entries of the law table in load order.
+    CLaw* FindLaw(const std::string& name) const override;
+    std::vector<CLaw*> GetAllLaws() const override;
     // The fallback entry "no_decision".
     CDecision* GetNullDecision() const { return m_null; }
 

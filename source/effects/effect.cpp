@@ -3,18 +3,15 @@
 #include "source/effects/effect.h"
 
 #include <algorithm>
-#include <ostream>
 #include <utility>
 
-#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
-#include "source/conditions/valueplace.h"
+#include "source/conditions/keywordtable.h"
 #include "source/effects/effectfactory.h"
 #include "source/effects/eventscope.h"
-#include "source/effects/scopeeffect.h"
 
 // ---- CAffectedCharacters ----
 
@@ -37,54 +34,10 @@ CEffect::CEffect() { SetTypeToken(TOKEN_NONE); }
 CEffect::~CEffect() = default;
 
 void CEffect::ReadField(CParser& parser, int keyId) {
-    // A "{" standing where a key belongs has a block value but is no statement of a key.
-    const bool blockValue = parser.IsBlockStatement();
-    const SEffectKeyword* row = CEffectFactory::Find(keyId);
-    if (row && row->m_make) {
-        // A keyword without "=" has no value at all.
-        const bool hasValue = parser.GetOperatorToken().Is(TOKEN_EQUALS);
-        if ((row->m_form == EffectForm::BLOCK) != blockValue || !hasValue) {
-            // A block where the keyword takes one token, one token where it takes a block, or no
-            // value: the whole value is passed over so that nothing of it reaches this block.
-            Log("effect", __LINE__, LOGCAT_ERROR)
-                << "Effect '" << parser.GetKeyToken().GetText() << "' expects "
-                << (row->m_form == EffectForm::BLOCK ? "a block" : "a single value") << " in "
-                << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
-            parser.SkipValue();
-            return;
-        }
-        std::unique_ptr<CEffect> made = row->m_make(keyId);
-        CEffect* child = made.get();
-        // Appended before the right-hand side is looked at: a refused value still leaves the effect in
-        // the block, with its default.
-        m_children.push_back(std::move(made));
-        if (blockValue) {
-            child->Read(parser);
-        } else {
-            const CValuePlace place(parser);
-            child->SetValue(parser.GetValueToken());
-        }
-        return;
-    }
-    if (blockValue && !row) {
-        // Any other key with a block is a change of scope: a scope keyword, a province number or a
-        // landed title key.
-        std::unique_ptr<CScopeEffect> scope(new CScopeEffect(parser.GetKeyToken()));
-        if (!scope->NamesScope()) {
-            Log("effect", __LINE__, LOGCAT_ERROR)
-                << "Effect block under '" << parser.GetKeyToken().GetText() << "', which names no scope, in "
-                << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
-        }
-        CScopeEffect* child = scope.get();
-        m_children.push_back(std::move(scope));
-        child->Read(parser);
-        return;
-    }
-    // No effect, or a keyword whose class is not built yet: logged, and its value (a block too) skipped.
-    Log("effect", __LINE__, LOGCAT_ERROR)
-        << "Unknown effect-type '" << parser.GetKeyToken().GetText() << "' in " << parser.GetFileName()
-        << " : " << parser.GetLineNumber() << std::endl;
-    parser.SkipValue();
+    // Appended whatever its value held: a refused value still leaves the effect in the block, with its
+    // default.
+    std::unique_ptr<CEffect> child = CEffectFactory::GetTable().ReadStatement(parser, keyId);
+    if (child) m_children.push_back(std::move(child));
 }
 
 bool CEffect::SetValue(const CToken& value) {
@@ -164,13 +117,7 @@ void CEffect::GetChildrenAffectedCharacters(CEventScope& scope, CAffectedCharact
 }
 
 bool CEffect::ReadSubBlock(CParser& parser, CPersistent& block) {
-    if (!parser.IsBlockStatement()) {
-        Log("effect", __LINE__, LOGCAT_ERROR)
-            << "Effect key '" << parser.GetKeyToken().GetText() << "' expects a block in "
-            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
-        parser.SkipValue();
-        return false;
-    }
+    if (!keywordreading::TakeForm("effect", parser, EKeywordForm::BLOCK)) return false;
     block.Read(parser);
     return true;
 }

@@ -43,10 +43,11 @@ public:
     CEffect& operator=(const CEffect&) = delete;
     ~CEffect() override;
 
-    // The effect factory: the key selects the class, the object is appended to the children before
-    // its right-hand side is read, then it reads its block or takes the value token. Any other key with
-    // a block is a change of scope; any other key with a plain value is logged and skipped. Classes with
-    // keys of their own pass the others here.
+    // The effect factory: through the effect keyword table (CEffectFactory) the key selects the class,
+    // the object reads its block or takes the value token, and it is appended to the children whether
+    // or not it took the value. Any other key with a block is a change of scope; any other key with a
+    // plain value, or a value of the wrong form, is logged and skipped. Classes with keys of their own
+    // pass the others here.
     void ReadField(CParser& parser, int keyId) override;
 
     // Stores a single-token right-hand side. The base accepts the scope words from, this, root and

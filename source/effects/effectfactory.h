@@ -1,35 +1,14 @@
 // CEffectFactory: the table of every effect keyword, its statement form and the class that serves it.
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include "source/conditions/conditionstypes.h"
 
 class CEffect;
 
-// Whether a keyword's right-hand side is a block (its own statements) or a single token.
-enum class EffectForm : uint8_t { BLOCK, VALUE };
-
-// Makes a new object for a keyword token (several keywords share one class).
-typedef std::unique_ptr<CEffect> (*EffectMaker)(int token);
-
-// One keyword of the table. A keyword whose class is not built yet has no maker: the reader treats it
-// as an unknown key.
-struct SEffectKeyword {
-    int32_t m_token;
-    EffectForm m_form;
-    EffectMaker m_make;
-};
-
+// The effect keywords. A keyword whose class is not built yet has no maker: the reader treats it as an
+// unknown key. Any other key with a block is a change of scope (CScopeEffect).
 class CEffectFactory {
 public:
-    // The row of the keyword token; null when the token is no effect keyword.
-    static const SEffectKeyword* Find(int token);
-    // A new effect for the keyword token; null when it is no keyword or its class is not built yet.
-    static std::unique_ptr<CEffect> Create(int token);
-    // Installs the maker of a keyword of the table (null: the keyword reads as unknown again) and
-    // returns the previous one; null for a token that is no keyword. Called before any data
-    // is read (tests install doubles of classes that are not built yet).
-    static EffectMaker SetMaker(int token, EffectMaker maker);
-    // Every row, in the order of the table (for the registry-wide tests).
-    static const SEffectKeyword* GetTable(int& count);
+    // The table (129 keywords); its ReadStatement is the reading of one statement of an effect block.
+    static CKeywordTable<CEffect>& GetTable();
 };

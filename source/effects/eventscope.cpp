@@ -12,6 +12,7 @@
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
+#include "source/conditions/tokentable.h"
 #include "source/effects/scopekeyword.h"
 #include "source/map/province.h"
 #include "source/military/war.h"
@@ -146,189 +147,253 @@ void CEventScope::ResolveCharacterId() {
     m_pendingCharacter = CId();
 }
 
+// ---- The scope keywords ----
+
+namespace {
+
+// A resolver turns `result`, a copy of the scope `from`, into the scope the keyword names seen from
+// `from`: it reads the subject of `from` and replaces the copy's.
+typedef void (*ScopeResolver)(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from);
+
+struct SScopeResolver {
+    int32_t m_token;
+    ScopeResolver m_resolve;
+};
+
+// Keeps the valid flag only while `holds`.
+void Require(CEventScope& result, bool holds) { result.SetValid(result.IsValid() && holds); }
+
+CCharacter* FromCharacter(const CEventScope& from) { return from.GetCharacterField(); }
+bool HasCharacter(const CEventScope& from) { return from.GetCharacterField()->IsValid(); }
+
+void ProvinceNumber(CEventScope& result, const CScopeKeyword& keyword, const CEventScope&) {
+    result.SetProvince(keyword.GetValue());
+}
+
+void Parent(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from) {
+    CCharacter* parent = keyword.GetToken().Is(TOKEN_FATHER) ? FromCharacter(from)->GetFather()
+                                                             : FromCharacter(from)->GetMother();
+    result.SetCharacter(parent);
+    Require(result, IsPresentParent(parent));
+}
+
+void Spouse(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    result.SetCharacter(FromCharacter(from)->GetCurrentSpouse());
+    Require(result, FromCharacter(from)->IsMarried());
+}
+
+void EmployerOrHost(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from) {
+    if (!HasCharacter(from)) {
+        result.SetCharacter(nullptr);
+        result.SetValid(false);
+        return;
+    }
+    CCharacter* character = FromCharacter(from);
+    result.SetCharacter(keyword.GetToken().Is(TOKEN_EMPLOYER) ? character->GetEmployer()
+                                                              : character->GetHost());
+}
+
+void OwnerOrController(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from) {
+    const int32_t provinceId = from.GetProvinceId();
+    result.SetCharacter(OwnerOf(provinceId));
+    if (keyword.GetToken().Is(TOKEN_OWNER) && provinceId <= 0) result.SetValid(false);
+}
+
+void Location(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    int32_t id = from.GetProvinceId();
+    if (HasCharacter(from)) {
+        const CProvince* location = FromCharacter(from)->GetLocation();
+        id = location ? location->GetId() : 0;
+    }
+    result.SetProvince(id);
+    if (id == 0) result.SetValid(false);
+}
+
+void Country(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    result.SetTitle(FromCharacter(from)->GetPrimaryOrEmployerTitle());
+}
+
+void Realm(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    result.SetTitle(FromCharacter(from)->GetClan());
+}
+
+void PrimaryTitle(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    result.SetTitle(FromCharacter(from)->GetDemesne().GetPrimaryTitle());
+    if (!result.GetTitle()->IsValid()) result.SetValid(false);
+}
+
+void Capital(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    const int32_t provinceId = from.GetProvinceId();
+    const CCharacter* lord = nullptr;
+    if (HasCharacter(from)) {
+        lord = FromCharacter(from)->GetEmployer();
+    } else if (provinceId > 0) {
+        lord = OwnerOf(provinceId);
+    } else {
+        result.SetValid(false);
+    }
+    const CProvince* capital = lord ? lord->GetDemesne().GetFirstProvince() : nullptr;
+    result.SetProvince(capital ? capital->GetId() : 0);
+}
+
+// The scope's province's sea zone; an inland province, or none, gives province 0.
+void SeaZone(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    const CProvince* province = FindProvince(from.GetProvinceId());
+    result.SetProvince(province ? province->GetSeaZone() : 0);
+}
+
+void Liege(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    result.SetCharacter(HasCharacter(from) ? FromCharacter(from)->GetLiege()
+                                           : ValidOwnerOf(from.GetProvinceId()));
+    if (!result.GetCharacterField()->IsValid()) result.SetValid(false);
+}
+
+void TopLiege(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    const CCharacter* base = HasCharacter(from) ? FromCharacter(from) : ValidOwnerOf(from.GetProvinceId());
+    result.SetCharacter(base->IsValid() ? base->GetClanLeader() : nullptr);
+    if (!result.GetCharacterField()->IsValid()) result.SetValid(false);
+}
+
+void FirstSon(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    result.SetCharacter(FromCharacter(from)->GetEldestLivingSon());
+}
+
+void CurrentHeir(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    CCharacter* heir = nullptr;
+    const CCharacter* character = FromCharacter(from);
+    if (from.GetTitle()->IsValid()) {
+        heir = from.GetTitle()->GetHeir();
+    } else if (HasCharacter(from) && character->GetDemesne().GetTitles().GetLiveCount() > 0) {
+        heir = character->GetDemesne().GetPrimaryTitle()->GetHeir();
+    }
+    result.SetCharacter(heir);
+    if (!result.GetCharacterField()->IsValid()) result.SetValid(false);
+}
+
+void Holder(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
+    result.SetCharacter(from.GetTitle()->GetHolder());
+}
+
+void LiegeTitle(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from) {
+    const CCharacter* base = HasCharacter(from) ? FromCharacter(from) : ValidOwnerOf(from.GetProvinceId());
+    if (!base->IsValid() || base->GetDemesne().GetTitles().GetLiveCount() == 0) {
+        result.SetValid(false);
+        return;
+    }
+    const CLandedTitle* primary = base->GetDemesne().GetPrimaryTitle();
+    result.SetTitle(keyword.GetToken().Is(TOKEN_DEFACTO_LIEGE_TITLE) ? primary->GetLiegeTitle()
+                                                                     : primary->GetDeJureLiege());
+}
+
+void CountyOrDuchy(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from) {
+    const int32_t provinceId = from.GetProvinceId();
+    const CProvince* province = FindProvince(provinceId);
+    CLandedTitle* title = province ? province->GetCountyTitle() : GetNullLandedTitle();
+    const bool duchy = keyword.GetToken().Is(TOKEN_DUCHY);
+    if (duchy) title = title->GetDeJureLiege();
+    result.SetTitle(title);
+    const int32_t tier = duchy ? CLandedTitle::TIER_DUKE : CLandedTitle::TIER_COUNT;
+    if (provinceId == 0 || !result.GetTitle()->IsValid() || result.GetTitle()->GetTier() != tier) {
+        result.SetValid(false);
+    }
+}
+
+// Without a war or a side without titles the scope names no one.
+void WarSide(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from) {
+    CCharacter* holder = nullptr;
+    if (const CWar* war = from.GetWar()) {
+        holder =
+            FirstHolder(keyword.GetToken().Is(TOKEN_ATTACKER) ? war->GetAttackers() : war->GetDefenders());
+    }
+    result.SetCharacter(holder);
+    if (!holder) result.SetValid(false);
+}
+
+// Wars have no third party yet.
+void ThirdParty(CEventScope& result, const CScopeKeyword&, const CEventScope&) {
+    result.SetCharacter(nullptr);
+    result.SetValid(false);
+}
+
+// ROOT, FROM or PREV of `from` itself, with `from` as its PREV.
+void ScopeWord(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from) {
+    const int type = keyword.GetToken().GetType();
+    result = type == TOKEN_ROOT ? from.GetRoot() : type == TOKEN_FROM ? from.GetFrom() : from.GetPrev();
+    result.SetPrev(from);
+}
+
+// The scope stays as it is.
+void Unchanged(CEventScope&, const CScopeKeyword&, const CEventScope&) {}
+
+// No plot target, kingdom, ally or guardian exists yet: the scope names nothing.
+void Nothing(CEventScope& result, const CScopeKeyword&, const CEventScope&) { result.SetValid(false); }
+
+// Every key that names a scope, by its token (a landed title key is found before this table). A key
+// with no row is no scope keyword; the objective keys come with the objectives.
+SScopeResolver SCOPE_RESOLVERS[] = {
+    {TOKEN_INT, &ProvinceNumber},
+    {TOKEN_FATHER, &Parent},
+    {TOKEN_MOTHER, &Parent},
+    {TOKEN_SPOUSE, &Spouse},
+    {TOKEN_EMPLOYER, &EmployerOrHost},
+    {TOKEN_HOST, &EmployerOrHost},
+    {TOKEN_OWNER, &OwnerOrController},
+    {TOKEN_CONTROLLER, &OwnerOrController},
+    {TOKEN_LOCATION, &Location},
+    {TOKEN_COUNTRY, &Country},
+    {TOKEN_REALM, &Realm},
+    {TOKEN_PRIMARY_TITLE, &PrimaryTitle},
+    {TOKEN_CAPITAL_SCOPE, &Capital},
+    {TOKEN_SEA_ZONE, &SeaZone},
+    {TOKEN_LIEGE, &Liege},
+    {TOKEN_RULER, &Liege},
+    {TOKEN_TOP_LIEGE, &TopLiege},
+    {TOKEN_FIRST_SON, &FirstSon},
+    {TOKEN_CURRENT_HEIR, &CurrentHeir},
+    {TOKEN_HOLDER_SCOPE, &Holder},
+    {TOKEN_PLOT_TARGET_CHAR, &Nothing},
+    {TOKEN_PLOT_TARGET_TITLE, &Nothing},
+    {TOKEN_DEFACTO_LIEGE_TITLE, &LiegeTitle},
+    {TOKEN_DEJURE_LIEGE_TITLE, &LiegeTitle},
+    {TOKEN_COUNTY, &CountyOrDuchy},
+    {TOKEN_DUCHY, &CountyOrDuchy},
+    {TOKEN_ATTACKER, &WarSide},
+    {TOKEN_DEFENDER, &WarSide},
+    {TOKEN_THIRDPARTY, &ThirdParty},
+    {TOKEN_THIRDPARTY_TITLE, &ThirdParty},
+    {TOKEN_ROOT, &ScopeWord},
+    {TOKEN_FROM, &ScopeWord},
+    {TOKEN_PREV, &ScopeWord},
+    {TOKEN_LEADER, &Unchanged},
+    {TOKEN_ENEMY, &Unchanged},
+    {TOKEN_KINGDOM, &Nothing},
+    {TOKEN_ALLY, &Nothing},
+    {TOKEN_GUARDIAN, &Nothing},
+};
+
+const CTokenTable<SScopeResolver>& ScopeResolvers() {
+    static const CTokenTable<SScopeResolver> table(SCOPE_RESOLVERS);
+    return table;
+}
+
+}  // namespace
+
+bool CEventScope::IsScopeKeyword(int token) { return ScopeResolvers().Find(token) != nullptr; }
+
 CEventScope CEventScope::ResolveScopeKeyword(const CScopeKeyword& keyword) const {
     CEventScope result(*this);
     if (keyword.NamesTitle()) {
         result.SetCharacter(keyword.GetTitle()->GetHolder());
         return result;
     }
-    result.ResolveKeyword(keyword, *this);
-    return result;
-}
-
-// Runs on the copy of `from`: the rows read the subject of `from` and replace the copy's.
-void CEventScope::ResolveKeyword(const CScopeKeyword& keyword, const CEventScope& from) {
-    CCharacter* character = from.m_character;
-    const bool hasCharacter = character->IsValid();
-    const int32_t provinceId = from.m_province;
-    CWar* war = from.m_war;
-    switch (keyword.GetToken().GetType()) {
-        case TOKEN_INT:
-            SetProvince(keyword.GetValue());
-            return;
-        case TOKEN_FATHER:
-        case TOKEN_MOTHER: {
-            CCharacter* parent =
-                keyword.GetToken().Is(TOKEN_FATHER) ? character->GetFather() : character->GetMother();
-            SetCharacter(parent);
-            m_valid = m_valid && IsPresentParent(parent);
-            return;
-        }
-        case TOKEN_SPOUSE:
-            SetCharacter(character->GetCurrentSpouse());
-            m_valid = m_valid && character->IsMarried();
-            return;
-        case TOKEN_EMPLOYER:
-        case TOKEN_HOST:
-            if (!hasCharacter) {
-                SetCharacter(nullptr);
-                m_valid = false;
-                return;
-            }
-            SetCharacter(keyword.GetToken().Is(TOKEN_EMPLOYER) ? character->GetEmployer()
-                                                               : character->GetHost());
-            return;
-        case TOKEN_OWNER:
-        case TOKEN_CONTROLLER:
-            SetCharacter(OwnerOf(provinceId));
-            if (keyword.GetToken().Is(TOKEN_OWNER) && provinceId <= 0) m_valid = false;
-            return;
-        case TOKEN_LOCATION: {
-            int32_t id = provinceId;
-            if (hasCharacter) {
-                const CProvince* location = character->GetLocation();
-                id = location ? location->GetId() : 0;
-            }
-            SetProvince(id);
-            if (id == 0) m_valid = false;
-            return;
-        }
-        case TOKEN_COUNTRY:
-            SetTitle(character->GetPrimaryOrEmployerTitle());
-            return;
-        case TOKEN_REALM:
-            SetTitle(character->GetClan());
-            return;
-        case TOKEN_PRIMARY_TITLE:
-            SetTitle(character->GetDemesne().GetPrimaryTitle());
-            if (!m_title->IsValid()) m_valid = false;
-            return;
-        case TOKEN_CAPITAL_SCOPE: {
-            const CCharacter* lord = nullptr;
-            if (hasCharacter) {
-                lord = character->GetEmployer();
-            } else if (provinceId > 0) {
-                lord = OwnerOf(provinceId);
-            } else {
-                m_valid = false;
-            }
-            const CProvince* capital = lord ? lord->GetDemesne().GetFirstProvince() : nullptr;
-            SetProvince(capital ? capital->GetId() : 0);
-            return;
-        }
-        case TOKEN_SEA_ZONE: {
-            // The scope's province's sea zone; an inland province, or none, gives province 0.
-            const CProvince* province = FindProvince(provinceId);
-            SetProvince(province ? province->GetSeaZone() : 0);
-            return;
-        }
-        case TOKEN_LIEGE:
-        case TOKEN_RULER:
-            SetCharacter(hasCharacter ? character->GetLiege() : ValidOwnerOf(provinceId));
-            if (!m_character->IsValid()) m_valid = false;
-            return;
-        case TOKEN_TOP_LIEGE: {
-            const CCharacter* base = hasCharacter ? character : ValidOwnerOf(provinceId);
-            SetCharacter(base->IsValid() ? base->GetClanLeader() : nullptr);
-            if (!m_character->IsValid()) m_valid = false;
-            return;
-        }
-        case TOKEN_FIRST_SON:
-            SetCharacter(character->GetEldestLivingSon());
-            return;
-        case TOKEN_CURRENT_HEIR: {
-            CCharacter* heir = nullptr;
-            if (from.m_title->IsValid()) {
-                heir = from.m_title->GetHeir();
-            } else if (hasCharacter && character->GetDemesne().GetTitles().GetLiveCount() > 0) {
-                heir = character->GetDemesne().GetPrimaryTitle()->GetHeir();
-            }
-            SetCharacter(heir);
-            if (!m_character->IsValid()) m_valid = false;
-            return;
-        }
-        case TOKEN_HOLDER_SCOPE:
-            SetCharacter(from.m_title->GetHolder());
-            return;
-        case TOKEN_PLOT_TARGET_CHAR:
-        case TOKEN_PLOT_TARGET_TITLE:
-            // No character has a current objective yet: there is no plot target.
-            m_valid = false;
-            return;
-        case TOKEN_DEFACTO_LIEGE_TITLE:
-        case TOKEN_DEJURE_LIEGE_TITLE: {
-            const CCharacter* base = hasCharacter ? character : ValidOwnerOf(provinceId);
-            if (!base->IsValid() || base->GetDemesne().GetTitles().GetLiveCount() == 0) {
-                m_valid = false;
-                return;
-            }
-            const CLandedTitle* primary = base->GetDemesne().GetPrimaryTitle();
-            SetTitle(keyword.GetToken().Is(TOKEN_DEFACTO_LIEGE_TITLE) ? primary->GetLiegeTitle()
-                                                                      : primary->GetDeJureLiege());
-            return;
-        }
-        case TOKEN_COUNTY:
-        case TOKEN_DUCHY: {
-            const CProvince* province = FindProvince(provinceId);
-            CLandedTitle* title = province ? province->GetCountyTitle() : GetNullLandedTitle();
-            const bool duchy = keyword.GetToken().Is(TOKEN_DUCHY);
-            if (duchy) title = title->GetDeJureLiege();
-            SetTitle(title);
-            if (provinceId == 0 || !m_title->IsValid() || m_title->GetTier() != (duchy ? 3 : 2)) {
-                m_valid = false;
-            }
-            return;
-        }
-        case TOKEN_ATTACKER:
-        case TOKEN_DEFENDER: {
-            // Without a war or a side without titles the scope names no one.
-            CCharacter* holder = nullptr;
-            if (war) {
-                holder = FirstHolder(keyword.GetToken().Is(TOKEN_ATTACKER) ? war->GetAttackers()
-                                                                           : war->GetDefenders());
-            }
-            SetCharacter(holder);
-            if (!holder) m_valid = false;
-            return;
-        }
-        case TOKEN_THIRDPARTY:
-        case TOKEN_THIRDPARTY_TITLE:
-            // Wars have no third party yet.
-            SetCharacter(nullptr);
-            m_valid = false;
-            return;
-        case TOKEN_ROOT:
-        case TOKEN_FROM:
-        case TOKEN_PREV: {
-            const int type = keyword.GetToken().GetType();
-            *this = type == TOKEN_ROOT ? *from.m_root : type == TOKEN_FROM ? *from.m_from : *from.m_prev;
-            m_prev = &from;
-            return;
-        }
-        case TOKEN_LEADER:
-        case TOKEN_ENEMY:
-            return;
-        case TOKEN_KINGDOM:
-        case TOKEN_ALLY:
-        case TOKEN_GUARDIAN:
-            m_valid = false;
-            return;
-        default:
-            // No other key names a scope; the objective keys come with the objectives.
-            m_valid = false;
-            m_unrecognised = true;
-            return;
+    const SScopeResolver* row = ScopeResolvers().Find(keyword.GetToken().GetType());
+    if (!row) {
+        result.m_valid = false;
+        result.m_unrecognised = true;
+        return result;
     }
+    row->m_resolve(result, keyword, *this);
+    return result;
 }
 
 void CEventScope::WriteFields(CWriter& writer) const {

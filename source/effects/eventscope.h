@@ -76,6 +76,9 @@ public:
     // keyword found nothing, and its unrecognised flag is also set when the key is no scope keyword.
     // Draws nothing and changes nothing in the world.
     CEventScope ResolveScopeKeyword(const CScopeKeyword& keyword) const;
+    // True when the token is one of the scope keywords (a relation word such as father or liege, a scope
+    // word, a province number); a landed title key is not a token of its own.
+    static bool IsScopeKeyword(int token);
 
     // ---- Generator ----
 
@@ -104,9 +107,6 @@ private:
     // The character of the scope: his id number, kept until the characters are read; an id block (an
     // older form) is resolved at once.
     void ReadCharacter(CParser& parser);
-
-    // The resolution of a key that is no landed title, by its token type.
-    void ResolveKeyword(const CScopeKeyword& keyword, const CEventScope& from);
 
     int32_t m_province = 0;
     CCharacter* m_character;

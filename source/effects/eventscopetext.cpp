@@ -8,7 +8,13 @@
 namespace {
 
 const SScopeTextName SUB_SCOPE_NAMES[] = {
-    {"This", 0}, {"Root", 1}, {"From", 2}, {"Prev", 3}, {"RootScope", 4}, {"FromScope", 5}, {"PrevScope", 6},
+    {"This", SUB_SCOPE_THIS},
+    {"Root", SUB_SCOPE_ROOT},
+    {"From", SUB_SCOPE_FROM},
+    {"Prev", SUB_SCOPE_PREV},
+    {"RootScope", SUB_SCOPE_ROOT_SCOPE},
+    {"FromScope", SUB_SCOPE_FROM_SCOPE},
+    {"PrevScope", SUB_SCOPE_PREV_SCOPE},
 };
 
 const SScopeTextName FUNCTION_NAMES[] = {
@@ -32,18 +38,18 @@ SEventScopeTextSubject EventScopeResolveSubScope(const CEventScope& scope, int32
     SEventScopeTextSubject subject;
     const CEventScope* from = &scope;
     switch (index) {
-        case 1:
+        case SUB_SCOPE_ROOT:
             from = &scope.GetRoot();
             break;
-        case 2:
+        case SUB_SCOPE_FROM:
             from = &scope.GetFrom();
             break;
-        case 3:
+        case SUB_SCOPE_PREV:
             from = &scope.GetPrev();
             break;
-        case 4:
-        case 5:
-        case 6:
+        case SUB_SCOPE_ROOT_SCOPE:
+        case SUB_SCOPE_FROM_SCOPE:
+        case SUB_SCOPE_PREV_SCOPE:
             subject.kind = SEventScopeTextSubject::SCOPE_OBJECT;
             subject.scope = &scope;
             return subject;

@@ -35,6 +35,17 @@ struct SEventScopeTextSubject {
     const CEventScope* scope = nullptr;
 };
 
+// The indices of the sub-scope names.
+enum EEventScopeSubScope : int32_t {
+    SUB_SCOPE_THIS = 0,
+    SUB_SCOPE_ROOT = 1,
+    SUB_SCOPE_FROM = 2,
+    SUB_SCOPE_PREV = 3,
+    SUB_SCOPE_ROOT_SCOPE = 4,
+    SUB_SCOPE_FROM_SCOPE = 5,
+    SUB_SCOPE_PREV_SCOPE = 6,
+};
+
 // The sub-scope names in index order: This, Root, From, Prev, RootScope, FromScope, PrevScope.
 const SScopeTextName* EventScopeSubScopeNames(int32_t& count);
 // The function names: GetFromRelation, GetPrevRelation.

@@ -14,6 +14,7 @@
 #include "source/effects/event.h"
 #include "source/effects/eventmanager.h"
 #include "source/effects/eventscope.h"
+#include "source/map/settlement.h"
 
 namespace {
 
@@ -82,13 +83,18 @@ int32_t COnActionList::PickRandomEvent(int32_t draw) const {
 // ---- COnActionManager ----
 
 COnActionManager* COnActionManager::GetInstance() {
-    if (!g_instance) g_instance = new COnActionManager;
+    if (!g_instance) {
+        g_instance = new COnActionManager;
+        // The castles fire the on-actions of their buildings while the lists exist.
+        CSettlement::SetOnActionFirer(&COnActionManager::FireForProvince);
+    }
     return g_instance;
 }
 
 COnActionManager* COnActionManager::GetExisting() { return g_instance; }
 
 void COnActionManager::DestroyInstance() {
+    CSettlement::SetOnActionFirer(nullptr);
     delete g_instance;
     g_instance = nullptr;
 }

@@ -36,9 +36,4 @@ void CScopeEffect::Execute(CEventScope& scope) const {
     if (named.IsValid()) ExecuteChildren(named);
 }
 
-bool CScopeEffect::NamesScope() const {
-    if (m_keyword.NamesTitle() || m_keyword.GetToken().Is(TOKEN_INT)) return true;
-    // Resolving from an empty scope reads nothing of the world but tells a scope keyword from any
-    // other word.
-    return !CEventScope().ResolveScopeKeyword(m_keyword).IsUnrecognised();
-}
+bool CScopeEffect::NamesScope() const { return m_keyword.NamesScope(); }

@@ -1,6 +1,7 @@
 #include "source/effects/scopekeyword.h"
 
 #include "brennagardlib/script/keywords.h"
+#include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
@@ -19,4 +20,8 @@ CScopeKeyword::CScopeKeyword(const CToken& token) : m_token(token), m_value(toke
 CLandedTitle* CScopeKeyword::GetTitle() const {
     if (!NamesTitle() || m_titleIndex < 0) return GetNullLandedTitle();
     return GetTitleDatabase()->GetLandedTitleByIndex(m_titleIndex);
+}
+
+bool CScopeKeyword::NamesScope() const {
+    return NamesTitle() || CEventScope::IsScopeKeyword(m_token.GetType());
 }

@@ -29,6 +29,9 @@ public:
     int32_t GetTitleIndex() const { return m_titleIndex; }
     // True when the key names a landed title (its title key does not begin with "-").
     bool NamesTitle() const { return !m_titleKey.empty() && m_titleKey[0] != '-'; }
+    // True when the key names a scope: a landed title key or a scope keyword (a relation word, a scope
+    // word, a province number). A block under any other key never runs.
+    bool NamesScope() const;
     // The named landed title by its index; the null landed title when none (a negative index too).
     CLandedTitle* GetTitle() const;
 

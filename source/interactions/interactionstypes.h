@@ -4,5 +4,4 @@
 
 #include <cstdint>
 
-class CAIRealmEvaluation;
 class CCharacterAI;

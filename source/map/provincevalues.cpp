@@ -12,11 +12,11 @@
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
-#include "source/map/revoltmanager.h"
 #include "source/map/terrain.h"
 #include "source/map/terraindefinition.h"
 #include "source/military/rebeltype.h"
 #include "source/military/rebeltypedatabase.h"
+#include "source/military/revoltmanager.h"
 #include "source/titles/landedtitle.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
-#include "source/effects/onactionmanager.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
@@ -29,6 +28,7 @@
 namespace {
 
 CNullSettlement* g_nullSettlement = nullptr;
+CSettlement::OnActionFirer g_onActionFirer = nullptr;
 
 }  // namespace
 
@@ -176,11 +176,13 @@ void CSettlement::MarkOwnerDirty() const {
 void CSettlement::FireOnAction(const char* prefix, const CBuilding* type) const {
     // The on-action "<prefix><type>" for the province, with a scope seeded by the next draw of the shared
     // generator. No draw is taken before the on-actions are read.
-    if (!type || !m_province || !COnActionManager::GetExisting()) return;
+    if (!type || !m_province || !g_onActionFirer) return;
     const bool built = std::string(prefix) == "on_built_";
     const auto seed = static_cast<uint32_t>(GetGameRandom(32, built ? 13 : 14));
-    COnActionManager::FireForProvince(prefix + type->GetKey(), m_province->GetId(), seed);
+    g_onActionFirer(prefix + type->GetKey(), m_province->GetId(), seed);
 }
+
+void CSettlement::SetOnActionFirer(OnActionFirer firer) { g_onActionFirer = firer; }
 
 void CSettlement::RefreshModifier() {
     m_religion = 3;

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/map/modifier.h"
-#include "source/map/settlementlevy.h"
+#include "source/military/settlementlevy.h"
 
 class CBuilding;
 class CCharacter;
@@ -86,6 +87,13 @@ public:
     // The colour of the province on the political map for the player's character (null: none) when the
     // holder of the county is `holder`.
     static CColor GetColor(const CCharacter* player, const CCharacter* holder);
+
+    // Fires the named on-action for the province with the seed; the seed is a draw of the shared
+    // generator taken only when a firer is set.
+    typedef void (*OnActionFirer)(const std::string& name, int32_t provinceId, uint32_t seed);
+    // Sets the firer of the on-actions of buildings built and torn down (null: none fires, nothing is
+    // drawn). The on-action lists set it while they exist.
+    static void SetOnActionFirer(OnActionFirer firer);
 
     CProvince* GetProvince() const { return m_province; }
     // The province's owner, the holder of its county title; the null character while it has none or the

@@ -14,12 +14,12 @@
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
-#include "source/effects/decision.h"
-#include "source/effects/decisiondatabase.h"
 #include "source/map/map.h"
 #include "source/map/namedmodifier.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/titles/law.h"
+#include "source/titles/lawtable.h"
 #include "source/titles/titledatabase.h"
 
 namespace {
@@ -98,7 +98,7 @@ bool CLandedTitle::IsTitleKey(const std::string& key) { return key.size() >= 2 &
 void CLandedTitle::WriteFields(CWriter& writer) const {
     if (GetLiegeTitle()->IsValid()) writer.WriteString(TOKEN_LIEGE, GetLiegeTitle()->GetTag());
     if (GetHolder()->IsValid()) writer.WriteId(TOKEN_HOLDER, m_holderRef);
-    for (const CDecision* law : m_laws) writer.WriteString(TOKEN_LAW, law->GetKey());
+    for (const CLaw* law : m_laws) writer.WriteString(TOKEN_LAW, law->GetKey());
     // The succession law survives a save: a loaded title is reset to feudal elective first, so only
     // another law is written.
     if (m_successionLaw != LAW_FEUDAL_ELECTIVE) {
@@ -196,8 +196,7 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
           [](L& t, P& p) { t.m_historicalLaws.emplace_back(p.GetValueToken().GetText()); }},
          {TOKEN_LAW, KEY_VALUE,
           [](L& t, P& p) {
-              CDecision* law = CDecisionDatabase::GetInstance()->GetLaw(p.GetValueToken().GetText());
-              if (law->IsValid()) t.m_laws.push_back(law);
+              if (CLaw* law = CLawTable::FindValid(p.GetValueToken().GetText())) t.m_laws.push_back(law);
           }},
          {KEY_SUCCESSION_LAW, KEY_VALUE,
           [](L& t, P& p) {
@@ -346,13 +345,13 @@ void CLandedTitle::SetHereditary(const std::string& name, bool on) {
 void CLandedTitle::RecalculateLawModifier() {
     if (m_tier != TIER_EMPEROR) return;
     m_modifier.Clear();
-    for (const CDecision* law : m_laws) {
+    for (const CLaw* law : m_laws) {
         if (law->IsDeJureLaw()) m_modifier.Add(*law);
     }
 }
 
 void CLandedTitle::AddOtherLawModifiers(CModifier& set) const {
-    for (const CDecision* law : m_laws) {
+    for (const CLaw* law : m_laws) {
         if (!law->IsDeJureLaw()) set.Add(*law);
     }
 }

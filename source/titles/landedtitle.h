@@ -12,13 +12,13 @@
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/graphics/color.h"
 #include "source/characters/characterstypes.h"
-#include "source/effects/effectstypes.h"
 #include "source/map/modifier.h"
 #include "source/titles/nomination.h"
 #include "source/titles/title.h"
 #include "source/titles/titlerelations.h"
 
 class CDiplomaticRelation;
+class CLaw;
 
 class CNamedModifier;
 
@@ -193,10 +193,10 @@ public:
     // first succession law of the list and stands at the front.
     void SetSuccessionLaw(int32_t law);
     // Appends the law unless it is in force; a succession law first removes every succession law.
-    void AddLaw(CDecision* law);
+    void AddLaw(CLaw* law);
     // Removes the law from the list.
-    void RemoveLaw(const CDecision* law);
-    bool HasLaw(const CDecision* law) const;
+    void RemoveLaw(const CLaw* law);
+    bool HasLaw(const CLaw* law) const;
     // Once at the start of a game: the historical laws (unknown names logged), a succession law when
     // none came (primogeniture before feudal elective), and the first level of every law family that
     // the title lacks.
@@ -204,9 +204,9 @@ public:
     CDate GetSuccessionLawDate() const { return m_successionLawDate; }
     void SetSuccessionLawDate(CDate date) { m_successionLawDate = date; }
     // The laws in force, in order.
-    const std::vector<CDecision*>& GetLaws() const { return m_laws; }
+    const std::vector<CLaw*>& GetLaws() const { return m_laws; }
     // Appends a law without any check (as a file or save does).
-    void AppendLaw(CDecision* law) { m_laws.push_back(law); }
+    void AppendLaw(CLaw* law) { m_laws.push_back(law); }
     const std::vector<std::string>& GetHistoricalLaws() const { return m_historicalLaws; }
     void AddHistoricalLaw(const std::string& name) { m_historicalLaws.push_back(name); }
     // Removes the first equal entry.
@@ -287,7 +287,7 @@ public:
         CModifier m_modifier;
         int32_t m_successionLaw;
         std::vector<CCharacter*> m_candidates;
-        std::vector<CDecision*> m_laws;
+        std::vector<CLaw*> m_laws;
         std::vector<std::string> m_hereditary;
         bool m_flags[4];
         CDate m_successionLawDate;
@@ -333,7 +333,7 @@ private:
     // with the history subsystem.
     std::vector<CCharacter*> m_candidates;
     std::vector<CNomination> m_nominations;
-    std::vector<CDecision*> m_laws;
+    std::vector<CLaw*> m_laws;
     std::vector<std::string> m_historicalLaws;
     CModifier m_modifier;
     const CNamedModifier* m_staticModifier = nullptr;

@@ -8,9 +8,9 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "source/effects/decision.h"
-#include "source/effects/decisiondatabase.h"
 #include "source/titles/landedtitle.h"
+#include "source/titles/law.h"
+#include "source/titles/lawtable.h"
 #include "source/titles/titledatabase.h"
 
 namespace {
@@ -32,15 +32,15 @@ std::vector<std::string> SplitName(const std::string& name) {
 }
 
 // The first level of a law family: the last part of the name begins with '0'.
-bool IsFirstLevelLaw(const CDecision* decision) {
-    const std::vector<std::string> parts = SplitName(decision->GetKey());
+bool IsFirstLevelLaw(const CLaw* law) {
+    const std::vector<std::string> parts = SplitName(law->GetKey());
     return !parts.empty() && !parts.back().empty() && parts.back()[0] == '0';
 }
 
 // The condition blocks of decisions come with the scripting: until then every decision is possible on
 // every title.
-bool IsPotentialOn(const CDecision*, const CLandedTitle*) { return true; }
-bool IsAllowedOn(const CDecision*, const CLandedTitle*) { return true; }
+bool IsPotentialOn(const CLaw*, const CLandedTitle*) { return true; }
+bool IsAllowedOn(const CLaw*, const CLandedTitle*) { return true; }
 
 }  // namespace
 
@@ -54,29 +54,29 @@ std::string GetSuccessionLawText(int32_t law) { return LocalizeKey(GetSuccession
 
 void CLandedTitle::SetSuccessionLaw(int32_t law) {
     m_successionLaw = law;
-    CDecision* decision = CDecisionDatabase::GetInstance()->GetLaw(SuccessionLawDecisionName(law));
-    if (!decision->IsValid()) return;
-    auto first = std::find_if(m_laws.begin(), m_laws.end(),
-                              [](const CDecision* held) { return held->IsSuccessionLaw(); });
+    CLaw* decision = CLawTable::FindValid(SuccessionLawDecisionName(law));
+    if (!decision) return;
+    auto first =
+        std::find_if(m_laws.begin(), m_laws.end(), [](const CLaw* held) { return held->IsSuccessionLaw(); });
     if (first != m_laws.end()) m_laws.erase(first);
     m_laws.insert(m_laws.begin(), decision);
 }
 
-void CLandedTitle::AddLaw(CDecision* law) {
+void CLandedTitle::AddLaw(CLaw* law) {
     if (!law || HasLaw(law)) return;
     if (law->IsSuccessionLaw()) {
         m_laws.erase(std::remove_if(m_laws.begin(), m_laws.end(),
-                                    [](const CDecision* held) { return held->IsSuccessionLaw(); }),
+                                    [](const CLaw* held) { return held->IsSuccessionLaw(); }),
                      m_laws.end());
     }
     m_laws.push_back(law);
 }
 
-void CLandedTitle::RemoveLaw(const CDecision* law) {
+void CLandedTitle::RemoveLaw(const CLaw* law) {
     m_laws.erase(std::remove(m_laws.begin(), m_laws.end(), law), m_laws.end());
 }
 
-bool CLandedTitle::HasLaw(const CDecision* law) const {
+bool CLandedTitle::HasLaw(const CLaw* law) const {
     return std::find(m_laws.begin(), m_laws.end(), law) != m_laws.end();
 }
 
@@ -84,7 +84,7 @@ namespace {
 
 // Enacting a law on a title. The effect blocks come with the scripting; until then a succession law's
 // effect is what its name says: the title takes that succession law. Any other law joins the list.
-void EnactLaw(CLandedTitle& title, CDecision* law) {
+void EnactLaw(CLandedTitle& title, CLaw* law) {
     if (!law->IsSuccessionLaw()) {
         title.AddLaw(law);
         return;
@@ -97,10 +97,9 @@ void EnactLaw(CLandedTitle& title, CDecision* law) {
 }  // namespace
 
 void CLandedTitle::ApplyHistoricalLaws() {
-    CDecisionDatabase* decisions = CDecisionDatabase::GetInstance();
     for (const std::string& name : m_historicalLaws) {
-        CDecision* law = decisions->GetLaw(name);
-        if (law->IsValid()) {
+        CLaw* law = CLawTable::FindValid(name);
+        if (law) {
             EnactLaw(*this, law);
         } else {
             Log(SOURCE, __LINE__, LOGCAT_ERROR)
@@ -108,21 +107,21 @@ void CLandedTitle::ApplyHistoricalLaws() {
         }
     }
 
-    const bool hasSuccessionLaw = std::any_of(m_laws.begin(), m_laws.end(),
-                                              [](const CDecision* law) { return law->IsSuccessionLaw(); });
+    const bool hasSuccessionLaw =
+        std::any_of(m_laws.begin(), m_laws.end(), [](const CLaw* law) { return law->IsSuccessionLaw(); });
     if (!hasSuccessionLaw) {
         for (int32_t kind : {LAW_PRIMOGENITURE, LAW_FEUDAL_ELECTIVE}) {
-            const CDecision* law = decisions->GetLaw(SuccessionLawDecisionName(kind));
-            if (law->IsValid() && IsPotentialOn(law, this) && IsAllowedOn(law, this)) {
+            const CLaw* law = CLawTable::FindValid(SuccessionLawDecisionName(kind));
+            if (law && IsPotentialOn(law, this) && IsAllowedOn(law, this)) {
                 SetSuccessionLaw(kind);
                 break;
             }
         }
     }
 
-    for (CDecision* law : decisions->GetEntries(CDecisionDatabase::TABLE_LAWS)) {
+    for (CLaw* law : CLawTable::GetAll()) {
         if (!law->IsValid() || !IsFirstLevelLaw(law) || !IsPotentialOn(law, this)) continue;
-        const bool held = std::any_of(m_laws.begin(), m_laws.end(), [law](const CDecision* heldLaw) {
+        const bool held = std::any_of(m_laws.begin(), m_laws.end(), [law](const CLaw* heldLaw) {
             return SplitName(heldLaw->GetKey()) == SplitName(law->GetKey());
         });
         if (held) continue;

@@ -9,17 +9,10 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "source/characters/character.h"
-#include "source/conditions/trigger.h"
-#include "source/effects/effect.h"
-#include "source/effects/eventscope.h"
+#include "source/titles/titleblockmaker.h"
 
 CTitle::CTitle(const std::string& key, int32_t index)
-    : m_name(LocalizeKey(key.empty() ? std::string("NO_TITLE") : key)),
-      m_key(key),
-      m_allow(new CAndTrigger()),
-      m_gainEffect(new CEffect()),
-      m_loseEffect(new CEffect()),
-      m_index(index) {}
+    : m_name(LocalizeKey(key.empty() ? std::string("NO_TITLE") : key)), m_key(key), m_index(index) {}
 
 CTitle::~CTitle() = default;
 
@@ -35,9 +28,9 @@ void CTitle::ReadField(CParser& parser, int keyId) {
          {TOKEN_IS_CHANCELLOR, KEY_VALUE, [](CTitle& t, CParser& p) { p.ReadBool(t.m_chancellor); }},
          {TOKEN_IS_MARSHAL, KEY_VALUE, [](CTitle& t, CParser& p) { p.ReadBool(t.m_marshal); }},
          {TOKEN_IS_SPYMASTER, KEY_VALUE, [](CTitle& t, CParser& p) { p.ReadBool(t.m_spymaster); }},
-         {TOKEN_ALLOW, KEY_BLOCK, [](CTitle& t, CParser& p) { t.m_allow->Read(p); }},
-         {TOKEN_GAIN_EFFECT, KEY_BLOCK, [](CTitle& t, CParser& p) { t.m_gainEffect->Read(p); }},
-         {TOKEN_LOSE_EFFECT, KEY_BLOCK, [](CTitle& t, CParser& p) { t.m_loseEffect->Read(p); }}},
+         {TOKEN_ALLOW, KEY_BLOCK, [](CTitle& t, CParser& p) { ReadBlock(t.m_allow, false, p); }},
+         {TOKEN_GAIN_EFFECT, KEY_BLOCK, [](CTitle& t, CParser& p) { ReadBlock(t.m_gainEffect, true, p); }},
+         {TOKEN_LOSE_EFFECT, KEY_BLOCK, [](CTitle& t, CParser& p) { ReadBlock(t.m_loseEffect, true, p); }}},
         {KEY_ANY, [](CTitle&, CParser& p) {
              Log("title", __LINE__, LOGCAT_ERROR)
                  << "Unknown field '" << p.GetKeyToken().GetText() << "' in file " << p.GetFileName()
@@ -47,9 +40,21 @@ void CTitle::ReadField(CParser& parser, int keyId) {
     KEYS.Dispatch(*this, parser, keyId);
 }
 
+void CTitle::ReadBlock(std::unique_ptr<CPersistent>& block, bool effect, CParser& parser) {
+    const CTitleBlockMaker* maker = CTitleBlockMaker::Get();
+    if (!maker) {
+        Log("title", __LINE__, LOGCAT_ERROR)
+            << "No reader of script blocks is registered for '" << parser.GetKeyToken().GetText()
+            << "' in file " << parser.GetFileName() << ", line " << parser.GetLineNumber() << std::endl;
+        parser.SkipToBlockEnd();
+        return;
+    }
+    // A block read again is read into the same block, as it always was.
+    if (!block) block = effect ? maker->MakeEffectBlock() : maker->MakeConditionBlock();
+    block->Read(parser);
+}
+
 bool CTitle::IsAllowedFor(const CCharacter* character) const {
-    CEventScope scope(4455);
-    // The scope only reads the character.
-    scope.SetCharacter(const_cast<CCharacter*>(character));
-    return m_allow->Evaluate(scope);
+    const CTitleBlockMaker* maker = CTitleBlockMaker::Get();
+    return !m_allow || !maker || maker->IsAllowedFor(*m_allow, character);
 }

@@ -7,9 +7,7 @@
 
 #include "brennagardlib/script/persistent.h"
 
-class CAndTrigger;
 class CCharacter;
-class CEffect;
 
 // A title: an office or rank that a character can hold. The title database owns every title and finds
 // it by key and by index; each kind has a shared null title that answers IsValid false.
@@ -48,14 +46,16 @@ public:
     bool IsGenerated() const { return m_generated; }
     void SetGenerated(bool generated) { m_generated = generated; }
     bool IsChancellor() const { return m_chancellor; }
-    // The `allow` condition block; empty (it always holds) when the file gives none.
-    const CAndTrigger& GetAllow() const { return *m_allow; }
+    // The `allow` condition block as the registered block maker made it (CTitleBlockMaker); null (it
+    // always holds) when the file gives none.
+    const CPersistent* GetAllow() const { return m_allow.get(); }
     // True when the allow block holds for a character scope of the character with the generator seed
-    // 4455 (the scope of the minor titles' update and of the grant test).
+    // 4455 (the scope of the minor titles' update and of the grant test); true without a block.
     bool IsAllowedFor(const CCharacter* character) const;
-    // The effect blocks run for a new holder and for a holder who loses the title.
-    const CEffect& GetGainEffect() const { return *m_gainEffect; }
-    const CEffect& GetLoseEffect() const { return *m_loseEffect; }
+    // The effect blocks run for a new holder and for a holder who loses the title; null when the file
+    // gives none.
+    const CPersistent* GetGainEffect() const { return m_gainEffect.get(); }
+    const CPersistent* GetLoseEffect() const { return m_loseEffect.get(); }
     bool IsMarshal() const { return m_marshal; }
     bool IsSpymaster() const { return m_spymaster; }
 
@@ -66,12 +66,18 @@ protected:
     std::string m_name;
     int32_t m_dignity = 0;
     std::string m_key;
-    std::unique_ptr<CAndTrigger> m_allow;
-    std::unique_ptr<CEffect> m_gainEffect;
-    std::unique_ptr<CEffect> m_loseEffect;
+    // The script blocks, made by the registered block maker when their keys are read.
+    std::unique_ptr<CPersistent> m_allow;
+    std::unique_ptr<CPersistent> m_gainEffect;
+    std::unique_ptr<CPersistent> m_loseEffect;
     int32_t m_index;
     bool m_generated = false;
     bool m_chancellor = false;
     bool m_marshal = false;
     bool m_spymaster = false;
+
+private:
+    // Reads the key's script block into `block`, which the registered maker makes on the first read (an
+    // effect block or a condition block); without a maker the block is logged and skipped.
+    static void ReadBlock(std::unique_ptr<CPersistent>& block, bool effect, CParser& parser);
 };

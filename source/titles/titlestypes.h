@@ -6,6 +6,8 @@
 
 class CJobTitle;
 class CLandedTitle;
+class CLaw;
+class CLawTable;
 class CMinorTitle;
 class CNullJobTitle;
 class CNullLandedTitle;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "source/application/prototypes.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/recordfill.h"
+#include "tests/support/registrytable.h"
 
 namespace {
 
@@ -112,6 +114,45 @@ TEST_F(CommandRegistryTest, EveryPrototypeRoundTripsWithEveryFieldSetInBothForms
             EXPECT_EQ(copy->GetType(), command->GetType());
         }
     }
+}
+
+// The registry against the committed table of every command type (tests/fixtures/registries): the built
+// types in the table's order, each with its keyword id, recorded flag and sender rule; the types not
+// built yet are not registered. A type registered elsewhere in the order, built without its row, or
+// with another flag or rule fails here.
+TEST_F(CommandRegistryTest, TheRegistryMatchesItsCommittedTableRowByRow) {
+    const std::vector<gametest::SRegistryRow> rows = gametest::ReadRegistryTable("commandtypes.txt");
+    ASSERT_EQ(rows.size(), 98u);
+    const std::map<std::string, ESenderRule> senders = {
+        {"anyone", SENDER_ANYONE}, {"host", SENDER_HOST}, {"own_machine", SENDER_OWN_MACHINE}};
+    std::vector<std::string> built;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const gametest::SRegistryRow& row = rows[i];
+        SCOPED_TRACE(row.m_line);
+        // position, keyword, id, recorded, sender rule, built or absent
+        ASSERT_EQ(row.m_fields.size(), 6u);
+        EXPECT_EQ(row.m_fields[0], std::to_string(i + 1));
+        const int32_t id = std::stoi(row.m_fields[2]);
+        EXPECT_EQ(GetTokenText(id), row.m_fields[1]);
+        const CCommand* prototype = FindPrototype(static_cast<uint32_t>(id));
+        if (row.m_fields[5] == "absent") {
+            EXPECT_EQ(prototype, nullptr) << "registered: mark it built with its sender rule";
+            continue;
+        }
+        ASSERT_EQ(row.m_fields[5], "built");
+        ASSERT_NE(prototype, nullptr) << "not registered";
+        built.push_back(row.m_fields[1]);
+        EXPECT_EQ(prototype->IsRecorded(), row.m_fields[3] == "yes");
+        const auto sender = senders.find(row.m_fields[4]);
+        ASSERT_NE(sender, senders.end());
+        ASSERT_NE(prototype->GetDeclaration(), nullptr);
+        EXPECT_EQ(prototype->GetDeclaration()->senderRule, sender->second);
+    }
+    // The registry's order is the table's, and it holds no type the table lacks.
+    std::vector<std::string> registered;
+    for (const CCommand* prototype : Prototypes())
+        registered.push_back(GetTokenText(prototype->GetFactoryKey()));
+    EXPECT_EQ(registered, built);
 }
 
 }  // namespace

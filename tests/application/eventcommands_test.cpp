@@ -12,6 +12,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/application/playerinfo.h"
+#include "source/conditions/keywordtable.h"
 #include "source/effects/effectfactory.h"
 #include "tests/effects/eventtestworld.h"
 
@@ -35,7 +36,7 @@ class EventCommandsTest : public eventtest::EventWorldTest {
 protected:
     void SetUp() override {
         EventWorldTest::SetUp();
-        m_previousHealth = CEffectFactory::SetMaker(TOKEN_HEALTH, &MakeDraw);
+        m_previousHealth = CEffectFactory::GetTable().SetMaker(TOKEN_HEALTH, &MakeDraw);
         m_daimyo = Person(1, "1560.1.1", nullptr);
         m_son = Person(2, "1580.1.1", m_daimyo);
         LoadEvents(
@@ -45,7 +46,7 @@ protected:
             " option = { name = C original_recipient_only = no add_trait = c } }");
     }
     void TearDown() override {
-        CEffectFactory::SetMaker(TOKEN_HEALTH, m_previousHealth);
+        CEffectFactory::GetTable().SetMaker(TOKEN_HEALTH, m_previousHealth);
         EventWorldTest::TearDown();
     }
 
@@ -74,7 +75,7 @@ protected:
         command.SetMachineId(machine);
     }
 
-    EffectMaker m_previousHealth = nullptr;
+    CKeywordTable<CEffect>::Maker m_previousHealth = nullptr;
     CCharacter* m_daimyo = nullptr;
     CCharacter* m_son = nullptr;
     CEventScope m_root;

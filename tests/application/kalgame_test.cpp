@@ -107,11 +107,11 @@ TEST_F(KalgameTest, SampleWorldScriptBlocksStartWithoutAnUnknownKey) {
     const SRun run = Run("");
     ASSERT_TRUE(run.reachedMainLoop) << run.errors;
     // The titles' allow, gain_effect and lose_effect blocks are read by the condition and effect
-    // readers; none of their keys may be unknown to them or to the title reader, and none of their values
-    // unusable to the value readers.
+    // readers; none of their keys may be unknown to them or to the title reader, none of their values of
+    // the wrong form, and none unusable to the value readers.
     const std::string errors = ReadFile(folder / "logs" / "error.log");
-    for (const char* line :
-         {"Unknown trigger-type ", "Unknown effect-type '", "Unknown field '", "Malformed", "Value '"})
+    for (const char* line : {"Unknown trigger-type '", "Unknown effect-type '", "' expects a ",
+                             "Unknown field '", "Malformed", "Value '"})
         EXPECT_EQ(errors.find(line), std::string::npos) << line << "\n" << errors;
 }
 

@@ -3,12 +3,14 @@
 // of keys; and the installer that lends them to the factory's keywords for one test.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
+#include "source/conditions/keywordtable.h"
 #include "source/conditions/trigger.h"
 #include "source/conditions/triggerfactory.h"
 
@@ -67,8 +69,8 @@ public:
 };
 
 template <class T>
-CTrigger* MakeLeaf() {
-    return new T();
+std::unique_ptr<CTrigger> MakeLeaf(int /*token*/) {
+    return std::make_unique<T>();
 }
 
 // Lends the doubles to keywords whose classes are not built here, for the lifetime of the object:
@@ -86,16 +88,17 @@ public:
         GoalRequests().clear();
     }
     ~CLeafDoubles() {
-        for (const auto& lent : m_lent) CTriggerFactory::SetMaker(lent.first, lent.second);
+        for (const auto& lent : m_lent) CTriggerFactory::GetTable().SetMaker(lent.first, lent.second);
     }
     CLeafDoubles(const CLeafDoubles&) = delete;
     CLeafDoubles& operator=(const CLeafDoubles&) = delete;
 
 private:
-    void Lend(int keyId, CTriggerFactory::Maker make) {
-        m_lent.emplace_back(keyId, CTriggerFactory::SetMaker(keyId, make));
+    typedef CKeywordTable<CTrigger>::Maker Maker;
+    void Lend(int keyId, Maker make) {
+        m_lent.emplace_back(keyId, CTriggerFactory::GetTable().SetMaker(keyId, make));
     }
-    std::vector<std::pair<int, CTriggerFactory::Maker>> m_lent;
+    std::vector<std::pair<int, Maker>> m_lent;
 };
 
 }  // namespace conditiontest

@@ -2,6 +2,7 @@
 // father is dead, his son, and the county of province 1 that the daimyo holds.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "source/conditions/scopetrigger.h"
@@ -93,9 +94,9 @@ TEST_F(ScopeTriggerTest, InsideAScopeKeyPrevIsTheAskingScopeAndRootStaysTheRoot)
     } rows[] = {{"prev", m_son}, {"root", m_son}, {"this", m_daimyo}, {"from", m_son}};
     for (const auto& row : rows) {
         CScopeTrigger father(CToken(TOKEN_FATHER, "father"));
-        CNamesLeaf* leaf = new CNamesLeaf(row.m_named);
+        auto leaf = std::make_unique<CNamesLeaf>(row.m_named);
         leaf->SetValue(CToken(row.m_word));
-        father.AddChild(leaf);
+        father.AddChild(std::move(leaf));
         EXPECT_TRUE(father.Evaluate(On(m_son))) << row.m_word;
     }
 }

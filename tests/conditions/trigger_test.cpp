@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,10 +90,10 @@ TEST_F(TriggerTest, HiddenTooltipIsAnAndBlockAndTheLogicalKeywordsMakeTheirClass
     CAndTrigger root;
     ReadInto(root, "and = { } hidden_tooltip = { } or = { } not = { }");
     ASSERT_EQ(root.GetChildren().size(), 4u);
-    EXPECT_NE(dynamic_cast<CAndTrigger*>(root.GetChildren()[0]), nullptr);
-    EXPECT_NE(dynamic_cast<CAndTrigger*>(root.GetChildren()[1]), nullptr);
-    EXPECT_NE(dynamic_cast<COrTrigger*>(root.GetChildren()[2]), nullptr);
-    EXPECT_NE(dynamic_cast<CNotTrigger*>(root.GetChildren()[3]), nullptr);
+    EXPECT_NE(dynamic_cast<CAndTrigger*>(root.GetChildren()[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<CAndTrigger*>(root.GetChildren()[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<COrTrigger*>(root.GetChildren()[2].get()), nullptr);
+    EXPECT_NE(dynamic_cast<CNotTrigger*>(root.GetChildren()[3].get()), nullptr);
 }
 
 struct SReaderRow {
@@ -145,7 +145,7 @@ TEST_F(TriggerTest, TheSharedReadersTakeAScopeWordOrTheirValueAndLogAValueTheyCa
         CAndTrigger root;
         ReadInto(root, row.m_text);
         ASSERT_EQ(root.GetChildren().size(), 1u) << row.m_text;
-        const CTrigger* leaf = root.GetChildren()[0];
+        const CTrigger* leaf = root.GetChildren()[0].get();
         int32_t value = 0;
         if (auto* boolLeaf = dynamic_cast<const CBoolLeaf*>(leaf)) value = boolLeaf->m_value ? 1 : 0;
         if (auto* intLeaf = dynamic_cast<const CIntLeaf*>(leaf)) value = intLeaf->m_value;
@@ -158,46 +158,6 @@ TEST_F(TriggerTest, TheSharedReadersTakeAScopeWordOrTheirValueAndLogAValueTheyCa
     }
 }
 
-TEST(TriggerFactoryTest, TheTableHoldsEveryConditionKeywordOnceWithItsForm) {
-    ASSERT_EQ(CTriggerFactory::GetKeywordCount(), 183u);
-    std::set<int> ids;
-    int blocks = 0, values = 0, religions = 0, troops = 0;
-    for (size_t i = 0; i < CTriggerFactory::GetKeywordCount(); ++i) {
-        const CTriggerFactory::SKeyword& keyword = CTriggerFactory::GetKeyword(i);
-        // Strictly ascending, so that Find's search sees every entry.
-        if (i > 0) {
-            EXPECT_LT(CTriggerFactory::GetKeyword(i - 1).m_keyId, keyword.m_keyId);
-        }
-        ids.insert(keyword.m_keyId);
-        EXPECT_EQ(CTriggerFactory::Find(keyword.m_keyId), &keyword);
-        switch (keyword.m_form) {
-            case CTriggerFactory::FORM_BLOCK:
-                ++blocks;
-                break;
-            case CTriggerFactory::FORM_VALUE:
-                ++values;
-                break;
-            case CTriggerFactory::FORM_RELIGION:
-                ++religions;
-                break;
-            case CTriggerFactory::FORM_TROOP:
-                ++troops;
-                break;
-        }
-    }
-    EXPECT_EQ(ids.size(), 183u);
-    EXPECT_EQ(blocks, 31);
-    EXPECT_EQ(religions, 2);
-    EXPECT_EQ(troops, 8);
-    EXPECT_EQ(values, 142);
-    const int spotChecks[][2] = {{TOKEN_FATHER, 0},          {TOKEN_NONE, 0},
-                                 {TOKEN_ANY_COURTIER, 1},    {TOKEN_KNIGHTS, 1},
-                                 {TOKEN_HAD_GLOBAL_FLAG, 1}, {TOKEN_IS_ALIVE, 1}};
-    for (const auto& check : spotChecks) EXPECT_EQ(CTriggerFactory::Find(check[0]) != nullptr, check[1] == 1);
-    EXPECT_EQ(CTriggerFactory::Find(TOKEN_KNIGHTS)->m_form, CTriggerFactory::FORM_TROOP);
-    EXPECT_EQ(CTriggerFactory::Find(TOKEN_OPINION)->m_form, CTriggerFactory::FORM_BLOCK);
-}
-
 struct SBadRow {
     const char* m_text;
     const char* m_error;  // the start of the one error line
@@ -206,15 +166,16 @@ struct SBadRow {
 
 TEST_F(TriggerTest, BadStatementsAreLoggedWithFileAndLineAndSkippedWhole) {
     const SBadRow rows[] = {
-        {"misspelt = { always = no }\nalways = yes", "Unknown trigger-type misspelt in  : 1", true},
-        {"always = yes\nmisspelt = no", "Unknown trigger-type misspelt in  : 2", true},
-        {"port = yes always = yes", "Unknown trigger-type port in  : 1", true},
-        {"any_courtier = { always = no } always = yes", "Unknown trigger-type any_courtier in  : 1", true},
-        {"and = no always = no", "Trigger-type and needs a block in  : 1", false},
-        {"or = { and = yes } always = yes", "Trigger-type and needs a block in  : 1", false},
-        {"always = { always = no } always = yes", "Trigger-type always needs a plain value in  : 1", true},
-        {"father = yes always = yes", "Trigger-type father needs a block in  : 1", true},
-        {"and = { bogus = { always = no } } always = yes", "Unknown trigger-type bogus in  : 1", true},
+        {"misspelt = { always = no }\nalways = yes", "Unknown trigger-type 'misspelt' in  : 1", true},
+        {"always = yes\nmisspelt = no", "Unknown trigger-type 'misspelt' in  : 2", true},
+        {"port = yes always = yes", "Unknown trigger-type 'port' in  : 1", true},
+        {"any_courtier = { always = no } always = yes", "Unknown trigger-type 'any_courtier' in  : 1", true},
+        {"and = no always = no", "Trigger-type 'and' expects a block in  : 1", false},
+        {"or = { and = yes } always = yes", "Trigger-type 'and' expects a block in  : 1", false},
+        {"always = { always = no } always = yes", "Trigger-type 'always' expects a single value in  : 1",
+         true},
+        {"father = yes always = yes", "Trigger-type 'father' expects a block in  : 1", true},
+        {"and = { bogus = { always = no } } always = yes", "Unknown trigger-type 'bogus' in  : 1", true},
     };
     for (const SBadRow& row : rows) {
         m_log.clear();
@@ -233,7 +194,7 @@ TEST_F(TriggerTest, ALongUnknownKeyIsCutAndLoggedAndTheBlockReadsOn) {
     CAndTrigger root;
     ReadInto(root, key + " = { always = no } always = no");
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0], "Unknown trigger-type " + key.substr(0, 255) + " in  : 1\n");
+    EXPECT_EQ(Errors()[0], "Unknown trigger-type '" + key.substr(0, 255) + "' in  : 1\n");
     ASSERT_EQ(root.GetChildren().size(), 1u);
     EXPECT_FALSE(root.Evaluate(m_scope));
 }
@@ -320,7 +281,7 @@ TEST_F(TriggerDescriptionTest, LinesCarryMarkersAtTheTopAndThreeSpacesPerLevel) 
 
 TEST_F(TriggerDescriptionTest, AClassWithoutALineOfItsOwnSaysSo) {
     CAndTrigger root;
-    root.AddChild(new conditiontest::CScopeWordLeaf());
+    root.AddChild(std::make_unique<conditiontest::CScopeWordLeaf>());
     EXPECT_EQ(root.DescribeChildren(m_scope, false, 1), "   MISSING TOOLTIP!");
 }
 

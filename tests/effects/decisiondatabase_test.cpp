@@ -10,6 +10,8 @@
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/map/modifiertype.h"
+#include "source/titles/law.h"
+#include "source/titles/lawtable.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -84,6 +86,34 @@ TEST_F(DecisionDatabaseTest, ACorruptGroupIsSkippedWholeAndTheLaterEntryOfANameW
     database.ReadFile(*TextParser("laws = 3\nlaws = { next_file = { } }\n"));
     EXPECT_TRUE(database.GetLaw("next_file")->IsValid());
     EXPECT_EQ(TextsOfCategory(m_lines, LOGCAT_ERROR).size(), 2u);
+}
+
+// The titles find their laws through the database while it exists, and through nothing once it is gone
+// (no look-up reaches a deleted database).
+TEST_F(DecisionDatabaseTest, TheDatabaseIsTheTitlesLawTableWhileItExists) {
+    CDecisionDatabase::DestroyInstance();
+    EXPECT_EQ(CLawTable::Get(), nullptr);
+    CDecisionDatabase::GetInstance()->ReadFile(
+        *TextParser("decisions = { hold_feast = { } }\nlaws = { crown_charters = { } tax_law_0 = { } }\n"));
+    EXPECT_EQ(CLawTable::Get(), CDecisionDatabase::GetInstance());
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"crown_charters", true}, {"tax_law_0", true}, {"hold_feast", false}, {"no_decision", false}};
+    for (const auto& c : cases) {
+        CLaw* law = CLawTable::FindValid(c.name);
+        EXPECT_EQ(law != nullptr, c.found) << c.name;
+        if (law) EXPECT_EQ(law->GetKey(), c.name);
+    }
+    std::vector<std::string> keys;
+    for (const CLaw* law : CLawTable::GetAll()) keys.push_back(law->GetKey());
+    EXPECT_EQ(keys, (std::vector<std::string>{"no_decision", "crown_charters", "tax_law_0"}));
+
+    CDecisionDatabase::DestroyInstance();
+    EXPECT_EQ(CLawTable::Get(), nullptr);
+    EXPECT_EQ(CLawTable::FindValid("crown_charters"), nullptr);
+    EXPECT_TRUE(CLawTable::GetAll().empty());
 }
 
 }  // namespace

@@ -92,15 +92,15 @@ TEST_F(EffectTest, BadStatementsAreLoggedAndSkippedWholeWhileTheOthersRunInFileO
         {"value keyword given a block",
          "wealth = { wealth = 3 } wealth = 2",
          {"wealth 2000 P2"},
-         {"Effect 'wealth' expects a single value"}},
+         {"Effect-type 'wealth' expects a single value"}},
         {"keyword without a value",
          "wealth add_trait = brave",
          {"trait brave"},
-         {"Effect 'wealth' expects a single value"}},
+         {"Effect-type 'wealth' expects a single value"}},
         {"block keyword given a value",
          "create_clan = 5 wealth = 2",
          {"wealth 2000 P2"},
-         {"Effect 'create_clan' expects a block"}},
+         {"Effect-type 'create_clan' expects a block"}},
         {"stray limit",
          "limit = { wealth = 4 } wealth = 1",
          {"wealth 1000 P2"},
@@ -339,32 +339,6 @@ TEST_F(EffectTest, ValueLinesColourTheAmountAndReadItAsAMultiplier) {
     gametest::DropEnglishTexts();
 }
 
-TEST(EffectFactoryTest, TheTableHoldsEveryKeywordOnceWithItsForm) {
-    int count = 0;
-    const SEffectKeyword* table = CEffectFactory::GetTable(count);
-    EXPECT_EQ(count, 129);
-    std::set<int32_t> tokens;
-    for (int i = 0; i < count; ++i) {
-        EXPECT_TRUE(tokens.insert(table[i].m_token).second) << table[i].m_token;
-        EXPECT_EQ(CEffectFactory::Find(table[i].m_token), &table[i]);
-    }
-    struct SCase {
-        int32_t m_token;
-        EffectForm m_form;
-    };
-    for (const SCase& c :
-         {SCase{TOKEN_IF, EffectForm::BLOCK}, SCase{TOKEN_RANDOM_LIST, EffectForm::BLOCK},
-          SCase{TOKEN_HIDDEN_TOOLTIP, EffectForm::BLOCK}, SCase{TOKEN_WEALTH, EffectForm::VALUE},
-          SCase{TOKEN_WAR_EXHAUSTION, EffectForm::VALUE}}) {
-        ASSERT_NE(CEffectFactory::Find(c.m_token), nullptr) << c.m_token;
-        EXPECT_EQ(CEffectFactory::Find(c.m_token)->m_form, c.m_form);
-    }
-    EXPECT_EQ(CEffectFactory::Find(TOKEN_LIMIT), nullptr);
-    EXPECT_EQ(CEffectFactory::Find(TOKEN_FATHER), nullptr);
-    EXPECT_EQ(CEffectFactory::Find(-1), nullptr);
-    EXPECT_EQ(CEffectFactory::Find(1 << 20), nullptr);
-}
-
 TEST_F(EffectTest, ASubKeyIsReadIntoItsEmbeddedBlockThroughTheHook) {
     // The limited double keeps `limit` for itself and gives every other key to the factory.
     std::unique_ptr<CEffect> block =
@@ -375,7 +349,7 @@ TEST_F(EffectTest, ASubKeyIsReadIntoItsEmbeddedBlockThroughTheHook) {
               (std::vector<std::string>{"limit 1", "wealth 1000 P2", "limit 0", "wealth 2000 P2"}));
     const std::vector<std::string> errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Effect key 'limit' expects a block"), std::string::npos);
+    EXPECT_NE(errors[0].find("Effect-type 'limit' expects a block"), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "source/characters/character.h"
+#include "source/conditions/keywordtable.h"
 #include "source/effects/effect.h"
 #include "source/effects/effectfactory.h"
 #include "source/effects/eventscope.h"
@@ -123,16 +124,17 @@ public:
         Install(TOKEN_IF, &Make<CLimitedDouble>);
     }
     ~CInstalledDoubles() {
-        for (const auto& installed : m_previous) CEffectFactory::SetMaker(installed.first, installed.second);
+        for (const auto& installed : m_previous)
+            CEffectFactory::GetTable().SetMaker(installed.first, installed.second);
     }
     CInstalledDoubles(const CInstalledDoubles&) = delete;
     CInstalledDoubles& operator=(const CInstalledDoubles&) = delete;
 
 private:
-    void Install(int token, EffectMaker maker) {
-        m_previous.emplace_back(token, CEffectFactory::SetMaker(token, maker));
+    void Install(int token, CKeywordTable<CEffect>::Maker maker) {
+        m_previous.emplace_back(token, CEffectFactory::GetTable().SetMaker(token, maker));
     }
-    std::vector<std::pair<int, EffectMaker>> m_previous;
+    std::vector<std::pair<int, CKeywordTable<CEffect>::Maker>> m_previous;
 };
 
 }  // namespace effecttest

@@ -286,6 +286,26 @@ TEST_F(EventScopeTest, SeaZoneStandsOnTheSeaZoneOfTheScopesProvince) {
     CMap::SetCurrent(nullptr);
 }
 
+TEST_F(EventScopeTest, WhetherAKeyNamesAScopeIsALookUpThatAgreesWithItsResolution) {
+    CToken province;
+    province.SetIntValue(TOKEN_INT, 2);
+    const struct {
+        CScopeKeyword m_key;
+        bool m_names;
+    } cases[] = {
+        {Key(TOKEN_FATHER, "father"), true}, {Key(TOKEN_KINGDOM, "kingdom"), true},
+        {Key(TOKEN_LEADER, "leader"), true}, {Key(TOKEN_PREV, "prev"), true},
+        {Key(TOKEN_DUCHY, "duchy"), true},   {CScopeKeyword(CToken("c_two")), true},
+        {CScopeKeyword(province), true},     {Key(TOKEN_TRAIT, "trait"), false},
+        {Key(TOKEN_LIMIT, "limit"), false},  {CScopeKeyword(CToken("no_such_key")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_key.GetToken().GetText());
+        EXPECT_EQ(c.m_key.NamesScope(), c.m_names);
+        EXPECT_EQ(OnCharacter(m_son).ResolveScopeKeyword(c.m_key).IsUnrecognised(), !c.m_names);
+    }
+}
+
 TEST_F(EventScopeTest, AKeyThatNamesNoScopeIsInvalidAndUnrecognised) {
     for (const CScopeKeyword& key : {CScopeKeyword(CToken("no_such_key")), Key(TOKEN_TRAIT, "trait"),
                                      CScopeKeyword(CToken(std::string(300, 'x')))}) {
@@ -425,8 +445,10 @@ TEST_F(EventScopeTest, MakingCopyingAndResolvingAScopeAllocatesNothing) {
     const CScopeKeyword liege = Key(TOKEN_LIEGE, "liege");
     const CScopeKeyword title(CToken("c_two"));
     const CScopeKeyword root = Key(TOKEN_ROOT, "root");
-    // The shared null objects exist before counting.
+    // The shared null objects and the index of the scope keywords (built at the first look-up) exist
+    // before counting.
     CEventScope warm(1);
+    warm.ResolveScopeKeyword(liege);
     t_allocations = 0;
     t_counting = true;
     CEventScope scope(42);

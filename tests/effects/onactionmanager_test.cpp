@@ -1,10 +1,13 @@
-// The on-action lists: reading "on_actions.txt", the weighted pick, and firing a list (triggers, the
-// one draw of the random list, unknown names and event numbers).
+// The on-action lists: reading "on_actions.txt", the weighted pick, firing a list (triggers, the one
+// draw of the random list, unknown names and event numbers), and the castles' building on-actions.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "source/map/buildingdatabase.h"
+#include "source/map/province.h"
+#include "source/map/settlement.h"
 #include "tests/effects/eventtestworld.h"
 
 using effecttest::Journal;
@@ -106,4 +109,24 @@ TEST_F(OnActionTest, TheVictoryClaimFiresItsOnActionsForTheClaimant) {
     m_state->UpdateClaim();
     EXPECT_FALSE(m_state->IsClaimActive());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"trait e100", "trait e200"}));
+}
+
+// A castle fires its buildings' on-actions while the lists exist, with one draw of the shared generator
+// for the scope's seed; once the lists are gone it fires nothing and draws nothing.
+TEST_F(OnActionTest, ACastleFiresItsBuildingsOnActionsOnlyWhileTheListsExist) {
+    CBuildingDatabase::GetInstance()->Read(*TextParser("castle = { walls = { } }\n"));
+    CBuilding* walls = CBuildingDatabase::GetInstance()->FindBuilding("walls");
+    ASSERT_NE(walls, nullptr);
+    CSettlement& castle = m_provinces.front()->GetCastle();
+    Read("on_built_walls = { }\n");
+    int32_t before = GetGameRandomCount();
+    castle.AddBuilding(walls, false, true);
+    EXPECT_EQ(GetGameRandomCount() - before, 1);
+
+    castle.RemoveBuilding(walls, false, false);
+    COnActionManager::DestroyInstance();
+    before = GetGameRandomCount();
+    castle.AddBuilding(walls, false, true);
+    EXPECT_EQ(GetGameRandomCount(), before);
+    CBuildingDatabase::DestroyInstance();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
 #include "source/map/building.h"
 #include "source/titles/landedtitle.h"
 #include "tests/map/holdingfixture.h"
@@ -200,3 +201,46 @@ TEST_F(SettlementTest, TheCastleCountIsOnePlusTheBuildingsOfTheCastleHoldingType
 }
 
 }  // namespace
+
+namespace {
+
+struct SFired {
+    std::string name;
+    int32_t province;
+};
+std::vector<SFired> g_fired;
+void RecordFired(const std::string& name, int32_t provinceId, uint32_t /*seed*/) {
+    g_fired.push_back({name, provinceId});
+}
+
+}  // namespace
+
+// The on-actions of buildings go out through the firer the on-action lists set: a building built fires
+// "on_built_<key>", a building of a faith torn down "on_destroyed_<key>", each with one draw of the
+// shared generator; without a firer nothing fires and nothing is drawn.
+TEST_F(SettlementTest, BuildingsFireTheirOnActionsThroughTheFirerWithOneDrawEach) {
+    CProvince& province = NewProvince(5);
+    CSettlement& castle = province.GetCastle();
+    g_fired.clear();
+    CSettlement::SetOnActionFirer(&RecordFired);
+    const int32_t before = GetGameRandomCount();
+    castle.AddBuilding(Type("walls"), true, true);
+    castle.AddBuilding(Type("shrine"), true, true);
+    castle.AddBuilding(Type("yard"), true, false);
+    castle.RemoveBuilding(Type("walls"), true, true);
+    castle.RemoveBuilding(Type("shrine"), true, true);
+    EXPECT_EQ(GetGameRandomCount() - before, 3);
+    ASSERT_EQ(g_fired.size(), 3u);
+    const char* const names[] = {"on_built_walls", "on_built_shrine", "on_destroyed_shrine"};
+    for (size_t i = 0; i < g_fired.size(); ++i) {
+        EXPECT_EQ(g_fired[i].name, names[i]);
+        EXPECT_EQ(g_fired[i].province, 5);
+    }
+
+    CSettlement::SetOnActionFirer(nullptr);
+    const int32_t unfired = GetGameRandomCount();
+    castle.AddBuilding(Type("walls"), true, true);
+    castle.RemoveBuilding(Type("yard"), true, true);
+    EXPECT_EQ(GetGameRandomCount(), unfired);
+    EXPECT_EQ(g_fired.size(), 3u);
+}

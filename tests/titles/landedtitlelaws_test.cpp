@@ -30,7 +30,7 @@ protected:
     // The keys of the title's laws in order.
     std::vector<std::string> Laws() const {
         std::vector<std::string> keys;
-        for (const CDecision* law : m_title->GetLaws()) keys.push_back(law->GetKey());
+        for (const CLaw* law : m_title->GetLaws()) keys.push_back(law->GetKey());
         return keys;
     }
 
@@ -92,7 +92,7 @@ TEST_F(LandedTitleLawsTest, HistoricalLawsThenASuccessionLawThenTheFirstLevelOfE
     GetTitleDatabase()->ApplyHistoricalLaws();
     EXPECT_EQ(elective->GetSuccessionLaw(), CLandedTitle::LAW_FEUDAL_ELECTIVE);
     std::vector<std::string> keys;
-    for (const CDecision* law : elective->GetLaws()) keys.push_back(law->GetKey());
+    for (const CLaw* law : elective->GetLaws()) keys.push_back(law->GetKey());
     EXPECT_EQ(keys, (Keys{"succ_feudal_elective", "levy_law_0", "tax_law_0"}));
 }
 

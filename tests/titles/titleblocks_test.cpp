@@ -11,6 +11,7 @@
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
+#include "source/titles/titleblockmaker.h"
 #include "source/titles/titledatabase.h"
 #include "tests/support/gameworld.h"
 
@@ -25,6 +26,14 @@ protected:
     }
 };
 
+// The children of a block the titles' maker made (none for a block the file did not give).
+size_t Conditions(const CPersistent* block) {
+    return block ? static_cast<const CAndTrigger*>(block)->GetChildren().size() : 0;
+}
+size_t Effects(const CPersistent* block) {
+    return block ? static_cast<const CEffect*>(block)->GetChildren().size() : 0;
+}
+
 TEST_F(TitleBlocksTest, EveryKindReadsItsAllowAndEffectBlocks) {
     GetTitleDatabase()->ReadJobTitles(
         *TextParser("job_a = { allow = { or = { } } gain_effect = { if = { } random = { } } lose_effect = { "
@@ -35,11 +44,11 @@ TEST_F(TitleBlocksTest, EveryKindReadsItsAllowAndEffectBlocks) {
         *TextParser("k_a = { allow = { and = { } or = { } } gain_effect = { } }\n"));
 
     const CJobTitle* jobA = GetTitleDatabase()->GetJobTitle("job_a");
-    EXPECT_EQ(jobA->GetAllow().GetChildren().size(), 1u);
-    EXPECT_EQ(jobA->GetGainEffect().GetChildren().size(), 2u);
-    EXPECT_EQ(jobA->GetLoseEffect().GetChildren().size(), 1u);
+    EXPECT_EQ(Conditions(jobA->GetAllow()), 1u);
+    EXPECT_EQ(Effects(jobA->GetGainEffect()), 2u);
+    EXPECT_EQ(Effects(jobA->GetLoseEffect()), 1u);
     const CLandedTitle* kingdom = GetTitleDatabase()->GetLandedTitle("k_a");
-    EXPECT_EQ(kingdom->GetAllow().GetChildren().size(), 2u);
+    EXPECT_EQ(Conditions(kingdom->GetAllow()), 2u);
 
     CCharacter* person = AddCharacter(1, "Person");
     const struct {
@@ -74,11 +83,31 @@ TEST_F(TitleBlocksTest, ABlockKeyWithAPlainValueIsLoggedAndTheTitleReadOn) {
                     "}\n"
                     "job_b = { dignity = 7 }\n"));
     const CJobTitle* jobA = GetTitleDatabase()->GetJobTitle("job_a");
-    EXPECT_TRUE(jobA->GetAllow().GetChildren().empty());
-    EXPECT_TRUE(jobA->GetGainEffect().GetChildren().empty());
+    EXPECT_EQ(Conditions(jobA->GetAllow()), 0u);
+    EXPECT_EQ(Effects(jobA->GetGainEffect()), 0u);
     EXPECT_EQ(jobA->GetDignity(), 40);
     EXPECT_EQ(GetTitleDatabase()->GetJobTitle("job_b")->GetDignity(), 7);
     EXPECT_TRUE(Logged("Malformed")) << m_log.size();
+}
+
+// Without the script readers' maker a title cannot hold its blocks: each is logged with its file and line
+// and skipped whole, the title reads on, and its allow block does not keep it from anyone.
+TEST_F(TitleBlocksTest, WithoutARegisteredMakerTheBlocksAreLoggedAndSkippedWhole) {
+    const CTitleBlockMaker* registered = CTitleBlockMaker::Get();
+    CTitleBlockMaker::Register(nullptr);
+    GetTitleDatabase()->ReadJobTitles(
+        *TextParser("job_a = {\n  allow = { or = { } }\n  gain_effect = { if = { } }\n  dignity = "
+                    "40\n}\njob_b = { dignity = 7 }\n"));
+    CTitleBlockMaker::Register(registered);
+    const CJobTitle* jobA = GetTitleDatabase()->GetJobTitle("job_a");
+    EXPECT_EQ(jobA->GetAllow(), nullptr);
+    EXPECT_EQ(jobA->GetGainEffect(), nullptr);
+    EXPECT_EQ(jobA->GetDignity(), 40);
+    EXPECT_EQ(GetTitleDatabase()->GetJobTitle("job_b")->GetDignity(), 7);
+    EXPECT_TRUE(jobA->IsAllowedFor(AddCharacter(1, "Person")));
+    EXPECT_TRUE(Logged("No reader of script blocks is registered for 'allow'"));
+    EXPECT_TRUE(Logged(", line 2"));
+    EXPECT_TRUE(Logged("for 'gain_effect'"));
 }
 
 }  // namespace

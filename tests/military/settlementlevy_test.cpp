@@ -16,7 +16,7 @@
 #include "source/map/modifier.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
-#include "source/map/settlementlevy.h"
+#include "source/military/settlementlevy.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"

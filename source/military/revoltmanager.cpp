@@ -1,5 +1,5 @@
 // CRevoltManager: rebel counts, the revolt roll and the spawning of rebels.
-#include "source/map/revoltmanager.h"
+#include "source/military/revoltmanager.h"
 
 #include <algorithm>
 #include <ostream>

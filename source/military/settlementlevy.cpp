@@ -1,5 +1,5 @@
 // CSettlementLevy: a castle's levy, its record and its operations.
-#include "source/map/settlementlevy.h"
+#include "source/military/settlementlevy.h"
 
 #include <algorithm>
 #include <ostream>

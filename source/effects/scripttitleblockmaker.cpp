@@ -1,0 +1,26 @@
+// CScriptTitleBlockMaker: condition and effect blocks for the titles, and its registration.
+#include "source/effects/scripttitleblockmaker.h"
+
+#include "source/conditions/trigger.h"
+#include "source/effects/effect.h"
+#include "source/effects/eventscope.h"
+
+std::unique_ptr<CPersistent> CScriptTitleBlockMaker::MakeConditionBlock() const {
+    return std::make_unique<CAndTrigger>();
+}
+
+std::unique_ptr<CPersistent> CScriptTitleBlockMaker::MakeEffectBlock() const {
+    return std::make_unique<CEffect>();
+}
+
+bool CScriptTitleBlockMaker::IsAllowedFor(const CPersistent& condition, const CCharacter* character) const {
+    CEventScope scope(4455);
+    // The scope only reads the character.
+    scope.SetCharacter(const_cast<CCharacter*>(character));
+    return static_cast<const CAndTrigger&>(condition).Evaluate(scope);
+}
+
+void RegisterTitleBlockMaker() {
+    static const CScriptTitleBlockMaker maker;
+    CTitleBlockMaker::Register(&maker);
+}
