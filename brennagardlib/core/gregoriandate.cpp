@@ -2,6 +2,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "brennagardlib/core/stringutils.h"
@@ -103,6 +104,22 @@ std::string TwoDigits(int64_t value) {
 // The weekday index (days - 1) mod 7 with the remainder's sign following the dividend; 0 is Monday.
 int64_t WeekdayIndex(int32_t raw) { return (Decompose(raw).days - 1) % 7; }
 
+// The field [begin, end) of a date text as StringToInt reads it: up to its first NUL, leading white space,
+// a sign and decimal digits, clamped to the int range; 0 without digits.
+int64_t FieldToInt(const char* begin, const char* end) {
+    const char* c = begin;
+    while (c < end && (*c == ' ' || (*c >= '\t' && *c <= '\r'))) ++c;
+    bool negative = false;
+    if (c < end && (*c == '+' || *c == '-')) negative = *c++ == '-';
+    int64_t value = 0;
+    // Past 2^31 the value only needs to stay past the range, so it stops growing there.
+    for (; c < end && *c >= '0' && *c <= '9'; ++c) {
+        if (value <= INT32_MAX) value = value * 10 + (*c - '0');
+    }
+    value = negative ? -value : value;
+    return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value);
+}
+
 bool IsWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -148,15 +165,25 @@ void CDate::AddMonths(int32_t n) {
     m_raw = WithMonth(m_raw, month);
 }
 
-bool CDate::Parse(const std::string& text) {
-    const std::vector<std::string> fields = SplitString(text, '.');
-    if (fields.size() != 3) {
-        return false;
+bool CDate::Parse(const std::string& text) { return Parse(text.data(), text.size()); }
+
+bool CDate::Parse(const char* text, size_t length) {
+    // Three fields separated by dots, each ending at its first NUL, each read as strtoll reads it.
+    const char* const end = text + length;
+    const char* const firstDot = static_cast<const char*>(std::memchr(text, '.', length));
+    if (!firstDot) return false;
+    const char* const secondDot =
+        static_cast<const char*>(std::memchr(firstDot + 1, '.', static_cast<size_t>(end - firstDot - 1)));
+    if (!secondDot || std::memchr(secondDot + 1, '.', static_cast<size_t>(end - secondDot - 1))) return false;
+    const int64_t year = FieldToInt(text, firstDot);
+    const int64_t monthNumber = FieldToInt(firstDot + 1, secondDot);
+    const int64_t day = FieldToInt(secondDot + 1, end);
+    int64_t month = monthNumber - 1;
+    if (monthNumber == 0) {
+        const char* const nul = static_cast<const char*>(
+            std::memchr(firstDot + 1, '\0', static_cast<size_t>(secondDot - firstDot - 1)));
+        month = MonthIndexFromName(std::string(firstDot + 1, nul ? nul : secondDot));
     }
-    const int64_t year = StringToInt(fields[0]);
-    const int64_t day = StringToInt(fields[2]);
-    const int64_t monthNumber = StringToInt(fields[1]);
-    const int64_t month = monthNumber != 0 ? monthNumber - 1 : MonthIndexFromName(fields[1]);
     if (month < 0) {
         return false;
     }

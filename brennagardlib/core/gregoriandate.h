@@ -1,6 +1,7 @@
 // The game date (CDate: hours since a fixed origin, 365-day years), its text forms and the date constants.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -69,6 +70,9 @@ public:
     // the hour. Anything but three fields or an unknown month leaves the date unchanged. Day 0 is the
     // previous month's last day; month 13 is January of the next year. True when the text was a date.
     bool Parse(const std::string& text);
+    // The same for the first `length` characters of text (NULs included, as in a string), without
+    // allocating: the readers of saves parse a date for every dated history entry.
+    bool Parse(const char* text, size_t length);
 
     // "year.month.day" with month 1..12 and day 1..31, as in 1066.9.15: the form of scripts and saves.
     std::string ToString() const;

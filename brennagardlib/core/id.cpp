@@ -14,6 +14,7 @@
 
 // The registry's state and the operations that reach into the holders. One per process.
 struct SIdRegistry {
+    // The bucket count of a new table (GetIdBucket gives an id's bucket in such a table).
     static constexpr uint32_t BUCKET_COUNT = 8191;
 
     struct SEntry {
@@ -24,9 +25,49 @@ struct SIdRegistry {
         // without walking the bucket.
         SEntry* m_previous;
     };
+    // A chained hash table of holders: the bucket of an id is its hash modulo the bucket count. The table
+    // starts with 8,191 buckets and grows with its holders (to about twice as many buckets as holders
+    // whenever it holds more holders than buckets), so that a chain stays short in a world of any size.
+    // Which bucket an id falls into is seen by nothing outside the table: a look-up answers the holder
+    // registered last under the id, and the holders of one id always share a bucket, in the order of
+    // their registration.
     struct STable {
         uint32_t m_count = 0;
-        SEntry* m_buckets[BUCKET_COUNT] = {};
+        std::vector<SEntry*> m_buckets = std::vector<SEntry*>(BUCKET_COUNT, nullptr);
+
+        SEntry*& Head(const CId& id) { return m_buckets[id.GetHash() % m_buckets.size()]; }
+        const SEntry* Head(const CId& id) const { return m_buckets[id.GetHash() % m_buckets.size()]; }
+        // Moves every entry into a table of at least `wanted` buckets (a prime), keeping the order of each
+        // chain.
+        void Grow(size_t wanted) {
+            std::vector<SEntry*> old(NextBucketCount(wanted), nullptr);
+            // `old` takes the current buckets, the table the new empty ones.
+            old.swap(m_buckets);
+            for (SEntry* head : old) {
+                SEntry* tail = head;
+                while (tail && tail->m_next) tail = tail->m_next;
+                // From the tail back to the head, each entry in front of its new chain.
+                for (SEntry* entry = tail; entry;) {
+                    SEntry* const previous = entry->m_previous;
+                    SEntry*& first = Head(entry->m_id);
+                    entry->m_previous = nullptr;
+                    entry->m_next = first;
+                    if (first) first->m_previous = entry;
+                    first = entry;
+                    entry = previous;
+                }
+            }
+        }
+        // The smallest bucket count of the sequence at or above `wanted`: primes near the powers of two.
+        static size_t NextBucketCount(size_t wanted) {
+            static const uint32_t COUNTS[] = {
+                8191,    16381,   32749,    65521,    131071,   262139,    524287,    1048573,   2097143,
+                4194301, 8388593, 16777213, 33554393, 67108859, 134217689, 268435399, 536870909, 1073741789};
+            for (const uint32_t count : COUNTS) {
+                if (count >= wanted) return count;
+            }
+            return COUNTS[sizeof(COUNTS) / sizeof(COUNTS[0]) - 1];
+        }
     };
     struct SName {
         std::string m_name;
@@ -89,7 +130,7 @@ struct SIdRegistry {
     CIdHolder* Find(const CId& id) const {
         const STable* const table = TableFor(id.GetType());
         if (!table) return nullptr;
-        for (const SEntry* entry = table->m_buckets[GetIdBucket(id)]; entry; entry = entry->m_next) {
+        for (const SEntry* entry = table->Head(id); entry; entry = entry->m_next) {
             if (entry->m_id == id) return entry->m_holder;
         }
         return nullptr;
@@ -99,7 +140,8 @@ struct SIdRegistry {
         if (holder.m_registered) Unregister(holder);
         STable* const table = TableFor(holder.m_id.GetType());
         if (!table) return false;
-        SEntry*& head = table->m_buckets[GetIdBucket(holder.m_id)];
+        if (table->m_count >= table->m_buckets.size()) table->Grow(2 * static_cast<size_t>(table->m_count));
+        SEntry*& head = table->Head(holder.m_id);
         SEntry* const entry = new SEntry{holder.m_id, &holder, head, nullptr};
         if (head) head->m_previous = entry;
         head = entry;
@@ -119,7 +161,7 @@ struct SIdRegistry {
         if (entry->m_previous) {
             entry->m_previous->m_next = entry->m_next;
         } else {
-            table->m_buckets[GetIdBucket(holder.m_registeredId)] = entry->m_next;
+            table->Head(holder.m_registeredId) = entry->m_next;
         }
         if (entry->m_next) entry->m_next->m_previous = entry->m_previous;
         delete entry;

@@ -153,7 +153,8 @@ bool IsIdRegistryInitialized();
 // Number of entries of the low table (types up to 4712) and of the high table.
 uint32_t GetLowIdTableCount();
 uint32_t GetHighIdTableCount();
-// The bucket of an id in either table: ((type << 16) + id) mod 8191 in unsigned 32-bit arithmetic.
+// The bucket of an id in a table of 8,191 buckets, the size both tables start with (they grow with the
+// number of their holders): ((type << 16) + id) mod 8191 in unsigned 32-bit arithmetic.
 uint32_t GetIdBucket(const CId& id);
 
 // Appends the object under the name to the name table (initialising the registry first when needed).

@@ -1,6 +1,7 @@
 // CLexer: file ownership, line and name access and the registry set-up shared by both lexers.
 #include "brennagardlib/script/lexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "brennagardlib/core/discfile.h"
@@ -24,8 +25,48 @@ CLexer::~CLexer() {
 }
 
 int CLexer::GetLineNumber() const {
+    if (m_whole) return LineOfWholeText(m_wholePos, m_wholeHeld);
     if (m_countsOwnLines && m_aheadStarted) return m_aheadLine - (m_aheadLineHeld ? 1 : 0);
     return m_file ? m_file->GetLine() : 0;
+}
+
+int CLexer::LineOfWholeText(size_t position, bool held) const {
+    if (position > m_wholeCountedTo) {
+        m_wholeNewlines +=
+            static_cast<int32_t>(CountNewlines(m_whole + m_wholeCountedTo, m_whole + position));
+    } else {
+        m_wholeNewlines -=
+            static_cast<int32_t>(CountNewlines(m_whole + position, m_whole + m_wholeCountedTo));
+    }
+    m_wholeCountedTo = position;
+    return 1 + m_wholeNewlines - (held ? 1 : 0);
+}
+
+size_t CLexer::CountNewlines(const unsigned char* begin, const unsigned char* end) {
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t PAIRS = 0x00FF00FF00FF00FFull;
+    size_t count = 0;
+    const unsigned char* p = begin;
+    while (end - p >= 8) {
+        // Up to 255 blocks of eight bytes: each byte of the sum counts the newlines at its place.
+        const size_t blocks = std::min<size_t>(static_cast<size_t>(end - p) / 8, 255);
+        uint64_t sum = 0;
+        for (size_t i = 0; i < blocks; ++i, p += 8) {
+            uint64_t block;
+            std::memcpy(&block, p, 8);
+            // A byte of `x` is zero where the text has a newline; its high bit is set in `zero` exactly
+            // there.
+            const uint64_t x = block ^ (ONES * '\n');
+            const uint64_t zero = ~(((x & LOW7) + LOW7) | x | LOW7);
+            sum += zero >> 7;
+        }
+        // The eight byte counts added up through 16-bit lanes (at most 2,040, no carry between lanes).
+        const uint64_t lanes = (sum & PAIRS) + ((sum >> 8) & PAIRS);
+        count += static_cast<size_t>((lanes * 0x0001000100010001ull) >> 48);
+    }
+    for (; p < end; ++p) count += *p == '\n' ? 1 : 0;
+    return count;
 }
 
 uint32_t CLexer::FillAhead() {
@@ -53,10 +94,7 @@ uint32_t CLexer::FillAhead() {
     return m_aheadEnd;
 }
 
-const std::string& CLexer::GetFileName() const {
-    static const std::string empty;
-    return m_file ? m_file->GetName() : empty;
-}
+const std::string& CLexer::GetFileName() const { return m_file ? m_file->GetName() : m_wholeName; }
 
 void CLexer::InitRegistry() {
     CTokenRegistry::EnsureBuilt();

@@ -32,7 +32,8 @@ public:
     // The current token, for the parser's look-ahead (it marks the end of the input with type 19).
     CToken& GetToken() { return m_token; }
     // The line counter of the file (starts at 1; where the lexer reads the file a block at a time, it
-    // counts the lines of what it has read itself); 0 without a file.
+    // counts the lines of what it has read itself, and over a text held whole it counts them when
+    // asked); 0 without a file.
     int GetLineNumber() const;
     // The name of the file (its path; empty for a memory file).
     const std::string& GetFileName() const;
@@ -99,6 +100,22 @@ protected:
     bool m_countsOwnLines = false;
     bool m_aheadLineHeld = false;
     int32_t m_aheadLine = 1;
+    // A text held whole in memory (the text lexer over a file read at once), read in place: its name, its
+    // bytes, the next unread one, and whether the last token was a word ended by a newline (which the
+    // line does not count yet, as a file counts it). Its lines are counted only when asked, on from where
+    // they were counted last (the position only moves forward).
+    const unsigned char* m_whole = nullptr;
+    size_t m_wholeSize = 0;
+    size_t m_wholePos = 0;
+    bool m_wholeHeld = false;
+    std::string m_wholeName;
+    mutable size_t m_wholeCountedTo = 0;
+    mutable int32_t m_wholeNewlines = 0;
+    // The line at a position of the text held whole: 1 + the newlines before it, less one when held.
+    int LineOfWholeText(size_t position, bool held) const;
+    // The number of newline bytes from `begin` to `end`, eight bytes at a time.
+    static size_t CountNewlines(const unsigned char* begin, const unsigned char* end);
+
     // Aligned so that the block scans of the text lexer do not depend on the size of the members before it.
     alignas(64) unsigned char m_ahead[READ_AHEAD_SIZE];
 };

@@ -350,8 +350,9 @@ bool CParser::ReadString(std::string& target, bool allowNewline) {
 }
 
 bool CParser::ReadDate(CDate& target) {
-    std::string text;
-    return ReadString(text) && target.Parse(text);
+    // As ReadString and CDate::Parse of its text, without the copy.
+    if (HasNewline(m_value)) return ReportMalformed();
+    return target.Parse(m_value.GetText(), static_cast<size_t>(m_value.GetLength()));
 }
 
 bool CParser::ReadBool(bool& target) { return m_value.ToBool(target) || ReportMalformed(); }

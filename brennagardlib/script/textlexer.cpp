@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "brennagardlib/core/buffereddiscfile.h"
+#include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/platform/discpath.h"
 #include "brennagardlib/script/keywords.h"
@@ -52,6 +57,19 @@ struct SCharClasses {
 
 const SCharClasses CHARS;
 
+// The type of a word of `length` characters: a number when it starts with a digit or a minus sign, else
+// its keyword id, else a number when every character is numeric, else a string.
+int WordType(const char* text, size_t length) {
+    const char first = text[0];
+    if ((first >= '0' && first <= '9') || first == '-') return TOKEN_INT;
+    const int type = CTokenRegistry::Find(text, length);
+    if (type != 0) return type;
+    for (size_t i = 0; i < length; ++i) {
+        if (!CHARS.m_numeric[static_cast<uint8_t>(text[i])]) return TOKEN_STRING;
+    }
+    return TOKEN_INT;
+}
+
 // The characters of any file, through its virtual ReadChar; the file counts the lines.
 struct SGenericSource {
     static constexpr bool COUNTS_LINES = false;
@@ -60,6 +78,8 @@ struct SGenericSource {
     bool m_held;
     int Get() { return m_file->ReadChar(); }
     void Unget() { m_file->UnreadChar(); }
+    // The line the lexer is at, with `newlines` read by the current call (the file counts them).
+    int Line(const CLexer& lexer, int /*newlines*/) const { return lexer.GetLineNumber(); }
 };
 
 // The characters of a buffered disc file, through its inline fast path; the file counts the lines.
@@ -70,6 +90,7 @@ struct SBufferedSource {
     bool m_held;
     int Get() { return m_file->ReadCharFast(); }
     void Unget() { m_file->UnreadChar(); }
+    int Line(const CLexer& lexer, int /*newlines*/) const { return lexer.GetLineNumber(); }
 };
 
 }  // namespace
@@ -82,17 +103,51 @@ bool CTextLexer::IsWord(const std::string& text) {
     return true;
 }
 
-bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
-    outline = STextOutline();
-    std::FILE* file = std::fopen(platform::DiscPath(path).c_str(), "rb");
-    if (!file) return false;
-    // Inside a block only these characters matter: the braces, the quote and the comment marks.
+namespace {
+
+// The first byte from `p` on that matters inside a block (a brace, the quote or a comment mark), or
+// `end`. Sixteen bytes at a time where the processor compares them at once.
+const unsigned char* NextInnerStop(const unsigned char* p, const unsigned char* end) {
     static const struct SInnerStops {
         bool m_stop[256] = {};
         SInnerStops() {
             for (const char c : {'{', '}', '"', '#', '!', ';'}) m_stop[U(c)] = true;
         }
     } INNER;
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i bang = _mm_set1_epi8('!');
+    const __m128i semicolon = _mm_set1_epi8(';');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, hash));
+        const __m128i comments = _mm_or_si128(_mm_cmpeq_epi8(bytes, bang), _mm_cmpeq_epi8(bytes, semicolon));
+        const int found = _mm_movemask_epi8(_mm_or_si128(braces, _mm_or_si128(marks, comments)));
+        if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
+        p += 16;
+    }
+#endif
+    while (p < end && !INNER.m_stop[*p]) ++p;
+    return p;
+}
+
+}  // namespace
+
+bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
+    outline = STextOutline();
+    STextFile file;
+    if (!ReadWholeFile(path, file)) return false;
+    ReadOutline(file.m_bytes.get(), file.m_size, outline);
+    return true;
+}
+
+void CTextLexer::ReadOutline(const unsigned char* bytes, size_t size, STextOutline& outline) {
+    outline = STextOutline();
+    // Inside a block only these characters matter: the braces, the quote and the comment marks.
     // The statement being made at the top level: its key is the last word, its value the next word,
     // quoted string or block after an "=".
     std::string word;
@@ -113,76 +168,77 @@ bool CTextLexer::ReadOutline(const std::string& path, STextOutline& outline) {
     int32_t& depth = outline.m_openBlocks;
     bool comment = false;
     bool quoted = false;
-    int64_t newlines = 0;
-    std::vector<unsigned char> buffer(64 * 1024);
-    size_t count = 0;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-        const unsigned char* const bytes = buffer.data();
-        newlines += std::count(bytes, bytes + count, '\n');
-        for (size_t i = 0; i < count; ++i) {
-            if (comment) {
-                const void* end = std::memchr(bytes + i, '\n', count - i);
-                if (!end) break;
-                i = static_cast<size_t>(static_cast<const unsigned char*>(end) - bytes);
-                comment = false;
-                continue;
+    const unsigned char* p = bytes;
+    const unsigned char* const end = bytes + size;
+    while (p < end) {
+        if (comment) {
+            const void* newline = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (!newline) break;
+            p = static_cast<const unsigned char*>(newline) + 1;
+            comment = false;
+            continue;
+        }
+        if (quoted && !(depth == 0 && afterEquals)) {
+            const void* close = std::memchr(p, '"', static_cast<size_t>(end - p));
+            if (!close) break;
+            p = static_cast<const unsigned char*>(close) + 1;
+            quoted = false;
+            continue;
+        }
+        if (depth > 0) {
+            // Inside a block the braces only count; a quote or a comment mark takes the step below.
+            for (;;) {
+                p = NextInnerStop(p, end);
+                if (p == end || (*p != '{' && *p != '}')) break;
+                depth += *p == '{' ? 1 : -1;
+                ++p;
+                if (depth == 0) break;
             }
-            if (quoted && !(depth == 0 && afterEquals)) {
-                const void* end = std::memchr(bytes + i, '"', count - i);
-                if (!end) break;
-                i = static_cast<size_t>(static_cast<const unsigned char*>(end) - bytes);
+            if (p == end) break;
+            if (depth == 0) continue;
+        }
+        const unsigned char c = *p++;
+        if (quoted) {
+            // The quoted value of a top-level statement.
+            if (c == '"') {
                 quoted = false;
-                continue;
-            }
-            if (depth > 0 && !quoted) {
-                while (i < count && !INNER.m_stop[bytes[i]]) ++i;
-                if (i == count) break;
-            }
-            const unsigned char c = bytes[i];
-            if (quoted) {
-                // The quoted value of a top-level statement.
-                if (c == '"') {
-                    quoted = false;
-                    outline.m_statements.push_back({key, false, word});
-                    afterEquals = false;
-                    word.clear();
-                } else if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) {
-                    word.push_back(static_cast<char>(c));
-                }
-                continue;
-            }
-            const uint8_t cls = CHARS.m_class[c];
-            if (cls == CLASS_WORD) {
-                if (!inWord) word.clear();
-                inWord = true;
-                if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
-                    word.push_back(static_cast<char>(c));
-                continue;
-            }
-            if (depth == 0) endWord();
-            if (cls == CLASS_COMMENT) {
-                comment = true;
-            } else if (cls == CLASS_QUOTE) {
-                quoted = true;
+                outline.m_statements.push_back({key, false, word});
+                afterEquals = false;
                 word.clear();
-            } else if (cls == TOKEN_EQUALS) {
-                afterEquals = !key.empty();
-            } else if (cls == TOKEN_OPEN_BRACE) {
-                if (depth == 0 && afterEquals) {
-                    outline.m_statements.push_back({key, true, std::string()});
-                    afterEquals = false;
-                }
-                ++depth;
-            } else if (cls == TOKEN_CLOSE_BRACE) {
-                if (depth > 0) --depth;
+            } else if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) {
+                word.push_back(static_cast<char>(c));
             }
+            continue;
+        }
+        const uint8_t cls = CHARS.m_class[c];
+        if (cls == CLASS_WORD) {
+            if (!inWord) word.clear();
+            inWord = true;
+            if (word.size() < static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+                word.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (depth == 0) endWord();
+        if (cls == CLASS_COMMENT) {
+            comment = true;
+        } else if (cls == CLASS_QUOTE) {
+            quoted = true;
+            word.clear();
+        } else if (cls == TOKEN_EQUALS) {
+            afterEquals = !key.empty();
+        } else if (cls == TOKEN_OPEN_BRACE) {
+            if (depth == 0 && afterEquals) {
+                outline.m_statements.push_back({key, true, std::string()});
+                afterEquals = false;
+            }
+            ++depth;
+        } else if (cls == TOKEN_CLOSE_BRACE) {
+            if (depth > 0) --depth;
         }
     }
     if (depth == 0) endWord();
     outline.m_endsInString = quoted;
-    outline.m_lastLine = static_cast<int32_t>(1 + newlines);
-    std::fclose(file);
-    return true;
+    outline.m_lastLine = static_cast<int32_t>(1 + CountNewlines(bytes, bytes + size));
 }
 
 // The characters of a memory file or a disc file, from the lexer's read-ahead block. The lexer counts
@@ -214,6 +270,10 @@ struct CTextLexer::SAheadSource {
         if (m_next < m_end) return *m_next++;
         return -1;
     }
+    // The line with the newlines read by the current call, which the lexer does not hold yet.
+    int Line(const CTextLexer& lexer, int newlines) const {
+        return lexer.GetLineNumber() + newlines + (lexer.m_aheadLineHeld ? 1 : 0);
+    }
     // Hands the position and the lines back to the lexer.
     void Finish() {
         m_lexer->m_aheadPos = static_cast<uint32_t>(m_next - m_lexer->m_ahead);
@@ -222,8 +282,58 @@ struct CTextLexer::SAheadSource {
     }
 };
 
-CTextLexer::CTextLexer(const std::string& path)
-    : CLexer(new CBufferedDiscFile(path, CFile::MODE_TEXT, false, ""), true), m_source(SOURCE_BUFFERED) {}
+namespace {
+
+// The file read whole, or CFileException when it cannot be opened.
+STextFile ReadWholeOrRaise(const std::string& path) {
+    STextFile file;
+    if (!CTextLexer::ReadWholeFile(path, file))
+        throw CFileException(__LINE__, "discfile", "Could not open file: " + path);
+    return file;
+}
+
+}  // namespace
+
+CTextLexer::CTextLexer(const std::string& path) : CTextLexer(ReadWholeOrRaise(path)) {}
+
+CTextLexer::CTextLexer(STextFile file)
+    : CLexer(nullptr, false), m_source(SOURCE_WHOLE), m_wholeBytes(std::move(file.m_bytes)) {
+    m_whole = m_wholeBytes ? m_wholeBytes.get() : reinterpret_cast<const unsigned char*>("");
+    m_wholeSize = m_wholeBytes ? file.m_size : 0;
+    m_wholeName = std::move(file.m_path);
+}
+
+bool CTextLexer::ReadWholeFile(const std::string& path, STextFile& file) {
+    file = STextFile();
+    std::FILE* stream = std::fopen(platform::DiscPath(path).c_str(), "rb");
+    if (!stream) return false;
+    file.m_path = path;
+    // The size the file has now, and one byte more, so that the first read already finds its end; a file
+    // that grows meanwhile is read on to its end.
+    size_t capacity = 1;
+    if (std::fseek(stream, 0, SEEK_END) == 0) {
+        const long size = std::ftell(stream);
+        if (size > 0) capacity += static_cast<size_t>(size);
+    }
+    std::rewind(stream);
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
+    size_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity * 2]);
+            std::memcpy(larger.get(), bytes.get(), used);
+            bytes = std::move(larger);
+            capacity *= 2;
+        }
+        const size_t read = std::fread(bytes.get() + used, 1, capacity - used, stream);
+        if (read == 0) break;
+        used += read;
+    }
+    std::fclose(stream);
+    file.m_bytes = std::move(bytes);
+    file.m_size = used;
+    return true;
+}
 
 CTextLexer::CTextLexer(CFile* file, bool ownsFile) : CLexer(file, ownsFile), m_source(SOURCE_GENERIC) {
     if (dynamic_cast<CBufferedDiscFile*>(file) != nullptr) {
@@ -239,7 +349,9 @@ CTextLexer::~CTextLexer() = default;
 bool CTextLexer::NextToken() {
     if (TakeHeldBack()) return GetLastResult();
     bool result = false;
-    if (m_source == SOURCE_AHEAD) {
+    if (m_source == SOURCE_WHOLE) {
+        result = LexWhole();
+    } else if (m_source == SOURCE_AHEAD) {
         SAheadSource source(this);
         result = Lex(source);
         source.Finish();
@@ -300,7 +412,7 @@ bool CTextLexer::Lex(TSource& io) {
             ++total;
         }
         m_token.Set(TOKEN_STRING, text, length);
-        if (total > length) ReportOverlong("quoted string", total, newlines);
+        if (total > length) ReportOverlong("quoted string", total, source.Line(*this, newlines));
         return true;
     }
     if (cls != CLASS_WORD) {
@@ -333,29 +445,88 @@ bool CTextLexer::Lex(TSource& io) {
         ++total;
     }
 
-    int type;
-    if ((first >= '0' && first <= '9') || first == '-') {
-        type = TOKEN_INT;
-    } else {
-        type = CTokenRegistry::Find(text, length);
-        if (type == 0) {
-            type = TOKEN_INT;
-            for (size_t i = 0; i < length; ++i) {
-                if (!CHARS.m_numeric[static_cast<uint8_t>(text[i])]) {
-                    type = TOKEN_STRING;
-                    break;
-                }
-            }
-        }
-    }
-    m_token.Set(type, text, length);
-    if (total > length) ReportOverlong("word", total, newlines - (held ? 1 : 0));
+    m_token.Set(WordType(text, length), text, length);
+    if (total > length) ReportOverlong("word", total, source.Line(*this, newlines - (held ? 1 : 0)));
     return true;
 }
 
-void CTextLexer::ReportOverlong(const char* what, size_t length, int newlines) const {
-    // While lexing over the read-ahead block the lines of the current token are not counted yet.
-    const int line = GetLineNumber() + (m_countsOwnLines ? newlines + (m_aheadLineHeld ? 1 : 0) : 0);
+namespace {
+
+// Sets the token to the type and the `length` bytes at `text` (at most 255) of a text held whole, which
+// ends at `end`. A text of up to 16 bytes is copied as one block of 16 where the text held whole has that
+// many bytes left: the bytes past its length are the token's unused room, ended by the NUL.
+void SetWholeText(CToken& token, int type, const unsigned char* text, size_t length,
+                  const unsigned char* end) {
+    char* const to = token.ReplaceText();
+    if (length <= 16 && end - text >= 16) {
+        std::memcpy(to, text, 16);
+    } else {
+        std::memcpy(to, text, length);
+    }
+    token.CommitText(type, length);
+}
+
+}  // namespace
+
+bool CTextLexer::LexWhole() {
+    const unsigned char* const begin = m_whole;
+    const unsigned char* const end = begin + m_wholeSize;
+    const unsigned char* p = begin + m_wholePos;
+    const uint8_t* const classes = CHARS.m_class;
+    m_wholeHeld = false;
+    uint8_t cls = CLASS_SPACE;
+    // White space and comments.
+    for (;;) {
+        while (p < end && (cls = classes[*p]) == CLASS_SPACE) ++p;
+        if (p == end) {
+            m_wholePos = m_wholeSize;
+            return false;
+        }
+        if (cls != CLASS_COMMENT) break;
+        const void* const newline = std::memchr(p, '\n', static_cast<size_t>(end - p));
+        if (!newline) {
+            m_wholePos = m_wholeSize;
+            return false;
+        }
+        p = static_cast<const unsigned char*>(newline) + 1;
+    }
+    const size_t maxLength = static_cast<size_t>(CToken::MAX_TEXT_LENGTH);
+    if (cls == CLASS_QUOTE) {
+        // Up to the next double quote, which is dropped; the end of the input ends an unterminated string.
+        const unsigned char* const start = p + 1;
+        const unsigned char* const close =
+            static_cast<const unsigned char*>(std::memchr(start, '"', static_cast<size_t>(end - start)));
+        const size_t total = static_cast<size_t>((close ? close : end) - start);
+        const size_t length = total < maxLength ? total : maxLength;
+        SetWholeText(m_token, TOKEN_STRING, start, length, end);
+        m_wholePos = static_cast<size_t>((close ? close + 1 : end) - begin);
+        if (total > length) ReportOverlong("quoted string", total, LineOfWholeText(m_wholePos, false));
+        return true;
+    }
+    if (cls != CLASS_WORD) {
+        // A delimiter: its class is its id.
+        SetWholeText(m_token, cls, p, 1, end);
+        m_wholePos = static_cast<size_t>(p + 1 - begin);
+        return true;
+    }
+    // A word runs to white space (consumed) or to a special character (left for the next token).
+    const unsigned char* const start = p;
+    ++p;
+    while (p < end && classes[*p] == CLASS_WORD) ++p;
+    const size_t total = static_cast<size_t>(p - start);
+    const size_t length = total < maxLength ? total : maxLength;
+    if (p < end && classes[*p] == CLASS_SPACE) {
+        // The line moves on at a newline only when the character after it is read.
+        m_wholeHeld = *p == '\n';
+        ++p;
+    }
+    m_wholePos = static_cast<size_t>(p - begin);
+    SetWholeText(m_token, WordType(reinterpret_cast<const char*>(start), length), start, length, end);
+    if (total > length) ReportOverlong("word", total, LineOfWholeText(m_wholePos, m_wholeHeld));
+    return true;
+}
+
+void CTextLexer::ReportOverlong(const char* what, size_t length, int line) const {
     Log("textlexer", __LINE__, LOGCAT_BRENNAGARD_ERROR)
         << "Script " << what << " of " << length << " characters cut to " << CToken::MAX_TEXT_LENGTH
         << " in file: \"" << GetFileName() << "\" near line: " << line << std::endl;

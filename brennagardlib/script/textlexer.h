@@ -1,7 +1,9 @@
 // CTextLexer: turns the characters of a script text file into tokens.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,14 @@ struct STextOutline {
     int32_t m_lastLine = 1;
 };
 
+// A text file read whole into memory: its path (the name of log lines) and its bytes. A save is read once
+// this way, checked whole from its outline, and then lexed in place.
+struct STextFile {
+    std::string m_path;
+    std::unique_ptr<unsigned char[]> m_bytes;
+    size_t m_size = 0;
+};
+
 // The lexer of the script text format. Whitespace (bytes 9 to 13 and 32) separates tokens; "=", "{",
 // "}", "(", ")" and "," are tokens of their own; "#", "!" and ";" start a comment that runs to the end
 // of the line; a double quote starts a string that runs to the next double quote (no escapes); every
@@ -44,10 +54,16 @@ public:
     // The outline of the text file at the path (a pass over its bytes, much cheaper than lexing it);
     // false when the file cannot be read.
     static bool ReadOutline(const std::string& path, STextOutline& outline);
+    // The outline of a text in memory.
+    static void ReadOutline(const unsigned char* bytes, size_t size, STextOutline& outline);
+    // Reads the file at the path whole into `file`; false when it cannot be opened.
+    static bool ReadWholeFile(const std::string& path, STextFile& file);
 
-    // Opens the path as a buffered disc file and owns it; raises CFileException
+    // Reads the file at the path whole (ReadWholeFile) and lexes it in memory; raises CFileException
     // ("Could not open file: " and the path) when it cannot be opened.
     explicit CTextLexer(const std::string& path);
+    // Lexes the text read whole, which it keeps; log lines name the file's path.
+    explicit CTextLexer(STextFile file);
     // Reads the file from its current position; deletes it at destruction when `ownsFile`.
     CTextLexer(CFile* file, bool ownsFile);
     ~CTextLexer() override;
@@ -59,17 +75,21 @@ public:
 
 private:
     // How the lexer reaches its file's characters: through the buffered disc file's inline fast path,
-    // through the read-ahead block (memory and disc files), or through the virtual ReadChar of any
-    // other file.
-    enum ESource { SOURCE_GENERIC, SOURCE_BUFFERED, SOURCE_AHEAD };
+    // through the read-ahead block (memory and disc files), through the virtual ReadChar of any
+    // other file, or in place over a text held whole (SOURCE_WHOLE).
+    enum ESource { SOURCE_GENERIC, SOURCE_BUFFERED, SOURCE_AHEAD, SOURCE_WHOLE };
     struct SAheadSource;
 
     // NextToken over a character source.
     template <class TSource>
     bool Lex(TSource& source);
-    // Reports a word or quoted string that did not fit into a token; `newlines` are those consumed by
-    // the current call that the line counter does not hold yet.
-    void ReportOverlong(const char* what, size_t length, int newlines) const;
+    // NextToken over the text held whole: a word, a quoted string, a comment or a run of white space is
+    // found with one scan and taken in one copy.
+    bool LexWhole();
+    // Reports a word or quoted string that did not fit into a token, found at the line given.
+    void ReportOverlong(const char* what, size_t length, int line) const;
 
     ESource m_source;
+    // The text held whole (SOURCE_WHOLE).
+    std::unique_ptr<unsigned char[]> m_wholeBytes;
 };

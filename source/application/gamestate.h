@@ -354,6 +354,10 @@ public:
     // The number of threads of the daily update's parallel passes (the threads= option); 0 or less lets
     // the task scheduler choose. Kept for the rest of the process, or until set again.
     static void SetParallelThreadCount(int32_t count);
+    // The fewest characters a pass of the daily update shares out among threads (the parallel_min=
+    // option; GetParallelPassMinimum); less than 0 sets the default back. Kept for the rest of the
+    // process, or until set again.
+    static void SetParallelPassMinimum(int32_t count);
 
 private:
     // Points the world context at this game state's own wars, global flags and western switches.

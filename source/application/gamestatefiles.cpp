@@ -90,7 +90,8 @@ bool LoadSaveGameFile(const std::string& path) {
     // A save that is not whole is refused before anything of the world changes: the provinces, titles
     // and dynasties it shares with the fresh world stay as they are.
     std::string whole;
-    if (!CheckSaveFileWhole(path, whole)) {
+    STextFile file;
+    if (!ReadSaveFileWhole(path, file, whole)) {
         Log("gamestate", __LINE__, LOGCAT_ERROR) << "Failed to load save game " << path << ": " << whole
                                                  << "; the current game stays" << std::endl;
         return false;
@@ -130,7 +131,7 @@ bool LoadSaveGameFile(const std::string& path) {
     std::string failure;
     try {
         std::unique_ptr<CParser> parser =
-            std::make_unique<CParser>(new CTextLexer(path), "UNNAMED_SESSION", true);
+            std::make_unique<CParser>(new CTextLexer(std::move(file)), "UNNAMED_SESSION", true);
         fresh->ReadWholeSave(*parser, failure);
     } catch (const CException& exception) {
         failure = exception.GetDescription();

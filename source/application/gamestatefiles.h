@@ -5,6 +5,7 @@
 #include <string>
 
 class CGameState;
+struct STextFile;
 
 // ---- The global instance ----
 
@@ -56,3 +57,6 @@ bool LoadSaveGameFile(const std::string& path);
 // characters, the titles, the dynasties when the world has dynasties of its own, its last statement) is
 // refused with the cause in `failure`. A pass over the bytes, without reading the record.
 bool CheckSaveFileWhole(const std::string& path, std::string& failure);
+// The same check over the save read whole into `file` (empty when it cannot be read), which the load then
+// lexes: the file is read from the disc once.
+bool ReadSaveFileWhole(const std::string& path, STextFile& file, std::string& failure);

@@ -289,11 +289,17 @@ bool CGameState::CheckSaveComplete() {
 }
 
 bool CheckSaveFileWhole(const std::string& path, std::string& failure) {
-    STextOutline outline;
-    if (!CTextLexer::ReadOutline(path, outline)) {
+    STextFile file;
+    return ReadSaveFileWhole(path, file, failure);
+}
+
+bool ReadSaveFileWhole(const std::string& path, STextFile& file, std::string& failure) {
+    if (!CTextLexer::ReadWholeFile(path, file)) {
         failure = "Could not open file: " + path;
         return false;
     }
+    STextOutline outline;
+    CTextLexer::ReadOutline(file.m_bytes.get(), file.m_size, outline);
     if (outline.m_openBlocks > 0 || outline.m_endsInString) {
         failure = std::string("the file ends inside a ") +
                   (outline.m_endsInString ? "quoted string" : "block") + " near line " +

@@ -42,15 +42,21 @@ inline void AwaitPassHandOff(const void* token) {
 // hand-offs between threads than the work it carries. Chosen by measurement (bench/daily_bench.cpp);
 // since a task writes only its own character, the results do not depend on it.
 constexpr size_t PARALLEL_PASS_GRAIN = 64;
-// A pass over fewer characters than this runs on the calling thread: on a small world the hand-off to
-// the scheduler's threads costs more than the work it shares out. Chosen by measurement
-// (bench/daily_bench.cpp); the results do not depend on it. Under the thread sanitizer every pass is
-// shared out, so that the small worlds of the tests still show a race between two tasks.
+// The default of GetParallelPassMinimum: on a small world the hand-off to the scheduler's threads costs
+// more than the work it shares out. Chosen by measurement (bench/daily_bench.cpp). Under the thread
+// sanitizer every pass is shared out, so that the small worlds of the tests still show a race between two
+// tasks.
 #if defined(__SANITIZE_THREAD__)
-constexpr size_t PARALLEL_PASS_INLINE_BELOW = 0;
+constexpr size_t DEFAULT_PARALLEL_PASS_MINIMUM = 0;
 #else
-constexpr size_t PARALLEL_PASS_INLINE_BELOW = 2048;
+constexpr size_t DEFAULT_PARALLEL_PASS_MINIMUM = 2048;
 #endif
+
+// The fewest characters a pass shares out among threads: a pass over fewer runs on the calling thread.
+// A run setting (kalrun parallel_min=, CGameState::SetParallelPassMinimum), 0 in the tests that compare
+// one thread and all, so that the small worlds they play do run on several; the results do not depend
+// on it.
+size_t GetParallelPassMinimum();
 
 // The threads a parallel pass may share its characters out among: the scheduler's arena, within the
 // limit of the thread count set (CGameState::SetParallelThreadCount).
@@ -68,8 +74,7 @@ inline size_t GetParallelPassThreads() {
 // A task writes only what belongs to its positions: each runs with the parallel-pass mark set, so that a
 // shared write from it fails loudly in builds that check.
 template <typename Step>
-void RunParallelRange(size_t first, size_t count, Step step,
-                      size_t inlineBelow = PARALLEL_PASS_INLINE_BELOW) {
+void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow = GetParallelPassMinimum()) {
     if (first >= count) return;
     if (count - first < inlineBelow) {
         const CParallelPassMark mark;
@@ -93,14 +98,29 @@ void RunParallelRange(size_t first, size_t count, Step step,
     AwaitPassHandOff(&end);
 }
 
+// Asks for the front of the record CCharacter::WALK_PREFETCH_AHEAD positions after i in a list of
+// `size` (its PrefetchForDailyWalk); nothing past the end. A template so that this header needs no
+// record class.
+template <typename Record>
+void PrefetchAhead(Record* const* records, size_t i, size_t size) {
+    if (i + Record::WALK_PREFETCH_AHEAD < size)
+        records[i + Record::WALK_PREFETCH_AHEAD]->PrefetchForDailyWalk();
+}
+
 // RunParallelRange over the characters of the list, from `first` on: the step is given each position
 // with its character, and writes only that character (and what belongs to his position alone).
 template <typename Step>
 void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t first = 0,
-                       size_t inlineBelow = PARALLEL_PASS_INLINE_BELOW) {
+                       size_t inlineBelow = GetParallelPassMinimum()) {
     CCharacter* const* characters = list.data();
+    const size_t size = list.size();
     RunParallelRange(
-        first, list.size(), [characters, &step](size_t i) { step(i, characters[i]); }, inlineBelow);
+        first, size,
+        [characters, size, &step](size_t i) {
+            PrefetchAhead(characters, i, size);
+            step(i, characters[i]);
+        },
+        inlineBelow);
 }
 
 // RunParallelPassAt with a step that takes the character alone.
@@ -109,15 +129,15 @@ void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
     RunParallelPassAt(list, [&step](size_t, CCharacter* character) { step(character); });
 }
 
-// A pass of a step that does much more than the usual one (a scan over the map, say) over fewer
-// characters than this runs on the calling thread. Chosen by measurement (bench/daily_bench.cpp).
-constexpr size_t HEAVY_PARALLEL_PASS_INLINE_BELOW = PARALLEL_PASS_INLINE_BELOW / 8;
+// The fewest characters a pass of a step that does much more than the usual one (a scan over the map,
+// say) shares out among threads: an eighth of GetParallelPassMinimum. Chosen by measurement
+// (bench/daily_bench.cpp).
+inline size_t GetHeavyParallelPassMinimum() { return GetParallelPassMinimum() / 8; }
 
 // RunParallelPass for a step that does much more than the usual one: the pass is shared out from fewer
 // characters on.
 template <typename Step>
 void RunHeavyParallelPass(const std::vector<CCharacter*>& list, Step step) {
     RunParallelPassAt(
-        list, [&step](size_t, CCharacter* character) { step(character); }, 0,
-        HEAVY_PARALLEL_PASS_INLINE_BELOW);
+        list, [&step](size_t, CCharacter* character) { step(character); }, 0, GetHeavyParallelPassMinimum());
 }

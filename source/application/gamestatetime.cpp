@@ -49,6 +49,8 @@ bool g_smoothingFactorRead = false;
 float g_smoothingFactor = 1.0f;
 // The scheduler limit of the parallel passes while a thread count is set.
 std::unique_ptr<tbb::global_control> g_threadLimit;
+// The fewest characters a pass shares out (GetParallelPassMinimum).
+size_t g_parallelPassMinimum = DEFAULT_PARALLEL_PASS_MINIMUM;
 
 double Now() { return CSystem::GetInstance()->GetTime(); }
 
@@ -71,6 +73,7 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
                     Step step) {
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
+        PrefetchAhead(list.data(), i, list.size());
         CCharacter* character = list[i];
         if (character->IsLivingOn(day.GetDate())) step(character);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
@@ -120,6 +123,12 @@ void CGameState::SetParallelThreadCount(int32_t count) {
                                                               static_cast<size_t>(count));
     }
 }
+
+void CGameState::SetParallelPassMinimum(int32_t count) {
+    g_parallelPassMinimum = count >= 0 ? static_cast<size_t>(count) : DEFAULT_PARALLEL_PASS_MINIMUM;
+}
+
+size_t GetParallelPassMinimum() { return g_parallelPassMinimum; }
 
 // ---------------------------------------------------------------------------------------------------------
 // Clock and speed
@@ -307,7 +316,7 @@ void ForecastRealmPass(const std::vector<CCharacter*>& characters, const CDayCon
 // thread. The forecast reads much of what pass 3 reads, so on one thread it costs about what it saves;
 // shared out, it leaves pass 3 little more than the natural-death rolls.
 bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
-    return characters.size() >= PARALLEL_PASS_INLINE_BELOW && GetParallelPassThreads() > 1;
+    return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1;
 }
 
 // Passes 1 and 2 of the characters, with the forecasts of pass 3 when IsRealmPassForecast and no event
@@ -338,10 +347,6 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     }
 }
 
-// How many positions ahead pass 3 asks for the record of a character whose step it will run (chosen by
-// measurement, bench/daily_bench.cpp).
-constexpr size_t PREFETCH_AHEAD = 8;
-
 // Pass 3 over the list, walked as SequentialPass walks it with CCharacter::DailyRealmUpdate, from the
 // forecasts of the positions (none: every living character runs his step). A character forecast quiet
 // takes his natural-death roll alone, one passed by is passed by; the others run their whole step. A step
@@ -355,8 +360,15 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
     };
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
-        if (i + PREFETCH_AHEAD < list.size() && busy(i + PREFETCH_AHEAD))
-            list[i + PREFETCH_AHEAD]->PrefetchForRealmPass();
+        // A character whose whole step runs has more of his record read than the others.
+        const size_t ahead = i + CCharacter::WALK_PREFETCH_AHEAD;
+        if (ahead < list.size()) {
+            if (busy(ahead)) {
+                list[ahead]->PrefetchForRealmPass();
+            } else {
+                list[ahead]->PrefetchForDailyWalk();
+            }
+        }
         CCharacter* character = list[i];
         bool changed = false;
         if (busy(i)) {
@@ -473,7 +485,7 @@ void CGameState::FillAIQueue() {
             const CCharacter* character = GetCharacterById(static_cast<uint32_t>(holders[i].first));
             queued[i] = character->IsValid() && character->IsLivingOn(GetDate());
         },
-        HEAVY_PARALLEL_PASS_INLINE_BELOW);
+        GetHeavyParallelPassMinimum());
     for (size_t i = 0; i < holders.size(); ++i) {
         if (queued[i]) m_aiQueue.push_back(holders[i].second);
     }

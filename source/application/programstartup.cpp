@@ -88,6 +88,7 @@ bool StartProgram(const SStartupOptions& options, const std::string& modName,
     // The scheduler of step 2 is released at once; the daily update's parallel passes keep the
     // thread count for the whole run.
     CGameState::SetParallelThreadCount(options.threadCount);
+    CGameState::SetParallelPassMinimum(options.parallelMin);
     InstallCharacterAIHooks();
     RegisterAIRealmEvaluator();
     RegisterNetworkEndpoints();

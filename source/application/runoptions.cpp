@@ -82,6 +82,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
             options.hashLog = value;
         } else if (key == "threads") {
             ok = ReadInteger(value, 1, 1024, options.startup.threadCount);
+        } else if (key == "parallel_min") {
+            ok = ReadInteger(value, 0, INT32_HIGH, options.startup.parallelMin);
         } else if (key == "logprefix") {
             options.startup.logPrefix = value;
         } else if (key == "logpostfix") {
@@ -102,7 +104,6 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 
 const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>] [seed=<n>] [draws=<n>]"
-           " [check_every=<n>] [hashlog=<file>] [threads=<n>] [randomlog] [timing] [logprefix=<p>] "
-           "[logpostfix=<p>] [settings=<file>]"
-           " [-mod <name>]";
+           " [check_every=<n>] [hashlog=<file>] [threads=<n>] [parallel_min=<n>] [randomlog] [timing]"
+           " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }

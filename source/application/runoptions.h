@@ -34,17 +34,17 @@ struct SRunOptions {
     // Appends the wall-clock seconds and the game days per second to the summary line.
     bool timing = false;
     // The options the start-up shares with kalgame: threads=, randomlog, logprefix=, logpostfix=,
-    // settings=.
+    // settings=; and parallel_min=, kalrun's alone.
     SStartupOptions startup;
     // The mod behind "-mod" (always the last option).
     std::string mod;
 };
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
-// leading "-": load=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=, threads=, logprefix=,
-// logpostfix=, settings=, randomlog, timing; "-mod <name>" takes every argument after it as the mod name.
-// False, with a one-line reason in `error`, for an unknown option, a number that is not one (or out of its
-// range) or a save name that is empty or names a folder.
+// leading "-": load=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=, threads=,
+// parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing; "-mod <name>" takes every argument
+// after it as the mod name. False, with a one-line reason in `error`, for an unknown option, a number that is
+// not one (or out of its range) or a save name that is empty or names a folder.
 bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
 
 // The usage text of kalrun, on one line.

@@ -10,6 +10,9 @@ class CByteBuffer;
 // The start-up options of the command line.
 struct SStartupOptions {
     int threadCount = -1;
+    // The fewest characters a daily pass shares out among threads (kalrun's parallel_min=); -1: the
+    // default.
+    int parallelMin = -1;
     std::string logPrefix;
     std::string logPostfix;
     std::string settingsFile;

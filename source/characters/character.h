@@ -41,8 +41,10 @@ class CTooltip;
 class CTrait;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
-// refers to characters by pointer and, in files and commands, by id (type 45).
-class CCharacter : public CIdHolder {
+// refers to characters by pointer and, in files and commands, by id (type 45). A record starts on a cache
+// line, so that what the daily walks read of every character fills as few lines as it can (see the
+// fields at the front of the record).
+class alignas(64) CCharacter : public CIdHolder {
 public:
     // Orders characters by id, so that maps keyed by character are walked in the same order everywhere.
     struct SIdLess {
@@ -741,12 +743,24 @@ public:
     }
     // The size of the processor's cache lines (PrefetchForRealmPass).
     static constexpr int CACHE_LINE_BYTES = 64;
+    // How many positions ahead a walk over the living asks for a record (chosen by measurement,
+    // bench/daily_bench.cpp).
+    static constexpr size_t WALK_PREFETCH_AHEAD = 8;
     // Asks the processor to bring the cache lines of his record that pass 3 reads (the front of the
     // record, up to his demesne's first field), so that a walk can ask for them some characters ahead.
     void PrefetchForRealmPass() const {
         const char* line = reinterpret_cast<const char*>(this);
         const char* last = reinterpret_cast<const char*>(&m_demesne) + sizeof(CPersistent);
         for (; line <= last; line += CACHE_LINE_BYTES) __builtin_prefetch(line);
+    }
+    // Asks the processor to bring the two cache lines of his record that nearly every daily walk reads
+    // (after the base class's: the living test, the modifier marks, the earliest expiry of his timed
+    // modifiers, the realm strengths, the clan, the age and health), so that a walk can ask for them
+    // WALK_PREFETCH_AHEAD characters ahead: the records lie apart on the heap, and a walk that waited for
+    // each in turn would spend most of its time waiting.
+    void PrefetchForDailyWalk() const {
+        __builtin_prefetch(&m_deathDate);
+        __builtin_prefetch(&m_aiRealmEvaluation);
     }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
     // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health. True
@@ -785,7 +799,8 @@ public:
     // Removes every timed entry of the modifier; recalculates when one was removed.
     void RemoveTimedModifier(const CNamedModifier* modifier);
     const CTimedModifierList& GetTimedModifiers() const { return m_timedModifiers; }
-    // True when one of his timed modifiers has run out by today (his totals still count it).
+    // True when one of his timed modifiers has run out by today (his totals still count it): a test of
+    // one date, the earliest at which one runs out.
     bool HasExpiredTimedModifier(CDate today) const { return m_timedModifiers.HasExpired(today); }
     // The AI's evaluation of his realm (parallel pass C).
     CAIRealmEvaluation& GetAIRealmEvaluation() { return m_aiRealmEvaluation; }
@@ -912,21 +927,25 @@ private:
     // ---- What the daily passes read of nearly every character, at the front of the record and grouped
     // by the passes that read it: a pass over ten thousand characters then brings few cache lines of each
     // (bench/daily_bench.cpp), and PrefetchForRealmPass names the lines of the third pass. ----
-    // The first cache line: what nearly every pass reads (the living test, the realm strength and the
-    // modifier mark of pass B, the clan and rebel mark of the standings, the evaluation's request).
-    CLandedTitle* m_clan = nullptr;
-    CCharacter* m_employer = this;
+    // The record's second cache line, the first after the base class's (the record starts on a line):
+    // what the walks over every living character read, so that most of them bring this line alone (the
+    // living test, the modifier mark and the earliest expiry of the first step, the realm strengths of
+    // the commit after pass A, the clan and rebel mark of the standings).
     CDate m_deathDate;
+    bool m_modifiersDirty = true;
+    bool m_rebel = false;
+    CTimedModifierList m_timedModifiers;
+    CFixedPoint m_realmStrength;
+    // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
+    CFixedPoint m_pendingRealmStrength;
+    CLandedTitle* m_clan = nullptr;
+    // The next: the rest of what the first passes and pass A read of nearly everyone.
+    CCharacter* m_employer = this;
     CDate m_birthDate;
     int32_t m_age = 0;
     CFixedPoint m_honor;
     CFixedPoint m_health[2];
-    CFixedPoint m_realmStrength;
-    // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
-    CFixedPoint m_pendingRealmStrength;
     CAIRealmEvaluation m_aiRealmEvaluation;
-    bool m_modifiersDirty = true;
-    bool m_rebel = false;
     // The rest of the third pass's.
     CCharacter* m_host = this;
     CDynasty* m_dynasty = nullptr;
@@ -975,7 +994,6 @@ private:
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
     std::unique_ptr<CModifier> m_modifierTotal;
-    CTimedModifierList m_timedModifiers;
     int32_t m_arquebuses = 0;
     CFixedPoint m_wealth;
     CFixedPoint m_currentIncome;

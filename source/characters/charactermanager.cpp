@@ -61,8 +61,23 @@ bool CCharacterManager::Holds(const CCharacter* character) const {
 
 CCharacter* CCharacterManager::FindHeld(const CId& id) const {
     if (id.GetType() != ID_TYPE_CHARACTER) return nullptr;
-    const auto found = m_byNumber.find(id.GetId());
-    return found != m_byNumber.end() && found->second->GetId() == id ? found->second : nullptr;
+    CCharacter* const character = FindFiled(id.GetId());
+    return character && character->GetId() == id ? character : nullptr;
+}
+
+CCharacter* CCharacterManager::FindFiled(uint32_t number) const {
+    if (number < DENSE_NUMBER_LIMIT) return number < m_byNumber.size() ? m_byNumber[number] : nullptr;
+    const auto found = m_byLargeNumber.find(number);
+    return found != m_byLargeNumber.end() ? found->second : nullptr;
+}
+
+CCharacter*& CCharacterManager::FiledSlot(uint32_t number) {
+    if (number >= DENSE_NUMBER_LIMIT) return m_byLargeNumber[number];
+    // Grown by half again at least, so that numbers filed in ascending order cost no more than a push.
+    if (number >= m_byNumber.size())
+        m_byNumber.resize(
+            std::min<size_t>(std::max<size_t>(number + 1, m_byNumber.size() * 3 / 2), DENSE_NUMBER_LIMIT));
+    return m_byNumber[number];
 }
 
 bool CCharacterManager::IsFiledIn(const CCharacter* character, int32_t vector) const {
@@ -80,7 +95,7 @@ void CCharacterManager::File(CCharacter* character, int32_t vector) {
     character->m_filedVector = vector;
     character->m_filedIndex = target.size();
     target.push_back(character);
-    m_byNumber[character->GetId().GetId()] = character;
+    FiledSlot(character->GetId().GetId()) = character;
 }
 
 bool CCharacterManager::Unfile(CCharacter* character) {
@@ -92,8 +107,14 @@ bool CCharacterManager::Unfile(CCharacter* character) {
     vector[index] = vector.back();
     vector[index]->m_filedIndex = index;
     vector.pop_back();
-    const auto number = m_byNumber.find(character->GetId().GetId());
-    if (number != m_byNumber.end() && number->second == character) m_byNumber.erase(number);
+    const uint32_t number = character->GetId().GetId();
+    if (FindFiled(number) == character) {
+        if (number < DENSE_NUMBER_LIMIT) {
+            m_byNumber[number] = nullptr;
+        } else {
+            m_byLargeNumber.erase(number);
+        }
+    }
     character->m_filedBy = nullptr;
     character->m_filedVector = -1;
     character->m_filedIndex = 0;
@@ -130,6 +151,7 @@ void CCharacterManager::ClearAll() {
         vector->clear();
     }
     m_byNumber.clear();
+    m_byLargeNumber.clear();
     m_highestId = 0;
 }
 

@@ -177,8 +177,16 @@ private:
     std::string m_readingFile;
     // The character whose block is being read, the owner of the references recorded meanwhile.
     const CCharacter* m_readingCharacter = nullptr;
-    // The filed characters by id number: the look-up of a save's references. Only looked up, never walked.
-    std::unordered_map<uint32_t, CCharacter*> m_byNumber;
+    // The filed characters by id number: the look-up of a save's references. Numbers below
+    // DENSE_NUMBER_LIMIT (every number the game hands out, in any world it can hold) index a vector; a
+    // larger number that a save names goes to the map. Only looked up, never walked.
+    static constexpr uint32_t DENSE_NUMBER_LIMIT = 1u << 20;
+    std::vector<CCharacter*> m_byNumber;
+    std::unordered_map<uint32_t, CCharacter*> m_byLargeNumber;
+    // The character filed under the number, or null.
+    CCharacter* FindFiled(uint32_t number) const;
+    // The slot of the number, made when it does not exist.
+    CCharacter*& FiledSlot(uint32_t number);
 };
 
 // Hands a character slot read from a save to the manager that is collecting references (see

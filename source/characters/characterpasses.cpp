@@ -162,7 +162,10 @@ void RecalculateIfDirty(CCharacter* character) {
 
 void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today) {
     CheckNotInParallelPass("the modifiers brought up to date");
-    for (CCharacter* character : characters) {
+    for (size_t i = 0; i < characters.size(); ++i) {
+        if (i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
+            characters[i + CCharacter::WALK_PREFETCH_AHEAD]->PrefetchForDailyWalk();
+        CCharacter* character = characters[i];
         if (!character->IsLivingOn(today)) continue;
         if (character->AreModifiersDirty() || character->HasExpiredTimedModifier(today))
             character->RecalculateModifiers();

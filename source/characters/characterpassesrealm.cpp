@@ -98,7 +98,9 @@ bool CCharacter::FinishRealmPass(const CDayContext& day) {
 int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const {
     // The tests of DailyRealmUpdate, which read his own record, his host's and employer's titles and
     // provinces (his place), his clan title's holder and civil-war rival, his dynasty's marks and the
-    // minor titles. A reference to an army makes him busy: looking it up writes the reference.
+    // minor titles. A reference to an army makes him busy: looking it up writes the reference. A step
+    // added to DailyRealmUpdate needs its test here: without it, a year of the generated world on four
+    // threads, where the forecast is made, ends otherwise than on one (GeneratedWorldThreadsTest).
     if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;

@@ -300,9 +300,8 @@ CCharacter* CCharacter::PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bo
     if (mainHeir->IsValid()) {
         for (const std::unique_ptr<CTimedModifier>& entry : m_timedModifiers.GetEntries()) {
             if (!entry->IsInherited()) continue;
-            if (mainHeir->m_timedModifiers.Add(entry->GetModifier(), GetWorldDate(), 0, entry->IsHidden(),
-                                               true))
-                mainHeir->m_timedModifiers.GetEntries().back()->SetDate(entry->GetDate());
+            mainHeir->m_timedModifiers.AddUntil(entry->GetModifier(), entry->GetDate(), entry->IsHidden(),
+                                                true);
         }
         mainHeir->MarkModifiersDirty();
         // The retinue passes to the main heir (else to the new top) with the death's TransferRetinue.

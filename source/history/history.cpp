@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
@@ -108,8 +109,8 @@ void CHistory::ReportUnknownCommand(CParser& parser, const std::string& suffix, 
 bool CHistory::ReadDatedBlock(CParser& parser, CHistory* block) {
     // A date key that does not parse is no date: its block would run at 1.1.1, before everything else.
     CDate date;
-    const std::string text = parser.GetKeyToken().GetText();
-    if (!date.Parse(text)) {
+    const char* const text = parser.GetKeyToken().GetText();
+    if (!date.Parse(text, std::strlen(text))) {
         Log("history", __LINE__, LOGCAT_ERROR)
             << "History date '" << text << "' is no date, its block skipped, in file " << parser.GetFileName()
             << " : " << parser.GetLineNumber() << std::endl;

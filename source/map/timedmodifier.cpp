@@ -54,11 +54,3 @@ CDate CTimedModifier::ComputeExpiry(CDate today, int32_t days) {
         static_cast<int64_t>(today.GetRaw()) + static_cast<int64_t>(days) * CDate::HOURS_PER_DAY;
     return raw > DATE_MAX.GetRaw() ? DATE_MAX : CDate(static_cast<int32_t>(raw));
 }
-
-bool CTimedModifier::IsExpired(CDate today) const {
-    // A date in year 1 or earlier never expires. The year is told from the raw hours (year 2 begins at
-    // YEAR_ZERO + 2 years): every province asks this of each of its entries every day, and splitting the
-    // date into its parts would cost more than the rest of the test.
-    constexpr int32_t YEAR_TWO = CDate::YEAR_ZERO + 2 * CDate::HOURS_PER_YEAR;
-    return m_date < today && m_date.GetRaw() >= YEAR_TWO;
-}

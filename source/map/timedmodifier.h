@@ -31,7 +31,11 @@ public:
     // gives today's day of the year and hour in year 1, which never expires.
     static CDate ComputeExpiry(CDate today, int32_t days);
     // True when the date is in a year after 1 and earlier than today.
-    bool IsExpired(CDate today) const;
+    bool IsExpired(CDate today) const { return CanExpire() && m_date < today; }
+    // True when the date is in a year after 1 (an earlier date never expires). The year is told from the
+    // raw hours (year 2 begins at YEAR_ZERO + 2 years): every province asks this of each of its entries
+    // every day, and splitting the date into its parts would cost more than the rest of the test.
+    bool CanExpire() const { return m_date.GetRaw() >= CDate::YEAR_ZERO + 2 * CDate::HOURS_PER_YEAR; }
 
     // The modifier; null when the tag read from a save named no modifier.
     const CNamedModifier* GetModifier() const { return m_modifier; }
@@ -40,7 +44,6 @@ public:
     // True when a `date` key held no date text.
     bool HasBadDate() const { return m_badDate; }
     CDate GetDate() const { return m_date; }
-    void SetDate(CDate date) { m_date = date; }
     // Character code passes a copy to the heir when the holder dies.
     bool IsInherited() const { return m_inherit; }
     // A display flag the holders keep for the views.

@@ -18,9 +18,25 @@ CTimedModifierList::~CTimedModifierList() = default;
 bool CTimedModifierList::Add(const CNamedModifier* modifier, CDate today, int32_t days, bool hidden,
                              bool inherit) {
     if (!modifier) return false;
-    m_entries.push_back(std::make_unique<CTimedModifier>(modifier, CTimedModifier::ComputeExpiry(today, days),
-                                                         inherit, hidden));
+    return AddUntil(modifier, CTimedModifier::ComputeExpiry(today, days), hidden, inherit);
+}
+
+bool CTimedModifierList::AddUntil(const CNamedModifier* modifier, CDate date, bool hidden, bool inherit) {
+    if (!modifier) return false;
+    Append(std::make_unique<CTimedModifier>(modifier, date, inherit, hidden));
     return true;
+}
+
+void CTimedModifierList::Append(std::unique_ptr<CTimedModifier> entry) {
+    if (entry->CanExpire() && entry->GetDate() < m_firstExpiry) m_firstExpiry = entry->GetDate();
+    m_entries.push_back(std::move(entry));
+}
+
+void CTimedModifierList::NoteFirstExpiry() {
+    m_firstExpiry = NEVER_EXPIRES;
+    for (const std::unique_ptr<CTimedModifier>& entry : m_entries) {
+        if (entry->CanExpire() && entry->GetDate() < m_firstExpiry) m_firstExpiry = entry->GetDate();
+    }
 }
 
 bool CTimedModifierList::Add(const std::string& tag, CDate today, int32_t days, bool hidden, bool inherit) {
@@ -34,10 +50,14 @@ int32_t CTimedModifierList::Remove(const CNamedModifier* modifier) {
                                        return entry->GetModifier() == modifier;
                                    }),
                     m_entries.end());
+    if (m_entries.size() != before) NoteFirstExpiry();
     return static_cast<int32_t>(before - m_entries.size());
 }
 
-void CTimedModifierList::Clear() { m_entries.clear(); }
+void CTimedModifierList::Clear() {
+    m_entries.clear();
+    m_firstExpiry = NEVER_EXPIRES;
+}
 
 bool CTimedModifierList::Contains(const CNamedModifier* modifier) const {
     for (const std::unique_ptr<CTimedModifier>& entry : m_entries) {
@@ -46,19 +66,15 @@ bool CTimedModifierList::Contains(const CNamedModifier* modifier) const {
     return false;
 }
 
-bool CTimedModifierList::HasExpired(CDate today) const {
-    return std::any_of(
-        m_entries.begin(), m_entries.end(),
-        [today](const std::unique_ptr<CTimedModifier>& entry) { return entry->IsExpired(today); });
-}
-
 int32_t CTimedModifierList::RemoveExpired(CDate today) {
+    if (!HasExpired(today)) return 0;
     const size_t before = m_entries.size();
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [today](const std::unique_ptr<CTimedModifier>& entry) {
                                        return entry->IsExpired(today);
                                    }),
                     m_entries.end());
+    NoteFirstExpiry();
     return static_cast<int32_t>(before - m_entries.size());
 }
 
@@ -91,6 +107,6 @@ bool CTimedModifierList::ReadEntry(CParser& parser) {
             << parser.GetFileName() << " : " << line << std::endl;
         return false;
     }
-    m_entries.push_back(std::move(entry));
+    Append(std::move(entry));
     return true;
 }

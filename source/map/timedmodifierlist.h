@@ -29,6 +29,9 @@ public:
     // The same for the static or event modifier of that tag; false (and nothing added) when no modifier has
     // the tag.
     bool Add(const std::string& tag, CDate today, int32_t days, bool hidden, bool inherit = false);
+    // Attaches the modifier until the date (an inherited entry keeps the date it had). Null adds nothing;
+    // false then.
+    bool AddUntil(const CNamedModifier* modifier, CDate date, bool hidden, bool inherit);
     // Removes every entry of the modifier; the number removed.
     int32_t Remove(const CNamedModifier* modifier);
     // Deletes every entry.
@@ -36,8 +39,12 @@ public:
     // True when an entry refers to the modifier.
     bool Contains(const CNamedModifier* modifier) const;
 
-    // True when an entry has expired by today (CTimedModifier::IsExpired).
-    bool HasExpired(CDate today) const;
+    // True when an entry has expired by today (CTimedModifier::IsExpired): a test of the earliest date
+    // of the entries that can expire, which every change of the list keeps.
+    bool HasExpired(CDate today) const { return m_firstExpiry < today; }
+    // The earliest date of the entries that can expire (in a year after 1); NEVER_EXPIRES when none can.
+    CDate GetFirstExpiry() const { return m_firstExpiry; }
+    static constexpr CDate NEVER_EXPIRES = CDate(INT32_MAX);
     // Deletes the entries that have expired by today (CTimedModifier::IsExpired); the number deleted.
     int32_t RemoveExpired(CDate today);
     // Deletes the expired entries, then adds every remaining entry's modifier into the sum, in list order.
@@ -56,5 +63,13 @@ public:
     bool IsEmpty() const { return m_entries.empty(); }
 
 private:
+    // Appends the entry and lowers the earliest expiry to its date when it can expire.
+    void Append(std::unique_ptr<CTimedModifier> entry);
+    // Takes the earliest expiry from the entries again, after some left the list.
+    void NoteFirstExpiry();
+
+    // The earliest date of the entries that can expire; NEVER_EXPIRES when none can. First, so that the
+    // daily test of a holder reads the list's first bytes only.
+    CDate m_firstExpiry = NEVER_EXPIRES;
     std::vector<std::unique_ptr<CTimedModifier>> m_entries;
 };

@@ -212,7 +212,7 @@ TEST_F(DailyUpdateTest, LongDaysDrawFramesOnlyWithSmoothingOnAndOnlyDuringATick)
 // ---- The first two passes ----
 
 // Enough characters that the parallel passes share them out among the scheduler's threads.
-constexpr uint32_t SHARED_OUT_WORLD = 2 * PARALLEL_PASS_INLINE_BELOW + 100;
+constexpr uint32_t SHARED_OUT_WORLD = 2 * DEFAULT_PARALLEL_PASS_MINIMUM + 100;
 
 // Spouses of different employers part in list order, as if both passes walked the list: one whose
 // current spouse serves his own employer keeps her even when an earlier spouse is parted from him.

@@ -76,15 +76,17 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         const SKalrunResult straight =
             Run(run({"days=" + std::to_string(c.days), "threads=1", "save=straight"}));
         ASSERT_EQ(straight.exitCode, 0) << straight.errors;
-        const SKalrunResult all = Run(run({"days=" + std::to_string(c.days), "save=all"}));
+        // parallel_min=0: every pass of the runs on all threads is shared out, however few its characters.
+        const SKalrunResult all = Run(run({"days=" + std::to_string(c.days), "parallel_min=0", "save=all"}));
         ASSERT_EQ(all.exitCode, 0) << all.errors;
-        const SKalrunResult half = Run(run({"days=" + std::to_string(c.split), "save=half"}));
+        const SKalrunResult half =
+            Run(run({"days=" + std::to_string(c.split), "parallel_min=0", "save=half"}));
         ASSERT_EQ(half.exitCode, 0) << half.errors;
         // The rest needs no seed= or draws=: the save carries the generator's state.
         const std::string rest = "days=" + std::to_string(c.days - c.split);
         const SKalrunResult restOne = Run({"load=half", rest, "threads=1", "save=rest1"});
         ASSERT_EQ(restOne.exitCode, 0) << restOne.errors;
-        const SKalrunResult restAll = Run({"load=half", rest, "save=rest"});
+        const SKalrunResult restAll = Run({"load=half", rest, "parallel_min=0", "save=rest"});
         ASSERT_EQ(restAll.exitCode, 0) << restAll.errors;
 
         const std::string expected = ReadFile(SaveFile("straight"));

@@ -282,7 +282,8 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
     const SKalrunResult one = Run({"load=akitsu_start", "days=3650", "threads=1", "save=one"});
     ASSERT_EQ(one.exitCode, 0) << one.errors;
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
-    const SKalrunResult all = Run({"load=akitsu_start", "days=3650", "save=all"});
+    // parallel_min=0: every pass of the run on all threads is shared out, however few its characters.
+    const SKalrunResult all = Run({"load=akitsu_start", "days=3650", "parallel_min=0", "save=all"});
     ASSERT_EQ(all.exitCode, 0) << all.errors;
 
     EXPECT_EQ(one.summary.at("date"), "1570.1.1");

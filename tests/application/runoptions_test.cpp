@@ -11,10 +11,10 @@ namespace {
 TEST(RunOptionsTest, ReadsEveryOptionWithOrWithoutADash) {
     SRunOptions options;
     std::string error;
-    ASSERT_TRUE(ParseRunOptions(
-        {"load=old", "-days=12", "save=new", "autosave=3", "seed=-7", "draws=99", "-threads=2", "randomlog",
-         "-timing", "logprefix=a", "logpostfix=b", "settings=s.txt", "-mod", "big", "mod"},
-        options, error))
+    ASSERT_TRUE(ParseRunOptions({"load=old", "-days=12", "save=new", "autosave=3", "seed=-7", "draws=99",
+                                 "-threads=2", "parallel_min=0", "randomlog", "-timing", "logprefix=a",
+                                 "logpostfix=b", "settings=s.txt", "-mod", "big", "mod"},
+                                options, error))
         << error;
     EXPECT_EQ(options.load, "old");
     EXPECT_EQ(options.days, 12);
@@ -23,6 +23,7 @@ TEST(RunOptionsTest, ReadsEveryOptionWithOrWithoutADash) {
     EXPECT_EQ(options.seed, -7);
     EXPECT_EQ(options.draws, 99);
     EXPECT_EQ(options.startup.threadCount, 2);
+    EXPECT_EQ(options.startup.parallelMin, 0);
     EXPECT_TRUE(options.startup.randomLog);
     EXPECT_TRUE(options.timing);
     EXPECT_EQ(options.startup.logPrefix, "a");
@@ -43,6 +44,7 @@ TEST(RunOptionsTest, DefaultsAreAYearOfANewGameOnAllThreadsWithoutASave) {
     EXPECT_EQ(options.seed, 0);
     EXPECT_EQ(options.draws, 0);
     EXPECT_EQ(options.startup.threadCount, -1);
+    EXPECT_EQ(options.startup.parallelMin, -1);
 }
 
 TEST(RunOptionsTest, RefusesBadOptionsNamingThem) {
@@ -50,7 +52,7 @@ TEST(RunOptionsTest, RefusesBadOptionsNamingThem) {
         {"days=-1"},       {"days=1x"},        {"days="},     {"days=99999999999"}, {"days=+3"},
         {"autosave=0"},    {"threads=0"},      {"draws=-1"},  {"seed=2147483648"},  {"save="},
         {"save=a/b"},      {"load=..\\x"},     {"load=.."},   {"frobnicate"},       {"frob=1"},
-        {"randomlog=yes"}, {"days=3", "-mod"}, {"settings="},
+        {"randomlog=yes"}, {"days=3", "-mod"}, {"settings="}, {"parallel_min=-1"},  {"parallel_min="},
     };
     for (const std::vector<std::string>& arguments : bad) {
         SRunOptions options;

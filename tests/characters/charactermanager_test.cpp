@@ -32,6 +32,47 @@ TEST_F(CharacterManagerTest, MovesBetweenTheLists) {
     EXPECT_EQ(manager.NewId(), 5);
 }
 
+TEST_F(CharacterManagerTest, FindsItsCharactersByNumberSmallOrLarge) {
+    CCharacterManager& manager = m_state->GetCharacterManager();
+    CCharacterManager other;
+    const uint32_t numbers[] = {3, 1048575, 1048576, 2147483647};
+    std::vector<CCharacter*> characters;
+    for (const uint32_t number : numbers) {
+        CCharacter* character = new CCharacter();
+        character->CreateId(CId(ID_TYPE_CHARACTER, number));
+        manager.AddLiving(character);
+        characters.push_back(character);
+    }
+    // The same numbers in another manager are not this one's, nor another type's ids.
+    CCharacter* stranger = new CCharacter();
+    stranger->CreateId(CId(ID_TYPE_CHARACTER, 5));
+    other.AddLiving(stranger);
+    EXPECT_EQ(manager.FindHeld(CId(ID_TYPE_CHARACTER, 5)), nullptr);
+    EXPECT_EQ(other.FindHeld(CId(ID_TYPE_CHARACTER, 3)), nullptr);
+    EXPECT_EQ(manager.FindHeld(CId(ID_TYPE_DYNASTY, 3)), nullptr);
+    EXPECT_EQ(manager.FindHeld(CId(ID_TYPE_CHARACTER, 4)), nullptr);
+    EXPECT_EQ(manager.FindHeld(CId(ID_TYPE_CHARACTER, 2147483646)), nullptr);
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const CId id(ID_TYPE_CHARACTER, numbers[i]);
+        EXPECT_EQ(manager.FindHeld(id), characters[i]) << numbers[i];
+        // Moved between the lists he is still found; taken out of them he is not.
+        manager.MarkDead(characters[i]);
+        EXPECT_EQ(manager.FindHeld(id), characters[i]) << numbers[i];
+        manager.MarkUnborn(characters[i]);
+        EXPECT_EQ(manager.FindHeld(id), characters[i]) << numbers[i];
+    }
+    // A save read into the manager takes the characters of its numbers again instead of making new ones.
+    std::unique_ptr<CParser> parser =
+        TextParser("2147483647={ birth_name=\"Taro\" }\n1048576={ birth_name=\"Jiro\" }\n");
+    parser->ReadObject(manager);
+    EXPECT_EQ(manager.FindHeld(CId(ID_TYPE_CHARACTER, 2147483647)), characters[3]);
+    EXPECT_EQ(manager.FindHeld(CId(ID_TYPE_CHARACTER, 1048576)), characters[2]);
+    EXPECT_EQ(manager.GetLivingCount(), 2);
+    manager.ClearAll();
+    for (const uint32_t number : numbers)
+        EXPECT_EQ(manager.FindHeld(CId(ID_TYPE_CHARACTER, number)), nullptr);
+}
+
 TEST_F(CharacterManagerTest, ResetToHistoryKeepsTheHistoricalAndASaveFilesThem) {
     CCharacterManager& manager = m_state->GetCharacterManager();
     CCharacter* historical = AddCharacter(1, "Taro");

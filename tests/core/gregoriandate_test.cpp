@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/core/textcontext.h"
 
 namespace {
@@ -120,6 +121,64 @@ TEST(GregorianDateTest, RejectedTextsLeaveTheDateUnchanged) {
         CDate date(start);
         date.Parse(text);
         EXPECT_EQ(date.GetRaw(), start) << text;
+    }
+}
+
+// Parse as it was first written, through the string helpers: split at every dot, each field cut at its
+// first NUL and read with StringToInt. The allocation-free parse must give the same date for every text.
+bool ReferenceParse(CDate& date, const std::string& text) {
+    const std::vector<std::string> fields = SplitString(text, '.');
+    if (fields.size() != 3) return false;
+    const int64_t monthNumber = StringToInt(fields[1]);
+    const int64_t month = monthNumber != 0 ? monthNumber - 1 : MonthIndexFromName(fields[1]);
+    if (month < 0) return false;
+    date.SetYear(StringToInt(fields[0]));
+    date.SetMonth(static_cast<int32_t>(month));
+    date.SetDay(StringToInt(fields[2]) - 1);
+    return true;
+}
+
+TEST(GregorianDateTest, ParseReadsFieldsAsTheStringHelpersDo) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "1066.9.15"s,
+        " 1066.\t9.\n15"s,
+        "+1066.+9.+15"s,
+        "1066 .9x.15y"s,
+        "-0.1.1"s,
+        "1066.9.15\0.2"s,
+        "1066.9\0.15"s,
+        "1066.s\0p.15"s,
+        "1066.sep\0x.15"s,
+        "1066.\0.15"s,
+        "10\0x.9.15"s,
+        "1066.9.\x31\0\x32"s,
+        "1066.-3.1"s,
+        "99999999999.12.31"s,
+        "1066.+0.1"s,
+        "1066. 0.1"s,
+        "1066.dec.31"s,
+        "1066.DEC.31"s,
+        ".9.15"s,
+        "1066.9."s,
+        ".."s,
+        "1066.-.1"s,
+        "1066.+-1.1"s,
+        "-2147483649.1.1"s,
+        "1066.1.99999999999"s,
+        "1066.9.15\0"s,
+        "1066.jan.1."s,
+        "\x80.1.1"s,
+        "1066.\v\f\r5.1"s,
+        "1066.jan\0.1"s,
+    };
+    const int32_t start = CDate(std::string("1200.6.7")).GetRaw() + 5;
+    for (const std::string& text : texts) {
+        CDate expected(start);
+        const bool expectedOk = ReferenceParse(expected, text);
+        CDate date(start);
+        EXPECT_EQ(date.Parse(text.data(), text.size()), expectedOk) << text;
+        EXPECT_EQ(date.GetRaw(), expected.GetRaw()) << text;
     }
 }
 

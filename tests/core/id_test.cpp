@@ -258,6 +258,43 @@ TEST_F(IdTest, SharedBucketChains) {
     EXPECT_EQ(nullptr, FindById(CId(0, 0)));
 }
 
+TEST_F(IdTest, TablesGrowWithTheirHoldersAndKeepEveryChain) {
+    const uint32_t low = GetLowIdTableCount();
+    // Registered before the tables grow: holders sharing ids (the last registered is the one found), and
+    // one whose id was read after it registered, which must still leave its own entry.
+    auto first = std::make_unique<CTestHolder>(CId(50, 7));
+    auto second = std::make_unique<CTestHolder>();
+    second->SetId(CId(50, 7));
+    auto reread = std::make_unique<CTestHolder>(CId(50, 9));
+    auto parser = TextParser("id = { id = 10 type = 50 }");
+    reread->Read(*parser);
+    // Many times the 8,191 buckets the tables start with, in both tables.
+    std::vector<std::unique_ptr<CTestHolder>> many;
+    for (uint32_t n = 100; n < 60100; ++n) {
+        many.push_back(std::make_unique<CTestHolder>(CId(50, n)));
+        if (n % 1000 == 0) ASSERT_EQ(second.get(), FindById(CId(50, 7))) << n;
+    }
+    for (uint32_t n = 100; n < 20100; ++n) many.push_back(std::make_unique<CTestHolder>(CId(5000, n)));
+    auto third = std::make_unique<CTestHolder>();
+    third->SetId(CId(50, 7));
+    EXPECT_EQ(low + 60004, GetLowIdTableCount());
+    for (const auto& holder : many) ASSERT_EQ(holder.get(), FindById(holder->GetId()));
+    EXPECT_EQ(third.get(), FindById(CId(50, 7)));
+    third.reset();
+    EXPECT_EQ(second.get(), FindById(CId(50, 7)));
+    second.reset();
+    EXPECT_EQ(first.get(), FindById(CId(50, 7)));
+    EXPECT_EQ(reread.get(), FindById(CId(50, 9)));
+    reread.reset();
+    EXPECT_EQ(nullptr, FindById(CId(50, 9)));
+    EXPECT_EQ(nullptr, FindById(CId(50, 10)));
+    many.clear();
+    first.reset();
+    EXPECT_EQ(low, GetLowIdTableCount());
+    EXPECT_EQ(nullptr, FindById(CId(50, 100)));
+    EXPECT_EQ(nullptr, FindById(CId(5000, 100)));
+}
+
 TEST_F(IdTest, DuplicateLowTypeIsSharedAndLogged) {
     auto first = std::make_unique<CTestHolder>(CId(45, 7));
     auto second = std::make_unique<CTestHolder>();

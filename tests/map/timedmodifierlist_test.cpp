@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,42 @@ TEST_F(TimedModifierListTest, SumDropsExpiredEntriesAndAddsTheRestInOrder) {
     EXPECT_EQ(list.Remove(m_unrest), 2);
     EXPECT_FALSE(list.Contains(m_unrest));
     EXPECT_EQ(list.GetCount(), 1u);
+}
+
+// The list answers "has one expired" from the earliest date it keeps; after each kind of change the
+// answer must equal a walk over the entries, on the days around every date in play.
+TEST_F(TimedModifierListTest, ExpiredTestFollowsEveryChangeOfTheList) {
+    const CDate today("1560.3.10");
+    const auto agreesWithEntries = [today](const CTimedModifierList& list, const char* step) {
+        for (int32_t day = -1; day <= 40; ++day) {
+            const CDate date(today.GetRaw() + day * CDate::HOURS_PER_DAY);
+            const bool walked = std::any_of(
+                list.GetEntries().begin(), list.GetEntries().end(),
+                [date](const std::unique_ptr<CTimedModifier>& entry) { return entry->IsExpired(date); });
+            EXPECT_EQ(list.HasExpired(date), walked) << step << " day " << day;
+        }
+    };
+    CTimedModifierList list;
+    agreesWithEntries(list, "empty");
+    list.Add(m_harvest, today, 20, false);
+    list.Add(m_unrest, today, -1, false);
+    list.Add(m_unrest, today, 3, false);
+    agreesWithEntries(list, "added");
+    // The earliest entry leaves: the next one decides.
+    EXPECT_EQ(list.Remove(m_unrest), 2);
+    agreesWithEntries(list, "removed");
+    list.AddUntil(m_unrest, CDate("1560.3.15"), false, true);
+    agreesWithEntries(list, "added until");
+    CModifier sum;
+    list.AddTo(sum, CDate("1560.3.20"));
+    EXPECT_EQ(list.GetCount(), 1u);
+    agreesWithEntries(list, "summed");
+    const CByteBuffer bytes = WriteToMemory(false, [&list](CWriter& writer) { list.Write(writer); });
+    CTimedModifierList read;
+    ReadRecord(read, *ParserOver(bytes, false));
+    agreesWithEntries(read, "read");
+    list.Clear();
+    agreesWithEntries(list, "cleared");
 }
 
 TEST_F(TimedModifierListTest, SaveFormRoundTripsInTextAndBinary) {

@@ -310,6 +310,55 @@ TEST_F(TextLexerTest, LineNumbersMatchTheFilesCountOnEveryPath) {
     std::filesystem::remove_all(dir);
 }
 
+// A file read whole is lexed in place: at the edges of the text (a word, a comment or a quoted string
+// that the end of the file cuts) and for the words and strings cut to length, it must give the tokens,
+// the lines and the log lines of the same text read a block at a time from memory.
+TEST_F(TextLexerTest, AFileReadWholeLexesAsTheSameTextInMemory) {
+    const std::string longWord(300, 'w');
+    const std::string longString(600, 's');
+    const std::vector<std::string> texts = {
+        "",
+        "qa",
+        "qa=1 # a comment at the end",
+        "qa=\"cut\nshort",
+        "\n\n" + longWord + "\nqa=" + longWord + "}\n\"" + longString + "\"\r\n" + longWord,
+        "qa={qb=\"" + longString + "\n\n\"}qc\n\n\"" + longString,
+        "\t{ }\r\n; x\n!y\nqa=-12.5 qb=1444.1.1\n",
+        // Bytes with the high bit set beside the newlines (0x8A is a newline's byte plus 0x80).
+        "qa=\"\x8a\xca\n\" qb=\xff\xfe\n\n\x0b\x8a\x8aqc\x8a\n" + std::string(40, '\x8a') + "\nqd\n",
+    };
+    const std::filesystem::path dir = MakeTempDir("whole");
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string path = (dir / "whole.txt").string();
+        std::ofstream(path, std::ios::binary) << texts[i];
+        STextFile file;
+        ASSERT_TRUE(CTextLexer::ReadWholeFile(path, file));
+        std::vector<std::string> wholeLog;
+        std::vector<std::string> memoryLog;
+        std::vector<int> wholeLines;
+        std::vector<int> memoryLines;
+        SetLogSink(new CRecordingLogSink(&wholeLog));
+        CTextLexer whole(std::move(file));
+        const std::vector<SLexed> wholeTokens = LexAll(whole, &wholeLines);
+        SetLogSink(new CRecordingLogSink(&memoryLog));
+        CTextLexer memory(MakeFile(texts[i]), true);
+        const std::vector<SLexed> memoryTokens = LexAll(memory, &memoryLines);
+        SetLogSink(nullptr);
+        EXPECT_EQ(wholeTokens, memoryTokens);
+        EXPECT_EQ(wholeLines, memoryLines);
+        ASSERT_EQ(wholeLog.size(), memoryLog.size());
+        for (size_t line = 0; line < wholeLog.size(); ++line) {
+            // The memory file has no name; the rest of the line is the same.
+            const size_t near = memoryLog[line].find("near line");
+            ASSERT_NE(near, std::string::npos) << memoryLog[line];
+            EXPECT_NE(wholeLog[line].find(path), std::string::npos) << wholeLog[line];
+            EXPECT_EQ(wholeLog[line].substr(wholeLog[line].find("near line")), memoryLog[line].substr(near));
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // The outline reads the top-level statements of a file with the lexer's rules (braces in quoted strings
 // and comments do not count) and tells a file that ends inside a block or a quoted string.
 TEST_F(TextLexerTest, OutlineGivesTheTopLevelStatementsAndWhereTheFileEnds) {
@@ -329,6 +378,14 @@ TEST_F(TextLexerTest, OutlineGivesTheTopLevelStatementsAndWhereTheFileEnds) {
         {"cut in a value", "date=\"1600.1.1\"\nlast=ye", "date=1600.1.1 last=ye", 0, false, 2},
         {"a stray close and a comment", "} ; { \" \n key={}\n", "key={}", 0, false, 3},
         {"empty", "", "", 0, false, 1},
+        // Blocks long enough to be scanned many bytes at a time, the marks at every place of a run.
+        {"long blocks",
+         "date=\"1600.1.1\"\nbig={" + std::string(37, ' ') + "x=\"{\"" + std::string(20, 'y') + " ;{\n" +
+             std::string(15, 'z') + "{" + std::string(16, 'w') + "}" + std::string(17, 'v') + "}\nlast=yes\n",
+         "date=1600.1.1 big={} last=yes", 0, false, 5},
+        {"long block cut",
+         "date=\"1600.1.1\"\nbig={" + std::string(31, ' ') + "x=\"}\" #}}\n" + std::string(40, 'y'),
+         "date=1600.1.1 big={}", 1, false, 3},
     };
     const std::filesystem::path dir = MakeTempDir("outline");
     for (const SCase& c : cases) {

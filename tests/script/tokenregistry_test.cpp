@@ -102,6 +102,45 @@ TEST_F(TokenRegistryTest, DynamicTokensGetIdsInOrderOfCreation) {
     EXPECT_EQ(GetTokenId("kyushu"), 1980);
 }
 
+TEST_F(TokenRegistryTest, ManyDynamicWordsAreFoundInAnyCaseOfTheirAsciiLettersOnly) {
+    // Words of every length up to past eight characters, with the bytes next to the letters ('@', '[', '`',
+    // '{') and bytes above 0x7F, which only match themselves.
+    std::vector<std::string> words;
+    for (int i = 0; i < 5000; ++i) {
+        std::string word = "w" + std::to_string(i);
+        const char extras[] = {'@', '[', '`', '{', '\xC1', '\xE1', 'Q', 'z'};
+        for (int k = 0; k < i % 13; ++k) word += extras[(i + k) % 8];
+        words.push_back(word);
+        ASSERT_EQ(CTokenRegistry::GetTokenId(word), 1978 + i) << word;
+    }
+    auto swapCase = [](std::string word) {
+        for (char& c : word) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 32);
+            } else if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c + 32);
+            }
+        }
+        return word;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const std::string& word = words[static_cast<size_t>(i)];
+        ASSERT_EQ(CTokenRegistry::Find(swapCase(word).c_str()), 1978 + i) << word;
+        // '@' and '`', '[' and '{', 0xC1 and 0xE1 differ by the case bit but are no letters.
+        std::string other = word;
+        for (char& c : other) {
+            if (c == '@' || c == '[' || c == '\xC1') c = static_cast<char>(c + 32);
+        }
+        if (other != word) EXPECT_NE(CTokenRegistry::Find(other.c_str()), 1978 + i) << word;
+    }
+    EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 5000);
+    // The key of a word ends at its first NUL.
+    const char withNul[] = "SIZE\0zz";
+    EXPECT_EQ(CTokenRegistry::Find(withNul, 7), TOKEN_SIZE);
+    EXPECT_EQ(CTokenRegistry::GetOrAdd(withNul, 7), TOKEN_SIZE);
+    EXPECT_EQ(CTokenRegistry::Find("\0size", 5), 0);
+}
+
 TEST_F(TokenRegistryTest, EmptyWordHasNoToken) {
     EXPECT_EQ(CTokenRegistry::GetTokenId(""), 0);
     EXPECT_EQ(CTokenRegistry::GetOrAdd(nullptr, 5), 0);

@@ -1,0 +1,69 @@
+// A year of a generated world of 3,000 characters on one thread and on four: the same save.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/benchdatabases.h"
+#include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
+#include "source/interactions/characterai.h"
+#include "source/map/province.h"
+#include "tests/support/generatedcharacterworld.h"
+
+namespace {
+
+// Big enough that each clan has its full court and the year brings some thirty deaths, small enough that
+// two years of it stay within seconds on two cores.
+constexpr int32_t CHARACTERS = 3000;
+constexpr int32_t DAYS = 365;
+
+struct SYearResult {
+    uint64_t hash = 0;
+    size_t dead = 0;
+};
+
+// Plays the year on `threads` threads with every pass shared out, and hashes the save it ends in.
+SYearResult PlayYear(int32_t threads) {
+    CGameState::SetParallelThreadCount(threads);
+    CGameState::SetParallelPassMinimum(0);
+    benchdb::LoadDatabases();
+    std::vector<std::unique_ptr<CProvince>> provinces;
+    CGameState* state = generatedworld::StartGame(CHARACTERS, provinces);
+    generatedworld::PlayDays(*state, DAYS);
+    SYearResult result;
+    result.hash = generatedworld::SaveHash(*state);
+    result.dead = state->GetCharacterManager().GetDeadCharacters().size();
+    DestroyGameState();
+    provinces.clear();
+    benchdb::UnloadDatabases();
+    CGameState::SetParallelPassMinimum(-1);
+    CGameState::SetParallelThreadCount(0);
+    return result;
+}
+
+class GeneratedWorldThreadsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallCharacterAIHooks();
+        // Commands that the clock and the tick post go nowhere: the test runs the days itself.
+        CGameState::SetCommandPoster([](CCommand* command) { delete command; });
+        CGameState::SetSmoothingEnabled(false);
+    }
+    void TearDown() override {
+        CGameState::SetCommandPoster(nullptr);
+        CGameState::SetSmoothingEnabled(true);
+    }
+};
+
+TEST_F(GeneratedWorldThreadsTest, AYearOnOneAndOnFourThreadsEndsInTheSameSave) {
+    const SYearResult one = PlayYear(1);
+    const SYearResult four = PlayYear(4);
+    // The world lived: the old died in the year.
+    EXPECT_GT(one.dead, 0u);
+    EXPECT_EQ(four.dead, one.dead);
+    EXPECT_EQ(four.hash, one.hash);
+}
+
+}  // namespace

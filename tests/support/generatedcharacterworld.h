@@ -1,0 +1,171 @@
+// A generated world of characters for the daily update's benchmark and the tests that play it on
+// several threads: clans of a leader over four lords over four district lords each, every landed man
+// with one or two provinces, a wife and an AI holder; the rest are their children and courtiers, some of
+// them betrothed. Everyone has two to four traits and some a timed modifier; every lord holds an opinion
+// of his liege. Births are spread over eighty years, so the old die of natural causes within a year. The
+// databases it needs are the benchmarks' (bench/benchdatabases.h, read from text).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/benchdatabases.h"
+#include "bench/benchhash.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
+#include "source/application/gamestate.h"
+#include "source/map/province.h"
+#include "tests/support/scriptmemoryio.h"
+
+namespace generatedworld {
+
+constexpr int32_t kLords = 4;      // lords under each clan leader
+constexpr int32_t kDistricts = 4;  // district lords under each lord
+
+// FNV-1a, 64 bits, of the save text of the world.
+inline uint64_t SaveHash(const CGameState& state) {
+    const std::string text = WriteText([&state](CWriter& writer) { writer.WriteRoot(state); });
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// Builds the world of `characters` characters into the game state, with the provinces it owns.
+class CWorldBuilder {
+public:
+    CWorldBuilder(CGameState& state, int32_t characters) : m_state(state), m_target(characters) {}
+
+    void Build(std::vector<std::unique_ptr<CProvince>>& owned) {
+        std::vector<CProvince*> table;
+        for (int32_t id = 0; id <= m_target / 10; ++id) {
+            owned.push_back(std::make_unique<CProvince>(id));
+            table.push_back(owned.back().get());
+        }
+        m_state.SetProvinces(table);
+        m_provinces = table;
+        m_nextProvince = 1;
+        const int32_t clans = m_target / 200 > 0 ? m_target / 200 : 1;
+        for (int32_t c = 0; c < clans; ++c) {
+            const std::string prefix = "clan" + std::to_string(c);
+            CCharacter* leader = NewLord("e_" + prefix, CLandedTitle::TIER_EMPEROR, nullptr);
+            leader->GetClan()->EnsureRelationTable();
+            leader->GetClan()->GetRelationTable()->SetFaction(c % 3);
+            GetTitleDatabase()->AddFactionMember(leader->GetClan(), c % 3, false);
+            for (int32_t l = 0; l < kLords; ++l) {
+                const std::string key = prefix + "_" + std::to_string(l);
+                CCharacter* lord = NewLord("d_" + key, CLandedTitle::TIER_DUKE, leader);
+                for (int32_t d = 0; d < kDistricts; ++d)
+                    NewLord("c_" + key + "_" + std::to_string(d), CLandedTitle::TIER_COUNT, lord);
+            }
+        }
+        // Children of the lords at their fathers' courts, and courtiers; every seventh pair betrothed.
+        CCharacter* previous = nullptr;
+        while (m_count < m_target) {
+            CCharacter* character = NewCharacter();
+            const uint32_t h = BenchHash(character->GetId().GetId() ^ 0xabcdefU);
+            CCharacter* lord = m_lords[h % m_lords.size()];
+            if (h % 3 != 0) {
+                character->SetFather(lord);
+                lord->InsertChildByBirthDate(character);
+            }
+            character->SetEmployer(lord);
+            character->SetHost(lord);
+            character->SetFemale((h >> 8) % 2 == 0);
+            if (previous && (h >> 9) % 7 == 0 && previous->IsFemale() != character->IsFemale() &&
+                previous->CanBetroth(character))
+                previous->SetBetrothal(character);
+            previous = character;
+        }
+        m_state.StartAI();
+    }
+
+private:
+    CCharacter* NewCharacter() {
+        ++m_count;
+        const uint32_t id = static_cast<uint32_t>(m_count);
+        CCharacter* character = new CCharacter();
+        character->CreateId(CId(ID_TYPE_CHARACTER, id));
+        character->SetName("Character " + std::to_string(id));
+        const uint32_t h = BenchHash(id);
+        character->SetHonor(NDefines::NCharacter::START_HONOR);
+        character->SetBirthDate(CDate(("15" + std::to_string(20 + h % 80) + ".3.1").c_str()));
+        for (int32_t a = 0; a < CAttributes::COUNT; ++a)
+            character->GetAttributes().SetBase(a, static_cast<int32_t>((h >> (4 * a)) % 10));
+        const uint32_t traits = 2 + (h >> 12) % 3;
+        for (uint32_t t = 0; t < traits; ++t)
+            character->AddTrait(GetTraitDatabase()->GetTrait(benchdb::kTraitKeys[BenchHash(h + t) % 12]),
+                                false);
+        if ((h >> 16) % 3 == 0) {
+            const int32_t days = (h >> 18) % 2 == 0 ? -1 : static_cast<int32_t>(30 + (h >> 19) % 300);
+            character->AddTimedModifier(benchdb::kTimed[(h >> 20) % 3], days, false, false);
+        }
+        m_state.GetCharacterManager().AddLiving(character);
+        return character;
+    }
+
+    // A landed lord of the tier under the liege, with one or two provinces, a wife and an opinion of his
+    // liege.
+    CCharacter* NewLord(const std::string& key, int32_t tier, CCharacter* liege) {
+        CCharacter* lord = NewCharacter();
+        lord->SetBirthDate(CDate(("15" + std::to_string(40 + BenchHash(m_count) % 50) + ".6.1").c_str()));
+        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, tier);
+        title->AssignHolder(lord);
+        lord->GetDemesne().AddTitle(title);
+        lord->SetPlayable(true);
+        lord->SetClan(liege ? liege->GetClan() : title);
+        if (liege) {
+            liege->GetDemesne().AddVassal(lord);
+            lord->AddOpinionModifier(liege, benchdb::kOpinionKeys[m_count % 3]);
+        }
+        const size_t count = 1 + BenchHash(static_cast<uint32_t>(m_count) ^ 0x9e3779b9U) % 2;
+        for (size_t i = 0; i < count && m_nextProvince < m_provinces.size(); ++i)
+            lord->GetDemesne().AddProvince(m_provinces[m_nextProvince++]);
+        CCharacter* wife = NewCharacter();
+        wife->SetFemale(true);
+        wife->SetEmployer(lord);
+        wife->SetHost(lord);
+        lord->AddSpouse(wife);
+        wife->AddSpouse(lord);
+        m_lords.push_back(lord);
+        return lord;
+    }
+
+    CGameState& m_state;
+    int32_t m_target;
+    int32_t m_count = 0;
+    std::vector<CProvince*> m_provinces;
+    size_t m_nextProvince = 1;
+    std::vector<CCharacter*> m_lords;
+};
+
+// A new game state of the generated world of `characters` characters (the provinces it owns go into
+// `provinces`): started on 1600.1.1 at the top speed, this machine the host, the shared generator from
+// seed 4242. The databases must be loaded (benchdb::LoadDatabases); DestroyGameState ends it.
+inline CGameState* StartGame(int32_t characters, std::vector<std::unique_ptr<CProvince>>& provinces) {
+    CGameState* state = CreateGameState();
+    state->SetDate(CDate("1600.1.1"));
+    state->SetSpeed(4);
+    state->SetGameStarted(true);
+    state->SetSessionRole(true, 1);
+    SetGameRandomSeed(4242);
+    SetGameRandomCount(0);
+    ResetGameRandom();
+    state->StoreRandomCheckValues();
+    CWorldBuilder(*state, characters).Build(provinces);
+    return state;
+}
+
+// Plays the days as the clock would at the top speed: each day's tick, then the AI queue it filled.
+inline void PlayDays(CGameState& state, int32_t days) {
+    for (int32_t day = 0; day < days; ++day) {
+        state.DailyTick(state.GetRandomCheckValues());
+        while (!state.GetAIQueue().empty()) state.RunAIQueue();
+    }
+}
+
+}  // namespace generatedworld
