@@ -373,6 +373,7 @@ bool CParser::ClampWide(long long wide, long long low, long long high, const cha
 }
 
 bool CParser::ClampToRange(long long& value, long long low, long long high) const {
+    if (value >= low && value <= high) return false;
     const std::string range = "values " + std::to_string(low) + " to " + std::to_string(high);
     return ClampWide(value, low, high, range.c_str(), value);
 }
