@@ -18,11 +18,20 @@
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 
 namespace {
 
 const char* const SOURCE = "checksum";
+
+// The minimum value is written only above 0.
+bool HasMinValue(const CPersistent& record) {
+    return static_cast<const CChecksum&>(record).GetMinValue() > CFixedPoint();
+}
+
+const CRecordRegistration CHECKSUM_RECORD({"checksum", &CChecksum::Table, &MakeRecord<CChecksum>});
 
 // The file sum is read in blocks of this size.
 const size_t BLOCK_SIZE = 1024;
@@ -120,33 +129,20 @@ int32_t SumDirectory(const std::string& pattern, bool includeSubdirectories, std
 
 CChecksum::CChecksum(const std::string& name) : m_name(name) {}
 
-void CChecksum::WriteFields(CWriter& writer) const {
-    writer.WriteInt(TOKEN_EXECUTABLE, m_executable);
-    writer.WriteInt(TOKEN_DATA, m_data);
-    writer.WriteString(TOKEN_NAME, m_name);
-    if (m_minValue > CFixedPoint()) {
-        writer.WriteFixedPoint(TOKEN_MIN_VALUE, m_minValue);
-    }
+SRecordTable CChecksum::Table() {
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CChecksum::m_executable>(TOKEN_EXECUTABLE),
+        RecordField<&CChecksum::m_data>(TOKEN_DATA),
+        RecordField<&CChecksum::m_name>(TOKEN_NAME),
+        RecordField<&CChecksum::m_minValue>(TOKEN_MIN_VALUE, &HasMinValue),
+    };
+    return RecordTable(FIELDS);
 }
 
+void CChecksum::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CChecksum::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_EXECUTABLE:
-            parser.ReadInt(m_executable);
-            break;
-        case TOKEN_DATA:
-            parser.ReadInt(m_data);
-            break;
-        case TOKEN_NAME:
-            parser.ReadString(m_name);
-            break;
-        case TOKEN_MIN_VALUE:
-            parser.ReadFixedPoint(m_minValue);
-            break;
-        default:
-            CPersistent::ReadField(parser, keyId);
-            break;
-    }
+    if (!ReadRecordField(parser, keyId, *this, Table())) CPersistent::ReadField(parser, keyId);
 }
 
 int32_t CChecksum::ComputeFileChecksum(const std::string& path) {

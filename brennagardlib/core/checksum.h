@@ -7,6 +7,8 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/script/persistent.h"
 
+struct SRecordTable;
+
 // A checksum of the executable and of the data, with the name it is known by (the game's version
 // text). Serialisable, so it travels in network messages; two sides compare theirs with IsEqual.
 // Sums wrap around in 32 bits.
@@ -19,6 +21,8 @@ public:
     void WriteFields(CWriter& writer) const override;
     // The four keys of WriteFields; any other key is reported as unexpected and skipped.
     void ReadField(CParser& parser, int keyId) override;
+    // The field table of the four keys.
+    static SRecordTable Table();
 
     // The sum of one file: two running sums modulo 65535 over its bytes, the first in the upper and
     // the second in the lower 16 bits. 0 for a file that cannot be opened (and for an empty one).

@@ -1,6 +1,7 @@
 #include "brennagardlib/gfxtypes/arrowtype.h"
 
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 
 CArrowType::CArrowType(CGraphics* graphics) : m_graphics(graphics) {}
@@ -8,41 +9,20 @@ CArrowType::CArrowType(CGraphics* graphics) : m_graphics(graphics) {}
 CArrowType::~CArrowType() = default;
 
 void CArrowType::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_SIZE:
-            parser.ReadFloat(m_size);
-            break;
-        case TOKEN_END_AT:
-            parser.ReadFloat(m_endAt);
-            break;
-        case TOKEN_TEXTURE_FILE:
-            parser.ReadString(m_textureFile);
-            break;
-        case TOKEN_COLOR:
-            if (parser.ExpectBlockValue()) m_color.Read(parser);
-            break;
-        case TOKEN_COLORTWO:
-            if (parser.ExpectBlockValue()) m_colorTwo.Read(parser);
-            break;
-        case TOKEN_HEIGHT:
-            parser.ReadFloat(m_height);
-            break;
-        case TOKEN_TYPE:
-            parser.ReadInt(m_kind);
-            break;
-        case TOKEN_HEADING:
-            parser.ReadFloat(m_heading);
-            break;
-        case TOKEN_BODYTEXTURE:
-            parser.ReadString(m_bodyTexture);
-            break;
-        case TOKEN_EFFECT:
-            parser.ReadString(m_effectFile);
-            break;
-        default:
-            CGfxObjectType::ReadField(parser, keyId);
-            break;
-    }
+    typedef CArrowType A;
+    static const CKeyTable<A> KEYS(
+        {{TOKEN_SIZE, KEY_VALUE, [](A& a, CParser& p) { p.ReadFloat(a.m_size); }},
+         {TOKEN_END_AT, KEY_VALUE, [](A& a, CParser& p) { p.ReadFloat(a.m_endAt); }},
+         {TOKEN_TEXTURE_FILE, KEY_VALUE, [](A& a, CParser& p) { p.ReadString(a.m_textureFile); }},
+         {TOKEN_COLOR, KEY_BLOCK, [](A& a, CParser& p) { a.m_color.Read(p); }},
+         {TOKEN_COLORTWO, KEY_BLOCK, [](A& a, CParser& p) { a.m_colorTwo.Read(p); }},
+         {TOKEN_HEIGHT, KEY_VALUE, [](A& a, CParser& p) { p.ReadFloat(a.m_height); }},
+         {TOKEN_TYPE, KEY_VALUE, [](A& a, CParser& p) { p.ReadInt(a.m_kind); }},
+         {TOKEN_HEADING, KEY_VALUE, [](A& a, CParser& p) { p.ReadFloat(a.m_heading); }},
+         {TOKEN_BODYTEXTURE, KEY_VALUE, [](A& a, CParser& p) { p.ReadString(a.m_bodyTexture); }},
+         {TOKEN_EFFECT, KEY_VALUE, [](A& a, CParser& p) { p.ReadString(a.m_effectFile); }}},
+        {KEY_ANY, [](A& a, CParser& p) { a.CGfxObjectType::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CArrowType::Load(CGraphics& graphics) {

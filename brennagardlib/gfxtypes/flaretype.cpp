@@ -7,6 +7,7 @@
 #include "brennagardlib/gfxtypes/flareobject.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/renderdevice.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 
 using namespace platform;
@@ -31,24 +32,23 @@ CFlareType::~CFlareType() {
 }
 
 void CFlareType::ReadField(CParser& parser, int keyId) {
+    typedef CFlareType F;
+    static const CKeyTable<F> KEYS(
+        {{TOKEN_TEXTURE_FILE, KEY_BLOCK,
+          [](F& f, CParser& p) {
+              f.m_textureFiles.clear();
+              p.ReadStringList(f.m_textureFiles);
+              f.m_textureCount = static_cast<int32_t>(f.m_textureFiles.size());
+          }},
+         // The number of the flare is read and not used.
+         {TOKEN_NR, KEY_VALUE,
+          [](F&, CParser& p) {
+              int32_t unused = 0;
+              p.ReadInt(unused);
+          }}},
+        {KEY_ANY, [](F& f, CParser& p) { f.CGfxObjectType::ReadField(p, p.GetKeyId()); }});
     m_bufferParticleCount = -1;
-    switch (keyId) {
-        case TOKEN_TEXTURE_FILE:
-            if (parser.ExpectBlockValue()) {
-                m_textureFiles.clear();
-                parser.ReadStringList(m_textureFiles);
-                m_textureCount = static_cast<int32_t>(m_textureFiles.size());
-            }
-            break;
-        case TOKEN_NR: {
-            int32_t unused = 0;
-            parser.ReadInt(unused);
-            break;
-        }
-        default:
-            CGfxObjectType::ReadField(parser, keyId);
-            break;
-    }
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 CRenderTexture* CFlareType::GetTexture(int32_t index) const {

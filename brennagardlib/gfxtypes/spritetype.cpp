@@ -7,6 +7,7 @@
 #include "brennagardlib/graphics/gfxmath.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/renderdevice.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 
 using namespace platform;
@@ -49,33 +50,22 @@ CSpriteType::CSpriteType(CGraphics* graphics)
 CSpriteType::~CSpriteType() { m_quad.Release(); }
 
 void CSpriteType::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_NO_OF_FRAMES:
-            parser.ReadUnsigned(m_frameCount);
-            break;
-        case TOKEN_TEXTURE_FILE:
-            parser.ReadString(m_textureFile);
-            break;
-        case TOKEN_DEFAULT_ANIMATION_TIME:
-            parser.ReadFloat(m_defaultAnimationTime);
-            break;
-        case TOKEN_EFFECT_FILE:
-            parser.ReadString(m_effectFile);
-            break;
-        case TOKEN_TRANSPARENCECHECK:
-            parser.ReadBool(m_transparenceCheck);
-            m_explicitTransparenceCheck = true;
-            break;
-        case TOKEN_CLICKSOUND:
-            parser.ReadString(m_clickSound);
-            break;
-        case TOKEN_ALLWAYSTRANSPARENT:
-            parser.ReadBool(m_allwaysTransparent);
-            break;
-        default:
-            CGfxType::ReadField(parser, keyId);
-            break;
-    }
+    typedef CSpriteType S;
+    static const CKeyTable<S> KEYS(
+        {{TOKEN_NO_OF_FRAMES, KEY_VALUE, [](S& s, CParser& p) { p.ReadUnsigned(s.m_frameCount); }},
+         {TOKEN_TEXTURE_FILE, KEY_VALUE, [](S& s, CParser& p) { p.ReadString(s.m_textureFile); }},
+         {TOKEN_DEFAULT_ANIMATION_TIME, KEY_VALUE,
+          [](S& s, CParser& p) { p.ReadFloat(s.m_defaultAnimationTime); }},
+         {TOKEN_EFFECT_FILE, KEY_VALUE, [](S& s, CParser& p) { p.ReadString(s.m_effectFile); }},
+         {TOKEN_TRANSPARENCECHECK, KEY_VALUE,
+          [](S& s, CParser& p) {
+              p.ReadBool(s.m_transparenceCheck);
+              s.m_explicitTransparenceCheck = true;
+          }},
+         {TOKEN_CLICKSOUND, KEY_VALUE, [](S& s, CParser& p) { p.ReadString(s.m_clickSound); }},
+         {TOKEN_ALLWAYSTRANSPARENT, KEY_VALUE, [](S& s, CParser& p) { p.ReadBool(s.m_allwaysTransparent); }}},
+        {KEY_ANY, [](S& s, CParser& p) { s.CGfxType::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CSpriteType::Load(CGraphics& graphics) {

@@ -5,6 +5,7 @@
 #include "brennagardlib/gfxtypes/gfxtypefactory.h"
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 
@@ -26,34 +27,20 @@ void CGraphics::DestroyGfxTypes() {
 }
 
 void CGraphics::ReadField(CParser& parser, int keyId) {
-    CGfxTypeTables::TypeTable* table = nullptr;
-    CGfxTypeTables::FontTable* fonts = nullptr;
-    switch (keyId) {
-        case TOKEN_FONTS:
-            fonts = &m_gfxTypes->GetFonts();
-            break;
-        case TOKEN_BITMAPFONTS:
-            fonts = &m_gfxTypes->GetBitmapFonts();
-            break;
-        case TOKEN_SPRITE_TYPES:
-            table = &m_gfxTypes->GetSpriteTypes();
-            break;
-        case TOKEN_OBJECT_TYPES:
-            table = &m_gfxTypes->GetObjectTypes();
-            break;
-        case TOKEN_LIGHT_TYPES:
-            table = &m_gfxTypes->GetLightTypes();
-            break;
-        default:
-            CPersistent::ReadField(parser, keyId);
-            return;
-    }
-    if (!parser.ExpectBlockValue()) return;
-    if (table) {
-        CGfxTypeTables::ReadTypedObjects(parser, *table, *this);
-    } else {
-        CGfxTypeTables::ReadTypedFonts(parser, *fonts, *this);
-    }
+    typedef CGraphics G;
+    static const CKeyTable<G> KEYS(
+        {{TOKEN_FONTS, KEY_BLOCK,
+          [](G& g, CParser& p) { CGfxTypeTables::ReadTypedFonts(p, g.m_gfxTypes->GetFonts(), g); }},
+         {TOKEN_BITMAPFONTS, KEY_BLOCK,
+          [](G& g, CParser& p) { CGfxTypeTables::ReadTypedFonts(p, g.m_gfxTypes->GetBitmapFonts(), g); }},
+         {TOKEN_SPRITE_TYPES, KEY_BLOCK,
+          [](G& g, CParser& p) { CGfxTypeTables::ReadTypedObjects(p, g.m_gfxTypes->GetSpriteTypes(), g); }},
+         {TOKEN_OBJECT_TYPES, KEY_BLOCK,
+          [](G& g, CParser& p) { CGfxTypeTables::ReadTypedObjects(p, g.m_gfxTypes->GetObjectTypes(), g); }},
+         {TOKEN_LIGHT_TYPES, KEY_BLOCK,
+          [](G& g, CParser& p) { CGfxTypeTables::ReadTypedObjects(p, g.m_gfxTypes->GetLightTypes(), g); }}},
+        {KEY_ANY, [](G& g, CParser& p) { g.CPersistent::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 CPersistent* CGraphics::CreateChild(CParser& parser, int keyId) { return CreateGfxType(parser, keyId); }

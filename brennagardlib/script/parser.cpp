@@ -372,6 +372,12 @@ bool CParser::ClampWide(long long wide, long long low, long long high, const cha
     return true;
 }
 
+bool CParser::ClampToRange(long long& value, long long low, long long high) const {
+    if (value >= low && value <= high) return false;
+    const std::string range = "values " + std::to_string(low) + " to " + std::to_string(high);
+    return ClampWide(value, low, high, range.c_str(), value);
+}
+
 bool CParser::ReadInt(int32_t& target) {
     int value = target;
     const bool ok = m_value.ToInt(value);

@@ -217,6 +217,10 @@ public:
     // thousandths (a decimal record is read by its value).
     bool ReadFixedPoint(CFixedPoint& target);
     bool ReadFloat(float& target);
+    // A number just read into `value` that lies outside [low, high] (the range a record field allows;
+    // a fixed-point number in thousandths): logged as a number past the range of its type is, and set
+    // to the nearer end. True when it was clamped.
+    bool ClampToRange(long long& value, long long low, long long high) const;
 
     // ---- Block readers: the value token must be "{"; the block is consumed with its "}" ----
 

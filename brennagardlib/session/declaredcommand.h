@@ -9,7 +9,7 @@
 
 // A command type derives from TDeclaredCommand<itself, its base> and supplies
 //     static const SCommandDeclaration& Declaration();
-// (defined next to its Execute, usually with DeclareCommand and a table of CommandField entries). The
+// (defined next to its Execute, usually with DeclareCommand and a table of RecordField entries). The
 // base writes the base keys and then the declared fields in their order (the declared fields first for
 // COMMAND_OWN_KEYS_FIRST); a declared key is read into its field and every other key goes to the base.
 // Clone copies the command with its copy constructor; the copy's name stays empty unless the type
@@ -21,11 +21,12 @@ public:
         const SCommandDeclaration& declaration = Derived::Declaration();
         const bool ownKeysFirst = declaration.HasOption(COMMAND_OWN_KEYS_FIRST);
         if (!ownKeysFirst) Base::WriteFields(writer);
-        WriteDeclaredFields(writer, *this, declaration);
+        WriteRecordFields(writer, *this, declaration.Fields());
         if (ownKeysFirst) Base::WriteFields(writer);
     }
     void ReadField(CParser& parser, int keyId) override {
-        if (!ReadDeclaredField(parser, keyId, *this, Derived::Declaration())) Base::ReadField(parser, keyId);
+        if (!ReadRecordField(parser, keyId, *this, Derived::Declaration().Fields()))
+            Base::ReadField(parser, keyId);
     }
     int32_t GetType() const override { return Derived::Declaration().type; }
     bool IsRecorded() const override { return Derived::Declaration().IsRecorded(); }

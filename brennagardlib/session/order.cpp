@@ -7,6 +7,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 
@@ -26,35 +27,21 @@ CCommand::CCommand(const CCommand& other)
 
 CCommand::~CCommand() = default;
 
-void CCommand::WriteFields(CWriter& writer) const {
-    writer.WriteInt(TOKEN_TICKSTAMP, m_tickstamp);
-    writer.WriteBool(TOKEN_ISTARGETASYNCHRONOUS, m_targetAsynchronous);
-    writer.WriteUnsigned(TOKEN_IDENTITY, m_identity);
+SRecordTable CCommand::BaseFields() {
+    // A malformed value leaves the field as it was.
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CCommand::m_tickstamp>(TOKEN_TICKSTAMP),
+        RecordField<&CCommand::m_targetAsynchronous>(TOKEN_ISTARGETASYNCHRONOUS),
+        RecordField<&CCommand::m_identity>(TOKEN_IDENTITY),
+    };
+    return RecordTable(FIELDS);
 }
+
+void CCommand::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, BaseFields()); }
 
 void CCommand::ReadField(CParser& parser, int keyId) {
     if (m_name.empty()) m_name = parser.GetSessionName();
-    switch (keyId) {
-        case TOKEN_TICKSTAMP: {
-            // A malformed value leaves the field as it was.
-            uint16_t value = m_tickstamp;
-            if (parser.ReadUShort(value)) m_tickstamp = value;
-            break;
-        }
-        case TOKEN_ISTARGETASYNCHRONOUS: {
-            bool value = m_targetAsynchronous;
-            if (parser.ReadBool(value)) m_targetAsynchronous = value;
-            break;
-        }
-        case TOKEN_IDENTITY: {
-            uint32_t value = m_identity;
-            if (parser.ReadUnsigned(value)) m_identity = value;
-            break;
-        }
-        default:
-            CPersistent::ReadField(parser, keyId);
-            break;
-    }
+    if (!ReadRecordField(parser, keyId, *this, BaseFields())) CPersistent::ReadField(parser, keyId);
 }
 
 void CCommand::PostRead() {}

@@ -13,6 +13,7 @@ class CNetConnection;
 class CParser;
 class CWriter;
 struct SCommandDeclaration;
+struct SRecordTable;
 
 // The tickstamp of a command that no ordering endpoint has stamped yet.
 constexpr uint16_t COMMAND_TICKSTAMP_UNSTAMPED = 0xFFFF;
@@ -37,6 +38,8 @@ public:
     // Takes the parser's session name when the command has none yet, then reads the base keys; every
     // other key is reported as unexpected and skipped. A type handles its own keys first.
     void ReadField(CParser& parser, int keyId) override;
+    // The field table of the base keys: tickstamp, target asynchronous, identity.
+    static SRecordTable BaseFields();
     // Nothing for every command type.
     void PostRead() override;
     // Carries the command out on this machine; the base does nothing.

@@ -5,6 +5,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -30,46 +31,46 @@ void CBookmarkRecord::WriteFields(CWriter& writer) const {
 }
 
 void CBookmarkRecord::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_NAME:
-            parser.ReadString(m_nameKey);
-            m_nameText = LocalisedText(m_nameKey);
-            break;
-        case TOKEN_DESC:
-            parser.ReadString(m_descriptionKey);
-            m_descriptionText = LocalisedText(m_descriptionKey);
-            break;
-        case TOKEN_DATE:
-            parser.ReadDate(m_date);
-            break;
-        case TOKEN_END_DATE:
-            parser.ReadDate(m_endDate);
-            break;
-        case TOKEN_CHARACTER: {
-            CNamedObjectRef character;
-            if (!parser.ReadId(character)) break;
-            if (!m_checkCharacters) {
-                m_characters.push_back(character);
-            } else if (character.Resolve()) {
-                m_characters.push_back(character);
-            } else {
-                Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Bad character " << character.GetId().GetId()
-                                                    << " in bookmark " << m_nameText << std::endl;
-            }
-            break;
-        }
-        default:
-            if (!m_checkCharacters) {
-                CPersistent::ReadField(parser, keyId);
-                break;
-            }
-            Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                << "Unknown bookmark key "
-                << std::string(parser.GetKeyToken().GetText(), parser.GetKeyToken().GetLength())
-                << " in file: \"" << parser.GetFileName() << "\" near line: " << parser.GetLineNumber()
-                << std::endl;
-            parser.SkipValue();
+    typedef CBookmarkRecord B;
+    static const CKeyTable<B> KEYS(
+        {{TOKEN_NAME, KEY_VALUE,
+          [](B& b, CParser& p) {
+              p.ReadString(b.m_nameKey);
+              b.m_nameText = LocalisedText(b.m_nameKey);
+          }},
+         {TOKEN_DESC, KEY_VALUE,
+          [](B& b, CParser& p) {
+              p.ReadString(b.m_descriptionKey);
+              b.m_descriptionText = LocalisedText(b.m_descriptionKey);
+          }},
+         {TOKEN_DATE, KEY_VALUE, [](B& b, CParser& p) { p.ReadDate(b.m_date); }},
+         {TOKEN_END_DATE, KEY_VALUE, [](B& b, CParser& p) { p.ReadDate(b.m_endDate); }},
+         {TOKEN_CHARACTER, KEY_ANY, &B::ReadCharacter}},
+        {KEY_ANY, &B::ReadUnknownKey});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CBookmarkRecord::ReadCharacter(CParser& parser) {
+    CNamedObjectRef character;
+    if (!parser.ReadId(character)) return;
+    if (!m_checkCharacters || character.Resolve()) {
+        m_characters.push_back(character);
+        return;
     }
+    Log(SOURCE, __LINE__, LOGCAT_ERROR)
+        << "Bad character " << character.GetId().GetId() << " in bookmark " << m_nameText << std::endl;
+}
+
+void CBookmarkRecord::ReadUnknownKey(CParser& parser) {
+    if (!m_checkCharacters) {
+        CPersistent::ReadField(parser, parser.GetKeyId());
+        return;
+    }
+    Log(SOURCE, __LINE__, LOGCAT_ERROR)
+        << "Unknown bookmark key "
+        << std::string(parser.GetKeyToken().GetText(), parser.GetKeyToken().GetLength()) << " in file: \""
+        << parser.GetFileName() << "\" near line: " << parser.GetLineNumber() << std::endl;
+    parser.SkipValue();
 }
 
 void CBookmarkRecord::RefreshCharacters() {

@@ -50,6 +50,12 @@ public:
     std::string m_descriptionText;
 
 private:
+    // A character of the bookmark; one that names nobody is logged and dropped when characters are
+    // checked.
+    void ReadCharacter(CParser& parser);
+    // A key no bookmark knows: "Unexpected" in a stream, logged and skipped when characters are checked.
+    void ReadUnknownKey(CParser& parser);
+
     bool m_checkCharacters = false;
     bool m_readWithoutErrors = false;
 };

@@ -95,9 +95,9 @@ void CDecisionOrder::Prepare(CEventScope& scope) {
 // ---- execute_decision_command ----
 
 const SCommandDeclaration& CExecuteDecisionCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CExecuteDecisionCommand::m_decision>(TOKEN_DECISION),
-        CommandField<&CExecuteDecisionCommand::m_scope>(TOKEN_SCOPE),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CExecuteDecisionCommand::m_decision>(TOKEN_DECISION),
+        RecordField<&CExecuteDecisionCommand::m_scope>(TOKEN_SCOPE),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_EXECUTE_DECISION_COMMAND, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
@@ -154,9 +154,9 @@ void CExecuteDecisionCommand::Execute() {
 // ---- revoke_decision_command ----
 
 const SCommandDeclaration& CRevokeDecisionCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CRevokeDecisionCommand::m_decision>(TOKEN_DECISION),
-        CommandField<&CRevokeDecisionCommand::m_scope>(TOKEN_SCOPE),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CRevokeDecisionCommand::m_decision>(TOKEN_DECISION),
+        RecordField<&CRevokeDecisionCommand::m_scope>(TOKEN_SCOPE),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_REVOKE_DECISION_COMMAND, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);

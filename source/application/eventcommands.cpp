@@ -46,19 +46,25 @@ CEventScope AbsentScope() {
 // ---- select_event_option ----
 
 const SCommandDeclaration& CSelectEventOptionCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CSelectEventOptionCommand::m_event>(TOKEN_EVENT),
-        CommandField<&CSelectEventOptionCommand::m_option>(TOKEN_OPTION),
-        CommandField<&CSelectEventOptionCommand::m_scope>(TOKEN_SCOPE),
-        CommandField<&CSelectEventOptionCommand::m_root>(
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CSelectEventOptionCommand::m_event>(TOKEN_EVENT),
+        RecordField<&CSelectEventOptionCommand::m_option>(TOKEN_OPTION),
+        RecordField<&CSelectEventOptionCommand::m_scope>(TOKEN_SCOPE),
+        RecordField<&CSelectEventOptionCommand::m_root>(
             TOKEN_ROOT_SCOPE,
-            [](const CCommand& c) { return static_cast<const CSelectEventOptionCommand&>(c).HasRootCopy(); }),
-        CommandField<&CSelectEventOptionCommand::m_from>(
+            [](const CPersistent& c) {
+                return static_cast<const CSelectEventOptionCommand&>(c).HasRootCopy();
+            }),
+        RecordField<&CSelectEventOptionCommand::m_from>(
             TOKEN_FROM_SCOPE,
-            [](const CCommand& c) { return static_cast<const CSelectEventOptionCommand&>(c).HasFromCopy(); }),
-        CommandField<&CSelectEventOptionCommand::m_prev>(
+            [](const CPersistent& c) {
+                return static_cast<const CSelectEventOptionCommand&>(c).HasFromCopy();
+            }),
+        RecordField<&CSelectEventOptionCommand::m_prev>(
             TOKEN_PREV_SCOPE,
-            [](const CCommand& c) { return static_cast<const CSelectEventOptionCommand&>(c).HasPrevCopy(); }),
+            [](const CPersistent& c) {
+                return static_cast<const CSelectEventOptionCommand&>(c).HasPrevCopy();
+            }),
     };
     // Not recorded: a machine that joins later gets the world after the answer and must not run the
     // chosen option a second time.

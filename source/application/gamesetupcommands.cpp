@@ -57,8 +57,8 @@ void CLoadGameStartCommand::Execute() {
 // ---- selectbookmark ----
 
 const SCommandDeclaration& CSelectBookmarkCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CSelectBookmarkCommand::m_bookmark>(TOKEN_BOOKMARK),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CSelectBookmarkCommand::m_bookmark>(TOKEN_BOOKMARK),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_SELECTBOOKMARK, SENDER_HOST, COMMAND_RECORDED, FIELDS);
@@ -72,8 +72,8 @@ void CSelectBookmarkCommand::Execute() {
 // ---- loadgame ----
 
 const SCommandDeclaration& CLoadGameCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CLoadGameCommand::m_data>(TOKEN_GAME),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CLoadGameCommand::m_data>(TOKEN_GAME),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_LOADGAME, SENDER_HOST, COMMAND_RECORDED, FIELDS);
@@ -89,8 +89,8 @@ void CLoadGameCommand::Execute() {
 // ---- resetgame ----
 
 const SCommandDeclaration& CResetGameCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CResetGameCommand::m_clear>(TOKEN_CLEAR),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CResetGameCommand::m_clear>(TOKEN_CLEAR),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_RESETGAME, SENDER_HOST, COMMAND_RECORDED, FIELDS);
@@ -104,8 +104,8 @@ void CResetGameCommand::Execute() {
 // ---- setdifficulty ----
 
 const SCommandDeclaration& CSetDifficultyCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CSetDifficultyCommand::m_difficulty>(TOKEN_DIFFICULTY),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CSetDifficultyCommand::m_difficulty>(TOKEN_DIFFICULTY),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_SETDIFFICULTY, SENDER_HOST, COMMAND_RECORDED, FIELDS);
@@ -121,9 +121,9 @@ void CSetDifficultyCommand::Execute() { CGameSettings::GetInstance()->SetDifficu
 // ---- sethistoricaldate ----
 
 const SCommandDeclaration& CSetHistoricalDateCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CSetHistoricalDateCommand::m_date>(TOKEN_DATE),
-        CommandField<&CSetHistoricalDateCommand::m_endDate>(TOKEN_END_DATE),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CSetHistoricalDateCommand::m_date>(TOKEN_DATE),
+        RecordField<&CSetHistoricalDateCommand::m_endDate>(TOKEN_END_DATE),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_SETHISTORICALDATE, SENDER_HOST, COMMAND_RECORDED, FIELDS);
@@ -147,9 +147,9 @@ void CSetHistoricalDateCommand::Execute() {
 // ---- setrandom ----
 
 const SCommandDeclaration& CSetRandomCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CSetRandomCommand::m_seed>(TOKEN_SEED),
-        CommandField<&CSetRandomCommand::m_count>(TOKEN_COUNT),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CSetRandomCommand::m_seed>(TOKEN_SEED),
+        RecordField<&CSetRandomCommand::m_count>(TOKEN_COUNT),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_SETRANDOM, SENDER_HOST, COMMAND_RECORDED, FIELDS);

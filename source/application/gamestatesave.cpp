@@ -10,8 +10,10 @@
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/script/declaredrecord.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
 #include "source/application/gamestate.h"
@@ -51,30 +53,22 @@ void ReadCounter(CParser& parser, int32_t (*get)(), void (*set)(int32_t)) {
 
 // The shared generator's state in a save: its seed and the draws made since seeding, so that a loaded
 // game draws on exactly where the saved one stood.
-class CRandomStateBlock : public CPersistent {
+class CRandomStateBlock : public TDeclaredRecord<CRandomStateBlock> {
 public:
     CRandomStateBlock() = default;
     CRandomStateBlock(int32_t seed, int32_t count) : m_seed(seed), m_count(count) {}
-    void WriteFields(CWriter& writer) const override {
-        writer.WriteInt(TOKEN_SEED, m_seed);
-        writer.WriteInt(TOKEN_COUNT, m_count);
+    // A negative draw count is logged with file and line and read as 0.
+    static SRecordTable Table() {
+        static constexpr SRecordField FIELDS[] = {
+            RecordField<&CRandomStateBlock::m_seed>(TOKEN_SEED),
+            RecordField<&CRandomStateBlock::m_count>(TOKEN_COUNT).Within(0, INT32_MAX),
+        };
+        return RecordTable(FIELDS);
     }
-    void ReadField(CParser& parser, int keyId) override {
-        static const CKeyTable<CRandomStateBlock> KEYS(
-            {{TOKEN_SEED, KEY_VALUE, [](CRandomStateBlock& r, CParser& p) { p.ReadInt(r.m_seed); }},
-             {TOKEN_COUNT, KEY_VALUE, [](CRandomStateBlock& r, CParser& p) { p.ReadInt(r.m_count); }}});
-        KEYS.Dispatch(*this, parser, keyId);
-    }
-    // Sets the shared generator to the state read; a negative count is logged and read as 0.
+    // Sets the shared generator to the state read.
     void Apply() const {
-        int32_t count = m_count;
-        if (count < 0) {
-            Log("gamestate", __LINE__, LOGCAT_ERROR)
-                << "Negative random draw count " << count << " in save game, read as 0" << std::endl;
-            count = 0;
-        }
         SetGameRandomSeed(m_seed);
-        SetGameRandomCount(count);
+        SetGameRandomCount(m_count);
         ResetGameRandom();
     }
 
@@ -82,6 +76,8 @@ private:
     int32_t m_seed = 0;
     int32_t m_count = 0;
 };
+const CRecordRegistration RANDOM_STATE_RECORD({"random state", &CRandomStateBlock::Table,
+                                               &MakeRecord<CRandomStateBlock>});
 
 // The "rel_" block of one character: per target, the target's id number and its entry list.
 class CRelationsBlock : public CPersistent {

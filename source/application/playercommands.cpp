@@ -45,12 +45,12 @@ bool IsHeldAsPrimary(const CGameState& state, const CId& characterId) {
 // ---- set_controller ----
 
 const SCommandDeclaration& CSetControllerCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CSetControllerCommand::m_playerMachineId>(TOKEN_MACHINEID),
-        CommandField<&CSetControllerCommand::m_character>(TOKEN_CHARACTER),
-        CommandField<&CSetControllerCommand::m_other>(
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CSetControllerCommand::m_playerMachineId>(TOKEN_MACHINEID),
+        RecordField<&CSetControllerCommand::m_character>(TOKEN_CHARACTER),
+        RecordField<&CSetControllerCommand::m_other>(
             TOKEN_OTHER,
-            [](const CCommand& command) {
+            [](const CPersistent& command) {
                 const auto& self = static_cast<const CSetControllerCommand&>(command);
                 return ResolveCharacter(self.m_other) != nullptr;
             }),
@@ -157,8 +157,8 @@ void CClearAllControllersCommand::Execute() {
 // ---- claim ----
 
 const SCommandDeclaration& CClaimCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CClaimCommand::m_character>(TOKEN_CHARACTER),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CClaimCommand::m_character>(TOKEN_CHARACTER),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_CLAIM, SENDER_ANYONE, COMMAND_RECORDED, FIELDS, COMMAND_OWN_KEYS_FIRST);
@@ -191,10 +191,10 @@ void CClaimCommand::Execute() {
 // ---- addplayer ----
 
 const SCommandDeclaration& CAddPlayerCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CAddPlayerCommand::m_playerName>(TOKEN_NAME),
-        CommandField<&CAddPlayerCommand::m_playerMachineId>(TOKEN_MACHINEID),
-        CommandField<&CAddPlayerCommand::m_value>(TOKEN_VALUE),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CAddPlayerCommand::m_playerName>(TOKEN_NAME),
+        RecordField<&CAddPlayerCommand::m_playerMachineId>(TOKEN_MACHINEID),
+        RecordField<&CAddPlayerCommand::m_value>(TOKEN_VALUE),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_ADDPLAYER, SENDER_OWN_MACHINE, COMMAND_RECORDED, FIELDS);
@@ -222,11 +222,11 @@ void CAddPlayerCommand::Execute() {
 // ---- playerconnected ----
 
 const SCommandDeclaration& CPlayerConnectedCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CPlayerConnectedCommand::m_playerName>(TOKEN_NAME),
-        CommandField<&CPlayerConnectedCommand::m_playerMachineId>(TOKEN_MACHINEID),
-        CommandField<&CPlayerConnectedCommand::m_value>(TOKEN_VALUE),
-        CommandField<&CPlayerConnectedCommand::m_lobby>(TOKEN_OBJECT),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CPlayerConnectedCommand::m_playerName>(TOKEN_NAME),
+        RecordField<&CPlayerConnectedCommand::m_playerMachineId>(TOKEN_MACHINEID),
+        RecordField<&CPlayerConnectedCommand::m_value>(TOKEN_VALUE),
+        RecordField<&CPlayerConnectedCommand::m_lobby>(TOKEN_OBJECT),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_PLAYERCONNECTED, SENDER_OWN_MACHINE, COMMAND_RECORDED, FIELDS);
@@ -256,10 +256,10 @@ void CPlayerConnectedCommand::Execute() {
 // ---- writetochatbuffer ----
 
 const SCommandDeclaration& CWriteToChatBufferCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CWriteToChatBufferCommand::m_chatBuffer>(TOKEN_CHATBUFFER),
-        CommandField<&CWriteToChatBufferCommand::m_text>(TOKEN_CHATTEXT),
-        CommandField<&CWriteToChatBufferCommand::m_user>(TOKEN_USER),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CWriteToChatBufferCommand::m_chatBuffer>(TOKEN_CHATBUFFER),
+        RecordField<&CWriteToChatBufferCommand::m_text>(TOKEN_CHATTEXT),
+        RecordField<&CWriteToChatBufferCommand::m_user>(TOKEN_USER),
     };
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_WRITETOCHATBUFFER, SENDER_ANYONE, COMMAND_RECORDED, FIELDS, COMMAND_CLONE_TAKES_NAME);

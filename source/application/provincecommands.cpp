@@ -21,7 +21,7 @@
 
 namespace {
 
-bool HasProvince(const CCommand& command) {
+bool HasProvince(const CPersistent& command) {
     return static_cast<const CBuildingOrder&>(command).GetProvinceId() > 0;
 }
 
@@ -79,9 +79,9 @@ bool CBuildingOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const
 // ---- constructbuilding ----
 
 const SCommandDeclaration& CConstructBuildingCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CConstructBuildingCommand::m_building>(TOKEN_BUILDING),
-        CommandField<&CConstructBuildingCommand::m_province>(TOKEN_PROVINCE, &HasProvince),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CConstructBuildingCommand::m_building>(TOKEN_BUILDING),
+        RecordField<&CConstructBuildingCommand::m_province>(TOKEN_PROVINCE, &HasProvince),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_CONSTRUCTBUILDING, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
@@ -116,9 +116,9 @@ void CConstructBuildingCommand::Execute() {
 // ---- destroybuilding ----
 
 const SCommandDeclaration& CDestroyBuildingCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CDestroyBuildingCommand::m_building>(TOKEN_BUILDING),
-        CommandField<&CDestroyBuildingCommand::m_province>(TOKEN_PROVINCE, &HasProvince),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CDestroyBuildingCommand::m_building>(TOKEN_BUILDING),
+        RecordField<&CDestroyBuildingCommand::m_province>(TOKEN_PROVINCE, &HasProvince),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_DESTROYBUILDING, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
@@ -142,11 +142,11 @@ void CDestroyBuildingCommand::Execute() {
 // ---- create_unit ----
 
 const SCommandDeclaration& CCreateUnitCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CCreateUnitCommand::m_character>(TOKEN_CHARACTER),
-        CommandField<&CCreateUnitCommand::m_province>(TOKEN_PROVINCE),
-        CommandField<&CCreateUnitCommand::m_aiNumber>(TOKEN_ID),
-        CommandField<&CCreateUnitCommand::m_regiments>(TOKEN_DATA),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CCreateUnitCommand::m_character>(TOKEN_CHARACTER),
+        RecordField<&CCreateUnitCommand::m_province>(TOKEN_PROVINCE),
+        RecordField<&CCreateUnitCommand::m_aiNumber>(TOKEN_ID),
+        RecordField<&CCreateUnitCommand::m_regiments>(TOKEN_DATA),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_CREATE_UNIT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
@@ -215,12 +215,12 @@ void CCreateUnitCommand::Execute() {
 // ---- recruit ----
 
 const SCommandDeclaration& CRecruitCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CRecruitCommand::m_character>(TOKEN_CHARACTER),
-        CommandField<&CRecruitCommand::m_retinue>(TOKEN_RETINUE),
-        CommandField<&CRecruitCommand::m_infantry>(TOKEN_INFANTRY),
-        CommandField<&CRecruitCommand::m_cavalry>(TOKEN_CAVALRY),
-        CommandField<&CRecruitCommand::m_arquebus>(TOKEN_ARQUEBUS),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CRecruitCommand::m_character>(TOKEN_CHARACTER),
+        RecordField<&CRecruitCommand::m_retinue>(TOKEN_RETINUE),
+        RecordField<&CRecruitCommand::m_infantry>(TOKEN_INFANTRY),
+        RecordField<&CRecruitCommand::m_cavalry>(TOKEN_CAVALRY),
+        RecordField<&CRecruitCommand::m_arquebus>(TOKEN_ARQUEBUS),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_RECRUIT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
@@ -263,11 +263,11 @@ void CRecruitCommand::Execute() {
 // ---- cancel_retinue ----
 
 const SCommandDeclaration& CCancelRetinueCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CCancelRetinueCommand::m_retinue>(TOKEN_CONSTRUCTION),
-        CommandField<&CCancelRetinueCommand::m_infantry>(TOKEN_INFANTRY),
-        CommandField<&CCancelRetinueCommand::m_cavalry>(TOKEN_CAVALRY),
-        CommandField<&CCancelRetinueCommand::m_arquebus>(TOKEN_ARQUEBUS),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CCancelRetinueCommand::m_retinue>(TOKEN_CONSTRUCTION),
+        RecordField<&CCancelRetinueCommand::m_infantry>(TOKEN_INFANTRY),
+        RecordField<&CCancelRetinueCommand::m_cavalry>(TOKEN_CAVALRY),
+        RecordField<&CCancelRetinueCommand::m_arquebus>(TOKEN_ARQUEBUS),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_CANCEL_RETINUE, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);

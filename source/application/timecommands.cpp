@@ -42,10 +42,10 @@ bool IsLagReactionDue(SLagReaction& reaction, int32_t today) {
 // ---- pausegame ----
 
 const SCommandDeclaration& CPauseGameCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CPauseGameCommand::m_playerName>(TOKEN_NAME),
-        CommandField<&CPauseGameCommand::m_value>(TOKEN_VALUE),
-        CommandField<&CPauseGameCommand::m_option>(TOKEN_OPTION),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CPauseGameCommand::m_playerName>(TOKEN_NAME),
+        RecordField<&CPauseGameCommand::m_value>(TOKEN_VALUE),
+        RecordField<&CPauseGameCommand::m_option>(TOKEN_OPTION),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_PAUSEGAME, SENDER_ANYONE, COMMAND_RECORDED, FIELDS);
@@ -61,8 +61,8 @@ void CPauseGameCommand::Execute() {
 // ---- doautosave ----
 
 const SCommandDeclaration& CDoAutosaveCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CDoAutosaveCommand::m_start>(TOKEN_START),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CDoAutosaveCommand::m_start>(TOKEN_START),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_DOAUTOSAVE, SENDER_HOST, COMMAND_NOT_RECORDED, FIELDS);
@@ -76,8 +76,8 @@ void CDoAutosaveCommand::Execute() {
 // ---- daily_tick ----
 
 const SCommandDeclaration& CDailyTickCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CDailyTickCommand::m_values>(TOKEN_VALUE),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CDailyTickCommand::m_values>(TOKEN_VALUE),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_DAILY_TICK, SENDER_HOST, COMMAND_NOT_RECORDED, FIELDS);
@@ -113,9 +113,9 @@ void CDecreaseGameSpeedCommand::Execute() {
 // ---- client_ping ----
 
 const SCommandDeclaration& CClientPingCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CClientPingCommand::m_date, COMMAND_FIELD_DATE_HOURS>(TOKEN_DATE),
-        CommandField<&CClientPingCommand::m_playerMachineId>(TOKEN_MACHINEID),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CClientPingCommand::m_date, RECORD_FIELD_DATE_HOURS>(TOKEN_DATE),
+        RecordField<&CClientPingCommand::m_playerMachineId>(TOKEN_MACHINEID),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_CLIENT_PING, SENDER_OWN_MACHINE, COMMAND_NOT_RECORDED, FIELDS);

@@ -3,30 +3,38 @@
 
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/map/modifiertype.h"
 
-void CAttributes::WriteFields(CWriter& writer) const {
-    writer.WriteInt(TOKEN_DIPLOMACY, m_base[DIPLOMACY]);
-    writer.WriteInt(TOKEN_MARTIAL, m_base[MARTIAL]);
-    writer.WriteInt(TOKEN_INTRIGUE, m_base[INTRIGUE]);
+namespace {
+
+void ReadDropped(CAttributes&, CParser& parser) {
+    int32_t dropped = 0;
+    parser.ReadInt(dropped);
 }
 
+const CRecordRegistration ATTRIBUTES_RECORD({"attributes", &CAttributes::Table, &MakeRecord<CAttributes>});
+
+}  // namespace
+
+SRecordTable CAttributes::Table() {
+    static constexpr SRecordField FIELDS[] = {
+        RecordElement<&CAttributes::m_base, DIPLOMACY>(TOKEN_DIPLOMACY),
+        RecordElement<&CAttributes::m_base, MARTIAL>(TOKEN_MARTIAL),
+        RecordElement<&CAttributes::m_base, INTRIGUE>(TOKEN_INTRIGUE),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CAttributes::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CAttributes::ReadField(CParser& parser, int keyId) {
-    static const CKeyTable<CAttributes> KEYS(
-        {{TOKEN_DIPLOMACY, KEY_VALUE, [](CAttributes& a, CParser& p) { p.ReadInt(a.m_base[DIPLOMACY]); }},
-         {TOKEN_MARTIAL, KEY_VALUE, [](CAttributes& a, CParser& p) { p.ReadInt(a.m_base[MARTIAL]); }},
-         {TOKEN_INTRIGUE, KEY_VALUE, [](CAttributes& a, CParser& p) { p.ReadInt(a.m_base[INTRIGUE]); }},
-         {TOKEN_FERTILITY, KEY_VALUE,
-          [](CAttributes&, CParser& p) {
-              int32_t dropped = 0;
-              p.ReadInt(dropped);
-          }},
-         {TOKEN_HEALTH, KEY_VALUE, [](CAttributes&, CParser& p) {
-              int32_t dropped = 0;
-              p.ReadInt(dropped);
-          }}});
-    KEYS.Dispatch(*this, parser, keyId);
+    // The keys of older blocks, read and dropped.
+    static const CKeyTable<CAttributes> OLD_KEYS(
+        {{TOKEN_FERTILITY, KEY_VALUE, &ReadDropped}, {TOKEN_HEALTH, KEY_VALUE, &ReadDropped}});
+    if (!ReadRecordField(parser, keyId, *this, Table())) OLD_KEYS.Dispatch(*this, parser, keyId);
 }
 
 int32_t CAttributes::GetBase(int32_t attribute) const {

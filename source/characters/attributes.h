@@ -6,6 +6,8 @@
 
 #include "brennagardlib/script/persistent.h"
 
+struct SRecordTable;
+
 // The base attributes of a character. The effective values add the character's modifier totals (and
 // his regent's, spouse's and council's shares, CCharacter::GetEffectiveAttribute).
 class CAttributes : public CPersistent {
@@ -18,6 +20,8 @@ public:
     // The three keys; "fertility" and "health" (of older blocks) are read and dropped; others are
     // reported.
     void ReadField(CParser& parser, int keyId) override;
+    // The field table of the three keys.
+    static SRecordTable Table();
 
     // The base value of the attribute (0 for an index outside the three).
     int32_t GetBase(int32_t attribute) const;

@@ -894,7 +894,6 @@ public:
 
 private:
     // Handlers of the save record (charactersave.cpp).
-    void ReadCharacterSlot(CParser& parser);
     void ReadListEntry(CParser& parser);
     void ReadDynasty(CParser& parser);
     void ReadTrait(CParser& parser);

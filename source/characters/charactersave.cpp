@@ -211,12 +211,16 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_LAST_VICTORY, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastVictory); }},
          {TOKEN_LAST_SEPPUKU_DEMAND, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastSeppukuDemand); }},
          {TOKEN_LAST_NINJA, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastNinja); }},
-         {TOKEN_EMPLOYER, KEY_BLOCK, &C::ReadCharacterSlot},
-         {TOKEN_HOST, KEY_BLOCK, &C::ReadCharacterSlot},
-         {TOKEN_FATHER, KEY_BLOCK, &C::ReadCharacterSlot},
-         {TOKEN_MOTHER, KEY_BLOCK, &C::ReadCharacterSlot},
-         {TOKEN_REGENT, KEY_BLOCK, &C::ReadCharacterSlot},
-         {TOKEN_BETROTHAL, KEY_BLOCK, &C::ReadCharacterSlot},
+         // Without the character named, the employer and the host are he himself (as in a new record);
+         // the other slots are empty and not written.
+         {TOKEN_EMPLOYER, KEY_BLOCK,
+          [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_employer, &c); }},
+         {TOKEN_HOST, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_host, &c); }},
+         {TOKEN_FATHER, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_father); }},
+         {TOKEN_MOTHER, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_mother); }},
+         {TOKEN_REGENT, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_regent); }},
+         {TOKEN_BETROTHAL, KEY_BLOCK,
+          [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_betrothed); }},
          {HEIR_KEY, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_heir); }},
          {TOKEN_SPOUSE, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_CHILD, KEY_BLOCK, &C::ReadListEntry},
@@ -293,34 +297,6 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_REJECTED, KEY_ANY, &C::SkipLaterKey}},
         {KEY_ANY, [](C& c, CParser& p) { c.CIdHolder::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
-}
-
-void CCharacter::ReadCharacterSlot(CParser& parser) {
-    CCharacter** slot = nullptr;
-    switch (parser.GetKeyId()) {
-        case TOKEN_EMPLOYER:
-            slot = &m_employer;
-            break;
-        case TOKEN_HOST:
-            slot = &m_host;
-            break;
-        case TOKEN_FATHER:
-            slot = &m_father;
-            break;
-        case TOKEN_MOTHER:
-            slot = &m_mother;
-            break;
-        case TOKEN_REGENT:
-            slot = &m_regent;
-            break;
-        default:
-            slot = &m_betrothed;
-            break;
-    }
-    // Without the character named, the employer and the host are he himself (as in a new record); the
-    // other slots are empty and not written.
-    const bool self = slot == &m_employer || slot == &m_host;
-    ReadPendingCharacterReference(parser, slot, self ? this : nullptr);
 }
 
 void CCharacter::ReadListEntry(CParser& parser) {

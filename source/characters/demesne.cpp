@@ -92,60 +92,52 @@ void CDemesne::WriteFields(CWriter& writer) const {
 }
 
 void CDemesne::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_WAR_EXHAUSTION:
-            parser.ReadFixedPoint(m_warExhaustion);
-            break;
-        case TOKEN_COURTIER:
-        case TOKEN_ABROAD: {
-            SReadId reference;
-            if (parser.ReadId(reference)) {
-                (keyId == TOKEN_COURTIER ? m_pendingCourtiers : m_pendingAbroad).push_back(reference);
-            }
-            break;
-        }
-        case TOKEN_CAPITAL: {
-            int32_t index = 0;
-            if (!parser.ReadInt(index)) break;
-            CLandedTitle* capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
-            if (capital->IsValid()) {
-                m_capital = capital;
-            } else {
-                LogUnknownTitle(parser, "capital", std::to_string(index));
-            }
-            break;
-        }
-        case TOKEN_OLD_HOLDING: {
-            // Mended: a key that names no title was kept as the null title and written back as its key.
-            std::string key;
-            if (!parser.ReadString(key)) break;
-            CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
-            if (title->IsValid()) {
-                m_oldHoldings.AddTail(title);
-            } else {
-                LogUnknownTitle(parser, "old holding", key);
-            }
-            break;
-        }
-        case TOKEN_ARMY: {
-            if (!parser.IsValueBlock()) {
-                parser.ReportMalformed();
-                parser.SkipValue();
-                break;
-            }
-            if (CArmy* army = CArmy::ReadSaved(parser)) AddUnit(army);
-            break;
-        }
-        default:
-            // A word that is no keyword: compared by its text, as the lexer of a fresh process has not
-            // given it an id.
-            if (keytable::IsKeyText(parser, TITLES_DIRTY_KEY)) {
-                parser.ReadBool(m_titlesDirtyRead);
-                break;
-            }
-            parser.SkipValue();
-            break;
-    }
+    typedef CDemesne D;
+    // Keys the record does not know are passed over without a message.
+    static const CKeyTable<D> KEYS(
+        {{TOKEN_WAR_EXHAUSTION, KEY_VALUE, [](D& d, CParser& p) { p.ReadFixedPoint(d.m_warExhaustion); }},
+         {TOKEN_COURTIER, KEY_ANY,
+          [](D& d, CParser& p) {
+              SReadId reference;
+              if (p.ReadId(reference)) d.m_pendingCourtiers.push_back(reference);
+          }},
+         {TOKEN_ABROAD, KEY_ANY,
+          [](D& d, CParser& p) {
+              SReadId reference;
+              if (p.ReadId(reference)) d.m_pendingAbroad.push_back(reference);
+          }},
+         {TOKEN_CAPITAL, KEY_VALUE,
+          [](D& d, CParser& p) {
+              int32_t index = 0;
+              if (!p.ReadInt(index)) return;
+              CLandedTitle* capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
+              if (capital->IsValid()) {
+                  d.m_capital = capital;
+              } else {
+                  d.LogUnknownTitle(p, "capital", std::to_string(index));
+              }
+          }},
+         // Mended: a key that names no title was kept as the null title and written back as its key.
+         {TOKEN_OLD_HOLDING, KEY_VALUE,
+          [](D& d, CParser& p) {
+              std::string key;
+              if (!p.ReadString(key)) return;
+              CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
+              if (title->IsValid()) {
+                  d.m_oldHoldings.AddTail(title);
+              } else {
+                  d.LogUnknownTitle(p, "old holding", key);
+              }
+          }},
+         {TOKEN_ARMY, KEY_BLOCK,
+          [](D& d, CParser& p) {
+              if (CArmy* army = CArmy::ReadSaved(p)) d.AddUnit(army);
+          }},
+         // A word that is no keyword: compared by its text, as the lexer of a fresh process has not
+         // given it an id.
+         {TITLES_DIRTY_KEY, KEY_ANY, [](D& d, CParser& p) { p.ReadBool(d.m_titlesDirtyRead); }}},
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CDemesne::ResolveReferences(const CCharacterManager& characters) {

@@ -4,6 +4,7 @@
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -404,46 +405,43 @@ void CEventScope::WriteFields(CWriter& writer) const {
 }
 
 void CEventScope::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_PROVINCE:
-            parser.ReadInt(m_province);
-            break;
-        case TOKEN_TITLE: {
-            std::string key;
-            parser.ReadString(key);
-            m_title = GetTitleDatabase()->GetLandedTitle(key);
-            break;
-        }
-        case TOKEN_WAR: {
-            int32_t position = -1;
-            parser.ReadInt(position);
-            m_war = WarAt(position);
-            break;
-        }
-        case TOKEN_SEED:
-            parser.ReadUnsigned(m_seed);
-            break;
-        case TOKEN_CHAR:
-        case TOKEN_CHARACTER: {
-            if (!parser.IsValueBlock()) {
-                uint32_t number = 0;
-                parser.ReadUnsigned(number);
-                m_pendingCharacter = CId(ID_TYPE_CHARACTER, number);
-                break;
-            }
-            Log("eventscope", __LINE__, LOGCAT_ERROR)
-                << "Warning: Save file contains old syntax - Resolving problem, but some old bugs may "
-                   "appear. "
-                   "Recommend to re-save this file as only the game starts."
-                << std::endl;
-            CId id;
-            parser.ReadId(id);
-            CCharacter* character = dynamic_cast<CCharacter*>(FindById(id));
-            if (character) m_character = character;
-            break;
-        }
-        default:
-            parser.SkipValue();
-            break;
+    typedef CEventScope S;
+    // Other keys are passed over without a message.
+    static const CKeyTable<S> KEYS(
+        {{TOKEN_PROVINCE, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_province); }},
+         {TOKEN_TITLE, KEY_VALUE,
+          [](S& s, CParser& p) {
+              std::string key;
+              p.ReadString(key);
+              s.m_title = GetTitleDatabase()->GetLandedTitle(key);
+          }},
+         {TOKEN_WAR, KEY_VALUE,
+          [](S& s, CParser& p) {
+              int32_t position = -1;
+              p.ReadInt(position);
+              s.m_war = WarAt(position);
+          }},
+         {TOKEN_SEED, KEY_VALUE, [](S& s, CParser& p) { p.ReadUnsigned(s.m_seed); }},
+         {TOKEN_CHAR, KEY_ANY, &S::ReadCharacter},
+         {TOKEN_CHARACTER, KEY_ANY, &S::ReadCharacter}},
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CEventScope::ReadCharacter(CParser& parser) {
+    if (!parser.IsValueBlock()) {
+        uint32_t number = 0;
+        parser.ReadUnsigned(number);
+        m_pendingCharacter = CId(ID_TYPE_CHARACTER, number);
+        return;
     }
+    Log("eventscope", __LINE__, LOGCAT_ERROR)
+        << "Warning: Save file contains old syntax - Resolving problem, but some old bugs may "
+           "appear. "
+           "Recommend to re-save this file as only the game starts."
+        << std::endl;
+    CId id;
+    parser.ReadId(id);
+    CCharacter* character = dynamic_cast<CCharacter*>(FindById(id));
+    if (character) m_character = character;
 }

@@ -104,6 +104,10 @@ public:
     void ResolveCharacterId();
 
 private:
+    // The character of the scope: his id number, kept until the characters are read; an id block (an
+    // older form) is resolved at once.
+    void ReadCharacter(CParser& parser);
+
     int32_t m_province = 0;
     CCharacter* m_character;
     CLandedTitle* m_title;

@@ -57,6 +57,14 @@ void ReadWholeNumber(CParser& parser, int32_t& value) {
     }
 }
 
+// Logs a statement the block cannot take ("unknown command") and skips its value.
+void LogUnknownCommand(CParser& parser) {
+    Log("meantimetohappen", __LINE__, LOGCAT_ERROR)
+        << "unknown command '" << parser.GetKeyToken().GetText() << "' for MTTH in file "
+        << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+    parser.SkipValue();
+}
+
 // base x 1000, multiplied in order by every holding modifier's factor.
 int32_t Multiply(int32_t value, int32_t factor) {
     return static_cast<int32_t>((static_cast<int64_t>(value) * factor) / 1000);
@@ -68,32 +76,38 @@ CMeanTimeToHappen::CMeanTimeToHappen() = default;
 CMeanTimeToHappen::~CMeanTimeToHappen() = default;
 
 void CMeanTimeToHappen::ReadField(CParser& parser, int keyId) {
+    typedef CMeanTimeToHappen M;
+    // A statement of the wrong form is logged as an unknown command, as a key outside the table is.
+    static const CKeyTable<M> KEYS({{TOKEN_DAYS, KEY_ANY, &M::ReadBase},
+                                    {TOKEN_MONTHS, KEY_ANY, &M::ReadBase},
+                                    {TOKEN_YEARS, KEY_ANY, &M::ReadBase},
+                                    {TOKEN_FACTOR, KEY_ANY, &M::ReadBase},
+                                    {TOKEN_MODIFIER, KEY_ANY, &M::ReadModifier}},
+                                   {KEY_ANY, [](M&, CParser& p) { LogUnknownCommand(p); }});
     // Planned again at the end of the block; a block with errors is not planned at all.
     m_planned = false;
-    switch (keyId) {
-        case TOKEN_DAYS:
-        case TOKEN_MONTHS:
-        case TOKEN_YEARS:
-        case TOKEN_FACTOR: {
-            if (parser.IsValueBlock()) break;
-            int32_t value = 0;
-            ReadWholeNumber(parser, value);
-            const int32_t scale = keyId == TOKEN_MONTHS ? 30 : keyId == TOKEN_YEARS ? 365 : 1;
-            m_base = static_cast<int32_t>(static_cast<int64_t>(value) * scale);
-            return;
-        }
-        case TOKEN_MODIFIER:
-            if (!parser.IsBlockStatement()) break;
-            m_modifiers.emplace_back(new CMeanTimeToHappenModifier());
-            m_modifiers.back()->Read(parser);
-            return;
-        default:
-            break;
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CMeanTimeToHappen::ReadBase(CParser& parser) {
+    if (parser.IsValueBlock()) {
+        LogUnknownCommand(parser);
+        return;
     }
-    Log("meantimetohappen", __LINE__, LOGCAT_ERROR)
-        << "unknown command '" << parser.GetKeyToken().GetText() << "' for MTTH in file "
-        << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
-    parser.SkipValue();
+    const int keyId = parser.GetKeyId();
+    int32_t value = 0;
+    ReadWholeNumber(parser, value);
+    const int32_t scale = keyId == TOKEN_MONTHS ? 30 : keyId == TOKEN_YEARS ? 365 : 1;
+    m_base = static_cast<int32_t>(static_cast<int64_t>(value) * scale);
+}
+
+void CMeanTimeToHappen::ReadModifier(CParser& parser) {
+    if (!parser.IsBlockStatement()) {
+        LogUnknownCommand(parser);
+        return;
+    }
+    m_modifiers.emplace_back(new CMeanTimeToHappenModifier());
+    m_modifiers.back()->Read(parser);
 }
 
 void CMeanTimeToHappen::PostRead() {

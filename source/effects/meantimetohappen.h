@@ -42,6 +42,11 @@ public:
     int32_t GetModifierCount() const { return m_modifierCount; }
 
 private:
+    // days, months, years or factor: the base in days.
+    void ReadBase(CParser& parser);
+    // A modifier block: its factor and conditions.
+    void ReadModifier(CParser& parser);
+
     int32_t m_base = 1;
     std::vector<std::unique_ptr<CMeanTimeToHappenModifier>> m_modifiers;
     int32_t m_modifierCount = 0;

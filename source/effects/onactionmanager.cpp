@@ -9,6 +9,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -46,17 +47,13 @@ bool ReadIntText(const std::string& text, int32_t& value) {
 // ---- COnActionList ----
 
 void COnActionList::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_EVENTS:
-            parser.ReadIntList(m_events);
-            break;
-        case TOKEN_RANDOM_EVENTS:
-            if (parser.ExpectBlockValue()) ReadRandomEvents(parser);
-            break;
-        default:
-            parser.SkipValue();
-            break;
-    }
+    typedef COnActionList L;
+    // Other keys are passed over without a message.
+    static const CKeyTable<L> KEYS(
+        {{TOKEN_EVENTS, KEY_ANY, [](L& l, CParser& p) { p.ReadIntList(l.m_events); }},
+         {TOKEN_RANDOM_EVENTS, KEY_BLOCK, &L::ReadRandomEvents}},
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void COnActionList::ReadRandomEvents(CParser& parser) {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -60,34 +61,38 @@ void CPendingEvent::WriteFields(CWriter& writer) const {
 }
 
 void CPendingEvent::ReadField(CParser& parser, int keyId) {
-    // A block read into a scope resets its links; every block relinks the scope afterwards.
-    auto readScope = [&parser](CEventScope& target) {
-        if (parser.ExpectBlockValue()) parser.ReadObject(target);
-    };
-    switch (keyId) {
-        case TOKEN_EVENT:
-            parser.ReadInt(m_event);
-            break;
-        case TOKEN_DAYS:
-            parser.ReadInt(m_days);
-            break;
-        case TOKEN_SCOPE:
-            readScope(m_scope);
-            break;
-        case TOKEN_FROM_SCOPE:
-            readScope(m_from);
-            break;
-        case TOKEN_ROOT_SCOPE:
-            readScope(m_root);
-            break;
-        case TOKEN_PREV_SCOPE:
-            readScope(m_prev);
-            m_hasPrev = true;
-            break;
-        default:
-            CPersistent::ReadField(parser, keyId);
-            return;
-    }
+    typedef CPendingEvent E;
+    // Every statement of the record relinks the scope.
+    static const CKeyTable<E> KEYS(
+        {{TOKEN_EVENT, KEY_VALUE,
+          [](E& e, CParser& p) {
+              p.ReadInt(e.m_event);
+              e.Relink();
+          }},
+         {TOKEN_DAYS, KEY_VALUE,
+          [](E& e, CParser& p) {
+              p.ReadInt(e.m_days);
+              e.Relink();
+          }},
+         {TOKEN_SCOPE, KEY_ANY, [](E& e, CParser& p) { e.ReadScope(p, e.m_scope); }},
+         {TOKEN_FROM_SCOPE, KEY_ANY, [](E& e, CParser& p) { e.ReadScope(p, e.m_from); }},
+         {TOKEN_ROOT_SCOPE, KEY_ANY, [](E& e, CParser& p) { e.ReadScope(p, e.m_root); }},
+         {TOKEN_PREV_SCOPE, KEY_ANY,
+          [](E& e, CParser& p) {
+              e.m_hasPrev = true;
+              e.ReadScope(p, e.m_prev);
+          }}},
+        {KEY_ANY, [](E& e, CParser& p) { e.CPersistent::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CPendingEvent::ReadScope(CParser& parser, CEventScope& target) {
+    // A block read into a scope resets its links.
+    if (parser.ExpectBlockValue()) parser.ReadObject(target);
+    Relink();
+}
+
+void CPendingEvent::Relink() {
     m_scope.SetRoot(m_root);
     m_scope.SetFrom(m_from);
     m_scope.SetPrev(m_hasPrev ? m_prev : m_scope);

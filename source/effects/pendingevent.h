@@ -44,6 +44,11 @@ public:
     static std::unique_ptr<CPendingEventRecord> Make();
 
 private:
+    // A scope block of the record into the target, then Relink.
+    void ReadScope(CParser& parser, CEventScope& target);
+    // Links the scope to the root, from and previous scopes read.
+    void Relink();
+
     int32_t m_event = -1;
     CEventScope m_scope;
     CEventScope m_root;

@@ -8,6 +8,7 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
@@ -592,78 +593,93 @@ void CCharacterHistoryBlock::ReadField(CParser& parser, int keyId) {
 
 namespace {
 
-bool IsCharacterKeyword(int keyId) {
-    switch (keyId) {
-        case TOKEN_NAME:
-        case TOKEN_FEMALE:
-        case TOKEN_DNA:
-        case TOKEN_FATHER:
-        case TOKEN_MOTHER:
-        case TOKEN_DYNASTY:
-        case TOKEN_CULTURE:
-        case TOKEN_BIRTH:
-        case TOKEN_DEATH:
-        case TOKEN_BIRTH_PROVINCE:
-        case TOKEN_MARTIAL:
-        case TOKEN_DIPLOMACY:
-        case TOKEN_INTRIGUE:
-        case TOKEN_STEWARDSHIP:
-        case TOKEN_FERTILITY:
-        case TOKEN_HEALTH:
-        case TOKEN_HONOR:
-        case TOKEN_WEALTH:
-        case TOKEN_ADD_TRAIT:
-        case TOKEN_REMOVE_TRAIT:
-        case TOKEN_GIVE_JOB_TITLE:
-        case TOKEN_REMOVE_TITLE:
-        case TOKEN_ADD_CLAIM:
-        case TOKEN_REMOVE_CLAIM:
-        case TOKEN_EMPLOYER:
-        case TOKEN_ADD_SPOUSE:
-        case TOKEN_REMOVE_SPOUSE:
-        case TOKEN_CAPITAL:
-        case TOKEN_REBEL:
-        case TOKEN_IS_CIVIL_WAR:
-        case TOKEN_IS_CIVIL_WAR_LEADER:
-        case TOKEN_IS_CLAN_LEADER:
-        case TOKEN_EVENT:
-            return true;
-        default:
-            return false;
-    }
-}
+// The node a character's history commands are added to, and what they act on.
+struct SCharacterCommands {
+    CHistory& m_receiver;
+    CCharacter* m_owner;
+    CCharacterManager* m_manager;
+};
 
-}  // namespace
+// The keys of the character commands; "who" stands for "employer".
+const int COMMAND_KEYS[] = {
+    TOKEN_NAME,
+    TOKEN_FEMALE,
+    TOKEN_DNA,
+    TOKEN_FATHER,
+    TOKEN_MOTHER,
+    TOKEN_DYNASTY,
+    TOKEN_CULTURE,
+    TOKEN_BIRTH,
+    TOKEN_DEATH,
+    TOKEN_BIRTH_PROVINCE,
+    TOKEN_MARTIAL,
+    TOKEN_DIPLOMACY,
+    TOKEN_INTRIGUE,
+    TOKEN_STEWARDSHIP,
+    TOKEN_FERTILITY,
+    TOKEN_HEALTH,
+    TOKEN_HONOR,
+    TOKEN_WEALTH,
+    TOKEN_ADD_TRAIT,
+    TOKEN_REMOVE_TRAIT,
+    TOKEN_GIVE_JOB_TITLE,
+    TOKEN_REMOVE_TITLE,
+    TOKEN_ADD_CLAIM,
+    TOKEN_REMOVE_CLAIM,
+    TOKEN_EMPLOYER,
+    TOKEN_WHO,
+    TOKEN_ADD_SPOUSE,
+    TOKEN_REMOVE_SPOUSE,
+    TOKEN_CAPITAL,
+    TOKEN_REBEL,
+    TOKEN_IS_CIVIL_WAR,
+    TOKEN_IS_CIVIL_WAR_LEADER,
+    TOKEN_IS_CLAN_LEADER,
+    TOKEN_EVENT,
+};
 
-void CCharacterHistory::ReadCommand(CHistory& receiver, CParser& parser, int keyId, CCharacter* owner,
-                                    CCharacterManager* manager) {
-    if (keyId == TOKEN_GUARDIAN) {
-        parser.SkipValue();
-        return;
-    }
-    if (keyId == TOKEN_WHO) keyId = TOKEN_EMPLOYER;
-    if (!IsCharacterKeyword(keyId)) {
-        ReportUnknownCommand(parser, "'<==  for Character" + parser.GetFileName(), SOURCE);
-        return;
-    }
-    CCharacterCommand* command = new CCharacterCommand(keyId, owner, manager);
+void AddCommand(SCharacterCommands& target, CParser& parser) {
+    const int keyId = parser.GetKeyId() == TOKEN_WHO ? TOKEN_EMPLOYER : parser.GetKeyId();
+    CCharacterCommand* command = new CCharacterCommand(keyId, target.m_owner, target.m_manager);
     if (!command->ReadValue(parser)) {
         delete command;
         return;
     }
     // An undated birth or death takes the date its value gives: at 1.1.1 it would be passed over by
     // every application of history that starts there, and the dead would live on.
-    if (receiver.IsContainer() && (keyId == TOKEN_BIRTH || keyId == TOKEN_DEATH)) {
+    if (target.m_receiver.IsContainer() && (keyId == TOKEN_BIRTH || keyId == TOKEN_DEATH)) {
         CDate date;
         if (date.Parse(parser.GetValueToken().GetText())) {
-            CCharacterHistoryBlock* block = new CCharacterHistoryBlock(owner, manager);
+            CCharacterHistoryBlock* block = new CCharacterHistoryBlock(target.m_owner, target.m_manager);
             block->SetDate(date);
             block->AddAtOwnDate(command);
-            receiver.AddEntry(block);
+            target.m_receiver.AddEntry(block);
             return;
         }
     }
-    receiver.AddAtOwnDate(command);
+    target.m_receiver.AddAtOwnDate(command);
+}
+
+const CKeyTable<SCharacterCommands>& CommandKeys() {
+    typedef CKeyTable<SCharacterCommands> T;
+    static const T KEYS = [] {
+        std::vector<T::SRow> rows;
+        for (int key : COMMAND_KEYS) rows.emplace_back(key, KEY_ANY, &AddCommand);
+        // A guardian is passed over without a message.
+        rows.emplace_back(TOKEN_GUARDIAN, KEY_IGNORED);
+        return T(rows, T::SRow(KEY_ANY, [](SCharacterCommands&, CParser& p) {
+                     CHistory::ReportUnknownCommand(p, "'<==  for Character" + p.GetFileName(), SOURCE);
+                 }));
+    }();
+    return KEYS;
+}
+
+}  // namespace
+
+void CCharacterHistory::ReadCommand(CHistory& receiver, CParser& parser, int keyId, CCharacter* owner,
+                                    CCharacterManager* manager) {
+    SCharacterCommands target{receiver, owner, manager};
+    CommandKeys().Dispatch(target, parser, keyId);
 }
 
 void CCharacterHistory::OnExecuted(bool forward) {

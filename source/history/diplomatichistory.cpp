@@ -7,6 +7,7 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/stringutils.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -38,27 +39,21 @@ CCharacter* CDiplomaticRecord::GetFirst() const { return Resolve(m_first); }
 CCharacter* CDiplomaticRecord::GetSecond() const { return Resolve(m_second); }
 
 void CDiplomaticRecord::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_FIRST:
-        case TOKEN_ACTOR:
-            if (parser.ExpectScalarValue()) ReadParty(parser, m_first);
-            break;
-        case TOKEN_SECOND:
-        case TOKEN_RECIPIENT:
-            if (parser.ExpectScalarValue()) ReadParty(parser, m_second);
-            break;
-        case TOKEN_START_DATE:
-            if (parser.ExpectScalarValue()) {
-                m_start.Parse(parser.GetValueToken().GetText());
-                if (m_end < m_start) m_end = m_start;
-            }
-            break;
-        case TOKEN_END_DATE:
-            if (parser.ExpectScalarValue()) m_end.Parse(parser.GetValueToken().GetText());
-            break;
-        default:
-            ReportUnknownCommand(parser, "'<==  for diplomacy: " + parser.GetFileName(), SOURCE);
-    }
+    typedef CDiplomaticRecord R;
+    static const CKeyTable<R> KEYS(
+        {{TOKEN_FIRST, KEY_VALUE, [](R& r, CParser& p) { ReadParty(p, r.m_first); }},
+         {TOKEN_ACTOR, KEY_VALUE, [](R& r, CParser& p) { ReadParty(p, r.m_first); }},
+         {TOKEN_SECOND, KEY_VALUE, [](R& r, CParser& p) { ReadParty(p, r.m_second); }},
+         {TOKEN_RECIPIENT, KEY_VALUE, [](R& r, CParser& p) { ReadParty(p, r.m_second); }},
+         {TOKEN_START_DATE, KEY_VALUE,
+          [](R& r, CParser& p) {
+              r.m_start.Parse(p.GetValueToken().GetText());
+              if (r.m_end < r.m_start) r.m_end = r.m_start;
+          }},
+         {TOKEN_END_DATE, KEY_VALUE, [](R& r, CParser& p) { r.m_end.Parse(p.GetValueToken().GetText()); }}},
+        {KEY_ANY,
+         [](R&, CParser& p) { ReportUnknownCommand(p, "'<==  for diplomacy: " + p.GetFileName(), SOURCE); }});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 int CHostageRecord::GetKeyword() const { return TOKEN_HOSTAGE; }

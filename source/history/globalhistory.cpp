@@ -9,6 +9,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "source/effects/effect.h"
@@ -97,11 +98,12 @@ void CGlobalHistoryFile::ReadField(CParser& parser, int keyId) {
         ReadDatedBlock(parser, new CGlobalHistory());
         return;
     }
-    if (keyId == TOKEN_EFFECT || keyId == TOKEN_REVERSE) {
-        (keyId == TOKEN_EFFECT ? m_effect : m_reverse) = ReadEffectBlock(parser);
-        return;
-    }
-    CGlobalHistory::ReadField(parser, keyId);
+    typedef CGlobalHistoryFile G;
+    static const CKeyTable<G> KEYS(
+        {{TOKEN_EFFECT, KEY_ANY, [](G& g, CParser& p) { g.m_effect = ReadEffectBlock(p); }},
+         {TOKEN_REVERSE, KEY_ANY, [](G& g, CParser& p) { g.m_reverse = ReadEffectBlock(p); }}},
+        {KEY_ANY, [](G& g, CParser& p) { g.CGlobalHistory::ReadField(p, p.GetKeyId()); }});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 void CGlobalHistoryFile::Load(int mode, const std::string& baseDirectory, const std::string& modDirectory,

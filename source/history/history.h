@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,4 +127,17 @@ private:
     CDate m_date;
     std::vector<CHistory*> m_children;
     int32_t m_references = 0;
+};
+
+// The target of a key table that makes one history command per key: the node the commands are added to
+// and the object they act on.
+template <class Owner>
+struct SHistoryCommands {
+    CHistory& m_receiver;
+    Owner* m_owner;
+    // Has the command read the statement's value, then adds it at its own date.
+    void Add(CParser& parser, std::unique_ptr<CHistory> command) const {
+        command->Read(parser);
+        m_receiver.AddAtOwnDate(command.release());
+    }
 };

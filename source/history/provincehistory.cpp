@@ -10,8 +10,10 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/writer.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventscope.h"
@@ -153,20 +155,19 @@ class CTechChangeCommand : public CProvinceCommand {
 public:
     using CProvinceCommand::CProvinceCommand;
     int GetKeyword() const override { return TOKEN_TECH_CHANGE; }
+    // Other keys are passed over without a message.
     void ReadField(CParser& parser, int keyId) override {
-        if (keyId == TOKEN_TECHNOLOGY) {
-            parser.ReadString(m_technology);
-        } else if (keyId == TOKEN_LEVEL) {
-            parser.ReadInt(m_level);
-        } else {
-            parser.SkipValue();
-        }
+        if (!ReadRecordField(parser, keyId, *this, Table())) parser.SkipValue();
     }
     // tech_change = { technology level }: under its own key, so that the written history reads back
     // (the two keys alone are no province commands).
-    void WriteFields(CWriter& writer) const override {
-        writer.WriteString(TOKEN_TECHNOLOGY, m_technology);
-        writer.WriteInt(TOKEN_LEVEL, m_level);
+    void WriteFields(CWriter& writer) const override { WriteRecordFields(writer, *this, Table()); }
+    static SRecordTable Table() {
+        static constexpr SRecordField FIELDS[] = {
+            RecordField<&CTechChangeCommand::m_technology>(TOKEN_TECHNOLOGY),
+            RecordField<&CTechChangeCommand::m_level>(TOKEN_LEVEL),
+        };
+        return RecordTable(FIELDS);
     }
     int Write(CWriter& writer) const override {
         writer.WriteKey(TOKEN_TECH_CHANGE);
@@ -225,17 +226,19 @@ public:
         m_scope.Reset(static_cast<uint32_t>(GetGameRandom(DRAW_EVENT_RECORD, 0)));
     }
     int GetKeyword() const override { return TOKEN_EVENT; }
+    // Other keys are passed over without a message.
     void ReadField(CParser& parser, int keyId) override {
-        if (keyId == TOKEN_EVENT) {
-            parser.ReadId(m_event);
-        } else if (keyId == TOKEN_OPTION) {
-            m_option = parser.GetValueToken().GetInt();
-        } else if (keyId == TOKEN_SCOPE) {
-            parser.ReadObject(m_scope);
-            m_scope.ResolveCharacterId();
-        } else {
-            parser.SkipValue();
-        }
+        typedef CEventRecordCommand E;
+        static const CKeyTable<E> KEYS(
+            {{TOKEN_EVENT, KEY_ANY, [](E& e, CParser& p) { p.ReadId(e.m_event); }},
+             {TOKEN_OPTION, KEY_VALUE, [](E& e, CParser& p) { e.m_option = p.GetValueToken().GetInt(); }},
+             {TOKEN_SCOPE, KEY_BLOCK,
+              [](E& e, CParser& p) {
+                  p.ReadObject(e.m_scope);
+                  e.m_scope.ResolveCharacterId();
+              }}},
+            KEY_IGNORED);
+        KEYS.Dispatch(*this, parser, keyId);
     }
     // Only when an event is set: event = { event = { id type } option = n scope = { ... } }.
     int Write(CWriter& writer) const override {
@@ -254,9 +257,32 @@ private:
     CEventScope m_scope;
 };
 
-// A command whose value is a block read by the command itself.
-void ReadBlockCommand(CParser& parser, CHistory& command) {
-    if (parser.ExpectBlockValue()) command.Read(parser);
+typedef SHistoryCommands<CProvince> SProvinceCommands;
+
+// A command of a single value. A block in its place is logged and skipped, and the command added as made.
+void AddValueCommand(SProvinceCommands& target, CParser& parser, std::unique_ptr<CHistory> command) {
+    if (parser.ExpectScalarValue()) command->Read(parser);
+    target.m_receiver.AddAtOwnDate(command.release());
+}
+
+// A command whose value is a block read by the command itself; a single value in its place is logged
+// and the command added as made.
+void AddBlockCommand(SProvinceCommands& target, CParser& parser, std::unique_ptr<CHistory> command) {
+    if (parser.ExpectBlockValue()) command->Read(parser);
+    target.m_receiver.AddAtOwnDate(command.release());
+}
+
+// A building or castle of the province, named by its key; an unknown key is logged and no command made.
+void AddBuildingCommand(SProvinceCommands& target, CParser& parser) {
+    const std::string key = parser.GetValueToken().GetText();
+    CBuilding* building = CBuildingDatabase::GetInstance()->FindBuilding(key);
+    if (!building || !building->IsValid()) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Unknown building ==>'" << key << "'<==  for province: " << parser.GetFileName() << " : "
+            << parser.GetLineNumber() << std::endl;
+        return;
+    }
+    target.m_receiver.AddAtOwnDate(new CBuildingCommand(target.m_owner, building));
 }
 
 }  // namespace
@@ -278,51 +304,28 @@ void CProvinceHistory::ReadField(CParser& parser, int keyId) {
 }
 
 void CProvinceHistory::ReadCommand(CParser& parser, int keyId, CHistory& receiver, CProvince* owner) {
-    std::unique_ptr<CHistory> command;
-    switch (keyId) {
-        case TOKEN_REVOLT_RISK:
-            command = std::make_unique<CRevoltRiskCommand>(owner);
-            if (parser.ExpectScalarValue()) command->Read(parser);
-            break;
-        case TOKEN_CULTURE:
-            command = std::make_unique<CCultureCommand>(owner);
-            if (parser.ExpectScalarValue()) command->Read(parser);
-            break;
-        case TOKEN_BUILDING:
-        case TOKEN_CASTLE: {
-            if (!parser.ExpectScalarValue()) return;
-            const std::string key = parser.GetValueToken().GetText();
-            CBuilding* building = CBuildingDatabase::GetInstance()->FindBuilding(key);
-            if (!building || !building->IsValid()) {
-                Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                    << "Unknown building ==>'" << key << "'<==  for province: " << parser.GetFileName()
-                    << " : " << parser.GetLineNumber() << std::endl;
-                return;
-            }
-            command = std::make_unique<CBuildingCommand>(owner, building);
-            break;
-        }
-        case TOKEN_TITLE:
-            command = std::make_unique<CCountyTitleCommand>(owner);
-            if (parser.ExpectScalarValue()) command->Read(parser);
-            break;
-        case TOKEN_TECH_CHANGE:
-            command = std::make_unique<CTechChangeCommand>(owner);
-            ReadBlockCommand(parser, *command);
-            break;
-        case TOKEN_EFFECT:
-            command = std::make_unique<CProvinceEffectCommand>(owner);
-            ReadBlockCommand(parser, *command);
-            break;
-        case TOKEN_EVENT:
-            command = std::make_unique<CEventRecordCommand>(owner);
-            ReadBlockCommand(parser, *command);
-            break;
-        default:
-            ReportUnknownCommand(parser, "'<==  for province: " + parser.GetFileName(), SOURCE);
-            return;
-    }
-    receiver.AddAtOwnDate(command.release());
+    typedef SProvinceCommands T;
+    static const CKeyTable<T> KEYS(
+        {{TOKEN_REVOLT_RISK, KEY_ANY,
+          [](T& t, CParser& p) { AddValueCommand(t, p, std::make_unique<CRevoltRiskCommand>(t.m_owner)); }},
+         {TOKEN_CULTURE, KEY_ANY,
+          [](T& t, CParser& p) { AddValueCommand(t, p, std::make_unique<CCultureCommand>(t.m_owner)); }},
+         {TOKEN_BUILDING, KEY_VALUE, &AddBuildingCommand},
+         {TOKEN_CASTLE, KEY_VALUE, &AddBuildingCommand},
+         {TOKEN_TITLE, KEY_ANY,
+          [](T& t, CParser& p) { AddValueCommand(t, p, std::make_unique<CCountyTitleCommand>(t.m_owner)); }},
+         {TOKEN_TECH_CHANGE, KEY_ANY,
+          [](T& t, CParser& p) { AddBlockCommand(t, p, std::make_unique<CTechChangeCommand>(t.m_owner)); }},
+         {TOKEN_EFFECT, KEY_ANY,
+          [](T& t, CParser& p) {
+              AddBlockCommand(t, p, std::make_unique<CProvinceEffectCommand>(t.m_owner));
+          }},
+         {TOKEN_EVENT, KEY_ANY,
+          [](T& t, CParser& p) { AddBlockCommand(t, p, std::make_unique<CEventRecordCommand>(t.m_owner)); }}},
+        {KEY_ANY,
+         [](T&, CParser& p) { ReportUnknownCommand(p, "'<==  for province: " + p.GetFileName(), SOURCE); }});
+    T target{receiver, owner};
+    KEYS.Dispatch(target, parser, keyId);
 }
 
 int CProvinceHistoryBlock::GetKeyword() const { return TOKEN_PROVINCE; }

@@ -7,6 +7,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/stringutils.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -132,6 +133,11 @@ private:
     std::string m_text;
 };
 
+// A law or a title flag set or cleared: the command keeps its key.
+void AddTextCommand(SHistoryCommands<CLandedTitle>& target, CParser& parser) {
+    target.Add(parser, std::make_unique<CTextCommand>(target.m_owner, parser.GetKeyId()));
+}
+
 }  // namespace
 
 CTitleHistory::CTitleHistory(CLandedTitle* owner) : m_owner(owner) {}
@@ -151,26 +157,19 @@ void CTitleHistory::ReadField(CParser& parser, int keyId) {
 }
 
 void CTitleHistory::ReadCommand(CParser& parser, int keyId, CHistory& receiver, CLandedTitle* owner) {
-    std::unique_ptr<CHistory> command;
-    switch (keyId) {
-        case TOKEN_HOLDER:
-            command = std::make_unique<CHolderCommand>(owner);
-            break;
-        case TOKEN_LIEGE:
-            command = std::make_unique<CLiegeCommand>(owner);
-            break;
-        case TOKEN_LAW:
-        case TOKEN_SET_TITLE_FLAG:
-        case TOKEN_CLR_TITLE_FLAG:
-            command = std::make_unique<CTextCommand>(owner, keyId);
-            break;
-        default:
-            ReportUnknownCommand(parser, "'<==  for Country" + parser.GetFileName(), SOURCE);
-            return;
-    }
-    if (!parser.ExpectScalarValue()) return;
-    command->Read(parser);
-    receiver.AddAtOwnDate(command.release());
+    typedef SHistoryCommands<CLandedTitle> T;
+    static const CKeyTable<T> KEYS(
+        {{TOKEN_HOLDER, KEY_VALUE,
+          [](T& t, CParser& p) { t.Add(p, std::make_unique<CHolderCommand>(t.m_owner)); }},
+         {TOKEN_LIEGE, KEY_VALUE,
+          [](T& t, CParser& p) { t.Add(p, std::make_unique<CLiegeCommand>(t.m_owner)); }},
+         {TOKEN_LAW, KEY_VALUE, &AddTextCommand},
+         {TOKEN_SET_TITLE_FLAG, KEY_VALUE, &AddTextCommand},
+         {TOKEN_CLR_TITLE_FLAG, KEY_VALUE, &AddTextCommand}},
+        {KEY_ANY,
+         [](T&, CParser& p) { ReportUnknownCommand(p, "'<==  for Country" + p.GetFileName(), SOURCE); }});
+    T target{receiver, owner};
+    KEYS.Dispatch(target, parser, keyId);
 }
 
 int CTitleHistoryBlock::GetKeyword() const { return TOKEN_LANDED_TITLE; }

@@ -10,6 +10,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/stringutils.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
@@ -160,6 +161,11 @@ private:
     CBattleResult m_result;
 };
 
+// A party joining or leaving: the command keeps its key.
+void AddPartyCommand(SHistoryCommands<CWar>& target, CParser& parser) {
+    target.Add(parser, std::make_unique<CWarPartyCommand>(target.m_owner, parser.GetKeyId()));
+}
+
 }  // namespace
 
 CWarHistory::CWarHistory(CWar* owner, CWarHistory* aggregate) : m_owner(owner), m_aggregate(aggregate) {}
@@ -198,30 +204,20 @@ void CWarHistory::ExecuteAt(const CDate& from, const CDate& to, int pass) {
 }
 
 void CWarHistory::ReadCommand(CParser& parser, int keyId, CHistory& receiver, CWar* owner) {
-    std::unique_ptr<CHistory> command;
-    switch (keyId) {
-        case TOKEN_NAME:
-            command = std::make_unique<CWarNameCommand>(owner);
-            if (!parser.ExpectScalarValue()) return;
-            break;
-        case TOKEN_ADD_ATTACKER:
-        case TOKEN_REM_ATTACKER:
-        case TOKEN_ADD_DEFENDER:
-        case TOKEN_REM_DEFENDER:
-            command = std::make_unique<CWarPartyCommand>(owner, keyId);
-            if (!parser.ExpectScalarValue()) return;
-            break;
-        case TOKEN_BATTLE:
-            command = std::make_unique<CBattleCommand>(owner);
-            if (!parser.ExpectBlockValue()) return;
-            break;
-        default:
-            // Keys outside the war commands are passed over without a message.
-            parser.SkipValue();
-            return;
-    }
-    command->Read(parser);
-    receiver.AddAtOwnDate(command.release());
+    typedef SHistoryCommands<CWar> T;
+    // Keys outside the war commands are passed over without a message.
+    static const CKeyTable<T> KEYS(
+        {{TOKEN_NAME, KEY_VALUE,
+          [](T& t, CParser& p) { t.Add(p, std::make_unique<CWarNameCommand>(t.m_owner)); }},
+         {TOKEN_ADD_ATTACKER, KEY_VALUE, &AddPartyCommand},
+         {TOKEN_REM_ATTACKER, KEY_VALUE, &AddPartyCommand},
+         {TOKEN_ADD_DEFENDER, KEY_VALUE, &AddPartyCommand},
+         {TOKEN_REM_DEFENDER, KEY_VALUE, &AddPartyCommand},
+         {TOKEN_BATTLE, KEY_BLOCK,
+          [](T& t, CParser& p) { t.Add(p, std::make_unique<CBattleCommand>(t.m_owner)); }}},
+        KEY_IGNORED);
+    T target{receiver, owner};
+    KEYS.Dispatch(target, parser, keyId);
 }
 
 int CWarHistoryBlock::GetKeyword() const { return TOKEN_ACTIVE_WAR; }

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
@@ -26,6 +27,18 @@ CNullConstruction* g_nullConstruction = nullptr;
 
 std::string DisplayDate(CDate date) { return date.ToDisplayString(false, CTextContext()); }
 
+// A construction names its country when the text is no placeholder ("---").
+bool HasCountry(const CPersistent& record) {
+    const std::string& country = static_cast<const CConstruction&>(record).GetCountry();
+    return !country.empty() && country[0] != '-';
+}
+
+// The settlement construction stands for the saved form of every construction.
+const CRecordRegistration CONSTRUCTION_RECORD({"construction", &CConstruction::Table,
+                                               []() -> std::unique_ptr<CPersistent> {
+                                                   return std::make_unique<CSettlementConstruction>(nullptr);
+                                               }});
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -35,21 +48,20 @@ CConstruction::CConstruction(CProvince* province) : m_province(province) {}
 
 CConstruction::~CConstruction() = default;
 
-void CConstruction::WriteFields(CWriter& writer) const {
-    writer.WriteString(TOKEN_START_DATE, m_startDate.ToString());
-    writer.WriteString(TOKEN_DATE, m_endDate.ToString());
-    if (!m_country.empty() && m_country[0] != '-') writer.WriteString(TOKEN_COUNTRY, m_country);
+SRecordTable CConstruction::Table() {
+    // The landed title of the country is looked up once titles keep the key record; the text is kept.
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CConstruction::m_startDate>(TOKEN_START_DATE),
+        RecordField<&CConstruction::m_endDate>(TOKEN_DATE),
+        RecordField<&CConstruction::m_country>(TOKEN_COUNTRY, &HasCountry),
+    };
+    return RecordTable(FIELDS);
 }
 
+void CConstruction::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CConstruction::ReadField(CParser& parser, int keyId) {
-    typedef CConstruction C;
-    static const CKeyTable<C> KEYS(
-        {{TOKEN_START_DATE, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_startDate); }},
-         {TOKEN_DATE, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_endDate); }},
-         // The landed title of that key is looked up once titles keep the key record; the text is kept.
-         {TOKEN_COUNTRY, KEY_VALUE, [](C& c, CParser& p) { p.ReadString(c.m_country); }}},
-        {KEY_ANY, [](C& c, CParser& p) { c.CPersistent::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, Table())) CPersistent::ReadField(parser, keyId);
 }
 
 void CConstruction::PostRead() {

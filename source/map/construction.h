@@ -9,6 +9,8 @@
 #include "brennagardlib/script/persistent.h"
 #include "source/map/selectable.h"
 
+struct SRecordTable;
+
 class CBuilding;
 class CCharacter;
 class CProvince;
@@ -47,6 +49,8 @@ public:
 
     CDate GetStartDate() const { return m_startDate; }
     CDate GetEndDate() const { return m_endDate; }
+    // The key of the country that builds, or "---".
+    const std::string& GetCountry() const { return m_country; }
     int32_t GetTotalDays() const { return m_totalDays; }
     int32_t GetProgress() const { return m_progress; }
     CProvince* GetProvince() const { return m_province; }
@@ -58,6 +62,9 @@ public:
     // The selection drops a construction again at once.
     void OnSelected(CSelectionList& list) override;
     std::string GetSelectableName() const override { return std::string(); }
+
+    // The saved fields: the start and end dates and the country.
+    static SRecordTable Table();
 
 protected:
     explicit CConstruction(CProvince* province);

@@ -2,6 +2,7 @@
 #include "source/military/battleresult.h"
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -21,42 +22,35 @@ void CBattleResult::WriteFields(CWriter& writer) const {
 }
 
 void CBattleResult::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_NAME:
-            parser.ReadString(m_name);
-            break;
-        case TOKEN_LOCATION: {
-            int32_t id = 0;
-            if (!parser.ReadInt(id)) return;
-            // A world that knows its provinces checks the id; without one (history files read alone) the
-            // id is kept as written.
-            const CWorldContext* world = GetWorldContext();
-            if (id > 0 && world && world->GetLandProvinceCount() > 0 && !world->GetProvince(id)) {
-                Log("battleresult", __LINE__, LOGCAT_ERROR)
-                    << "Unknown province " << id << " of a battle result in file " << parser.GetFileName()
-                    << " : " << parser.GetLineNumber() << std::endl;
-                m_location = 0;
-                return;
-            }
-            m_location = id;
-            break;
-        }
-        case TOKEN_RESULT: {
-            const int value = parser.GetValueToken().GetType();
-            m_result = value == TOKEN_YES || value == TOKEN_WIN;
-            break;
-        }
-        case TOKEN_ATTACKER:
-            if (parser.ExpectBlockValue()) parser.ReadObject(m_attacker);
-            break;
-        case TOKEN_DEFENDER:
-            if (parser.ExpectBlockValue()) parser.ReadObject(m_defender);
-            break;
-        default:
-            Log("battleresult", __LINE__, LOGCAT_ERROR)
-                << "Unknown statement " << parser.GetKeyText() << " in battleresult." << std::endl;
-            parser.SkipValue();
+    typedef CBattleResult R;
+    static const CKeyTable<R> KEYS(
+        {{TOKEN_NAME, KEY_VALUE, [](R& r, CParser& p) { p.ReadString(r.m_name); }},
+         {TOKEN_LOCATION, KEY_VALUE, &R::ReadLocation},
+         {TOKEN_RESULT, KEY_VALUE,
+          [](R& r, CParser& p) {
+              const int value = p.GetValueToken().GetType();
+              r.m_result = value == TOKEN_YES || value == TOKEN_WIN;
+          }},
+         {TOKEN_ATTACKER, KEY_BLOCK, [](R& r, CParser& p) { p.ReadObject(r.m_attacker); }},
+         {TOKEN_DEFENDER, KEY_BLOCK, [](R& r, CParser& p) { p.ReadObject(r.m_defender); }}},
+        {KEY_ANY, [](R&, CParser& p) { LogUnknownBattleKey(p); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CBattleResult::ReadLocation(CParser& parser) {
+    int32_t id = 0;
+    if (!parser.ReadInt(id)) return;
+    // A world that knows its provinces checks the id; without one (history files read alone) the id is
+    // kept as written.
+    const CWorldContext* world = GetWorldContext();
+    if (id > 0 && world && world->GetLandProvinceCount() > 0 && !world->GetProvince(id)) {
+        Log("battleresult", __LINE__, LOGCAT_ERROR)
+            << "Unknown province " << id << " of a battle result in file " << parser.GetFileName() << " : "
+            << parser.GetLineNumber() << std::endl;
+        m_location = 0;
+        return;
     }
+    m_location = id;
 }
 
 void CBattleResult::SetLocation(const CProvince* province) { m_location = province ? province->GetId() : 0; }

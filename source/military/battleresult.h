@@ -40,6 +40,9 @@ public:
     void SwapSides();
 
 private:
+    // The province of the battle, checked against the world when it knows its provinces.
+    void ReadLocation(CParser& parser);
+
     CBattleSideResult m_attacker;
     CBattleSideResult m_defender;
     bool m_result = false;

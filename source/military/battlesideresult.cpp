@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -31,31 +32,33 @@ void CBattleSideResult::WriteFields(CWriter& writer) const {
 }
 
 void CBattleSideResult::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_LEADER: {
-            int32_t number = 0;
-            if (!parser.ReadInt(number)) return;
-            CCharacter* leader = GetCharacterById(static_cast<uint32_t>(number));
-            if (leader->IsValid()) m_leader = leader;
-            break;
-        }
-        case TOKEN_LOSSES:
-            parser.ReadInt(m_losses);
-            break;
-        case TOKEN_INFANTRY:
-            parser.ReadInt(m_strength[REGIMENT_INFANTRY]);
-            break;
-        case TOKEN_CAVALRY:
-            parser.ReadInt(m_strength[REGIMENT_CAVALRY]);
-            break;
-        case TOKEN_ARTILLERY:
-            parser.ReadInt(m_strength[REGIMENT_ARQUEBUSIERS]);
-            break;
-        default:
-            Log("battleresult", __LINE__, LOGCAT_ERROR)
-                << "Unknown statement " << parser.GetKeyText() << " in battleresult." << std::endl;
-            parser.SkipValue();
+    typedef CBattleSideResult R;
+    static const CKeyTable<R> KEYS(
+        {{TOKEN_LEADER, KEY_VALUE,
+          [](R& r, CParser& p) {
+              int32_t number = 0;
+              if (!p.ReadInt(number)) return;
+              CCharacter* leader = GetCharacterById(static_cast<uint32_t>(number));
+              if (leader->IsValid()) r.m_leader = leader;
+          }},
+         {TOKEN_LOSSES, KEY_VALUE, [](R& r, CParser& p) { p.ReadInt(r.m_losses); }},
+         {TOKEN_INFANTRY, KEY_VALUE, &R::ReadStrength},
+         {TOKEN_CAVALRY, KEY_VALUE, &R::ReadStrength},
+         {TOKEN_ARTILLERY, KEY_VALUE, &R::ReadStrength}},
+        {KEY_ANY, [](R&, CParser& p) { LogUnknownBattleKey(p); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CBattleSideResult::ReadStrength(CParser& parser) {
+    for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category) {
+        if (STRENGTH_KEYS[category] == parser.GetKeyId()) parser.ReadInt(m_strength[category]);
     }
+}
+
+void LogUnknownBattleKey(CParser& parser) {
+    Log("battleresult", __LINE__, LOGCAT_ERROR)
+        << "Unknown statement " << parser.GetKeyText() << " in battleresult." << std::endl;
+    parser.SkipValue();
 }
 
 int32_t CBattleSideResult::GetStrength(int32_t category) const {

@@ -38,8 +38,14 @@ public:
     void Swap(CBattleSideResult& other);
 
 private:
+    // One of the strength keys into the strength of its category.
+    void ReadStrength(CParser& parser);
+
     int32_t m_strength[REGIMENT_CATEGORY_COUNT] = {};
     int32_t m_losses = 0;
     CCharacter* m_leader;
     CUnit* m_firstUnit = nullptr;
 };
+
+// Logs a key that no battle result record knows ("Unknown statement") and skips its value.
+void LogUnknownBattleKey(CParser& parser);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
@@ -73,28 +74,29 @@ void CRebelFaction::WriteFields(CWriter& writer) const {
 }
 
 void CRebelFaction::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_ARMY: {
-            CId id;
-            if (parser.ReadId(id)) m_armies.AddTail(id);
-            break;
-        }
-        case TOKEN_PROVINCES:
-            parser.ReadIntList(m_provinces);
-            break;
-        case TOKEN_TYPE: {
-            std::string key;
-            if (!parser.ReadString(key)) break;
-            m_type = CRebelTypeDatabase::GetInstance()->FindType(key);
-            if (!m_type) {
-                Log("rebelfaction", __LINE__, LOGCAT_ERROR)
-                    << "Unknown rebel type '" << key << "' of rebel faction in " << parser.GetFileName()
-                    << " : " << parser.GetLineNumber() << std::endl;
-            }
-            break;
-        }
-        default:
-            CIdHolder::ReadField(parser, keyId);
-            if (keyId == TOKEN_ID) SetId(m_id);
-    }
+    typedef CRebelFaction F;
+    static const CKeyTable<F> KEYS(
+        {{TOKEN_ARMY, KEY_ANY,
+          [](F& f, CParser& p) {
+              CId id;
+              if (p.ReadId(id)) f.m_armies.AddTail(id);
+          }},
+         {TOKEN_PROVINCES, KEY_ANY, [](F& f, CParser& p) { p.ReadIntList(f.m_provinces); }},
+         {TOKEN_TYPE, KEY_VALUE,
+          [](F& f, CParser& p) {
+              std::string key;
+              if (!p.ReadString(key)) return;
+              f.m_type = CRebelTypeDatabase::GetInstance()->FindType(key);
+              if (f.m_type) return;
+              Log("rebelfaction", __LINE__, LOGCAT_ERROR)
+                  << "Unknown rebel type '" << key << "' of rebel faction in " << p.GetFileName() << " : "
+                  << p.GetLineNumber() << std::endl;
+          }}},
+        {KEY_ANY, [](F& f, CParser& p) {
+             // Taken before the id block is read, which moves the parser on.
+             const int keyId = p.GetKeyId();
+             f.CIdHolder::ReadField(p, keyId);
+             if (keyId == TOKEN_ID) f.SetId(f.m_id);
+         }});
+    KEYS.Dispatch(*this, parser, keyId);
 }

@@ -67,12 +67,12 @@ bool CArmyOrder::IsAllowedFor(const CCharacter* character, std::string& reason) 
 // ---- move_order ----
 
 const SCommandDeclaration& CMoveOrderCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CMoveOrderCommand::m_unit>(TOKEN_UNIT),
-        CommandField<&CMoveOrderCommand::m_province>(TOKEN_PROVINCE),
-        CommandField<&CMoveOrderCommand::m_location>(TOKEN_LOCATION),
-        CommandField<&CMoveOrderCommand::m_clear>(TOKEN_CLEAR),
-        CommandField<&CMoveOrderCommand::m_useSafePath>(TOKEN_USE_SAFE_PATH),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CMoveOrderCommand::m_unit>(TOKEN_UNIT),
+        RecordField<&CMoveOrderCommand::m_province>(TOKEN_PROVINCE),
+        RecordField<&CMoveOrderCommand::m_location>(TOKEN_LOCATION),
+        RecordField<&CMoveOrderCommand::m_clear>(TOKEN_CLEAR),
+        RecordField<&CMoveOrderCommand::m_useSafePath>(TOKEN_USE_SAFE_PATH),
     };
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_MOVE_ORDER, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
@@ -121,7 +121,7 @@ void CMoveOrderCommand::Execute() {
 // ---- cancel_movement ----
 
 const SCommandDeclaration& CCancelMovementCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {CommandField<&CCancelMovementCommand::m_unit>(TOKEN_UNIT)};
+    static constexpr SRecordField FIELDS[] = {RecordField<&CCancelMovementCommand::m_unit>(TOKEN_UNIT)};
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_CANCEL_MOVEMENT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
     return DECLARATION;
@@ -141,9 +141,9 @@ void CCancelMovementCommand::Execute() {
 // ---- disband_unit ----
 
 const SCommandDeclaration& CDisbandUnitCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CDisbandUnitCommand::m_unit>(TOKEN_UNIT),
-        CommandField<&CDisbandUnitCommand::m_character>(TOKEN_CHARACTER),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CDisbandUnitCommand::m_unit>(TOKEN_UNIT),
+        RecordField<&CDisbandUnitCommand::m_character>(TOKEN_CHARACTER),
     };
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_DISBAND_UNIT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
@@ -200,9 +200,9 @@ void CDisbandUnitCommand::Execute() {
 // ---- rename_unit ----
 
 const SCommandDeclaration& CRenameUnitCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CRenameUnitCommand::m_unit>(TOKEN_UNIT),
-        CommandField<&CRenameUnitCommand::m_newName>(TOKEN_NAME),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CRenameUnitCommand::m_unit>(TOKEN_UNIT),
+        RecordField<&CRenameUnitCommand::m_newName>(TOKEN_NAME),
     };
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_RENAME_UNIT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
@@ -222,7 +222,7 @@ void CRenameUnitCommand::Execute() {
 // ---- consolidate ----
 
 const SCommandDeclaration& CConsolidateCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {CommandField<&CConsolidateCommand::m_unit>(TOKEN_UNIT)};
+    static constexpr SRecordField FIELDS[] = {RecordField<&CConsolidateCommand::m_unit>(TOKEN_UNIT)};
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_CONSOLIDATE, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
     return DECLARATION;
@@ -235,7 +235,7 @@ bool CConsolidateCommand::IsValidHere() const { return GetArmy() != nullptr; }
 // ---- assault ----
 
 const SCommandDeclaration& CAssaultCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {CommandField<&CAssaultCommand::m_unit>(TOKEN_UNIT)};
+    static constexpr SRecordField FIELDS[] = {RecordField<&CAssaultCommand::m_unit>(TOKEN_UNIT)};
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_ASSAULT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
     return DECLARATION;
@@ -256,9 +256,9 @@ void CAssaultCommand::Execute() {
 // ---- attach_to_region ----
 
 const SCommandDeclaration& CAttachToRegionCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CAttachToRegionCommand::m_unit>(TOKEN_ARMY),
-        CommandField<&CAttachToRegionCommand::m_region>(TOKEN_REGION),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CAttachToRegionCommand::m_unit>(TOKEN_ARMY),
+        RecordField<&CAttachToRegionCommand::m_region>(TOKEN_REGION),
     };
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_ATTACH_TO_REGION, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
@@ -305,8 +305,8 @@ bool CRegimentOrder::IsAllowedFor(const CCharacter* character, std::string& reas
 // ---- disband_regiment ----
 
 const SCommandDeclaration& CDisbandRegimentCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CDisbandRegimentCommand::m_subUnit>(TOKEN_SUB_UNIT)};
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CDisbandRegimentCommand::m_subUnit>(TOKEN_SUB_UNIT)};
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_DISBAND_REGIMENT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
     return DECLARATION;
@@ -334,9 +334,9 @@ void CDisbandRegimentCommand::Execute() {
 // ---- rename_sub_unit ----
 
 const SCommandDeclaration& CRenameSubUnitCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CRenameSubUnitCommand::m_subUnit>(TOKEN_SUB_UNIT),
-        CommandField<&CRenameSubUnitCommand::m_newName>(TOKEN_NAME),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CRenameSubUnitCommand::m_subUnit>(TOKEN_SUB_UNIT),
+        RecordField<&CRenameSubUnitCommand::m_newName>(TOKEN_NAME),
     };
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_RENAME_SUB_UNIT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);

@@ -19,10 +19,6 @@ namespace {
 
 const char* const SOURCE = "unitgroupcommands";
 
-bool HasClientOnly(const CCommand& command) {
-    return static_cast<const CTransferSubUnitCommand&>(command).IsClientOnly();
-}
-
 // The living character the reference names, or null.
 CCharacter* ResolveCharacter(const CObjectRef& reference) {
     CCharacter* character = GetCharacterById(reference.GetId());
@@ -34,10 +30,11 @@ CCharacter* ResolveCharacter(const CObjectRef& reference) {
 // ---- transfer_subunit ----
 
 const SCommandDeclaration& CTransferSubUnitCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CTransferSubUnitCommand::m_target>(TOKEN_UNIT),
-        CommandField<&CTransferSubUnitCommand::m_subUnits>(TOKEN_SUB_UNIT),
-        CommandField<&CTransferSubUnitCommand::m_clientOnly>(TOKEN_CLIENT_ONLY, &HasClientOnly),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CTransferSubUnitCommand::m_target>(TOKEN_UNIT),
+        RecordField<&CTransferSubUnitCommand::m_subUnits>(TOKEN_SUB_UNIT),
+        RecordField<&CTransferSubUnitCommand::m_clientOnly>(TOKEN_CLIENT_ONLY,
+                                                            &WhenSet<&CTransferSubUnitCommand::m_clientOnly>),
     };
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_TRANSFER_SUBUNIT, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
@@ -133,7 +130,7 @@ bool CArmyListOrder::IsAllowedFor(const CCharacter* character, std::string& reas
 // ---- merge_units ----
 
 const SCommandDeclaration& CMergeUnitsCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {CommandField<&CMergeUnitsCommand::m_units>(TOKEN_UNIT)};
+    static constexpr SRecordField FIELDS[] = {RecordField<&CMergeUnitsCommand::m_units>(TOKEN_UNIT)};
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_MERGE_UNITS, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
     return DECLARATION;
@@ -189,7 +186,7 @@ void CMergeUnitsCommand::Execute() {
 // ---- reinforce ----
 
 const SCommandDeclaration& CReinforceCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {CommandField<&CReinforceCommand::m_units>(TOKEN_UNIT)};
+    static constexpr SRecordField FIELDS[] = {RecordField<&CReinforceCommand::m_units>(TOKEN_UNIT)};
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_REINFORCE, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
     return DECLARATION;
@@ -202,8 +199,8 @@ bool CReinforceCommand::IsValidHere() const { return AllResolve(); }
 // ---- disband_levy ----
 
 const SCommandDeclaration& CDisbandLevyCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CDisbandLevyCommand::m_provinces, COMMAND_FIELD_INT_EACH>(TOKEN_PROVINCE)};
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CDisbandLevyCommand::m_provinces, RECORD_FIELD_INT_EACH>(TOKEN_PROVINCE)};
     // The base keys come first for this one.
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_DISBAND_LEVY, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, COMMAND_CLONE_TAKES_NAME);
@@ -260,9 +257,9 @@ bool CRaiseOrder::IsAllowedFor(const CCharacter* character, std::string& reason)
 }
 
 const SCommandDeclaration& CRaiseAllLeviesCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CRaiseAllLeviesCommand::m_province>(TOKEN_PROVINCE),
-        CommandField<&CRaiseAllLeviesCommand::m_actor>(TOKEN_ACTOR),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CRaiseAllLeviesCommand::m_province>(TOKEN_PROVINCE),
+        RecordField<&CRaiseAllLeviesCommand::m_actor>(TOKEN_ACTOR),
     };
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_RAISE_ALL_LEVIES, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);
@@ -287,9 +284,9 @@ void CRaiseAllLeviesCommand::Execute() {
 }
 
 const SCommandDeclaration& CRaiseAllShipsCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CRaiseAllShipsCommand::m_province>(TOKEN_PROVINCE),
-        CommandField<&CRaiseAllShipsCommand::m_actor>(TOKEN_ACTOR),
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CRaiseAllShipsCommand::m_province>(TOKEN_PROVINCE),
+        RecordField<&CRaiseAllShipsCommand::m_actor>(TOKEN_ACTOR),
     };
     static constexpr SCommandDeclaration DECLARATION = DeclareCommand(
         TOKEN_RAISE_ALL_SHIPS, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS, unitorders::ORDER_OPTIONS);

@@ -8,6 +8,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -315,45 +316,37 @@ void CWar::LinkReadParties() {
 }
 
 void CWar::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_NAME:
-            parser.ReadString(m_name);
-            break;
-        case TOKEN_ATTACKER:
-            ReadParty(parser, true);
-            break;
-        case TOKEN_DEFENDER:
-            ReadParty(parser, false);
-            break;
-        case TOKEN_ACTION:
-            parser.ReadDate(m_action);
-            break;
-        case TOKEN_STARTED:
-            parser.ReadDate(m_started);
-            break;
-        case TOKEN_ATTACKER_SCORE:
-            parser.ReadInt(m_attackerScore);
-            break;
-        case TOKEN_DEFENDER_SCORE:
-            parser.ReadInt(m_defenderScore);
-            break;
-        case TOKEN_BATTLE:
-            if (parser.ExpectBlockValue()) {
-                std::unique_ptr<CBattleResult> result = std::make_unique<CBattleResult>();
-                parser.ReadObject(*result);
-                KeepBattleResult(std::move(result));
-            }
-            break;
-        case TOKEN_HISTORY:
-            if (m_history && parser.ExpectBlockValue()) {
-                parser.ReadObject(*m_history);
-                break;
-            }
-            [[fallthrough]];
-        default:
-            Log("war", __LINE__, LOGCAT_ERROR)
-                << "Unknown statement " << parser.GetKeyToken().GetText() << " in war -" << m_name
-                << " in file " << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
-            parser.SkipValue();
-    }
+    typedef CWar W;
+    static const CKeyTable<W> KEYS(
+        {{TOKEN_NAME, KEY_VALUE, [](W& w, CParser& p) { p.ReadString(w.m_name); }},
+         {TOKEN_ATTACKER, KEY_ANY, [](W& w, CParser& p) { w.ReadParty(p, true); }},
+         {TOKEN_DEFENDER, KEY_ANY, [](W& w, CParser& p) { w.ReadParty(p, false); }},
+         {TOKEN_ACTION, KEY_VALUE, [](W& w, CParser& p) { p.ReadDate(w.m_action); }},
+         {TOKEN_STARTED, KEY_VALUE, [](W& w, CParser& p) { p.ReadDate(w.m_started); }},
+         {TOKEN_ATTACKER_SCORE, KEY_VALUE, [](W& w, CParser& p) { p.ReadInt(w.m_attackerScore); }},
+         {TOKEN_DEFENDER_SCORE, KEY_VALUE, [](W& w, CParser& p) { p.ReadInt(w.m_defenderScore); }},
+         {TOKEN_BATTLE, KEY_BLOCK,
+          [](W& w, CParser& p) {
+              std::unique_ptr<CBattleResult> result = std::make_unique<CBattleResult>();
+              p.ReadObject(*result);
+              w.KeepBattleResult(std::move(result));
+          }},
+         // Without a history record the key is unknown.
+         {TOKEN_HISTORY, KEY_ANY,
+          [](W& w, CParser& p) {
+              if (w.m_history && p.ExpectBlockValue()) {
+                  p.ReadObject(*w.m_history);
+                  return;
+              }
+              w.LogUnknownKey(p);
+          }}},
+        {KEY_ANY, &W::LogUnknownKey});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CWar::LogUnknownKey(CParser& parser) {
+    Log("war", __LINE__, LOGCAT_ERROR)
+        << "Unknown statement " << parser.GetKeyToken().GetText() << " in war -" << m_name << " in file "
+        << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+    parser.SkipValue();
 }

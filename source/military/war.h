@@ -118,6 +118,8 @@ private:
     static void RefreshHostility(CLandedTitle* title, const CList<CLandedTitle*>& opponents);
     // Reads an attacker or defender statement into the side.
     void ReadParty(CParser& parser, bool attacker);
+    // Logs a key the record does not know ("Unknown statement") and skips its value.
+    void LogUnknownKey(CParser& parser);
 
     CDate m_action;
     CDate m_started;

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "brennagardlib/session/order.h"
 #include "source/application/prototypes.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/recordfill.h"
 #include "tests/support/registrytable.h"
 
 namespace {
@@ -42,63 +41,6 @@ protected:
         return prototypes;
     }
 };
-
-// Sets every declared field but records to a value no constructor gives it; answers the keys that must
-// then be written.
-std::set<int32_t> FillFields(CCommand& command, const SCommandDeclaration& declaration) {
-    std::set<int32_t> written;
-    for (size_t i = 0; i < declaration.fieldCount; ++i) {
-        const SCommandField& field = declaration.fields[i];
-        void* address = field.address(command);
-        const int32_t n = static_cast<int32_t>(i);
-        switch (field.kind) {
-            case COMMAND_FIELD_INT:
-                *static_cast<int32_t*>(address) = -12345 - n;
-                break;
-            case COMMAND_FIELD_BOOL:
-                *static_cast<bool*>(address) = !*static_cast<bool*>(address);
-                break;
-            case COMMAND_FIELD_STRING:
-                *static_cast<std::string*>(address) = "text " + std::to_string(n) + ", \xA7Y";
-                break;
-            case COMMAND_FIELD_DATE:
-                *static_cast<CDate*>(address) = CDate("1582.6." + std::to_string(10 + n));
-                break;
-            case COMMAND_FIELD_DATE_HOURS:
-                *static_cast<CDate*>(address) = CDate(CDate("1601.2.3").GetRaw() + 5 + n);
-                break;
-            case COMMAND_FIELD_REFERENCE:
-                static_cast<CNamedObjectRef*>(address)->SetId(CId(ID_TYPE_CHARACTER, 1));
-                break;
-            case COMMAND_FIELD_INT_LIST:
-                *static_cast<std::vector<int32_t>*>(address) = {7, -8, std::numeric_limits<int32_t>::max(),
-                                                                std::numeric_limits<int32_t>::min()};
-                break;
-            case COMMAND_FIELD_INT_EACH:
-                *static_cast<std::vector<int32_t>*>(address) = {9, -10, std::numeric_limits<int32_t>::max()};
-                break;
-            case COMMAND_FIELD_REFERENCE_LIST: {
-                auto& references = *static_cast<std::vector<CNamedObjectRef>*>(address);
-                references.assign(2, CNamedObjectRef());
-                references[0].SetId(CId(ID_TYPE_CHARACTER, 1));
-                references[1].SetId(CId(ID_TYPE_CHARACTER, 2 + n));
-                break;
-            }
-            case COMMAND_FIELD_RECORD:
-                // The record's own keys are its type's business; it is written as it is.
-                break;
-            case COMMAND_FIELD_BYTES: {
-                // Longer than one quoted piece of a long string.
-                std::vector<uint8_t> bytes(300);
-                for (size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<uint8_t>(b * 37 + n);
-                *static_cast<std::optional<CByteBuffer>*>(address) = CByteBuffer(bytes);
-                break;
-            }
-        }
-        if (!field.writtenWhen || field.writtenWhen(command)) written.insert(field.key);
-    }
-    return written;
-}
 
 std::string Form(const CCommand& command, bool binary) {
     const CByteBuffer bytes = WriteToMemory(
@@ -149,7 +91,8 @@ TEST_F(CommandRegistryTest, EveryPrototypeRoundTripsWithEveryFieldSetInBothForms
         command->SetTickstamp(321);
         command->SetIdentity(4000000001u);
         command->SetTargetAsynchronous(true);
-        const std::set<int32_t> written = FillFields(*command, *declaration);
+        const std::set<int32_t> written =
+            FillRecordFields(*command, declaration->Fields(), CId(ID_TYPE_CHARACTER, 1));
         const std::string text = Form(*command, false);
         SCOPED_TRACE(text);
         for (int32_t key : written) {

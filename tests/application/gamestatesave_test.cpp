@@ -210,6 +210,15 @@ TEST_F(SaveRecordTest, ABlockWhereAValueBelongsIsSkippedWhole) {
     EXPECT_FALSE(m_state->IsWesternInfluenceActive());
 }
 
+TEST_F(SaveRecordTest, ANegativeDrawCountIsLoggedWithItsLineAndReadAsNone) {
+    const std::string text = "date=\"1610.1.1\"\nrandom=\n{\n\tseed=77\n\tcount=-3\n}\n";
+    LoadText(*m_state, text);
+    EXPECT_EQ(GetGameRandomSeed(), 77);
+    EXPECT_EQ(GetGameRandomCount(), 0);
+    EXPECT_TRUE(Logged("Number -3 of count lies past the range of values 0 to 2147483647, clamped to 0"));
+    EXPECT_TRUE(Logged(" : 5"));
+}
+
 TEST_F(SaveRecordTest, ProvinceBlocksAreReadOnlyForIdsInsideTheTable) {
     for (int32_t id = 0; id < 3; ++id) m_provinces.push_back(new CRecordingProvince(id));
     m_state->SetProvinces(m_provinces);

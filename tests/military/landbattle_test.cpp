@@ -394,6 +394,37 @@ TEST_F(BattleResultTest, ResultValuesLeadersLossesAndStrengthsRoundTrip) {
     EXPECT_EQ(loaded.GetAttacker().GetLosses(), 300);
 }
 
+TEST_F(BattleResultTest, UnknownKeysAreLoggedAndBlocksInPlaceOfValuesSkippedWhole) {
+    struct SCase {
+        const char* text;
+        int32_t attackerLosses;
+        int32_t defenderInfantry;
+        const char* logged;
+    };
+    const std::vector<SCase> cases = {
+        {"weather = rain attacker = { losses = 7 }", 7, 0, "Unknown statement weather in battleresult."},
+        {"attacker = { morale = 3 losses = 7 }", 7, 0, "Unknown statement morale in battleresult."},
+        // The block's statements are not the record's own: the defender's losses stay 0 and its
+        // cavalry is still its own.
+        {"name = { result = yes } defender = { infantry = { losses = 5 } cavalry = 2 } attacker = { losses = "
+         "7 }",
+         7, 0, "Malformed"},
+        {"attacker = 5 defender = { infantry = 900 }", 0, 900, "Malformed"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_log.clear();
+        CBattleResult result;
+        result.Read(*TextParser(c.text));
+        EXPECT_EQ(result.GetName(), "");
+        EXPECT_FALSE(result.GetResult());
+        EXPECT_EQ(result.GetAttacker().GetLosses(), c.attackerLosses);
+        EXPECT_EQ(result.GetDefender().GetLosses(), 0);
+        EXPECT_EQ(result.GetDefender().GetStrength(REGIMENT_INFANTRY), c.defenderInfantry);
+        EXPECT_TRUE(Logged(c.logged));
+    }
+}
+
 TEST_F(BattleResultTest, LossRatioIsAFractionOfTheStartAndZeroWithoutMen) {
     CBattleSideResult side;
     side.SetLosses(50);

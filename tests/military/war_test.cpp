@@ -211,4 +211,15 @@ TEST_F(WarTest, SaveBlockKeepsBattleResultsAndSkipsUnknownParties) {
     EXPECT_EQ(WriteText([&](CWriter& w) { read.WriteFields(w); }), text);
 }
 
+TEST_F(WarTest, ABlockInPlaceOfAValueIsSkippedWholeAndItsStatementsAreNotTheWars) {
+    CWar read;
+    std::unique_ptr<CParser> parser = TextParser(
+        "name = { attacker = \"e_a\" attacker_score = 9 } attacker_score = 5 defender_score = 2 }");
+    read.Read(*parser);
+    EXPECT_EQ(read.GetName(), "");
+    EXPECT_EQ(read.GetAttackerScore(), 5);
+    EXPECT_EQ(read.GetDefenderScore(), 2);
+    EXPECT_TRUE(Logged("Malformed"));
+}
+
 }  // namespace

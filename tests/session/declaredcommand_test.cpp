@@ -52,20 +52,20 @@ public:
 };
 
 const SCommandDeclaration& CEveryKindCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {
-        CommandField<&CEveryKindCommand::m_int>(TOKEN_VALUE),
-        CommandField<&CEveryKindCommand::m_bool>(TOKEN_OPTION),
-        CommandField<&CEveryKindCommand::m_string>(
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&CEveryKindCommand::m_int>(TOKEN_VALUE),
+        RecordField<&CEveryKindCommand::m_bool>(TOKEN_OPTION),
+        RecordField<&CEveryKindCommand::m_string>(
             TOKEN_NAME,
-            [](const CCommand& command) {
+            [](const CPersistent& command) {
                 return static_cast<const CEveryKindCommand&>(command).m_nameWritten;
             }),
-        CommandField<&CEveryKindCommand::m_date>(TOKEN_DATE),
-        CommandField<&CEveryKindCommand::m_hours, COMMAND_FIELD_DATE_HOURS>(TOKEN_END_DATE),
-        CommandField<&CEveryKindCommand::m_reference>(TOKEN_OBJECT),
-        CommandField<&CEveryKindCommand::m_list>(TOKEN_SEED),
-        CommandField<&CEveryKindCommand::m_record>(TOKEN_BOOKMARK),
-        CommandField<&CEveryKindCommand::m_bytes>(TOKEN_GAME),
+        RecordField<&CEveryKindCommand::m_date>(TOKEN_DATE),
+        RecordField<&CEveryKindCommand::m_hours, RECORD_FIELD_DATE_HOURS>(TOKEN_END_DATE),
+        RecordField<&CEveryKindCommand::m_reference>(TOKEN_OBJECT),
+        RecordField<&CEveryKindCommand::m_list>(TOKEN_SEED),
+        RecordField<&CEveryKindCommand::m_record>(TOKEN_BOOKMARK),
+        RecordField<&CEveryKindCommand::m_bytes>(TOKEN_GAME),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_QUIT, SENDER_HOST, COMMAND_NOT_RECORDED, FIELDS);
@@ -81,7 +81,7 @@ public:
 };
 
 const SCommandDeclaration& CKeyFirstCommand::Declaration() {
-    static constexpr SCommandField FIELDS[] = {CommandField<&CKeyFirstCommand::m_count>(TOKEN_COUNT)};
+    static constexpr SRecordField FIELDS[] = {RecordField<&CKeyFirstCommand::m_count>(TOKEN_COUNT)};
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_CLAIM, SENDER_OWN_MACHINE, COMMAND_RECORDED, FIELDS,
                        COMMAND_OWN_KEYS_FIRST | COMMAND_CLONE_TAKES_NAME);

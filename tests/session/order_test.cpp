@@ -122,6 +122,8 @@ TEST_F(OrderTest, MissingAndMalformedBaseKeysKeepTheirDefaults) {
         {"increase_game_speed = { tickstamp = abc identity = 3 }", 65535, false, 3},
         {"increase_game_speed = { istargetasynchronous = maybe tickstamp = 4 }", 4, false, 0},
         {"increase_game_speed = { unknownkey = { identity = 5 } tickstamp = 2 }", 2, false, 0},
+        // A block in place of a value is skipped whole: its statements are not the command's own.
+        {"increase_game_speed = { tickstamp = { identity = 5 } istargetasynchronous = yes }", 65535, true, 0},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,187 @@
+// The field table of a record: per field its key, kind, member, when it is written and the range its
+// value may take. A record whose read and write form are the same declares the table once; its
+// WriteFields and ReadField follow from it (WriteRecordFields, ReadRecordField).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+class CByteBuffer;
+class CDate;
+class CFixedPoint;
+class CNamedObjectRef;
+class CParser;
+class CPersistent;
+class CWriter;
+
+// The member type of a field and how its value is written and read.
+enum ERecordFieldKind : uint8_t {
+    RECORD_FIELD_INT,         // int32_t: WriteInt, ReadInt
+    RECORD_FIELD_BOOL,        // bool: WriteBool, ReadBool
+    RECORD_FIELD_STRING,      // std::string: WriteString, ReadString
+    RECORD_FIELD_DATE,        // CDate as its text "year.month.day": WriteString, ReadDate
+    RECORD_FIELD_DATE_HOURS,  // CDate as its hour count: WriteInt, ReadInt (named explicitly)
+    RECORD_FIELD_REFERENCE,   // CNamedObjectRef as an id block: WriteId, ReadId
+    RECORD_FIELD_INT_LIST,    // std::vector<int32_t>: WriteIntList (no key for an empty list), ReadIntList
+    RECORD_FIELD_RECORD,      // a CPersistent as a block: WriteObject; read into a fresh record
+    RECORD_FIELD_BYTES,     // std::optional<CByteBuffer>: WriteLongString when it holds data, ReadLongString
+    RECORD_FIELD_INT_EACH,  // std::vector<int32_t>: one key a value (WriteInt); each read appends
+    RECORD_FIELD_REFERENCE_LIST,  // std::vector<CNamedObjectRef>: one id block a value; each read appends
+    RECORD_FIELD_FIXED_POINT,     // CFixedPoint: WriteFixedPoint, ReadFixedPoint
+    RECORD_FIELD_UNSIGNED,        // uint32_t: WriteUnsigned, ReadUnsigned
+    RECORD_FIELD_USHORT,          // uint16_t: WriteInt, ReadUShort
+};
+
+// One field of a record. A value of a single-value kind standing as a block is recorded as "Malformed"
+// and skipped whole; any other malformed value is reported by the parser and leaves in the field what
+// the kind's reader leaves there (the date, reference, byte and unsigned kinds leave the field as it was).
+struct SRecordField {
+    // The keyword id of the field's key.
+    int32_t key;
+    ERecordFieldKind kind;
+    // The field inside a record of the type (for a nested record: its CPersistent part).
+    void* (*address)(CPersistent& record);
+    // A nested record: puts the default record in place before a block is read into it. Null otherwise.
+    void (*reset)(CPersistent& record);
+    // Null: the field is always written. Otherwise it is written only when this answers true.
+    bool (*writtenWhen)(const CPersistent& record);
+    // The values a number may take (the int kinds: the value; a fixed-point number: its thousandths).
+    // A value read outside is logged with file and line and clamped to the nearer end. Without a range
+    // (low > high) the kind's own type bounds the value, as the parser clamps it.
+    int64_t low;
+    int64_t high;
+
+    bool HasRange() const { return low <= high; }
+    // The same field with the values limited to [low, high].
+    constexpr SRecordField Within(int64_t rangeLow, int64_t rangeHigh) const {
+        SRecordField field = *this;
+        field.low = rangeLow;
+        field.high = rangeHigh;
+        return field;
+    }
+};
+
+namespace recordfield {
+
+// The class and the type of a pointer to a data member (an array type included).
+template <class>
+struct SMemberTraits;
+template <class C, class M>
+struct SMemberTraits<M C::*> {
+    using Class = C;
+    using Type = M;
+};
+
+template <class>
+constexpr bool NO_KIND = false;
+
+// The kind of a member type; a type without a kind does not compile.
+template <class M>
+constexpr ERecordFieldKind KindOf() {
+    if constexpr (std::is_same_v<M, int32_t>) {
+        return RECORD_FIELD_INT;
+    } else if constexpr (std::is_same_v<M, bool>) {
+        return RECORD_FIELD_BOOL;
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        return RECORD_FIELD_STRING;
+    } else if constexpr (std::is_same_v<M, CDate>) {
+        return RECORD_FIELD_DATE;
+    } else if constexpr (std::is_same_v<M, CNamedObjectRef>) {
+        return RECORD_FIELD_REFERENCE;
+    } else if constexpr (std::is_same_v<M, std::vector<int32_t>>) {
+        return RECORD_FIELD_INT_LIST;
+    } else if constexpr (std::is_same_v<M, std::vector<CNamedObjectRef>>) {
+        return RECORD_FIELD_REFERENCE_LIST;
+    } else if constexpr (std::is_same_v<M, std::optional<CByteBuffer>>) {
+        return RECORD_FIELD_BYTES;
+    } else if constexpr (std::is_same_v<M, uint32_t>) {
+        return RECORD_FIELD_UNSIGNED;
+    } else if constexpr (std::is_same_v<M, uint16_t>) {
+        return RECORD_FIELD_USHORT;
+    } else if constexpr (std::is_same_v<M, CFixedPoint>) {
+        return RECORD_FIELD_FIXED_POINT;
+    } else if constexpr (std::is_base_of_v<CPersistent, M>) {
+        return RECORD_FIELD_RECORD;
+    } else {
+        static_assert(NO_KIND<M>, "a record field of a type without a field kind");
+        return RECORD_FIELD_INT;
+    }
+}
+
+template <auto Member>
+using Class = typename SMemberTraits<decltype(Member)>::Class;
+template <auto Member>
+using Type = typename SMemberTraits<decltype(Member)>::Type;
+
+template <auto Member>
+void* Address(CPersistent& record) {
+    auto& field = static_cast<Class<Member>&>(record).*Member;
+    if constexpr (KindOf<Type<Member>>() == RECORD_FIELD_RECORD) {
+        return static_cast<CPersistent*>(&field);
+    } else {
+        return &field;
+    }
+}
+
+template <auto Member, size_t Index>
+void* ElementAddress(CPersistent& record) {
+    return &(static_cast<Class<Member>&>(record).*Member)[Index];
+}
+
+template <auto Member>
+void Reset(CPersistent& record) {
+    static_cast<Class<Member>&>(record).*Member = Type<Member>();
+}
+
+}  // namespace recordfield
+
+// Written only when the member differs from its type's default (not zero, not empty, not false).
+template <auto Member>
+bool WhenSet(const CPersistent& record) {
+    return !(static_cast<const recordfield::Class<Member>&>(record).*Member == recordfield::Type<Member>());
+}
+
+// The table entry of a member: its kind follows from the member's type; a CDate member written as its
+// hour count names RECORD_FIELD_DATE_HOURS, a list of ints written one key a value RECORD_FIELD_INT_EACH.
+// `writtenWhen`: see SRecordField; a range is added with Within.
+template <auto Member, ERecordFieldKind Kind = recordfield::KindOf<recordfield::Type<Member>>()>
+constexpr SRecordField RecordField(int32_t key, bool (*writtenWhen)(const CPersistent& record) = nullptr) {
+    constexpr ERecordFieldKind natural = recordfield::KindOf<recordfield::Type<Member>>();
+    static_assert(Kind == natural || (Kind == RECORD_FIELD_DATE_HOURS && natural == RECORD_FIELD_DATE) ||
+                      (Kind == RECORD_FIELD_INT_EACH && natural == RECORD_FIELD_INT_LIST),
+                  "the field kind does not fit the member's type");
+    void (*reset)(CPersistent&) = nullptr;
+    if constexpr (natural == RECORD_FIELD_RECORD) reset = &recordfield::Reset<Member>;
+    return SRecordField{key, Kind, &recordfield::Address<Member>, reset, writtenWhen, 1, 0};
+}
+
+// The table entry of one element of an array member (a value per category under a key each).
+template <auto Member, size_t Index>
+constexpr SRecordField RecordElement(int32_t key, bool (*writtenWhen)(const CPersistent& record) = nullptr) {
+    using Element = std::remove_extent_t<recordfield::Type<Member>>;
+    static_assert(
+        std::is_array_v<recordfield::Type<Member>> && Index < std::extent_v<recordfield::Type<Member>>,
+        "an element of an array member within its bounds");
+    constexpr ERecordFieldKind kind = recordfield::KindOf<Element>();
+    static_assert(kind != RECORD_FIELD_RECORD, "a nested record is a member of its own");
+    return SRecordField{key, kind, &recordfield::ElementAddress<Member, Index>, nullptr, writtenWhen, 1, 0};
+}
+
+// A record type's table: the fields in the order they are written.
+struct SRecordTable {
+    const SRecordField* fields;
+    size_t count;
+};
+template <size_t N>
+constexpr SRecordTable RecordTable(const SRecordField (&fields)[N]) {
+    return SRecordTable{fields, N};
+}
+
+// Writes the fields of the table in their order, each whose condition holds.
+void WriteRecordFields(CWriter& writer, const CPersistent& record, const SRecordTable& table);
+// Reads the statement of the key into its field; false when the table has no field of the key.
+bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const SRecordTable& table);

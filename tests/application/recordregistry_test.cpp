@@ -1,0 +1,87 @@
+// Registry-wide tests of the records declared through a field table: every registered type has distinct
+// keys, and with every field of its table set it round-trips through the text and the binary form byte
+// for byte, without a logged line. The tests walk the registry, so a record registered later is checked
+// without a line here.
+#include "brennagardlib/script/recordregistry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/script/persistent.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "tests/support/gameworld.h"
+#include "tests/support/recordfill.h"
+#include "tests/support/scriptmemoryio.h"
+
+namespace {
+
+using gametest::GameWorldTest;
+
+class RecordRegistryTest : public GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        // References name a living character.
+        AddCharacter(1, "Taro");
+    }
+
+    static std::vector<const SRecordType*> Types() {
+        std::vector<const SRecordType*> types;
+        ForEachRecordType([&types](const SRecordType& type) { types.push_back(&type); });
+        return types;
+    }
+};
+
+std::string Form(const CPersistent& record, bool binary) {
+    const CByteBuffer bytes =
+        WriteToMemory(binary, [&record](CWriter& writer) { writer.WriteObject(TOKEN_CHARACTER, record); });
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
+}
+
+TEST_F(RecordRegistryTest, EveryRecordTypeHasDistinctKeys) {
+    const std::vector<const SRecordType*> types = Types();
+    EXPECT_GE(types.size(), 4u);
+    for (const SRecordType* type : types) {
+        SCOPED_TRACE(type->name);
+        const SRecordTable table = type->table();
+        EXPECT_GT(table.count, 0u);
+        // A second field under one key would never be read.
+        std::set<int32_t> keys;
+        for (size_t i = 0; i < table.count; ++i) {
+            EXPECT_TRUE(keys.insert(table.fields[i].key).second) << GetTokenText(table.fields[i].key);
+        }
+    }
+}
+
+TEST_F(RecordRegistryTest, EveryRecordTypeRoundTripsWithEveryFieldSetInBothForms) {
+    for (const SRecordType* type : Types()) {
+        SCOPED_TRACE(type->name);
+        std::unique_ptr<CPersistent> record = type->make();
+        const std::set<int32_t> written = FillRecordFields(*record, type->table(), CId(ID_TYPE_CHARACTER, 1));
+        const std::string text = Form(*record, false);
+        SCOPED_TRACE(text);
+        for (int32_t key : written) {
+            EXPECT_NE(text.find("\n" + GetTokenText(key) + "="), std::string::npos) << GetTokenText(key);
+        }
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(binary ? "binary" : "text");
+            const std::string form = Form(*record, binary);
+            m_log.clear();
+            std::unique_ptr<CPersistent> read = type->make();
+            std::unique_ptr<CParser> parser =
+                ParserOver(CByteBuffer(std::vector<uint8_t>(form.begin(), form.end())), binary);
+            ASSERT_TRUE(parser->Next());
+            ASSERT_TRUE(parser->IsValueBlock());
+            parser->ReadObject(*read);
+            EXPECT_TRUE(m_log.empty());
+            EXPECT_EQ(Form(*read, binary), form);
+        }
+    }
+}
+
+}  // namespace
