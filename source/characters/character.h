@@ -524,10 +524,10 @@ public:
     // him dead (once) and hands a human player on to the cached heir or eliminates him. notify raises
     // the sound and the message on the machine whose player is his host or employer. A dead character
     // is detached again but keeps his death date.
-    void Die(int32_t reason, bool notify, bool inherit);
+    void Die(EDeathReason reason, bool notify, bool inherit);
     // Hands every held landed title to its heir (or to a valid forced heir); answers the new head of his
     // clan or realm, the null character when there is none.
-    CCharacter* PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bool complete, int32_t reason);
+    CCharacter* PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bool complete, EDeathReason reason);
     // The same for a rebel; answers the heir.
     CCharacter* PassOnRebelTitles();
     // After the loss of his last province: true when he survives (ronin retinue or another court).
@@ -868,6 +868,7 @@ public:
 private:
     friend class CNullCharacter;
     friend class CCharacterManager;
+    friend class CTitleHandOver;
     // Counters of held traits by category.
     enum {
         TRAIT_COUNTER_PERSONALITY,

@@ -127,7 +127,7 @@ std::string GetDeathReasonText(int32_t reason) {
 
 void CCharacter::SetUnit(CUnit* unit) { m_unit.SetObject(unit); }
 
-void CCharacter::Die(int32_t reason, bool notify, bool inherit) {
+void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
     CPlayerContext* players = GetPlayerContext();
     const CDate today = GetWorldDate();
     const bool gameStarted = GetWorldContext() && GetWorldContext()->IsGameStarted();
