@@ -19,6 +19,7 @@
 #include "source/characters/airealmevaluation.h"
 #include "source/characters/attributes.h"
 #include "source/characters/characterdna.h"
+#include "source/characters/characterfamily.h"
 #include "source/characters/characterproperties.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
@@ -121,14 +122,14 @@ public:
 
     // ---- Family and court (empty slots hold the null character) ----
 
-    CCharacter* GetFather() const { return m_father; }
-    CCharacter* GetMother() const { return m_mother; }
+    CCharacter* GetFather() const { return m_family.GetFather(); }
+    CCharacter* GetMother() const { return m_family.GetMother(); }
     CCharacter* GetEmployer() const { return m_employer; }
     CCharacter* GetHost() const { return m_host; }
-    CCharacter* GetRegent() const { return m_regent; }
-    CCharacter* GetBetrothed() const { return m_betrothed; }
-    void SetFather(CCharacter* father) { m_father = father; }
-    void SetMother(CCharacter* mother) { m_mother = mother; }
+    CCharacter* GetRegent() const { return m_family.GetRegent(); }
+    CCharacter* GetBetrothed() const { return m_family.GetBetrothed(); }
+    void SetFather(CCharacter* father) { m_family.SetFather(father); }
+    void SetMother(CCharacter* mother) { m_family.SetMother(mother); }
     // He serves the employer; a valid employer gives him (and everyone serving him) the employer's clan.
     // The host stays: callers pair it with SetHost where he also moves.
     void SetEmployer(CCharacter* employer);
@@ -154,7 +155,7 @@ public:
     CCharacter* ChooseCourtToJoin(const CCharacter* excluded) const;
 
     const CList<CCharacter*>& GetSpouses() const { return m_spouses; }
-    const CList<CCharacter*>& GetChildren() const { return m_children; }
+    const CList<CCharacter*>& GetChildren() const { return m_family.GetChildren(); }
     // Appends the spouse unless he stands in the list already; RemoveSpouse takes him out.
     void AddSpouse(CCharacter* spouse);
     void RemoveSpouse(CCharacter* spouse);
@@ -182,7 +183,7 @@ public:
     void AddChild(CCharacter* child);
     // Inserts the child into his list in order of birth (see InsertCharacterByBirthDate).
     // Sets the regent slot.
-    void SetRegent(CCharacter* regent) { m_regent = regent; }
+    void SetRegent(CCharacter* regent) { m_family.SetRegent(regent); }
     void InsertChildByBirthDate(CCharacter* child);
     bool IsParentOf(const CCharacter* child) const;
     bool IsSiblingOf(const CCharacter* other) const;
@@ -984,11 +985,8 @@ private:
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
     CId m_dynastyId;
-    CCharacter* m_father = nullptr;
-    CCharacter* m_mother = nullptr;
-    CCharacter* m_regent = nullptr;
-    CCharacter* m_betrothed = nullptr;
-    CList<CCharacter*> m_children;
+    // Parents, regent, betrothed and children (the spouses are among the fields of the first passes).
+    CCharacterFamily m_family;
     CPersistentList m_flags;
     CVariableTable m_variables;
     CFixedPoint m_fertility[2];

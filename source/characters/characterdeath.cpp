@@ -205,8 +205,8 @@ void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
     // Mended: a guest at another court leaves its courtier list too, not only his employer's.
     if (m_host && m_host != m_employer) m_host->m_demesne.RemoveCourtier(this);
     m_host = m_employer;
-    m_regent = GetNullCharacter();
-    if (m_betrothed && m_betrothed->IsValid()) BreakBetrothal();
+    m_family.SetRegent(GetNullCharacter());
+    if (GetBetrothed() && GetBetrothed()->IsValid()) BreakBetrothal();
     if (m_employer) {
         m_employer->m_demesne.RemoveCourtier(this);
         m_employer->m_demesne.RemoveAbroad(this);

@@ -114,7 +114,7 @@ bool CCharacter::MonthlyUpdate() {
     // The revolt roll over his provinces draws from the shared generator: this step runs in a
     // sequential pass.
     bool changed = CRevoltManager::GetInstance()->CheckCharacter(this);
-    CCharacter* betrothed = m_betrothed;
+    CCharacter* betrothed = GetBetrothed();
     if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge()) {
         Marry(betrothed);
         changed = true;
