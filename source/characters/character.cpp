@@ -121,7 +121,7 @@ void CCharacter::Reset() {
     m_modifierTotal->Clear();
     m_modifierSets.reset();
     m_clan = GetNullLandedTitle();
-    m_opinionModifiers.clear();
+    m_opinions.Clear();
     m_portraitRefreshPending = true;
     m_portraitRefreshRead = false;
     m_modifiersDirty = true;
@@ -242,12 +242,6 @@ void CCharacter::ValidateRelations() {
 const CModifier& CCharacter::GetModifierTotal() const { return *m_modifierTotal; }
 
 CCharacter* CCharacter::GetHeir() const { return m_heir ? m_heir : GetNullCharacter(); }
-
-COpinionModifierEntryList& CCharacter::GetOrCreateOpinionModifiers(CCharacter* target) {
-    std::unique_ptr<COpinionModifierEntryList>& list = m_opinionModifiers[target];
-    if (!list) list = std::make_unique<COpinionModifierEntryList>();
-    return *list;
-}
 
 CNullCharacter::CNullCharacter() : CCharacter(true) {
     m_hostageAt = GetNullLandedTitle();

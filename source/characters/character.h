@@ -20,6 +20,7 @@
 #include "source/characters/attributes.h"
 #include "source/characters/characterdna.h"
 #include "source/characters/characterfamily.h"
+#include "source/characters/characteropinions.h"
 #include "source/characters/characterproperties.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
@@ -48,9 +49,7 @@ class CTrait;
 class alignas(64) CCharacter : public CIdHolder {
 public:
     // Orders characters by id, so that maps keyed by character are walked in the same order everywhere.
-    struct SIdLess {
-        bool operator()(const CCharacter* a, const CCharacter* b) const { return a->GetId() < b->GetId(); }
-    };
+    using SIdLess = SCharacterIdLess;
     // What one character is to another (GetKinship); "through" names the parent the link runs through.
     enum EKinship : int32_t {
         KINSHIP_MOTHER,
@@ -93,7 +92,7 @@ public:
         KINSHIP_NONE
     };
     // The held opinion modifiers: per target character, the list of entries towards him.
-    typedef std::map<CCharacter*, std::unique_ptr<COpinionModifierEntryList>, SIdLess> OpinionModifierMap;
+    typedef CCharacterOpinions::Map OpinionModifierMap;
 
     // A character with every field at its construction value; unless skipReset, Reset runs.
     explicit CCharacter(bool skipReset = false);
@@ -830,23 +829,29 @@ public:
     // ---- Held opinion modifiers ----
 
     // The list of entries towards the target, created when missing.
-    COpinionModifierEntryList& GetOrCreateOpinionModifiers(CCharacter* target);
+    COpinionModifierEntryList& GetOrCreateOpinionModifiers(CCharacter* target) {
+        return m_opinions.GetOrCreate(target);
+    }
     // Gives the modifier of the key towards the target, lasting its months from the world's date (until
     // removed when it has none). Nothing for a key the database lacks or a modifier of opinion 0.
-    void AddOpinionModifier(CCharacter* target, const std::string& key);
+    void AddOpinionModifier(CCharacter* target, const std::string& key) { m_opinions.AddByKey(target, key); }
     // Gives the modifier towards the target until the expiry; a held entry of the same modifier keeps
     // the later of the two expiries. Nothing for an invalid target, a missing, null or 0-opinion modifier.
-    void AddOpinionModifierEntry(CCharacter* target, COpinionModifier* modifier, CDate expiry);
+    void AddOpinionModifierEntry(CCharacter* target, COpinionModifier* modifier, CDate expiry) {
+        m_opinions.Add(target, modifier, expiry);
+    }
     // Whether he holds the modifier towards the target; towards anyone when the target is the null
     // character (or null).
-    bool HasOpinionModifier(const CCharacter* target, const COpinionModifier* modifier) const;
+    bool HasOpinionModifier(const CCharacter* target, const COpinionModifier* modifier) const {
+        return m_opinions.Has(target, modifier);
+    }
     // Drops every entry towards the target whose modifier has the key; an emptied list leaves the map.
-    void RemoveOpinionModifier(CCharacter* target, const std::string& key);
+    void RemoveOpinionModifier(CCharacter* target, const std::string& key) { m_opinions.Remove(target, key); }
     // Drops the entries that expired before the day and every list towards a character no longer
     // living on it; emptied lists leave the map.
-    void ExpireOpinionModifiers(CDate today);
+    void ExpireOpinionModifiers(CDate today) { m_opinions.Expire(today); }
     // Every list, by target.
-    const OpinionModifierMap& GetOpinionModifiers() const { return m_opinionModifiers; }
+    const OpinionModifierMap& GetOpinionModifiers() const { return m_opinions.GetLists(); }
 
     // ---- Opinion (characteropinion.cpp) ----
 
@@ -964,7 +969,7 @@ private:
     // Of the first two passes.
     CList<CCharacter*> m_spouses;
     CPendingEventList m_pendingEvents;
-    OpinionModifierMap m_opinionModifiers;
+    CCharacterOpinions m_opinions;
     CAttributes m_attributes;
     // The attributes of the morning, for the birthday's growth step.
     CAttributes m_attributeSnapshot;

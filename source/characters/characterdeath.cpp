@@ -188,7 +188,7 @@ void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
     }
 
     // Nobody holds opinion modifiers of him or towards him any more.
-    m_opinionModifiers.clear();
+    m_opinions.Clear();
     if (players) {
         CCharacterManager& manager = players->GetCharacterManager();
         for (const std::vector<CCharacter*>* list :
@@ -362,8 +362,8 @@ void CCharacter::ForgetOpinionsOf(const std::vector<CCharacter*>& characters) {
     constexpr size_t AHEAD = 8;
     const size_t count = characters.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + AHEAD < count) __builtin_prefetch(&characters[i + AHEAD]->m_opinionModifiers);
+        if (i + AHEAD < count) __builtin_prefetch(&characters[i + AHEAD]->m_opinions);
         CCharacter* other = characters[i];
-        if (!other->m_opinionModifiers.empty()) other->m_opinionModifiers.erase(this);
+        if (!other->m_opinions.IsEmpty()) other->m_opinions.Forget(this);
     }
 }
