@@ -914,6 +914,13 @@ private:
     bool HoldsEmperorPrimaryTitle() const;
     // Spouses who serve different employers stop being married (pass 2).
     void PartFromSpouseOfOtherEmployer();
+    // The steps of Die: his employees abroad come home and the hostages at his court go to theirs; a
+    // clan leader in a civil war takes his clan's members back, his titles, money and arquebuses pass on;
+    // he leaves his host's and employer's courts, his betrothal and regent end, his armies and the levies
+    // he raised go.
+    void SendEmployeesHome();
+    void InheritOnDeath(EDeathReason reason);
+    void LeaveCourtsAndArmies(CDate today);
     // Every character of the list drops his opinion modifiers towards this one (at his death).
     void ForgetOpinionsOf(const std::vector<CCharacter*>& characters);
     // The tests of pass 3's steps, shared by DailyRealmUpdate and ForecastRealmPass: seppuku (no honour,

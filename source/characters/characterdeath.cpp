@@ -150,42 +150,12 @@ void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
     const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
     if (primary->IsValid() && primary->GetTier() >= CLandedTitle::TIER_DUKE) m_regnalNumber = 0;
 
-    // His employees abroad come home, hostages to their own courts.
-    const std::vector<CCharacter*> abroad = Copy(m_demesne.GetAbroad());
-    for (CCharacter* member : abroad) {
-        if (member->IsHostage())
-            member->ReturnHostage();
-        else
-            member->SetHost(this);
-    }
-    const std::vector<CCharacter*> courtiers = Copy(m_demesne.GetCourtiers());
-    for (CCharacter* courtier : courtiers) {
-        if (courtier->IsHostage()) courtier->ReturnHostage();
-    }
+    SendEmployeesHome();
 
     const std::vector<CLandedTitle*> headed = TitlesHeadedBy(this);
     for (CLandedTitle* title : headed) title->GetHolder()->GetDemesne().SetTitlesDirty();
 
-    if (inherit) {
-        // A clan leader in a civil war takes back the members of his clan that the other side's dynasty
-        // counts.
-        CLandedTitle* clan = GetClan();
-        CLandedTitle* opponent = clan->GetCivilWarOpponent();
-        if (opponent && opponent->IsValid() && clan->GetHolder() == this) {
-            CDynasty* other = opponent->GetHolder()->GetDynasty();
-            const std::vector<CCharacter*> members = other->GetLivingList();
-            for (CCharacter* member : members) {
-                if (member->IsLiving() && member->GetClan() == clan)
-                    member->SetDynasty(GetDynasty(), m_dynastyId);
-            }
-        }
-        CCharacter* heir =
-            m_rebel ? PassOnRebelTitles() : PassOnTitles(GetNullCharacter(), false, true, reason);
-        if (heir && heir->IsValid()) {
-            heir->AddWealth(m_wealth);
-            heir->AddArquebuses(m_arquebuses);
-        }
-    }
+    if (inherit) InheritOnDeath(reason);
 
     // Nobody holds opinion modifiers of him or towards him any more.
     m_opinions.Clear();
@@ -200,7 +170,68 @@ void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
 
     m_wealth = CFixedPoint();
     if (GetJobTitle()->IsValid()) PassOnOffice(this);
+    LeaveCourtsAndArmies(today);
 
+    if (IsLivingOn(today)) {
+        const std::string playerName = human ? players->GetPlayerNameOf(this) : std::string();
+        const bool local = localPlayer == this;
+        if (players) players->GetCharacterManager().MarkDead(this);
+        m_deathDate = today;
+        UpdateAge();
+        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Death of " << GetFullName() << " (" << GetId().GetId()
+                                           << "), reason " << reason << ", age " << m_age << std::endl;
+        if (human) {
+            CCharacter* heir = GetHeir();
+            if (heir->IsValid()) players->RemoveHumanStatus(heir);
+            const bool eliminated = reason == DEATH_DISHONORED || !heir->IsValid();
+            if (!eliminated) players->TransferPlayer(heir, this);
+            ReportPlayerOutcome(this, heir, reason, local, eliminated, playerName);
+        }
+    }
+
+    for (CLandedTitle* title : headed) {
+        CDemesne& demesne = title->GetHolder()->GetDemesne();
+        if (demesne.AreTitlesDirty()) demesne.UpdateTitles();
+    }
+    if (m_female && GetCurrentSpouse()->IsValid()) GetCurrentSpouse()->MarkModifiersDirty();
+}
+
+void CCharacter::SendEmployeesHome() {
+    // His employees abroad come home, hostages to their own courts.
+    const std::vector<CCharacter*> abroad = Copy(m_demesne.GetAbroad());
+    for (CCharacter* member : abroad) {
+        if (member->IsHostage())
+            member->ReturnHostage();
+        else
+            member->SetHost(this);
+    }
+    const std::vector<CCharacter*> courtiers = Copy(m_demesne.GetCourtiers());
+    for (CCharacter* courtier : courtiers) {
+        if (courtier->IsHostage()) courtier->ReturnHostage();
+    }
+}
+
+void CCharacter::InheritOnDeath(EDeathReason reason) {
+    // A clan leader in a civil war takes back the members of his clan that the other side's dynasty
+    // counts.
+    CLandedTitle* clan = GetClan();
+    CLandedTitle* opponent = clan->GetCivilWarOpponent();
+    if (opponent && opponent->IsValid() && clan->GetHolder() == this) {
+        CDynasty* other = opponent->GetHolder()->GetDynasty();
+        const std::vector<CCharacter*> members = other->GetLivingList();
+        for (CCharacter* member : members) {
+            if (member->IsLiving() && member->GetClan() == clan)
+                member->SetDynasty(GetDynasty(), m_dynastyId);
+        }
+    }
+    CCharacter* heir = m_rebel ? PassOnRebelTitles() : PassOnTitles(GetNullCharacter(), false, true, reason);
+    if (heir && heir->IsValid()) {
+        heir->AddWealth(m_wealth);
+        heir->AddArquebuses(m_arquebuses);
+    }
+}
+
+void CCharacter::LeaveCourtsAndArmies(CDate today) {
     GetEmployerDemesne().SetTitlesDirty();
     // Mended: a guest at another court leaves its courtier list too, not only his employer's.
     if (m_host && m_host != m_employer) m_host->m_demesne.RemoveCourtier(this);
@@ -230,29 +261,6 @@ void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
                 province->GetCastle().SetController(GetNullCharacter(), today);
         }
     }
-
-    if (IsLivingOn(today)) {
-        const std::string playerName = human ? players->GetPlayerNameOf(this) : std::string();
-        const bool local = localPlayer == this;
-        if (players) players->GetCharacterManager().MarkDead(this);
-        m_deathDate = today;
-        UpdateAge();
-        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Death of " << GetFullName() << " (" << GetId().GetId()
-                                           << "), reason " << reason << ", age " << m_age << std::endl;
-        if (human) {
-            CCharacter* heir = GetHeir();
-            if (heir->IsValid()) players->RemoveHumanStatus(heir);
-            const bool eliminated = reason == DEATH_DISHONORED || !heir->IsValid();
-            if (!eliminated) players->TransferPlayer(heir, this);
-            ReportPlayerOutcome(this, heir, reason, local, eliminated, playerName);
-        }
-    }
-
-    for (CLandedTitle* title : headed) {
-        CDemesne& demesne = title->GetHolder()->GetDemesne();
-        if (demesne.AreTitlesDirty()) demesne.UpdateTitles();
-    }
-    if (m_female && GetCurrentSpouse()->IsValid()) GetCurrentSpouse()->MarkModifiersDirty();
 }
 
 void TransferRetinue(CCharacter* dead, CCharacter* heir) {
