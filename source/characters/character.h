@@ -679,7 +679,7 @@ public:
     // tick on his monthly slot.
     void ProcessIncomingActions(const CDayContext& day);
     // The steps of passes 1 and 2 that RunOwnFirstPassSteps leaves to the main thread.
-    enum : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
+    enum EFirstPassStep : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
     // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
     // due (so that pass 1 fires nothing): every step of DailyTick and ProcessIncomingActions that writes
     // only him, in their order; returns the FIRST_PASSES_ steps left to FinishFirstPassSteps. What those
@@ -876,7 +876,7 @@ private:
     friend class CCharacterManager;
     friend class CTitleHandOver;
     // Counters of held traits by category.
-    enum {
+    enum ETraitCounter {
         TRAIT_COUNTER_PERSONALITY,
         TRAIT_COUNTER_CONGENITAL,
         TRAIT_COUNTER_LIFESTYLE,
