@@ -101,9 +101,9 @@ void CCharacter::Reset() {
     m_host = this;
     m_fertility[0] = CFixedPoint::FromRaw(500);
     m_health[0] = CFixedPoint(5);
-    m_father = m_mother = m_regent = m_betrothed = null;
+    m_family.SetSlots(null);
     m_spouses.Clear();
-    m_children.Clear();
+    m_family.GetChildren().Clear();
     m_flags.Clear();
     m_variables.Clear();
     m_traits.clear();
@@ -121,7 +121,7 @@ void CCharacter::Reset() {
     m_modifierTotal->Clear();
     m_modifierSets.reset();
     m_clan = GetNullLandedTitle();
-    m_opinionModifiers.clear();
+    m_opinions.Clear();
     m_portraitRefreshPending = true;
     m_portraitRefreshRead = false;
     m_modifiersDirty = true;
@@ -201,12 +201,12 @@ void CCharacter::LeaveDynasty() {
 
 void CCharacter::RepairNullLinks() {
     CCharacter* null = GetNullCharacter();
-    for (CCharacter** slot : {&m_host, &m_employer, &m_father, &m_mother, &m_regent, &m_betrothed}) {
+    for (CCharacter** slot : {&m_host, &m_employer}) {
         if (!*slot) *slot = null;
     }
     // A child the save names but does not hold is dropped: the child list is walked by birth date, and
     // an empty entry there would be followed.
-    while (m_children.Remove(nullptr)) {
+    for (int32_t dropped = m_family.RepairNullSlots(null); dropped > 0; --dropped) {
         Log("character", __LINE__, LOGCAT_ERROR)
             << "Dropped a child that does not exist of character (ID: " << GetId().GetId() << " )"
             << std::endl;
@@ -228,12 +228,14 @@ void CCharacter::ValidateRelations() {
         node = next;
     }
     RepairNullLinks();
-    if (m_father->IsValid() && !m_father->m_children.Contains(this)) {
-        m_father->InsertChildByBirthDate(this);
-        if (m_dynastyId != m_father->m_dynastyId && m_host == m_father)
-            SetDynasty(m_father->m_dynasty, m_father->m_dynastyId);
+    CCharacter* father = GetFather();
+    if (father->IsValid() && !father->GetChildren().Contains(this)) {
+        father->InsertChildByBirthDate(this);
+        if (m_dynastyId != father->m_dynastyId && m_host == father)
+            SetDynasty(father->m_dynasty, father->m_dynastyId);
     }
-    if (m_mother->IsValid() && !m_mother->m_children.Contains(this)) m_mother->InsertChildByBirthDate(this);
+    CCharacter* mother = GetMother();
+    if (mother->IsValid() && !mother->GetChildren().Contains(this)) mother->InsertChildByBirthDate(this);
     UpdateAge();
 }
 
@@ -241,17 +243,12 @@ const CModifier& CCharacter::GetModifierTotal() const { return *m_modifierTotal;
 
 CCharacter* CCharacter::GetHeir() const { return m_heir ? m_heir : GetNullCharacter(); }
 
-COpinionModifierEntryList& CCharacter::GetOrCreateOpinionModifiers(CCharacter* target) {
-    std::unique_ptr<COpinionModifierEntryList>& list = m_opinionModifiers[target];
-    if (!list) list = std::make_unique<COpinionModifierEntryList>();
-    return *list;
-}
-
 CNullCharacter::CNullCharacter() : CCharacter(true) {
     m_hostageAt = GetNullLandedTitle();
     m_faction = 3;
     // Every empty character reference points at the null character, his own included.
-    m_father = m_mother = m_regent = m_betrothed = m_heir = this;
+    m_family.SetSlots(this);
+    m_heir = this;
 }
 
 void CreateNullCharacter() {

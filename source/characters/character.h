@@ -19,6 +19,8 @@
 #include "source/characters/airealmevaluation.h"
 #include "source/characters/attributes.h"
 #include "source/characters/characterdna.h"
+#include "source/characters/characterfamily.h"
+#include "source/characters/characteropinions.h"
 #include "source/characters/characterproperties.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
@@ -47,9 +49,7 @@ class CTrait;
 class alignas(64) CCharacter : public CIdHolder {
 public:
     // Orders characters by id, so that maps keyed by character are walked in the same order everywhere.
-    struct SIdLess {
-        bool operator()(const CCharacter* a, const CCharacter* b) const { return a->GetId() < b->GetId(); }
-    };
+    using SIdLess = SCharacterIdLess;
     // What one character is to another (GetKinship); "through" names the parent the link runs through.
     enum EKinship : int32_t {
         KINSHIP_MOTHER,
@@ -92,7 +92,7 @@ public:
         KINSHIP_NONE
     };
     // The held opinion modifiers: per target character, the list of entries towards him.
-    typedef std::map<CCharacter*, std::unique_ptr<COpinionModifierEntryList>, SIdLess> OpinionModifierMap;
+    typedef CCharacterOpinions::Map OpinionModifierMap;
 
     // A character with every field at its construction value; unless skipReset, Reset runs.
     explicit CCharacter(bool skipReset = false);
@@ -121,14 +121,14 @@ public:
 
     // ---- Family and court (empty slots hold the null character) ----
 
-    CCharacter* GetFather() const { return m_father; }
-    CCharacter* GetMother() const { return m_mother; }
+    CCharacter* GetFather() const { return m_family.GetFather(); }
+    CCharacter* GetMother() const { return m_family.GetMother(); }
     CCharacter* GetEmployer() const { return m_employer; }
     CCharacter* GetHost() const { return m_host; }
-    CCharacter* GetRegent() const { return m_regent; }
-    CCharacter* GetBetrothed() const { return m_betrothed; }
-    void SetFather(CCharacter* father) { m_father = father; }
-    void SetMother(CCharacter* mother) { m_mother = mother; }
+    CCharacter* GetRegent() const { return m_family.GetRegent(); }
+    CCharacter* GetBetrothed() const { return m_family.GetBetrothed(); }
+    void SetFather(CCharacter* father) { m_family.SetFather(father); }
+    void SetMother(CCharacter* mother) { m_family.SetMother(mother); }
     // He serves the employer; a valid employer gives him (and everyone serving him) the employer's clan.
     // The host stays: callers pair it with SetHost where he also moves.
     void SetEmployer(CCharacter* employer);
@@ -154,7 +154,7 @@ public:
     CCharacter* ChooseCourtToJoin(const CCharacter* excluded) const;
 
     const CList<CCharacter*>& GetSpouses() const { return m_spouses; }
-    const CList<CCharacter*>& GetChildren() const { return m_children; }
+    const CList<CCharacter*>& GetChildren() const { return m_family.GetChildren(); }
     // Appends the spouse unless he stands in the list already; RemoveSpouse takes him out.
     void AddSpouse(CCharacter* spouse);
     void RemoveSpouse(CCharacter* spouse);
@@ -182,7 +182,7 @@ public:
     void AddChild(CCharacter* child);
     // Inserts the child into his list in order of birth (see InsertCharacterByBirthDate).
     // Sets the regent slot.
-    void SetRegent(CCharacter* regent) { m_regent = regent; }
+    void SetRegent(CCharacter* regent) { m_family.SetRegent(regent); }
     void InsertChildByBirthDate(CCharacter* child);
     bool IsParentOf(const CCharacter* child) const;
     bool IsSiblingOf(const CCharacter* other) const;
@@ -524,10 +524,10 @@ public:
     // him dead (once) and hands a human player on to the cached heir or eliminates him. notify raises
     // the sound and the message on the machine whose player is his host or employer. A dead character
     // is detached again but keeps his death date.
-    void Die(int32_t reason, bool notify, bool inherit);
+    void Die(EDeathReason reason, bool notify, bool inherit);
     // Hands every held landed title to its heir (or to a valid forced heir); answers the new head of his
     // clan or realm, the null character when there is none.
-    CCharacter* PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bool complete, int32_t reason);
+    CCharacter* PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bool complete, EDeathReason reason);
     // The same for a rebel; answers the heir.
     CCharacter* PassOnRebelTitles();
     // After the loss of his last province: true when he survives (ronin retinue or another court).
@@ -679,7 +679,7 @@ public:
     // tick on his monthly slot.
     void ProcessIncomingActions(const CDayContext& day);
     // The steps of passes 1 and 2 that RunOwnFirstPassSteps leaves to the main thread.
-    enum : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
+    enum EFirstPassStep : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
     // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
     // due (so that pass 1 fires nothing): every step of DailyTick and ProcessIncomingActions that writes
     // only him, in their order; returns the FIRST_PASSES_ steps left to FinishFirstPassSteps. What those
@@ -829,23 +829,29 @@ public:
     // ---- Held opinion modifiers ----
 
     // The list of entries towards the target, created when missing.
-    COpinionModifierEntryList& GetOrCreateOpinionModifiers(CCharacter* target);
+    COpinionModifierEntryList& GetOrCreateOpinionModifiers(CCharacter* target) {
+        return m_opinions.GetOrCreate(target);
+    }
     // Gives the modifier of the key towards the target, lasting its months from the world's date (until
     // removed when it has none). Nothing for a key the database lacks or a modifier of opinion 0.
-    void AddOpinionModifier(CCharacter* target, const std::string& key);
+    void AddOpinionModifier(CCharacter* target, const std::string& key) { m_opinions.AddByKey(target, key); }
     // Gives the modifier towards the target until the expiry; a held entry of the same modifier keeps
     // the later of the two expiries. Nothing for an invalid target, a missing, null or 0-opinion modifier.
-    void AddOpinionModifierEntry(CCharacter* target, COpinionModifier* modifier, CDate expiry);
+    void AddOpinionModifierEntry(CCharacter* target, COpinionModifier* modifier, CDate expiry) {
+        m_opinions.Add(target, modifier, expiry);
+    }
     // Whether he holds the modifier towards the target; towards anyone when the target is the null
     // character (or null).
-    bool HasOpinionModifier(const CCharacter* target, const COpinionModifier* modifier) const;
+    bool HasOpinionModifier(const CCharacter* target, const COpinionModifier* modifier) const {
+        return m_opinions.Has(target, modifier);
+    }
     // Drops every entry towards the target whose modifier has the key; an emptied list leaves the map.
-    void RemoveOpinionModifier(CCharacter* target, const std::string& key);
+    void RemoveOpinionModifier(CCharacter* target, const std::string& key) { m_opinions.Remove(target, key); }
     // Drops the entries that expired before the day and every list towards a character no longer
     // living on it; emptied lists leave the map.
-    void ExpireOpinionModifiers(CDate today);
+    void ExpireOpinionModifiers(CDate today) { m_opinions.Expire(today); }
     // Every list, by target.
-    const OpinionModifierMap& GetOpinionModifiers() const { return m_opinionModifiers; }
+    const OpinionModifierMap& GetOpinionModifiers() const { return m_opinions.GetLists(); }
 
     // ---- Opinion (characteropinion.cpp) ----
 
@@ -868,8 +874,9 @@ public:
 private:
     friend class CNullCharacter;
     friend class CCharacterManager;
+    friend class CTitleHandOver;
     // Counters of held traits by category.
-    enum {
+    enum ETraitCounter {
         TRAIT_COUNTER_PERSONALITY,
         TRAIT_COUNTER_CONGENITAL,
         TRAIT_COUNTER_LIFESTYLE,
@@ -907,6 +914,13 @@ private:
     bool HoldsEmperorPrimaryTitle() const;
     // Spouses who serve different employers stop being married (pass 2).
     void PartFromSpouseOfOtherEmployer();
+    // The steps of Die: his employees abroad come home and the hostages at his court go to theirs; a
+    // clan leader in a civil war takes his clan's members back, his titles, money and arquebuses pass on;
+    // he leaves his host's and employer's courts, his betrothal and regent end, his armies and the levies
+    // he raised go.
+    void SendEmployeesHome();
+    void InheritOnDeath(EDeathReason reason);
+    void LeaveCourtsAndArmies(CDate today);
     // Every character of the list drops his opinion modifiers towards this one (at his death).
     void ForgetOpinionsOf(const std::vector<CCharacter*>& characters);
     // The tests of pass 3's steps, shared by DailyRealmUpdate and ForecastRealmPass: seppuku (no honour,
@@ -962,7 +976,7 @@ private:
     // Of the first two passes.
     CList<CCharacter*> m_spouses;
     CPendingEventList m_pendingEvents;
-    OpinionModifierMap m_opinionModifiers;
+    CCharacterOpinions m_opinions;
     CAttributes m_attributes;
     // The attributes of the morning, for the birthday's growth step.
     CAttributes m_attributeSnapshot;
@@ -983,11 +997,8 @@ private:
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
     CId m_dynastyId;
-    CCharacter* m_father = nullptr;
-    CCharacter* m_mother = nullptr;
-    CCharacter* m_regent = nullptr;
-    CCharacter* m_betrothed = nullptr;
-    CList<CCharacter*> m_children;
+    // Parents, regent, betrothed and children (the spouses are among the fields of the first passes).
+    CCharacterFamily m_family;
     CPersistentList m_flags;
     CVariableTable m_variables;
     CFixedPoint m_fertility[2];

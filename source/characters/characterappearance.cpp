@@ -98,7 +98,7 @@ void CCharacter::GenerateDna(int32_t depth) {
     CCharacter* mother = GetMother();
     // A twin: the latest sibling of the same father born the same day whose dna is set.
     if (mother->IsValid() && mother->m_dna.IsSet()) {
-        for (auto* node = mother->m_children.GetTail(); node; node = node->GetPrevious()) {
+        for (auto* node = mother->m_family.GetChildren().GetTail(); node; node = node->GetPrevious()) {
             const CCharacter* twin = node->GetValue();
             if (twin && twin != this && twin->GetFather() == father && twin->m_birthDate == m_birthDate &&
                 twin->m_dna.IsSet()) {
@@ -123,7 +123,7 @@ void CCharacter::GenerateDna(int32_t depth) {
         return;
     }
     // From the first child with dna and that child's other parent.
-    for (const CCharacter* child : m_children) {
+    for (const CCharacter* child : m_family.GetChildren()) {
         if (!child || !child->m_dna.IsSet()) continue;
         CCharacter* other = nullptr;
         if (child->GetFather() == this) {
@@ -148,7 +148,7 @@ void CCharacter::FillRelativesDna() {
         // A code the history or the save gave stays.
         if (parent->IsValid() && !parent->m_dna.IsSet()) parent->GenerateDna(DNA_FAMILY_DEPTH);
     }
-    for (CCharacter* child : m_children) {
+    for (CCharacter* child : m_family.GetChildren()) {
         if (child && !child->m_dna.IsSet()) child->GenerateDna(DNA_FAMILY_DEPTH);
     }
 }

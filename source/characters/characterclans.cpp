@@ -313,8 +313,9 @@ void CCharacter::FormClan(bool allowStaticDynasty, bool civilWar) {
         const std::string name = seat ? seat->GetName() : std::string();
         CDynastyDatabase* dynasties = GetDynastyDatabase();
         CDynasty* created =
-            civilWar ? dynasties->CreateDynasty(m_culture, name, m_father, false, oldDynasty, -1)
-                     : dynasties->GetFreeDynasty(m_culture, name, m_father, false, allowStaticDynasty, false);
+            civilWar
+                ? dynasties->CreateDynasty(m_culture, name, GetFather(), false, oldDynasty, -1)
+                : dynasties->GetFreeDynasty(m_culture, name, GetFather(), false, allowStaticDynasty, false);
         SetDynasty(created, created->GetId(), true);
     }
 
@@ -325,7 +326,7 @@ void CCharacter::FormClan(bool allowStaticDynasty, bool civilWar) {
     if (GetLiege() != this) ChangeLiege(this, this);
 
     // Landed children of the old clan follow their father.
-    for (CCharacter* child : m_children) {
+    for (CCharacter* child : m_family.GetChildren()) {
         if (!child->IsLiving() || child->IsClanLeader() || child->GetClan() != oldClan ||
             !child->HoldsTitles())
             continue;

@@ -92,8 +92,8 @@ CCharacter* CCharacter::ChooseCourtToJoin(const CCharacter* excluded) const {
     const bool excludes = excluded && excluded->IsValid();
     const bool adult = m_age >= GetAdultAge();
     const CCharacter* employer = m_employer ? m_employer : this;
-    const CCharacter* father = m_father ? m_father : GetNullCharacter();
-    const CCharacter* mother = m_mother ? m_mother : GetNullCharacter();
+    const CCharacter* father = GetFather() ? GetFather() : GetNullCharacter();
+    const CCharacter* mother = GetMother() ? GetMother() : GetNullCharacter();
     const CCharacter* spouseEmployer = IsMarried() ? GetCurrentSpouse()->GetEmployer() : nullptr;
     const CCharacter* provinceOwner = nullptr;
     const CMap* map = CMap::GetCurrent();
@@ -123,7 +123,7 @@ CCharacter* CCharacter::ChooseCourtToJoin(const CCharacter* excluded) const {
             score += 101;
             if (culture == m_culture) score += 100;
         }
-        for (const CCharacter* child : m_children) {
+        for (const CCharacter* child : m_family.GetChildren()) {
             if (child->GetEmployer() == candidate && child->IsLiving())
                 score += static_cast<int64_t>(child->GetId().GetId() % 99) + 500;
         }

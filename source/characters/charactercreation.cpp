@@ -146,8 +146,8 @@ CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* c
 std::string CCharacter::ChooseName() const {
     const int32_t c = GetGameRandom(DRAW_NAME, 0) % 100;
     const CCulture* culture = m_culture;
-    const CCharacter* father = m_father ? m_father : GetNullCharacter();
-    const CCharacter* mother = m_mother ? m_mother : GetNullCharacter();
+    const CCharacter* father = GetFather() ? GetFather() : GetNullCharacter();
+    const CCharacter* mother = GetMother() ? GetMother() : GetNullCharacter();
     const CCharacter* between = nullptr;
     const CCharacter* candidate = nullptr;
     int32_t paternal, maternal, parent;
@@ -179,7 +179,7 @@ std::string CCharacter::ChooseName() const {
 }
 
 bool CCharacter::IsNameUnique(const std::string& name) const {
-    const CCharacter* father = m_father ? m_father : GetNullCharacter();
+    const CCharacter* father = GetFather() ? GetFather() : GetNullCharacter();
     if (!father->IsValid()) return true;
     for (const CCharacter* sibling : father->GetChildren()) {
         if (sibling != this && sibling->IsFemale() == m_female && sibling->GetDisplayName() == name)

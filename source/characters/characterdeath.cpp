@@ -127,7 +127,7 @@ std::string GetDeathReasonText(int32_t reason) {
 
 void CCharacter::SetUnit(CUnit* unit) { m_unit.SetObject(unit); }
 
-void CCharacter::Die(int32_t reason, bool notify, bool inherit) {
+void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
     CPlayerContext* players = GetPlayerContext();
     const CDate today = GetWorldDate();
     const bool gameStarted = GetWorldContext() && GetWorldContext()->IsGameStarted();
@@ -150,45 +150,15 @@ void CCharacter::Die(int32_t reason, bool notify, bool inherit) {
     const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
     if (primary->IsValid() && primary->GetTier() >= CLandedTitle::TIER_DUKE) m_regnalNumber = 0;
 
-    // His employees abroad come home, hostages to their own courts.
-    const std::vector<CCharacter*> abroad = Copy(m_demesne.GetAbroad());
-    for (CCharacter* member : abroad) {
-        if (member->IsHostage())
-            member->ReturnHostage();
-        else
-            member->SetHost(this);
-    }
-    const std::vector<CCharacter*> courtiers = Copy(m_demesne.GetCourtiers());
-    for (CCharacter* courtier : courtiers) {
-        if (courtier->IsHostage()) courtier->ReturnHostage();
-    }
+    SendEmployeesHome();
 
     const std::vector<CLandedTitle*> headed = TitlesHeadedBy(this);
     for (CLandedTitle* title : headed) title->GetHolder()->GetDemesne().SetTitlesDirty();
 
-    if (inherit) {
-        // A clan leader in a civil war takes back the members of his clan that the other side's dynasty
-        // counts.
-        CLandedTitle* clan = GetClan();
-        CLandedTitle* opponent = clan->GetCivilWarOpponent();
-        if (opponent && opponent->IsValid() && clan->GetHolder() == this) {
-            CDynasty* other = opponent->GetHolder()->GetDynasty();
-            const std::vector<CCharacter*> members = other->GetLivingList();
-            for (CCharacter* member : members) {
-                if (member->IsLiving() && member->GetClan() == clan)
-                    member->SetDynasty(GetDynasty(), m_dynastyId);
-            }
-        }
-        CCharacter* heir =
-            m_rebel ? PassOnRebelTitles() : PassOnTitles(GetNullCharacter(), false, true, reason);
-        if (heir && heir->IsValid()) {
-            heir->AddWealth(m_wealth);
-            heir->AddArquebuses(m_arquebuses);
-        }
-    }
+    if (inherit) InheritOnDeath(reason);
 
     // Nobody holds opinion modifiers of him or towards him any more.
-    m_opinionModifiers.clear();
+    m_opinions.Clear();
     if (players) {
         CCharacterManager& manager = players->GetCharacterManager();
         for (const std::vector<CCharacter*>* list :
@@ -200,36 +170,7 @@ void CCharacter::Die(int32_t reason, bool notify, bool inherit) {
 
     m_wealth = CFixedPoint();
     if (GetJobTitle()->IsValid()) PassOnOffice(this);
-
-    GetEmployerDemesne().SetTitlesDirty();
-    // Mended: a guest at another court leaves its courtier list too, not only his employer's.
-    if (m_host && m_host != m_employer) m_host->m_demesne.RemoveCourtier(this);
-    m_host = m_employer;
-    m_regent = GetNullCharacter();
-    if (m_betrothed && m_betrothed->IsValid()) BreakBetrothal();
-    if (m_employer) {
-        m_employer->m_demesne.RemoveCourtier(this);
-        m_employer->m_demesne.RemoveAbroad(this);
-    }
-
-    // The army he led picks its next leader, and a battle its next commander, with the military rules.
-    SetUnit(nullptr);
-    if (CMilitaryContext* military = GetMilitaryContext()) {
-        const std::vector<CUnit*> units = Copy(m_demesne.GetUnits());
-        for (CUnit* unit : units) military->DeleteUnit(unit);
-    }
-    m_demesne.Clear();
-    m_aiRealmEvaluation.Reset();
-    // His delayed events, ambition and backed plots go with their own records.
-
-    // The levies he raised are nobody's any more. Ids the province table lacks are skipped.
-    if (const CWorldContext* world = GetWorldContext()) {
-        for (int32_t id = 0; id < world->GetProvinceSlotCount(); ++id) {
-            CProvince* province = world->GetProvince(id);
-            if (province && province->GetCastle().GetControllerCharacter() == this)
-                province->GetCastle().SetController(GetNullCharacter(), today);
-        }
-    }
+    LeaveCourtsAndArmies(today);
 
     if (IsLivingOn(today)) {
         const std::string playerName = human ? players->GetPlayerNameOf(this) : std::string();
@@ -253,6 +194,73 @@ void CCharacter::Die(int32_t reason, bool notify, bool inherit) {
         if (demesne.AreTitlesDirty()) demesne.UpdateTitles();
     }
     if (m_female && GetCurrentSpouse()->IsValid()) GetCurrentSpouse()->MarkModifiersDirty();
+}
+
+void CCharacter::SendEmployeesHome() {
+    // His employees abroad come home, hostages to their own courts.
+    const std::vector<CCharacter*> abroad = Copy(m_demesne.GetAbroad());
+    for (CCharacter* member : abroad) {
+        if (member->IsHostage())
+            member->ReturnHostage();
+        else
+            member->SetHost(this);
+    }
+    const std::vector<CCharacter*> courtiers = Copy(m_demesne.GetCourtiers());
+    for (CCharacter* courtier : courtiers) {
+        if (courtier->IsHostage()) courtier->ReturnHostage();
+    }
+}
+
+void CCharacter::InheritOnDeath(EDeathReason reason) {
+    // A clan leader in a civil war takes back the members of his clan that the other side's dynasty
+    // counts.
+    CLandedTitle* clan = GetClan();
+    CLandedTitle* opponent = clan->GetCivilWarOpponent();
+    if (opponent && opponent->IsValid() && clan->GetHolder() == this) {
+        CDynasty* other = opponent->GetHolder()->GetDynasty();
+        const std::vector<CCharacter*> members = other->GetLivingList();
+        for (CCharacter* member : members) {
+            if (member->IsLiving() && member->GetClan() == clan)
+                member->SetDynasty(GetDynasty(), m_dynastyId);
+        }
+    }
+    CCharacter* heir = m_rebel ? PassOnRebelTitles() : PassOnTitles(GetNullCharacter(), false, true, reason);
+    if (heir && heir->IsValid()) {
+        heir->AddWealth(m_wealth);
+        heir->AddArquebuses(m_arquebuses);
+    }
+}
+
+void CCharacter::LeaveCourtsAndArmies(CDate today) {
+    GetEmployerDemesne().SetTitlesDirty();
+    // Mended: a guest at another court leaves its courtier list too, not only his employer's.
+    if (m_host && m_host != m_employer) m_host->m_demesne.RemoveCourtier(this);
+    m_host = m_employer;
+    m_family.SetRegent(GetNullCharacter());
+    if (GetBetrothed() && GetBetrothed()->IsValid()) BreakBetrothal();
+    if (m_employer) {
+        m_employer->m_demesne.RemoveCourtier(this);
+        m_employer->m_demesne.RemoveAbroad(this);
+    }
+
+    // The army he led picks its next leader, and a battle its next commander, with the military rules.
+    SetUnit(nullptr);
+    if (CMilitaryContext* military = GetMilitaryContext()) {
+        const std::vector<CUnit*> units = Copy(m_demesne.GetUnits());
+        for (CUnit* unit : units) military->DeleteUnit(unit);
+    }
+    m_demesne.Clear();
+    m_aiRealmEvaluation.Reset();
+    // His delayed events, ambition and backed plots go with their own records.
+
+    // The levies he raised are nobody's any more. Ids the province table lacks are skipped.
+    if (const CWorldContext* world = GetWorldContext()) {
+        for (int32_t id = 0; id < world->GetProvinceSlotCount(); ++id) {
+            CProvince* province = world->GetProvince(id);
+            if (province && province->GetCastle().GetControllerCharacter() == this)
+                province->GetCastle().SetController(GetNullCharacter(), today);
+        }
+    }
 }
 
 void TransferRetinue(CCharacter* dead, CCharacter* heir) {
@@ -362,8 +370,8 @@ void CCharacter::ForgetOpinionsOf(const std::vector<CCharacter*>& characters) {
     constexpr size_t AHEAD = 8;
     const size_t count = characters.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + AHEAD < count) __builtin_prefetch(&characters[i + AHEAD]->m_opinionModifiers);
+        if (i + AHEAD < count) __builtin_prefetch(&characters[i + AHEAD]->m_opinions);
         CCharacter* other = characters[i];
-        if (!other->m_opinionModifiers.empty()) other->m_opinionModifiers.erase(this);
+        if (!other->m_opinions.IsEmpty()) other->m_opinions.Forget(this);
     }
 }

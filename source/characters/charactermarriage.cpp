@@ -40,22 +40,22 @@ bool CCharacter::IsMarried() const { return GetCurrentSpouse()->IsValid(); }
 int32_t CCharacter::CountLivingSpouses() const {
     int32_t count = 0;
     for (const CCharacter* spouse : m_spouses) count += IsLivingCharacter(spouse) ? 1 : 0;
-    return count + (IsLivingCharacter(m_betrothed) ? 1 : 0);
+    return count + (IsLivingCharacter(GetBetrothed()) ? 1 : 0);
 }
 
 void CCharacter::SetBetrothal(CCharacter* other) {
-    m_betrothed = other;
-    other->m_betrothed = this;
+    m_family.SetBetrothed(other);
+    other->m_family.SetBetrothed(this);
 }
 
 void CCharacter::BreakBetrothal() {
-    if (!m_betrothed->IsValid()) return;
-    m_betrothed->m_betrothed = GetNullCharacter();
-    m_betrothed = GetNullCharacter();
+    if (!GetBetrothed()->IsValid()) return;
+    GetBetrothed()->m_family.SetBetrothed(GetNullCharacter());
+    m_family.SetBetrothed(GetNullCharacter());
 }
 
 bool CCharacter::CanBetroth(const CCharacter* other) const {
-    return !IsLivingCharacter(m_betrothed) && !IsLivingCharacter(other->m_betrothed);
+    return !IsLivingCharacter(GetBetrothed()) && !IsLivingCharacter(other->GetBetrothed());
 }
 
 bool CCharacter::CanMarry(const CCharacter* other) const {
@@ -73,15 +73,16 @@ bool CCharacter::CanMarry(const CCharacter* other) const {
     const bool otherAdult = other->m_age >= adultAge;
     const int32_t most = NDefines::NCharacter::MAX_NUMBER_OF_MARRIAGES;
     int32_t limit = m_female || !otherAdult ? 1 : most;
-    if (IsLivingCharacter(m_betrothed)) limit = 1;
-    const int32_t otherLimit = other->m_female || !adult || IsLivingCharacter(other->m_betrothed) ? 1 : most;
+    if (IsLivingCharacter(GetBetrothed())) limit = 1;
+    const int32_t otherLimit =
+        other->m_female || !adult || IsLivingCharacter(other->GetBetrothed()) ? 1 : most;
     if (CountLivingSpouses() >= limit || other->CountLivingSpouses() >= otherLimit) return false;
     if (!(adult && otherAdult) && !CanBetroth(other)) return false;
 
     const bool atHisCourt = other->m_employer == this && other->m_host == this;
     const bool atFathersCourt =
-        m_father->IsValid() && other->m_employer == m_father && other->m_host == m_father;
-    const bool landedFather = other->m_father->IsValid() && other->m_father->HoldsTitles();
+        GetFather()->IsValid() && other->m_employer == GetFather() && other->m_host == GetFather();
+    const bool landedFather = other->GetFather()->IsValid() && other->GetFather()->HoldsTitles();
     if (!atHisCourt && !atFathersCourt && !other->HoldsTitles() && !landedFather) return false;
     return !GetRelationWith(other)->HasWar();
 }
@@ -92,9 +93,9 @@ CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other) {
 }
 
 void CCharacter::Marry(CCharacter* other) {
-    if (m_betrothed->IsValid() && m_betrothed == other) {
-        m_betrothed = GetNullCharacter();
-        other->m_betrothed = GetNullCharacter();
+    if (GetBetrothed()->IsValid() && GetBetrothed() == other) {
+        m_family.SetBetrothed(GetNullCharacter());
+        other->m_family.SetBetrothed(GetNullCharacter());
     }
     AddSpouse(other);
     other->AddSpouse(this);

@@ -19,10 +19,6 @@ namespace {
 
 const char* const SOURCE = "characterpassesrealm";
 
-// Death reasons of Die.
-constexpr int32_t DEATH_DISHONOURED = 0;
-constexpr int32_t DEATH_NATURAL = 1;
-constexpr int32_t DEATH_SEPPUKU = 2;
 // The natural-death roll is out of 500 years of days.
 constexpr int32_t NATURAL_DEATH_DAYS = 182500;
 
@@ -118,7 +114,7 @@ bool CCharacter::MonthlyUpdate() {
     // The revolt roll over his provinces draws from the shared generator: this step runs in a
     // sequential pass.
     bool changed = CRevoltManager::GetInstance()->CheckCharacter(this);
-    CCharacter* betrothed = m_betrothed;
+    CCharacter* betrothed = GetBetrothed();
     if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge()) {
         Marry(betrothed);
         changed = true;
@@ -167,5 +163,5 @@ bool CCharacter::TakeNaturalDeathRoll(int32_t threshold) {
 void CommitSeppuku(CCharacter* character, bool demanded, bool forced) {
     if (!character) return;
     if (!demanded && !forced) character->AddHonor(NDefines::NCharacter::VOLUNTARY_SEPPUKU_HONOR);
-    character->Die(forced ? DEATH_DISHONOURED : DEATH_SEPPUKU, true, true);
+    character->Die(forced ? CCharacter::DEATH_DISHONORED : CCharacter::DEATH_SEPPUKU, true, true);
 }

@@ -82,11 +82,11 @@ void CCharacter::WriteFields(CWriter& writer) const {
     if (IsDateSet(m_lastSeppukuDemand)) WriteDate(writer, TOKEN_LAST_SEPPUKU_DEMAND, m_lastSeppukuDemand);
     if (IsDateSet(m_lastNinja)) WriteDate(writer, TOKEN_LAST_NINJA, m_lastNinja);
     if (GetHostageAt()->IsValid()) writer.WriteString(TOKEN_HOSTAGE, GetHostageAt()->GetTag());
-    if (IsSetCharacter(m_father)) WriteCharacter(writer, TOKEN_FATHER, m_father);
-    if (IsSetCharacter(m_mother)) WriteCharacter(writer, TOKEN_MOTHER, m_mother);
+    if (IsSetCharacter(GetFather())) WriteCharacter(writer, TOKEN_FATHER, GetFather());
+    if (IsSetCharacter(GetMother())) WriteCharacter(writer, TOKEN_MOTHER, GetMother());
     for (const CCharacter* spouse : m_spouses)
         WriteCharacter(writer, TOKEN_SPOUSE, spouse ? spouse : GetNullCharacter());
-    for (const CCharacter* child : m_children)
+    for (const CCharacter* child : m_family.GetChildren())
         WriteCharacter(writer, TOKEN_CHILD, child ? child : GetNullCharacter());
     writer.WriteObject(TOKEN_ATTRIBUTES, m_attributes);
     for (const CTrait* trait : m_traits) writer.WriteString(TOKEN_TRAIT, trait->GetKey());
@@ -112,8 +112,8 @@ void CCharacter::WriteFields(CWriter& writer) const {
     writer.WriteId(TOKEN_DYNASTY, dynasty);
     WriteCharacter(writer, TOKEN_EMPLOYER, m_employer ? m_employer : this);
     WriteCharacter(writer, TOKEN_HOST, m_host ? m_host : this);
-    if (IsSetCharacter(m_regent)) WriteCharacter(writer, TOKEN_REGENT, m_regent);
-    if (IsSetCharacter(m_betrothed)) WriteCharacter(writer, TOKEN_BETROTHAL, m_betrothed);
+    if (IsSetCharacter(GetRegent())) WriteCharacter(writer, TOKEN_REGENT, GetRegent());
+    if (IsSetCharacter(GetBetrothed())) WriteCharacter(writer, TOKEN_BETROTHAL, GetBetrothed());
     // The heir as his titles' lines of succession last gave him: they are refreshed only when his titles
     // change, so a loaded game keeps the heir rather than choosing one anew on another day.
     if (IsSetCharacter(m_heir)) {
@@ -216,11 +216,14 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_EMPLOYER, KEY_BLOCK,
           [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_employer, &c); }},
          {TOKEN_HOST, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_host, &c); }},
-         {TOKEN_FATHER, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_father); }},
-         {TOKEN_MOTHER, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_mother); }},
-         {TOKEN_REGENT, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_regent); }},
+         {TOKEN_FATHER, KEY_BLOCK,
+          [](C& c, CParser& p) { ReadPendingCharacterReference(p, c.m_family.GetFatherSlot()); }},
+         {TOKEN_MOTHER, KEY_BLOCK,
+          [](C& c, CParser& p) { ReadPendingCharacterReference(p, c.m_family.GetMotherSlot()); }},
+         {TOKEN_REGENT, KEY_BLOCK,
+          [](C& c, CParser& p) { ReadPendingCharacterReference(p, c.m_family.GetRegentSlot()); }},
          {TOKEN_BETROTHAL, KEY_BLOCK,
-          [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_betrothed); }},
+          [](C& c, CParser& p) { ReadPendingCharacterReference(p, c.m_family.GetBetrothedSlot()); }},
          {HEIR_KEY, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_heir); }},
          {TOKEN_SPOUSE, KEY_BLOCK, &C::ReadListEntry},
          {TOKEN_CHILD, KEY_BLOCK, &C::ReadListEntry},
@@ -300,7 +303,7 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
 }
 
 void CCharacter::ReadListEntry(CParser& parser) {
-    CList<CCharacter*>& list = parser.GetKeyId() == TOKEN_SPOUSE ? m_spouses : m_children;
+    CList<CCharacter*>& list = parser.GetKeyId() == TOKEN_SPOUSE ? m_spouses : m_family.GetChildren();
     // An entry that names no character is taken out of the list again.
     ReadPendingCharacterReference(parser, &list.AddTail(nullptr)->GetValue(), nullptr, &list);
 }
@@ -309,7 +312,7 @@ bool CCharacter::HoldsReferenceSlot(CCharacter* const* slot) const {
     const char* const address = reinterpret_cast<const char*>(slot);
     const char* const self = reinterpret_cast<const char*>(this);
     if (address >= self && address < self + sizeof(CCharacter)) return true;
-    for (const CList<CCharacter*>* list : {&m_spouses, &m_children}) {
+    for (const CList<CCharacter*>* list : {&m_spouses, &m_family.GetChildren()}) {
         for (auto* node = list->GetHead(); node; node = node->GetNext()) {
             if (&node->GetValue() == slot) return true;
         }

@@ -187,7 +187,7 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
     // The character-bound objects of the clan's relation table (hostages, missions) are bound to the
     // new holder with their own records.
 
-    if (!oldFoundPlace && !inherited) old->Die(2, false, false);
+    if (!oldFoundPlace && !inherited) old->Die(CCharacter::DEATH_SEPPUKU, false, false);
 
     if (!newHolder->IsValid()) {
         ClearCandidates();
@@ -271,7 +271,7 @@ void CTitleDatabase::FillVacantTitles(CCharacterManager& characters) {
         if (!title->IsValid()) continue;
         CCharacter* holder = title->GetHolder();
         if (holder->IsValid() && !holder->IsLiving()) {
-            holder->Die(1, false, true);
+            holder->Die(CCharacter::DEATH_NATURAL, false, true);
         } else if (title->IsLandless() && !holder->IsValid()) {
             CProvince* province = world ? world->GetProvince(title->GetCapital()) : nullptr;
             CCharacter* created = makeHolder(province, province ? province->GetName() : title->GetName());

@@ -154,7 +154,7 @@ TEST_F(CharacterDeathTest, TheSoundAndMessageReachOnlyTheHostOrEmployersPlayer) 
 
 TEST_F(CharacterDeathTest, AHumanPlayerGoesOnWithTheCachedHeirUnlessDishonoured) {
     struct Case {
-        int32_t reason;
+        CCharacter::EDeathReason reason;
         bool withHeir;
         bool continues;
     };
