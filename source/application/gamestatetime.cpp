@@ -88,6 +88,7 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
 void CGameState::SetCommandPoster(CommandPoster poster) { g_commandPoster = poster; }
 
 void CGameState::PostCommand(CCommand* command) {
+    CheckNotInParallelPass("a posted command");
     if (!command) return;
     if (g_commandPoster) {
         g_commandPoster(command);

@@ -11,6 +11,7 @@
 
 #include <oneapi/tbb/task_arena.h>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -18,6 +19,7 @@
 #include "source/map/province.h"
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/parallelpasswrite.h"
 #include "tests/support/testpendingrecord.h"
 
 namespace {
@@ -448,13 +450,9 @@ TEST_F(DailyUpdateTest, AParallelPassVisitsEveryCharacterAndLeavesNoMark) {
     EXPECT_EQ(GetGameRandomCount(), count + 1);
 }
 
-TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassAborts) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the checks are compiled out with NDEBUG";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::vector<CCharacter*> characters;
-    for (uint32_t id = 1; id <= 8; ++id) characters.push_back(AddCharacter(id, "C" + std::to_string(id)));
+// Each kind of shared write that a task might make is reported: an abort in builds that check, a count
+// otherwise (where the write goes ahead, so each case runs a pass over one character of its own).
+TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassIsReported) {
     const struct {
         const char* name;
         void (*write)(CCharacter* c);
@@ -469,11 +467,14 @@ TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassAborts) {
         {"rebel faction", [](CCharacter*) { GetGameState()->CreateRebelFaction(); }},
         {"date", [](CCharacter*) { GetGameState()->SetDate(CDate("1601.1.1")); }},
         {"started flag", [](CCharacter*) { GetGameState()->SetGameStarted(true); }},
+        {"posted command", [](CCharacter*) { CGameState::PostCommand(nullptr); }},
+        {"log line", [](CCharacter* c) { Log("dailyupdate_test", __LINE__, LOGCAT_GAME) << c->GetName(); }},
     };
+    uint32_t id = 0;
     for (const auto& c : cases) {
-        EXPECT_DEATH(RunParallelPass(characters, c.write), "inside a parallel pass") << c.name;
+        const std::vector<CCharacter*> characters{AddCharacter(++id, c.name)};
+        ExpectParallelPassWriteReported([&] { RunParallelPass(characters, c.write); }, c.name);
     }
-#endif
 }
 
 }  // namespace

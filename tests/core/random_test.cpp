@@ -10,6 +10,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/system.h"
+#include "tests/support/parallelpasswrite.h"
 
 namespace {
 
@@ -280,11 +281,7 @@ TEST(ParallelPassMarkTest, IsSetForItsScopeAndRestoresTheOuterValue) {
     GetGameRandomUnlogged();
 }
 
-TEST(ParallelPassMarkTest, SharedGeneratorUseInsideAPassAborts) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the checks are compiled out with NDEBUG";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST(ParallelPassMarkTest, SharedGeneratorUseInsideAPassIsReported) {
     const struct {
         const char* name;
         void (*use)();
@@ -294,15 +291,13 @@ TEST(ParallelPassMarkTest, SharedGeneratorUseInsideAPassAborts) {
         {"draw count", [] { SetGameRandomCount(7); }},    {"reset", [] { ResetGameRandom(); }},
     };
     for (const auto& c : cases) {
-        EXPECT_DEATH(
-            {
+        ExpectParallelPassWriteReported(
+            [&c] {
                 const CParallelPassMark mark;
                 c.use();
             },
-            "inside a parallel pass")
-            << c.name;
+            c.name);
     }
-#endif
 }
 
 }  // namespace
