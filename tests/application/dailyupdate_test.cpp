@@ -11,12 +11,14 @@
 
 #include <oneapi/tbb/task_arena.h>
 
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestatepasses.h"
 #include "source/map/province.h"
+#include "source/titles/titledatabase.h"
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/parallelpasswrite.h"
@@ -469,6 +471,10 @@ TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassIsReported) {
         {"started flag", [](CCharacter*) { GetGameState()->SetGameStarted(true); }},
         {"posted command", [](CCharacter*) { CGameState::PostCommand(nullptr); }},
         {"log line", [](CCharacter* c) { Log("dailyupdate_test", __LINE__, LOGCAT_GAME) << c->GetName(); }},
+        {"generated id", [](CCharacter*) { GenerateId(); }},
+        {"landed title",
+         [](CCharacter* c) { GetTitleDatabase()->CreateLandedTitle("c_" + c->GetName(), 1, nullptr); }},
+        {"faction member", [](CCharacter*) { GetTitleDatabase()->AddFactionMember(nullptr, 0, false); }},
     };
     uint32_t id = 0;
     for (const auto& c : cases) {
