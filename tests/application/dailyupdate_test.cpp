@@ -18,6 +18,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestatepasses.h"
 #include "source/map/province.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/titledatabase.h"
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
@@ -475,6 +476,8 @@ TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassIsReported) {
         {"landed title",
          [](CCharacter* c) { GetTitleDatabase()->CreateLandedTitle("c_" + c->GetName(), 1, nullptr); }},
         {"faction member", [](CCharacter*) { GetTitleDatabase()->AddFactionMember(nullptr, 0, false); }},
+        {"AI holders", [](CCharacter*) { GetGameState()->DestroyReleasedAIHolders(); }},
+        {"dynasty member", [](CCharacter* c) { c->GetDynasty()->RemoveMember(c); }},
     };
     uint32_t id = 0;
     for (const auto& c : cases) {
