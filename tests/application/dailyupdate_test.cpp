@@ -458,31 +458,36 @@ TEST_F(DailyUpdateTest, AParallelPassVisitsEveryCharacterAndLeavesNoMark) {
 TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassIsReported) {
     const struct {
         const char* name;
+        const char* what;
         void (*write)(CCharacter* c);
     } cases[] = {
-        {"shared draw", [](CCharacter*) { GetGameRandom(54, 0); }},
-        {"new character",
+        {"shared draw", "a draw from the shared game generator", [](CCharacter*) { GetGameRandom(54, 0); }},
+        {"new character", "a character list",
          [](CCharacter*) { GetGameState()->GetCharacterManager().AddLiving(new CCharacter()); }},
-        {"death", [](CCharacter* c) { GetGameState()->GetCharacterManager().MarkDead(c); }},
-        {"new id", [](CCharacter*) { GetGameState()->GetCharacterManager().NewId(); }},
-        {"AI work queue", [](CCharacter*) { GetGameState()->QueueAIHolder(nullptr); }},
-        {"claim", [](CCharacter* c) { GetGameState()->StartClaim(c); }},
-        {"rebel faction", [](CCharacter*) { GetGameState()->CreateRebelFaction(); }},
-        {"date", [](CCharacter*) { GetGameState()->SetDate(CDate("1601.1.1")); }},
-        {"started flag", [](CCharacter*) { GetGameState()->SetGameStarted(true); }},
-        {"posted command", [](CCharacter*) { CGameState::PostCommand(nullptr); }},
-        {"log line", [](CCharacter* c) { Log("dailyupdate_test", __LINE__, LOGCAT_GAME) << c->GetName(); }},
-        {"generated id", [](CCharacter*) { GenerateId(); }},
-        {"landed title",
+        {"death", "a character list",
+         [](CCharacter* c) { GetGameState()->GetCharacterManager().MarkDead(c); }},
+        {"new id", "the character manager's id counter",
+         [](CCharacter*) { GetGameState()->GetCharacterManager().NewId(); }},
+        {"AI work queue", "the AI work queue", [](CCharacter*) { GetGameState()->QueueAIHolder(nullptr); }},
+        {"claim", "the claim", [](CCharacter* c) { GetGameState()->StartClaim(c); }},
+        {"rebel faction", "the rebel factions", [](CCharacter*) { GetGameState()->CreateRebelFaction(); }},
+        {"date", "the world's date", [](CCharacter*) { GetGameState()->SetDate(CDate("1601.1.1")); }},
+        {"started flag", "the game-started flag", [](CCharacter*) { GetGameState()->SetGameStarted(true); }},
+        {"posted command", "a posted command", [](CCharacter*) { CGameState::PostCommand(nullptr); }},
+        {"log line", "a log line",
+         [](CCharacter* c) { Log("dailyupdate_test", __LINE__, LOGCAT_GAME) << c->GetName(); }},
+        {"generated id", "a generated id", [](CCharacter*) { GenerateId(); }},
+        {"landed title", "the landed titles",
          [](CCharacter* c) { GetTitleDatabase()->CreateLandedTitle("c_" + c->GetName(), 1, nullptr); }},
-        {"faction member", [](CCharacter*) { GetTitleDatabase()->AddFactionMember(nullptr, 0, false); }},
-        {"AI holders", [](CCharacter*) { GetGameState()->DestroyReleasedAIHolders(); }},
-        {"dynasty member", [](CCharacter* c) { c->GetDynasty()->RemoveMember(c); }},
+        {"faction member", "a faction's members",
+         [](CCharacter*) { GetTitleDatabase()->AddFactionMember(nullptr, 0, false); }},
+        {"AI holders", "the AI holders", [](CCharacter*) { GetGameState()->DestroyReleasedAIHolders(); }},
+        {"dynasty member", "a dynasty's members", [](CCharacter* c) { c->GetDynasty()->RemoveMember(c); }},
     };
     uint32_t id = 0;
     for (const auto& c : cases) {
         const std::vector<CCharacter*> characters{AddCharacter(++id, c.name)};
-        ExpectParallelPassWriteReported([&] { RunParallelPass(characters, c.write); }, c.name);
+        ExpectParallelPassWriteReported([&] { RunParallelPass(characters, c.write); }, c.name, c.what);
     }
 }
 

@@ -27,7 +27,7 @@ TEST_F(ParallelPassLogTest, ALogLineFromAMarkedTaskIsReported) {
             const CParallelPassMark mark;
             Log("pass.cpp", 1, LOGCAT_GAME) << "from a task";
         },
-        "log line");
+        "log line", "a log line");
 #ifdef NDEBUG
     // Reported, the line is still written.
     ASSERT_EQ(m_lines.size(), 1u);

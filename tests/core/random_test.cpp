@@ -284,11 +284,15 @@ TEST(ParallelPassMarkTest, IsSetForItsScopeAndRestoresTheOuterValue) {
 TEST(ParallelPassMarkTest, SharedGeneratorUseInsideAPassIsReported) {
     const struct {
         const char* name;
+        const char* what;
         void (*use)();
     } cases[] = {
-        {"logged draw", [] { GetGameRandom(1, 2); }},     {"unlogged draw", [] { GetGameRandomUnlogged(); }},
-        {"fixed draw", [] { GetGameRandomFixed(1, 2); }}, {"seed", [] { SetGameRandomSeed(7); }},
-        {"draw count", [] { SetGameRandomCount(7); }},    {"reset", [] { ResetGameRandom(); }},
+        {"logged draw", "a draw from the shared game generator", [] { GetGameRandom(1, 2); }},
+        {"unlogged draw", "a draw from the shared game generator", [] { GetGameRandomUnlogged(); }},
+        {"fixed draw", "a draw from the shared game generator", [] { GetGameRandomFixed(1, 2); }},
+        {"seed", "the shared game generator's seed", [] { SetGameRandomSeed(7); }},
+        {"draw count", "the shared game generator's draw count", [] { SetGameRandomCount(7); }},
+        {"reset", "a reset of the shared game generator", [] { ResetGameRandom(); }},
     };
     for (const auto& c : cases) {
         ExpectParallelPassWriteReported(
@@ -296,7 +300,7 @@ TEST(ParallelPassMarkTest, SharedGeneratorUseInsideAPassIsReported) {
                 const CParallelPassMark mark;
                 c.use();
             },
-            c.name);
+            c.name, c.what);
     }
 }
 

@@ -109,7 +109,7 @@ TEST_F(MessageHandlerTest, AMessagePostedFromAParallelPassIsReported) {
             handler->PostMessage(
                 std::make_unique<CMessageValue>(type, CTextParameterList(), CId(), 3, CId(), CId()));
         },
-        "posted message");
+        "posted message", "a posted message");
     handler->SetReceiver(nullptr);
 }
 
