@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -305,7 +306,12 @@ CTextLexer::CTextLexer(STextFile file)
 
 bool CTextLexer::ReadWholeFile(const std::string& path, STextFile& file) {
     file = STextFile();
-    std::FILE* stream = std::fopen(platform::DiscPath(path).c_str(), "rb");
+    const std::string discPath = platform::DiscPath(path);
+    // Only a regular file is text: a folder opens for reading on this system and tells a size of
+    // billions of gigabytes.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(discPath, error)) return false;
+    std::FILE* stream = std::fopen(discPath.c_str(), "rb");
     if (!stream) return false;
     file.m_path = path;
     // The size the file has now, and one byte more, so that the first read already finds its end; a file

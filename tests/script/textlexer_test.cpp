@@ -254,14 +254,18 @@ TEST_F(TextLexerTest, BufferedDiscFileGivesTheSameTokensAsMemory) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(TextLexerTest, MissingFileRaisesFileException) {
+TEST_F(TextLexerTest, MissingFileOrFolderRaisesFileException) {
+    // A folder opens for reading here and tells an absurd size: it is no file either.
     const std::filesystem::path dir = MakeTempDir("missing");
-    const std::string path = (dir / "no_such_file.txt").string();
-    try {
-        CTextLexer lexer(path);
-        FAIL() << "no exception";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.GetDescriptionText(), "Could not open file: " + path);
+    for (const std::string& path : {(dir / "no_such_file.txt").string(), dir.string()}) {
+        try {
+            CTextLexer lexer(path);
+            ADD_FAILURE() << "no exception for " << path;
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.GetDescriptionText(), "Could not open file: " + path);
+        }
+        STextFile file;
+        EXPECT_FALSE(CTextLexer::ReadWholeFile(path, file)) << path;
     }
     std::filesystem::remove_all(dir);
 }
