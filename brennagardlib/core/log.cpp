@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "brennagardlib/core/parallelpassmark.h"
+
 namespace {
 
 // Swallows every line: the sink in place until the application installs its router.
@@ -110,6 +112,9 @@ CLogStream& CLogStream::operator<<(const char* text) {
 }
 
 CLogStream Log(const std::string& file, int32_t line, uint32_t category) {
+    // The log is shared: a line written by a task of a parallel pass lands among the others in the
+    // order of the threads.
+    CheckNotInParallelPass("a log line");
     return GetLogSink()->OpenStream(file, line, category);
 }
 

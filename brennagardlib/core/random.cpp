@@ -31,9 +31,6 @@ constexpr int32_t And(int32_t v, uint32_t mask) { return ToSigned(static_cast<ui
 bool g_randomLog = false;
 bool g_randomMode = false;
 
-// The calling thread's parallel-pass mark.
-thread_local bool t_inParallelPass = false;
-
 // Adds one to the shared draw count, wrapping past the int32 range.
 void CountDraw() {
     CheckNotInParallelPass("a draw from the shared game generator");
@@ -201,18 +198,3 @@ int32_t CLcgRandom::Next() {
 }
 
 float CLcgRandom::NextFloat() { return static_cast<float>(Next()) / 32768.0f; }
-
-bool IsInParallelPass() { return t_inParallelPass; }
-
-CParallelPassMark::CParallelPassMark() : m_previous(t_inParallelPass) { t_inParallelPass = true; }
-
-CParallelPassMark::~CParallelPassMark() { t_inParallelPass = m_previous; }
-
-#ifndef NDEBUG
-void CheckNotInParallelPass(const char* what) {
-    if (!t_inParallelPass) return;
-    std::fprintf(stderr, "Shared write inside a parallel pass of the daily update: %s\n", what ? what : "?");
-    std::fflush(stderr);
-    std::abort();
-}
-#endif

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/parallelpassmark.h"
 
 // A generator with the MT19937 constants (624 words, middle distance 397, matrix 0x9908b0df, seeding
 // multiplier 1812433253, tempering 11, 7/0x9d2c5680, 15/0xefc60000, 18) computed on signed 32-bit words:
@@ -82,32 +83,6 @@ int32_t GetGameRandomCount();
 // computing outputs; a negative count counts as 0), so that it stands where any generator with that
 // pair stands. The draw count stays as stored.
 void ResetGameRandom();
-
-// ---- The parallel-pass mark ----
-// A per-thread mark set while the thread runs a task of a parallel pass of the daily update. Such a task
-// may write only the object it visits; a draw from the shared generator, a change to a character list or
-// another shared write there would make the world depend on the order of the threads. In builds without
-// NDEBUG those writes check the mark and abort with a message naming the write.
-
-// True while the calling thread runs a task of a parallel pass.
-bool IsInParallelPass();
-// Sets the calling thread's mark for its lifetime and restores the previous value at its end.
-class CParallelPassMark {
-public:
-    CParallelPassMark();
-    ~CParallelPassMark();
-    CParallelPassMark(const CParallelPassMark&) = delete;
-    CParallelPassMark& operator=(const CParallelPassMark&) = delete;
-
-private:
-    bool m_previous;
-};
-#ifdef NDEBUG
-inline void CheckNotInParallelPass(const char* /*what*/) {}
-#else
-// Aborts, with a message naming the write, when the calling thread runs a task of a parallel pass.
-void CheckNotInParallelPass(const char* what);
-#endif
 
 // Turns the logging of shared draws on (the command-line word "randomlog"); nothing turns it off.
 void EnableRandomLog();

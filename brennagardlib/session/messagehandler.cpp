@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/session/messagevalue.h"
@@ -97,6 +98,7 @@ const CMessageType* CMessageHandler::FindMessageType(const std::string& name) co
 std::string CMessageHandler::LocalizeKey(const std::string& key) { return ::LocalizeKey(key); }
 
 void CMessageHandler::PostMessage(std::unique_ptr<CMessageValue> message) {
+    CheckNotInParallelPass("a posted message");
     if (!message || !m_postingEnabled || !m_receiver) return;
     Log(SOURCE, __LINE__, LOGCAT_GAME) << message->GetLogText() << std::endl;
     m_receiver->OnMessagePosted(std::move(message));

@@ -10,6 +10,7 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/memoryfile.h"
+#include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/keywords.h"
@@ -105,6 +106,7 @@ CSession::~CSession() {
 // ---- Commands ----
 
 void CSession::PostCommand(CCommand* command) {
+    CheckNotInParallelPass("a posted command");
     std::unique_ptr<CCommand> owned(command);
     // A refused session without an endpoint orders nothing.
     if (owned && m_endpoint) m_endpoint->PostCommand(std::move(owned));
@@ -375,6 +377,7 @@ bool CSession::IsBanned(int32_t address) const {
 }
 
 void CSession::AddApplicationMessage(CByteBuffer* message) {
+    CheckNotInParallelPass("an application message");
     if (!message) return;
     m_messages.emplace_back(message);
     CListenerList<CSessionListener>::Notify(

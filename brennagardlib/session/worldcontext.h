@@ -12,6 +12,7 @@ class CProvince;
 class CWar;
 template <typename T>
 class CList;
+class CBorderingClanCache;
 
 // What game code reads of the running world. The world's owner (the game state) keeps it current and
 // installs it as the current context while it is the running world, so that code below the game state
@@ -109,6 +110,11 @@ public:
     // The day's table of shared draws; null when the day has none.
     const int32_t* GetDraws() const { return m_draws.empty() ? nullptr : m_draws.data(); }
     int32_t GetDrawCount() const { return static_cast<int32_t>(m_draws.size()); }
+    // The holders of the clans bordering each clan, listed once by the day's owner for the pass that
+    // computes the neighbour arrays (the owner keeps the lists alive while set); null otherwise, and
+    // each demesne then scans the provinces itself.
+    const CBorderingClanCache* GetBorderingClans() const { return m_borderingClans; }
+    void SetBorderingClans(const CBorderingClanCache* lists) { m_borderingClans = lists; }
 
 private:
     CDate m_date;
@@ -120,4 +126,5 @@ private:
     bool m_gameStarted;
     int32_t m_landProvinceCount;
     std::vector<int32_t> m_draws;
+    const CBorderingClanCache* m_borderingClans = nullptr;
 };

@@ -97,6 +97,7 @@ CCharacterAI* CGameState::GetAIHolder(uint32_t characterId) const {
 }
 
 void CGameState::ReleaseAIHolder(uint32_t characterId) {
+    CheckNotInParallelPass("the AI holders");
     auto it = m_aiHolders.find(static_cast<int32_t>(characterId));
     if (it == m_aiHolders.end()) return;
     CCharacterAI* holder = it->second;
@@ -110,6 +111,7 @@ void CGameState::ReleaseAIHolder(uint32_t characterId) {
 }
 
 void CGameState::CreateAIHolder(CCharacter* character) {
+    CheckNotInParallelPass("the AI holders");
     const int32_t id = static_cast<int32_t>(character->GetId().GetId());
     if (GetAIHolder(static_cast<uint32_t>(id)) || !AIHolderHooks().m_create) return;
     CCharacterAI* holder = AIHolderHooks().m_create(character);
@@ -119,6 +121,7 @@ void CGameState::CreateAIHolder(CCharacter* character) {
 }
 
 void CGameState::DestroyReleasedAIHolders() {
+    CheckNotInParallelPass("the AI holders");
     for (auto* node = m_releasedAIHolders.GetHead(); node; node = node->GetNext()) {
         CCharacterAI* holder = node->GetValue();
         m_aiQueue.erase(std::remove(m_aiQueue.begin(), m_aiQueue.end(), holder), m_aiQueue.end());

@@ -88,6 +88,7 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
 void CGameState::SetCommandPoster(CommandPoster poster) { g_commandPoster = poster; }
 
 void CGameState::PostCommand(CCommand* command) {
+    CheckNotInParallelPass("a posted command");
     if (!command) return;
     if (g_commandPoster) {
         g_commandPoster(command);
@@ -396,7 +397,7 @@ void CGameState::DailyUpdate() {
     // character pass reads: the date decomposed once, the started flag, the land-province count.
     std::vector<int32_t> draws(DAILY_DRAW_COUNT);
     for (int32_t& draw : draws) draw = GetGameRandom(54, 0);
-    const CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
+    CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
     const bool autoMinorTitles = CCharacter::HasAutoMinorTitles();
@@ -431,9 +432,12 @@ void CGameState::DailyUpdate() {
             if (landed[i]) neighbours.push_back(characters[i]);
         }
         // Each clan's bordering clan holders, listed once for the pass instead of once per landed
-        // character.
+        // character, travel in the day context for as long as the lists live.
         const CBorderingClanCache borderingClans(neighbours);
-        RunHeavyParallelPass(neighbours, [](CCharacter* c) { c->GetDemesne().UpdateNeighbours(); });
+        day.SetBorderingClans(&borderingClans);
+        RunHeavyParallelPass(
+            neighbours, [&day](CCharacter* c) { c->GetDemesne().UpdateNeighbours(day.GetBorderingClans()); });
+        day.SetBorderingClans(nullptr);
     }
     SmoothFrame();
     UpdateClanStandings(standings);

@@ -9,13 +9,7 @@
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 
-namespace {
-
-const CBorderingClanCache* g_active = nullptr;
-
-}  // namespace
-
-CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& characters) : m_previous(g_active) {
+CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& characters) {
     CheckNotInParallelPass("the bordering clans' cache");
     // The clans of the characters with provinces, each with the positions of its provinces from one walk
     // over the province table (instead of one walk per clan).
@@ -35,14 +29,9 @@ CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& charact
     // Each clan's list depends on its provinces alone, so the order of the clans does not matter.
     for (const auto& entry : provinces)
         CDemesne::CollectBorderingClanHolders(entry.first, entry.second, m_lists[entry.first]);
-    g_active = this;
 }
-
-CBorderingClanCache::~CBorderingClanCache() { g_active = m_previous; }
 
 const std::vector<CCharacter*>* CBorderingClanCache::Find(const CLandedTitle* clan) const {
     const auto it = m_lists.find(clan);
     return it == m_lists.end() ? nullptr : &it->second;
 }
-
-const CBorderingClanCache* CBorderingClanCache::GetActive() { return g_active; }

@@ -9,24 +9,20 @@ class CCharacter;
 class CLandedTitle;
 
 // The list of bordering clan holders depends on the clan alone, and nothing in the first parallel pass
-// changes a province's owner or a character's clan: while an object of this class lives,
-// CDemesne::UpdateNeighbours copies the list of the owner's clan from it instead of scanning every
-// province once per landed character. Built and destroyed on the main thread, outside the passes; the
-// tasks only read it. Objects nest: the newest is in force.
+// changes a province's owner or a character's clan: the daily update builds one for the pass and sets it
+// in the day context, and CDemesne::UpdateNeighbours copies the list of the owner's clan from it instead
+// of scanning every province once per landed character. Built and destroyed on the main thread, outside
+// the passes; the tasks only read it.
 class CBorderingClanCache {
 public:
     // The lists of the clans of the characters with provinces.
     explicit CBorderingClanCache(const std::vector<CCharacter*>& characters);
-    ~CBorderingClanCache();
     CBorderingClanCache(const CBorderingClanCache&) = delete;
     CBorderingClanCache& operator=(const CBorderingClanCache&) = delete;
 
     // The clan's list, null when the cache was not built with it.
     const std::vector<CCharacter*>* Find(const CLandedTitle* clan) const;
-    // The cache in force, else null.
-    static const CBorderingClanCache* GetActive();
 
 private:
     std::unordered_map<const CLandedTitle*, std::vector<CCharacter*>> m_lists;
-    const CBorderingClanCache* m_previous;
 };

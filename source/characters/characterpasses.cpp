@@ -130,7 +130,7 @@ void CCharacter::DailyUpdate(const CDayContext& day) {
     // generator.
     if (!IsLivingOn(day.GetDate())) return;
     // Reads other characters' titles, clans and provinces, which no task writes in this pass.
-    m_demesne.UpdateNeighbours();
+    m_demesne.UpdateNeighbours(day.GetBorderingClans());
     UpdateOwnRealmValues(day);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CAIRealmEvaluation;
+class CBorderingClanCache;
 class CCharacter;
 class CCharacterManager;
 class CDemesne;

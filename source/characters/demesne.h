@@ -156,8 +156,9 @@ public:
     // ---- Neighbours (computed by UpdateNeighbours in the first parallel pass) ----
 
     // Recomputes the three arrays; a demesne without provinces keeps its last ones. Writes nothing but
-    // this demesne's arrays.
-    void UpdateNeighbours();
+    // this demesne's arrays. The bordering clan holders are copied from `borderingClans` when it lists
+    // the owner's clan (the day's lists, CDayContext::GetBorderingClans), else scanned.
+    void UpdateNeighbours(const CBorderingClanCache* borderingClans = nullptr);
     // Characters of other clans bordering the owner's land or the land of his clan connected to it.
     bool IsNeighbour(const CCharacter* character) const;
     // Holders of the clans bordering the owner's clan.

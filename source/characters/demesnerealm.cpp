@@ -233,7 +233,7 @@ void CDemesne::CollectBorderingClanHolders(const CLandedTitle* clan, const std::
     holders.resize(static_cast<size_t>(scan.count));
 }
 
-void CDemesne::UpdateNeighbours() {
+void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
     const CWorldContext* world = GetWorldContext();
     if (m_provinces.empty() || !world) return;
     const int32_t n = world->GetProvinceSlotCount();
@@ -258,9 +258,9 @@ void CDemesne::UpdateNeighbours() {
     };
     collect(m_neighbours, m_neighbourCount,
             [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, false, true); });
-    // The day's cache holds the list of the clan when the pass has one (the same scan, made once a clan).
-    const CBorderingClanCache* cache = CBorderingClanCache::GetActive();
-    const std::vector<CCharacter*>* cached = cache ? cache->Find(m_owner->GetClan()) : nullptr;
+    // The day's lists hold the list of the clan when the pass has them (the same scan, made once a clan).
+    const std::vector<CCharacter*>* cached =
+        borderingClans ? borderingClans->Find(m_owner->GetClan()) : nullptr;
     if (cached && static_cast<int32_t>(cached->size()) < m_neighbourCapacity) {
         std::copy(cached->begin(), cached->end(), m_borderingClanHolders);
         m_borderingClanHolderCount = static_cast<int32_t>(cached->size());

@@ -6,6 +6,7 @@
 
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -135,6 +136,7 @@ constexpr uint8_t MEMBER_DEAD = 2;
 }  // namespace
 
 void CDynasty::AddMember(CCharacter* character, bool living) {
+    CheckNotInParallelPass("a dynasty's members");
     const uint8_t bit = living ? MEMBER_LIVING : MEMBER_DEAD;
     uint8_t& lists = m_memberLists[character];
     if (lists & bit) return;
@@ -143,6 +145,7 @@ void CDynasty::AddMember(CCharacter* character, bool living) {
 }
 
 void CDynasty::RemoveMember(CCharacter* character) {
+    CheckNotInParallelPass("a dynasty's members");
     const auto found = m_memberLists.find(character);
     if (found == m_memberLists.end()) return;
     // The lists keep their order: the members are walked in it.

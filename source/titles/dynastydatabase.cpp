@@ -125,6 +125,7 @@ void CDynastyDatabase::ReadDynastiesFile(CParser& parser) {
 CDynasty* CDynastyDatabase::CreateDynasty(CCulture* culture, const std::string& baseName,
                                           CCharacter* character, bool bastard, CDynasty* counterpart,
                                           int32_t /*emblem*/) {
+    CheckNotInParallelPass("the dynasties");
     const bool cultureValid = culture && culture->IsValid();
     const bool hasCounterpart = counterpart && counterpart->IsValid();
     std::string name;

@@ -7,6 +7,7 @@
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/memoryfile.h"
+#include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
@@ -143,6 +144,7 @@ void CTitleDatabase::ReadMinorTitles(CParser& parser) {
 
 CLandedTitle* CTitleDatabase::CreateLandedTitle(const std::string& key, int32_t tier,
                                                 const CLandedTitle* source) {
+    CheckNotInParallelPass("the landed titles");
     CLandedTitle* title = new CLandedTitle(key, m_nextLandedIndex++, tier);
     if (source) title->CopyFrom(*source);
     EnterLandedTitle(title);
@@ -150,6 +152,7 @@ CLandedTitle* CTitleDatabase::CreateLandedTitle(const std::string& key, int32_t 
 }
 
 CLandedTitle* CTitleDatabase::CreateLandedTitleFrom(const CLandedTitle& source, const std::string& suffix) {
+    CheckNotInParallelPass("the landed titles");
     CLandedTitle* title = new CLandedTitle(source.GetTag() + suffix, m_nextLandedIndex++, source.GetTier());
     title->CopyFrom(source);
     title->SetGenerated(true);
@@ -158,6 +161,7 @@ CLandedTitle* CTitleDatabase::CreateLandedTitleFrom(const CLandedTitle& source, 
 }
 
 void CTitleDatabase::DropGeneratedTitles() {
+    CheckNotInParallelPass("the landed titles");
     std::vector<CLandedTitle*> kept;
     for (CLandedTitle* title : m_landed) {
         if (title->IsGenerated()) {
@@ -280,6 +284,7 @@ const std::vector<CLandedTitle*>& CTitleDatabase::GetFactionMembers(int32_t fact
 }
 
 void CTitleDatabase::JoinFaction(CLandedTitle* clan) {
+    CheckNotInParallelPass("a faction's members");
     const int32_t faction = clan->GetRelationTable()->GetFaction();
     if (faction < 0 || faction >= FACTION_COUNT) return;
     std::vector<CLandedTitle*>& members = m_factionMembers[faction];
@@ -292,6 +297,7 @@ void CTitleDatabase::JoinFaction(CLandedTitle* clan) {
 }
 
 void CTitleDatabase::LeaveFactions(const CLandedTitle* clan) {
+    CheckNotInParallelPass("a faction's members");
     for (std::vector<CLandedTitle*>& members : m_factionMembers)
         members.erase(std::remove(members.begin(), members.end(), clan), members.end());
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "brennagardlib/core/parallelpassmark.h"
 #include "source/characters/character.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
@@ -15,12 +16,14 @@ constexpr int32_t NO_FACTION = 3;
 }  // namespace
 
 void CTitleDatabase::AddFactionMember(CLandedTitle* clan, int32_t faction, bool atFront) {
+    CheckNotInParallelPass("a faction's members");
     if (!clan || faction < 0 || faction >= FACTION_COUNT) return;
     std::vector<CLandedTitle*>& members = m_factionMembers[faction];
     members.insert(atFront ? members.begin() : members.end(), clan);
 }
 
 void CTitleDatabase::RemoveFactionMember(CLandedTitle* clan) {
+    CheckNotInParallelPass("a faction's members");
     if (!clan) return;
     for (std::vector<CLandedTitle*>& members : m_factionMembers) {
         const auto it = std::find(members.begin(), members.end(), clan);
@@ -42,6 +45,7 @@ CFixedPoint CTitleDatabase::GetFactionHeadRelation(int32_t faction) const {
 }
 
 void CTitleDatabase::UpdateFactionHeads() {
+    CheckNotInParallelPass("the factions' heads");
     for (int32_t faction = 0; faction < FACTION_COUNT; ++faction) {
         std::vector<CLandedTitle*>& members = m_factionMembers[faction];
         if (members.empty()) continue;

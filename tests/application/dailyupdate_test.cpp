@@ -11,13 +11,18 @@
 
 #include <oneapi/tbb/task_arena.h>
 
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestatepasses.h"
 #include "source/map/province.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/titledatabase.h"
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/parallelpasswrite.h"
 #include "tests/support/testpendingrecord.h"
 
 namespace {
@@ -448,32 +453,42 @@ TEST_F(DailyUpdateTest, AParallelPassVisitsEveryCharacterAndLeavesNoMark) {
     EXPECT_EQ(GetGameRandomCount(), count + 1);
 }
 
-TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassAborts) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the checks are compiled out with NDEBUG";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::vector<CCharacter*> characters;
-    for (uint32_t id = 1; id <= 8; ++id) characters.push_back(AddCharacter(id, "C" + std::to_string(id)));
+// Each kind of shared write that a task might make is reported: an abort in builds that check, a count
+// otherwise (where the write goes ahead, so each case runs a pass over one character of its own).
+TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassIsReported) {
     const struct {
         const char* name;
+        const char* what;
         void (*write)(CCharacter* c);
     } cases[] = {
-        {"shared draw", [](CCharacter*) { GetGameRandom(54, 0); }},
-        {"new character",
+        {"shared draw", "a draw from the shared game generator", [](CCharacter*) { GetGameRandom(54, 0); }},
+        {"new character", "a character list",
          [](CCharacter*) { GetGameState()->GetCharacterManager().AddLiving(new CCharacter()); }},
-        {"death", [](CCharacter* c) { GetGameState()->GetCharacterManager().MarkDead(c); }},
-        {"new id", [](CCharacter*) { GetGameState()->GetCharacterManager().NewId(); }},
-        {"AI work queue", [](CCharacter*) { GetGameState()->QueueAIHolder(nullptr); }},
-        {"claim", [](CCharacter* c) { GetGameState()->StartClaim(c); }},
-        {"rebel faction", [](CCharacter*) { GetGameState()->CreateRebelFaction(); }},
-        {"date", [](CCharacter*) { GetGameState()->SetDate(CDate("1601.1.1")); }},
-        {"started flag", [](CCharacter*) { GetGameState()->SetGameStarted(true); }},
+        {"death", "a character list",
+         [](CCharacter* c) { GetGameState()->GetCharacterManager().MarkDead(c); }},
+        {"new id", "the character manager's id counter",
+         [](CCharacter*) { GetGameState()->GetCharacterManager().NewId(); }},
+        {"AI work queue", "the AI work queue", [](CCharacter*) { GetGameState()->QueueAIHolder(nullptr); }},
+        {"claim", "the claim", [](CCharacter* c) { GetGameState()->StartClaim(c); }},
+        {"rebel faction", "the rebel factions", [](CCharacter*) { GetGameState()->CreateRebelFaction(); }},
+        {"date", "the world's date", [](CCharacter*) { GetGameState()->SetDate(CDate("1601.1.1")); }},
+        {"started flag", "the game-started flag", [](CCharacter*) { GetGameState()->SetGameStarted(true); }},
+        {"posted command", "a posted command", [](CCharacter*) { CGameState::PostCommand(nullptr); }},
+        {"log line", "a log line",
+         [](CCharacter* c) { Log("dailyupdate_test", __LINE__, LOGCAT_GAME) << c->GetName(); }},
+        {"generated id", "a generated id", [](CCharacter*) { GenerateId(); }},
+        {"landed title", "the landed titles",
+         [](CCharacter* c) { GetTitleDatabase()->CreateLandedTitle("c_" + c->GetName(), 1, nullptr); }},
+        {"faction member", "a faction's members",
+         [](CCharacter*) { GetTitleDatabase()->AddFactionMember(nullptr, 0, false); }},
+        {"AI holders", "the AI holders", [](CCharacter*) { GetGameState()->DestroyReleasedAIHolders(); }},
+        {"dynasty member", "a dynasty's members", [](CCharacter* c) { c->GetDynasty()->RemoveMember(c); }},
     };
+    uint32_t id = 0;
     for (const auto& c : cases) {
-        EXPECT_DEATH(RunParallelPass(characters, c.write), "inside a parallel pass") << c.name;
+        const std::vector<CCharacter*> characters{AddCharacter(++id, c.name)};
+        ExpectParallelPassWriteReported([&] { RunParallelPass(characters, c.write); }, c.name, c.what);
     }
-#endif
 }
 
 }  // namespace

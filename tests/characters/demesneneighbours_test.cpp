@@ -127,23 +127,32 @@ TEST_F(DemesneNeighboursTest, ALandlessCharacterKeepsHisLastArraysAndOneNeverLan
     EXPECT_TRUE(m_uesugi->GetDemesne().IsNeighbour(m_oda));
 }
 
-// The daily update copies each clan's bordering clan holders from its cache of the day: the arrays, in
-// their order, are those of the scan that each demesne makes alone, and the cache ends with the pass.
-TEST_F(DemesneNeighboursTest, TheDailyCacheGivesTheArraysOfTheScanAlone) {
+// The daily update copies each clan's bordering clan holders from the day's lists: the arrays, in
+// their order, are those of the scan that each demesne makes alone; a clan the lists lack is scanned.
+TEST_F(DemesneNeighboursTest, TheDaysListsGiveTheArraysOfTheScanAlone) {
     const auto holders = [](const CCharacter* character) {
         std::vector<CCharacter*> list;
         for (CCharacter* const* entry = character->GetDemesne().GetBorderingClanHolders(); *entry; ++entry)
             list.push_back(*entry);
         return list;
     };
+    const std::vector<CCharacter*> characters{m_oda, m_shibata, m_takeda, m_uesugi};
     m_state->DailyUpdate();
-    EXPECT_EQ(CBorderingClanCache::GetActive(), nullptr);
     std::vector<std::vector<CCharacter*>> daily;
-    for (CCharacter* character : {m_oda, m_shibata, m_takeda, m_uesugi}) daily.push_back(holders(character));
+    for (CCharacter* character : characters) daily.push_back(holders(character));
     EXPECT_EQ(daily[0], (std::vector<CCharacter*>{m_uesugi, m_takeda}));
     size_t i = 0;
-    for (CCharacter* character : {m_oda, m_shibata, m_takeda, m_uesugi}) {
+    for (CCharacter* character : characters) {
         character->GetDemesne().UpdateNeighbours();
+        EXPECT_EQ(holders(character), daily[i++]) << character->GetName();
+    }
+    // Lists of Takeda's clan alone: the other clans are scanned, with the same result.
+    const CBorderingClanCache lists(std::vector<CCharacter*>{m_takeda});
+    EXPECT_EQ(lists.Find(m_odaClan), nullptr);
+    ASSERT_NE(lists.Find(m_takedaClan), nullptr);
+    i = 0;
+    for (CCharacter* character : characters) {
+        character->GetDemesne().UpdateNeighbours(&lists);
         EXPECT_EQ(holders(character), daily[i++]) << character->GetName();
     }
 }

@@ -10,6 +10,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/system.h"
+#include "tests/support/parallelpasswrite.h"
 
 namespace {
 
@@ -280,29 +281,27 @@ TEST(ParallelPassMarkTest, IsSetForItsScopeAndRestoresTheOuterValue) {
     GetGameRandomUnlogged();
 }
 
-TEST(ParallelPassMarkTest, SharedGeneratorUseInsideAPassAborts) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the checks are compiled out with NDEBUG";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST(ParallelPassMarkTest, SharedGeneratorUseInsideAPassIsReported) {
     const struct {
         const char* name;
+        const char* what;
         void (*use)();
     } cases[] = {
-        {"logged draw", [] { GetGameRandom(1, 2); }},     {"unlogged draw", [] { GetGameRandomUnlogged(); }},
-        {"fixed draw", [] { GetGameRandomFixed(1, 2); }}, {"seed", [] { SetGameRandomSeed(7); }},
-        {"draw count", [] { SetGameRandomCount(7); }},    {"reset", [] { ResetGameRandom(); }},
+        {"logged draw", "a draw from the shared game generator", [] { GetGameRandom(1, 2); }},
+        {"unlogged draw", "a draw from the shared game generator", [] { GetGameRandomUnlogged(); }},
+        {"fixed draw", "a draw from the shared game generator", [] { GetGameRandomFixed(1, 2); }},
+        {"seed", "the shared game generator's seed", [] { SetGameRandomSeed(7); }},
+        {"draw count", "the shared game generator's draw count", [] { SetGameRandomCount(7); }},
+        {"reset", "a reset of the shared game generator", [] { ResetGameRandom(); }},
     };
     for (const auto& c : cases) {
-        EXPECT_DEATH(
-            {
+        ExpectParallelPassWriteReported(
+            [&c] {
                 const CParallelPassMark mark;
                 c.use();
             },
-            "inside a parallel pass")
-            << c.name;
+            c.name, c.what);
     }
-#endif
 }
 
 }  // namespace

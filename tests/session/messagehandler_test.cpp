@@ -11,6 +11,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/messagevalue.h"
+#include "tests/support/parallelpasswrite.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -92,6 +93,23 @@ TEST_F(MessageHandlerTest, APostedMessageReachesOnlyAnInstalledReceiverWhilePost
     EXPECT_EQ(receiver.m_messages[0]->GetProvinceId(), 3);
     ASSERT_EQ(m_lines.size(), 1u);
     EXPECT_EQ(m_lines[0].m_category, static_cast<uint32_t>(LOGCAT_GAME));
+    handler->SetReceiver(nullptr);
+}
+
+// A message posted by a task of a parallel pass would reach the receiver in the order of the threads.
+TEST_F(MessageHandlerTest, AMessagePostedFromAParallelPassIsReported) {
+    CMessageHandler* handler = CMessageHandler::GetInstance();
+    const CMessageType* type = handler->AddMessageType("UNITARRIVED");
+    CCollectingReceiver receiver;
+    handler->SetReceiver(&receiver);
+    handler->EnablePosting();
+    ExpectParallelPassWriteReported(
+        [&] {
+            const CParallelPassMark mark;
+            handler->PostMessage(
+                std::make_unique<CMessageValue>(type, CTextParameterList(), CId(), 3, CId(), CId()));
+        },
+        "posted message", "a posted message");
     handler->SetReceiver(nullptr);
 }
 
