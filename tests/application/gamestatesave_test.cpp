@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "brennagardlib/core/random.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
@@ -49,6 +50,9 @@ class SaveRecordTest : public GameWorldTest {
 protected:
     void SetUp() override {
         GameWorldTest::SetUp();
+        // The record writes the shared generator's seed and draw count: start them as a fresh program
+        // does, whatever the tests run before in this process drew.
+        SetGameRandomSeed(0);
         std::unique_ptr<CParser> modifiers = TextParser("sent_gift = { opinion = 10 months = 12 }");
         GetOpinionModifierDatabase()->ReadOpinionModifiersFile(*modifiers);
     }
