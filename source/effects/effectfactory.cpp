@@ -7,12 +7,14 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "source/conditions/keywordtable.h"
+#include "source/effects/charactereffects.h"
 #include "source/effects/controleffects.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventeffects.h"
 #include "source/effects/flageffects.h"
 #include "source/effects/modifiereffects.h"
 #include "source/effects/scopeeffect.h"
+#include "source/effects/traiteffects.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_ADD_LAW, EKeywordForm::VALUE, nullptr},        // CAddLawEffect
     {TOKEN_ADD_OBJECTIVE, EKeywordForm::VALUE, nullptr},  // CAddObjectiveEffect
     {TOKEN_ADD_PROVINCE_MODIFIER, EKeywordForm::BLOCK, &CAddModifierEffect::Make},
-    {TOKEN_ADD_SPOUSE, EKeywordForm::VALUE, nullptr},             // CAddSpouseEffect
-    {TOKEN_ADD_TRAIT, EKeywordForm::VALUE, nullptr},              // CAddTraitEffect
+    {TOKEN_ADD_SPOUSE, EKeywordForm::VALUE, nullptr},  // CAddSpouseEffect
+    {TOKEN_ADD_TRAIT, EKeywordForm::VALUE, &CAddTraitEffect::Make},
     {TOKEN_ANY_BACKED_CHARACTER, EKeywordForm::BLOCK, nullptr},   // CAnyBackedCharacterEffect
     {TOKEN_ANY_CHARACTER, EKeywordForm::BLOCK, nullptr},          // CAnyCharacterEffect
     {TOKEN_ANY_CHILD, EKeywordForm::BLOCK, nullptr},              // CAnyChildEffect
@@ -42,18 +44,18 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_ANY_RIVAL, EKeywordForm::BLOCK, nullptr},              // CAnyRivalOrFriendEffect
     {TOKEN_ANY_SIBLING, EKeywordForm::BLOCK, nullptr},            // CAnySiblingEffect
     {TOKEN_ARCHERS, EKeywordForm::VALUE, nullptr},                // CTroopTypeEffect
-    {TOKEN_ARQUEBUS, EKeywordForm::VALUE, nullptr},               // CArquebusEffect
-    {TOKEN_BACK_PLOT, EKeywordForm::VALUE, nullptr},              // CBackPlotEffect
-    {TOKEN_BANISH, EKeywordForm::VALUE, nullptr},                 // CBanishEffect
-    {TOKEN_CANCEL_JOB_ACTION, EKeywordForm::VALUE, nullptr},      // CCancelJobActionEffect
-    {TOKEN_CANCEL_OBJECTIVE, EKeywordForm::VALUE, nullptr},       // CCancelObjectiveEffect
-    {TOKEN_CAVALRY, EKeywordForm::VALUE, nullptr},                // CTroopTypeEffect
-    {TOKEN_CHANGE_DIPLOMACY, EKeywordForm::VALUE, nullptr},       // CChangeDiplomacyEffect
-    {TOKEN_CHANGE_INTRIGUE, EKeywordForm::VALUE, nullptr},        // CChangeIntrigueEffect
-    {TOKEN_CHANGE_MARTIAL, EKeywordForm::VALUE, nullptr},         // CChangeMartialEffect
-    {TOKEN_CHANGE_SIEGE, EKeywordForm::VALUE, nullptr},           // CChangeSiegeEffect
+    {TOKEN_ARQUEBUS, EKeywordForm::VALUE, &CArquebusEffect::Make},
+    {TOKEN_BACK_PLOT, EKeywordForm::VALUE, nullptr},          // CBackPlotEffect
+    {TOKEN_BANISH, EKeywordForm::VALUE, nullptr},             // CBanishEffect
+    {TOKEN_CANCEL_JOB_ACTION, EKeywordForm::VALUE, nullptr},  // CCancelJobActionEffect
+    {TOKEN_CANCEL_OBJECTIVE, EKeywordForm::VALUE, nullptr},   // CCancelObjectiveEffect
+    {TOKEN_CAVALRY, EKeywordForm::VALUE, nullptr},            // CTroopTypeEffect
+    {TOKEN_CHANGE_DIPLOMACY, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_CHANGE_INTRIGUE, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_CHANGE_MARTIAL, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_CHANGE_SIEGE, EKeywordForm::VALUE, nullptr},  // CChangeSiegeEffect
     {TOKEN_CHANGE_VARIABLE, EKeywordForm::BLOCK, &CVariableEffect::Make},
-    {TOKEN_CHARACTER_CULTURE, EKeywordForm::VALUE, nullptr},  // CCharacterCultureEffect
+    {TOKEN_CHARACTER_CULTURE, EKeywordForm::VALUE, &CCharacterCultureEffect::Make},
     {TOKEN_CHARACTER_EVENT, EKeywordForm::BLOCK, &CCharacterEventEffect::Make},
     {TOKEN_CIVIL_WAR, EKeywordForm::VALUE, nullptr},  // CCivilWarEffect
     {TOKEN_CLR_CHARACTER_FLAG, EKeywordForm::VALUE, &CFlagEffect::Make},
@@ -72,10 +74,10 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_GENERATE_RANDOM_COURTIERS, EKeywordForm::VALUE, nullptr},  // CGenerateRandomCourtiersEffect
     {TOKEN_GIVE_JOB_TITLE, EKeywordForm::VALUE, nullptr},             // CGiveJobTitleEffect
     {TOKEN_GRANT_TITLE, EKeywordForm::VALUE, nullptr},                // CGainTitleEffect
-    {TOKEN_HEALTH, EKeywordForm::VALUE, nullptr},                     // CHealthEffect
-    {TOKEN_HEAVY_INFANTRY, EKeywordForm::VALUE, nullptr},             // CTroopTypeEffect
+    {TOKEN_HEALTH, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_HEAVY_INFANTRY, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
     {TOKEN_HIDDEN_TOOLTIP, EKeywordForm::BLOCK, &CHiddenTooltipEffect::Make},
-    {TOKEN_HONOR, EKeywordForm::VALUE, nullptr},          // CHonorEffect
+    {TOKEN_HONOR, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_HORSE_ARCHERS, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
     {TOKEN_IF, EKeywordForm::BLOCK, &CIfEffect::Make},
     {TOKEN_INHERIT_TITLE, EKeywordForm::VALUE, nullptr},  // CGainTitleEffect
@@ -117,9 +119,9 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_REMOVE_CHARACTER_MODIFIER, EKeywordForm::VALUE, &CRemoveModifierEffect::Make},
     {TOKEN_REMOVE_OPINION, EKeywordForm::BLOCK, nullptr},  // CRemoveOpinionEffect
     {TOKEN_REMOVE_PROVINCE_MODIFIER, EKeywordForm::VALUE, &CRemoveModifierEffect::Make},
-    {TOKEN_REMOVE_SPOUSE, EKeywordForm::VALUE, nullptr},           // CRemoveSpouseEffect
-    {TOKEN_REMOVE_TITLE, EKeywordForm::VALUE, nullptr},            // CRemoveTitleEffect
-    {TOKEN_REMOVE_TRAIT, EKeywordForm::VALUE, nullptr},            // CRemoveTraitEffect
+    {TOKEN_REMOVE_SPOUSE, EKeywordForm::VALUE, nullptr},  // CRemoveSpouseEffect
+    {TOKEN_REMOVE_TITLE, EKeywordForm::VALUE, nullptr},   // CRemoveTitleEffect
+    {TOKEN_REMOVE_TRAIT, EKeywordForm::VALUE, &CRemoveTraitEffect::Make},
     {TOKEN_REVEAL_PLOT, EKeywordForm::VALUE, nullptr},             // CRevealPlotEffect
     {TOKEN_REVERSE_BACK_PLOT, EKeywordForm::VALUE, nullptr},       // CBackPlotEffect
     {TOKEN_REVERSE_LEAVE_PLOT, EKeywordForm::VALUE, nullptr},      // CLeavePlotEffect
@@ -138,15 +140,15 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_SET_PROVINCE_OWNER, EKeywordForm::VALUE, nullptr},   // CSetProvinceOwnerEffect
     {TOKEN_SET_THE_KINGS_PEACE, EKeywordForm::VALUE, nullptr},  // CSetTheKingsPeaceEffect
     {TOKEN_SET_VARIABLE, EKeywordForm::BLOCK, &CVariableEffect::Make},
-    {TOKEN_SPAWN_REBELS, EKeywordForm::BLOCK, nullptr},      // CSpawnRebelsEffect
-    {TOKEN_SPAWN_REGIMENT, EKeywordForm::BLOCK, nullptr},    // CSpawnRegimentEffect
-    {TOKEN_SUCCESSION, EKeywordForm::VALUE, nullptr},        // CSuccessionEffect
-    {TOKEN_TREASURY, EKeywordForm::VALUE, nullptr},          // CWealthEffect
-    {TOKEN_TRIREME, EKeywordForm::VALUE, nullptr},           // CTroopTypeEffect
-    {TOKEN_WAR, EKeywordForm::VALUE, nullptr},               // CWarEffect
-    {TOKEN_WAR_EXHAUSTION, EKeywordForm::VALUE, nullptr},    // CWarExhaustionEffect
-    {TOKEN_WARELEPHANT, EKeywordForm::VALUE, nullptr},       // CTroopTypeEffect
-    {TOKEN_WEALTH, EKeywordForm::VALUE, nullptr},            // CWealthEffect
+    {TOKEN_SPAWN_REBELS, EKeywordForm::BLOCK, nullptr},    // CSpawnRebelsEffect
+    {TOKEN_SPAWN_REGIMENT, EKeywordForm::BLOCK, nullptr},  // CSpawnRegimentEffect
+    {TOKEN_SUCCESSION, EKeywordForm::VALUE, nullptr},      // CSuccessionEffect
+    {TOKEN_TREASURY, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_TRIREME, EKeywordForm::VALUE, nullptr},         // CTroopTypeEffect
+    {TOKEN_WAR, EKeywordForm::VALUE, nullptr},             // CWarEffect
+    {TOKEN_WAR_EXHAUSTION, EKeywordForm::VALUE, nullptr},  // CWarExhaustionEffect
+    {TOKEN_WARELEPHANT, EKeywordForm::VALUE, nullptr},     // CTroopTypeEffect
+    {TOKEN_WEALTH, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_WESTERN, EKeywordForm::VALUE, nullptr},           // CWesternEffect
     {TOKEN_WESTERN_COMPLETE, EKeywordForm::VALUE, nullptr},  // CWesternCompleteEffect
 };
