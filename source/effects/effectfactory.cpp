@@ -12,6 +12,7 @@
 #include "source/effects/effect.h"
 #include "source/effects/eventeffects.h"
 #include "source/effects/flageffects.h"
+#include "source/effects/iteratingeffects.h"
 #include "source/effects/modifiereffects.h"
 #include "source/effects/scopeeffect.h"
 #include "source/effects/traiteffects.h"
@@ -32,18 +33,18 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_ADD_PROVINCE_MODIFIER, EKeywordForm::BLOCK, &CAddModifierEffect::Make},
     {TOKEN_ADD_SPOUSE, EKeywordForm::VALUE, nullptr},  // CAddSpouseEffect
     {TOKEN_ADD_TRAIT, EKeywordForm::VALUE, &CAddTraitEffect::Make},
-    {TOKEN_ANY_BACKED_CHARACTER, EKeywordForm::BLOCK, nullptr},   // CAnyBackedCharacterEffect
-    {TOKEN_ANY_CHARACTER, EKeywordForm::BLOCK, nullptr},          // CAnyCharacterEffect
-    {TOKEN_ANY_CHILD, EKeywordForm::BLOCK, nullptr},              // CAnyChildEffect
-    {TOKEN_ANY_COURTIER, EKeywordForm::BLOCK, nullptr},           // CAnyCourtierEffect
-    {TOKEN_ANY_DIRECT_VASSAL, EKeywordForm::BLOCK, nullptr},      // CAnyDirectVassalEffect
-    {TOKEN_ANY_FRIEND, EKeywordForm::BLOCK, nullptr},             // CAnyRivalOrFriendEffect
-    {TOKEN_ANY_KORI_IN_KUNI, EKeywordForm::BLOCK, nullptr},       // CAnyKoriInKuniEffect
-    {TOKEN_ANY_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, nullptr},  // CAnyNeighborProvinceEffect
-    {TOKEN_ANY_PLOT_BACKER, EKeywordForm::BLOCK, nullptr},        // CAnyPlotBackerEffect
-    {TOKEN_ANY_RIVAL, EKeywordForm::BLOCK, nullptr},              // CAnyRivalOrFriendEffect
-    {TOKEN_ANY_SIBLING, EKeywordForm::BLOCK, nullptr},            // CAnySiblingEffect
-    {TOKEN_ARCHERS, EKeywordForm::VALUE, nullptr},                // CTroopTypeEffect
+    {TOKEN_ANY_BACKED_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_CHILD, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_COURTIER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_DIRECT_VASSAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_FRIEND, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_KORI_IN_KUNI, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_PLOT_BACKER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_RIVAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_SIBLING, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ARCHERS, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
     {TOKEN_ARQUEBUS, EKeywordForm::VALUE, &CArquebusEffect::Make},
     {TOKEN_BACK_PLOT, EKeywordForm::VALUE, nullptr},          // CBackPlotEffect
     {TOKEN_BANISH, EKeywordForm::VALUE, nullptr},             // CBanishEffect
@@ -96,26 +97,25 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_PRISONER, EKeywordForm::VALUE, nullptr},  // CPrisonerEffect
     {TOKEN_PROVINCE_EVENT, EKeywordForm::BLOCK, &CProvinceEventEffect::Make},
     {TOKEN_RANDOM, EKeywordForm::BLOCK, &CRandomEffect::Make},
-    {TOKEN_RANDOM_BACKED_CHARACTER, EKeywordForm::BLOCK, nullptr},  // CRandomBackedCharacterEffect
-    {TOKEN_RANDOM_CHARACTER, EKeywordForm::BLOCK, nullptr},         // CRandomCharacterEffect
-    {TOKEN_RANDOM_CHILD, EKeywordForm::BLOCK, nullptr},             // CRandomChildEffect
-    {TOKEN_RANDOM_CLAN_MEMBER, EKeywordForm::BLOCK, nullptr},       // CRandomClanMemberEffect
-    {TOKEN_RANDOM_COURTIER, EKeywordForm::BLOCK, nullptr},          // CRandomCourtierEffect
-    {TOKEN_RANDOM_DIRECT_VASSAL, EKeywordForm::BLOCK, nullptr},     // CRandomDirectVassalEffect
-    {TOKEN_RANDOM_EMPTY_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK,
-     nullptr},                                                          // CRandomEmptyNeighborProvinceEffect
-    {TOKEN_RANDOM_FRIEND, EKeywordForm::BLOCK, nullptr},                // CRandomFriendOrRivalEffect
-    {TOKEN_RANDOM_GARRISONED_PROVINCE, EKeywordForm::BLOCK, nullptr},   // CRandomGarrisonedProvinceEffect
-    {TOKEN_RANDOM_INDEPENDENT_NEIGHBOR, EKeywordForm::BLOCK, nullptr},  // CRandomIndependentNeighborEffect
-    {TOKEN_RANDOM_KORI_IN_KUNI, EKeywordForm::BLOCK, nullptr},          // CRandomKoriInKuniEffect
+    {TOKEN_RANDOM_BACKED_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_CHILD, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_CLAN_MEMBER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_COURTIER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_DIRECT_VASSAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_EMPTY_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_FRIEND, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_GARRISONED_PROVINCE, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_INDEPENDENT_NEIGHBOR, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_KORI_IN_KUNI, EKeywordForm::BLOCK, &CIteratingEffect::Make},
     {TOKEN_RANDOM_LIST, EKeywordForm::BLOCK, &CRandomListEffect::Make},
-    {TOKEN_RANDOM_NEIGHBOR, EKeywordForm::BLOCK, nullptr},           // CRandomNeighborEffect
-    {TOKEN_RANDOM_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, nullptr},  // CRandomNeighborProvinceEffect
-    {TOKEN_RANDOM_PLOT_BACKER, EKeywordForm::BLOCK, nullptr},        // CRandomPlotBackerEffect
-    {TOKEN_RANDOM_RIVAL, EKeywordForm::BLOCK, nullptr},              // CRandomFriendOrRivalEffect
-    {TOKEN_RANDOM_SIBLING, EKeywordForm::BLOCK, nullptr},            // CRandomSiblingEffect
-    {TOKEN_RANDOM_VASSAL, EKeywordForm::BLOCK, nullptr},             // CRandomVassalEffect
-    {TOKEN_REMOVE_BUILDING, EKeywordForm::VALUE, nullptr},           // CRemoveBuildingEffect
+    {TOKEN_RANDOM_NEIGHBOR, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_PLOT_BACKER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_RIVAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_SIBLING, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_VASSAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_REMOVE_BUILDING, EKeywordForm::VALUE, nullptr},  // CRemoveBuildingEffect
     {TOKEN_REMOVE_CHARACTER_MODIFIER, EKeywordForm::VALUE, &CRemoveModifierEffect::Make},
     {TOKEN_REMOVE_OPINION, EKeywordForm::BLOCK, nullptr},  // CRemoveOpinionEffect
     {TOKEN_REMOVE_PROVINCE_MODIFIER, EKeywordForm::VALUE, &CRemoveModifierEffect::Make},
