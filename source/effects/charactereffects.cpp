@@ -3,6 +3,7 @@
 
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
@@ -12,9 +13,20 @@ namespace {
 // Whole attribute points of an amount, truncated toward zero (1.999 is 1, -1.5 is -1).
 int32_t WholePoints(CFixedPoint amount) { return amount.GetRaw() / 1000; }
 
-void AddMartial(CCharacter& character, CFixedPoint amount) { character.AddMartial(WholePoints(amount)); }
-void AddDiplomacy(CCharacter& character, CFixedPoint amount) { character.AddDiplomacy(WholePoints(amount)); }
-void AddIntrigue(CCharacter& character, CFixedPoint amount) { character.AddIntrigue(WholePoints(amount)); }
+void AddAttributePoints(CCharacter& character, int32_t attribute, CFixedPoint amount) {
+    character.AddAttribute(attribute, WholePoints(amount));
+    RecalculateModifiersOf(character);
+}
+
+void AddMartial(CCharacter& character, CFixedPoint amount) {
+    AddAttributePoints(character, CAttributes::MARTIAL, amount);
+}
+void AddDiplomacy(CCharacter& character, CFixedPoint amount) {
+    AddAttributePoints(character, CAttributes::DIPLOMACY, amount);
+}
+void AddIntrigue(CCharacter& character, CFixedPoint amount) {
+    AddAttributePoints(character, CAttributes::INTRIGUE, amount);
+}
 
 void AddWealth(CCharacter& character, CFixedPoint amount) {
     if (amount.GetRaw() > 0) {
@@ -22,6 +34,8 @@ void AddWealth(CCharacter& character, CFixedPoint amount) {
     } else {
         character.SpendMoney(-amount, false);
     }
+    // Debt brings a modifier of its own.
+    RecalculateModifiersOf(character);
 }
 
 void AddHonor(CCharacter& character, CFixedPoint amount) { character.AddHonor(amount); }
@@ -44,6 +58,16 @@ const SCharacterValueRow ROWS[] = {
 };
 
 }  // namespace
+
+void RecalculateModifiersOf(CCharacter& character) {
+    character.MarkModifiersDirty();
+    character.RecalculateModifiers();
+    for (CCharacter* spouse : character.GetSpouses()) {
+        if (!spouse || !spouse->IsValid() || !spouse->IsLiving()) continue;
+        spouse->MarkModifiersDirty();
+        spouse->RecalculateModifiers();
+    }
+}
 
 CCharacter* GetValidScopeCharacter(const CEventScope& scope) {
     CCharacter* character = scope.GetCharacterField();

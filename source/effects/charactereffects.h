@@ -58,6 +58,12 @@ public:
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
 
+// Rebuilds the modifier totals of the character and of his living spouses at once, as loading a save
+// rebuilds every total: his attributes, wealth and traits scale modifiers of his own (a diplomat calms
+// his provinces, debt weighs on him) and give his spouses their share. Without it a game saved and loaded
+// after an effect went on differently from one played straight. Main thread only.
+void RecalculateModifiersOf(CCharacter& character);
+
 // The scope's character when valid, else null: the shared null character is never changed.
 CCharacter* GetValidScopeCharacter(const CEventScope& scope);
 

@@ -52,6 +52,7 @@ void CAddTraitEffect::Execute(CEventScope& scope) const {
     // The opposites are collected first: each removal changes the list being read.
     for (CTrait* opposite : HeldOpposites(*character, *m_trait)) character->RemoveTrait(opposite, true);
     character->AddTrait(m_trait, true);
+    RecalculateModifiersOf(*character);
 }
 
 std::string CAddTraitEffect::GetTooltipLine(CEventScope& scope) const {
@@ -73,7 +74,9 @@ std::unique_ptr<CEffect> CRemoveTraitEffect::Make(int /*token*/) {
 
 void CRemoveTraitEffect::Execute(CEventScope& scope) const {
     CCharacter* character = GetValidScopeCharacter(scope);
-    if (character && m_trait && m_trait->IsValid()) character->RemoveTrait(m_trait, true);
+    if (!character || !m_trait || !m_trait->IsValid()) return;
+    character->RemoveTrait(m_trait, true);
+    RecalculateModifiersOf(*character);
 }
 
 std::string CRemoveTraitEffect::GetTooltipLine(CEventScope& scope) const {

@@ -174,6 +174,21 @@ TEST_F(CharacterEffectsTest, EachValueEffectChangesItsFieldWithItsBounds) {
     }
 }
 
+TEST_F(CharacterEffectsTest, AttributeWealthAndTraitChangesRebuildHisAndHisSpousesModifiersAtOnce) {
+    CCharacter* wife = Person(20, "1565.1.1", nullptr, true);
+    m_daimyo->AddSpouse(wife);
+    for (const char* effect :
+         {"change_diplomacy = 1", "wealth = -500", "add_trait = brave", "remove_trait = brave"}) {
+        SCOPED_TRACE(effect);
+        m_daimyo->MarkModifiersDirty();
+        wife->MarkModifiersDirty();
+        Run(effect, m_daimyo);
+        // Rebuilt, as a loaded game rebuilds them, before anything of the day reads them.
+        EXPECT_FALSE(m_daimyo->AreModifiersDirty());
+        EXPECT_FALSE(wife->AreModifiersDirty());
+    }
+}
+
 TEST_F(CharacterEffectsTest, MoneyAndArquebusesGoToTheProvinceOwnerWithoutACharacter) {
     m_daimyo->SetWealth(CFixedPoint(20));
     std::unique_ptr<CEffect> block = Read("wealth = 10 arquebus = -3 honor = 5 change_martial = 4");
