@@ -64,12 +64,11 @@ void CCharacter::Reset() {
     // Ending a hostage stay comes with the hostage rules; the slot is emptied here.
     m_hostageAt = GetNullLandedTitle();
     // The history's hostage records fill the list again; the characters in it may be purged now.
-    m_hostageList.clear();
+    m_court.Reset();
     CCharacter* null = GetNullCharacter();
     m_heir = null;
     m_faction = 3;
     m_playable = false;
-    m_landlessForLiege = false;
     m_rebel = false;
     m_ronin = false;
     m_human = false;

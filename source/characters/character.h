@@ -18,6 +18,7 @@
 #include "brennagardlib/core/variabletable.h"
 #include "source/characters/airealmevaluation.h"
 #include "source/characters/attributes.h"
+#include "source/characters/charactercourt.h"
 #include "source/characters/characterdna.h"
 #include "source/characters/characterfamily.h"
 #include "source/characters/characteropinions.h"
@@ -423,10 +424,10 @@ public:
     // The characters to whom he owes a hostage when a new game starts, by the scenario history's hostage
     // records (he is their second party, the characters listed their first): on adds the character
     // unless listed, off takes him out. Not saved: only the start of a new game reads it.
-    void SetInHostageList(CCharacter* receiver, bool on);
-    const std::vector<CCharacter*>& GetHostageList() const { return m_hostageList; }
+    void SetInHostageList(CCharacter* receiver, bool on) { m_court.SetInHostageList(receiver, on); }
+    const std::vector<CCharacter*>& GetHostageList() const { return m_court.GetHostageList(); }
     // Empties his hostage list (he is being deleted, or the world forgets him).
-    void ClearHostageList() { m_hostageList.clear(); }
+    void ClearHostageList() { m_court.ClearHostageList(); }
     // Gives every character of his hostage list, in order, a hostage (ChooseHostage; himself when he
     // holds no landed title; a youth of his house made for it when nobody fits), held by the receiver's
     // primary title, or his employer's when the receiver holds none. Once, when a new game starts.
@@ -999,6 +1000,8 @@ private:
     CId m_dynastyId;
     // Parents, regent, betrothed and children (the spouses are among the fields of the first passes).
     CCharacterFamily m_family;
+    // The hostages he owes, the liege mark of a hand-over and the clan walk's guard.
+    CCharacterCourt m_court;
     CPersistentList m_flags;
     CVariableTable m_variables;
     CFixedPoint m_fertility[2];
@@ -1023,10 +1026,8 @@ private:
     CDate m_lastSeppukuDemand = CDate(0);
     CDate m_lastNinja = CDate(0);
     std::vector<int32_t> m_conquered;
-    std::vector<CCharacter*> m_hostageList;
     int32_t m_regnalNumber = 0;
     int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
-    bool m_landlessForLiege = false;
     int32_t m_faction = 3;
     int32_t m_nextImpregnation = 0;
     CCharacterAI* m_aiHolder = nullptr;
@@ -1035,8 +1036,6 @@ private:
     bool m_portraitRefreshRead = false;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
-    // Set while SetClan walks from him, so that a loop between courts and vassals ends.
-    bool m_clanWalkGuard = false;
     // Modifiers: the component sets of the total, made at the first recalculation.
     struct SModifierSets;
     struct SModifierSetsDeleter {

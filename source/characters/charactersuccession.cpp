@@ -77,7 +77,7 @@ CCharacter* CCharacter::PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bo
 }
 
 CCharacter* CCharacter::PassOnRebelTitles() {
-    m_landlessForLiege = true;
+    m_court.SetLandlessForLiege(true);
     CDynasty* const dynasty = GetDynasty();
     CLandedTitle* const clan =
         dynasty->GetEmperorClanTitle() ? dynasty->GetEmperorClanTitle() : GetNullLandedTitle();
@@ -123,7 +123,7 @@ CCharacter* CCharacter::PassOnRebelTitles() {
         heir->m_portraitRefreshPending = true;
         if (heir->IsClanLeader()) clan->PruneNominations();
     }
-    m_landlessForLiege = false;
+    m_court.SetLandlessForLiege(false);
     if (heir->IsValid()) {
         CCharacter* leader = heir->GetClan()->GetHolder();
         if (leader->IsValid()) leader->GetDemesne().RebuildRealmVassals();
