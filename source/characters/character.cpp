@@ -37,7 +37,7 @@ int32_t CCharacter::GetAdultAge() {
     return g_adultAge;
 }
 
-CCharacter::CCharacter(bool skipReset) : m_demesne(this), m_modifierTotal(std::make_unique<CModifier>()) {
+CCharacter::CCharacter(bool skipReset) : m_demesne(this) {
     GetAdultAge();
     m_fertility[0] = m_fertility[1] = CFixedPoint::FromRaw(600);
     m_health[0] = m_health[1] = CFixedPoint(5);
@@ -59,7 +59,6 @@ void CCharacter::CreateId(const CId& id) {
 }
 
 void CCharacter::Reset() {
-    std::fill(std::begin(m_tacticFlags), std::end(m_tacticFlags), false);
     std::fill(m_traitMembership.begin(), m_traitMembership.end(), 0);
     // Ending a hostage stay comes with the hostage rules; the slot is emptied here.
     m_hostageAt = GetNullLandedTitle();
@@ -117,8 +116,7 @@ void CCharacter::Reset() {
     m_dna.Clear();
     m_aiHolder = nullptr;
     m_jobTitle = GetNullJobTitle();
-    m_modifierTotal->Clear();
-    m_modifierSets.reset();
+    m_modifiers.Reset();
     m_clan = GetNullLandedTitle();
     m_opinions.Clear();
     m_portraitRefreshPending = true;
@@ -237,8 +235,6 @@ void CCharacter::ValidateRelations() {
     if (mother->IsValid() && !mother->GetChildren().Contains(this)) mother->InsertChildByBirthDate(this);
     UpdateAge();
 }
-
-const CModifier& CCharacter::GetModifierTotal() const { return *m_modifierTotal; }
 
 CCharacter* CCharacter::GetHeir() const { return m_heir ? m_heir : GetNullCharacter(); }
 

@@ -21,6 +21,7 @@
 #include "source/characters/charactercourt.h"
 #include "source/characters/characterdna.h"
 #include "source/characters/characterfamily.h"
+#include "source/characters/charactermodifiers.h"
 #include "source/characters/characteropinions.h"
 #include "source/characters/characterproperties.h"
 #include "source/characters/characterstypes.h"
@@ -309,7 +310,7 @@ public:
     int32_t GetLeaderFire() const;
     int32_t GetLeaderSiege() const;
     // The total modifier set that the queries read.
-    const CModifier& GetModifierTotal() const;
+    const CModifier& GetModifierTotal() const { return m_modifiers.GetTotal(); }
 
     // ---- Traits ----
 
@@ -333,7 +334,7 @@ public:
         return category >= 0 && category < TRAIT_COUNTER_COUNT ? m_traitCounters[category] : 0;
     }
     // True when a held trait has the combat tactic (0..4).
-    bool HasTactic(int32_t tactic) const { return tactic >= 0 && tactic < 5 && m_tacticFlags[tactic]; }
+    bool HasTactic(int32_t tactic) const { return m_modifiers.HasTactic(tactic); }
     // True for a child (unless ignoreAge), a dead man, one who lives away from his employer's court (with
     // alsoWhenAway) and the holder of an incapacitating trait.
     bool IsIncapable(bool alsoWhenAway, bool ignoreAge) const;
@@ -778,11 +779,11 @@ public:
     // True when he is marked and one of his valid, living spouses is marked too (RecalculateDirtySpouses).
     bool HasDirtySpouse() const;
     // The text keys of the names of the councillors' and the spouse's modifier sets.
-    static constexpr const char* COUNCILLORS_SET_KEY = "COUNCILLORS";
-    static constexpr const char* SPOUSE_SET_KEY = "FAM_SPOUSE";
+    static constexpr const char* COUNCILLORS_SET_KEY = CCharacterModifiers::COUNCILLORS_SET_KEY;
+    static constexpr const char* SPOUSE_SET_KEY = CCharacterModifiers::SPOUSE_SET_KEY;
     // Looks both names up on the main thread, so that the recalculations of a parallel pass find their
     // text entries made (main thread only).
-    static void MakeModifierSetNames();
+    static void MakeModifierSetNames() { CCharacterModifiers::MakeSetNames(); }
     // Rebuilds the total from every source that applies to him (base values, traits, difficulty, timed
     // modifiers, spouses, the religions and provinces of his realm, his clan's faction, penalties,
     // attributes, war exhaustion, the tier and laws of his primary title), the component sets, the tactic
@@ -791,9 +792,9 @@ public:
     void RecalculateModifiers();
     // The spouse share of martial, diplomacy and intrigue (half the best living spouse's points); not in
     // the total: the effective attribute adds it.
-    const CModifier& GetSpouseModifier() const;
+    const CModifier& GetSpouseModifier() const { return m_modifiers.GetSpouseModifier(); }
     // The councillors' share: named, always empty; the effective attribute adds it.
-    const CModifier& GetCouncillorsModifier() const;
+    const CModifier& GetCouncillorsModifier() const { return m_modifiers.GetCouncillorsModifier(); }
     // Attaches the static or event modifier of the name for days (negative: for good), at the end of
     // his timed modifiers, and recalculates. A name that no modifier has is logged and nothing is stored.
     void AddTimedModifier(const std::string& name, int32_t days, bool inherit, bool hidden);
@@ -994,7 +995,6 @@ private:
     std::string m_name;
     int32_t m_province = 0;
     bool m_female = false;
-    bool m_tacticFlags[5] = {false, false, false, false, false};
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
     CId m_dynastyId;
@@ -1007,7 +1007,8 @@ private:
     CFixedPoint m_fertility[2];
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
-    std::unique_ptr<CModifier> m_modifierTotal;
+    // The modifier total, its component sets and the tactics of his traits.
+    CCharacterModifiers m_modifiers;
     int32_t m_arquebuses = 0;
     CFixedPoint m_wealth;
     CFixedPoint m_currentIncome;
@@ -1036,15 +1037,6 @@ private:
     bool m_portraitRefreshRead = false;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
-    // Modifiers: the component sets of the total, made at the first recalculation.
-    struct SModifierSets;
-    struct SModifierSetsDeleter {
-        void operator()(SModifierSets* sets) const;
-    };
-    SModifierSets& GetModifierSets();
-    // The sources of a landed character: spouses, religions, provinces, clan faction and penalties.
-    void AddRealmModifiers(SModifierSets& sets);
-    std::unique_ptr<SModifierSets, SModifierSetsDeleter> m_modifierSets;
     // The job title and the regiments he holds.
     CJobTitle* m_jobTitle = nullptr;
     std::vector<CSubUnit*> m_heldRegiments;
