@@ -7,7 +7,6 @@
 
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/charactermanager.h"
@@ -76,12 +75,7 @@ void CCharacter::Reset() {
     m_province = 0;
     SetBuildingAction(-1, 0, 0);
     m_deathDate = CDate();
-    const CFixedPoint retinue[8] = {
-        NDefines::NMilitary::INF_BASE_FIRE,   NDefines::NMilitary::INF_BASE_SHOCK,
-        NDefines::NMilitary::INF_BASE_MORALE, NDefines::NMilitary::CAV_BASE_FIRE,
-        NDefines::NMilitary::CAV_BASE_SHOCK,  NDefines::NMilitary::CAV_BASE_MORALE,
-        NDefines::NMilitary::ARQ_BASE_SHOCK,  NDefines::NMilitary::ARQ_BASE_FIRE};
-    std::copy(std::begin(retinue), std::end(retinue), std::begin(m_retinueBase));
+    m_holdings.Reset();
     m_lastVictory = CDate();
     m_reignStart = CDate();
     m_battleLink = 0;
@@ -107,7 +101,6 @@ void CCharacter::Reset() {
     m_traits.clear();
     m_minorTitles.clear();
     m_ownedRegiments.clear();
-    m_heldRegiments.clear();
     m_unit = CObjectRef();
     m_unborn.clear();
     m_prisoner = false;

@@ -21,6 +21,7 @@
 #include "source/characters/charactercourt.h"
 #include "source/characters/characterdna.h"
 #include "source/characters/characterfamily.h"
+#include "source/characters/characterholdings.h"
 #include "source/characters/charactermodifiers.h"
 #include "source/characters/characteropinions.h"
 #include "source/characters/characterproperties.h"
@@ -351,9 +352,7 @@ public:
     CFixedPoint GetLandMorale() const;
     // His retinue's base attack values (fire, shock, morale of infantry and cavalry, then the
     // arquebusiers' shock and fire); 0 outside 0..7.
-    CFixedPoint GetRetinueBase(int32_t index) const {
-        return index >= 0 && index < 8 ? m_retinueBase[index] : CFixedPoint();
-    }
+    CFixedPoint GetRetinueBase(int32_t index) const { return m_holdings.GetRetinueBase(index); }
 
     // ---- Minor and job titles ----
 
@@ -391,12 +390,12 @@ public:
     // ---- Regiments ----
 
     const std::vector<CSubUnit*>& GetOwnedRegiments() const { return m_ownedRegiments; }
-    const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_heldRegiments; }
+    const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_holdings.GetHeldRegiments(); }
     // Appends, or removes the first occurrence, keeping the order.
     void AddOwnedRegiment(CSubUnit* regiment) { m_ownedRegiments.push_back(regiment); }
     void RemoveOwnedRegiment(CSubUnit* regiment);
-    void AddHeldRegiment(CSubUnit* regiment) { m_heldRegiments.push_back(regiment); }
-    void RemoveHeldRegiment(CSubUnit* regiment);
+    void AddHeldRegiment(CSubUnit* regiment) { m_holdings.AddHeldRegiment(regiment); }
+    void RemoveHeldRegiment(CSubUnit* regiment) { m_holdings.RemoveHeldRegiment(regiment); }
 
     // ---- Appearance ----
 
@@ -990,7 +989,6 @@ private:
     int32_t m_birthProvince = 0;
     std::unique_ptr<CPersistent> m_history;
     int32_t m_battleLink = 0;
-    CFixedPoint m_retinueBase[8];
     std::string m_birthName;
     std::string m_name;
     int32_t m_province = 0;
@@ -1037,9 +1035,10 @@ private:
     bool m_portraitRefreshRead = false;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
-    // The job title and the regiments he holds.
+    // The job title.
     CJobTitle* m_jobTitle = nullptr;
-    std::vector<CSubUnit*> m_heldRegiments;
+    // The regiments he holds and his retinue's base values.
+    CCharacterHoldings m_holdings;
     // Where a character manager files him, kept by that manager alone: the manager, which of its vectors
     // (-1: none) and his position there, so that finding or taking him out takes no search.
     const CCharacterManager* m_filedBy = nullptr;

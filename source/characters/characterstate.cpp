@@ -328,7 +328,3 @@ void CCharacter::UpdateAge(CDate today) {
 void CCharacter::RemoveOwnedRegiment(CSubUnit* regiment) {
     RemoveFirst(m_ownedRegiments, static_cast<const CSubUnit*>(regiment));
 }
-
-void CCharacter::RemoveHeldRegiment(CSubUnit* regiment) {
-    RemoveFirst(m_heldRegiments, static_cast<const CSubUnit*>(regiment));
-}

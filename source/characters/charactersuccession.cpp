@@ -145,12 +145,12 @@ bool CCharacter::LoseRealm(CLandedTitle* refuge, CLandedTitle* conquerorClan) {
         for (CUnit* unit : m_demesne.GetUnits()) armies.push_back(unit);
         for (CUnit* unit : armies) host->GetDemesne().AddUnit(unit);
         // Each pass hands one regiment over; a pass that hands none over ends the loop.
-        while (!m_heldRegiments.empty()) {
-            const size_t before = m_heldRegiments.size();
-            CSubUnit* regiment = m_heldRegiments.front();
+        while (!GetHeldRegiments().empty()) {
+            const size_t before = GetHeldRegiments().size();
+            CSubUnit* regiment = GetHeldRegiments().front();
             RemoveHeldRegiment(regiment);
             host->AddHeldRegiment(regiment);
-            if (m_heldRegiments.size() >= before) break;
+            if (GetHeldRegiments().size() >= before) break;
         }
     }
 
