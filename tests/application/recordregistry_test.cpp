@@ -27,6 +27,13 @@ class RecordRegistryTest : public GameWorldTest {
 protected:
     void SetUp() override {
         GameWorldTest::SetUp();
+        // What a filled record names: a trait (read before any character is made), a clan, an office, a
+        // minor title and a dynasty.
+        GetTraitDatabase()->ReadTraitsFile(*TextParser("brave = { martial = 2 }\n"));
+        AddClan("e_oda", nullptr, 5);
+        GetTitleDatabase()->ReadJobTitles(*TextParser("chancellor = { }\n"));
+        GetTitleDatabase()->ReadMinorTitles(*TextParser("tea_master = { }\n"));
+        GetDynastyDatabase()->ReadDynastiesFile(*TextParser("17 = { name = \"Oda\" }\n"));
         // References name a living character.
         AddCharacter(1, "Taro");
     }

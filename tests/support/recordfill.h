@@ -104,7 +104,9 @@ inline std::set<int32_t> FillRecordFields(CPersistent& record, const SRecordTabl
                     CFixedPoint::FromRaw(static_cast<int32_t>(recordfill::InRange(field, 12345 + n)));
                 break;
         }
-        const bool writes = field.kind != RECORD_FIELD_CUSTOM || field.handlers.write;
+        // A custom field without a fill handler keeps what a fresh record has.
+        const bool writes =
+            field.kind != RECORD_FIELD_CUSTOM || (field.handlers.write && field.handlers.fill);
         if (writes && (!field.writtenWhen || field.writtenWhen(record))) written.insert(field.key);
     }
     return written;
