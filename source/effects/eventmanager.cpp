@@ -12,6 +12,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/effects/event.h"
@@ -208,7 +209,8 @@ void CEventManager::DailyPulse() {
             PulseEvents(m_characterPulse, scope, character);
         }
     }
-    const int32_t provinceCount = world->GetProvinceSlotCount();
+    const CWorldLists* lists = GetWorldLists();
+    const int32_t provinceCount = lists ? lists->GetProvinceSlotCount() : 0;
     for (int32_t id = PULSE_PERIOD - slice; id < provinceCount; id += PULSE_PERIOD) {
         if (logging)
             Log(SOURCE, __LINE__, LOGCAT_RANDOM)
@@ -246,8 +248,7 @@ void CEventManager::FireEvent(const CEvent& event, CEventScope& scope, bool isFi
                               bool consoleOnly) {
     CCharacter* recipient = scope.GetCharacterField();
     if (!recipient->IsValid()) {
-        const CWorldContext* world = GetWorldContext();
-        const CProvince* province = world ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+        const CProvince* province = FindWorldProvince(scope.GetProvinceId());
         recipient = province ? province->GetOwner() : GetNullCharacter();
     }
     if (!recipient || !recipient->IsValid()) return;
