@@ -25,6 +25,9 @@ public:
     // The player who held the dead character now holds the heir (the player record, and for this
     // machine's player the local player's character, point to the heir).
     virtual void TransferPlayer(CCharacter* heir, CCharacter* dead) = 0;
+    // True when the character is this machine's player's character and the local player record is this
+    // machine's primary local player.
+    virtual bool IsLocalPrimaryPlayer(const CCharacter* character) const = 0;
     // The name of the first player record that holds the character; else this machine's player's name.
     virtual std::string GetPlayerNameOf(const CCharacter* character) const = 0;
     // Adds the army to (or takes it from) the list of the local player's armies.

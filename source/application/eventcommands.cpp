@@ -198,21 +198,6 @@ CGameEventHost* CGameEventHost::GetInstance() {
     return &host;
 }
 
-bool CGameEventHost::IsHost() const {
-    const CGameState* state = GetGameState();
-    return state && state->IsHost();
-}
-
-bool CGameEventHost::IsAIControlled(const CCharacter* character) const {
-    const CGameState* state = GetGameState();
-    return state && state->IsAIControlled(character);
-}
-
-bool CGameEventHost::IsLocalPrimaryPlayer(const CCharacter* character) const {
-    const CGameState* state = GetGameState();
-    return state && character == state->GetPlayerCharacter() && state->GetLocalPlayer().IsPrimaryLocal();
-}
-
 void CGameEventHost::PostOptionOrder(const CEvent& event, const CEventScope& scope, int32_t option) {
     CGameState::PostCommand(new CSelectEventOptionCommand(event, scope, option));
 }

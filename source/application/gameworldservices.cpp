@@ -41,6 +41,10 @@ bool CGameWorldServices::IsAIControlled(const CCharacter* character) const {
     return m_state.IsAIControlled(character);
 }
 
+bool CGameWorldServices::IsLocalPrimaryPlayer(const CCharacter* character) const {
+    return character == m_state.GetPlayerCharacter() && m_state.GetLocalPlayer().IsPrimaryLocal();
+}
+
 void CGameWorldServices::RemoveHumanStatus(CCharacter* character) {
     m_state.RemoveHumanController(CObjectRef(character));
 }

@@ -22,6 +22,7 @@ public:
     CCharacter* GetLocalPlayerCharacter() const override;
     bool HasHumanController(const CCharacter* character) const override;
     bool IsAIControlled(const CCharacter* character) const override;
+    bool IsLocalPrimaryPlayer(const CCharacter* character) const override;
     void RemoveHumanStatus(CCharacter* character) override;
     void TransferPlayer(CCharacter* heir, CCharacter* dead) override;
     std::string GetPlayerNameOf(const CCharacter* character) const override;

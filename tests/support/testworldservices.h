@@ -57,6 +57,9 @@ public:
         return character && character == m_localPlayer;
     }
     bool IsAIControlled(const CCharacter* character) const override { return m_ai.count(character) > 0; }
+    bool IsLocalPrimaryPlayer(const CCharacter* character) const override {
+        return character && character == m_localPlayer;
+    }
     void RemoveHumanStatus(CCharacter*) override {}
     void TransferPlayer(CCharacter*, CCharacter*) override {}
     std::string GetPlayerNameOf(const CCharacter*) const override { return "player"; }
