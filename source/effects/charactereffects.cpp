@@ -2,7 +2,7 @@
 #include "source/effects/charactereffects.h"
 
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/effects/eventscope.h"
@@ -76,8 +76,7 @@ CCharacter* GetValidScopeCharacter(const CEventScope& scope) {
 
 CCharacter* GetScopeCharacterOrProvinceOwner(const CEventScope& scope) {
     if (CCharacter* character = GetValidScopeCharacter(scope)) return character;
-    const CWorldContext* world = GetWorldContext();
-    const CProvince* province = world ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+    const CProvince* province = FindWorldProvince(scope.GetProvinceId());
     if (!province) return nullptr;
     CCharacter* owner = province->GetOwner();
     return owner->IsValid() ? owner : nullptr;

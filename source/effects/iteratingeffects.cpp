@@ -5,7 +5,7 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/characterwalk.h"
@@ -68,10 +68,7 @@ const std::string YELLOW = "\xA7Y";
 const std::string WHITE = "\xA7W";
 const std::string RESET = "\xA7!";
 
-CProvince* ProvinceOf(int32_t id) {
-    const CWorldContext* world = GetWorldContext();
-    return world ? world->GetProvince(id) : nullptr;
-}
+CProvince* ProvinceOf(int32_t id) { return FindWorldProvince(id); }
 
 bool HasValidOwner(const CProvince* province) { return province && province->GetOwner()->IsValid(); }
 
