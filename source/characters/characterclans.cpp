@@ -210,7 +210,7 @@ CLandedTitle* CCharacter::FindKingClanTitle() const {
         if (title->GetTier() == CLandedTitle::TIER_KING) return title;
         if (title->GetTier() == CLandedTitle::TIER_EMPEROR) return current->GetDynasty()->GetKingClanTitle();
         const CCharacter* next;
-        if (current->HoldsTitles() && !current->m_landlessForLiege) {
+        if (current->HoldsTitles() && !current->m_court.IsLandlessForLiege()) {
             next = current->m_demesne.GetPrimaryTitle()->GetLiegeTitle()->GetHolder();
             if (!next->IsValid()) return GetNullLandedTitle();
         } else {

@@ -57,7 +57,7 @@ CCharacter* ChooseHostage(CCharacter* giver, const CCharacter* receiver) {
 
 void CCharacter::GiveStartHostages() {
     // A copy: the list is the history's and is not changed here.
-    const std::vector<CCharacter*> owed = m_hostageList;
+    const std::vector<CCharacter*> owed = m_court.GetHostageList();
     for (CCharacter* receiver : owed) {
         CCharacter* hostage = HoldsTitles() ? ChooseHostage(this, receiver) : this;
         if (!hostage->IsValid()) {

@@ -85,7 +85,7 @@ CTitleHandOver::CTitleHandOver(CCharacter* from, CCharacter* forcedHeir, bool st
 }
 
 CCharacter* CTitleHandOver::Run() {
-    m_from->m_landlessForLiege = true;
+    m_from->m_court.SetLandlessForLiege(true);
     NominateAfterDishonor();
     m_from->m_demesne.UpdateTitles();
     m_firstProvince = m_from->m_demesne.GetFirstProvinceValue();
@@ -96,7 +96,7 @@ CCharacter* CTitleHandOver::Run() {
     if (!m_staysAlive) PassHonor();
     if (m_newTop->IsValid()) InstallNewTop();
     // The missions of the passing character go to the new top with the missions' records.
-    m_from->m_landlessForLiege = false;
+    m_from->m_court.SetLandlessForLiege(false);
     RebuildAffectedRealms();
     return m_newTop;
 }
