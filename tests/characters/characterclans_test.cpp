@@ -21,7 +21,7 @@
 
 namespace {
 
-using demesnetest::DemesneWorldTest;
+using demesnetest::DemesneTest;
 
 int32_t CostRow(const char* name) {
     for (int32_t row = 0; row < NDefines::INTERACTION_COUNT; ++row) {
@@ -33,10 +33,10 @@ int32_t CostRow(const char* name) {
 // A failure line as the conditions write it.
 std::string Line(const std::string& text) { return FormatConditionMark(false, "\xA7!") + text + "\n"; }
 
-class ClanTest : public DemesneWorldTest {
+class ClanTest : public DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         GetTitleDatabase()->CreateLandedTitle("e_clanleader", 5);
         GetTitleDatabase()->CreateLandedTitle("k_clanleader", 4);
         gametest::UseEnglishTexts(
@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         gametest::DropEnglishTexts();
         NDefines::ResetToInitialValues();
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
         CCultureDatabase::DestroyInstance();
     }
 
@@ -523,7 +523,7 @@ TEST_F(CivilWarTest, SplitOffLeaderTakesBothClansAndItsWarsGoOn) {
     EXPECT_FALSE(emperor->GetCivilWarOpponent()->IsValid());
     EXPECT_EQ(m_kat->GetClan(), emperor);
     CWar* continued = nullptr;
-    for (CWar* war : GetGameState()->GetWars()) {
+    for (CWar* war : m_state->GetWars()) {
         if (war->GetAttackers().GetHead() && war->GetAttackers().GetHead()->GetValue() == emperor)
             continued = war;
     }

@@ -19,7 +19,7 @@
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/timedmodifier.h"
 #include "source/titles/titlerelations.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
@@ -75,10 +75,10 @@ const char* const TRAITS =
     "strong = { martial = 2 health = 1 combat = wedge }\n"
     "sickly = { health = -2 fertility = -0.3 }\n";
 
-class CharacterModifiersTest : public gametest::GameWorldTest {
+class CharacterModifiersTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         CModifierType::CreateAll();
         GetTraitDatabase()->ReadTraitsFile(*TextParser(TRAITS));
         CStaticModifierManager::GetInstance()->Read(*TextParser(STATIC_MODIFIERS));
@@ -90,7 +90,7 @@ protected:
     }
     void TearDown() override {
         CGameSettings::GetInstance()->SetDifficulty(2);
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
         m_provinces.clear();
         CBuildingDatabase::DestroyInstance();
         CStaticModifierManager::DestroyInstance();

@@ -14,7 +14,7 @@
 
 namespace {
 
-class CharacterSuccessionTest : public demesnetest::DemesneWorldTest {
+class CharacterSuccessionTest : public demesnetest::DemesneTest {
 protected:
     // A dynasty of the name with the character in it.
     static CDynasty* Dynasty(const std::string& name, CCharacter* member) {
