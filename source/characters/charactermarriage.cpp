@@ -105,7 +105,7 @@ void CCharacter::Marry(CCharacter* other) {
     CPlayerContext* players = GetPlayerContext();
     if (mover && players) {
         CCharacter* stayer = mover == this ? other : this;
-        players->GetCharacterManager().MoveToCourt(mover, stayer->GetEmployer(), stayer, false, false, false);
+        players->GetCharacterManager().MoveToCourt(mover, stayer->GetEmployer(), stayer, CourtMoveOptions());
     }
     m_modifiersDirty = true;
     other->m_modifiersDirty = true;

@@ -447,7 +447,7 @@ void CCharacterCommand::ExecuteClanLeader(bool forward) {
             clan->SetHolder(m_owner, false, true, false);
             if (subclan) subclan->SetHolder(m_owner, false, true, false);
         } else {
-            owner.FormClan(false, false);
+            owner.FormClan(CCharacter::FormClanOptions());
         }
     } else if (!m_flag && formerLeader) {
         clan->SetHolder(nullptr, false, true, false);

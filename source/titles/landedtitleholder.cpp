@@ -187,7 +187,7 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
     // The character-bound objects of the clan's relation table (hostages, missions) are bound to the
     // new holder with their own records.
 
-    if (!oldFoundPlace && !inherited) old->Die(CCharacter::DEATH_SEPPUKU, false, false);
+    if (!oldFoundPlace && !inherited) old->Die(CCharacter::DEATH_SEPPUKU, CCharacter::DeathOptions());
 
     if (!newHolder->IsValid()) {
         ClearCandidates();
@@ -227,7 +227,7 @@ void CLandedTitle::StartCivilWar(CCharacter* rebel) {
     CDynasty* dynasty = rebel->GetDynasty();
     if (dynasty->IsValid() && (!dynasty->GetEmperorClanTitle() || !dynasty->GetEmperorClanTitle()->IsValid()))
         dynasty->CreateClanTitles();
-    rebel->FormClan(false, true);
+    rebel->FormClan(CCharacter::FORM_CLAN_CIVIL_WAR);
     CLandedTitle* rebelClan = rebel->FindClan();
     if (!rebelClan->IsValid() || rebelClan == this || rebelClan->GetHolder() != rebel) {
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "No civil war in " << GetName() << ": " << rebel->GetFullName()
@@ -271,7 +271,7 @@ void CTitleDatabase::FillVacantTitles(CCharacterManager& characters) {
         if (!title->IsValid()) continue;
         CCharacter* holder = title->GetHolder();
         if (holder->IsValid() && !holder->IsLiving()) {
-            holder->Die(CCharacter::DEATH_NATURAL, false, true);
+            holder->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
         } else if (title->IsLandless() && !holder->IsValid()) {
             CProvince* province = world ? world->GetProvince(title->GetCapital()) : nullptr;
             CCharacter* created = makeHolder(province, province ? province->GetName() : title->GetName());
