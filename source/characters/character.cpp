@@ -9,11 +9,11 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
-#include "source/military/militarycontext.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -124,7 +124,7 @@ void CCharacter::ResetForRead() {
     // Mended: the armies his first block gave him go with it. Only forgotten, they stayed listed in their
     // provinces and registered under their ids (so that his new block's armies were refused as read
     // before), and nothing ever deleted them.
-    if (CMilitaryContext* military = GetMilitaryContext()) {
+    if (CWorldLists* military = GetWorldLists()) {
         std::vector<CUnit*> units;
         for (CUnit* unit : m_demesne.GetUnits()) units.push_back(unit);
         for (CUnit* unit : units) military->DeleteUnit(unit);

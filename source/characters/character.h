@@ -45,6 +45,7 @@ class CModifier;
 class CNamedModifier;
 class CTooltip;
 class CTrait;
+struct SRecordTable;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
 // refers to characters by pointer and, in files and commands, by id (type 45). A record starts on a cache
@@ -104,6 +105,9 @@ public:
     CCharacter(const CCharacter&) = delete;
     CCharacter& operator=(const CCharacter&) = delete;
 
+    // The fields of the save record in their written order, each with the condition under which it is
+    // written (charactersave.cpp).
+    static SRecordTable Table();
     // The save record, its keys in a fixed order, each written only when it carries information.
     void WriteFields(CWriter& writer) const override;
     // Reads one key of the save record; "id" goes to the id holder; keys of subsystems that do not keep

@@ -8,12 +8,12 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/titlehandover.h"
 #include "source/map/province.h"
 #include "source/map/timedmodifier.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"
@@ -25,7 +25,7 @@ namespace {
 const char* const SOURCE = "charactersuccession";
 
 // The world's character manager: the game state installs its own, which makes new characters here.
-CCharacterManager* GetManager() { return const_cast<CCharacterManager*>(GetWorldCharacterManager()); }
+CCharacterManager* GetManager() { return GetWorldCharacterManager(); }
 
 // A regiment set aside by a fallen realm, with the character who owned it.
 typedef std::vector<std::pair<CSubUnit*, CCharacter*>> SetAside;
@@ -47,7 +47,7 @@ void DisbandRegiments(const SetAside& regiments) {
             std::find(emptied.begin(), emptied.end(), unit) == emptied.end())
             emptied.push_back(unit);
     }
-    CMilitaryContext* military = GetMilitaryContext();
+    CWorldLists* military = GetWorldLists();
     for (CUnit* unit : emptied) {
         if (military) military->DeleteUnit(unit);
     }
@@ -178,11 +178,10 @@ CCharacter* CCharacter::PassOnRebelTitles() {
         }
         if (!found->IsValid()) {
             CCharacterManager* manager = GetManager();
-            const CWorldContext* world = GetWorldContext();
             if (manager) {
                 found = manager->CreateCharacter(heir->IsValid() ? heir : GetNullCharacter(), m_culture,
-                                                 false, dynasty,
-                                                 world ? world->GetProvince(m_province) : nullptr, -1, false);
+                                                 false, dynasty, GetWorldLists()->GetProvinceSlot(m_province),
+                                                 -1, false);
                 found->SetRebel(true);
                 found->SetClan(clan);
             }
@@ -191,7 +190,8 @@ CCharacter* CCharacter::PassOnRebelTitles() {
     }
 
     if (HoldsTitles() && heir->IsValid()) {
-        const bool rebuild = SetWorldRealmRebuildEnabled(false);
+        CWorldLists* lists = GetWorldLists();
+        const bool rebuild = lists && lists->SetRealmRebuildEnabled(false);
         std::vector<CLandedTitle*> titles;
         for (CLandedTitle* title : m_demesne.GetTitles()) titles.push_back(title);
         for (CLandedTitle* title : titles) {
@@ -201,7 +201,7 @@ CCharacter* CCharacter::PassOnRebelTitles() {
         std::vector<CCharacter*> courtiers;
         for (CCharacter* courtier : m_demesne.GetCourtiers()) courtiers.push_back(courtier);
         for (CCharacter* courtier : courtiers) MoveToCourtOf(courtier, heir);
-        SetWorldRealmRebuildEnabled(rebuild);
+        if (lists) lists->SetRealmRebuildEnabled(rebuild);
     }
     // The retinue passes to the heir with the death's TransferRetinue.
     if (heir->IsValid()) {
