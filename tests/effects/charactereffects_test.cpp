@@ -55,10 +55,10 @@ const char* const TEXTS =
     "kaigan;Kaigan;x\n";
 
 // A daimyo (P1) holding the county of province 1, his son P2 and a stranger P3 of another culture.
-class CharacterEffectsTest : public demesnetest::DemesneWorldTest {
+class CharacterEffectsTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         CModifierType::CreateAll();
         // The traits take their names from the texts when read.
         gametest::UseEnglishTexts(TEXTS);
@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override {
         gametest::DropEnglishTexts();
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
         m_provinces.clear();
         CCultureDatabase::DestroyInstance();
         CModifierType::DestroyAll();

@@ -36,10 +36,10 @@ const char* const TEXTS =
 
 // The lord P1 (holding the county of province 1) with his wife P2; his children P3, P4 (dead) and P5
 // (P5 also the wife's), who serve at his court; the wife's son P6 by another father; a stranger P7.
-class IteratingEffectsTest : public demesnetest::DemesneWorldTest {
+class IteratingEffectsTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         gametest::UseEnglishTexts(TEXTS);
         m_lord = Person(1, "1550.1.1", nullptr);
         m_wife = Person(2, "1555.1.1", nullptr, true);
@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         gametest::DropEnglishTexts();
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
     }
 
     static std::unique_ptr<CEffect> Read(const std::string& text) {
