@@ -11,6 +11,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/characterpool.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
@@ -51,6 +52,20 @@ CCharacter::CCharacter(bool skipReset) : m_demesne(this), m_modifierTotal(std::m
 }
 
 CCharacter::~CCharacter() = default;
+
+void* CCharacter::operator new(std::size_t size, std::align_val_t alignment) {
+    if (size != sizeof(CCharacter)) return ::operator new(size, alignment);
+    return CCharacterPool::GetInstance().Allocate(size, static_cast<size_t>(alignment));
+}
+
+void CCharacter::operator delete(void* record, std::size_t size, std::align_val_t alignment) {
+    if (!record) return;
+    if (size != sizeof(CCharacter)) {
+        ::operator delete(record, size, alignment);
+        return;
+    }
+    CCharacterPool::GetInstance().Free(record);
+}
 
 void CCharacter::CreateId(const CId& id) {
     SetId(id);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +100,10 @@ public:
     ~CCharacter() override;
     CCharacter(const CCharacter&) = delete;
     CCharacter& operator=(const CCharacter&) = delete;
+    // Records come from the character pool (characterpool.h), so that characters made one after the other
+    // lie one after the other; a derived record of another size comes from the heap.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* record, std::size_t size, std::align_val_t alignment);
 
     // The save record, its keys in a fixed order, each written only when it carries information.
     void WriteFields(CWriter& writer) const override;
