@@ -1081,8 +1081,14 @@ CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
 void RecalculateIfDirty(CCharacter* character);
 // The step before the day's passes, on the main thread in list order: every living character whose
 // totals are out of date (marked dirty since the last pass B, or holding a timed modifier that has run
-// out by today) recalculates them, so that the day reads the totals a game loaded today computes.
-void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today);
+// out by today) recalculates them, so that the day reads the totals a game loaded today computes. With
+// marks, only the characters at the marked positions are taken: every one for which AreModifiersOutOfDate
+// held before the step must be marked.
+void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today,
+                                   const std::vector<uint8_t>* marks = nullptr);
+// True when the living character's totals are out of date today: marked dirty, or holding a timed
+// modifier that has run out (reads his record alone).
+bool AreModifiersOutOfDate(const CCharacter* character, CDate today);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
 // the main thread, so that no task of the pass reads a spouse that another task is rewriting. With marks,
 // only the characters at the marked positions are taken: every one for which HasDirtySpouse held before
