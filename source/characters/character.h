@@ -926,8 +926,6 @@ private:
     void SendEmployeesHome();
     void InheritOnDeath(EDeathReason reason);
     void LeaveCourtsAndArmies(CDate today);
-    // Every character of the list drops his opinion modifiers towards this one (at his death).
-    void ForgetOpinionsOf(const std::vector<CCharacter*>& characters);
     // The tests of pass 3's steps, shared by DailyRealmUpdate and ForecastRealmPass: seppuku (no honour,
     // no rebel), the monthly update (his slot, or not yet done), the death of one whose place is the
     // province 0 (neither ronin nor rebel).
