@@ -20,8 +20,8 @@ void* CCharacterPool::Allocate(size_t slotBytes, size_t alignment) {
         m_alignment = alignment;
     }
     if (!m_free.empty()) {
-        void* slot = m_free.back();
-        m_free.pop_back();
+        void* slot = m_free.top();
+        m_free.pop();
         return slot;
     }
     if (m_left == 0) {
@@ -37,5 +37,5 @@ void* CCharacterPool::Allocate(size_t slotBytes, size_t alignment) {
 
 void CCharacterPool::Free(void* slot) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_free.push_back(slot);
+    m_free.push(slot);
 }

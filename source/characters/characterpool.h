@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
+#include <queue>
 #include <vector>
 
 // Hands out the slots of character records (CCharacter's own operator new) from chunks of many slots, so
 // that characters made one after the other lie one after the other in memory: the daily walks over the
 // living then read records that share pages and stream through the processor's caches instead of
-// records scattered among the heap's other blocks. A freed slot is handed out again before a new one.
+// records scattered among the heap's other blocks. A freed slot is handed out again before a new one,
+// the lowest first, so that a world made after another was destroyed lies in the order of creation too.
 // Nothing orders characters by address, so where a record lies changes no result.
 class CCharacterPool {
 public:
@@ -39,5 +42,6 @@ private:
     // The next unused slot of the last chunk, and the slots of the last chunk not yet handed out.
     char* m_next = nullptr;
     size_t m_left = 0;
-    std::vector<void*> m_free;
+    // The freed slots, the lowest address on top.
+    std::priority_queue<void*, std::vector<void*>, std::greater<void*>> m_free;
 };

@@ -1,4 +1,5 @@
-// Tests of CCharacterPool: slots in the order of creation, freed slots handed out again, alignment.
+// Tests of CCharacterPool: slots in the order of creation, freed slots handed out again lowest first,
+// alignment.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,6 +29,16 @@ TEST(CharacterPoolTest, SlotsFollowOneAnotherAlignedAcrossChunks) {
                 << i;
         }
     }
+    for (void* slot : slots) pool.Free(slot);
+}
+
+TEST(CharacterPoolTest, FreedSlotsAreHandedOutLowestFirst) {
+    CCharacterPool pool;
+    std::vector<void*> slots;
+    for (int i = 0; i < 5; ++i) slots.push_back(pool.Allocate(SLOT, ALIGNMENT));
+    // Freed in the order a world's teardown might take, last made first.
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) pool.Free(*it);
+    for (void* slot : slots) EXPECT_EQ(pool.Allocate(SLOT, ALIGNMENT), slot);
     for (void* slot : slots) pool.Free(slot);
 }
 
