@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +105,10 @@ public:
     ~CCharacter() override;
     CCharacter(const CCharacter&) = delete;
     CCharacter& operator=(const CCharacter&) = delete;
+    // Records come from the character pool (characterpool.h), so that characters made one after the other
+    // lie one after the other; a derived record of another size comes from the heap.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* record, std::size_t size, std::align_val_t alignment);
 
     // The fields of the save record in their written order, each with the condition under which it is
     // written (charactersave.cpp).
@@ -942,8 +947,6 @@ private:
     void SendEmployeesHome();
     void InheritOnDeath(EDeathReason reason);
     void LeaveCourtsAndArmies(CDate today);
-    // Every character of the list drops his opinion modifiers towards this one (at his death).
-    void ForgetOpinionsOf(const std::vector<CCharacter*>& characters);
     // The tests of pass 3's steps, shared by DailyRealmUpdate and ForecastRealmPass: seppuku (no honour,
     // no rebel), the monthly update (his slot, or not yet done), the death of one whose place is the
     // province 0 (neither ronin nor rebel).
@@ -1091,8 +1094,14 @@ CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
 void RecalculateIfDirty(CCharacter* character);
 // The step before the day's passes, on the main thread in list order: every living character whose
 // totals are out of date (marked dirty since the last pass B, or holding a timed modifier that has run
-// out by today) recalculates them, so that the day reads the totals a game loaded today computes.
-void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today);
+// out by today) recalculates them, so that the day reads the totals a game loaded today computes. With
+// marks, only the characters at the marked positions are taken: every one for which AreModifiersOutOfDate
+// held before the step must be marked.
+void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today,
+                                   const std::vector<uint8_t>* marks = nullptr);
+// True when the living character's totals are out of date today: marked dirty, or holding a timed
+// modifier that has run out (reads his record alone).
+bool AreModifiersOutOfDate(const CCharacter* character, CDate today);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
 // the main thread, so that no task of the pass reads a spouse that another task is rewriting. With marks,
 // only the characters at the marked positions are taken: every one for which HasDirtySpouse held before

@@ -160,15 +160,22 @@ void RecalculateIfDirty(CCharacter* character) {
     if (character && character->AreModifiersDirty()) character->RecalculateModifiers();
 }
 
-void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today) {
+bool AreModifiersOutOfDate(const CCharacter* character, CDate today) {
+    return character->IsLivingOn(today) &&
+           (character->AreModifiersDirty() || character->HasExpiredTimedModifier(today));
+}
+
+void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today,
+                                   const std::vector<uint8_t>* marks) {
     CheckNotInParallelPass("the modifiers brought up to date");
     for (size_t i = 0; i < characters.size(); ++i) {
-        if (i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
+        // A recalculation clears marks and removes its own expired entries and sets no one else's: a
+        // character whose totals were up to date before the walk has nothing to do in it.
+        if (marks && (i >= marks->size() || !(*marks)[i])) continue;
+        if (!marks && i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
             characters[i + CCharacter::WALK_PREFETCH_AHEAD]->PrefetchForDailyWalk();
         CCharacter* character = characters[i];
-        if (!character->IsLivingOn(today)) continue;
-        if (character->AreModifiersDirty() || character->HasExpiredTimedModifier(today))
-            character->RecalculateModifiers();
+        if (AreModifiersOutOfDate(character, today)) character->RecalculateModifiers();
     }
 }
 
