@@ -32,8 +32,6 @@ bool IsDateSet(CDate date) { return date.GetRaw() != 0; }
 // Later than year 1, January 1 (the date of a new record).
 bool IsAfterYearOne(CDate date) { return date > CDate(); }
 
-void WriteDate(CWriter& writer, int keyId, CDate date) { writer.WriteString(keyId, date.ToString()); }
-
 void WriteCharacter(CWriter& writer, int keyId, const CCharacter* character) {
     writer.WriteId(keyId, character->GetId());
 }
