@@ -203,7 +203,7 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
     // the realms rebuild themselves as titles change. The lines of succession and the heirs are the ones
     // the save holds: they are drawn up again only when titles change, so drawing them up on the day of
     // the load could give others than the unbroken game has.
-    m_world.SetRealmRebuildEnabled(true);
+    SetRealmRebuildEnabled(true);
     for (CCharacter* character : living) {
         if (character->GetDemesne().GetTitles().GetLiveCount() > 0)
             character->GetDemesne().RebuildRealmVassals(true);
@@ -293,11 +293,6 @@ void CGameState::NoteSaveKey(const CParser& parser, int keyId) {
 bool CGameState::CheckSaveComplete() {
     m_loadFailure = IncompleteSaveCause(m_dateRead, m_readSaveKeys);
     return m_loadFailure.empty();
-}
-
-bool CheckSaveFileWhole(const std::string& path, std::string& failure) {
-    STextFile file;
-    return ReadSaveFileWhole(path, file, failure);
 }
 
 bool ReadSaveFileWhole(const std::string& path, STextFile& file, std::string& failure) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/flagset.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
@@ -18,8 +19,11 @@
 #include "brennagardlib/core/variabletable.h"
 #include "source/characters/airealmevaluation.h"
 #include "source/characters/attributes.h"
+#include "source/characters/charactercourt.h"
 #include "source/characters/characterdna.h"
 #include "source/characters/characterfamily.h"
+#include "source/characters/characterholdings.h"
+#include "source/characters/charactermodifiers.h"
 #include "source/characters/characteropinions.h"
 #include "source/characters/characterproperties.h"
 #include "source/characters/characterstypes.h"
@@ -312,7 +316,7 @@ public:
     int32_t GetLeaderFire() const;
     int32_t GetLeaderSiege() const;
     // The total modifier set that the queries read.
-    const CModifier& GetModifierTotal() const;
+    const CModifier& GetModifierTotal() const { return m_modifiers.GetTotal(); }
 
     // ---- Traits ----
 
@@ -336,7 +340,7 @@ public:
         return category >= 0 && category < TRAIT_COUNTER_COUNT ? m_traitCounters[category] : 0;
     }
     // True when a held trait has the combat tactic (0..4).
-    bool HasTactic(int32_t tactic) const { return tactic >= 0 && tactic < 5 && m_tacticFlags[tactic]; }
+    bool HasTactic(int32_t tactic) const { return m_modifiers.HasTactic(tactic); }
     // True for a child (unless ignoreAge), a dead man, one who lives away from his employer's court (with
     // alsoWhenAway) and the holder of an incapacitating trait.
     bool IsIncapable(bool alsoWhenAway, bool ignoreAge) const;
@@ -353,9 +357,7 @@ public:
     CFixedPoint GetLandMorale() const;
     // His retinue's base attack values (fire, shock, morale of infantry and cavalry, then the
     // arquebusiers' shock and fire); 0 outside 0..7.
-    CFixedPoint GetRetinueBase(int32_t index) const {
-        return index >= 0 && index < 8 ? m_retinueBase[index] : CFixedPoint();
-    }
+    CFixedPoint GetRetinueBase(int32_t index) const { return m_holdings.GetRetinueBase(index); }
 
     // ---- Minor and job titles ----
 
@@ -393,12 +395,12 @@ public:
     // ---- Regiments ----
 
     const std::vector<CSubUnit*>& GetOwnedRegiments() const { return m_ownedRegiments; }
-    const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_heldRegiments; }
+    const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_holdings.GetHeldRegiments(); }
     // Appends, or removes the first occurrence, keeping the order.
     void AddOwnedRegiment(CSubUnit* regiment) { m_ownedRegiments.push_back(regiment); }
     void RemoveOwnedRegiment(CSubUnit* regiment);
-    void AddHeldRegiment(CSubUnit* regiment) { m_heldRegiments.push_back(regiment); }
-    void RemoveHeldRegiment(CSubUnit* regiment);
+    void AddHeldRegiment(CSubUnit* regiment) { m_holdings.AddHeldRegiment(regiment); }
+    void RemoveHeldRegiment(CSubUnit* regiment) { m_holdings.RemoveHeldRegiment(regiment); }
 
     // ---- Appearance ----
 
@@ -427,10 +429,10 @@ public:
     // The characters to whom he owes a hostage when a new game starts, by the scenario history's hostage
     // records (he is their second party, the characters listed their first): on adds the character
     // unless listed, off takes him out. Not saved: only the start of a new game reads it.
-    void SetInHostageList(CCharacter* receiver, bool on);
-    const std::vector<CCharacter*>& GetHostageList() const { return m_hostageList; }
+    void SetInHostageList(CCharacter* receiver, bool on) { m_court.SetInHostageList(receiver, on); }
+    const std::vector<CCharacter*>& GetHostageList() const { return m_court.GetHostageList(); }
     // Empties his hostage list (he is being deleted, or the world forgets him).
-    void ClearHostageList() { m_hostageList.clear(); }
+    void ClearHostageList() { m_court.ClearHostageList(); }
     // Gives every character of his hostage list, in order, a hostage (ChooseHostage; himself when he
     // holds no landed title; a youth of his house made for it when nobody fits), held by the receiver's
     // primary title, or his employer's when the receiver holds none. Once, when a new game starts.
@@ -523,15 +525,23 @@ public:
         DEATH_IN_BATTLE = 3,
         DEATH_MONASTERY = 4
     };
+    // The options of a death: DEATH_NOTIFY raises the sound and the message on the machine whose player
+    // is his host or employer; DEATH_INHERIT passes his titles, money and arquebuses on to his heirs.
+    enum EDeathOption : uint32_t { DEATH_NOTIFY = 1u << 0, DEATH_INHERIT = 1u << 1 };
+    using DeathOptions = CFlagSet<EDeathOption>;
     // Takes him out of the world in a fixed order: human status, hostages, his court and abroad members,
-    // titles and money to the heir (with inherit), opinions, office, court links, armies, levies; marks
-    // him dead (once) and hands a human player on to the cached heir or eliminates him. notify raises
-    // the sound and the message on the machine whose player is his host or employer. A dead character
+    // titles and money to the heir (DEATH_INHERIT), opinions, office, court links, armies, levies; marks
+    // him dead (once) and hands a human player on to the cached heir or eliminates him. A dead character
     // is detached again but keeps his death date.
-    void Die(EDeathReason reason, bool notify, bool inherit);
+    void Die(EDeathReason reason, DeathOptions options);
+    // The options of a hand-over: HAND_OVER_STAYS_ALIVE for one who lives on (a move to another court:
+    // the titles are not inherited and no honour passes); HAND_OVER_COMPLETE gives each title to a valid
+    // heir with the heir's own steps (clans, seat, court), else by the holder change alone.
+    enum EHandOverOption : uint32_t { HAND_OVER_STAYS_ALIVE = 1u << 0, HAND_OVER_COMPLETE = 1u << 1 };
+    using HandOverOptions = CFlagSet<EHandOverOption>;
     // Hands every held landed title to its heir (or to a valid forced heir); answers the new head of his
     // clan or realm, the null character when there is none.
-    CCharacter* PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bool complete, EDeathReason reason);
+    CCharacter* PassOnTitles(CCharacter* forcedHeir, HandOverOptions options, EDeathReason reason);
     // The same for a rebel; answers the heir.
     CCharacter* PassOnRebelTitles();
     // After the loss of his last province: true when he survives (ronin retinue or another court).
@@ -569,14 +579,21 @@ public:
     bool CanJoinClan(std::string* failures, const CCharacter* leader) const;
     // Whether he may break away from his clan and found his own (a rebel never may, without a line).
     bool CanFormClan(std::string* failures) const;
-    // The joiner (he, or with ask the other) passes into the clan the other side leads, when he may; the
-    // old clan's name goes to the text parameters as OLDCLAN (when given) and with payHonor the joiner
-    // pays the honour cost of the clan-joining interaction.
-    void LeaveClan(CCharacter* other, bool payHonor, bool ask,
+    // The options of a move between clans: LEAVE_CLAN_PAY_HONOR makes the joiner pay the honour cost of
+    // the clan-joining interaction; with LEAVE_CLAN_ASK the other is the joiner (he asked him over).
+    enum ELeaveClanOption : uint32_t { LEAVE_CLAN_PAY_HONOR = 1u << 0, LEAVE_CLAN_ASK = 1u << 1 };
+    using LeaveClanOptions = CFlagSet<ELeaveClanOption>;
+    // The joiner (he, or with LEAVE_CLAN_ASK the other) passes into the clan the other side leads, when he
+    // may; the old clan's name goes to the text parameters as OLDCLAN (when given).
+    void LeaveClan(CCharacter* other, LeaveClanOptions options,
                    std::vector<std::pair<std::string, std::string>>* textParameters);
-    // He leads a clan of his own: his dynasty's clan titles, or those of a new dynasty (a civil-war
-    // counterpart with civilWar) when another holds his dynasty's king clan title.
-    void FormClan(bool allowStaticDynasty, bool civilWar);
+    // The options of founding a clan: FORM_CLAN_STATIC_DYNASTY lets a free dynasty of the data be taken;
+    // FORM_CLAN_CIVIL_WAR makes the new dynasty the civil-war counterpart of his old one.
+    enum EFormClanOption : uint32_t { FORM_CLAN_STATIC_DYNASTY = 1u << 0, FORM_CLAN_CIVIL_WAR = 1u << 1 };
+    using FormClanOptions = CFlagSet<EFormClanOption>;
+    // He leads a clan of his own: his dynasty's clan titles, or those of a new dynasty when another holds
+    // his dynasty's king clan title.
+    void FormClan(FormClanOptions options);
 
     // ---- Realm ----
 
@@ -781,11 +798,11 @@ public:
     // True when he is marked and one of his valid, living spouses is marked too (RecalculateDirtySpouses).
     bool HasDirtySpouse() const;
     // The text keys of the names of the councillors' and the spouse's modifier sets.
-    static constexpr const char* COUNCILLORS_SET_KEY = "COUNCILLORS";
-    static constexpr const char* SPOUSE_SET_KEY = "FAM_SPOUSE";
+    static constexpr const char* COUNCILLORS_SET_KEY = CCharacterModifiers::COUNCILLORS_SET_KEY;
+    static constexpr const char* SPOUSE_SET_KEY = CCharacterModifiers::SPOUSE_SET_KEY;
     // Looks both names up on the main thread, so that the recalculations of a parallel pass find their
     // text entries made (main thread only).
-    static void MakeModifierSetNames();
+    static void MakeModifierSetNames() { CCharacterModifiers::MakeSetNames(); }
     // Rebuilds the total from every source that applies to him (base values, traits, difficulty, timed
     // modifiers, spouses, the religions and provinces of his realm, his clan's faction, penalties,
     // attributes, war exhaustion, the tier and laws of his primary title), the component sets, the tactic
@@ -794,9 +811,9 @@ public:
     void RecalculateModifiers();
     // The spouse share of martial, diplomacy and intrigue (half the best living spouse's points); not in
     // the total: the effective attribute adds it.
-    const CModifier& GetSpouseModifier() const;
+    const CModifier& GetSpouseModifier() const { return m_modifiers.GetSpouseModifier(); }
     // The councillors' share: named, always empty; the effective attribute adds it.
-    const CModifier& GetCouncillorsModifier() const;
+    const CModifier& GetCouncillorsModifier() const { return m_modifiers.GetCouncillorsModifier(); }
     // Attaches the static or event modifier of the name for days (negative: for good), at the end of
     // his timed modifiers, and recalculates. A name that no modifier has is logged and nothing is stored.
     void AddTimedModifier(const std::string& name, int32_t days, bool inherit, bool hidden);
@@ -994,23 +1011,24 @@ private:
     int32_t m_birthProvince = 0;
     std::unique_ptr<CPersistent> m_history;
     int32_t m_battleLink = 0;
-    CFixedPoint m_retinueBase[8];
     std::string m_birthName;
     std::string m_name;
     int32_t m_province = 0;
     bool m_female = false;
-    bool m_tacticFlags[5] = {false, false, false, false, false};
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
     CId m_dynastyId;
     // Parents, regent, betrothed and children (the spouses are among the fields of the first passes).
     CCharacterFamily m_family;
+    // The hostages he owes, the liege mark of a hand-over and the clan walk's guard.
+    CCharacterCourt m_court;
     CPersistentList m_flags;
     CVariableTable m_variables;
     CFixedPoint m_fertility[2];
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
-    std::unique_ptr<CModifier> m_modifierTotal;
+    // The modifier total, its component sets and the tactics of his traits.
+    CCharacterModifiers m_modifiers;
     int32_t m_arquebuses = 0;
     CFixedPoint m_wealth;
     CFixedPoint m_currentIncome;
@@ -1029,10 +1047,8 @@ private:
     CDate m_lastSeppukuDemand = CDate(0);
     CDate m_lastNinja = CDate(0);
     std::vector<int32_t> m_conquered;
-    std::vector<CCharacter*> m_hostageList;
     int32_t m_regnalNumber = 0;
     int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
-    bool m_landlessForLiege = false;
     int32_t m_faction = 3;
     int32_t m_nextImpregnation = 0;
     CCharacterAI* m_aiHolder = nullptr;
@@ -1041,26 +1057,21 @@ private:
     bool m_portraitRefreshRead = false;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
-    // Set while SetClan walks from him, so that a loop between courts and vassals ends.
-    bool m_clanWalkGuard = false;
-    // Modifiers: the component sets of the total, made at the first recalculation.
-    struct SModifierSets;
-    struct SModifierSetsDeleter {
-        void operator()(SModifierSets* sets) const;
-    };
-    SModifierSets& GetModifierSets();
-    // The sources of a landed character: spouses, religions, provinces, clan faction and penalties.
-    void AddRealmModifiers(SModifierSets& sets);
-    std::unique_ptr<SModifierSets, SModifierSetsDeleter> m_modifierSets;
-    // The job title and the regiments he holds.
+    // The job title.
     CJobTitle* m_jobTitle = nullptr;
-    std::vector<CSubUnit*> m_heldRegiments;
+    // The regiments he holds and his retinue's base values.
+    CCharacterHoldings m_holdings;
     // Where a character manager files him, kept by that manager alone: the manager, which of its vectors
     // (-1: none) and his position there, so that finding or taking him out takes no search.
     const CCharacterManager* m_filedBy = nullptr;
     int32_t m_filedVector = -1;
     size_t m_filedIndex = 0;
 };
+
+BRENNAGARD_FLAG_SET_OPERATORS(CCharacter::EDeathOption)
+BRENNAGARD_FLAG_SET_OPERATORS(CCharacter::EHandOverOption)
+BRENNAGARD_FLAG_SET_OPERATORS(CCharacter::ELeaveClanOption)
+BRENNAGARD_FLAG_SET_OPERATORS(CCharacter::EFormClanOption)
 
 // The null character: the value of every empty character reference. Answers IsValid false.
 class CNullCharacter : public CCharacter {
@@ -1096,9 +1107,13 @@ void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDay
 // The natural-death threshold out of 182,500 of one day: a base by age in whole years, times 1000 over
 // the health in thousandths divided by 5 (at least 50), over 1000.
 int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health);
+// The options of a seppuku: demanded of him, or forced (no honour left).
+enum ESeppukuOption : uint32_t { SEPPUKU_DEMANDED = 1u << 0, SEPPUKU_FORCED = 1u << 1 };
+BRENNAGARD_FLAG_SET_OPERATORS(ESeppukuOption)
+using SeppukuOptions = CFlagSet<ESeppukuOption>;
 // Seppuku: the honour grows by VOLUNTARY_SEPPUKU_HONOR when neither demanded nor forced; he dies
 // dishonoured (reason 0) when forced, else of seppuku (reason 2). Nothing for a null character.
-void CommitSeppuku(CCharacter* character, bool demanded, bool forced);
+void CommitSeppuku(CCharacter* character, SeppukuOptions options);
 
 // The two-way opinion text: a's coloured opinion of b, "\xA7b / ", b's coloured opinion of a;
 // "\xA7Y-\xA7b / \xA7Y-\xA7W" when a is b.
