@@ -916,6 +916,8 @@ private:
         CCharacter* m_father = nullptr;
         CDate m_date;
         bool m_bastard = false;
+        // mother, father, date, is_bastard (when set).
+        static SRecordTable Table();
         void WriteFields(CWriter& writer) const override;
         void ReadField(CParser& parser, int keyId) override;
     };

@@ -32,8 +32,6 @@ bool IsDateSet(CDate date) { return date.GetRaw() != 0; }
 // Later than year 1, January 1 (the date of a new record).
 bool IsAfterYearOne(CDate date) { return date > CDate(); }
 
-void WriteDate(CWriter& writer, int keyId, CDate date) { writer.WriteString(keyId, date.ToString()); }
-
 void WriteCharacter(CWriter& writer, int keyId, const CCharacter* character) {
     writer.WriteId(keyId, character->GetId());
 }
@@ -57,24 +55,39 @@ CCharacter::HistoryFactory g_historyFactory = nullptr;
 
 const CRecordRegistration CHARACTER_RECORD({"character", &CCharacter::Table, &MakeRecord<CCharacter>});
 
-}  // namespace
-
-void CCharacter::SPregnancy::WriteFields(CWriter& writer) const {
-    writer.WriteId(TOKEN_MOTHER, (m_mother ? m_mother : GetNullCharacter())->GetId());
-    writer.WriteId(TOKEN_FATHER, (m_father ? m_father : GetNullCharacter())->GetId());
-    WriteDate(writer, TOKEN_DATE, m_date);
-    if (m_bastard) writer.WriteBool(TOKEN_IS_BASTARD, true);
+// A parent of a pregnancy: a pending reference, written as the null character when he is none.
+template <auto Member>
+constexpr SRecordHandlers ParentHandlers() {
+    using Pregnancy = recordfield::Class<Member>;
+    return {[](CParser& p, CPersistent& r) {
+                ReadPendingCharacterReference(p, &(static_cast<Pregnancy&>(r).*Member));
+            },
+            [](CWriter& w, int key, const CPersistent& r) {
+                const CCharacter* parent = static_cast<const Pregnancy&>(r).*Member;
+                w.WriteId(key, (parent ? parent : GetNullCharacter())->GetId());
+            },
+            nullptr};
 }
 
+}  // namespace
+
+// The pregnancy's record, round-tripped by the record registry within a character's record.
+SRecordTable CCharacter::SPregnancy::Table() {
+    typedef SPregnancy P;
+    static constexpr SRecordField FIELDS[] = {
+        RecordCustom(TOKEN_MOTHER, RECORD_FORM_BLOCK, ParentHandlers<&P::m_mother>()),
+        RecordCustom(TOKEN_FATHER, RECORD_FORM_BLOCK, ParentHandlers<&P::m_father>()),
+        RecordField<&P::m_date>(TOKEN_DATE),
+        RecordField<&P::m_bastard>(TOKEN_IS_BASTARD, &WhenSet<&P::m_bastard>),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CCharacter::SPregnancy::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CCharacter::SPregnancy::ReadField(CParser& parser, int keyId) {
-    static const CKeyTable<SPregnancy> KEYS(
-        {{TOKEN_MOTHER, KEY_BLOCK,
-          [](SPregnancy& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_mother); }},
-         {TOKEN_FATHER, KEY_BLOCK,
-          [](SPregnancy& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_father); }},
-         {TOKEN_DATE, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadDate(r.m_date); }},
-         {TOKEN_IS_BASTARD, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadBool(r.m_bastard); }}});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<SPregnancy>()))
+        CPersistent::ReadField(parser, keyId);
 }
 
 // ---------------------------------------------------------------------------------------------------------
