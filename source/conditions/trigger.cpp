@@ -200,6 +200,17 @@ std::string CTrigger::DescribeChildLines(const CEventScope& scope, bool negate, 
     return text;
 }
 
+std::string CTrigger::DescribeUnderHeader(const CEventScope& scope, const CEventScope& childScope,
+                                          const std::string& header, bool negate, int level,
+                                          bool withChildren) const {
+    const bool met = level == 0 && Evaluate(scope) != negate;
+    std::string text = LinePrefix(level, met);
+    text += header;
+    text += ":\n";
+    if (withChildren) text += DescribeChildLines(childScope, negate, level + 1);
+    return text;
+}
+
 // ---- and ----
 
 CAndTrigger::CAndTrigger() : CTrigger(LOGIC_AND) {}

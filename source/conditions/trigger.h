@@ -113,6 +113,12 @@ protected:
     void PlanChildren(bool orLogic);
     // The base description algorithm over the children (DescribeChildren of the base).
     std::string DescribeChildLines(const CEventScope& scope, bool negate, int level) const;
+    // The description of a condition that changes the scope: a header line (the indentation and, at level
+    // 0, the marker of this condition's answer about `scope`; the header text and ":\n"), then, with
+    // `withChildren`, the children's lines one level deeper, described about `childScope`.
+    std::string DescribeUnderHeader(const CEventScope& scope, const CEventScope& childScope,
+                                    const std::string& header, bool negate, int level,
+                                    bool withChildren = true) const;
     // Three spaces per level and, at level 0, the marker of `met`: "(§G*§W)" or "(§R*§W)".
     static std::string LinePrefix(int level, bool met);
 
