@@ -441,6 +441,8 @@ public:
     CDate GetBirthDate() const { return m_birthDate; }
     void SetBirthDate(CDate date) { m_birthDate = date; }
     CDate GetDeathDate() const { return m_deathDate; }
+    // The start of his reign (the default date when he never ruled).
+    CDate GetReignStart() const { return m_reignStart; }
     void SetDeathDate(CDate date) { m_deathDate = date; }
     // True when the date lies in [birth date, death date).
     bool IsAliveOn(CDate date) const { return m_birthDate <= date && date < m_deathDate; }

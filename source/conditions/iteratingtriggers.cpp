@@ -10,6 +10,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/characterwalk.h"
+#include "source/conditions/keywordtable.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -128,14 +129,6 @@ const SPlaceIteratorRow PLACE_ROWS[] = {
      "REALM_TITLE_STARTS", EHeaderName::NONE},
 };
 
-template <class Row, size_t N>
-const Row* FindRow(const Row (&rows)[N], int token) {
-    for (const Row& row : rows) {
-        if (row.m_token == token) return &row;
-    }
-    return nullptr;
-}
-
 bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
 
 // A copy of the scope for a candidate: ROOT and FROM kept, PREV the scope.
@@ -244,14 +237,15 @@ void SetPlace(CEventScope& child, const SPlace& place) {
 
 // ---- Character iterators ----
 
-CCharacterIteratorTrigger::CCharacterIteratorTrigger(int token) : m_row(FindRow(CHARACTER_ROWS, token)) {}
+CCharacterIteratorTrigger::CCharacterIteratorTrigger(int token)
+    : m_row(FindFamilyRow(CHARACTER_ROWS, token)) {}
 
 std::unique_ptr<CTrigger> CCharacterIteratorTrigger::Make(int token) {
     return std::unique_ptr<CTrigger>(new CCharacterIteratorTrigger(token));
 }
 
 bool CCharacterIteratorTrigger::IsFamilyKeyword(int token) {
-    return FindRow(CHARACTER_ROWS, token) != nullptr;
+    return FindFamilyRow(CHARACTER_ROWS, token) != nullptr;
 }
 
 bool CCharacterIteratorTrigger::Evaluate(const CEventScope& scope) const {
@@ -313,13 +307,13 @@ std::string CCharacterIteratorTrigger::GetHeader(const CEventScope& scope) const
 
 // ---- Province and title iterators ----
 
-CPlaceIteratorTrigger::CPlaceIteratorTrigger(int token) : m_row(FindRow(PLACE_ROWS, token)) {}
+CPlaceIteratorTrigger::CPlaceIteratorTrigger(int token) : m_row(FindFamilyRow(PLACE_ROWS, token)) {}
 
 std::unique_ptr<CTrigger> CPlaceIteratorTrigger::Make(int token) {
     return std::unique_ptr<CTrigger>(new CPlaceIteratorTrigger(token));
 }
 
-bool CPlaceIteratorTrigger::IsFamilyKeyword(int token) { return FindRow(PLACE_ROWS, token) != nullptr; }
+bool CPlaceIteratorTrigger::IsFamilyKeyword(int token) { return FindFamilyRow(PLACE_ROWS, token) != nullptr; }
 
 bool CPlaceIteratorTrigger::Evaluate(const CEventScope& scope) const {
     if (!m_row) return false;
