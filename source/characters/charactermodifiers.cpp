@@ -11,6 +11,7 @@
 #include "source/map/namedmodifier.h"
 #include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/map/triggeredmodifier.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 #include "source/titles/trait.h"
@@ -193,7 +194,7 @@ void CCharacter::RecalculateModifiers() {
     if (difficulty != STATIC_MODIFIER_SLOT_COUNT) AddStatic(total, difficulty);
     // Expired entries leave the list here: there is no separate expiry walk.
     m_timedModifiers.AddTo(total, GetWorldDate());
-    // The triggered modifiers in force are added here once their monthly test runs for characters.
+    for (const CTriggeredModifier* modifier : m_triggeredModifiers) total.Add(*modifier);
 
     if (landed) AddRealmModifiers(sets);
 

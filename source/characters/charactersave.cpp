@@ -11,6 +11,8 @@
 #include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/map/triggeredmodifier.h"
+#include "source/map/triggeredmodifiermanager.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -39,6 +41,8 @@ bool IsSetCharacter(const CCharacter* character) { return character && character
 
 // The key of a living character whose first monthly step is still due (a word that is no keyword).
 const char* const MONTHLY_STEP_DUE_KEY = "monthly_step_due";
+// One triggered modifier in force, by name, in list order.
+const char* const TRIGGERED_MODIFIER_KEY = "triggered_modifier";
 // The key of a living character whose portrait is to be chosen anew (a word that is no keyword).
 const char* const PORTRAIT_REFRESH_DUE_KEY = "portrait_refresh_due";
 // The key of the cached heir of a landed character (a word that is no keyword).
@@ -142,6 +146,11 @@ void CCharacter::WriteFields(CWriter& writer) const {
     m_pendingEvents.Write(writer);
     if (m_regnalNumber > 0) writer.WriteInt(TOKEN_REGNAL_NUMBER, m_regnalNumber);
     m_timedModifiers.Write(writer);
+    if (!m_triggeredModifiers.empty()) {
+        static const int triggeredKey = GetTokenId(TRIGGERED_MODIFIER_KEY);
+        for (const CTriggeredModifier* modifier : m_triggeredModifiers)
+            writer.WriteString(triggeredKey, modifier->GetTag());
+    }
     // "action" and "return_date" come with the character actions; until then a building action is
     // saved by its kind, its province and the skill it was begun with, so that its construction goes on.
     if (m_buildingActionKind >= 0) {
@@ -263,6 +272,7 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_TITLE, KEY_VALUE, &C::ReadMinorTitle},
          {TOKEN_JOB_TITLE, KEY_VALUE, &C::ReadJobTitle},
          {TOKEN_MODIFIER, KEY_BLOCK, [](C& c, CParser& p) { c.m_timedModifiers.ReadEntry(p); }},
+         {TRIGGERED_MODIFIER_KEY, KEY_VALUE, &C::ReadTriggeredModifier},
          {TOKEN_DNA, KEY_VALUE,
           [](C& c, CParser& p) {
               std::string text;
@@ -442,4 +452,19 @@ void CCharacter::SkipLaterKey(CParser& parser) {
         << " is kept by a subsystem that is not built yet, skipped, in file " << parser.GetFileName() << " : "
         << parser.GetLineNumber() << std::endl;
     parser.SkipValue();
+}
+
+void CCharacter::ReadTriggeredModifier(CParser& parser) {
+    std::string name;
+    if (!parser.ReadString(name)) return;
+    const CTriggeredModifier* modifier = CTriggeredModifierManager::GetInstance()->FindModifier(name);
+    if (!modifier) {
+        Log("charactersave", __LINE__, LOGCAT_ERROR)
+            << "Triggered modifier '" << name << "' of character " << GetId().GetId() << " is none, in file "
+            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+        return;
+    }
+    if (std::find(m_triggeredModifiers.begin(), m_triggeredModifiers.end(), modifier) ==
+        m_triggeredModifiers.end())
+        m_triggeredModifiers.push_back(modifier);
 }
