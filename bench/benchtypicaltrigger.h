@@ -1,5 +1,5 @@
 // A typical event trigger (state, value, trait and attribute leaves, a scope key and a two-leaf
-// any_courtier) asked of every living character of a generated world of 10,000 characters, on one core.
+// any_courtier) asked of every character of a generated world of 10,000 characters, on one core.
 #pragma once
 
 #include <benchmark/benchmark.h>
