@@ -269,7 +269,7 @@ std::string CCharacterIteratorTrigger::DescribeChildren(const CEventScope& scope
     return DescribeUnderHeader(scope, scope, GetHeader(scope), negate, level);
 }
 
-void CCharacterIteratorTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
+void CCharacterIteratorTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate,
                                                int weight) const {
     if (!m_row || m_row->m_goals == EGoals::NOTHING) return;
     if (m_row->m_goals == EGoals::BASE) {
@@ -346,7 +346,7 @@ std::string CPlaceIteratorTrigger::DescribeChildren(const CEventScope& scope, bo
     return DescribeUnderHeader(scope, child, GetHeader(scope), negate, level);
 }
 
-void CPlaceIteratorTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
+void CPlaceIteratorTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate,
                                            int weight) const {
     if (!m_row) return;
     if (m_row->m_goals == EGoals::BASE) {

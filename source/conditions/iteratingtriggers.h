@@ -28,8 +28,7 @@ public:
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
     // A header line (marked at level 0), then the children one level deeper against the current scope.
     std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
-    void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
-                        int weight) const override;
+    void CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const override;
 
 private:
     // The header text, with the name of the row in parentheses where it has one.
@@ -49,8 +48,7 @@ public:
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
     std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
-    void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
-                        int weight) const override;
+    void CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const override;
 
 private:
     std::string GetHeader(const CEventScope& scope) const;

@@ -59,7 +59,7 @@ std::string CScopeTrigger::DescribeChildren(const CEventScope& scope, bool negat
     return DescribeUnderHeader(scope, child, GetHeader(), negate, level);
 }
 
-void CScopeTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
+void CScopeTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate,
                                    int weight) const {
     const CEventScope child = scope.EnterScopeKeyword(m_keyword);
     if (child.IsValid()) CTrigger::CollectAIGoals(agent, child, negate, weight);

@@ -10,7 +10,7 @@
 #include "brennagardlib/script/persistent.h"
 
 class CCharacter;
-class CCharacterAI;
+class CAIWishes;
 class CEventScope;
 class CFixedPoint;
 class CLandedTitle;
@@ -48,9 +48,9 @@ public:
     // The lines of the children: each child's line, indented three spaces per level and at level 0
     // marked met or not met, followed by the child's own children.
     virtual std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const;
-    // The wishes the AI should pursue to make the condition hold; the base passes its arguments unchanged
-    // to every child.
-    virtual void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate, int weight) const;
+    // The wishes the AI should pursue to make the condition hold, added to the agent (the AI of a
+    // character, CCharacterAI, is one); the base passes its arguments unchanged to every child.
+    virtual void CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const;
 
     // The character the right-hand scope word names: PREV's and FROM's character fields as stored, ROOT's
     // and this scope's character with their fallbacks (title holder, province owner); the null character
@@ -159,8 +159,7 @@ public:
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
     std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
-    void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
-                        int weight) const override;
+    void CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const override;
 };
 
 // The not block: true when none of the children holds (an empty block is true); stops at the first child
@@ -172,6 +171,5 @@ public:
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
     std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
-    void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
-                        int weight) const override;
+    void CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const override;
 };

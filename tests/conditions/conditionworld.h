@@ -32,7 +32,7 @@ public:
         return scope.GetCharacter()->GetDisplayName() == m_name;
     }
     std::string Describe(const CEventScope&, bool, int) const override { return "NAME " + m_name + "\n"; }
-    void CollectAIGoals(CCharacterAI&, const CEventScope& scope, bool negate, int weight) const override {
+    void CollectAIGoals(CAIWishes&, const CEventScope& scope, bool negate, int weight) const override {
         Requests().push_back(scope.GetCharacter()->GetDisplayName() + "@" +
                              std::to_string(scope.GetProvinceId()) + (negate ? " not " : " ") +
                              std::to_string(weight));
