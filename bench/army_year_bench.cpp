@@ -23,6 +23,7 @@
 #include "source/military/army.h"
 #include "source/military/subunit.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ void BM_ArmyYear(benchmark::State& state) {
     // The sample's daily progress: a border of this map costs some tens, so a step takes days.
     CDefines::GetInstance()->Read(
         *TextParser("military = { 0 0.1 0.01 4 0 0.05 0 0 0 0 0 1 0 0 0 0 0 0 0 0 10 0 }\n"));
-    CWorldContext world;
-    world.SetGameStarted(true);
-    SetWorldContext(&world);
+    CTestWorldServices world;
+    world.m_context.SetGameStarted(true);
     SetGameRandomSeed(1);
     ResetGameRandom();
 
@@ -69,7 +69,7 @@ void BM_ArmyYear(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         CDate date("1600.1.1");
-        world.SetDate(date);
+        world.m_context.SetDate(date);
         std::vector<CArmy*> armies;
         for (int32_t i = 0; i < kArmies; ++i) {
             auto* army = new CArmy();
@@ -84,7 +84,7 @@ void BM_ArmyYear(benchmark::State& state) {
         int32_t month = date.GetMonth();
         for (int32_t day = 0; day < kDays; ++day) {
             date = CDate(date.GetRaw() + CDate::HOURS_PER_DAY);
-            world.SetDate(date);
+            world.m_context.SetDate(date);
             const bool newMonth = date.GetMonth() != month;
             month = date.GetMonth();
             for (CProvince* province : map->GetProvinces()) {
@@ -113,7 +113,6 @@ void BM_ArmyYear(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["days_per_s"] = benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate);
-    SetWorldContext(nullptr);
     map.reset();
     CMap::SetCurrent(nullptr);
     CDefines::DestroyInstance();

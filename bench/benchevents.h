@@ -45,12 +45,9 @@ inline std::string EventText() {
 // Loads the events into the manager.
 inline void LoadEvents() { CEventManager::GetInstance()->ReadFile(*TextParser(EventText())); }
 
-// A host on the host machine that counts the AI's orders and windows and posts nothing.
+// A host that counts the AI's orders and windows and posts nothing.
 class CCountingHost : public CEventHost {
 public:
-    bool IsHost() const override { return true; }
-    bool IsAIControlled(const CCharacter* /*character*/) const override { return true; }
-    bool IsLocalPrimaryPlayer(const CCharacter* /*character*/) const override { return false; }
     void PostOptionOrder(const CEvent& /*event*/, const CEventScope& /*scope*/, int32_t /*option*/) override {
         ++m_orders;
     }

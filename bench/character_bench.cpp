@@ -42,6 +42,7 @@
 #include "source/titles/traitdatabase.h"
 #include "tests/support/bmpbytes.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -171,18 +172,15 @@ class CBenchSetting {
 public:
     CBenchSetting() {
         LoadDatabases();
-        SetWorldContext(&m_context);
-        m_context.SetDate(CDate(kStart));
+        m_services.m_context.SetDate(CDate(kStart));
     }
-    ~CBenchSetting() {
-        SetWorldContext(nullptr);
-        UnloadDatabases();
-    }
-    CWorldContext& GetContext() { return m_context; }
-    CDate GetStart() const { return m_context.GetDate(); }
+    ~CBenchSetting() { UnloadDatabases(); }
+    CWorldContext& GetContext() { return m_services.m_context; }
+    CTestWorldServices& GetServices() { return m_services; }
+    CDate GetStart() const { return m_services.m_context.GetDate(); }
 
 private:
-    CWorldContext m_context;
+    CTestWorldServices m_services;
 };
 
 // Runs the pass over every character once per benchmark iteration, one character after the other as one
@@ -303,7 +301,7 @@ void BM_UpdateAllNeighbours(benchmark::State& bench) {
     CGridMapFolder folder;
     std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
     const std::vector<CProvince*>& table = map->GetProvinces();
-    setting.GetContext().SetProvinceTable(table.data(), static_cast<int32_t>(table.size()));
+    setting.GetServices().SetProvinceTable(table.data(), static_cast<int32_t>(table.size()));
     {
         SWorld world;
         world.counties = true;
@@ -322,7 +320,7 @@ void BM_UpdateAllNeighbours(benchmark::State& bench) {
         }
         bench.counters["entries"] = static_cast<double>(entries);
     }
-    setting.GetContext().SetProvinceTable(nullptr, 0);
+    setting.GetServices().SetProvinceTable(nullptr, 0);
 }
 
 BENCHMARK(BM_UpdateAllNeighbours)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -52,6 +52,8 @@ void BM_EventPulse(benchmark::State& bench) {
     CGameState* state = CreateGameState();
     state->SetDate(CDate("1600.1.1"));
     state->SetGameStarted(true);
+    // The host machine, where the AI (every character here) answers the events.
+    state->SetSessionRole(true, 0);
     std::vector<std::unique_ptr<CProvince>> provinces;
     BuildWorld(*state, provinces);
     benchevents::LoadEvents();

@@ -36,6 +36,7 @@
 #include "source/map/staticmodifiermanager.h"
 #include "source/military/settlementlevy.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -193,8 +194,7 @@ size_t CountTimedModifiers(const std::vector<std::unique_ptr<CProvince>>& provin
 
 void BM_ProvinceYear(benchmark::State& bench) {
     LoadDatabases();
-    CWorldContext world;
-    SetWorldContext(&world);
+    CTestWorldServices world;
     const CDate start(kStart);
     int64_t days = 0;
     double seconds = 0;
@@ -206,7 +206,7 @@ void BM_ProvinceYear(benchmark::State& bench) {
     double leviesAfter = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
-        world.SetDate(start);
+        world.m_context.SetDate(start);
         std::vector<std::unique_ptr<CProvince>> provinces;
         std::vector<std::unique_ptr<CCharacter>> builders;
         bool complete = true;
@@ -228,7 +228,7 @@ void BM_ProvinceYear(benchmark::State& bench) {
             const CDate next(date.GetRaw() + CDate::HOURS_PER_DAY);
             const bool newMonth = next.GetMonth() != date.GetMonth();
             date = next;
-            world.SetDate(date);
+            world.m_context.SetDate(date);
             for (const auto& province : provinces) province->DailyUpdate(date);
             if (newMonth) {
                 for (const auto& province : provinces) province->MonthlyUpdate();
@@ -259,7 +259,6 @@ void BM_ProvinceYear(benchmark::State& bench) {
     // The levies' regiments at the start and the end of the year: the spent ones were reinforced.
     bench.counters["levy_start"] = leviesBefore;
     bench.counters["levy_end"] = leviesAfter;
-    SetWorldContext(nullptr);
     UnloadDatabases();
 }
 

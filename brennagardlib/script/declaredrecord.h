@@ -18,7 +18,7 @@ public:
         WriteRecordFields(writer, *this, Derived::Table());
     }
     void ReadField(CParser& parser, int keyId) override {
-        if (!ReadRecordField(parser, keyId, *this, Derived::Table())) Base::ReadField(parser, keyId);
+        if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<Derived>())) Base::ReadField(parser, keyId);
     }
 
 protected:

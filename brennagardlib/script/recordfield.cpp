@@ -1,6 +1,7 @@
 // The reading and writing of the declared fields of a record, one case per field kind.
 #include "brennagardlib/script/recordfield.h"
 
+#include <cstring>
 #include <utility>
 
 #include "brennagardlib/core/bytebuffer.h"
@@ -9,6 +10,8 @@
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/persistent.h"
+#include "brennagardlib/script/token.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 
 namespace {
@@ -66,6 +69,9 @@ void WriteField(CWriter& writer, const SRecordField& field, CPersistent& record)
         case RECORD_FIELD_USHORT:
             writer.WriteInt(key, FieldOf<uint16_t>(field, record));
             break;
+        case RECORD_FIELD_CUSTOM:
+            if (field.handlers.write) field.handlers.write(writer, key, record);
+            break;
     }
 }
 
@@ -95,7 +101,9 @@ bool IsSingleValue(ERecordFieldKind kind) {
 
 void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) {
     // A block where a single value belongs would otherwise be read on as statements of this record.
-    if (IsSingleValue(field.kind) && !parser.ExpectScalarValue()) return;
+    const bool singleValue =
+        field.kind == RECORD_FIELD_CUSTOM ? field.form == RECORD_FORM_VALUE : IsSingleValue(field.kind);
+    if (singleValue && !parser.ExpectScalarValue()) return;
     switch (field.kind) {
         case RECORD_FIELD_INT: {
             int32_t& value = FieldOf<int32_t>(field, record);
@@ -134,7 +142,7 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
         case RECORD_FIELD_RECORD:
             // A record is only ever read whole: a plain value in its place is malformed and skipped.
             if (parser.IsValueBlock()) {
-                field.reset(record);
+                if (field.reset) field.reset(record);
                 parser.ReadObject(FieldOf<CPersistent>(field, record));
             } else {
                 parser.ReportMalformed();
@@ -179,6 +187,14 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
             if (parser.ReadUShort(read)) value = static_cast<uint16_t>(InRange(parser, field, read));
             break;
         }
+        case RECORD_FIELD_CUSTOM:
+            if (field.form == RECORD_FORM_BLOCK && !parser.IsBlockStatement()) {
+                parser.ReportMalformed();
+                parser.SkipValue();
+                return;
+            }
+            field.handlers.read(parser, record);
+            break;
     }
 }
 
@@ -202,4 +218,36 @@ bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const SRec
         }
     }
     return false;
+}
+
+bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const CRecordIndex& index) {
+    const SRecordField* field = index.Find(parser, keyId);
+    if (!field) return false;
+    ReadField(parser, *field, record);
+    return true;
+}
+
+CRecordIndex::CRecordIndex(const SRecordTable& table) : m_table(table) {
+    for (size_t i = 0; i < table.count; ++i) {
+        const int32_t key = table.fields[i].key;
+        if (key < 0) continue;
+        const size_t id = static_cast<size_t>(key);
+        if (id >= m_byId.size()) m_byId.resize(id + 1, NO_FIELD);
+        // The first field of a key is the one read; a later one writes the same member again.
+        if (m_byId[id] != NO_FIELD) continue;
+        m_byId[id] = static_cast<uint16_t>(i);
+        // The words added at run time have the ids from 1978 on.
+        if (key >= CTokenRegistry::STATIC_TOKEN_COUNT + 20) m_wordFields.push_back(static_cast<uint16_t>(i));
+    }
+}
+
+const SRecordField* CRecordIndex::FindWord(const CParser& parser) const {
+    const CToken& word = parser.GetKeyToken();
+    const size_t length = static_cast<size_t>(word.GetLength());
+    for (uint16_t index : m_wordFields) {
+        const std::string& text = CTokenRegistry::GetTokenTextRef(m_table.fields[index].key);
+        if (text.size() == length && std::memcmp(text.data(), word.GetText(), length) == 0)
+            return &m_table.fields[index];
+    }
+    return nullptr;
 }

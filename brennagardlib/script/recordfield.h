@@ -1,6 +1,9 @@
 // The field table of a record: per field its key, kind, member, when it is written and the range its
 // value may take. A record whose read and write form are the same declares the table once; its
-// WriteFields and ReadField follow from it (WriteRecordFields, ReadRecordField).
+// WriteFields and ReadField follow from it (WriteRecordFields, ReadRecordField). A value that is converted
+// on its way (a character written as his id and linked later, a title written as its key) is a custom
+// field: a pair of handlers reads and writes it, while its key, place, condition and range stay in the
+// table.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,7 @@
 class CByteBuffer;
 class CDate;
 class CFixedPoint;
+class CId;
 class CNamedObjectRef;
 class CParser;
 class CPersistent;
@@ -34,6 +38,28 @@ enum ERecordFieldKind : uint8_t {
     RECORD_FIELD_FIXED_POINT,     // CFixedPoint: WriteFixedPoint, ReadFixedPoint
     RECORD_FIELD_UNSIGNED,        // uint32_t: WriteUnsigned, ReadUnsigned
     RECORD_FIELD_USHORT,          // uint16_t: WriteInt, ReadUShort
+    RECORD_FIELD_CUSTOM,          // any value: the field's own read and write handlers
+};
+
+// The form a custom field's value must have; a value of another form is recorded as "Malformed" and
+// skipped whole before the read handler would see it.
+enum ERecordForm : uint8_t {
+    RECORD_FORM_VALUE,  // a single value (number, word, text)
+    RECORD_FORM_BLOCK,  // a block
+    RECORD_FORM_ANY,    // any form: the handler checks it
+};
+
+// The handlers of a custom field.
+struct SRecordHandlers {
+    // Reads the statement the parser stands on (its form checked) into the record.
+    void (*read)(CParser& parser, CPersistent& record);
+    // Writes the value under the key (or, for a list, one statement under the key per element). Null for
+    // a key that is only read (an older form of another field).
+    void (*write)(CWriter& writer, int key, const CPersistent& record);
+    // Sets the value to one a fresh record does not have, naming `reference` where it names a character
+    // of the world, so that the record registry's test writes and reads it back. Null where no value of a
+    // fresh record differs (the registry's test then checks what the record holds).
+    void (*fill)(CPersistent& record, const CId& reference);
 };
 
 // One field of a record. A value of a single-value kind standing as a block is recorded as "Malformed"
@@ -54,6 +80,9 @@ struct SRecordField {
     // (low > high) the kind's own type bounds the value, as the parser clamps it.
     int64_t low;
     int64_t high;
+    // RECORD_FIELD_CUSTOM: the form of the value and the handlers (null for the other kinds).
+    ERecordForm form = RECORD_FORM_ANY;
+    SRecordHandlers handlers = {nullptr, nullptr, nullptr};
 
     bool HasRange() const { return low <= high; }
     // The same field with the values limited to [low, high].
@@ -171,7 +200,23 @@ constexpr SRecordField RecordElement(int32_t key, bool (*writtenWhen)(const CPer
     return SRecordField{key, kind, &recordfield::ElementAddress<Member, Index>, nullptr, writtenWhen, 1, 0};
 }
 
-// A record type's table: the fields in the order they are written.
+// The table entry of a nested record read in place: the block's statements are read into the record as it
+// stands (a record that cannot be replaced by a default one, or one whose owner set it up).
+template <auto Member>
+constexpr SRecordField RecordObject(int32_t key, bool (*writtenWhen)(const CPersistent& record) = nullptr) {
+    static_assert(recordfield::KindOf<recordfield::Type<Member>>() == RECORD_FIELD_RECORD,
+                  "a record read in place is a CPersistent member");
+    return SRecordField{key, RECORD_FIELD_RECORD, &recordfield::Address<Member>, nullptr, writtenWhen, 1, 0};
+}
+
+// The table entry of a custom field: the handlers read and write the value, which has the form given.
+constexpr SRecordField RecordCustom(int32_t key, ERecordForm form, const SRecordHandlers& handlers,
+                                    bool (*writtenWhen)(const CPersistent& record) = nullptr) {
+    return SRecordField{key, RECORD_FIELD_CUSTOM, nullptr, nullptr, writtenWhen, 1, 0, form, handlers};
+}
+
+// A record type's table: the fields in the order they are written. A key may stand twice only for the same
+// member written a second time (the first field of a key is the one read).
 struct SRecordTable {
     const SRecordField* fields;
     size_t count;
@@ -181,7 +226,41 @@ constexpr SRecordTable RecordTable(const SRecordField (&fields)[N]) {
     return SRecordTable{fields, N};
 }
 
+// The fields of a table by key id, for the reading of large records and saves: a flat look-up by id. A key
+// that is no keyword (a word added to the token registry at run time) is also found by its text, as it
+// is lexed as a plain word until the registry holds it.
+class CRecordIndex {
+public:
+    explicit CRecordIndex(const SRecordTable& table);
+    const SRecordTable& GetTable() const { return m_table; }
+    // The field of the statement's key, or null.
+    const SRecordField* Find(const CParser& parser, int keyId) const {
+        if (keyId >= 0 && static_cast<size_t>(keyId) < m_byId.size()) {
+            const uint16_t index = m_byId[static_cast<size_t>(keyId)];
+            if (index != NO_FIELD) return &m_table.fields[index];
+        }
+        return m_wordFields.empty() ? nullptr : FindWord(parser);
+    }
+
+private:
+    static constexpr uint16_t NO_FIELD = 0xFFFF;
+    const SRecordField* FindWord(const CParser& parser) const;
+
+    SRecordTable m_table;
+    std::vector<uint16_t> m_byId;
+    std::vector<uint16_t> m_wordFields;
+};
+
+// The index of a record type's table (T::Table()), made on first use.
+template <class T>
+const CRecordIndex& RecordIndexOf() {
+    static const CRecordIndex index(T::Table());
+    return index;
+}
+
 // Writes the fields of the table in their order, each whose condition holds.
 void WriteRecordFields(CWriter& writer, const CPersistent& record, const SRecordTable& table);
 // Reads the statement of the key into its field; false when the table has no field of the key.
 bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const SRecordTable& table);
+// The same through the table's index.
+bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const CRecordIndex& index);

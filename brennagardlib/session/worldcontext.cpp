@@ -3,13 +3,7 @@
 
 #include <utility>
 
-#include "brennagardlib/core/random.h"
-
-namespace {
-
-const CWorldContext* g_worldContext = nullptr;
-
-}  // namespace
+#include "brennagardlib/core/parallelpassmark.h"
 
 void CWorldContext::SetDate(CDate date) {
     CheckNotInParallelPass("the world's date");
@@ -26,33 +20,9 @@ void CWorldContext::SetLandProvinceCount(int32_t count) {
     m_landProvinceCount = count;
 }
 
-void CWorldContext::SetRealmRebuildEnabled(bool enabled) {
-    CheckNotInParallelPass("the realm-rebuild flag");
-    m_realmRebuildEnabled = enabled;
-}
-
-void CWorldContext::SetProvinceTable(CProvince* const* provinces, int32_t count) {
-    CheckNotInParallelPass("the province table");
-    m_provinces = count > 0 ? provinces : nullptr;
-    m_provinceCount = m_provinces ? count : 0;
-}
-
-const CWorldContext* GetWorldContext() { return g_worldContext; }
-
-void SetWorldContext(const CWorldContext* context) {
-    CheckNotInParallelPass("the running world");
-    g_worldContext = context;
-}
-
-CDate GetWorldDate() { return g_worldContext ? g_worldContext->GetDate() : CDate(); }
-
-bool SetWorldRealmRebuildEnabled(bool enabled) {
-    if (!g_worldContext) return false;
-    const bool was = g_worldContext->IsRealmRebuildEnabled();
-    // The installed context is the world owner's own (mutable) member; it is installed read-only so that
-    // game code reads it, and this flag is the one setting that game code changes.
-    const_cast<CWorldContext*>(g_worldContext)->SetRealmRebuildEnabled(enabled);
-    return was;
+CDate GetWorldDate() {
+    const CWorldContext* world = GetWorldContext();
+    return world ? world->GetDate() : CDate();
 }
 
 CDayContext::CDayContext(CDate date, bool gameStarted, int32_t landProvinceCount, std::vector<int32_t> draws)

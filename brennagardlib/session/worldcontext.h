@@ -1,5 +1,6 @@
-// CWorldContext: the narrow view of the running world that game code reads (the date, the started flag,
-// the province counts), and CDayContext: one day of the daily update as its per-character passes read it.
+// CWorldContext: the narrow view of the running world's values that game code reads (the date, the
+// started flag, the land-province count, the western switches), and CDayContext: one day of the daily update
+// as its per-character passes read it.
 #pragma once
 
 #include <cstdint>
@@ -7,16 +8,12 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 
-class CPersistentList;
-class CProvince;
-class CWar;
-template <typename T>
-class CList;
 class CBorderingClanCache;
 
-// What game code reads of the running world. The world's owner (the game state) keeps it current and
-// installs it as the current context while it is the running world, so that code below the game state
-// needs neither the game state's header nor its instance.
+// What game code reads of the running world's values. The world's owner (the game state) keeps it
+// current and installs it with its world services (worldservices.h) while it is the running world, so
+// that code below the game state needs neither the game state's header nor its instance. The world's
+// lists, players and counters are services of their own.
 class CWorldContext {
 public:
     // The world's date.
@@ -31,26 +28,6 @@ public:
     // The number of land provinces of the map.
     int32_t GetLandProvinceCount() const { return m_landProvinceCount; }
     void SetLandProvinceCount(int32_t count);
-    // True while the realms' vassal lists are rebuilt on every change of a liege or a holder; off while a
-    // game is set up and while several titles change hands at once.
-    bool IsRealmRebuildEnabled() const { return m_realmRebuildEnabled; }
-    void SetRealmRebuildEnabled(bool enabled);
-    // The world's province table by id (slot 0 the null province), as the world's owner keeps it.
-    int32_t GetProvinceSlotCount() const { return m_provinceCount; }
-    // The province of the id; null for an id outside the table or an empty slot.
-    CProvince* GetProvince(int32_t id) const {
-        return id >= 0 && id < m_provinceCount ? m_provinces[id] : nullptr;
-    }
-    // The table stays the owner's; it must outlive its installation here.
-    void SetProvinceTable(CProvince* const* provinces, int32_t count);
-    // The world's list of wars, whose positions the saved references to wars use; null while none is
-    // installed. The list stays the owner's.
-    const CList<CWar*>* GetWarList() const { return m_wars; }
-    void SetWarList(const CList<CWar*>* wars) { m_wars = wars; }
-    // The world's own flags (the script's global flags), saved by the owner; null while none is
-    // installed. The set stays the owner's.
-    CPersistentList* GetGlobalFlags() const { return m_globalFlags; }
-    void SetGlobalFlags(CPersistentList* flags) { m_globalFlags = flags; }
     // The western influence switches of the world (active, complete), read through the owner's own
     // values; both false while none are installed.
     bool IsWesternInfluenceActive() const { return m_westernActive && *m_westernActive; }
@@ -65,24 +42,15 @@ private:
     CDate m_endDate;
     bool m_gameStarted = false;
     int32_t m_landProvinceCount = 0;
-    bool m_realmRebuildEnabled = false;
-    CProvince* const* m_provinces = nullptr;
-    int32_t m_provinceCount = 0;
-    const CList<CWar*>* m_wars = nullptr;
-    CPersistentList* m_globalFlags = nullptr;
     const bool* m_westernActive = nullptr;
     const bool* m_westernComplete = nullptr;
 };
 
-// The context of the running world, or null while no world runs.
+// The context of the running world, or null while no world runs (installed with the world's services by
+// CWorldServicesScope).
 const CWorldContext* GetWorldContext();
-// Installs the context of the running world (null: none). The installer keeps it alive while installed.
-void SetWorldContext(const CWorldContext* context);
 // The running world's date; year 1, January 1 while no world runs.
 CDate GetWorldDate();
-// Sets the running world's realm-rebuild flag (nothing while no world runs); answers the flag as it was,
-// so that code changing several holders at once can put it back.
-bool SetWorldRealmRebuildEnabled(bool enabled);
 
 // One day of the daily update, computed once before its per-character passes: the date and its parts,
 // the started flag, the land-province count and the day's table of shared draws. The passes read the

@@ -7,6 +7,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/application/gamestate.h"
 #include "source/application/playerinfo.h"
 #include "source/characters/character.h"
@@ -28,8 +29,7 @@ CGameEventHost::WindowHandler& WindowHandlerSlot() {
 CCharacter* RecipientOf(const CEventScope& scope) {
     CCharacter* character = scope.GetCharacterField();
     if (character->IsValid()) return character;
-    const CWorldContext* world = GetWorldContext();
-    const CProvince* province = world ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+    const CProvince* province = FindWorldProvince(scope.GetProvinceId());
     CCharacter* owner = province ? province->GetOwner() : nullptr;
     return owner && owner->IsValid() ? owner : nullptr;
 }
@@ -196,21 +196,6 @@ void CGameEventHost::SetWindowHandler(WindowHandler handler) { WindowHandlerSlot
 CGameEventHost* CGameEventHost::GetInstance() {
     static CGameEventHost host;
     return &host;
-}
-
-bool CGameEventHost::IsHost() const {
-    const CGameState* state = GetGameState();
-    return state && state->IsHost();
-}
-
-bool CGameEventHost::IsAIControlled(const CCharacter* character) const {
-    const CGameState* state = GetGameState();
-    return state && state->IsAIControlled(character);
-}
-
-bool CGameEventHost::IsLocalPrimaryPlayer(const CCharacter* character) const {
-    const CGameState* state = GetGameState();
-    return state && character == state->GetPlayerCharacter() && state->GetLocalPlayer().IsPrimaryLocal();
 }
 
 void CGameEventHost::PostOptionOrder(const CEvent& event, const CEventScope& scope, int32_t option) {

@@ -74,9 +74,6 @@ public:
     // The one host of the application.
     static CGameEventHost* GetInstance();
 
-    bool IsHost() const override;
-    bool IsAIControlled(const CCharacter* character) const override;
-    bool IsLocalPrimaryPlayer(const CCharacter* character) const override;
     void PostOptionOrder(const CEvent& event, const CEventScope& scope, int32_t option) override;
     void OpenEventWindow(const CEvent& event, const CEventScope& scope, bool isFirstRecipient) override;
 };

@@ -6,12 +6,12 @@
 #include "source/application/gamestate.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/session/worldcontext.h"
-#include "source/application/militaryworld.h"
-#include "source/application/playerworld.h"
+#include "source/application/gameworldservices.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -30,13 +30,16 @@ int32_t g_nextRebelFactionId = 1;
 int32_t g_unitCounter = 1;
 int32_t g_nextInteractionId = 0;
 
-// Makes the world the global instance and its narrow view the running world's (null: none).
+// The installation of the global instance's context and services.
+std::unique_ptr<CWorldServicesScope> g_installed;
+
+// Makes the world the global instance and its context and services the running world's (null: none).
 void Install(CGameState* state) {
     g_gameState = state;
-    SetWorldContext(state ? &state->GetWorldContext() : nullptr);
-    SetWorldCharacterManager(state ? &state->GetCharacterManager() : nullptr);
-    SetMilitaryContext(state ? GetMilitaryWorld() : nullptr);
-    SetPlayerContext(state ? GetPlayerWorld() : nullptr);
+    g_installed.reset();
+    if (state)
+        g_installed =
+            std::make_unique<CWorldServicesScope>(&state->GetWorldContext(), &state->GetWorldServices());
     CPersistentList::SetCurrentDateProvider(&GetWorldDate);
 }
 
@@ -51,13 +54,13 @@ CGameState::CGameState() : m_combatManager(std::make_unique<CCombatManager>()), 
     m_lcgRandom.Reset();
     m_lcgRandom.SeedFromCounter();
     m_timeRandom.SeedFromTime();
+    m_services = std::make_unique<CGameWorldServices>(*this);
     BindWorldContext();
 }
 
 void CGameState::BindWorldContext() {
-    m_world.SetWarList(&m_wars);
-    m_world.SetGlobalFlags(&m_flags);
     m_world.SetWesternSwitches(&m_westernInfluence, &m_westernComplete);
+    m_services->SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
 }
 
 CGameState::~CGameState() {
@@ -73,11 +76,8 @@ CGameState::~CGameState() {
     // the characters that own them.
     m_combatManager->DropAll();
     DeleteAllUnits();
-    // The world's narrow view must not outlive it.
-    if (::GetWorldContext() == &m_world) {
-        SetWorldContext(nullptr);
-        SetWorldCharacterManager(nullptr);
-    }
+    // The world's context and services must not stay installed after it.
+    if (::GetWorldServices() == m_services.get()) g_installed.reset();
     // The wars, the spare war and the rebel factions go with their owning members; the character manager
     // deletes the characters with itself.
 }
@@ -133,8 +133,12 @@ void CGameState::SetProvinces(const std::vector<CProvince*>& provinces) {
         if (province && province->GetTemplate() && province->GetTemplate()->IsLand()) ++land;
     }
     m_world.SetLandProvinceCount(land);
-    m_world.SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
+    m_services->SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
 }
+
+bool CGameState::IsRealmRebuildEnabled() const { return m_services->IsRealmRebuildEnabled(); }
+
+void CGameState::SetRealmRebuildEnabled(bool enabled) { m_services->SetRealmRebuildEnabled(enabled); }
 
 bool CGameState::TakePlayersChanged() {
     const bool changed = m_playersChanged;

@@ -29,6 +29,7 @@
 #include "source/titles/titlestypes.h"
 
 class CCommand;
+class CGameWorldServices;
 class CIdler;
 class CParser;
 class CWriter;
@@ -115,9 +116,9 @@ public:
     bool IsGameStarted() const { return m_world.IsGameStarted(); }
     // Stores the game-started flag.
     void SetGameStarted(bool started) { m_world.SetGameStarted(started); }
-    // See CWorldContext::IsRealmRebuildEnabled.
-    bool IsRealmRebuildEnabled() const { return m_world.IsRealmRebuildEnabled(); }
-    void SetRealmRebuildEnabled(bool enabled) { m_world.SetRealmRebuildEnabled(enabled); }
+    // See CWorldLists::IsRealmRebuildEnabled.
+    bool IsRealmRebuildEnabled() const;
+    void SetRealmRebuildEnabled(bool enabled);
     // Returns the players-changed flag and clears it.
     bool TakePlayersChanged();
     // The current interface state (not owned), or null.
@@ -128,6 +129,9 @@ public:
     // The narrow view of this world (date, started flag, counts) that code below the game state reads
     // through GetWorldContext while this world is the global instance.
     const CWorldContext& GetWorldContext() const { return m_world; }
+    // This world's services (session role, players, id counters, lists), installed with its context while
+    // it is the global instance.
+    CGameWorldServices& GetWorldServices() { return *m_services; }
     // Sets the date and refreshes the calendar cache.
     void SetDate(CDate date);
     // A value of the calendar cache: year, days of the month, day of the month, day of the year, month,
@@ -360,7 +364,8 @@ public:
     static void SetParallelPassMinimum(int32_t count);
 
 private:
-    // Points the world context at this game state's own wars, global flags and western switches.
+    // Points the world context at this game state's own western switches and the services' lists at its
+    // province table.
     void BindWorldContext();
     // Rebuilds the random check values from the shared generator and, with random logging on, the world.
     void RebuildRandomCheckValues();
@@ -420,6 +425,7 @@ private:
     bool m_modifierReset = false;
     // The date, the started flag and the land-province count.
     CWorldContext m_world;
+    std::unique_ptr<CGameWorldServices> m_services;
     int32_t m_calendar[CALENDAR_VALUE_COUNT] = {};
     int32_t m_technology = 0;
     float m_clockAccumulator = 0.0f;

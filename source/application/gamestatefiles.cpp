@@ -20,6 +20,7 @@
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/writer.h"
 #include "source/application/gamestate.h"
+#include "source/application/gameworldservices.h"
 #include "source/titles/landedtitle.h"
 
 const char* const SAVE_GAME_FOLDER = "save games\\";
@@ -111,12 +112,11 @@ bool LoadSaveGameFile(const std::string& path) {
         fresh->m_controllers = old->m_controllers;
         fresh->m_interfaceState = old->m_interfaceState;
         fresh->m_world = old->m_world;
+        fresh->m_services->SetRealmRebuildEnabled(old->m_services->IsRealmRebuildEnabled());
         fresh->m_technology = old->m_technology;
         fresh->m_randomCheckValues = old->m_randomCheckValues;
         fresh->m_provinces = old->m_provinces;
-        fresh->m_world.SetProvinceTable(fresh->m_provinces.data(),
-                                        static_cast<int32_t>(fresh->m_provinces.size()));
-        // The copied context still points at the old world's own lists.
+        // The copied context still points at the old world's own switches.
         fresh->BindWorldContext();
         fresh->m_host = old->m_host;
         fresh->m_machineId = old->m_machineId;

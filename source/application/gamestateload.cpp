@@ -203,7 +203,7 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
     // the realms rebuild themselves as titles change. The lines of succession and the heirs are the ones
     // the save holds: they are drawn up again only when titles change, so drawing them up on the day of
     // the load could give others than the unbroken game has.
-    m_world.SetRealmRebuildEnabled(true);
+    SetRealmRebuildEnabled(true);
     for (CCharacter* character : living) {
         if (character->GetDemesne().GetTitles().GetLiveCount() > 0)
             character->GetDemesne().RebuildRealmVassals(true);

@@ -171,7 +171,7 @@ void CGameState::UpdateRealms() {
         character->GetDemesne().ApplyCapital();
     }
     // Once started, every realm rebuilds its vassals and records its clan, then its lines of succession.
-    m_world.SetRealmRebuildEnabled(true);
+    SetRealmRebuildEnabled(true);
     for (CCharacter* character : living) {
         if (character->GetDemesne().GetTitles().GetLiveCount() > 0)
             character->GetDemesne().RebuildRealmVassals();

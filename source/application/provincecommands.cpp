@@ -5,7 +5,9 @@
 
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
+#include "brennagardlib/session/idcounters.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/application/gamestate.h"
 #include "source/application/playerinfo.h"
 #include "source/characters/character.h"
@@ -15,7 +17,6 @@
 #include "source/map/province.h"
 #include "source/map/settlement.h"
 #include "source/military/army.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 
@@ -39,13 +40,6 @@ CCharacter* ResolveCharacter(const CObjectRef& reference) {
     return character->IsValid() ? character : nullptr;
 }
 
-// The valid province of the id, or null for an id outside the game's table.
-CProvince* FindProvince(int32_t id) {
-    const CGameState* state = GetGameState();
-    CProvince* province = state && id > 0 ? state->GetProvince(id) : nullptr;
-    return province && province->IsValid() ? province : nullptr;
-}
-
 // The regiment of the number, or null when it is gone.
 CSubUnit* FindRegiment(int32_t number) {
     if (number <= 0) return nullptr;
@@ -66,7 +60,7 @@ CBuilding* CBuildingOrder::GetBuilding() const {
     return CBuildingDatabase::GetInstance()->GetBuildingByIndex(m_building);
 }
 
-CProvince* CBuildingOrder::GetProvince() const { return FindProvince(m_province); }
+CProvince* CBuildingOrder::GetProvince() const { return FindWorldProvince(m_province); }
 
 bool CBuildingOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const {
     const CProvince* province = GetProvince();
@@ -160,7 +154,7 @@ CCreateUnitCommand::CCreateUnitCommand(const CCharacter* character, int32_t prov
 }
 
 bool CCreateUnitCommand::IsValidHere() const {
-    if (!ResolveCharacter(m_character) || !FindProvince(m_province)) return false;
+    if (!ResolveCharacter(m_character) || !FindWorldProvince(m_province)) return false;
     // A number the world never handed out is no regiment of this game.
     const CGameState* state = GetGameState();
     const int32_t issued = state ? state->GetNextRegimentId() : 0;
@@ -186,11 +180,11 @@ bool CCreateUnitCommand::IsAllowedFrom(int32_t machineId, std::string& reason) c
 
 void CCreateUnitCommand::Execute() {
     CCharacter* character = ResolveCharacter(m_character);
-    CProvince* province = FindProvince(m_province);
-    CMilitaryContext* context = GetMilitaryContext();
+    CProvince* province = FindWorldProvince(m_province);
+    CWorldLists* context = GetWorldLists();
     if (!character || !province || !context) return;
     CUnit* army = new CArmy();
-    army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(context->TakeNextUnitId())));
+    army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(GetIdCounters()->TakeNextUnitId())));
     army->SetName(LocalizeKeyWithArgs("ARMY_OF", "CHARACTER", character->GetDisplayName(), "", ""));
     army->SetOwner(character);
     character->GetDemesne().AddUnit(army);

@@ -4,6 +4,7 @@
 
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/province.h"
@@ -18,10 +19,10 @@ CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& charact
         if (character && !character->GetDemesne().GetProvinces().empty())
             provinces.emplace(character->GetClan(), std::vector<int32_t>());
     }
-    const CWorldContext* world = GetWorldContext();
-    const int32_t n = world ? world->GetProvinceSlotCount() : 0;
+    const CWorldLists* lists = GetWorldLists();
+    const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     for (int32_t i = 0; i < n; ++i) {
-        const CProvince* province = world->GetProvince(i);
+        const CProvince* province = lists->GetProvinceSlot(i);
         if (!province) continue;
         const auto it = provinces.find(province->GetOwner()->GetClan());
         if (it != provinces.end()) it->second.push_back(i);

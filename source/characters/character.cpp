@@ -7,14 +7,13 @@
 
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
-#include "source/military/militarycontext.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -37,7 +36,7 @@ int32_t CCharacter::GetAdultAge() {
     return g_adultAge;
 }
 
-CCharacter::CCharacter(bool skipReset) : m_demesne(this), m_modifierTotal(std::make_unique<CModifier>()) {
+CCharacter::CCharacter(bool skipReset) : m_demesne(this) {
     GetAdultAge();
     m_fertility[0] = m_fertility[1] = CFixedPoint::FromRaw(600);
     m_health[0] = m_health[1] = CFixedPoint(5);
@@ -59,17 +58,15 @@ void CCharacter::CreateId(const CId& id) {
 }
 
 void CCharacter::Reset() {
-    std::fill(std::begin(m_tacticFlags), std::end(m_tacticFlags), false);
     std::fill(m_traitMembership.begin(), m_traitMembership.end(), 0);
     // Ending a hostage stay comes with the hostage rules; the slot is emptied here.
     m_hostageAt = GetNullLandedTitle();
     // The history's hostage records fill the list again; the characters in it may be purged now.
-    m_hostageList.clear();
+    m_court.Reset();
     CCharacter* null = GetNullCharacter();
     m_heir = null;
     m_faction = 3;
     m_playable = false;
-    m_landlessForLiege = false;
     m_rebel = false;
     m_ronin = false;
     m_human = false;
@@ -78,12 +75,7 @@ void CCharacter::Reset() {
     m_province = 0;
     SetBuildingAction(-1, 0, 0);
     m_deathDate = CDate();
-    const CFixedPoint retinue[8] = {
-        NDefines::NMilitary::INF_BASE_FIRE,   NDefines::NMilitary::INF_BASE_SHOCK,
-        NDefines::NMilitary::INF_BASE_MORALE, NDefines::NMilitary::CAV_BASE_FIRE,
-        NDefines::NMilitary::CAV_BASE_SHOCK,  NDefines::NMilitary::CAV_BASE_MORALE,
-        NDefines::NMilitary::ARQ_BASE_SHOCK,  NDefines::NMilitary::ARQ_BASE_FIRE};
-    std::copy(std::begin(retinue), std::end(retinue), std::begin(m_retinueBase));
+    m_holdings.Reset();
     m_lastVictory = CDate();
     m_reignStart = CDate();
     m_battleLink = 0;
@@ -109,7 +101,6 @@ void CCharacter::Reset() {
     m_traits.clear();
     m_minorTitles.clear();
     m_ownedRegiments.clear();
-    m_heldRegiments.clear();
     m_unit = CObjectRef();
     m_unborn.clear();
     m_prisoner = false;
@@ -118,8 +109,7 @@ void CCharacter::Reset() {
     m_dna.Clear();
     m_aiHolder = nullptr;
     m_jobTitle = GetNullJobTitle();
-    m_modifierTotal->Clear();
-    m_modifierSets.reset();
+    m_modifiers.Reset();
     m_clan = GetNullLandedTitle();
     m_opinions.Clear();
     m_portraitRefreshPending = true;
@@ -134,7 +124,7 @@ void CCharacter::ResetForRead() {
     // Mended: the armies his first block gave him go with it. Only forgotten, they stayed listed in their
     // provinces and registered under their ids (so that his new block's armies were refused as read
     // before), and nothing ever deleted them.
-    if (CMilitaryContext* military = GetMilitaryContext()) {
+    if (CWorldLists* military = GetWorldLists()) {
         std::vector<CUnit*> units;
         for (CUnit* unit : m_demesne.GetUnits()) units.push_back(unit);
         for (CUnit* unit : units) military->DeleteUnit(unit);
@@ -239,8 +229,6 @@ void CCharacter::ValidateRelations() {
     if (mother->IsValid() && !mother->GetChildren().Contains(this)) mother->InsertChildByBirthDate(this);
     UpdateAge();
 }
-
-const CModifier& CCharacter::GetModifierTotal() const { return *m_modifierTotal; }
 
 CCharacter* CCharacter::GetHeir() const { return m_heir ? m_heir : GetNullCharacter(); }
 

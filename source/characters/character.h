@@ -18,8 +18,11 @@
 #include "brennagardlib/core/variabletable.h"
 #include "source/characters/airealmevaluation.h"
 #include "source/characters/attributes.h"
+#include "source/characters/charactercourt.h"
 #include "source/characters/characterdna.h"
 #include "source/characters/characterfamily.h"
+#include "source/characters/characterholdings.h"
+#include "source/characters/charactermodifiers.h"
 #include "source/characters/characteropinions.h"
 #include "source/characters/characterproperties.h"
 #include "source/characters/characterstypes.h"
@@ -42,6 +45,7 @@ class CNamedModifier;
 class CTooltip;
 class CTrait;
 class CTriggeredModifier;
+struct SRecordTable;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
 // refers to characters by pointer and, in files and commands, by id (type 45). A record starts on a cache
@@ -101,6 +105,9 @@ public:
     CCharacter(const CCharacter&) = delete;
     CCharacter& operator=(const CCharacter&) = delete;
 
+    // The fields of the save record in their written order, each with the condition under which it is
+    // written (charactersave.cpp).
+    static SRecordTable Table();
     // The save record, its keys in a fixed order, each written only when it carries information.
     void WriteFields(CWriter& writer) const override;
     // Reads one key of the save record; "id" goes to the id holder; keys of subsystems that do not keep
@@ -309,7 +316,7 @@ public:
     int32_t GetLeaderFire() const;
     int32_t GetLeaderSiege() const;
     // The total modifier set that the queries read.
-    const CModifier& GetModifierTotal() const;
+    const CModifier& GetModifierTotal() const { return m_modifiers.GetTotal(); }
 
     // ---- Traits ----
 
@@ -333,7 +340,7 @@ public:
         return category >= 0 && category < TRAIT_COUNTER_COUNT ? m_traitCounters[category] : 0;
     }
     // True when a held trait has the combat tactic (0..4).
-    bool HasTactic(int32_t tactic) const { return tactic >= 0 && tactic < 5 && m_tacticFlags[tactic]; }
+    bool HasTactic(int32_t tactic) const { return m_modifiers.HasTactic(tactic); }
     // True for a child (unless ignoreAge), a dead man, one who lives away from his employer's court (with
     // alsoWhenAway) and the holder of an incapacitating trait.
     bool IsIncapable(bool alsoWhenAway, bool ignoreAge) const;
@@ -350,9 +357,7 @@ public:
     CFixedPoint GetLandMorale() const;
     // His retinue's base attack values (fire, shock, morale of infantry and cavalry, then the
     // arquebusiers' shock and fire); 0 outside 0..7.
-    CFixedPoint GetRetinueBase(int32_t index) const {
-        return index >= 0 && index < 8 ? m_retinueBase[index] : CFixedPoint();
-    }
+    CFixedPoint GetRetinueBase(int32_t index) const { return m_holdings.GetRetinueBase(index); }
 
     // ---- Minor and job titles ----
 
@@ -390,12 +395,12 @@ public:
     // ---- Regiments ----
 
     const std::vector<CSubUnit*>& GetOwnedRegiments() const { return m_ownedRegiments; }
-    const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_heldRegiments; }
+    const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_holdings.GetHeldRegiments(); }
     // Appends, or removes the first occurrence, keeping the order.
     void AddOwnedRegiment(CSubUnit* regiment) { m_ownedRegiments.push_back(regiment); }
     void RemoveOwnedRegiment(CSubUnit* regiment);
-    void AddHeldRegiment(CSubUnit* regiment) { m_heldRegiments.push_back(regiment); }
-    void RemoveHeldRegiment(CSubUnit* regiment);
+    void AddHeldRegiment(CSubUnit* regiment) { m_holdings.AddHeldRegiment(regiment); }
+    void RemoveHeldRegiment(CSubUnit* regiment) { m_holdings.RemoveHeldRegiment(regiment); }
 
     // ---- Appearance ----
 
@@ -424,10 +429,10 @@ public:
     // The characters to whom he owes a hostage when a new game starts, by the scenario history's hostage
     // records (he is their second party, the characters listed their first): on adds the character
     // unless listed, off takes him out. Not saved: only the start of a new game reads it.
-    void SetInHostageList(CCharacter* receiver, bool on);
-    const std::vector<CCharacter*>& GetHostageList() const { return m_hostageList; }
+    void SetInHostageList(CCharacter* receiver, bool on) { m_court.SetInHostageList(receiver, on); }
+    const std::vector<CCharacter*>& GetHostageList() const { return m_court.GetHostageList(); }
     // Empties his hostage list (he is being deleted, or the world forgets him).
-    void ClearHostageList() { m_hostageList.clear(); }
+    void ClearHostageList() { m_court.ClearHostageList(); }
     // Gives every character of his hostage list, in order, a hostage (ChooseHostage; himself when he
     // holds no landed title; a youth of his house made for it when nobody fits), held by the receiver's
     // primary title, or his employer's when the receiver holds none. Once, when a new game starts.
@@ -795,11 +800,11 @@ public:
     // True when he is marked and one of his valid, living spouses is marked too (RecalculateDirtySpouses).
     bool HasDirtySpouse() const;
     // The text keys of the names of the councillors' and the spouse's modifier sets.
-    static constexpr const char* COUNCILLORS_SET_KEY = "COUNCILLORS";
-    static constexpr const char* SPOUSE_SET_KEY = "FAM_SPOUSE";
+    static constexpr const char* COUNCILLORS_SET_KEY = CCharacterModifiers::COUNCILLORS_SET_KEY;
+    static constexpr const char* SPOUSE_SET_KEY = CCharacterModifiers::SPOUSE_SET_KEY;
     // Looks both names up on the main thread, so that the recalculations of a parallel pass find their
     // text entries made (main thread only).
-    static void MakeModifierSetNames();
+    static void MakeModifierSetNames() { CCharacterModifiers::MakeSetNames(); }
     // Rebuilds the total from every source that applies to him (base values, traits, difficulty, timed
     // modifiers, spouses, the religions and provinces of his realm, his clan's faction, penalties,
     // attributes, war exhaustion, the tier and laws of his primary title), the component sets, the tactic
@@ -808,9 +813,9 @@ public:
     void RecalculateModifiers();
     // The spouse share of martial, diplomacy and intrigue (half the best living spouse's points); not in
     // the total: the effective attribute adds it.
-    const CModifier& GetSpouseModifier() const;
+    const CModifier& GetSpouseModifier() const { return m_modifiers.GetSpouseModifier(); }
     // The councillors' share: named, always empty; the effective attribute adds it.
-    const CModifier& GetCouncillorsModifier() const;
+    const CModifier& GetCouncillorsModifier() const { return m_modifiers.GetCouncillorsModifier(); }
     // Attaches the static or event modifier of the name for days (negative: for good), at the end of
     // his timed modifiers, and recalculates. A name that no modifier has is logged and nothing is stored.
     void AddTimedModifier(const std::string& name, int32_t days, bool inherit, bool hidden);
@@ -1013,23 +1018,24 @@ private:
     int32_t m_birthProvince = 0;
     std::unique_ptr<CPersistent> m_history;
     int32_t m_battleLink = 0;
-    CFixedPoint m_retinueBase[8];
     std::string m_birthName;
     std::string m_name;
     int32_t m_province = 0;
     bool m_female = false;
-    bool m_tacticFlags[5] = {false, false, false, false, false};
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
     CId m_dynastyId;
     // Parents, regent, betrothed and children (the spouses are among the fields of the first passes).
     CCharacterFamily m_family;
+    // The hostages he owes, the liege mark of a hand-over and the clan walk's guard.
+    CCharacterCourt m_court;
     CPersistentList m_flags;
     CVariableTable m_variables;
     CFixedPoint m_fertility[2];
     std::vector<CTrait*> m_traits;
     std::vector<uint8_t> m_traitMembership;
-    std::unique_ptr<CModifier> m_modifierTotal;
+    // The modifier total, its component sets and the tactics of his traits.
+    CCharacterModifiers m_modifiers;
     int32_t m_arquebuses = 0;
     CFixedPoint m_wealth;
     CFixedPoint m_currentIncome;
@@ -1048,10 +1054,8 @@ private:
     CDate m_lastSeppukuDemand = CDate(0);
     CDate m_lastNinja = CDate(0);
     std::vector<int32_t> m_conquered;
-    std::vector<CCharacter*> m_hostageList;
     int32_t m_regnalNumber = 0;
     int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
-    bool m_landlessForLiege = false;
     int32_t m_faction = 3;
     int32_t m_nextImpregnation = 0;
     CCharacterAI* m_aiHolder = nullptr;
@@ -1060,20 +1064,10 @@ private:
     bool m_portraitRefreshRead = false;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
-    // Set while SetClan walks from him, so that a loop between courts and vassals ends.
-    bool m_clanWalkGuard = false;
-    // Modifiers: the component sets of the total, made at the first recalculation.
-    struct SModifierSets;
-    struct SModifierSetsDeleter {
-        void operator()(SModifierSets* sets) const;
-    };
-    SModifierSets& GetModifierSets();
-    // The sources of a landed character: spouses, religions, provinces, clan faction and penalties.
-    void AddRealmModifiers(SModifierSets& sets);
-    std::unique_ptr<SModifierSets, SModifierSetsDeleter> m_modifierSets;
-    // The job title and the regiments he holds.
+    // The job title.
     CJobTitle* m_jobTitle = nullptr;
-    std::vector<CSubUnit*> m_heldRegiments;
+    // The regiments he holds and his retinue's base values.
+    CCharacterHoldings m_holdings;
     // Where a character manager files him, kept by that manager alone: the manager, which of its vectors
     // (-1: none) and his position there, so that finding or taking him out takes no search.
     const CCharacterManager* m_filedBy = nullptr;

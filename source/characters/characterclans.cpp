@@ -13,9 +13,9 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
-#include "source/military/militarycontext.h"
 #include "source/military/war.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
@@ -130,7 +130,7 @@ void MoveSonsRecursive(CCharacter* leader, CCharacter* father, int32_t depth) {
 // The wars of the split-off clan go on as wars of the reunited clan: one war of the clan title against
 // each enemy, starting today. The enemies are a copy: linking a war rebuilds enemy lists.
 void ContinueWars(CLandedTitle* clanTitle, std::vector<CLandedTitle*> enemies) {
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     const CDate today = GetWorldDate();
     for (CLandedTitle* enemy : enemies) {
         auto war = std::make_unique<CWar>();
@@ -210,7 +210,7 @@ CLandedTitle* CCharacter::FindKingClanTitle() const {
         if (title->GetTier() == CLandedTitle::TIER_KING) return title;
         if (title->GetTier() == CLandedTitle::TIER_EMPEROR) return current->GetDynasty()->GetKingClanTitle();
         const CCharacter* next;
-        if (current->HoldsTitles() && !current->m_landlessForLiege) {
+        if (current->HoldsTitles() && !current->m_court.IsLandlessForLiege()) {
             next = current->m_demesne.GetPrimaryTitle()->GetLiegeTitle()->GetHolder();
             if (!next->IsValid()) return GetNullLandedTitle();
         } else {

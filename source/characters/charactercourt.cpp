@@ -1,5 +1,7 @@
 // CCharacter: service and court: employer and host with the court lists, prison, hostage stays, the
-// choice of a new court, and where a character is.
+// choice of a new court, and where a character is; CCharacterCourt's list of owed hostages.
+#include "source/characters/charactercourt.h"
+
 #include <algorithm>
 
 #include "brennagardlib/core/luadefines.h"
@@ -47,7 +49,7 @@ void CCharacter::ReleaseFromPrison() {
 
 bool CCharacter::IsHostage() const { return GetHostageAt()->IsValid(); }
 
-void CCharacter::SetInHostageList(CCharacter* receiver, bool on) {
+void CCharacterCourt::SetInHostageList(CCharacter* receiver, bool on) {
     const auto it = std::find(m_hostageList.begin(), m_hostageList.end(), receiver);
     if (on && it == m_hostageList.end()) m_hostageList.push_back(receiver);
     if (!on && it != m_hostageList.end()) m_hostageList.erase(it);

@@ -34,40 +34,24 @@ CTrait* RollTrait(const std::vector<CTrait*>& list, int32_t chance) {
     return TraitAt(list, Draw());
 }
 
-}  // namespace
-
-CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* culture, bool female,
-                                               CDynasty* dynasty, CProvince* province, int32_t age,
-                                               bool priest) {
-    CheckNotInParallelPass("character creation");
-    const bool hasEmployer = employer && employer->IsValid();
-    if (!province && hasEmployer) province = employer->GetDemesne().GetFirstProvince();
-    if (!culture || !culture->IsValid()) culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
-
-    CCharacter* character = new CCharacter();
-    character->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(NewId())));
-    character->SetMother(GetNullCharacter());
-    character->SetFather(GetNullCharacter());
-
-    // Birth date.
+// The birth date of a new character: the age's whole years before today and a drawn day more; without an
+// age (negative), a drawn age (16 to 31 for a woman, 23 to 42 for a man) and a drawn day less.
+CDate DrawBirthDate(int32_t age, bool female) {
     const int32_t today = GetWorldDate().GetRaw();
     if (age >= 0) {
         const int32_t r = Draw();
-        character->SetBirthDate(
-            CDate(today - age * CDate::HOURS_PER_YEAR - (r % 366) * CDate::HOURS_PER_DAY));
-    } else {
-        const int32_t r1 = Draw();
-        const int32_t years = female ? 16 + r1 % 16 : 23 + r1 % 20;
-        const int32_t r2 = Draw();
-        character->SetBirthDate(
-            CDate(today - years * CDate::HOURS_PER_YEAR + (r2 % 365) * CDate::HOURS_PER_DAY));
+        return CDate(today - age * CDate::HOURS_PER_YEAR - (r % 366) * CDate::HOURS_PER_DAY);
     }
-    character->UpdateAge();
-    const int32_t years = character->GetAge();
-    const int32_t adultAge = CCharacter::GetAdultAge();
-    const bool adult = years >= adultAge;
+    const int32_t r1 = Draw();
+    const int32_t years = female ? 16 + r1 % 16 : 23 + r1 % 20;
+    const int32_t r2 = Draw();
+    return CDate(today - years * CDate::HOURS_PER_YEAR + (r2 % 365) * CDate::HOURS_PER_DAY);
+}
 
-    // Base attributes: martial, diplomacy, intrigue.
+// The base attributes (martial, diplomacy, intrigue), one growth step per year of childhood, then the
+// low attributes raised.
+void DrawAttributes(CCharacter* character, int32_t years) {
+    const int32_t adultAge = CCharacter::GetAdultAge();
     CAttributes& attributes = character->GetAttributes();
     attributes.SetBase(CAttributes::MARTIAL, Draw() % 3);
     attributes.SetBase(CAttributes::DIPLOMACY, Draw() % 3);
@@ -90,14 +74,21 @@ CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* c
         const int32_t effective = character->GetEffectiveAttribute(k);
         if (effective < 4) attributes.SetBase(k, std::max(effective, 0));
     }
+}
 
-    // Fertility, health, honour.
+// Fertility, health and the starting honour.
+void DrawConstitution(CCharacter* character) {
     const int32_t f1 = Draw(DRAW_FERTILITY);
     const int32_t f2 = Draw(DRAW_FERTILITY);
     character->SetFertility(CFixedPoint::FromRaw(400 + 100 * (f1 % 4 + f2 % 4)));
     character->SetHealth(CFixedPoint(std::max(3 + Draw() % 7, 0)));
     character->SetHonor(NDefines::NCharacter::START_HONOR);
+}
 
+// A priest's trait, the home province, then the rolls of personality, lifestyle, congenital, health and
+// education traits (an adult rolls more), each taken when he may gain it.
+void DrawTraits(CCharacter* character, bool priest, const CProvince* province, int32_t years) {
+    const bool adult = years >= CCharacter::GetAdultAge();
     const CTraitDatabase* traits = GetTraitDatabase();
     if (priest && !traits->GetPriestTraits().empty()) {
         character->AddTrait(TraitAt(traits->GetPriestTraits(), Draw()), false);
@@ -121,6 +112,29 @@ CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* c
         const size_t index = 1 + static_cast<size_t>(Draw()) % (education.size() - 1);
         addIfAllowed(education[index]);
     }
+}
+
+}  // namespace
+
+CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* culture, bool female,
+                                               CDynasty* dynasty, CProvince* province, int32_t age,
+                                               bool priest) {
+    CheckNotInParallelPass("character creation");
+    const bool hasEmployer = employer && employer->IsValid();
+    if (!province && hasEmployer) province = employer->GetDemesne().GetFirstProvince();
+    if (!culture || !culture->IsValid()) culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
+
+    CCharacter* character = new CCharacter();
+    character->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(NewId())));
+    character->SetMother(GetNullCharacter());
+    character->SetFather(GetNullCharacter());
+
+    character->SetBirthDate(DrawBirthDate(age, female));
+    character->UpdateAge();
+    const int32_t years = character->GetAge();
+    DrawAttributes(character, years);
+    DrawConstitution(character);
+    DrawTraits(character, priest, province, years);
 
     character->SetFemale(female);
     character->SetCulture(culture->IsValid() || !province ? culture : province->GetCulture());

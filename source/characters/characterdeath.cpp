@@ -9,13 +9,13 @@
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/localisedtext.h"
 #include "source/characters/opinionmodifierentrylist.h"
-#include "source/characters/playercontext.h"
 #include "source/map/province.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"
@@ -128,7 +128,7 @@ std::string GetDeathReasonText(int32_t reason) {
 void CCharacter::SetUnit(CUnit* unit) { m_unit.SetObject(unit); }
 
 void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
-    CPlayerContext* players = GetPlayerContext();
+    CWorldPlayers* players = GetWorldPlayers();
     const CDate today = GetWorldDate();
     const bool gameStarted = GetWorldContext() && GetWorldContext()->IsGameStarted();
 
@@ -159,11 +159,10 @@ void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
 
     // Nobody holds opinion modifiers of him or towards him any more.
     m_opinions.Clear();
-    if (players) {
-        CCharacterManager& manager = players->GetCharacterManager();
+    if (const CCharacterManager* manager = GetWorldCharacterManager()) {
         for (const std::vector<CCharacter*>* list :
-             {&manager.GetLivingCharacters(), &manager.GetNotYetBornCharacters(),
-              &manager.GetDeadCharacters()}) {
+             {&manager->GetLivingCharacters(), &manager->GetNotYetBornCharacters(),
+              &manager->GetDeadCharacters()}) {
             ForgetOpinionsOf(*list);
         }
     }
@@ -175,7 +174,7 @@ void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
     if (IsLivingOn(today)) {
         const std::string playerName = human ? players->GetPlayerNameOf(this) : std::string();
         const bool local = localPlayer == this;
-        if (players) players->GetCharacterManager().MarkDead(this);
+        if (CCharacterManager* manager = GetWorldCharacterManager()) manager->MarkDead(this);
         m_deathDate = today;
         UpdateAge();
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "Death of " << GetFullName() << " (" << GetId().GetId()
@@ -245,7 +244,7 @@ void CCharacter::LeaveCourtsAndArmies(CDate today) {
 
     // The army he led picks its next leader, and a battle its next commander, with the military rules.
     SetUnit(nullptr);
-    if (CMilitaryContext* military = GetMilitaryContext()) {
+    if (CWorldLists* military = GetWorldLists()) {
         const std::vector<CUnit*> units = Copy(m_demesne.GetUnits());
         for (CUnit* unit : units) military->DeleteUnit(unit);
     }
@@ -254,9 +253,9 @@ void CCharacter::LeaveCourtsAndArmies(CDate today) {
     // His delayed events, ambition and backed plots go with their own records.
 
     // The levies he raised are nobody's any more. Ids the province table lacks are skipped.
-    if (const CWorldContext* world = GetWorldContext()) {
-        for (int32_t id = 0; id < world->GetProvinceSlotCount(); ++id) {
-            CProvince* province = world->GetProvince(id);
+    if (const CWorldLists* lists = GetWorldLists()) {
+        for (int32_t id = 0; id < lists->GetProvinceSlotCount(); ++id) {
+            CProvince* province = lists->GetProvinceSlot(id);
             if (province && province->GetCastle().GetControllerCharacter() == this)
                 province->GetCastle().SetController(GetNullCharacter(), today);
         }
@@ -287,12 +286,12 @@ void TransferRetinue(CCharacter* dead, CCharacter* heir) {
         // A new captain of the heir's house; only the heir's court can take one.
         CCharacter* created = nullptr;
         const auto create = [heir]() -> CCharacter* {
-            CPlayerContext* players = GetPlayerContext();
-            if (!players || !heir->IsValid()) return GetNullCharacter();
-            CProvince* home =
-                GetWorldContext() ? GetWorldContext()->GetProvince(heir->GetProvinceId()) : nullptr;
-            return players->GetCharacterManager().CreateCharacter(
-                heir, heir->GetCulture(), false, heir->GetDynasty(), home, heir->GetAge() % 15 + 25, false);
+            CCharacterManager* manager = GetWorldCharacterManager();
+            if (!manager || !heir->IsValid()) return GetNullCharacter();
+            // A heir without a province (0) gives the placeholder province as the home, as before.
+            CProvince* home = GetWorldLists()->GetProvinceSlot(heir->GetProvinceId());
+            return manager->CreateCharacter(heir, heir->GetCulture(), false, heir->GetDynasty(), home,
+                                            heir->GetAge() % 15 + 25, false);
         };
         if (heir->IsValid() && !heir->GetHeldRegiments().empty()) {
             if (commander->GetHeldRegiments().empty())
@@ -337,16 +336,16 @@ void TransferRetinue(CCharacter* dead, CCharacter* heir) {
 void PassOnOffice(CCharacter* dead) {
     CJobTitle* office = dead->GetJobTitle();
     CCharacter* employer = dead->GetEmployer();
-    CPlayerContext* players = GetPlayerContext();
+    CCharacterManager* manager = GetWorldCharacterManager();
     if (office->IsValid() && employer && employer->IsLiving() && employer->HoldsTitles() &&
-        !dead->GetCurrentSpouse()->IsValid() && players) {
+        !dead->GetCurrentSpouse()->IsValid() && manager) {
         const int32_t adult = CCharacter::GetAdultAge();
         int32_t age = dead->GetAge() - adult - 1 - Draw() % 10;
         if (Draw() % 5 == 0) age -= Draw() % 30;
         if (age >= adult) {
-            CCharacter* son = players->GetCharacterManager().CreateCharacter(
-                employer, dead->GetCulture(), false, dead->GetDynasty(),
-                employer->GetDemesne().GetFirstProvince(), age, false);
+            CCharacter* son =
+                manager->CreateCharacter(employer, dead->GetCulture(), false, dead->GetDynasty(),
+                                         employer->GetDemesne().GetFirstProvince(), age, false);
             son->SetFather(dead);
             dead->AddChild(son);
             const int32_t attribute = office->GetAttribute();

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
-#include "source/characters/playercontext.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
 
@@ -57,17 +57,16 @@ CCharacter* ChooseHostage(CCharacter* giver, const CCharacter* receiver) {
 
 void CCharacter::GiveStartHostages() {
     // A copy: the list is the history's and is not changed here.
-    const std::vector<CCharacter*> owed = m_hostageList;
+    const std::vector<CCharacter*> owed = m_court.GetHostageList();
     for (CCharacter* receiver : owed) {
         CCharacter* hostage = HoldsTitles() ? ChooseHostage(this, receiver) : this;
         if (!hostage->IsValid()) {
-            CPlayerContext* players = GetPlayerContext();
-            if (!players) continue;
+            CCharacterManager* manager = GetWorldCharacterManager();
+            if (!manager) continue;
             // A home province of 0 (none) leaves the choice to the creation: the giver's first province.
-            const CWorldContext* world = GetWorldContext();
-            CProvince* home = world && m_province > 0 ? world->GetProvince(m_province) : nullptr;
-            hostage = players->GetCharacterManager().CreateCharacter(
-                this, m_culture, false, GetDynasty(), home, CREATED_HOSTAGE_AGE + m_age % 3, false);
+            CProvince* home = GetWorldLists()->FindProvince(m_province);
+            hostage = manager->CreateCharacter(this, m_culture, false, GetDynasty(), home,
+                                               CREATED_HOSTAGE_AGE + m_age % 3, false);
         }
         // The title that holds the receiver's realm: his primary title, else his employer's.
         CLandedTitle* holder = receiver->HoldsTitles()

@@ -23,7 +23,8 @@ int32_t PrimaryTier(const CCharacter* character) {
 bool CCharacter::HoldsTitles() const { return m_demesne.GetTitles().GetLiveCount() > 0; }
 
 CCharacter* CCharacter::GetLiege() const {
-    if (!HoldsTitles() || m_landlessForLiege) return m_employer ? m_employer : const_cast<CCharacter*>(this);
+    if (!HoldsTitles() || m_court.IsLandlessForLiege())
+        return m_employer ? m_employer : const_cast<CCharacter*>(this);
     CCharacter* holder = m_demesne.GetPrimaryTitle()->GetLiegeTitle()->GetHolder();
     return holder->IsValid() ? holder : const_cast<CCharacter*>(this);
 }
@@ -59,8 +60,7 @@ CLandedTitle* CCharacter::FindClan() const {
 }
 
 void CCharacter::SetClan(CLandedTitle* clan) {
-    if (m_clanWalkGuard) return;
-    m_clanWalkGuard = true;
+    if (!m_court.EnterClanWalk()) return;
     m_clan = clan;
     for (CCharacter* courtier : m_demesne.GetCourtiers()) {
         if (courtier != this && courtier->m_employer == this) courtier->SetClan(clan);
@@ -71,7 +71,7 @@ void CCharacter::SetClan(CLandedTitle* clan) {
     for (CCharacter* vassal : m_demesne.GetVassals()) {
         if (vassal != this) vassal->SetClan(clan);
     }
-    m_clanWalkGuard = false;
+    m_court.LeaveClanWalk();
 }
 
 bool CCharacter::IsClanLeader() const { return GetClan()->GetHolder() == this; }

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 
 namespace {
@@ -30,16 +31,15 @@ bool IdNumberFromKey(const char* text, uint32_t& value) {
 // The manager that collects the references of the save being read.
 CCharacterManager* g_collectingManager = nullptr;
 
-const CCharacterManager* g_worldCharacterManager = nullptr;
-
 // The world a save is being read into and linked.
 const CCharacterManager* g_worldBeingRead = nullptr;
 
 }  // namespace
 
-const CCharacterManager* GetWorldCharacterManager() { return g_worldCharacterManager; }
-
-void SetWorldCharacterManager(const CCharacterManager* manager) { g_worldCharacterManager = manager; }
+CCharacterManager* GetWorldCharacterManager() {
+    const CWorldLists* lists = GetWorldLists();
+    return lists ? lists->GetCharacterManager() : nullptr;
+}
 
 CCharacterManager::CCharacterManager() = default;
 

@@ -217,7 +217,6 @@ const CCharacterManager* GetWorldBeingRead();
 // world's link pass once every block is read.
 bool IsWorldBeingRead();
 
-// The character manager of the running world, or null. The game state installs its own while it is the
-// running world; code below the game state asks it whether a character belongs to that world.
-const CCharacterManager* GetWorldCharacterManager();
-void SetWorldCharacterManager(const CCharacterManager* manager);
+// The character manager of the running world's lists (GetWorldLists), or null; code below the game state
+// asks it whether a character belongs to that world.
+CCharacterManager* GetWorldCharacterManager();

@@ -1,8 +1,8 @@
 // CCharacterManager: the transfer of a character to another court and his arrival there.
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
-#include "source/characters/playercontext.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 
@@ -24,7 +24,7 @@ void CCharacterManager::MoveToCourt(CCharacter* character, CCharacter* newEmploy
     if (!character || !character->IsValid() || !newEmployer || !newEmployer->IsValid()) return;
     if (!receiver) receiver = GetNullCharacter();
     CCharacter* oldHost = character->GetHost();
-    const CPlayerContext* players = GetPlayerContext();
+    const CWorldPlayers* players = GetWorldPlayers();
     if (players && players->GetLocalPlayerCharacter() == newEmployer && character->IsLiving())
         ReportArrival(character, newEmployer, oldHost);
 

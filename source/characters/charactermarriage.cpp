@@ -2,7 +2,6 @@
 #include "brennagardlib/core/luadefines.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
-#include "source/characters/playercontext.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
 
@@ -102,10 +101,10 @@ void CCharacter::Marry(CCharacter* other) {
     // The lighter spouse joins the other's employer, received by the other spouse, with his money and
     // without his family: spouses who serve different employers would part on the next day.
     CCharacter* mover = ChooseMarriageMover(this, other);
-    CPlayerContext* players = GetPlayerContext();
-    if (mover && players) {
+    CCharacterManager* manager = GetWorldCharacterManager();
+    if (mover && manager) {
         CCharacter* stayer = mover == this ? other : this;
-        players->GetCharacterManager().MoveToCourt(mover, stayer->GetEmployer(), stayer, false, false, false);
+        manager->MoveToCourt(mover, stayer->GetEmployer(), stayer, false, false, false);
     }
     m_modifiersDirty = true;
     other->m_modifiersDirty = true;

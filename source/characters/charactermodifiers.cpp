@@ -1,5 +1,8 @@
-// CCharacter: the modifier total rebuilt from every source that applies to him, its component sets, the
-// effective fertility and health, and the timed modifiers that effects attach and remove.
+// CCharacterModifiers: the modifier total rebuilt from every source that applies to a character, its
+// component sets and tactics; CCharacter's recalculation, effective fertility and health, and the timed
+// modifiers that effects attach and remove.
+#include "source/characters/charactermodifiers.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -19,7 +22,7 @@
 // The sets the total adds besides the data's own modifiers: each is a scaled copy of a static modifier
 // (or, for the spouse and councillors, a set of its own), kept so that the total's source list can point
 // at it for the breakdowns. Religions are indexed 0 buddhist, 1 shinto, 2 christian.
-struct CCharacter::SModifierSets {
+struct CCharacterModifiers::SSets {
     CNamedModifier m_councillors;
     CNamedModifier m_spouse;
     CNamedModifier m_attributes[CAttributes::COUNT];
@@ -133,45 +136,50 @@ void CountRealmReligions(const CCharacter* ruler, int32_t counts[3]) {
 
 }  // namespace
 
-void CCharacter::SModifierSetsDeleter::operator()(SModifierSets* sets) const { delete sets; }
+CCharacterModifiers::CCharacterModifiers() : m_total(std::make_unique<CModifier>()) {}
 
-CCharacter::SModifierSets& CCharacter::GetModifierSets() {
-    if (!m_modifierSets) m_modifierSets.reset(new SModifierSets);
-    return *m_modifierSets;
+CCharacterModifiers::~CCharacterModifiers() = default;
+
+void CCharacterModifiers::Reset() {
+    std::fill(std::begin(m_tactics), std::end(m_tactics), false);
+    m_total->Clear();
+    m_sets.reset();
 }
 
-const CModifier& CCharacter::GetSpouseModifier() const {
+CCharacterModifiers::SSets& CCharacterModifiers::GetSets() {
+    if (!m_sets) m_sets.reset(new SSets);
+    return *m_sets;
+}
+
+const CModifier& CCharacterModifiers::GetSpouseModifier() const {
     static const CModifier EMPTY;
-    return m_modifierSets ? m_modifierSets->m_spouse : EMPTY;
+    return m_sets ? m_sets->m_spouse : EMPTY;
 }
 
-const CModifier& CCharacter::GetCouncillorsModifier() const {
+const CModifier& CCharacterModifiers::GetCouncillorsModifier() const {
     static const CModifier EMPTY;
-    return m_modifierSets ? m_modifierSets->m_councillors : EMPTY;
+    return m_sets ? m_sets->m_councillors : EMPTY;
 }
 
-void CCharacter::RecalculateModifiers() {
-    m_modifiersDirty = false;
-    // The game state's reset to history resets the characters without recalculating them, so the
-    // recalculation needs no test for it here.
-    const bool landed = !m_demesne.GetTitles().IsEmpty();
-    // A dirty spouse is brought up to date before his values are read; only on the main thread, since a
-    // task of a parallel pass writes its own character alone (RecalculateDirtySpouses has run before).
-    if (landed && !IsInParallelPass()) {
-        for (CCharacter* spouse : m_spouses) {
-            if (spouse && spouse->IsValid() && spouse->m_modifiersDirty && spouse->IsLiving())
-                spouse->RecalculateModifiers();
-        }
-    }
+void CCharacterModifiers::MarkTactic(const CTrait* trait) {
+    const int32_t tactic = trait->GetCombatEvent();
+    if (tactic >= 0 && tactic < CTrait::COMBAT_NONE) m_tactics[tactic] = true;
+}
 
-    SModifierSets& sets = GetModifierSets();
-    CModifier& total = *m_modifierTotal;
-    std::fill(std::begin(m_tacticFlags), std::end(m_tacticFlags), false);
+void CCharacterModifiers::SetTactics(const std::vector<CTrait*>& traits) {
+    std::fill(std::begin(m_tactics), std::end(m_tactics), false);
+    for (const CTrait* trait : traits) MarkTactic(trait);
+}
+
+CModifier& CCharacterModifiers::BeginRecalculation(bool landed) {
+    SSets& sets = GetSets();
+    CModifier& total = *m_total;
+    std::fill(std::begin(m_tactics), std::end(m_tactics), false);
     ClearSet(total);
     if (sets.m_realmSetsFilled) {
         ClearSet(sets.m_councillors);
         ClearSet(sets.m_spouse);
-        // A landed character's ratio sets are rewritten below.
+        // A landed character's ratio sets are rewritten by AddRealmSources.
         if (!landed) {
             for (CNamedModifier& set : sets.m_ratio) ClearSet(set);
         }
@@ -182,33 +190,36 @@ void CCharacter::RecalculateModifiers() {
         sets.m_councillors.SetName(COUNCILLORS_SET_KEY);
         sets.m_spouse.SetName(SPOUSE_SET_KEY);
     }
+    return total;
+}
 
+void CCharacterModifiers::AddOwnSources(const std::vector<CTrait*>& traits, bool human) {
+    CModifier& total = *m_total;
     if (const CNamedModifier* base = StaticModifier(STATIC_MODIFIER_BASE_VALUES)) total.CopyValues(*base);
-    for (CTrait* trait : m_traits) {
+    for (CTrait* trait : traits) {
         total.Add(*trait);
-        const int32_t tactic = trait->GetCombatEvent();
-        if (tactic >= 0 && tactic < CTrait::COMBAT_NONE) m_tacticFlags[tactic] = true;
+        MarkTactic(trait);
     }
     const EStaticModifier difficulty =
-        DifficultyModifier(CGameSettings::GetInstance()->GetDifficulty(), m_human);
+        DifficultyModifier(CGameSettings::GetInstance()->GetDifficulty(), human);
     if (difficulty != STATIC_MODIFIER_SLOT_COUNT) AddStatic(total, difficulty);
-    // Expired entries leave the list here: there is no separate expiry walk.
-    m_timedModifiers.AddTo(total, GetWorldDate());
-    for (const CTriggeredModifier* modifier : m_triggeredModifiers) total.Add(*modifier);
+}
 
-    if (landed) AddRealmModifiers(sets);
-
+void CCharacterModifiers::AddRankSources(const CCharacter& owner) {
+    SSets& sets = GetSets();
+    CModifier& total = *m_total;
     static const EStaticModifier ATTRIBUTE_MODIFIERS[CAttributes::COUNT] = {
         STATIC_MODIFIER_STATIC_DIPLOMACY_MOD, STATIC_MODIFIER_STATIC_MARTIAL_MOD,
         STATIC_MODIFIER_STATIC_INTRIGUE_MOD};
     for (int32_t attribute = 0; attribute < CAttributes::COUNT; ++attribute) {
         // Scaled by the effective attribute of the total built so far, as a whole multiplier.
         AddScaledOrClear(total, sets.m_attributes[attribute], ATTRIBUTE_MODIFIERS[attribute],
-                         CFixedPoint(GetEffectiveAttribute(attribute)));
+                         CFixedPoint(owner.GetEffectiveAttribute(attribute)));
     }
-    AddScaled(total, sets.m_warExhaustion, STATIC_MODIFIER_WAR_EXHAUSTION, m_demesne.GetWarExhaustion());
+    const CDemesne& demesne = owner.GetDemesne();
+    AddScaled(total, sets.m_warExhaustion, STATIC_MODIFIER_WAR_EXHAUSTION, demesne.GetWarExhaustion());
 
-    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
+    const CLandedTitle* primary = demesne.GetPrimaryTitle();
     if (primary->IsValid()) {
         static const EStaticModifier TIER_MODIFIERS[] = {STATIC_MODIFIER_COUNT_TIER,
                                                          STATIC_MODIFIER_DUKE_TIER, STATIC_MODIFIER_KING_TIER,
@@ -218,26 +229,21 @@ void CCharacter::RecalculateModifiers() {
             AddStatic(total, TIER_MODIFIERS[tier - CLandedTitle::TIER_COUNT]);
         primary->AddOtherLawModifiers(total);
     }
-    for (CLandedTitle* title : m_demesne.GetTitles()) {
-        if (title->GetTier() == CLandedTitle::TIER_EMPEROR) title->RecalculateLawModifier();
-    }
-
-    m_fertility[1] = m_fertility[0] + total.GetValue(MODIFIER_FERTILITY);
-    m_health[1] = m_health[0] + total.GetValue(MODIFIER_HEALTH);
 }
 
-void CCharacter::AddRealmModifiers(SModifierSets& sets) {
-    CModifier& total = *m_modifierTotal;
+void CCharacterModifiers::AddRealmSources(const CCharacter& owner) {
+    SSets& sets = GetSets();
+    CModifier& total = *m_total;
 
     // Half the best living spouse's points of each attribute, in whole points.
-    if (!m_spouses.IsEmpty()) {
+    if (!owner.GetSpouses().IsEmpty()) {
         int32_t best[CAttributes::COUNT] = {0, 0, 0};
-        for (const CCharacter* spouse : m_spouses) {
+        for (const CCharacter* spouse : owner.GetSpouses()) {
             if (!spouse || !spouse->IsValid() || !spouse->IsLiving()) continue;
             for (int32_t attribute = 0; attribute < CAttributes::COUNT; ++attribute) {
                 const int32_t points =
-                    spouse->m_attributes.GetBase(attribute) +
-                    spouse->m_modifierTotal->GetValue(ATTRIBUTE_TYPES[attribute]).GetRaw() / 1000;
+                    spouse->GetAttributes().GetBase(attribute) +
+                    spouse->GetModifierTotal().GetValue(ATTRIBUTE_TYPES[attribute]).GetRaw() / 1000;
                 best[attribute] = std::max(best[attribute], points);
             }
         }
@@ -250,7 +256,7 @@ void CCharacter::AddRealmModifiers(SModifierSets& sets) {
     // modifier once per province of it (at most MAX_TEMPLE_COUNT times); shinto first, then buddhist, then
     // christian.
     int32_t counts[3] = {0, 0, 0};
-    CountRealmReligions(this, counts);
+    CountRealmReligions(&owner, counts);
     const int32_t all = std::max(counts[0] + counts[1] + counts[2], 1);
     static const int32_t RELIGION_ORDER[3] = {1, 0, 2};
     static const EStaticModifier RATIO_MODIFIERS[3] = {
@@ -269,11 +275,12 @@ void CCharacter::AddRealmModifiers(SModifierSets& sets) {
                   CFixedPoint(std::min(counts[religion], MAX_TEMPLE_COUNT)));
     }
 
-    for (const CProvince* province : m_demesne.GetProvinces()) total.Add(province->GetModifiers());
+    const CDemesne& demesne = owner.GetDemesne();
+    for (const CProvince* province : demesne.GetProvinces()) total.Add(province->GetModifiers());
 
     // A clan's religious faction gives its bonus to the clan leader, and its leader's bonus when he has
     // sided with it himself.
-    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
+    const CLandedTitle* primary = demesne.GetPrimaryTitle();
     if (primary->GetTier() == CLandedTitle::TIER_EMPEROR) {
         static const EStaticModifier BONUS[3] = {STATIC_MODIFIER_BUDDHIST_BONUS, STATIC_MODIFIER_SHINTO_BONUS,
                                                  STATIC_MODIFIER_CHRISTIAN_BONUS};
@@ -282,25 +289,64 @@ void CCharacter::AddRealmModifiers(SModifierSets& sets) {
         const int32_t faction = primary->GetRelationTable()->GetFaction();
         if (faction >= 0 && faction < 3) {
             AddStatic(total, BONUS[faction]);
-            if (m_faction == faction) AddStatic(total, LEADER[faction]);
+            if (owner.GetReligiousFaction() == faction) AddStatic(total, LEADER[faction]);
         }
     }
 
     const CStaticModifierManager* manager = CStaticModifierManager::GetInstance();
-    const int32_t excessProvinces = m_demesne.GetProvinceCount() - CDemesne::GetDemesneLimit();
+    const int32_t excessProvinces = demesne.GetProvinceCount() - CDemesne::GetDemesneLimit();
     if (excessProvinces > 0) total.Add(manager->GetDemesneLimitPenalty(excessProvinces));
     // The retinue penalty (retinue size over the force limit, times the excess) joins when retinues and
     // force limits exist.
-    if (m_wealth < CFixedPoint()) AddStatic(total, STATIC_MODIFIER_NEGATIVE_MONEY);
+    if (owner.GetWealth() < CFixedPoint()) AddStatic(total, STATIC_MODIFIER_NEGATIVE_MONEY);
 
     // A bankrupt clan leader cannot pay the levies of any landed member of his clan, himself included:
     // one step for every whole ducat of monthly loss, plus one.
-    const CCharacter* leader = GetClanLeader();
-    if (leader && leader->m_wealth < CFixedPoint() && leader->m_estimatedMonthlyIncome < CFixedPoint()) {
-        const int32_t steps = 1 - leader->m_estimatedMonthlyIncome.GetRaw() / 1000;
+    const CCharacter* leader = owner.GetClanLeader();
+    if (leader && leader->GetWealth() < CFixedPoint() &&
+        leader->GetEstimatedMonthlyIncome() < CFixedPoint()) {
+        const int32_t steps = 1 - leader->GetEstimatedMonthlyIncome().GetRaw() / 1000;
         total.Add(manager->GetCannotAffordLevyModifier(steps));
     }
-    if (leader == this && !GetClan()->HasEnemies()) AddStatic(total, STATIC_MODIFIER_CLAN_LEADER_PEACE);
+    if (leader == &owner && !owner.GetClan()->HasEnemies())
+        AddStatic(total, STATIC_MODIFIER_CLAN_LEADER_PEACE);
+}
+
+void CCharacterModifiers::MakeSetNames() {
+    CheckNotInParallelPass("the text entries of the modifier sets' names");
+    // A key the text tables lack gets its entry at its first lookup, which a parallel pass must not make:
+    // the names are looked up as the sets look them up.
+    CNamedModifier set;
+    for (const char* key : {COUNCILLORS_SET_KEY, SPOUSE_SET_KEY}) set.SetName(key);
+}
+
+void CCharacter::RecalculateModifiers() {
+    m_modifiersDirty = false;
+    // The game state's reset to history resets the characters without recalculating them, so the
+    // recalculation needs no test for it here.
+    const bool landed = !m_demesne.GetTitles().IsEmpty();
+    // A dirty spouse is brought up to date before his values are read; only on the main thread, since a
+    // task of a parallel pass writes its own character alone (RecalculateDirtySpouses has run before).
+    if (landed && !IsInParallelPass()) {
+        for (CCharacter* spouse : m_spouses) {
+            if (spouse && spouse->IsValid() && spouse->m_modifiersDirty && spouse->IsLiving())
+                spouse->RecalculateModifiers();
+        }
+    }
+
+    CModifier& total = m_modifiers.BeginRecalculation(landed);
+    m_modifiers.AddOwnSources(m_traits, m_human);
+    // Expired entries leave the list here: there is no separate expiry walk.
+    m_timedModifiers.AddTo(total, GetWorldDate());
+    for (const CTriggeredModifier* modifier : m_triggeredModifiers) total.Add(*modifier);
+    if (landed) m_modifiers.AddRealmSources(*this);
+    m_modifiers.AddRankSources(*this);
+    for (CLandedTitle* title : m_demesne.GetTitles()) {
+        if (title->GetTier() == CLandedTitle::TIER_EMPEROR) title->RecalculateLawModifier();
+    }
+
+    m_fertility[1] = m_fertility[0] + total.GetValue(MODIFIER_FERTILITY);
+    m_health[1] = m_health[0] + total.GetValue(MODIFIER_HEALTH);
 }
 
 void CCharacter::AddTimedModifier(const std::string& name, int32_t days, bool inherit, bool hidden) {
@@ -314,12 +360,4 @@ void CCharacter::AddTimedModifier(const std::string& name, int32_t days, bool in
 
 void CCharacter::RemoveTimedModifier(const CNamedModifier* modifier) {
     if (m_timedModifiers.Remove(modifier) > 0) RecalculateModifiers();
-}
-
-void CCharacter::MakeModifierSetNames() {
-    CheckNotInParallelPass("the text entries of the modifier sets' names");
-    // A key the text tables lack gets its entry at its first lookup, which a parallel pass must not make:
-    // the names are looked up as the sets look them up.
-    CNamedModifier set;
-    for (const char* key : {COUNCILLORS_SET_KEY, SPOUSE_SET_KEY}) set.SetName(key);
 }

@@ -5,6 +5,8 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
@@ -14,6 +16,7 @@
 #include "source/map/triggeredmodifier.h"
 #include "source/map/triggeredmodifiermanager.h"
 #include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
@@ -52,6 +55,12 @@ const char* const HEIR_KEY = "heir";
 const char* const BUILDING_ACTION_KEY = "building_action";
 const char* const BUILDING_SKILL_KEY = "building_skill";
 
+bool HasBuildingAction(const CPersistent& record);
+
+CCharacter::HistoryFactory g_historyFactory = nullptr;
+
+const CRecordRegistration CHARACTER_RECORD({"character", &CCharacter::Table, &MakeRecord<CCharacter>});
+
 }  // namespace
 
 void CCharacter::SPregnancy::WriteFields(CWriter& writer) const {
@@ -72,172 +81,397 @@ void CCharacter::SPregnancy::ReadField(CParser& parser, int keyId) {
     KEYS.Dispatch(*this, parser, keyId);
 }
 
-void CCharacter::WriteFields(CWriter& writer) const {
-    writer.WriteString(TOKEN_BIRTH_NAME, m_birthName);
-    if (!m_name.empty()) writer.WriteString(TOKEN_NAME, m_name);
-    if (m_historical) writer.WriteBool(TOKEN_HISTORICAL, true);
-    if (m_rebel) writer.WriteBool(TOKEN_REBEL, true);
-    if (m_ronin) writer.WriteBool(TOKEN_RONIN, true);
-    writer.WriteInt(TOKEN_PROVINCE, m_province);
-    if (m_female) writer.WriteBool(TOKEN_FEMALE, true);
-    WriteDate(writer, TOKEN_BIRTH_DATE, m_birthDate);
-    if (IsDateSet(m_deathDate)) WriteDate(writer, TOKEN_DEATH_DATE, m_deathDate);
-    if (IsDateSet(m_lastRulerTerm)) WriteDate(writer, TOKEN_LAST_RULER_TERM, m_lastRulerTerm);
-    if (IsDateSet(m_lastSeppukuDemand)) WriteDate(writer, TOKEN_LAST_SEPPUKU_DEMAND, m_lastSeppukuDemand);
-    if (IsDateSet(m_lastNinja)) WriteDate(writer, TOKEN_LAST_NINJA, m_lastNinja);
-    if (GetHostageAt()->IsValid()) writer.WriteString(TOKEN_HOSTAGE, GetHostageAt()->GetTag());
-    if (IsSetCharacter(GetFather())) WriteCharacter(writer, TOKEN_FATHER, GetFather());
-    if (IsSetCharacter(GetMother())) WriteCharacter(writer, TOKEN_MOTHER, GetMother());
-    for (const CCharacter* spouse : m_spouses)
-        WriteCharacter(writer, TOKEN_SPOUSE, spouse ? spouse : GetNullCharacter());
-    for (const CCharacter* child : m_family.GetChildren())
-        WriteCharacter(writer, TOKEN_CHILD, child ? child : GetNullCharacter());
-    writer.WriteObject(TOKEN_ATTRIBUTES, m_attributes);
-    for (const CTrait* trait : m_traits) writer.WriteString(TOKEN_TRAIT, trait->GetKey());
-    for (const CMinorTitle* title : m_minorTitles) writer.WriteString(TOKEN_TITLE, title->GetTag());
-    if (GetJobTitle()->IsValid()) writer.WriteString(TOKEN_JOB_TITLE, GetJobTitle()->GetTag());
-    writer.WriteFixedPoint(TOKEN_WEALTH, m_wealth);
-    if (m_arquebuses != 0) writer.WriteInt(TOKEN_ARQUEBUS, m_arquebuses);
-    writer.WriteFixedPoint(TOKEN_CURRENT_INCOME, m_currentIncome);
-    writer.WriteFixedPoint(TOKEN_FERTILITY, m_fertility[0]);
-    writer.WriteFixedPoint(TOKEN_HEALTH, m_health[0]);
-    if (m_honor != CFixedPoint()) writer.WriteFixedPoint(TOKEN_HONOR, m_honor);
-    writer.WriteString(TOKEN_CULTURE, m_culture->GetKey());
-    if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
-    if (!m_unborn.empty()) {
-        writer.WriteKey(TOKEN_UNBORN);
-        writer.BeginBlock();
-        for (const std::unique_ptr<SPregnancy>& pregnancy : m_unborn) writer.WriteObject(*pregnancy);
-        writer.EndBlock();
-    }
-    // A character without a dynasty writes the null dynasty's id (type 46, number 0).
-    CObjectRef dynasty;
-    dynasty.SetId(m_dynasty ? m_dynastyId : GetNullDynasty()->GetId());
-    writer.WriteId(TOKEN_DYNASTY, dynasty);
-    WriteCharacter(writer, TOKEN_EMPLOYER, m_employer ? m_employer : this);
-    WriteCharacter(writer, TOKEN_HOST, m_host ? m_host : this);
-    if (IsSetCharacter(GetRegent())) WriteCharacter(writer, TOKEN_REGENT, GetRegent());
-    if (IsSetCharacter(GetBetrothed())) WriteCharacter(writer, TOKEN_BETROTHAL, GetBetrothed());
-    // The heir as his titles' lines of succession last gave him: they are refreshed only when his titles
-    // change, so a loaded game keeps the heir rather than choosing one anew on another day.
-    if (IsSetCharacter(m_heir)) {
-        static const int heirKey = GetTokenId(HEIR_KEY);
-        WriteCharacter(writer, heirKey, m_heir);
-    }
-    writer.WriteObject(TOKEN_DEMESNE, m_demesne);
-    if (m_prisoner) writer.WriteBool(TOKEN_IS_PRISONER, true);
-    if (m_bastard) writer.WriteBool(TOKEN_IS_BASTARD, true);
-    if (m_dna.IsSet()) writer.WriteString(TOKEN_DNA, m_dna.ToString());
-    if (m_properties.IsSet()) writer.WriteString(TOKEN_PROPERTIES, m_properties.ToString());
-    // The current income a second time: the reader keeps the last value, which is the same.
-    if (m_currentIncome != CFixedPoint()) writer.WriteFixedPoint(TOKEN_CURRENT_INCOME, m_currentIncome);
-    if (m_estimatedMonthlyIncome != CFixedPoint())
-        writer.WriteFixedPoint(TOKEN_ESTIMATED_MONTHLY_INCOME, m_estimatedMonthlyIncome);
-    if (m_estimatedYearlyIncome != CFixedPoint())
-        writer.WriteFixedPoint(TOKEN_ESTIMATED_YEARLY_INCOME, m_estimatedYearlyIncome);
-    if (m_averagedIncome != CFixedPoint()) writer.WriteFixedPoint(TOKEN_AVERAGED_INCOME, m_averagedIncome);
-    // Only set flags and variables that are not zero are written, so a list of cleared flags or zeros
-    // alone would write an empty block that reads back as none.
-    if (m_flags.HasSetFlag()) writer.WriteObject(TOKEN_FLAGS, m_flags);
-    if (m_variables.HasNonZeroValue()) writer.WriteObject(TOKEN_VARIABLES, m_variables);
-    if (IsAfterYearOne(m_lastVictory)) WriteDate(writer, TOKEN_LAST_VICTORY, m_lastVictory);
-    if (IsAfterYearOne(m_reignStart)) WriteDate(writer, TOKEN_REIGN_START, m_reignStart);
-    for (int32_t id : m_conquered) writer.WriteInt(TOKEN_CONQUERED, id);
-    m_pendingEvents.Write(writer);
-    if (m_regnalNumber > 0) writer.WriteInt(TOKEN_REGNAL_NUMBER, m_regnalNumber);
-    m_timedModifiers.Write(writer);
-    if (!m_triggeredModifiers.empty()) {
-        static const int triggeredKey = GetTokenId(TRIGGERED_MODIFIER_KEY);
-        for (const CTriggeredModifier* modifier : m_triggeredModifiers)
-            writer.WriteString(triggeredKey, modifier->GetTag());
-    }
-    // "action" and "return_date" come with the character actions; until then a building action is
-    // saved by its kind, its province and the skill it was begun with, so that its construction goes on.
-    if (m_buildingActionKind >= 0) {
-        static const int buildingActionKey = GetTokenId(BUILDING_ACTION_KEY);
-        static const int buildingSkillKey = GetTokenId(BUILDING_SKILL_KEY);
-        writer.WriteInt(buildingActionKey, m_buildingActionKind);
-        writer.WriteInt(TOKEN_ACTION_LOCATION, m_actionProvinceId);
-        writer.WriteInt(buildingSkillKey, m_buildingSkill);
-    }
-    if (m_faction != 3) writer.WriteInt(TOKEN_FACTION, m_faction);
-    writer.WriteInt(TOKEN_NEXT_IMPREGNATION, m_nextImpregnation);
-    // A living character whose first monthly step has not run yet (new in play, or a new game's); a
-    // record without the key has run it, so a loaded game does not run every monthly step again.
-    if (!m_monthlyStepDone && IsLiving()) {
-        static const int monthlyStepDueKey = GetTokenId(MONTHLY_STEP_DUE_KEY);
-        writer.WriteBool(monthlyStepDueKey, true);
-    }
-    // Likewise the portrait chosen anew on the next day (his titles or office changed, or he is new).
-    if (m_portraitRefreshPending && IsLiving()) {
-        static const int portraitRefreshDueKey = GetTokenId(PORTRAIT_REFRESH_DUE_KEY);
-        writer.WriteBool(portraitRefreshDueKey, true);
-    }
-    // "ai" comes with the character AI's memory.
-    if (m_unit.HasId() && m_unit.Get()) writer.WriteId(TOKEN_UNIT, m_unit.GetId());
-    // "character_action" and "rejected" come with the offers between characters.
+// ---------------------------------------------------------------------------------------------------------
+// The character's record
+
+namespace {
+
+const CCharacter& Self(const CPersistent& record) { return static_cast<const CCharacter&>(record); }
+CCharacter& Self(CPersistent& record) { return static_cast<CCharacter&>(record); }
+
+template <auto Member>
+bool WhenDateSet(const CPersistent& record) {
+    return IsDateSet(Self(record).*Member);
+}
+template <auto Member>
+bool WhenAfterYearOne(const CPersistent& record) {
+    return IsAfterYearOne(Self(record).*Member);
 }
 
+// A character slot of the record: a member of his own or one of his family's.
+typedef CCharacter** (*SlotOf)(CCharacter& character);
+template <auto Member>
+CCharacter** MemberSlot(CCharacter& character) {
+    return &(character.*Member);
+}
+template <auto Family, CCharacter** (CCharacterFamily::*Slot)()>
+CCharacter** FamilySlot(CCharacter& character) {
+    return ((character.*Family).*Slot)();
+}
+// The slots are only read when the record is written.
+template <SlotOf Slot>
+CCharacter* InSlot(const CPersistent& record) {
+    return *Slot(const_cast<CCharacter&>(Self(record)));
+}
+
+// A character named by his id, read as a pending reference that is linked once every block is read; a
+// slot that names no one is not written.
+template <SlotOf Slot>
+void ReadSlot(CParser& parser, CPersistent& record) {
+    ReadPendingCharacterReference(parser, Slot(Self(record)));
+}
+template <SlotOf Slot>
+void WriteSlot(CWriter& writer, int key, const CPersistent& record) {
+    WriteCharacter(writer, key, InSlot<Slot>(record));
+}
+template <SlotOf Slot>
+bool WhenSlotSet(const CPersistent& record) {
+    return IsSetCharacter(InSlot<Slot>(record));
+}
+// A character of the world to name in a filled record (the record registry's round trip).
+CCharacter* Named(const CId& reference) { return GetCharacterById(reference); }
+template <SlotOf Slot>
+void FillSlot(CPersistent& record, const CId& reference) {
+    *Slot(Self(record)) = Named(reference);
+}
+template <SlotOf Slot>
+constexpr SRecordHandlers SlotHandlers() {
+    return {&ReadSlot<Slot>, &WriteSlot<Slot>, &FillSlot<Slot>};
+}
+// The same for a slot that is he himself when it names no one: always written.
+template <SlotOf Slot>
+void ReadOwnSlot(CParser& parser, CPersistent& record) {
+    ReadPendingCharacterReference(parser, Slot(Self(record)), &Self(record));
+}
+template <SlotOf Slot>
+void WriteOwnSlot(CWriter& writer, int key, const CPersistent& record) {
+    const CCharacter* character = InSlot<Slot>(record);
+    WriteCharacter(writer, key, character ? character : &Self(record));
+}
+template <SlotOf Slot>
+constexpr SRecordHandlers OwnSlotHandlers() {
+    return {&ReadOwnSlot<Slot>, &WriteOwnSlot<Slot>, &FillSlot<Slot>};
+}
+
+// A face or body code written as its letters when set.
+template <auto Member>
+void ReadCode(CParser& parser, CPersistent& record) {
+    std::string text;
+    if (parser.ReadString(text)) (Self(record).*Member).FromString(text);
+}
+template <auto Member>
+void WriteCode(CWriter& writer, int key, const CPersistent& record) {
+    writer.WriteString(key, (Self(record).*Member).ToString());
+}
+template <auto Member>
+bool WhenCodeSet(const CPersistent& record) {
+    return (Self(record).*Member).IsSet();
+}
+template <auto Member>
+void FillCode(CPersistent& record, const CId&) {
+    (Self(record).*Member).FromString("bcdefghijklmnop");
+}
+
+// The first title of the list that answers true, or null (a filled record names it).
+template <class T, class Test>
+T* FirstOf(const std::vector<T*>& titles, Test test) {
+    for (T* title : titles) {
+        if (test(title)) return title;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SRecordTable CCharacter::Table() {
+    typedef CCharacter C;
+    constexpr SlotOf FATHER = &FamilySlot<&C::m_family, &CCharacterFamily::GetFatherSlot>;
+    constexpr SlotOf MOTHER = &FamilySlot<&C::m_family, &CCharacterFamily::GetMotherSlot>;
+    constexpr SlotOf REGENT = &FamilySlot<&C::m_family, &CCharacterFamily::GetRegentSlot>;
+    constexpr SlotOf BETROTHED = &FamilySlot<&C::m_family, &CCharacterFamily::GetBetrothedSlot>;
+    constexpr SlotOf EMPLOYER = &MemberSlot<&C::m_employer>;
+    constexpr SlotOf HOST = &MemberSlot<&C::m_host>;
+    constexpr SlotOf HEIR = &MemberSlot<&C::m_heir>;
+    // The keys that are no keywords are words of the token registry, added when the table is made.
+    static const SRecordField FIELDS[] = {
+        RecordField<&C::m_birthName>(TOKEN_BIRTH_NAME),
+        RecordField<&C::m_name>(TOKEN_NAME, &WhenSet<&C::m_name>),
+        RecordField<&C::m_historical>(TOKEN_HISTORICAL, &WhenSet<&C::m_historical>),
+        RecordField<&C::m_rebel>(TOKEN_REBEL, &WhenSet<&C::m_rebel>),
+        RecordField<&C::m_ronin>(TOKEN_RONIN, &WhenSet<&C::m_ronin>),
+        RecordField<&C::m_province>(TOKEN_PROVINCE),
+        RecordField<&C::m_female>(TOKEN_FEMALE, &WhenSet<&C::m_female>),
+        RecordField<&C::m_birthDate>(TOKEN_BIRTH_DATE),
+        RecordField<&C::m_deathDate>(TOKEN_DEATH_DATE, &WhenDateSet<&C::m_deathDate>),
+        RecordField<&C::m_lastRulerTerm>(TOKEN_LAST_RULER_TERM, &WhenDateSet<&C::m_lastRulerTerm>),
+        RecordField<&C::m_lastSeppukuDemand>(TOKEN_LAST_SEPPUKU_DEMAND,
+                                             &WhenDateSet<&C::m_lastSeppukuDemand>),
+        RecordField<&C::m_lastNinja>(TOKEN_LAST_NINJA, &WhenDateSet<&C::m_lastNinja>),
+        // The clan that holds him hostage, by its title's key.
+        RecordCustom(TOKEN_HOSTAGE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadHostage(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).GetHostageAt()->GetTag());
+                      },
+                      [](CPersistent& r, const CId&) {
+                          CLandedTitle* clan =
+                              FirstOf(GetTitleDatabase()->GetLandedTitles(),
+                                      [](CLandedTitle* title) { return title->IsEmperorTier(); });
+                          if (clan) Self(r).m_hostageAt = clan;
+                      }},
+                     [](const CPersistent& r) { return Self(r).GetHostageAt()->IsValid(); }),
+        RecordCustom(TOKEN_FATHER, RECORD_FORM_BLOCK, SlotHandlers<FATHER>(), &WhenSlotSet<FATHER>),
+        RecordCustom(TOKEN_MOTHER, RECORD_FORM_BLOCK, SlotHandlers<MOTHER>(), &WhenSlotSet<MOTHER>),
+        // One key a spouse and a child, an empty slot written as the null character.
+        RecordCustom(TOKEN_SPOUSE, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadListEntry(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CCharacter* spouse : Self(r).m_spouses)
+                              WriteCharacter(w, key, spouse ? spouse : GetNullCharacter());
+                      },
+                      [](CPersistent& r, const CId& id) { Self(r).m_spouses.AddTail(Named(id)); }}),
+        RecordCustom(
+            TOKEN_CHILD, RECORD_FORM_BLOCK,
+            {[](CParser& p, CPersistent& r) { Self(r).ReadListEntry(p); },
+             [](CWriter& w, int key, const CPersistent& r) {
+                 for (const CCharacter* child : Self(r).m_family.GetChildren())
+                     WriteCharacter(w, key, child ? child : GetNullCharacter());
+             },
+             [](CPersistent& r, const CId& id) { Self(r).m_family.GetChildren().AddTail(Named(id)); }}),
+        RecordObject<&C::m_attributes>(TOKEN_ATTRIBUTES),
+        // One key a trait, by its key.
+        RecordCustom(TOKEN_TRAIT, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadTrait(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CTrait* trait : Self(r).m_traits) w.WriteString(key, trait->GetKey());
+                      },
+                      [](CPersistent& r, const CId&) {
+                          // The last trait read (the first entry is the null trait).
+                          const CTraitDatabase* traits = GetTraitDatabase();
+                          Self(r).AddTrait(traits->GetTraitByIndex(traits->GetTraitCount() - 1), false);
+                      }}),
+        RecordCustom(TOKEN_TITLE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadMinorTitle(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CMinorTitle* title : Self(r).m_minorTitles)
+                              w.WriteString(key, title->GetTag());
+                      },
+                      [](CPersistent& r, const CId&) {
+                          CMinorTitle* title = FirstOf(GetTitleDatabase()->GetMinorTitles(),
+                                                       [](CMinorTitle* t) { return t->IsValid(); });
+                          if (title) Self(r).m_minorTitles.push_back(title);
+                      }}),
+        RecordCustom(TOKEN_JOB_TITLE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadJobTitle(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).GetJobTitle()->GetTag());
+                      },
+                      [](CPersistent& r, const CId&) {
+                          CJobTitle* title = FirstOf(GetTitleDatabase()->GetJobTitles(),
+                                                     [](CJobTitle* t) { return t->IsValid(); });
+                          if (title) Self(r).m_jobTitle = title;
+                      }},
+                     [](const CPersistent& r) { return Self(r).GetJobTitle()->IsValid(); }),
+        RecordField<&C::m_wealth>(TOKEN_WEALTH),
+        RecordField<&C::m_arquebuses>(TOKEN_ARQUEBUS, &WhenSet<&C::m_arquebuses>),
+        RecordField<&C::m_currentIncome>(TOKEN_CURRENT_INCOME),
+        RecordElement<&C::m_fertility, 0>(TOKEN_FERTILITY), RecordElement<&C::m_health, 0>(TOKEN_HEALTH),
+        RecordField<&C::m_honor>(TOKEN_HONOR, &WhenSet<&C::m_honor>),
+        RecordCustom(TOKEN_CULTURE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::string name;
+                          p.ReadString(name);
+                          Self(r).SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).m_culture->GetKey());
+                      },
+                      [](CPersistent& r, const CId&) {
+                          CCulture* culture = CCultureDatabase::GetInstance()->GetFirstCulture();
+                          if (culture) Self(r).SetCulture(culture);
+                      }}),
+        RecordCustom(
+            TOKEN_HISTORY, RECORD_FORM_BLOCK,
+            {[](CParser& p, CPersistent& r) { Self(r).ReadHistory(p); },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *Self(r).m_history); },
+             [](CPersistent& r, const CId&) {
+                 CCharacter& c = Self(r);
+                 if (!c.m_history && g_historyFactory) c.m_history = g_historyFactory(&c);
+             }},
+            [](const CPersistent& r) { return Self(r).m_history != nullptr; }),
+        // The pregnancies as a block of records without keys.
+        RecordCustom(TOKEN_UNBORN, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadUnborn(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteKey(key);
+                          w.BeginBlock();
+                          for (const std::unique_ptr<SPregnancy>& pregnancy : Self(r).m_unborn)
+                              w.WriteObject(*pregnancy);
+                          w.EndBlock();
+                      },
+                      [](CPersistent& r, const CId& id) {
+                          auto pregnancy = std::make_unique<SPregnancy>();
+                          pregnancy->m_mother = Named(id);
+                          pregnancy->m_father = GetNullCharacter();
+                          pregnancy->m_date = CDate("1600.3.4");
+                          pregnancy->m_bastard = true;
+                          Self(r).m_unborn.push_back(std::move(pregnancy));
+                      }},
+                     [](const CPersistent& r) { return !Self(r).m_unborn.empty(); }),
+        // A character without a dynasty writes the null dynasty's id (type 46, number 0); a bare number
+        // is read as a dynasty number.
+        RecordCustom(TOKEN_DYNASTY, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadDynasty(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          const CCharacter& c = Self(r);
+                          CObjectRef dynasty;
+                          dynasty.SetId(c.m_dynasty ? c.m_dynastyId : GetNullDynasty()->GetId());
+                          w.WriteId(key, dynasty);
+                      },
+                      [](CPersistent& r, const CId&) {
+                          CDynasty* dynasty = FirstOf(GetDynastyDatabase()->GetStaticDynasties(),
+                                                      [](CDynasty* d) { return d->IsValid(); });
+                          if (dynasty) Self(r).SetDynasty(dynasty, dynasty->GetId());
+                      }}),
+        // Without the character named, the employer and the host are he himself (as in a new record);
+        // the other slots are empty and not written.
+        RecordCustom(TOKEN_EMPLOYER, RECORD_FORM_BLOCK, OwnSlotHandlers<EMPLOYER>()),
+        RecordCustom(TOKEN_HOST, RECORD_FORM_BLOCK, OwnSlotHandlers<HOST>()),
+        RecordCustom(TOKEN_REGENT, RECORD_FORM_BLOCK, SlotHandlers<REGENT>(), &WhenSlotSet<REGENT>),
+        RecordCustom(TOKEN_BETROTHAL, RECORD_FORM_BLOCK, SlotHandlers<BETROTHED>(), &WhenSlotSet<BETROTHED>),
+        // The heir as his titles' lines of succession last gave him: they are refreshed only when his
+        // titles change, so a loaded game keeps the heir rather than choosing one anew on another day.
+        RecordCustom(GetTokenId(HEIR_KEY), RECORD_FORM_BLOCK, SlotHandlers<HEIR>(), &WhenSlotSet<HEIR>),
+        RecordObject<&C::m_demesne>(TOKEN_DEMESNE),
+        RecordField<&C::m_prisoner>(TOKEN_IS_PRISONER, &WhenSet<&C::m_prisoner>),
+        RecordField<&C::m_bastard>(TOKEN_IS_BASTARD, &WhenSet<&C::m_bastard>),
+        RecordCustom(TOKEN_DNA, RECORD_FORM_VALUE,
+                     {&ReadCode<&C::m_dna>, &WriteCode<&C::m_dna>, &FillCode<&C::m_dna>},
+                     &WhenCodeSet<&C::m_dna>),
+        RecordCustom(TOKEN_PROPERTIES, RECORD_FORM_VALUE,
+                     {&ReadCode<&C::m_properties>, &WriteCode<&C::m_properties>, &FillCode<&C::m_properties>},
+                     &WhenCodeSet<&C::m_properties>),
+        // The current income a second time: the reader keeps the last value, which is the same.
+        RecordField<&C::m_currentIncome>(TOKEN_CURRENT_INCOME, &WhenSet<&C::m_currentIncome>),
+        RecordField<&C::m_estimatedMonthlyIncome>(TOKEN_ESTIMATED_MONTHLY_INCOME,
+                                                  &WhenSet<&C::m_estimatedMonthlyIncome>),
+        RecordField<&C::m_estimatedYearlyIncome>(TOKEN_ESTIMATED_YEARLY_INCOME,
+                                                 &WhenSet<&C::m_estimatedYearlyIncome>),
+        RecordField<&C::m_averagedIncome>(TOKEN_AVERAGED_INCOME, &WhenSet<&C::m_averagedIncome>),
+        // Only set flags and variables that are not zero are written, so a list of cleared flags or zeros
+        // alone would write an empty block that reads back as none.
+        RecordObject<&C::m_flags>(TOKEN_FLAGS,
+                                  [](const CPersistent& r) { return Self(r).m_flags.HasSetFlag(); }),
+        RecordObject<&C::m_variables>(
+            TOKEN_VARIABLES, [](const CPersistent& r) { return Self(r).m_variables.HasNonZeroValue(); }),
+        RecordField<&C::m_lastVictory>(TOKEN_LAST_VICTORY, &WhenAfterYearOne<&C::m_lastVictory>),
+        RecordField<&C::m_reignStart>(TOKEN_REIGN_START, &WhenAfterYearOne<&C::m_reignStart>),
+        // One key a conquered province; a province named twice is kept once.
+        RecordCustom(TOKEN_CONQUERED, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::vector<int32_t>& conquered = Self(r).m_conquered;
+                          int32_t id = 0;
+                          if (p.ReadInt(id) &&
+                              std::find(conquered.begin(), conquered.end(), id) == conquered.end())
+                              conquered.push_back(id);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (int32_t id : Self(r).m_conquered) w.WriteInt(key, id);
+                      },
+                      [](CPersistent& r, const CId&) {
+                          Self(r).m_conquered = {4, 9};
+                      }}),
+        RecordCustom(
+            TOKEN_DELAYED_EVENT, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) { Self(r).m_pendingEvents.ReadEntry(p); },
+             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_pendingEvents.Write(w, key); },
+             nullptr}),
+        RecordField<&C::m_regnalNumber>(TOKEN_REGNAL_NUMBER,
+                                        [](const CPersistent& r) { return Self(r).m_regnalNumber > 0; }),
+        RecordCustom(
+            TOKEN_MODIFIER, RECORD_FORM_BLOCK,
+            {[](CParser& p, CPersistent& r) { Self(r).m_timedModifiers.ReadEntry(p); },
+             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_timedModifiers.Write(w, key); },
+             nullptr}),
+        RecordCustom(GetTokenId(TRIGGERED_MODIFIER_KEY), RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadTriggeredModifier(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CTriggeredModifier* modifier : Self(r).m_triggeredModifiers)
+                              w.WriteString(key, modifier->GetTag());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return !Self(r).m_triggeredModifiers.empty(); }),
+        // "action" and "return_date" come with the character actions; until then a building action is
+        // saved by its kind, its province and the skill it was begun with, so that its construction goes
+        // on. A kind outside 0 to 2 is no building action.
+        RecordCustom(
+            GetTokenId(BUILDING_ACTION_KEY), RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 CCharacter& c = Self(r);
+                 int32_t kind = -1;
+                 if (!p.ReadInt(kind)) return;
+                 if (kind < 0 || kind > 2) {
+                     Log("charactersave", __LINE__, LOGCAT_ERROR)
+                         << "Building action " << kind << " of character " << c.GetId().GetId()
+                         << " is none, in file " << p.GetFileName() << " : " << p.GetLineNumber()
+                         << std::endl;
+                     kind = -1;
+                 }
+                 c.m_buildingActionKind = kind;
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_buildingActionKind); },
+             [](CPersistent& r, const CId&) { Self(r).m_buildingActionKind = 2; }},
+            &HasBuildingAction),
+        RecordField<&C::m_actionProvinceId>(TOKEN_ACTION_LOCATION, &HasBuildingAction),
+        RecordField<&C::m_buildingSkill>(GetTokenId(BUILDING_SKILL_KEY), &HasBuildingAction),
+        // A faction that cannot be read is the default one.
+        RecordCustom(TOKEN_FACTION, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          CCharacter& c = Self(r);
+                          if (!p.ReadInt(c.m_faction)) c.m_faction = 3;
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_faction); },
+                      [](CPersistent& r, const CId&) { Self(r).m_faction = 1; }},
+                     [](const CPersistent& r) { return Self(r).m_faction != 3; }),
+        RecordField<&C::m_nextImpregnation>(TOKEN_NEXT_IMPREGNATION),
+        // A living character whose first monthly step has not run yet (new in play, or a new game's); a
+        // record without the key has run it, so a loaded game does not run every monthly step again.
+        RecordCustom(GetTokenId(MONTHLY_STEP_DUE_KEY), RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          bool due = false;
+                          if (p.ReadBool(due)) Self(r).m_monthlyStepDone = !due;
+                      },
+                      [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); },
+                      [](CPersistent& r, const CId&) { Self(r).m_monthlyStepDone = false; }},
+                     [](const CPersistent& r) { return !Self(r).m_monthlyStepDone && Self(r).IsLiving(); }),
+        // Likewise the portrait chosen anew on the next day (his titles or office changed, or he is new);
+        // the mark read takes effect when the load is done.
+        RecordCustom(
+            GetTokenId(PORTRAIT_REFRESH_DUE_KEY), RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) { p.ReadBool(Self(r).m_portraitRefreshRead); },
+             [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); },
+             [](CPersistent& r, const CId&) { Self(r).m_portraitRefreshPending = true; }},
+            [](const CPersistent& r) { return Self(r).m_portraitRefreshPending && Self(r).IsLiving(); }),
+        // "ai" comes with the character AI's memory.
+        RecordCustom(
+            TOKEN_UNIT, RECORD_FORM_BLOCK,
+            {[](CParser& p, CPersistent& r) { p.ReadId(Self(r).m_unit); },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_unit.GetId()); },
+             nullptr},
+            [](const CPersistent& r) { return Self(r).m_unit.HasId() && Self(r).m_unit.Get(); }),
+        // "character_action" and "rejected" come with the offers between characters.
+    };
+    return RecordTable(FIELDS);
+}
+
+void CCharacter::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CCharacter::ReadField(CParser& parser, int keyId) {
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CCharacter>())) return;
+    // The keys read but not written: older or later forms of the record, and the id.
     typedef CCharacter C;
     static const CKeyTable<C> KEYS(
-        {{TOKEN_NAME, KEY_VALUE, [](C& c, CParser& p) { p.ReadString(c.m_name); }},
-         {TOKEN_BIRTH_NAME, KEY_VALUE, [](C& c, CParser& p) { p.ReadString(c.m_birthName); }},
-         {TOKEN_FERTILITY, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_fertility[0]); }},
-         {TOKEN_HEALTH, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_health[0]); }},
-         {TOKEN_WEALTH, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_wealth); }},
-         {TOKEN_CURRENT_INCOME, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_currentIncome); }},
-         {TOKEN_HONOR, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_honor); }},
-         {TOKEN_ESTIMATED_MONTHLY_INCOME, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadFixedPoint(c.m_estimatedMonthlyIncome); }},
-         {TOKEN_AVERAGED_INCOME, KEY_VALUE, [](C& c, CParser& p) { p.ReadFixedPoint(c.m_averagedIncome); }},
-         {TOKEN_ESTIMATED_YEARLY_INCOME, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadFixedPoint(c.m_estimatedYearlyIncome); }},
-         {TOKEN_PROVINCE, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_province); }},
-         {TOKEN_REGNAL_NUMBER, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_regnalNumber); }},
-         {TOKEN_ARQUEBUS, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_arquebuses); }},
-         {TOKEN_NEXT_IMPREGNATION, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_nextImpregnation); }},
-         {TOKEN_FACTION, KEY_VALUE,
-          [](C& c, CParser& p) {
-              if (!p.ReadInt(c.m_faction)) c.m_faction = 3;
-          }},
-         {TOKEN_REBEL, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_rebel); }},
-         {TOKEN_RONIN, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_ronin); }},
-         {TOKEN_FEMALE, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_female); }},
-         {TOKEN_IS_PRISONER, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_prisoner); }},
-         {TOKEN_HISTORICAL, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_historical); }},
-         {TOKEN_IS_BASTARD, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_bastard); }},
-         {PORTRAIT_REFRESH_DUE_KEY, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_portraitRefreshRead); }},
-         {MONTHLY_STEP_DUE_KEY, KEY_VALUE,
-          [](C& c, CParser& p) {
-              bool due = false;
-              if (p.ReadBool(due)) c.m_monthlyStepDone = !due;
-          }},
-         {TOKEN_BIRTH_DATE, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_birthDate); }},
-         {TOKEN_DEATH_DATE, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_deathDate); }},
-         {TOKEN_LAST_RULER_TERM, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastRulerTerm); }},
-         {TOKEN_REIGN_START, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_reignStart); }},
-         {TOKEN_LAST_VICTORY, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastVictory); }},
-         {TOKEN_LAST_SEPPUKU_DEMAND, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastSeppukuDemand); }},
-         {TOKEN_LAST_NINJA, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_lastNinja); }},
-         // Without the character named, the employer and the host are he himself (as in a new record);
-         // the other slots are empty and not written.
-         {TOKEN_EMPLOYER, KEY_BLOCK,
-          [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_employer, &c); }},
-         {TOKEN_HOST, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_host, &c); }},
-         {TOKEN_FATHER, KEY_BLOCK,
-          [](C& c, CParser& p) { ReadPendingCharacterReference(p, c.m_family.GetFatherSlot()); }},
-         {TOKEN_MOTHER, KEY_BLOCK,
-          [](C& c, CParser& p) { ReadPendingCharacterReference(p, c.m_family.GetMotherSlot()); }},
-         {TOKEN_REGENT, KEY_BLOCK,
-          [](C& c, CParser& p) { ReadPendingCharacterReference(p, c.m_family.GetRegentSlot()); }},
-         {TOKEN_BETROTHAL, KEY_BLOCK,
-          [](C& c, CParser& p) { ReadPendingCharacterReference(p, c.m_family.GetBetrothedSlot()); }},
-         {HEIR_KEY, KEY_BLOCK, [](C& c, CParser& p) { ReadPendingCharacterReference(p, &c.m_heir); }},
-         {TOKEN_SPOUSE, KEY_BLOCK, &C::ReadListEntry},
-         {TOKEN_CHILD, KEY_BLOCK, &C::ReadListEntry},
-         {TOKEN_DYNASTY, KEY_ANY, &C::ReadDynasty},
-         // Mended: the record's key gives his id, under which he is registered; an `id` inside the record
+        {// Mended: the record's key gives his id, under which he is registered; an `id` inside the record
          // that differs used to change the id he writes without registering it.
          {TOKEN_ID, KEY_ANY,
           [](C& c, CParser& p) {
@@ -249,61 +483,9 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
                   << " ) differs from his key, ignored, in file " << p.GetFileName() << " : "
                   << p.GetLineNumber() << std::endl;
           }},
-         {TOKEN_UNIT, KEY_BLOCK, [](C& c, CParser& p) { p.ReadId(c.m_unit); }},
-         {TOKEN_ATTRIBUTES, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_attributes); }},
-         {TOKEN_DEMESNE, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_demesne); }},
-         {TOKEN_FLAGS, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_flags); }},
-         {TOKEN_VARIABLES, KEY_BLOCK, [](C& c, CParser& p) { p.ReadObject(c.m_variables); }},
-         {TOKEN_TRAIT, KEY_VALUE, &C::ReadTrait},
-         {TOKEN_CULTURE, KEY_VALUE,
-          [](C& c, CParser& p) {
-              std::string name;
-              p.ReadString(name);
-              c.SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
-          }},
-         {TOKEN_UNBORN, KEY_BLOCK, &C::ReadUnborn},
-         {TOKEN_CONQUERED, KEY_VALUE,
-          [](C& c, CParser& p) {
-              int32_t id = 0;
-              if (p.ReadInt(id) &&
-                  std::find(c.m_conquered.begin(), c.m_conquered.end(), id) == c.m_conquered.end())
-                  c.m_conquered.push_back(id);
-          }},
-         {TOKEN_TITLE, KEY_VALUE, &C::ReadMinorTitle},
-         {TOKEN_JOB_TITLE, KEY_VALUE, &C::ReadJobTitle},
-         {TOKEN_MODIFIER, KEY_BLOCK, [](C& c, CParser& p) { c.m_timedModifiers.ReadEntry(p); }},
-         {TRIGGERED_MODIFIER_KEY, KEY_VALUE, &C::ReadTriggeredModifier},
-         {TOKEN_DNA, KEY_VALUE,
-          [](C& c, CParser& p) {
-              std::string text;
-              if (p.ReadString(text)) c.m_dna.FromString(text);
-          }},
-         {TOKEN_PROPERTIES, KEY_VALUE,
-          [](C& c, CParser& p) {
-              std::string text;
-              if (p.ReadString(text)) c.m_properties.FromString(text);
-          }},
-         {TOKEN_HOSTAGE, KEY_VALUE, &C::ReadHostage},
          {TOKEN_RELIGION, KEY_IGNORED},
          {TOKEN_PRESTIGE, KEY_IGNORED},
-         {TOKEN_HISTORY, KEY_BLOCK, &C::ReadHistory},
-         {TOKEN_DELAYED_EVENT, KEY_ANY, [](C& c, CParser& p) { c.m_pendingEvents.ReadEntry(p); }},
          {TOKEN_ACTION, KEY_ANY, &C::SkipLaterKey},
-         {TOKEN_ACTION_LOCATION, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_actionProvinceId); }},
-         // A kind outside 0 to 2 is no building action.
-         {BUILDING_ACTION_KEY, KEY_VALUE,
-          [](C& c, CParser& p) {
-              int32_t kind = -1;
-              if (!p.ReadInt(kind)) return;
-              if (kind < 0 || kind > 2) {
-                  Log("charactersave", __LINE__, LOGCAT_ERROR)
-                      << "Building action " << kind << " of character " << c.GetId().GetId()
-                      << " is none, in file " << p.GetFileName() << " : " << p.GetLineNumber() << std::endl;
-                  kind = -1;
-              }
-              c.m_buildingActionKind = kind;
-          }},
-         {BUILDING_SKILL_KEY, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_buildingSkill); }},
          {TOKEN_RETURN_DATE, KEY_ANY, &C::SkipLaterKey},
          {TOKEN_AI, KEY_ANY, &C::SkipLaterKey},
          {TOKEN_CHARACTER_ACTION, KEY_ANY, &C::SkipLaterKey},
@@ -311,6 +493,10 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
         {KEY_ANY, [](C& c, CParser& p) { c.CIdHolder::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }
+
+namespace {
+bool HasBuildingAction(const CPersistent& record) { return Self(record).GetBuildingActionKind() >= 0; }
+}  // namespace
 
 void CCharacter::ReadListEntry(CParser& parser) {
     CList<CCharacter*>& list = parser.GetKeyId() == TOKEN_SPOUSE ? m_spouses : m_family.GetChildren();
@@ -429,10 +615,6 @@ void CCharacter::ReadUnborn(CParser& parser) {
     }
     parser.ConsumeBlockEnd();
 }
-
-namespace {
-CCharacter::HistoryFactory g_historyFactory = nullptr;
-}  // namespace
 
 void CCharacter::SetHistoryFactory(HistoryFactory factory) { g_historyFactory = factory; }
 CCharacter::HistoryFactory CCharacter::GetHistoryFactory() { return g_historyFactory; }

@@ -83,8 +83,7 @@ void CCharacter::AddTrait(CTrait* trait, bool recalculate) {
             TraitCounterOf(trait, TRAIT_COUNTER_CONGENITAL, TRAIT_COUNTER_PERSONALITY,
                            TRAIT_COUNTER_LIFESTYLE, TRAIT_COUNTER_HEALTH, TRAIT_COUNTER_EDUCATION);
         if (counter >= 0) ++m_traitCounters[counter];
-        const int32_t tactic = trait->GetCombatEvent();
-        if (tactic >= 0 && tactic < CTrait::COMBAT_NONE) m_tacticFlags[tactic] = true;
+        m_modifiers.MarkTactic(trait);
     }
     m_traitMembership[index] = 1;
     AfterTraitChange(recalculate);
@@ -99,11 +98,7 @@ void CCharacter::RemoveTrait(CTrait* trait, bool recalculate) {
             TraitCounterOf(trait, TRAIT_COUNTER_CONGENITAL, TRAIT_COUNTER_PERSONALITY,
                            TRAIT_COUNTER_LIFESTYLE, TRAIT_COUNTER_HEALTH, TRAIT_COUNTER_EDUCATION);
         if (counter >= 0) --m_traitCounters[counter];
-        std::fill(std::begin(m_tacticFlags), std::end(m_tacticFlags), false);
-        for (const CTrait* held : m_traits) {
-            const int32_t tactic = held->GetCombatEvent();
-            if (tactic >= 0 && tactic < CTrait::COMBAT_NONE) m_tacticFlags[tactic] = true;
-        }
+        m_modifiers.SetTactics(m_traits);
     }
     AfterTraitChange(recalculate);
 }
@@ -276,37 +271,37 @@ void CCharacter::AddHonor(CFixedPoint amount) { SetHonor(m_honor + amount); }
 
 void CCharacter::SetFertility(CFixedPoint base) {
     m_fertility[0] = base;
-    m_fertility[1] = base + m_modifierTotal->GetValue(MODIFIER_FERTILITY);
+    m_fertility[1] = base + m_modifiers.GetTotal().GetValue(MODIFIER_FERTILITY);
 }
 
 void CCharacter::SetHealth(CFixedPoint base) {
     m_health[0] = std::max(base, CFixedPoint());
-    m_health[1] = m_health[0] + m_modifierTotal->GetValue(MODIFIER_HEALTH);
+    m_health[1] = m_health[0] + m_modifiers.GetTotal().GetValue(MODIFIER_HEALTH);
 }
 
 CFixedPoint CCharacter::GetReligionRelation(int32_t religion) const {
     switch (religion) {
         case 0:
-            return m_modifierTotal->GetValue(MODIFIER_BUDDHIST_RELATION);
+            return m_modifiers.GetTotal().GetValue(MODIFIER_BUDDHIST_RELATION);
         case 1:
-            return m_modifierTotal->GetValue(MODIFIER_SHINTO_RELATION);
+            return m_modifiers.GetTotal().GetValue(MODIFIER_SHINTO_RELATION);
         case 2:
-            return m_modifierTotal->GetValue(MODIFIER_CHRISTIAN_RELATION);
+            return m_modifiers.GetTotal().GetValue(MODIFIER_CHRISTIAN_RELATION);
         default:
             return CFixedPoint();
     }
 }
 
 int32_t CCharacter::GetLeaderShock() const {
-    return m_modifierTotal->GetValue(MODIFIER_LEADER_SHOCK).GetRaw() / 1000;
+    return m_modifiers.GetTotal().GetValue(MODIFIER_LEADER_SHOCK).GetRaw() / 1000;
 }
 
 int32_t CCharacter::GetLeaderFire() const {
-    return m_modifierTotal->GetValue(MODIFIER_LEADER_FIRE).GetRaw() / 1000;
+    return m_modifiers.GetTotal().GetValue(MODIFIER_LEADER_FIRE).GetRaw() / 1000;
 }
 
 int32_t CCharacter::GetLeaderSiege() const {
-    return m_modifierTotal->GetValue(MODIFIER_LEADER_SIEGE).GetRaw() / 1000;
+    return m_modifiers.GetTotal().GetValue(MODIFIER_LEADER_SIEGE).GetRaw() / 1000;
 }
 
 void CCharacter::SetFaction(int32_t faction) {
@@ -332,8 +327,4 @@ void CCharacter::UpdateAge(CDate today) {
 
 void CCharacter::RemoveOwnedRegiment(CSubUnit* regiment) {
     RemoveFirst(m_ownedRegiments, static_cast<const CSubUnit*>(regiment));
-}
-
-void CCharacter::RemoveHeldRegiment(CSubUnit* regiment) {
-    RemoveFirst(m_heldRegiments, static_cast<const CSubUnit*>(regiment));
 }

@@ -8,12 +8,12 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/titlehandover.h"
 #include "source/map/province.h"
 #include "source/map/timedmodifier.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"
@@ -25,7 +25,7 @@ namespace {
 const char* const SOURCE = "charactersuccession";
 
 // The world's character manager: the game state installs its own, which makes new characters here.
-CCharacterManager* GetManager() { return const_cast<CCharacterManager*>(GetWorldCharacterManager()); }
+CCharacterManager* GetManager() { return GetWorldCharacterManager(); }
 
 // A regiment set aside by a fallen realm, with the character who owned it.
 typedef std::vector<std::pair<CSubUnit*, CCharacter*>> SetAside;
@@ -47,7 +47,7 @@ void DisbandRegiments(const SetAside& regiments) {
             std::find(emptied.begin(), emptied.end(), unit) == emptied.end())
             emptied.push_back(unit);
     }
-    CMilitaryContext* military = GetMilitaryContext();
+    CWorldLists* military = GetWorldLists();
     for (CUnit* unit : emptied) {
         if (military) military->DeleteUnit(unit);
     }
@@ -69,6 +69,93 @@ bool SetAsideRegiments(CCharacter* character, const CLandedTitle* conquerorClan,
     return true;
 }
 
+// A fallen ruler sheltered by another: he commands his first owned regiment's army when he commands
+// none, his armies pass to the host, and so do the regiments he holds.
+void TakeTroopsToShelter(CCharacter* ruler, CCharacter* host) {
+    const std::vector<CSubUnit*>& owned = ruler->GetOwnedRegiments();
+    if (!ruler->HasUnitReference() && !owned.empty() && owned.front()->GetUnit())
+        ruler->SetUnit(owned.front()->GetUnit());
+    std::vector<CUnit*> armies;
+    for (CUnit* unit : ruler->GetDemesne().GetUnits()) armies.push_back(unit);
+    for (CUnit* unit : armies) host->GetDemesne().AddUnit(unit);
+    // Each pass hands one regiment over; a pass that hands none over ends the loop.
+    while (!ruler->GetHeldRegiments().empty()) {
+        const size_t before = ruler->GetHeldRegiments().size();
+        CSubUnit* regiment = ruler->GetHeldRegiments().front();
+        ruler->RemoveHeldRegiment(regiment);
+        host->AddHeldRegiment(regiment);
+        if (ruler->GetHeldRegiments().size() >= before) break;
+    }
+}
+
+// The first held king, emperor and duke titles of a fallen realm fall vacant (the duchy leaves its liege
+// first), in that order, with the host as the place the old holder found.
+void VacateHighTitles(const CDemesne& demesne, CCharacter* host) {
+    CLandedTitle* king = nullptr;
+    CLandedTitle* emperor = nullptr;
+    CLandedTitle* duchy = nullptr;
+    for (CLandedTitle* title : demesne.GetTitles()) {
+        if (!king && title->GetTier() == CLandedTitle::TIER_KING) king = title;
+        if (!emperor && title->GetTier() == CLandedTitle::TIER_EMPEROR) emperor = title;
+        if (!duchy && title->GetTier() == CLandedTitle::TIER_DUKE) duchy = title;
+    }
+    if (king) king->SetHolder(GetNullCharacter(), false, false, true, host);
+    if (emperor) emperor->SetHolder(GetNullCharacter(), false, false, true, host);
+    if (duchy) {
+        duchy->ClearDeFactoLiege();
+        duchy->SetHolder(GetNullCharacter(), false, false, true, host);
+    }
+}
+
+// Where one courtier of a fallen ruler goes (shelter: the ruler's host, null when he has none): a hostage
+// goes home; one with regiments follows to the shelter, else sets them aside and holds his own court; a
+// spouse or son of the ruler follows to the shelter; a child of a living father serving elsewhere goes to
+// the father's employer; a wife whose husband lives elsewhere goes to him; one with siblings goes to the
+// first living child serving elsewhere; an office holder loses his office; one still at the court dies.
+void ScatterCourtier(CCharacter* courtier, CCharacter* ruler, CCharacter* shelter,
+                     const CLandedTitle* conquerorClan, SetAside& aside) {
+    if (courtier->IsHostage()) {
+        courtier->ReturnHostage();
+        return;
+    }
+    if (!courtier->GetOwnedRegiments().empty()) {
+        if (shelter) {
+            MoveToCourtOf(courtier, shelter);
+            return;
+        }
+        if (SetAsideRegiments(courtier, conquerorClan, aside)) courtier->SetHost(courtier);
+    }
+    if (shelter && (courtier->GetSpouses().Contains(ruler) || courtier->GetFather() == ruler)) {
+        MoveToCourtOf(courtier, shelter);
+        return;
+    }
+    CCharacter* father = courtier->GetFather();
+    if (father->IsValid() && father->IsLiving() && father->GetEmployer() != ruler->GetEmployer()) {
+        MoveToCourtOf(courtier, father->GetEmployer());
+        return;
+    }
+    CCharacter* husband = courtier->GetCurrentSpouse();
+    if (courtier->IsFemale() && husband->IsValid() && husband->IsLiving() && !husband->IsHostage() &&
+        courtier->GetHost() == ruler && husband->GetHost() != ruler) {
+        MoveToCourtOf(courtier, husband);
+        return;
+    }
+    if (!courtier->GetSiblings().empty()) {
+        for (CCharacter* child : courtier->GetChildren()) {
+            if (child->IsLiving() && child->GetEmployer() != ruler) {
+                MoveToCourtOf(courtier, child->GetEmployer());
+                break;
+            }
+        }
+    }
+    if (courtier->GetJobTitle()->IsValid()) {
+        courtier->RemoveJobTitle(true);
+        courtier->SetBuildingAction(-1, 0, 0);
+        courtier->GetEmployer()->GetDemesne().RemoveCouncillor(courtier);
+    }
+    if (courtier->GetHost() == ruler) courtier->Die(CCharacter::DEATH_SEPPUKU, false, false);
+}
+
 }  // namespace
 
 CCharacter* CCharacter::PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bool complete,
@@ -77,7 +164,7 @@ CCharacter* CCharacter::PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bo
 }
 
 CCharacter* CCharacter::PassOnRebelTitles() {
-    m_landlessForLiege = true;
+    m_court.SetLandlessForLiege(true);
     CDynasty* const dynasty = GetDynasty();
     CLandedTitle* const clan =
         dynasty->GetEmperorClanTitle() ? dynasty->GetEmperorClanTitle() : GetNullLandedTitle();
@@ -92,11 +179,10 @@ CCharacter* CCharacter::PassOnRebelTitles() {
         }
         if (!found->IsValid()) {
             CCharacterManager* manager = GetManager();
-            const CWorldContext* world = GetWorldContext();
             if (manager) {
                 found = manager->CreateCharacter(heir->IsValid() ? heir : GetNullCharacter(), m_culture,
-                                                 false, dynasty,
-                                                 world ? world->GetProvince(m_province) : nullptr, -1, false);
+                                                 false, dynasty, GetWorldLists()->GetProvinceSlot(m_province),
+                                                 -1, false);
                 found->SetRebel(true);
                 found->SetClan(clan);
             }
@@ -105,7 +191,8 @@ CCharacter* CCharacter::PassOnRebelTitles() {
     }
 
     if (HoldsTitles() && heir->IsValid()) {
-        const bool rebuild = SetWorldRealmRebuildEnabled(false);
+        CWorldLists* lists = GetWorldLists();
+        const bool rebuild = lists && lists->SetRealmRebuildEnabled(false);
         std::vector<CLandedTitle*> titles;
         for (CLandedTitle* title : m_demesne.GetTitles()) titles.push_back(title);
         for (CLandedTitle* title : titles) {
@@ -115,7 +202,7 @@ CCharacter* CCharacter::PassOnRebelTitles() {
         std::vector<CCharacter*> courtiers;
         for (CCharacter* courtier : m_demesne.GetCourtiers()) courtiers.push_back(courtier);
         for (CCharacter* courtier : courtiers) MoveToCourtOf(courtier, heir);
-        SetWorldRealmRebuildEnabled(rebuild);
+        if (lists) lists->SetRealmRebuildEnabled(rebuild);
     }
     // The retinue passes to the heir with the death's TransferRetinue.
     if (heir->IsValid()) {
@@ -123,7 +210,7 @@ CCharacter* CCharacter::PassOnRebelTitles() {
         heir->m_portraitRefreshPending = true;
         if (heir->IsClanLeader()) clan->PruneNominations();
     }
-    m_landlessForLiege = false;
+    m_court.SetLandlessForLiege(false);
     if (heir->IsValid()) {
         CCharacter* leader = heir->GetClan()->GetHolder();
         if (leader->IsValid()) leader->GetDemesne().RebuildRealmVassals();
@@ -138,86 +225,14 @@ bool CCharacter::LoseRealm(CLandedTitle* refuge, CLandedTitle* conquerorClan) {
     CCharacter* const host = refuge->IsValid() ? refuge->GetHolder() : GetNullCharacter();
     const bool sheltered = host->IsValid() && host != this;
 
-    if (sheltered) {
-        if (!HasUnitReference() && !m_ownedRegiments.empty() && m_ownedRegiments.front()->GetUnit())
-            m_unit.SetObject(m_ownedRegiments.front()->GetUnit());
-        std::vector<CUnit*> armies;
-        for (CUnit* unit : m_demesne.GetUnits()) armies.push_back(unit);
-        for (CUnit* unit : armies) host->GetDemesne().AddUnit(unit);
-        // Each pass hands one regiment over; a pass that hands none over ends the loop.
-        while (!m_heldRegiments.empty()) {
-            const size_t before = m_heldRegiments.size();
-            CSubUnit* regiment = m_heldRegiments.front();
-            RemoveHeldRegiment(regiment);
-            host->AddHeldRegiment(regiment);
-            if (m_heldRegiments.size() >= before) break;
-        }
-    }
-
-    CLandedTitle* king = nullptr;
-    CLandedTitle* emperor = nullptr;
-    CLandedTitle* duchy = nullptr;
-    for (CLandedTitle* title : m_demesne.GetTitles()) {
-        if (!king && title->GetTier() == CLandedTitle::TIER_KING) king = title;
-        if (!emperor && title->GetTier() == CLandedTitle::TIER_EMPEROR) emperor = title;
-        if (!duchy && title->GetTier() == CLandedTitle::TIER_DUKE) duchy = title;
-    }
-    if (king) king->SetHolder(GetNullCharacter(), false, false, true, host);
-    if (emperor) emperor->SetHolder(GetNullCharacter(), false, false, true, host);
-    if (duchy) {
-        duchy->ClearDeFactoLiege();
-        duchy->SetHolder(GetNullCharacter(), false, false, true, host);
-    }
+    if (sheltered) TakeTroopsToShelter(this, host);
+    VacateHighTitles(m_demesne, host);
 
     SetAside aside;
     std::vector<CCharacter*> courtiers;
     for (CCharacter* courtier : m_demesne.GetCourtiers()) courtiers.push_back(courtier);
-    for (CCharacter* courtier : courtiers) {
-        if (courtier->IsHostage()) {
-            courtier->ReturnHostage();
-            continue;
-        }
-        if (!courtier->GetOwnedRegiments().empty()) {
-            if (sheltered) {
-                MoveToCourtOf(courtier, host);
-                continue;
-            }
-            if (SetAsideRegiments(courtier, conquerorClan, aside)) courtier->SetHost(courtier);
-        }
-        if (sheltered && courtier->GetSpouses().Contains(this)) {
-            MoveToCourtOf(courtier, host);
-            continue;
-        }
-        if (sheltered && courtier->GetFather() == this) {
-            MoveToCourtOf(courtier, host);
-            continue;
-        }
-        CCharacter* father = courtier->GetFather();
-        if (father->IsValid() && father->IsLiving() && father->GetEmployer() != GetEmployer()) {
-            MoveToCourtOf(courtier, father->GetEmployer());
-            continue;
-        }
-        CCharacter* husband = courtier->GetCurrentSpouse();
-        if (courtier->IsFemale() && husband->IsValid() && husband->IsLiving() && !husband->IsHostage() &&
-            courtier->GetHost() == this && husband->GetHost() != this) {
-            MoveToCourtOf(courtier, husband);
-            continue;
-        }
-        if (!courtier->GetSiblings().empty()) {
-            for (CCharacter* child : courtier->GetChildren()) {
-                if (child->IsLiving() && child->GetEmployer() != this) {
-                    MoveToCourtOf(courtier, child->GetEmployer());
-                    break;
-                }
-            }
-        }
-        if (courtier->GetJobTitle()->IsValid()) {
-            courtier->RemoveJobTitle(true);
-            courtier->SetBuildingAction(-1, 0, 0);
-            courtier->GetEmployer()->GetDemesne().RemoveCouncillor(courtier);
-        }
-        if (courtier->GetHost() == this) courtier->Die(DEATH_SEPPUKU, false, false);
-    }
+    for (CCharacter* courtier : courtiers)
+        ScatterCourtier(courtier, this, sheltered ? host : nullptr, conquerorClan, aside);
 
     if (SetAsideRegiments(this, conquerorClan, aside)) survives = true;
     DisbandRegiments(aside);

@@ -142,7 +142,7 @@ void CCharacter::UpdateSuccessionNominations(bool post) {
     const CWorldContext* world = GetWorldContext();
     if (!world || !world->IsGameStarted()) return;
     CCharacter* liege = GetNullCharacter();
-    if (HoldsTitles() && !m_landlessForLiege) {
+    if (HoldsTitles() && !m_court.IsLandlessForLiege()) {
         liege = primary->GetLiegeTitle()->GetHolder();
         if (!liege->IsValid()) return;
     } else {

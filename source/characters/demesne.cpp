@@ -13,6 +13,7 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/province.h"
@@ -33,12 +34,6 @@ void AddOnce(CList<T*>& list, T* entry) {
 
 // The key of the titles' changed mark (a word that is no keyword).
 const char* const TITLES_DIRTY_KEY = "titles_dirty";
-
-// The world's province of the id, or null when the table lacks it.
-CProvince* FindProvince(int32_t id) {
-    const CWorldContext* world = GetWorldContext();
-    return world ? world->GetProvince(id) : nullptr;
-}
 
 // The characters of the manager's world that the pending ids name, appended to the list; ids that name
 // none are logged and dropped.
@@ -276,14 +271,14 @@ CLandedTitle* CDemesne::GetSeatTitle() const {
 
 void CDemesne::RebuildProvinces() {
     // Without a province table (a world without provinces) there is nothing to look the titles up in.
-    const CWorldContext* world = GetWorldContext();
-    if (!world || world->GetProvinceSlotCount() == 0) return;
+    const CWorldLists* lists = GetWorldLists();
+    if (!lists || lists->GetProvinceSlotCount() == 0) return;
     const CLandedTitle* seat = GetSeatTitle();
     m_provinces.clear();
     const CList<CLandedTitle*>& titles = m_titles.GetLiveCount() > 0 ? m_titles : m_oldHoldings;
     for (const CLandedTitle* title : titles) {
         if (title->GetProvince() <= 0) continue;
-        CProvince* province = world->GetProvince(title->GetProvince());
+        CProvince* province = lists->FindProvince(title->GetProvince());
         if (!province) continue;
         if (title == seat) {
             m_provinces.insert(m_provinces.begin(), province);
@@ -295,7 +290,7 @@ void CDemesne::RebuildProvinces() {
 
 void CDemesne::MoveProvinceToFront(const CLandedTitle* title) {
     if (!title || title->GetProvince() <= 0) return;
-    CProvince* province = FindProvince(title->GetProvince());
+    CProvince* province = FindWorldProvince(title->GetProvince());
     if (!province || province->GetId() <= 0) return;
     const auto found = std::find(m_provinces.begin(), m_provinces.end(), province);
     if (found != m_provinces.end()) m_provinces.erase(found);

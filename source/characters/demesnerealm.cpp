@@ -4,6 +4,7 @@
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -73,7 +74,9 @@ void CDemesne::RebuildAllVassals() {
 
 void CDemesne::RebuildRealmVassals(bool beforeStart) {
     const CWorldContext* world = GetWorldContext();
-    if (!world || !world->IsRealmRebuildEnabled() || !(beforeStart || world->IsGameStarted())) return;
+    const CWorldLists* lists = GetWorldLists();
+    if (!world || !lists || !lists->IsRealmRebuildEnabled() || !(beforeStart || world->IsGameStarted()))
+        return;
     RebuildVassals();
     std::vector<CCharacter*> work;
     work.reserve(2048);
@@ -135,7 +138,7 @@ private:
 
 // The state of one collection: the world's provinces, the visited ones, the array written and its count.
 struct CDemesne::SNeighbourScan {
-    const CWorldContext& world;
+    const CWorldLists& lists;
     CVisitedProvinces& visited;
     CCharacter** array;
     int32_t count;
@@ -160,12 +163,12 @@ void CDemesne::CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, 
         const int32_t id = title->GetProvince();
         if (id == 0 || scan.IsVisited(id)) continue;
         scan.Visit(id);
-        const CProvince* province = scan.world.GetProvince(id);
+        const CProvince* province = scan.lists.GetProvinceSlot(id);
         const CProvinceTemplate* provinceTemplate = province ? province->GetTemplate() : nullptr;
         if (!provinceTemplate) continue;
         for (int32_t j = 0; j < provinceTemplate->GetAdjacencyCount(); ++j) {
             const int32_t neighbourId = provinceTemplate->GetNeighbour(j);
-            const CProvince* neighbour = scan.world.GetProvince(neighbourId);
+            const CProvince* neighbour = scan.lists.GetProvinceSlot(neighbourId);
             if (!neighbour) continue;
             CCharacter* other = neighbour->GetOwner();
             if (other == owner || other == m_owner || !other->IsValid() || scan.IsVisited(neighbourId))
@@ -189,7 +192,7 @@ void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTi
     // A character outside every clan borders none.
     if (!clan->IsValid()) return;
     for (const int32_t i : provinces) {
-        const CProvince* province = scan.world.GetProvince(i);
+        const CProvince* province = scan.lists.GetProvinceSlot(i);
         if (!province) continue;
         scan.Visit(i);
         const CProvinceTemplate* provinceTemplate = province->GetTemplate();
@@ -197,7 +200,7 @@ void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTi
         for (int32_t j = 0; j < provinceTemplate->GetAdjacencyCount(); ++j) {
             const int32_t neighbourId = provinceTemplate->GetNeighbour(j);
             if (scan.IsVisited(neighbourId)) continue;
-            const CProvince* neighbour = scan.world.GetProvince(neighbourId);
+            const CProvince* neighbour = scan.lists.GetProvinceSlot(neighbourId);
             if (!neighbour) continue;
             const CLandedTitle* other = neighbour->GetOwner()->GetClan();
             if (other == clan || !other->IsValid()) continue;
@@ -210,10 +213,10 @@ void CDemesne::CollectBorderingClanHolders(SNeighbourScan& scan, const CLandedTi
 
 void CDemesne::ListClanProvinces(const CLandedTitle* clan, std::vector<int32_t>& provinces) {
     provinces.clear();
-    const CWorldContext* world = GetWorldContext();
-    const int32_t n = world ? world->GetProvinceSlotCount() : 0;
+    const CWorldLists* lists = GetWorldLists();
+    const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     for (int32_t i = 0; i < n; ++i) {
-        const CProvince* province = world->GetProvince(i);
+        const CProvince* province = lists->GetProvinceSlot(i);
         if (province && province->GetOwner()->GetClan() == clan) provinces.push_back(i);
     }
 }
@@ -221,22 +224,22 @@ void CDemesne::ListClanProvinces(const CLandedTitle* clan, std::vector<int32_t>&
 void CDemesne::CollectBorderingClanHolders(const CLandedTitle* clan, const std::vector<int32_t>& provinces,
                                            std::vector<CCharacter*>& holders) {
     holders.clear();
-    const CWorldContext* world = GetWorldContext();
-    const int32_t n = world ? world->GetProvinceSlotCount() : 0;
+    const CWorldLists* lists = GetWorldLists();
+    const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     if (n <= 0) return;
     // The same scan as UpdateNeighbours', into an array of the same room.
     thread_local CVisitedProvinces visited;
     visited.Begin(n);
     holders.resize(static_cast<size_t>(n));
-    SNeighbourScan scan{*world, visited, holders.data(), 0, 0};
+    SNeighbourScan scan{*lists, visited, holders.data(), 0, 0};
     CollectBorderingClanHolders(scan, clan, provinces);
     holders.resize(static_cast<size_t>(scan.count));
 }
 
 void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
-    const CWorldContext* world = GetWorldContext();
-    if (m_provinces.empty() || !world) return;
-    const int32_t n = world->GetProvinceSlotCount();
+    const CWorldLists* lists = GetWorldLists();
+    if (m_provinces.empty() || !lists) return;
+    const int32_t n = lists->GetProvinceSlotCount();
     if (n <= 0) return;
     // Arrays of their own, sized once by the province count and rewritten in place afterwards.
     if (m_neighbourCapacity < n + 1) {
@@ -251,7 +254,7 @@ void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
     thread_local CVisitedProvinces visited;
     auto collect = [&](CCharacter** array, int32_t& count, auto&& fill) {
         visited.Begin(n);
-        SNeighbourScan scan{*world, visited, array, 0, 0};
+        SNeighbourScan scan{*lists, visited, array, 0, 0};
         fill(scan);
         count = scan.count;
         array[count] = nullptr;

@@ -7,6 +7,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/charactervoting.h"
 #include "source/map/timedmodifier.h"
@@ -63,7 +64,7 @@ void GrantCountyFromVassal(CCharacter* top) {
 
 void MoveToCourtOf(CCharacter* character, CCharacter* employer) {
     // The game state installs its own manager, which changes hands of court.
-    if (auto* manager = const_cast<CCharacterManager*>(GetWorldCharacterManager()))
+    if (auto* manager = GetWorldCharacterManager())
         manager->MoveToCourt(character, employer, GetNullCharacter(), false, false, false);
 }
 
@@ -84,7 +85,7 @@ CTitleHandOver::CTitleHandOver(CCharacter* from, CCharacter* forcedHeir, bool st
 }
 
 CCharacter* CTitleHandOver::Run() {
-    m_from->m_landlessForLiege = true;
+    m_from->m_court.SetLandlessForLiege(true);
     NominateAfterDishonor();
     m_from->m_demesne.UpdateTitles();
     m_firstProvince = m_from->m_demesne.GetFirstProvinceValue();
@@ -95,7 +96,7 @@ CCharacter* CTitleHandOver::Run() {
     if (!m_staysAlive) PassHonor();
     if (m_newTop->IsValid()) InstallNewTop();
     // The missions of the passing character go to the new top with the missions' records.
-    m_from->m_landlessForLiege = false;
+    m_from->m_court.SetLandlessForLiege(false);
     RebuildAffectedRealms();
     return m_newTop;
 }
@@ -118,7 +119,8 @@ void CTitleHandOver::HandOnTitles() {
     std::vector<CLandedTitle*> titles;
     for (CLandedTitle* title : m_from->m_demesne.GetTitles()) titles.push_back(title);
     if (titles.empty()) return;
-    const bool rebuild = SetWorldRealmRebuildEnabled(false);
+    CWorldLists* lists = GetWorldLists();
+    const bool rebuild = lists && lists->SetRealmRebuildEnabled(false);
     for (size_t i = 0; i < titles.size(); ++i) {
         CLandedTitle* title = titles[i];
         CCharacter* heir = HeirOf(title);
@@ -136,7 +138,7 @@ void CTitleHandOver::HandOnTitles() {
         }
         HandOn(title, heir);
     }
-    SetWorldRealmRebuildEnabled(rebuild);
+    if (lists) lists->SetRealmRebuildEnabled(rebuild);
 }
 
 void CTitleHandOver::HandOn(CLandedTitle* title, CCharacter* heir) {

@@ -4,9 +4,9 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
-#include "source/characters/playercontext.h"
 #include "source/conditions/keywordtable.h"
 #include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
@@ -105,7 +105,7 @@ bool HasProperty(EStateProperty property, const CCharacter& character, bool& ans
         case EStateProperty::MARRIED:
             return character.IsMarried();
         case EStateProperty::AI: {
-            const CPlayerContext* players = GetPlayerContext();
+            const CWorldPlayers* players = GetWorldPlayers();
             return !players || !players->HasHumanController(&character);
         }
         case EStateProperty::PRISONER:

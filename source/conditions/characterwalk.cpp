@@ -3,11 +3,10 @@
 
 #include <algorithm>
 
-#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/demesne.h"
-#include "source/characters/playercontext.h"
 #include "source/titles/dynasty.h"
 
 namespace {
@@ -23,12 +22,11 @@ void AppendTerminated(std::vector<CCharacter*>& out, CCharacter* const* array) {
 }
 
 void AppendWorld(std::vector<CCharacter*>& out, bool withDead) {
-    CPlayerContext* players = GetPlayerContext();
-    if (!players) return;
-    const CCharacterManager& manager = players->GetCharacterManager();
-    out.reserve(manager.GetLivingCharacters().size() + (withDead ? manager.GetDeadCharacters().size() : 0));
-    Append(out, manager.GetLivingCharacters());
-    if (withDead) Append(out, manager.GetDeadCharacters());
+    const CCharacterManager* manager = GetWorldCharacterManager();
+    if (!manager) return;
+    out.reserve(manager->GetLivingCharacters().size() + (withDead ? manager->GetDeadCharacters().size() : 0));
+    Append(out, manager->GetLivingCharacters());
+    if (withDead) Append(out, manager->GetDeadCharacters());
 }
 
 }  // namespace

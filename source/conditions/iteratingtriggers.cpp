@@ -6,7 +6,7 @@
 
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/characterwalk.h"
@@ -138,10 +138,7 @@ CEventScope ChildOf(const CEventScope& scope) {
     return child;
 }
 
-CProvince* ProvinceOf(int32_t id) {
-    const CWorldContext* world = GetWorldContext();
-    return world ? world->GetProvince(id) : nullptr;
-}
+CProvince* ProvinceOf(int32_t id) { return FindWorldProvince(id); }
 
 // The de jure liege of the county title of the province; null when there is none.
 CLandedTitle* KuniOf(int32_t provinceId) {

@@ -4,6 +4,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
 
@@ -71,8 +72,7 @@ std::string CScopeTrigger::GetHeader() const {
         if (header.m_keyId == type) return LocalizeKey(header.m_textKey);
     }
     if (type == TOKEN_INT) {
-        const CWorldContext* world = GetWorldContext();
-        const CProvince* province = world ? world->GetProvince(m_keyword.GetValue()) : nullptr;
+        const CProvince* province = FindWorldProvince(m_keyword.GetValue());
         return province ? province->GetName() : std::string();
     }
     // Other keys (root, prev, a landed title, an objective type) are named after the target of the

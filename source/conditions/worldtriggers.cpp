@@ -10,6 +10,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
@@ -23,15 +24,14 @@ std::string Text(const char* key) { return LocalizeKey(key); }
 
 // The world's global flags; null while no world runs.
 const CPersistentList* GlobalFlags() {
-    const CWorldContext* world = GetWorldContext();
-    return world ? world->GetGlobalFlags() : nullptr;
+    const CWorldLists* lists = GetWorldLists();
+    return lists ? lists->GetGlobalFlags() : nullptr;
 }
 
 // The variables a check_variable reads: the scope's province's, else its valid character's, else none.
 const CVariableTable* ScopeVariables(const CEventScope& scope) {
     if (scope.GetProvinceId() != 0) {
-        const CWorldContext* world = GetWorldContext();
-        const CProvince* province = world ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+        const CProvince* province = FindWorldProvince(scope.GetProvinceId());
         return province ? &province->GetVariables() : nullptr;
     }
     const CCharacter* character = scope.GetCharacterField();
@@ -102,7 +102,7 @@ bool CWesternTrigger::Evaluate(const CEventScope& scope) const {
     const CWorldContext* world = GetWorldContext();
     if (world && world->IsWesternInfluenceComplete()) return m_value;
     if (scope.GetProvinceId() < 1 || !world) return false;
-    const CProvince* province = world->GetProvince(scope.GetProvinceId());
+    const CProvince* province = FindWorldProvince(scope.GetProvinceId());
     return province && province->IsWestern(false) == m_value;
 }
 

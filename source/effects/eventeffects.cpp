@@ -3,6 +3,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/effects/event.h"
 #include "source/effects/eventmanager.h"
@@ -69,7 +70,8 @@ std::unique_ptr<CEffect> CProvinceEventEffect::Make(int /*token*/) {
 
 void CProvinceEventEffect::AddPending(const CEvent& event, const CEventScope& scope,
                                       const CEventScope& fired) const {
-    const CWorldContext* world = GetWorldContext();
-    CProvince* province = world ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+    // A scope without a province (0) queues the event on the placeholder province, as it always has.
+    const CWorldLists* lists = GetWorldLists();
+    CProvince* province = lists ? lists->GetProvinceSlot(scope.GetProvinceId()) : nullptr;
     if (province) province->AddPendingEvent(std::make_unique<CPendingEvent>(event, fired, GetDays()));
 }

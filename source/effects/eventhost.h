@@ -1,27 +1,20 @@
-// CEventHost: what the event manager needs of the running game's session and interface: the machine's
-// role, who controls a character, the command sink for option orders and the event window.
+// CEventHost: what the event manager needs of the running game's commands and interface: the option
+// orders and the event window.
 #pragma once
 
 #include <cstdint>
 
-class CCharacter;
 class CEvent;
 class CEventScope;
 
 // The game state implements it and installs it while its game runs (CEventManager::SetHost); tests
 // install their own to see the orders and windows. Without a host no option is chosen and no window
-// opens: the immediate block and major events still run.
+// opens: the immediate block and major events still run. Whether this machine is the host and who plays
+// a character are the world services' answers (sessionrole.h, worldplayers.h).
 class CEventHost {
 public:
     virtual ~CEventHost() = default;
 
-    // True on the machine that orders the commands.
-    virtual bool IsHost() const = 0;
-    // True when no player controls the character.
-    virtual bool IsAIControlled(const CCharacter* character) const = 0;
-    // True when the character is this machine's player character and the local record is this
-    // machine's primary local player.
-    virtual bool IsLocalPrimaryPlayer(const CCharacter* character) const = 0;
     // Posts the order that runs the option of the event on the scope on every machine.
     virtual void PostOptionOrder(const CEvent& event, const CEventScope& scope, int32_t option) = 0;
     // The player's event window for (event, scope, is first recipient), unless the screen already holds

@@ -11,7 +11,10 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
+#include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/effects/event.h"
@@ -208,7 +211,8 @@ void CEventManager::DailyPulse() {
             PulseEvents(m_characterPulse, scope, character);
         }
     }
-    const int32_t provinceCount = world->GetProvinceSlotCount();
+    const CWorldLists* lists = GetWorldLists();
+    const int32_t provinceCount = lists ? lists->GetProvinceSlotCount() : 0;
     for (int32_t id = PULSE_PERIOD - slice; id < provinceCount; id += PULSE_PERIOD) {
         if (logging)
             Log(SOURCE, __LINE__, LOGCAT_RANDOM)
@@ -246,8 +250,7 @@ void CEventManager::FireEvent(const CEvent& event, CEventScope& scope, bool isFi
                               bool consoleOnly) {
     CCharacter* recipient = scope.GetCharacterField();
     if (!recipient->IsValid()) {
-        const CWorldContext* world = GetWorldContext();
-        const CProvince* province = world ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+        const CProvince* province = FindWorldProvince(scope.GetProvinceId());
         recipient = province ? province->GetOwner() : GetNullCharacter();
     }
     if (!recipient || !recipient->IsValid()) return;
@@ -255,8 +258,10 @@ void CEventManager::FireEvent(const CEvent& event, CEventScope& scope, bool isFi
     if (g_statisticsEnabled) CountFiring(event.GetNumber());
     if (isFirstRecipient) event.ExecuteImmediate(scope);
 
-    if (m_host) {
-        if ((!consoleOnly || event.IsMajor()) && m_host->IsHost() && m_host->IsAIControlled(recipient)) {
+    const CSessionRole* role = GetSessionRole();
+    const CWorldPlayers* players = GetWorldPlayers();
+    if (m_host && role && players) {
+        if ((!consoleOnly || event.IsMajor()) && role->IsHost() && players->IsAIControlled(recipient)) {
             const uint32_t roll = OptionRoll(scope.GetSeed(), event.GetNumber(), recipient->GetId().GetId());
             const int32_t chosen = event.PickAIOption(scope, isFirstRecipient, static_cast<int32_t>(roll));
             // With no possible option the AI answers nothing: running option 0 would take an option its
@@ -268,7 +273,7 @@ void CEventManager::FireEvent(const CEvent& event, CEventScope& scope, bool isFi
             } else {
                 m_host->PostOptionOrder(event, scope, chosen);
             }
-        } else if (m_host->IsLocalPrimaryPlayer(recipient)) {
+        } else if (players->IsLocalPrimaryPlayer(recipient)) {
             m_host->OpenEventWindow(event, scope, isFirstRecipient);
         }
     }

@@ -9,6 +9,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
@@ -21,26 +22,20 @@
 
 namespace {
 
-// The province of the running world with the id; null for 0, an unknown id or no running world.
-CProvince* FindProvince(int32_t id) {
-    const CWorldContext* world = GetWorldContext();
-    return id != 0 && world ? world->GetProvince(id) : nullptr;
-}
-
 CCharacter* OwnerOf(int32_t provinceId) {
-    const CProvince* province = FindProvince(provinceId);
+    const CProvince* province = FindWorldProvince(provinceId);
     return province ? province->GetOwner() : GetNullCharacter();
 }
 
 // The owner of the province when the id is above 0 and the owner is valid; else the null character.
 CCharacter* ValidOwnerOf(int32_t provinceId) {
-    const CProvince* province = provinceId > 0 ? FindProvince(provinceId) : nullptr;
+    const CProvince* province = provinceId > 0 ? FindWorldProvince(provinceId) : nullptr;
     return province && province->HasValidOwner() ? province->GetOwner() : GetNullCharacter();
 }
 
 const CList<CWar*>* WarList() {
-    const CWorldContext* world = GetWorldContext();
-    return world ? world->GetWarList() : nullptr;
+    const CWorldLists* lists = GetWorldLists();
+    return lists ? lists->GetWarList() : nullptr;
 }
 
 // The position of the war in the world's list of wars; -1 when it is not listed.
@@ -238,7 +233,7 @@ void Capital(CEventScope& result, const CScopeKeyword&, const CEventScope& from)
 
 // The scope's province's sea zone; an inland province, or none, gives province 0.
 void SeaZone(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {
-    const CProvince* province = FindProvince(from.GetProvinceId());
+    const CProvince* province = FindWorldProvince(from.GetProvinceId());
     result.SetProvince(province ? province->GetSeaZone() : 0);
 }
 
@@ -287,7 +282,7 @@ void LiegeTitle(CEventScope& result, const CScopeKeyword& keyword, const CEventS
 
 void CountyOrDuchy(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from) {
     const int32_t provinceId = from.GetProvinceId();
-    const CProvince* province = FindProvince(provinceId);
+    const CProvince* province = FindWorldProvince(provinceId);
     CLandedTitle* title = province ? province->GetCountyTitle() : GetNullLandedTitle();
     const bool duchy = keyword.GetToken().Is(TOKEN_DUCHY);
     if (duchy) title = title->GetDeJureLiege();

@@ -4,6 +4,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
@@ -96,8 +97,7 @@ std::string SetEventTextVariables(const CEventScope& scope, const std::string& k
                 (GetWorldDate().GetRaw() - CDate::YEAR_ZERO) / CDate::HOURS_PER_DAY / CDate::DAYS_PER_YEAR);
 
     const CWorldContext* world = GetWorldContext();
-    const CProvince* province =
-        world && scope.GetProvinceId() != 0 ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+    const CProvince* province = FindWorldProvince(scope.GetProvinceId());
     if (province) {
         text.AddString("PROVINCENAME", province->GetName());
         const CRegion* region = province->GetRegion();
@@ -111,8 +111,7 @@ std::string SetEventTextVariables(const CEventScope& scope, const std::string& k
     }
 
     const CCharacter* fromCharacter = from.GetCharacterField();
-    const CProvince* fromProvince =
-        world && from.GetProvinceId() != 0 ? world->GetProvince(from.GetProvinceId()) : nullptr;
+    const CProvince* fromProvince = FindWorldProvince(from.GetProvinceId());
     if (from.IsValid() && IsValidCharacter(fromCharacter)) {
         text.AddString("FROM", fromCharacter->GetFullName());
     } else if (fromProvince) {

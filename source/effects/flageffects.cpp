@@ -7,6 +7,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
@@ -16,7 +17,7 @@ namespace {
 // The province of the scope's id; null without a province or outside the world's table.
 CProvince* ScopeProvince(const CEventScope& scope) {
     const CWorldContext* world = GetWorldContext();
-    return world && scope.GetProvinceId() > 0 ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+    return FindWorldProvince(scope.GetProvinceId());
 }
 
 // The scope's character when valid, else null (the shared null character is never changed).
@@ -49,8 +50,8 @@ std::unique_ptr<CEffect> CFlagEffect::Make(int token) {
 CPersistentList* CFlagEffect::FindFlags(const CEventScope& scope) const {
     switch (m_holder) {
         case HOLDER_WORLD: {
-            const CWorldContext* world = GetWorldContext();
-            return world ? world->GetGlobalFlags() : nullptr;
+            const CWorldLists* lists = GetWorldLists();
+            return lists ? lists->GetGlobalFlags() : nullptr;
         }
         case HOLDER_PROVINCE: {
             // A scope without a province changes nothing (no flag lands on the placeholder province).

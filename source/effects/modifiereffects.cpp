@@ -7,6 +7,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/effects/eventscope.h"
 #include "source/map/namedmodifier.h"
@@ -21,10 +22,10 @@ const char* const SOURCE = "effect";
 // The scope's province; without one the placeholder province 0 of the table (null when the world has
 // no table).
 CProvince* ScopeProvince(const CEventScope& scope) {
-    const CWorldContext* world = GetWorldContext();
-    if (!world) return nullptr;
-    CProvince* province = world->GetProvince(scope.GetProvinceId());
-    return province ? province : world->GetProvince(0);
+    const CWorldLists* lists = GetWorldLists();
+    if (!lists) return nullptr;
+    CProvince* province = lists->FindProvince(scope.GetProvinceId());
+    return province ? province : lists->GetProvinceSlot(0);
 }
 
 // The scope's character when valid, else null (the shared null character is never changed).

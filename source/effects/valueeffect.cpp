@@ -8,6 +8,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/conditions/valueplace.h"
 #include "source/effects/eventscope.h"
@@ -25,9 +26,7 @@ std::string SignColour(int32_t raw) { return Colour(raw > 0 ? 'G' : raw < 0 ? 'R
 void AddScopeArguments(CInternationalizedText& text, const CEventScope& scope, bool loss) {
     text.AddText("DIRECTION", CInternationalizedText(loss ? "LOSE" : "GAIN"));
     text.AddString("WHO", scope.GetCharacterField()->GetFullName());
-    const CWorldContext* world = GetWorldContext();
-    const CProvince* province =
-        world && scope.GetProvinceId() != 0 ? world->GetProvince(scope.GetProvinceId()) : nullptr;
+    const CProvince* province = FindWorldProvince(scope.GetProvinceId());
     text.AddString("WHERE", Colour('Y') + (province ? province->GetName() : std::string()) + Colour('W'));
 }
 

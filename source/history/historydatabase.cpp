@@ -14,7 +14,6 @@
 #include "brennagardlib/script/textlexer.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
-#include "source/characters/playercontext.h"
 #include "source/history/history.h"
 #include "source/history/historyfiles.h"
 #include "source/history/historykinds.h"
@@ -67,10 +66,7 @@ const CHistoryKinds* GetHistoryKinds() { return g_kinds; }
 
 void InstallWorldHistoryKinds() { g_kinds = CWorldHistoryKinds::GetInstance(); }
 
-CCharacterManager* CHistoryDatabase::GetWorldCharacters() {
-    CPlayerContext* context = GetPlayerContext();
-    return context ? &context->GetCharacterManager() : nullptr;
-}
+CCharacterManager* CHistoryDatabase::GetWorldCharacters() { return GetWorldCharacterManager(); }
 
 void SetHistoryKinds(const CHistoryKinds* kinds) { g_kinds = kinds; }
 

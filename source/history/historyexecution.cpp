@@ -6,6 +6,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/history/history.h"
@@ -13,7 +14,6 @@
 #include "source/history/historykinds.h"
 #include "source/map/map.h"
 #include "source/military/diplomaticrelation.h"
-#include "source/military/militarycontext.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
@@ -220,7 +220,7 @@ void CHistoryDatabase::FinishHistory(const CDate& date) {
     for (CWar* war : m_inactiveWars) {
         if (!(date < war->GetActionDate())) m_pastWars.AddTail(war);
     }
-    CMilitaryContext* military = GetMilitaryContext();
+    CWorldLists* military = GetWorldLists();
     for (CWar* war : m_activeWars) {
         for (CLandedTitle* attacker : war->GetAttackers()) {
             for (CLandedTitle* defender : war->GetDefenders()) {

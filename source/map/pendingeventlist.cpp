@@ -23,8 +23,10 @@ void CPendingEventList::Add(std::unique_ptr<CPendingEventRecord> record) {
 
 void CPendingEventList::Clear() { EraseFrom(0); }
 
-void CPendingEventList::Write(CWriter& writer) const {
-    for (const auto& record : m_records) writer.WriteObject(TOKEN_DELAYED_EVENT, *record);
+void CPendingEventList::Write(CWriter& writer) const { Write(writer, TOKEN_DELAYED_EVENT); }
+
+void CPendingEventList::Write(CWriter& writer, int key) const {
+    for (const auto& record : m_records) writer.WriteObject(key, *record);
 }
 
 void CPendingEventList::ReadEntry(CParser& parser) {

@@ -57,6 +57,8 @@ public:
 
     // Writes each record as a `delayed_event` block, in order.
     void Write(CWriter& writer) const;
+    // The same under another key.
+    void Write(CWriter& writer, int key) const;
     // Reads one `delayed_event` block (the parser stands on its statement) into a new record appended
     // to the list; a value that is no block, or a save read without a record maker, is logged with file
     // and line and skipped.

@@ -83,8 +83,10 @@ void CTimedModifierList::AddTo(CModifier& sum, CDate today) {
     for (const std::unique_ptr<CTimedModifier>& entry : m_entries) sum.Add(*entry->GetModifier());
 }
 
-void CTimedModifierList::Write(CWriter& writer) const {
-    for (const std::unique_ptr<CTimedModifier>& entry : m_entries) writer.WriteObject(TOKEN_MODIFIER, *entry);
+void CTimedModifierList::Write(CWriter& writer) const { Write(writer, TOKEN_MODIFIER); }
+
+void CTimedModifierList::Write(CWriter& writer, int key) const {
+    for (const std::unique_ptr<CTimedModifier>& entry : m_entries) writer.WriteObject(key, *entry);
 }
 
 bool CTimedModifierList::ReadEntry(CParser& parser) {

@@ -52,6 +52,8 @@ public:
 
     // Writes one `modifier = { ... }` block per entry, in list order.
     void Write(CWriter& writer) const;
+    // The same under another key.
+    void Write(CWriter& writer, int key) const;
     // Reads one entry from the block of a `modifier` statement whose "{" was just consumed and appends
     // it. An entry whose tag names no modifier, that has no tag, or whose date is no date is logged in
     // "Error" with the file and line and dropped (it could neither apply nor be saved). True when kept.

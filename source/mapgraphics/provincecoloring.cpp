@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "brennagardlib/graphics/color.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
-#include "source/characters/playercontext.h"
 #include "source/map/culture.h"
 #include "source/map/map.h"
 #include "source/map/province.h"

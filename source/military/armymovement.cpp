@@ -10,8 +10,9 @@
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
-#include "source/characters/playercontext.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
@@ -20,7 +21,6 @@
 #include "source/military/army.h"
 #include "source/military/combat.h"
 #include "source/military/combatside.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
@@ -41,8 +41,8 @@ constexpr CFixedPoint NO_NEIGHBOUR_STEP_COST = CFixedPoint::FromRaw(1000);
 constexpr CFixedPoint REBEL_DISBAND_STRENGTH = CFixedPoint::FromRaw(100);
 
 CProvince* ProvinceById(int32_t id) {
-    if (const CWorldContext* world = GetWorldContext()) {
-        if (CProvince* province = world->GetProvince(id)) return province;
+    if (const CWorldLists* lists = GetWorldLists()) {
+        if (CProvince* province = lists->GetProvinceSlot(id)) return province;
     }
     const CMap* map = CMap::GetCurrent();
     if (!map || id < 0 || static_cast<size_t>(id) >= map->GetProvinces().size()) return nullptr;
@@ -91,7 +91,7 @@ bool IsHostile(const CCharacter* a, const CCharacter* b) { return a && b && a->I
 std::string Decimal(CFixedPoint value) { return std::to_string(value.ToFloat()); }
 
 void DeleteArmy(CUnit* army) {
-    if (CMilitaryContext* context = GetMilitaryContext()) {
+    if (CWorldLists* context = GetWorldLists()) {
         context->DeleteUnit(army);
         return;
     }
@@ -101,7 +101,7 @@ void DeleteArmy(CUnit* army) {
 }
 
 void CheckForBattle(CUnit* army) {
-    if (CMilitaryContext* context = GetMilitaryContext()) context->NewUnitArrived(army, army->GetLocation());
+    if (CWorldLists* context = GetWorldLists()) context->NewUnitArrived(army, army->GetLocation());
 }
 
 }  // namespace

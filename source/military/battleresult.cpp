@@ -7,6 +7,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/map/province.h"
 
 CBattleResult::CBattleResult() = default;
@@ -43,7 +44,7 @@ void CBattleResult::ReadLocation(CParser& parser) {
     // A world that knows its provinces checks the id; without one (history files read alone) the id is
     // kept as written.
     const CWorldContext* world = GetWorldContext();
-    if (id > 0 && world && world->GetLandProvinceCount() > 0 && !world->GetProvince(id)) {
+    if (id > 0 && world && world->GetLandProvinceCount() > 0 && !FindWorldProvince(id)) {
         Log("battleresult", __LINE__, LOGCAT_ERROR)
             << "Unknown province " << id << " of a battle result in file " << parser.GetFileName() << " : "
             << parser.GetLineNumber() << std::endl;

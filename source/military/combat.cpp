@@ -12,6 +12,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -67,8 +68,9 @@ void CCombat::ReadField(CParser& parser, int keyId) {
           [](T& combat, CParser& p) {
               int32_t id = 0;
               if (!p.ReadInt(id)) return;
-              const CWorldContext* world = GetWorldContext();
-              combat.m_location = world ? world->GetProvince(id) : nullptr;
+              // A location of 0 is the placeholder province, as the combat was written.
+              const CWorldLists* lists = GetWorldLists();
+              combat.m_location = lists ? lists->GetProvinceSlot(id) : nullptr;
               if (!combat.m_location && id != 0) {
                   Log("combat", __LINE__, LOGCAT_ERROR)
                       << "Unknown province " << id << " of a combat in file " << p.GetFileName() << " : "

@@ -9,12 +9,12 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/military/combat.h"
 #include "source/military/combatside.h"
-#include "source/military/militarycontext.h"
 #include "source/military/unit.h"
 
 namespace {
@@ -253,7 +253,7 @@ std::vector<std::shared_ptr<CCombat>> CCombatManager::CollectInvalidCombats(cons
 }
 
 void CCombatManager::OnDiplomaticRelationChanged(CCharacter* character) {
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     if (context && context->IsClearing()) {
         if (IsRandomLogEnabled()) RandomLine(__LINE__, "game state is clearing.");
         return;

@@ -12,11 +12,11 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/modifier.h"
 #include "source/map/modifiertype.h"
 #include "source/military/combat.h"
-#include "source/military/militarycontext.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltype.h"
 #include "source/military/subunit.h"
@@ -55,7 +55,7 @@ bool OutranksCommander(const CCharacter* candidate, const CCharacter* current) {
 // The rebel faction of a rebel owner's army, or null.
 CRebelFaction* FindRebelFactionOf(const CUnit* unit) {
     if (!unit->GetOwner()->IsRebel()) return nullptr;
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     return context ? context->FindRebelFactionOfUnit(unit) : nullptr;
 }
 

@@ -7,6 +7,8 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/session/sessionrole.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/modifier.h"
@@ -17,7 +19,6 @@
 #include "source/military/battleside.h"
 #include "source/military/combatside.h"
 #include "source/military/landbattle.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittype.h"
 #include "source/military/unit.h"
@@ -252,7 +253,7 @@ void CCombatSide::ApplyLosses() {
 }
 
 void CCombatSide::RemoveDeadRegiments() {
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     for (CUnit* unit : m_units.Walk()) {
         // The lines of both sides forget a regiment before its army deletes it.
         for (CSubUnit* regiment : unit->GetRegiments()) {
@@ -290,7 +291,7 @@ void CCombatSide::WipeOut() {
 }
 
 void CCombatSide::DestroyArmies() {
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     while (const CListNode<CUnit*>* node = m_units.GetHead()) {
         CUnit* unit = node->GetValue();
         // Out of the combat first: a deleted army must not stay on a side.
@@ -301,7 +302,7 @@ void CCombatSide::DestroyArmies() {
 }
 
 void CCombatSide::Retreat() {
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     const bool rebels = !m_participants.empty() && m_participants.front()->IsRebel();
     while (const CListNode<CUnit*>* node = m_units.GetHead()) {
         CUnit* unit = node->GetValue();
@@ -327,7 +328,7 @@ void CCombatSide::Retreat() {
             if (context) context->DeleteUnit(unit);
             continue;
         }
-        if (context && context->IsHost()) {
+        if (GetSessionRole() && GetSessionRole()->IsHost()) {
             const bool mode = GetRandomModeFlag();
             SetRandomModeFlag(true);
             unit->OrderTo(refuge, false);

@@ -9,7 +9,6 @@ class CArmy;
 class CCombat;
 class CCombatManager;
 class CMapObject;
-class CMilitaryContext;
 class CNullUnit;
 class CRebelFaction;
 class CRebelType;

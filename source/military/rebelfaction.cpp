@@ -9,10 +9,10 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/idcounters.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
-#include "source/military/militarycontext.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
@@ -39,7 +39,7 @@ void CRebelFaction::TakeNewLeader(CProvince* /*province*/) {
 }
 
 CUnit* CRebelFaction::AddRebelArmy(CProvince* province, int32_t count, const std::string& name) {
-    CMilitaryContext* context = GetMilitaryContext();
+    CIdCounters* context = GetIdCounters();
     // A type without a regiment type raises no armies.
     if (!context || (m_type && m_type->GetUnitName().empty())) return nullptr;
     CCharacter* leader = GetLeader();

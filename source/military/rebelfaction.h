@@ -38,8 +38,8 @@ public:
     // dynasty once characters can be generated; until then the faction keeps the leader it has.
     void TakeNewLeader(CProvince* province);
     // Raises an army of `count` regiments (at least one) of the rebel type's regiment type in the
-    // province, owned by the leader, named `name` and registered under a new army id of the military
-    // context; the faction lists it. Null when no military context is installed or the rebel type names
+    // province, owned by the leader, named `name` and registered under a new army id of the world's
+    // id counters; the faction lists it. Null when no counters are installed or the rebel type names
     // no regiment type (such a type raises no armies).
     CUnit* AddRebelArmy(CProvince* province, int32_t count, const std::string& name);
 

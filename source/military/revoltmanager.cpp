@@ -9,9 +9,10 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/session/worldlists.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
-#include "source/military/militarycontext.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltype.h"
 #include "source/military/rebeltypedatabase.h"
@@ -57,7 +58,7 @@ CRebelFaction* CRevoltManager::SpawnRebels(CProvince* province, int32_t size) {
 }
 
 CRebelFaction* CRevoltManager::SpawnRebelsOfType(CProvince* province, const CRebelType* type, int32_t size) {
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     if (!type || !context) return nullptr;
     size = std::max(size, 1);
     CRebelFaction* faction = context->FindRebelFaction(type);
@@ -77,7 +78,7 @@ bool CRevoltManager::CheckCharacter(CCharacter* character) {
 bool CRevoltManager::CheckProvinces(CCharacter* character, int32_t bonus) {
     if (!character) return false;
     bool revolted = false;
-    const CMilitaryContext* context = GetMilitaryContext();
+    const CWorldPlayers* context = GetWorldPlayers();
     const int32_t d = context && context->IsAIControlled(character) ? 1500 : 1000;
     // Spawning may change the demesne's lists; the roll walks the provinces as they were.
     const std::vector<CProvince*> provinces = character->GetDemesne().GetProvinces();

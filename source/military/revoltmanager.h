@@ -12,8 +12,8 @@
 // The one place that decides how many regiments of rebels a province raises and hands them to the rebel
 // faction of the right rebel type: for the county revolt of the province's day, the revolt roll over a
 // character's provinces, and the effects and console commands that spawn rebels. It holds no data. The
-// world's rebel factions, army ids and AI control come through the military context; without one
-// nothing spawns.
+// world's rebel factions, army ids and AI control come through the world services; without them nothing
+// spawns.
 class CRevoltManager {
 public:
     // The manager, created on first use.

@@ -12,12 +12,13 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/idcounters.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/modifier.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittype.h"
 #include "source/military/subunittypedatabase.h"
@@ -186,7 +187,7 @@ CUnit* CSettlementLevy::RaiseLevy(const SRaise& raise) {
         Log("settlementlevy", __LINE__, LOGCAT_RANDOM)
             << "Raise Levy " << (province ? province->GetId() : 0) << std::endl;
     }
-    CMilitaryContext* context = GetMilitaryContext();
+    CIdCounters* context = GetIdCounters();
     // A forced raise of a levy without a whole regiment would leave an empty army in the field; it
     // raises nothing instead.
     const bool wholeRegiment = m_current[REGIMENT_INFANTRY] >= ONE || m_current[REGIMENT_CAVALRY] >= ONE;
@@ -223,7 +224,7 @@ CUnit* CSettlementLevy::RaiseLevy(const SRaise& raise) {
     if (province) {
         army->SetLocation(province);
     }
-    context->NewUnitArrived(army, province);
+    GetWorldLists()->NewUnitArrived(army, province);
     return army;
 }
 
@@ -250,7 +251,7 @@ void CSettlementLevy::DisbandLevy(const RetentionFunction& retention, const CMod
         }
         delete regiment;
     }
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     for (CUnit* army : touched) {
         if (army->GetRegimentCount() > 0) continue;
         if (CProvince* location = army->GetLocation()) location->RemoveUnit(army);

@@ -11,11 +11,11 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/idcounters.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
 
@@ -110,12 +110,12 @@ void CSubUnit::PostRead() {
         CreateNewId();
     else
         SetId(m_id);
-    CMilitaryContext* context = GetMilitaryContext();
+    CIdCounters* context = GetIdCounters();
     if (context) context->RaiseIdCounter(m_id);
 }
 
 void CSubUnit::CreateNewId() {
-    CMilitaryContext* context = GetMilitaryContext();
+    CIdCounters* context = GetIdCounters();
     if (context)
         SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(context->TakeNextRegimentId())));
     else

@@ -12,6 +12,9 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/idcounters.h"
+#include "brennagardlib/session/worldlists.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -21,7 +24,6 @@
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/military/combat.h"
-#include "source/military/militarycontext.h"
 #include "source/military/nullunit.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittype.h"
@@ -46,7 +48,7 @@ void LogBadSave(const CParser& parser, const std::string& what) {
 }
 
 CCharacter* LocalPlayer() {
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldPlayers* context = GetWorldPlayers();
     return OrNull(context ? context->GetLocalPlayerCharacter() : nullptr);
 }
 
@@ -185,7 +187,7 @@ void CUnit::PostRead() {
         CreateNewId();
     } else {
         SetId(m_id);
-        if (CMilitaryContext* context = GetMilitaryContext()) context->RaiseIdCounter(m_id);
+        if (CIdCounters* context = GetIdCounters()) context->RaiseIdCounter(m_id);
     }
     if (m_location) {
         m_location->RemoveUnit(this);
@@ -194,7 +196,7 @@ void CUnit::PostRead() {
 }
 
 void CUnit::CreateNewId() {
-    CMilitaryContext* context = GetMilitaryContext();
+    CIdCounters* context = GetIdCounters();
     if (context)
         SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(context->TakeNextUnitId())));
     else
@@ -278,7 +280,7 @@ CCharacter* CUnit::GetOwner() const { return OrNull(m_owner); }
 void CUnit::SetOwner(CCharacter* owner) {
     owner = OrNull(owner);
     for (CSubUnit* regiment : m_regiments) regiment->ChangeOwner(owner);
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldPlayers* context = GetWorldPlayers();
     CCharacter* local = LocalPlayer();
     CCharacter* old = GetOwner();
     if (context && old->IsValid() && old == local) context->RemoveLocalPlayerArmy(this);
@@ -550,9 +552,9 @@ bool CUnit::CanBesiege(const CProvince* province) const {
     CCharacter* provinceOwner = province->GetOwner();
     if (myFriend->IsValid() && myFriend == provinceOwner) return false;
     if (provinceOwner->IsValid() && provinceOwner->IsRebel() && GetOwner()->IsRebel()) {
-        CMilitaryContext* context = GetMilitaryContext();
+        CWorldLists* context = GetWorldLists();
         if (!context) return false;
-        return context->FindFactionOfProvince(province) != context->FindFactionOfUnit(this);
+        return context->FindRebelFactionOfProvince(province) != context->FindRebelFactionOfUnit(this);
     }
     return GetOwner()->IsHostileTo(provinceOwner);
 }

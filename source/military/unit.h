@@ -27,7 +27,7 @@ public:
     // An army with no id, no owner, leader, location or regiments, named "NoNameDefined".
     CUnit();
     // Deletes the regiments it still carries. Deleting an army from the world goes through the game
-    // state (CMilitaryContext::DeleteUnit), which detaches it first.
+    // state (CWorldLists::DeleteUnit), which detaches it first.
     ~CUnit() override;
     CUnit(const CUnit&) = delete;
     CUnit& operator=(const CUnit&) = delete;

@@ -9,13 +9,14 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/region.h"
 #include "source/map/settlement.h"
-#include "source/military/militarycontext.h"
 #include "source/military/pathsearch.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
@@ -34,7 +35,7 @@ bool CUnitCommand::IsValid() const { return IsSenderAllowed() && IsValidHere(); 
 bool CUnitCommand::IsSenderAllowed() const {
     // Made on this machine: the player's own order, the AI's or a retreat.
     if (!GetSender()) return true;
-    CMilitaryContext* context = GetMilitaryContext();
+    CSessionRole* context = GetSessionRole();
     // Only the host checks: every other machine runs the host's ordered stream, checked there.
     if (context && !context->IsHost()) return true;
     const int32_t machine = GetMachineId();
@@ -88,7 +89,7 @@ CMoveOrderCommand::CMoveOrderCommand(const CUnit* army, int32_t provinceId, bool
 
 bool CMoveOrderCommand::IsValidHere() const {
     CUnit* army = GetArmy();
-    CProvince* destination = unitorders::FindProvince(m_province);
+    CProvince* destination = FindWorldProvince(m_province);
     if (!army || !destination) return false;
     CList<int32_t> path;
     const CSafePathRule safe;
@@ -103,7 +104,7 @@ void CMoveOrderCommand::Execute() {
     if (!army) return;
     // Without `clear` the new path goes on from the end of the old one.
     CProvince* start = m_clear || !army->IsMoving() ? army->GetLocation() : army->GetDestination();
-    CProvince* destination = unitorders::FindProvince(m_province);
+    CProvince* destination = FindWorldProvince(m_province);
     CList<int32_t> path;
     if (m_useSafePath) {
         if (!FindPath(CSafePathRule(), army, start, destination, path)) {
@@ -193,7 +194,7 @@ void CDisbandUnitCommand::Execute() {
     for (CProvince* home : homes) home->GetCastle().DisbandLevy();
     // The last levy can take the army with it.
     army = GetArmy();
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     if (army && army->GetRegimentCount() == 0 && context) context->DeleteUnit(army);
 }
 
@@ -287,7 +288,7 @@ void CAttachToRegionCommand::Execute() {
     const CRegion* region = map && army ? map->FindRegion(m_region) : nullptr;
     if (!region) return;
     for (int32_t id : region->GetProvinces()) {
-        CProvince* province = unitorders::FindProvince(id);
+        CProvince* province = FindWorldProvince(id);
         if (province && province->GetOwner() == army->GetOwner()) province->RefreshModifiers(GetWorldDate());
     }
 }
@@ -357,7 +358,7 @@ void CRenameSubUnitCommand::Execute() {
 // ---- The player's order on a province ----
 
 void CUnit::OrderTo(CProvince* province, bool append) {
-    CMilitaryContext* context = GetMilitaryContext();
+    CSessionRole* context = GetSessionRole();
     if (!province || GetRegimentCount() == 0 || IsRetreating() || (IsArmy() && !province->IsLand()) ||
         !context || !context->HasCommandSink())
         return;

@@ -8,9 +8,9 @@
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 
@@ -48,12 +48,6 @@ CSubUnit* ResolveRegiment(const CNamedObjectRef& reference) {
     return dynamic_cast<CSubUnit*>(FindById(reference.GetId()));
 }
 
-CProvince* FindProvince(int32_t id) {
-    const CWorldContext* world = GetWorldContext();
-    CProvince* province = world && id > 0 ? world->GetProvince(id) : nullptr;
-    return province && province->IsValid() ? province : nullptr;
-}
-
 bool OwnsArmy(const CCharacter* character, const CNamedObjectRef& reference, std::string& reason) {
     const CUnit* army = ResolveArmy(reference);
     if (!army || army->GetOwner() == character) return true;
@@ -69,7 +63,7 @@ bool OwnsRegiment(const CCharacter* character, const CNamedObjectRef& reference,
 }
 
 bool IsLocalPlayer(const CCharacter* character) {
-    const CMilitaryContext* context = GetMilitaryContext();
+    const CWorldPlayers* context = GetWorldPlayers();
     return context && character && character->IsValid() && context->GetLocalPlayerCharacter() == character;
 }
 

@@ -24,8 +24,6 @@ void Name(CNamedObjectRef& reference, const CCharacter* character);
 // The living army or regiment the reference names, or null.
 CUnit* ResolveArmy(const CNamedObjectRef& reference);
 CSubUnit* ResolveRegiment(const CNamedObjectRef& reference);
-// The valid province of the id in the world's table, or null (0 and ids outside the table included).
-CProvince* FindProvince(int32_t id);
 
 // Whether the character owns the army or regiment named; `reason` says why not. A name that resolves to
 // nothing is allowed here: the command's own check refuses it.

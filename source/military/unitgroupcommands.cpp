@@ -5,10 +5,10 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitcommands.h"
@@ -95,8 +95,7 @@ void CTransferSubUnitCommand::Execute() {
     const int32_t count = target->GetRegimentCount();
     if (!target->IsSieging() && count == 1) {
         if (IsRandomLogEnabled()) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "progress subunit" << std::endl;
-        if (CMilitaryContext* context = GetMilitaryContext())
-            context->NewUnitArrived(target, target->GetLocation());
+        if (CWorldLists* context = GetWorldLists()) context->NewUnitArrived(target, target->GetLocation());
     } else if (IsRandomLogEnabled()) {
         Log(SOURCE, __LINE__, LOGCAT_RANDOM)
             << "subunit " << (target->IsSieging() ? "siege" : "no") << " subs " << count << std::endl;
@@ -155,7 +154,7 @@ void CMergeUnitsCommand::Execute() {
     const std::vector<CUnit*> armies = GetArmies();
     if (armies.empty()) return;
     CUnit* target = armies.front();
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     // The progress the target keeps: the least of the armies heading for its next province, 0 as soon
     // as one stands or heads elsewhere. The target's own progress does not enter it.
     CFixedPoint progress = CFixedPoint::FromRaw(100000000);
@@ -218,15 +217,14 @@ CDisbandLevyCommand::CDisbandLevyCommand(const std::vector<const CProvince*>& pr
 }
 
 bool CDisbandLevyCommand::IsValidHere() const {
-    return !m_provinces.empty() && std::all_of(m_provinces.begin(), m_provinces.end(), [](int32_t id) {
-        return unitorders::FindProvince(id) != nullptr;
-    });
+    return !m_provinces.empty() && std::all_of(m_provinces.begin(), m_provinces.end(),
+                                               [](int32_t id) { return FindWorldProvince(id) != nullptr; });
 }
 
 bool CDisbandLevyCommand::IsAllowedFor(const CCharacter* character, std::string& reason) const {
     // The levy answers to the clan leader of the province's owner.
     for (int32_t id : m_provinces) {
-        const CProvince* province = unitorders::FindProvince(id);
+        const CProvince* province = FindWorldProvince(id);
         if (province && province->GetCastle().GetLevyState(character) == 2) {
             reason = "its character does not command the levy of province " + std::to_string(id);
             return false;
@@ -237,7 +235,7 @@ bool CDisbandLevyCommand::IsAllowedFor(const CCharacter* character, std::string&
 
 void CDisbandLevyCommand::Execute() {
     for (int32_t id : m_provinces) {
-        if (CProvince* province = unitorders::FindProvince(id)) province->GetCastle().DisbandLevy();
+        if (CProvince* province = FindWorldProvince(id)) province->GetCastle().DisbandLevy();
     }
 }
 
@@ -248,7 +246,7 @@ void CRaiseOrder::SetTarget(const CProvince* province, const CCharacter* actor) 
     unitorders::Name(m_actor, actor);
 }
 
-CProvince* CRaiseOrder::GetProvince() const { return unitorders::FindProvince(m_province); }
+CProvince* CRaiseOrder::GetProvince() const { return FindWorldProvince(m_province); }
 
 bool CRaiseOrder::IsAllowedFor(const CCharacter* character, std::string& reason) const {
     if (character->GetId() == m_actor.GetId()) return true;

@@ -1,10 +1,10 @@
 // CUnitList: sums and tests over a list of armies.
 #include "source/military/unitlist.h"
+#include "brennagardlib/session/worldlists.h"
 
 #include <vector>
 
 #include "source/characters/character.h"
-#include "source/military/militarycontext.h"
 #include "source/military/unit.h"
 
 namespace {
@@ -147,7 +147,7 @@ void CUnitList::RemoveDeadRegimentsAll() const {
     // Deleting an army takes it out of this list: walk a copy.
     std::vector<CUnit*> units;
     for (CUnit* unit : m_units) units.push_back(unit);
-    CMilitaryContext* context = GetMilitaryContext();
+    CWorldLists* context = GetWorldLists();
     for (CUnit* unit : units) {
         unit->RemoveDeadRegiments();
         if (unit->GetRegimentCount() == 0 && context) context->DeleteUnit(unit);

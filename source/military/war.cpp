@@ -12,13 +12,14 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/military/battleresult.h"
 #include "source/military/casusbelli.h"
 #include "source/military/combatmanager.h"
 #include "source/military/diplomaticrelation.h"
-#include "source/military/militarycontext.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 
@@ -58,10 +59,11 @@ void CWar::AddDefender(CLandedTitle* title, bool record) { AddParty(title, recor
 void CWar::AddParty(CLandedTitle* title, bool /*record*/, bool attacker) {
     if (!title) return;
     CList<CLandedTitle*>& side = attacker ? m_attackers : m_defenders;
-    CMilitaryContext* military = GetMilitaryContext();
-    const CCharacter* local = military ? military->GetLocalPlayerCharacter() : nullptr;
+    CWorldPlayers* players = GetWorldPlayers();
+    const CCharacter* local = players ? players->GetLocalPlayerCharacter() : nullptr;
     // The "at_war" hint stands in a log line until the hints are shown.
-    if (local && title->GetHolder() == local) Log("war", __LINE__, LOGCAT_GAME) << "Hint at_war" << std::endl;
+    if (local && local->IsValid() && title->GetHolder() == local)
+        Log("war", __LINE__, LOGCAT_GAME) << "Hint at_war" << std::endl;
     if (side.Contains(title)) return;
     side.AddTail(title);
     const CWorldContext* world = GetWorldContext();
@@ -144,7 +146,7 @@ void CWar::RemoveParty(CLandedTitle* title, bool attacker) {
         ClearWarOf(title->GetOrCreateRelationWith(opponent), title, opponent, truce);
     }
     RefreshHostility(title, opponents);
-    CMilitaryContext* military = GetMilitaryContext();
+    CWorldLists* military = GetWorldLists();
     CCombatManager* combats = military ? military->GetCombatManager() : nullptr;
     if (combats && !military->IsClearing()) combats->OnDiplomaticRelationChanged(title->GetHolder());
 }
@@ -155,8 +157,8 @@ void CWar::ClearWarOf(CDiplomaticRelation* relation, const CLandedTitle* title, 
     // another war is left to that war: the two are still at war through it.
     if (!relation->IsReal() || (relation->GetWar() && relation->GetWar() != this)) return;
     // Another active war that opposes the two takes the relation over, and no truce begins.
-    const CWorldContext* world = GetWorldContext();
-    if (const CList<CWar*>* wars = world ? world->GetWarList() : nullptr) {
+    const CWorldLists* lists = GetWorldLists();
+    if (const CList<CWar*>* wars = lists ? lists->GetWarList() : nullptr) {
         for (CWar* war : *wars) {
             if (war != this && war->Opposes(title, opponent)) {
                 relation->SetWar(war);
@@ -232,7 +234,7 @@ void CWar::GenerateName() {
         text.AddString("ORDER", order);
         return text.GetString(GetLocalizationContext());
     };
-    CMilitaryContext* military = GetMilitaryContext();
+    CWorldLists* military = GetWorldLists();
     for (int32_t n = 1; n <= 99; ++n) {
         const std::string name = candidate(n == 1 ? std::string() : OrdinalPrefix(n));
         if (!military || !military->IsWarNameUsed(name)) {

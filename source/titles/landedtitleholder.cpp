@@ -7,10 +7,10 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/province.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/war.h"
 #include "source/titles/dynasty.h"
@@ -125,7 +125,8 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
     }
     if (old->IsValid() && !old->HoldsTitles()) old->SetPlayable(false);
 
-    const bool rebuild = SetWorldRealmRebuildEnabled(false);
+    CWorldLists* lists = GetWorldLists();
+    const bool rebuild = lists && lists->SetRealmRebuildEnabled(false);
     if (m_tier == TIER_COUNT && IsGameStarted()) {
         CLandedTitle* duchy = GetDeJureLiege();
         const CCharacter* duke = duchy->GetHolder();
@@ -149,7 +150,7 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
             }
         }
     }
-    SetWorldRealmRebuildEnabled(rebuild);
+    if (lists) lists->SetRealmRebuildEnabled(rebuild);
 
     if (newHolder->IsValid() && refreshRealm) {
         // A copy: recomputing a liege does not change the held titles, but stays safe if it ever does.
@@ -177,7 +178,7 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
             << "TITLE_GAINED: " << newHolder->GetFullName() << " gains " << GetName() << std::endl;
     }
 
-    if (GetWorldContext() && GetWorldContext()->IsRealmRebuildEnabled() && newHolder->IsValid()) {
+    if (GetWorldLists() && GetWorldLists()->IsRealmRebuildEnabled() && newHolder->IsValid()) {
         CCharacter* top = newHolder->FindClan()->GetHolder();
         if (top->IsValid()) top->GetDemesne().RebuildRealmVassals();
         if (leader->IsValid() && leader != top && HoldsProvince(leader) && leader->IsClanLeader())
@@ -254,13 +255,13 @@ void CLandedTitle::StartCivilWar(CCharacter* rebel) {
     war->SetStartDate(GetWorldDate());
     war->SetActionDate(GetWorldDate());
     war->SetName("Civil War of " + GetName());
-    if (CMilitaryContext* military = GetMilitaryContext()) military->AddWar(std::move(war));
+    if (CWorldLists* military = GetWorldLists()) military->AddWar(std::move(war));
 
     if (ruler->IsValid()) ruler->GetDemesne().UpdateTitles();
 }
 
 void CTitleDatabase::FillVacantTitles(CCharacterManager& characters) {
-    const CWorldContext* world = GetWorldContext();
+    const CWorldLists* lists = GetWorldLists();
     // A free dynasty of the province's culture and a new man of it there: the holder of a vacant title.
     auto makeHolder = [&characters](CProvince* province, const std::string& name) {
         CCulture* culture = province ? province->GetCulture() : nullptr;
@@ -273,15 +274,16 @@ void CTitleDatabase::FillVacantTitles(CCharacterManager& characters) {
         if (holder->IsValid() && !holder->IsLiving()) {
             holder->Die(CCharacter::DEATH_NATURAL, false, true);
         } else if (title->IsLandless() && !holder->IsValid()) {
-            CProvince* province = world ? world->GetProvince(title->GetCapital()) : nullptr;
+            // A capital of 0 is the placeholder province, whose culture and name the new holder takes.
+            CProvince* province = lists ? lists->GetProvinceSlot(title->GetCapital()) : nullptr;
             CCharacter* created = makeHolder(province, province ? province->GetName() : title->GetName());
             title->SetHolder(created, false, false, true);
             created->GeneratePortraitProperties();
         }
     }
-    const int32_t last = world ? world->GetProvinceSlotCount() : 0;
+    const int32_t last = lists ? lists->GetProvinceSlotCount() : 0;
     for (int32_t id = 1; id < last; ++id) {
-        CProvince* province = world->GetProvince(id);
+        CProvince* province = lists->FindProvince(id);
         if (!province) continue;
         CLandedTitle* county = province->GetCountyTitle();
         if (!county->IsValid()) continue;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,6 +27,13 @@ class RecordRegistryTest : public GameWorldTest {
 protected:
     void SetUp() override {
         GameWorldTest::SetUp();
+        // What a filled record names: a trait (read before any character is made), a clan, an office, a
+        // minor title and a dynasty.
+        GetTraitDatabase()->ReadTraitsFile(*TextParser("brave = { martial = 2 }\n"));
+        AddClan("e_oda", nullptr, 5);
+        GetTitleDatabase()->ReadJobTitles(*TextParser("chancellor = { }\n"));
+        GetTitleDatabase()->ReadMinorTitles(*TextParser("tea_master = { }\n"));
+        GetDynastyDatabase()->ReadDynastiesFile(*TextParser("17 = { name = \"Oda\" }\n"));
         // References name a living character.
         AddCharacter(1, "Taro");
     }
@@ -50,10 +58,15 @@ TEST_F(RecordRegistryTest, EveryRecordTypeHasDistinctKeys) {
         SCOPED_TRACE(type->name);
         const SRecordTable table = type->table();
         EXPECT_GT(table.count, 0u);
-        // A second field under one key would never be read.
-        std::set<int32_t> keys;
+        // A second field under one key would never be read, unless it writes the same member again.
+        std::map<int32_t, const SRecordField*> keys;
         for (size_t i = 0; i < table.count; ++i) {
-            EXPECT_TRUE(keys.insert(table.fields[i].key).second) << GetTokenText(table.fields[i].key);
+            const SRecordField& field = table.fields[i];
+            auto [at, first] = keys.emplace(field.key, &field);
+            if (first) continue;
+            const bool sameMember = field.address && field.address == at->second->address &&
+                                    field.kind == at->second->kind && field.kind != RECORD_FIELD_CUSTOM;
+            EXPECT_TRUE(sameMember) << GetTokenText(field.key);
         }
     }
 }

@@ -10,7 +10,7 @@
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "tests/characters/demesneworld.h"
-#include "tests/support/testmilitarycontext.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ TEST_F(CharacterSuccessionTest, ARebelLeaderPassesToHisKinsmanOrToANewRebelOfHis
 }
 
 TEST_F(CharacterSuccessionTest, AFallenRulerLosesHisClanTitlesHisCourtDiesAndHisRegimentsDisband) {
-    CTestMilitaryContext military;
+    CTestWorldServices military;
     CCharacter* ruler = Person(1, "1540.1.1", nullptr);
     CLandedTitle* kingdom = Title("k_fallen", 4);
     CLandedTitle* duchy = Title("d_fallen", 3);
@@ -224,7 +224,7 @@ TEST_F(CharacterSuccessionTest, AFallenRulerLosesHisClanTitlesHisCourtDiesAndHis
 }
 
 TEST_F(CharacterSuccessionTest, AFallenRulerWithARefugeHandsHisArmiesAndRetinueOver) {
-    CTestMilitaryContext military;
+    CTestWorldServices military;
     CCharacter* lord = Person(1, "1530.1.1", nullptr);
     CLandedTitle* refuge = Title("d_refuge", 3);
     Give(refuge, lord);

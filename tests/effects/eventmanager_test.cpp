@@ -114,8 +114,7 @@ TEST_F(EventWorldTest, TheRecipientsMachineAndControllerDecideBetweenTheAIsOrder
     CCharacter* ai = Person(1, "1560.1.1", nullptr);
     CCharacter* player = Person(2, "1560.1.1", nullptr);
     CCharacter* remote = Person(3, "1560.1.1", nullptr);
-    m_host.m_player = player;
-    m_host.m_remotePlayer = remote;
+    SetPlayers(player, remote);
     LoadEvents(
         "character_event = { id = 100 desc = D immediate = { add_trait = imm } option = { name = A } }");
     const CEvent& event = *FindEvent(100);
@@ -138,7 +137,7 @@ TEST_F(EventWorldTest, TheRecipientsMachineAndControllerDecideBetweenTheAIsOrder
         {remote, true, true, false, {}, true},
     };
     for (const auto& c : cases) {
-        m_host.m_host = c.host;
+        SetHostMachine(c.host);
         m_host.m_calls.clear();
         Journal().clear();
         CEventScope scope = ScopeOf(c.recipient);
@@ -215,7 +214,7 @@ TEST_F(EventWorldTest, AMajorEventGoesToEveryOtherLivingPlayableCharacterWithout
     for (CCharacter* c : {first, otherAI, player, dead}) c->SetPlayable(true);
     (void)notPlayable;
     dead->SetDeathDate(CDate("1599.1.1"));
-    m_host.m_player = player;
+    SetPlayers(player, nullptr);
     // The first option only for the first recipient, the second only for the others.
     LoadEvents(
         "character_event = { id = 100 desc = D major = yes immediate = { add_trait = imm }"

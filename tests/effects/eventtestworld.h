@@ -1,6 +1,6 @@
 // Test support for the event manager: a started world of a few characters and provinces, the effect
-// doubles that write to the journal, events read from text, and a host that records what the manager
-// asks of the session and the interface.
+// doubles that write to the journal, events read from text, and a host that records the option orders
+// and windows the manager asks for; the world's game state says who plays whom and which machine hosts.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "brennagardlib/core/random.h"
+#include "source/application/gamestate.h"
+#include "source/application/playerinfo.h"
 #include "source/effects/event.h"
 #include "source/effects/eventhost.h"
 #include "source/effects/eventmanager.h"
@@ -23,11 +25,6 @@ namespace eventtest {
 // "window <event> P<recipient> first|other".
 class CRecordingHost : public CEventHost {
 public:
-    bool IsHost() const override { return m_host; }
-    bool IsAIControlled(const CCharacter* character) const override {
-        return character != m_player && character != m_remotePlayer;
-    }
-    bool IsLocalPrimaryPlayer(const CCharacter* character) const override { return character == m_player; }
     void PostOptionOrder(const CEvent& event, const CEventScope& scope, int32_t option) override {
         m_calls.push_back("order " + std::to_string(event.GetNumber()) + " " + std::to_string(option) + " " +
                           effecttest::Who(scope));
@@ -37,9 +34,6 @@ public:
                           (isFirstRecipient ? " first" : " other"));
     }
 
-    bool m_host = true;
-    const CCharacter* m_player = nullptr;
-    const CCharacter* m_remotePlayer = nullptr;
     std::vector<std::string> m_calls;
 };
 
@@ -50,6 +44,7 @@ protected:
         effecttest::Journal().clear();
         m_doubles = std::make_unique<effecttest::CInstalledDoubles>();
         CEventManager::GetInstance()->SetHost(&m_host);
+        SetHostMachine(true);
         SetGameRandomSeed(1234);
     }
     void TearDown() override {
@@ -59,6 +54,19 @@ protected:
         CEventManager::ClearStatistics();
         m_doubles.reset();
         DemesneWorldTest::TearDown();
+    }
+
+    // This machine (0) is the host or another machine.
+    void SetHostMachine(bool host) { m_state->SetSessionRole(host, 0); }
+    // The player is this machine's primary local player and the remote one another machine's player;
+    // the AI plays every other character.
+    void SetPlayers(CCharacter* player, CCharacter* remote) {
+        CPlayerInfo local("local", 0);
+        local.SetPrimaryLocal(true);
+        m_state->AddPlayer(local);
+        m_state->SetLocalPlayerCharacter(CObjectRef(player));
+        m_state->SetController(CObjectRef(player), CONTROLLER_LOCAL_PLAYER);
+        if (remote) m_state->SetController(CObjectRef(remote), CONTROLLER_REMOTE_PLAYER);
     }
 
     // Reads the text as an event file into the manager.

@@ -15,7 +15,7 @@
 #include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
 #include "tests/map/holdingfixture.h"
-#include "tests/support/testmilitarycontext.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST_F(CastleLevyTest, ACastleReadWithAnErrorStillCountsItsBuildingsAndKeepsItsS
 }
 
 TEST_F(CastleLevyTest, OnlyTheOwnersClanLeaderRaisesItAndAConquestSendsTheRegimentsHome) {
-    CTestMilitaryContext context;
+    CTestWorldServices context;
     CProvince& province = NewProvince(3);
     CCharacter* stranger = Builder(12, -1, 0, 0);
     province.RefreshModifiers(Today());

@@ -25,6 +25,7 @@
 #include "tests/support/plainfile.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/testworldservices.h"
 
 namespace holdingtest {
 
@@ -62,14 +63,14 @@ protected:
         CStaticModifierManager::GetInstance()->Read(
             *TextParser("castle = { local_defensive = 0.5 }\ncity = { tax_income = 3 }\n"));
         CBuildingDatabase::GetInstance()->Read(*TextParser(BUILDINGS));
+        m_services = std::make_unique<CTestWorldServices>();
         SetToday(CDate("1560.1.1"));
-        SetWorldContext(&m_world);
         m_lines.clear();
     }
     void TearDown() override {
         m_provinces.clear();
         m_characters.clear();
-        SetWorldContext(nullptr);
+        m_services.reset();
         CBuildingDatabase::DestroyInstance();
         CStaticModifierManager::DestroyInstance();
         CCultureDatabase::DestroyInstance();
@@ -77,8 +78,8 @@ protected:
         SetLogSink(nullptr);
     }
 
-    void SetToday(CDate date) { m_world.SetDate(date); }
-    CDate Today() const { return m_world.GetDate(); }
+    void SetToday(CDate date) { m_services->m_context.SetDate(date); }
+    CDate Today() const { return m_services->m_context.GetDate(); }
     static CBuilding* Type(const char* name) { return CBuildingDatabase::GetInstance()->FindBuilding(name); }
 
     CProvince& NewProvince(int32_t id) {
@@ -101,7 +102,7 @@ protected:
     }
     std::vector<std::string> Errors() const { return TextsOfCategory(m_lines, LOGCAT_ERROR); }
 
-    CWorldContext m_world;
+    std::unique_ptr<CTestWorldServices> m_services;
     std::vector<SLogLine> m_lines;
     std::vector<std::unique_ptr<CCharacter>> m_characters;
     std::vector<std::unique_ptr<CProvince>> m_provinces;

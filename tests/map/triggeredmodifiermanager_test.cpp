@@ -16,6 +16,7 @@
 #include "source/map/parsedconditionblock.h"
 #include "tests/support/plainfile.h"
 #include "tests/support/recordinglogsink.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ protected:
         CModifierType::CreateAll();
     }
     void TearDown() override {
-        SetWorldContext(nullptr);
         SetConditionBlockFactory(nullptr);
         CTriggeredModifierManager::DestroyInstance();
         CModifierType::DestroyAll();
@@ -123,9 +123,8 @@ TEST_F(TriggeredModifierManagerTest, BlocksAreKeptAsReadAndOtherKeysAreValues) {
 TEST_F(TriggeredModifierManagerTest, InstalledConditionCodeReadsAndDecidesAndReReadingFreesTheOldBlocks) {
     SetConditionBlockFactory(
         []() -> std::unique_ptr<CConditionBlock> { return std::make_unique<CCountingBlock>(); });
-    CWorldContext world;
-    world.SetDate(CDate("1560.4.1"));
-    SetWorldContext(&world);
+    CTestWorldServices world;
+    world.m_context.SetDate(CDate("1560.4.1"));
     CCountingBlock::s_holdingDate = CDate("1560.4.2");
 
     Read(FILE_TEXT);
@@ -134,7 +133,7 @@ TEST_F(TriggeredModifierManagerTest, InstalledConditionCodeReadsAndDecidesAndReR
     EXPECT_FALSE(seasoned->GetTrigger().IsEmpty());
     // The trigger is evaluated on the world's date.
     EXPECT_FALSE(seasoned->IsActiveFor(nullptr));
-    world.SetDate(CDate("1560.4.2"));
+    world.m_context.SetDate(CDate("1560.4.2"));
     EXPECT_TRUE(seasoned->IsActiveFor(nullptr));
 
     // A second reading replaces the first, and the first reading's modifiers and blocks are gone.

@@ -16,7 +16,7 @@
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unitlist.h"
 #include "tests/support/scriptmemoryio.h"
-#include "tests/support/testmilitarycontext.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
     }
 
     int32_t m_regimentSize = 0;
-    CTestMilitaryContext m_context;
+    CTestWorldServices m_context;
 };
 
 TEST_F(ArmyTest, RegimentMoraleStrengthAndLossesFollowTheirBounds) {

@@ -24,7 +24,7 @@
 #include "source/military/subunit.h"
 #include "tests/map/mapfolder.h"
 #include "tests/support/scriptmemoryio.h"
-#include "tests/support/testlocalplayer.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ protected:
         Link(4, 5, 1000);
         Link(5, 6, 1000, CAdjacency::TYPE_SEA);
         Link(6, 7, 1000, CAdjacency::TYPE_SEA);
-        m_world.SetDate(TODAY);
-        SetWorldContext(&m_world);
+        m_services = std::make_unique<CTestWorldServices>();
+        m_services->m_context.SetDate(TODAY);
         SetGameRandomSeed(7);
         ResetGameRandom();
     }
@@ -80,7 +80,7 @@ protected:
                 delete army;
             }
         }
-        SetWorldContext(nullptr);
+        m_services.reset();
         m_map.reset();
         CMap::SetCurrent(nullptr);
         m_folder.reset();
@@ -125,20 +125,20 @@ protected:
     }
     // Moves the world one day on and runs the army's daily update.
     void NextDay(CUnit* army) {
-        m_world.SetDate(DaysAfter(m_world.GetDate(), 1));
+        m_services->m_context.SetDate(DaysAfter(m_services->m_context.GetDate(), 1));
         army->DailyUpdate();
     }
     // Moves the world one day on and runs every province's daily update in map order.
     void ProvincePass() {
-        m_world.SetDate(DaysAfter(m_world.GetDate(), 1));
+        m_services->m_context.SetDate(DaysAfter(m_services->m_context.GetDate(), 1));
         for (CProvince* province : m_map->GetProvinces()) {
-            if (province && province->IsValid()) province->DailyUpdate(m_world.GetDate());
+            if (province && province->IsValid()) province->DailyUpdate(m_services->m_context.GetDate());
         }
     }
 
     std::unique_ptr<maptest::CMapFolder> m_folder;
     std::unique_ptr<CMap> m_map;
-    CWorldContext m_world;
+    std::unique_ptr<CTestWorldServices> m_services;
 };
 
 TEST_F(ArmyMovementTest, ArrivalDatesRoundRemainingDaysUp) {
@@ -410,7 +410,7 @@ TEST_F(ArmyMovementTest, OnlyTheLocalPlayersArmyReachingTheEndOfItsMarchRaisesTh
     player.CreateId(CId(ID_TYPE_CHARACTER, 901));
     CCharacter stranger;
     stranger.CreateId(CId(ID_TYPE_CHARACTER, 902));
-    CTestLocalPlayer players(&player);
+    CTestLocalPlayer players(*m_services, &player);
     CMessageHandler::DestroyInstance();
     CMessageHandler* messages = CMessageHandler::GetInstance();
     const CMessageType* arrived = messages->AddMessageType("UNITARRIVED");

@@ -21,7 +21,7 @@
 #include "tests/map/mapfolder.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
-#include "tests/support/testmilitarycontext.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ protected:
 
     std::unique_ptr<maptest::CMapFolder> m_folder;
     std::unique_ptr<CMap> m_map;
-    CTestMilitaryContext m_context;
+    CTestWorldServices m_context;
     CCharacter m_lord;
     std::vector<SLogLine> m_lines;
 };

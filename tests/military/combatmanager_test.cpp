@@ -13,6 +13,7 @@
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -21,7 +22,6 @@
 #include "source/military/combatside.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/landbattle.h"
-#include "source/military/militarycontext.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/war.h"
@@ -106,7 +106,7 @@ protected:
     // own code tells it).
     CUnit* Arrive(CCharacter* owner, int32_t location, int32_t count = 2) {
         CUnit* army = Army(owner, location, count);
-        GetMilitaryContext()->NewUnitArrived(army, P(location));
+        GetWorldLists()->NewUnitArrived(army, P(location));
         return army;
     }
     static std::vector<CUnit*> Units(const CCombatSide* side) {

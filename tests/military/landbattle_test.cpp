@@ -14,8 +14,7 @@
 #include "source/military/battleresult.h"
 #include "source/military/war.h"
 #include "tests/military/combatfixture.h"
-#include "tests/support/testlocalplayer.h"
-#include "tests/support/testmilitarycontext.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ using combattest::CombatTest;
 using combattest::SRegiment;
 
 // The armies the battle deletes are the fixture's: the context hands them back to it.
-class CBattleContext : public CTestMilitaryContext {
+class CBattleContext : public CTestWorldServices {
 public:
     explicit CBattleContext(std::vector<std::unique_ptr<CUnit>>& units) : m_owned(units) {}
     void DeleteUnit(CUnit* unit) override {
@@ -198,7 +197,7 @@ TEST_F(LandBattleTest, WhenBothSidesAreBeatenTheAttackerLoses) {
     m_battle->AddDefender(defender);
     m_battle->OnStart();
     CCollectingReceiver receiver;
-    CTestLocalPlayer player(Loyal());
+    CTestLocalPlayer player(*m_context, Loyal());
     EXPECT_TRUE(m_battle->DailyUpdate());
     ASSERT_EQ(receiver.m_messages.size(), 1u);
     EXPECT_EQ(receiver.m_messages[0]->GetParameters().Find("WINORLOSE"), LocalizeKey("YOU_LOST"));
@@ -279,7 +278,7 @@ TEST_F(LandBattleTest, TheLastArmyOfASideLeavingARunningGameEndsTheBattleLostByT
         battle->AddDefender(defender);
         m_state->SetGameStarted(started);
         CCollectingReceiver receiver;
-        CTestLocalPlayer player(Rebel());
+        CTestLocalPlayer player(*m_context, Rebel());
         battle->RemoveUnit(defender, false);
         EXPECT_EQ(battle->IsEnded(), started);
         ASSERT_EQ(receiver.m_messages.size(), started ? 1u : 0u);
@@ -300,7 +299,7 @@ TEST_F(LandBattleTest, TheReportsOurKeysHoldThePlayersOwnSide) {
     CCollectingReceiver receiver;
     {
         // A player among the defenders: the attacker lost, so he won; OUR is his one regiment.
-        CTestLocalPlayer player(Rebel());
+        CTestLocalPlayer player(*m_context, Rebel());
         m_battle->EndBattle(true);
     }
     ASSERT_EQ(receiver.m_messages.size(), 1u);
@@ -326,7 +325,7 @@ TEST_F(LandBattleTest, TheStartFiresForValidPartiesOnlyAndTellsADefendingPlayer)
     m_battle->AddAttacker(loyal);
     m_battle->AddDefender(MakeArmy(Rebel(), "foot", 1));
     CCollectingReceiver receiver;
-    CTestLocalPlayer player(Rebel());
+    CTestLocalPlayer player(*m_context, Rebel());
     const int32_t before = GetGameRandomCount();
     m_battle->OnStart();
     // Both first parties are valid, no commander: two draws.

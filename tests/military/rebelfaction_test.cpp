@@ -17,7 +17,7 @@
 #include "source/military/unit.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
-#include "tests/support/testmilitarycontext.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST_F(RebelFactionTest, TheTypeRoundTripsAndAnUnknownTypeIsLoggedAndLeavesNone)
 TEST_F(RebelFactionTest, AnArmyHasTheCountOfRegimentsOfTheTypeAndStandsInTheProvince) {
     CProvince province(5);
     CCharacter leader;
-    CTestMilitaryContext context;
+    CTestWorldServices context;
     leader.CreateId(CId(ID_TYPE_CHARACTER, 90201));
     CRebelFaction* faction = context.CreateRebelFaction(CRebelTypeDatabase::GetInstance()->FindType("ikki"));
     EXPECT_FALSE(faction->GetLeader()->IsValid());

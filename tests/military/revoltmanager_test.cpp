@@ -24,7 +24,7 @@
 #include "tests/map/mapfolder.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
-#include "tests/support/testmilitarycontext.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ protected:
     CCharacter m_character;
     std::vector<std::unique_ptr<CProvince>> m_provinces;
     // Last, so that it goes first and deletes the rebel armies while their provinces stand.
-    CTestMilitaryContext m_context;
+    CTestWorldServices m_context;
     const CRebelType* m_type = nullptr;
     int32_t m_factor = 0;
 };

@@ -22,7 +22,7 @@
 #include "source/military/unit.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
-#include "tests/support/testmilitarycontext.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ protected:
     CFixedPoint m_troopAmount;
     CProvince m_province{4};
     CCharacter m_leader;
-    CTestMilitaryContext m_context;
+    CTestWorldServices m_context;
     const CSubUnitType* m_infantry = nullptr;
     const CSubUnitType* m_cavalry = nullptr;
 };

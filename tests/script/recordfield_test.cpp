@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/persistent.h"
 #include "brennagardlib/script/textlexer.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "tests/support/plainfile.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
@@ -56,6 +58,79 @@ public:
     CInner m_inner;
 };
 
+// A record whose values are converted on their way: a colour written as its name, a list of pairs written
+// as a block of numbers a pair, and a count under a word that is no keyword.
+const char* const COLOURS[] = {"none", "red", "green"};
+
+class CConverting : public TDeclaredRecord<CConverting> {
+public:
+    static SRecordTable Table() {
+        static const SRecordField FIELDS[] = {
+            RecordCustom(
+                TOKEN_COLOR, RECORD_FORM_VALUE,
+                {[](CParser& p, CPersistent& r) {
+                     std::string name;
+                     p.ReadString(name);
+                     int& colour = static_cast<CConverting&>(r).m_colour;
+                     colour = 0;
+                     for (int i = 0; i < 3; ++i) {
+                         if (name == COLOURS[i]) colour = i;
+                     }
+                 },
+                 [](CWriter& w, int key, const CPersistent& r) {
+                     w.WriteString(key, COLOURS[static_cast<const CConverting&>(r).m_colour]);
+                 },
+                 [](CPersistent& r, const CId&) { static_cast<CConverting&>(r).m_colour = 2; }},
+                [](const CPersistent& r) { return static_cast<const CConverting&>(r).m_colour != 0; }),
+            RecordCustom(TOKEN_PROVINCES, RECORD_FORM_BLOCK,
+                         {[](CParser& p, CPersistent& r) {
+                              std::vector<int32_t> values;
+                              p.ReadIntList(values);
+                              auto& pairs = static_cast<CConverting&>(r).m_pairs;
+                              for (size_t i = 0; i + 1 < values.size(); i += 2)
+                                  pairs.emplace_back(values[i], values[i + 1]);
+                          },
+                          [](CWriter& w, int key, const CPersistent& r) {
+                              std::vector<int32_t> values;
+                              for (const auto& pair : static_cast<const CConverting&>(r).m_pairs) {
+                                  values.push_back(pair.first);
+                                  values.push_back(pair.second);
+                              }
+                              w.WriteIntList(key, values);
+                          },
+                          nullptr}),
+            RecordField<&CConverting::m_count>(GetTokenId(WORD_KEY)),
+        };
+        return RecordTable(FIELDS);
+    }
+    static constexpr const char* WORD_KEY = "recordfield_test_count";
+    int m_colour = 0;
+    std::vector<std::pair<int32_t, int32_t>> m_pairs;
+    int32_t m_count = 0;
+};
+
+// Writes the record as the block of a key.
+template <class T>
+std::function<void(CWriter&)> WriteUnderKey(const T& record) {
+    return [&record](CWriter& writer) { writer.WriteObject(TOKEN_CHARACTER, record); };
+}
+
+// The record written in the form and read back into a fresh one, which must write the same bytes again
+// with no error in the parser.
+template <class T>
+T ReadBack(const T& record, bool binary) {
+    const CByteBuffer bytes = WriteToMemory(binary, WriteUnderKey(record));
+    std::unique_ptr<CParser> parser = ParserOver(bytes, binary);
+    T read;
+    EXPECT_TRUE(parser->Next());
+    parser->ReadObject(read);
+    EXPECT_TRUE(parser->IsOk());
+    const CByteBuffer again = WriteToMemory(binary, WriteUnderKey(read));
+    EXPECT_EQ(std::string(again.GetData(), again.GetData() + again.GetSize()),
+              std::string(bytes.GetData(), bytes.GetData() + bytes.GetSize()));
+    return read;
+}
+
 class RecordFieldTest : public ::testing::Test {
 protected:
     void SetUp() override { SetLogSink(new CLineSink(&m_lines)); }
@@ -87,24 +162,13 @@ TEST_F(RecordFieldTest, FieldsAreWrittenInTableOrderUnderTheirConditionsAndReadB
     probe.m_provinces = {4, 17};
     probe.m_inner.m_size = 8;
     // Not female: the key is left out.
-    const auto write = [](const CProbe& record) {
-        return [&record](CWriter& writer) { writer.WriteObject(TOKEN_CHARACTER, record); };
-    };
-    EXPECT_EQ(WriteText(write(probe)),
+    EXPECT_EQ(WriteText(WriteUnderKey(probe)),
               "character=\n{\nname=\"Kiyomasa\"\nlevel=3\nwealth=-1.500\ndate=\"1560.5.19\"\nprovince=4\n"
               "province=17\nattributes=\n{\n\tsize=8\n}\n}\n");
     probe.m_female = true;
     for (bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "binary" : "text");
-        const CByteBuffer bytes = WriteToMemory(binary, write(probe));
-        std::unique_ptr<CParser> parser = ParserOver(bytes, binary);
-        CProbe read;
-        ASSERT_TRUE(parser->Next());
-        parser->ReadObject(read);
-        EXPECT_TRUE(parser->IsOk());
-        const CByteBuffer again = WriteToMemory(binary, write(read));
-        EXPECT_EQ(std::string(again.GetData(), again.GetData() + again.GetSize()),
-                  std::string(bytes.GetData(), bytes.GetData() + bytes.GetSize()));
+        const CProbe read = ReadBack(probe, binary);
         EXPECT_EQ(read.m_name, "Kiyomasa");
         EXPECT_TRUE(read.m_female);
         EXPECT_EQ(read.m_level, 3);
@@ -167,6 +231,48 @@ TEST_F(RecordFieldTest, ABlockInPlaceOfASingleValueIsSkippedWholeAndItsStatement
     ASSERT_EQ(m_lines.size(), 1u) << Logged();
     EXPECT_NE(m_lines[0].m_text.find("Malformed token: {"), std::string::npos) << Logged();
     EXPECT_NE(m_lines[0].m_text.find("Malformed token: 7"), std::string::npos) << Logged();
+}
+
+TEST_F(RecordFieldTest, CustomFieldsConvertTheirValuesInTheirPlaceAndForm) {
+    CConverting record;
+    record.m_colour = 1;
+    record.m_pairs = {{3, 4}, {5, 6}};
+    record.m_count = 7;
+    EXPECT_EQ(WriteText(WriteUnderKey(record)),
+              "character=\n{\ncolor=\"red\"\nprovinces=\n{\n3 4 5 6 }\nrecordfield_test_count=7\n}\n");
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        const CConverting read = ReadBack(record, binary);
+        EXPECT_EQ(read.m_colour, 1);
+        EXPECT_EQ(read.m_pairs, record.m_pairs);
+        EXPECT_EQ(read.m_count, 7);
+    }
+    // A value of the wrong form never reaches the handler: it is logged and skipped whole.
+    m_lines.clear();
+    CParser parser(
+        new CTextLexer(new CPlainFile("color = { provinces = { 1 2 } } provinces = 9 color = green"), true),
+        "UNNAMED_SESSION", true);
+    CConverting read;
+    parser.ReadObject(read);
+    EXPECT_EQ(read.m_colour, 2);
+    EXPECT_TRUE(read.m_pairs.empty());
+    ASSERT_EQ(m_lines.size(), 1u) << Logged();
+    EXPECT_NE(Logged().find("Malformed token: {"), std::string::npos) << Logged();
+    EXPECT_NE(Logged().find("Malformed token: 9"), std::string::npos) << Logged();
+    EXPECT_TRUE(WriteText(WriteUnderKey(CConverting())).find("color") == std::string::npos);
+}
+
+TEST_F(RecordFieldTest, AKeyThatIsNoKeywordIsFoundByItsTextBeforeTheRegistryHoldsIt) {
+    const std::string word = "recordfield_test_late_word";
+    // Lexed while the word is unknown: no id of its own.
+    CParser parser(new CTextLexer(new CPlainFile(word + " = 4"), true), "UNNAMED_SESSION", true);
+    ASSERT_TRUE(parser.Next());
+    const SRecordField fields[] = {RecordField<&CInner::m_size>(GetTokenId(word))};
+    EXPECT_NE(parser.GetKeyId(), fields[0].key);
+    const CRecordIndex index(RecordTable(fields));
+    CInner inner;
+    EXPECT_TRUE(ReadRecordField(parser, parser.GetKeyId(), inner, index));
+    EXPECT_EQ(inner.m_size, 4);
 }
 
 TEST_F(RecordFieldTest, AKeyOutsideTheTableIsLeftToTheCaller) {

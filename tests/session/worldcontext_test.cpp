@@ -1,9 +1,11 @@
 // Tests of the world context (the running world's date, flags and counts) and the day context built from
 // it once a day.
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldservices.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,7 +53,7 @@ TEST(WorldContextTest, TheRunningWorldsValuesReachTheDay) {
     world.SetDate(CDate("1570.6.15"));
     world.SetGameStarted(true);
     world.SetLandProvinceCount(12);
-    SetWorldContext(&world);
+    auto scope = std::make_unique<CWorldServicesScope>(&world, nullptr);
     const CDayContext day = CDayContext::FromWorld({1});
     EXPECT_EQ(day.GetDate(), CDate("1570.6.15"));
     EXPECT_EQ(day.GetMonth(), 5);
@@ -61,8 +63,34 @@ TEST(WorldContextTest, TheRunningWorldsValuesReachTheDay) {
     // The date follows the world, not a copy taken when it was installed.
     world.SetDate(CDate("1570.6.16"));
     EXPECT_EQ(GetWorldDate(), CDate("1570.6.16"));
-    SetWorldContext(nullptr);
+    scope.reset();
     EXPECT_EQ(GetWorldDate(), CDate());
+}
+
+TEST(WorldServicesScopeTest, NestedScopesPutBackWhatWasInstalledBefore) {
+    ASSERT_EQ(GetWorldContext(), nullptr);
+    CWorldContext outer;
+    CWorldContext inner;
+    {
+        const CWorldServicesScope first(&outer, nullptr);
+        EXPECT_EQ(GetWorldContext(), &outer);
+        {
+            const CWorldServicesScope second(&inner, nullptr);
+            EXPECT_EQ(GetWorldContext(), &inner);
+            {
+                // An empty scope runs code as with no world, and the world comes back after it.
+                const CWorldServicesScope none(nullptr, nullptr);
+                EXPECT_EQ(GetWorldContext(), nullptr);
+                EXPECT_EQ(GetWorldLists(), nullptr);
+                EXPECT_EQ(FindWorldProvince(1), nullptr);
+                EXPECT_EQ(FindLocalPlayerCharacter(), nullptr);
+            }
+            EXPECT_EQ(GetWorldContext(), &inner);
+        }
+        EXPECT_EQ(GetWorldContext(), &outer);
+    }
+    EXPECT_EQ(GetWorldContext(), nullptr);
+    EXPECT_EQ(GetWorldServices(), nullptr);
 }
 
 }  // namespace

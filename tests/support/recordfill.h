@@ -28,14 +28,14 @@ inline int64_t InRange(const SRecordField& field, int64_t wanted) {
 }  // namespace recordfill
 
 // Sets every field but nested records (their keys are their own type's business: they are written as
-// they are) to a value of its own; references name `reference`. Answers the keys that must then be
-// written.
+// they are) to a value of its own, custom fields through their fill handler; references name
+// `reference`. Answers the keys that must then be written.
 inline std::set<int32_t> FillRecordFields(CPersistent& record, const SRecordTable& table,
                                           const CId& reference) {
     std::set<int32_t> written;
     for (size_t i = 0; i < table.count; ++i) {
         const SRecordField& field = table.fields[i];
-        void* address = field.address(record);
+        void* address = field.address ? field.address(record) : nullptr;
         const int32_t n = static_cast<int32_t>(i);
         switch (field.kind) {
             case RECORD_FIELD_INT:
@@ -80,6 +80,9 @@ inline std::set<int32_t> FillRecordFields(CPersistent& record, const SRecordTabl
             }
             case RECORD_FIELD_RECORD:
                 break;
+            case RECORD_FIELD_CUSTOM:
+                if (field.handlers.fill) field.handlers.fill(record, reference);
+                break;
             case RECORD_FIELD_BYTES: {
                 // Longer than one quoted piece of a long string.
                 std::vector<uint8_t> bytes(300);
@@ -101,7 +104,10 @@ inline std::set<int32_t> FillRecordFields(CPersistent& record, const SRecordTabl
                     CFixedPoint::FromRaw(static_cast<int32_t>(recordfill::InRange(field, 12345 + n)));
                 break;
         }
-        if (!field.writtenWhen || field.writtenWhen(record)) written.insert(field.key);
+        // A custom field without a fill handler keeps what a fresh record has.
+        const bool writes =
+            field.kind != RECORD_FIELD_CUSTOM || (field.handlers.write && field.handlers.fill);
+        if (writes && (!field.writtenWhen || field.writtenWhen(record))) written.insert(field.key);
     }
     return written;
 }

@@ -1,0 +1,27 @@
+// CSessionRole: the running world's part in the session: host or not, the posting of commands and the
+// character each machine plays.
+#pragma once
+
+#include <cstdint>
+
+class CCharacter;
+class CCommand;
+
+// The session as the world's rules see it. The world's owner implements it with the other world services
+// (worldservices.h); code below the owner asks GetSessionRole.
+class CSessionRole {
+public:
+    virtual ~CSessionRole() = default;
+
+    // True on the machine that orders the commands and checks their senders (the host, or a game alone).
+    virtual bool IsHost() const = 0;
+    // The valid character of the player at the machine, or null when it plays none.
+    virtual CCharacter* GetMachineCharacter(int32_t machineId) const = 0;
+    // True while posted commands reach a session.
+    virtual bool HasCommandSink() const = 0;
+    // Posts the command to the session, which takes it over (without a session it is deleted).
+    virtual void PostCommand(CCommand* command) = 0;
+};
+
+// The installed session role, or null while no world runs.
+CSessionRole* GetSessionRole();

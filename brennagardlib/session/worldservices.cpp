@@ -1,0 +1,51 @@
+// CWorldServicesScope, the installed world services and the province table and realm flag of the lists.
+#include "brennagardlib/session/worldservices.h"
+
+#include "brennagardlib/core/parallelpassmark.h"
+#include "brennagardlib/session/worldcontext.h"
+
+namespace {
+
+const CWorldContext* g_context = nullptr;
+CWorldServices* g_services = nullptr;
+
+void Install(const CWorldContext* context, CWorldServices* services) {
+    CheckNotInParallelPass("the running world");
+    g_context = context;
+    g_services = services;
+}
+
+}  // namespace
+
+CWorldServicesScope::CWorldServicesScope(const CWorldContext* context, CWorldServices* services)
+    : m_previousContext(g_context), m_previousServices(g_services) {
+    Install(context, services);
+}
+
+CWorldServicesScope::~CWorldServicesScope() { Install(m_previousContext, m_previousServices); }
+
+CWorldServices* GetWorldServices() { return g_services; }
+const CWorldContext* GetWorldContext() { return g_context; }
+CSessionRole* GetSessionRole() { return g_services; }
+CWorldPlayers* GetWorldPlayers() { return g_services; }
+CIdCounters* GetIdCounters() { return g_services; }
+CWorldLists* GetWorldLists() { return g_services; }
+
+CProvince* FindWorldProvince(int32_t id) { return g_services ? g_services->FindProvince(id) : nullptr; }
+
+CCharacter* FindLocalPlayerCharacter() {
+    return g_services ? g_services->GetLocalPlayerCharacter() : nullptr;
+}
+
+void CWorldLists::SetProvinceTable(CProvince* const* provinces, int32_t count) {
+    CheckNotInParallelPass("the province table");
+    m_provinces = count > 0 ? provinces : nullptr;
+    m_provinceCount = m_provinces ? count : 0;
+}
+
+bool CWorldLists::SetRealmRebuildEnabled(bool enabled) {
+    CheckNotInParallelPass("the realm-rebuild flag");
+    const bool was = m_realmRebuildEnabled;
+    m_realmRebuildEnabled = enabled;
+    return was;
+}

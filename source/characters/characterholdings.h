@@ -1,0 +1,49 @@
+// CCharacterHoldings: the regiments a character holds and the base values of his retinue.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brennagardlib/core/fixedpoint.h"
+#include "source/military/militarytypes.h"
+
+// The military holdings of one character that the daily walks do not read: the regiments he holds (leads
+// for their owner), in the order he took them, and his retinue's base attack values. The regiments he
+// owns are read by the realm pass and stay at the front of his record.
+class CCharacterHoldings {
+public:
+    // The indexes of the retinue's base values.
+    enum ERetinueValue : int32_t {
+        RETINUE_INFANTRY_FIRE,
+        RETINUE_INFANTRY_SHOCK,
+        RETINUE_INFANTRY_MORALE,
+        RETINUE_CAVALRY_FIRE,
+        RETINUE_CAVALRY_SHOCK,
+        RETINUE_CAVALRY_MORALE,
+        RETINUE_ARQUEBUS_SHOCK,
+        RETINUE_ARQUEBUS_FIRE,
+        RETINUE_VALUE_COUNT
+    };
+
+    // No held regiment; the retinue's values from the military defines (all 0 until the first reset).
+    void Reset() {
+        m_heldRegiments.clear();
+        ResetRetinue();
+    }
+
+    const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_heldRegiments; }
+    // Appends the regiment; RemoveHeldRegiment takes its first occurrence out, keeping the order.
+    void AddHeldRegiment(CSubUnit* regiment) { m_heldRegiments.push_back(regiment); }
+    void RemoveHeldRegiment(const CSubUnit* regiment);
+
+    // A base value of the retinue (ERetinueValue); 0 outside the range.
+    CFixedPoint GetRetinueBase(int32_t index) const {
+        return index >= 0 && index < RETINUE_VALUE_COUNT ? m_retinueBase[index] : CFixedPoint();
+    }
+    // The retinue's values from the military defines.
+    void ResetRetinue();
+
+private:
+    std::vector<CSubUnit*> m_heldRegiments;
+    CFixedPoint m_retinueBase[RETINUE_VALUE_COUNT];
+};

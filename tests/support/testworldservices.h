@@ -1,0 +1,162 @@
+// The one fake of the world services for tests: settable answers for the session role, the players, the
+// id counters and the world's lists, installed with a world context while it lives.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/session/order.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldservices.h"
+#include "source/characters/character.h"
+#include "source/map/province.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/unit.h"
+#include "source/military/war.h"
+
+class CTestWorldServices : public CWorldServices {
+public:
+    // Installs itself with its own context (m_context). Over a running world (a game state or another
+    // fake) it keeps that world's context and province table and answers its character manager, wars and
+    // flags unless told otherwise, so that a test replaces only the services it fakes.
+    CTestWorldServices() : m_previous(GetWorldServices()) {
+        const CWorldContext* context = &m_context;
+        if (m_previous) {
+            context = GetWorldContext();
+            SetProvinceTable(m_previous->GetProvinceTable(), m_previous->GetProvinceSlotCount());
+            SetRealmRebuildEnabled(m_previous->IsRealmRebuildEnabled());
+        }
+        m_scope = std::make_unique<CWorldServicesScope>(context, this);
+    }
+    // Uninstalls itself and deletes the rebel factions' armies that are left.
+    ~CTestWorldServices() override {
+        m_scope.reset();
+        for (const auto& faction : m_factions) {
+            for (const CId& id : faction->GetArmies()) DeleteUnit(dynamic_cast<CUnit*>(FindById(id)));
+        }
+    }
+    // Points the lists at the provinces, indexed by id (slot 0 the placeholder); they must outlive the fake.
+    void SetProvinces(const std::vector<CProvince*>& provinces) {
+        m_provinces = provinces;
+        SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
+    }
+
+    // ---- Session role ----
+    bool IsHost() const override { return m_host; }
+    CCharacter* GetMachineCharacter(int32_t /*machineId*/) const override { return m_machineCharacter; }
+    bool HasCommandSink() const override { return m_commandSink; }
+    void PostCommand(CCommand* command) override { m_posted.emplace_back(command); }
+
+    // ---- Players: the one local player is the one human ----
+    CCharacter* GetLocalPlayerCharacter() const override { return m_localPlayer; }
+    bool HasHumanController(const CCharacter* character) const override {
+        return character && character == m_localPlayer;
+    }
+    bool IsAIControlled(const CCharacter* character) const override { return m_ai.count(character) > 0; }
+    bool IsLocalPrimaryPlayer(const CCharacter* character) const override {
+        return character && character == m_localPlayer;
+    }
+    void RemoveHumanStatus(CCharacter*) override {}
+    void TransferPlayer(CCharacter*, CCharacter*) override {}
+    std::string GetPlayerNameOf(const CCharacter*) const override { return "player"; }
+    void AddLocalPlayerArmy(CUnit* unit) override { m_localArmies.insert(unit); }
+    void RemoveLocalPlayerArmy(CUnit* unit) override { m_localArmies.erase(unit); }
+
+    // ---- Id counters: they start high so that the ids do not meet those of other tests' holders ----
+    int32_t TakeNextUnitId() override { return ++m_nextUnitId; }
+    int32_t TakeNextRegimentId() override { return ++m_nextRegimentId; }
+    void RaiseIdCounter(const CId& id) override { m_raisedIds.push_back(id); }
+
+    // ---- The world's lists ----
+    CCharacterManager* GetCharacterManager() const override {
+        return m_characterManager ? m_characterManager
+               : m_previous       ? m_previous->GetCharacterManager()
+                                  : nullptr;
+    }
+    const CList<CWar*>* GetWarList() const override {
+        return m_wars ? m_wars : m_previous ? m_previous->GetWarList() : nullptr;
+    }
+    // Keeps no wars: drops the war and answers null.
+    CWar* AddWar(std::unique_ptr<CWar> /*war*/) override {
+        ++m_droppedWars;
+        return nullptr;
+    }
+    bool IsWarNameUsed(const std::string&) const override { return false; }
+    CPersistentList* GetGlobalFlags() const override {
+        return m_flags ? m_flags : m_previous ? m_previous->GetGlobalFlags() : nullptr;
+    }
+    CRebelFaction* FindRebelFaction(const CRebelType* type) const override {
+        for (const auto& faction : m_factions) {
+            if (faction->GetRebelType() == type) return faction.get();
+        }
+        return nullptr;
+    }
+    CRebelFaction* CreateRebelFaction(const CRebelType* type) override {
+        m_factions.push_back(std::make_unique<CRebelFaction>(type));
+        m_factions.back()->SetId(CId(ID_TYPE_REBEL_FACTION, static_cast<uint32_t>(m_factions.size())));
+        return m_factions.back().get();
+    }
+    CRebelFaction* FindRebelFactionOfUnit(const CUnit*) const override { return nullptr; }
+    CRebelFaction* FindRebelFactionOfProvince(const CProvince*) const override { return nullptr; }
+    void MarkUnitForDeletion(CUnit* unit) override { m_marked.push_back(unit); }
+    void DeleteUnit(CUnit* unit) override {
+        if (!unit) return;
+        ++m_deleted;
+        if (unit->GetOwner()->IsValid()) unit->GetOwner()->GetDemesne().RemoveUnit(unit);
+        if (unit->GetLocation()) unit->GetLocation()->RemoveUnit(unit);
+        delete unit;
+    }
+    CCombatManager* GetCombatManager() const override { return nullptr; }
+    void NewUnitArrived(CUnit* unit, CProvince* province) override {
+        m_battleChecks.push_back({unit, province});
+    }
+    bool IsClearing() const override { return false; }
+
+    // The context installed when no world runs under the fake.
+    CWorldContext m_context;
+    // Settable answers.
+    bool m_host = true;
+    bool m_commandSink = false;
+    CCharacter* m_machineCharacter = nullptr;
+    CCharacter* m_localPlayer = nullptr;
+    std::set<const CCharacter*> m_ai;
+    CCharacterManager* m_characterManager = nullptr;
+    const CList<CWar*>* m_wars = nullptr;
+    CPersistentList* m_flags = nullptr;
+    int32_t m_nextUnitId = 50000;
+    int32_t m_nextRegimentId = 50000;
+    // What the code asked of it.
+    std::vector<std::unique_ptr<CCommand>> m_posted;
+    std::set<CUnit*> m_localArmies;
+    std::vector<CId> m_raisedIds;
+    std::vector<std::unique_ptr<CRebelFaction>> m_factions;
+    std::vector<CUnit*> m_marked;
+    int32_t m_deleted = 0;
+    int32_t m_droppedWars = 0;
+    std::vector<std::pair<CUnit*, CProvince*>> m_battleChecks;
+
+private:
+    CWorldServices* m_previous;
+    std::vector<CProvince*> m_provinces;
+    std::unique_ptr<CWorldServicesScope> m_scope;
+};
+
+// Makes the character the fake's local player (and its one human) while it lives.
+class CTestLocalPlayer {
+public:
+    CTestLocalPlayer(CTestWorldServices& services, CCharacter* player)
+        : m_services(services), m_was(services.m_localPlayer) {
+        services.m_localPlayer = player;
+    }
+    ~CTestLocalPlayer() { m_services.m_localPlayer = m_was; }
+    CTestLocalPlayer(const CTestLocalPlayer&) = delete;
+    CTestLocalPlayer& operator=(const CTestLocalPlayer&) = delete;
+
+private:
+    CTestWorldServices& m_services;
+    CCharacter* m_was;
+};
