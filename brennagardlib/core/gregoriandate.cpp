@@ -126,11 +126,9 @@ bool IsWhiteSpace(char c) {
 
 }  // namespace
 
-CDate::CDate() : m_raw(YEAR_ZERO) {
-    SetYear(1);
-    SetMonth(0);
-    SetDay(0);
-}
+// Year 1, January 1, hour 0, given as its raw value: every character, history entry and record starts
+// with dates of its own, and setting the parts one by one would take each date apart three times.
+CDate::CDate() : m_raw(YEAR_ZERO + HOURS_PER_YEAR) {}
 
 CDate::CDate(const std::string& text) : m_raw(YEAR_ZERO) { Parse(text); }
 

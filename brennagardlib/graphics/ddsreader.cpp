@@ -35,6 +35,55 @@ int MaskByte(uint32_t mask, uint32_t bytesPerPixel) {
     return -2;
 }
 
+// How the pixels are stored: a compressed format, or bytes of a pixel that give its blue, green, red and
+// alpha (-1: opaque).
+struct SDdsPixels {
+    ETextureImageFormat format = ETextureImageFormat::ARGB8;
+    uint32_t bytesPerPixel = 4;
+    int channel[4] = {0, 1, 2, 3};
+};
+
+// Reads the pixel format of the header: DXT1, DXT3 or DXT5 by its four-character code, or 24- or 32-bit
+// RGB whose masks each select one byte.
+bool ReadPixelFormat(const uint8_t* header, SDdsPixels& pixels, std::string& error) {
+    const uint32_t pixelFlags = Read32(header + 76);
+    const uint32_t fourCc = Read32(header + 80);
+    const uint32_t bitCount = Read32(header + 84);
+    const uint32_t masks[4] = {Read32(header + 88), Read32(header + 92), Read32(header + 96),
+                               Read32(header + 100)};
+    if (pixelFlags & PIXEL_FOURCC) {
+        if (fourCc == FourCc("DXT1")) {
+            pixels.format = ETextureImageFormat::DXT1;
+        } else if (fourCc == FourCc("DXT3")) {
+            pixels.format = ETextureImageFormat::DXT3;
+        } else if (fourCc == FourCc("DXT5")) {
+            pixels.format = ETextureImageFormat::DXT5;
+        } else {
+            std::string name(reinterpret_cast<const char*>(header + 80), 4);
+            for (char& c : name) c = (c >= 32 && c < 127) ? c : '?';
+            error = "unsupported DDS format " + name;
+            return false;
+        }
+    } else if ((pixelFlags & PIXEL_RGB) && (bitCount == 24 || bitCount == 32)) {
+        const uint32_t bytesPerPixel = bitCount / 8;
+        pixels.bytesPerPixel = bytesPerPixel;
+        const uint32_t alphaMask = (pixelFlags & PIXEL_ALPHAPIXELS) ? masks[3] : 0;
+        int* const channel = pixels.channel;
+        channel[0] = MaskByte(masks[2], bytesPerPixel);
+        channel[1] = MaskByte(masks[1], bytesPerPixel);
+        channel[2] = MaskByte(masks[0], bytesPerPixel);
+        channel[3] = MaskByte(alphaMask, bytesPerPixel);
+        if (channel[0] < 0 || channel[1] < 0 || channel[2] < 0 || channel[3] == -2) {
+            error = "unsupported DDS RGB masks";
+            return false;
+        }
+    } else {
+        error = "unsupported DDS pixel format (" + std::to_string(bitCount) + " bits)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadDdsImage(const uint8_t* data, size_t size, CTextureImage& image, std::string& error) {
@@ -52,11 +101,6 @@ bool ReadDdsImage(const uint8_t* data, size_t size, CTextureImage& image, std::s
     const uint32_t width = Read32(header + 12);
     const uint32_t depthField = Read32(header + 20);
     const uint32_t mipField = Read32(header + 24);
-    const uint32_t pixelFlags = Read32(header + 76);
-    const uint32_t fourCc = Read32(header + 80);
-    const uint32_t bitCount = Read32(header + 84);
-    const uint32_t masks[4] = {Read32(header + 88), Read32(header + 92), Read32(header + 96),
-                               Read32(header + 100)};
     const uint32_t caps2 = Read32(header + 108);
 
     if (width == 0 || height == 0 || width > CTextureImage::MAX_SIDE || height > CTextureImage::MAX_SIDE) {
@@ -80,37 +124,11 @@ bool ReadDdsImage(const uint8_t* data, size_t size, CTextureImage& image, std::s
         kind = ETextureImageKind::VOLUME;
     }
 
-    ETextureImageFormat format = ETextureImageFormat::ARGB8;
-    uint32_t bytesPerPixel = 4;
-    int channel[4] = {0, 1, 2, 3};  // Source byte of blue, green, red, alpha (-1: opaque).
-    if (pixelFlags & PIXEL_FOURCC) {
-        if (fourCc == FourCc("DXT1")) {
-            format = ETextureImageFormat::DXT1;
-        } else if (fourCc == FourCc("DXT3")) {
-            format = ETextureImageFormat::DXT3;
-        } else if (fourCc == FourCc("DXT5")) {
-            format = ETextureImageFormat::DXT5;
-        } else {
-            std::string name(reinterpret_cast<const char*>(header + 80), 4);
-            for (char& c : name) c = (c >= 32 && c < 127) ? c : '?';
-            error = "unsupported DDS format " + name;
-            return false;
-        }
-    } else if ((pixelFlags & PIXEL_RGB) && (bitCount == 24 || bitCount == 32)) {
-        bytesPerPixel = bitCount / 8;
-        const uint32_t alphaMask = (pixelFlags & PIXEL_ALPHAPIXELS) ? masks[3] : 0;
-        channel[0] = MaskByte(masks[2], bytesPerPixel);
-        channel[1] = MaskByte(masks[1], bytesPerPixel);
-        channel[2] = MaskByte(masks[0], bytesPerPixel);
-        channel[3] = MaskByte(alphaMask, bytesPerPixel);
-        if (channel[0] < 0 || channel[1] < 0 || channel[2] < 0 || channel[3] == -2) {
-            error = "unsupported DDS RGB masks";
-            return false;
-        }
-    } else {
-        error = "unsupported DDS pixel format (" + std::to_string(bitCount) + " bits)";
-        return false;
-    }
+    SDdsPixels pixels;
+    if (!ReadPixelFormat(header, pixels, error)) return false;
+    const ETextureImageFormat format = pixels.format;
+    const uint32_t bytesPerPixel = pixels.bytesPerPixel;
+    const int* const channel = pixels.channel;
 
     const int32_t full = CTextureImage::FullChainLength(
         static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int32_t>(depth));

@@ -40,6 +40,43 @@ const SChannelLayout CHANNEL_LAYOUTS[] = {
     {platform::FMT_A1R5G5B5, 5, 5, 5, 1, 2}, {platform::FMT_A2R10G10B10, 10, 10, 10, 2, 4},
 };
 
+// The highest usable multisampling level up to the configured one (none below 2), told in the log.
+void ChooseMultisampling(const CGraphicsSettings& settings, platform::SPresentParameters& parameters) {
+    const int32_t samples = settings.GetMultisampling();
+    if (samples < 2) {
+        Info(__LINE__) << "Not using multisampling." << std::endl;
+        return;
+    }
+    for (int32_t level = samples; level >= 2; --level) {
+        if (!settings.GetMultisampleEntry(level - 2).usable) continue;
+        Info(__LINE__) << "Using multisampling: " << level << std::endl;
+        parameters.multiSampleType = static_cast<uint32_t>(level);
+        break;
+    }
+    if (parameters.multiSampleType == 0) {
+        Info(__LINE__) << "Multisampling disabled because your graphics card doesn't have enough memory."
+                       << std::endl;
+    }
+}
+
+// The log's account of the device about to be made: vertex processing, full screen with its refresh rate,
+// resolution.
+void LogDeviceChoice(const CGraphicsSettings& settings, const platform::SPresentParameters& parameters,
+                     int32_t width, int32_t height) {
+    std::ostringstream line;
+    line << "Creating device with: "
+         << (settings.GetVertexProcessing() == CGraphicsSettings::HARDWARE_VERTEX_PROCESSING
+                 ? "D3DCREATE_HARDWARE_VERTEXPROCESSING\n"
+                 : "D3DCREATE_SOFTWARE_VERTEXPROCESSING\n");
+    if (!parameters.windowed) {
+        line << "\tFullscreen=yes\n\tRefreshRate=" << parameters.fullScreenRefreshRate << "\n";
+    } else {
+        line << "\tFullscreen=no\n";
+    }
+    line << "\tResolution=" << width << "x" << height << "\n";
+    Info(__LINE__) << line.str() << std::endl;
+}
+
 }  // namespace
 
 CGraphics* CGraphics::GetInstance() { return g_graphics; }
@@ -113,35 +150,10 @@ void CGraphics::Create() {
     parameters.flags = platform::PRESENTFLAG_DISCARDDEPTHSTENCIL;
     parameters.presentationInterval = GetPresentationInterval();
 
-    const int32_t samples = m_settings.GetMultisampling();
-    if (samples < 2) {
-        Info(__LINE__) << "Not using multisampling." << std::endl;
-    } else {
-        for (int32_t level = samples; level >= 2; --level) {
-            if (!m_settings.GetMultisampleEntry(level - 2).usable) continue;
-            Info(__LINE__) << "Using multisampling: " << level << std::endl;
-            parameters.multiSampleType = static_cast<uint32_t>(level);
-            break;
-        }
-        if (parameters.multiSampleType == 0) {
-            Info(__LINE__) << "Multisampling disabled because your graphics card doesn't have enough memory."
-                           << std::endl;
-        }
-    }
+    ChooseMultisampling(m_settings, parameters);
 
     m_adapter = m_settings.GetAdapter();
-    std::ostringstream line;
-    line << "Creating device with: "
-         << (m_settings.GetVertexProcessing() == CGraphicsSettings::HARDWARE_VERTEX_PROCESSING
-                 ? "D3DCREATE_HARDWARE_VERTEXPROCESSING\n"
-                 : "D3DCREATE_SOFTWARE_VERTEXPROCESSING\n");
-    if (m_fullScreen) {
-        line << "\tFullscreen=yes\n\tRefreshRate=" << parameters.fullScreenRefreshRate << "\n";
-    } else {
-        line << "\tFullscreen=no\n";
-    }
-    line << "\tResolution=" << m_width << "x" << m_height << "\n";
-    Info(__LINE__) << line.str() << std::endl;
+    LogDeviceChoice(m_settings, parameters, m_width, m_height);
 
     CreateDevice(desktopWidth, desktopHeight);
     if (!m_device) return;

@@ -59,6 +59,38 @@ const ERenderFormat SHADOW_FORMATS[] = {FMT_X1R5G5B5, static_cast<ERenderFormat>
                                         static_cast<ERenderFormat>(111) /* R16F */, FMT_R32F};
 const uint32_t PIXEL_SHADER_2_0 = 0xFFFF0200u;
 
+// The camera's view and projection matrices for an effect that has the parameters.
+void SetCameraMatrices(CRenderEffect* effect, const CCamera& camera) {
+    if (!effect) return;
+    if (effect->HasParameter("ViewMatrix")) effect->SetMatrix("ViewMatrix", &camera.GetView().m[0][0]);
+    if (effect->HasParameter("ProjectionMatrix"))
+        effect->SetMatrix("ProjectionMatrix", &camera.GetProjection().m[0][0]);
+}
+
+// The constants of the scene's materials: the camera's matrices and the first light's direction
+// (normalised), diffuse and ambient colours; the fog is the caller's.
+CSceneConstants MakeSceneConstants(const CCamera& camera, const CScene& scene) {
+    CSceneConstants constants;
+    constants.view = camera.GetView();
+    constants.projection = camera.GetProjection();
+    if (!scene.GetLights().empty()) {
+        platform::SRenderLight light;
+        scene.GetLights().front()->GetLight(light);
+        const CVector3 direction =
+            Normalized(CVector3(light.direction.x, light.direction.y, light.direction.z));
+        constants.lightDirection[0] = direction.x;
+        constants.lightDirection[1] = direction.y;
+        constants.lightDirection[2] = direction.z;
+        constants.lightDiffuse[0] = light.diffuse.r;
+        constants.lightDiffuse[1] = light.diffuse.g;
+        constants.lightDiffuse[2] = light.diffuse.b;
+        constants.lightAmbient[0] = light.ambient.r;
+        constants.lightAmbient[1] = light.ambient.g;
+        constants.lightAmbient[2] = light.ambient.b;
+    }
+    return constants;
+}
+
 }  // namespace
 
 void CGraphics::CountFrame(uint32_t milliseconds) {
@@ -98,12 +130,7 @@ void CGraphics::DrawScene3D(CViewport* viewport, CScene* scene) {
     device.SetRenderState(RS_SPECULARENABLE, lights > 0 ? 1 : 0);
     device.SetRenderState(RS_ALPHABLENDENABLE, 1);
 
-    for (CRenderEffect* effect : m_effectHandler.GetEffects()) {
-        if (!effect) continue;
-        if (effect->HasParameter("ViewMatrix")) effect->SetMatrix("ViewMatrix", &camera.GetView().m[0][0]);
-        if (effect->HasParameter("ProjectionMatrix"))
-            effect->SetMatrix("ProjectionMatrix", &camera.GetProjection().m[0][0]);
-    }
+    for (CRenderEffect* effect : m_effectHandler.GetEffects()) SetCameraMatrices(effect, camera);
 
     // Opaque sub-meshes by texture slot, so that each texture is set once; then the translucent and the
     // depth-less objects in the order they came.
@@ -140,24 +167,7 @@ void CGraphics::DrawScene3D(CViewport* viewport, CScene* scene) {
     if (depthOff) device.SetRenderState(RS_ZENABLE, 1);
     device.SetRenderState(RS_ALPHABLENDENABLE, 0);
 
-    CSceneConstants constants;
-    constants.view = camera.GetView();
-    constants.projection = camera.GetProjection();
-    if (!scene->GetLights().empty()) {
-        platform::SRenderLight light;
-        scene->GetLights().front()->GetLight(light);
-        const CVector3 direction =
-            Normalized(CVector3(light.direction.x, light.direction.y, light.direction.z));
-        constants.lightDirection[0] = direction.x;
-        constants.lightDirection[1] = direction.y;
-        constants.lightDirection[2] = direction.z;
-        constants.lightDiffuse[0] = light.diffuse.r;
-        constants.lightDiffuse[1] = light.diffuse.g;
-        constants.lightDiffuse[2] = light.diffuse.b;
-        constants.lightAmbient[0] = light.ambient.r;
-        constants.lightAmbient[1] = light.ambient.g;
-        constants.lightAmbient[2] = light.ambient.b;
-    }
+    CSceneConstants constants = MakeSceneConstants(camera, *scene);
     constants.fogStart = m_fogStart;
     constants.fogEnd = m_fogEnd;
     SetStageDefaults(device);

@@ -39,61 +39,84 @@ void ToArgb(const uint8_t* in, uint32_t bytes, uint8_t* out) {
     }
 }
 
-}  // namespace
+// The fields of the header that the reader uses, and what they make of the file.
+struct STgaHeader {
+    uint32_t idLength = 0;
+    uint32_t mapType = 0;
+    uint32_t mapStart = 0;
+    uint32_t mapLength = 0;
+    uint32_t mapDepth = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t depth = 0;
+    uint32_t descriptor = 0;
+    // Run-length packets; pixels that index the colour map.
+    bool rle = false;
+    bool mapped = false;
+};
 
-bool ReadTgaImage(const uint8_t* data, size_t size, CTextureImage& image, std::string& error) {
+// Reads and checks the header: a known type (colour-mapped, true colour or grey, each plain or run-length),
+// a depth that type allows and a size within the image limits.
+bool ReadHeader(const uint8_t* data, size_t size, STgaHeader& header, std::string& error) {
     if (size < HEADER_SIZE) {
         error = "not a TGA file";
         return false;
     }
-    const uint32_t idLength = data[0];
-    const uint32_t mapType = data[1];
+    header.idLength = data[0];
+    header.mapType = data[1];
     const uint32_t type = data[2];
-    const uint32_t mapStart = data[3] | (data[4] << 8);
-    const uint32_t mapLength = data[5] | (data[6] << 8);
-    const uint32_t mapDepth = data[7];
-    const int32_t width = data[12] | (data[13] << 8);
-    const int32_t height = data[14] | (data[15] << 8);
-    const uint32_t depth = data[16];
-    const uint32_t descriptor = data[17];
+    header.mapStart = data[3] | (data[4] << 8);
+    header.mapLength = data[5] | (data[6] << 8);
+    header.mapDepth = data[7];
+    header.width = data[12] | (data[13] << 8);
+    header.height = data[14] | (data[15] << 8);
+    header.depth = data[16];
+    header.descriptor = data[17];
 
     const uint32_t baseType = type & ~8u;
-    const bool rle = (type & 8u) != 0;
-    if (type > 11 || (baseType != 1 && baseType != 2 && baseType != 3) || mapType > 1) {
+    header.rle = (type & 8u) != 0;
+    if (type > 11 || (baseType != 1 && baseType != 2 && baseType != 3) || header.mapType > 1) {
         error = "unsupported TGA type " + std::to_string(type);
         return false;
     }
-    const bool mapped = baseType == 1;
-    if ((mapped && (depth != 8 || mapType != 1 ||
-                    (mapDepth != 15 && mapDepth != 16 && mapDepth != 24 && mapDepth != 32))) ||
+    header.mapped = baseType == 1;
+    const uint32_t depth = header.depth;
+    const uint32_t mapDepth = header.mapDepth;
+    if ((header.mapped && (depth != 8 || header.mapType != 1 ||
+                           (mapDepth != 15 && mapDepth != 16 && mapDepth != 24 && mapDepth != 32))) ||
         (baseType == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32) ||
         (baseType == 3 && depth != 8)) {
         error = "unsupported TGA depth " + std::to_string(depth);
         return false;
     }
-    if (width <= 0 || height <= 0 || width > CTextureImage::MAX_SIDE || height > CTextureImage::MAX_SIDE) {
-        error = "bad TGA size " + std::to_string(width) + "x" + std::to_string(height);
+    if (header.width <= 0 || header.height <= 0 || header.width > CTextureImage::MAX_SIDE ||
+        header.height > CTextureImage::MAX_SIDE) {
+        error = "bad TGA size " + std::to_string(header.width) + "x" + std::to_string(header.height);
         return false;
     }
+    return true;
+}
 
-    size_t at = HEADER_SIZE + idLength;
-    // The colour map, already in ARGB8; a file may carry a map even when its pixels do not use one.
-    std::vector<uint8_t> palette;
-    if (mapType == 1) {
-        const uint32_t entryBytes = (mapDepth + 7) / 8;
+// Skips the identification field and the colour map, keeping the map in ARGB8 when the pixels use it (a
+// file may carry a map even when its pixels do not); `at` ends at the first pixel byte.
+bool ReadColourMap(const uint8_t* data, size_t size, const STgaHeader& header, size_t& at,
+                   std::vector<uint8_t>& palette, std::string& error) {
+    at = HEADER_SIZE + header.idLength;
+    if (header.mapType == 1) {
+        const uint32_t entryBytes = (header.mapDepth + 7) / 8;
         if (entryBytes == 0 || entryBytes > 4) {
-            error = "bad TGA colour map depth " + std::to_string(mapDepth);
+            error = "bad TGA colour map depth " + std::to_string(header.mapDepth);
             return false;
         }
-        const size_t mapBytes = static_cast<size_t>(mapLength) * entryBytes;
+        const size_t mapBytes = static_cast<size_t>(header.mapLength) * entryBytes;
         if (at > size || size - at < mapBytes) {
             error = "TGA file too short for its colour map";
             return false;
         }
-        if (mapped) {
-            palette.assign(static_cast<size_t>(mapStart + mapLength) * 4, 0);
-            for (uint32_t i = 0; i < mapLength; ++i)
-                ToArgb(data + at + i * entryBytes, entryBytes, &palette[(mapStart + i) * 4]);
+        if (header.mapped) {
+            palette.assign(static_cast<size_t>(header.mapStart + header.mapLength) * 4, 0);
+            for (uint32_t i = 0; i < header.mapLength; ++i)
+                ToArgb(data + at + i * entryBytes, entryBytes, &palette[(header.mapStart + i) * 4]);
         }
         at += mapBytes;
     }
@@ -101,8 +124,23 @@ bool ReadTgaImage(const uint8_t* data, size_t size, CTextureImage& image, std::s
         error = "TGA file too short";
         return false;
     }
+    return true;
+}
 
-    const uint32_t pixelBytes = (depth + 7) / 8;
+}  // namespace
+
+bool ReadTgaImage(const uint8_t* data, size_t size, CTextureImage& image, std::string& error) {
+    STgaHeader header;
+    if (!ReadHeader(data, size, header, error)) return false;
+    size_t at = 0;
+    std::vector<uint8_t> palette;
+    if (!ReadColourMap(data, size, header, at, palette, error)) return false;
+
+    const int32_t width = header.width;
+    const int32_t height = header.height;
+    const bool rle = header.rle;
+    const bool mapped = header.mapped;
+    const uint32_t pixelBytes = (header.depth + 7) / 8;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     // A run-length packet of 1 + pixelBytes bytes covers at most 128 pixels: a file too short even for
     // that is refused before the image is allocated.
@@ -113,8 +151,8 @@ bool ReadTgaImage(const uint8_t* data, size_t size, CTextureImage& image, std::s
     }
     image.Allocate(ETextureImageKind::FLAT, ETextureImageFormat::ARGB8, width, height, 1, 1);
     uint8_t* out = image.GetBits(0, 0);
-    const bool bottomUp = (descriptor & 0x20) == 0;
-    const bool rightToLeft = (descriptor & 0x10) != 0;
+    const bool bottomUp = (header.descriptor & 0x20) == 0;
+    const bool rightToLeft = (header.descriptor & 0x10) != 0;
 
     // Writes the n-th pixel in file order to its place in the top-down, left-to-right image.
     auto put = [&](size_t n, const uint8_t* pixel) -> bool {

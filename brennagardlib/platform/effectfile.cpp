@@ -56,6 +56,68 @@ bool IsIdentifier(const std::string& name) {
     return true;
 }
 
+// The rest of a "@parameter" line: a known type, a new identifier and, for a float, vec4 or mat4, an
+// array length of 1 to 256; the message of the first fault otherwise.
+bool ReadParameter(std::istringstream& words, const CEffectFile& file, CEffectFile::SParameter& parameter,
+                   std::string& message) {
+    std::string typeName, name, countText, extra;
+    words >> typeName >> name >> countText >> extra;
+    bool known = false;
+    for (const SNamedType& type : kTypes)
+        if (typeName == type.name) {
+            parameter.type = type.type;
+            known = true;
+        }
+    if (!known) {
+        message = "unknown parameter type \"" + typeName + "\"";
+    } else if (!IsIdentifier(name)) {
+        message = "bad parameter name \"" + name + "\"";
+    } else if (file.FindParameter(name)) {
+        message = "parameter \"" + name + "\" declared twice";
+    } else if (!extra.empty()) {
+        message = "text after the parameter";
+    }
+    if (!message.empty()) return false;
+    if (!countText.empty()) {
+        using EParameterType = CEffectFile::EParameterType;
+        char* end = nullptr;
+        long count = std::strtol(countText.c_str(), &end, 10);
+        if (*end != '\0' || count < 1 || count > 256) {
+            message = "bad array length \"" + countText + "\"";
+            return false;
+        }
+        if (parameter.type != EParameterType::Float && parameter.type != EParameterType::Vec4 &&
+            parameter.type != EParameterType::Mat4) {
+            message = "only float, vec4 and mat4 parameters can be arrays";
+            return false;
+        }
+        parameter.count = static_cast<uint32_t>(count);
+        parameter.array = true;
+    }
+    parameter.name = name;
+    return true;
+}
+
+// The rest of a "@state" line: a known render state and a value that fits 32 bits.
+bool ReadState(std::istringstream& words, CEffectFile::SPassState& state, std::string& message) {
+    std::string name;
+    long long value = -1;
+    words >> name >> value;
+    const SNamedState* found = nullptr;
+    for (const SNamedState& named : kStates)
+        if (name == named.name) found = &named;
+    if (!found) {
+        message = "unknown state \"" + name + "\"";
+        return false;
+    }
+    if (words.fail() || value < 0 || value > 0xFFFFFFFFll) {
+        message = "bad value of state " + name;
+        return false;
+    }
+    state = CEffectFile::SPassState{found->state, static_cast<uint32_t>(value)};
+    return true;
+}
+
 }  // namespace
 
 bool CEffectFile::Parse(const std::string& text, std::string& error) {
@@ -92,31 +154,9 @@ bool CEffectFile::Parse(const std::string& text, std::string& error) {
         std::string keyword;
         words >> keyword;
         if (keyword == "parameter") {
-            std::string typeName, name, countText, extra;
-            words >> typeName >> name >> countText >> extra;
             SParameter parameter;
-            bool known = false;
-            for (const SNamedType& type : kTypes)
-                if (typeName == type.name) {
-                    parameter.type = type.type;
-                    known = true;
-                }
-            if (!known) return fail("unknown parameter type \"" + typeName + "\"");
-            if (!IsIdentifier(name)) return fail("bad parameter name \"" + name + "\"");
-            if (FindParameter(name)) return fail("parameter \"" + name + "\" declared twice");
-            if (!extra.empty()) return fail("text after the parameter");
-            if (!countText.empty()) {
-                char* end = nullptr;
-                long count = std::strtol(countText.c_str(), &end, 10);
-                if (*end != '\0' || count < 1 || count > 256)
-                    return fail("bad array length \"" + countText + "\"");
-                if (parameter.type != EParameterType::Float && parameter.type != EParameterType::Vec4 &&
-                    parameter.type != EParameterType::Mat4)
-                    return fail("only float, vec4 and mat4 parameters can be arrays");
-                parameter.count = static_cast<uint32_t>(count);
-                parameter.array = true;
-            }
-            parameter.name = name;
+            std::string message;
+            if (!ReadParameter(words, *this, parameter, message)) return fail(message);
             m_parameters.push_back(parameter);
             section = ESection::None;
         } else if (keyword == "common") {
@@ -140,16 +180,10 @@ bool CEffectFile::Parse(const std::string& text, std::string& error) {
         } else if (keyword == "state") {
             if (m_techniques.empty() || m_techniques.back().passes.empty())
                 return fail("a state outside a pass");
-            std::string name;
-            long long value = -1;
-            words >> name >> value;
-            const SNamedState* found = nullptr;
-            for (const SNamedState& state : kStates)
-                if (name == state.name) found = &state;
-            if (!found) return fail("unknown state \"" + name + "\"");
-            if (words.fail() || value < 0 || value > 0xFFFFFFFFll) return fail("bad value of state " + name);
-            m_techniques.back().passes.back().states.push_back(
-                SPassState{found->state, static_cast<uint32_t>(value)});
+            SPassState state;
+            std::string message;
+            if (!ReadState(words, state, message)) return fail(message);
+            m_techniques.back().passes.back().states.push_back(state);
             section = ESection::None;
         } else {
             return fail("unknown keyword \"@" + keyword + "\"");

@@ -485,7 +485,7 @@ public:
     // provinces when a map exists; the region colours, given to the map's regions in order.
     void Setup();
     // Loads the text save game at the path into this world. A file that cannot be opened raises
-    // CFileException before anything changes; a file that is not whole (CheckSaveFileWhole: cut short,
+    // CFileException before anything changes; a file that is not whole (ReadSaveFileWhole: cut short,
     // lacking a block every save holds) is refused before anything changes. A save refused later while
     // reading (ReadWholeSave: a file exception) empties the world again (Reset, rebel factions, counters)
     // so that no half-loaded game remains. A refusal is logged, its cause kept in GetLoadFailure, and

@@ -52,11 +52,10 @@ bool SaveGame(const std::string& name);
 // that world the global instance (the old one is destroyed). On failure the old world stays as it was
 // and the reason is logged; false is returned.
 bool LoadSaveGameFile(const std::string& path);
-// Checks, before a load touches the world, that the text save game at the path is whole: a file cut short
-// (that ends inside a block or a quoted string) or that lacks what every save holds (a date, the
-// characters, the titles, the dynasties when the world has dynasties of its own, its last statement) is
-// refused with the cause in `failure`. A pass over the bytes, without reading the record.
-bool CheckSaveFileWhole(const std::string& path, std::string& failure);
-// The same check over the save read whole into `file` (empty when it cannot be read), which the load then
-// lexes: the file is read from the disc once.
+// Reads the text save game at the path whole into `file` (empty when it cannot be read) and checks, before
+// a load touches the world, that it is whole: a file cut short (that ends inside a block or a quoted
+// string) or that lacks what every save holds (a date, the characters, the titles, the dynasties when the
+// world has dynasties of its own, its last statement) is refused with the cause in `failure`. A pass over
+// the bytes, without reading the record; the load then lexes the same bytes, so the file is read from the
+// disc once.
 bool ReadSaveFileWhole(const std::string& path, STextFile& file, std::string& failure);

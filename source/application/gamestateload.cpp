@@ -288,11 +288,6 @@ bool CGameState::CheckSaveComplete() {
     return m_loadFailure.empty();
 }
 
-bool CheckSaveFileWhole(const std::string& path, std::string& failure) {
-    STextFile file;
-    return ReadSaveFileWhole(path, file, failure);
-}
-
 bool ReadSaveFileWhole(const std::string& path, STextFile& file, std::string& failure) {
     if (!CTextLexer::ReadWholeFile(path, file)) {
         failure = "Could not open file: " + path;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/exception.h"
@@ -52,16 +53,21 @@ void CGameState::Setup() {
 }
 
 bool CGameState::LoadSaveFromFile(const std::string& path) {
-    // Opening the file raises to the caller before the world changes.
-    std::unique_ptr<CParser> parser = std::make_unique<CParser>(new CTextLexer(path), UNNAMED_SESSION, true);
+    // The file is read from the disc once: checked whole, then lexed from the same bytes.
+    STextFile file;
     std::string failure;
-    // A save that is not whole is refused before the world changes.
-    if (!CheckSaveFileWhole(path, failure)) {
+    if (!ReadSaveFileWhole(path, file, failure)) {
+        // A file that cannot be opened raises to the caller, as opening it for the lexer does, before the
+        // world changes.
+        if (!file.m_bytes) throw CFileException(__LINE__, SOURCE, "Could not open file: " + path);
+        // A save that is not whole is refused before the world changes.
         m_loadFailure = failure;
         Log(SOURCE, __LINE__, LOGCAT_ERROR)
             << "Failed to load save game " << path << ": " << failure << "; the world stays" << std::endl;
         return false;
     }
+    std::unique_ptr<CParser> parser =
+        std::make_unique<CParser>(new CTextLexer(std::move(file)), UNNAMED_SESSION, true);
     const bool read = ReadWholeSave(*parser, failure);
     parser.reset();
     if (!read) {

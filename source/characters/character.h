@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/flagset.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
@@ -527,15 +528,23 @@ public:
         DEATH_IN_BATTLE = 3,
         DEATH_MONASTERY = 4
     };
+    // The options of a death: DEATH_NOTIFY raises the sound and the message on the machine whose player
+    // is his host or employer; DEATH_INHERIT passes his titles, money and arquebuses on to his heirs.
+    enum EDeathOption : uint32_t { DEATH_NOTIFY = 1u << 0, DEATH_INHERIT = 1u << 1 };
+    using DeathOptions = CFlagSet<EDeathOption>;
     // Takes him out of the world in a fixed order: human status, hostages, his court and abroad members,
-    // titles and money to the heir (with inherit), opinions, office, court links, armies, levies; marks
-    // him dead (once) and hands a human player on to the cached heir or eliminates him. notify raises
-    // the sound and the message on the machine whose player is his host or employer. A dead character
+    // titles and money to the heir (DEATH_INHERIT), opinions, office, court links, armies, levies; marks
+    // him dead (once) and hands a human player on to the cached heir or eliminates him. A dead character
     // is detached again but keeps his death date.
-    void Die(EDeathReason reason, bool notify, bool inherit);
+    void Die(EDeathReason reason, DeathOptions options);
+    // The options of a hand-over: HAND_OVER_STAYS_ALIVE for one who lives on (a move to another court:
+    // the titles are not inherited and no honour passes); HAND_OVER_COMPLETE gives each title to a valid
+    // heir with the heir's own steps (clans, seat, court), else by the holder change alone.
+    enum EHandOverOption : uint32_t { HAND_OVER_STAYS_ALIVE = 1u << 0, HAND_OVER_COMPLETE = 1u << 1 };
+    using HandOverOptions = CFlagSet<EHandOverOption>;
     // Hands every held landed title to its heir (or to a valid forced heir); answers the new head of his
     // clan or realm, the null character when there is none.
-    CCharacter* PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bool complete, EDeathReason reason);
+    CCharacter* PassOnTitles(CCharacter* forcedHeir, HandOverOptions options, EDeathReason reason);
     // The same for a rebel; answers the heir.
     CCharacter* PassOnRebelTitles();
     // After the loss of his last province: true when he survives (ronin retinue or another court).
@@ -573,14 +582,21 @@ public:
     bool CanJoinClan(std::string* failures, const CCharacter* leader) const;
     // Whether he may break away from his clan and found his own (a rebel never may, without a line).
     bool CanFormClan(std::string* failures) const;
-    // The joiner (he, or with ask the other) passes into the clan the other side leads, when he may; the
-    // old clan's name goes to the text parameters as OLDCLAN (when given) and with payHonor the joiner
-    // pays the honour cost of the clan-joining interaction.
-    void LeaveClan(CCharacter* other, bool payHonor, bool ask,
+    // The options of a move between clans: LEAVE_CLAN_PAY_HONOR makes the joiner pay the honour cost of
+    // the clan-joining interaction; with LEAVE_CLAN_ASK the other is the joiner (he asked him over).
+    enum ELeaveClanOption : uint32_t { LEAVE_CLAN_PAY_HONOR = 1u << 0, LEAVE_CLAN_ASK = 1u << 1 };
+    using LeaveClanOptions = CFlagSet<ELeaveClanOption>;
+    // The joiner (he, or with LEAVE_CLAN_ASK the other) passes into the clan the other side leads, when he
+    // may; the old clan's name goes to the text parameters as OLDCLAN (when given).
+    void LeaveClan(CCharacter* other, LeaveClanOptions options,
                    std::vector<std::pair<std::string, std::string>>* textParameters);
-    // He leads a clan of his own: his dynasty's clan titles, or those of a new dynasty (a civil-war
-    // counterpart with civilWar) when another holds his dynasty's king clan title.
-    void FormClan(bool allowStaticDynasty, bool civilWar);
+    // The options of founding a clan: FORM_CLAN_STATIC_DYNASTY lets a free dynasty of the data be taken;
+    // FORM_CLAN_CIVIL_WAR makes the new dynasty the civil-war counterpart of his old one.
+    enum EFormClanOption : uint32_t { FORM_CLAN_STATIC_DYNASTY = 1u << 0, FORM_CLAN_CIVIL_WAR = 1u << 1 };
+    using FormClanOptions = CFlagSet<EFormClanOption>;
+    // He leads a clan of his own: his dynasty's clan titles, or those of a new dynasty when another holds
+    // his dynasty's king clan title.
+    void FormClan(FormClanOptions options);
 
     // ---- Realm ----
 
@@ -1075,6 +1091,11 @@ private:
     size_t m_filedIndex = 0;
 };
 
+BRENNAGARD_FLAG_SET_OPERATORS(CCharacter::EDeathOption)
+BRENNAGARD_FLAG_SET_OPERATORS(CCharacter::EHandOverOption)
+BRENNAGARD_FLAG_SET_OPERATORS(CCharacter::ELeaveClanOption)
+BRENNAGARD_FLAG_SET_OPERATORS(CCharacter::EFormClanOption)
+
 // The null character: the value of every empty character reference. Answers IsValid false.
 class CNullCharacter : public CCharacter {
 public:
@@ -1109,9 +1130,13 @@ void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDay
 // The natural-death threshold out of 182,500 of one day: a base by age in whole years, times 1000 over
 // the health in thousandths divided by 5 (at least 50), over 1000.
 int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health);
+// The options of a seppuku: demanded of him, or forced (no honour left).
+enum ESeppukuOption : uint32_t { SEPPUKU_DEMANDED = 1u << 0, SEPPUKU_FORCED = 1u << 1 };
+BRENNAGARD_FLAG_SET_OPERATORS(ESeppukuOption)
+using SeppukuOptions = CFlagSet<ESeppukuOption>;
 // Seppuku: the honour grows by VOLUNTARY_SEPPUKU_HONOR when neither demanded nor forced; he dies
 // dishonoured (reason 0) when forced, else of seppuku (reason 2). Nothing for a null character.
-void CommitSeppuku(CCharacter* character, bool demanded, bool forced);
+void CommitSeppuku(CCharacter* character, SeppukuOptions options);
 
 // The two-way opinion text: a's coloured opinion of b, "\xA7b / ", b's coloured opinion of a;
 // "\xA7Y-\xA7b / \xA7Y-\xA7W" when a is b.

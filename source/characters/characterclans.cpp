@@ -264,8 +264,9 @@ bool CCharacter::CanFormClan(std::string* failures) const {
     return lines.Passed() && !m_rebel;
 }
 
-void CCharacter::LeaveClan(CCharacter* other, bool payHonor, bool ask,
+void CCharacter::LeaveClan(CCharacter* other, LeaveClanOptions options,
                            std::vector<std::pair<std::string, std::string>>* textParameters) {
+    const bool ask = options.Has(LEAVE_CLAN_ASK);
     CCharacter* joiner = ask ? other : this;
     CCharacter* target = ask ? this : other;
     if (!joiner->CanJoinClan(nullptr, target)) return;
@@ -279,7 +280,7 @@ void CCharacter::LeaveClan(CCharacter* other, bool payHonor, bool ask,
     joiner->JoinClanOf(target);
     if (textParameters) textParameters->emplace_back("OLDCLAN", oldClan);
 
-    if (payHonor) {
+    if (options.Has(LEAVE_CLAN_PAY_HONOR)) {
         const char* interaction = ask        ? "ASK_JOIN_CLAN_INTERACTION"
                                   : defector ? "JOIN_CLAN_CIVILWAR_INTERACTION"
                                              : "JOIN_CLAN_INTERACTION";
@@ -303,7 +304,7 @@ void CCharacter::LeaveClan(CCharacter* other, bool payHonor, bool ask,
 // ---------------------------------------------------------------------------------------------------------
 // Forming clans
 
-void CCharacter::FormClan(bool allowStaticDynasty, bool civilWar) {
+void CCharacter::FormClan(FormClanOptions options) {
     CLandedTitle* oldClan = FindClan();
     CDynasty* oldDynasty = GetDynasty();
     const CLandedTitle* oldKing = oldDynasty->GetKingClanTitle();
@@ -313,9 +314,10 @@ void CCharacter::FormClan(bool allowStaticDynasty, bool civilWar) {
         const std::string name = seat ? seat->GetName() : std::string();
         CDynastyDatabase* dynasties = GetDynastyDatabase();
         CDynasty* created =
-            civilWar
+            options.Has(FORM_CLAN_CIVIL_WAR)
                 ? dynasties->CreateDynasty(m_culture, name, GetFather(), false, oldDynasty, -1)
-                : dynasties->GetFreeDynasty(m_culture, name, GetFather(), false, allowStaticDynasty, false);
+                : dynasties->GetFreeDynasty(m_culture, name, GetFather(), false,
+                                            options.Has(FORM_CLAN_STATIC_DYNASTY), false);
         SetDynasty(created, created->GetId(), true);
     }
 

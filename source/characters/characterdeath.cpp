@@ -127,7 +127,7 @@ std::string GetDeathReasonText(int32_t reason) {
 
 void CCharacter::SetUnit(CUnit* unit) { m_unit.SetObject(unit); }
 
-void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
+void CCharacter::Die(EDeathReason reason, DeathOptions options) {
     CWorldPlayers* players = GetWorldPlayers();
     const CDate today = GetWorldDate();
     const bool gameStarted = GetWorldContext() && GetWorldContext()->IsGameStarted();
@@ -144,7 +144,7 @@ void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
     if (m_demesne.AreTitlesDirty()) m_demesne.UpdateTitles();
 
     CCharacter* localPlayer = players ? players->GetLocalPlayerCharacter() : GetNullCharacter();
-    if (notify) NotifyDeath(this, localPlayer);
+    if (options.Has(DEATH_NOTIFY)) NotifyDeath(this, localPlayer);
 
     if (IsHostage()) ReturnHostage();
     const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
@@ -155,7 +155,7 @@ void CCharacter::Die(EDeathReason reason, bool notify, bool inherit) {
     const std::vector<CLandedTitle*> headed = TitlesHeadedBy(this);
     for (CLandedTitle* title : headed) title->GetHolder()->GetDemesne().SetTitlesDirty();
 
-    if (inherit) InheritOnDeath(reason);
+    if (options.Has(DEATH_INHERIT)) InheritOnDeath(reason);
 
     // Nobody holds opinion modifiers of him or towards him any more.
     m_opinions.Clear();
@@ -223,7 +223,8 @@ void CCharacter::InheritOnDeath(EDeathReason reason) {
                 member->SetDynasty(GetDynasty(), m_dynastyId);
         }
     }
-    CCharacter* heir = m_rebel ? PassOnRebelTitles() : PassOnTitles(GetNullCharacter(), false, true, reason);
+    CCharacter* heir =
+        m_rebel ? PassOnRebelTitles() : PassOnTitles(GetNullCharacter(), HAND_OVER_COMPLETE, reason);
     if (heir && heir->IsValid()) {
         heir->AddWealth(m_wealth);
         heir->AddArquebuses(m_arquebuses);

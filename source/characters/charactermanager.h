@@ -128,9 +128,9 @@ public:
     void LogDroppedReference(const std::string& what, const std::string& owner, const CId& id,
                              int32_t line) const;
     // Moves the character to the new employer's court; the receiver takes his wealth and titles when
-    // asked; his family follows when asked.
-    void MoveToCourt(CCharacter* character, CCharacter* newEmployer, CCharacter* receiver, bool giveWealth,
-                     bool titlesToReceiver, bool withFamily);
+    // asked; his family follows when asked (the family moves with the same options but their own family).
+    void MoveToCourt(CCharacter* character, CCharacter* newEmployer, CCharacter* receiver,
+                     CourtMoveOptions options);
 
     // True between BeginPendingReferences and ResolvePendingReferences.
     bool IsCollectingReferences() const { return m_collecting; }

@@ -20,7 +20,7 @@ void ReportArrival(const CCharacter* character, const CCharacter* employer, cons
 }  // namespace
 
 void CCharacterManager::MoveToCourt(CCharacter* character, CCharacter* newEmployer, CCharacter* receiver,
-                                    bool giveWealth, bool titlesToReceiver, bool withFamily) {
+                                    CourtMoveOptions options) {
     if (!character || !character->IsValid() || !newEmployer || !newEmployer->IsValid()) return;
     if (!receiver) receiver = GetNullCharacter();
     CCharacter* oldHost = character->GetHost();
@@ -28,23 +28,25 @@ void CCharacterManager::MoveToCourt(CCharacter* character, CCharacter* newEmploy
     if (players && players->GetLocalPlayerCharacter() == newEmployer && character->IsLiving())
         ReportArrival(character, newEmployer, oldHost);
 
-    if (giveWealth) {
+    if (options.Has(COURT_MOVE_GIVE_WEALTH)) {
         // Mended: without a valid receiver the money is lost rather than given to the null character.
         if (receiver->IsValid()) receiver->AddMoney(character->GetWealth(), false);
         character->SetWealth(CFixedPoint());
     }
     if (character->HoldsTitles() && newEmployer != character)
-        character->PassOnTitles(titlesToReceiver ? receiver : GetNullCharacter(), true, true,
+        character->PassOnTitles(options.Has(COURT_MOVE_TITLES_TO_RECEIVER) ? receiver : GetNullCharacter(),
+                                CCharacter::HAND_OVER_STAYS_ALIVE | CCharacter::HAND_OVER_COMPLETE,
                                 CCharacter::DEATH_NATURAL);
     character->RemoveJobTitle(true);
     character->ClearMinorTitles();
 
-    if (withFamily) {
+    if (options.Has(COURT_MOVE_WITH_FAMILY)) {
+        const CourtMoveOptions familyOptions = options.With(COURT_MOVE_WITH_FAMILY, false);
         if (!character->IsFemale()) {
             // The moves below change no spouse or child list, so the lists are walked as they are.
             for (CCharacter* spouse : character->GetSpouses()) {
                 if (spouse->IsLiving() && spouse->GetEmployer() == character->GetEmployer())
-                    MoveToCourt(spouse, newEmployer, receiver, giveWealth, titlesToReceiver, false);
+                    MoveToCourt(spouse, newEmployer, receiver, familyOptions);
             }
         }
         for (CCharacter* child : character->GetChildren()) {
@@ -54,7 +56,7 @@ void CCharacterManager::MoveToCourt(CCharacter* character, CCharacter* newEmploy
                 const CCharacter* father = child->GetFather();
                 if (!father || !father->IsValid() || father->IsLiving()) continue;
             }
-            MoveToCourt(child, newEmployer, receiver, giveWealth, titlesToReceiver, false);
+            MoveToCourt(child, newEmployer, receiver, familyOptions);
         }
     }
 

@@ -104,7 +104,7 @@ void CCharacter::Marry(CCharacter* other) {
     CCharacterManager* manager = GetWorldCharacterManager();
     if (mover && manager) {
         CCharacter* stayer = mover == this ? other : this;
-        manager->MoveToCourt(mover, stayer->GetEmployer(), stayer, false, false, false);
+        manager->MoveToCourt(mover, stayer->GetEmployer(), stayer, CourtMoveOptions());
     }
     m_modifiersDirty = true;
     other->m_modifiersDirty = true;

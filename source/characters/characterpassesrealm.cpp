@@ -62,7 +62,7 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
     // The ambition, the missions (for a playable character), births and regency come with their own
     // records.
     if (IsSeppukuDue()) {
-        CommitSeppuku(this, false, true);
+        CommitSeppuku(this, SEPPUKU_FORCED);
         changed = true;
     }
     changed |= ReleaseHostageIfDue(*this, day.GetDate());
@@ -84,7 +84,7 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
 bool CCharacter::FinishRealmPass(const CDayContext& day) {
     bool died = false;
     if (day.IsGameStarted() && IsLivingOn(day.GetDate()) && IsPlacelessDeathDue()) {
-        Die(DEATH_NATURAL, true, true);
+        Die(DEATH_NATURAL, DEATH_NOTIFY | DEATH_INHERIT);
         died = true;
     }
     m_rebel = GetDynasty()->IsRebel();
@@ -156,12 +156,15 @@ bool CCharacter::TakeNaturalDeathRoll(int32_t threshold) {
     // One draw for every character served, whoever he is: no id is singled out.
     const int32_t roll = GetGameRandom(13, 0) % NATURAL_DEATH_DAYS;
     if (roll >= threshold) return false;
-    Die(DEATH_NATURAL, true, true);
+    Die(DEATH_NATURAL, DEATH_NOTIFY | DEATH_INHERIT);
     return true;
 }
 
-void CommitSeppuku(CCharacter* character, bool demanded, bool forced) {
+void CommitSeppuku(CCharacter* character, SeppukuOptions options) {
     if (!character) return;
-    if (!demanded && !forced) character->AddHonor(NDefines::NCharacter::VOLUNTARY_SEPPUKU_HONOR);
-    character->Die(forced ? CCharacter::DEATH_DISHONORED : CCharacter::DEATH_SEPPUKU, true, true);
+    const bool forced = options.Has(SEPPUKU_FORCED);
+    if (!options.Has(SEPPUKU_DEMANDED) && !forced)
+        character->AddHonor(NDefines::NCharacter::VOLUNTARY_SEPPUKU_HONOR);
+    character->Die(forced ? CCharacter::DEATH_DISHONORED : CCharacter::DEATH_SEPPUKU,
+                   CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
 }

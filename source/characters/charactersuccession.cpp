@@ -153,14 +153,13 @@ void ScatterCourtier(CCharacter* courtier, CCharacter* ruler, CCharacter* shelte
         courtier->SetBuildingAction(-1, 0, 0);
         courtier->GetEmployer()->GetDemesne().RemoveCouncillor(courtier);
     }
-    if (courtier->GetHost() == ruler) courtier->Die(CCharacter::DEATH_SEPPUKU, false, false);
+    if (courtier->GetHost() == ruler) courtier->Die(CCharacter::DEATH_SEPPUKU, CCharacter::DeathOptions());
 }
 
 }  // namespace
 
-CCharacter* CCharacter::PassOnTitles(CCharacter* forcedHeir, bool staysAlive, bool complete,
-                                     EDeathReason reason) {
-    return CTitleHandOver(this, forcedHeir, staysAlive, complete, reason).Run();
+CCharacter* CCharacter::PassOnTitles(CCharacter* forcedHeir, HandOverOptions options, EDeathReason reason) {
+    return CTitleHandOver(this, forcedHeir, options, reason).Run();
 }
 
 CCharacter* CCharacter::PassOnRebelTitles() {

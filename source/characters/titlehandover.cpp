@@ -65,15 +65,15 @@ void GrantCountyFromVassal(CCharacter* top) {
 void MoveToCourtOf(CCharacter* character, CCharacter* employer) {
     // The game state installs its own manager, which changes hands of court.
     if (auto* manager = GetWorldCharacterManager())
-        manager->MoveToCourt(character, employer, GetNullCharacter(), false, false, false);
+        manager->MoveToCourt(character, employer, GetNullCharacter(), CourtMoveOptions());
 }
 
-CTitleHandOver::CTitleHandOver(CCharacter* from, CCharacter* forcedHeir, bool staysAlive, bool complete,
+CTitleHandOver::CTitleHandOver(CCharacter* from, CCharacter* forcedHeir, CCharacter::HandOverOptions options,
                                CCharacter::EDeathReason reason)
     : m_from(from),
       m_forcedHeir(forcedHeir),
-      m_staysAlive(staysAlive),
-      m_complete(complete),
+      m_staysAlive(options.Has(CCharacter::HAND_OVER_STAYS_ALIVE)),
+      m_complete(options.Has(CCharacter::HAND_OVER_COMPLETE)),
       m_reason(reason),
       m_oldTop(from->FindClan()->GetHolder()),
       m_clanLeader(from->GetClan()->GetHolder()),

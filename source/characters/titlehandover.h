@@ -20,7 +20,7 @@ class CTitleHandOver {
 public:
     // Reads what the hand-over needs of the passing character before anything changes: the head of his
     // clan (a realm to rebuild), his clan leader, primary title and dynasty.
-    CTitleHandOver(CCharacter* from, CCharacter* forcedHeir, bool staysAlive, bool complete,
+    CTitleHandOver(CCharacter* from, CCharacter* forcedHeir, CCharacter::HandOverOptions options,
                    CCharacter::EDeathReason reason);
     CTitleHandOver(const CTitleHandOver&) = delete;
     CTitleHandOver& operator=(const CTitleHandOver&) = delete;

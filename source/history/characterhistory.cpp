@@ -71,6 +71,10 @@ public:
     std::string GetName() const override;
 
 private:
+    // The keyword families of Execute; each answers false for a keyword of another family.
+    bool ExecuteIdentity(bool forward);
+    bool ExecuteValue(bool forward);
+    bool ExecuteLink(bool forward);
     void ExecuteDeath(bool forward);
     void ExecuteClanLeader(bool forward);
     void ExecuteTitle(bool give);
@@ -213,6 +217,36 @@ CLandedTitle* CCharacterCommand::ClanTitle() const {
 
 void CCharacterCommand::Execute(bool forward) {
     if (!m_owner) return;
+    if (ExecuteIdentity(forward) || ExecuteValue(forward) || ExecuteLink(forward)) return;
+    switch (m_keyword) {
+        case TOKEN_BIRTH:
+            if (m_manager) {
+                if (forward) {
+                    m_manager->MarkBorn(m_owner);
+                } else {
+                    m_manager->MarkUnborn(m_owner);
+                }
+            }
+            break;
+        case TOKEN_DEATH:
+            ExecuteDeath(forward);
+            break;
+        case TOKEN_GIVE_JOB_TITLE:
+            ExecuteTitle(forward);
+            break;
+        case TOKEN_REMOVE_TITLE:
+            ExecuteTitle(!forward);
+            break;
+        case TOKEN_IS_CLAN_LEADER:
+            ExecuteClanLeader(forward);
+            break;
+        default:
+            break;  // stewardship, claims, capital (no capital setter yet) and event records
+    }
+}
+
+// Name, sex, rebel and civil-war marks, dna, dynasty, culture and birth province; false for another keyword.
+bool CCharacterCommand::ExecuteIdentity(bool forward) {
     CCharacter& owner = *m_owner;
     switch (m_keyword) {
         case TOKEN_NAME:
@@ -247,13 +281,6 @@ void CCharacterCommand::Execute(bool forward) {
                 owner.SetDna(m_previousText);
             }
             break;
-        case TOKEN_FATHER:
-        case TOKEN_MOTHER: {
-            CCharacter* parent = forward ? GetCharacterById(static_cast<uint32_t>(m_int)) : nullptr;
-            if (m_keyword == TOKEN_FATHER) owner.SetFather(parent);
-            if (m_keyword == TOKEN_MOTHER) owner.SetMother(parent);
-            break;
-        }
         case TOKEN_DYNASTY: {
             // A character already listed among his dynasty's members (born) moves to the new dynasty's
             // list: left out of it, a dynasty whose only member came by a change would count as extinct.
@@ -279,22 +306,20 @@ void CCharacterCommand::Execute(bool forward) {
                 owner.SetCulture(m_previousCulture);
             }
             break;
-        case TOKEN_BIRTH:
-            if (m_manager) {
-                if (forward) {
-                    m_manager->MarkBorn(m_owner);
-                } else {
-                    m_manager->MarkUnborn(m_owner);
-                }
-            }
-            break;
-        case TOKEN_DEATH:
-            ExecuteDeath(forward);
-            break;
         case TOKEN_BIRTH_PROVINCE:
             if (forward) m_previousInt = owner.GetBirthProvince();
             owner.SetBirthProvince(forward ? m_int : m_previousInt);
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// Attributes, fertility, health, honour, wealth and traits; false for another keyword.
+bool CCharacterCommand::ExecuteValue(bool forward) {
+    CCharacter& owner = *m_owner;
+    switch (m_keyword) {
         case TOKEN_MARTIAL:
         case TOKEN_DIPLOMACY:
         case TOKEN_INTRIGUE: {
@@ -328,12 +353,23 @@ void CCharacterCommand::Execute(bool forward) {
                 owner.RemoveTrait(m_trait, false);
             }
             break;
-        case TOKEN_GIVE_JOB_TITLE:
-            ExecuteTitle(forward);
+        default:
+            return false;
+    }
+    return true;
+}
+
+// Parents, employer and spouses; false for another keyword.
+bool CCharacterCommand::ExecuteLink(bool forward) {
+    CCharacter& owner = *m_owner;
+    switch (m_keyword) {
+        case TOKEN_FATHER:
+        case TOKEN_MOTHER: {
+            CCharacter* parent = forward ? GetCharacterById(static_cast<uint32_t>(m_int)) : nullptr;
+            if (m_keyword == TOKEN_FATHER) owner.SetFather(parent);
+            if (m_keyword == TOKEN_MOTHER) owner.SetMother(parent);
             break;
-        case TOKEN_REMOVE_TITLE:
-            ExecuteTitle(!forward);
-            break;
+        }
         case TOKEN_EMPLOYER: {
             CCharacter* employer = GetCharacterById(CId(CHARACTER_ID_TYPE, static_cast<uint32_t>(m_int)));
             if (!IsValidCharacter(employer)) break;
@@ -372,12 +408,10 @@ void CCharacterCommand::Execute(bool forward) {
             }
             break;
         }
-        case TOKEN_IS_CLAN_LEADER:
-            ExecuteClanLeader(forward);
-            break;
         default:
-            break;  // stewardship, claims, capital (no capital setter yet) and event records
+            return false;
     }
+    return true;
 }
 
 void CCharacterCommand::ExecuteDeath(bool forward) {
@@ -447,7 +481,7 @@ void CCharacterCommand::ExecuteClanLeader(bool forward) {
             clan->SetHolder(m_owner, false, true, false);
             if (subclan) subclan->SetHolder(m_owner, false, true, false);
         } else {
-            owner.FormClan(false, false);
+            owner.FormClan(CCharacter::FormClanOptions());
         }
     } else if (!m_flag && formerLeader) {
         clan->SetHolder(nullptr, false, true, false);

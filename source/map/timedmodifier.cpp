@@ -2,8 +2,12 @@
 #include "source/map/timedmodifier.h"
 
 #include <cstdint>
+#include <vector>
 
-#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/map/namedmodifier.h"
 #include "source/map/staticmodifiermanager.h"
@@ -15,30 +19,59 @@ CTimedModifier::CTimedModifier(const CNamedModifier* modifier, CDate date, bool 
 
 CTimedModifier::~CTimedModifier() = default;
 
-void CTimedModifier::WriteFields(CWriter& writer) const {
-    if (!m_modifier) return;
-    writer.WriteString(TOKEN_MODIFIER, m_modifier->GetTag());
-    writer.WriteString(TOKEN_DATE, m_date.ToString());
-    writer.WriteBool(TOKEN_INHERIT, m_inherit);
-    writer.WriteBool(TOKEN_HIDDEN, m_hidden);
+namespace {
+
+const CTimedModifier& Self(const CPersistent& record) { return static_cast<const CTimedModifier&>(record); }
+
+// Nothing is written without a modifier (a holder never keeps such an entry).
+bool HasModifier(const CPersistent& record) { return Self(record).GetModifier() != nullptr; }
+
+const CRecordRegistration TIMED_MODIFIER_RECORD({"timed modifier", &CTimedModifier::Table,
+                                                 &MakeRecord<CTimedModifier>});
+
+}  // namespace
+
+SRecordTable CTimedModifier::Table() {
+    typedef CTimedModifier T;
+    static constexpr SRecordField FIELDS[] = {
+        // The tag of a modifier of the static-modifier manager; the tag read is kept for the messages of
+        // an entry that names none.
+        RecordCustom(TOKEN_MODIFIER, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          T& t = static_cast<T&>(r);
+                          if (!p.ReadString(t.m_readTag)) return;
+                          t.m_modifier = CStaticModifierManager::GetInstance()->FindModifier(t.m_readTag);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).m_modifier->GetTag());
+                      },
+                      [](CPersistent& r, const CId&) {
+                          const std::vector<CNamedModifier*>& modifiers =
+                              CStaticModifierManager::GetInstance()->GetModifiers();
+                          if (!modifiers.empty()) static_cast<T&>(r).m_modifier = modifiers.back();
+                      }},
+                     &HasModifier),
+        // A date that cannot be read marks the entry, which its list drops.
+        RecordCustom(
+            TOKEN_DATE, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 T& t = static_cast<T&>(r);
+                 if (!p.ReadDate(t.m_date)) t.m_badDate = true;
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_date.ToString()); },
+             [](CPersistent& r, const CId&) { static_cast<T&>(r).m_date = CDate("1603.4.5"); }},
+            &HasModifier),
+        RecordField<&T::m_inherit>(TOKEN_INHERIT, &HasModifier),
+        RecordField<&T::m_hidden>(TOKEN_HIDDEN, &HasModifier),
+    };
+    return RecordTable(FIELDS);
 }
 
+void CTimedModifier::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CTimedModifier::ReadField(CParser& parser, int keyId) {
-    typedef CTimedModifier T;
-    static const CKeyTable<T> KEYS(
-        {{TOKEN_MODIFIER, KEY_VALUE,
-          [](T& t, CParser& p) {
-              if (!p.ReadString(t.m_readTag)) return;
-              t.m_modifier = CStaticModifierManager::GetInstance()->FindModifier(t.m_readTag);
-          }},
-         {TOKEN_DATE, KEY_VALUE,
-          [](T& t, CParser& p) {
-              if (!p.ReadDate(t.m_date)) t.m_badDate = true;
-          }},
-         {TOKEN_INHERIT, KEY_VALUE, [](T& t, CParser& p) { p.ReadBool(t.m_inherit); }},
-         {TOKEN_HIDDEN, KEY_VALUE, [](T& t, CParser& p) { p.ReadBool(t.m_hidden); }}},
-        KEY_IGNORED);
-    KEYS.Dispatch(*this, parser, keyId);
+    // Other keys are passed over without a message.
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CTimedModifier>())) parser.SkipValue();
 }
 
 void CTimedModifier::PostRead() {}

@@ -7,6 +7,7 @@
 #include "brennagardlib/script/persistent.h"
 
 class CNamedModifier;
+struct SRecordTable;
 
 // The attachment of a named modifier of the static-modifier manager to a holder. The holder drops it once
 // the game date is later than its date; a date in year 1 or earlier never expires. Saved as the
@@ -18,6 +19,8 @@ public:
     CTimedModifier(const CNamedModifier* modifier, CDate date, bool inherit, bool hidden);
     ~CTimedModifier() override;
 
+    // The fields of the record in their written order.
+    static SRecordTable Table();
     // modifier = "<tag>", date = "y.m.d", inherit = yes|no, hidden = yes|no. Writes nothing without a
     // modifier (a holder never keeps such an entry).
     void WriteFields(CWriter& writer) const override;

@@ -1,10 +1,14 @@
 // CCasusBelli: a casus-belli record and its save block.
 #include "source/military/casusbelli.h"
 
+#include <vector>
+
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/military/casusbellitype.h"
@@ -27,43 +31,82 @@ CCasusBelli& CCasusBelli::operator=(const CCasusBelli& other) = default;
 
 void CCasusBelli::SetType(CCasusBelliType* type) { m_type = type ? type : GetNullCasusBelliType(); }
 
-void CCasusBelli::WriteFields(CWriter& writer) const {
-    writer.WriteInt(TOKEN_CASUS_BELLI, m_type->GetIndex());
-    writer.WriteInt(TOKEN_ACTOR, static_cast<int>(m_actor.GetId().GetId()));
-    writer.WriteInt(TOKEN_RECIPIENT, static_cast<int>(m_recipient.GetId().GetId()));
-    const CCharacter* third = dynamic_cast<const CCharacter*>(FindById(m_thirdParty.GetId()));
-    if (third && third->IsValid())
-        writer.WriteInt(TOKEN_THIRDPARTY, static_cast<int>(m_thirdParty.GetId().GetId()));
-    if (m_landedTitle->IsValid()) writer.WriteInt(TOKEN_LANDED_TITLE, m_landedTitle->GetIndex());
-    writer.WriteString(TOKEN_DATE, m_date.ToString());
-}
+namespace {
 
-void CCasusBelli::ReadCharacter(CParser& parser, CNamedObjectRef& reference) {
+const CCasusBelli& Self(const CPersistent& record) { return static_cast<const CCasusBelli&>(record); }
+
+const CRecordRegistration CASUS_BELLI_RECORD({"casus belli", &CCasusBelli::Table, &MakeRecord<CCasusBelli>});
+
+// A character named by his bare number. A number that names nobody leaves the reference as it was.
+template <auto Member>
+void ReadCharacterNumber(CParser& parser, CPersistent& record) {
     int32_t number = 0;
     if (!parser.ReadInt(number)) return;
     CIdHolder* object = FindById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(number)));
-    // An id that resolves to nobody leaves the reference as it was.
-    if (object) reference.SetObject(object);
+    if (object) (static_cast<CCasusBelli&>(record).*Member).SetObject(object);
+}
+template <auto Member>
+void WriteCharacterNumber(CWriter& writer, int key, const CPersistent& record) {
+    writer.WriteInt(key, static_cast<int>((Self(record).*Member).GetId().GetId()));
+}
+template <auto Member>
+void FillCharacter(CPersistent& record, const CId& reference) {
+    (static_cast<CCasusBelli&>(record).*Member).SetObject(FindById(reference));
+}
+template <auto Member>
+constexpr SRecordHandlers CharacterNumber() {
+    return {&ReadCharacterNumber<Member>, &WriteCharacterNumber<Member>, &FillCharacter<Member>};
 }
 
-void CCasusBelli::ReadField(CParser& parser, int keyId) {
+}  // namespace
+
+SRecordTable CCasusBelli::Table() {
     typedef CCasusBelli C;
-    static const CKeyTable<C> KEYS(
-        {{TOKEN_CASUS_BELLI, KEY_VALUE,
-          [](C& c, CParser& p) {
-              int32_t index = 0;
-              if (p.ReadInt(index)) c.m_type = GetCasusBelliTypeDatabase()->GetType(index);
-          }},
-         {TOKEN_ACTOR, KEY_VALUE, [](C& c, CParser& p) { ReadCharacter(p, c.m_actor); }},
-         {TOKEN_RECIPIENT, KEY_VALUE, [](C& c, CParser& p) { ReadCharacter(p, c.m_recipient); }},
-         {TOKEN_THIRDPARTY, KEY_VALUE, [](C& c, CParser& p) { ReadCharacter(p, c.m_thirdParty); }},
-         {TOKEN_LANDED_TITLE, KEY_VALUE,
-          [](C& c, CParser& p) {
-              int32_t index = 0;
-              if (p.ReadInt(index)) c.m_landedTitle = GetTitleDatabase()->GetLandedTitleByIndex(index);
-          }},
-         {TOKEN_DATE, KEY_VALUE, [](C& c, CParser& p) { p.ReadDate(c.m_date); }}});
-    KEYS.Dispatch(*this, parser, keyId);
+    static constexpr SRecordField FIELDS[] = {
+        // The type by its index.
+        RecordCustom(
+            TOKEN_CASUS_BELLI, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 int32_t index = 0;
+                 if (p.ReadInt(index))
+                     static_cast<C&>(r).m_type = GetCasusBelliTypeDatabase()->GetType(index);
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_type->GetIndex()); },
+             nullptr}),
+        RecordCustom(TOKEN_ACTOR, RECORD_FORM_VALUE, CharacterNumber<&C::m_actor>()),
+        RecordCustom(TOKEN_RECIPIENT, RECORD_FORM_VALUE, CharacterNumber<&C::m_recipient>()),
+        RecordCustom(TOKEN_THIRDPARTY, RECORD_FORM_VALUE, CharacterNumber<&C::m_thirdParty>(),
+                     [](const CPersistent& r) {
+                         const CCharacter* third =
+                             dynamic_cast<const CCharacter*>(FindById(Self(r).m_thirdParty.GetId()));
+                         return third && third->IsValid();
+                     }),
+        // The title by its index.
+        RecordCustom(TOKEN_LANDED_TITLE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          int32_t index = 0;
+                          if (p.ReadInt(index))
+                              static_cast<C&>(r).m_landedTitle =
+                                  GetTitleDatabase()->GetLandedTitleByIndex(index);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteInt(key, Self(r).m_landedTitle->GetIndex());
+                      },
+                      [](CPersistent& r, const CId&) {
+                          const std::vector<CLandedTitle*>& titles = GetTitleDatabase()->GetLandedTitles();
+                          if (!titles.empty()) static_cast<C&>(r).m_landedTitle = titles.back();
+                      }},
+                     [](const CPersistent& r) { return Self(r).m_landedTitle->IsValid(); }),
+        RecordField<&C::m_date>(TOKEN_DATE),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CCasusBelli::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
+void CCasusBelli::ReadField(CParser& parser, int keyId) {
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CCasusBelli>()))
+        CPersistent::ReadField(parser, keyId);
 }
 
 std::string CCasusBelli::GetName() const {

@@ -9,6 +9,7 @@
 #include "source/titles/titlestypes.h"
 
 class CCasusBelliType;
+struct SRecordTable;
 
 // A casus-belli record: its type (the null type by default), the actor, the recipient, an optional
 // third party, an optional landed title and a date. A war holds one; nothing sets its fields yet.
@@ -20,8 +21,9 @@ public:
     CCasusBelli(const CCasusBelli& other);
     CCasusBelli& operator=(const CCasusBelli& other);
 
-    // casus_belli (the type's index), actor, recipient, thirdparty (a valid one only), landed_title (a
-    // valid one only, by index), date.
+    // The fields of the record in their written order: casus_belli (the type's index), actor, recipient,
+    // thirdparty (a valid one only), landed_title (a valid one only, by index), date.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // The keys above; a character id that resolves to nobody keeps the reference, a title index past the
     // end gives the null landed title. Other keys are reported.
@@ -40,7 +42,6 @@ public:
 
 private:
     // Reads "actor", "recipient" or "thirdparty" into the reference.
-    static void ReadCharacter(CParser& parser, CNamedObjectRef& reference);
 
     CCasusBelliType* m_type;
     CNamedObjectRef m_actor;

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/idcounters.h"
 #include "source/characters/character.h"
@@ -47,60 +50,104 @@ int32_t CSubUnit::GetLiveCount() { return g_liveRegiments; }
 // ---------------------------------------------------------------------------------------------------------
 // Save block
 
+namespace {
+
+const CSubUnit& Self(const CPersistent& record) { return static_cast<const CSubUnit&>(record); }
+CSubUnit& Self(CPersistent& record) { return static_cast<CSubUnit&>(record); }
+
+// A regiment with an id of its own, out of the id registry: one read from its record takes the same id.
+const CRecordRegistration SUB_UNIT_RECORD({"sub-unit", &CSubUnit::Table,
+                                           []() -> std::unique_ptr<CPersistent> {
+                                               auto unit = std::make_unique<CSubUnit>();
+                                               unit->CreateNewId();
+                                               unit->LeaveRegistry();
+                                               return unit;
+                                           }});
+
+// A character of the world for a filled record (the record registry's round trip).
+CCharacter* Named(const CId& reference) { return dynamic_cast<CCharacter*>(FindById(reference)); }
+
+// A number read through its setter, which keeps it within its bounds.
+template <auto Member, void (CSubUnit::*Setter)(CFixedPoint)>
+constexpr SRecordHandlers Bounded() {
+    return {[](CParser& p, CPersistent& r) {
+                CFixedPoint value;
+                if (p.ReadFixedPoint(value)) (Self(r).*Setter)(value);
+            },
+            [](CWriter& w, int key, const CPersistent& r) { w.WriteFixedPoint(key, Self(r).*Member); },
+            nullptr};
+}
+
+// A character slot written by id when it names a valid character. The characters may come later in the
+// save: the slot is filled once every character is read.
+template <auto Member, CCharacter* (CSubUnit::*Getter)() const>
+constexpr SRecordHandlers Slot() {
+    return {[](CParser& p, CPersistent& r) { ReadPendingCharacterReference(p, &(Self(r).*Member)); },
+            [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, (Self(r).*Getter)()->GetId()); },
+            [](CPersistent& r, const CId& id) { Self(r).*Member = Named(id); }};
+}
+template <CCharacter* (CSubUnit::*Getter)() const>
+bool WhenSlotSet(const CPersistent& record) {
+    return (Self(record).*Getter)()->IsValid();
+}
+
+}  // namespace
+
+SRecordTable CSubUnit::Table() {
+    typedef CSubUnit S;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&S::m_name>(TOKEN_NAME),
+        // The home province by its id in the current map.
+        RecordCustom(
+            TOKEN_HOME, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 int32_t id = 0;
+                 CMap* map = CMap::GetCurrent();
+                 if (p.ReadInt(id) && map) Self(r).SetHome(map->GetProvince(id));
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_home->GetId()); },
+             nullptr},
+            [](const CPersistent& r) { return Self(r).m_home != nullptr; }),
+        // The type by its name. An unknown type: logged, and the regiment keeps the default type.
+        RecordCustom(
+            TOKEN_TYPE, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 std::string name;
+                 p.ReadString(name);
+                 const CSubUnitTypeDatabase* types = CSubUnitTypeDatabase::GetInstance();
+                 if (!types->Find(name)) {
+                     Log("subunit", __LINE__, LOGCAT_ERROR)
+                         << "Unknown regiment type " << name << ", the default type taken in file: \""
+                         << p.GetFileName() << "\" near line: " << p.GetLineNumber() << std::endl;
+                 }
+                 Self(r).m_type = types->FindType(name);
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_type->GetName()); },
+             nullptr}),
+        RecordCustom(TOKEN_MORALE, RECORD_FORM_VALUE, Bounded<&S::m_morale, &S::SetMorale>()),
+        RecordCustom(TOKEN_STRENGTH, RECORD_FORM_VALUE, Bounded<&S::m_strength, &S::SetStrength>()),
+        RecordCustom(TOKEN_OWNER, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { p.ReadId(Self(r).m_owner); },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_owner); },
+                      [](CPersistent& r, const CId& id) { Self(r).m_owner.SetObject(Named(id)); }}),
+        // The characters may come later in the save: the slots are filled once every character is read.
+        RecordCustom(TOKEN_ORIGINAL_OWNER, RECORD_FORM_ANY, Slot<&S::m_firstOwner, &S::GetOwner>(),
+                     &WhenSlotSet<&S::GetOwner>),
+        RecordCustom(TOKEN_BUILDER, RECORD_FORM_ANY, Slot<&S::m_holder, &S::GetHolder>(),
+                     &WhenSlotSet<&S::GetHolder>),
+        RecordField<&S::m_mercenary>(TOKEN_MERCENARY, &WhenSet<&S::m_mercenary>),
+    };
+    return RecordTable(FIELDS);
+}
+
 void CSubUnit::WriteFields(CWriter& writer) const {
     CIdHolder::WriteFields(writer);
-    writer.WriteString(TOKEN_NAME, m_name);
-    if (m_home) writer.WriteInt(TOKEN_HOME, m_home->GetId());
-    writer.WriteString(TOKEN_TYPE, m_type->GetName());
-    writer.WriteFixedPoint(TOKEN_MORALE, m_morale);
-    writer.WriteFixedPoint(TOKEN_STRENGTH, m_strength);
-    writer.WriteId(TOKEN_OWNER, m_owner);
-    if (GetOwner()->IsValid()) writer.WriteId(TOKEN_ORIGINAL_OWNER, GetOwner()->GetId());
-    if (GetHolder()->IsValid()) writer.WriteId(TOKEN_BUILDER, GetHolder()->GetId());
-    if (m_mercenary) writer.WriteBool(TOKEN_MERCENARY, true);
+    WriteRecordFields(writer, *this, Table());
 }
 
 void CSubUnit::ReadField(CParser& parser, int keyId) {
-    typedef CSubUnit S;
-    static const CKeyTable<S> KEYS(
-        {{TOKEN_NAME, KEY_VALUE, [](S& r, CParser& p) { p.ReadString(r.m_name); }},
-         {TOKEN_HOME, KEY_VALUE,
-          [](S& r, CParser& p) {
-              int32_t id = 0;
-              CMap* map = CMap::GetCurrent();
-              if (p.ReadInt(id) && map) r.SetHome(map->GetProvince(id));
-          }},
-         {TOKEN_TYPE, KEY_VALUE,
-          [](S& r, CParser& p) {
-              std::string name;
-              p.ReadString(name);
-              const CSubUnitTypeDatabase* types = CSubUnitTypeDatabase::GetInstance();
-              // An unknown type: logged, and the regiment keeps the default type.
-              if (!types->Find(name)) {
-                  Log("subunit", __LINE__, LOGCAT_ERROR)
-                      << "Unknown regiment type " << name << ", the default type taken in file: \""
-                      << p.GetFileName() << "\" near line: " << p.GetLineNumber() << std::endl;
-              }
-              r.m_type = types->FindType(name);
-          }},
-         {TOKEN_MORALE, KEY_VALUE,
-          [](S& r, CParser& p) {
-              CFixedPoint morale;
-              if (p.ReadFixedPoint(morale)) r.SetMorale(morale);
-          }},
-         {TOKEN_STRENGTH, KEY_VALUE,
-          [](S& r, CParser& p) {
-              CFixedPoint strength;
-              if (p.ReadFixedPoint(strength)) r.SetStrength(strength);
-          }},
-         {TOKEN_OWNER, KEY_ANY, [](S& r, CParser& p) { p.ReadId(r.m_owner); }},
-         // The characters may come later in the save: the slots are filled once every character is read.
-         {TOKEN_ORIGINAL_OWNER, KEY_ANY,
-          [](S& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_firstOwner); }},
-         {TOKEN_BUILDER, KEY_ANY, [](S& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_holder); }},
-         {TOKEN_MERCENARY, KEY_VALUE, [](S& r, CParser& p) { p.ReadBool(r.m_mercenary); }}},
-        {KEY_ANY, [](S& r, CParser& p) { r.CIdHolder::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CSubUnit>()))
+        CIdHolder::ReadField(parser, keyId);
 }
 
 void CSubUnit::PostRead() {

@@ -12,6 +12,8 @@
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
 
+struct SRecordTable;
+
 // A regiment (id type 42). It starts at full strength and morale 1.000; the army that carries it owns
 // it. The owner is the character it now serves (a reference resolved by id); the first owner the one it
 // was raised for; the holder the one whose regiment list keeps it.
@@ -29,8 +31,10 @@ public:
 
     // ---- Persistence ----
 
-    // id, name, home (when set), type, morale, strength, owner, original_owner and builder (when valid),
-    // mercenary (when set).
+    // The fields of the record in their written order: name, home (when set), type, morale, strength,
+    // owner, original_owner and builder (when valid), mercenary (when set).
+    static SRecordTable Table();
+    // id, then the fields of the table.
     void WriteFields(CWriter& writer) const override;
     void ReadField(CParser& parser, int keyId) override;
     // Registers the id read; a regiment read without one gets the next regiment number. An id another

@@ -96,7 +96,8 @@ void CWar::AddParty(CLandedTitle* title, bool /*record*/, bool attacker) {
         // Each clan's hostage held by the other dies: the two are now at war.
         for (const CLandedTitle* holder : {title, opponent}) {
             CCharacter* hostage = relation->GetHostage(holder);
-            if (hostage->IsValid()) hostage->Die(CCharacter::DEATH_NATURAL, true, true);
+            if (hostage->IsValid())
+                hostage->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
         }
         // The relation keeps the war it already carries: overwriting it would lose that war's link, and
         // this war takes the relation over when the other one leaves it (see ClearWarOf).

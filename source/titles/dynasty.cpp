@@ -10,11 +10,14 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
@@ -72,33 +75,62 @@ void CDynasty::SetId(const CId& id) { CIdHolder::SetId(id); }
 
 void CDynasty::AssignNewId() { SetId(CId(ID_TYPE_DYNASTY, static_cast<uint32_t>(++g_dynastyIdCounter))); }
 
-void CDynasty::WriteFields(CWriter& writer) const {
-    writer.WriteString(TOKEN_NAME, m_name);
-    if (m_culture->IsValid()) writer.WriteString(TOKEN_CULTURE, m_culture->GetName());
-    if (m_prestige > CFixedPoint(0)) writer.WriteFixedPoint(TOKEN_PRESTIGE, m_prestige);
-    // The coat of arms ("coat_of_arms") is written here once the coats of arms exist.
-    if (m_civilWar.HasId() && m_civilWar.Get()) writer.WriteId(TOKEN_CIVIL_WAR, m_civilWar);
-    if (m_isCivilWar) writer.WriteBool(TOKEN_IS_CIVIL_WAR, true);
+namespace {
+
+const CDynasty& Self(const CPersistent& record) { return static_cast<const CDynasty&>(record); }
+
+const CRecordRegistration DYNASTY_RECORD({"dynasty", &CDynasty::Table, &MakeRecord<CDynasty>});
+
+}  // namespace
+
+SRecordTable CDynasty::Table() {
+    typedef CDynasty D;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&D::m_name>(TOKEN_NAME),
+        // The culture by its name.
+        RecordCustom(TOKEN_CULTURE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::string name;
+                          if (p.ReadString(name))
+                              static_cast<D&>(r).SetCulture(
+                                  CCultureDatabase::GetInstance()->FindCulture(name));
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).m_culture->GetName());
+                      },
+                      [](CPersistent& r, const CId&) {
+                          CCulture* culture = CCultureDatabase::GetInstance()->GetFirstCulture();
+                          if (culture) static_cast<D&>(r).SetCulture(culture);
+                      }},
+                     [](const CPersistent& r) { return Self(r).m_culture->IsValid(); }),
+        RecordField<&D::m_prestige>(TOKEN_PRESTIGE,
+                                    [](const CPersistent& r) { return Self(r).m_prestige > CFixedPoint(0); }),
+        // The coat of arms ("coat_of_arms") is written here once the coats of arms exist.
+        RecordCustom(
+            TOKEN_CIVIL_WAR, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) { p.ReadId(static_cast<D&>(r).m_civilWar); },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_civilWar); },
+             [](CPersistent& r, const CId&) {
+                 const std::vector<CDynasty*>& dynasties = GetDynastyDatabase()->GetStaticDynasties();
+                 if (!dynasties.empty()) static_cast<D&>(r).SetCivilWarDynasty(dynasties.back());
+             }},
+            [](const CPersistent& r) { return Self(r).m_civilWar.HasId() && Self(r).m_civilWar.Get(); }),
+        RecordField<&D::m_isCivilWar>(TOKEN_IS_CIVIL_WAR, &WhenSet<&D::m_isCivilWar>),
+    };
+    return RecordTable(FIELDS);
 }
 
-void CDynasty::ReadCivilWar(CParser& parser) { parser.ReadId(m_civilWar); }
+void CDynasty::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CDynasty::ReadField(CParser& parser, int keyId) {
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CDynasty>())) return;
+    // The keys of the dynasties file that a save does not hold.
     static const CKeyTable<CDynasty> KEYS(
-        {{TOKEN_NAME, KEY_VALUE, [](CDynasty& d, CParser& p) { p.ReadString(d.m_name); }},
-         {TOKEN_COLOR, KEY_BLOCK,
+        {{TOKEN_COLOR, KEY_BLOCK,
           [](CDynasty& d, CParser& p) {
               d.m_color.Read(p);
               d.m_colorSet = true;
           }},
-         {TOKEN_CULTURE, KEY_VALUE,
-          [](CDynasty& d, CParser& p) {
-              std::string name;
-              if (p.ReadString(name)) d.SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
-          }},
-         {TOKEN_PRESTIGE, KEY_VALUE, [](CDynasty& d, CParser& p) { p.ReadFixedPoint(d.m_prestige); }},
-         {TOKEN_CIVIL_WAR, KEY_ANY, &CDynasty::ReadCivilWar},
-         {TOKEN_IS_CIVIL_WAR, KEY_VALUE, [](CDynasty& d, CParser& p) { p.ReadBool(d.m_isCivilWar); }},
          {TOKEN_COAT_OF_ARMS, KEY_ANY,
           [](CDynasty& d, CParser& p) {
               // The coats of arms come with their own subsystem; until then the block is passed over.

@@ -14,6 +14,7 @@
 #include "source/titles/titlestypes.h"
 
 class CCulture;
+struct SRecordTable;
 
 // A dynasty (id type 46). Static dynasties come from the dynasties file and the "clans" list of the
 // culture "Japanese"; generated ones are made in play. The dynasty database owns both kinds.
@@ -31,6 +32,8 @@ public:
     CDynasty(const CDynasty&) = delete;
     CDynasty& operator=(const CDynasty&) = delete;
 
+    // The fields of the save record in their written order.
+    static SRecordTable Table();
     // name; culture (when valid); prestige (when above 0); civil_war (when it resolves); is_civil_war
     // (when set). Colour, flags, members and clan titles are not saved.
     void WriteFields(CWriter& writer) const override;
@@ -119,7 +122,6 @@ public:
 
 private:
     // Reads the civil_war id block.
-    void ReadCivilWar(CParser& parser);
 
     std::string m_name;
     CNamedObjectRef m_civilWar;

@@ -455,8 +455,10 @@ void CLandedTitle::SetPlayState(const SPlayState& state) {
 }
 
 CLandedTitlesSnapshot::CLandedTitlesSnapshot() {
-    for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles())
-        m_states.emplace_back(title, title->GetPlayState());
+    const std::vector<CLandedTitle*>& titles = GetTitleDatabase()->GetLandedTitles();
+    // Room for every title at once: a growing list would copy each state taken so far, lists and all.
+    m_states.reserve(titles.size());
+    for (CLandedTitle* title : titles) m_states.emplace_back(title, title->GetPlayState());
 }
 
 void CLandedTitlesSnapshot::Restore() const {

@@ -87,6 +87,85 @@ void UpdateDuchyHolder(CCharacter* countyHolder, CLandedTitle* duchy, CCharacter
     }
 }
 
+// A county changed hands once the game runs: its duchy's holder is worked out anew, unless a living duke
+// keeps it (the change is no inheritance, and the new holder is of his clan or he holds land under it).
+void SettleCountyDuchy(CLandedTitle* county, CCharacter* newHolder, CCharacter* clanLeader, bool inherited) {
+    CLandedTitle* duchy = county->GetDeJureLiege();
+    const CCharacter* duke = duchy->GetHolder();
+    const bool keep =
+        !inherited && duke->IsValid() && duke->IsLiving() &&
+        ((newHolder->IsValid() && duke->GetClan() == newHolder->GetClan()) || HoldsTitleUnder(duke, duchy));
+    if (!keep) UpdateDuchyHolder(newHolder, duchy, clanLeader, inherited);
+}
+
+// A duchy lost otherwise than by inheritance: its vassals go to the old holder's primary title when that
+// is of duke tier or above, else to the first held title below emperor tier of his liege.
+void PlaceVassalsOfLostDuchy(CLandedTitle* duchy, const CCharacter* old, const CCharacter* liege) {
+    CLandedTitle* primary = old->GetDemesne().GetPrimaryTitle();
+    if (!primary->IsValid()) return;
+    if (primary->GetTier() >= CLandedTitle::TIER_DUKE) {
+        duchy->MoveVassalsTo(primary);
+    } else if (liege->IsValid()) {
+        for (CLandedTitle* held : liege->GetDemesne().GetTitles()) {
+            if (held->GetTier() < CLandedTitle::TIER_EMPEROR) {
+                duchy->MoveVassalsTo(held);
+                break;
+            }
+        }
+    }
+}
+
+// Every title the holder holds recomputes its de facto liege.
+void RecomputeHeldLieges(const CCharacter* holder) {
+    // A copy: recomputing a liege does not change the held titles, but stays safe if it ever does.
+    std::vector<CLandedTitle*> held;
+    for (CLandedTitle* title : holder->GetDemesne().GetTitles()) held.push_back(title);
+    for (CLandedTitle* title : held) title->RecomputeDeFactoLiege();
+}
+
+// The new holder takes a name of his primary title's names for his sex (one draw) when it has any, and
+// the gain is told.
+void AnnounceNewHolder(const CLandedTitle* title, CCharacter* newHolder) {
+    const CLandedTitle* primary = newHolder->GetDemesne().GetPrimaryTitle();
+    const std::vector<std::string>& names =
+        newHolder->IsFemale() ? primary->GetFemaleNames() : primary->GetMaleNames();
+    if (!names.empty())
+        newHolder->SetName(names[static_cast<size_t>(GetGameRandom(DRAW_TITLE_NAME, 0)) % names.size()]);
+    // The message comes with the interface; until then the log tells it.
+    Log(SOURCE, __LINE__, LOGCAT_GAME)
+        << "TITLE_GAINED: " << newHolder->GetFullName() << " gains " << title->GetName() << std::endl;
+}
+
+// The realm vassals of the new holder's clan head are rebuilt, and those of the old clan leader when he
+// is another landed clan leader.
+void RebuildRealmsAfterChange(const CCharacter* newHolder, CCharacter* leader) {
+    CCharacter* top = newHolder->FindClan()->GetHolder();
+    if (top->IsValid()) top->GetDemesne().RebuildRealmVassals();
+    if (leader->IsValid() && leader != top && HoldsProvince(leader) && leader->IsClanLeader())
+        leader->GetDemesne().RebuildRealmVassals();
+}
+
+// A vacated duchy's vassals serve the keeper's primary title (when the keeper is valid and that title is
+// not the duchy itself).
+void GiveVassalsToKeeper(CLandedTitle* duchy, const CCharacter* keeper) {
+    if (!keeper->IsValid()) return;
+    CLandedTitle* primary = keeper->GetDemesne().GetPrimaryTitle();
+    if (primary == duchy) return;
+    const std::vector<CLandedTitle*> vassals = duchy->GetDeFactoVassals();
+    for (CLandedTitle* vassal : vassals) vassal->SetDeFactoLiege(primary);
+}
+
+// A holder who gained his first province: his retinue regiments without a home follow him; the
+// reassignment of his armies comes with the armies' own records.
+void TakeHomelessRetinue(CCharacter* holder) {
+    for (CSubUnit* regiment : holder->GetOwnedRegiments()) {
+        if (regiment->GetHome()) continue;
+        regiment->SetOwner(holder);
+        const std::vector<CSubUnit*>& held = holder->GetHeldRegiments();
+        if (std::find(held.begin(), held.end(), regiment) == held.end()) holder->AddHeldRegiment(regiment);
+    }
+}
+
 }  // namespace
 
 void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bool refreshRealm,
@@ -127,37 +206,11 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
 
     CWorldLists* lists = GetWorldLists();
     const bool rebuild = lists && lists->SetRealmRebuildEnabled(false);
-    if (m_tier == TIER_COUNT && IsGameStarted()) {
-        CLandedTitle* duchy = GetDeJureLiege();
-        const CCharacter* duke = duchy->GetHolder();
-        const bool keep = !inherited && duke->IsValid() && duke->IsLiving() &&
-                          ((newHolder->IsValid() && duke->GetClan() == newHolder->GetClan()) ||
-                           HoldsTitleUnder(duke, duchy));
-        if (!keep) UpdateDuchyHolder(newHolder, duchy, clanLeader, inherited);
-    }
-    if (!inherited && m_tier == TIER_DUKE && old->IsValid()) {
-        CLandedTitle* primary = old->GetDemesne().GetPrimaryTitle();
-        if (primary->IsValid()) {
-            if (primary->GetTier() >= TIER_DUKE) {
-                MoveVassalsTo(primary);
-            } else if (liege->IsValid()) {
-                for (CLandedTitle* held : liege->GetDemesne().GetTitles()) {
-                    if (held->GetTier() < TIER_EMPEROR) {
-                        MoveVassalsTo(held);
-                        break;
-                    }
-                }
-            }
-        }
-    }
+    if (m_tier == TIER_COUNT && IsGameStarted()) SettleCountyDuchy(this, newHolder, clanLeader, inherited);
+    if (!inherited && m_tier == TIER_DUKE && old->IsValid()) PlaceVassalsOfLostDuchy(this, old, liege);
     if (lists) lists->SetRealmRebuildEnabled(rebuild);
 
-    if (newHolder->IsValid() && refreshRealm) {
-        // A copy: recomputing a liege does not change the held titles, but stays safe if it ever does.
-        std::vector<CLandedTitle*> held;
-        for (CLandedTitle* title : newHolder->GetDemesne().GetTitles()) held.push_back(title);
-        for (CLandedTitle* title : held) title->RecomputeDeFactoLiege();
-    }
+    if (newHolder->IsValid() && refreshRealm) RecomputeHeldLieges(newHolder);
 
     bool oldFoundPlace = true;
     if (!inherited && oldHadProvinces && old->IsValid() && !HoldsProvince(old) && IsGameStarted())
@@ -167,54 +220,22 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
     if (newHolder->IsValid()) newHolder->MarkRealmChanged();
     if (old->IsValid()) old->MarkRealmChanged();
 
-    if (notify && newHolder->IsValid()) {
-        const CLandedTitle* primary = newHolder->GetDemesne().GetPrimaryTitle();
-        const std::vector<std::string>& names =
-            newHolder->IsFemale() ? primary->GetFemaleNames() : primary->GetMaleNames();
-        if (!names.empty())
-            newHolder->SetName(names[static_cast<size_t>(GetGameRandom(DRAW_TITLE_NAME, 0)) % names.size()]);
-        // The message comes with the interface; until then the log tells it.
-        Log(SOURCE, __LINE__, LOGCAT_GAME)
-            << "TITLE_GAINED: " << newHolder->GetFullName() << " gains " << GetName() << std::endl;
-    }
-
-    if (GetWorldLists() && GetWorldLists()->IsRealmRebuildEnabled() && newHolder->IsValid()) {
-        CCharacter* top = newHolder->FindClan()->GetHolder();
-        if (top->IsValid()) top->GetDemesne().RebuildRealmVassals();
-        if (leader->IsValid() && leader != top && HoldsProvince(leader) && leader->IsClanLeader())
-            leader->GetDemesne().RebuildRealmVassals();
-    }
+    if (notify && newHolder->IsValid()) AnnounceNewHolder(this, newHolder);
+    if (GetWorldLists() && GetWorldLists()->IsRealmRebuildEnabled() && newHolder->IsValid())
+        RebuildRealmsAfterChange(newHolder, leader);
 
     // The character-bound objects of the clan's relation table (hostages, missions) are bound to the
     // new holder with their own records.
 
-    if (!oldFoundPlace && !inherited) old->Die(CCharacter::DEATH_SEPPUKU, false, false);
+    if (!oldFoundPlace && !inherited) old->Die(CCharacter::DEATH_SEPPUKU, CCharacter::DeathOptions());
 
     if (!newHolder->IsValid()) {
         ClearCandidates();
-        if (m_tier == TIER_DUKE) {
-            CCharacter* keeper = liege == old ? leader : liege;
-            if (keeper->IsValid()) {
-                CLandedTitle* primary = keeper->GetDemesne().GetPrimaryTitle();
-                if (primary != this) {
-                    const std::vector<CLandedTitle*> vassals = m_deFactoVassals;
-                    for (CLandedTitle* vassal : vassals) vassal->SetDeFactoLiege(primary);
-                }
-            }
-        }
+        if (m_tier == TIER_DUKE) GiveVassalsToKeeper(this, liege == old ? leader : liege);
     }
 
-    if (newHolder->IsValid() && GetHolder() == newHolder && !newHadProvinces && HoldsProvince(newHolder)) {
-        // His retinue regiments without a home follow him; the reassignment of his armies comes with the
-        // armies' own records.
-        for (CSubUnit* regiment : newHolder->GetOwnedRegiments()) {
-            if (regiment->GetHome()) continue;
-            regiment->SetOwner(newHolder);
-            const std::vector<CSubUnit*>& held = newHolder->GetHeldRegiments();
-            if (std::find(held.begin(), held.end(), regiment) == held.end())
-                newHolder->AddHeldRegiment(regiment);
-        }
-    }
+    if (newHolder->IsValid() && GetHolder() == newHolder && !newHadProvinces && HoldsProvince(newHolder))
+        TakeHomelessRetinue(newHolder);
 }
 
 void CLandedTitle::StartCivilWar(CCharacter* rebel) {
@@ -228,7 +249,7 @@ void CLandedTitle::StartCivilWar(CCharacter* rebel) {
     CDynasty* dynasty = rebel->GetDynasty();
     if (dynasty->IsValid() && (!dynasty->GetEmperorClanTitle() || !dynasty->GetEmperorClanTitle()->IsValid()))
         dynasty->CreateClanTitles();
-    rebel->FormClan(false, true);
+    rebel->FormClan(CCharacter::FORM_CLAN_CIVIL_WAR);
     CLandedTitle* rebelClan = rebel->FindClan();
     if (!rebelClan->IsValid() || rebelClan == this || rebelClan->GetHolder() != rebel) {
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "No civil war in " << GetName() << ": " << rebel->GetFullName()
@@ -272,7 +293,7 @@ void CTitleDatabase::FillVacantTitles(CCharacterManager& characters) {
         if (!title->IsValid()) continue;
         CCharacter* holder = title->GetHolder();
         if (holder->IsValid() && !holder->IsLiving()) {
-            holder->Die(CCharacter::DEATH_NATURAL, false, true);
+            holder->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
         } else if (title->IsLandless() && !holder->IsValid()) {
             // A capital of 0 is the placeholder province, whose culture and name the new holder takes.
             CProvince* province = lists ? lists->GetProvinceSlot(title->GetCapital()) : nullptr;

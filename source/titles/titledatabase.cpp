@@ -60,7 +60,7 @@ void ReadTitleFile(CParser& parser, CHashTable<T>& table, std::vector<T*>& list,
 }  // namespace
 
 CTitleDatabase::CTitleDatabase()
-    : m_landedNames(BUCKET_COUNT),
+    : m_landedNames(LANDED_BUCKET_COUNT),
       m_jobNames(BUCKET_COUNT),
       m_minorNames(BUCKET_COUNT),
       m_nullMinor(new CNullMinorTitle()),

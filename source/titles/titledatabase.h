@@ -13,12 +13,15 @@
 #include "source/titles/titlestypes.h"
 
 // Owns every title of the three kinds, each kind in index order with its shared null title at index 0,
-// and a name table of 511 buckets per kind: a lookup by key finds the title entered last under that
-// key; a failed lookup answers the null title of the kind. The game state saves it under "title": one
-// block per landed title with a valid holder, keyed by the title's key.
+// and a name table per kind (511 buckets for the job and minor titles, 8191 for the landed titles, which a
+// map of thousands of provinces counts in thousands, so that a look-up compares about one key): a lookup by
+// key finds the title entered last under that key; a failed lookup answers the null title of the kind. The
+// game state saves it under "title": one block per landed title with a valid holder, keyed by the title's
+// key.
 class CTitleDatabase : public CPersistent {
 public:
     static constexpr uint32_t BUCKET_COUNT = 511;
+    static constexpr uint32_t LANDED_BUCKET_COUNT = 8191;
 
     CTitleDatabase();
     // Deletes every title it made (not the shared null landed and job titles).

@@ -15,6 +15,7 @@
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/script/persistent.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "source/map/staticmodifiermanager.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/recordfill.h"
 #include "tests/support/scriptmemoryio.h"
@@ -25,6 +26,10 @@ using gametest::GameWorldTest;
 
 class RecordRegistryTest : public GameWorldTest {
 protected:
+    void TearDown() override {
+        CStaticModifierManager::DestroyInstance();
+        GameWorldTest::TearDown();
+    }
     void SetUp() override {
         GameWorldTest::SetUp();
         // What a filled record names: a trait (read before any character is made), a clan, an office, a
@@ -34,6 +39,7 @@ protected:
         GetTitleDatabase()->ReadJobTitles(*TextParser("chancellor = { }\n"));
         GetTitleDatabase()->ReadMinorTitles(*TextParser("tea_master = { }\n"));
         GetDynastyDatabase()->ReadDynastiesFile(*TextParser("17 = { name = \"Oda\" }\n"));
+        CStaticModifierManager::GetInstance()->Read(*TextParser("plague = { local_tax_modifier = -0.5 }\n"));
         // References name a living character.
         AddCharacter(1, "Taro");
     }
@@ -76,6 +82,8 @@ TEST_F(RecordRegistryTest, EveryRecordTypeRoundTripsWithEveryFieldSetInBothForms
         SCOPED_TRACE(type->name);
         std::unique_ptr<CPersistent> record = type->make();
         const std::set<int32_t> written = FillRecordFields(*record, type->table(), CId(ID_TYPE_CHARACTER, 1));
+        // A record whose fill sets nothing would round-trip trivially.
+        EXPECT_FALSE(written.empty());
         const std::string text = Form(*record, false);
         SCOPED_TRACE(text);
         for (int32_t key : written) {

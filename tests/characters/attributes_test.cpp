@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "source/characters/charactermanager.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-using AttributesTest = gametest::GameWorldTest;
+using AttributesTest = worldtest::WorldTest;
 
 TEST_F(AttributesTest, TheBlockReadsBackAndDropsFertilityAndHealth) {
     CAttributes attributes;

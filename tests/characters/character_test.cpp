@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "source/characters/charactermanager.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-using gametest::GameWorldTest;
-using CharacterTest = GameWorldTest;
+using worldtest::WorldTest;
+using CharacterTest = WorldTest;
 
 TEST_F(CharacterTest, LivingTest) {
     struct Case {

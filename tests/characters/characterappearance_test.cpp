@@ -4,11 +4,11 @@
 
 #include "brennagardlib/core/random.h"
 #include "source/characters/charactermanager.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-using CharacterAppearanceTest = gametest::GameWorldTest;
+using CharacterAppearanceTest = worldtest::WorldTest;
 
 TEST_F(CharacterAppearanceTest, CodesStoreValuesAsLetters) {
     struct Case {

@@ -21,7 +21,7 @@
 
 namespace {
 
-using demesnetest::DemesneWorldTest;
+using demesnetest::DemesneTest;
 
 int32_t CostRow(const char* name) {
     for (int32_t row = 0; row < NDefines::INTERACTION_COUNT; ++row) {
@@ -33,10 +33,10 @@ int32_t CostRow(const char* name) {
 // A failure line as the conditions write it.
 std::string Line(const std::string& text) { return FormatConditionMark(false, "\xA7!") + text + "\n"; }
 
-class ClanTest : public DemesneWorldTest {
+class ClanTest : public DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         GetTitleDatabase()->CreateLandedTitle("e_clanleader", 5);
         GetTitleDatabase()->CreateLandedTitle("k_clanleader", 4);
         gametest::UseEnglishTexts(
@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         gametest::DropEnglishTexts();
         NDefines::ResetToInitialValues();
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
         CCultureDatabase::DestroyInstance();
     }
 
@@ -369,9 +369,10 @@ TEST_F(ClanTest, LeavingChargesTheJoinerTheCostOfItsKind) {
 
         std::vector<std::pair<std::string, std::string>> parameters;
         if (c.ask) {
-            m_tak->LeaveClan(vassal, true, true, &parameters);
+            m_tak->LeaveClan(vassal, CCharacter::LEAVE_CLAN_PAY_HONOR | CCharacter::LEAVE_CLAN_ASK,
+                             &parameters);
         } else {
-            vassal->LeaveClan(m_tak, true, false, &parameters);
+            vassal->LeaveClan(m_tak, CCharacter::LEAVE_CLAN_PAY_HONOR, &parameters);
         }
         EXPECT_EQ(vassal->GetLiege(), m_tak) << c.label;
         EXPECT_EQ(vassal->GetHonor(), -c.cost) << c.label;
@@ -395,7 +396,7 @@ TEST_F(ClanTest, LeavingTowardsAClanOneMayNotJoinChangesNothing) {
     Refresh({lord});
 
     std::vector<std::pair<std::string, std::string>> parameters;
-    vassal->LeaveClan(son, true, false, &parameters);
+    vassal->LeaveClan(son, CCharacter::LEAVE_CLAN_PAY_HONOR, &parameters);
     EXPECT_EQ(vassal->GetLiege(), lord);
     EXPECT_EQ(vassal->GetHonor(), CFixedPoint());
     EXPECT_TRUE(parameters.empty());
@@ -425,7 +426,7 @@ TEST_F(ClanTest, FoundingWhileAnotherHoldsTheKingClanMakesACounterpartDynasty) {
     courtier->SetEmployer(lord);
     Refresh({lord});
 
-    founder->FormClan(false, true);
+    founder->FormClan(CCharacter::FORM_CLAN_CIVIL_WAR);
 
     CDynasty* made = founder->GetDynasty();
     ASSERT_NE(made, oda);
@@ -454,7 +455,7 @@ TEST_F(ClanTest, FoundingWithAFreeKingClanKeepsTheDynasty) {
     Refresh({lord});
     const int32_t dynasties = GetDynastyDatabase()->GetCount();
 
-    founder->FormClan(false, false);
+    founder->FormClan(CCharacter::FormClanOptions());
 
     EXPECT_EQ(founder->GetDynasty(), hojo);
     EXPECT_EQ(GetDynastyDatabase()->GetCount(), dynasties);
@@ -523,7 +524,7 @@ TEST_F(CivilWarTest, SplitOffLeaderTakesBothClansAndItsWarsGoOn) {
     EXPECT_FALSE(emperor->GetCivilWarOpponent()->IsValid());
     EXPECT_EQ(m_kat->GetClan(), emperor);
     CWar* continued = nullptr;
-    for (CWar* war : GetGameState()->GetWars()) {
+    for (CWar* war : m_state->GetWars()) {
         if (war->GetAttackers().GetHead() && war->GetAttackers().GetHead()->GetValue() == emperor)
             continued = war;
     }

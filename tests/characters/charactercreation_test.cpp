@@ -15,7 +15,7 @@
 #include "source/titles/dynasty.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ struct SDraw {
     int32_t m_value;
 };
 
-class CharacterCreationTest : public gametest::GameWorldTest {
+class CharacterCreationTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         CCultureDatabase::GetInstance()->ReadFile(DATA + "cultures.txt");
         m_dynasty = new CDynasty("Oda", nullptr, false);
         m_dynasty->SetId(CId(46, 3));
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         delete m_dynasty;
         CCultureDatabase::DestroyInstance();
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
     }
 
     void ReadTraits(const std::string& text) {

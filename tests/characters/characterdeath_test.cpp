@@ -83,7 +83,7 @@ TEST_F(CharacterDeathTest, DyingDetachesHimFromCourtsFamilyOpinionsAndLevies) {
     wife->SetWealth(CFixedPoint(40));
     husband->RecalculateModifiers();
 
-    wife->Die(CCharacter::DEATH_NATURAL, false, true);
+    wife->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
 
     EXPECT_TRUE(IsDead(wife));
     EXPECT_EQ(wife->GetDeathDate(), CDate("1600.1.1"));
@@ -104,7 +104,7 @@ TEST_F(CharacterDeathTest, DyingDetachesHimFromCourtsFamilyOpinionsAndLevies) {
 
     // Dying again detaches him again but keeps his death date and his place among the dead.
     m_state->SetDate(CDate("1601.1.1"));
-    wife->Die(CCharacter::DEATH_NATURAL, false, true);
+    wife->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
     EXPECT_EQ(wife->GetDeathDate(), CDate("1600.1.1"));
     EXPECT_EQ(m_state->GetCharacterManager().GetDeadCharacters().size(), 1u);
 }
@@ -116,7 +116,7 @@ TEST_F(CharacterDeathTest, ARulersCourtAndEmployeesAbroadAreSentHome) {
     ASSERT_TRUE(m_lord->GetDemesne().GetAbroad().Contains(envoy));
     CCharacter* guest = Courtier(3, other, m_lord);
 
-    m_lord->Die(CCharacter::DEATH_NATURAL, false, false);
+    m_lord->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions());
 
     EXPECT_EQ(envoy->GetHost(), m_lord);
     EXPECT_FALSE(other->GetDemesne().GetCourtiers().Contains(envoy));
@@ -141,14 +141,15 @@ TEST_F(CharacterDeathTest, TheSoundAndMessageReachOnlyTheHostOrEmployersPlayer) 
         m_log.clear();
         CCharacter* dying = Courtier(++id, m_lord);
         m_state->SetController(CObjectRef(c.player), CONTROLLER_LOCAL_PLAYER);
-        dying->Die(CCharacter::DEATH_NATURAL, c.notify, false);
+        dying->Die(CCharacter::DEATH_NATURAL,
+                   CCharacter::DeathOptions().With(CCharacter::DEATH_NOTIFY, c.notify));
         EXPECT_EQ(m_sound->m_played.size(), c.heard ? 1u : 0u) << id;
         EXPECT_EQ(Logged("CHAR_DEATH"), c.heard) << id;
     }
     // A sound already playing is not started again.
     m_sound->m_busy = true;
     m_sound->m_played = {"character_death"};
-    courtier->Die(CCharacter::DEATH_NATURAL, true, false);
+    courtier->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY);
     EXPECT_EQ(m_sound->m_played.size(), 1u);
 }
 
@@ -170,7 +171,7 @@ TEST_F(CharacterDeathTest, AHumanPlayerGoesOnWithTheCachedHeirUnlessDishonoured)
         if (c.withHeir) ruler->SetHeir(son);
         m_state->SetController(CObjectRef(ruler), CONTROLLER_LOCAL_PLAYER);
 
-        ruler->Die(c.reason, false, false);
+        ruler->Die(c.reason, CCharacter::DeathOptions());
 
         EXPECT_FALSE(ruler->IsHuman()) << id;
         EXPECT_TRUE(m_state->IsAIControlled(ruler)) << id;
@@ -189,7 +190,7 @@ TEST_F(CharacterDeathTest, AnotherMachinesEliminatedPlayerGetsAChatLine) {
     m_state->AddPlayer(remote);
     m_state->SetController(CObjectRef(ruler), CONTROLLER_REMOTE_PLAYER);
 
-    ruler->Die(CCharacter::DEATH_NATURAL, false, false);
+    ruler->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions());
 
     EXPECT_TRUE(Logged("chat ---"));
     EXPECT_TRUE(Logged("Hiro"));
@@ -241,7 +242,7 @@ TEST_F(OfficeTest, AnOldWidowerLeavesTheOfficeToANewSonOfAge) {
     CCharacter* marshal = OfficeHolder(2, "1520.1.1");
     const int32_t living = m_state->GetCharacterManager().GetLivingCount();
 
-    marshal->Die(CCharacter::DEATH_NATURAL, false, true);
+    marshal->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
 
     EXPECT_FALSE(marshal->GetJobTitle()->IsValid());
     ASSERT_EQ(m_state->GetCharacterManager().GetLivingCount(), living);  // one died, one was born
@@ -265,7 +266,7 @@ TEST_F(OfficeTest, NoSonTakesTheOfficeWhenTooYoungMarriedOrServingNoRuler) {
     married->AddSpouse(wife);
     wife->AddSpouse(married);
     for (CCharacter* holder : {young, married}) {
-        holder->Die(CCharacter::DEATH_NATURAL, false, true);
+        holder->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
         EXPECT_FALSE(holder->GetJobTitle()->IsValid()) << holder->GetId().GetId();
         EXPECT_TRUE(holder->GetChildren().IsEmpty()) << holder->GetId().GetId();
     }

@@ -3,13 +3,13 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "source/characters/demesne.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-using gametest::GameWorldTest;
+using worldtest::WorldTest;
 
-class CharacterFamilyTest : public GameWorldTest {
+class CharacterFamilyTest : public WorldTest {
 protected:
     CCharacter* Person(uint32_t id, const std::string& name, bool female, CCharacter* father = nullptr,
                        CCharacter* mother = nullptr, const char* birth = "1560.1.1") {

@@ -10,14 +10,14 @@
 #include "source/characters/demesne.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/dynasty.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-class CharacterHostagesTest : public gametest::GameWorldTest {
+class CharacterHostagesTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         m_house = new CDynasty("Kiriya", nullptr, false);
         m_giver = Person(1, "Giver", false, "1550.1.1");
         m_giver->SetDynasty(m_house, CId());
@@ -26,7 +26,7 @@ protected:
         m_receiverClan = AddClan("e_receiver", m_receiver);
     }
     void TearDown() override {
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
         delete m_house;
     }
 

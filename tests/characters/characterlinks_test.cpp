@@ -5,13 +5,13 @@
 #include "source/characters/demesne.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/unit.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-using gametest::GameWorldTest;
+using worldtest::WorldTest;
 
-class CharacterLinksTest : public GameWorldTest {
+class CharacterLinksTest : public WorldTest {
 protected:
     // A landed title of the tier held by the character, serving the liege title when given.
     CLandedTitle* Grant(const std::string& key, int32_t tier, CCharacter* holder, CLandedTitle* liege) {

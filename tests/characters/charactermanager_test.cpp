@@ -4,11 +4,11 @@
 
 #include "source/characters/charactermanager.h"
 #include "source/titles/dynastydatabase.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-using CharacterManagerTest = gametest::GameWorldTest;
+using CharacterManagerTest = worldtest::WorldTest;
 
 TEST_F(CharacterManagerTest, MovesBetweenTheLists) {
     CCharacterManager& manager = m_state->GetCharacterManager();

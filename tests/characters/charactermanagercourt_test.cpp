@@ -53,7 +53,7 @@ TEST_F(MoveToCourtTest, AManTakesHisWivesAndMinorChildrenButAWomanNeverHerHusban
     minor->SetHost(m_old);
     adult->SetHost(m_old);
 
-    Manager().MoveToCourt(husband, m_new, m_new, false, false, true);
+    Manager().MoveToCourt(husband, m_new, m_new, COURT_MOVE_WITH_FAMILY);
 
     EXPECT_EQ(husband->GetEmployer(), m_new);
     EXPECT_EQ(wife->GetEmployer(), m_new);
@@ -68,7 +68,7 @@ TEST_F(MoveToCourtTest, AManTakesHisWivesAndMinorChildrenButAWomanNeverHerHusban
 
     // The other way round: the wife moves, the husband stays.
     CCharacter* third = Ruler(9, 3);
-    Manager().MoveToCourt(wife, third, third, false, false, true);
+    Manager().MoveToCourt(wife, third, third, COURT_MOVE_WITH_FAMILY);
     EXPECT_EQ(wife->GetEmployer(), third);
     EXPECT_EQ(husband->GetEmployer(), m_new);
 }
@@ -85,7 +85,7 @@ TEST_F(MoveToCourtTest, AWidowTakesOnlyTheChildrenWhoseFatherIsDead) {
     orphan->SetHost(m_old);
     fathered->SetHost(m_old);
 
-    Manager().MoveToCourt(widow, m_new, m_new, false, false, true);
+    Manager().MoveToCourt(widow, m_new, m_new, COURT_MOVE_WITH_FAMILY);
 
     EXPECT_EQ(orphan->GetHost(), m_new);
     EXPECT_EQ(fathered->GetHost(), m_old);
@@ -98,7 +98,7 @@ TEST_F(MoveToCourtTest, OfficeMinorTitlesAndMoneyLeaveWithHim) {
     marshal->SetWealth(CFixedPoint(30));
     m_new->SetWealth(CFixedPoint(5));
 
-    Manager().MoveToCourt(marshal, m_new, m_new, true, false, false);
+    Manager().MoveToCourt(marshal, m_new, m_new, COURT_MOVE_GIVE_WEALTH);
 
     EXPECT_FALSE(marshal->GetJobTitle()->IsValid());
     EXPECT_FALSE(m_old->GetDemesne().GetCouncillors().Contains(marshal));
@@ -112,14 +112,15 @@ TEST_F(MoveToCourtTest, AnInvalidEmployerChangesNothingAndHimselfKeepsHisLand) {
     CCharacter* courtier = Member(3, m_old, "1570.1.1");
     courtier->SetWealth(CFixedPoint(30));
     courtier->SetJobTitle(GetTitleDatabase()->GetJobTitle("job_marshal"));
-    Manager().MoveToCourt(courtier, GetNullCharacter(), m_new, true, true, true);
+    Manager().MoveToCourt(courtier, GetNullCharacter(), m_new,
+                          COURT_MOVE_GIVE_WEALTH | COURT_MOVE_TITLES_TO_RECEIVER | COURT_MOVE_WITH_FAMILY);
     EXPECT_EQ(courtier->GetEmployer(), m_old);
     EXPECT_EQ(courtier->GetWealth(), CFixedPoint(30));
     EXPECT_TRUE(courtier->GetJobTitle()->IsValid());
 
     // Moved to himself, a ruler keeps his county but loses his office.
     m_old->SetJobTitle(GetTitleDatabase()->GetJobTitle("job_marshal"));
-    Manager().MoveToCourt(m_old, m_old, m_old, false, true, false);
+    Manager().MoveToCourt(m_old, m_old, m_old, COURT_MOVE_TITLES_TO_RECEIVER);
     EXPECT_TRUE(m_old->HoldsTitles());
     EXPECT_FALSE(m_old->GetJobTitle()->IsValid());
     EXPECT_EQ(m_old->GetEmployer(), m_old);
@@ -131,7 +132,7 @@ TEST_F(MoveToCourtTest, AGuestTakenIntoServiceWhereHeLivesStaysInTheCourtOnce) {
     guest->SetHost(m_new);
     ASSERT_TRUE(m_old->GetDemesne().GetAbroad().Contains(guest));
 
-    Manager().MoveToCourt(guest, m_new, m_new, false, false, false);
+    Manager().MoveToCourt(guest, m_new, m_new, CourtMoveOptions());
 
     int32_t count = 0;
     for (CCharacter* courtier : m_new->GetDemesne().GetCourtiers()) count += courtier == guest;
@@ -156,7 +157,7 @@ TEST_F(MoveToCourtTest, TheArrivalLineIsOnlyForTheLocalPlayersCourtAndTheLiving)
     const Case cases[] = {{dead, m_new, false}, {other, Ruler(6, 3), false}, {living, m_new, true}};
     for (const Case& c : cases) {
         m_log.clear();
-        Manager().MoveToCourt(c.character, c.employer, c.employer, false, false, false);
+        Manager().MoveToCourt(c.character, c.employer, c.employer, CourtMoveOptions());
         EXPECT_EQ(Logged("CHARARRIVEUS"), c.logged) << c.character->GetId().GetId();
     }
 }

@@ -19,7 +19,8 @@
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/timedmodifier.h"
 #include "source/titles/titlerelations.h"
-#include "tests/support/gameworld.h"
+#include "source/titles/trait.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
@@ -73,12 +74,13 @@ const char* const BUILDINGS =
 
 const char* const TRAITS =
     "strong = { martial = 2 health = 1 combat = wedge }\n"
-    "sickly = { health = -2 fertility = -0.3 }\n";
+    "sickly = { health = -2 fertility = -0.3 }\n"
+    "swift = { combat = rally }\n";
 
-class CharacterModifiersTest : public gametest::GameWorldTest {
+class CharacterModifiersTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         CModifierType::CreateAll();
         GetTraitDatabase()->ReadTraitsFile(*TextParser(TRAITS));
         CStaticModifierManager::GetInstance()->Read(*TextParser(STATIC_MODIFIERS));
@@ -90,7 +92,7 @@ protected:
     }
     void TearDown() override {
         CGameSettings::GetInstance()->SetDifficulty(2);
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
         m_provinces.clear();
         CBuildingDatabase::DestroyInstance();
         CStaticModifierManager::DestroyInstance();
@@ -147,6 +149,23 @@ TEST_F(CharacterModifiersTest, ALandlessCharacterGetsHisOwnSourcesButNoRealmOnes
     EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_ATTRITION), 0.0);
     EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_MONTHLY_CHARACTER_HONOR), 0.0);
     EXPECT_TRUE(m_lord->GetCouncillorsModifier().IsUnset());
+}
+
+// The tactics follow the held traits at once, before any recalculation: a removed trait takes its own
+// tactic away and leaves the others' tactics.
+TEST_F(CharacterModifiersTest, TacticsFollowTheHeldTraitsWithoutARecalculation) {
+    m_lord->AddTrait(Trait("strong"), false);
+    m_lord->AddTrait(Trait("swift"), false);
+    EXPECT_TRUE(m_lord->HasTactic(CTrait::COMBAT_WEDGE));
+    EXPECT_TRUE(m_lord->HasTactic(CTrait::COMBAT_RALLY));
+    m_lord->RemoveTrait(Trait("strong"), false);
+    EXPECT_FALSE(m_lord->HasTactic(CTrait::COMBAT_WEDGE));
+    EXPECT_TRUE(m_lord->HasTactic(CTrait::COMBAT_RALLY));
+    for (int32_t outside : {-1, static_cast<int32_t>(CTrait::COMBAT_NONE)})
+        EXPECT_FALSE(m_lord->HasTactic(outside));
+    m_lord->RecalculateModifiers();
+    EXPECT_TRUE(m_lord->HasTactic(CTrait::COMBAT_RALLY));
+    EXPECT_FALSE(m_lord->HasTactic(CTrait::COMBAT_WEDGE));
 }
 
 TEST_F(CharacterModifiersTest, DifficultyGivesPlayersAndTheAITheirOwnModifiers) {

@@ -12,7 +12,7 @@
 #include "source/titles/titlerelations.h"
 #include "source/titles/trait.h"
 #include "tests/support/englishtexts.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ const char* const TRAITS =
     "charming = { diplomacy = 3 }\n"
     "awkward = { diplomacy = -9 }\n";
 
-class CharacterOpinionTest : public gametest::GameWorldTest {
+class CharacterOpinionTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         CModifierType::CreateAll();
         gametest::UseEnglishTexts(
             "DIPLOMATIC_SKILL;Diplomacy;x\n"
@@ -78,7 +78,7 @@ protected:
     void TearDown() override {
         gametest::DropEnglishTexts();
         CModifierType::DestroyAll();
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
     }
 
     // An adult man whose diplomacy (4) and honour (50) give no term, without dynasty.

@@ -121,10 +121,10 @@ TEST_F(CharacterPassesTest, NoHonourMeansForcedSeppukuUnlessARebel) {
 
     // Voluntary seppuku first earns its honour; a null character is nothing to do.
     honest->SetHonor(CFixedPoint());
-    CommitSeppuku(honest, false, false);
+    CommitSeppuku(honest, SeppukuOptions());
     EXPECT_EQ(honest->GetHonor(),
               std::min(NDefines::NCharacter::VOLUNTARY_SEPPUKU_HONOR, NDefines::NCharacter::MAX_HONOR));
-    CommitSeppuku(nullptr, false, true);
+    CommitSeppuku(nullptr, SEPPUKU_FORCED);
 }
 
 TEST_F(CharacterPassesTest, SpousesOfDifferentEmployersArePartedAndBothRecalculated) {

@@ -10,7 +10,7 @@
 #include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 // The world fixture with the sample world's traits and a tier-5 and a tier-4 clan title.
-class CharacterSaveTest : public gametest::GameWorldTest {
+class CharacterSaveTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         std::unique_ptr<CParser> parser =
             TextParser(ReadWholeFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/common/traits.txt"));
         GetTraitDatabase()->ReadTraitsFile(*parser);

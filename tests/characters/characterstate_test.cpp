@@ -9,14 +9,14 @@
 #include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-class CharacterStateTest : public gametest::GameWorldTest {
+class CharacterStateTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         // The traits come before any character: each keeps a presence flag per trait.
         std::unique_ptr<CParser> parser = TextParser(
             "plain_a = { }\n"

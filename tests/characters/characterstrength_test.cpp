@@ -7,12 +7,12 @@
 #include "source/military/army.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-using gametest::GameWorldTest;
-using CharacterStrengthTest = GameWorldTest;
+using worldtest::WorldTest;
+using CharacterStrengthTest = WorldTest;
 
 TEST_F(CharacterStrengthTest, RealmStrengthAddsTheVassalsCachedValues) {
     CCharacter* lord = AddCharacter(1, "Lord");

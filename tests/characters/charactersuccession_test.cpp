@@ -14,7 +14,7 @@
 
 namespace {
 
-class CharacterSuccessionTest : public demesnetest::DemesneWorldTest {
+class CharacterSuccessionTest : public demesnetest::DemesneTest {
 protected:
     // A dynasty of the name with the character in it.
     static CDynasty* Dynasty(const std::string& name, CCharacter* member) {
@@ -36,7 +36,8 @@ TEST_F(CharacterSuccessionTest, TheSonInheritsEveryTitleAndTheHonourShare) {
     father->SetHonor(CFixedPoint(80));
     son->SetHonor(CFixedPoint(10));
 
-    CCharacter* top = father->PassOnTitles(nullptr, false, true, CCharacter::DEATH_NATURAL);
+    CCharacter* top =
+        father->PassOnTitles(nullptr, CCharacter::HAND_OVER_COMPLETE, CCharacter::DEATH_NATURAL);
     EXPECT_EQ(top, son);
     EXPECT_EQ(duchy->GetHolder(), son);
     EXPECT_EQ(county->GetHolder(), son);
@@ -51,7 +52,9 @@ TEST_F(CharacterSuccessionTest, TheSonInheritsEveryTitleAndTheHonourShare) {
     // A departure (stays alive) gives no honour.
     CCharacter* grandson = Person(3, "1595.1.1", son);
     const CFixedPoint honor = grandson->GetHonor();
-    EXPECT_EQ(son->PassOnTitles(nullptr, true, true, CCharacter::DEATH_NATURAL), grandson);
+    EXPECT_EQ(son->PassOnTitles(nullptr, CCharacter::HAND_OVER_STAYS_ALIVE | CCharacter::HAND_OVER_COMPLETE,
+                                CCharacter::DEATH_NATURAL),
+              grandson);
     EXPECT_EQ(county->GetHolder(), grandson);
     EXPECT_EQ(grandson->GetHonor(), honor);
 }
@@ -66,7 +69,7 @@ TEST_F(CharacterSuccessionTest, TheKingClanTitleGoesBeforeTheEmperorClanToTheSam
     ASSERT_EQ(father->GetDemesne().GetPrimaryTitle(), emperor);
     emperor->SetSuccessionLawValue(CLandedTitle::LAW_PRIMOGENITURE);
 
-    father->PassOnTitles(nullptr, false, true, CCharacter::DEATH_NATURAL);
+    father->PassOnTitles(nullptr, CCharacter::HAND_OVER_COMPLETE, CCharacter::DEATH_NATURAL);
     // Handed the other way round, the son would hold an emperor clan when the king clan comes and it
     // would fall vacant.
     EXPECT_EQ(king->GetHolder(), son);
@@ -82,7 +85,7 @@ TEST_F(CharacterSuccessionTest, AnHeirWhoHoldsAnEmperorClanLeavesAnInheritedClan
     Give(king, father);
     Give(Title("c_seat", 2, 1), father);
 
-    father->PassOnTitles(nullptr, false, true, CCharacter::DEATH_NATURAL);
+    father->PassOnTitles(nullptr, CCharacter::HAND_OVER_COMPLETE, CCharacter::DEATH_NATURAL);
     EXPECT_FALSE(king->GetHolder()->IsValid());
 }
 
@@ -106,7 +109,8 @@ TEST_F(CharacterSuccessionTest, TheStrongestVassalOfAHeirlessClanLeaderSucceedsA
     leader->GetDemesne().AddVassal(strong);
     ASSERT_GT(strong->CalcRealmTroops(), weak->CalcRealmTroops());
 
-    CCharacter* top = leader->PassOnTitles(nullptr, false, true, CCharacter::DEATH_NATURAL);
+    CCharacter* top =
+        leader->PassOnTitles(nullptr, CCharacter::HAND_OVER_COMPLETE, CCharacter::DEATH_NATURAL);
     EXPECT_EQ(top, strong);
     EXPECT_EQ(clan->GetHolder(), strong);
     // Of the same clan: he and his living kin take the dead man's dynasty, and nobody resents it.
@@ -134,7 +138,7 @@ TEST_F(CharacterSuccessionTest, ALandlessNewTopTakesTheLowestCountyOfHisFirstLan
     Give(second, large);
     for (CLandedTitle* county : {smallCounty, first, second}) county->SetDeFactoLiege(duchy);
 
-    EXPECT_EQ(father->PassOnTitles(nullptr, false, true, CCharacter::DEATH_NATURAL), son);
+    EXPECT_EQ(father->PassOnTitles(nullptr, CCharacter::HAND_OVER_COMPLETE, CCharacter::DEATH_NATURAL), son);
     EXPECT_EQ(duchy->GetHolder(), son);
     // The vassal with more provinces gives up his last-ranked county.
     EXPECT_EQ(second->GetHolder(), son);
@@ -156,7 +160,7 @@ TEST_F(CharacterSuccessionTest, ADishonouredCountsCountyGoesToHisLiegeUnlessHeIs
         Give(county, count);
         county->SetDeFactoLiege(duchy);
 
-        count->PassOnTitles(nullptr, false, true, CCharacter::DEATH_DISHONORED);
+        count->PassOnTitles(nullptr, CCharacter::HAND_OVER_COMPLETE, CCharacter::DEATH_DISHONORED);
         EXPECT_EQ(county->GetHolder(), rebel ? son : lord);
     }
 }

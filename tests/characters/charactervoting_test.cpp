@@ -12,10 +12,10 @@
 
 namespace {
 
-class CharacterVotingTest : public demesnetest::DemesneWorldTest {
+class CharacterVotingTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         gametest::UseEnglishTexts(
             "VOTING_MYSELF;self $SCORE$;x\n"
             "BACKED_BY_LIEGE;backed $SCORE$;x\n"
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override {
         gametest::DropEnglishTexts();
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
     }
 
     // A man holding a title of the key and tier under the kingdom.

@@ -10,10 +10,10 @@
 
 namespace {
 
-class DemesneSuccessionTest : public demesnetest::DemesneWorldTest {
+class DemesneSuccessionTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         m_ruler = Person(1, "1550.1.1", nullptr);
         m_county = Title("c_home", 2, 1, CLandedTitle::LAW_PRIMOGENITURE);
         Give(m_county, m_ruler);

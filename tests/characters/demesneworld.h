@@ -8,27 +8,30 @@
 
 #include "source/map/province.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace demesnetest {
 
-// A started world whose province table holds provinces 0 .. PROVINCE_COUNT - 1 (no map behind them).
-class DemesneWorldTest : public gametest::GameWorldTest {
+// A started world whose province table holds provinces 0 .. PROVINCE_COUNT - 1 (no map behind them), on
+// the world fixture `Base`.
+template <class Base>
+class DemesneFixture : public Base {
 protected:
     static constexpr int32_t PROVINCE_COUNT = 6;
 
     void SetUp() override {
-        GameWorldTest::SetUp();
+        Base::SetUp();
         for (int32_t id = 0; id < PROVINCE_COUNT; ++id)
             m_provinces.push_back(std::make_unique<CProvince>(id));
         std::vector<CProvince*> table;
         for (auto& province : m_provinces) table.push_back(province.get());
-        m_state->SetProvinces(table);
-        m_state->SetGameStarted(true);
-        m_state->SetRealmRebuildEnabled(true);
+        this->m_state->SetProvinces(table);
+        this->m_state->SetGameStarted(true);
+        this->m_state->SetRealmRebuildEnabled(true);
     }
     void TearDown() override {
-        m_state->SetProvinces({});
-        GameWorldTest::TearDown();
+        this->m_state->SetProvinces({});
+        Base::TearDown();
     }
 
     // A title of the tier and succession law; with a province id above 0 it becomes that province's
@@ -42,7 +45,7 @@ protected:
     }
     // A man (a woman) "P<id>" born on the date, child of the father (when given).
     CCharacter* Person(uint32_t id, const char* born, CCharacter* father, bool female = false) {
-        CCharacter* person = AddCharacter(id, "P" + std::to_string(id));
+        CCharacter* person = this->AddCharacter(id, "P" + std::to_string(id));
         person->SetBirthDate(CDate(born));
         person->SetFemale(female);
         if (father) {
@@ -59,5 +62,9 @@ protected:
 
     std::vector<std::unique_ptr<CProvince>> m_provinces;
 };
+
+// On a game state, and on a world without one.
+class DemesneWorldTest : public DemesneFixture<gametest::GameWorldTest> {};
+class DemesneTest : public DemesneFixture<worldtest::WorldTest> {};
 
 }  // namespace demesnetest

@@ -8,14 +8,14 @@
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/opinionmodifierentry.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-class HeldOpinionModifierTest : public gametest::GameWorldTest {
+class HeldOpinionModifierTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         GetOpinionModifierDatabase()->ReadOpinionModifiersFile(
             *TextParser("sent_gift = { opinion = 10 months = 12 }\n"
                         "insult = { opinion = -20 months = 2 }\n"

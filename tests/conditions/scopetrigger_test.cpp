@@ -26,10 +26,10 @@ private:
     CCharacter* m_expected;
 };
 
-class ScopeTriggerTest : public demesnetest::DemesneWorldTest {
+class ScopeTriggerTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         m_grandfather = Person(4, "1530.1.1", nullptr);
         m_grandfather->SetDeathDate(CDate("1590.1.1"));
         m_daimyo = Person(1, "1560.1.1", m_grandfather);
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override {
         gametest::DropEnglishTexts();
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
     }
 
     static CEventScope On(CCharacter* character) {

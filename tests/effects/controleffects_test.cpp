@@ -53,10 +53,10 @@ public:
     }
 };
 
-class ControlEffectsTest : public demesnetest::DemesneWorldTest {
+class ControlEffectsTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         m_lord = Person(1, "1560.1.1", nullptr);
         m_other = Person(2, "1570.1.1", nullptr);
         m_scope.SetCharacter(m_lord);
@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override {
         CTextDatabase::SetInstance(nullptr);
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
     }
 
     // The block read from the text; its first child is the control effect of the test.

@@ -12,14 +12,14 @@
 #include "source/effects/eventscope.h"
 #include "source/map/modifiertype.h"
 #include "tests/support/englishtexts.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-class DecisionTest : public gametest::GameWorldTest {
+class DecisionTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         CModifierType::CreateAll();
         CDecisionDatabase::GetInstance()->ReadFile(*TextParser(
             "decisions = {\n"
@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         CDecisionDatabase::DestroyInstance();
         CModifierType::DestroyAll();
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
     }
     CEventScope TitleScope() const {
         CEventScope scope;

@@ -30,10 +30,10 @@ const std::string COLOUR = "\xA7";
 
 // A world with a daimyo (P1) holding the county of province 1, his son P2 and a courtier P3 without
 // parents. Every test reads with the effect doubles installed and records the error log.
-class EffectTest : public demesnetest::DemesneWorldTest {
+class EffectTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         m_doubles = std::make_unique<effecttest::CInstalledDoubles>();
         m_daimyo = Person(1, "1560.1.1", nullptr);
         m_son = Person(2, "1585.1.1", m_daimyo);
@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         SetLogSink(nullptr);
         m_doubles.reset();
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
     }
 
     std::unique_ptr<CEffect> Read(const std::string& text) {

@@ -18,10 +18,10 @@
 
 namespace {
 
-class EventTest : public demesnetest::DemesneWorldTest {
+class EventTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         CTokenRegistry::EnsureBuilt();
         effecttest::Journal().clear();
     }

@@ -64,10 +64,10 @@ CScopeKeyword Key(int type, const char* text) { return CScopeKeyword(CToken(type
 // A small realm: the daimyo holds the clan k_oda and the county of province 1 (de jure in d_east); his
 // vassal holds the county of province 2 under k_oda; his son serves him; his own father died in 1590.
 // Provinces 3 to 5 have no county.
-class EventScopeTest : public demesnetest::DemesneWorldTest {
+class EventScopeTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         m_grandfather = Person(4, "1530.1.1", nullptr);
         m_grandfather->SetDeathDate(CDate("1590.1.1"));
         m_daimyo = Person(1, "1560.1.1", m_grandfather);

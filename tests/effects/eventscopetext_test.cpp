@@ -9,7 +9,7 @@
 
 namespace {
 
-class EventScopeTextTest : public demesnetest::DemesneWorldTest {};
+class EventScopeTextTest : public demesnetest::DemesneTest {};
 
 TEST_F(EventScopeTextTest, NameTablesListTheSubScopesAndFunctionsInIndexOrder) {
     int32_t count = 0;

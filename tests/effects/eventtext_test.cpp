@@ -12,10 +12,10 @@
 
 namespace {
 
-class EventTextTest : public demesnetest::DemesneWorldTest {
+class EventTextTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         gametest::UseEnglishTexts(
             "EV_HE;he;x\nEV_SHE;she;x\nEV_HIS;his;x\nEV_HER;her;x\nEV_SON;son;x\nEV_DAUGHTER;daughter;x\n"
             "c_one;Ichi;x\nc_one_adj;Ichian;x\n"
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         gametest::DropEnglishTexts();
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
     }
 };
 

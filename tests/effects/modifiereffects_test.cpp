@@ -22,17 +22,17 @@ const char* const MODIFIERS =
     "peasant_unrest = { local_revolt_risk = 2 }\n"
     "court_scandal = { diplomacy = -2 }\n";
 
-class ModifierEffectsTest : public demesnetest::DemesneWorldTest {
+class ModifierEffectsTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
-        DemesneWorldTest::SetUp();
+        DemesneTest::SetUp();
         CModifierType::CreateAll();
         CStaticModifierManager::GetInstance()->Read(*TextParser(MODIFIERS));
         m_character = AddCharacter(1, "Taro");
         m_log.clear();
     }
     void TearDown() override {
-        DemesneWorldTest::TearDown();
+        DemesneTest::TearDown();
         m_provinces.clear();
         CStaticModifierManager::DestroyInstance();
         CModifierType::DestroyAll();

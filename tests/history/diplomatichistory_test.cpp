@@ -10,12 +10,12 @@
 
 namespace {
 
-using historytest::HistoryWorldTest;
+using historytest::HistoryTest;
 
-class DiplomaticHistoryTest : public HistoryWorldTest {
+class DiplomaticHistoryTest : public HistoryTest {
 protected:
     void SetUp() override {
-        HistoryWorldTest::SetUp();
+        HistoryTest::SetUp();
         m_hostage = AddCharacter(12, "Kiyomasa");
         m_holder = AddCharacter(20, "Munenori");
     }

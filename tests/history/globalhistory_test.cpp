@@ -14,17 +14,17 @@
 namespace {
 
 namespace fs = std::filesystem;
-using historytest::HistoryWorldTest;
+using historytest::HistoryTest;
 
-class GlobalHistoryTest : public HistoryWorldTest {
+class GlobalHistoryTest : public HistoryTest {
 protected:
     void SetUp() override {
-        HistoryWorldTest::SetUp();
+        HistoryTest::SetUp();
         CSystem::SetInstance(new CWinSystem);
     }
     void TearDown() override {
         CSystem::ReleaseInstance();
-        HistoryWorldTest::TearDown();
+        HistoryTest::TearDown();
     }
     // A global file whose one block is dated year.1.1, so that the loaded order can be told apart.
     static void WriteGlobal(const fs::path& folder, const std::string& name, int year) {

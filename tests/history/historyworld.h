@@ -14,24 +14,27 @@
 #include "source/map/technology.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/worldfixture.h"
 
 namespace historytest {
 
-class HistoryWorldTest : public gametest::GameWorldTest {
+// The history's fixture on the world fixture `Base`.
+template <class Base>
+class HistoryFixture : public Base {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        Base::SetUp();
         CBuildingDatabase::GetInstance()->Read(
             *TextParser("castle = { walls = { build_time = 100 } keep = { build_time = 200 } }\n"));
         CCultureDatabase::GetInstance()->Read(*TextParser("yamato = { akitsu = { } minase = { } }\n"));
-        m_log.clear();
+        this->m_log.clear();
     }
     void TearDown() override {
         m_provinces.clear();
         SetTechnologyTable({});
         CBuildingDatabase::DestroyInstance();
         CCultureDatabase::DestroyInstance();
-        GameWorldTest::TearDown();
+        Base::TearDown();
     }
 
     CProvince& NewProvince(int32_t id) {
@@ -57,9 +60,13 @@ protected:
         return WriteText([&](CWriter& writer) { history.WriteFields(writer); });
     }
     // The number of lines logged in the error category that contain the text.
-    int CountLogged(const std::string& text) const { return CountLinesContaining(m_log, text); }
+    int CountLogged(const std::string& text) const { return CountLinesContaining(this->m_log, text); }
 
     std::vector<std::unique_ptr<CProvince>> m_provinces;
 };
+
+// On a game state, and on a world without one.
+class HistoryWorldTest : public HistoryFixture<gametest::GameWorldTest> {};
+class HistoryTest : public HistoryFixture<worldtest::WorldTest> {};
 
 }  // namespace historytest

@@ -13,12 +13,12 @@
 
 namespace {
 
-using historytest::HistoryWorldTest;
+using historytest::HistoryTest;
 
-class ProvinceHistoryTest : public HistoryWorldTest {
+class ProvinceHistoryTest : public HistoryTest {
 protected:
     void SetUp() override {
-        HistoryWorldTest::SetUp();
+        HistoryTest::SetUp();
         STechnologyGroup group;
         group.m_name = "land";
         for (const char* name : {"farming", "roads"}) {
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override {
         m_history.reset();
-        HistoryWorldTest::TearDown();
+        HistoryTest::TearDown();
     }
 
     void Forward(const char* to) { m_history->ExecuteBetween(CDate("1500.1.1"), CDate(to), 0); }

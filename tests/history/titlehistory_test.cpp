@@ -11,12 +11,12 @@
 
 namespace {
 
-using historytest::HistoryWorldTest;
+using historytest::HistoryTest;
 
-class TitleHistoryTest : public HistoryWorldTest {
+class TitleHistoryTest : public HistoryTest {
 protected:
     void SetUp() override {
-        HistoryWorldTest::SetUp();
+        HistoryTest::SetUp();
         m_lord = AddCharacter(10, "Tadamasa");
         m_heir = AddCharacter(11, "Tadakatsu");
         m_clan = AddClan("e_kiriya", m_lord);
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         m_history.reset();
-        HistoryWorldTest::TearDown();
+        HistoryTest::TearDown();
     }
     void Forward(const char* to) { m_history->ExecuteBetween(CDate("1500.1.1"), CDate(to), 0); }
     void Back(const char* from) { m_history->ExecuteBetween(CDate(from), CDate("1500.1.1"), 0); }

@@ -13,12 +13,12 @@
 
 namespace {
 
-using historytest::HistoryWorldTest;
+using historytest::HistoryTest;
 
-class WarHistoryTest : public HistoryWorldTest {
+class WarHistoryTest : public HistoryTest {
 protected:
     void SetUp() override {
-        HistoryWorldTest::SetUp();
+        HistoryTest::SetUp();
         m_north = AddClan("e_kiriya", AddCharacter(10, "Tadamasa"));
         m_south = AddClan("e_hinoe", AddCharacter(20, "Munenori"));
         m_small = AddClan("k_sakaki", AddCharacter(30, "Yoshiaki"), 4);
@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         m_aggregate.reset();
         m_war.reset();
-        HistoryWorldTest::TearDown();
+        HistoryTest::TearDown();
     }
     CWarHistory& History() { return *static_cast<CWarHistory*>(m_war->GetHistory()); }
     static bool Has(const CList<CLandedTitle*>& side, CLandedTitle* title) { return side.Contains(title); }

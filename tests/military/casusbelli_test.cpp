@@ -9,15 +9,15 @@
 #include "source/military/casusbelli.h"
 #include "source/military/casusbellitype.h"
 #include "source/military/casusbellitypedatabase.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-class CasusBelliTest : public gametest::GameWorldTest {
+class CasusBelliTest : public worldtest::WorldTest {
 protected:
     void TearDown() override {
         DestroyCasusBelliTypeDatabase();
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
     }
 };
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "source/military/diplomaticrelation.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-using gametest::GameWorldTest;
-using DiplomaticRelationTest = GameWorldTest;
+using worldtest::WorldTest;
+using DiplomaticRelationTest = WorldTest;
 
 TEST_F(DiplomaticRelationTest, TermsAgainstTheDate) {
     CLandedTitle* clanA = AddClan("e_a", AddCharacter(1, "A"));

@@ -1,5 +1,5 @@
-// Test support for the game state: a fixture that gives every test a fresh world and clears the
-// process-wide databases afterwards, and helpers that build characters, titles and wars.
+// Test support for the game state: the world fixture (worldfixture.h) on a fresh game state, and the
+// save text of a world.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,88 +22,20 @@
 #include "source/titles/traitdatabase.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/worldfixture.h"
 
 namespace gametest {
 
-// A fresh world (the global instance) for every test; the lines logged during the test in `m_log`.
-class GameWorldTest : public ::testing::Test {
+// A fresh game state (the global instance) for every test.
+class GameWorldTest : public worldtest::WorldFixture<CGameState> {
 protected:
-    void SetUp() override {
-        InitIdRegistry(0, 0);
-        SetLogSink(new CLineSink(&m_log));
+    CGameState* MakeWorld() override {
         ResetGameCounters();
         SetUnitCounter(1);
-        m_state = CreateGameState();
-        m_state->SetDate(CDate("1600.1.1"));
+        return CreateGameState();
     }
-
-    void TearDown() override {
-        DestroyGameState();
-        // Dynasties hold clan titles: they go before the titles.
-        DestroyDynastyDatabase();
-        DestroyNullDynasty();
-        DestroyTitleDatabase();
-        DestroyOpinionModifierDatabase();
-        DestroyTraitDatabase();
-        SetLogSink(nullptr);
-    }
-
-    // A living character {45, id} of the current world, born 1560.1.1.
-    CCharacter* AddCharacter(uint32_t id, const std::string& name) {
-        CCharacter* character = new CCharacter();
-        character->CreateId(CId(ID_TYPE_CHARACTER, id));
-        character->SetName(name);
-        character->SetBirthDate(CDate("1560.1.1"));
-        GetGameState()->GetCharacterManager().AddLiving(character);
-        return character;
-    }
-
-    // A clan title of the tier held by the character, who becomes its clan leader.
-    CLandedTitle* AddClan(const std::string& key, CCharacter* holder, int32_t tier = 5) {
-        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, tier);
-        // The law a title has in a game begun from history.
-        title->SetSuccessionLawValue(CLandedTitle::LAW_FEUDAL_ELECTIVE);
-        if (holder) {
-            title->AssignHolder(holder);
-            holder->GetDemesne().AddTitle(title);
-            holder->SetClan(title);
-            holder->SetPlayable(true);
-        }
-        return title;
-    }
-
-    // A new active war of the world with the parties.
-    CWar* AddWar(const std::string& name, const std::vector<CLandedTitle*>& attackers,
-                 const std::vector<CLandedTitle*>& defenders) {
-        CWar* war = new CWar();
-        war->SetName(name);
-        for (CLandedTitle* title : attackers) war->AddAttacker(title, true);
-        for (CLandedTitle* title : defenders) war->AddDefender(title, true);
-        GetGameState()->AddWar(std::unique_ptr<CWar>(war));
-        return war;
-    }
-
-    // A fresh directory for the files of the test.
-    std::filesystem::path TempDirectory() {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() /
-            (std::string("gamestate_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        return path;
-    }
-
-    // True when a logged line contains the text.
-    bool Logged(const std::string& text) const {
-        for (const SLogLine& line : m_log) {
-            if (line.m_text.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    CGameState* m_state = nullptr;
-    std::vector<SLogLine> m_log;
+    void DestroyWorld() override { DestroyGameState(); }
+    CGameState& CurrentWorld() override { return *GetGameState(); }
 };
 
 // The save text of the world.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brennagardlib/core/id.h"
+#include "brennagardlib/core/list.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldservices.h"
@@ -78,14 +79,26 @@ public:
                                   : nullptr;
     }
     const CList<CWar*>* GetWarList() const override {
+        if (m_keepWars) return &m_warList;
         return m_wars ? m_wars : m_previous ? m_previous->GetWarList() : nullptr;
     }
-    // Keeps no wars: drops the war and answers null.
-    CWar* AddWar(std::unique_ptr<CWar> /*war*/) override {
-        ++m_droppedWars;
-        return nullptr;
+    // With m_keepWars the fake keeps the war in its own list and answers it; else it drops it and answers
+    // null.
+    CWar* AddWar(std::unique_ptr<CWar> war) override {
+        if (!m_keepWars || !war) {
+            ++m_droppedWars;
+            return nullptr;
+        }
+        m_warList.AddTail(war.get());
+        m_keptWars.push_back(std::move(war));
+        return m_keptWars.back().get();
     }
-    bool IsWarNameUsed(const std::string&) const override { return false; }
+    bool IsWarNameUsed(const std::string& name) const override {
+        for (const auto& war : m_keptWars) {
+            if (war->GetName() == name) return true;
+        }
+        return false;
+    }
     CPersistentList* GetGlobalFlags() const override {
         return m_flags ? m_flags : m_previous ? m_previous->GetGlobalFlags() : nullptr;
     }
@@ -127,6 +140,7 @@ public:
     CCharacterManager* m_characterManager = nullptr;
     const CList<CWar*>* m_wars = nullptr;
     CPersistentList* m_flags = nullptr;
+    bool m_keepWars = false;
     int32_t m_nextUnitId = 50000;
     int32_t m_nextRegimentId = 50000;
     // What the code asked of it.
@@ -141,6 +155,8 @@ public:
 
 private:
     CWorldServices* m_previous;
+    CList<CWar*> m_warList;
+    std::vector<std::unique_ptr<CWar>> m_keptWars;
     std::vector<CProvince*> m_provinces;
     std::unique_ptr<CWorldServicesScope> m_scope;
 };

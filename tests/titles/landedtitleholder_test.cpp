@@ -10,7 +10,7 @@
 
 namespace {
 
-class LandedTitleHolderTest : public demesnetest::DemesneWorldTest {
+class LandedTitleHolderTest : public demesnetest::DemesneTest {
 protected:
     // A duchy "d_a" whose de jure counties are "c_1" (province 1) and "c_2" (province 2).
     void MakeDuchy() {

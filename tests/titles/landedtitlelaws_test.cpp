@@ -9,14 +9,14 @@
 #include "source/effects/decisiondatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-class LandedTitleLawsTest : public gametest::GameWorldTest {
+class LandedTitleLawsTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         CDecisionDatabase::GetInstance()->ReadFile(*TextParser(
             "succession_laws = { succ_primogeniture = { } succ_feudal_elective = { } }\n"
             "laws = { crown_charters = { } tax_law_0 = { } tax_law_1 = { } levy_law_0 = { } }\n"));
@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override {
         CDecisionDatabase::DestroyInstance();
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
     }
     static CDecision* Law(const std::string& name) { return CDecisionDatabase::GetInstance()->GetLaw(name); }
     // The keys of the title's laws in order.

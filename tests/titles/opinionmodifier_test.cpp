@@ -10,19 +10,19 @@
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/opinionmodifierentry.h"
 #include "tests/support/englishtexts.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-class OpinionModifierTest : public gametest::GameWorldTest {
+class OpinionModifierTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         gametest::UseEnglishTexts("sent_gift;Sent a gift;x\nopinion_ally;Ally;x\ninsult;Insulted;x\n");
     }
     void TearDown() override {
         gametest::DropEnglishTexts();
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
     }
     COpinionModifierDatabase& Read(const std::string& text) {
         COpinionModifierDatabase* database = GetOpinionModifierDatabase();

@@ -13,11 +13,11 @@
 #include "source/titles/minortitle.h"
 #include "source/titles/titleblockmaker.h"
 #include "source/titles/titledatabase.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-class TitleBlocksTest : public gametest::GameWorldTest {
+class TitleBlocksTest : public worldtest::WorldTest {
 protected:
     bool Logged(const std::string& part) const {
         for (const SLogLine& line : m_log)

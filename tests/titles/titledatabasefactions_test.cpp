@@ -7,11 +7,11 @@
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/titles/titlerelations.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
-using gametest::GameWorldTest;
+using worldtest::WorldTest;
 
 // Modifiers that give a relation to shinto (faction 1).
 const char* const RELATIONS =
@@ -19,15 +19,15 @@ const char* const RELATIONS =
     "shinto_3 = { shinto_relation = 3 }\n"
     "shinto_minus = { shinto_relation = -2 }\n";
 
-class FactionHeadsTest : public GameWorldTest {
+class FactionHeadsTest : public WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         CModifierType::CreateAll();
         CStaticModifierManager::GetInstance()->Read(*TextParser(RELATIONS));
     }
     void TearDown() override {
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
         CStaticModifierManager::DestroyInstance();
         CModifierType::DestroyAll();
     }

@@ -10,15 +10,15 @@
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
 #include "tests/support/englishtexts.h"
-#include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 
 // The world fixture with the modifier types and a small text table.
-class TraitTest : public gametest::GameWorldTest {
+class TraitTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        WorldTest::SetUp();
         CModifierType::CreateAll();
         gametest::UseEnglishTexts(
             "brave;Brave;x\ncraven;Craven;x\nWEDGE;Wedge;x\n"
@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         gametest::DropEnglishTexts();
         CModifierType::DestroyAll();
-        GameWorldTest::TearDown();
+        WorldTest::TearDown();
     }
     // The texts of the lines logged in the category, without their line ends.
     std::vector<std::string> Texts(uint32_t category) const {
