@@ -155,6 +155,7 @@ void CCharacter::ResetForRead() {
     m_properties.Clear();
     m_nextImpregnation = 0;
     m_timedModifiers.Clear();
+    m_triggeredModifiers.clear();
     m_historical = false;
     m_bastard = false;
     // Read again, he must not stay listed by the dynasty his new block may no longer name.

@@ -46,6 +46,7 @@ class CModifier;
 class CNamedModifier;
 class CTooltip;
 class CTrait;
+class CTriggeredModifier;
 struct SRecordTable;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
@@ -452,6 +453,8 @@ public:
     CDate GetBirthDate() const { return m_birthDate; }
     void SetBirthDate(CDate date) { m_birthDate = date; }
     CDate GetDeathDate() const { return m_deathDate; }
+    // The start of his reign (the default date when he never ruled).
+    CDate GetReignStart() const { return m_reignStart; }
     void SetDeathDate(CDate date) { m_deathDate = date; }
     // True when the date lies in [birth date, death date).
     bool IsAliveOn(CDate date) const { return m_birthDate <= date && date < m_deathDate; }
@@ -705,7 +708,11 @@ public:
     // tick on his monthly slot.
     void ProcessIncomingActions(const CDayContext& day);
     // The steps of passes 1 and 2 that RunOwnFirstPassSteps leaves to the main thread.
-    enum EFirstPassStep : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
+    enum EFirstPassStep : uint8_t {
+        FIRST_PASSES_REFRESH_ENEMIES = 1,
+        FIRST_PASSES_PART_FROM_SPOUSE = 2,
+        FIRST_PASSES_TRIGGERED_MODIFIERS = 4
+    };
     // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
     // due (so that pass 1 fires nothing): every step of DailyTick and ProcessIncomingActions that writes
     // only him, in their order; returns the FIRST_PASSES_ steps left to FinishFirstPassSteps. What those
@@ -745,6 +752,17 @@ public:
     // The monthly steps run by passes 2 and 3; the monthly update is true when it may have changed
     // another character (a marriage, a revolt).
     void MonthlyTick();
+    // Step 1 of the monthly tick, for a character who holds a landed title: every triggered modifier
+    // whose condition holds for him today (registry order) and that he lacks joins his list, then every
+    // listed one whose condition no longer holds leaves it; each change is logged (TRIGMOD, TRIGMODLOST).
+    // His total takes the change at his next recalculation. Main thread: the conditions read others.
+    void UpdateTriggeredModifiers();
+    // The triggered modifiers in force, in the order they came.
+    const std::vector<const CTriggeredModifier*>& GetTriggeredModifiers() const {
+        return m_triggeredModifiers;
+    }
+    // Each triggered modifier in force of the other that he lacks passes to him (a demesne handed over).
+    void TakeTriggeredModifiersFrom(CCharacter& other);
     bool MonthlyUpdate();
     // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
     // own elective primary title; else, once the game has started, his vote in his liege's elective
@@ -898,6 +916,11 @@ public:
     void GetOpinionOfTooltip(CTooltip& out, const CCharacter* other) const;
 
 private:
+    // The monthly honour of his total (the monthly tick after its first step).
+    void AddMonthlyHonor();
+    // A triggered modifier in force named by a save ("triggered_modifier"); an unknown name is logged
+    // with file and line and skipped.
+    void ReadTriggeredModifier(CParser& parser);
     friend class CNullCharacter;
     friend class CCharacterManager;
     friend class CTitleHandOver;
@@ -975,6 +998,8 @@ private:
     bool m_modifiersDirty = true;
     bool m_rebel = false;
     CTimedModifierList m_timedModifiers;
+    // The triggered modifiers in force (saved: the total of a loaded game must count them as before).
+    std::vector<const CTriggeredModifier*> m_triggeredModifiers;
     CFixedPoint m_realmStrength;
     // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
     CFixedPoint m_pendingRealmStrength;

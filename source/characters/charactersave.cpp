@@ -13,6 +13,8 @@
 #include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/map/triggeredmodifier.h"
+#include "source/map/triggeredmodifiermanager.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/jobtitle.h"
@@ -40,6 +42,8 @@ bool IsSetCharacter(const CCharacter* character) { return character && character
 
 // The key of a living character whose first monthly step is still due (a word that is no keyword).
 const char* const MONTHLY_STEP_DUE_KEY = "monthly_step_due";
+// One triggered modifier in force, by name, in list order.
+const char* const TRIGGERED_MODIFIER_KEY = "triggered_modifier";
 // The key of a living character whose portrait is to be chosen anew (a word that is no keyword).
 const char* const PORTRAIT_REFRESH_DUE_KEY = "portrait_refresh_due";
 // The key of the cached heir of a landed character (a word that is no keyword).
@@ -402,6 +406,14 @@ SRecordTable CCharacter::Table() {
             {[](CParser& p, CPersistent& r) { Self(r).m_timedModifiers.ReadEntry(p); },
              [](CWriter& w, int key, const CPersistent& r) { Self(r).m_timedModifiers.Write(w, key); },
              nullptr}),
+        RecordCustom(GetTokenId(TRIGGERED_MODIFIER_KEY), RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadTriggeredModifier(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CTriggeredModifier* modifier : Self(r).m_triggeredModifiers)
+                              w.WriteString(key, modifier->GetTag());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return !Self(r).m_triggeredModifiers.empty(); }),
         // "action" and "return_date" come with the character actions; until then a building action is
         // saved by its kind, its province and the skill it was begun with, so that its construction goes
         // on. A kind outside 0 to 2 is no building action.
@@ -635,4 +647,19 @@ void CCharacter::SkipLaterKey(CParser& parser) {
         << " is kept by a subsystem that is not built yet, skipped, in file " << parser.GetFileName() << " : "
         << parser.GetLineNumber() << std::endl;
     parser.SkipValue();
+}
+
+void CCharacter::ReadTriggeredModifier(CParser& parser) {
+    std::string name;
+    if (!parser.ReadString(name)) return;
+    const CTriggeredModifier* modifier = CTriggeredModifierManager::GetInstance()->FindModifier(name);
+    if (!modifier) {
+        Log("charactersave", __LINE__, LOGCAT_ERROR)
+            << "Triggered modifier '" << name << "' of character " << GetId().GetId() << " is none, in file "
+            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+        return;
+    }
+    if (std::find(m_triggeredModifiers.begin(), m_triggeredModifiers.end(), modifier) ==
+        m_triggeredModifiers.end())
+        m_triggeredModifiers.push_back(modifier);
 }
