@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtypicaltrigger.h"
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
