@@ -50,6 +50,8 @@ protected:
             "AND;and \n");
     }
     void TearDown() override {
+        // The armies go while their regiments' owners still live.
+        m_armies.clear();
         gametest::DropEnglishTexts();
         NDefines::ResetToInitialValues();
         DemesneTest::TearDown();
@@ -80,13 +82,16 @@ protected:
     static void Refresh(std::initializer_list<CCharacter*> leaders) {
         for (CCharacter* leader : leaders) leader->GetDemesne().RebuildRealmVassals();
     }
-    // Gives the character a retinue of n regiments (each counts one troop) in the unit.
-    // A new army of n regiments for the character; the world owns it from here on.
-    static void Troops(CCharacter* character, int32_t n) {
-        CArmy* unit = new CArmy();
+    // A new army of n regiments (each counts one troop) for the character; the test owns it, as the
+    // fake world keeps no armies.
+    void Troops(CCharacter* character, int32_t n) {
+        m_armies.push_back(std::make_unique<CArmy>());
+        CArmy* unit = m_armies.back().get();
         for (int32_t i = 0; i < n; ++i) unit->AddSubUnit(new CSubUnit());
         character->GetDemesne().AddUnit(unit);
     }
+    // The armies of Troops, deleted at TearDown before the characters (the demesnes only point to them).
+    std::vector<std::unique_ptr<CArmy>> m_armies;
     static void Vacate(CLandedTitle* title) {
         title->GetHolder()->GetDemesne().RemoveTitle(title);
         title->AssignHolder(nullptr);
