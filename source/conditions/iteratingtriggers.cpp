@@ -11,6 +11,7 @@
 #include "source/characters/demesne.h"
 #include "source/conditions/characterwalk.h"
 #include "source/conditions/keywordtable.h"
+#include "source/conditions/provincewalk.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -140,14 +141,6 @@ CEventScope ChildOf(const CEventScope& scope) {
 
 CProvince* ProvinceOf(int32_t id) { return FindWorldProvince(id); }
 
-// The de jure liege of the county title of the province; null when there is none.
-CLandedTitle* KuniOf(int32_t provinceId) {
-    const CProvince* province = ProvinceOf(provinceId);
-    if (!province) return nullptr;
-    CLandedTitle* liege = province->GetCountyTitle()->GetDeJureLiege();
-    return liege && liege->IsValid() ? liege : nullptr;
-}
-
 // His held titles, then depth first each vassal's in vassal-list order; a character met again (a
 // damaged vassal list) is not walked twice.
 void CollectRealmTitles(const CCharacter* lord, std::vector<CLandedTitle*>& titles,
@@ -173,19 +166,11 @@ std::vector<SPlace> CollectPlaces(const SPlaceIteratorRow& row, int32_t province
     std::vector<SPlace> places;
     std::vector<CLandedTitle*> titles;
     switch (row.m_set) {
-        case EPlaceSet::NEIGHBOR_PROVINCES: {
-            const CProvince* province = ProvinceOf(provinceId);
-            const CProvinceTemplate* shape = province ? province->GetTemplate() : nullptr;
-            if (!shape) break;
-            for (int32_t i = 0; i < shape->GetAdjacencyCount(); ++i)
-                places.push_back({shape->GetNeighbour(i), nullptr});
+        case EPlaceSet::NEIGHBOR_PROVINCES:
+            for (int32_t id : NeighbourProvincesOf(provinceId)) places.push_back({id, nullptr});
             break;
-        }
         case EPlaceSet::KORI_IN_KUNI:
-            if (const CLandedTitle* kuni = KuniOf(provinceId)) {
-                for (CLandedTitle* county : kuni->GetDeJureVassals())
-                    places.push_back({county->GetProvince(), nullptr});
-            }
+            for (int32_t id : KoriInKuniOf(provinceId)) places.push_back({id, nullptr});
             break;
         case EPlaceSet::DEMESNE_TITLES:
             if (IsValidCharacter(owner)) {
@@ -365,7 +350,7 @@ void CPlaceIteratorTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& 
 
 std::string CPlaceIteratorTrigger::GetHeader(const CEventScope& scope) const {
     if (m_row->m_name == EHeaderName::KUNI) {
-        const CLandedTitle* kuni = KuniOf(scope.GetProvinceId());
+        const CLandedTitle* kuni = FindKuniOf(scope.GetProvinceId());
         return LocalizeKeyWithArgs(m_row->m_header, "KUNI", kuni ? kuni->GetName() : std::string(), "", "");
     }
     std::string text = LocalizeKey(m_row->m_header);

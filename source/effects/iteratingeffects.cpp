@@ -9,6 +9,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/characterwalk.h"
+#include "source/conditions/provincewalk.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
@@ -112,16 +113,6 @@ bool CharacterWalkOf(EIteratorSet set, const CCharacter* subject, EWalkSet& walk
     }
 }
 
-// The provinces of the kuni of the province: its county title's de jure liege's counties.
-void AppendKoriInKuni(int32_t provinceId, std::vector<CIteratingEffect::SCandidate>& out) {
-    const CProvince* province = ProvinceOf(provinceId);
-    if (!province) return;
-    const CLandedTitle* kuni = province->GetCountyTitle()->GetDeJureLiege();
-    if (!kuni || !kuni->IsValid()) return;
-    for (const CLandedTitle* county : kuni->GetDeJureVassals())
-        out.push_back({nullptr, county->GetProvince()});
-}
-
 // The province passes the set's own test: owned, unowned land, or land without a battle or siege.
 bool PassesProvinceTest(EIteratorSet set, int32_t id) {
     const CProvince* province = ProvinceOf(id);
@@ -175,16 +166,12 @@ std::vector<CIteratingEffect::SCandidate> CIteratingEffect::Walk(const CEventSco
     }
     switch (m_row->m_set) {
         case Set::NEIGHBOR_PROVINCES:
-        case Set::EMPTY_NEIGHBOR_PROVINCES: {
-            const CProvince* province = ProvinceOf(scope.GetProvinceId());
-            const CProvinceTemplate* shape = province ? province->GetTemplate() : nullptr;
-            if (!shape) break;
-            for (int32_t i = 0; i < shape->GetAdjacencyCount(); ++i)
-                candidates.push_back({nullptr, shape->GetNeighbour(i)});
+        case Set::EMPTY_NEIGHBOR_PROVINCES:
+            for (int32_t id : NeighbourProvincesOf(scope.GetProvinceId()))
+                candidates.push_back({nullptr, id});
             break;
-        }
         case Set::KORI_IN_KUNI:
-            AppendKoriInKuni(scope.GetProvinceId(), candidates);
+            for (int32_t id : KoriInKuniOf(scope.GetProvinceId())) candidates.push_back({nullptr, id});
             break;
         case Set::GARRISONED_PROVINCES:
             if (!subject->IsValid()) break;
