@@ -59,8 +59,9 @@ void* CCharacter::operator new(std::size_t size, std::align_val_t alignment) {
 
 void CCharacter::operator delete(void* record, std::size_t size, std::align_val_t alignment) {
     if (!record) return;
+    // The unsized form: not every compiler declares the sized aligned one by default.
     if (size != sizeof(CCharacter)) {
-        ::operator delete(record, size, alignment);
+        ::operator delete(record, alignment);
         return;
     }
     CCharacterPool::GetInstance().Free(record);
