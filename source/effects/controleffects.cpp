@@ -1,6 +1,8 @@
 // The control effects: `if`, `random`, `random_list` and `hidden_tooltip`.
 #include "source/effects/controleffects.h"
 
+#include <cstdint>
+
 #include <cstdlib>
 #include <ostream>
 
@@ -89,7 +91,17 @@ void CRandomListEffect::ReadField(CParser& parser, int /*keyId*/) {
         return;
     }
     const int32_t weight = parser.GetKeyToken().GetInt();
-    m_totalWeight += weight;
+    // The weights' total must stay a whole number of the game's size: an entry that would carry it past
+    // that is passed over whole.
+    const int64_t total = static_cast<int64_t>(m_totalWeight) + weight;
+    if (total > INT32_MAX || total < INT32_MIN) {
+        Log("randomlisteffect", __LINE__, LOGCAT_ERROR)
+            << "random_list entry weight " << weight << " takes the total out of range in "
+            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+        parser.SkipValue();
+        return;
+    }
+    m_totalWeight = static_cast<int32_t>(total);
     m_weights.push_back(weight);
     std::unique_ptr<CEffect> entry = std::make_unique<CEffect>();
     entry->Read(parser);

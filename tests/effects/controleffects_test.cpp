@@ -303,6 +303,21 @@ TEST_F(ControlEffectsTest, RandomListBadKeysAreLoggedAndSkippedWhole) {
     EXPECT_NE(dynamic_cast<const CRandomEffect*>(block->GetChildren()[1].get()), nullptr);
 }
 
+TEST_F(ControlEffectsTest, RandomListWeightThatWouldOverflowTheTotalIsLoggedAndSkipped) {
+    // The parser clamps the huge weight to the largest int; the next one would carry the total past it.
+    std::unique_ptr<CEffect> block = Read(
+        "random_list = {\n"
+        "  100000000000000000000 = { }\n"
+        "  90 = { }\n"
+        "  -5 = { }\n"
+        "}\n");
+    const CRandomListEffect* list = First<CRandomListEffect>(*block);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetWeights(), (std::vector<int32_t>{INT32_MAX, -5}));
+    EXPECT_TRUE(Logged("weight 90") && Logged("plain : 3"));
+    block->Execute(m_scope);
+}
+
 TEST_F(ControlEffectsTest, HiddenTooltipRunsAndReportsButShowsNothing) {
     std::unique_ptr<CEffect> block = Read("hidden_tooltip = { if = { } random = { chance = 100 } }");
     int runs = 0;
