@@ -8,6 +8,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/script/persistent.h"
+#include "source/history/historychildren.h"
 #include "source/history/historytypes.h"
 
 class CToken;
@@ -95,7 +96,7 @@ public:
     // ---- Children ----
 
     // The children in date order (file order within a date).
-    const std::vector<CHistory*>& GetChildren() const { return m_children; }
+    const CHistoryChildren& GetChildren() const { return m_children; }
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
     bool HasChildren() const { return !m_children.empty(); }
 
@@ -125,7 +126,7 @@ private:
     static void Release(CHistory* child);
 
     CDate m_date;
-    std::vector<CHistory*> m_children;
+    CHistoryChildren m_children;
     int32_t m_references = 0;
 };
 
