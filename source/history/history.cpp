@@ -9,12 +9,17 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
+#include "source/history/historynodepool.h"
 
 namespace {
 const char* const SOURCE = "history";
 }
 
 CHistory::CHistory() = default;
+
+void* CHistory::operator new(size_t size) { return CHistoryNodePool::Allocate(size); }
+
+void CHistory::operator delete(void* memory, size_t size) { CHistoryNodePool::Free(memory, size); }
 
 CHistory::~CHistory() {
     for (CHistory* child : m_children) Release(child);

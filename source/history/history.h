@@ -35,6 +35,9 @@ public:
     CHistory& operator=(const CHistory&) = delete;
     // Lets go of every child (deleting those no other list holds).
     ~CHistory() override;
+    // Nodes come from the history's pool (see CHistoryNodePool).
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
 
     // ---- Kinds: each class of a kind (container, dated block, command) answers true to its Is;
     // the As of a kind gives the kind's container, so only containers answer themselves. ----
