@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtypicaltrigger.h"
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
@@ -213,7 +214,6 @@ public:
     }
     CCharacter* GetVassal() const { return m_vassal; }
 
-private:
     static CCharacter* Add(uint32_t id) {
         CCharacter* character = new CCharacter();
         character->CreateId(CId(ID_TYPE_CHARACTER, id));
@@ -221,10 +221,14 @@ private:
         GetGameState()->GetCharacterManager().AddLiving(character);
         return character;
     }
+
+private:
     CCharacter* m_lord;
     CCharacter* m_vassal;
     CCharacter* m_father;
 };
+
+CCharacter* CBenchWorldAdd(uint32_t id) { return CBenchWorld::Add(id); }
 
 // 20 nodes: the root and block, or, not and hidden_tooltip blocks nested with liege, father and root
 // scope keys; it holds, so every node is visited but those after an or's first true child.
@@ -267,6 +271,51 @@ void BM_ResolveAndCopyScope(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResolveAndCopyScope);
+
+// 1,000 characters: 100 lords with 9 courtiers each. Per lord, the tooltip and then the execution of a
+// block of character effects with an any_courtier whose limit holds for every courtier.
+const char* const CHARACTER_EFFECTS =
+    "change_martial = 1 wealth = -5 honor = 1 health = 0.1\n"
+    "any_courtier = { limit = { NOT = { check_variable = { which = rebuked value = 5 } } }\n"
+    "  honor = -1 change_diplomacy = 1 }\n";
+
+void BM_CharacterEffectsWithACourtOf1000(benchmark::State& state) {
+    Prepare();
+    InitIdRegistry(0, 0);
+    CreateGameState();
+    std::vector<CCharacter*> lords;
+    uint32_t id = 1;
+    for (int lord = 0; lord < 100; ++lord) {
+        CCharacter* master = CBenchWorldAdd(id++);
+        for (int i = 0; i < 9; ++i) {
+            CCharacter* courtier = CBenchWorldAdd(id++);
+            courtier->SetEmployer(master);
+            courtier->SetHost(master);
+        }
+        lords.push_back(master);
+    }
+    CByteBuffer bytes(std::vector<uint8_t>(
+        CHARACTER_EFFECTS, CHARACTER_EFFECTS + std::char_traits<char>::length(CHARACTER_EFFECTS)));
+    CParser parser(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT, false), true),
+                   "UNNAMED_SESSION", true);
+    CEffect block;
+    block.Read(parser);
+    size_t text = 0;
+    for (auto _ : state) {
+        for (CCharacter* lord : lords) {
+            CEventScope scope(1);
+            scope.SetCharacter(lord);
+            text += block.GetTooltip(scope).size();
+            scope.RestartRandom();
+            block.Execute(scope);
+        }
+    }
+    benchmark::DoNotOptimize(text);
+    state.counters["characters"] = static_cast<double>(id - 1);
+    DestroyGameState();
+    DestroyTitleDatabase();
+}
+BENCHMARK(BM_CharacterEffectsWithACourtOf1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

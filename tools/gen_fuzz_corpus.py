@@ -221,6 +221,27 @@ def events():
           b"laws = 3 plot = { }\n")
 
 
+def effect_blocks():
+    # Option bodies with every family of character effects and iterators, a scope change, and bad input.
+    blocks = {
+        "values.txt": b"change_martial = 2.7 change_diplomacy = -1 change_intrigue = root wealth = -15\n"
+                      b"treasury = 10 honor = 50 health = -3 arquebus = 2\n",
+        "traits.txt": b"add_trait = brave add_trait = craven remove_trait = patient add_trait = typo\n"
+                      b"character_culture = root character_culture = nonesuch\n",
+        "iterators.txt": b"any_courtier = { limit = { NOT = { check_variable = { which = x value = 1 } } }\n"
+                         b"  honor = -1 random_child = { change_martial = 1 } }\n"
+                         b"any_child = { any_sibling = { wealth = 1 } } random_courtier = { add_trait = poet }\n"
+                         b"random_neighbor_province = { wealth = 5 } any_kori_in_kuni = { arquebus = 1 }\n"
+                         b"random_vassal = { } random_neighbor = { honor = 1 } any_character = { health = 0 }\n",
+        "scopes.txt": b"father = { wealth = 5 liege = { honor = 1 } } 1 = { wealth = 3 } employer = { }\n"
+                      b"random_list = { 10 = { honor = 1 } 90 = { any_direct_vassal = { wealth = 1 } } }\n",
+        "broken.txt": b"any_courtier = 5 random_child = { limit = 3 } wealth = { } add_trait = { brave }\n"
+                      b"any_sibling = { limit = { limit = { } } } }\n",
+    }
+    for name, data in blocks.items():
+        write("effectblock_fuzz", name, data)
+
+
 def gui_files():
     for name in sorted(os.listdir(os.path.join(ROOT, "data", "interface"))):
         if name.endswith(".gui"):
@@ -395,6 +416,7 @@ def main():
     provinces()
     history()
     events()
+    effect_blocks()
     gui_files()
     save_blocks(build)
     findings()

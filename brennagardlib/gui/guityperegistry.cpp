@@ -19,26 +19,51 @@ namespace {
 
 const char* const SOURCE = "guityperegistry";
 
-// Definition keywords of the format whose kinds have no class yet: valid data, passed over with a note.
-bool IsPendingKind(int keyId) {
-    switch (keyId) {
-        case TOKEN_TEXT_BOX_TYPE:
-        case TOKEN_SCROLLBAR_TYPE:
-        case TOKEN_RADIO_BUTTON_GROUP_TYPE:
-        case TOKEN_SCROLLBARGROUP_TYPE:
-        case TOKEN_LIST_BOX_TYPE:
-        case TOKEN_EDIT_BOX_TYPE:
-        case TOKEN_POSITION_TYPE:
-        case TOKEN_LAYOUT:
-        case TOKEN_ICON_TYPE:
-        case TOKEN_DROP_DOWN_MENU_TYPE:
-        case TOKEN_INSTANT_TEXT_BOX_TYPE:
-        case TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE:
-        case TOKEN_THREE_DGUI_TYPE:
-            return true;
-        default:
-            return false;
-    }
+// The type a definition keyword makes, and the kind it is filed under.
+struct SMadeType {
+    CGraphics* m_graphics;
+    CGui* m_gui;
+    std::unique_ptr<CGuiTypeBase> m_type;
+    int m_kind;
+};
+
+template <class T, int Kind>
+void MakeType(SMadeType& made, CParser&) {
+    made.m_type = std::make_unique<T>(made.m_graphics, made.m_gui);
+    made.m_kind = Kind;
+}
+
+// A definition keyword of the format whose kind has no class yet: valid data, passed over with a note.
+void SkipPendingKind(SMadeType&, CParser& parser) {
+    Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+        << "Skipped GUI type \"" << parser.GetKeyText() << "\" (no class for it yet) in file: \""
+        << parser.GetFileName() << "\" near line: " << parser.GetLineNumber() << std::endl;
+    parser.SkipValue();
+}
+
+// The definition keywords; any other is reported as unexpected. The button kinds are all buttons.
+const CKeyTable<SMadeType>& DefinitionKeys() {
+    static const CKeyTable<SMadeType> KEYS({
+        {TOKEN_GUI_BUTTON_TYPE, KEY_ANY, &MakeType<CButtonType, TOKEN_GUI_BUTTON_TYPE>},
+        {TOKEN_MULTI_SPRITE_BUTTON_TYPE, KEY_ANY, &MakeType<CButtonType, TOKEN_GUI_BUTTON_TYPE>},
+        {TOKEN_CHECKBOX_TYPE, KEY_ANY, &MakeType<CButtonType, TOKEN_GUI_BUTTON_TYPE>},
+        {TOKEN_3D_BUTTON_TYPE, KEY_ANY, &MakeType<C3DButtonType, TOKEN_3D_BUTTON_TYPE>},
+        {TOKEN_WINDOW_TYPE, KEY_ANY, &MakeType<CWindowType, TOKEN_WINDOW_TYPE>},
+        {TOKEN_TEXT_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_SCROLLBAR_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_RADIO_BUTTON_GROUP_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_SCROLLBARGROUP_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_LIST_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_EDIT_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_POSITION_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_LAYOUT, KEY_ANY, &SkipPendingKind},
+        {TOKEN_ICON_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_DROP_DOWN_MENU_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_INSTANT_TEXT_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_THREE_DGUI_TYPE, KEY_ANY, &SkipPendingKind},
+    });
+    return KEYS;
 }
 
 }  // namespace
@@ -68,35 +93,13 @@ void CGuiTypeRegistry::Add(std::unique_ptr<CGuiTypeBase> type) {
 void CGuiTypeRegistry::Clear() { m_types.Reset(); }
 
 std::unique_ptr<CGuiTypeBase> CGuiTypeRegistry::CreateType(CParser& parser, int keyId) const {
-    std::unique_ptr<CGuiTypeBase> type;
-    switch (keyId) {
-        case TOKEN_GUI_BUTTON_TYPE:
-        case TOKEN_MULTI_SPRITE_BUTTON_TYPE:
-        case TOKEN_CHECKBOX_TYPE:
-            type = std::make_unique<CButtonType>(m_graphics, m_gui);
-            keyId = TOKEN_GUI_BUTTON_TYPE;
-            break;
-        case TOKEN_3D_BUTTON_TYPE:
-            type = std::make_unique<C3DButtonType>(m_graphics, m_gui);
-            break;
-        case TOKEN_WINDOW_TYPE:
-            type = std::make_unique<CWindowType>(m_graphics, m_gui);
-            break;
-        default:
-            if (!IsPendingKind(keyId)) {
-                parser.ReportUnexpected();
-                return nullptr;
-            }
-            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-                << "Skipped GUI type \"" << parser.GetKeyText() << "\" (no class for it yet) in file: \""
-                << parser.GetFileName() << "\" near line: " << parser.GetLineNumber() << std::endl;
-            parser.SkipValue();
-            return nullptr;
-    }
-    type->SetTypeToken(keyId);
-    type->SetSource(parser.GetFileName(), parser.GetLineNumber());
-    type->SetTextContext(m_textContext);
-    return type;
+    SMadeType made{m_graphics, m_gui, nullptr, 0};
+    DefinitionKeys().Dispatch(made, parser, keyId);
+    if (!made.m_type) return nullptr;
+    made.m_type->SetTypeToken(made.m_kind);
+    made.m_type->SetSource(parser.GetFileName(), parser.GetLineNumber());
+    made.m_type->SetTextContext(m_textContext);
+    return std::move(made.m_type);
 }
 
 void CGuiTypeRegistry::ReadTypes(CParser& parser) {

@@ -174,6 +174,13 @@ bool WhenSet(const CPersistent& record) {
     return !(static_cast<const recordfield::Class<Member>&>(record).*Member == recordfield::Type<Member>());
 }
 
+// Written only when the element of the array member differs from its type's default.
+template <auto Member, size_t Index>
+bool WhenElementSet(const CPersistent& record) {
+    using Element = std::remove_extent_t<recordfield::Type<Member>>;
+    return !((static_cast<const recordfield::Class<Member>&>(record).*Member)[Index] == Element());
+}
+
 // The table entry of a member: its kind follows from the member's type; a CDate member written as its
 // hour count names RECORD_FIELD_DATE_HOURS, a list of ints written one key a value RECORD_FIELD_INT_EACH.
 // `writtenWhen`: see SRecordField; a range is added with Within.

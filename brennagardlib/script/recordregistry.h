@@ -30,3 +30,13 @@ template <class T>
 std::unique_ptr<CPersistent> MakeRecord() {
     return std::make_unique<T>();
 }
+
+// A maker of a record that holds an id (a CIdHolder): the record has an id of its own and is out of the id
+// registry, so that the one read back from its record takes the same id.
+template <class T>
+std::unique_ptr<CPersistent> MakeRecordWithId() {
+    auto record = std::make_unique<T>();
+    record->AssignNewId();
+    record->LeaveRegistry();
+    return record;
+}

@@ -25,6 +25,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/conditions/triggerconditionblock.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/onactionmanager.h"
 #include "source/effects/scripttitleblockmaker.h"
@@ -230,6 +231,8 @@ void CApplication::DestroyDatabases() {
 void CApplication::LoadDatabases() {
     // The titles read their condition and effect blocks through the script readers' maker.
     RegisterTitleBlockMaker();
+    // The triggered modifiers read their conditions as condition trees.
+    InstallConditionBlocks();
     SDatabaseLoading loading;
     loading.m_now = [this] { return m_clock ? m_clock->GetTime() : 0.0; };
     loading.m_showProgress = [this](const char* key, bool advance) { ShowLoadingProgress(key, advance); };

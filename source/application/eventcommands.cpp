@@ -185,8 +185,24 @@ void CSelectEventOptionCommand::Execute() {
     Prepare();
     const CEvent* event = FindOwnEvent();
     if (!event) return;
+    LogOption(*event);
     m_scope.RestartRandom();
     event->ExecuteOption(m_scope, m_option);
+}
+
+void CSelectEventOptionCommand::LogOption(const CEvent& event) {
+    // The tooltip restarts from the same seed as the execution after it: it names what the option does.
+    m_scope.RestartRandom();
+    std::string tooltip = event.GetOptionTooltip(m_scope, m_option);
+    for (char& c : tooltip) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    const CEventOption* option = event.GetOption(m_option);
+    const CCharacter* recipient = RecipientOf(m_scope);
+    Log(SOURCE, __LINE__, LOGCAT_GAME)
+        << "Event #" << GetEventNumber() << " option " << m_option << " ("
+        << (option ? option->GetName() : std::string("immediate")) << ") for "
+        << (recipient ? recipient->GetFullName() : std::string("nobody")) << ": " << tooltip << std::endl;
 }
 
 // ---- CGameEventHost ----

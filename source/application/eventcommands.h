@@ -53,6 +53,8 @@ private:
     bool IsOfferedOption(const CEvent& event) const;
     // Logs a refusal with the sender ("this machine" for a local order).
     void LogRefusal(const std::string& reason) const;
+    // Logs the option about to run with its recipient and its tooltip on one line.
+    void LogOption(const CEvent& event);
 
     CNamedObjectRef m_event;
     int32_t m_option = 0;

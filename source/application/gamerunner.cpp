@@ -18,6 +18,7 @@
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/effects/eventmanager.h"
 #include "source/history/historystart.h"
 #include "source/map/province.h"
 
@@ -93,6 +94,9 @@ bool CGameRunner::Run(std::string& error) {
     }
     state->SetInterfaceState(m_interfaceState.get());
     if (!m_options.load.empty() && !Load(m_options.load, error)) return false;
+    // The events fired by this run are counted and listed at its end.
+    CEventManager::ClearStatistics();
+    CEventManager::SetStatisticsEnabled(true);
 
     // The top speed; no frame is drawn inside a day.
     CGameState::SetSmoothingEnabled(false);
@@ -263,13 +267,15 @@ void CGameRunner::Summarise() {
         m_summary.armies += character->GetDemesne().GetUnits().GetLiveCount();
     }
     m_summary.wars = state->GetWars().GetLiveCount();
+    m_summary.events = CEventManager::GetTotalFireCount();
+    CEventManager::DumpStatistics();
 }
 
 std::string CGameRunner::FormatSummary(const SRunSummary& summary, bool timing) {
     std::ostringstream line;
     line << "date=" << summary.date << " days=" << summary.days << " draws=" << summary.draws
          << " seed=" << summary.seed << " characters=" << summary.characters << " armies=" << summary.armies
-         << " wars=" << summary.wars << " hash=";
+         << " wars=" << summary.wars << " events=" << summary.events << " hash=";
     if (summary.saved) {
         char hex[17];
         std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(summary.hash));

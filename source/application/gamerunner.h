@@ -21,6 +21,8 @@ struct SRunSummary {
     int32_t characters = 0;
     int32_t armies = 0;
     int32_t wars = 0;
+    // Events fired during the run.
+    int64_t events = 0;
     // True once the final save was written; hash is then the 64-bit FNV-1a hash of its file.
     bool saved = false;
     uint64_t hash = 0;

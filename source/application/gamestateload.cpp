@@ -239,23 +239,30 @@ void CGameState::LinkReadWars() {
 
 namespace {
 
-// The statement's bit among those every save holds (0 for any other): a block for the characters, the
-// titles and the dynasties; a boolean value for the last statement (a value the end cut short, "ye", is
-// no mark of a whole file).
+// The statements every save holds: the key, its bit, and whether its value is a block (the characters, the
+// titles and the dynasties) or a boolean (the last statement: a value the end cut short, "ye", is no mark
+// of a whole file).
+struct SSaveKey {
+    int m_key;
+    uint32_t m_bit;
+    bool m_block;
+};
+constexpr SSaveKey SAVE_KEYS[] = {
+    {TOKEN_CHARACTER, SAVE_KEY_CHARACTER, true},
+    {TOKEN_TITLE, SAVE_KEY_TITLE, true},
+    {TOKEN_DYNASTIES, SAVE_KEY_DYNASTIES, true},
+    {TOKEN_HAS_SHOWN_ENDGAME_SCREEN, SAVE_KEY_LAST, false},
+};
+
+// The statement's bit among those every save holds (0 for any other or one of the wrong form).
 uint32_t SaveKeyBit(int keyId, bool block, const CToken& value) {
-    bool flag = false;
-    switch (keyId) {
-        case TOKEN_CHARACTER:
-            return block ? SAVE_KEY_CHARACTER : 0;
-        case TOKEN_TITLE:
-            return block ? SAVE_KEY_TITLE : 0;
-        case TOKEN_DYNASTIES:
-            return block ? SAVE_KEY_DYNASTIES : 0;
-        case TOKEN_HAS_SHOWN_ENDGAME_SCREEN:
-            return !block && value.ToBool(flag) ? SAVE_KEY_LAST : 0;
-        default:
-            return 0;
+    for (const SSaveKey& key : SAVE_KEYS) {
+        if (key.m_key != keyId) continue;
+        bool flag = false;
+        const bool whole = key.m_block ? block : !block && value.ToBool(flag);
+        return whole ? key.m_bit : 0;
     }
+    return 0;
 }
 
 // Why a record with these statements is no whole save (empty when it is one).

@@ -11,6 +11,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/characterpool.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
@@ -50,6 +51,20 @@ CCharacter::CCharacter(bool skipReset) : m_demesne(this) {
 }
 
 CCharacter::~CCharacter() = default;
+
+void* CCharacter::operator new(std::size_t size, std::align_val_t alignment) {
+    if (size != sizeof(CCharacter)) return ::operator new(size, alignment);
+    return CCharacterPool::GetInstance().Allocate(size, static_cast<size_t>(alignment));
+}
+
+void CCharacter::operator delete(void* record, std::size_t size, std::align_val_t alignment) {
+    if (!record) return;
+    if (size != sizeof(CCharacter)) {
+        ::operator delete(record, size, alignment);
+        return;
+    }
+    CCharacterPool::GetInstance().Free(record);
+}
 
 void CCharacter::CreateId(const CId& id) {
     SetId(id);
@@ -140,6 +155,7 @@ void CCharacter::ResetForRead() {
     m_properties.Clear();
     m_nextImpregnation = 0;
     m_timedModifiers.Clear();
+    m_triggeredModifiers.clear();
     m_historical = false;
     m_bastard = false;
     // Read again, he must not stay listed by the dynasty his new block may no longer name.

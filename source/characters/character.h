@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,7 @@ class CModifier;
 class CNamedModifier;
 class CTooltip;
 class CTrait;
+class CTriggeredModifier;
 struct SRecordTable;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
@@ -104,6 +106,10 @@ public:
     ~CCharacter() override;
     CCharacter(const CCharacter&) = delete;
     CCharacter& operator=(const CCharacter&) = delete;
+    // Records come from the character pool (characterpool.h), so that characters made one after the other
+    // lie one after the other; a derived record of another size comes from the heap.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* record, std::size_t size, std::align_val_t alignment);
 
     // The fields of the save record in their written order, each with the condition under which it is
     // written (charactersave.cpp).
@@ -447,6 +453,8 @@ public:
     CDate GetBirthDate() const { return m_birthDate; }
     void SetBirthDate(CDate date) { m_birthDate = date; }
     CDate GetDeathDate() const { return m_deathDate; }
+    // The start of his reign (the default date when he never ruled).
+    CDate GetReignStart() const { return m_reignStart; }
     void SetDeathDate(CDate date) { m_deathDate = date; }
     // True when the date lies in [birth date, death date).
     bool IsAliveOn(CDate date) const { return m_birthDate <= date && date < m_deathDate; }
@@ -700,7 +708,11 @@ public:
     // tick on his monthly slot.
     void ProcessIncomingActions(const CDayContext& day);
     // The steps of passes 1 and 2 that RunOwnFirstPassSteps leaves to the main thread.
-    enum EFirstPassStep : uint8_t { FIRST_PASSES_REFRESH_ENEMIES = 1, FIRST_PASSES_PART_FROM_SPOUSE = 2 };
+    enum EFirstPassStep : uint8_t {
+        FIRST_PASSES_REFRESH_ENEMIES = 1,
+        FIRST_PASSES_PART_FROM_SPOUSE = 2,
+        FIRST_PASSES_TRIGGERED_MODIFIERS = 4
+    };
     // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
     // due (so that pass 1 fires nothing): every step of DailyTick and ProcessIncomingActions that writes
     // only him, in their order; returns the FIRST_PASSES_ steps left to FinishFirstPassSteps. What those
@@ -740,6 +752,17 @@ public:
     // The monthly steps run by passes 2 and 3; the monthly update is true when it may have changed
     // another character (a marriage, a revolt).
     void MonthlyTick();
+    // Step 1 of the monthly tick, for a character who holds a landed title: every triggered modifier
+    // whose condition holds for him today (registry order) and that he lacks joins his list, then every
+    // listed one whose condition no longer holds leaves it; each change is logged (TRIGMOD, TRIGMODLOST).
+    // His total takes the change at his next recalculation. Main thread: the conditions read others.
+    void UpdateTriggeredModifiers();
+    // The triggered modifiers in force, in the order they came.
+    const std::vector<const CTriggeredModifier*>& GetTriggeredModifiers() const {
+        return m_triggeredModifiers;
+    }
+    // Each triggered modifier in force of the other that he lacks passes to him (a demesne handed over).
+    void TakeTriggeredModifiersFrom(CCharacter& other);
     bool MonthlyUpdate();
     // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
     // own elective primary title; else, once the game has started, his vote in his liege's elective
@@ -893,6 +916,11 @@ public:
     void GetOpinionOfTooltip(CTooltip& out, const CCharacter* other) const;
 
 private:
+    // The monthly honour of his total (the monthly tick after its first step).
+    void AddMonthlyHonor();
+    // A triggered modifier in force named by a save ("triggered_modifier"); an unknown name is logged
+    // with file and line and skipped.
+    void ReadTriggeredModifier(CParser& parser);
     friend class CNullCharacter;
     friend class CCharacterManager;
     friend class CTitleHandOver;
@@ -911,6 +939,8 @@ private:
         CCharacter* m_father = nullptr;
         CDate m_date;
         bool m_bastard = false;
+        // mother, father, date, is_bastard (when set).
+        static SRecordTable Table();
         void WriteFields(CWriter& writer) const override;
         void ReadField(CParser& parser, int keyId) override;
     };
@@ -942,8 +972,6 @@ private:
     void SendEmployeesHome();
     void InheritOnDeath(EDeathReason reason);
     void LeaveCourtsAndArmies(CDate today);
-    // Every character of the list drops his opinion modifiers towards this one (at his death).
-    void ForgetOpinionsOf(const std::vector<CCharacter*>& characters);
     // The tests of pass 3's steps, shared by DailyRealmUpdate and ForecastRealmPass: seppuku (no honour,
     // no rebel), the monthly update (his slot, or not yet done), the death of one whose place is the
     // province 0 (neither ronin nor rebel).
@@ -970,6 +998,8 @@ private:
     bool m_modifiersDirty = true;
     bool m_rebel = false;
     CTimedModifierList m_timedModifiers;
+    // The triggered modifiers in force (saved: the total of a loaded game must count them as before).
+    std::vector<const CTriggeredModifier*> m_triggeredModifiers;
     CFixedPoint m_realmStrength;
     // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
     CFixedPoint m_pendingRealmStrength;
@@ -1091,8 +1121,14 @@ CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
 void RecalculateIfDirty(CCharacter* character);
 // The step before the day's passes, on the main thread in list order: every living character whose
 // totals are out of date (marked dirty since the last pass B, or holding a timed modifier that has run
-// out by today) recalculates them, so that the day reads the totals a game loaded today computes.
-void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today);
+// out by today) recalculates them, so that the day reads the totals a game loaded today computes. With
+// marks, only the characters at the marked positions are taken: every one for which AreModifiersOutOfDate
+// held before the step must be marked.
+void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today,
+                                   const std::vector<uint8_t>* marks = nullptr);
+// True when the living character's totals are out of date today: marked dirty, or holding a timed
+// modifier that has run out (reads his record alone).
+bool AreModifiersOutOfDate(const CCharacter* character, CDate today);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
 // the main thread, so that no task of the pass reads a spouse that another task is rewriting. With marks,
 // only the characters at the marked positions are taken: every one for which HasDirtySpouse held before

@@ -159,13 +159,7 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options) {
 
     // Nobody holds opinion modifiers of him or towards him any more.
     m_opinions.Clear();
-    if (const CCharacterManager* manager = GetWorldCharacterManager()) {
-        for (const std::vector<CCharacter*>* list :
-             {&manager->GetLivingCharacters(), &manager->GetNotYetBornCharacters(),
-              &manager->GetDeadCharacters()}) {
-            ForgetOpinionsOf(*list);
-        }
-    }
+    if (GetWorldCharacterManager()) CCharacterOpinions::ForgetEverywhere(this);
 
     m_wealth = CFixedPoint();
     if (GetJobTitle()->IsValid()) PassOnOffice(this);
@@ -362,16 +356,4 @@ void PassOnOffice(CCharacter* dead) {
         }
     }
     dead->RemoveJobTitle(true);
-}
-
-void CCharacter::ForgetOpinionsOf(const std::vector<CCharacter*>& characters) {
-    // A walk over every character of the world for each death: few hold opinion modifiers, so the
-    // emptiness is tested first, with the records some places ahead already asked for.
-    constexpr size_t AHEAD = 8;
-    const size_t count = characters.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + AHEAD < count) __builtin_prefetch(&characters[i + AHEAD]->m_opinions);
-        CCharacter* other = characters[i];
-        if (!other->m_opinions.IsEmpty()) other->m_opinions.Forget(this);
-    }
 }

@@ -14,6 +14,7 @@
 #include "source/map/namedmodifier.h"
 #include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/map/triggeredmodifier.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 #include "source/titles/trait.h"
@@ -337,7 +338,7 @@ void CCharacter::RecalculateModifiers() {
     m_modifiers.AddOwnSources(m_traits, m_human);
     // Expired entries leave the list here: there is no separate expiry walk.
     m_timedModifiers.AddTo(total, GetWorldDate());
-    // The triggered modifiers in force are added here once their monthly test runs for characters.
+    for (const CTriggeredModifier* modifier : m_triggeredModifiers) total.Add(*modifier);
     if (landed) m_modifiers.AddRealmSources(*this);
     m_modifiers.AddRankSources(*this);
     for (CLandedTitle* title : m_demesne.GetTitles()) {

@@ -1,6 +1,10 @@
 // CCharacterOpinions: the held opinion modifiers, given, refreshed, tested, removed and expired.
 #include "source/characters/characteropinions.h"
 
+#include <mutex>
+#include <vector>
+
+#include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/opinionmodifierentrylist.h"
@@ -8,17 +12,61 @@
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/opinionmodifierentry.h"
 
+namespace {
+
+// The objects that have held a list, each knowing its position, so that leaving takes no search. Built on
+// first use and never destroyed, so that an object destroyed during the shut-down of statics still finds
+// it. Lists are made on the main thread as a rule; the lock keeps a rare filing from a task safe.
+struct SOpinionHolders {
+    std::mutex m_mutex;
+    std::vector<CCharacterOpinions*> m_objects;
+};
+
+SOpinionHolders& OpinionHolders() {
+    static SOpinionHolders* holders = new SOpinionHolders();
+    return *holders;
+}
+
+}  // namespace
+
 CCharacterOpinions::CCharacterOpinions() = default;
 
-CCharacterOpinions::~CCharacterOpinions() = default;
+CCharacterOpinions::~CCharacterOpinions() {
+    if (m_registered == NOT_REGISTERED) return;
+    SOpinionHolders& holders = OpinionHolders();
+    std::lock_guard<std::mutex> lock(holders.m_mutex);
+    CCharacterOpinions* last = holders.m_objects.back();
+    holders.m_objects[m_registered] = last;
+    last->m_registered = m_registered;
+    holders.m_objects.pop_back();
+}
+
+void CCharacterOpinions::Register() {
+    if (m_registered != NOT_REGISTERED) return;
+    SOpinionHolders& holders = OpinionHolders();
+    std::lock_guard<std::mutex> lock(holders.m_mutex);
+    m_registered = holders.m_objects.size();
+    holders.m_objects.push_back(this);
+}
 
 void CCharacterOpinions::Forget(CCharacter* target) { m_lists.erase(target); }
+
+void CCharacterOpinions::ForgetEverywhere(CCharacter* target) {
+    CheckNotInParallelPass("the opinion modifiers towards the dead");
+    // Each object drops its own list alone: the order of the walk changes nothing.
+    for (CCharacterOpinions* opinions : OpinionHolders().m_objects) {
+        if (!opinions->m_lists.empty()) opinions->Forget(target);
+    }
+}
 
 void CCharacterOpinions::Clear() { m_lists.clear(); }
 
 COpinionModifierEntryList& CCharacterOpinions::GetOrCreate(CCharacter* target) {
     std::unique_ptr<COpinionModifierEntryList>& list = m_lists[target];
-    if (!list) list = std::make_unique<COpinionModifierEntryList>();
+    if (!list) {
+        list = std::make_unique<COpinionModifierEntryList>();
+        Register();
+    }
     return *list;
 }
 

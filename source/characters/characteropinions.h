@@ -1,6 +1,7 @@
 // CCharacterOpinions: the opinion modifiers one character holds towards others.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,11 +47,20 @@ public:
     void Expire(CDate today);
     // Drops the list towards the target (he has died).
     void Forget(CCharacter* target);
+    // Every object of the process that holds a list drops the one towards the target (he has died): the
+    // walk goes over the objects that have ever held a list, not over every character of the world.
+    static void ForgetEverywhere(CCharacter* target);
     void Clear();
     bool IsEmpty() const { return m_lists.empty(); }
     // Every list, by target.
     const Map& GetLists() const { return m_lists; }
 
 private:
+    // Files this object among those that have held a list, once.
+    void Register();
+
+    static constexpr size_t NOT_REGISTERED = static_cast<size_t>(-1);
     Map m_lists;
+    // This object's position among the filed objects (NOT_REGISTERED until its first list).
+    size_t m_registered = NOT_REGISTERED;
 };

@@ -107,20 +107,31 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     ExpireOpinionModifiers(day.GetDate());
     UpdateAge(day.GetDate());
     if (IsMarried() && GetCurrentSpouse()->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
-    // The monthly tick reads his modifier totals, which parting only marks for recalculation.
-    if (IsMonthlySlot(day)) MonthlyTick();
+    // The monthly tick reads his modifier totals, which parting only marks for recalculation. Its first
+    // step, the triggered modifiers, asks conditions about other characters and logs: it is left to the
+    // main thread, where it runs after every task of the day, in list order. What it changes (his list)
+    // reaches nothing of the two passes: the total takes it only at his next recalculation.
+    if (IsMonthlySlot(day)) {
+        left |= FIRST_PASSES_TRIGGERED_MODIFIERS;
+        AddMonthlyHonor();
+    }
     return left;
 }
 
 void CCharacter::FinishFirstPassSteps(uint8_t steps) {
     if ((steps & FIRST_PASSES_REFRESH_ENEMIES) != 0) m_demesne.GetPrimaryTitle()->RefreshEnemies();
     if ((steps & FIRST_PASSES_PART_FROM_SPOUSE) != 0) PartFromSpouseOfOtherEmployer();
+    if ((steps & FIRST_PASSES_TRIGGERED_MODIFIERS) != 0) UpdateTriggeredModifiers();
 }
 
 bool CCharacter::HasPendingEventDueToday() const { return m_pendingEvents.HasRecordDueAtNextPass(); }
 
 void CCharacter::MonthlyTick() {
-    // The triggered modifiers come with the scripting's conditions.
+    UpdateTriggeredModifiers();
+    AddMonthlyHonor();
+}
+
+void CCharacter::AddMonthlyHonor() {
     AddHonor(GetModifierTotal().GetValue(MODIFIER_MONTHLY_CHARACTER_HONOR));
     // The forgetting of rejected actions comes with the interactions' records.
 }
@@ -160,15 +171,22 @@ void RecalculateIfDirty(CCharacter* character) {
     if (character && character->AreModifiersDirty()) character->RecalculateModifiers();
 }
 
-void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today) {
+bool AreModifiersOutOfDate(const CCharacter* character, CDate today) {
+    return character->IsLivingOn(today) &&
+           (character->AreModifiersDirty() || character->HasExpiredTimedModifier(today));
+}
+
+void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, CDate today,
+                                   const std::vector<uint8_t>* marks) {
     CheckNotInParallelPass("the modifiers brought up to date");
     for (size_t i = 0; i < characters.size(); ++i) {
-        if (i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
+        // A recalculation clears marks and removes its own expired entries and sets no one else's: a
+        // character whose totals were up to date before the walk has nothing to do in it.
+        if (marks && (i >= marks->size() || !(*marks)[i])) continue;
+        if (!marks && i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
             characters[i + CCharacter::WALK_PREFETCH_AHEAD]->PrefetchForDailyWalk();
         CCharacter* character = characters[i];
-        if (!character->IsLivingOn(today)) continue;
-        if (character->AreModifiersDirty() || character->HasExpiredTimedModifier(today))
-            character->RecalculateModifiers();
+        if (AreModifiersOutOfDate(character, today)) character->RecalculateModifiers();
     }
 }
 

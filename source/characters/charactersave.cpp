@@ -13,6 +13,8 @@
 #include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/map/triggeredmodifier.h"
+#include "source/map/triggeredmodifiermanager.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/jobtitle.h"
@@ -32,8 +34,6 @@ bool IsDateSet(CDate date) { return date.GetRaw() != 0; }
 // Later than year 1, January 1 (the date of a new record).
 bool IsAfterYearOne(CDate date) { return date > CDate(); }
 
-void WriteDate(CWriter& writer, int keyId, CDate date) { writer.WriteString(keyId, date.ToString()); }
-
 void WriteCharacter(CWriter& writer, int keyId, const CCharacter* character) {
     writer.WriteId(keyId, character->GetId());
 }
@@ -42,6 +42,8 @@ bool IsSetCharacter(const CCharacter* character) { return character && character
 
 // The key of a living character whose first monthly step is still due (a word that is no keyword).
 const char* const MONTHLY_STEP_DUE_KEY = "monthly_step_due";
+// One triggered modifier in force, by name, in list order.
+const char* const TRIGGERED_MODIFIER_KEY = "triggered_modifier";
 // The key of a living character whose portrait is to be chosen anew (a word that is no keyword).
 const char* const PORTRAIT_REFRESH_DUE_KEY = "portrait_refresh_due";
 // The key of the cached heir of a landed character (a word that is no keyword).
@@ -57,24 +59,39 @@ CCharacter::HistoryFactory g_historyFactory = nullptr;
 
 const CRecordRegistration CHARACTER_RECORD({"character", &CCharacter::Table, &MakeRecord<CCharacter>});
 
-}  // namespace
-
-void CCharacter::SPregnancy::WriteFields(CWriter& writer) const {
-    writer.WriteId(TOKEN_MOTHER, (m_mother ? m_mother : GetNullCharacter())->GetId());
-    writer.WriteId(TOKEN_FATHER, (m_father ? m_father : GetNullCharacter())->GetId());
-    WriteDate(writer, TOKEN_DATE, m_date);
-    if (m_bastard) writer.WriteBool(TOKEN_IS_BASTARD, true);
+// A parent of a pregnancy: a pending reference, written as the null character when he is none.
+template <auto Member>
+constexpr SRecordHandlers ParentHandlers() {
+    using Pregnancy = recordfield::Class<Member>;
+    return {[](CParser& p, CPersistent& r) {
+                ReadPendingCharacterReference(p, &(static_cast<Pregnancy&>(r).*Member));
+            },
+            [](CWriter& w, int key, const CPersistent& r) {
+                const CCharacter* parent = static_cast<const Pregnancy&>(r).*Member;
+                w.WriteId(key, (parent ? parent : GetNullCharacter())->GetId());
+            },
+            nullptr};
 }
 
+}  // namespace
+
+// The pregnancy's record, round-tripped by the record registry within a character's record.
+SRecordTable CCharacter::SPregnancy::Table() {
+    typedef SPregnancy P;
+    static constexpr SRecordField FIELDS[] = {
+        RecordCustom(TOKEN_MOTHER, RECORD_FORM_BLOCK, ParentHandlers<&P::m_mother>()),
+        RecordCustom(TOKEN_FATHER, RECORD_FORM_BLOCK, ParentHandlers<&P::m_father>()),
+        RecordField<&P::m_date>(TOKEN_DATE),
+        RecordField<&P::m_bastard>(TOKEN_IS_BASTARD, &WhenSet<&P::m_bastard>),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CCharacter::SPregnancy::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CCharacter::SPregnancy::ReadField(CParser& parser, int keyId) {
-    static const CKeyTable<SPregnancy> KEYS(
-        {{TOKEN_MOTHER, KEY_BLOCK,
-          [](SPregnancy& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_mother); }},
-         {TOKEN_FATHER, KEY_BLOCK,
-          [](SPregnancy& r, CParser& p) { ReadPendingCharacterReference(p, &r.m_father); }},
-         {TOKEN_DATE, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadDate(r.m_date); }},
-         {TOKEN_IS_BASTARD, KEY_VALUE, [](SPregnancy& r, CParser& p) { p.ReadBool(r.m_bastard); }}});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<SPregnancy>()))
+        CPersistent::ReadField(parser, keyId);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -389,6 +406,14 @@ SRecordTable CCharacter::Table() {
             {[](CParser& p, CPersistent& r) { Self(r).m_timedModifiers.ReadEntry(p); },
              [](CWriter& w, int key, const CPersistent& r) { Self(r).m_timedModifiers.Write(w, key); },
              nullptr}),
+        RecordCustom(GetTokenId(TRIGGERED_MODIFIER_KEY), RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadTriggeredModifier(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CTriggeredModifier* modifier : Self(r).m_triggeredModifiers)
+                              w.WriteString(key, modifier->GetTag());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return !Self(r).m_triggeredModifiers.empty(); }),
         // "action" and "return_date" come with the character actions; until then a building action is
         // saved by its kind, its province and the skill it was begun with, so that its construction goes
         // on. A kind outside 0 to 2 is no building action.
@@ -622,4 +647,19 @@ void CCharacter::SkipLaterKey(CParser& parser) {
         << " is kept by a subsystem that is not built yet, skipped, in file " << parser.GetFileName() << " : "
         << parser.GetLineNumber() << std::endl;
     parser.SkipValue();
+}
+
+void CCharacter::ReadTriggeredModifier(CParser& parser) {
+    std::string name;
+    if (!parser.ReadString(name)) return;
+    const CTriggeredModifier* modifier = CTriggeredModifierManager::GetInstance()->FindModifier(name);
+    if (!modifier) {
+        Log("charactersave", __LINE__, LOGCAT_ERROR)
+            << "Triggered modifier '" << name << "' of character " << GetId().GetId() << " is none, in file "
+            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+        return;
+    }
+    if (std::find(m_triggeredModifiers.begin(), m_triggeredModifiers.end(), modifier) ==
+        m_triggeredModifiers.end())
+        m_triggeredModifiers.push_back(modifier);
 }

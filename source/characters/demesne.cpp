@@ -362,7 +362,8 @@ void CDemesne::InheritFrom(CDemesne& other, bool keepUnits) {
         courtier->SetHost(host);
         if (host->IsValid()) AddCourtier(courtier);
     }
-    // The owner's active triggered modifiers move over once they exist.
+    // The owner's triggered modifiers in force that this owner lacks move over.
+    if (m_owner && other.m_owner) m_owner->TakeTriggeredModifiersFrom(*other.m_owner);
 }
 
 void CDemesne::Clear() {

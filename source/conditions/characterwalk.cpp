@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/demesne.h"

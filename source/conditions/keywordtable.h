@@ -37,6 +37,16 @@ std::unique_ptr<Base> MakeKeyword(int /*token*/) {
     return std::unique_ptr<Base>(new T());
 }
 
+// The row of the token in a family's table of same-shaped keywords (each row's m_token); null when the
+// token has no row there.
+template <class Row, size_t N>
+const Row* FindFamilyRow(const Row (&rows)[N], int token) {
+    for (const Row& row : rows) {
+        if (row.m_token == token) return &row;
+    }
+    return nullptr;
+}
+
 // The wording every family logs its bad statements with, and the shared value handling.
 namespace keywordreading {
 

@@ -56,16 +56,11 @@ bool CScopeTrigger::Evaluate(const CEventScope& scope) const {
 std::string CScopeTrigger::Describe(const CEventScope&, bool, int) const { return std::string(); }
 
 std::string CScopeTrigger::DescribeChildren(const CEventScope& scope, bool negate, int level) const {
-    const bool met = level == 0 && Evaluate(scope) != negate;
-    std::string text = LinePrefix(level, met);
-    text += GetHeader();
-    text += ":\n";
     const CEventScope child = scope.EnterScopeKeyword(m_keyword);
-    text += DescribeChildLines(child, negate, level + 1);
-    return text;
+    return DescribeUnderHeader(scope, child, GetHeader(), negate, level);
 }
 
-void CScopeTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
+void CScopeTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate,
                                    int weight) const {
     const CEventScope child = scope.EnterScopeKeyword(m_keyword);
     if (child.IsValid()) CTrigger::CollectAIGoals(agent, child, negate, weight);

@@ -22,8 +22,7 @@ public:
     // A header line named after the key (marked at level 0), then the children one level deeper, described
     // against the resolved scope.
     std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
-    void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
-                        int weight) const override;
+    void CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const override;
 
 private:
     // The header text of the key (without the ":").

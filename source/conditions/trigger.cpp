@@ -85,7 +85,7 @@ std::string CTrigger::DescribeChildren(const CEventScope& scope, bool negate, in
     return DescribeChildLines(scope, negate, level);
 }
 
-void CTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate, int weight) const {
+void CTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const {
     for (const std::unique_ptr<CTrigger>& child : m_children)
         child->CollectAIGoals(agent, scope, negate, weight);
 }
@@ -200,6 +200,17 @@ std::string CTrigger::DescribeChildLines(const CEventScope& scope, bool negate, 
     return text;
 }
 
+std::string CTrigger::DescribeUnderHeader(const CEventScope& scope, const CEventScope& childScope,
+                                          const std::string& header, bool negate, int level,
+                                          bool withChildren) const {
+    const bool met = level == 0 && Evaluate(scope) != negate;
+    std::string text = LinePrefix(level, met);
+    text += header;
+    text += ":\n";
+    if (withChildren) text += DescribeChildLines(childScope, negate, level + 1);
+    return text;
+}
+
 // ---- and ----
 
 CAndTrigger::CAndTrigger() : CTrigger(LOGIC_AND) {}
@@ -227,8 +238,7 @@ std::string COrTrigger::DescribeChildren(const CEventScope& scope, bool negate, 
     return text;
 }
 
-void COrTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
-                                int weight) const {
+void COrTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const {
     if (m_children.empty()) return;
     // The alternatives share the weight; each keeps at least 1.
     int share = weight / static_cast<int>(m_children.size());
@@ -252,8 +262,7 @@ std::string CNotTrigger::DescribeChildren(const CEventScope& scope, bool negate,
     return DescribeChildLines(scope, !negate, level);
 }
 
-void CNotTrigger::CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
-                                 int weight) const {
+void CNotTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const {
     for (const std::unique_ptr<CTrigger>& child : m_children)
         child->CollectAIGoals(agent, scope, !negate, weight);
 }

@@ -10,7 +10,7 @@
 #include "brennagardlib/script/persistent.h"
 
 class CCharacter;
-class CCharacterAI;
+class CAIWishes;
 class CEventScope;
 class CFixedPoint;
 class CLandedTitle;
@@ -48,9 +48,9 @@ public:
     // The lines of the children: each child's line, indented three spaces per level and at level 0
     // marked met or not met, followed by the child's own children.
     virtual std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const;
-    // The wishes the AI should pursue to make the condition hold; the base passes its arguments unchanged
-    // to every child.
-    virtual void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate, int weight) const;
+    // The wishes the AI should pursue to make the condition hold, added to the agent (the AI of a
+    // character, CCharacterAI, is one); the base passes its arguments unchanged to every child.
+    virtual void CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const;
 
     // The character the right-hand scope word names: PREV's and FROM's character fields as stored, ROOT's
     // and this scope's character with their fallbacks (title holder, province owner); the null character
@@ -113,6 +113,12 @@ protected:
     void PlanChildren(bool orLogic);
     // The base description algorithm over the children (DescribeChildren of the base).
     std::string DescribeChildLines(const CEventScope& scope, bool negate, int level) const;
+    // The description of a condition that changes the scope: a header line (the indentation and, at level
+    // 0, the marker of this condition's answer about `scope`; the header text and ":\n"), then, with
+    // `withChildren`, the children's lines one level deeper, described about `childScope`.
+    std::string DescribeUnderHeader(const CEventScope& scope, const CEventScope& childScope,
+                                    const std::string& header, bool negate, int level,
+                                    bool withChildren = true) const;
     // Three spaces per level and, at level 0, the marker of `met`: "(§G*§W)" or "(§R*§W)".
     static std::string LinePrefix(int level, bool met);
 
@@ -153,8 +159,7 @@ public:
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
     std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
-    void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
-                        int weight) const override;
+    void CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const override;
 };
 
 // The not block: true when none of the children holds (an empty block is true); stops at the first child
@@ -166,6 +171,5 @@ public:
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
     std::string DescribeChildren(const CEventScope& scope, bool negate, int level) const override;
-    void CollectAIGoals(CCharacterAI& agent, const CEventScope& scope, bool negate,
-                        int weight) const override;
+    void CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate, int weight) const override;
 };

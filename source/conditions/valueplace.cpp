@@ -37,6 +37,13 @@ void CValuePlace::Report(const CToken& value, const char* expected) {
     line << std::endl;
 }
 
+void CValuePlace::ReportUnknown(const char* kind, const CToken& value) {
+    CLogStream line = Log("valueplace", __LINE__, LOGCAT_ERROR);
+    line << "Unknown " << kind << "-type '" << value.GetText() << "' in trigger";
+    if (g_place) line << " in " << g_place->GetFileName() << " : " << g_place->GetLineNumber();
+    line << std::endl;
+}
+
 bool CValuePlace::StartsWithInteger(const CToken& value) {
     return IsDigit(*SkipBlanksAndSign(value.GetText()));
 }

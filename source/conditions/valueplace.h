@@ -21,6 +21,9 @@ public:
     // "yes or no", "a number"), with the statement's key, file and line. The value read stays the
     // reader's default; this only reports it.
     static void Report(const CToken& value, const char* expected);
+    // Logs in the error category "Unknown <kind>-type '<name>' in trigger", with the statement's file and
+    // line: a name that the database of its kind (trait, modifier) does not hold.
+    static void ReportUnknown(const char* kind, const CToken& value);
 
     // True when the text starts with a decimal integer: optional blanks, an optional sign and a digit.
     // What the integer readers take; anything else reads as 0.

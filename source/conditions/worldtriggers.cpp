@@ -28,12 +28,6 @@ const CPersistentList* GlobalFlags() {
     return lists ? lists->GetGlobalFlags() : nullptr;
 }
 
-// The set flag's record of the name, null when there is none or it is cleared; creates nothing.
-const CFlagRecord* FindSetFlag(const CPersistentList* flags, const std::string& name) {
-    const CFlagRecord* record = flags ? flags->Find(name) : nullptr;
-    return record && record->GetStatus() ? record : nullptr;
-}
-
 // The variables a check_variable reads: the scope's province's, else its valid character's, else none.
 const CVariableTable* ScopeVariables(const CEventScope& scope) {
     if (scope.GetProvinceId() != 0) {
@@ -48,6 +42,11 @@ const CVariableTable* ScopeVariables(const CEventScope& scope) {
 int32_t WholeDays(CDate date) { return (date.GetRaw() - CDate::YEAR_ZERO) / CDate::HOURS_PER_DAY; }
 
 }  // namespace
+
+const CFlagRecord* FindSetFlag(const CPersistentList* flags, const std::string& name) {
+    const CFlagRecord* record = flags ? flags->Find(name) : nullptr;
+    return record && record->GetStatus() ? record : nullptr;
+}
 
 int32_t GetWholeYears(CDate date) { return static_cast<int32_t>(WholeDays(date) / 365.0); }
 

@@ -9,6 +9,12 @@
 #include "source/conditions/trigger.h"
 
 class CDate;
+class CFlagRecord;
+class CPersistentList;
+
+// The set flag's record of the name in the flags (null: none), null when there is none or it is
+// cleared; creates nothing.
+const CFlagRecord* FindSetFlag(const CPersistentList* flags, const std::string& name);
 
 // The whole years and the month index (0..11) of a date, counted from year 0 in days of 24 hours and
 // years of 365 days with the month lengths of the calendar.

@@ -7,12 +7,15 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "source/conditions/keywordtable.h"
+#include "source/effects/charactereffects.h"
 #include "source/effects/controleffects.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventeffects.h"
 #include "source/effects/flageffects.h"
+#include "source/effects/iteratingeffects.h"
 #include "source/effects/modifiereffects.h"
 #include "source/effects/scopeeffect.h"
+#include "source/effects/traiteffects.h"
 
 namespace {
 
@@ -28,32 +31,32 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_ADD_LAW, EKeywordForm::VALUE, nullptr},        // CAddLawEffect
     {TOKEN_ADD_OBJECTIVE, EKeywordForm::VALUE, nullptr},  // CAddObjectiveEffect
     {TOKEN_ADD_PROVINCE_MODIFIER, EKeywordForm::BLOCK, &CAddModifierEffect::Make},
-    {TOKEN_ADD_SPOUSE, EKeywordForm::VALUE, nullptr},             // CAddSpouseEffect
-    {TOKEN_ADD_TRAIT, EKeywordForm::VALUE, nullptr},              // CAddTraitEffect
-    {TOKEN_ANY_BACKED_CHARACTER, EKeywordForm::BLOCK, nullptr},   // CAnyBackedCharacterEffect
-    {TOKEN_ANY_CHARACTER, EKeywordForm::BLOCK, nullptr},          // CAnyCharacterEffect
-    {TOKEN_ANY_CHILD, EKeywordForm::BLOCK, nullptr},              // CAnyChildEffect
-    {TOKEN_ANY_COURTIER, EKeywordForm::BLOCK, nullptr},           // CAnyCourtierEffect
-    {TOKEN_ANY_DIRECT_VASSAL, EKeywordForm::BLOCK, nullptr},      // CAnyDirectVassalEffect
-    {TOKEN_ANY_FRIEND, EKeywordForm::BLOCK, nullptr},             // CAnyRivalOrFriendEffect
-    {TOKEN_ANY_KORI_IN_KUNI, EKeywordForm::BLOCK, nullptr},       // CAnyKoriInKuniEffect
-    {TOKEN_ANY_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, nullptr},  // CAnyNeighborProvinceEffect
-    {TOKEN_ANY_PLOT_BACKER, EKeywordForm::BLOCK, nullptr},        // CAnyPlotBackerEffect
-    {TOKEN_ANY_RIVAL, EKeywordForm::BLOCK, nullptr},              // CAnyRivalOrFriendEffect
-    {TOKEN_ANY_SIBLING, EKeywordForm::BLOCK, nullptr},            // CAnySiblingEffect
-    {TOKEN_ARCHERS, EKeywordForm::VALUE, nullptr},                // CTroopTypeEffect
-    {TOKEN_ARQUEBUS, EKeywordForm::VALUE, nullptr},               // CArquebusEffect
-    {TOKEN_BACK_PLOT, EKeywordForm::VALUE, nullptr},              // CBackPlotEffect
-    {TOKEN_BANISH, EKeywordForm::VALUE, nullptr},                 // CBanishEffect
-    {TOKEN_CANCEL_JOB_ACTION, EKeywordForm::VALUE, nullptr},      // CCancelJobActionEffect
-    {TOKEN_CANCEL_OBJECTIVE, EKeywordForm::VALUE, nullptr},       // CCancelObjectiveEffect
-    {TOKEN_CAVALRY, EKeywordForm::VALUE, nullptr},                // CTroopTypeEffect
-    {TOKEN_CHANGE_DIPLOMACY, EKeywordForm::VALUE, nullptr},       // CChangeDiplomacyEffect
-    {TOKEN_CHANGE_INTRIGUE, EKeywordForm::VALUE, nullptr},        // CChangeIntrigueEffect
-    {TOKEN_CHANGE_MARTIAL, EKeywordForm::VALUE, nullptr},         // CChangeMartialEffect
-    {TOKEN_CHANGE_SIEGE, EKeywordForm::VALUE, nullptr},           // CChangeSiegeEffect
+    {TOKEN_ADD_SPOUSE, EKeywordForm::VALUE, nullptr},  // CAddSpouseEffect
+    {TOKEN_ADD_TRAIT, EKeywordForm::VALUE, &CAddTraitEffect::Make},
+    {TOKEN_ANY_BACKED_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_CHILD, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_COURTIER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_DIRECT_VASSAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_FRIEND, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_KORI_IN_KUNI, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_PLOT_BACKER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_RIVAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ANY_SIBLING, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_ARCHERS, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
+    {TOKEN_ARQUEBUS, EKeywordForm::VALUE, &CArquebusEffect::Make},
+    {TOKEN_BACK_PLOT, EKeywordForm::VALUE, nullptr},          // CBackPlotEffect
+    {TOKEN_BANISH, EKeywordForm::VALUE, nullptr},             // CBanishEffect
+    {TOKEN_CANCEL_JOB_ACTION, EKeywordForm::VALUE, nullptr},  // CCancelJobActionEffect
+    {TOKEN_CANCEL_OBJECTIVE, EKeywordForm::VALUE, nullptr},   // CCancelObjectiveEffect
+    {TOKEN_CAVALRY, EKeywordForm::VALUE, nullptr},            // CTroopTypeEffect
+    {TOKEN_CHANGE_DIPLOMACY, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_CHANGE_INTRIGUE, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_CHANGE_MARTIAL, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_CHANGE_SIEGE, EKeywordForm::VALUE, nullptr},  // CChangeSiegeEffect
     {TOKEN_CHANGE_VARIABLE, EKeywordForm::BLOCK, &CVariableEffect::Make},
-    {TOKEN_CHARACTER_CULTURE, EKeywordForm::VALUE, nullptr},  // CCharacterCultureEffect
+    {TOKEN_CHARACTER_CULTURE, EKeywordForm::VALUE, &CCharacterCultureEffect::Make},
     {TOKEN_CHARACTER_EVENT, EKeywordForm::BLOCK, &CCharacterEventEffect::Make},
     {TOKEN_CIVIL_WAR, EKeywordForm::VALUE, nullptr},  // CCivilWarEffect
     {TOKEN_CLR_CHARACTER_FLAG, EKeywordForm::VALUE, &CFlagEffect::Make},
@@ -72,10 +75,10 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_GENERATE_RANDOM_COURTIERS, EKeywordForm::VALUE, nullptr},  // CGenerateRandomCourtiersEffect
     {TOKEN_GIVE_JOB_TITLE, EKeywordForm::VALUE, nullptr},             // CGiveJobTitleEffect
     {TOKEN_GRANT_TITLE, EKeywordForm::VALUE, nullptr},                // CGainTitleEffect
-    {TOKEN_HEALTH, EKeywordForm::VALUE, nullptr},                     // CHealthEffect
-    {TOKEN_HEAVY_INFANTRY, EKeywordForm::VALUE, nullptr},             // CTroopTypeEffect
+    {TOKEN_HEALTH, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_HEAVY_INFANTRY, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
     {TOKEN_HIDDEN_TOOLTIP, EKeywordForm::BLOCK, &CHiddenTooltipEffect::Make},
-    {TOKEN_HONOR, EKeywordForm::VALUE, nullptr},          // CHonorEffect
+    {TOKEN_HONOR, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_HORSE_ARCHERS, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
     {TOKEN_IF, EKeywordForm::BLOCK, &CIfEffect::Make},
     {TOKEN_INHERIT_TITLE, EKeywordForm::VALUE, nullptr},  // CGainTitleEffect
@@ -94,32 +97,31 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_PRISONER, EKeywordForm::VALUE, nullptr},  // CPrisonerEffect
     {TOKEN_PROVINCE_EVENT, EKeywordForm::BLOCK, &CProvinceEventEffect::Make},
     {TOKEN_RANDOM, EKeywordForm::BLOCK, &CRandomEffect::Make},
-    {TOKEN_RANDOM_BACKED_CHARACTER, EKeywordForm::BLOCK, nullptr},  // CRandomBackedCharacterEffect
-    {TOKEN_RANDOM_CHARACTER, EKeywordForm::BLOCK, nullptr},         // CRandomCharacterEffect
-    {TOKEN_RANDOM_CHILD, EKeywordForm::BLOCK, nullptr},             // CRandomChildEffect
-    {TOKEN_RANDOM_CLAN_MEMBER, EKeywordForm::BLOCK, nullptr},       // CRandomClanMemberEffect
-    {TOKEN_RANDOM_COURTIER, EKeywordForm::BLOCK, nullptr},          // CRandomCourtierEffect
-    {TOKEN_RANDOM_DIRECT_VASSAL, EKeywordForm::BLOCK, nullptr},     // CRandomDirectVassalEffect
-    {TOKEN_RANDOM_EMPTY_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK,
-     nullptr},                                                          // CRandomEmptyNeighborProvinceEffect
-    {TOKEN_RANDOM_FRIEND, EKeywordForm::BLOCK, nullptr},                // CRandomFriendOrRivalEffect
-    {TOKEN_RANDOM_GARRISONED_PROVINCE, EKeywordForm::BLOCK, nullptr},   // CRandomGarrisonedProvinceEffect
-    {TOKEN_RANDOM_INDEPENDENT_NEIGHBOR, EKeywordForm::BLOCK, nullptr},  // CRandomIndependentNeighborEffect
-    {TOKEN_RANDOM_KORI_IN_KUNI, EKeywordForm::BLOCK, nullptr},          // CRandomKoriInKuniEffect
+    {TOKEN_RANDOM_BACKED_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_CHILD, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_CLAN_MEMBER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_COURTIER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_DIRECT_VASSAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_EMPTY_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_FRIEND, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_GARRISONED_PROVINCE, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_INDEPENDENT_NEIGHBOR, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_KORI_IN_KUNI, EKeywordForm::BLOCK, &CIteratingEffect::Make},
     {TOKEN_RANDOM_LIST, EKeywordForm::BLOCK, &CRandomListEffect::Make},
-    {TOKEN_RANDOM_NEIGHBOR, EKeywordForm::BLOCK, nullptr},           // CRandomNeighborEffect
-    {TOKEN_RANDOM_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, nullptr},  // CRandomNeighborProvinceEffect
-    {TOKEN_RANDOM_PLOT_BACKER, EKeywordForm::BLOCK, nullptr},        // CRandomPlotBackerEffect
-    {TOKEN_RANDOM_RIVAL, EKeywordForm::BLOCK, nullptr},              // CRandomFriendOrRivalEffect
-    {TOKEN_RANDOM_SIBLING, EKeywordForm::BLOCK, nullptr},            // CRandomSiblingEffect
-    {TOKEN_RANDOM_VASSAL, EKeywordForm::BLOCK, nullptr},             // CRandomVassalEffect
-    {TOKEN_REMOVE_BUILDING, EKeywordForm::VALUE, nullptr},           // CRemoveBuildingEffect
+    {TOKEN_RANDOM_NEIGHBOR, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_NEIGHBOR_PROVINCE, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_PLOT_BACKER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_RIVAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_SIBLING, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_RANDOM_VASSAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
+    {TOKEN_REMOVE_BUILDING, EKeywordForm::VALUE, nullptr},  // CRemoveBuildingEffect
     {TOKEN_REMOVE_CHARACTER_MODIFIER, EKeywordForm::VALUE, &CRemoveModifierEffect::Make},
     {TOKEN_REMOVE_OPINION, EKeywordForm::BLOCK, nullptr},  // CRemoveOpinionEffect
     {TOKEN_REMOVE_PROVINCE_MODIFIER, EKeywordForm::VALUE, &CRemoveModifierEffect::Make},
-    {TOKEN_REMOVE_SPOUSE, EKeywordForm::VALUE, nullptr},           // CRemoveSpouseEffect
-    {TOKEN_REMOVE_TITLE, EKeywordForm::VALUE, nullptr},            // CRemoveTitleEffect
-    {TOKEN_REMOVE_TRAIT, EKeywordForm::VALUE, nullptr},            // CRemoveTraitEffect
+    {TOKEN_REMOVE_SPOUSE, EKeywordForm::VALUE, nullptr},  // CRemoveSpouseEffect
+    {TOKEN_REMOVE_TITLE, EKeywordForm::VALUE, nullptr},   // CRemoveTitleEffect
+    {TOKEN_REMOVE_TRAIT, EKeywordForm::VALUE, &CRemoveTraitEffect::Make},
     {TOKEN_REVEAL_PLOT, EKeywordForm::VALUE, nullptr},             // CRevealPlotEffect
     {TOKEN_REVERSE_BACK_PLOT, EKeywordForm::VALUE, nullptr},       // CBackPlotEffect
     {TOKEN_REVERSE_LEAVE_PLOT, EKeywordForm::VALUE, nullptr},      // CLeavePlotEffect
@@ -138,15 +140,15 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_SET_PROVINCE_OWNER, EKeywordForm::VALUE, nullptr},   // CSetProvinceOwnerEffect
     {TOKEN_SET_THE_KINGS_PEACE, EKeywordForm::VALUE, nullptr},  // CSetTheKingsPeaceEffect
     {TOKEN_SET_VARIABLE, EKeywordForm::BLOCK, &CVariableEffect::Make},
-    {TOKEN_SPAWN_REBELS, EKeywordForm::BLOCK, nullptr},      // CSpawnRebelsEffect
-    {TOKEN_SPAWN_REGIMENT, EKeywordForm::BLOCK, nullptr},    // CSpawnRegimentEffect
-    {TOKEN_SUCCESSION, EKeywordForm::VALUE, nullptr},        // CSuccessionEffect
-    {TOKEN_TREASURY, EKeywordForm::VALUE, nullptr},          // CWealthEffect
-    {TOKEN_TRIREME, EKeywordForm::VALUE, nullptr},           // CTroopTypeEffect
-    {TOKEN_WAR, EKeywordForm::VALUE, nullptr},               // CWarEffect
-    {TOKEN_WAR_EXHAUSTION, EKeywordForm::VALUE, nullptr},    // CWarExhaustionEffect
-    {TOKEN_WARELEPHANT, EKeywordForm::VALUE, nullptr},       // CTroopTypeEffect
-    {TOKEN_WEALTH, EKeywordForm::VALUE, nullptr},            // CWealthEffect
+    {TOKEN_SPAWN_REBELS, EKeywordForm::BLOCK, nullptr},    // CSpawnRebelsEffect
+    {TOKEN_SPAWN_REGIMENT, EKeywordForm::BLOCK, nullptr},  // CSpawnRegimentEffect
+    {TOKEN_SUCCESSION, EKeywordForm::VALUE, nullptr},      // CSuccessionEffect
+    {TOKEN_TREASURY, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
+    {TOKEN_TRIREME, EKeywordForm::VALUE, nullptr},         // CTroopTypeEffect
+    {TOKEN_WAR, EKeywordForm::VALUE, nullptr},             // CWarEffect
+    {TOKEN_WAR_EXHAUSTION, EKeywordForm::VALUE, nullptr},  // CWarExhaustionEffect
+    {TOKEN_WARELEPHANT, EKeywordForm::VALUE, nullptr},     // CTroopTypeEffect
+    {TOKEN_WEALTH, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_WESTERN, EKeywordForm::VALUE, nullptr},           // CWesternEffect
     {TOKEN_WESTERN_COMPLETE, EKeywordForm::VALUE, nullptr},  // CWesternCompleteEffect
 };

@@ -303,6 +303,12 @@ int32_t CEventManager::GetFireCount(int32_t number) {
     return it == Counters().end() ? 0 : it->second;
 }
 
+int64_t CEventManager::GetTotalFireCount() {
+    int64_t total = 0;
+    for (const auto& entry : Counters()) total += entry.second;
+    return total;
+}
+
 void CEventManager::DumpStatistics() {
     Log(SOURCE, __LINE__, LOGCAT_GAME) << "The following events have fired:" << std::endl;
     for (const auto& entry : Counters()) {

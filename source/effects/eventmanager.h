@@ -70,6 +70,8 @@ public:
     static bool IsStatisticsEnabled();
     // How often the event number fired while statistics were on.
     static int32_t GetFireCount(int32_t number);
+    // How often any event fired while statistics were on.
+    static int64_t GetTotalFireCount();
     // Logs "The following events have fired:" and "<number> : <count>" for each number counted.
     static void DumpStatistics();
     static void ClearStatistics();

@@ -3,8 +3,9 @@
 
 #include "source/application/applicationtypes.h"
 #include "source/characters/character.h"
+#include "source/conditions/trigger.h"
 
-CCharacterAI::CCharacterAI(CCharacter* owner) : m_owner(owner) {
+CCharacterAI::CCharacterAI(CCharacter* owner) : CAIWishes(owner), m_owner(owner) {
     // The top agent and its plans are created here once the agents exist.
 }
 
@@ -35,4 +36,11 @@ SAIHolderHooks GetCharacterAIHooks() {
         delete holder;
     };
     return hooks;
+}
+
+void CCharacterAI::RefreshGoals(const CTrigger* success, const CEventScope& scope) {
+    // The weight an ambition's goals are pursued with.
+    constexpr int GOAL_WEIGHT = 400;
+    ClearWishes();
+    if (success) success->CollectAIGoals(*this, scope, false, GOAL_WEIGHT);
 }

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include "source/characters/aiwishes.h"
 #include "source/characters/characterstypes.h"
+
+class CEventScope;
+class CTrigger;
 
 struct SAIHolderHooks;
 
@@ -10,7 +14,7 @@ struct SAIHolderHooks;
 // commands; the game state keeps them by character id, queues every living one each day and calls
 // Update from the front of the queue a slice of frame time at a time. Everything the AI changes in the
 // world leaves it as a command posted to the session.
-class CCharacterAI {
+class CCharacterAI : public CAIWishes {
 public:
     // The holder of the owner (not owned).
     explicit CCharacterAI(CCharacter* owner);
@@ -24,6 +28,10 @@ public:
     virtual void Update();
     // Destroys the AI objects the holder owns (its agents); the holder itself stays.
     void Shutdown();
+    // The goal refresh: the wishes are forgotten, then the goals of the condition block (the success
+    // block of the owner's ambition, asked about the ambition's scope) are collected with weight 400. No
+    // block (no ambition): no wishes. Ambitions come with the objectives; until then nothing calls it.
+    void RefreshGoals(const CTrigger* success, const CEventScope& scope);
 
     CCharacter* GetOwner() const { return m_owner; }
     // A disabled holder (released by the game state, waiting to be destroyed) does nothing in Update.

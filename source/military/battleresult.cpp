@@ -2,9 +2,11 @@
 #include "source/military/battleresult.h"
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
+#include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
@@ -14,28 +16,45 @@ CBattleResult::CBattleResult() = default;
 
 CBattleResult::~CBattleResult() = default;
 
-void CBattleResult::WriteFields(CWriter& writer) const {
-    if (!m_name.empty()) writer.WriteString(TOKEN_NAME, m_name);
-    if (m_location > 0) writer.WriteInt(TOKEN_LOCATION, m_location);
-    writer.WriteBool(TOKEN_RESULT, m_result);
-    writer.WriteObject(TOKEN_ATTACKER, m_attacker);
-    writer.WriteObject(TOKEN_DEFENDER, m_defender);
+namespace {
+
+const CBattleResult& Self(const CPersistent& record) { return static_cast<const CBattleResult&>(record); }
+
+const CRecordRegistration BATTLE_RESULT_RECORD({"battle result", &CBattleResult::Table,
+                                                &MakeRecord<CBattleResult>});
+
+}  // namespace
+
+SRecordTable CBattleResult::Table() {
+    typedef CBattleResult R;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&R::m_name>(TOKEN_NAME, &WhenSet<&R::m_name>),
+        RecordCustom(TOKEN_LOCATION, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { static_cast<R&>(r).ReadLocation(p); },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_location); },
+                      [](CPersistent& r, const CId&) { static_cast<R&>(r).m_location = 17; }},
+                     [](const CPersistent& r) { return Self(r).m_location > 0; }),
+        // Won by the attacker: "yes" or "win". Mended: the yes of a binary save, which is no keyword
+        // there, read as lost, so a loaded binary save turned the attacker's victories into defeats.
+        RecordCustom(TOKEN_RESULT, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          const CToken& value = p.GetValueToken();
+                          bool won = false;
+                          won = value.GetType() == TOKEN_WIN || (value.ToBool(won) && won);
+                          static_cast<R&>(r).m_result = won;
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteBool(key, Self(r).m_result); },
+                      [](CPersistent& r, const CId&) { static_cast<R&>(r).m_result = true; }}),
+        RecordObject<&R::m_attacker>(TOKEN_ATTACKER),
+        RecordObject<&R::m_defender>(TOKEN_DEFENDER),
+    };
+    return RecordTable(FIELDS);
 }
 
+void CBattleResult::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CBattleResult::ReadField(CParser& parser, int keyId) {
-    typedef CBattleResult R;
-    static const CKeyTable<R> KEYS(
-        {{TOKEN_NAME, KEY_VALUE, [](R& r, CParser& p) { p.ReadString(r.m_name); }},
-         {TOKEN_LOCATION, KEY_VALUE, &R::ReadLocation},
-         {TOKEN_RESULT, KEY_VALUE,
-          [](R& r, CParser& p) {
-              const int value = p.GetValueToken().GetType();
-              r.m_result = value == TOKEN_YES || value == TOKEN_WIN;
-          }},
-         {TOKEN_ATTACKER, KEY_BLOCK, [](R& r, CParser& p) { p.ReadObject(r.m_attacker); }},
-         {TOKEN_DEFENDER, KEY_BLOCK, [](R& r, CParser& p) { p.ReadObject(r.m_defender); }}},
-        {KEY_ANY, [](R&, CParser& p) { LogUnknownBattleKey(p); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CBattleResult>())) LogUnknownBattleKey(parser);
 }
 
 void CBattleResult::ReadLocation(CParser& parser) {

@@ -8,6 +8,8 @@
 #include "source/map/maptypes.h"
 #include "source/military/battlesideresult.h"
 
+struct SRecordTable;
+
 // What remains of a battle: its name, its location (a province id, 0 for none), whether the attacker
 // won, and the war's attacker and defender sides. The battle end makes one and hands it to the war; the
 // history's battle commands own one each.
@@ -16,6 +18,8 @@ public:
     CBattleResult();
     ~CBattleResult() override;
 
+    // The fields of the record in their written order.
+    static SRecordTable Table();
     // name (when not empty), location (when above 0), result, attacker and defender.
     void WriteFields(CWriter& writer) const override;
     // The keys above ("result" is true for yes or win); an unknown province is logged and leaves none;

@@ -5,16 +5,17 @@
 #include <utility>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 
 namespace {
 
-// The saved keys of the strengths by category.
-const int STRENGTH_KEYS[REGIMENT_CATEGORY_COUNT] = {TOKEN_INFANTRY, TOKEN_CAVALRY, TOKEN_ARTILLERY};
+const CRecordRegistration BATTLE_SIDE_RESULT_RECORD({"battle side result", &CBattleSideResult::Table,
+                                                     &MakeRecord<CBattleSideResult>});
 
 }  // namespace
 
@@ -22,37 +23,38 @@ CBattleSideResult::CBattleSideResult() : m_leader(GetNullCharacter()) {}
 
 CBattleSideResult::~CBattleSideResult() = default;
 
-void CBattleSideResult::WriteFields(CWriter& writer) const {
-    if (m_leader->IsValid()) writer.WriteInt(TOKEN_LEADER, static_cast<int32_t>(m_leader->GetId().GetId()));
-    writer.WriteInt(TOKEN_LOSSES, m_losses);
-    // The strengths at the start are kept too, so that a reloaded record still gives its loss ratio.
-    for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category) {
-        if (m_strength[category] != 0) writer.WriteInt(STRENGTH_KEYS[category], m_strength[category]);
-    }
+SRecordTable CBattleSideResult::Table() {
+    typedef CBattleSideResult R;
+    static_assert(REGIMENT_CATEGORY_COUNT == 3, "a strength key for every regiment category");
+    static constexpr SRecordField FIELDS[] = {
+        // The leader by his bare number; one that names no valid character is not taken.
+        RecordCustom(
+            TOKEN_LEADER, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 int32_t number = 0;
+                 if (!p.ReadInt(number)) return;
+                 CCharacter* leader = GetCharacterById(static_cast<uint32_t>(number));
+                 if (leader->IsValid()) static_cast<R&>(r).m_leader = leader;
+             },
+             [](CWriter& w, int key, const CPersistent& r) {
+                 w.WriteInt(key, static_cast<int32_t>(static_cast<const R&>(r).m_leader->GetId().GetId()));
+             },
+             [](CPersistent& r, const CId& id) { static_cast<R&>(r).m_leader = GetCharacterById(id); }},
+            [](const CPersistent& r) { return static_cast<const R&>(r).m_leader->IsValid(); }),
+        RecordField<&R::m_losses>(TOKEN_LOSSES),
+        // The strengths at the start are kept too, so that a reloaded record still gives its loss ratio.
+        RecordElement<&R::m_strength, 0>(TOKEN_INFANTRY, &WhenElementSet<&R::m_strength, 0>),
+        RecordElement<&R::m_strength, 1>(TOKEN_CAVALRY, &WhenElementSet<&R::m_strength, 1>),
+        RecordElement<&R::m_strength, 2>(TOKEN_ARTILLERY, &WhenElementSet<&R::m_strength, 2>),
+    };
+    return RecordTable(FIELDS);
 }
+
+void CBattleSideResult::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CBattleSideResult::ReadField(CParser& parser, int keyId) {
-    typedef CBattleSideResult R;
-    static const CKeyTable<R> KEYS(
-        {{TOKEN_LEADER, KEY_VALUE,
-          [](R& r, CParser& p) {
-              int32_t number = 0;
-              if (!p.ReadInt(number)) return;
-              CCharacter* leader = GetCharacterById(static_cast<uint32_t>(number));
-              if (leader->IsValid()) r.m_leader = leader;
-          }},
-         {TOKEN_LOSSES, KEY_VALUE, [](R& r, CParser& p) { p.ReadInt(r.m_losses); }},
-         {TOKEN_INFANTRY, KEY_VALUE, &R::ReadStrength},
-         {TOKEN_CAVALRY, KEY_VALUE, &R::ReadStrength},
-         {TOKEN_ARTILLERY, KEY_VALUE, &R::ReadStrength}},
-        {KEY_ANY, [](R&, CParser& p) { LogUnknownBattleKey(p); }});
-    KEYS.Dispatch(*this, parser, keyId);
-}
-
-void CBattleSideResult::ReadStrength(CParser& parser) {
-    for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category) {
-        if (STRENGTH_KEYS[category] == parser.GetKeyId()) parser.ReadInt(m_strength[category]);
-    }
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CBattleSideResult>()))
+        LogUnknownBattleKey(parser);
 }
 
 void LogUnknownBattleKey(CParser& parser) {

@@ -8,6 +8,8 @@
 #include "source/characters/characterstypes.h"
 #include "source/military/militarytypes.h"
 
+struct SRecordTable;
+
 // The strength of a side by regiment category at the start of its battle, its losses, its leader (saved
 // by id when valid) and its first army (not saved).
 class CBattleSideResult : public CPersistent {
@@ -15,7 +17,9 @@ public:
     CBattleSideResult();
     ~CBattleSideResult() override;
 
-    // leader (only a valid one), losses, then infantry, cavalry and artillery when not 0.
+    // The fields of the record in their written order: leader (only a valid one), losses, then infantry,
+    // cavalry and artillery when not 0.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // leader (kept unchanged when the id resolves to nothing), losses and the three strengths; other
     // keys are logged.
@@ -38,9 +42,6 @@ public:
     void Swap(CBattleSideResult& other);
 
 private:
-    // One of the strength keys into the strength of its category.
-    void ReadStrength(CParser& parser);
-
     int32_t m_strength[REGIMENT_CATEGORY_COUNT] = {};
     int32_t m_losses = 0;
     CCharacter* m_leader;

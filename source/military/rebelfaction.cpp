@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/idcounters.h"
 #include "source/characters/character.h"
@@ -64,39 +66,71 @@ CUnit* CRebelFaction::AddRebelArmy(CProvince* province, int32_t count, const std
     return army;
 }
 
+namespace {
+
+const CRebelFaction& Self(const CPersistent& record) { return static_cast<const CRebelFaction&>(record); }
+CRebelFaction& Self(CPersistent& record) { return static_cast<CRebelFaction&>(record); }
+
+const CRecordRegistration REBEL_FACTION_RECORD({"rebel faction", &CRebelFaction::Table,
+                                                &MakeRecordWithId<CRebelFaction>});
+
+}  // namespace
+
+SRecordTable CRebelFaction::Table() {
+    static constexpr SRecordField FIELDS[] = {
+        // The type by its key; an unknown key is logged and leaves no type.
+        RecordCustom(
+            TOKEN_TYPE, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 std::string key;
+                 if (!p.ReadString(key)) return;
+                 CRebelFaction& f = Self(r);
+                 f.m_type = CRebelTypeDatabase::GetInstance()->FindType(key);
+                 if (f.m_type) return;
+                 Log("rebelfaction", __LINE__, LOGCAT_ERROR)
+                     << "Unknown rebel type '" << key << "' of rebel faction in " << p.GetFileName() << " : "
+                     << p.GetLineNumber() << std::endl;
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_type->GetKey()); },
+             nullptr},
+            [](const CPersistent& r) { return Self(r).m_type != nullptr; }),
+        // One id block an army.
+        RecordCustom(TOKEN_ARMY, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) {
+                          CId id;
+                          if (p.ReadId(id)) Self(r).m_armies.AddTail(id);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CId& army : Self(r).m_armies) w.WriteId(key, army);
+                      },
+                      [](CPersistent& r, const CId&) {
+                          Self(r).m_armies.AddTail(CId(ID_TYPE_UNIT, 31));
+                          Self(r).m_armies.AddTail(CId(ID_TYPE_UNIT, 32));
+                      }}),
+        // The provinces as one list, not written when empty.
+        RecordCustom(TOKEN_PROVINCES, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { p.ReadIntList(Self(r).m_provinces); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          std::vector<int> provinces;
+                          for (int32_t province : Self(r).m_provinces) provinces.push_back(province);
+                          w.WriteIntList(key, provinces);
+                      },
+                      [](CPersistent& r, const CId&) {
+                          Self(r).m_provinces.AddTail(12);
+                          Self(r).m_provinces.AddTail(7);
+                      }},
+                     [](const CPersistent& r) { return !Self(r).m_provinces.IsEmpty(); }),
+    };
+    return RecordTable(FIELDS);
+}
+
 void CRebelFaction::WriteFields(CWriter& writer) const {
     CIdHolder::WriteFields(writer);
-    if (m_type) writer.WriteString(TOKEN_TYPE, m_type->GetKey());
-    for (const CId& army : m_armies) writer.WriteId(TOKEN_ARMY, army);
-    std::vector<int> provinces;
-    for (int32_t province : m_provinces) provinces.push_back(province);
-    if (!provinces.empty()) writer.WriteIntList(TOKEN_PROVINCES, provinces);
+    WriteRecordFields(writer, *this, Table());
 }
 
 void CRebelFaction::ReadField(CParser& parser, int keyId) {
-    typedef CRebelFaction F;
-    static const CKeyTable<F> KEYS(
-        {{TOKEN_ARMY, KEY_ANY,
-          [](F& f, CParser& p) {
-              CId id;
-              if (p.ReadId(id)) f.m_armies.AddTail(id);
-          }},
-         {TOKEN_PROVINCES, KEY_ANY, [](F& f, CParser& p) { p.ReadIntList(f.m_provinces); }},
-         {TOKEN_TYPE, KEY_VALUE,
-          [](F& f, CParser& p) {
-              std::string key;
-              if (!p.ReadString(key)) return;
-              f.m_type = CRebelTypeDatabase::GetInstance()->FindType(key);
-              if (f.m_type) return;
-              Log("rebelfaction", __LINE__, LOGCAT_ERROR)
-                  << "Unknown rebel type '" << key << "' of rebel faction in " << p.GetFileName() << " : "
-                  << p.GetLineNumber() << std::endl;
-          }}},
-        {KEY_ANY, [](F& f, CParser& p) {
-             // Taken before the id block is read, which moves the parser on.
-             const int keyId = p.GetKeyId();
-             f.CIdHolder::ReadField(p, keyId);
-             if (keyId == TOKEN_ID) f.SetId(f.m_id);
-         }});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CRebelFaction>())) return;
+    CIdHolder::ReadField(parser, keyId);
+    if (keyId == TOKEN_ID) SetId(m_id);
 }

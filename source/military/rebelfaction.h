@@ -10,6 +10,8 @@
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
 
+struct SRecordTable;
+
 // A rebel faction. The game state owns the factions in creation order and saves each under
 // "rebel_faction": its id, its rebel type's key as "type" when it has one, one "army" id block per army,
 // and "provinces" = { ... } when it holds any.
@@ -21,7 +23,9 @@ public:
     CRebelFaction(const CRebelFaction&) = delete;
     CRebelFaction& operator=(const CRebelFaction&) = delete;
 
-    // id, type (when it has one), army (once per army), provinces (when not empty).
+    // The fields of the record in their written order, after the id: type (when set), an army per id,
+    // the provinces (when any).
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // "army" appends an id block, "provinces" appends the numbers, "type" finds the rebel type by key (an
     // unknown key is logged and leaves none); other keys go to the id holder, and the id read is then

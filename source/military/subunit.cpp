@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
@@ -55,14 +54,7 @@ namespace {
 const CSubUnit& Self(const CPersistent& record) { return static_cast<const CSubUnit&>(record); }
 CSubUnit& Self(CPersistent& record) { return static_cast<CSubUnit&>(record); }
 
-// A regiment with an id of its own, out of the id registry: one read from its record takes the same id.
-const CRecordRegistration SUB_UNIT_RECORD({"sub-unit", &CSubUnit::Table,
-                                           []() -> std::unique_ptr<CPersistent> {
-                                               auto unit = std::make_unique<CSubUnit>();
-                                               unit->CreateNewId();
-                                               unit->LeaveRegistry();
-                                               return unit;
-                                           }});
+const CRecordRegistration SUB_UNIT_RECORD({"sub-unit", &CSubUnit::Table, &MakeRecordWithId<CSubUnit>});
 
 // A character of the world for a filled record (the record registry's round trip).
 CCharacter* Named(const CId& reference) { return dynamic_cast<CCharacter*>(FindById(reference)); }

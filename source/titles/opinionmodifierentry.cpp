@@ -1,8 +1,14 @@
 // COpinionModifierEntry: a held opinion modifier and its own block form.
 #include "source/titles/opinionmodifierentry.h"
 
-#include "brennagardlib/script/keytable.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierdatabase.h"
@@ -20,24 +26,56 @@ CDate COpinionModifierEntry::GetExpiryFrom(const COpinionModifier& modifier, CDa
     return today;
 }
 
-void COpinionModifierEntry::WriteFields(CWriter& writer) const {
-    writer.WriteString(TOKEN_MODIFIER, m_modifier->GetKey());
-    writer.WriteString(TOKEN_DATE, m_expiry.ToString());
+namespace {
+
+const COpinionModifierEntry& Self(const CPersistent& record) {
+    return static_cast<const COpinionModifierEntry&>(record);
 }
 
+// An entry of the last opinion modifier read (the null modifier when none is), lasting.
+const CRecordRegistration OPINION_MODIFIER_ENTRY_RECORD(
+    {"opinion modifier entry", &COpinionModifierEntry::Table, []() -> std::unique_ptr<CPersistent> {
+         const COpinionModifierDatabase* database = GetOpinionModifierDatabase();
+         const std::vector<COpinionModifier*>& modifiers = database->GetModifiers();
+         return std::make_unique<COpinionModifierEntry>(
+             modifiers.empty() ? database->GetModifier(std::string()) : modifiers.back(),
+             COpinionModifierEntry::GetLastingExpiry());
+     }});
+
+}  // namespace
+
+SRecordTable COpinionModifierEntry::Table() {
+    typedef COpinionModifierEntry E;
+    static constexpr SRecordField FIELDS[] = {
+        // The modifier by its key.
+        RecordCustom(TOKEN_MODIFIER, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::string key;
+                          if (p.ReadString(key))
+                              static_cast<E&>(r).m_modifier = GetOpinionModifierDatabase()->GetModifier(key);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).m_modifier->GetKey());
+                      },
+                      nullptr}),
+        // A text that is no date leaves the expiry as it was.
+        RecordCustom(TOKEN_DATE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::string text;
+                          CDate date;
+                          if (p.ReadString(text) && date.Parse(text)) static_cast<E&>(r).m_expiry = date;
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).m_expiry.ToString());
+                      },
+                      [](CPersistent& r, const CId&) { static_cast<E&>(r).m_expiry = CDate("1604.5.6"); }}),
+    };
+    return RecordTable(FIELDS);
+}
+
+void COpinionModifierEntry::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void COpinionModifierEntry::ReadField(CParser& parser, int keyId) {
-    static const CKeyTable<COpinionModifierEntry> KEYS(
-        {{TOKEN_MODIFIER, KEY_VALUE,
-          [](COpinionModifierEntry& entry, CParser& p) {
-              std::string key;
-              if (p.ReadString(key)) entry.m_modifier = GetOpinionModifierDatabase()->GetModifier(key);
-          }},
-         {TOKEN_DATE, KEY_VALUE,
-          [](COpinionModifierEntry& entry, CParser& p) {
-              std::string text;
-              CDate date;
-              if (p.ReadString(text) && date.Parse(text)) entry.m_expiry = date;
-          }}},
-        KEY_IGNORED);
-    KEYS.Dispatch(*this, parser, keyId);
+    // Other keys are passed over without a message.
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<COpinionModifierEntry>())) parser.SkipValue();
 }

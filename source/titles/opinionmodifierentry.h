@@ -5,6 +5,7 @@
 #include "brennagardlib/script/persistent.h"
 
 class COpinionModifier;
+struct SRecordTable;
 
 // A held entry: the modifier (owned by the database) and the date on which it expires. Its own block
 // form names the modifier by key, so that a key the database lacks reads as the null modifier.
@@ -14,6 +15,8 @@ public:
         : m_modifier(modifier), m_expiry(expiry) {}
     ~COpinionModifierEntry() override;
 
+    // The fields of the record in their written order.
+    static SRecordTable Table();
     // `modifier` = the modifier's key, then `date` = the expiry as "year.month.day" (both quoted).
     void WriteFields(CWriter& writer) const override;
     // `modifier` looks the key up in the database (the null modifier when it lacks it); `date` parses

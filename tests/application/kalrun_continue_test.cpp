@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 std::string WithoutDays(const SKalrunResult& run) {
     std::string line;
     for (const auto& entry : run.summary) {
-        if (entry.first != "days") line += entry.first + "=" + entry.second + " ";
+        // The days played and the events fired count this run's own.
+        if (entry.first != "days" && entry.first != "events") line += entry.first + "=" + entry.second + " ";
     }
     return line;
 }

@@ -39,6 +39,7 @@ protected:
         GetTitleDatabase()->ReadJobTitles(*TextParser("chancellor = { }\n"));
         GetTitleDatabase()->ReadMinorTitles(*TextParser("tea_master = { }\n"));
         GetDynastyDatabase()->ReadDynastiesFile(*TextParser("17 = { name = \"Oda\" }\n"));
+        GetOpinionModifierDatabase()->ReadOpinionModifiersFile(*TextParser("rival = { opinion = -20 }\n"));
         CStaticModifierManager::GetInstance()->Read(*TextParser("plague = { local_tax_modifier = -0.5 }\n"));
         // References name a living character.
         AddCharacter(1, "Taro");

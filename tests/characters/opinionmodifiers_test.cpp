@@ -148,3 +148,23 @@ TEST_F(HeldOpinionModifierTest, ListSaveFormRoundTripsByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeldOpinionModifierTest, ForgettingTheDeadReachesEveryHolderAndOutlivesDestroyedOnes) {
+    // Held by two characters; a third held a list once, emptied it and was then destroyed.
+    m_taro->AddOpinionModifier(m_jiro, "oath");
+    m_saburo->AddOpinionModifier(m_jiro, "sent_gift");
+    m_saburo->AddOpinionModifier(m_taro, "insult");
+    {
+        CCharacterOpinions gone;
+        gone.Add(m_jiro, Modifier("oath"), CDate("1700.1.1"));
+        gone.Forget(m_jiro);
+    }
+    CCharacterOpinions::ForgetEverywhere(m_jiro);
+    EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
+    ASSERT_EQ(m_saburo->GetOpinionModifiers().size(), 1u);
+    EXPECT_EQ(m_saburo->GetOpinionModifiers().begin()->first, m_taro);
+}
+
+}  // namespace

@@ -40,7 +40,7 @@ public:
     std::string Describe(const CEventScope&, bool negate, int) const override {
         return negate == m_value ? "NO_LEAF\n" : "YES_LEAF\n";
     }
-    void CollectAIGoals(CCharacterAI&, const CEventScope&, bool negate, int weight) const override {
+    void CollectAIGoals(CAIWishes&, const CEventScope&, bool negate, int weight) const override {
         GoalRequests().push_back((negate ? "not " : "") + std::to_string(weight));
     }
     bool m_value = true;

@@ -169,7 +169,7 @@ TEST_F(TriggerTest, BadStatementsAreLoggedWithFileAndLineAndSkippedWhole) {
         {"misspelt = { always = no }\nalways = yes", "Unknown trigger-type 'misspelt' in  : 1", true},
         {"always = yes\nmisspelt = no", "Unknown trigger-type 'misspelt' in  : 2", true},
         {"port = yes always = yes", "Unknown trigger-type 'port' in  : 1", true},
-        {"any_courtier = { always = no } always = yes", "Unknown trigger-type 'any_courtier' in  : 1", true},
+        {"opinion = { always = no } always = yes", "Unknown trigger-type 'opinion' in  : 1", true},
         {"and = no always = no", "Trigger-type 'and' expects a block in  : 1", false},
         {"or = { and = yes } always = yes", "Trigger-type 'and' expects a block in  : 1", false},
         {"always = { always = no } always = yes", "Trigger-type 'always' expects a single value in  : 1",

@@ -8,9 +8,9 @@
 
 namespace {
 
-using combattest::CombatTest;
 using combattest::SRegiment;
-using BattleFrontageTest = CombatTest;
+using combattest::WorldCombatTest;
+using BattleFrontageTest = WorldCombatTest;
 
 // The regiments of a row at the positions, null where empty.
 std::vector<CSubUnit*> FrontAt(const CBattleSide& side, const std::vector<int>& positions) {

@@ -14,6 +14,7 @@
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/worldfixture.h"
 
 namespace combattest {
 
@@ -32,10 +33,12 @@ std::vector<T> ToVector(const CList<T>& list) {
     return out;
 }
 
-class CombatTest : public gametest::GameWorldTest {
+// Battles on the world fixture `Base`.
+template <class Base>
+class CombatFixture : public Base {
 protected:
     void SetUp() override {
-        GameWorldTest::SetUp();
+        Base::SetUp();
         // The sums of manoeuvre and fighting values order the first placement: foot 2, elite 8, horse 5,
         // guns 3 (+ manoeuvre). "lame" is infantry whose values sum to 0.
         CSubUnitTypeDatabase::GetInstance()->Load(
@@ -54,7 +57,7 @@ protected:
         m_loyal = nullptr;
         m_rebel = nullptr;
         CSubUnitTypeDatabase::Destroy();
-        GameWorldTest::TearDown();
+        Base::TearDown();
     }
 
     // A new army of the owner with the regiments, ids {41, n} and {42, n} counted from 1.
@@ -88,12 +91,12 @@ protected:
     CBattleSide& Defender() { return *m_battle->GetDefenderSide(); }
     // Two characters whose armies are hostile: one a rebel.
     CCharacter* Loyal() {
-        if (!m_loyal) m_loyal = AddCharacter(1, "Loyal");
+        if (!m_loyal) m_loyal = this->AddCharacter(1, "Loyal");
         return m_loyal;
     }
     CCharacter* Rebel() {
         if (!m_rebel) {
-            m_rebel = AddCharacter(2, "Rebel");
+            m_rebel = this->AddCharacter(2, "Rebel");
             m_rebel->SetRebel(true);
         }
         return m_rebel;
@@ -107,5 +110,9 @@ protected:
     uint32_t m_unitNumber = 0;
     uint32_t m_regimentNumber = 0;
 };
+
+// On a game state, and on a world without one.
+class CombatTest : public CombatFixture<gametest::GameWorldTest> {};
+class WorldCombatTest : public CombatFixture<worldtest::WorldTest> {};
 
 }  // namespace combattest

@@ -52,7 +52,8 @@ public:
     bool HasCommandSink() const override { return m_commandSink; }
     void PostCommand(CCommand* command) override { m_posted.emplace_back(command); }
 
-    // ---- Players: the one local player is the one human ----
+    // ---- Players: the one local player is the one human; null (not the null character) while none is
+    // set, which the callers take alike ----
     CCharacter* GetLocalPlayerCharacter() const override { return m_localPlayer; }
     bool HasHumanController(const CCharacter* character) const override {
         return character && character == m_localPlayer;

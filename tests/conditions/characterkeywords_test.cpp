@@ -1,0 +1,121 @@
+// Every keyword of the iterating, character state, value, trait and attribute conditions has its maker,
+// and every text its lines and headers use is one of ours in data/localisation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/script/tokenregistry.h"
+#include "source/conditions/keywordtable.h"
+#include "source/conditions/trigger.h"
+#include "source/conditions/triggerfactory.h"
+
+namespace {
+
+struct SKeywordTexts {
+    const char* m_keyword;
+    std::vector<const char*> m_texts;
+};
+
+const std::vector<SKeywordTexts> KEYWORDS = {
+    {"any_neighbor_province", {"NEIGHBOR_PROVINCE_STARTS"}},
+    {"any_empty_neighbor_province", {"EMPTY_NEIGHBOR_PROVINCE_STARTS"}},
+    {"any_kori_in_kuni", {"KORI_IN_KUNI_STARTS"}},
+    {"any_demesne_province", {"DEMESNE_PROVINCE_STARTS"}},
+    {"any_realm_province", {"REALM_PROVINCE_STARTS"}},
+    {"any_demesne_title", {"DEMESNE_TITLE_STARTS"}},
+    {"any_realm_title", {"REALM_TITLE_STARTS"}},
+    {"any_character", {"ANY_CHARACTER_STARTS"}},
+    {"any_direct_vassal", {"ANY_DIRCET_VASSAL_STARTS"}},
+    {"any_dynasty_member", {"ANY_FAMILY_MEMBER_STARTS"}},
+    {"any_child", {"ANY_CHILD_STARTS"}},
+    {"any_sibling", {"ANY_SIBLING_STARTS"}},
+    {"any_friend", {"ANY_FRIEND_STARTS"}},
+    {"any_rival", {"ANY_RIVAL_STARTS"}},
+    {"any_courtier", {"ANY_COURTIER_STARTS"}},
+    {"any_plot_backer", {"ANY_PLOT_BACKER_STARTS"}},
+    {"any_backed_character", {"ANY_BACKED_CHAR_STARTS"}},
+    {"any_neighbor", {"NEIGHBOR_STARTS"}},
+    {"any_independent_neighbor", {"INDEP_NEIGHBOR_STARTS"}},
+    {"any_clan_member", {"CLAN_MEMBER_STARTS"}},
+    {"plot_target", {"PLOT_TARGET"}},
+    {"is_alive", {"IS_ALIVE", "ISNT_ALIVE"}},
+    {"is_landed", {"IS_LANDED", "ISNT_LANDED"}},
+    {"is_councillor", {"IS_COURTIER", "ISNT_COURTIER"}},
+    {"is_bastard", {"IS_BASTARD", "ISNT_BASTARD"}},
+    {"is_female", {"IS_FEMALE", "IS_MALE"}},
+    {"is_hostage", {"IS_HOSTAGE", "IS_NOT_HOSTAGE"}},
+    {"in_command", {"IS_COMMANDER", "IS_NOT_COMMANDER"}},
+    {"is_general", {"IS_GENERAL", "IS_NOT_GENERAL"}},
+    {"is_admiral", {"IS_ADMIRAL", "IS_NOT_ADMIRAL"}},
+    {"is_ruler", {"IS_RULER", "IS_NOT_RULER"}},
+    {"is_playable", {"IS_PLAYABLE", "IS_NOT_PLAYABLE"}},
+    {"independent", {"IS_INDEPENDENT", "IS_NOT_INDEPENDENT"}},
+    {"is_primary_heir", {"IS_CURRENT_HEIR", "IS_NOT_CURRENT_HEIR"}},
+    {"is_married", {"IS_MARRIED", "IS_NOT_MARRIED"}},
+    {"ai", {"IS_AI_CONTROLLED", "IS_PLAYER_CONTROLLED"}},
+    {"prisoner", {"IS_PRISONER", "IS_NOT_PRISONER"}},
+    {"is_at_court", {"IS_AT_COURT", "IS_NOT_AT_COURT"}},
+    {"first_son", {"IS_FIRSTSON", "ISNT_FIRSTSON"}},
+    {"is_rebel", {"IS_REBEL", "IS_NOT_REBEL"}},
+    {"has_more_wealth_than_ruler", {"IS_WEALTHIER_THAN_RULER", "IS_NOT_WEALTHIER_THAN_RULER"}},
+    {"age", {"IS_OLDER_THAN", "IS_YOUNGER_THAN"}},
+    {"health", {"HAS_HIGHER_HEALTH_THAN", "HAS_LOWER_HEALTH_THAN"}},
+    {"fertility", {"HAS_HIGHER_FERTILITY_THAN", "HAS_LOWER_FERTILITY_THAN"}},
+    {"honor", {"HAS_HIGHER_HONOR_THAN", "HAS_LOWER_HONOR_THAN"}},
+    {"wealth", {"HAS_HIGHER_WEALTH_THAN", "HAS_LOWER_WEALTH_THAN"}},
+    {"treasury", {"HAS_HIGHER_WEALTH_THAN", "HAS_LOWER_WEALTH_THAN"}},
+    {"spendable_money", {"HAS_HIGHER_WEALTH_THAN", "HAS_LOWER_WEALTH_THAN"}},
+    {"num_of_children", {"HAS_MORE_CHILDREN_THAN", "HAS_FEWER_CHILDREN_THAN"}},
+    {"ruled_years", {"HAS_RULED_YEARS_AT_LEAST", "HAS_RULED_FEWER_YEARS_THAN"}},
+    {"arquebus", {"HAS_MORE_ARQUEBUSES_THAN", "HAS_LESS_ARQUEBUSES_THAN"}},
+    {"monthly_income", {"MONTHLY_INCOME_GREATER_THAN", "MONTHLY_INCOME_LESS_THAN"}},
+    {"num_demesne_provinces", {"DEMESNE_IS_MORE_THAN", "DEMESNE_IS_NOT_MORE_THAN"}},
+    {"shinto_relation", {"SHINTO_RELATION_ATLEAST_THAN", "SHINTO_RELATION_LOWER_THAN"}},
+    {"buddhist_relation", {"BUDDHIST_RELATION_ATLEAST_THAN", "BUDDHIST_RELATION_LOWER_THAN"}},
+    {"christian_relation", {"CHRISTIAN_RELATION_ATLEAST_THAN", "CHRISTIAN_RELATION_LOWER_THAN"}},
+    {"trait", {"HAS_TRAIT", "DOESNT_HAVE_TRAIT"}},
+    {"num_of_traits", {"HAS_MORE_TRAITS_THAN", "HAS_LESS_TRAITS_THAN"}},
+    {"num_traits", {"NUM_TRAITS_AT_LEAST", "NUM_TRAITS_FEWER_THAN"}},
+    {"personality_traits", {"NUM_PERS_TRAITS_AT_LEAST", "NUM_PERS_TRAITS_FEWER_THAN"}},
+    {"congenital_traits", {"NUM_CON_TRAITS_AT_LEAST", "NUM_CON_TRAITS_FEWER_THAN"}},
+    {"lifestyle_traits", {"NUM_LIFE_TRAITS_AT_LEAST", "NUM_LIFE_TRAITS_FEWER_THAN"}},
+    {"health_traits", {"NUM_HEALTH_TRAITS_AT_LEAST", "NUM_HEALTH_TRAITS_FEWER_THAN"}},
+    {"education_traits", {"NUM_EDUCATION_TRAITS_AT_LEAST", "NUM_EDUCATION_TRAITS_FEWER_THAN"}},
+    {"has_character_flag", {"HAVE_CHARACTER_FLAG", "HAVE_NOT_CHARACTER_FLAG"}},
+    {"has_character_modifier", {"HAVE_THE_CHARACTER_MODIFIER", "DONT_HAVE_THE_CHARACTER_MODIFIER"}},
+    {"martial", {"HAS_HIGHER_MARTIAL_THAN", "HAS_LOWER_MARTIAL_THAN"}},
+    {"military", {"HAS_HIGHER_MARTIAL_THAN", "HAS_LOWER_MARTIAL_THAN"}},
+    {"diplomacy", {"HAS_HIGHER_DIPLOMACY_THAN", "HAS_LOWER_DIPLOMACY_THAN"}},
+    {"intrigue", {"HAS_HIGHER_INTRIGUE_THAN", "HAS_LOWER_INTRIGUE_THAN"}},
+    {"relative_power", {"REALTIVE_POWER_WITHIN", "REALTIVE_POWER_NOT_WITHIN"}},
+};
+
+// The text keys of every localisation file of the sample world.
+std::set<std::string> OurTextKeys() {
+    std::set<std::string> keys;
+    const std::filesystem::path folder =
+        std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "data" / "localisation";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream file(entry.path());
+        std::string line;
+        while (std::getline(file, line)) keys.insert(line.substr(0, line.find(';')));
+    }
+    return keys;
+}
+
+TEST(CharacterKeywordsTest, EveryKeywordHasItsMakerAndEveryTextIsOurs) {
+    const std::set<std::string> texts = OurTextKeys();
+    for (const SKeywordTexts& keyword : KEYWORDS) {
+        const SKeyword<CTrigger>* row = CTriggerFactory::GetTable().Find(GetTokenId(keyword.m_keyword));
+        ASSERT_NE(row, nullptr) << keyword.m_keyword;
+        EXPECT_NE(row->m_make, nullptr) << keyword.m_keyword;
+        for (const char* text : keyword.m_texts)
+            EXPECT_EQ(texts.count(text), 1u) << keyword.m_keyword << " " << text;
+    }
+}
+
+}  // namespace

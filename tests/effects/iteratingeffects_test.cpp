@@ -1,0 +1,243 @@
+// The iterating effects on a small family and court: whom each keyword runs its children for, the skips
+// and the limit, the snapshot, the tooltips with their headers, the affected sets, and the random rows
+// choosing the same candidate for tooltip, execution and affected set.
+#include "source/effects/iteratingeffects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/characters/attributes.h"
+#include "source/characters/character.h"
+#include "source/characters/demesne.h"
+#include "source/effects/effect.h"
+#include "source/effects/eventscope.h"
+#include "tests/characters/demesneworld.h"
+#include "tests/effects/effectdoubles.h"
+#include "tests/support/englishtexts.h"
+#include "tests/support/scriptmemoryio.h"
+
+namespace {
+
+const std::string Y = "\xA7Y";
+const std::string W = "\xA7W";
+const std::string R = "\xA7!";
+
+const char* const TEXTS =
+    "GAIN;gains;x\n"
+    "LOSE;loses;x\n"
+    "MARTIALEFFECT;+$VALUE$|;x\n"
+    "ALL_COURTIERS;all court;x\n"
+    "ALL_CHILDREN;all children;x\n"
+    "ALL_CHARACTERS;everyone;x\n";
+
+// The lord P1 (holding the county of province 1) with his wife P2; his children P3, P4 (dead) and P5
+// (P5 also the wife's), who serve at his court; the wife's son P6 by another father; a stranger P7.
+class IteratingEffectsTest : public demesnetest::DemesneTest {
+protected:
+    void SetUp() override {
+        DemesneTest::SetUp();
+        gametest::UseEnglishTexts(TEXTS);
+        m_lord = Person(1, "1550.1.1", nullptr);
+        m_wife = Person(2, "1555.1.1", nullptr, true);
+        m_first = Person(3, "1575.1.1", m_lord);
+        m_dead = Person(4, "1578.1.1", m_lord);
+        m_last = Person(5, "1580.1.1", m_lord);
+        m_half = Person(6, "1582.1.1", nullptr);
+        m_stranger = Person(7, "1570.1.1", nullptr);
+        m_last->SetMother(m_wife);
+        m_half->SetMother(m_wife);
+        m_wife->InsertChildByBirthDate(m_last);
+        m_wife->InsertChildByBirthDate(m_half);
+        Give(Title("c_one", 2, 1), m_lord);
+        for (CCharacter* courtier : {m_first, m_dead, m_last}) {
+            courtier->SetEmployer(m_lord);
+            courtier->SetHost(m_lord);
+        }
+        m_dead->SetDeathDate(CDate("1590.1.1"));
+        for (CCharacter* person : {m_lord, m_wife, m_first, m_dead, m_last, m_half, m_stranger})
+            person->SetMartial(0);
+    }
+    void TearDown() override {
+        gametest::DropEnglishTexts();
+        DemesneTest::TearDown();
+    }
+
+    static std::unique_ptr<CEffect> Read(const std::string& text) {
+        return CEffect::ReadBlock(*TextParser(text));
+    }
+    // The people whose martial the block raised, as "P<id>" in id order.
+    std::vector<std::string> Raised() const {
+        std::vector<std::string> raised;
+        for (const CCharacter* person : {m_lord, m_wife, m_first, m_dead, m_last, m_half, m_stranger}) {
+            if (person->GetAttributes().GetBase(CAttributes::MARTIAL) > 0)
+                raised.push_back(person->GetDisplayName());
+        }
+        return raised;
+    }
+    void ResetMartial() {
+        for (CCharacter* person : {m_lord, m_wife, m_first, m_dead, m_last, m_half, m_stranger})
+            person->SetMartial(0);
+    }
+    static void Mark(CCharacter* person) { person->GetVariables().SetValue("picked", CFixedPoint(1)); }
+
+    CCharacter* m_lord = nullptr;
+    CCharacter* m_wife = nullptr;
+    CCharacter* m_first = nullptr;
+    CCharacter* m_dead = nullptr;
+    CCharacter* m_last = nullptr;
+    CCharacter* m_half = nullptr;
+    CCharacter* m_stranger = nullptr;
+};
+
+struct SWalkCase {
+    const char* m_keyword;
+    // The scope's character: 1 the lord, 5 his youngest son.
+    int m_subject;
+    std::vector<std::string> m_raised;
+};
+
+TEST_F(IteratingEffectsTest, EachAnyRowRunsForItsCandidatesWithItsSkips) {
+    const std::vector<SWalkCase> cases = {
+        // His own court; the dead courtier is passed over.
+        {"any_courtier", 1, {"P3", "P5"}},
+        {"any_child", 1, {"P3", "P5"}},
+        // The father's children, then the mother's; never himself; not the dead.
+        {"any_sibling", 5, {"P3", "P6"}},
+        // Every living character but ROOT's (here the scope's own).
+        // (P4 died without leaving the world's living list here: any_character has no life test.)
+        {"any_character", 1, {"P2", "P3", "P4", "P5", "P6", "P7"}},
+        {"any_courtier", 5, {}},
+        {"any_rival", 1, {}},
+        {"any_friend", 1, {}},
+        {"any_plot_backer", 1, {}},
+        {"any_backed_character", 1, {}},
+    };
+    for (const SWalkCase& test : cases) {
+        SCOPED_TRACE(std::string(test.m_keyword) + " of P" + std::to_string(test.m_subject));
+        ResetMartial();
+        std::unique_ptr<CEffect> block = Read(std::string(test.m_keyword) + " = { change_martial = 1 }");
+        CEventScope scope = effecttest::OnCharacter(test.m_subject == 1 ? m_lord : m_last);
+        block->Execute(scope);
+        EXPECT_EQ(Raised(), test.m_raised);
+    }
+}
+
+TEST_F(IteratingEffectsTest, TheLimitIsTestedInTheCandidatesScopeAtEachVisit) {
+    Mark(m_first);
+    // Each visit marks the scope's lord (PREV): the limit is asked of the candidate, not of him.
+    std::unique_ptr<CEffect> block = Read(
+        "any_courtier = { limit = { check_variable = { which = picked value = 0 } }"
+        " change_martial = 1 PREV = { set_variable = { which = picked value = 1 } } }");
+    CEventScope scope = effecttest::OnCharacter(m_lord);
+    block->Execute(scope);
+    EXPECT_EQ(Raised(), std::vector<std::string>{"P3"});
+    EXPECT_EQ(m_lord->GetVariables().GetValue("picked"), CFixedPoint(1));
+}
+
+TEST_F(IteratingEffectsTest, AnyTooltipsShowOneAllLineWithoutALimitAndOneLinePerCandidateWithOne) {
+    CEventScope scope = effecttest::OnCharacter(m_lord);
+    EXPECT_EQ(Read("any_courtier = { change_martial = 2 }")->GetTooltip(scope),
+              Y + "all court" + W + ": +" + "\xA7G" + "2.00" + W + "|");
+    Mark(m_last);
+    const std::string limited =
+        Read("any_child = { limit = { check_variable = { which = picked value = 0 } } change_martial = 2 }")
+            ->GetTooltip(scope);
+    EXPECT_EQ(limited, Y + m_last->GetFullName() + W + ": +" + "\xA7G" + "2.00" + W + "|");
+    // A child block that says nothing shows nothing.
+    EXPECT_EQ(Read("any_child = { set_character_flag = seen }")->GetTooltip(scope), "");
+
+    // any_character's tooltip lists the characters it runs for, not a court.
+    const std::string marked = "limit = { check_variable = { which = picked value = 0 } }";
+    const std::string everyone =
+        Read("any_character = { " + marked + " change_martial = 2 }")->GetTooltip(scope);
+    EXPECT_EQ(everyone, Y + m_last->GetFullName() + W + ": +" + "\xA7G" + "2.00" + W + "|");
+}
+
+TEST_F(IteratingEffectsTest, AffectedCharactersFollowTheRow) {
+    CEventScope scope = effecttest::OnCharacter(m_lord);
+    CAffectedCharacters courtiers;
+    // (Asked of the iterator itself: the block around it adds the scope's character.)
+    Read("any_courtier = { change_martial = 1 }")->GetChildren()[0]->GetAffectedCharacters(scope, courtiers);
+    EXPECT_EQ(courtiers.GetCharacters(), (std::vector<CCharacter*>{m_first, m_last}));
+    // any_character keeps the default: the scope's character and the children's sets in his scope.
+    CAffectedCharacters everyone;
+    Read("any_character = { change_martial = 1 }")->GetChildren()[0]->GetAffectedCharacters(scope, everyone);
+    EXPECT_EQ(everyone.GetCharacters(), std::vector<CCharacter*>{m_lord});
+    // random_child: the chosen child (with the children's sets in his scope).
+    CAffectedCharacters chosen;
+    Read("random_child = { change_martial = 1 }")->GetChildren()[0]->GetAffectedCharacters(scope, chosen);
+    ASSERT_EQ(chosen.GetCount(), 1u);
+    CAffectedCharacters none;
+    Read("random_clan_member = { change_martial = 1 }")->GetChildren()[0]->GetAffectedCharacters(scope, none);
+    EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(IteratingEffectsTest, RandomRowsChooseTheSameCandidateForTooltipExecutionAndAffectedSet) {
+    for (const char* keyword : {"random_child", "random_courtier", "random_sibling", "random_character"}) {
+        SCOPED_TRACE(keyword);
+        // Seeds that reach different candidates.
+        for (uint32_t seed = 1; seed < 40; seed += 3) {
+            ResetMartial();
+            std::unique_ptr<CEffect> block =
+                Read("random = { chance = 50 } " + std::string(keyword) + " = { change_martial = 1 }");
+            CEventScope scope(seed);
+            const std::string name = keyword;
+            scope.SetCharacter(name == "random_sibling" ? m_last : name == "random_child" ? m_lord : m_first);
+            const std::string tooltip = block->GetChildren()[1]->GetTooltip(scope);
+            CAffectedCharacters affected;
+            block->GetChildren()[1]->GetAffectedCharacters(scope, affected);
+            // The random before it draws first: execution restarts the generator all the same.
+            block->Execute(scope);
+            const std::vector<std::string> raised = Raised();
+            ASSERT_EQ(raised.size(), 1u) << seed;
+            ASSERT_EQ(affected.GetCount(), 1u);
+            EXPECT_EQ(affected.GetCharacters()[0]->GetDisplayName(), raised[0]);
+            EXPECT_EQ(tooltip.find(Y + affected.GetCharacters()[0]->GetFullName() + R + ": "), 0u) << tooltip;
+        }
+    }
+}
+
+TEST_F(IteratingEffectsTest, RandomRowsTakeTheirOwnSetsAndSkips) {
+    struct SCase {
+        const char* m_keyword;
+        CCharacter* m_subject;
+        std::vector<std::string> m_possible;
+    };
+    const std::vector<SCase> cases = {
+        // A dead child may be chosen.
+        {"random_child", m_lord, {"P3", "P4", "P5"}},
+        // His employer's court, without himself.
+        {"random_courtier", m_first, {"P4", "P5"}},
+        // random_character: a landless man's employer's court, without ROOT's character.
+        {"random_character", m_first, {"P4", "P5"}},
+        {"random_sibling", m_last, {"P3", "P4", "P6"}},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.m_keyword);
+        std::vector<std::string> seen;
+        for (uint32_t seed = 0; seed < 200; ++seed) {
+            ResetMartial();
+            CEventScope scope(seed);
+            scope.SetCharacter(test.m_subject);
+            Read(std::string(test.m_keyword) + " = { change_martial = 1 }")->Execute(scope);
+            for (const std::string& name : Raised()) {
+                if (std::find(seen.begin(), seen.end(), name) == seen.end()) seen.push_back(name);
+            }
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, test.m_possible);
+    }
+    // Nothing to choose from: nothing runs and the tooltip is empty.
+    ResetMartial();
+    CEventScope stranger = effecttest::OnCharacter(m_stranger);
+    std::unique_ptr<CEffect> block = Read("random_child = { change_martial = 1 }");
+    EXPECT_EQ(block->GetTooltip(stranger), "");
+    block->Execute(stranger);
+    EXPECT_TRUE(Raised().empty());
+}
+
+}  // namespace
