@@ -239,7 +239,9 @@ void CTextLexer::ReadOutline(const unsigned char* bytes, size_t size, STextOutli
     }
     if (depth == 0) endWord();
     outline.m_endsInString = quoted;
-    outline.m_lastLine = static_cast<int32_t>(1 + CountNewlines(bytes, bytes + size));
+    // Only a text cut short has its end named by line; counting a large save's lines is a pass of its own.
+    if (depth > 0 || quoted)
+        outline.m_lastLine = static_cast<int32_t>(1 + CountNewlines(bytes, bytes + size));
 }
 
 // The characters of a memory file or a disc file, from the lexer's read-ahead block. The lexer counts

@@ -24,7 +24,7 @@ struct STextOutline {
     // Blocks still open at the end of the text, and whether it ends inside a quoted string.
     int32_t m_openBlocks = 0;
     bool m_endsInString = false;
-    // The line at the end of the text.
+    // The line at the end of a text cut short (open blocks or a string); 1 for any other text.
     int32_t m_lastLine = 1;
 };
 

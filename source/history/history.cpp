@@ -9,12 +9,17 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
+#include "source/history/historynodepool.h"
 
 namespace {
 const char* const SOURCE = "history";
 }
 
 CHistory::CHistory() = default;
+
+void* CHistory::operator new(size_t size) { return CHistoryNodePool::Allocate(size); }
+
+void CHistory::operator delete(void* memory, size_t size) { CHistoryNodePool::Free(memory, size); }
 
 CHistory::~CHistory() {
     for (CHistory* child : m_children) Release(child);
@@ -44,13 +49,13 @@ void CHistory::AddEntry(CHistory* entry) {
     // their insertion order.
     size_t position = m_children.size();
     while (position > 0 && entry->m_date < m_children[position - 1]->m_date) --position;
-    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(position), entry);
+    m_children.Insert(position, entry);
 }
 
 void CHistory::RemoveEntry(CHistory* entry) {
     const auto found = std::find(m_children.begin(), m_children.end(), entry);
     if (found == m_children.end()) return;
-    m_children.erase(found);
+    m_children.Erase(static_cast<size_t>(found - m_children.begin()));
     Release(entry);
 }
 
@@ -92,8 +97,8 @@ void CHistory::ExecuteBetween(const CDate& from, const CDate& to, int pass) {
 }
 
 void CHistory::Clear() {
-    std::vector<CHistory*> children;
-    children.swap(m_children);
+    CHistoryChildren children;
+    children.Swap(m_children);
     for (CHistory* child : children) Release(child);
     m_date = CDate();
 }

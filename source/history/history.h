@@ -8,6 +8,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/script/persistent.h"
+#include "source/history/historychildren.h"
 #include "source/history/historytypes.h"
 
 class CToken;
@@ -34,6 +35,9 @@ public:
     CHistory& operator=(const CHistory&) = delete;
     // Lets go of every child (deleting those no other list holds).
     ~CHistory() override;
+    // Nodes come from the history's pool (see CHistoryNodePool).
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
 
     // ---- Kinds: each class of a kind (container, dated block, command) answers true to its Is;
     // the As of a kind gives the kind's container, so only containers answer themselves. ----
@@ -95,7 +99,7 @@ public:
     // ---- Children ----
 
     // The children in date order (file order within a date).
-    const std::vector<CHistory*>& GetChildren() const { return m_children; }
+    const CHistoryChildren& GetChildren() const { return m_children; }
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
     bool HasChildren() const { return !m_children.empty(); }
 
@@ -125,7 +129,7 @@ private:
     static void Release(CHistory* child);
 
     CDate m_date;
-    std::vector<CHistory*> m_children;
+    CHistoryChildren m_children;
     int32_t m_references = 0;
 };
 

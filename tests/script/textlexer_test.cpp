@@ -372,21 +372,21 @@ TEST_F(TextLexerTest, OutlineGivesTheTopLevelStatementsAndWhereTheFileEnds) {
         std::string m_statements;  // key=value or key={} per statement, space-separated
         int32_t m_openBlocks;
         bool m_endsInString;
-        int32_t m_lastLine;
+        int32_t m_lastLine;  // counted for a text cut short only
     };
     const SCase cases[] = {
         {"whole", "date=\"1600.1.1\"\nlist = { a = { b } c=\"}\" # }\n }\nlast=yes\n",
-         "date=1600.1.1 list={} last=yes", 0, false, 5},
+         "date=1600.1.1 list={} last=yes", 0, false, 1},
         {"cut in a block", "date=\"1600.1.1\"\nlist={ a={\n b\n", "date=1600.1.1 list={}", 2, false, 4},
         {"cut in a string", "date=\"1600.1.1\"\nlist={ a=\"b}\n", "date=1600.1.1 list={}", 1, true, 3},
-        {"cut in a value", "date=\"1600.1.1\"\nlast=ye", "date=1600.1.1 last=ye", 0, false, 2},
-        {"a stray close and a comment", "} ; { \" \n key={}\n", "key={}", 0, false, 3},
+        {"cut in a value", "date=\"1600.1.1\"\nlast=ye", "date=1600.1.1 last=ye", 0, false, 1},
+        {"a stray close and a comment", "} ; { \" \n key={}\n", "key={}", 0, false, 1},
         {"empty", "", "", 0, false, 1},
         // Blocks long enough to be scanned many bytes at a time, the marks at every place of a run.
         {"long blocks",
          "date=\"1600.1.1\"\nbig={" + std::string(37, ' ') + "x=\"{\"" + std::string(20, 'y') + " ;{\n" +
              std::string(15, 'z') + "{" + std::string(16, 'w') + "}" + std::string(17, 'v') + "}\nlast=yes\n",
-         "date=1600.1.1 big={} last=yes", 0, false, 5},
+         "date=1600.1.1 big={} last=yes", 0, false, 1},
         {"long block cut",
          "date=\"1600.1.1\"\nbig={" + std::string(31, ' ') + "x=\"}\" #}}\n" + std::string(40, 'y'),
          "date=1600.1.1 big={}", 1, false, 3},
