@@ -1,3 +1,4 @@
+// CHistoryNodePool: the memory of history nodes, kept by size class for the next nodes.
 #include "source/history/historynodepool.h"
 
 #include <cstdlib>
@@ -5,6 +6,8 @@
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include "brennagardlib/core/sanitizerpoison.h"
 
 namespace {
 
@@ -39,18 +42,22 @@ void* CHistoryNodePool::Allocate(size_t size) {
     const size_t sizeClass = ClassOf(size);
     SPool& pool = Pool();
     std::lock_guard<std::mutex> guard(pool.m_lock);
+    const size_t rounded = (sizeClass + 1) * CLASS_STEP;
     if (SFreeSlot* slot = pool.m_free[sizeClass]) {
+        UnpoisonForSanitizer(slot, rounded);
         pool.m_free[sizeClass] = slot->m_next;
         return slot;
     }
-    const size_t rounded = (sizeClass + 1) * CLASS_STEP;
     if (pool.m_carveLeft < rounded) {
         // The rest of the old block is too small for this class; it stays unused.
         pool.m_blocks.emplace_back(new unsigned char[BLOCK_SIZE]);
         pool.m_carve = pool.m_blocks.back().get();
         pool.m_carveLeft = BLOCK_SIZE;
+        // Poisoned until carved, so that a read past a node into the uncarved rest is reported too.
+        PoisonForSanitizer(pool.m_carve, BLOCK_SIZE);
     }
     void* const memory = pool.m_carve;
+    UnpoisonForSanitizer(memory, rounded);
     pool.m_carve += rounded;
     pool.m_carveLeft -= rounded;
     return memory;
@@ -67,4 +74,6 @@ void CHistoryNodePool::Free(void* memory, size_t size) {
     SFreeSlot* const slot = static_cast<SFreeSlot*>(memory);
     slot->m_next = pool.m_free[ClassOf(size)];
     pool.m_free[ClassOf(size)] = slot;
+    // Poisoned while free (a freed node's use is reported); Allocate unpoisons it before reading m_next.
+    PoisonForSanitizer(slot, (ClassOf(size) + 1) * CLASS_STEP);
 }
