@@ -95,6 +95,11 @@ void CProvince::WriteFields(CWriter& writer) const {
     if (m_baseTax != CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX))
         writer.WriteFixedPoint(TOKEN_BASE_TAX, m_baseTax);
     if (m_garrison > CFixedPoint()) writer.WriteFixedPoint(TOKEN_GARRISON, m_garrison);
+    // The armies standing here take their daily and monthly steps in the order they came, and each
+    // step reads the others' strength: with two or more that order goes with the save.
+    if (m_units.GetCount() > 1) {
+        for (const CUnit* unit : m_units) writer.WriteId(TOKEN_UNIT, unit->GetId());
+    }
 }
 
 void CProvince::ReadField(CParser& parser, int keyId) {
@@ -152,6 +157,7 @@ void CProvince::ReadField(CParser& parser, int keyId) {
               p.m_castle.RefreshModifier();
           }},
          {TOKEN_DELAYED_EVENT, KEY_ANY, [](P& p, CParser& r) { p.m_pendingEvents.ReadEntry(r); }},
+         {TOKEN_UNIT, KEY_ANY, &P::ReadUnitOrder},
          // Read by the history when it comes; passed over until then.
          {TOKEN_HISTORY, KEY_IGNORED}},
         {KEY_ANY, [](P& p, CParser& r) { p.CPersistent::ReadField(r, r.GetKeyId()); }});
@@ -159,6 +165,23 @@ void CProvince::ReadField(CParser& parser, int keyId) {
 }
 
 void CProvince::ReadTimedModifier(CParser& parser) { m_timedModifiers.ReadEntry(parser); }
+
+void CProvince::ReadUnitOrder(CParser& parser) {
+    // The armies were placed here as their owners were read; each one named goes to the back of the
+    // list, so that those named end in the saved order.
+    CId id;
+    if (!parser.ReadId(id)) return;
+    for (CUnit* unit : m_units) {
+        if (unit->GetId() != id) continue;
+        m_units.Remove(unit);
+        m_units.AddTail(unit);
+        return;
+    }
+    Log("province", __LINE__, LOGCAT_ERROR)
+        << "The army " << id.GetId() << " listed in province " << m_id
+        << " does not stand there, skipped, in file " << parser.GetFileName() << " : "
+        << parser.GetLineNumber() << std::endl;
+}
 
 void CProvince::PostRead() { RefreshModifiers(GetWorldDate()); }
 

@@ -296,6 +296,8 @@ private:
     // Runs the step (the daily or monthly update) for every unit of the unit list in list order.
     void UpdateUnits(bool (CUnit::*step)());
     void ReadTimedModifier(CParser& parser);
+    // One saved entry of the order of the armies standing here.
+    void ReadUnitOrder(CParser& parser);
     void ClampGarrison();
     bool BordersClan(const CCharacter* character, bool passableOnly) const;
 

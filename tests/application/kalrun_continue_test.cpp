@@ -52,6 +52,7 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         const char* load;  // empty: a new game from history
         int days;
         int split;
+        const char* seed = "";  // empty: the load's or the new game's generator
     } cases[] = {
         {"mid-month", "", 400, 14},
         {"a month's last day", "", 400, 30},
@@ -61,6 +62,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // the new game's does, so the first month agrees.
         {"the day a new game starts", "", 31, 0},
         {"mid-battle", "battle", 60, 20},
+        // Saved the day before a month turn with two armies in one province, the beaten one having come
+        // last: each army's attrition reads the other's strength, so they must step in the order they came.
+        {"two armies sharing a province at the month turn", "battle", 31, 30, "7"},
         // Also the first days after a load of clan leaders at war, whose enemies are not saved.
         {"mid-march", "armies", 60, 5},
         // Kiriyama's walls are due on the 274th day; the levies refill and the betrothed wed in August.
@@ -70,6 +74,7 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         SCOPED_TRACE(c.what);
         std::vector<std::string> start;
         if (*c.load) start.push_back(std::string("load=") + c.load);
+        if (*c.seed) start.push_back(std::string("seed=") + c.seed);
         const auto run = [&start](std::vector<std::string> arguments) {
             arguments.insert(arguments.begin(), start.begin(), start.end());
             return arguments;

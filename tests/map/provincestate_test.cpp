@@ -23,6 +23,8 @@
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/military/army.h"
+#include "source/military/militarytypes.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "tests/map/mapfolder.h"
@@ -160,6 +162,45 @@ TEST_F(ProvinceStateTest, SavedValuesOutOfRangeAreClampedAndBadEntriesDropped) {
     EXPECT_EQ(province.GetGarrison(), CFixedPoint());
     EXPECT_FALSE(province.AddTimedModifier("nosuchthing", TODAY, 5, false));
     EXPECT_EQ(province.GetTimedModifiers().GetCount(), 1u);
+}
+
+TEST_F(ProvinceStateTest, TheOrderOfTwoOrMoreArmiesStandingThereGoesWithTheSave) {
+    CArmy first, second, third;
+    first.SetId(CId(ID_TYPE_UNIT, 11));
+    second.SetId(CId(ID_TYPE_UNIT, 5));
+    third.SetId(CId(ID_TYPE_UNIT, 8));
+    const auto ids = [](const CProvince& province) {
+        std::vector<uint32_t> order;
+        for (const CUnit* unit : province.GetUnits()) order.push_back(unit->GetId().GetId());
+        return order;
+    };
+    CProvince province(3);
+    province.AddUnit(&second);
+    // One army alone writes no order.
+    EXPECT_EQ(Save(province).find("unit="), std::string::npos);
+    province.AddUnit(&first);
+    province.AddUnit(&third);
+    const std::string text = Save(province);
+
+    // The load places the armies as their owners are read, in another order; the block restores the
+    // saved one. An army listed that stands elsewhere is logged and skipped.
+    CProvince copy(3);
+    for (CUnit* unit :
+         {static_cast<CUnit*>(&first), static_cast<CUnit*>(&third), static_cast<CUnit*>(&second)})
+        copy.AddUnit(unit);
+    Load(copy, text + "unit = { id = 99 type = 41 }\n");
+    EXPECT_EQ(ids(copy), std::vector<uint32_t>({5, 11, 8}));
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("army 99"), std::string::npos) << errors[0];
+
+    // A save without the list keeps the order the armies were placed in.
+    CProvince older(3);
+    older.AddUnit(&third);
+    older.AddUnit(&first);
+    Load(older, "name = \"Kiriyama\"\n");
+    EXPECT_EQ(ids(older), std::vector<uint32_t>({8, 11}));
+    for (CProvince* p : {&province, &copy, &older}) p->Reset();
 }
 
 TEST_F(ProvinceStateTest, DailyStepDecaysRiskRefreshesMarksAndDropsExpiredModifiers) {
