@@ -313,9 +313,9 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_EQ(run.summary.at("date"), "1561.1.1");
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     // The loaded rulers stand in their provinces from the first day (a ruler found nowhere would be
-    // taken for lost in province 0 and die): five die this year, old Sadamune among them, of age and
-    // illness.
-    EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS - 5));
+    // taken for lost in province 0 and die): three die this year, of age and illness; old Sadamune, who
+    // proves his courage and rewards a retainer, lives on.
+    EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS - 3));
     const std::string save = ReadFile(SaveFile("year"));
 
     // 30 less 0.050 on each of 365 days and 0.083 at each of 12 turns of the month.
@@ -347,11 +347,11 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     for (const char* kept : {"pirate_haven=", "harbour_fees=2.500", "base_tax=14.000"})
         EXPECT_NE(mizuho.find(kept), std::string::npos) << kept << "\n" << mizuho;
 
-    // Kiku came of age in August and married Sadatsugu, joining the Mizusawa court, which is his brother
-    // Sadayuki's since their father died in the spring; the betrothal is over.
+    // Kiku came of age in August and married Sadatsugu, joining the Mizusawa court, which is still his
+    // father Sadamune's; the betrothal is over.
     const std::string kiku = CharacterBlock(save, 25);
     EXPECT_NE(kiku.find(Reference("spouse", 15)), std::string::npos) << kiku;
-    EXPECT_NE(kiku.find(Reference("employer", 10)), std::string::npos) << kiku;
+    EXPECT_NE(kiku.find(Reference("host", 9)), std::string::npos) << kiku;
     EXPECT_EQ(kiku.find("betrothal"), std::string::npos) << kiku;
     EXPECT_NE(CharacterBlock(save, 15).find(Reference("spouse", 25)), std::string::npos);
 

@@ -1,5 +1,5 @@
 // The sample world's events and decisions, of the game and of the mod, read without a single fault
-// line: every condition and effect keyword they use has its class, no key is unknown.
+// line: every condition and effect keyword they use has its class, no key or trait is unknown.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "source/effects/event.h"
 #include "source/effects/eventfile.h"
 #include "source/map/modifiertype.h"
+#include "source/titles/traitdatabase.h"
 #include "tests/support/recordinglogsink.h"
 
 namespace {
@@ -28,8 +29,14 @@ protected:
         InitIdRegistry(0, 0);
         CModifierType::CreateAll();
         SetLogSink(new CLineSink(&m_lines));
+        // The trait effects name traits of the sample world.
+        const std::unique_ptr<CParser> traits = CParser::OpenTextFile(
+            (fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "common" / "traits.txt").string());
+        ASSERT_TRUE(traits);
+        GetTraitDatabase()->ReadTraitsFile(*traits);
     }
     void TearDown() override {
+        DestroyTraitDatabase();
         SetLogSink(nullptr);
         CDecisionDatabase::DestroyInstance();
         CModifierType::DestroyAll();
