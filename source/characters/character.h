@@ -314,7 +314,8 @@ public:
     // Wealth falls by the amount; the current income stays.
     void SpendMoney(CFixedPoint amount, bool withSound);
     int32_t GetArquebuses() const { return m_arquebuses; }
-    void AddArquebuses(int32_t count) { m_arquebuses += count; }
+    // The count grows by the number (less when negative), held inside the whole numbers' range.
+    void AddArquebuses(int32_t count);
     // The total's relation to the religion (0 buddhist, 1 shinto, 2 christian), else 0.
     CFixedPoint GetReligionRelation(int32_t religion) const;
     // The total's leader values in whole points, truncated toward zero.

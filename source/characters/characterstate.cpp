@@ -1,6 +1,7 @@
 // CCharacter: the changes of a character's own record: traits, minor and job titles, money, honour,
 // fertility and health, age, faction, regiments, and the tests that guard them.
 #include <algorithm>
+#include <cstdint>
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -261,6 +262,11 @@ void CCharacter::RemoveJobTitle(bool markDirty) {
 void CCharacter::AddMoney(CFixedPoint amount, bool /*withSound*/) {
     m_wealth = m_wealth + amount;
     m_currentIncome = m_currentIncome + amount;
+}
+
+void CCharacter::AddArquebuses(int32_t count) {
+    const int64_t total = static_cast<int64_t>(m_arquebuses) + count;
+    m_arquebuses = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 void CCharacter::SpendMoney(CFixedPoint amount, bool /*withSound*/) { m_wealth = m_wealth - amount; }

@@ -189,6 +189,18 @@ TEST_F(CharacterEffectsTest, AttributeWealthAndTraitChangesRebuildHisAndHisSpous
     }
 }
 
+TEST_F(CharacterEffectsTest, ArquebusesStayInsideTheWholeNumbersRange) {
+    // The parser clamps the huge count to the largest int; adding it, or going below the smallest, must
+    // not wrap.
+    m_daimyo->AddArquebuses(5 - m_daimyo->GetArquebuses());
+    Run("arquebus = 100000000000000000000", m_daimyo);
+    EXPECT_EQ(m_daimyo->GetArquebuses(), INT32_MAX);
+    m_daimyo->AddArquebuses(-m_daimyo->GetArquebuses());
+    m_daimyo->AddArquebuses(INT32_MIN + 3);
+    Run("arquebus = -10", m_daimyo);
+    EXPECT_EQ(m_daimyo->GetArquebuses(), INT32_MIN);
+}
+
 TEST_F(CharacterEffectsTest, MoneyAndArquebusesGoToTheProvinceOwnerWithoutACharacter) {
     m_daimyo->SetWealth(CFixedPoint(20));
     std::unique_ptr<CEffect> block = Read("wealth = 10 arquebus = -3 honor = 5 change_martial = 4");
