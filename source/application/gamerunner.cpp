@@ -21,6 +21,7 @@
 #include "source/effects/eventmanager.h"
 #include "source/history/historystart.h"
 #include "source/map/province.h"
+#include "source/military/rebelfaction.h"
 
 namespace {
 
@@ -266,6 +267,8 @@ void CGameRunner::Summarise() {
         ++m_summary.characters;
         m_summary.armies += character->GetDemesne().GetUnits().GetLiveCount();
     }
+    for (const auto& faction : state->GetRebelFactions())
+        m_summary.armies += faction->GetUnheldArmies().GetLiveCount();
     m_summary.wars = state->GetWars().GetLiveCount();
     m_summary.events = CEventManager::GetTotalFireCount();
     CEventManager::DumpStatistics();

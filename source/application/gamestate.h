@@ -391,6 +391,9 @@ private:
     void LinkAfterRead(const std::string& fileName);
     // The wars read: their parties, then the world keeps them (an active war only with both sides).
     void LinkReadWars();
+    // Gives each army read at the top level to the first rebel faction that lists its id; one that no
+    // faction lists, or that has an owner, is logged and deleted. Appends those kept to `armies`.
+    void LinkReadUnheldArmies(const std::string& fileName, std::vector<CUnit*>& armies);
     // A refused read: the ids and wars waiting for links are forgotten.
     void AbandonRead();
     // Reads the held opinion modifiers of a "rel_" block.
@@ -474,6 +477,9 @@ private:
     CId m_savedClaimant;
     // The wars of a save being read (true: an ended war), until the link pass.
     std::vector<std::pair<std::unique_ptr<CWar>, bool>> m_readWars;
+    // The armies of the save's top level (rebel armies that no character holds) with their lines, until
+    // the link pass gives them to the factions that list them.
+    std::vector<std::pair<CUnit*, int32_t>> m_readUnheldArmies;
     // The statements of every save that the record read holds (see gamestateload.cpp).
     uint32_t m_readSaveKeys = 0;
     std::string m_loadFailure;

@@ -19,6 +19,7 @@
 #include "source/characters/demesne.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
+#include "source/military/rebelfaction.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
@@ -110,6 +111,8 @@ void CGameState::AbandonRead() {
     m_characterManager.AbandonPendingReferences();
     GetTitleDatabase()->ForgetReadLinks();
     m_readWars.clear();
+    for (const std::pair<CUnit*, int32_t>& read : m_readUnheldArmies) DeleteUnit(read.first);
+    m_readUnheldArmies.clear();
     GetDynastyDatabase()->DeferSweepAfterRead(false);
     for (CProvince* province : m_provinces) {
         if (province) province->HoldGarrisonWhileLoading(false);
@@ -163,6 +166,8 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
             armies.push_back(unit);
         }
     }
+    // The rebel armies that no character holds go back to their factions.
+    LinkReadUnheldArmies(fileName, armies);
     CUnit::DropSharedLeadersAfterRead(armies, fileName);
 
     // 8. Wars: each takes its parties (those with a living holder) and carries itself into its parties'
@@ -232,6 +237,25 @@ void CGameState::LinkReadWars() {
     }
     m_readWars.clear();
     if (m_spareWar) m_spareWar->LinkReadParties();
+}
+
+void CGameState::LinkReadUnheldArmies(const std::string& fileName, std::vector<CUnit*>& armies) {
+    for (const std::pair<CUnit*, int32_t>& read : m_readUnheldArmies) {
+        CUnit* army = read.first;
+        CRebelFaction* faction = FindRebelFactionOfUnit(army);
+        if (faction && !army->GetOwner()->IsValid()) {
+            faction->HoldUnheldArmy(army);
+            for (CSubUnit* regiment : army->GetRegiments()) regiment->Relink();
+            armies.push_back(army);
+            continue;
+        }
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "The army " << army->GetId().GetId()
+            << (faction ? " has an owner but stands outside his block" : " belongs to no rebel faction")
+            << ", skipped, in file " << fileName << " : " << read.second << std::endl;
+        DeleteUnit(army);
+    }
+    m_readUnheldArmies.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------

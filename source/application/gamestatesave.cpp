@@ -119,6 +119,12 @@ void CGameState::WriteFields(CWriter& writer) const {
     }
     writer.WriteObject(TOKEN_CHARACTER, m_characterManager);
     for (const auto& faction : m_rebelFactions) writer.WriteObject(TOKEN_REBEL_FACTION, *faction);
+    // The factions' armies that no character holds (and so no character's block writes), each whole.
+    for (const auto& faction : m_rebelFactions) {
+        for (const CUnit* army : faction->GetUnheldArmies()) {
+            if (!army->GetOwner()->IsValid()) writer.WriteObject(TOKEN_ARMY, *army);
+        }
+    }
     for (const CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (!character->IsLivingOn(GetDate()) || character->GetOpinionModifiers().empty()) continue;
         writer.WriteObject("rel_" + std::to_string(character->GetId().GetId()), CRelationsBlock(*character));
@@ -232,6 +238,12 @@ void CGameState::ReadField(CParser& parser, int keyId) {
               std::unique_ptr<CRebelFaction> faction = std::make_unique<CRebelFaction>();
               p.ReadObject(*faction);
               s.m_rebelFactions.push_back(std::move(faction));
+          }},
+         // An army no character holds; the link pass gives it to its faction.
+         {TOKEN_ARMY, KEY_BLOCK,
+          [](S& s, P& p) {
+              const int32_t line = p.GetLineNumber();
+              if (CArmy* army = CArmy::ReadSaved(p)) s.m_readUnheldArmies.emplace_back(army, line);
           }},
          {TOKEN_ACTIVE_WAR, KEY_ANY, &S::ReadWarField},
          {TOKEN_PREVIOUS_WAR, KEY_ANY, &S::ReadWarField},

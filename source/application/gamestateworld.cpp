@@ -67,6 +67,7 @@ void CGameState::DeleteUnit(CUnit* unit) {
     }
     CCharacter* owner = unit->GetOwner();
     if (owner->IsValid()) owner->GetDemesne().RemoveUnit(unit);
+    for (const std::unique_ptr<CRebelFaction>& faction : m_rebelFactions) faction->ForgetUnheldArmy(unit);
     // Nor may the province it stood in keep it in its lists.
     if (CProvince* location = unit->GetLocation()) location->RemoveUnit(unit);
     // The local player's map must not keep showing a destroyed unit.
@@ -84,13 +85,18 @@ std::array<const std::vector<CCharacter*>*, 3> CharacterLists(const CCharacterMa
             &characters.GetDeadCharacters()};
 }
 
-// Every unit of every character of the manager, gathered first: a step may change its owner's list.
-std::vector<CUnit*> AllUnits(const CCharacterManager& characters) {
+// Every unit of every character of the manager, then the rebel factions' armies that no character holds,
+// gathered first: a step may change its owner's list.
+std::vector<CUnit*> AllUnits(const CCharacterManager& characters,
+                             const std::vector<std::unique_ptr<CRebelFaction>>& factions) {
     std::vector<CUnit*> units;
     for (const std::vector<CCharacter*>* list : CharacterLists(characters)) {
         for (CCharacter* character : *list) {
             for (CUnit* unit : character->GetDemesne().GetUnits()) units.push_back(unit);
         }
+    }
+    for (const std::unique_ptr<CRebelFaction>& faction : factions) {
+        for (CUnit* unit : faction->GetUnheldArmies()) units.push_back(unit);
     }
     return units;
 }
@@ -98,7 +104,7 @@ std::vector<CUnit*> AllUnits(const CCharacterManager& characters) {
 }  // namespace
 
 void CGameState::DeleteAllUnits() {
-    for (CUnit* unit : AllUnits(m_characterManager)) DeleteUnit(unit);
+    for (CUnit* unit : AllUnits(m_characterManager, m_rebelFactions)) DeleteUnit(unit);
     m_pendingUnitDeletions.Clear();
 }
 
@@ -107,7 +113,7 @@ void CGameState::SetFoundById(bool found) {
     for (const std::vector<CCharacter*>* list : CharacterLists(m_characterManager)) {
         for (CCharacter* character : *list) set(*character);
     }
-    for (CUnit* unit : AllUnits(m_characterManager)) {
+    for (CUnit* unit : AllUnits(m_characterManager, m_rebelFactions)) {
         set(*unit);
         for (CSubUnit* regiment : unit->GetRegiments()) set(*regiment);
     }
@@ -115,7 +121,7 @@ void CGameState::SetFoundById(bool found) {
 }
 
 void CGameState::RelistUnits() {
-    for (CUnit* unit : AllUnits(m_characterManager)) {
+    for (CUnit* unit : AllUnits(m_characterManager, m_rebelFactions)) {
         if (CProvince* location = unit->GetLocation()) {
             location->RemoveUnit(unit);
             location->AddUnit(unit);

@@ -61,9 +61,17 @@ CUnit* CRebelFaction::AddRebelArmy(CProvince* province, int32_t count, const std
     if (province) {
         army->SetLocation(province);
     }
-    if (leader->IsValid()) leader->GetDemesne().AddUnit(army);
+    if (leader->IsValid()) {
+        leader->GetDemesne().AddUnit(army);
+    } else {
+        HoldUnheldArmy(army);
+    }
     m_armies.AddTail(army->GetId());
     return army;
+}
+
+void CRebelFaction::HoldUnheldArmy(CUnit* army) {
+    if (army && !m_unheldArmies.Contains(army)) m_unheldArmies.AddTail(army);
 }
 
 namespace {

@@ -43,9 +43,18 @@ public:
     void TakeNewLeader(CProvince* province);
     // Raises an army of `count` regiments (at least one) of the rebel type's regiment type in the
     // province, owned by the leader, named `name` and registered under a new army id of the world's
-    // id counters; the faction lists it. Null when no counters are installed or the rebel type names
-    // no regiment type (such a type raises no armies).
+    // id counters; the faction lists it, and holds it itself while it has no leader (no character's
+    // army list takes it). Null when no counters are installed or the rebel type names no regiment
+    // type (such a type raises no armies).
     CUnit* AddRebelArmy(CProvince* province, int32_t count, const std::string& name);
+
+    // The faction's armies that no character holds, in the order they were raised (or read). The world
+    // steps, counts, saves and deletes them with the characters' armies.
+    const CList<CUnit*>& GetUnheldArmies() const { return m_unheldArmies; }
+    // Holds the army (once) as one of the faction's armies without a leader.
+    void HoldUnheldArmy(CUnit* army);
+    // Lets go of the army (a deleted army); its id stays in the army list.
+    void ForgetUnheldArmy(CUnit* army) { m_unheldArmies.Remove(army); }
 
     // Appends the army's id.
     void AddArmy(const CId& id) { m_armies.AddTail(id); }
@@ -64,5 +73,6 @@ private:
     const CRebelType* m_type;
     CCharacter* m_leader = nullptr;
     CList<CId> m_armies;
+    CList<CUnit*> m_unheldArmies;
     CList<int> m_provinces;
 };

@@ -47,6 +47,7 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
     CopyFixture("akitsu_battle", "battle");
     CopyFixture("akitsu_armies", "armies");
     CopyFixture("akitsu_midgame", "midgame");
+    CopyFixture("akitsu_rebels", "rebels");
     const struct {
         const char* what;
         const char* load;  // empty: a new game from history
@@ -69,6 +70,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         {"mid-march", "armies", 60, 5},
         // Kiriyama's walls are due on the 274th day; the levies refill and the betrothed wed in August.
         {"mid-construction", "midgame", 300, 200},
+        // Risen rebels whose faction has no leader: their army stands in its province, which no
+        // character's army list holds, and draws its attrition at the month turn.
+        {"a rebel army without a leader", "rebels", 31, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,6 +117,28 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
     EXPECT_NE(ReadFile(SaveFile("midbuild")).find("building_construction="), std::string::npos);
     ASSERT_EQ(Run({"load=midgame", "days=300", "save=built"}).exitCode, 0);
     EXPECT_EQ(ReadFile(SaveFile("built")).find("building_construction="), std::string::npos);
+}
+
+TEST_F(KalrunContinueTest, ARebelArmyWithoutALeaderIsReadBackWholeAndCounted) {
+    CopyFixture("akitsu_rebels", "rebels");
+    const SKalrunResult again = Run({"load=rebels", "days=0", "save=again"});
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_EQ(again.summary.at("armies"), "1");
+    EXPECT_EQ(ReadFile(SaveFile("again")), ReadFile(SaveFile("rebels")));
+    EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
+
+    // An army at the top level that no rebel faction lists is logged with its line and left out.
+    std::string save = ReadFile(SaveFile("rebels"));
+    const size_t listed = save.find("\tarmy=\n\t{\n\t\tid=1\n\t\ttype=41\n\t}\n");
+    ASSERT_NE(listed, std::string::npos);
+    save.erase(listed, std::string("\tarmy=\n\t{\n\t\tid=1\n\t\ttype=41\n\t}\n").size());
+    std::ofstream(SaveFile("unlisted"), std::ios::binary) << save;
+    const SKalrunResult unlisted = Run({"load=unlisted", "days=0", "save=dropped"});
+    ASSERT_EQ(unlisted.exitCode, 0) << unlisted.errors;
+    EXPECT_EQ(unlisted.summary.at("armies"), "0");
+    EXPECT_NE(ReadFile(m_folder / "logs" / "error.log").find("belongs to no rebel faction"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(SaveFile("dropped")).find("\narmy="), std::string::npos);
 }
 
 TEST_F(KalrunContinueTest, ASaveWithoutTheGeneratorsStateGoesOnFromSeedZeroOrTheGivenSeed) {
