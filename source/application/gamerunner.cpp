@@ -71,6 +71,11 @@ public:
              {&characters.GetLivingCharacters(), &characters.GetDeadCharacters()}) {
             for (CCharacter* character : *list) character->RecalculateModifiers();
         }
+        // From here on a recalculation counts the triggered modifiers in force.
+        for (const std::vector<CCharacter*>* list :
+             {&characters.GetLivingCharacters(), &characters.GetDeadCharacters()}) {
+            for (CCharacter* character : *list) character->KeepCountedTriggeredModifiers(false);
+        }
         Log(SOURCE, __LINE__, LOGCAT_SETUP)
             << "Headless game started on " << state->GetDate().ToString() << std::endl;
     }

@@ -157,6 +157,8 @@ void CCharacter::ResetForRead() {
     m_nextImpregnation = 0;
     m_timedModifiers.Clear();
     m_triggeredModifiers.clear();
+    m_countedTriggeredModifiers.clear();
+    m_countedTriggeredKept = false;
     m_historical = false;
     m_bastard = false;
     // Read again, he must not stay listed by the dynasty his new block may no longer name.

@@ -762,6 +762,9 @@ public:
     const std::vector<const CTriggeredModifier*>& GetTriggeredModifiers() const {
         return m_triggeredModifiers;
     }
+    // While kept, his recalculations count the triggered modifiers his total counted when the game was
+    // saved, not his list: a loaded game's start restores the totals of the saved game.
+    void KeepCountedTriggeredModifiers(bool kept) { m_countedTriggeredKept = kept; }
     // Each triggered modifier in force of the other that he lacks passes to him (a demesne handed over).
     void TakeTriggeredModifiersFrom(CCharacter& other);
     bool MonthlyUpdate();
@@ -922,6 +925,7 @@ private:
     // A triggered modifier in force named by a save ("triggered_modifier"); an unknown name is logged
     // with file and line and skipped.
     void ReadTriggeredModifier(CParser& parser);
+    void ReadCountedTriggeredModifiers(CParser& parser);
     friend class CNullCharacter;
     friend class CCharacterManager;
     friend class CTitleHandOver;
@@ -1001,6 +1005,12 @@ private:
     CTimedModifierList m_timedModifiers;
     // The triggered modifiers in force (saved: the total of a loaded game must count them as before).
     std::vector<const CTriggeredModifier*> m_triggeredModifiers;
+    // The triggered modifiers his total counts: the list as his last recalculation found it. The monthly
+    // update changes the list alone, so the two differ until his next recalculation; a save then keeps
+    // this one too, and a loaded game's start recalculates with it (m_countedTriggeredKept) until
+    // KeepCountedTriggeredModifiers(false).
+    std::vector<const CTriggeredModifier*> m_countedTriggeredModifiers;
+    bool m_countedTriggeredKept = false;
     CFixedPoint m_realmStrength;
     // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
     CFixedPoint m_pendingRealmStrength;

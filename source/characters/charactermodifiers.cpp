@@ -338,7 +338,8 @@ void CCharacter::RecalculateModifiers() {
     m_modifiers.AddOwnSources(m_traits, m_human);
     // Expired entries leave the list here: there is no separate expiry walk.
     m_timedModifiers.AddTo(total, GetWorldDate());
-    for (const CTriggeredModifier* modifier : m_triggeredModifiers) total.Add(*modifier);
+    if (!m_countedTriggeredKept) m_countedTriggeredModifiers = m_triggeredModifiers;
+    for (const CTriggeredModifier* modifier : m_countedTriggeredModifiers) total.Add(*modifier);
     if (landed) m_modifiers.AddRealmSources(*this);
     m_modifiers.AddRankSources(*this);
     for (CLandedTitle* title : m_demesne.GetTitles()) {

@@ -44,6 +44,9 @@ bool IsSetCharacter(const CCharacter* character) { return character && character
 const char* const MONTHLY_STEP_DUE_KEY = "monthly_step_due";
 // One triggered modifier in force, by name, in list order.
 const char* const TRIGGERED_MODIFIER_KEY = "triggered_modifier";
+// The triggered modifiers his total counts, by name, when they differ from those in force (a monthly
+// update since his last recalculation); an empty block when it counts none.
+const char* const COUNTED_TRIGGERED_MODIFIERS_KEY = "counted_triggered_modifiers";
 // The key of a living character whose portrait is to be chosen anew (a word that is no keyword).
 const char* const PORTRAIT_REFRESH_DUE_KEY = "portrait_refresh_due";
 // The key of the cached heir of a landed character (a word that is no keyword).
@@ -414,6 +417,19 @@ SRecordTable CCharacter::Table() {
                       },
                       nullptr},
                      [](const CPersistent& r) { return !Self(r).m_triggeredModifiers.empty(); }),
+        RecordCustom(GetTokenId(COUNTED_TRIGGERED_MODIFIERS_KEY), RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadCountedTriggeredModifiers(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteKey(key);
+                          w.BeginBlock();
+                          for (const CTriggeredModifier* modifier : Self(r).m_countedTriggeredModifiers)
+                              w.WriteQuotedString(modifier->GetTag());
+                          w.EndBlock();
+                      },
+                      nullptr},
+                     [](const CPersistent& r) {
+                         return Self(r).m_countedTriggeredModifiers != Self(r).m_triggeredModifiers;
+                     }),
         // "action" and "return_date" come with the character actions; until then a building action is
         // saved by its kind, its province and the skill it was begun with, so that its construction goes
         // on. A kind outside 0 to 2 is no building action.
@@ -647,6 +663,26 @@ void CCharacter::SkipLaterKey(CParser& parser) {
         << " is kept by a subsystem that is not built yet, skipped, in file " << parser.GetFileName() << " : "
         << parser.GetLineNumber() << std::endl;
     parser.SkipValue();
+}
+
+void CCharacter::ReadCountedTriggeredModifiers(CParser& parser) {
+    std::vector<std::string> names;
+    if (!parser.ReadStringList(names)) return;
+    m_countedTriggeredModifiers.clear();
+    for (const std::string& name : names) {
+        const CTriggeredModifier* modifier = CTriggeredModifierManager::GetInstance()->FindModifier(name);
+        if (!modifier) {
+            Log("charactersave", __LINE__, LOGCAT_ERROR)
+                << "Counted triggered modifier '" << name << "' of character " << GetId().GetId()
+                << " is none, skipped, in file " << parser.GetFileName() << " : " << parser.GetLineNumber()
+                << std::endl;
+            continue;
+        }
+        if (std::find(m_countedTriggeredModifiers.begin(), m_countedTriggeredModifiers.end(), modifier) ==
+            m_countedTriggeredModifiers.end())
+            m_countedTriggeredModifiers.push_back(modifier);
+    }
+    m_countedTriggeredKept = true;
 }
 
 void CCharacter::ReadTriggeredModifier(CParser& parser) {

@@ -48,6 +48,7 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
     CopyFixture("akitsu_armies", "armies");
     CopyFixture("akitsu_midgame", "midgame");
     CopyFixture("akitsu_rebels", "rebels");
+    CopyFixture("akitsu_autumn", "autumn");
     const struct {
         const char* what;
         const char* load;  // empty: a new game from history
@@ -73,6 +74,10 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // Risen rebels whose faction has no leader: their army stands in its province, which no
         // character's army list holds, and draws its attrition at the month turn.
         {"a rebel army without a leader", "rebels", 31, 1},
+        // An event of 6 October makes character 71 patient, and the October monthly slot lists a triggered
+        // modifier that adds to the monthly honour; nothing recalculates the total before the November
+        // slot, so the save of 23 October must keep it out of the total that the load computes.
+        {"a triggered modifier listed since the last recalculation", "autumn", 45, 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +120,8 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
     EXPECT_NE(ReadFile(SaveFile("midbattle")).find("land_combat="), std::string::npos);
     ASSERT_EQ(Run({"load=midgame", "days=200", "save=midbuild"}).exitCode, 0);
     EXPECT_NE(ReadFile(SaveFile("midbuild")).find("building_construction="), std::string::npos);
+    ASSERT_EQ(Run({"load=autumn", "days=20", "save=listed"}).exitCode, 0);
+    EXPECT_NE(ReadFile(SaveFile("listed")).find("counted_triggered_modifiers="), std::string::npos);
     ASSERT_EQ(Run({"load=midgame", "days=300", "save=built"}).exitCode, 0);
     EXPECT_EQ(ReadFile(SaveFile("built")).find("building_construction="), std::string::npos);
 }
