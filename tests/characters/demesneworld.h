@@ -12,6 +12,18 @@
 
 namespace demesnetest {
 
+// A lord's family for the walks over courts and kin: the lord P1 (holding the county of province 1)
+// with his wife P2; his children P3, P4 (dead in 1590) and P5 (P5 also the wife's), who serve at his
+// court; the wife's son P6 by another father.
+struct SLordFamily {
+    CCharacter* lord = nullptr;
+    CCharacter* wife = nullptr;
+    CCharacter* first = nullptr;
+    CCharacter* dead = nullptr;
+    CCharacter* last = nullptr;
+    CCharacter* half = nullptr;
+};
+
 // A started world whose province table holds provinces 0 .. PROVINCE_COUNT - 1 (no map behind them), on
 // the world fixture `Base`.
 template <class Base>
@@ -58,6 +70,27 @@ protected:
     static void Give(CLandedTitle* title, CCharacter* holder) {
         title->AssignHolder(holder);
         holder->GetDemesne().AddTitle(title);
+    }
+
+    SLordFamily MakeLordFamily() {
+        SLordFamily family;
+        family.lord = Person(1, "1550.1.1", nullptr);
+        family.wife = Person(2, "1555.1.1", nullptr, true);
+        family.first = Person(3, "1575.1.1", family.lord);
+        family.dead = Person(4, "1578.1.1", family.lord);
+        family.last = Person(5, "1580.1.1", family.lord);
+        family.half = Person(6, "1582.1.1", nullptr);
+        family.last->SetMother(family.wife);
+        family.half->SetMother(family.wife);
+        family.wife->InsertChildByBirthDate(family.last);
+        family.wife->InsertChildByBirthDate(family.half);
+        Give(Title("c_one", 2, 1), family.lord);
+        for (CCharacter* courtier : {family.first, family.dead, family.last}) {
+            courtier->SetEmployer(family.lord);
+            courtier->SetHost(family.lord);
+        }
+        family.dead->SetDeathDate(CDate("1590.1.1"));
+        return family;
     }
 
     std::vector<std::unique_ptr<CProvince>> m_provinces;

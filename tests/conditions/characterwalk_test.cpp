@@ -19,22 +19,7 @@ class CharacterWalkTest : public demesnetest::DemesneWorldTest {
 protected:
     void SetUp() override {
         DemesneWorldTest::SetUp();
-        m_lord = Person(1, "1550.1.1", nullptr);
-        m_wife = Person(2, "1555.1.1", nullptr, true);
-        m_first = Person(3, "1575.1.1", m_lord);
-        m_dead = Person(4, "1578.1.1", m_lord);
-        m_last = Person(5, "1580.1.1", m_lord);
-        m_half = Person(6, "1582.1.1", nullptr);
-        m_last->SetMother(m_wife);
-        m_half->SetMother(m_wife);
-        m_wife->InsertChildByBirthDate(m_last);
-        m_wife->InsertChildByBirthDate(m_half);
-        Give(Title("c_one", 2, 1), m_lord);
-        for (CCharacter* courtier : {m_first, m_dead, m_last}) {
-            courtier->SetEmployer(m_lord);
-            courtier->SetHost(m_lord);
-        }
-        m_dead->SetDeathDate(CDate("1590.1.1"));
+        m_family = MakeLordFamily();
     }
 
     static std::vector<std::string> Names(const CCharacterWalk& walk) {
@@ -43,26 +28,21 @@ protected:
         return names;
     }
 
-    CCharacter* m_lord = nullptr;
-    CCharacter* m_wife = nullptr;
-    CCharacter* m_first = nullptr;
-    CCharacter* m_dead = nullptr;
-    CCharacter* m_last = nullptr;
-    CCharacter* m_half = nullptr;
+    demesnetest::SLordFamily m_family;
 };
 
 TEST_F(CharacterWalkTest, EachSetListsItsCandidatesInOrderAndTheFiltersDropTheDeadAndTheSkipped) {
-    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::CHILDREN, m_lord)),
+    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::CHILDREN, m_family.lord)),
               (std::vector<std::string>{"P3", "P4", "P5"}));
-    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::CHILDREN, m_lord).OnlyLiving()),
+    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::CHILDREN, m_family.lord).OnlyLiving()),
               (std::vector<std::string>{"P3", "P5"}));
     // The father's children first, then the mother's not yet listed; never himself.
-    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::SIBLINGS, m_last)),
+    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::SIBLINGS, m_family.last)),
               (std::vector<std::string>{"P3", "P4", "P6"}));
-    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::COURT, m_lord).Skip(m_dead)),
+    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::COURT, m_family.lord).Skip(m_family.dead)),
               (std::vector<std::string>{"P3", "P5"}));
     // A courtier's employer's court is his lord's.
-    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::EMPLOYER_COURT, m_first).OnlyLiving()),
+    EXPECT_EQ(Names(CCharacterWalk(EWalkSet::EMPLOYER_COURT, m_family.first).OnlyLiving()),
               (std::vector<std::string>{"P3", "P5"}));
     EXPECT_EQ(CCharacterWalk(EWalkSet::LIVING_CHARACTERS, nullptr).GetCandidates().size(), 6u);
     EXPECT_TRUE(CCharacterWalk(EWalkSet::CHILDREN, GetNullCharacter()).GetCandidates().empty());
@@ -70,32 +50,32 @@ TEST_F(CharacterWalkTest, EachSetListsItsCandidatesInOrderAndTheFiltersDropTheDe
 }
 
 TEST_F(CharacterWalkTest, AVisitThatChangesTheCourtNeitherSkipsNorRepeatsACandidate) {
-    const CCharacterWalk walk(EWalkSet::COURT, m_lord);
+    const CCharacterWalk walk(EWalkSet::COURT, m_family.lord);
     std::vector<CCharacter*> visited;
     walk.ForEach([&](CCharacter* candidate) {
         visited.push_back(candidate);
         // Each visit sends the visited courtier away and brings a newcomer in.
         candidate->LeaveHostCourt();
-        m_half->SetEmployer(m_lord);
-        m_half->SetHost(m_lord);
+        m_family.half->SetEmployer(m_family.lord);
+        m_family.half->SetHost(m_family.lord);
     });
-    EXPECT_EQ(visited, (std::vector<CCharacter*>{m_first, m_dead, m_last}));
+    EXPECT_EQ(visited, (std::vector<CCharacter*>{m_family.first, m_family.dead, m_family.last}));
 }
 
 TEST_F(CharacterWalkTest, ALifeFilterTestsTheCandidateWhenItIsVisited) {
-    const CCharacterWalk walk = CCharacterWalk(EWalkSet::CHILDREN, m_lord).OnlyLiving();
+    const CCharacterWalk walk = CCharacterWalk(EWalkSet::CHILDREN, m_family.lord).OnlyLiving();
     std::vector<CCharacter*> visited;
     walk.ForEach([&](CCharacter* candidate) {
         visited.push_back(candidate);
-        m_last->SetDeathDate(CDate("1599.1.1"));
+        m_family.last->SetDeathDate(CDate("1599.1.1"));
     });
-    EXPECT_EQ(visited, std::vector<CCharacter*>{m_first});
+    EXPECT_EQ(visited, std::vector<CCharacter*>{m_family.first});
     CCharacter* found = nullptr;
-    EXPECT_TRUE(CCharacterWalk(EWalkSet::CHILDREN, m_lord).FindFirst([&](CCharacter* candidate) {
+    EXPECT_TRUE(CCharacterWalk(EWalkSet::CHILDREN, m_family.lord).FindFirst([&](CCharacter* candidate) {
         found = candidate;
-        return candidate == m_dead;
+        return candidate == m_family.dead;
     }));
-    EXPECT_EQ(found, m_dead);
+    EXPECT_EQ(found, m_family.dead);
 }
 
 }  // namespace

@@ -41,24 +41,10 @@ protected:
     void SetUp() override {
         DemesneTest::SetUp();
         gametest::UseEnglishTexts(TEXTS);
-        m_lord = Person(1, "1550.1.1", nullptr);
-        m_wife = Person(2, "1555.1.1", nullptr, true);
-        m_first = Person(3, "1575.1.1", m_lord);
-        m_dead = Person(4, "1578.1.1", m_lord);
-        m_last = Person(5, "1580.1.1", m_lord);
-        m_half = Person(6, "1582.1.1", nullptr);
+        m_family = MakeLordFamily();
         m_stranger = Person(7, "1570.1.1", nullptr);
-        m_last->SetMother(m_wife);
-        m_half->SetMother(m_wife);
-        m_wife->InsertChildByBirthDate(m_last);
-        m_wife->InsertChildByBirthDate(m_half);
-        Give(Title("c_one", 2, 1), m_lord);
-        for (CCharacter* courtier : {m_first, m_dead, m_last}) {
-            courtier->SetEmployer(m_lord);
-            courtier->SetHost(m_lord);
-        }
-        m_dead->SetDeathDate(CDate("1590.1.1"));
-        for (CCharacter* person : {m_lord, m_wife, m_first, m_dead, m_last, m_half, m_stranger})
+        for (CCharacter* person : {m_family.lord, m_family.wife, m_family.first, m_family.dead, m_family.last,
+                                   m_family.half, m_stranger})
             person->SetMartial(0);
     }
     void TearDown() override {
@@ -72,24 +58,21 @@ protected:
     // The people whose martial the block raised, as "P<id>" in id order.
     std::vector<std::string> Raised() const {
         std::vector<std::string> raised;
-        for (const CCharacter* person : {m_lord, m_wife, m_first, m_dead, m_last, m_half, m_stranger}) {
+        for (const CCharacter* person : {m_family.lord, m_family.wife, m_family.first, m_family.dead,
+                                         m_family.last, m_family.half, m_stranger}) {
             if (person->GetAttributes().GetBase(CAttributes::MARTIAL) > 0)
                 raised.push_back(person->GetDisplayName());
         }
         return raised;
     }
     void ResetMartial() {
-        for (CCharacter* person : {m_lord, m_wife, m_first, m_dead, m_last, m_half, m_stranger})
+        for (CCharacter* person : {m_family.lord, m_family.wife, m_family.first, m_family.dead, m_family.last,
+                                   m_family.half, m_stranger})
             person->SetMartial(0);
     }
     static void Mark(CCharacter* person) { person->GetVariables().SetValue("picked", CFixedPoint(1)); }
 
-    CCharacter* m_lord = nullptr;
-    CCharacter* m_wife = nullptr;
-    CCharacter* m_first = nullptr;
-    CCharacter* m_dead = nullptr;
-    CCharacter* m_last = nullptr;
-    CCharacter* m_half = nullptr;
+    demesnetest::SLordFamily m_family;
     CCharacter* m_stranger = nullptr;
 };
 
@@ -120,33 +103,33 @@ TEST_F(IteratingEffectsTest, EachAnyRowRunsForItsCandidatesWithItsSkips) {
         SCOPED_TRACE(std::string(test.m_keyword) + " of P" + std::to_string(test.m_subject));
         ResetMartial();
         std::unique_ptr<CEffect> block = Read(std::string(test.m_keyword) + " = { change_martial = 1 }");
-        CEventScope scope = effecttest::OnCharacter(test.m_subject == 1 ? m_lord : m_last);
+        CEventScope scope = effecttest::OnCharacter(test.m_subject == 1 ? m_family.lord : m_family.last);
         block->Execute(scope);
         EXPECT_EQ(Raised(), test.m_raised);
     }
 }
 
 TEST_F(IteratingEffectsTest, TheLimitIsTestedInTheCandidatesScopeAtEachVisit) {
-    Mark(m_first);
+    Mark(m_family.first);
     // Each visit marks the scope's lord (PREV): the limit is asked of the candidate, not of him.
     std::unique_ptr<CEffect> block = Read(
         "any_courtier = { limit = { check_variable = { which = picked value = 0 } }"
         " change_martial = 1 PREV = { set_variable = { which = picked value = 1 } } }");
-    CEventScope scope = effecttest::OnCharacter(m_lord);
+    CEventScope scope = effecttest::OnCharacter(m_family.lord);
     block->Execute(scope);
     EXPECT_EQ(Raised(), std::vector<std::string>{"P3"});
-    EXPECT_EQ(m_lord->GetVariables().GetValue("picked"), CFixedPoint(1));
+    EXPECT_EQ(m_family.lord->GetVariables().GetValue("picked"), CFixedPoint(1));
 }
 
 TEST_F(IteratingEffectsTest, AnyTooltipsShowOneAllLineWithoutALimitAndOneLinePerCandidateWithOne) {
-    CEventScope scope = effecttest::OnCharacter(m_lord);
+    CEventScope scope = effecttest::OnCharacter(m_family.lord);
     EXPECT_EQ(Read("any_courtier = { change_martial = 2 }")->GetTooltip(scope),
               Y + "all court" + W + ": +" + "\xA7G" + "2.00" + W + "|");
-    Mark(m_last);
+    Mark(m_family.last);
     const std::string limited =
         Read("any_child = { limit = { check_variable = { which = picked value = 0 } } change_martial = 2 }")
             ->GetTooltip(scope);
-    EXPECT_EQ(limited, Y + m_last->GetFullName() + W + ": +" + "\xA7G" + "2.00" + W + "|");
+    EXPECT_EQ(limited, Y + m_family.last->GetFullName() + W + ": +" + "\xA7G" + "2.00" + W + "|");
     // A child block that says nothing shows nothing.
     EXPECT_EQ(Read("any_child = { set_character_flag = seen }")->GetTooltip(scope), "");
 
@@ -154,19 +137,19 @@ TEST_F(IteratingEffectsTest, AnyTooltipsShowOneAllLineWithoutALimitAndOneLinePer
     const std::string marked = "limit = { check_variable = { which = picked value = 0 } }";
     const std::string everyone =
         Read("any_character = { " + marked + " change_martial = 2 }")->GetTooltip(scope);
-    EXPECT_EQ(everyone, Y + m_last->GetFullName() + W + ": +" + "\xA7G" + "2.00" + W + "|");
+    EXPECT_EQ(everyone, Y + m_family.last->GetFullName() + W + ": +" + "\xA7G" + "2.00" + W + "|");
 }
 
 TEST_F(IteratingEffectsTest, AffectedCharactersFollowTheRow) {
-    CEventScope scope = effecttest::OnCharacter(m_lord);
+    CEventScope scope = effecttest::OnCharacter(m_family.lord);
     CAffectedCharacters courtiers;
     // (Asked of the iterator itself: the block around it adds the scope's character.)
     Read("any_courtier = { change_martial = 1 }")->GetChildren()[0]->GetAffectedCharacters(scope, courtiers);
-    EXPECT_EQ(courtiers.GetCharacters(), (std::vector<CCharacter*>{m_first, m_last}));
+    EXPECT_EQ(courtiers.GetCharacters(), (std::vector<CCharacter*>{m_family.first, m_family.last}));
     // any_character keeps the default: the scope's character and the children's sets in his scope.
     CAffectedCharacters everyone;
     Read("any_character = { change_martial = 1 }")->GetChildren()[0]->GetAffectedCharacters(scope, everyone);
-    EXPECT_EQ(everyone.GetCharacters(), std::vector<CCharacter*>{m_lord});
+    EXPECT_EQ(everyone.GetCharacters(), std::vector<CCharacter*>{m_family.lord});
     // random_child: the chosen child (with the children's sets in his scope).
     CAffectedCharacters chosen;
     Read("random_child = { change_martial = 1 }")->GetChildren()[0]->GetAffectedCharacters(scope, chosen);
@@ -186,7 +169,9 @@ TEST_F(IteratingEffectsTest, RandomRowsChooseTheSameCandidateForTooltipExecution
                 Read("random = { chance = 50 } " + std::string(keyword) + " = { change_martial = 1 }");
             CEventScope scope(seed);
             const std::string name = keyword;
-            scope.SetCharacter(name == "random_sibling" ? m_last : name == "random_child" ? m_lord : m_first);
+            scope.SetCharacter(name == "random_sibling" ? m_family.last
+                               : name == "random_child" ? m_family.lord
+                                                        : m_family.first);
             const std::string tooltip = block->GetChildren()[1]->GetTooltip(scope);
             CAffectedCharacters affected;
             block->GetChildren()[1]->GetAffectedCharacters(scope, affected);
@@ -209,12 +194,12 @@ TEST_F(IteratingEffectsTest, RandomRowsTakeTheirOwnSetsAndSkips) {
     };
     const std::vector<SCase> cases = {
         // A dead child may be chosen.
-        {"random_child", m_lord, {"P3", "P4", "P5"}},
+        {"random_child", m_family.lord, {"P3", "P4", "P5"}},
         // His employer's court, without himself.
-        {"random_courtier", m_first, {"P4", "P5"}},
+        {"random_courtier", m_family.first, {"P4", "P5"}},
         // random_character: a landless man's employer's court, without ROOT's character.
-        {"random_character", m_first, {"P4", "P5"}},
-        {"random_sibling", m_last, {"P3", "P4", "P6"}},
+        {"random_character", m_family.first, {"P4", "P5"}},
+        {"random_sibling", m_family.last, {"P3", "P4", "P6"}},
     };
     for (const SCase& test : cases) {
         SCOPED_TRACE(test.m_keyword);
