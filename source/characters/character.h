@@ -1189,6 +1189,8 @@ std::string FormatCharacterList(const std::vector<CCharacter*>& characters);
 void CreateNullCharacter();
 // The shared null character, built on first use.
 CCharacter* GetNullCharacter();
+// True for a character that exists and is not the shared null character.
+inline bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
 // The character registered under the id, else the null character.
 CCharacter* GetCharacterById(const CId& id);
 // The character with id type 45 and the number, else the null character.

@@ -33,8 +33,6 @@ int32_t OpinionOf(const CCharacter* voter, const CCharacter* other) {
 // Whole points of a fixed-point value, truncated toward zero.
 int32_t WholePoints(CFixedPoint value) { return value.GetRaw() / 1000; }
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 void AddLine(std::string* text, const char* key, int32_t score) {
     if (text) *text += MakeFromKeyWithInt(key, "SCORE", score) + "\n";
 }

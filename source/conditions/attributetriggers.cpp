@@ -33,8 +33,6 @@ const SAttributeRow ROWS[] = {
 
 const SAttributeRow* FindRow(int token) { return FindFamilyRow(ROWS, token); }
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 }  // namespace
 
 int32_t GetOwnAttribute(const CCharacter& character, int32_t kind) {

@@ -70,8 +70,6 @@ const SCharacterStateRow ROWS[] = {
 
 const SCharacterStateRow* FindRow(int token) { return FindFamilyRow(ROWS, token); }
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 // The property of the character; `answerKnown` false when the row cannot answer (no employer recorded
 // for the wealth comparison), which makes the condition false for either value.
 bool HasProperty(EStateProperty property, const CCharacter& character, bool& answerKnown) {

@@ -130,8 +130,6 @@ const SPlaceIteratorRow PLACE_ROWS[] = {
      "REALM_TITLE_STARTS", EHeaderName::NONE},
 };
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 // A copy of the scope for a candidate: ROOT and FROM kept, PREV the scope.
 CEventScope ChildOf(const CEventScope& scope) {
     CEventScope child = scope;

@@ -59,8 +59,6 @@ const STraitCountRow COUNT_ROWS[] = {
 
 const STraitCountRow* FindCountRow(int token) { return FindFamilyRow(COUNT_ROWS, token); }
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 }  // namespace
 
 // ---- trait ----

@@ -5,6 +5,7 @@
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
+#include "source/conditions/keywordtable.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
 
@@ -84,12 +85,7 @@ CCharacter* GetScopeCharacterOrProvinceOwner(const CEventScope& scope) {
 
 // ---- the character value family ----
 
-const SCharacterValueRow* CCharacterValueEffect::FindRow(int token) {
-    for (const SCharacterValueRow& row : ROWS) {
-        if (row.m_token == token) return &row;
-    }
-    return nullptr;
-}
+const SCharacterValueRow* CCharacterValueEffect::FindRow(int token) { return FindFamilyRow(ROWS, token); }
 
 std::unique_ptr<CEffect> CCharacterValueEffect::Make(int token) {
     const SCharacterValueRow* row = FindRow(token);

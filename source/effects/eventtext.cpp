@@ -43,8 +43,6 @@ std::string RulerTitle(const CCharacter& character) {
     return std::string();
 }
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 }  // namespace
 
 void SetCharacterTextVariables(CInternationalizedText& text, const CCharacter& character,
@@ -96,7 +94,6 @@ std::string SetEventTextVariables(const CEventScope& scope, const std::string& k
     text.AddInt("YEAR",
                 (GetWorldDate().GetRaw() - CDate::YEAR_ZERO) / CDate::HOURS_PER_DAY / CDate::DAYS_PER_YEAR);
 
-    const CWorldContext* world = GetWorldContext();
     const CProvince* province = FindWorldProvince(scope.GetProvinceId());
     if (province) {
         text.AddString("PROVINCENAME", province->GetName());

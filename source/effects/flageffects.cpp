@@ -15,10 +15,7 @@
 namespace {
 
 // The province of the scope's id; null without a province or outside the world's table.
-CProvince* ScopeProvince(const CEventScope& scope) {
-    const CWorldContext* world = GetWorldContext();
-    return FindWorldProvince(scope.GetProvinceId());
-}
+CProvince* ScopeProvince(const CEventScope& scope) { return FindWorldProvince(scope.GetProvinceId()); }
 
 // The scope's character when valid, else null (the shared null character is never changed).
 CCharacter* ScopeCharacter(const CEventScope& scope) {

@@ -9,6 +9,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/characterwalk.h"
+#include "source/conditions/keywordtable.h"
 #include "source/conditions/provincewalk.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/eventscope.h"
@@ -130,12 +131,7 @@ bool PassesProvinceTest(EIteratorSet set, int32_t id) {
 
 // ---- the family ----
 
-const SIteratorRow* CIteratingEffect::FindRow(int token) {
-    for (const SIteratorRow& row : ROWS) {
-        if (row.m_token == token) return &row;
-    }
-    return nullptr;
-}
+const SIteratorRow* CIteratingEffect::FindRow(int token) { return FindFamilyRow(ROWS, token); }
 
 std::unique_ptr<CEffect> CIteratingEffect::Make(int token) {
     const SIteratorRow* row = FindRow(token);

@@ -44,8 +44,6 @@ std::string DisplayName(const CCharacter& character) {
     return character.GetName().empty() ? character.GetBirthName() : character.GetName();
 }
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 // The change text of the numeric commands: "CH_INC"/"CH_DEC" as DIRECTION, the whole change as CHANGE.
 std::string ChangeText(const char* key, int32_t change) {
     const std::string direction = MakeFromKeyWith1(change > 0 ? "CH_INC" : "CH_DEC", "", "");

@@ -26,8 +26,6 @@ const char* const SOURCE = "historydatabase";
 constexpr int32_t TIER_KEEPS_DEAD_HOLDER = 2;
 constexpr int32_t TIER_CLAN = 5;
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 // True when the character has a death date (its year above 1) and is not alive today.
 bool IsDeadHolder(const CCharacter* character) { return !character->IsLiving(); }
 

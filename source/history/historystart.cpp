@@ -22,8 +22,6 @@ constexpr int32_t LAST_MOTHER_AGE = 45;
 
 int32_t Draw() { return GetGameRandom(DRAW_SITE, 0); }
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 bool CountsAsLiving(const CCharacter* character) {
     return IsValidCharacter(character) && character->IsLiving();
 }

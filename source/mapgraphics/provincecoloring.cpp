@@ -42,8 +42,6 @@ uint32_t Scaled(const CColor& color, double scale, double offset) {
 
 uint32_t Plain(const CColor& color) { return Scaled(color, 255.0, 0.0); }
 
-bool IsValidCharacter(const CCharacter* character) { return character != nullptr && character->IsValid(); }
-
 bool IsVassal(const CCharacter* character, const CCharacter* liege) {
     return IsValidCharacter(character) && IsValidCharacter(liege) && character->IsVassalOf(liege);
 }

@@ -29,8 +29,6 @@ bool IsGameStarted() {
     return world && world->IsGameStarted();
 }
 
-bool IsValidCharacter(const CCharacter* character) { return character && character->IsValid(); }
-
 bool HoldsProvince(const CCharacter* character) {
     return IsValidCharacter(character) && character->GetDemesne().GetProvinceCount() > 0;
 }
