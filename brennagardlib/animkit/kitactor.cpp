@@ -1,6 +1,8 @@
 // An actor: skeleton, meshes per LOD level, materials and morph targets.
 #include "brennagardlib/animkit/kitactor.h"
 
+#include <string>
+
 #include "brennagardlib/animkit/kitmath.h"
 #include "brennagardlib/animkit/kitmesh.h"
 
@@ -69,4 +71,95 @@ void CKitActor::ComputeBindMatrices() {
         m_bindGlobal[i] = node.m_parent < 0 ? local : KitMultiply(local, m_bindGlobal[node.m_parent]);
         m_inverseBind[i] = KitInverseAffine(m_bindGlobal[i]);
     }
+}
+
+namespace {
+
+bool MeshIsValid(const CKitMesh& mesh, uint32_t nodes, std::string& reason) {
+    for (const SKitSubMesh& sub : mesh.GetSubMeshes()) {
+        for (uint32_t bone : sub.m_bones) {
+            if (bone >= nodes) {
+                reason = "a sub-mesh names the bone " + std::to_string(bone) + " of " +
+                         std::to_string(nodes) + " nodes";
+                return false;
+            }
+        }
+    }
+    if (const SKitSkinningInfo* skin = mesh.GetSkin()) {
+        for (const SKitInfluence& influence : skin->m_influences) {
+            if (influence.m_node >= nodes) {
+                reason = "an influence names the bone " + std::to_string(influence.m_node) + " of " +
+                         std::to_string(nodes) + " nodes";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CKitActor::Validate(std::string& reason) const {
+    const uint32_t nodes = GetNodeCount();
+    if (!m_motionSources.empty() && m_motionSources.size() != nodes) {
+        reason = "its motion sources are given for another number of nodes";
+        return false;
+    }
+    for (uint16_t source : m_motionSources) {
+        if (source != 65535 && source >= nodes) {
+            reason = "a motion source names the node index " + std::to_string(source);
+            return false;
+        }
+    }
+    for (const SKitNodeGroup& group : m_groups) {
+        for (uint16_t node : group.m_nodes) {
+            if (node >= nodes) {
+                reason = "node group '" + group.m_name + "' names the node index " + std::to_string(node);
+                return false;
+            }
+        }
+    }
+    for (const SKitNode& node : m_nodes) {
+        for (const SKitNodeLod& lod : node.m_lods) {
+            if ((lod.m_mesh && !MeshIsValid(*lod.m_mesh, nodes, reason)) ||
+                (lod.m_collisionMesh && !MeshIsValid(*lod.m_collisionMesh, nodes, reason))) {
+                return false;
+            }
+            if (!lod.m_stack) continue;
+            for (const SKitDeformerStack::SMorphEntry& entry : lod.m_stack->m_morphEntries) {
+                if (entry.m_lod >= m_morphSetups.size() ||
+                    entry.m_target >= m_morphSetups[entry.m_lod].size() ||
+                    entry.m_deformData >= m_morphSetups[entry.m_lod][entry.m_target].m_deformDatas.size()) {
+                    reason = "a morph deformer names a target it does not have";
+                    return false;
+                }
+            }
+        }
+    }
+    for (const std::vector<SKitMorphTarget>& setup : m_morphSetups) {
+        for (const SKitMorphTarget& target : setup) {
+            for (const SKitDeformData& data : target.m_deformDatas) {
+                const CKitMesh* mesh = GetMesh(data.m_node, target.m_lod);
+                if (mesh == nullptr) {
+                    reason = "morph target '" + target.m_name + "' moves a mesh the actor no longer has";
+                    return false;
+                }
+                for (uint32_t number : data.m_vertexNumbers) {
+                    if (number >= mesh->GetVertexCount()) {
+                        reason =
+                            "morph target '" + target.m_name + "' moves the vertex " + std::to_string(number);
+                        return false;
+                    }
+                }
+            }
+            for (const SKitMorphTransform& transform : target.m_transforms) {
+                if (transform.m_node >= nodes) {
+                    reason = "morph target '" + target.m_name + "' names the node index " +
+                             std::to_string(transform.m_node);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }

@@ -112,6 +112,10 @@ public:
     std::vector<SKitMorphTarget>& GetMorphSetup(uint32_t lod);
     // True when any node's mesh at level 0 has a deformer.
     bool HasDeformers() const;
+    // Whether every node index, bone and vertex number the actor holds names what exists, now that all
+    // chunks are read (a later chunk may have replaced nodes or meshes that earlier ones named). Explains a
+    // failure.
+    bool Validate(std::string& reason) const;
     // Each node's inverse bind matrix and its bind global matrix, computed from the bind pose.
     void ComputeBindMatrices();
     const std::vector<SKitMatrix>& GetInverseBindMatrices() const { return m_inverseBind; }

@@ -305,7 +305,7 @@ std::unique_ptr<CKitActor> CKitImporter::LoadActorFromMemory(const uint8_t* data
     context.m_actorSettings = &actorSettings;
     context.m_bigEndian = bigEndian;
     context.m_depth = depth;
-    if (!ProcessChunks(stream, context)) {
+    if (!ProcessChunks(stream, context) || !actor->Validate(context.m_error)) {
         // A damaged chunk fails the whole actor: half an actor would draw wrong.
         LogRefusal("Actor", name, context);
         return nullptr;

@@ -84,6 +84,18 @@ public:
         End();
     }
 
+    // A node groups chunk of one enabled group.
+    void Group(const std::string& name, const std::vector<uint16_t>& nodes) {
+        Begin(10, 1);
+        U16(1);
+        U16(static_cast<uint16_t>(nodes.size()));
+        U8(0);
+        U8(0);
+        Str(name);
+        for (uint16_t node : nodes) U16(node);
+        End();
+    }
+
     // A mesh chunk with a position layer and one sub-mesh.
     void Mesh(uint32_t node, const std::vector<float>& positions, const std::vector<uint32_t>& indices,
               const std::vector<uint32_t>& bones, uint32_t material = 0) {
