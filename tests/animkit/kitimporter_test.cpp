@@ -205,6 +205,51 @@ TEST_F(KitImporterTest, MotionsReadTheirKeysAndEventTables) {
     EXPECT_EQ(attack->m_events.m_tracks[0].m_events.size(), 2u);
 }
 
+// A motion of submotions without keys whose maximum errors are given.
+std::vector<uint8_t> MotionWithErrors(const std::vector<float>& errors) {
+    CKitTestWriter w;
+    w.Header("XSM ");
+    w.Begin(202, 1);
+    w.U32(static_cast<uint32_t>(errors.size()));
+    for (float error : errors) {
+        for (int q = 0; q < 4; ++q) w.Quat(0, 0, 0, 1);
+        for (int v = 0; v < 4; ++v) w.Vec(0, 0, 0);
+        w.Pad(16);
+        w.F32(error);
+        w.Str("bone");
+    }
+    w.End();
+    return w.Bytes();
+}
+
+TEST_F(KitImporterTest, TheMotionsMaximumErrorComesFromItsSubmotions) {
+    const float none = 3.4028235e38f;
+    const struct {
+        std::vector<float> errors;
+        bool keep;
+        float motion;
+        std::vector<float> kept;
+    } cases[] = {
+        {{0.5f, -1.0f}, true, 0.5f, {0.5f, 0.5f}},
+        {{-1.0f, -2.0f}, true, 100000.0f, {100000.0f, 100000.0f}},
+        {{0.00005f, -1.0f}, true, 100000.0f, {0.00005f, 100000.0f}},
+        {{0.5f, 0.25f}, false, 0.0f, {none, none}},
+        {{}, true, 100000.0f, {}},
+    };
+    for (const auto& c : cases) {
+        SKitMotionSettings settings;
+        settings.m_maxErrors = c.keep;
+        const std::vector<uint8_t> bytes = MotionWithErrors(c.errors);
+        std::unique_ptr<CKitMotion> motion =
+            m_importer.LoadMotionFromMemory(bytes.data(), bytes.size(), &settings);
+        ASSERT_NE(motion, nullptr);
+        EXPECT_FLOAT_EQ(motion->m_maxAcceptableError, c.motion);
+        ASSERT_EQ(motion->m_subMotions.size(), c.kept.size());
+        for (size_t i = 0; i < c.kept.size(); ++i)
+            EXPECT_FLOAT_EQ(motion->m_subMotions[i].m_maxError, c.kept[i]);
+    }
+}
+
 TEST_F(KitImporterTest, AMotionFileIsLoadedOnce) {
     CKitMotion* first = m_importer.LoadMotion(Fixture("idle.xsm"));
     m_lines.clear();
