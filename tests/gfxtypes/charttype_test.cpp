@@ -15,31 +15,26 @@ using namespace platform;
 
 namespace {
 
-const uint32_t SCREEN = 1280u | (1024u << 16);
-
 class ChartTypeTest : public TypeTestGraphics {
 protected:
-    static std::string Effect(const char* file) {
-        return std::string(BRENNAGARD_SOURCE_DIR) + "/data/gfx/FX/" + file;
-    }
     CLineChartType& Line(const std::string& statements = "") {
         CLineChartType& type = Make<CLineChartType>();
-        Read(type, "name = \"line\" size = { x = 200 y = 100 } effectFile = \"" + Effect("linechart.fx") +
-                       "\" " + statements);
+        Read(type, "name = \"line\" size = { x = 200 y = 100 } effectFile = \"" +
+                       EngineEffect("linechart.fx") + "\" " + statements);
         type.LoadIfPhase(*m_graphics, 0);
         return type;
     }
     CBarChartType& Bar() {
         CBarChartType& type = Make<CBarChartType>();
-        Read(type,
-             "name = \"bar\" size = { x = 200 y = 100 } effectFile = \"" + Effect("barchart.fx") + "\"");
+        Read(type, "name = \"bar\" size = { x = 200 y = 100 } effectFile = \"" + EngineEffect("barchart.fx") +
+                       "\"");
         type.LoadIfPhase(*m_graphics, 0);
         return type;
     }
     // A chart of the type with `count` values of 10.0 under a maximum of 100.
     template <typename T>
     std::unique_ptr<T> Chart(CChartType& type, int32_t count) {
-        std::unique_ptr<T> chart(static_cast<T*>(type.CreateObject(SCREEN)));
+        std::unique_ptr<T> chart(static_cast<T*>(type.CreateObject(SCREEN_SIZE)));
         chart->SetData(std::vector<SChartValue>(count, SChartValue{10000, CColor(1, 0, 0, 1)}));
         return chart;
     }
@@ -77,10 +72,10 @@ TEST_F(ChartTypeTest, KeysAndDefaults) {
     EXPECT_EQ(bar.GetEffectFile(), "gfx\\FX\\barchart.fx");
     CPieChartType& pie = Make<CPieChartType>();
     Read(pie, "name = \"p\" size = 40");
-    std::unique_ptr<CPieChartObject> slices(static_cast<CPieChartObject*>(pie.CreateObject(SCREEN)));
+    std::unique_ptr<CPieChartObject> slices(static_cast<CPieChartObject*>(pie.CreateObject(SCREEN_SIZE)));
     EXPECT_EQ(slices->GetRadiusX(), 40);
     EXPECT_EQ(slices->GetRadiusY(), 40);
-    std::unique_ptr<CSceneObject2D> chart(wide.CreateObject(SCREEN));
+    std::unique_ptr<CSceneObject2D> chart(wide.CreateObject(SCREEN_SIZE));
     SPixelSize size;
     chart->GetSize(size);
     EXPECT_EQ(size.width, 40);
@@ -101,7 +96,7 @@ TEST_F(ChartTypeTest, SetDataComputesHeightsInThousandths) {
         {3.0f, 1000, 0.333f},
     };
     CLineChartType& type = Make<CLineChartType>();
-    std::unique_ptr<CLineChartObject> chart(static_cast<CLineChartObject*>(type.CreateObject(SCREEN)));
+    std::unique_ptr<CLineChartObject> chart(static_cast<CLineChartObject*>(type.CreateObject(SCREEN_SIZE)));
     for (const SCase& c : cases) {
         chart->SetMaximum(c.maximum);
         chart->SetData({SChartValue{c.value, CColor(0.25f, 0.5f, 0.75f, 1.0f)}});
@@ -221,7 +216,7 @@ TEST_F(ChartTypeTest, SharedBuffersStayWhileAnyTypeOfTheirKindIsLoaded) {
 TEST_F(ChartTypeTest, PieSlicesFollowEachOtherRoundTheDisc) {
     CPieChartType& type = Make<CPieChartType>();
     Read(type, "name = \"p\" size = 40");
-    std::unique_ptr<CPieChartObject> pie(static_cast<CPieChartObject*>(type.CreateObject(SCREEN)));
+    std::unique_ptr<CPieChartObject> pie(static_cast<CPieChartObject*>(type.CreateObject(SCREEN_SIZE)));
     DrawAt(*pie, 100, 100);
     EXPECT_TRUE(Device().GetDraws().empty());  // no slices
     pie->GetSlices() = {SPieSlice{25, CColor(1, 0, 0, 1), 0}, SPieSlice{0, CColor(), 0},
@@ -245,7 +240,7 @@ TEST_F(ChartTypeTest, PieSlicesFollowEachOtherRoundTheDisc) {
 TEST_F(ChartTypeTest, HitTests) {
     CBarChartType& bars = Make<CBarChartType>();
     Read(bars, "name = \"b\" size = { x = 50 y = 20 }");
-    std::unique_ptr<CBarChartObject> bar(static_cast<CBarChartObject*>(bars.CreateObject(SCREEN)));
+    std::unique_ptr<CBarChartObject> bar(static_cast<CBarChartObject*>(bars.CreateObject(SCREEN_SIZE)));
     bar->SetWorldMatrix(CMatrix44::Translation(100, -200, -1));
     struct SCase {
         float x, y;
@@ -257,12 +252,12 @@ TEST_F(ChartTypeTest, HitTests) {
         EXPECT_EQ(bar->Intersect(c.x, c.y, CMatrix44(), 0, 0, 0, 0, 0), c.hit ? 1.0f : 0.0f)
             << c.x << "," << c.y;
     CLineChartType& lines = Make<CLineChartType>();
-    std::unique_ptr<CSceneObject2D> line(lines.CreateObject(SCREEN));
+    std::unique_ptr<CSceneObject2D> line(lines.CreateObject(SCREEN_SIZE));
     line->SetWorldMatrix(CMatrix44::Translation(100, -200, -1));
     EXPECT_EQ(line->Intersect(100, 200, CMatrix44(), 0, 0, 0, 0, 0), 0.0f);
     CPieChartType& pies = Make<CPieChartType>();
     Read(pies, "name = \"p\" size = 10");
-    std::unique_ptr<CSceneObject2D> pie(pies.CreateObject(SCREEN));
+    std::unique_ptr<CSceneObject2D> pie(pies.CreateObject(SCREEN_SIZE));
     pie->SetWorldMatrix(CMatrix44::Translation(100, -200, -1));
     const SCase pieCases[] = {
         {100, 200, true}, {109, 200, true}, {110, 200, false}, {106, 206, true}, {108, 208, false}};
