@@ -263,3 +263,38 @@ TEST_F(CorneredTileTest, BadInputInTheBlocksIsLoggedWithFileAndLineAndSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample world's file of the kinds: each keyword makes its class, none is skipped.
+TEST_F(CorneredTileTest, TheSampleWorldDefinesATypeOfEachKind) {
+    ASSERT_TRUE(
+        m_graphics->ReadGfxFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/sample_kinds.gfx"));
+    EXPECT_EQ(LinesWith("Skipped graphical type"), 0);
+    EXPECT_TRUE(Errors().empty());
+    const std::pair<const char*, int> sprites[] = {
+        {"GFX_sample_line_chart", TOKEN_LINE_CHART_TYPE},
+        {"GFX_sample_bar_chart", TOKEN_BAR_CHART_TYPE},
+        {"GFX_sample_pie_chart", TOKEN_PIE_CHART_TYPE},
+        {"GFX_sample_progress_bar", TOKEN_PROGRESSBARTYPE},
+        {"GFX_sample_scrolling_stripes", TOKEN_SCROLLING_SPRITE},
+        {"GFX_sample_tiled_stripes", TOKEN_TILE_SPRITE_TYPE},
+        {"GFX_sample_window_frame", TOKEN_CORNERED_TILE_SPRITE_TYPE},
+        {"GFX_sample_resizeable_buttons", TOKEN_RESIZEABLE_SPRITE_TYPE}};
+    for (const auto& sprite : sprites) {
+        CGfxType* type = m_graphics->FindSpriteType(sprite.first);
+        ASSERT_NE(type, nullptr) << sprite.first;
+        EXPECT_EQ(type->GetKind(), sprite.second) << sprite.first;
+        EXPECT_NE(type->Get2D(), nullptr) << sprite.first;
+    }
+    for (const auto& object :
+         {std::pair<const char*, int>{"sample_unit_strength_bar", TOKEN_PROGRESSBAR3D_TYPE},
+          {"sample_unit_billboard", TOKEN_BILLBOARD_TYPE}}) {
+        CGfxType* type = m_graphics->FindObjectType(object.first);
+        ASSERT_NE(type, nullptr) << object.first;
+        EXPECT_EQ(type->GetKind(), object.second);
+        EXPECT_NE(type->Get3D(), nullptr);
+    }
+}
+
+}  // namespace
