@@ -22,9 +22,7 @@ public:
     void Unload(CGraphics& graphics) override;
     // Strictly inside the rectangle at the origin.
     bool IsPointInside(const CPoint& point, const CPoint& origin, float scale) const override;
-    bool IsPixelTransparent(const CPoint& point, int32_t frame) const override {
-        return m_allwaysTransparent;
-    }
+    bool IsPixelTransparent(const CPoint&, int32_t) const override { return m_allwaysTransparent; }
     void SetAllwaysTransparent() override { m_allwaysTransparent = true; }
     CSceneObject2D* CreateObject(uint32_t referenceSize) override;
 

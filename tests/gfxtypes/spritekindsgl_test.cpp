@@ -25,6 +25,7 @@
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
+#include "tests/support/gltestwindow.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/texturefiles.h"
 
@@ -35,10 +36,6 @@ using namespace platform;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 const uint32_t SCREEN = static_cast<uint32_t>(kWidth) | (static_cast<uint32_t>(kHeight) << 16);
-
-intptr_t Procedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 std::string EngineEffect(const char* file) {
     return std::string(BRENNAGARD_SOURCE_DIR) + "/data/gfx/FX/" + file;
@@ -77,20 +74,10 @@ CSceneObject2D* Place(CGraphics& graphics, CSceneObject2D* node, int32_t x, int3
 }
 
 TEST(SpriteKindsGlTest, BarsAndAStretchedCorneredTileCoverTheirPixels) {
-    const bool required = std::getenv("BRENNAGARD_REQUIRE_GL") != nullptr;
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
-    ShutdownWindowSystem();
-    if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) {
-        ShutdownWindowSystem();
-        if (required) FAIL() << "SDL cannot open the display";
-        GTEST_SKIP() << "SDL cannot open the display";
-    }
-    SRect rect{0, 0, kWidth, kHeight};
-    AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
-    WindowHandle window = CreateWindow("GlKinds", "GL sprite kinds", WS_OVERLAPPEDWINDOW, 0, 0,
-                                       rect.right - rect.left, rect.bottom - rect.top, Procedure);
-    ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOWDEFAULT);
+    CGlTestWindow glWindow;
+    const std::string closed = glWindow.Open("GlKinds", "GL sprite kinds", kWidth, kHeight);
+    if (!closed.empty()) GL_TEST_SKIP_OR_FAIL(closed);
+    WindowHandle window = glWindow.Get();
     const std::filesystem::path directory = std::filesystem::temp_directory_path() / "spritekindsgl_test";
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
@@ -104,8 +91,7 @@ TEST(SpriteKindsGlTest, BarsAndAStretchedCorneredTileCoverTheirPixels) {
         settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
         CGraphics graphics(window, settings, CreateRenderSystem(ERenderBackend::OpenGl));
         if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
-            if (required) FAIL() << "no OpenGL device";
-            GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
+            GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
         }
         // A progress bar of 100 x 20 at (100, 400), half full: red below the progress, blue above.
         std::unique_ptr<CProgressBarType> barType;
@@ -190,8 +176,6 @@ TEST(SpriteKindsGlTest, BarsAndAStretchedCorneredTileCoverTheirPixels) {
         for (const SCase& c : cases) EXPECT_EQ(colour(c.x, c.y), c.expected) << c.x << "," << c.y;
     }
     std::filesystem::remove_all(directory);
-    DestroyWindow(window);
-    ShutdownWindowSystem();
 }
 
 }  // namespace
