@@ -8,8 +8,10 @@
 #include "brennagardlib/core/memorymeter.h"
 #include "brennagardlib/gfxtypes/corneredtilespriteobject.h"
 #include "brennagardlib/gfxtypes/corneredtilespritetype.h"
+#include "brennagardlib/gfxtypes/linechartobject.h"
 #include "brennagardlib/gfxtypes/resizeablespriteobject.h"
 #include "brennagardlib/gfxtypes/resizeablespritetype.h"
+#include "brennagardlib/gfxtypes/spritetype.h"
 #include "tests/gfxtypes/typetestgraphics.h"
 
 using namespace platform;
@@ -294,6 +296,66 @@ TEST_F(CorneredTileTest, TheSampleWorldDefinesATypeOfEachKind) {
         ASSERT_NE(type, nullptr) << object.first;
         EXPECT_EQ(type->GetKind(), object.second);
         EXPECT_NE(type->Get3D(), nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind loaded through the graphics object's tables goes through a lost device and its reset: the
+// chart still draws from its managed buffer, the tile sprite makes its released quad again.
+TEST_F(CorneredTileTest, EveryKindSurvivesALostDevice) {
+    const std::string texture = WriteArgbDds("kinds.dds", 32, 32, [](int, int) { return 255; });
+    const std::string t = "textureFile = \"" + texture + "\" ";
+    m_graphics->ReadGfx(
+        *TextParser("spriteTypes = {\n"
+                    " LineChartType = { name = \"line\" size = { x = 50 y = 20 } effectFile = \"" +
+                    EngineEffect("linechart.fx") +
+                    "\" }\n"
+                    " BarChartType = { name = \"bar\" size = { x = 50 y = 20 } effectFile = \"" +
+                    EngineEffect("barchart.fx") +
+                    "\" }\n"
+                    " PieChartType = { name = \"pie\" size = 10 }\n"
+                    " progressbartype = { name = \"progress\" size = { x = 50 y = 5 } effectFile = \"" +
+                    EngineEffect("progressbar.fx") +
+                    "\" }\n"
+                    " scrollingSprite = { name = \"scroll\" textureFile1 = \"" +
+                    texture +
+                    "\" size = { x = 32 y = 32 } }\n"
+                    " tileSpriteType = { name = \"tile\" norefcount = yes " +
+                    t +
+                    "size = { x = 64 y = 64 } }\n"
+                    " corneredTileSpriteType = { name = \"frame\" " +
+                    t +
+                    "size = { x = 64 y = 64 } borderSize = { x = 4 y = 4 } }\n"
+                    " resizeableSpriteType = { name = \"resize\" " +
+                    t +
+                    "size = { x = 64 y = 64 } }\n"
+                    "}\n"
+                    "objectTypes = {\n"
+                    " progressbar3dType = { name = \"bar3d\" size = { x = 40 y = 4 } }\n"
+                    " billboardType = { name = \"board\" " +
+                    t +
+                    "}\n"
+                    "}\n"));
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    m_graphics->LoadAllTypes();
+    std::unique_ptr<CSceneObject2D> chart(
+        static_cast<CGfx2DType*>(m_graphics->FindSpriteType("bar"))->CreateObject(SCREEN_SIZE));
+    static_cast<CLineChartObject*>(chart.get())->SetData({SChartValue{1000, CColor()}});
+    auto* tile = static_cast<CSpriteType*>(m_graphics->FindSpriteType("tile"));
+    tile->BuildQuad();
+    for (int round = 0; round < 2; ++round) {
+        Device().LoseDevice();
+        for (int frame = 0; frame < 3 && !m_graphics->CheckDevice(); ++frame) {
+        }
+        ASSERT_FALSE(Device().IsLost()) << round;
+        Device().ClearDraws();
+        chart->Draw(m_graphics.get(), m_graphics->GetDevice(), CMatrix44(), 0, 0, 0);
+        EXPECT_EQ(Device().GetDraws().size(), 1u) << round;
+        tile->BuildQuad();
+        EXPECT_NE(tile->GetQuad().GetVertexBuffer(), nullptr) << round;
     }
 }
 
