@@ -1,9 +1,13 @@
 // The engine's graphical type classes and the keywords of the ".gfx" files that make them.
 #include "brennagardlib/gfxtypes/arrowtype.h"
+#include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/gfxtypes/flaretype.h"
+#include "brennagardlib/gfxtypes/fonttype.h"
 #include "brennagardlib/gfxtypes/gfxtypefactory.h"
+#include "brennagardlib/gfxtypes/maptexttype.h"
 #include "brennagardlib/gfxtypes/particletype.h"
 #include "brennagardlib/gfxtypes/spritetype.h"
+#include "brennagardlib/gfxtypes/textspritetype.h"
 #include "brennagardlib/script/keywords.h"
 
 namespace {
@@ -15,7 +19,9 @@ CPersistent* Make(CGraphics& graphics) {
 
 }  // namespace
 
-// Keywords whose classes come with later parts of the engine (fonts, text sprites, charts, meshes,
+void RegisterTextGfxTypes(CGfxTypeFactory& factory);
+
+// Keywords whose classes come with later parts of the engine (charts, meshes,
 // lights, animated models, ...) are not registered: their blocks are reported and skipped.
 void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_SPRITE_TYPE, &Make<CSpriteType>);
@@ -24,4 +30,14 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_GUN_SMOKE, &Make<CFlareType>);
     factory.Register(TOKEN_PARTICLE_TYPE, &Make<CParticleType>);
     factory.Register(TOKEN_ARROW_TYPE, &Make<CArrowType>);
+    RegisterTextGfxTypes(factory);
+}
+
+// The fonts and the text types.
+void RegisterTextGfxTypes(CGfxTypeFactory& factory) {
+    factory.Register(TOKEN_FONT, &Make<CFontType>);
+    factory.Register(TOKEN_BITMAPFONT, &Make<CBitmapFont>);
+    factory.Register(TOKEN_TEXT_SPRITE_TYPE, &Make<CTextSpriteType>);
+    factory.Register(TOKEN_MAP_TEXT_TYPE, &Make<CMapTextType>);
+    factory.Register(TOKEN_ANIMATEDMAPTEXT, &Make<CAnimatedMapTextType>);
 }
