@@ -148,7 +148,7 @@ private:
         int32_t align = 0;
         uint32_t color = 0;
         uint32_t startColor = 0;
-        float z = 1.0f;
+        float z = 0.0f;
     };
 
     // Advance plus kerning of the glyph before the next byte.

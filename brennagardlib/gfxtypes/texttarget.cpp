@@ -102,8 +102,9 @@ void CTextTarget::DrawBackground(const STextTextureRequest& request, int32_t box
         const float V[4] = {0.0f, v1, v3 - v1, v3};
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 3; ++column) {
+                // Edges half a pixel before the pixels they bound, as the 2D layer's quads lie.
                 auto at = [&](int c, int r) {
-                    return SBackgroundVertex{X[c] - 0.5f, Y[r] - 0.5f, 0.5f, U[c], V[r]};
+                    return SBackgroundVertex{X[c] - 0.5f, Y[r] + 0.5f, 0.0f, U[c], V[r]};
                 };
                 const SBackgroundVertex a = at(column, row), b = at(column + 1, row);
                 const SBackgroundVertex c = at(column, row + 1), d = at(column + 1, row + 1);
@@ -112,8 +113,9 @@ void CTextTarget::DrawBackground(const STextTextureRequest& request, int32_t box
             }
         }
     } else {
-        const SBackgroundVertex a{-W / 2, H / 2, 0.5f, 0.0f, 0.0f}, b{W / 2, H / 2, 0.5f, 1.0f, 0.0f};
-        const SBackgroundVertex c{-W / 2, -H / 2, 0.5f, 0.0f, 1.0f}, d{W / 2, -H / 2, 0.5f, 1.0f, 1.0f};
+        const float l = -W / 2 - 0.5f, r = W / 2 - 0.5f, t = H / 2 + 0.5f, bottom = -H / 2 + 0.5f;
+        const SBackgroundVertex a{l, t, 0.0f, 0.0f, 0.0f}, b{r, t, 0.0f, 1.0f, 0.0f};
+        const SBackgroundVertex c{l, bottom, 0.0f, 0.0f, 1.0f}, d{r, bottom, 0.0f, 1.0f, 1.0f};
         const SBackgroundVertex quad[6] = {a, b, c, b, d, c};
         for (const SBackgroundVertex& v : quad) vertices[count++] = v;
     }

@@ -18,6 +18,7 @@
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
+#include "tests/support/glwindow.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -26,10 +27,6 @@ using namespace platform;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-intptr_t Procedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 // A 10 x 10 red square at the node's pixel position, its edges at -0.5 as the 2D layer's quads have them.
 class CSquareNode : public CSceneObject2D {
@@ -60,20 +57,13 @@ public:
 };
 
 TEST(ScreenshotGlTest, TwoDimensionalQuadLandsOnWholePixelsInTheScreenshot) {
-    const bool required = std::getenv("BRENNAGARD_REQUIRE_GL") != nullptr;
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
-    ShutdownWindowSystem();
-    if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) {
-        ShutdownWindowSystem();
-        if (required) FAIL() << "SDL cannot open the display";
-        GTEST_SKIP() << "SDL cannot open the display";
+    const bool required = glwindow::IsRequired();
+    std::string reason;
+    WindowHandle window = glwindow::Open("GL screenshot", kWidth, kHeight, reason);
+    if (window == nullptr) {
+        if (required && std::getenv("DISPLAY")) FAIL() << reason;
+        GTEST_SKIP() << reason;
     }
-    SRect rect{0, 0, kWidth, kHeight};
-    AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
-    WindowHandle window = CreateWindow("GlShot", "GL screenshot", WS_OVERLAPPEDWINDOW, 0, 0,
-                                       rect.right - rect.left, rect.bottom - rect.top, Procedure);
-    ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOWDEFAULT);
     const std::filesystem::path directory = std::filesystem::temp_directory_path() / "screenshotgl_test";
     std::filesystem::remove_all(directory);
     {
