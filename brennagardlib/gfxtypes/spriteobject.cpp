@@ -24,20 +24,18 @@ void CSpriteObject::SetExtraValue(int32_t value) { std::memcpy(&m_alpha, &value,
 
 void CSpriteObject::SetTransparenceCheckDefault(bool check) { m_type->SetTransparenceCheckDefault(check); }
 
-void CSpriteObject::SetState() {
-    switch (m_state) {
+void CSpriteObject::SetState() { m_name = TechniqueOfState(m_state); }
+
+const char* CSpriteObject::TechniqueOfState(int32_t state) {
+    switch (state) {
         case 2:
-            m_name = "down";
-            break;
+            return "down";
         case 3:
-            m_name = "over";
-            break;
+            return "over";
         case 4:
-            m_name = "disable";
-            break;
+            return "disable";
         default:
-            m_name = "up";
-            break;
+            return "up";
     }
 }
 
