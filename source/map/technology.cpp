@@ -3,6 +3,7 @@
 
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 
 namespace {
@@ -16,6 +17,8 @@ const CModifier& EmptyModifier() {
     static const CModifier empty;
     return empty;
 }
+
+const CRecordRegistration TECHNOLOGY_RECORD({"technology", &CTechnology::Table, &MakeRecord<CTechnology>});
 
 }  // namespace
 
@@ -90,7 +93,7 @@ SRecordTable CTechnology::Table() {
                           const std::vector<uint32_t>& levels = static_cast<const T&>(r).m_levels;
                           w.WriteIntList(key, std::vector<int>(levels.begin(), levels.end()));
                       },
-                      nullptr},
+                      [](CPersistent& r, const CId&) { static_cast<T&>(r).SetLevel(0, 2); }},
                      [](const CPersistent& r) { return !static_cast<const T&>(r).m_levels.empty(); }),
     };
     return RecordTable(FIELDS);
