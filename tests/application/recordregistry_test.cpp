@@ -43,8 +43,8 @@ protected:
         GetDynastyDatabase()->ReadDynastiesFile(*TextParser("17 = { name = \"Oda\" }\n"));
         GetOpinionModifierDatabase()->ReadOpinionModifiersFile(*TextParser("rival = { opinion = -20 }\n"));
         CStaticModifierManager::GetInstance()->Read(*TextParser("plague = { local_tax_modifier = -0.5 }\n"));
-        // References name a living character.
-        AddCharacter(1, "Taro");
+        // References name a living character, who holds a clan (a filled record's title).
+        AddClan("k_kai", AddCharacter(1, "Taro"));
         // A province's technology has a level for each technology of the table.
         STechnology technology;
         technology.m_name = "archery";
