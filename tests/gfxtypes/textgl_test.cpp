@@ -21,7 +21,7 @@
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
-#include "tests/support/glwindow.h"
+#include "tests/support/gltestwindow.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -39,13 +39,9 @@ struct SPixel {
 class TextGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const bool required = glwindow::IsRequired();
-        std::string reason;
-        m_window = glwindow::Open("TextGl", kWidth, kHeight, reason);
-        if (m_window == nullptr) {
-            if (required && std::getenv("DISPLAY")) FAIL() << reason;
-            GTEST_SKIP() << reason;
-        }
+        const std::string closed = m_glWindow.Open("TextGl", "Text GL", kWidth, kHeight);
+        if (!closed.empty()) GL_TEST_SKIP_OR_FAIL(closed);
+        m_window = m_glWindow.Get();
         CSystem::SetInstance(new CWinSystem);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
@@ -53,8 +49,7 @@ protected:
         m_graphics =
             std::make_unique<CGraphics>(m_window, m_settings, CreateRenderSystem(ERenderBackend::OpenGl));
         if (!m_graphics->HasDevice() || m_graphics->GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
-            if (required) FAIL() << "no OpenGL device";
-            GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
+            GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
         }
         ASSERT_TRUE(m_graphics->ReadGfxFile("interface/sample_sprites.gfx"));
         ASSERT_TRUE(m_graphics->ReadGfxFile("interface/sample_text.gfx"));
@@ -64,8 +59,6 @@ protected:
         m_graphics.reset();
         if (!m_previous.empty()) std::filesystem::current_path(m_previous);
         CSystem::ReleaseInstance();
-        if (m_window) DestroyWindow(m_window);
-        ShutdownWindowSystem();
     }
     // The back buffer after the frame.
     void Capture() {
@@ -94,6 +87,7 @@ protected:
         return box[2] >= 0;
     }
 
+    CGlTestWindow m_glWindow;
     WindowHandle m_window = nullptr;
     std::filesystem::path m_previous;
     CGraphicsSettings m_settings;

@@ -18,7 +18,7 @@
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
-#include "tests/support/glwindow.h"
+#include "tests/support/gltestwindow.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -57,13 +57,10 @@ public:
 };
 
 TEST(ScreenshotGlTest, TwoDimensionalQuadLandsOnWholePixelsInTheScreenshot) {
-    const bool required = glwindow::IsRequired();
-    std::string reason;
-    WindowHandle window = glwindow::Open("GL screenshot", kWidth, kHeight, reason);
-    if (window == nullptr) {
-        if (required && std::getenv("DISPLAY")) FAIL() << reason;
-        GTEST_SKIP() << reason;
-    }
+    CGlTestWindow glWindow;
+    const std::string closed = glWindow.Open("GlShot", "GL screenshot", kWidth, kHeight);
+    if (!closed.empty()) GL_TEST_SKIP_OR_FAIL(closed);
+    WindowHandle window = glWindow.Get();
     const std::filesystem::path directory = std::filesystem::temp_directory_path() / "screenshotgl_test";
     std::filesystem::remove_all(directory);
     {
@@ -71,8 +68,7 @@ TEST(ScreenshotGlTest, TwoDimensionalQuadLandsOnWholePixelsInTheScreenshot) {
         settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
         CGraphics graphics(window, settings, CreateRenderSystem(ERenderBackend::OpenGl));
         if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
-            if (required) FAIL() << "no OpenGL device";
-            GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
+            GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
         }
         int32_t width = 0, height = 0;
         graphics.GetResolution(width, height);
@@ -105,8 +101,6 @@ TEST(ScreenshotGlTest, TwoDimensionalQuadLandsOnWholePixelsInTheScreenshot) {
             EXPECT_FALSE(red(outside.first, outside.second)) << outside.first << "," << outside.second;
     }
     std::filesystem::remove_all(directory);
-    DestroyWindow(window);
-    ShutdownWindowSystem();
 }
 
 }  // namespace
