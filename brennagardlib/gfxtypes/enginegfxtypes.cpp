@@ -31,8 +31,8 @@ CPersistent* Make(CGraphics& graphics) {
 
 void RegisterTextGfxTypes(CGfxTypeFactory& factory);
 
-// Keywords whose classes come with later parts of the engine (meshes, lights, animated models, ...)
-// are not registered: their blocks are reported and skipped.
+// Keywords whose classes come with later parts of the engine (meshes,
+// lights, animated models, ...) are not registered: their blocks are reported and skipped.
 void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_SPRITE_TYPE, &Make<CSpriteType>);
     // Flares and gun smoke are one class; the kind the factory sets tells them apart.

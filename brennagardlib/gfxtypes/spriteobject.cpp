@@ -51,11 +51,7 @@ void CSpriteObject::Hide() {
     m_shown = false;
 }
 
-void CSpriteObject::GetSize(SPixelSize& out) const {
-    const uint32_t frames = m_type->GetFrameCount() == 0 ? 1 : m_type->GetFrameCount();
-    out.width = static_cast<int16_t>(static_cast<float>(m_type->GetTextureWidth()) * m_scale / frames);
-    out.height = static_cast<int16_t>(static_cast<float>(m_type->GetTextureHeight()) * m_scale);
-}
+void CSpriteObject::GetSize(SPixelSize& out) const { m_type->GetFrameSize(m_scale, out); }
 
 void CSpriteObject::SetClipRightBottom(int32_t right, int32_t bottom) {
     m_clipRight = static_cast<uint16_t>(right);
