@@ -3,7 +3,7 @@
 
 - data/interface/*.gfx: the five top-level blocks; the sample window's panel; sprite types with frames, norefcount,
   transparencecheck and every loadType; one name defined in two files; flare, gun-smoke, particle and
-  arrow types;
+  arrow types; a chart, progress bar, billboard and 2D sprite type of each kind (sample_kinds.gfx);
 - data/gfx/interface/*.dds and *.tga: small textures in DXT1, DXT3, DXT5 and 32-bit DDS, and a TGA
   with a DDS twin of the same name;
 - data/gfx/FX/sample_sprite.fx and the arrow effects: the effects the types name (sprite types that
@@ -78,6 +78,16 @@ def panel(x, y):
     if x < 2 or y < 2 or x >= 126 or y >= 94:
         return (220, 200, 150, 255)
     return (70 + (x // 8) % 2 * 10, 45, 30, 255)
+
+
+def window_frame(x, y):
+    """A nine-slice frame of 32x32: an 8-pixel gilded border with dark corners around a paper centre."""
+    edge = min(x, y, 31 - x, 31 - y)
+    if edge < 2:
+        return (60, 40, 20, 255)
+    if edge < 8:
+        return (200, 160, 60, 255) if (x + y) % 4 else (170, 130, 40, 255)
+    return (235, 225, 200, 255)
 
 
 def pixels(image, width, height):
@@ -365,6 +375,77 @@ spriteTypes = {
 """
 
 
+# The charts, bars, billboards and 2D sprite kinds of the interface, one type of each kind.
+KINDS_GFX = """# The sample charts, progress bars, billboards and the 2D sprite kinds.
+spriteTypes = {
+\tLineChartType = {
+\t\tname = "GFX_sample_line_chart"
+\t\tsize = { x = 200 y = 80 }
+\t\tlinewidth = 2
+\t}
+\tBarChartType = {
+\t\tname = "GFX_sample_bar_chart"
+\t\tsize = { x = 200 y = 80 }
+\t}
+\tPieChartType = {
+\t\tname = "GFX_sample_pie_chart"
+\t\tsize = 40
+\t}
+\tprogressbartype = {
+\t\tname = "GFX_sample_progress_bar"
+\t\tsize = { x = 100 y = 12 }
+\t\tcolor = { 0.2 0.7 0.2 }
+\t\tcolortwo = { 0.3 0.1 0.1 }
+\t\teffectFile = "gfx/FX/progressbar.fx"
+\t}
+\tscrollingSprite = {
+\t\tname = "GFX_sample_scrolling_stripes"
+\t\ttextureFile1 = "gfx/interface/sample_stripes.dds"
+\t\tsize = { x = 32 y = 16 }
+\t\tstep = 8
+\t\teffectFile = "gfx/FX/scrollingsprite.fx"
+\t}
+\ttileSpriteType = {
+\t\tname = "GFX_sample_tiled_stripes"
+\t\ttextureFile = "gfx/interface/sample_stripes.dds"
+\t\tsize = { x = 96 y = 32 }
+\t\tnorefcount = yes
+\t}
+\tcorneredTileSpriteType = {
+\t\tname = "GFX_sample_window_frame"
+\t\ttextureFile = "gfx/interface/sample_frame.dds"
+\t\tsize = { x = 200 y = 120 }
+\t\tborderSize = { x = 8 y = 8 }
+\t\teffectFile = "gfx/FX/corneredtile.fx"
+\t}
+\tresizeableSpriteType = {
+\t\tname = "GFX_sample_resizeable_buttons"
+\t\ttextureFile = "gfx/interface/sample_buttons.dds"
+\t\tnoOfFrames = 4
+\t\tsize = { x = 40 y = 40 }
+\t}
+}
+
+objectTypes = {
+\tprogressbar3dType = {
+\t\tname = "sample_unit_strength_bar"
+\t\tsize = { x = 40 y = 6 }
+\t\tcolor = { 0.1 0.8 0.1 }
+\t\tcolortwo = { 0.5 0.1 0.1 }
+\t\teffectFile = "gfx/FX/progressbar3d.fx"
+\t\tloadType = "INGAME"
+\t}
+\tbillboardType = {
+\t\tname = "sample_unit_billboard"
+\t\ttextureFile = "gfx/interface/sample_glow.dds"
+\t\tscale = 0.5
+\t\toffset2 = { 0 12 0 }
+\t\tloadType = "INGAME"
+\t}
+}
+"""
+
+
 def main():
     write("gfx/interface/sample_buttons.dds", dxt1(buttons, 64, 16))
     write("gfx/interface/sample_smoke.dds", dxt3(smoke, 16, 16))
@@ -381,6 +462,8 @@ def main():
     write("interface/sample_sprites.gfx", SPRITES_GFX)
     write("interface/sample_effects.gfx", EFFECTS_GFX)
     write("interface/sample_window.gfx", WINDOW_GFX)
+    write("gfx/interface/sample_frame.dds", argb32(window_frame, 32, 32))
+    write("interface/sample_kinds.gfx", KINDS_GFX)
     write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
           'name = "Yamabuki"\nextend = "interface"\n')
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)

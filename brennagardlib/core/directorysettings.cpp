@@ -14,6 +14,7 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/platform/filesystem.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
@@ -56,26 +57,23 @@ CDirectorySettings::~CDirectorySettings() = default;
 void CDirectorySettings::WriteFields(CWriter& /*writer*/) const {}
 
 void CDirectorySettings::ReadField(CParser& parser, int keyId) {
-    if (keyId != TOKEN_NAME && keyId != TOKEN_REPLACE && keyId != TOKEN_EXTEND) {
-        parser.SkipValue();
-        return;
-    }
-    if (parser.IsValueBlock()) {
-        // A block where a name belongs; passed over whole so that its statements stay inside it.
-        parser.ReportMalformed();
-        parser.SkipValue();
-        return;
-    }
-    if (keyId == TOKEN_NAME) {
-        parser.ReadString(m_modTitle);
-        return;
-    }
+    typedef CDirectorySettings D;
+    // Other keys are passed over without a message.
+    static const CKeyTable<D> KEYS(
+        {{TOKEN_NAME, KEY_VALUE, [](D& d, CParser& p) { p.ReadString(d.m_modTitle); }},
+         {TOKEN_REPLACE, KEY_VALUE, &D::ReadDirectoryMode},
+         {TOKEN_EXTEND, KEY_VALUE, &D::ReadDirectoryMode}},
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CDirectorySettings::ReadDirectoryMode(CParser& parser) {
     std::string directory;
     if (!parser.ReadString(directory)) return;
     StringToLower(directory);
     for (int i = 0; i < DIRECTORY_COUNT; ++i) {
         if (directory == m_directoryNames[i]) {
-            m_modes[i] = keyId == TOKEN_REPLACE ? MODE_REPLACE : MODE_EXTEND;
+            m_modes[i] = parser.GetKeyId() == TOKEN_REPLACE ? MODE_REPLACE : MODE_EXTEND;
             return;
         }
     }

@@ -4,9 +4,10 @@
 #include <memory>
 
 #include "brennagardlib/core/hintsettingshook.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
 
@@ -73,72 +74,98 @@ void CGameSettings::SetCameraSpeed(float x) { m_cameraSpeed = ClampCamera(x); }
 
 void CGameSettings::SetCameraTilt(float x) { m_cameraTilt = ClampCamera(x); }
 
+namespace {
+
+const CGameSettings& Self(const CPersistent& record) { return static_cast<const CGameSettings&>(record); }
+CGameSettings& Self(CPersistent& record) { return static_cast<CGameSettings&>(record); }
+
+const CRecordRegistration GAME_SETTINGS_RECORD({"game settings", &CGameSettings::Table,
+                                                &MakeRecord<CGameSettings>});
+
+}  // namespace
+
+SRecordTable CGameSettings::Table() {
+    typedef CGameSettings G;
+    static constexpr SRecordField FIELDS[] = {
+        RecordObject<&G::m_mapRenderingOptions>(TOKEN_MAP_RENDERING_OPTIONS),
+        RecordField<&G::m_lastPlayer>(TOKEN_LASTPLAYER),
+        RecordField<&G::m_lastHost>(TOKEN_LASTHOST),
+        // The machine's own name is no lobby address: it keeps the address as it was.
+        RecordCustom(
+            TOKEN_SERVERADRESS, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 std::string address = Self(r).m_serverAddress;
+                 p.ReadString(address);
+                 if (address != LOOPBACK_HOST_NAME) Self(r).m_serverAddress = address;
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_serverAddress); },
+             [](CPersistent& r, const CId&) { Self(r).m_serverAddress = "lobby.example"; }}),
+        // The levels by their names.
+        RecordCustom(TOKEN_AUTOSAVE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadLevel(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, AutosaveToText(Self(r).m_autosave));
+                      },
+                      [](CPersistent& r, const CId&) { Self(r).m_autosave = AUTOSAVE_MONTHLY; }}),
+        RecordCustom(TOKEN_DIFFICULTY, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadLevel(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, DifficultyToText(Self(r).m_difficulty));
+                      },
+                      [](CPersistent& r, const CId&) { Self(r).m_difficulty = VERY_HARD; }}),
+        RecordCustom(TOKEN_OUTLINER, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { p.ReadBoolArray(Self(r).m_outlinerToggles); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteBoolArray(key, Self(r).m_outlinerToggles);
+                      },
+                      [](CPersistent& r, const CId&) { Self(r).m_outlinerToggles[3] = false; }}),
+        RecordField<&G::m_outlinerOpen>(TOKEN_OUTLINER_OPEN, &WhenSet<&G::m_outlinerOpen>),
+        RecordField<&G::m_arrangedMarriages>(TOKEN_ARRANGED_MARRIAGES, &WhenSet<&G::m_arrangedMarriages>),
+        RecordField<&G::m_windowMoveTime>(TOKEN_WINDOWMOVETIME),
+        // With a hint manager (a game running) its state is the current one: the stored flag and list
+        // may be older. Without one the stored state is written back, so that a save from the front end
+        // does not lose the player's hint choices.
+        RecordCustom(TOKEN_HINTS, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { p.ReadBool(Self(r).m_hints); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteBool(
+                              key, g_hintSettingsHook ? g_hintSettingsHook->AreHintsOn() : Self(r).m_hints);
+                      },
+                      [](CPersistent& r, const CId&) { Self(r).m_hints = false; }}),
+        RecordCustom(TOKEN_DISABLED_HINTS, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { p.ReadDigitList(Self(r).m_disabledHints); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          std::vector<uint8_t> disabled;
+                          if (g_hintSettingsHook) {
+                              const int count = g_hintSettingsHook->GetHintCount();
+                              for (int i = 0; i < count; ++i)
+                                  disabled.push_back(g_hintSettingsHook->IsHintDisabled(i) ? 1 : 0);
+                          } else {
+                              for (uint8_t value : Self(r).m_disabledHints)
+                                  disabled.push_back(value != 0 ? 1 : 0);
+                          }
+                          w.WriteByteList(key, disabled);
+                      },
+                      [](CPersistent& r, const CId&) {
+                          Self(r).m_disabledHints = {0, 1, 1, 0};
+                      }}),
+        // Held to the limits of the setters.
+        RecordField<&G::m_cameraSpeed>(TOKEN_CAMERA_SPEED).Within(5, 100),
+        RecordField<&G::m_cameraTilt>(TOKEN_CAMERA_TILT).Within(5, 100),
+        RecordField<&G::m_centeredZoomIn>(TOKEN_CENTERED_ZOOM_IN),
+    };
+    return RecordTable(FIELDS);
+}
+
 void CGameSettings::WriteFields(CWriter& writer) const {
     CSystemSettings::WriteFields(writer);
-    writer.WriteObject(TOKEN_MAP_RENDERING_OPTIONS, m_mapRenderingOptions);
-    writer.WriteString(TOKEN_LASTPLAYER, m_lastPlayer);
-    writer.WriteString(TOKEN_LASTHOST, m_lastHost);
-    writer.WriteString(TOKEN_SERVERADRESS, m_serverAddress);
-    writer.WriteString(TOKEN_AUTOSAVE, AutosaveToText(m_autosave));
-    writer.WriteString(TOKEN_DIFFICULTY, DifficultyToText(m_difficulty));
-    writer.WriteBoolArray(TOKEN_OUTLINER, m_outlinerToggles);
-    if (m_outlinerOpen) writer.WriteBool(TOKEN_OUTLINER_OPEN, true);
-    if (m_arrangedMarriages) writer.WriteBool(TOKEN_ARRANGED_MARRIAGES, true);
-    writer.WriteFloat(TOKEN_WINDOWMOVETIME, m_windowMoveTime);
-    if (g_hintSettingsHook) {
-        // The hint manager's state is the current one: the stored flag and list may be older.
-        writer.WriteBool(TOKEN_HINTS, g_hintSettingsHook->AreHintsOn());
-        std::vector<uint8_t> disabled;
-        const int count = g_hintSettingsHook->GetHintCount();
-        for (int i = 0; i < count; ++i) disabled.push_back(g_hintSettingsHook->IsHintDisabled(i) ? 1 : 0);
-        writer.WriteByteList(TOKEN_DISABLED_HINTS, disabled);
-    } else {
-        // Without a hint manager (no game running) the stored state is written back, so that a save
-        // from the front end does not lose the player's hint choices.
-        writer.WriteBool(TOKEN_HINTS, m_hints);
-        std::vector<uint8_t> disabled;
-        for (uint8_t value : m_disabledHints) disabled.push_back(value != 0 ? 1 : 0);
-        writer.WriteByteList(TOKEN_DISABLED_HINTS, disabled);
-    }
-    writer.WriteFloat(TOKEN_CAMERA_SPEED, m_cameraSpeed);
-    writer.WriteFloat(TOKEN_CAMERA_TILT, m_cameraTilt);
-    writer.WriteBool(TOKEN_CENTERED_ZOOM_IN, m_centeredZoomIn);
+    WriteRecordFields(writer, *this, Table());
 }
 
 void CGameSettings::ReadField(CParser& parser, int keyId) {
-    typedef CGameSettings G;
-    static const CKeyTable<G> KEYS(
-        {{TOKEN_MAP_RENDERING_OPTIONS, KEY_BLOCK, [](G& g, CParser& p) { g.m_mapRenderingOptions.Read(p); }},
-         {TOKEN_LASTPLAYER, KEY_VALUE, [](G& g, CParser& p) { p.ReadString(g.m_lastPlayer); }},
-         {TOKEN_LASTHOST, KEY_VALUE, [](G& g, CParser& p) { p.ReadString(g.m_lastHost); }},
-         {TOKEN_SERVERADRESS, KEY_VALUE,
-          [](G& g, CParser& p) {
-              std::string address = g.m_serverAddress;
-              p.ReadString(address);
-              if (address != LOOPBACK_HOST_NAME) g.m_serverAddress = address;
-          }},
-         {TOKEN_OUTLINER, KEY_BLOCK, [](G& g, CParser& p) { p.ReadBoolArray(g.m_outlinerToggles); }},
-         {TOKEN_OUTLINER_OPEN, KEY_VALUE, [](G& g, CParser& p) { p.ReadBool(g.m_outlinerOpen); }},
-         {TOKEN_HINTS, KEY_VALUE, [](G& g, CParser& p) { p.ReadBool(g.m_hints); }},
-         {TOKEN_ARRANGED_MARRIAGES, KEY_VALUE, [](G& g, CParser& p) { p.ReadBool(g.m_arrangedMarriages); }},
-         {TOKEN_CENTERED_ZOOM_IN, KEY_VALUE, [](G& g, CParser& p) { p.ReadBool(g.m_centeredZoomIn); }},
-         {TOKEN_WINDOWMOVETIME, KEY_VALUE, [](G& g, CParser& p) { p.ReadFloat(g.m_windowMoveTime); }},
-         {TOKEN_DIFFICULTY, KEY_VALUE, &G::ReadLevel},
-         {TOKEN_AUTOSAVE, KEY_VALUE, &G::ReadLevel},
-         {TOKEN_DISABLED_HINTS, KEY_BLOCK, [](G& g, CParser& p) { p.ReadDigitList(g.m_disabledHints); }},
-         {TOKEN_CAMERA_SPEED, KEY_VALUE,
-          [](G& g, CParser& p) {
-              float value = g.m_cameraSpeed;
-              if (p.ReadFloat(value)) g.SetCameraSpeed(value);
-          }},
-         {TOKEN_CAMERA_TILT, KEY_VALUE,
-          [](G& g, CParser& p) {
-              float value = g.m_cameraTilt;
-              if (p.ReadFloat(value)) g.SetCameraTilt(value);
-          }}},
-        // The engine's keys, and those of no one.
-        {KEY_ANY, [](G& g, CParser& p) { g.CSystemSettings::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    // The engine's keys, and those of no one, go to the system settings.
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CGameSettings>()))
+        CSystemSettings::ReadField(parser, keyId);
 }
 
 void CGameSettings::ReadLevel(CParser& parser) {

@@ -42,6 +42,8 @@ public:
     // The singleton, created on the first call and deleted at process exit (without saving).
     static CGameSettings* GetInstance();
 
+    // The fields of the settings in their written order (after the base class's).
+    static SRecordTable Table();
     // The engine keys, then the game's keys.
     void WriteFields(CWriter& writer) const override;
     // One statement of the game's keys; any other key goes to CSystemSettings::ReadField.

@@ -10,6 +10,8 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 
 namespace {
@@ -83,30 +85,64 @@ void CGraphicsSettings::ReadSize(CParser& parser) {
     RaiseToMinimum();
 }
 
-void CGraphicsSettings::ReadField(CParser& parser, int keyId) {
+namespace {
+
+const CGraphicsSettings& Self(const CPersistent& record) {
+    return static_cast<const CGraphicsSettings&>(record);
+}
+
+const CRecordRegistration GRAPHICS_SETTINGS_RECORD({"graphics settings", &CGraphicsSettings::Table,
+                                                    &MakeRecord<CGraphicsSettings>});
+
+}  // namespace
+
+SRecordTable CGraphicsSettings::Table() {
     typedef CGraphicsSettings S;
-    static const CKeyTable<S> KEYS(
-        {{TOKEN_SIZE, KEY_ANY, &S::ReadSize},
-         {TOKEN_FULL_SCREEN, KEY_VALUE, [](S& s, CParser& p) { p.ReadBool(s.m_fullScreen); }},
-         {TOKEN_REFRESH_RATE, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_refreshRate); }},
-         {TOKEN_SHADOWS, KEY_VALUE, [](S& s, CParser& p) { p.ReadBool(s.m_shadows); }},
-         {TOKEN_GAMMA, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_gamma); }},
-         {TOKEN_VSYNC, KEY_VALUE, [](S& s, CParser& p) { p.ReadBool(s.m_vsync); }},
-         {TOKEN_DEBUGMONITOR, KEY_VALUE, [](S& s, CParser& p) { p.ReadBool(s.m_debugMonitor); }},
-         {TOKEN_ADAPTER, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_adapter); }},
-         {TOKEN_SHADOW_SIZE, KEY_VALUE,
-          [](S& s, CParser& p) {
-              int32_t size = s.m_shadowSize;
-              if (!p.ReadInt(size)) return;
-              if (size <= 0) size = 256;
-              if (size > 4096) size = 4096;
-              s.m_shadowSize = static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(size)));
-          }},
-         {TOKEN_ANISOTROPIC_FILTERING, KEY_VALUE,
-          [](S& s, CParser& p) { p.ReadInt(s.m_anisotropicFiltering); }},
-         {TOKEN_MULTI_SAMPLING, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_multiSampling); }},
-         // Keys of older versions.
-         {TOKEN_FIRST_RUN, KEY_IGNORED},
+    static constexpr SRecordField FIELDS[] = {
+        // The resolution as { x y }.
+        RecordCustom(TOKEN_SIZE, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadSize(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteKey(key);
+                          w.BeginBlock();
+                          w.WriteInt(TOKEN_X, Self(r).m_width);
+                          w.WriteInt(TOKEN_Y, Self(r).m_height);
+                          w.EndBlock();
+                      },
+                      [](CPersistent& r, const CId&) { static_cast<S&>(r).SetResolution(1280, 800); }}),
+        RecordField<&S::m_refreshRate>(TOKEN_REFRESH_RATE),
+        RecordField<&S::m_fullScreen>(TOKEN_FULL_SCREEN),
+        RecordField<&S::m_shadows>(TOKEN_SHADOWS),
+        // A size that is no power of two is raised to the next one within 256 to 4096.
+        RecordCustom(
+            TOKEN_SHADOW_SIZE, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 int32_t size = Self(r).m_shadowSize;
+                 if (!p.ReadInt(size)) return;
+                 if (size <= 0) size = 256;
+                 if (size > 4096) size = 4096;
+                 static_cast<S&>(r).m_shadowSize =
+                     static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(size)));
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_shadowSize); },
+             [](CPersistent& r, const CId&) { static_cast<S&>(r).m_shadowSize = 1024; }}),
+        RecordField<&S::m_multiSampling>(TOKEN_MULTI_SAMPLING),
+        RecordField<&S::m_anisotropicFiltering>(TOKEN_ANISOTROPIC_FILTERING),
+        RecordField<&S::m_gamma>(TOKEN_GAMMA),
+        RecordField<&S::m_adapter>(TOKEN_ADAPTER, &WhenSet<&S::m_adapter>),
+        RecordField<&S::m_vsync>(TOKEN_VSYNC, [](const CPersistent& r) { return !Self(r).m_vsync; }),
+        RecordField<&S::m_debugMonitor>(
+            TOKEN_DEBUGMONITOR,
+            [](const CPersistent& r) { return Self(r).m_debugMonitor && Self(r).m_adapter == 0; }),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CGraphicsSettings::ReadField(CParser& parser, int keyId) {
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CGraphicsSettings>())) return;
+    static const CKeyTable<CGraphicsSettings> KEYS(
+        // Keys of older versions.
+        {{TOKEN_FIRST_RUN, KEY_IGNORED},
          {TOKEN_ANTI_ALIAS_GEOMETRY, KEY_IGNORED},
          {TOKEN_DYNAMIC_LIGHTS, KEY_IGNORED},
          {TOKEN_USER_ANISOTROPY, KEY_IGNORED},
@@ -115,23 +151,7 @@ void CGraphicsSettings::ReadField(CParser& parser, int keyId) {
     KEYS.Dispatch(*this, parser, keyId);
 }
 
-void CGraphicsSettings::WriteFields(CWriter& writer) const {
-    writer.WriteKey(TOKEN_SIZE);
-    writer.BeginBlock();
-    writer.WriteInt(TOKEN_X, m_width);
-    writer.WriteInt(TOKEN_Y, m_height);
-    writer.EndBlock();
-    writer.WriteInt(TOKEN_REFRESH_RATE, m_refreshRate);
-    writer.WriteBool(TOKEN_FULL_SCREEN, m_fullScreen);
-    writer.WriteBool(TOKEN_SHADOWS, m_shadows);
-    writer.WriteInt(TOKEN_SHADOW_SIZE, m_shadowSize);
-    writer.WriteInt(TOKEN_MULTI_SAMPLING, m_multiSampling);
-    writer.WriteInt(TOKEN_ANISOTROPIC_FILTERING, m_anisotropicFiltering);
-    writer.WriteFloat(TOKEN_GAMMA, m_gamma);
-    if (m_adapter != 0) writer.WriteInt(TOKEN_ADAPTER, m_adapter);
-    if (!m_vsync) writer.WriteBool(TOKEN_VSYNC, false);
-    if (m_debugMonitor && m_adapter == 0) writer.WriteBool(TOKEN_DEBUGMONITOR, true);
-}
+void CGraphicsSettings::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CGraphicsSettings::GetResolution(int32_t& width, int32_t& height) const {
     width = m_width;

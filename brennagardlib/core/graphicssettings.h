@@ -6,6 +6,8 @@
 
 #include "brennagardlib/script/persistent.h"
 
+struct SRecordTable;
+
 namespace platform {
 class CRenderSystem;
 struct SWindow;
@@ -46,6 +48,8 @@ public:
     CGraphicsSettings(const CGraphicsSettings&) = default;
     CGraphicsSettings& operator=(const CGraphicsSettings&) = default;
 
+    // The fields of the block in their written order.
+    static SRecordTable Table();
     // size, refreshRate, fullScreen, shadows, shadowSize, multi_sampling, anisotropic_filtering, gamma;
     // then adapter when not 0, "vsync=no" when off, "debugmonitor=yes" when on with adapter 0.
     void WriteFields(CWriter& writer) const override;

@@ -10,6 +10,7 @@
 #include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
 
@@ -311,14 +312,22 @@ CIdHolder& CIdHolder::operator=(const CIdHolder& other) {
 
 CIdHolder::~CIdHolder() { Unregister(); }
 
-void CIdHolder::WriteFields(CWriter& writer) const { writer.WriteId(TOKEN_ID, m_id); }
+SRecordTable CIdHolder::Table() {
+    static constexpr SRecordField FIELDS[] = {
+        RecordCustom(TOKEN_ID, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { p.ReadId(static_cast<CIdHolder&>(r).m_id); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteId(key, static_cast<const CIdHolder&>(r).m_id);
+                      },
+                      nullptr}),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CIdHolder::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CIdHolder::ReadField(CParser& parser, int keyId) {
-    if (keyId == TOKEN_ID) {
-        parser.ReadId(m_id);
-    } else {
-        CPersistent::ReadField(parser, keyId);
-    }
+    if (!ReadRecordField(parser, keyId, *this, Table())) CPersistent::ReadField(parser, keyId);
 }
 
 void CIdHolder::SetId(const CId& id) {

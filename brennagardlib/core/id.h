@@ -10,6 +10,7 @@
 class CParser;
 class CSession;
 class CWriter;
+struct SRecordTable;
 
 // The type of generated ids is ID_TYPE_GENERATED_BASE + the machine number of the generating machine.
 // Types up to and including it live in the registry's low table, all others in the high table.
@@ -68,6 +69,8 @@ public:
     // Removes the holder from the registry.
     ~CIdHolder() override;
 
+    // The one field of a holder: its id.
+    static SRecordTable Table();
     // Writes the statement id = { id = n type = t }.
     void WriteFields(CWriter& writer) const override;
     // Reads the key id into the holder's id without registering it (the reader calls SetId with the id

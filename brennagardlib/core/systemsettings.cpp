@@ -15,9 +15,10 @@
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/platform/replacefile.h"
 #include "brennagardlib/platform/sysinfo.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/writer.h"
 
@@ -65,37 +66,37 @@ void CSystemSettings::SetScrollSpeed(float x) { m_scrollSpeed = x > 5.0f ? x : 5
 
 void CSystemSettings::SetZoomSpeed(float x) { m_zoomSpeed = x > 1.0f ? x : 1.0f; }
 
-void CSystemSettings::WriteFields(CWriter& writer) const {
-    writer.WriteObject(TOKEN_GUI, m_guiSettings);
-    writer.WriteObject(TOKEN_GRAPHICS, m_graphicsSettings);
-    writer.WriteFloat(TOKEN_SOUND_FX_VOLUME, m_soundFxVolume);
-    writer.WriteFloat(TOKEN_MUSIC_VOLUME, m_musicVolume);
-    writer.WriteFloat(TOKEN_SCROLL_SPEED, m_scrollSpeed);
-    writer.WriteFloat(TOKEN_CAMERA_ROTATION_SPEED, m_cameraRotationSpeed);
-    writer.WriteFloat(TOKEN_ZOOM_SPEED, m_zoomSpeed);
-    writer.WriteFloat(TOKEN_MOUSE_SPEED, m_mouseSpeed);
-    writer.WriteFloat(TOKEN_MASTER_VOLUME, m_masterVolume);
-    writer.WriteFloat(TOKEN_AMBIENT_VOLUME, m_ambientVolume);
+namespace {
+
+const CRecordRegistration SYSTEM_SETTINGS_RECORD({"system settings", &CSystemSettings::Table,
+                                                  &MakeRecord<CSystemSettings>});
+
+}  // namespace
+
+SRecordTable CSystemSettings::Table() {
+    typedef CSystemSettings S;
+    // The numbers are stored as read, without the setters' limits; the blocks are read into the settings
+    // in place.
+    static constexpr SRecordField FIELDS[] = {
+        RecordObject<&S::m_guiSettings>(TOKEN_GUI),
+        RecordObject<&S::m_graphicsSettings>(TOKEN_GRAPHICS),
+        RecordField<&S::m_soundFxVolume>(TOKEN_SOUND_FX_VOLUME),
+        RecordField<&S::m_musicVolume>(TOKEN_MUSIC_VOLUME),
+        RecordField<&S::m_scrollSpeed>(TOKEN_SCROLL_SPEED),
+        RecordField<&S::m_cameraRotationSpeed>(TOKEN_CAMERA_ROTATION_SPEED),
+        RecordField<&S::m_zoomSpeed>(TOKEN_ZOOM_SPEED),
+        RecordField<&S::m_mouseSpeed>(TOKEN_MOUSE_SPEED),
+        RecordField<&S::m_masterVolume>(TOKEN_MASTER_VOLUME),
+        RecordField<&S::m_ambientVolume>(TOKEN_AMBIENT_VOLUME),
+    };
+    return RecordTable(FIELDS);
 }
 
+void CSystemSettings::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CSystemSettings::ReadField(CParser& parser, int keyId) {
-    typedef CSystemSettings S;
-    // The numbers are stored as read, without the setters' limits.
-    static const CKeyTable<S> KEYS(
-        {{TOKEN_GUI, KEY_BLOCK, [](S& s, CParser& p) { s.m_guiSettings.Read(p); }},
-         {TOKEN_GRAPHICS, KEY_BLOCK, [](S& s, CParser& p) { s.m_graphicsSettings.Read(p); }},
-         {TOKEN_SOUND_FX_VOLUME, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_soundFxVolume); }},
-         {TOKEN_MUSIC_VOLUME, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_musicVolume); }},
-         {TOKEN_SCROLL_SPEED, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_scrollSpeed); }},
-         {TOKEN_CAMERA_ROTATION_SPEED, KEY_VALUE,
-          [](S& s, CParser& p) { p.ReadFloat(s.m_cameraRotationSpeed); }},
-         {TOKEN_ZOOM_SPEED, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_zoomSpeed); }},
-         {TOKEN_MOUSE_SPEED, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_mouseSpeed); }},
-         {TOKEN_MASTER_VOLUME, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_masterVolume); }},
-         {TOKEN_AMBIENT_VOLUME, KEY_VALUE, [](S& s, CParser& p) { p.ReadFloat(s.m_ambientVolume); }}},
-        // Keys of other programs and of older versions are ignored without a message.
-        KEY_IGNORED);
-    KEYS.Dispatch(*this, parser, keyId);
+    // Keys of other programs and of older versions are ignored without a message.
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CSystemSettings>())) parser.SkipValue();
 }
 
 bool CSystemSettings::Load(const std::string& fileName) {

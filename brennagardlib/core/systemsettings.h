@@ -12,6 +12,8 @@
 // block, four volumes in percent and four camera and input speeds. The file is a script text file of
 // top-level statements. CGameSettings derives from this class and adds the game's keys; the program
 // holds exactly one settings object, the CGameSettings singleton.
+struct SRecordTable;
+
 class CSystemSettings : public CPersistent {
 public:
     // The defaults: volumes 100 (ambient 50), speeds 50, language 1; the file name "settings.txt".
@@ -20,6 +22,8 @@ public:
     CSystemSettings(const CSystemSettings&) = default;
     CSystemSettings& operator=(const CSystemSettings&) = default;
 
+    // The fields of the settings in their written order (after the base class's).
+    static SRecordTable Table();
     // The engine keys: "gui", "graphics", then the eight numbers.
     void WriteFields(CWriter& writer) const override;
     // One top-level statement of the engine keys; any other key is ignored without a message.

@@ -1,9 +1,19 @@
 // The engine's graphical type classes and the keywords of the ".gfx" files that make them.
 #include "brennagardlib/gfxtypes/arrowtype.h"
+#include "brennagardlib/gfxtypes/barcharttype.h"
+#include "brennagardlib/gfxtypes/billboardtype.h"
+#include "brennagardlib/gfxtypes/corneredtilespritetype.h"
 #include "brennagardlib/gfxtypes/flaretype.h"
 #include "brennagardlib/gfxtypes/gfxtypefactory.h"
+#include "brennagardlib/gfxtypes/linecharttype.h"
 #include "brennagardlib/gfxtypes/particletype.h"
+#include "brennagardlib/gfxtypes/piecharttype.h"
+#include "brennagardlib/gfxtypes/progressbar3dtype.h"
+#include "brennagardlib/gfxtypes/progressbartype.h"
+#include "brennagardlib/gfxtypes/resizeablespritetype.h"
+#include "brennagardlib/gfxtypes/scrollingspritetype.h"
 #include "brennagardlib/gfxtypes/spritetype.h"
+#include "brennagardlib/gfxtypes/tilespritetype.h"
 #include "brennagardlib/script/keywords.h"
 
 namespace {
@@ -24,4 +34,15 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_GUN_SMOKE, &Make<CFlareType>);
     factory.Register(TOKEN_PARTICLE_TYPE, &Make<CParticleType>);
     factory.Register(TOKEN_ARROW_TYPE, &Make<CArrowType>);
+    // Charts, bars, billboards and the 2D sprite kinds.
+    factory.Register(TOKEN_LINE_CHART_TYPE, &Make<CLineChartType>);
+    factory.Register(TOKEN_BAR_CHART_TYPE, &Make<CBarChartType>);
+    factory.Register(TOKEN_PIE_CHART_TYPE, &Make<CPieChartType>);
+    factory.Register(TOKEN_PROGRESSBARTYPE, &Make<CProgressBarType>);
+    factory.Register(TOKEN_PROGRESSBAR3D_TYPE, &Make<CProgressBar3DType>);
+    factory.Register(TOKEN_BILLBOARD_TYPE, &Make<CBillboardType>);
+    factory.Register(TOKEN_SCROLLING_SPRITE, &Make<CScrollingSpriteType>);
+    factory.Register(TOKEN_TILE_SPRITE_TYPE, &Make<CTileSpriteType>);
+    factory.Register(TOKEN_CORNERED_TILE_SPRITE_TYPE, &Make<CCorneredTileSpriteType>);
+    factory.Register(TOKEN_RESIZEABLE_SPRITE_TYPE, &Make<CResizeableSpriteType>);
 }

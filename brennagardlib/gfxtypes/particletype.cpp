@@ -7,6 +7,7 @@
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 
 using namespace platform;
 
@@ -34,11 +35,9 @@ CParticleType::~CParticleType() {
 }
 
 void CParticleType::ReadField(CParser& parser, int keyId) {
-    if (keyId == TOKEN_TEXTURE_FILE) {
-        parser.ReadString(m_textureFile);
-    } else {
-        CGfxObjectType::ReadField(parser, keyId);
-    }
+    // The keys of the object type come after the particle's own.
+    static constexpr SRecordField FIELDS[] = {RecordField<&CParticleType::m_textureFile>(TOKEN_TEXTURE_FILE)};
+    if (!ReadRecordField(parser, keyId, *this, RecordTable(FIELDS))) CGfxObjectType::ReadField(parser, keyId);
 }
 
 void CParticleType::Load(CGraphics& graphics) {

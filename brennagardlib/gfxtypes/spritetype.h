@@ -95,6 +95,11 @@ public:
     float GetLastScale() const { return m_lastScale; }
     const CPrimitivesContainer& GetQuad() const { return m_quad; }
 
+protected:
+    // The quad for a subclass that lays it out itself, and the clip below the frame.
+    CPrimitivesContainer& Quad() { return m_quad; }
+    uint16_t GetClipBottom() const { return m_clipBottom; }
+
 private:
     // The frame count used in divisions: noOfFrames, 1 when the file gave 0.
     uint32_t Frames() const { return m_frameCount == 0 ? 1 : m_frameCount; }

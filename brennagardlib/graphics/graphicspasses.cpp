@@ -7,6 +7,7 @@
 #include <map>
 
 #include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/gfxtypes/billboardtype.h"
 #include "brennagardlib/gfxtypes/meshmaterial.h"
 #include "brennagardlib/graphics/gfxmath.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -165,6 +166,8 @@ void CGraphics::DrawScene3D(CViewport* viewport, CScene* scene) {
         if (blendWasOff) device.SetRenderState(RS_ALPHABLENDENABLE, 0);
     }
     if (depthOff) device.SetRenderState(RS_ZENABLE, 1);
+    // The billboards the walk queued, drawn together at the end of the objects.
+    CBillboardType::FlushBillboards(*this);
     device.SetRenderState(RS_ALPHABLENDENABLE, 0);
 
     CSceneConstants constants = MakeSceneConstants(camera, *scene);

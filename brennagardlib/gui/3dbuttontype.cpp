@@ -6,17 +6,8 @@
 
 namespace {
 
-// The inheritable keys, in the order of IsKeySet and CopyKey.
-enum E3DButtonKey {
-    KEY_MESH,
-    KEY_POSITION,
-    KEY_TEXT,
-    KEY_FONT,
-    KEY_TOOLTIP,
-    KEY_TOOLTIP_TEXT,
-    KEY_DELAYED,
-    KEY_PARENT
-};
+// A position counts as set when neither coordinate is negative.
+bool PositionSet(int32_t x, int32_t y) { return x >= 0 && y >= 0; }
 
 }  // namespace
 
@@ -45,56 +36,19 @@ void C3DButtonType::ReadField(CParser& parser, int keyId) {
 
 void C3DButtonType::Resolve(const CGuiTypeRegistry& registry) { InheritFromParents(registry); }
 
-bool C3DButtonType::IsKeySet(int key) const {
-    switch (key) {
-        case KEY_MESH:
-            return !m_mesh.empty();
-        case KEY_POSITION:
-            return m_x >= 0 && m_y >= 0;
-        case KEY_TEXT:
-            return !m_buttonText.empty();
-        case KEY_FONT:
-            return !m_font.empty();
-        case KEY_TOOLTIP:
-            return !m_tooltipBox.empty();
-        case KEY_TOOLTIP_TEXT:
-            return !m_tooltipText.empty();
-        case KEY_DELAYED:
-            return !m_delayedTooltipText.empty();
-        default:
-            return !m_parent.empty();
-    }
-}
-
-void C3DButtonType::CopyKey(int key, const CGuiTypeBase& ancestor) {
-    const C3DButtonType& from = static_cast<const C3DButtonType&>(ancestor);
-    switch (key) {
-        case KEY_MESH:
-            m_mesh = from.m_mesh;
-            break;
-        case KEY_POSITION:
-            m_x = from.m_x;
-            m_y = from.m_y;
-            break;
-        case KEY_TEXT:
-            m_buttonText = from.m_buttonText;
-            break;
-        case KEY_FONT:
-            m_font = from.m_font;
-            break;
-        case KEY_TOOLTIP:
-            m_tooltipBox = from.m_tooltipBox;
-            break;
-        case KEY_TOOLTIP_TEXT:
-            m_tooltipText = from.m_tooltipText;
-            break;
-        case KEY_DELAYED:
-            m_delayedTooltipText = from.m_delayedTooltipText;
-            break;
-        default:
-            m_parent = from.m_parent;
-            break;
-    }
+SInheritedKeys C3DButtonType::GetInheritedKeys() const {
+    typedef C3DButtonType B;
+    static constexpr SInheritedKey KEYS[] = {
+        InheritedText<&B::m_mesh>(),
+        InheritedPair<&B::m_x, &B::m_y, &PositionSet>(),
+        InheritedText<&B::m_buttonText>(),
+        InheritedText<&B::m_font>(),
+        InheritedText<&B::m_tooltipBox>(),
+        InheritedText<&B::m_tooltipText>(),
+        InheritedText<&B::m_delayedTooltipText>(),
+        InheritedText<&B::m_parent>(),
+    };
+    return InheritedKeys(KEYS);
 }
 
 void C3DButtonType::OnChainEnd() {

@@ -37,9 +37,7 @@ public:
     const std::string& GetDelayedTooltipText() const { return m_delayedTooltipText; }
 
 protected:
-    int GetInheritableCount() const override { return 8; }
-    bool IsKeySet(int key) const override;
-    void CopyKey(int key, const CGuiTypeBase& ancestor) override;
+    SInheritedKeys GetInheritedKeys() const override;
     void OnChainEnd() override;
 
 private:

@@ -3,14 +3,6 @@
 
 #include "brennagardlib/script/keytable.h"
 
-namespace {
-
-// The inheritable keys, in the order of IsKeySet and CopyKey (`parent` is always set when the walk runs
-// and the position always counts as set, so neither takes part).
-enum EButtonKey { KEY_SPRITE, KEY_TOOLTIP_TEXT, KEY_DELAYED_TOOLTIP_TEXT };
-
-}  // namespace
-
 CButtonType::CButtonType(CGraphics* graphics, CGui* gui) : CGuiTypeBase(graphics, gui) {}
 
 CButtonType::~CButtonType() = default;
@@ -70,30 +62,15 @@ void CButtonType::Resolve(const CGuiTypeRegistry& registry) {
     m_orientation = ParseOrientation(m_orientationWord);
 }
 
-bool CButtonType::IsKeySet(int key) const {
-    switch (key) {
-        case KEY_SPRITE:
-            return !m_sprite.empty();
-        case KEY_TOOLTIP_TEXT:
-            return !m_tooltipText.empty();
-        default:
-            return !m_delayedTooltipText.empty();
-    }
-}
-
-void CButtonType::CopyKey(int key, const CGuiTypeBase& ancestor) {
-    const CButtonType& from = static_cast<const CButtonType&>(ancestor);
-    switch (key) {
-        case KEY_SPRITE:
-            m_sprite = from.m_sprite;
-            break;
-        case KEY_TOOLTIP_TEXT:
-            m_tooltipText = from.m_tooltipText;
-            break;
-        default:
-            m_delayedTooltipText = from.m_delayedTooltipText;
-            break;
-    }
+SInheritedKeys CButtonType::GetInheritedKeys() const {
+    // `parent` is always set when the walk runs and the position always counts as set, so neither
+    // takes part.
+    static constexpr SInheritedKey KEYS[] = {
+        InheritedText<&CButtonType::m_sprite>(),
+        InheritedText<&CButtonType::m_tooltipText>(),
+        InheritedText<&CButtonType::m_delayedTooltipText>(),
+    };
+    return InheritedKeys(KEYS);
 }
 
 void CButtonType::OnChainEnd() {

@@ -72,9 +72,7 @@ public:
     const std::string& GetShortcut() const { return m_shortcut; }
 
 protected:
-    int GetInheritableCount() const override { return 3; }
-    bool IsKeySet(int key) const override;
-    void CopyKey(int key, const CGuiTypeBase& ancestor) override;
+    SInheritedKeys GetInheritedKeys() const override;
     void OnChainEnd() override;
 
 private:

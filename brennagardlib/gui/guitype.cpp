@@ -114,8 +114,9 @@ std::string CGuiTypeBase::Localize(const std::string& key) const {
 }
 
 bool CGuiTypeBase::AllKeysSet() const {
-    for (int key = 0; key < GetInheritableCount(); ++key) {
-        if (!IsKeySet(key)) return false;
+    const SInheritedKeys keys = GetInheritedKeys();
+    for (size_t key = 0; key < keys.count; ++key) {
+        if (!keys.rows[key].isSet(*this)) return false;
     }
     return true;
 }
@@ -137,8 +138,9 @@ void CGuiTypeBase::InheritFromParents(const CGuiTypeRegistry& registry) {
         for (const CGuiTypeBase* type : visited) seen = seen || type == ancestor;
         if (seen) break;  // a loop of parents: every type on it has been copied from once
         visited.push_back(ancestor);
-        for (int key = 0; key < GetInheritableCount(); ++key) {
-            if (!IsKeySet(key)) CopyKey(key, *ancestor);
+        const SInheritedKeys keys = GetInheritedKeys();
+        for (size_t key = 0; key < keys.count; ++key) {
+            if (!keys.rows[key].isSet(*this)) keys.rows[key].copy(*this, *ancestor);
         }
         if (AllKeysSet()) return;
         parentName = ancestor->GetParentName();

@@ -2,6 +2,7 @@
 // `parent` inheritance that several kinds share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 class CGraphics;
 class CGui;
+class CGuiTypeBase;
 class CGuiTypeRegistry;
 
 // The anchors a type's position is measured from within its reference area (the parent window or the
@@ -30,6 +32,58 @@ enum EGuiOrientation : int32_t {
 int32_t ParseOrientation(const std::string& word);
 // The anchor of the orientation within an area of the size, halves truncated toward zero.
 void GetOrientationAnchor(int32_t orientation, int32_t width, int32_t height, int32_t& x, int32_t& y);
+
+// One key a kind inherits from its ancestors: whether a type holds a value of it, and its copy from an
+// ancestor of the same kind. A kind's keys are a static table of rows, in the order they are copied.
+struct SInheritedKey {
+    bool (*isSet)(const CGuiTypeBase& type);
+    void (*copy)(CGuiTypeBase& type, const CGuiTypeBase& ancestor);
+};
+struct SInheritedKeys {
+    const SInheritedKey* rows = nullptr;
+    size_t count = 0;
+};
+template <size_t N>
+constexpr SInheritedKeys InheritedKeys(const SInheritedKey (&rows)[N]) {
+    return SInheritedKeys{rows, N};
+}
+
+namespace guitype {
+
+template <class>
+struct SMemberOf;
+template <class C, class M>
+struct SMemberOf<M C::*> {
+    using Class = C;
+};
+
+}  // namespace guitype
+
+// An inherited text: set when not empty.
+template <auto Member>
+constexpr SInheritedKey InheritedText() {
+    using T = typename guitype::SMemberOf<decltype(Member)>::Class;
+    return SInheritedKey{
+        [](const CGuiTypeBase& type) { return !(static_cast<const T&>(type).*Member).empty(); },
+        [](CGuiTypeBase& type, const CGuiTypeBase& ancestor) {
+            static_cast<T&>(type).*Member = static_cast<const T&>(ancestor).*Member;
+        }};
+}
+
+// An inherited pair of numbers (a position, a size), copied together; set as the kind's rule says.
+template <auto First, auto Second, bool (*IsSet)(int32_t first, int32_t second)>
+constexpr SInheritedKey InheritedPair() {
+    using T = typename guitype::SMemberOf<decltype(First)>::Class;
+    return SInheritedKey{[](const CGuiTypeBase& type) {
+                             const T& self = static_cast<const T&>(type);
+                             return IsSet(self.*First, self.*Second);
+                         },
+                         [](CGuiTypeBase& type, const CGuiTypeBase& ancestor) {
+                             const T& from = static_cast<const T&>(ancestor);
+                             static_cast<T&>(type).*First = from.*First;
+                             static_cast<T&>(type).*Second = from.*Second;
+                         }};
+}
 
 // A named, read-only definition from a ".gui" file from which any number of elements are made. It holds
 // the name, the file it came from (and the line of its block, for messages), the two tooltip keys and
@@ -89,12 +143,8 @@ protected:
     // Reads a point block { x = .. y = .. } into x and y. The GUI keeps positions and sizes as 16-bit
     // values: a coordinate outside -32768..32767 is logged with file and line and leaves both unchanged.
     void ReadPoint(CParser& parser, int32_t& x, int32_t& y) const;
-    // The number of inheritable keys (0: the kind has no inheritance).
-    virtual int GetInheritableCount() const { return 0; }
-    // Whether the inheritable key of that index holds a value.
-    virtual bool IsKeySet(int) const { return true; }
-    // Copies the inheritable key of that index from an ancestor of the same kind.
-    virtual void CopyKey(int, const CGuiTypeBase&) {}
+    // The keys the kind inherits (none: the kind has no inheritance).
+    virtual SInheritedKeys GetInheritedKeys() const { return SInheritedKeys(); }
     // Called when the chain ended with keys unset: the kinds' defaults.
     virtual void OnChainEnd() {}
 

@@ -14,8 +14,8 @@ namespace {
 
 const char* const SOURCE = "windowtype";
 
-// The inheritable keys, in the order of IsKeySet and CopyKey.
-enum EWindowKey { KEY_HORIZONTAL_BORDER, KEY_VERTICAL_BORDER, KEY_BACKGROUND, KEY_POSITION, KEY_SIZE };
+// A position or size counts as set when neither number is 0.
+bool PairSet(int32_t first, int32_t second) { return first != 0 && second != 0; }
 
 }  // namespace
 
@@ -123,40 +123,14 @@ void CWindowType::Resolve(const CGuiTypeRegistry& registry) {
     if (m_fullScreen && m_graphics) m_graphics->GetResolution(m_width, m_height);
 }
 
-bool CWindowType::IsKeySet(int key) const {
-    switch (key) {
-        case KEY_HORIZONTAL_BORDER:
-            return !m_horizontalBorder.empty();
-        case KEY_VERTICAL_BORDER:
-            return !m_verticalBorder.empty();
-        case KEY_BACKGROUND:
-            return !m_background.empty();
-        case KEY_POSITION:
-            return m_x != 0 && m_y != 0;
-        default:
-            return m_width != 0 && m_height != 0;
-    }
-}
-
-void CWindowType::CopyKey(int key, const CGuiTypeBase& ancestor) {
-    const CWindowType& from = static_cast<const CWindowType&>(ancestor);
-    switch (key) {
-        case KEY_HORIZONTAL_BORDER:
-            m_horizontalBorder = from.m_horizontalBorder;
-            break;
-        case KEY_VERTICAL_BORDER:
-            m_verticalBorder = from.m_verticalBorder;
-            break;
-        case KEY_BACKGROUND:
-            m_background = from.m_background;
-            break;
-        case KEY_POSITION:
-            m_x = from.m_x;
-            m_y = from.m_y;
-            break;
-        default:
-            m_width = from.m_width;
-            m_height = from.m_height;
-            break;
-    }
+SInheritedKeys CWindowType::GetInheritedKeys() const {
+    typedef CWindowType W;
+    static constexpr SInheritedKey KEYS[] = {
+        InheritedText<&W::m_horizontalBorder>(),
+        InheritedText<&W::m_verticalBorder>(),
+        InheritedText<&W::m_background>(),
+        InheritedPair<&W::m_x, &W::m_y, &PairSet>(),
+        InheritedPair<&W::m_width, &W::m_height, &PairSet>(),
+    };
+    return InheritedKeys(KEYS);
 }

@@ -93,9 +93,7 @@ public:
     const std::string& GetDownSound() const { return m_downSound; }
 
 protected:
-    int GetInheritableCount() const override { return 5; }
-    bool IsKeySet(int key) const override;
-    void CopyKey(int key, const CGuiTypeBase& ancestor) override;
+    SInheritedKeys GetInheritedKeys() const override;
 
 private:
     // Reads a nested definition of the keyword and records its name under the kind.

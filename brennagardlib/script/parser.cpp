@@ -378,6 +378,16 @@ bool CParser::ClampToRange(long long& value, long long low, long long high) cons
     return ClampWide(value, low, high, range.c_str(), value);
 }
 
+bool CParser::ClampToRange(float& value, long long low, long long high) const {
+    if (value >= static_cast<float>(low) && value <= static_cast<float>(high)) return false;
+    // NaN compares false both ways and is taken as below the range.
+    const long long clamped = value > static_cast<float>(high) ? high : low;
+    const std::string range = "values " + std::to_string(low) + " to " + std::to_string(high);
+    ReportClamped(range.c_str(), clamped);
+    value = static_cast<float>(clamped);
+    return true;
+}
+
 bool CParser::ReadInt(int32_t& target) {
     int value = target;
     const bool ok = m_value.ToInt(value);

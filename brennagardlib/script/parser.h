@@ -221,6 +221,8 @@ public:
     // a fixed-point number in thousandths): logged as a number past the range of its type is, and set
     // to the nearer end. True when it was clamped.
     bool ClampToRange(long long& value, long long low, long long high) const;
+    // The same for a decimal number read into `value`.
+    bool ClampToRange(float& value, long long low, long long high) const;
 
     // ---- Block readers: the value token must be "{"; the block is consumed with its "}" ----
 

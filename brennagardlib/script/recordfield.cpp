@@ -69,6 +69,9 @@ void WriteField(CWriter& writer, const SRecordField& field, CPersistent& record)
         case RECORD_FIELD_USHORT:
             writer.WriteInt(key, FieldOf<uint16_t>(field, record));
             break;
+        case RECORD_FIELD_FLOAT:
+            writer.WriteFloat(key, FieldOf<float>(field, record));
+            break;
         case RECORD_FIELD_CUSTOM:
             if (field.handlers.write) field.handlers.write(writer, key, record);
             break;
@@ -93,6 +96,7 @@ bool IsSingleValue(ERecordFieldKind kind) {
         case RECORD_FIELD_FIXED_POINT:
         case RECORD_FIELD_UNSIGNED:
         case RECORD_FIELD_USHORT:
+        case RECORD_FIELD_FLOAT:
             return true;
         default:
             return false;
@@ -185,6 +189,16 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
             uint16_t& value = FieldOf<uint16_t>(field, record);
             uint16_t read = value;
             if (parser.ReadUShort(read)) value = static_cast<uint16_t>(InRange(parser, field, read));
+            break;
+        }
+        case RECORD_FIELD_FLOAT: {
+            // A malformed number leaves the field as it was.
+            float& value = FieldOf<float>(field, record);
+            float read = value;
+            if (parser.ReadFloat(read)) {
+                if (field.HasRange()) parser.ClampToRange(read, field.low, field.high);
+                value = read;
+            }
             break;
         }
         case RECORD_FIELD_CUSTOM:

@@ -38,6 +38,7 @@ enum ERecordFieldKind : uint8_t {
     RECORD_FIELD_FIXED_POINT,     // CFixedPoint: WriteFixedPoint, ReadFixedPoint
     RECORD_FIELD_UNSIGNED,        // uint32_t: WriteUnsigned, ReadUnsigned
     RECORD_FIELD_USHORT,          // uint16_t: WriteInt, ReadUShort
+    RECORD_FIELD_FLOAT,           // float: WriteFloat, ReadFloat
     RECORD_FIELD_CUSTOM,          // any value: the field's own read and write handlers
 };
 
@@ -75,9 +76,9 @@ struct SRecordField {
     void (*reset)(CPersistent& record);
     // Null: the field is always written. Otherwise it is written only when this answers true.
     bool (*writtenWhen)(const CPersistent& record);
-    // The values a number may take (the int kinds: the value; a fixed-point number: its thousandths).
-    // A value read outside is logged with file and line and clamped to the nearer end. Without a range
-    // (low > high) the kind's own type bounds the value, as the parser clamps it.
+    // The values a number may take (the int kinds and a float: the value; a fixed-point number: its
+    // thousandths). A value read outside is logged with file and line and clamped to the nearer end. Without
+    // a range (low > high) the kind's own type bounds the value, as the parser clamps it.
     int64_t low;
     int64_t high;
     // RECORD_FIELD_CUSTOM: the form of the value and the handlers (null for the other kinds).
@@ -133,6 +134,8 @@ constexpr ERecordFieldKind KindOf() {
         return RECORD_FIELD_USHORT;
     } else if constexpr (std::is_same_v<M, CFixedPoint>) {
         return RECORD_FIELD_FIXED_POINT;
+    } else if constexpr (std::is_same_v<M, float>) {
+        return RECORD_FIELD_FLOAT;
     } else if constexpr (std::is_base_of_v<CPersistent, M>) {
         return RECORD_FIELD_RECORD;
     } else {

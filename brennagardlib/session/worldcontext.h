@@ -9,6 +9,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 
 class CBorderingClanCache;
+class CCharacter;
 
 // What game code reads of the running world's values. The world's owner (the game state) keeps it
 // current and installs it with its world services (worldservices.h) while it is the running world, so
@@ -36,6 +37,15 @@ public:
         m_westernActive = active;
         m_westernComplete = complete;
     }
+    // The world's technology level, read through the owner's own value; 0 while none is installed.
+    int32_t GetTechnologyLevel() const { return m_technology ? *m_technology : 0; }
+    // The character whose claim to the shogunate is running, read through the owner's own value; null
+    // while none runs or none is installed.
+    const CCharacter* GetClaimant() const { return m_claimant ? *m_claimant : nullptr; }
+    void SetClaimSources(const int32_t* technology, CCharacter* const* claimant) {
+        m_technology = technology;
+        m_claimant = claimant;
+    }
 
 private:
     CDate m_date;
@@ -44,6 +54,8 @@ private:
     int32_t m_landProvinceCount = 0;
     const bool* m_westernActive = nullptr;
     const bool* m_westernComplete = nullptr;
+    const int32_t* m_technology = nullptr;
+    CCharacter* const* m_claimant = nullptr;
 };
 
 // The context of the running world, or null while no world runs (installed with the world's services by

@@ -5,9 +5,10 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 
 namespace {
@@ -20,34 +21,55 @@ std::string LocalisedText(const std::string& key) {
     return CInternationalizedText(key).GetString(GetLocalizationContext());
 }
 
-}  // namespace
+const CBookmarkRecord& Self(const CPersistent& record) { return static_cast<const CBookmarkRecord&>(record); }
 
-void CBookmarkRecord::WriteFields(CWriter& writer) const {
-    writer.WriteString(TOKEN_NAME, m_nameKey);
-    writer.WriteString(TOKEN_DESC, m_descriptionKey);
-    writer.WriteString(TOKEN_DATE, m_date.ToString());
-    writer.WriteString(TOKEN_END_DATE, m_endDate.ToString());
-    for (const CNamedObjectRef& character : m_characters) writer.WriteId(TOKEN_CHARACTER, character);
+// The field of a localisation key whose text is looked up as it is read.
+template <std::string CBookmarkRecord::*Key, std::string CBookmarkRecord::*Text>
+constexpr SRecordField LocalisedKeyField(int32_t key) {
+    return RecordCustom(
+        key, RECORD_FORM_VALUE,
+        {[](CParser& p, CPersistent& r) {
+             CBookmarkRecord& bookmark = static_cast<CBookmarkRecord&>(r);
+             p.ReadString(bookmark.*Key);
+             bookmark.*Text = LocalisedText(bookmark.*Key);
+         },
+         [](CWriter& w, int k, const CPersistent& r) { w.WriteString(k, Self(r).*Key); },
+         [](CPersistent& r, const CId&) { static_cast<CBookmarkRecord&>(r).*Key = "BM_RECORD_TEST"; }});
 }
 
-void CBookmarkRecord::ReadField(CParser& parser, int keyId) {
+const CRecordRegistration BOOKMARK_RECORD({"bookmark", &CBookmarkRecord::Table,
+                                           &MakeRecord<CBookmarkRecord>});
+
+}  // namespace
+
+SRecordTable CBookmarkRecord::Table() {
     typedef CBookmarkRecord B;
-    static const CKeyTable<B> KEYS(
-        {{TOKEN_NAME, KEY_VALUE,
-          [](B& b, CParser& p) {
-              p.ReadString(b.m_nameKey);
-              b.m_nameText = LocalisedText(b.m_nameKey);
-          }},
-         {TOKEN_DESC, KEY_VALUE,
-          [](B& b, CParser& p) {
-              p.ReadString(b.m_descriptionKey);
-              b.m_descriptionText = LocalisedText(b.m_descriptionKey);
-          }},
-         {TOKEN_DATE, KEY_VALUE, [](B& b, CParser& p) { p.ReadDate(b.m_date); }},
-         {TOKEN_END_DATE, KEY_VALUE, [](B& b, CParser& p) { p.ReadDate(b.m_endDate); }},
-         {TOKEN_CHARACTER, KEY_ANY, &B::ReadCharacter}},
-        {KEY_ANY, &B::ReadUnknownKey});
-    KEYS.Dispatch(*this, parser, keyId);
+    static constexpr SRecordField FIELDS[] = {
+        // The name and description keys, their texts localised as they are read.
+        LocalisedKeyField<&B::m_nameKey, &B::m_nameText>(TOKEN_NAME),
+        LocalisedKeyField<&B::m_descriptionKey, &B::m_descriptionText>(TOKEN_DESC),
+        RecordField<&B::m_date>(TOKEN_DATE),
+        RecordField<&B::m_endDate>(TOKEN_END_DATE),
+        // One id block a character.
+        RecordCustom(TOKEN_CHARACTER, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { static_cast<B&>(r).ReadCharacter(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CNamedObjectRef& character : Self(r).m_characters)
+                              w.WriteId(key, character);
+                      },
+                      [](CPersistent& r, const CId& reference) {
+                          CNamedObjectRef character;
+                          character.SetId(reference);
+                          static_cast<B&>(r).m_characters.assign(1, character);
+                      }}),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CBookmarkRecord::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
+void CBookmarkRecord::ReadField(CParser& parser, int keyId) {
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CBookmarkRecord>())) ReadUnknownKey(parser);
 }
 
 void CBookmarkRecord::ReadCharacter(CParser& parser) {

@@ -9,6 +9,8 @@
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/persistent.h"
 
+struct SRecordTable;
+
 // Name and description keys (and their localised texts), start and end date and the offered
 // characters, with the keys name, desc, date, end_date, character.
 class CBookmarkRecord : public CPersistent {
@@ -17,6 +19,8 @@ public:
     CBookmarkRecord(const CBookmarkRecord&) = default;
     CBookmarkRecord& operator=(const CBookmarkRecord&) = default;
 
+    // The fields of a bookmark in their written order.
+    static SRecordTable Table();
     // name, desc, date, end_date, then one character id block per character.
     void WriteFields(CWriter& writer) const override;
     // The keys above. A command keeps every character id; a bookmark of the file (SetCheckCharacters)

@@ -60,6 +60,7 @@ CGameState::CGameState() : m_combatManager(std::make_unique<CCombatManager>()), 
 
 void CGameState::BindWorldContext() {
     m_world.SetWesternSwitches(&m_westernInfluence, &m_westernComplete);
+    m_world.SetClaimSources(&m_technology, &m_claimant);
     m_services->SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
 }
 

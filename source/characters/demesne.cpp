@@ -8,8 +8,9 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -69,70 +70,102 @@ CDemesne::~CDemesne() {
 // ---------------------------------------------------------------------------------------------------------
 // Save block
 
-void CDemesne::WriteFields(CWriter& writer) const {
-    if (m_warExhaustion != CFixedPoint()) writer.WriteFixedPoint(TOKEN_WAR_EXHAUSTION, m_warExhaustion);
-    for (CCharacter* courtier : m_courtiers) writer.WriteId(TOKEN_COURTIER, courtier->GetId());
-    for (CCharacter* character : m_abroad) writer.WriteId(TOKEN_ABROAD, character->GetId());
-    for (CUnit* unit : m_army) {
-        if (unit->IsSavedWithOwner()) writer.WriteObject(TOKEN_ARMY, *unit);
-    }
-    const CLandedTitle* seat = GetSeatTitle();
-    if (seat->IsValid()) writer.WriteInt(TOKEN_CAPITAL, seat->GetIndex());
-    for (CLandedTitle* title : m_oldHoldings) writer.WriteString(TOKEN_OLD_HOLDING, title->GetTag());
-    // Titles changed since their lines of succession were last drawn up: the next day draws them anew.
-    if (m_titlesDirty) {
-        static const int titlesDirtyKey = GetTokenId(TITLES_DIRTY_KEY);
-        writer.WriteBool(titlesDirtyKey, true);
-    }
+namespace {
+
+const CDemesne& Self(const CPersistent& record) { return static_cast<const CDemesne&>(record); }
+
+const CRecordRegistration DEMESNE_RECORD({"demesne", &CDemesne::Table, []() -> std::unique_ptr<CPersistent> {
+                                              return std::make_unique<CDemesne>(nullptr);
+                                          }});
+
+}  // namespace
+
+SRecordTable CDemesne::Table() {
+    typedef CDemesne D;
+    // The courtiers or those abroad, under the list's key: an id each, read as ids that wait for the
+    // link pass (a filled record names none).
+    static constexpr SRecordHandlers PEOPLE = {
+        [](CParser& p, CPersistent& r) {
+            D& demesne = static_cast<D&>(r);
+            const bool courtier = p.GetKeyId() == TOKEN_COURTIER;
+            SReadId reference;
+            if (p.ReadId(reference))
+                (courtier ? demesne.m_pendingCourtiers : demesne.m_pendingAbroad).push_back(reference);
+        },
+        [](CWriter& w, int key, const CPersistent& r) {
+            const D& demesne = Self(r);
+            for (CCharacter* character : key == TOKEN_COURTIER ? demesne.m_courtiers : demesne.m_abroad)
+                w.WriteId(key, character->GetId());
+        },
+        nullptr};
+    static const SRecordField FIELDS[] = {
+        RecordField<&D::m_warExhaustion>(TOKEN_WAR_EXHAUSTION, &WhenSet<&D::m_warExhaustion>),
+        RecordCustom(TOKEN_COURTIER, RECORD_FORM_ANY, PEOPLE),
+        RecordCustom(TOKEN_ABROAD, RECORD_FORM_ANY, PEOPLE),
+        // The armies saved with their owner, a block each.
+        RecordCustom(TOKEN_ARMY, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          if (CArmy* army = CArmy::ReadSaved(p)) static_cast<D&>(r).AddUnit(army);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (CUnit* unit : Self(r).m_army) {
+                              if (unit->IsSavedWithOwner()) w.WriteObject(key, *unit);
+                          }
+                      },
+                      nullptr}),
+        // The seat by its index in the landed titles; an index of no title is logged and dropped.
+        RecordCustom(TOKEN_CAPITAL, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          int32_t index = 0;
+                          if (!p.ReadInt(index)) return;
+                          D& demesne = static_cast<D&>(r);
+                          CLandedTitle* capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
+                          if (capital->IsValid()) {
+                              demesne.m_capital = capital;
+                          } else {
+                              demesne.LogUnknownTitle(p, "capital", std::to_string(index));
+                          }
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteInt(key, Self(r).GetSeatTitle()->GetIndex());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).GetSeatTitle()->IsValid(); }),
+        // Mended: a key that names no title was kept as the null title and written back as its key.
+        RecordCustom(TOKEN_OLD_HOLDING, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::string key;
+                          if (!p.ReadString(key)) return;
+                          D& demesne = static_cast<D&>(r);
+                          CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
+                          if (title->IsValid()) {
+                              demesne.m_oldHoldings.AddTail(title);
+                          } else {
+                              demesne.LogUnknownTitle(p, "old holding", key);
+                          }
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (CLandedTitle* title : Self(r).m_oldHoldings)
+                              w.WriteString(key, title->GetTag());
+                      },
+                      [](CPersistent& r, const CId& reference) {
+                          static_cast<D&>(r).m_oldHoldings.AddTail(GetCharacterById(reference)->GetClan());
+                      }}),
+        // Titles changed since their lines of succession were last drawn up: the next day draws them anew.
+        // A word that is no keyword, read into the mark that takes effect when the load is done.
+        RecordCustom(GetTokenId(TITLES_DIRTY_KEY), RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { p.ReadBool(static_cast<D&>(r).m_titlesDirtyRead); },
+                      [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }, nullptr},
+                     &WhenSet<&D::m_titlesDirty>),
+    };
+    return RecordTable(FIELDS);
 }
 
+void CDemesne::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CDemesne::ReadField(CParser& parser, int keyId) {
-    typedef CDemesne D;
     // Keys the record does not know are passed over without a message.
-    static const CKeyTable<D> KEYS(
-        {{TOKEN_WAR_EXHAUSTION, KEY_VALUE, [](D& d, CParser& p) { p.ReadFixedPoint(d.m_warExhaustion); }},
-         {TOKEN_COURTIER, KEY_ANY,
-          [](D& d, CParser& p) {
-              SReadId reference;
-              if (p.ReadId(reference)) d.m_pendingCourtiers.push_back(reference);
-          }},
-         {TOKEN_ABROAD, KEY_ANY,
-          [](D& d, CParser& p) {
-              SReadId reference;
-              if (p.ReadId(reference)) d.m_pendingAbroad.push_back(reference);
-          }},
-         {TOKEN_CAPITAL, KEY_VALUE,
-          [](D& d, CParser& p) {
-              int32_t index = 0;
-              if (!p.ReadInt(index)) return;
-              CLandedTitle* capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
-              if (capital->IsValid()) {
-                  d.m_capital = capital;
-              } else {
-                  d.LogUnknownTitle(p, "capital", std::to_string(index));
-              }
-          }},
-         // Mended: a key that names no title was kept as the null title and written back as its key.
-         {TOKEN_OLD_HOLDING, KEY_VALUE,
-          [](D& d, CParser& p) {
-              std::string key;
-              if (!p.ReadString(key)) return;
-              CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
-              if (title->IsValid()) {
-                  d.m_oldHoldings.AddTail(title);
-              } else {
-                  d.LogUnknownTitle(p, "old holding", key);
-              }
-          }},
-         {TOKEN_ARMY, KEY_BLOCK,
-          [](D& d, CParser& p) {
-              if (CArmy* army = CArmy::ReadSaved(p)) d.AddUnit(army);
-          }},
-         // A word that is no keyword: compared by its text, as the lexer of a fresh process has not
-         // given it an id.
-         {TITLES_DIRTY_KEY, KEY_ANY, [](D& d, CParser& p) { p.ReadBool(d.m_titlesDirtyRead); }}},
-        KEY_IGNORED);
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CDemesne>())) parser.SkipValue();
 }
 
 void CDemesne::ResolveReferences(const CCharacterManager& characters) {

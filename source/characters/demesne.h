@@ -16,6 +16,8 @@
 #include "source/military/militarytypes.h"
 #include "source/titles/titlestypes.h"
 
+struct SRecordTable;
+
 // Every character carries one demesne, constructed and destroyed with him, and saved in his record under
 // "demesne". It keeps his units, the landed titles he holds and held (highest rank first; the first held
 // title is the primary title), his court, the provinces of his titles with the seat first, the vassals of
@@ -28,7 +30,9 @@ public:
     CDemesne(const CDemesne&) = delete;
     CDemesne& operator=(const CDemesne&) = delete;
 
-    // war_exhaustion, courtier, abroad, army (units saved with their owner), capital, old_holding.
+    // The fields of the record in their written order: war_exhaustion, courtier, abroad, army (units
+    // saved with their owner), capital, old_holding, titles_dirty.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // The keys above; courtiers and abroad wait as ids until ResolveReferences; other keys are ignored.
     void ReadField(CParser& parser, int keyId) override;

@@ -4,6 +4,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -32,6 +33,7 @@ enum class EStateProperty : uint8_t {
     FIRST_SON,
     REBEL,
     WEALTHIER_THAN_EMPLOYER,
+    CLAIMANT,
 };
 
 struct SCharacterStateRow {
@@ -66,6 +68,8 @@ const SCharacterStateRow ROWS[] = {
     {TOKEN_IS_REBEL, EStateProperty::REBEL, false, "IS_REBEL", "IS_NOT_REBEL"},
     {TOKEN_HAS_MORE_WEALTH_THAN_RULER, EStateProperty::WEALTHIER_THAN_EMPLOYER, false,
      "IS_WEALTHIER_THAN_RULER", "IS_NOT_WEALTHIER_THAN_RULER"},
+    // A pair of its own: the bastard's lines would call the claimant a bastard.
+    {TOKEN_CLAIMANT, EStateProperty::CLAIMANT, false, "IS_CLAIMANT", "ISNT_CLAIMANT"},
 };
 
 const SCharacterStateRow* FindRow(int token) { return FindFamilyRow(ROWS, token); }
@@ -119,6 +123,10 @@ bool HasProperty(EStateProperty property, const CCharacter& character, bool& ans
             const CCharacter* employer = character.GetEmployer();
             answerKnown = IsValidCharacter(employer);
             return answerKnown && character.GetWealth() > employer->GetWealth();
+        }
+        case EStateProperty::CLAIMANT: {
+            const CWorldContext* world = GetWorldContext();
+            return world && world->GetClaimant() == &character;
         }
     }
     return false;

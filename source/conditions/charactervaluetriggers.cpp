@@ -26,6 +26,7 @@ enum class EValueQuantity : uint8_t {
     BUDDHIST_RELATION,
     SHINTO_RELATION,
     CHRISTIAN_RELATION,
+    TECH_LEVEL,
 };
 
 // How the line shows the threshold.
@@ -37,6 +38,7 @@ enum class EValueLine : uint8_t {
     VAL_FIXED,           // the text with VAL = one decimal, "\n"
     VAL_INT,             // the text with VAL = integer, "\n"
     COUNT_INT,           // the text with COUNT = integer, "\n"
+    LEVEL_INT,           // the text with LEVEL = integer, "\n"
 };
 
 struct SCharacterValueRow {
@@ -82,6 +84,9 @@ const SCharacterValueRow ROWS[] = {
      "BUDDHIST_RELATION_LOWER_THAN", EValueLine::KEY_FIXED},
     {TOKEN_CHRISTIAN_RELATION, EValueQuantity::CHRISTIAN_RELATION, true, true,
      "CHRISTIAN_RELATION_ATLEAST_THAN", "CHRISTIAN_RELATION_LOWER_THAN", EValueLine::KEY_FIXED},
+    // The world's level: the same answer for every scope, a province's too.
+    {TOKEN_TECH_LEVEL, EValueQuantity::TECH_LEVEL, false, false, "TECH_LEVEL_ATLEAST",
+     "TECH_LEVEL_LOWER_THAN", EValueLine::LEVEL_INT},
 };
 
 const SCharacterValueRow* FindRow(int token) { return FindFamilyRow(ROWS, token); }
@@ -123,6 +128,10 @@ int64_t Quantity(EValueQuantity quantity, const CCharacter& character) {
             return character.GetReligionRelation(1).GetRaw();
         case EValueQuantity::CHRISTIAN_RELATION:
             return character.GetReligionRelation(2).GetRaw();
+        case EValueQuantity::TECH_LEVEL: {
+            const CWorldContext* world = GetWorldContext();
+            return world ? world->GetTechnologyLevel() : 0;
+        }
     }
     return 0;
 }
@@ -179,6 +188,8 @@ std::string CCharacterValueTrigger::Describe(const CEventScope&, bool negate, in
             return LocalizeKeyWithArgs(key, "VAL", number, "", "") + "\n";
         case EValueLine::COUNT_INT:
             return LocalizeKeyWithArgs(key, "COUNT", number, "", "") + "\n";
+        case EValueLine::LEVEL_INT:
+            return LocalizeKeyWithArgs(key, "LEVEL", number, "", "") + "\n";
     }
     return std::string();
 }

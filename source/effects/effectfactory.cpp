@@ -24,13 +24,13 @@ namespace {
 SKeyword<CEffect> ROWS[] = {
     {TOKEN_ADD_BUILDING, EKeywordForm::VALUE, nullptr},      // CAddBuildingEffect
     {TOKEN_ADD_CASTLE_LEVEL, EKeywordForm::VALUE, nullptr},  // CAddCastleLevelEffect
-    {TOKEN_ADD_CHARACTER_MODIFIER, EKeywordForm::BLOCK, &CAddModifierEffect::Make},
+    {TOKEN_ADD_CHARACTER_MODIFIER, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CAddCharacterModifierEffect>},
     {TOKEN_ADD_CITY_LEVEL, EKeywordForm::VALUE, nullptr},         // CAddCityLevelEffect
     {TOKEN_ADD_CONSTRUCTION_TIME, EKeywordForm::VALUE, nullptr},  // CAddConstructionTimeEffect
-    {TOKEN_ADD_INHERITED_MODIFIER, EKeywordForm::BLOCK, &CAddModifierEffect::Make},
+    {TOKEN_ADD_INHERITED_MODIFIER, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CAddInheritedModifierEffect>},
     {TOKEN_ADD_LAW, EKeywordForm::VALUE, nullptr},        // CAddLawEffect
     {TOKEN_ADD_OBJECTIVE, EKeywordForm::VALUE, nullptr},  // CAddObjectiveEffect
-    {TOKEN_ADD_PROVINCE_MODIFIER, EKeywordForm::BLOCK, &CAddModifierEffect::Make},
+    {TOKEN_ADD_PROVINCE_MODIFIER, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CAddProvinceModifierEffect>},
     {TOKEN_ADD_SPOUSE, EKeywordForm::VALUE, nullptr},  // CAddSpouseEffect
     {TOKEN_ADD_TRAIT, EKeywordForm::VALUE, &CAddTraitEffect::Make},
     {TOKEN_ANY_BACKED_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
@@ -55,13 +55,13 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_CHANGE_INTRIGUE, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_CHANGE_MARTIAL, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_CHANGE_SIEGE, EKeywordForm::VALUE, nullptr},  // CChangeSiegeEffect
-    {TOKEN_CHANGE_VARIABLE, EKeywordForm::BLOCK, &CVariableEffect::Make},
+    {TOKEN_CHANGE_VARIABLE, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CChangeVariableEffect>},
     {TOKEN_CHARACTER_CULTURE, EKeywordForm::VALUE, &CCharacterCultureEffect::Make},
     {TOKEN_CHARACTER_EVENT, EKeywordForm::BLOCK, &CCharacterEventEffect::Make},
     {TOKEN_CIVIL_WAR, EKeywordForm::VALUE, nullptr},  // CCivilWarEffect
-    {TOKEN_CLR_CHARACTER_FLAG, EKeywordForm::VALUE, &CFlagEffect::Make},
-    {TOKEN_CLR_GLOBAL_FLAG, EKeywordForm::VALUE, &CFlagEffect::Make},
-    {TOKEN_CLR_PROVINCE_FLAG, EKeywordForm::VALUE, &CFlagEffect::Make},
+    {TOKEN_CLR_CHARACTER_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CClrCharacterFlagEffect>},
+    {TOKEN_CLR_GLOBAL_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CClrGlobalFlagEffect>},
+    {TOKEN_CLR_PROVINCE_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CClrProvinceFlagEffect>},
     {TOKEN_CREATE_CLAN, EKeywordForm::BLOCK, nullptr},                // CCreateClanEffect
     {TOKEN_CREATE_REVOLT, EKeywordForm::VALUE, nullptr},              // CCreateRevoltEffect
     {TOKEN_CULTURE, EKeywordForm::VALUE, nullptr},                    // CCultureEffect
@@ -116,9 +116,11 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_RANDOM_SIBLING, EKeywordForm::BLOCK, &CIteratingEffect::Make},
     {TOKEN_RANDOM_VASSAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
     {TOKEN_REMOVE_BUILDING, EKeywordForm::VALUE, nullptr},  // CRemoveBuildingEffect
-    {TOKEN_REMOVE_CHARACTER_MODIFIER, EKeywordForm::VALUE, &CRemoveModifierEffect::Make},
+    {TOKEN_REMOVE_CHARACTER_MODIFIER, EKeywordForm::VALUE,
+     &MakeKeyword<CEffect, CRemoveCharacterModifierEffect>},
     {TOKEN_REMOVE_OPINION, EKeywordForm::BLOCK, nullptr},  // CRemoveOpinionEffect
-    {TOKEN_REMOVE_PROVINCE_MODIFIER, EKeywordForm::VALUE, &CRemoveModifierEffect::Make},
+    {TOKEN_REMOVE_PROVINCE_MODIFIER, EKeywordForm::VALUE,
+     &MakeKeyword<CEffect, CRemoveProvinceModifierEffect>},
     {TOKEN_REMOVE_SPOUSE, EKeywordForm::VALUE, nullptr},  // CRemoveSpouseEffect
     {TOKEN_REMOVE_TITLE, EKeywordForm::VALUE, nullptr},   // CRemoveTitleEffect
     {TOKEN_REMOVE_TRAIT, EKeywordForm::VALUE, &CRemoveTraitEffect::Make},
@@ -129,17 +131,17 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_REVERSE_REMOVE_OPINION, EKeywordForm::BLOCK, nullptr},  // CRemoveOpinionEffect
     {TOKEN_REVOKE_LAW, EKeywordForm::VALUE, nullptr},              // CRevokeLawEffect
     {TOKEN_REVOLT_RISK, EKeywordForm::VALUE, nullptr},             // CRevoltRiskEffect
-    {TOKEN_SET_CHARACTER_FLAG, EKeywordForm::VALUE, &CFlagEffect::Make},
+    {TOKEN_SET_CHARACTER_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetCharacterFlagEffect>},
     {TOKEN_SET_CROWN_CITY_CHARTERS_ONLY, EKeywordForm::VALUE, nullptr},  // CSetCrownCityChartersOnlyEffect
     {TOKEN_SET_DEFACTO_LIEGE, EKeywordForm::VALUE, nullptr},             // CSetDefactoLiegeEffect
-    {TOKEN_SET_GLOBAL_FLAG, EKeywordForm::VALUE, &CFlagEffect::Make},
+    {TOKEN_SET_GLOBAL_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetGlobalFlagEffect>},
     {TOKEN_SET_HEREDITARY_JOB, EKeywordForm::BLOCK, nullptr},  // CSetHereditaryJobEffect
     {TOKEN_SET_INVESTITURE, EKeywordForm::VALUE, nullptr},     // CSetInvestitureEffect
     {TOKEN_SET_NAME, EKeywordForm::BLOCK, nullptr},            // CSetNameEffect
-    {TOKEN_SET_PROVINCE_FLAG, EKeywordForm::VALUE, &CFlagEffect::Make},
+    {TOKEN_SET_PROVINCE_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetProvinceFlagEffect>},
     {TOKEN_SET_PROVINCE_OWNER, EKeywordForm::VALUE, nullptr},   // CSetProvinceOwnerEffect
     {TOKEN_SET_THE_KINGS_PEACE, EKeywordForm::VALUE, nullptr},  // CSetTheKingsPeaceEffect
-    {TOKEN_SET_VARIABLE, EKeywordForm::BLOCK, &CVariableEffect::Make},
+    {TOKEN_SET_VARIABLE, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CSetVariableEffect>},
     {TOKEN_SPAWN_REBELS, EKeywordForm::BLOCK, nullptr},    // CSpawnRebelsEffect
     {TOKEN_SPAWN_REGIMENT, EKeywordForm::BLOCK, nullptr},  // CSpawnRegimentEffect
     {TOKEN_SUCCESSION, EKeywordForm::VALUE, nullptr},      // CSuccessionEffect

@@ -1,5 +1,6 @@
 #include "source/effects/eventeffects.h"
 
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -13,20 +14,14 @@
 #include "source/map/province.h"
 
 void CEventEffect::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_ID:
-            parser.ReadInt(m_event);
-            break;
-        case TOKEN_DAYS:
-            parser.ReadInt(m_days);
-            break;
-        case TOKEN_TOOLTIP:
-            parser.ReadString(m_tooltip);
-            break;
-        default:
-            parser.SkipValue();
-            break;
-    }
+    typedef CEventEffect E;
+    // Each handler checks the value's form itself; other keys are passed over without a message.
+    static const CKeyTable<E> KEYS(
+        {{TOKEN_ID, KEY_ANY, [](E& e, CParser& p) { p.ReadInt(e.m_event); }},
+         {TOKEN_DAYS, KEY_ANY, [](E& e, CParser& p) { p.ReadInt(e.m_days); }},
+         {TOKEN_TOOLTIP, KEY_ANY, [](E& e, CParser& p) { p.ReadString(e.m_tooltip); }}},
+        {KEY_IGNORED});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
 std::string CEventEffect::GetTooltipLine(CEventScope& scope) const {

@@ -10,24 +10,26 @@
 
 namespace {
 
+// The top-level keys of an event file and the kind of event each defines.
+struct SEventKey {
+    int m_key;
+    CEvent::EKind m_kind;
+};
+const SEventKey EVENT_KEYS[] = {
+    {TOKEN_CHARACTER_EVENT, CEvent::KIND_CHARACTER},
+    {TOKEN_NARRATIVE_EVENT, CEvent::KIND_NARRATIVE},
+    {TOKEN_LETTER_EVENT, CEvent::KIND_LETTER},
+    {TOKEN_PROVINCE_EVENT, CEvent::KIND_PROVINCE},
+};
+
 // The kind of a top-level key; false for a key that is no event.
 bool KindOfKey(int keyId, CEvent::EKind& kind) {
-    switch (keyId) {
-        case TOKEN_CHARACTER_EVENT:
-            kind = CEvent::KIND_CHARACTER;
-            return true;
-        case TOKEN_NARRATIVE_EVENT:
-            kind = CEvent::KIND_NARRATIVE;
-            return true;
-        case TOKEN_LETTER_EVENT:
-            kind = CEvent::KIND_LETTER;
-            return true;
-        case TOKEN_PROVINCE_EVENT:
-            kind = CEvent::KIND_PROVINCE;
-            return true;
-        default:
-            return false;
+    for (const SEventKey& key : EVENT_KEYS) {
+        if (key.m_key != keyId) continue;
+        kind = key.m_kind;
+        return true;
     }
+    return false;
 }
 
 // The reason an event read from the file cannot be used, or null when it can.

@@ -25,25 +25,6 @@ CCharacter* ScopeCharacter(const CEventScope& scope) {
 
 }  // namespace
 
-std::unique_ptr<CEffect> CFlagEffect::Make(int token) {
-    switch (token) {
-        case TOKEN_SET_GLOBAL_FLAG:
-            return std::make_unique<CSetGlobalFlagEffect>();
-        case TOKEN_CLR_GLOBAL_FLAG:
-            return std::make_unique<CClrGlobalFlagEffect>();
-        case TOKEN_SET_PROVINCE_FLAG:
-            return std::make_unique<CSetProvinceFlagEffect>();
-        case TOKEN_CLR_PROVINCE_FLAG:
-            return std::make_unique<CClrProvinceFlagEffect>();
-        case TOKEN_SET_CHARACTER_FLAG:
-            return std::make_unique<CSetCharacterFlagEffect>();
-        case TOKEN_CLR_CHARACTER_FLAG:
-            return std::make_unique<CClrCharacterFlagEffect>();
-        default:
-            return nullptr;
-    }
-}
-
 CPersistentList* CFlagEffect::FindFlags(const CEventScope& scope) const {
     switch (m_holder) {
         case HOLDER_WORLD: {
@@ -71,12 +52,6 @@ void CFlagEffect::Execute(CEventScope& scope) const {
     } else {
         flags->FindOrCreate(m_value);
     }
-}
-
-std::unique_ptr<CEffect> CVariableEffect::Make(int token) {
-    if (token == TOKEN_SET_VARIABLE) return std::make_unique<CSetVariableEffect>();
-    if (token == TOKEN_CHANGE_VARIABLE) return std::make_unique<CChangeVariableEffect>();
-    return nullptr;
 }
 
 void CVariableEffect::ReadField(CParser& parser, int keyId) {

@@ -19,8 +19,6 @@ public:
     // Where the flag lives.
     enum EHolder { HOLDER_WORLD, HOLDER_PROVINCE, HOLDER_CHARACTER };
 
-    // The class of the keyword (set_/clr_ global, province or character flag).
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     EHolder GetHolder() const { return m_holder; }
     bool IsSetting() const { return m_set; }
@@ -71,8 +69,6 @@ public:
 // when it has one, else its valid character's, else none (nothing happens).
 class CVariableEffect : public CEffect {
 public:
-    // The class of the keyword (set_variable or change_variable).
-    static std::unique_ptr<CEffect> Make(int token);
     void ReadField(CParser& parser, int keyId) override;
     // The scope's valid character alone in a scope without a province; nobody otherwise.
     void GetAffectedCharacters(CEventScope& scope, CAffectedCharacters& into) const override;

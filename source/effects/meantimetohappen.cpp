@@ -78,10 +78,11 @@ CMeanTimeToHappen::~CMeanTimeToHappen() = default;
 void CMeanTimeToHappen::ReadField(CParser& parser, int keyId) {
     typedef CMeanTimeToHappen M;
     // A statement of the wrong form is logged as an unknown command, as a key outside the table is.
-    static const CKeyTable<M> KEYS({{TOKEN_DAYS, KEY_ANY, &M::ReadBase},
-                                    {TOKEN_MONTHS, KEY_ANY, &M::ReadBase},
-                                    {TOKEN_YEARS, KEY_ANY, &M::ReadBase},
-                                    {TOKEN_FACTOR, KEY_ANY, &M::ReadBase},
+    // The base in days: a month counts 30 days, a year 365.
+    static const CKeyTable<M> KEYS({{TOKEN_DAYS, KEY_ANY, [](M& m, CParser& p) { m.ReadBase(p, 1); }},
+                                    {TOKEN_MONTHS, KEY_ANY, [](M& m, CParser& p) { m.ReadBase(p, 30); }},
+                                    {TOKEN_YEARS, KEY_ANY, [](M& m, CParser& p) { m.ReadBase(p, 365); }},
+                                    {TOKEN_FACTOR, KEY_ANY, [](M& m, CParser& p) { m.ReadBase(p, 1); }},
                                     {TOKEN_MODIFIER, KEY_ANY, &M::ReadModifier}},
                                    {KEY_ANY, [](M&, CParser& p) { LogUnknownCommand(p); }});
     // Planned again at the end of the block; a block with errors is not planned at all.
@@ -89,15 +90,13 @@ void CMeanTimeToHappen::ReadField(CParser& parser, int keyId) {
     KEYS.Dispatch(*this, parser, keyId);
 }
 
-void CMeanTimeToHappen::ReadBase(CParser& parser) {
+void CMeanTimeToHappen::ReadBase(CParser& parser, int32_t scale) {
     if (parser.IsValueBlock()) {
         LogUnknownCommand(parser);
         return;
     }
-    const int keyId = parser.GetKeyId();
     int32_t value = 0;
     ReadWholeNumber(parser, value);
-    const int32_t scale = keyId == TOKEN_MONTHS ? 30 : keyId == TOKEN_YEARS ? 365 : 1;
     m_base = static_cast<int32_t>(static_cast<int64_t>(value) * scale);
 }
 

@@ -42,8 +42,8 @@ public:
     int32_t GetModifierCount() const { return m_modifierCount; }
 
 private:
-    // days, months, years or factor: the base in days.
-    void ReadBase(CParser& parser);
+    // days, months, years or factor: the base in days, the number read times the days of its unit.
+    void ReadBase(CParser& parser, int32_t scale);
     // A modifier block: its factor and conditions.
     void ReadModifier(CParser& parser);
 

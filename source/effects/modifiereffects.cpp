@@ -3,6 +3,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
@@ -43,40 +44,28 @@ CDate DaysFromToday(int32_t days) { return CDate(GetWorldDate().GetRaw() + days 
 
 }  // namespace
 
-std::unique_ptr<CEffect> CAddModifierEffect::Make(int token) {
-    switch (token) {
-        case TOKEN_ADD_PROVINCE_MODIFIER:
-            return std::make_unique<CAddProvinceModifierEffect>();
-        case TOKEN_ADD_CHARACTER_MODIFIER:
-            return std::make_unique<CAddCharacterModifierEffect>();
-        case TOKEN_ADD_INHERITED_MODIFIER:
-            return std::make_unique<CAddInheritedModifierEffect>();
-        default:
-            return nullptr;
-    }
+void CAddModifierEffect::ReadField(CParser& parser, int keyId) {
+    typedef CAddModifierEffect E;
+    // Each handler checks the value's form itself; other keys are passed over without a message.
+    static const CKeyTable<E> KEYS(
+        {{TOKEN_NAME, KEY_ANY, &E::ReadName},
+         {TOKEN_DURATION, KEY_ANY,
+          [](E& e, CParser& p) {
+              if (p.ExpectScalarValue()) e.m_duration = p.GetValueToken().GetInt();
+          }},
+         {TOKEN_HIDDEN, KEY_ANY, [](E& e, CParser& p) { p.ReadBool(e.m_hidden); }}},
+        {KEY_IGNORED});
+    KEYS.Dispatch(*this, parser, keyId);
 }
 
-void CAddModifierEffect::ReadField(CParser& parser, int keyId) {
-    switch (keyId) {
-        case TOKEN_NAME: {
-            if (!parser.ExpectScalarValue()) return;
-            const std::string name = parser.GetValueToken().GetText();
-            m_modifier = FindModifier(name);
-            if (!m_modifier) {
-                Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                    << "Unknown modifier-type '" << name << "' in " << parser.GetFileName() << " : "
-                    << parser.GetLineNumber() << std::endl;
-            }
-            return;
-        }
-        case TOKEN_DURATION:
-            if (parser.ExpectScalarValue()) m_duration = parser.GetValueToken().GetInt();
-            return;
-        case TOKEN_HIDDEN:
-            parser.ReadBool(m_hidden);
-            return;
-        default:
-            parser.SkipValue();
+void CAddModifierEffect::ReadName(CParser& parser) {
+    if (!parser.ExpectScalarValue()) return;
+    const std::string name = parser.GetValueToken().GetText();
+    m_modifier = FindModifier(name);
+    if (!m_modifier) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Unknown modifier-type '" << name << "' in " << parser.GetFileName() << " : "
+            << parser.GetLineNumber() << std::endl;
     }
 }
 
@@ -120,12 +109,6 @@ std::string CAddCharacterModifierEffect::GetTooltipLine(CEventScope& scope) cons
 std::string CAddInheritedModifierEffect::GetTooltipLine(CEventScope& scope) const {
     const std::string line = CAddCharacterModifierEffect::GetTooltipLine(scope);
     return line.empty() ? line : line + "\n" + LocalizeKey("INHERITED_MODIFIER");
-}
-
-std::unique_ptr<CEffect> CRemoveModifierEffect::Make(int token) {
-    if (token == TOKEN_REMOVE_PROVINCE_MODIFIER) return std::make_unique<CRemoveProvinceModifierEffect>();
-    if (token == TOKEN_REMOVE_CHARACTER_MODIFIER) return std::make_unique<CRemoveCharacterModifierEffect>();
-    return nullptr;
 }
 
 bool CRemoveModifierEffect::SetValue(const CToken& value) {

@@ -14,8 +14,6 @@ class CNamedModifier;
 // and `hidden` (no tooltip line). Other keys are passed over silently; a repeated key overwrites.
 class CAddModifierEffect : public CEffect {
 public:
-    // The class of the keyword (add_province_modifier, add_character_modifier, add_inherited_modifier).
-    static std::unique_ptr<CEffect> Make(int token);
     void ReadField(CParser& parser, int keyId) override;
 
     // The modifier of the name; null when the name named none or was not given.
@@ -31,6 +29,10 @@ protected:
     int32_t m_duration = 0;
     const CNamedModifier* m_modifier = nullptr;
     bool m_hidden = false;
+
+private:
+    // `name`: the modifier of the name; an unknown name is logged with file and line.
+    void ReadName(CParser& parser);
 };
 
 // add_province_modifier: the scope's province (province 0 without one) gets an entry unless it holds one
@@ -64,8 +66,6 @@ protected:
 // The value of a remove effect: the modifier's name (logged when it names none).
 class CRemoveModifierEffect : public CEffect {
 public:
-    // The class of the keyword (remove_province_modifier, remove_character_modifier).
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     const CNamedModifier* GetModifier() const { return m_modifier; }
 

@@ -3,9 +3,10 @@
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/effects/event.h"
 #include "source/effects/eventmanager.h"
@@ -51,44 +52,46 @@ CPendingEvent::~CPendingEvent() = default;
 
 std::unique_ptr<CPendingEventRecord> CPendingEvent::Make() { return std::make_unique<CPendingEvent>(); }
 
-void CPendingEvent::WriteFields(CWriter& writer) const {
-    writer.WriteInt(TOKEN_EVENT, m_event);
-    writer.WriteInt(TOKEN_DAYS, m_days);
-    writer.WriteObject(TOKEN_SCOPE, m_scope);
-    writer.WriteObject(TOKEN_FROM_SCOPE, m_from);
-    writer.WriteObject(TOKEN_ROOT_SCOPE, m_root);
-    if (m_hasPrev) writer.WriteObject(TOKEN_PREV_SCOPE, m_prev);
+namespace {
+
+const CPendingEvent& Self(const CPersistent& record) { return static_cast<const CPendingEvent&>(record); }
+
+const CRecordRegistration PENDING_EVENT_RECORD({"pending event", &CPendingEvent::Table,
+                                                &MakeRecord<CPendingEvent>});
+
+}  // namespace
+
+SRecordTable CPendingEvent::Table() {
+    typedef CPendingEvent E;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&E::m_event>(TOKEN_EVENT),
+        RecordField<&E::m_days>(TOKEN_DAYS),
+        // The scopes are read into the record's own copies, which keep their place.
+        RecordObject<&E::m_scope>(TOKEN_SCOPE),
+        RecordObject<&E::m_from>(TOKEN_FROM_SCOPE),
+        RecordObject<&E::m_root>(TOKEN_ROOT_SCOPE),
+        // Only when the scope's PREV is a scope of its own; reading it makes it so.
+        RecordCustom(TOKEN_PREV_SCOPE, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) {
+                          E& e = static_cast<E&>(r);
+                          e.m_hasPrev = true;
+                          if (p.ExpectBlockValue()) p.ReadObject(e.m_prev);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_prev); },
+                      [](CPersistent& r, const CId&) { static_cast<E&>(r).m_hasPrev = true; }},
+                     [](const CPersistent& r) { return Self(r).m_hasPrev; }),
+    };
+    return RecordTable(FIELDS);
 }
+
+void CPendingEvent::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CPendingEvent::ReadField(CParser& parser, int keyId) {
-    typedef CPendingEvent E;
-    // Every statement of the record relinks the scope.
-    static const CKeyTable<E> KEYS(
-        {{TOKEN_EVENT, KEY_VALUE,
-          [](E& e, CParser& p) {
-              p.ReadInt(e.m_event);
-              e.Relink();
-          }},
-         {TOKEN_DAYS, KEY_VALUE,
-          [](E& e, CParser& p) {
-              p.ReadInt(e.m_days);
-              e.Relink();
-          }},
-         {TOKEN_SCOPE, KEY_ANY, [](E& e, CParser& p) { e.ReadScope(p, e.m_scope); }},
-         {TOKEN_FROM_SCOPE, KEY_ANY, [](E& e, CParser& p) { e.ReadScope(p, e.m_from); }},
-         {TOKEN_ROOT_SCOPE, KEY_ANY, [](E& e, CParser& p) { e.ReadScope(p, e.m_root); }},
-         {TOKEN_PREV_SCOPE, KEY_ANY,
-          [](E& e, CParser& p) {
-              e.m_hasPrev = true;
-              e.ReadScope(p, e.m_prev);
-          }}},
-        {KEY_ANY, [](E& e, CParser& p) { e.CPersistent::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
-}
-
-void CPendingEvent::ReadScope(CParser& parser, CEventScope& target) {
-    // A block read into a scope resets its links.
-    if (parser.ExpectBlockValue()) parser.ReadObject(target);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CPendingEvent>())) {
+        CPersistent::ReadField(parser, keyId);
+        return;
+    }
+    // A block read into a scope resets its links: every statement of the record relinks the scope.
     Relink();
 }
 

@@ -9,6 +9,7 @@
 #include "source/map/pendingeventlist.h"
 
 class CEvent;
+struct SRecordTable;
 
 // The record keeps the event's number, not a pointer: it is looked up when the record fires, so that a
 // reload of the events leaves nothing dangling. The record does not move once made (its scope points at
@@ -24,8 +25,9 @@ public:
     CPendingEvent& operator=(const CPendingEvent&) = delete;
     ~CPendingEvent() override;
 
-    // event (the number), days, scope, from_scope, root_scope, and prev_scope only when the scope's PREV
-    // is its own copy.
+    // The fields of the record in their written order: event (the number), days, scope, from_scope,
+    // root_scope, and prev_scope only when the scope's PREV is its own copy.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     void ReadField(CParser& parser, int keyId) override;
 
@@ -44,8 +46,6 @@ public:
     static std::unique_ptr<CPendingEventRecord> Make();
 
 private:
-    // A scope block of the record into the target, then Relink.
-    void ReadScope(CParser& parser, CEventScope& target);
     // Links the scope to the root, from and previous scopes read.
     void Relink();
 

@@ -50,12 +50,80 @@ std::string ChangeText(const char* key, int32_t change) {
     return MakeFromKeyWith3(key, "DIRECTION", direction, "CHANGE", std::to_string(std::abs(change)), "", "");
 }
 
-// One character history command. One class serves every keyword: the keyword picks the value kind
-// read, what Execute does both ways, the write form and the log text.
+// How a command's value is read and written.
+enum ECommandValue : uint8_t {
+    VALUE_TEXT,           // a text, written back as read
+    VALUE_FLAG,           // yes or no
+    VALUE_NUMBER,         // a whole number (an id, an attribute)
+    VALUE_UNUSED_NUMBER,  // a whole number that is read and kept as 0
+    VALUE_PROVINCE,       // a province id: one below 1 drops the command
+    VALUE_FIXED,          // a number with decimals
+    VALUE_BIRTH,          // a date: the owner's birth date; written as the command's date
+    VALUE_DEATH,          // a date, passed over: written as the command's date
+    VALUE_CULTURE,        // a culture key: one of no valid culture is logged and drops the command
+    VALUE_TRAIT,          // a trait key: one of no valid trait drops the command
+    VALUE_OFFICE,         // a minor title's or an office's key: one of neither drops the command
+    VALUE_CLAIM,          // a landed title's key: one of no valid title drops the command
+    VALUE_TITLE_KEY,      // a landed title's key, kept as written
+    VALUE_EVENT,          // a block of the event's id and option
+};
+
+// The keys of the character commands and the value each takes; "who" stands for "employer".
+struct SCommandKey {
+    int m_key;
+    ECommandValue m_value;
+};
+const SCommandKey COMMAND_KEYS[] = {
+    {TOKEN_NAME, VALUE_TEXT},
+    {TOKEN_FEMALE, VALUE_FLAG},
+    {TOKEN_DNA, VALUE_TEXT},
+    {TOKEN_FATHER, VALUE_NUMBER},
+    {TOKEN_MOTHER, VALUE_NUMBER},
+    {TOKEN_DYNASTY, VALUE_NUMBER},
+    {TOKEN_CULTURE, VALUE_CULTURE},
+    {TOKEN_BIRTH, VALUE_BIRTH},
+    {TOKEN_DEATH, VALUE_DEATH},
+    {TOKEN_BIRTH_PROVINCE, VALUE_PROVINCE},
+    {TOKEN_MARTIAL, VALUE_NUMBER},
+    {TOKEN_DIPLOMACY, VALUE_NUMBER},
+    {TOKEN_INTRIGUE, VALUE_NUMBER},
+    {TOKEN_STEWARDSHIP, VALUE_UNUSED_NUMBER},
+    {TOKEN_FERTILITY, VALUE_FIXED},
+    {TOKEN_HEALTH, VALUE_FIXED},
+    {TOKEN_HONOR, VALUE_FIXED},
+    {TOKEN_WEALTH, VALUE_FIXED},
+    {TOKEN_ADD_TRAIT, VALUE_TRAIT},
+    {TOKEN_REMOVE_TRAIT, VALUE_TRAIT},
+    {TOKEN_GIVE_JOB_TITLE, VALUE_OFFICE},
+    {TOKEN_REMOVE_TITLE, VALUE_OFFICE},
+    {TOKEN_ADD_CLAIM, VALUE_CLAIM},
+    {TOKEN_REMOVE_CLAIM, VALUE_CLAIM},
+    {TOKEN_EMPLOYER, VALUE_NUMBER},
+    {TOKEN_WHO, VALUE_NUMBER},
+    {TOKEN_ADD_SPOUSE, VALUE_NUMBER},
+    {TOKEN_REMOVE_SPOUSE, VALUE_NUMBER},
+    {TOKEN_CAPITAL, VALUE_TITLE_KEY},
+    {TOKEN_REBEL, VALUE_FLAG},
+    {TOKEN_IS_CIVIL_WAR, VALUE_FLAG},
+    {TOKEN_IS_CIVIL_WAR_LEADER, VALUE_FLAG},
+    {TOKEN_IS_CLAN_LEADER, VALUE_FLAG},
+    {TOKEN_EVENT, VALUE_EVENT},
+};
+
+// The value of a command key (every key of the table has one).
+ECommandValue ValueOf(int keyword) {
+    for (const SCommandKey& key : COMMAND_KEYS) {
+        if (key.m_key == keyword) return key.m_value;
+    }
+    return VALUE_NUMBER;
+}
+
+// One character history command. One class serves every keyword: the keyword's row picks the value kind
+// read and the write form; the keyword picks what Execute does both ways and the log text.
 class CCharacterCommand : public CHistory {
 public:
     CCharacterCommand(int keyword, CCharacter* owner, CCharacterManager* manager)
-        : m_keyword(keyword), m_owner(owner), m_manager(manager) {}
+        : m_keyword(keyword), m_value(ValueOf(keyword)), m_owner(owner), m_manager(manager) {}
 
     bool IsCharacterHistory() const override { return true; }
     int GetKeyword() const override { return m_keyword; }
@@ -64,6 +132,8 @@ public:
     }
     // False when the command names nothing valid and is dropped.
     bool ReadValue(CParser& parser);
+    // Reads the event block of an event command.
+    bool ReadEvent(CParser& parser);
     void Execute(bool forward) override;
     int Write(CWriter& writer) const override;
     std::string GetName() const override;
@@ -79,6 +149,7 @@ private:
     CLandedTitle* ClanTitle() const;
 
     int m_keyword;
+    ECommandValue m_value;
     CCharacter* m_owner;
     CCharacterManager* m_manager;
     int32_t m_int = 0;
@@ -111,51 +182,35 @@ int32_t AttributeOf(int keyword) {
 
 bool CCharacterCommand::ReadValue(CParser& parser) {
     const std::string valueText = parser.GetValueToken().GetText();
-    switch (m_keyword) {
-        case TOKEN_NAME:
-        case TOKEN_DNA:
+    switch (m_value) {
+        case VALUE_TEXT:
             parser.ReadString(m_text);
             return true;
-        case TOKEN_FEMALE:
-        case TOKEN_REBEL:
-        case TOKEN_IS_CIVIL_WAR:
-        case TOKEN_IS_CIVIL_WAR_LEADER:
-        case TOKEN_IS_CLAN_LEADER:
+        case VALUE_FLAG:
             parser.ReadBool(m_flag);
             return true;
-        case TOKEN_FATHER:
-        case TOKEN_MOTHER:
-        case TOKEN_DYNASTY:
-        case TOKEN_MARTIAL:
-        case TOKEN_DIPLOMACY:
-        case TOKEN_INTRIGUE:
-        case TOKEN_EMPLOYER:
-        case TOKEN_ADD_SPOUSE:
-        case TOKEN_REMOVE_SPOUSE:
+        case VALUE_NUMBER:
             parser.ReadInt(m_int);
             return true;
-        case TOKEN_STEWARDSHIP:
+        case VALUE_UNUSED_NUMBER:
             parser.ReadInt(m_int);
             m_int = 0;
             return true;
-        case TOKEN_BIRTH_PROVINCE:
+        case VALUE_PROVINCE:
             parser.ReadInt(m_int);
             return m_int >= 1;
-        case TOKEN_FERTILITY:
-        case TOKEN_HEALTH:
-        case TOKEN_HONOR:
-        case TOKEN_WEALTH:
+        case VALUE_FIXED:
             parser.ReadFixedPoint(m_fixed);
             return true;
-        case TOKEN_BIRTH: {
+        case VALUE_BIRTH: {
             CDate birth;
             birth.Parse(valueText);
             if (m_owner) m_owner->SetBirthDate(birth);
             return true;
         }
-        case TOKEN_DEATH:
+        case VALUE_DEATH:
             return true;
-        case TOKEN_CULTURE: {
+        case VALUE_CULTURE: {
             CCultureDatabase* cultures = CCultureDatabase::GetInstance();
             m_culture = cultures ? cultures->FindCulture(valueText) : nullptr;
             if (m_culture && m_culture->IsValid()) return true;
@@ -164,48 +219,42 @@ bool CCharacterCommand::ReadValue(CParser& parser) {
                 << " to TAG: " << valueText;
             return false;
         }
-        case TOKEN_ADD_TRAIT:
-        case TOKEN_REMOVE_TRAIT: {
+        case VALUE_TRAIT: {
             CTraitDatabase* traits = GetTraitDatabase();
             m_trait = traits ? traits->GetTrait(valueText) : nullptr;
             return m_trait && m_trait->IsValid();
         }
-        case TOKEN_GIVE_JOB_TITLE:
-        case TOKEN_REMOVE_TITLE: {
+        case VALUE_OFFICE: {
             CTitleDatabase* titles = GetTitleDatabase();
             if (!titles) return false;
             CTitle* minor = titles->GetMinorTitle(valueText);
             m_title = minor && minor->IsValid() ? minor : titles->GetJobTitle(valueText);
             return m_title && m_title->IsValid();
         }
-        case TOKEN_ADD_CLAIM:
-        case TOKEN_REMOVE_CLAIM:
-        case TOKEN_CAPITAL: {
+        case VALUE_CLAIM:
+        case VALUE_TITLE_KEY: {
             CTitleDatabase* titles = GetTitleDatabase();
             CLandedTitle* title = titles ? titles->GetLandedTitle(valueText) : nullptr;
             m_text = valueText;
-            return m_keyword == TOKEN_CAPITAL || (title && title->IsValid());
+            return m_value == VALUE_TITLE_KEY || (title && title->IsValid());
         }
-        case TOKEN_EVENT: {
-            // The record keeps the event's id and option until events can be looked up by it.
-            if (!parser.ExpectBlockValue()) return false;
-            while (!parser.AtBlockEnd()) {
-                parser.Next();
-                const int key = parser.GetKeyId();
-                if (key == TOKEN_ID || key == TOKEN_EVENT) {
-                    parser.ReadId(m_eventId);
-                } else if (key == TOKEN_OPTION) {
-                    m_int = std::atoi(parser.GetValueToken().GetText());
-                } else {
-                    parser.SkipValue();
-                }
-            }
-            parser.ConsumeBlockEnd();
-            return true;
-        }
-        default:
-            return false;
+        case VALUE_EVENT:
+            return ReadEvent(parser);
     }
+    return false;
+}
+
+bool CCharacterCommand::ReadEvent(CParser& parser) {
+    // The record keeps the event's id and option until events can be looked up by it.
+    static const CKeyTable<CCharacterCommand> KEYS(
+        {{TOKEN_ID, KEY_ANY, [](CCharacterCommand& c, CParser& p) { p.ReadId(c.m_eventId); }},
+         {TOKEN_EVENT, KEY_ANY, [](CCharacterCommand& c, CParser& p) { p.ReadId(c.m_eventId); }},
+         {TOKEN_OPTION, KEY_ANY,
+          [](CCharacterCommand& c, CParser& p) { c.m_int = std::atoi(p.GetValueToken().GetText()); }}},
+        KEY_IGNORED);
+    if (!parser.ExpectBlockValue()) return false;
+    KEYS.ReadBlock(*this, parser);
+    return true;
 }
 
 CLandedTitle* CCharacterCommand::ClanTitle() const {
@@ -488,45 +537,32 @@ void CCharacterCommand::ExecuteClanLeader(bool forward) {
 }
 
 int CCharacterCommand::Write(CWriter& writer) const {
-    switch (m_keyword) {
-        case TOKEN_NAME:
-        case TOKEN_DNA:
+    switch (m_value) {
+        case VALUE_TEXT:
+        case VALUE_CLAIM:
+        case VALUE_TITLE_KEY:
             writer.WriteString(m_keyword, m_text);
             break;
-        case TOKEN_FEMALE:
-        case TOKEN_REBEL:
-        case TOKEN_IS_CIVIL_WAR:
-        case TOKEN_IS_CIVIL_WAR_LEADER:
-        case TOKEN_IS_CLAN_LEADER:
+        case VALUE_FLAG:
             writer.WriteBool(m_keyword, m_flag);
             break;
-        case TOKEN_FERTILITY:
-        case TOKEN_HEALTH:
-        case TOKEN_HONOR:
-        case TOKEN_WEALTH:
+        case VALUE_FIXED:
             writer.WriteFixedPoint(m_keyword, m_fixed);
             break;
-        case TOKEN_BIRTH:
-        case TOKEN_DEATH:
+        case VALUE_BIRTH:
+        case VALUE_DEATH:
             writer.WriteString(m_keyword, GetDate().ToString());
             break;
-        case TOKEN_CULTURE:
+        case VALUE_CULTURE:
             writer.WriteString(m_keyword, m_culture ? m_culture->GetKey() : std::string());
             break;
-        case TOKEN_ADD_TRAIT:
-        case TOKEN_REMOVE_TRAIT:
+        case VALUE_TRAIT:
             writer.WriteString(m_keyword, m_trait->GetKey());
             break;
-        case TOKEN_GIVE_JOB_TITLE:
-        case TOKEN_REMOVE_TITLE:
+        case VALUE_OFFICE:
             writer.WriteString(m_keyword, m_title->GetTag());
             break;
-        case TOKEN_ADD_CLAIM:
-        case TOKEN_REMOVE_CLAIM:
-        case TOKEN_CAPITAL:
-            writer.WriteString(m_keyword, m_text);
-            break;
-        case TOKEN_EVENT:
+        case VALUE_EVENT:
             if (m_eventId.IsNull()) break;
             writer.WriteKey(TOKEN_EVENT);
             writer.BeginBlock();
@@ -534,7 +570,9 @@ int CCharacterCommand::Write(CWriter& writer) const {
             if (m_int > 0) writer.WriteInt(TOKEN_OPTION, m_int);
             writer.EndBlock();
             break;
-        default:
+        case VALUE_NUMBER:
+        case VALUE_UNUSED_NUMBER:
+        case VALUE_PROVINCE:
             writer.WriteInt(m_keyword, m_int);
             break;
     }
@@ -632,44 +670,6 @@ struct SCharacterCommands {
     CCharacterManager* m_manager;
 };
 
-// The keys of the character commands; "who" stands for "employer".
-const int COMMAND_KEYS[] = {
-    TOKEN_NAME,
-    TOKEN_FEMALE,
-    TOKEN_DNA,
-    TOKEN_FATHER,
-    TOKEN_MOTHER,
-    TOKEN_DYNASTY,
-    TOKEN_CULTURE,
-    TOKEN_BIRTH,
-    TOKEN_DEATH,
-    TOKEN_BIRTH_PROVINCE,
-    TOKEN_MARTIAL,
-    TOKEN_DIPLOMACY,
-    TOKEN_INTRIGUE,
-    TOKEN_STEWARDSHIP,
-    TOKEN_FERTILITY,
-    TOKEN_HEALTH,
-    TOKEN_HONOR,
-    TOKEN_WEALTH,
-    TOKEN_ADD_TRAIT,
-    TOKEN_REMOVE_TRAIT,
-    TOKEN_GIVE_JOB_TITLE,
-    TOKEN_REMOVE_TITLE,
-    TOKEN_ADD_CLAIM,
-    TOKEN_REMOVE_CLAIM,
-    TOKEN_EMPLOYER,
-    TOKEN_WHO,
-    TOKEN_ADD_SPOUSE,
-    TOKEN_REMOVE_SPOUSE,
-    TOKEN_CAPITAL,
-    TOKEN_REBEL,
-    TOKEN_IS_CIVIL_WAR,
-    TOKEN_IS_CIVIL_WAR_LEADER,
-    TOKEN_IS_CLAN_LEADER,
-    TOKEN_EVENT,
-};
-
 void AddCommand(SCharacterCommands& target, CParser& parser) {
     const int keyId = parser.GetKeyId() == TOKEN_WHO ? TOKEN_EMPLOYER : parser.GetKeyId();
     CCharacterCommand* command = new CCharacterCommand(keyId, target.m_owner, target.m_manager);
@@ -696,7 +696,7 @@ const CKeyTable<SCharacterCommands>& CommandKeys() {
     typedef CKeyTable<SCharacterCommands> T;
     static const T KEYS = [] {
         std::vector<T::SRow> rows;
-        for (int key : COMMAND_KEYS) rows.emplace_back(key, KEY_ANY, &AddCommand);
+        for (const SCommandKey& key : COMMAND_KEYS) rows.emplace_back(key.m_key, KEY_ANY, &AddCommand);
         // A guardian is passed over without a message.
         rows.emplace_back(TOKEN_GUARDIAN, KEY_IGNORED);
         return T(rows, T::SRow(KEY_ANY, [](SCharacterCommands&, CParser& p) {

@@ -7,9 +7,10 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/stringutils.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 
@@ -38,22 +39,71 @@ CCharacter* CDiplomaticRecord::GetFirst() const { return Resolve(m_first); }
 
 CCharacter* CDiplomaticRecord::GetSecond() const { return Resolve(m_second); }
 
-void CDiplomaticRecord::ReadField(CParser& parser, int keyId) {
+namespace {
+
+const CDiplomaticRecord& Self(const CPersistent& record) {
+    return static_cast<const CDiplomaticRecord&>(record);
+}
+
+// A party's field: its character id, written as a bare number; a key only read (an older name) writes
+// nothing.
+template <CNamedObjectRef CDiplomaticRecord::*Party>
+constexpr SRecordField PartyField(int32_t key, bool written) {
+    return RecordCustom(
+        key, RECORD_FORM_VALUE,
+        {[](CParser& p, CPersistent& r) { ReadParty(p, static_cast<CDiplomaticRecord&>(r).*Party); },
+         written ? +[](CWriter& w, int k,
+                       const CPersistent& r) { w.WriteUnsigned(k, (Self(r).*Party).GetId().GetId()); }
+                 : nullptr,
+         written ? +[](CPersistent& r,
+                       const CId& reference) { (static_cast<CDiplomaticRecord&>(r).*Party).SetId(reference); }
+                 : nullptr});
+}
+
+const CRecordRegistration DIPLOMATIC_RECORD({"diplomatic record", &CDiplomaticRecord::Table,
+                                             []() -> std::unique_ptr<CPersistent> {
+                                                 return std::make_unique<CDiplomaticRecord>(false);
+                                             }});
+
+}  // namespace
+
+SRecordTable CDiplomaticRecord::Table() {
     typedef CDiplomaticRecord R;
-    static const CKeyTable<R> KEYS(
-        {{TOKEN_FIRST, KEY_VALUE, [](R& r, CParser& p) { ReadParty(p, r.m_first); }},
-         {TOKEN_ACTOR, KEY_VALUE, [](R& r, CParser& p) { ReadParty(p, r.m_first); }},
-         {TOKEN_SECOND, KEY_VALUE, [](R& r, CParser& p) { ReadParty(p, r.m_second); }},
-         {TOKEN_RECIPIENT, KEY_VALUE, [](R& r, CParser& p) { ReadParty(p, r.m_second); }},
-         {TOKEN_START_DATE, KEY_VALUE,
-          [](R& r, CParser& p) {
-              r.m_start.Parse(p.GetValueToken().GetText());
-              if (r.m_end < r.m_start) r.m_end = r.m_start;
-          }},
-         {TOKEN_END_DATE, KEY_VALUE, [](R& r, CParser& p) { r.m_end.Parse(p.GetValueToken().GetText()); }}},
-        {KEY_ANY,
-         [](R&, CParser& p) { ReportUnknownCommand(p, "'<==  for diplomacy: " + p.GetFileName(), SOURCE); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    static constexpr SRecordField FIELDS[] = {
+        PartyField<&R::m_first>(TOKEN_ACTOR, true),
+        PartyField<&R::m_second>(TOKEN_RECIPIENT, true),
+        // The dates are written too, so that a written history reads back into the same relation. A start
+        // after the end raises the end to it.
+        RecordCustom(TOKEN_START_DATE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          R& record = static_cast<R&>(r);
+                          record.m_start.Parse(p.GetValueToken().GetText());
+                          if (record.m_end < record.m_start) record.m_end = record.m_start;
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).m_start.ToString());
+                      },
+                      [](CPersistent& r, const CId&) { static_cast<R&>(r).m_start = CDate("1560.3.4"); }}),
+        RecordCustom(
+            TOKEN_END_DATE, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) { static_cast<R&>(r).m_end.Parse(p.GetValueToken().GetText()); },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_end.ToString()); },
+             [](CPersistent& r, const CId&) { static_cast<R&>(r).m_end = CDate("1571.8.9"); }}),
+        // The older names of the parties, only read.
+        PartyField<&R::m_first>(TOKEN_FIRST, false),
+        PartyField<&R::m_second>(TOKEN_SECOND, false),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CDiplomaticRecord::WriteFields(CWriter& writer) const {
+    WriteRecordFields(writer, *this, Table());
+    for (const CHistory* child : GetChildren()) child->Write(writer);
+}
+
+void CDiplomaticRecord::ReadField(CParser& parser, int keyId) {
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CDiplomaticRecord>()))
+        ReportUnknownCommand(parser, "'<==  for diplomacy: " + parser.GetFileName(), SOURCE);
 }
 
 int CHostageRecord::GetKeyword() const { return TOKEN_HOSTAGE; }
@@ -61,15 +111,6 @@ int CHostageRecord::GetKeyword() const { return TOKEN_HOSTAGE; }
 int CHostageRecord::Write(CWriter& writer) const {
     writer.WriteKey(TOKEN_HOSTAGE);
     return CDiplomaticRecord::Write(writer);
-}
-
-void CHostageRecord::WriteFields(CWriter& writer) const {
-    writer.WriteUnsigned(TOKEN_ACTOR, m_first.GetId().GetId());
-    writer.WriteUnsigned(TOKEN_RECIPIENT, m_second.GetId().GetId());
-    // The dates are written too, so that a written history reads back into the same relation.
-    writer.WriteString(TOKEN_START_DATE, m_start.ToString());
-    writer.WriteString(TOKEN_END_DATE, m_end.ToString());
-    for (const CHistory* child : GetChildren()) child->Write(writer);
 }
 
 void CHostageRecord::Execute(bool forward) {

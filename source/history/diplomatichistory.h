@@ -6,6 +6,7 @@
 #include "source/history/history.h"
 
 class CCharacter;
+struct SRecordTable;
 
 // A relation between two characters from a start date to an end date (both 1.1.1 until read).
 class CDiplomaticRecord : public CHistory {
@@ -14,6 +15,11 @@ public:
     explicit CDiplomaticRecord(bool reverse = false);
     ~CDiplomaticRecord() override;
 
+    // The fields of a record in their written order: actor, recipient, start_date, end_date; then the
+    // older names first and second, only read.
+    static SRecordTable Table();
+    // The fields, then the entries of the record.
+    void WriteFields(CWriter& writer) const override;
     // first/actor and second/recipient (character ids), start_date and end_date. A start after the
     // end raises the end to it. Other keys are logged as unknown diplomacy commands and skipped.
     void ReadField(CParser& parser, int keyId) override;
@@ -45,7 +51,6 @@ public:
 
     // hostage = { actor recipient start_date end_date }.
     int Write(CWriter& writer) const override;
-    void WriteFields(CWriter& writer) const override;
     int GetKeyword() const override;
     // On (forward and not reverse, or backward and reverse): the first party joins the second party's
     // hostage list; off: leaves it. Nothing when a party no longer resolves.

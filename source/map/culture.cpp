@@ -6,6 +6,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/tokenregistry.h"
 
 namespace {
@@ -48,40 +49,42 @@ CCulture::~CCulture() = default;
 
 void CCulture::WriteFields(CWriter& /*writer*/) const {}
 
-void CCulture::ReadField(CParser& parser, int keyId) {
+SRecordTable CCulture::Table() {
     typedef CCulture C;
+    // A chance is a share of 100 draws; the six are taken one after another from the same draw.
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&C::m_modifierName>(TOKEN_MODIFIER),
+        RecordField<&C::m_prefix>(TOKEN_PREFIX),
+        RecordField<&C::m_malePatronym>(TOKEN_MALE_PATRONYM),
+        RecordField<&C::m_femalePatronym>(TOKEN_FEMALE_PATRONYM),
+        RecordField<&C::m_fromDynastyPrefix>(TOKEN_FROM_DYNASTY_PREFIX),
+        RecordField<&C::m_fromDynastySuffix>(TOKEN_FROM_DYNASTY_SUFFIX),
+        RecordField<&C::m_bastardDynastyPrefix>(TOKEN_BASTARD_DYNASTY_PREFIX),
+        RecordField<&C::m_paternalGrandfatherNameChance>(TOKEN_PAT_GRF_NAME_CHANCE).Within(0, 100),
+        RecordField<&C::m_maternalGrandfatherNameChance>(TOKEN_MAT_GRF_NAME_CHANCE).Within(0, 100),
+        RecordField<&C::m_fatherNameChance>(TOKEN_FATHER_NAME_CHANCE).Within(0, 100),
+        RecordField<&C::m_paternalGrandmotherNameChance>(TOKEN_PAT_GRM_NAME_CHANCE).Within(0, 100),
+        RecordField<&C::m_maternalGrandmotherNameChance>(TOKEN_MAT_GRM_NAME_CHANCE).Within(0, 100),
+        RecordField<&C::m_motherNameChance>(TOKEN_MOTHER_NAME_CHANCE).Within(0, 100),
+        RecordField<&C::m_graphicalUnitCulture>(TOKEN_GRAPHICAL_UNIT_CULTURE),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CCulture::ReadField(CParser& parser, int keyId) {
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CCulture>())) return;
+    typedef CCulture C;
+    // The values converted on their way: the colour, the look and the lists.
     static const CKeyTable<C> KEYS(
         {{TOKEN_COLOR, KEY_BLOCK, [](C& c, CParser& p) { c.m_color.Read(p); }},
          {TOKEN_GRAPHICAL_CULTURE, KEY_VALUE, &C::ReadGraphicalCulture},
-         {TOKEN_MODIFIER, KEY_VALUE, [](C& c, CParser& p) { p.ReadString(c.m_modifierName); }},
          {TOKEN_MALE_NAMES, KEY_LIST, [](C& c, CParser& p) { AppendValue(c.m_maleNames, p); }},
          {TOKEN_FEMALE_NAMES, KEY_LIST, [](C& c, CParser& p) { AppendValue(c.m_femaleNames, p); }},
          {TOKEN_CLANS, KEY_LIST,
           [](C& c, CParser& p) {
               std::string name;
               if (p.ReadString(name)) c.m_clans.AddTail(name);
-          }},
-         {TOKEN_PREFIX, KEY_VALUE, [](C& c, CParser& p) { p.ReadBool(c.m_prefix); }},
-         {TOKEN_MALE_PATRONYM, KEY_VALUE, [](C& c, CParser& p) { p.ReadString(c.m_malePatronym); }},
-         {TOKEN_FEMALE_PATRONYM, KEY_VALUE, [](C& c, CParser& p) { p.ReadString(c.m_femalePatronym); }},
-         {TOKEN_FROM_DYNASTY_PREFIX, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadString(c.m_fromDynastyPrefix); }},
-         {TOKEN_FROM_DYNASTY_SUFFIX, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadString(c.m_fromDynastySuffix); }},
-         {TOKEN_BASTARD_DYNASTY_PREFIX, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadString(c.m_bastardDynastyPrefix); }},
-         {TOKEN_PAT_GRF_NAME_CHANCE, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadInt(c.m_paternalGrandfatherNameChance); }},
-         {TOKEN_MAT_GRF_NAME_CHANCE, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadInt(c.m_maternalGrandfatherNameChance); }},
-         {TOKEN_FATHER_NAME_CHANCE, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_fatherNameChance); }},
-         {TOKEN_PAT_GRM_NAME_CHANCE, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadInt(c.m_paternalGrandmotherNameChance); }},
-         {TOKEN_MAT_GRM_NAME_CHANCE, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadInt(c.m_maternalGrandmotherNameChance); }},
-         {TOKEN_MOTHER_NAME_CHANCE, KEY_VALUE, [](C& c, CParser& p) { p.ReadInt(c.m_motherNameChance); }},
-         {TOKEN_GRAPHICAL_UNIT_CULTURE, KEY_VALUE,
-          [](C& c, CParser& p) { p.ReadString(c.m_graphicalUnitCulture); }}},
+          }}},
         // Other keys are passed over without a message.
         KEY_IGNORED);
     KEYS.Dispatch(*this, parser, keyId);

@@ -12,6 +12,7 @@
 
 class CCultureGroup;
 class CParser;
+struct SRecordTable;
 
 // A culture of a culture group: its key and localised name, the naming rules of its people (name
 // lists, patronyms, dynasty prefixes and suffixes, the chances of naming a child after a relative), a
@@ -35,6 +36,8 @@ public:
     CCulture(CCultureGroup* group, const std::string& key);
     ~CCulture() override;
 
+    // The keys of the block that read a value into a member as it stands, with the ranges of the numbers.
+    static SRecordTable Table();
     // Writes nothing: cultures are static data.
     void WriteFields(CWriter& writer) const override;
     // Reads one key of the culture's block; keys it does not know are ignored without a message.

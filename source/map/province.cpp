@@ -7,8 +7,9 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
@@ -77,94 +78,140 @@ void CProvince::Reset() {
 // ---------------------------------------------------------------------------------------------------------
 // Save record
 
-void CProvince::WriteFields(CWriter& writer) const {
-    writer.WriteObject(TOKEN_FLAGS, m_flags);
-    writer.WriteObject(TOKEN_VARIABLES, m_variables);
-    writer.WriteString(TOKEN_NAME, GetName());
-    if (m_culture->IsValid()) writer.WriteString(TOKEN_CULTURE, m_culture->GetKey());
-    if (m_revoltRisk > CFixedPoint()) writer.WriteFixedPoint(TOKEN_REVOLT_RISK, m_revoltRisk);
-    if (m_recentlyLooted) writer.WriteString(TOKEN_LOOTED, m_lootedDate.ToString());
-    if (m_recentlyConquered) writer.WriteString(TOKEN_CONQUERED, m_conqueredDate.ToString());
-    if (m_winter > 0) writer.WriteInt(TOKEN_WINTER, m_winter);
-    m_timedModifiers.Write(writer);
-    writer.WriteObject(TOKEN_CASTLE, m_castle);
-    writer.WriteBool(TOKEN_WESTERN, m_western);
-    if (GetCountyTitle()->IsValid()) writer.WriteString(TOKEN_TITLE, GetCountyTitle()->GetTag());
-    m_pendingEvents.Write(writer);
-    writer.WriteObject(TOKEN_TECHNOLOGY, m_technology);
-    if (m_baseTax != CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX))
-        writer.WriteFixedPoint(TOKEN_BASE_TAX, m_baseTax);
-    if (m_garrison > CFixedPoint()) writer.WriteFixedPoint(TOKEN_GARRISON, m_garrison);
-    // The armies standing here take their daily and monthly steps in the order they came, and each
-    // step reads the others' strength: with two or more that order goes with the save.
-    if (m_units.GetCount() > 1) {
-        for (const CUnit* unit : m_units) writer.WriteId(TOKEN_UNIT, unit->GetId());
-    }
+namespace {
+
+const CProvince& Self(const CPersistent& record) { return static_cast<const CProvince&>(record); }
+
+const CRecordRegistration PROVINCE_RECORD({"province", &CProvince::Table,
+                                           []() -> std::unique_ptr<CPersistent> {
+                                               return std::make_unique<CProvince>(1);
+                                           }});
+
+// The largest fixed-point number, in thousandths: the top of the ranges that only exclude values below 0.
+constexpr int64_t FIXED_POINT_MAX = INT32_MAX;
+
+}  // namespace
+
+SRecordTable CProvince::Table() {
+    typedef CProvince P;
+    static constexpr SRecordField FIELDS[] = {
+        RecordObject<&P::m_flags>(TOKEN_FLAGS),
+        RecordObject<&P::m_variables>(TOKEN_VARIABLES),
+        // The template's name: reading renames the template.
+        RecordCustom(
+            TOKEN_NAME, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 std::string name;
+                 if (p.ReadString(name)) static_cast<P&>(r).SetName(name);
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).GetName()); },
+             nullptr}),
+        // The culture by its key; an unknown one gives the null culture.
+        RecordCustom(TOKEN_CULTURE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::string key;
+                          if (p.ReadString(key))
+                              static_cast<P&>(r).SetCulture(
+                                  CCultureDatabase::GetInstance()->FindCulture(key));
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).m_culture->GetKey());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_culture->IsValid(); }),
+        // Neither revolt risk nor base tax nor garrison may be below 0 in play: a save's value below is
+        // taken as 0.
+        RecordField<&P::m_revoltRisk>(
+            TOKEN_REVOLT_RISK, [](const CPersistent& r) { return Self(r).m_revoltRisk > CFixedPoint(); })
+            .Within(0, FIXED_POINT_MAX),
+        // The marks themselves are recomputed from the dates by the next daily step.
+        RecordField<&P::m_lootedDate>(TOKEN_LOOTED, &WhenSet<&P::m_recentlyLooted>),
+        RecordField<&P::m_conqueredDate>(TOKEN_CONQUERED, &WhenSet<&P::m_recentlyConquered>),
+        RecordField<&P::m_winter>(TOKEN_WINTER, [](const CPersistent& r) { return Self(r).m_winter > 0; }),
+        RecordCustom(
+            TOKEN_MODIFIER, RECORD_FORM_BLOCK,
+            {[](CParser& p, CPersistent& r) { static_cast<P&>(r).m_timedModifiers.ReadEntry(p); },
+             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_timedModifiers.Write(w, key); },
+             nullptr}),
+        // The castle's buildings count at once, also when the block held errors (which skip PostRead).
+        RecordCustom(TOKEN_CASTLE, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          P& province = static_cast<P&>(r);
+                          p.ReadObject(province.m_castle);
+                          province.m_castle.RefreshModifier();
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_castle); },
+                      nullptr}),
+        RecordField<&P::m_western>(TOKEN_WESTERN),
+        // The county by its tag. The title is not told the province: a save names the county its province
+        // already has. An unknown tag is logged and dropped.
+        RecordCustom(TOKEN_TITLE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::string key;
+                          if (!p.ReadString(key)) return;
+                          P& province = static_cast<P&>(r);
+                          province.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
+                          if (province.m_countyTitle->IsValid()) return;
+                          Log("province", __LINE__, LOGCAT_ERROR)
+                              << "The county " << key << " of province " << province.m_id
+                              << " names no landed title, dropped, in file " << p.GetFileName() << " : "
+                              << p.GetLineNumber() << std::endl;
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).GetCountyTitle()->GetTag());
+                      },
+                      [](CPersistent& r, const CId& reference) {
+                          static_cast<P&>(r).m_countyTitle = GetCharacterById(reference)->GetClan();
+                      }},
+                     [](const CPersistent& r) { return Self(r).GetCountyTitle()->IsValid(); }),
+        RecordCustom(
+            TOKEN_DELAYED_EVENT, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) { static_cast<P&>(r).m_pendingEvents.ReadEntry(p); },
+             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_pendingEvents.Write(w, key); },
+             nullptr}),
+        RecordObject<&P::m_technology>(TOKEN_TECHNOLOGY),
+        RecordField<&P::m_baseTax>(TOKEN_BASE_TAX,
+                                   [](const CPersistent& r) {
+                                       return Self(r).m_baseTax !=
+                                              CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX);
+                                   })
+            .Within(0, FIXED_POINT_MAX),
+        // Not below 0 (logged), and bounded by the fort level once the sum is rebuilt (PostRead): a filled
+        // record has none, as the fort level of a province alone is 0.
+        RecordCustom(
+            TOKEN_GARRISON, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 CFixedPoint garrison;
+                 if (!p.ReadFixedPoint(garrison)) return;
+                 long long raw = garrison.GetRaw();
+                 p.ClampToRange(raw, 0, FIXED_POINT_MAX);
+                 static_cast<P&>(r).m_garrison = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteFixedPoint(key, Self(r).m_garrison); },
+             nullptr},
+            [](const CPersistent& r) { return Self(r).m_garrison > CFixedPoint(); }),
+        // The armies standing here take their daily and monthly steps in the order they came, and each
+        // step reads the others' strength: with two or more that order goes with the save.
+        RecordCustom(TOKEN_UNIT, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { static_cast<P&>(r).ReadUnitOrder(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CUnit* unit : Self(r).m_units) w.WriteId(key, unit->GetId());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_units.GetCount() > 1; }),
+        // Read by the history when it comes; passed over until then.
+        RecordCustom(TOKEN_HISTORY, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent&) { p.SkipValue(); }, nullptr, nullptr}),
+    };
+    return RecordTable(FIELDS);
 }
+
+void CProvince::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CProvince::ReadField(CParser& parser, int keyId) {
-    typedef CProvince P;
-    static const CKeyTable<P> KEYS(
-        {{TOKEN_NAME, KEY_VALUE,
-          [](P& p, CParser& r) {
-              std::string name;
-              if (r.ReadString(name)) p.SetName(name);
-          }},
-         {TOKEN_CULTURE, KEY_VALUE,
-          [](P& p, CParser& r) {
-              std::string key;
-              if (r.ReadString(key)) p.SetCulture(CCultureDatabase::GetInstance()->FindCulture(key));
-          }},
-         // A value below 0 in a save is taken as 0: neither may be negative in play.
-         {TOKEN_REVOLT_RISK, KEY_VALUE,
-          [](P& p, CParser& r) {
-              if (r.ReadFixedPoint(p.m_revoltRisk)) p.m_revoltRisk = NotNegative(p.m_revoltRisk);
-          }},
-         {TOKEN_BASE_TAX, KEY_VALUE,
-          [](P& p, CParser& r) {
-              if (r.ReadFixedPoint(p.m_baseTax)) p.m_baseTax = NotNegative(p.m_baseTax);
-          }},
-         // Bounded by the fort level once the sum is rebuilt (PostRead).
-         {TOKEN_GARRISON, KEY_VALUE,
-          [](P& p, CParser& r) {
-              if (r.ReadFixedPoint(p.m_garrison)) p.m_garrison = NotNegative(p.m_garrison);
-          }},
-         {TOKEN_TECHNOLOGY, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_technology); }},
-         {TOKEN_FLAGS, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_flags); }},
-         {TOKEN_VARIABLES, KEY_BLOCK, [](P& p, CParser& r) { r.ReadObject(p.m_variables); }},
-         // The marks themselves are recomputed from the dates by the next daily step.
-         {TOKEN_LOOTED, KEY_VALUE, [](P& p, CParser& r) { r.ReadDate(p.m_lootedDate); }},
-         {TOKEN_CONQUERED, KEY_VALUE, [](P& p, CParser& r) { r.ReadDate(p.m_conqueredDate); }},
-         {TOKEN_MODIFIER, KEY_BLOCK, &P::ReadTimedModifier},
-         {TOKEN_WINTER, KEY_VALUE, [](P& p, CParser& r) { r.ReadInt(p.m_winter); }},
-         {TOKEN_WESTERN, KEY_VALUE, [](P& p, CParser& r) { r.ReadBool(p.m_western); }},
-         // The title is not told the province: a save names the county its province already has.
-         {TOKEN_TITLE, KEY_VALUE,
-          [](P& p, CParser& r) {
-              std::string key;
-              if (!r.ReadString(key)) return;
-              p.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
-              if (p.m_countyTitle->IsValid()) return;
-              Log("province", __LINE__, LOGCAT_ERROR)
-                  << "The county " << key << " of province " << p.m_id
-                  << " names no landed title, dropped, in file " << r.GetFileName() << " : "
-                  << r.GetLineNumber() << std::endl;
-          }},
-         // The castle's buildings count at once, also when the block held errors (which skip PostRead).
-         {TOKEN_CASTLE, KEY_BLOCK,
-          [](P& p, CParser& r) {
-              r.ReadObject(p.m_castle);
-              p.m_castle.RefreshModifier();
-          }},
-         {TOKEN_DELAYED_EVENT, KEY_ANY, [](P& p, CParser& r) { p.m_pendingEvents.ReadEntry(r); }},
-         {TOKEN_UNIT, KEY_ANY, &P::ReadUnitOrder},
-         // Read by the history when it comes; passed over until then.
-         {TOKEN_HISTORY, KEY_IGNORED}},
-        {KEY_ANY, [](P& p, CParser& r) { p.CPersistent::ReadField(r, r.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CProvince>()))
+        CPersistent::ReadField(parser, keyId);
 }
-
-void CProvince::ReadTimedModifier(CParser& parser) { m_timedModifiers.ReadEntry(parser); }
 
 void CProvince::ReadUnitOrder(CParser& parser) {
     // The armies were placed here as their owners were read; each one named goes to the back of the

@@ -28,6 +28,7 @@ class CCulture;
 class CIdler;
 class CProvinceTemplate;
 class CRegion;
+struct SRecordTable;
 
 // A province: its id and its template (the static geography), the continent and regions it belongs to,
 // and what changes in play: culture, base tax, stored revolt risk, garrison, technology, script flags and
@@ -58,12 +59,14 @@ public:
     // DEFAULT_BASE_TAX; revolt risk, garrison and winter 0; fort level 0; castle count 1.
     void Reset();
 
-    // Writes flags, variables, name, culture (when valid), revolt_risk (above 0), looted and conquered
-    // (while marked), winter (above 0), the timed modifiers, castle, western, technology, base_tax (when
-    // not the default) and garrison (above 0), in this order.
+    // The fields of the record in their written order: flags, variables, name, culture (when valid),
+    // revolt_risk (above 0), looted and conquered (while marked), winter (above 0), the timed modifiers,
+    // castle, western, title (the county, when valid), the delayed events, technology, base_tax (when not
+    // the default), garrison (above 0) and the armies' order (with two or more).
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
-    // One statement of the block. Values come back clamped: revolt risk and base tax not below 0,
-    // garrison not below 0. An unknown culture gives the null culture.
+    // One statement of the block. Values come back clamped (logged): revolt risk and base tax not below
+    // 0, garrison not below 0. An unknown culture gives the null culture.
     void ReadField(CParser& parser, int keyId) override;
     // Rebuilds the modifier sum (as of the world's date), which also bounds the garrison by the fort
     // level.
@@ -295,7 +298,6 @@ public:
 private:
     // Runs the step (the daily or monthly update) for every unit of the unit list in list order.
     void UpdateUnits(bool (CUnit::*step)());
-    void ReadTimedModifier(CParser& parser);
     // One saved entry of the order of the armies standing here.
     void ReadUnitOrder(CParser& parser);
     void ClampGarrison();

@@ -9,8 +9,9 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -41,68 +42,114 @@ CSettlement::~CSettlement() {
 // ---------------------------------------------------------------------------------------------------------
 // Save record
 
-void CSettlement::WriteFields(CWriter& writer) const {
-    writer.WriteKeyword(TOKEN_TYPE, GetTokenId(HoldingTypeName(m_holdingType)));
-    if (m_construction->IsActive()) writer.WriteObject(m_construction->GetSaveKey(), *m_construction);
-    if (m_controller && m_controller->IsValid() && m_controller != GetOwner()) {
-        writer.WriteUnsigned(TOKEN_CONTROLLER, m_controller->GetId().GetId());
-        writer.WriteString(TOKEN_DATE, m_controllerDate.ToString());
-    }
-    writer.WriteInt(TOKEN_TRADE_POST, m_tradePostSlots);
-    for (const CBuilding* type : m_buildings) writer.WriteKeyword(type->GetToken(), TOKEN_YES);
-    writer.WriteObject(TOKEN_LEVY, m_levy);
-    m_levy.WriteRaisedRegiments(writer);
+namespace {
+
+const CSettlement& Self(const CPersistent& record) { return static_cast<const CSettlement&>(record); }
+
+const CRecordRegistration SETTLEMENT_RECORD({"settlement", &CSettlement::Table, &MakeRecord<CSettlement>});
+
+// The row of the buildings: each is written under its own key (`<building> = yes`), which the record's
+// fallback reads; the row has no key of its own.
+constexpr int32_t BUILDING_KEYS = -1;
+
+}  // namespace
+
+SRecordTable CSettlement::Table() {
+    typedef CSettlement S;
+    // Written while someone other than the owner controls the castle.
+    static constexpr auto foreignController = [](const CPersistent& r) {
+        const S& settlement = Self(r);
+        return settlement.m_controller && settlement.m_controller->IsValid() &&
+               settlement.m_controller != settlement.GetOwner();
+    };
+    static constexpr SRecordField FIELDS[] = {
+        // The holding type by its keyword.
+        RecordCustom(TOKEN_TYPE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::string keyword;
+                          if (!p.ReadString(keyword)) return;
+                          S& settlement = static_cast<S&>(r);
+                          settlement.m_holdingType = HoldingTypeFromKeyword(keyword);
+                          settlement.RefreshModifier();
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteKeyword(key, GetTokenId(HoldingTypeName(Self(r).m_holdingType)));
+                      },
+                      [](CPersistent& r, const CId&) { static_cast<S&>(r).m_holdingType = 1; }}),
+        // A construction in progress; one read over a running one replaces it.
+        RecordCustom(TOKEN_BUILDING_CONSTRUCTION, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadConstruction(p); },
+                      [](CWriter& w, int, const CPersistent& r) {
+                          const CConstruction& construction = *Self(r).m_construction;
+                          w.WriteObject(construction.GetSaveKey(), construction);
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_construction->IsActive(); }),
+        // The controller by his number; an id of no character hands control back to the owner (logged).
+        RecordCustom(TOKEN_CONTROLLER, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          uint32_t number = 0;
+                          if (!p.ReadUnsigned(number)) return;
+                          S& settlement = static_cast<S&>(r);
+                          CCharacter* const controller = GetCharacterById(number);
+                          settlement.m_controller = controller->IsValid() ? controller : nullptr;
+                          if (!settlement.m_controller)
+                              LogUnknownCharacter(p, "controller", "a castle",
+                                                  CId(ID_TYPE_CHARACTER, number));
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteUnsigned(key, Self(r).m_controller->GetId().GetId());
+                      },
+                      [](CPersistent& r, const CId& reference) {
+                          static_cast<S&>(r).m_controller = GetCharacterById(reference);
+                      }},
+                     foreignController),
+        RecordField<&S::m_controllerDate>(TOKEN_DATE, foreignController),
+        RecordField<&S::m_tradePostSlots>(TOKEN_TRADE_POST),
+        RecordCustom(BUILDING_KEYS, RECORD_FORM_ANY,
+                     {nullptr,
+                      [](CWriter& w, int, const CPersistent& r) {
+                          for (const CBuilding* type : Self(r).m_buildings)
+                              w.WriteKeyword(type->GetToken(), TOKEN_YES);
+                      },
+                      nullptr}),
+        // A saved levy keeps its troops, also when its block held errors (which skip its PostRead).
+        RecordCustom(
+            TOKEN_LEVY, RECORD_FORM_BLOCK,
+            {[](CParser& p, CPersistent& r) {
+                 S& settlement = static_cast<S&>(r);
+                 p.ReadObject(settlement.m_levy);
+                 settlement.m_levy.SetFilled(true);
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_levy); }, nullptr}),
+        // The regiments raised from the levy, an id block each; an id of a regiment that no longer exists is
+        // skipped.
+        RecordCustom(
+            TOKEN_UNIT, RECORD_FORM_BLOCK,
+            {[](CParser& p, CPersistent& r) { static_cast<S&>(r).m_levy.ReadRaisedRegiment(p); },
+             [](CWriter& w, int, const CPersistent& r) { Self(r).m_levy.WriteRaisedRegiments(w); }, nullptr}),
+    };
+    return RecordTable(FIELDS);
 }
 
+void CSettlement::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CSettlement::ReadField(CParser& parser, int keyId) {
-    typedef CSettlement S;
-    static const CKeyTable<S> KEYS(
-        {{TOKEN_TYPE, KEY_VALUE,
-          [](S& s, CParser& p) {
-              std::string keyword;
-              if (p.ReadString(keyword)) {
-                  s.m_holdingType = HoldingTypeFromKeyword(keyword);
-                  s.RefreshModifier();
-              }
-          }},
-         // An id of no character hands control back to the owner (logged).
-         {TOKEN_CONTROLLER, KEY_VALUE,
-          [](S& s, CParser& p) {
-              uint32_t number = 0;
-              if (!p.ReadUnsigned(number)) return;
-              CCharacter* const controller = GetCharacterById(number);
-              s.m_controller = controller->IsValid() ? controller : nullptr;
-              if (!s.m_controller)
-                  LogUnknownCharacter(p, "controller", "a castle", CId(ID_TYPE_CHARACTER, number));
-          }},
-         {TOKEN_DATE, KEY_VALUE, [](S& s, CParser& p) { p.ReadDate(s.m_controllerDate); }},
-         {TOKEN_TRADE_POST, KEY_VALUE, [](S& s, CParser& p) { p.ReadInt(s.m_tradePostSlots); }},
-         {TOKEN_BUILDING_CONSTRUCTION, KEY_BLOCK, &S::ReadConstruction},
-         // A saved levy keeps its troops, also when its block held errors (which skip its PostRead).
-         {TOKEN_LEVY, KEY_BLOCK,
-          [](S& s, CParser& p) {
-              p.ReadObject(s.m_levy);
-              s.m_levy.SetFilled(true);
-          }},
-         // An id of a regiment that no longer exists is skipped.
-         {TOKEN_UNIT, KEY_BLOCK, [](S& s, CParser& p) { s.m_levy.ReadRaisedRegiment(p); }}},
-        // `<building> = yes`: a valid type not yet present is appended; anything else is passed over.
-        {KEY_ANY, [](S& s, CParser& p) {
-             const CToken& key = p.GetKeyToken();
-             if (p.IsValueBlock()) {
-                 p.SkipValue();
-                 return;
-             }
-             if (!p.GetValueToken().Is(TOKEN_YES)) return;
-             CBuilding* const type = CBuildingDatabase::GetInstance()->FindBuilding(
-                 std::string(key.GetText(), static_cast<size_t>(key.GetLength())));
-             // A building read from a save counts at once, as one built in play does.
-             if (type->IsValid() && !s.HasBuilding(type)) {
-                 s.m_buildings.push_back(type);
-                 s.RefreshModifier();
-             }
-         }});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CSettlement>())) return;
+    // `<building> = yes`: a valid type not yet present is appended; anything else is passed over.
+    const CToken& key = parser.GetKeyToken();
+    if (parser.IsValueBlock()) {
+        parser.SkipValue();
+        return;
+    }
+    if (!parser.GetValueToken().Is(TOKEN_YES)) return;
+    CBuilding* const type = CBuildingDatabase::GetInstance()->FindBuilding(
+        std::string(key.GetText(), static_cast<size_t>(key.GetLength())));
+    // A building read from a save counts at once, as one built in play does.
+    if (type->IsValid() && !HasBuilding(type)) {
+        m_buildings.push_back(type);
+        RefreshModifier();
+    }
 }
 
 void CSettlement::ReadConstruction(CParser& parser) {

@@ -16,6 +16,7 @@ class CBuilding;
 class CCharacter;
 class CConstruction;
 class CProvince;
+struct SRecordTable;
 
 // The holding of a province. The province embeds one, its castle, and binds it with Init; the rest of the
 // game adds and removes buildings, asks what may be built, counts trade-post slots and reads the
@@ -30,9 +31,10 @@ public:
     // Deletes an active construction.
     ~CSettlement() override;
 
-    // `type`, `building_construction` (while active), `controller` and `date` (while another character
-    // controls it), `trade_post`, one `<building> = yes` per building in order, `levy`, then one `unit`
-    // id per raised regiment.
+    // The fields of the record in their written order: `type`, `building_construction` (while active),
+    // `controller` and `date` (while another character controls it), `trade_post`, one `<building> = yes` per
+    // building in order, `levy`, then one `unit` id per raised regiment.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // The keys above; a `yes` key naming a valid building type not yet present adds it; other keys are
     // ignored. Bad values are logged with file and line.

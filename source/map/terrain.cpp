@@ -7,6 +7,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 
 CTerrain::CTerrain(const std::string& key, int32_t index)
     : m_index(index),
@@ -22,21 +23,24 @@ CTerrain::~CTerrain() = default;
 
 void CTerrain::WriteFields(CWriter& /*writer*/) const {}
 
+SRecordTable CTerrain::Table() {
+    typedef CTerrain T;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&T::m_combatWidth>(TOKEN_COMBAT_WIDTH).Within(1, MAX_COMBAT_WIDTH),
+        RecordField<&T::m_water>(TOKEN_IS_WATER),
+        // Two names of the one value.
+        RecordField<&T::m_defence>(TOKEN_DEFENDER),
+        RecordField<&T::m_defence>(TOKEN_DEFENCE),
+        RecordField<&T::m_inlandSea>(TOKEN_INLAND_SEA),
+    };
+    return RecordTable(FIELDS);
+}
+
 void CTerrain::ReadField(CParser& parser, int keyId) {
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CTerrain>())) return;
     static const CKeyTable<CTerrain> KEYS(
         {{TOKEN_COLOR, KEY_BLOCK, [](CTerrain& terrain, CParser& p) { terrain.m_color.Read(p); }},
-         {TOKEN_MOVEMENT_COST, KEY_VALUE, &CTerrain::ReadMovementCost},
-         {TOKEN_COMBAT_WIDTH, KEY_VALUE,
-          [](CTerrain& terrain, CParser& p) {
-              if (!p.ReadInt(terrain.m_combatWidth)) return;
-              if (terrain.m_combatWidth > MAX_COMBAT_WIDTH) terrain.m_combatWidth = MAX_COMBAT_WIDTH;
-              if (terrain.m_combatWidth < 1) terrain.m_combatWidth = 1;
-          }},
-         {TOKEN_IS_WATER, KEY_VALUE, [](CTerrain& terrain, CParser& p) { p.ReadBool(terrain.m_water); }},
-         {TOKEN_DEFENDER, KEY_VALUE, [](CTerrain& terrain, CParser& p) { p.ReadInt(terrain.m_defence); }},
-         {TOKEN_DEFENCE, KEY_VALUE, [](CTerrain& terrain, CParser& p) { p.ReadInt(terrain.m_defence); }},
-         {TOKEN_INLAND_SEA, KEY_VALUE,
-          [](CTerrain& terrain, CParser& p) { p.ReadBool(terrain.m_inlandSea); }}},
+         {TOKEN_MOVEMENT_COST, KEY_VALUE, &CTerrain::ReadMovementCost}},
         // The modifier values of the terrain type.
         {KEY_ANY, [](CTerrain& terrain, CParser& p) { terrain.CModifier::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);

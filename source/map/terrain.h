@@ -11,6 +11,7 @@
 #include "source/map/modifier.h"
 
 class CParser;
+struct SRecordTable;
 
 // A terrain type of the `categories` block of the terrain definition file. Its movement cost prices the
 // paths between neighbouring provinces; combat width and defence shape battles fought on it.
@@ -31,6 +32,9 @@ public:
     // `color`, `movement_cost` (at least 0.010), `combat_width` (clamped to 1..30), `is_water`,
     // `defence` or `defender`, `inland_sea`; every other key goes to the modifier reader.
     void ReadField(CParser& parser, int keyId) override;
+    // The keys read into a member as they stand: combat width (1 to MAX_COMBAT_WIDTH), water, defence
+    // (also under "defender") and inland sea.
+    static SRecordTable Table();
     // Does nothing.
     void PostRead() override;
     // The localised name.

@@ -218,9 +218,9 @@ struct SClimateReading {
     int32_t m_maxProvinces;
 };
 
-// Reads one climate list: every province id in it gets the class of the statement's key.
-void ReadClimateList(SClimateReading& reading, CParser& parser) {
-    const int keyId = parser.GetKeyId();
+// Reads one climate list: every province id in it gets the class of the statement's key, which `apply`
+// sets.
+void ReadClimateList(SClimateReading& reading, CParser& parser, void (*apply)(SProvinceClimate& entry)) {
     CList<int> ids;
     parser.ReadIntList(ids);
     for (int id : ids) {
@@ -231,21 +231,7 @@ void ReadClimateList(SClimateReading& reading, CParser& parser) {
                 << std::endl;
             continue;
         }
-        SProvinceClimate& entry = reading.m_climate[static_cast<size_t>(id)];
-        switch (keyId) {
-            case TOKEN_TROPICAL:
-                entry.m_tropical = true;
-                break;
-            case TOKEN_MILD_WINTER:
-                entry.m_winter = WINTER_MILD;
-                break;
-            case TOKEN_NORMAL_WINTER:
-                entry.m_winter = WINTER_NORMAL;
-                break;
-            default:
-                entry.m_winter = WINTER_SEVERE;
-                break;
-        }
+        apply(reading.m_climate[static_cast<size_t>(id)]);
     }
 }
 
@@ -253,11 +239,18 @@ void ReadClimateList(SClimateReading& reading, CParser& parser) {
 
 std::vector<SProvinceClimate> ReadClimate(CParser& parser, int32_t maxProvinces) {
     // Other keys belong to other readers of the file and are passed over.
-    static const CKeyTable<SClimateReading> KEYS({{TOKEN_TROPICAL, KEY_BLOCK, &ReadClimateList},
-                                                  {TOKEN_MILD_WINTER, KEY_BLOCK, &ReadClimateList},
-                                                  {TOKEN_NORMAL_WINTER, KEY_BLOCK, &ReadClimateList},
-                                                  {TOKEN_SEVERE_WINTER, KEY_BLOCK, &ReadClimateList}},
-                                                 KEY_IGNORED);
+    typedef SClimateReading R;
+    typedef SProvinceClimate E;
+    static const CKeyTable<R> KEYS(
+        {{TOKEN_TROPICAL, KEY_BLOCK,
+          [](R& r, CParser& p) { ReadClimateList(r, p, [](E& e) { e.m_tropical = true; }); }},
+         {TOKEN_MILD_WINTER, KEY_BLOCK,
+          [](R& r, CParser& p) { ReadClimateList(r, p, [](E& e) { e.m_winter = WINTER_MILD; }); }},
+         {TOKEN_NORMAL_WINTER, KEY_BLOCK,
+          [](R& r, CParser& p) { ReadClimateList(r, p, [](E& e) { e.m_winter = WINTER_NORMAL; }); }},
+         {TOKEN_SEVERE_WINTER, KEY_BLOCK,
+          [](R& r, CParser& p) { ReadClimateList(r, p, [](E& e) { e.m_winter = WINTER_SEVERE; }); }}},
+        KEY_IGNORED);
     SClimateReading reading;
     reading.m_climate.resize(maxProvinces > 0 ? static_cast<size_t>(maxProvinces) : 0);
     reading.m_maxProvinces = maxProvinces;

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -23,23 +24,31 @@ CArmy::~CArmy() {
     if (const std::shared_ptr<CCombat> siege = GetSiege()) siege->ForgetUnit(this);
 }
 
+namespace {
+
+const CRecordRegistration ARMY_RECORD({"army", &CArmy::Table, &MakeRecordWithId<CArmy>});
+
+}  // namespace
+
+SRecordTable CArmy::Table() {
+    typedef CArmy A;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&A::m_invasion>(TOKEN_INVASION, &WhenSet<&A::m_invasion>),
+        RecordField<&A::m_target>(TOKEN_TARGET),
+        RecordField<&A::m_stagingProvince>(TOKEN_STAGING_PROVINCE),
+        RecordField<&A::m_base>(TOKEN_BASE,
+                                [](const CPersistent& r) { return static_cast<const A&>(r).m_base > 0; }),
+    };
+    return RecordTable(FIELDS);
+}
+
 void CArmy::WriteFields(CWriter& writer) const {
     CUnit::WriteFields(writer);
-    if (m_invasion) writer.WriteBool(TOKEN_INVASION, true);
-    writer.WriteInt(TOKEN_TARGET, m_target);
-    writer.WriteInt(TOKEN_STAGING_PROVINCE, m_stagingProvince);
-    if (m_base > 0) writer.WriteInt(TOKEN_BASE, m_base);
+    WriteRecordFields(writer, *this, Table());
 }
 
 void CArmy::ReadField(CParser& parser, int keyId) {
-    typedef CArmy A;
-    static const CKeyTable<A> KEYS(
-        {{TOKEN_TARGET, KEY_VALUE, [](A& a, CParser& p) { p.ReadInt(a.m_target); }},
-         {TOKEN_STAGING_PROVINCE, KEY_VALUE, [](A& a, CParser& p) { p.ReadInt(a.m_stagingProvince); }},
-         {TOKEN_INVASION, KEY_VALUE, [](A& a, CParser& p) { p.ReadBool(a.m_invasion); }},
-         {TOKEN_BASE, KEY_VALUE, [](A& a, CParser& p) { p.ReadInt(a.m_base); }}},
-        {KEY_ANY, [](A& a, CParser& p) { a.CUnit::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CArmy>())) CUnit::ReadField(parser, keyId);
 }
 
 namespace {

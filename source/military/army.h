@@ -14,7 +14,9 @@ public:
     CArmy();
     ~CArmy() override;
 
-    // The unit's fields, then invasion (only when set), target, staging_province and base (only above 0).
+    // The fields of the record in their written order, after the unit's: invasion (only when set), target,
+    // staging_province and base (only above 0).
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     void ReadField(CParser& parser, int keyId) override;
     // Reads an army block of a save into a new army. Null when the block makes no army (it names no

@@ -6,8 +6,9 @@
 
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/military/combat.h"
 #include "source/military/subunit.h"
@@ -141,15 +142,6 @@ bool CBattleSide::CarriesRegiment(const CSubUnit* regiment) const {
 
 // ---- Save block ----
 
-void CBattleSide::WriteFields(CWriter& writer) const {
-    CCombatSide::WriteFields(writer);
-    WriteRow(writer, TOKEN_FRONT, m_front);
-    WriteRow(writer, TOKEN_BACK, m_back);
-    for (const CSubUnit* regiment : m_reserves) writer.WriteId(TOKEN_RESERVES, regiment->GetId());
-    for (const CSubUnit* regiment : m_retreated) writer.WriteId(TOKEN_RETREAT, regiment->GetId());
-    writer.WriteInt(TOKEN_STATE, m_state);
-}
-
 CSubUnit* CBattleSide::ReadRegimentEntry(CParser& parser) const {
     CId id;
     if (!parser.ReadId(id)) return nullptr;
@@ -199,29 +191,76 @@ void CBattleSide::ReadRow(CParser& parser, CSubUnit** row) {
     parser.ConsumeBlockEnd();
 }
 
-void CBattleSide::ReadField(CParser& parser, int keyId) {
+namespace {
+
+const CBattleSide& Self(const CPersistent& record) { return static_cast<const CBattleSide&>(record); }
+
+const CRecordRegistration BATTLE_SIDE_RECORD({"battle side", &CBattleSide::Table,
+                                              []() -> std::unique_ptr<CPersistent> {
+                                                  return std::make_unique<CBattleSide>(
+                                                      nullptr, std::weak_ptr<CCombat>(), true);
+                                              }});
+
+}  // namespace
+
+SRecordTable CBattleSide::Table() {
     typedef CBattleSide T;
-    auto list = [](T& side, CParser& p) {
-        // The key first: reading the id block moves the parser on to its inner statements.
-        const bool reserves = p.GetKeyId() == TOKEN_RESERVES;
-        CSubUnit* regiment = side.ReadRegimentEntry(p);
-        if (regiment) (reserves ? side.m_reserves : side.m_retreated).AddTail(regiment);
+    // The front or back row under its key: a block of position = regiment id entries, one per occupied
+    // position.
+    static constexpr SRecordHandlers ROW = {
+        [](CParser& p, CPersistent& r) {
+            T& side = static_cast<T&>(r);
+            side.ReadRow(p, p.GetKeyId() == TOKEN_FRONT ? side.m_front : side.m_back);
+        },
+        [](CWriter& w, int key, const CPersistent& r) {
+            const T& side = Self(r);
+            WriteRow(w, key, key == TOKEN_FRONT ? side.m_front : side.m_back);
+        },
+        nullptr};
+    // The reserves or the regiments retreated under its key: an id block each. The key is taken first:
+    // reading the id block moves the parser on to its inner statements.
+    static constexpr SRecordHandlers LIST = {
+        [](CParser& p, CPersistent& r) {
+            T& side = static_cast<T&>(r);
+            const bool reserves = p.GetKeyId() == TOKEN_RESERVES;
+            CSubUnit* regiment = side.ReadRegimentEntry(p);
+            if (regiment) (reserves ? side.m_reserves : side.m_retreated).AddTail(regiment);
+        },
+        [](CWriter& w, int key, const CPersistent& r) {
+            const T& side = Self(r);
+            for (const CSubUnit* regiment : key == TOKEN_RESERVES ? side.m_reserves : side.m_retreated)
+                w.WriteId(key, regiment->GetId());
+        },
+        nullptr};
+    static constexpr SRecordField FIELDS[] = {
+        RecordCustom(TOKEN_FRONT, RECORD_FORM_BLOCK, ROW),
+        RecordCustom(TOKEN_BACK, RECORD_FORM_BLOCK, ROW),
+        RecordCustom(TOKEN_RESERVES, RECORD_FORM_BLOCK, LIST),
+        RecordCustom(TOKEN_RETREAT, RECORD_FORM_BLOCK, LIST),
+        // A state outside the deployment states is logged and skipped.
+        RecordCustom(
+            TOKEN_STATE, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 int32_t state = 0;
+                 if (!p.ReadInt(state)) return;
+                 if (state < NOT_DEPLOYED || state > ARQUEBUSIERS_WITHDRAWN) {
+                     LogSkippedEntry(p, "State " + std::to_string(state));
+                     return;
+                 }
+                 static_cast<T&>(r).m_state = state;
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_state); },
+             [](CPersistent& r, const CId&) { static_cast<T&>(r).m_state = ARQUEBUSIERS_WITHDRAWN; }}),
     };
-    static const CKeyTable<T> KEYS(
-        {{TOKEN_FRONT, KEY_BLOCK, [](T& side, CParser& p) { side.ReadRow(p, side.m_front); }},
-         {TOKEN_BACK, KEY_BLOCK, [](T& side, CParser& p) { side.ReadRow(p, side.m_back); }},
-         {TOKEN_RESERVES, KEY_BLOCK, list},
-         {TOKEN_RETREAT, KEY_BLOCK, list},
-         {TOKEN_STATE, KEY_VALUE,
-          [](T& side, CParser& p) {
-              int32_t state = 0;
-              if (!p.ReadInt(state)) return;
-              if (state < NOT_DEPLOYED || state > ARQUEBUSIERS_WITHDRAWN) {
-                  LogSkippedEntry(p, "State " + std::to_string(state));
-                  return;
-              }
-              side.m_state = state;
-          }}},
-        {KEY_ANY, [](T& side, CParser& p) { side.CCombatSide::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    return RecordTable(FIELDS);
+}
+
+void CBattleSide::WriteFields(CWriter& writer) const {
+    CCombatSide::WriteFields(writer);
+    WriteRecordFields(writer, *this, Table());
+}
+
+void CBattleSide::ReadField(CParser& parser, int keyId) {
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CBattleSide>()))
+        CCombatSide::ReadField(parser, keyId);
 }

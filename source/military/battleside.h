@@ -21,7 +21,9 @@ public:
     CBattleSide(CCombat* combat, std::weak_ptr<CCombat> holder, bool attacker);
     ~CBattleSide() override;
 
-    // The base fields, then front and back (position = regiment id), reserves, retreat and state.
+    // The fields of the record in their written order, after the base's: front and back (position =
+    // regiment id), reserves, retreat and state.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // The keys above. Regiments that do not resolve, positions outside 0..30, a regiment that is not
     // carried by one of the side's armies and a regiment placed twice are logged and skipped.

@@ -8,8 +8,9 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
@@ -51,51 +52,81 @@ std::shared_ptr<CCombat> CCombat::CreateFromKeyword(int keywordId) {
 
 // ---- Save block ----
 
-void CCombat::WriteFields(CWriter& writer) const {
-    writer.WriteInt(TOKEN_LOCATION, m_location ? m_location->GetId() : 0);
-    writer.WriteInt(TOKEN_PHASE, m_phase);
-    writer.WriteInt(TOKEN_DAY, m_day);
-    writer.WriteInt(TOKEN_DURATION, m_duration);
-    writer.WriteObject(TOKEN_ATTACKER, *m_attacker);
-    writer.WriteObject(TOKEN_DEFENDER, *m_defender);
-    if (m_terrain) writer.WriteString(TOKEN_TERRAIN, m_terrain->GetKeyRef());
+namespace {
+
+const CCombat& Self(const CPersistent& record) { return static_cast<const CCombat&>(record); }
+
+const CRecordRegistration COMBAT_RECORD({"combat", &CCombat::Table, []() -> std::unique_ptr<CPersistent> {
+                                             auto battle = std::make_unique<CLandBattle>();
+                                             battle->Init();
+                                             return battle;
+                                         }});
+
+// A side of the combat, read into the side the combat made.
+template <std::unique_ptr<CCombatSide> CCombat::*Member>
+constexpr SRecordHandlers SideHandlers() {
+    return {[](CParser& p, CPersistent& r) { p.ReadObject(*(static_cast<CCombat&>(r).*Member)); },
+            [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *(Self(r).*Member)); },
+            nullptr};
 }
 
-void CCombat::ReadField(CParser& parser, int keyId) {
+}  // namespace
+
+SRecordTable CCombat::Table() {
     typedef CCombat T;
-    static const CKeyTable<T> KEYS(
-        {{TOKEN_LOCATION, KEY_VALUE,
-          [](T& combat, CParser& p) {
-              int32_t id = 0;
-              if (!p.ReadInt(id)) return;
-              // A location of 0 is the placeholder province, as the combat was written.
-              const CWorldLists* lists = GetWorldLists();
-              combat.m_location = lists ? lists->GetProvinceSlot(id) : nullptr;
-              if (!combat.m_location && id != 0) {
-                  Log("combat", __LINE__, LOGCAT_ERROR)
-                      << "Unknown province " << id << " of a combat in file " << p.GetFileName() << " : "
-                      << p.GetLineNumber() << std::endl;
-              }
-          }},
-         {TOKEN_PHASE, KEY_VALUE, [](T& combat, CParser& p) { p.ReadInt(combat.m_phase); }},
-         {TOKEN_DAY, KEY_VALUE, [](T& combat, CParser& p) { p.ReadInt(combat.m_day); }},
-         {TOKEN_DURATION, KEY_VALUE, [](T& combat, CParser& p) { p.ReadInt(combat.m_duration); }},
-         {TOKEN_ATTACKER, KEY_BLOCK, [](T& combat, CParser& p) { p.ReadObject(*combat.m_attacker); }},
-         {TOKEN_DEFENDER, KEY_BLOCK, [](T& combat, CParser& p) { p.ReadObject(*combat.m_defender); }},
-         {TOKEN_TERRAIN, KEY_VALUE,
-          [](T& combat, CParser& p) {
-              std::string name;
-              if (!p.ReadString(name)) return;
-              const CMap* map = CMap::GetCurrent();
-              combat.m_terrain = map ? map->FindTerrainType(name) : nullptr;
-              if (!combat.m_terrain) {
-                  Log("combat", __LINE__, LOGCAT_ERROR)
-                      << "Unknown terrain " << name << " of a combat in file " << p.GetFileName() << " : "
-                      << p.GetLineNumber() << std::endl;
-              }
-          }}},
-        {KEY_ANY, [](T& combat, CParser& p) { combat.CPersistent::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    static constexpr SRecordField FIELDS[] = {
+        // A location of 0 is the placeholder province, as the combat was written; an unknown one is logged.
+        RecordCustom(TOKEN_LOCATION, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          int32_t id = 0;
+                          if (!p.ReadInt(id)) return;
+                          T& combat = static_cast<T&>(r);
+                          const CWorldLists* lists = GetWorldLists();
+                          combat.m_location = lists ? lists->GetProvinceSlot(id) : nullptr;
+                          if (!combat.m_location && id != 0) {
+                              Log("combat", __LINE__, LOGCAT_ERROR)
+                                  << "Unknown province " << id << " of a combat in file " << p.GetFileName()
+                                  << " : " << p.GetLineNumber() << std::endl;
+                          }
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          const CProvince* location = Self(r).m_location;
+                          w.WriteInt(key, location ? location->GetId() : 0);
+                      },
+                      nullptr}),
+        RecordField<&T::m_phase>(TOKEN_PHASE),
+        RecordField<&T::m_day>(TOKEN_DAY),
+        RecordField<&T::m_duration>(TOKEN_DURATION),
+        RecordCustom(TOKEN_ATTACKER, RECORD_FORM_BLOCK, SideHandlers<&T::m_attacker>()),
+        RecordCustom(TOKEN_DEFENDER, RECORD_FORM_BLOCK, SideHandlers<&T::m_defender>()),
+        // The terrain by its key; an unknown one is logged and leaves none.
+        RecordCustom(TOKEN_TERRAIN, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          std::string name;
+                          if (!p.ReadString(name)) return;
+                          T& combat = static_cast<T&>(r);
+                          const CMap* map = CMap::GetCurrent();
+                          combat.m_terrain = map ? map->FindTerrainType(name) : nullptr;
+                          if (!combat.m_terrain) {
+                              Log("combat", __LINE__, LOGCAT_ERROR)
+                                  << "Unknown terrain " << name << " of a combat in file " << p.GetFileName()
+                                  << " : " << p.GetLineNumber() << std::endl;
+                          }
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).m_terrain->GetKeyRef());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_terrain != nullptr; }),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CCombat::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
+void CCombat::ReadField(CParser& parser, int keyId) {
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CCombat>()))
+        CPersistent::ReadField(parser, keyId);
 }
 
 void CCombat::Read(CParser& parser) {

@@ -12,6 +12,7 @@
 class CBattleSide;
 class CCombatSide;
 class CTerrain;
+struct SRecordTable;
 
 // A combat: a land battle (type 1) or a siege (type 2). The combat manager holds every combat through a
 // shared pointer, the only strong reference; sides, armies and provinces keep weak links taken from it
@@ -33,7 +34,9 @@ public:
     // sides exist); empty for any other keyword.
     static std::shared_ptr<CCombat> CreateFromKeyword(int keywordId);
 
-    // location, phase, day, duration, attacker, defender and terrain (when set).
+    // The fields of the record in their written order: location, phase, day, duration, attacker,
+    // defender and terrain (when set).
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // The keys above; an unknown province or terrain is logged and leaves none. Other keys are logged
     // with file and line and skipped.

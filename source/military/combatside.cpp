@@ -8,14 +8,17 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/modifier.h"
 #include "source/map/modifiertype.h"
+#include "source/military/battleside.h"
 #include "source/military/combat.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltype.h"
@@ -32,7 +35,6 @@ constexpr int32_t CASUALTY_TABLE[15] = {20,  40,  60,  80,  100, 120, 160, 200,
 // Saved keys of the record that the battle end and a reload need and that have no keyword.
 const char* const LOST_KEYS[REGIMENT_CATEGORY_COUNT] = {"lost_infantry", "lost_cavalry", "lost_artillery"};
 const char* const WIPED_OUT_KEY = "wiped_out";
-const int MEN_KEYS[REGIMENT_CATEGORY_COUNT] = {TOKEN_INFANTRY, TOKEN_CAVALRY, TOKEN_ARTILLERY};
 
 // The martial of a commander: base attribute plus his martial modifier in whole units, at least 0.
 int32_t GetCommanderMartial(const CCharacter* character) {
@@ -234,23 +236,6 @@ void CCombatSide::AddMenLost(int32_t category, CFixedPoint men) {
 
 // ---- Save block ----
 
-void CCombatSide::WriteFields(CWriter& writer) const {
-    writer.WriteInt(TOKEN_DICE, m_die);
-    for (const CUnit* unit : m_units) writer.WriteId(TOKEN_UNIT, unit->GetId());
-    writer.WriteInt(TOKEN_LOSSES, m_losses);
-    // Written as fixed-point numbers and read back as such, so the fractions of men survive a reload.
-    for (int32_t category : {REGIMENT_CAVALRY, REGIMENT_ARQUEBUSIERS, REGIMENT_INFANTRY}) {
-        if (m_menAtStart[category] > CFixedPoint())
-            writer.WriteFixedPoint(MEN_KEYS[category], m_menAtStart[category]);
-    }
-    for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category) {
-        if (m_menLost[category] > CFixedPoint())
-            writer.WriteFixedPoint(LOST_KEYS[category], m_menLost[category]);
-    }
-    if (m_wipedOut) WriteNamedValue(writer, WIPED_OUT_KEY, CToken(true));
-    if (m_rebelFaction) writer.WriteId(TOKEN_REBEL_FACTION, m_rebelFaction->GetId());
-}
-
 CUnit* CCombatSide::ReadUnitEntry(CParser& parser) const {
     CId id;
     if (!parser.ReadId(id)) return nullptr;
@@ -275,48 +260,100 @@ CUnit* CCombatSide::ReadUnitEntry(CParser& parser) const {
     return nullptr;
 }
 
-void CCombatSide::ReadField(CParser& parser, int keyId) {
+namespace {
+
+const CCombatSide& Self(const CPersistent& record) { return static_cast<const CCombatSide&>(record); }
+
+const CRecordRegistration COMBAT_SIDE_RECORD({"combat side", &CCombatSide::Table,
+                                              []() -> std::unique_ptr<CPersistent> {
+                                                  return std::make_unique<CBattleSide>(
+                                                      nullptr, std::weak_ptr<CCombat>(), true);
+                                              }});
+
+// A number per category, written when above 0. Written as fixed-point numbers and read back as such, so
+// the fractions of men survive a reload.
+template <auto Member, size_t Category>
+bool WhenAboveZero(const CPersistent& record) {
+    return (Self(record).*Member)[Category] > CFixedPoint();
+}
+
+// The men of a category lost, under a word of its own.
+template <auto Member, size_t Category>
+constexpr SRecordHandlers LostHandlers() {
+    return {[](CParser& p, CPersistent& r) {
+                p.ReadFixedPoint((static_cast<CCombatSide&>(r).*Member)[Category]);
+            },
+            [](CWriter& w, int, const CPersistent& r) {
+                w.WriteFixedPoint(std::string(LOST_KEYS[Category]), (Self(r).*Member)[Category]);
+            },
+            [](CPersistent& r, const CId&) {
+                (static_cast<CCombatSide&>(r).*Member)[Category] = CFixedPoint::FromRaw(2500 + 10 * Category);
+            }};
+}
+
+}  // namespace
+
+SRecordTable CCombatSide::Table() {
     typedef CCombatSide T;
-    auto men = [](T& side, CParser& p) {
-        const int key = p.GetKeyId();
-        const int32_t category = key == TOKEN_CAVALRY     ? REGIMENT_CAVALRY
-                                 : key == TOKEN_ARTILLERY ? REGIMENT_ARQUEBUSIERS
-                                                          : REGIMENT_INFANTRY;
-        p.ReadFixedPoint(side.m_menAtStart[category]);
+    static const SRecordField FIELDS[] = {
+        RecordField<&T::m_die>(TOKEN_DICE),
+        // One id block per army. An army read joins through the base's AddUnit only: the men at start and
+        // the line are read from the block, so the battle side must not count the army's men again nor
+        // queue its regiments.
+        RecordCustom(TOKEN_UNIT, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          T& side = static_cast<T&>(r);
+                          CUnit* unit = side.ReadUnitEntry(p);
+                          if (unit) side.CCombatSide::AddUnit(unit);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CUnit* unit : Self(r).m_units) w.WriteId(key, unit->GetId());
+                      },
+                      nullptr}),
+        RecordField<&T::m_losses>(TOKEN_LOSSES),
+        RecordElement<&T::m_menAtStart, REGIMENT_CAVALRY>(TOKEN_CAVALRY,
+                                                          &WhenAboveZero<&T::m_menAtStart, REGIMENT_CAVALRY>),
+        RecordElement<&T::m_menAtStart, REGIMENT_ARQUEBUSIERS>(
+            TOKEN_ARTILLERY, &WhenAboveZero<&T::m_menAtStart, REGIMENT_ARQUEBUSIERS>),
+        RecordElement<&T::m_menAtStart, REGIMENT_INFANTRY>(
+            TOKEN_INFANTRY, &WhenAboveZero<&T::m_menAtStart, REGIMENT_INFANTRY>),
+        RecordCustom(GetTokenId(LOST_KEYS[0]), RECORD_FORM_VALUE, LostHandlers<&T::m_menLost, 0>(),
+                     &WhenAboveZero<&T::m_menLost, 0>),
+        RecordCustom(GetTokenId(LOST_KEYS[1]), RECORD_FORM_VALUE, LostHandlers<&T::m_menLost, 1>(),
+                     &WhenAboveZero<&T::m_menLost, 1>),
+        RecordCustom(GetTokenId(LOST_KEYS[2]), RECORD_FORM_VALUE, LostHandlers<&T::m_menLost, 2>(),
+                     &WhenAboveZero<&T::m_menLost, 2>),
+        RecordCustom(
+            GetTokenId(WIPED_OUT_KEY), RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) { p.ReadBool(static_cast<T&>(r).m_wipedOut); },
+             [](CWriter& w, int, const CPersistent&) { WriteNamedValue(w, WIPED_OUT_KEY, CToken(true)); },
+             [](CPersistent& r, const CId&) { static_cast<T&>(r).m_wipedOut = true; }},
+            &WhenSet<&T::m_wipedOut>),
+        // The rebel faction by its id; an unknown one is logged and leaves none.
+        RecordCustom(TOKEN_REBEL_FACTION, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          CId id;
+                          if (!p.ReadId(id)) return;
+                          T& side = static_cast<T&>(r);
+                          side.m_rebelFaction = dynamic_cast<CRebelFaction*>(FindById(id));
+                          if (!side.m_rebelFaction) {
+                              Log("combatside", __LINE__, LOGCAT_ERROR)
+                                  << "Unknown rebel faction " << id.GetId() << " in a combat in file "
+                                  << p.GetFileName() << " : " << p.GetLineNumber() << std::endl;
+                          }
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteId(key, Self(r).m_rebelFaction->GetId());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_rebelFaction != nullptr; }),
     };
-    auto lost = [](T& side, CParser& p) {
-        for (int32_t category = 0; category < REGIMENT_CATEGORY_COUNT; ++category) {
-            if (keytable::IsKeyText(p, LOST_KEYS[category])) p.ReadFixedPoint(side.m_menLost[category]);
-        }
-    };
-    static const CKeyTable<T> KEYS(
-        {{TOKEN_DICE, KEY_VALUE, [](T& side, CParser& p) { p.ReadInt(side.m_die); }},
-         {TOKEN_UNIT, KEY_BLOCK,
-          [](T& side, CParser& p) {
-              // The base's AddUnit only: the men at start and the line are read from the block, so
-              // the battle side must not count the army's men again nor queue its regiments.
-              CUnit* unit = side.ReadUnitEntry(p);
-              if (unit) side.CCombatSide::AddUnit(unit);
-          }},
-         {TOKEN_LOSSES, KEY_VALUE, [](T& side, CParser& p) { p.ReadInt(side.m_losses); }},
-         {TOKEN_INFANTRY, KEY_VALUE, men},
-         {TOKEN_CAVALRY, KEY_VALUE, men},
-         {TOKEN_ARTILLERY, KEY_VALUE, men},
-         {LOST_KEYS[0], KEY_VALUE, lost},
-         {LOST_KEYS[1], KEY_VALUE, lost},
-         {LOST_KEYS[2], KEY_VALUE, lost},
-         {WIPED_OUT_KEY, KEY_VALUE, [](T& side, CParser& p) { p.ReadBool(side.m_wipedOut); }},
-         {TOKEN_REBEL_FACTION, KEY_BLOCK,
-          [](T& side, CParser& p) {
-              CId id;
-              if (!p.ReadId(id)) return;
-              side.m_rebelFaction = dynamic_cast<CRebelFaction*>(FindById(id));
-              if (!side.m_rebelFaction) {
-                  Log("combatside", __LINE__, LOGCAT_ERROR)
-                      << "Unknown rebel faction " << id.GetId() << " in a combat in file " << p.GetFileName()
-                      << " : " << p.GetLineNumber() << std::endl;
-              }
-          }}},
-        {KEY_ANY, [](T& side, CParser& p) { side.CPersistent::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    return RecordTable(FIELDS);
+}
+
+void CCombatSide::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
+void CCombatSide::ReadField(CParser& parser, int keyId) {
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CCombatSide>()))
+        CPersistent::ReadField(parser, keyId);
 }

@@ -14,6 +14,7 @@
 #include "source/military/militarytypes.h"
 
 class CCombat;
+struct SRecordTable;
 
 // The base of the sides of a combat. The combat owns its two sides; a side knows its combat by pointer
 // and by a weak reference to the shared holder the combat manager keeps for it, so that it can hand
@@ -28,8 +29,10 @@ public:
     CCombatSide(const CCombatSide&) = delete;
     CCombatSide& operator=(const CCombatSide&) = delete;
 
-    // dice, one unit entry per army, losses, the men at start of each category above 0, and the state
-    // the battle end and a reload need: the men lost, the wiped-out flag and the rebel faction.
+    // The fields of the record in their written order: dice, one unit entry per army, losses, the men at
+    // start of each category above 0, and the state the battle end and a reload need: the men lost, the
+    // wiped-out flag and the rebel faction.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // The keys above; an army that does not resolve, or that fights in another battle already, is
     // logged and skipped. Other keys are logged with file and line and skipped.

@@ -5,8 +5,9 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/objectref.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
@@ -122,71 +123,89 @@ void CDiplomaticRelation::Dissolve() {
 
 // ---- Save block ----
 
-bool CDiplomaticRelation::WriteRelation(CWriter* writer) const {
-    bool content = false;
-    auto date = [&](int key, CDate value) {
-        if (writer) writer->WriteString(key, value.ToString());
-        content = true;
-    };
-    auto flag = [&](int key) {
-        if (writer) writer->WriteBool(key, true);
-        content = true;
-    };
-    if (m_truce.GetRaw() != 0) date(TOKEN_TRUCE, m_truce);
-    if (m_alliance) flag(TOKEN_ALLIANCE);
-    if (m_fightingWarTogether) flag(TOKEN_FIGHTING_WAR_TOGETHER);
-    if (m_firstNegotiates || m_secondNegotiates) date(TOKEN_NEGOTIATION_RIGHTS, m_negotiationRights);
-    if (m_firstNegotiates) flag(TOKEN_FIRST_NEGOTIATES);
-    if (m_secondNegotiates) flag(TOKEN_SECOND_NEGOTIATES);
-    if (writer) {
-        writer->WriteString(TOKEN_FIRST, m_first->GetTag());
-        writer->WriteString(TOKEN_SECOND, m_second->GetTag());
-    }
-    if (m_firstHostage->IsValid()) {
-        if (writer) writer->WriteId(TOKEN_FIRST_HOSTAGE, m_firstHostage->GetId());
-        date(TOKEN_FIRST_HOSTAGE_END, m_firstHostageEnd);
-    }
-    if (m_secondHostage->IsValid()) {
-        if (writer) writer->WriteId(TOKEN_SECOND_HOSTAGE, m_secondHostage->GetId());
-        date(TOKEN_SECOND_HOSTAGE_END, m_secondHostageEnd);
-    }
-    return content;
+namespace {
+
+const CDiplomaticRelation& Self(const CPersistent& record) {
+    return static_cast<const CDiplomaticRelation&>(record);
 }
 
-void CDiplomaticRelation::WriteFields(CWriter& writer) const { WriteRelation(&writer); }
-
-bool CDiplomaticRelation::HasContent() const { return WriteRelation(nullptr); }
-
-void CDiplomaticRelation::ReadParty(CParser& parser) {
-    std::string value;
-    CLandedTitle* title = ReadLandedTitleReference(parser, value);
-    (parser.GetKeyId() == TOKEN_FIRST ? m_first : m_second) = title;
+// A party by its tag, read as an index into the landed titles or a title key. A filled record names the
+// clan of the character named.
+template <CLandedTitle* CDiplomaticRelation::*Member>
+constexpr SRecordHandlers PartyHandlers() {
+    return {
+        [](CParser& p, CPersistent& r) {
+            std::string value;
+            static_cast<CDiplomaticRelation&>(r).*Member = ReadLandedTitleReference(p, value);
+        },
+        [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, (Self(r).*Member)->GetTag()); },
+        [](CPersistent& r, const CId& reference) {
+            static_cast<CDiplomaticRelation&>(r).*Member = GetCharacterById(reference)->GetClan();
+        }};
 }
 
-void CDiplomaticRelation::ReadHostage(CParser& parser) {
-    // The hostage may come later in the save than the title that holds the relation: the slot is filled
-    // once every character is read (nobody when the save holds no such character).
-    const bool first = parser.GetKeyId() == TOKEN_FIRST_HOSTAGE;
-    ReadPendingCharacterReference(parser, first ? &m_firstHostage : &m_secondHostage, GetNullCharacter());
+// A hostage: he may come later in the save than the title that holds the relation, so the slot is
+// filled once every character is read (the null character when the save holds no such character).
+template <CCharacter* CDiplomaticRelation::*Member>
+constexpr SRecordHandlers HostageHandlers() {
+    return {[](CParser& p, CPersistent& r) {
+                ReadPendingCharacterReference(p, &(static_cast<CDiplomaticRelation&>(r).*Member),
+                                              GetNullCharacter());
+            },
+            [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, (Self(r).*Member)->GetId()); },
+            [](CPersistent& r, const CId& reference) {
+                static_cast<CDiplomaticRelation&>(r).*Member = GetCharacterById(reference);
+            }};
+}
+template <CCharacter* CDiplomaticRelation::*Member>
+bool WhenHostage(const CPersistent& record) {
+    return (Self(record).*Member)->IsValid();
+}
+
+const CRecordRegistration DIPLOMATIC_RELATION_RECORD({"diplomatic relation", &CDiplomaticRelation::Table,
+                                                      &MakeRecord<CDiplomaticRelation>});
+
+}  // namespace
+
+SRecordTable CDiplomaticRelation::Table() {
+    typedef CDiplomaticRelation R;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&R::m_truce>(TOKEN_TRUCE,
+                                 [](const CPersistent& r) { return Self(r).m_truce.GetRaw() != 0; }),
+        RecordField<&R::m_alliance>(TOKEN_ALLIANCE, &WhenSet<&R::m_alliance>),
+        RecordField<&R::m_fightingWarTogether>(TOKEN_FIGHTING_WAR_TOGETHER,
+                                               &WhenSet<&R::m_fightingWarTogether>),
+        RecordField<&R::m_negotiationRights>(
+            TOKEN_NEGOTIATION_RIGHTS,
+            [](const CPersistent& r) { return Self(r).m_firstNegotiates || Self(r).m_secondNegotiates; }),
+        RecordField<&R::m_firstNegotiates>(TOKEN_FIRST_NEGOTIATES, &WhenSet<&R::m_firstNegotiates>),
+        RecordField<&R::m_secondNegotiates>(TOKEN_SECOND_NEGOTIATES, &WhenSet<&R::m_secondNegotiates>),
+        RecordCustom(TOKEN_FIRST, RECORD_FORM_VALUE, PartyHandlers<&R::m_first>()),
+        RecordCustom(TOKEN_SECOND, RECORD_FORM_VALUE, PartyHandlers<&R::m_second>()),
+        RecordCustom(TOKEN_FIRST_HOSTAGE, RECORD_FORM_ANY, HostageHandlers<&R::m_firstHostage>(),
+                     &WhenHostage<&R::m_firstHostage>),
+        RecordField<&R::m_firstHostageEnd>(TOKEN_FIRST_HOSTAGE_END, &WhenHostage<&R::m_firstHostage>),
+        RecordCustom(TOKEN_SECOND_HOSTAGE, RECORD_FORM_ANY, HostageHandlers<&R::m_secondHostage>(),
+                     &WhenHostage<&R::m_secondHostage>),
+        RecordField<&R::m_secondHostageEnd>(TOKEN_SECOND_HOSTAGE_END, &WhenHostage<&R::m_secondHostage>),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CDiplomaticRelation::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
+bool CDiplomaticRelation::HasContent() const {
+    // Every field but the parties is written only when set.
+    const SRecordTable table = Table();
+    for (size_t i = 0; i < table.count; ++i) {
+        if (table.fields[i].writtenWhen && table.fields[i].writtenWhen(*this)) return true;
+    }
+    return false;
 }
 
 void CDiplomaticRelation::ReadField(CParser& parser, int keyId) {
-    typedef CDiplomaticRelation R;
-    static const CKeyTable<R> KEYS(
-        {{TOKEN_ALLIANCE, KEY_VALUE, [](R& r, CParser& p) { p.ReadBool(r.m_alliance); }},
-         {TOKEN_FIGHTING_WAR_TOGETHER, KEY_VALUE,
-          [](R& r, CParser& p) { p.ReadBool(r.m_fightingWarTogether); }},
-         {TOKEN_FIRST_NEGOTIATES, KEY_VALUE, [](R& r, CParser& p) { p.ReadBool(r.m_firstNegotiates); }},
-         {TOKEN_SECOND_NEGOTIATES, KEY_VALUE, [](R& r, CParser& p) { p.ReadBool(r.m_secondNegotiates); }},
-         {TOKEN_TRUCE, KEY_VALUE, [](R& r, CParser& p) { p.ReadDate(r.m_truce); }},
-         {TOKEN_NEGOTIATION_RIGHTS, KEY_VALUE, [](R& r, CParser& p) { p.ReadDate(r.m_negotiationRights); }},
-         {TOKEN_FIRST_HOSTAGE_END, KEY_VALUE, [](R& r, CParser& p) { p.ReadDate(r.m_firstHostageEnd); }},
-         {TOKEN_SECOND_HOSTAGE_END, KEY_VALUE, [](R& r, CParser& p) { p.ReadDate(r.m_secondHostageEnd); }},
-         {TOKEN_FIRST, KEY_VALUE, &R::ReadParty},
-         {TOKEN_SECOND, KEY_VALUE, &R::ReadParty},
-         {TOKEN_FIRST_HOSTAGE, KEY_ANY, &R::ReadHostage},
-         {TOKEN_SECOND_HOSTAGE, KEY_ANY, &R::ReadHostage}});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CDiplomaticRelation>()))
+        CPersistent::ReadField(parser, keyId);
 }
 
 void CDiplomaticRelation::PostRead() {

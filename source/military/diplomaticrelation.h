@@ -8,6 +8,8 @@
 #include "source/military/militarytypes.h"
 #include "source/titles/titlestypes.h"
 
+struct SRecordTable;
+
 // One record per pair of clans that ever had dealings, shared by the relation tables of both clans.
 // Saved inside the landed-title record of the clan with the larger index under "relation"; the war is not
 // saved with it (wars link themselves to their relations after a save is read).
@@ -19,8 +21,10 @@ public:
     CDiplomaticRelation(const CDiplomaticRelation&) = delete;
     CDiplomaticRelation& operator=(const CDiplomaticRelation&) = delete;
 
-    // truce, alliance, fighting_war_together, negotiation_rights, first_negotiates, second_negotiates,
-    // first, second, first_hostage(_end), second_hostage(_end): each only when set (the parties always).
+    // The fields of the record in their written order: truce, alliance, fighting_war_together,
+    // negotiation_rights, first_negotiates, second_negotiates, first, second, first_hostage(_end),
+    // second_hostage(_end): each only when set (the parties always).
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // The keys above; parties are an index (1 or more) into the landed titles or a title key; a hostage
     // is set only when his id resolves. Other keys are reported.
@@ -82,13 +86,6 @@ public:
     static void DestroyDefault();
 
 private:
-    // Writes the fields when a writer is given; answers whether any field beyond the parties is set.
-    bool WriteRelation(CWriter* writer) const;
-    // Reads "first" or "second".
-    void ReadParty(CParser& parser);
-    // Reads "first_hostage" or "second_hostage".
-    void ReadHostage(CParser& parser);
-
     CWar* m_war;
     CDate m_truce;
     bool m_alliance;

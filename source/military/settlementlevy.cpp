@@ -9,8 +9,9 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/idcounters.h"
 #include "brennagardlib/session/worldlists.h"
@@ -48,17 +49,45 @@ CSettlementLevy::~CSettlementLevy() = default;
 // ---------------------------------------------------------------------------------------------------------
 // Record
 
-void CSettlementLevy::WriteFields(CWriter& writer) const {
-    writer.WriteFixedPoint3(TOKEN_TROOPS, m_current[0], m_current[1], m_current[2]);
-    writer.WriteFixedPoint3(TOKEN_MAX_VALUE, m_maximum[0], m_maximum[1], m_maximum[2]);
+namespace {
+
+const CRecordRegistration SETTLEMENT_LEVY_RECORD({"settlement levy", &CSettlementLevy::Table,
+                                                  &MakeRecord<CSettlementLevy>});
+
+// A value per regiment category as one braced list of three fixed-point numbers.
+template <CFixedPoint (CSettlementLevy::*Member)[REGIMENT_CATEGORY_COUNT]>
+constexpr SRecordHandlers CategoryHandlers() {
+    static_assert(REGIMENT_CATEGORY_COUNT == 3, "the list holds a number per category");
+    return {
+        [](CParser& p, CPersistent& r) { p.ReadFixedPointArray(static_cast<CSettlementLevy&>(r).*Member); },
+        [](CWriter& w, int key, const CPersistent& r) {
+            const CFixedPoint(&values)[REGIMENT_CATEGORY_COUNT] =
+                static_cast<const CSettlementLevy&>(r).*Member;
+            w.WriteFixedPoint3(key, values[0], values[1], values[2]);
+        },
+        [](CPersistent& r, const CId&) {
+            CFixedPoint(&values)[REGIMENT_CATEGORY_COUNT] = static_cast<CSettlementLevy&>(r).*Member;
+            for (int32_t i = 0; i < REGIMENT_CATEGORY_COUNT; ++i)
+                values[i] = CFixedPoint::FromRaw(1250 * (i + 1) + 7);
+        }};
 }
 
-void CSettlementLevy::ReadField(CParser& parser, int keyId) {
+}  // namespace
+
+SRecordTable CSettlementLevy::Table() {
     typedef CSettlementLevy L;
-    static const CKeyTable<L> KEYS(
-        {{TOKEN_TROOPS, KEY_ANY, [](L& levy, CParser& p) { p.ReadFixedPointArray(levy.m_current); }},
-         {TOKEN_MAX_VALUE, KEY_ANY, [](L& levy, CParser& p) { p.ReadFixedPointArray(levy.m_maximum); }}});
-    KEYS.Dispatch(*this, parser, keyId);
+    static constexpr SRecordField FIELDS[] = {
+        RecordCustom(TOKEN_TROOPS, RECORD_FORM_ANY, CategoryHandlers<&L::m_current>()),
+        RecordCustom(TOKEN_MAX_VALUE, RECORD_FORM_ANY, CategoryHandlers<&L::m_maximum>()),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CSettlementLevy::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
+void CSettlementLevy::ReadField(CParser& parser, int keyId) {
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CSettlementLevy>()))
+        CPersistent::ReadField(parser, keyId);
 }
 
 void CSettlementLevy::WriteRaisedRegiments(CWriter& writer) const {

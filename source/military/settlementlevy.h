@@ -14,6 +14,8 @@
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
 
+struct SRecordTable;
+
 // The pool of troops a castle raises for its clan. Current and maximum troops are counted in regiments
 // (1.000 is one) for the three kinds infantry, cavalry and arquebusiers. The maximum follows the
 // province's modifiers; the current troops grow every month, are raised as regiments of an army, come
@@ -42,7 +44,9 @@ public:
     CSettlementLevy();
     ~CSettlementLevy() override;
 
-    // troops and maxValue, each a braced list of three fixed-point numbers.
+    // The fields of the record in their written order: troops and maxValue, each a braced list of three
+    // fixed-point numbers.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // troops and maxValue; a list with more than three numbers keeps the first three and is reported as
     // malformed with file and line. Other keys are reported and skipped.

@@ -1,11 +1,13 @@
 // CSubUnitType: a regiment type and its script block.
 #include "source/military/subunittype.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 
 CSubUnitType::CSubUnitType(const std::string& name, int32_t index) : m_name(name), m_index(index) {}
@@ -28,42 +30,49 @@ CFixedPoint CSubUnitType::GetStatSum() const {
     return CFixedPoint(sum);
 }
 
-void CSubUnitType::WriteFields(CWriter& writer) const {
-    writer.WriteKeyword(TOKEN_TYPE, m_category == REGIMENT_CAVALRY        ? TOKEN_CAVALRY
-                                    : m_category == REGIMENT_ARQUEBUSIERS ? TOKEN_ARTILLERY
-                                                                          : TOKEN_INFANTRY);
-    writer.WriteInt(TOKEN_MANEUVER, m_maneuver);
-    static const int STAT_KEYS[6] = {TOKEN_OFFENSIVE_MORALE, TOKEN_DEFENSIVE_MORALE, TOKEN_OFFENSIVE_FIRE,
-                                     TOKEN_DEFENSIVE_FIRE,   TOKEN_OFFENSIVE_SHOCK,  TOKEN_DEFENSIVE_SHOCK};
-    for (int32_t i = 0; i < 6; ++i) writer.WriteInt(STAT_KEYS[i], m_stats[i]);
-}
+namespace {
 
-void CSubUnitType::ReadField(CParser& parser, int keyId) {
+const CRecordRegistration REGIMENT_TYPE_RECORD({"regiment type", &CSubUnitType::Table,
+                                                []() -> std::unique_ptr<CPersistent> {
+                                                    return std::make_unique<CSubUnitType>(
+                                                        "record_test_regiment", 1);
+                                                }});
+
+}  // namespace
+
+SRecordTable CSubUnitType::Table() {
     typedef CSubUnitType T;
     // Each fighting value is capped at MAX_STAT; it has no lower bound.
-    auto stat = [](T& type, CParser& p) {
-        static const int STAT_KEYS[6] = {TOKEN_OFFENSIVE_MORALE, TOKEN_DEFENSIVE_MORALE,
-                                         TOKEN_OFFENSIVE_FIRE,   TOKEN_DEFENSIVE_FIRE,
-                                         TOKEN_OFFENSIVE_SHOCK,  TOKEN_DEFENSIVE_SHOCK};
-        const int* key = std::find(STAT_KEYS, STAT_KEYS + 6, p.GetKeyId());
-        int32_t value = 0;
-        if (key != STAT_KEYS + 6 && p.ReadInt(value))
-            type.m_stats[key - STAT_KEYS] = std::min(value, MAX_STAT);
+    static constexpr SRecordField FIELDS[] = {
+        // The category as its word; a word of no category reads as infantry.
+        RecordCustom(TOKEN_TYPE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          const CToken& value = p.GetValueToken();
+                          static_cast<T&>(r).m_category = value.Is(TOKEN_CAVALRY)     ? REGIMENT_CAVALRY
+                                                          : value.Is(TOKEN_ARTILLERY) ? REGIMENT_ARQUEBUSIERS
+                                                                                      : REGIMENT_INFANTRY;
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          const int32_t category = static_cast<const T&>(r).m_category;
+                          w.WriteKeyword(key, category == REGIMENT_CAVALRY        ? TOKEN_CAVALRY
+                                              : category == REGIMENT_ARQUEBUSIERS ? TOKEN_ARTILLERY
+                                                                                  : TOKEN_INFANTRY);
+                      },
+                      [](CPersistent& r, const CId&) { static_cast<T&>(r).m_category = REGIMENT_CAVALRY; }}),
+        RecordField<&T::m_maneuver>(TOKEN_MANEUVER),
+        RecordElement<&T::m_stats, 0>(TOKEN_OFFENSIVE_MORALE).Within(INT32_MIN, MAX_STAT),
+        RecordElement<&T::m_stats, 1>(TOKEN_DEFENSIVE_MORALE).Within(INT32_MIN, MAX_STAT),
+        RecordElement<&T::m_stats, 2>(TOKEN_OFFENSIVE_FIRE).Within(INT32_MIN, MAX_STAT),
+        RecordElement<&T::m_stats, 3>(TOKEN_DEFENSIVE_FIRE).Within(INT32_MIN, MAX_STAT),
+        RecordElement<&T::m_stats, 4>(TOKEN_OFFENSIVE_SHOCK).Within(INT32_MIN, MAX_STAT),
+        RecordElement<&T::m_stats, 5>(TOKEN_DEFENSIVE_SHOCK).Within(INT32_MIN, MAX_STAT),
     };
-    static const CKeyTable<T> KEYS(
-        {{TOKEN_TYPE, KEY_VALUE,
-          [](T& type, CParser& p) {
-              const CToken& value = p.GetValueToken();
-              type.m_category = value.Is(TOKEN_CAVALRY)     ? REGIMENT_CAVALRY
-                                : value.Is(TOKEN_ARTILLERY) ? REGIMENT_ARQUEBUSIERS
-                                                            : REGIMENT_INFANTRY;
-          }},
-         {TOKEN_MANEUVER, KEY_VALUE, [](T& type, CParser& p) { p.ReadInt(type.m_maneuver); }},
-         {TOKEN_OFFENSIVE_MORALE, KEY_VALUE, stat},
-         {TOKEN_DEFENSIVE_MORALE, KEY_VALUE, stat},
-         {TOKEN_OFFENSIVE_FIRE, KEY_VALUE, stat},
-         {TOKEN_DEFENSIVE_FIRE, KEY_VALUE, stat},
-         {TOKEN_OFFENSIVE_SHOCK, KEY_VALUE, stat},
-         {TOKEN_DEFENSIVE_SHOCK, KEY_VALUE, stat}});
-    KEYS.Dispatch(*this, parser, keyId);
+    return RecordTable(FIELDS);
+}
+
+void CSubUnitType::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
+void CSubUnitType::ReadField(CParser& parser, int keyId) {
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CSubUnitType>()))
+        CPersistent::ReadField(parser, keyId);
 }

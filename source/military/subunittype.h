@@ -8,6 +8,8 @@
 #include "brennagardlib/script/persistent.h"
 #include "source/military/militarytypes.h"
 
+struct SRecordTable;
+
 // One regiment type, loaded once and never changed in play. The default type ("---", category 0,
 // index 0) stands for every name the database does not hold and answers IsValid false.
 class CSubUnitType : public CPersistent {
@@ -27,6 +29,8 @@ public:
     CSubUnitType(const std::string& name, int32_t index);
     ~CSubUnitType() override;
 
+    // The fields of the type's block in their written order.
+    static SRecordTable Table();
     // type, maneuver and the six fighting values, in that order.
     void WriteFields(CWriter& writer) const override;
     // type (cavalry 1, artillery 2, any other word 0), maneuver and the six fighting values (capped at

@@ -9,8 +9,9 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/idcounters.h"
 #include "brennagardlib/session/worldlists.h"
@@ -23,6 +24,7 @@
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/military/army.h"
 #include "source/military/combat.h"
 #include "source/military/nullunit.h"
 #include "source/military/subunit.h"
@@ -66,91 +68,129 @@ CUnit::~CUnit() {
 // ---------------------------------------------------------------------------------------------------------
 // Save block
 
+namespace {
+
+const CUnit& Self(const CPersistent& record) { return static_cast<const CUnit&>(record); }
+
+const CRecordRegistration UNIT_RECORD({"unit", &CUnit::Table, &MakeRecordWithId<CArmy>});
+
+// A province by its id; 0 for none.
+template <CProvince* CUnit::*Member>
+void WriteProvince(CWriter& writer, int key, const CPersistent& record) {
+    const CProvince* province = Self(record).*Member;
+    writer.WriteInt(key, province ? province->GetId() : 0);
+}
+
+}  // namespace
+
+SRecordTable CUnit::Table() {
+    typedef CUnit U;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&U::m_name>(TOKEN_NAME),
+        // The leader by his id, resolved when first asked for; written while he lives.
+        RecordCustom(
+            TOKEN_LEADER, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) {
+                 CId id;
+                 if (!p.ReadId(id)) return;
+                 U& unit = static_cast<U&>(r);
+                 unit.m_leader = nullptr;
+                 unit.m_leaderRef.SetId(id);
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).GetLeader()->GetId()); },
+             [](CPersistent& r, const CId& reference) {
+                 static_cast<U&>(r).m_leader = GetCharacterById(reference);
+             }},
+            [](const CPersistent& r) { return Self(r).HasLeader(); }),
+        // A province id outside the table is logged and leaves none.
+        RecordCustom(TOKEN_PREVIOUS, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          int32_t id = 0;
+                          if (!p.ReadInt(id)) return;
+                          U& unit = static_cast<U&>(r);
+                          if (IsSavedProvinceId(id)) {
+                              unit.m_previousLocation = ProvinceOf(id);
+                          } else {
+                              unit.m_previousLocation = nullptr;
+                              LogBadSave(p, "Army previous location " + std::to_string(id) +
+                                                " is no province, dropped");
+                          }
+                      },
+                      &WriteProvince<&U::m_previousLocation>, nullptr},
+                     [](const CPersistent& r) { return Self(r).m_previousLocation != nullptr; }),
+        RecordField<&U::m_movementProgress>(TOKEN_MOVEMENT_PROGRESS),
+        // The steps still to go as one list (none written when empty); a list read replaces the path.
+        RecordCustom(TOKEN_PATH, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          U& unit = static_cast<U&>(r);
+                          unit.m_path.Clear();
+                          p.ReadIntList(unit.m_path);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          std::vector<int> path;
+                          for (int32_t id : Self(r).m_path) path.push_back(id);
+                          w.WriteIntList(key, path);
+                      },
+                      [](CPersistent& r, const CId&) {
+                          static_cast<U&>(r).m_path.AddTail(12);
+                          static_cast<U&>(r).m_path.AddTail(7);
+                      }}),
+        // 0 is the location of an army that stands nowhere; an id outside the province table rejects the
+        // army (logged).
+        RecordCustom(TOKEN_LOCATION, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          int32_t id = 0;
+                          if (!p.ReadInt(id)) return;
+                          U& unit = static_cast<U&>(r);
+                          if (id != 0 && !IsSavedProvinceId(id)) {
+                              LogBadSave(
+                                  p, "Army location " + std::to_string(id) + " is no province, army skipped");
+                              unit.m_readRejected = true;
+                              return;
+                          }
+                          unit.SetLocation(ProvinceOf(id));
+                      },
+                      &WriteProvince<&U::m_location>, nullptr}),
+        RecordField<&U::m_retreating>(TOKEN_RETREAT, &WhenSet<&U::m_retreating>),
+        RecordField<&U::m_rebel>(TOKEN_REBEL, &WhenSet<&U::m_rebel>),
+        RecordField<&U::m_home>(TOKEN_HOME, &WhenSet<&U::m_rebel>),
+        // The regiments, a block each; one whose id was read before is logged and skipped. The owner's
+        // demesne gives the army (and so its regiments) their owner after the block.
+        RecordCustom(TOKEN_REGIMENT, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          U& unit = static_cast<U&>(r);
+                          CSubUnit* regiment = new CSubUnit();
+                          p.ReadObject(*regiment);
+                          if (!regiment->IsRegistered()) {
+                              LogBadSave(p, "Regiment id " + std::to_string(regiment->GetId().GetId()) +
+                                                " was read before, regiment skipped");
+                              delete regiment;
+                              return;
+                          }
+                          unit.m_regiments.AddTail(regiment);
+                          regiment->SetUnit(&unit);
+                          unit.OnRegimentChanged();
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CSubUnit* regiment : Self(r).m_regiments) w.WriteObject(key, *regiment);
+                      },
+                      nullptr}),
+        RecordField<&U::m_friend>(TOKEN_FRIEND,
+                                  [](const CPersistent& r) { return Self(r).GetFriend()->IsValid(); }),
+        // An older key, passed over.
+        RecordCustom(TOKEN_SETTLEMENT, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent&) { p.SkipValue(); }, nullptr, nullptr}),
+    };
+    return RecordTable(FIELDS);
+}
+
 void CUnit::WriteFields(CWriter& writer) const {
     CIdHolder::WriteFields(writer);
-    writer.WriteString(TOKEN_NAME, m_name);
-    if (HasLeader()) writer.WriteId(TOKEN_LEADER, GetLeader()->GetId());
-    if (m_previousLocation) writer.WriteInt(TOKEN_PREVIOUS, m_previousLocation->GetId());
-    writer.WriteFixedPoint(TOKEN_MOVEMENT_PROGRESS, m_movementProgress);
-    std::vector<int> path;
-    for (int32_t id : m_path) path.push_back(id);
-    writer.WriteIntList(TOKEN_PATH, path);
-    writer.WriteInt(TOKEN_LOCATION, m_location ? m_location->GetId() : 0);
-    if (m_retreating) writer.WriteBool(TOKEN_RETREAT, true);
-    if (m_rebel) {
-        writer.WriteBool(TOKEN_REBEL, true);
-        writer.WriteInt(TOKEN_HOME, m_home);
-    }
-    for (const CSubUnit* regiment : m_regiments) writer.WriteObject(TOKEN_REGIMENT, *regiment);
-    if (GetFriend()->IsValid()) writer.WriteId(TOKEN_FRIEND, m_friend);
+    WriteRecordFields(writer, *this, Table());
 }
 
 void CUnit::ReadField(CParser& parser, int keyId) {
-    typedef CUnit U;
-    static const CKeyTable<U> KEYS(
-        {{TOKEN_NAME, KEY_VALUE, [](U& u, CParser& p) { p.ReadString(u.m_name); }},
-         {TOKEN_PATH, KEY_BLOCK,
-          [](U& u, CParser& p) {
-              u.m_path.Clear();
-              p.ReadIntList(u.m_path);
-          }},
-         {TOKEN_LOCATION, KEY_VALUE,
-          [](U& u, CParser& p) {
-              int32_t id = 0;
-              if (!p.ReadInt(id)) return;
-              // 0 is the location of an army that stands nowhere.
-              if (id != 0 && !IsSavedProvinceId(id)) {
-                  LogBadSave(p, "Army location " + std::to_string(id) + " is no province, army skipped");
-                  u.m_readRejected = true;
-                  return;
-              }
-              u.SetLocation(ProvinceOf(id));
-          }},
-         {TOKEN_REGIMENT, KEY_BLOCK,
-          [](U& u, CParser& p) {
-              // The owner's demesne gives the army (and so its regiments) their owner after the block.
-              CSubUnit* regiment = new CSubUnit();
-              p.ReadObject(*regiment);
-              if (!regiment->IsRegistered()) {
-                  LogBadSave(p, "Regiment id " + std::to_string(regiment->GetId().GetId()) +
-                                    " was read before, regiment skipped");
-              }
-              if (!regiment->IsRegistered()) {
-                  delete regiment;
-                  return;
-              }
-              u.m_regiments.AddTail(regiment);
-              regiment->SetUnit(&u);
-              u.OnRegimentChanged();
-          }},
-         {TOKEN_HOME, KEY_VALUE, [](U& u, CParser& p) { p.ReadInt(u.m_home); }},
-         {TOKEN_MOVEMENT_PROGRESS, KEY_VALUE,
-          [](U& u, CParser& p) { p.ReadFixedPoint(u.m_movementProgress); }},
-         {TOKEN_LEADER, KEY_ANY,
-          [](U& u, CParser& p) {
-              CId id;
-              if (p.ReadId(id)) {
-                  u.m_leader = nullptr;
-                  u.m_leaderRef.SetId(id);
-              }
-          }},
-         {TOKEN_RETREAT, KEY_VALUE, [](U& u, CParser& p) { p.ReadBool(u.m_retreating); }},
-         {TOKEN_REBEL, KEY_VALUE, [](U& u, CParser& p) { p.ReadBool(u.m_rebel); }},
-         {TOKEN_PREVIOUS, KEY_VALUE,
-          [](U& u, CParser& p) {
-              int32_t id = 0;
-              if (!p.ReadInt(id)) return;
-              if (IsSavedProvinceId(id)) {
-                  u.m_previousLocation = ProvinceOf(id);
-              } else {
-                  u.m_previousLocation = nullptr;
-                  LogBadSave(p, "Army previous location " + std::to_string(id) + " is no province, dropped");
-              }
-          }},
-         {TOKEN_FRIEND, KEY_ANY, [](U& u, CParser& p) { p.ReadId(u.m_friend); }},
-         {TOKEN_SETTLEMENT, KEY_IGNORED}},
-        {KEY_ANY, [](U& u, CParser& p) { u.CIdHolder::ReadField(p, p.GetKeyId()); }});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CUnit>())) CIdHolder::ReadField(parser, keyId);
 }
 
 void CUnit::DropSharedLeadersAfterRead(const std::vector<CUnit*>& armies, const std::string& fileName) {

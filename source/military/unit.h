@@ -18,6 +18,8 @@
 #include "source/military/mapobject.h"
 #include "source/military/militarytypes.h"
 
+struct SRecordTable;
+
 // An army in the world (id type 41). It owns the regiments it carries, stands in one province (entered in
 // that province's unit lists), is listed in its owner's demesne and saved there under `army`. The
 // virtual operations after the map object's kind keep this order; the movement members live in
@@ -34,8 +36,9 @@ public:
 
     // ---- Persistence ----
 
-    // The id, name, leader, previous location, progress, path, location, retreat and rebel flags, the
-    // regiments and the friend, in that order.
+    // The fields of the record in their written order, after the id: name, leader, previous location,
+    // progress, path, location, retreat and rebel flags, the regiments and the friend.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // The keys WriteFields writes (and `settlement`, ignored); the rest go to the id holder's reader.
     void ReadField(CParser& parser, int keyId) override;

@@ -8,8 +8,9 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
@@ -276,19 +277,6 @@ void CWar::RemoveBattleResult(const CBattleResult* result) {
                           m_battleResults.end());
 }
 
-void CWar::WriteFields(CWriter& writer) const {
-    writer.WriteString(TOKEN_NAME, m_name);
-    WriteParties(writer, TOKEN_ATTACKER, m_attackers);
-    WriteParties(writer, TOKEN_DEFENDER, m_defenders);
-    writer.WriteString(TOKEN_ACTION, m_action.ToString());
-    writer.WriteString(TOKEN_STARTED, m_started.ToString());
-    writer.WriteInt(TOKEN_ATTACKER_SCORE, m_attackerScore);
-    writer.WriteInt(TOKEN_DEFENDER_SCORE, m_defenderScore);
-    // The results handed over by battle ends; those of the history are saved with it.
-    for (const auto& result : m_ownedResults) writer.WriteObject(TOKEN_BATTLE, *result);
-    if (m_history) writer.WriteObject(TOKEN_HISTORY, *m_history);
-}
-
 void CWar::ReadParty(CParser& parser, bool attacker) {
     std::string value;
     CLandedTitle* title = ReadLandedTitleReference(parser, value);
@@ -318,33 +306,73 @@ void CWar::LinkReadParties() {
     m_readParties.clear();
 }
 
-void CWar::ReadField(CParser& parser, int keyId) {
+namespace {
+
+const CWar& Self(const CPersistent& record) { return static_cast<const CWar&>(record); }
+
+const CRecordRegistration WAR_RECORD({"war", &CWar::Table, &MakeRecord<CWar>});
+
+}  // namespace
+
+SRecordTable CWar::Table() {
     typedef CWar W;
-    static const CKeyTable<W> KEYS(
-        {{TOKEN_NAME, KEY_VALUE, [](W& w, CParser& p) { p.ReadString(w.m_name); }},
-         {TOKEN_ATTACKER, KEY_ANY, [](W& w, CParser& p) { w.ReadParty(p, true); }},
-         {TOKEN_DEFENDER, KEY_ANY, [](W& w, CParser& p) { w.ReadParty(p, false); }},
-         {TOKEN_ACTION, KEY_VALUE, [](W& w, CParser& p) { p.ReadDate(w.m_action); }},
-         {TOKEN_STARTED, KEY_VALUE, [](W& w, CParser& p) { p.ReadDate(w.m_started); }},
-         {TOKEN_ATTACKER_SCORE, KEY_VALUE, [](W& w, CParser& p) { p.ReadInt(w.m_attackerScore); }},
-         {TOKEN_DEFENDER_SCORE, KEY_VALUE, [](W& w, CParser& p) { p.ReadInt(w.m_defenderScore); }},
-         {TOKEN_BATTLE, KEY_BLOCK,
-          [](W& w, CParser& p) {
-              std::unique_ptr<CBattleResult> result = std::make_unique<CBattleResult>();
-              p.ReadObject(*result);
-              w.KeepBattleResult(std::move(result));
-          }},
-         // Without a history record the key is unknown.
-         {TOKEN_HISTORY, KEY_ANY,
-          [](W& w, CParser& p) {
-              if (w.m_history && p.ExpectBlockValue()) {
-                  p.ReadObject(*w.m_history);
-                  return;
-              }
-              w.LogUnknownKey(p);
-          }}},
-        {KEY_ANY, &W::LogUnknownKey});
-    KEYS.Dispatch(*this, parser, keyId);
+    // A side's parties: one tag each whose holder lives; each read is kept until LinkReadParties. A filled
+    // record names the clan of the character named.
+    static constexpr SRecordHandlers ATTACKERS = {
+        [](CParser& p, CPersistent& r) { static_cast<W&>(r).ReadParty(p, true); },
+        [](CWriter& w, int key, const CPersistent& r) { WriteParties(w, key, Self(r).m_attackers); },
+        [](CPersistent& r, const CId& reference) {
+            static_cast<W&>(r).m_attackers.AddTail(GetCharacterById(reference)->GetClan());
+        }};
+    static constexpr SRecordHandlers DEFENDERS = {
+        [](CParser& p, CPersistent& r) { static_cast<W&>(r).ReadParty(p, false); },
+        [](CWriter& w, int key, const CPersistent& r) { WriteParties(w, key, Self(r).m_defenders); },
+        [](CPersistent& r, const CId& reference) {
+            static_cast<W&>(r).m_defenders.AddTail(GetCharacterById(reference)->GetClan());
+        }};
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&W::m_name>(TOKEN_NAME),
+        RecordCustom(TOKEN_ATTACKER, RECORD_FORM_ANY, ATTACKERS),
+        RecordCustom(TOKEN_DEFENDER, RECORD_FORM_ANY, DEFENDERS),
+        RecordField<&W::m_action>(TOKEN_ACTION),
+        RecordField<&W::m_started>(TOKEN_STARTED),
+        RecordField<&W::m_attackerScore>(TOKEN_ATTACKER_SCORE),
+        RecordField<&W::m_defenderScore>(TOKEN_DEFENDER_SCORE),
+        // The results handed over by battle ends; those of the history are saved with it.
+        RecordCustom(TOKEN_BATTLE, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          std::unique_ptr<CBattleResult> result = std::make_unique<CBattleResult>();
+                          p.ReadObject(*result);
+                          static_cast<W&>(r).KeepBattleResult(std::move(result));
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const auto& result : Self(r).m_ownedResults) w.WriteObject(key, *result);
+                      },
+                      [](CPersistent& r, const CId&) {
+                          static_cast<W&>(r).KeepBattleResult(std::make_unique<CBattleResult>());
+                      }}),
+        // Without a history record the key is unknown.
+        RecordCustom(
+            TOKEN_HISTORY, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) {
+                 W& war = static_cast<W&>(r);
+                 if (war.m_history && p.ExpectBlockValue()) {
+                     p.ReadObject(*war.m_history);
+                     return;
+                 }
+                 war.LogUnknownKey(p);
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *Self(r).m_history); },
+             nullptr},
+            [](const CPersistent& r) { return Self(r).m_history != nullptr; }),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CWar::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
+void CWar::ReadField(CParser& parser, int keyId) {
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CWar>())) LogUnknownKey(parser);
 }
 
 void CWar::LogUnknownKey(CParser& parser) {

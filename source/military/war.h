@@ -16,6 +16,7 @@
 class CBattleResult;
 class CCasusBelli;
 class CDiplomaticRelation;
+struct SRecordTable;
 
 // A war: the attackers and the defenders, each an ordered list of landed titles whose first entry is
 // the side's war leader. The game state owns every war in its active or ended list.
@@ -27,8 +28,10 @@ public:
     CWar(const CWar&) = delete;
     CWar& operator=(const CWar&) = delete;
 
-    // name, attacker and defender (the keys of parties whose holder is valid and living), action,
-    // started, attacker_score, defender_score, and the history log under `history` when it has one.
+    // The fields of the record in their written order: name, attacker and defender (the keys of parties whose
+    // holder is valid and living), action, started, attacker_score, defender_score, and the history log under
+    // `history` when it has one.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // The keys above; a party is an index (1 or more) into the landed titles or a title key, kept until
     // LinkReadParties. Other keys are logged and their values skipped.

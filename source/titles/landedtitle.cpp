@@ -10,6 +10,8 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
@@ -18,9 +20,11 @@
 #include "source/map/namedmodifier.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/military/diplomaticrelation.h"
 #include "source/titles/law.h"
 #include "source/titles/lawtable.h"
 #include "source/titles/titledatabase.h"
+#include "source/titles/titlerelations.h"
 
 namespace {
 
@@ -95,50 +99,183 @@ bool CLandedTitle::IsTitleKey(const std::string& key) { return key.size() >= 2 &
 // ---------------------------------------------------------------------------------------------------------
 // Save block and file
 
-void CLandedTitle::WriteFields(CWriter& writer) const {
-    if (GetLiegeTitle()->IsValid()) writer.WriteString(TOKEN_LIEGE, GetLiegeTitle()->GetTag());
-    if (GetHolder()->IsValid()) writer.WriteId(TOKEN_HOLDER, m_holderRef);
-    for (const CLaw* law : m_laws) writer.WriteString(TOKEN_LAW, law->GetKey());
-    // The succession law survives a save: a loaded title is reset to feudal elective first, so only
-    // another law is written.
-    if (m_successionLaw != LAW_FEUDAL_ELECTIVE) {
-        static const int successionLawKey = GetTokenId(KEY_SUCCESSION_LAW);
-        writer.WriteKeyword(successionLawKey, GetTokenId(GetSuccessionLawKeyword(m_successionLaw)));
-    }
-    for (const CNomination& nomination : m_nominations) writer.WriteObject(TOKEN_NOMINATION, nomination);
-    // The line of succession as last computed: it is refreshed only when the holder's titles change, so
-    // a loaded game keeps it rather than computing it anew on another day.
-    static const int candidateKey = GetTokenId(KEY_CANDIDATE);
-    for (CCharacter* candidate : m_candidates) {
-        if (candidate->IsValid()) writer.WriteId(candidateKey, CObjectRef(candidate));
-    }
-    if (m_successionLawDate.GetYear() > 10)
-        writer.WriteString(TOKEN_SUCC_LAW_DATE, m_successionLawDate.ToString());
-    if (m_tier >= TIER_DUKE) {
-        for (CCharacter* previous : m_previous) {
-            if (previous->IsValid() && previous->GetId().GetId() != 0)
-                writer.WriteId(TOKEN_PREVIOUS, CObjectRef(previous));
-        }
-    }
-    static const int chartersKey = GetTokenId(KEY_CROWN_CHARTERS);
-    static const int peaceKey = GetTokenId(KEY_KINGS_PEACE);
-    if (m_crownCityChartersOnly) writer.WriteBool(chartersKey, true);
-    if (m_kingsPeace) writer.WriteBool(peaceKey, true);
-    if (m_kingInvestiture) {
-        writer.WriteKeyword(TOKEN_SET_INVESTITURE, TOKEN_KING);
-    } else if (m_headInvestiture) {
-        writer.WriteKeyword(TOKEN_SET_INVESTITURE, TOKEN_HEAD);
-    }
-    for (const std::string& name : m_hereditary) writer.WriteString(TOKEN_HEREDITARY, name);
-    // ---- Clan relations: the faction (when not 3) and the relations held with lower-indexed titles ----
-    WriteRelations(writer);
-    if (GetCivilWarOpponent()->IsValid()) {
-        static const int opponentKey = GetTokenId(KEY_CIVIL_WAR_OPPONENT);
-        writer.WriteString(opponentKey, GetCivilWarOpponent()->GetTag());
-    }
+namespace {
+
+const CLandedTitle& Self(const CPersistent& record) { return static_cast<const CLandedTitle&>(record); }
+
+const CRecordRegistration LANDED_TITLE_RECORD({"landed title", &CLandedTitle::Table,
+                                               []() -> std::unique_ptr<CPersistent> {
+                                                   return std::make_unique<CLandedTitle>("k_record", 0, 4);
+                                               }});
+
+}  // namespace
+
+SRecordTable CLandedTitle::Table() {
+    typedef CLandedTitle L;
+    // The holder, the previous holders, the candidates, the nominations and the liege wait for the link
+    // pass; a filled record names none of them (reading one alone links it at once).
+    static const SRecordField FIELDS[] = {
+        RecordCustom(TOKEN_LIEGE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadLiege(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).GetLiegeTitle()->GetTag());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).GetLiegeTitle()->IsValid(); }),
+        RecordCustom(
+            TOKEN_HOLDER, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) {
+                 L& title = static_cast<L&>(r);
+                 p.ReadId(title.m_read.m_holder);
+                 title.m_read.m_hasHolder = true;
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_holderRef); }, nullptr},
+            [](const CPersistent& r) { return Self(r).GetHolder()->IsValid(); }),
+        // A law by its key; a key of no valid law is passed over.
+        RecordCustom(TOKEN_LAW, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          if (CLaw* law = CLawTable::FindValid(p.GetValueToken().GetText()))
+                              static_cast<L&>(r).m_laws.push_back(law);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CLaw* law : Self(r).m_laws) w.WriteString(key, law->GetKey());
+                      },
+                      nullptr}),
+        // The succession law survives a save: a loaded title is reset to feudal elective first, so only
+        // another law is written. A word of no succession law is malformed.
+        RecordCustom(
+            GetTokenId(KEY_SUCCESSION_LAW), RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 L& title = static_cast<L&>(r);
+                 const std::string word = p.GetValueToken().GetText();
+                 if (word == GetSuccessionLawKeyword(LAW_PRIMOGENITURE)) {
+                     title.m_successionLaw = LAW_PRIMOGENITURE;
+                 } else if (word == GetSuccessionLawKeyword(LAW_FEUDAL_ELECTIVE)) {
+                     title.m_successionLaw = LAW_FEUDAL_ELECTIVE;
+                 } else {
+                     p.ReportMalformed();
+                 }
+             },
+             [](CWriter& w, int key, const CPersistent& r) {
+                 w.WriteKeyword(key, GetTokenId(GetSuccessionLawKeyword(Self(r).m_successionLaw)));
+             },
+             [](CPersistent& r, const CId&) { static_cast<L&>(r).m_successionLaw = LAW_PRIMOGENITURE; }},
+            [](const CPersistent& r) { return Self(r).m_successionLaw != LAW_FEUDAL_ELECTIVE; }),
+        RecordCustom(TOKEN_NOMINATION, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          CNomination nomination;
+                          p.ReadObject(nomination);
+                          static_cast<L&>(r).m_read.m_nominations.push_back(nomination);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CNomination& nomination : Self(r).m_nominations)
+                              w.WriteObject(key, nomination);
+                      },
+                      nullptr}),
+        // The line of succession as last computed: it is refreshed only when the holder's titles change,
+        // so a loaded game keeps it rather than computing it anew on another day.
+        RecordCustom(GetTokenId(KEY_CANDIDATE), RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) {
+                          SReadId candidate;
+                          p.ReadId(candidate);
+                          static_cast<L&>(r).m_read.m_candidates.push_back(candidate);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (CCharacter* candidate : Self(r).m_candidates) {
+                              if (candidate->IsValid()) w.WriteId(key, CObjectRef(candidate));
+                          }
+                      },
+                      nullptr}),
+        RecordField<&L::m_successionLawDate>(
+            TOKEN_SUCC_LAW_DATE,
+            [](const CPersistent& r) { return Self(r).m_successionLawDate.GetYear() > 10; }),
+        // The previous holders of a title of tier 3 to 5.
+        RecordCustom(TOKEN_PREVIOUS, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) {
+                          SReadId previous;
+                          p.ReadId(previous);
+                          static_cast<L&>(r).m_read.m_previous.push_back(previous);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (CCharacter* previous : Self(r).m_previous) {
+                              if (previous->IsValid() && previous->GetId().GetId() != 0)
+                                  w.WriteId(key, CObjectRef(previous));
+                          }
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_tier >= TIER_DUKE; }),
+        RecordField<&L::m_crownCityChartersOnly>(GetTokenId(KEY_CROWN_CHARTERS),
+                                                 &WhenSet<&L::m_crownCityChartersOnly>),
+        RecordField<&L::m_kingsPeace>(GetTokenId(KEY_KINGS_PEACE), &WhenSet<&L::m_kingsPeace>),
+        // The king's or the head's investiture: "king" names the king's, any other word the head's.
+        RecordCustom(
+            TOKEN_SET_INVESTITURE, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 L& title = static_cast<L&>(r);
+                 if (std::string(p.GetValueToken().GetText()) == "king") {
+                     title.m_kingInvestiture = true;
+                 } else {
+                     title.m_headInvestiture = true;
+                 }
+             },
+             [](CWriter& w, int key, const CPersistent& r) {
+                 w.WriteKeyword(key, Self(r).m_kingInvestiture ? TOKEN_KING : TOKEN_HEAD);
+             },
+             [](CPersistent& r, const CId&) { static_cast<L&>(r).m_kingInvestiture = true; }},
+            [](const CPersistent& r) { return Self(r).m_kingInvestiture || Self(r).m_headInvestiture; }),
+        RecordCustom(TOKEN_HEREDITARY, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          static_cast<L&>(r).m_hereditary.emplace_back(p.GetValueToken().GetText());
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const std::string& name : Self(r).m_hereditary) w.WriteString(key, name);
+                      },
+                      [](CPersistent& r, const CId&) {
+                          static_cast<L&>(r).m_hereditary = {"Nobunaga", "Hideyoshi"};
+                      }}),
+        // Clan relations: the faction (when not NO_FACTION) and the relations held with lower-indexed titles.
+        RecordCustom(
+            TOKEN_FACTION, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadRelationField(p, TOKEN_FACTION); },
+             [](CWriter& w, int key, const CPersistent& r) {
+                 w.WriteInt(key, Self(r).m_relations->GetFaction());
+             },
+             nullptr},
+            [](const CPersistent& r) {
+                const L& title = Self(r);
+                return title.m_relations && title.m_relations->GetFaction() != CTitleRelations::NO_FACTION;
+            }),
+        // Each relation is written once, by the party with the larger index.
+        RecordCustom(
+            TOKEN_RELATION, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadRelationField(p, TOKEN_RELATION); },
+             [](CWriter& w, int key, const CPersistent& r) {
+                 const L& title = Self(r);
+                 for (const auto& pair : title.m_relations->GetPairs()) {
+                     if (pair.second < title.GetIndex() && pair.first->HasContent())
+                         w.WriteObject(key, *pair.first);
+                 }
+             },
+             nullptr},
+            [](const CPersistent& r) { return Self(r).m_relations != nullptr; }),
+        RecordCustom(GetTokenId(KEY_CIVIL_WAR_OPPONENT), RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadCivilWarOpponent(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).GetCivilWarOpponent()->GetTag());
+                      },
+                      [](CPersistent& r, const CId& reference) {
+                          static_cast<L&>(r).m_civilWarOpponent = GetCharacterById(reference)->GetClan();
+                      }},
+                     [](const CPersistent& r) { return Self(r).GetCivilWarOpponent()->IsValid(); }),
+    };
+    return RecordTable(FIELDS);
 }
 
+void CLandedTitle::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CLandedTitle::ReadField(CParser& parser, int keyId) {
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CLandedTitle>())) return;
+    // The keys of the titles file that a save does not hold.
     using L = CLandedTitle;
     using P = CParser;
     static const CKeyTable<L> KEYS(
@@ -149,13 +286,6 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
               t.m_colorRead = true;
           }},
          {TOKEN_COLOR2, KEY_BLOCK, [](L& t, P& p) { p.ReadObject(t.m_colors[1]); }},
-         // The holder, the previous holders, the nominations and the liege wait for the link pass.
-         {TOKEN_HOLDER, KEY_ANY,
-          [](L& t, P& p) {
-              p.ReadId(t.m_read.m_holder);
-              t.m_read.m_hasHolder = true;
-          }},
-         {TOKEN_LIEGE, KEY_VALUE, [](L& t, P& p) { t.ReadLiege(p); }},
          {TOKEN_CAPITAL, KEY_VALUE, [](L& t, P& p) { p.ReadInt(t.m_capital); }},
          {TOKEN_ARMY, KEY_VALUE, [](L& t, P& p) { p.ReadInt(t.m_army); }},
          {TOKEN_NAVY, KEY_VALUE, [](L& t, P& p) { p.ReadInt(t.m_navy); }},
@@ -169,18 +299,6 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
           }},
          {TOKEN_TITLE, KEY_VALUE, [](L& t, P& p) { p.ReadString(t.m_titleText); }},
          {TOKEN_FOA, KEY_VALUE, [](L& t, P& p) { p.ReadString(t.m_formOfAddress); }},
-         {TOKEN_PREVIOUS, KEY_ANY,
-          [](L& t, P& p) {
-              SReadId previous;
-              p.ReadId(previous);
-              t.m_read.m_previous.push_back(previous);
-          }},
-         {KEY_CANDIDATE, KEY_ANY,
-          [](L& t, P& p) {
-              SReadId candidate;
-              p.ReadId(candidate);
-              t.m_read.m_candidates.push_back(candidate);
-          }},
          {TOKEN_MALE_NAMES, KEY_LIST,
           [](L& t, P& p) { t.m_maleNames.emplace_back(p.GetValueToken().GetText()); }},
          {TOKEN_FEMALE_NAMES, KEY_LIST,
@@ -190,46 +308,8 @@ void CLandedTitle::ReadField(CParser& parser, int keyId) {
          {TOKEN_INDEPENDENT, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_independent); }},
          {TOKEN_PRIMARY, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_primary); }},
          {TOKEN_SHORT_NAME, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_shortName); }},
-         {KEY_KINGS_PEACE, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_kingsPeace); }},
-         {KEY_CROWN_CHARTERS, KEY_VALUE, [](L& t, P& p) { p.ReadBool(t.m_crownCityChartersOnly); }},
          {TOKEN_HISTORICAL_LAW, KEY_VALUE,
-          [](L& t, P& p) { t.m_historicalLaws.emplace_back(p.GetValueToken().GetText()); }},
-         {TOKEN_LAW, KEY_VALUE,
-          [](L& t, P& p) {
-              if (CLaw* law = CLawTable::FindValid(p.GetValueToken().GetText())) t.m_laws.push_back(law);
-          }},
-         {KEY_SUCCESSION_LAW, KEY_VALUE,
-          [](L& t, P& p) {
-              const std::string word = p.GetValueToken().GetText();
-              if (word == GetSuccessionLawKeyword(LAW_PRIMOGENITURE)) {
-                  t.m_successionLaw = LAW_PRIMOGENITURE;
-              } else if (word == GetSuccessionLawKeyword(LAW_FEUDAL_ELECTIVE)) {
-                  t.m_successionLaw = LAW_FEUDAL_ELECTIVE;
-              } else {
-                  p.ReportMalformed();
-              }
-          }},
-         {TOKEN_SUCC_LAW_DATE, KEY_VALUE, [](L& t, P& p) { p.ReadDate(t.m_successionLawDate); }},
-         {TOKEN_SET_INVESTITURE, KEY_VALUE,
-          [](L& t, P& p) {
-              if (std::string(p.GetValueToken().GetText()) == "king") {
-                  t.m_kingInvestiture = true;
-              } else {
-                  t.m_headInvestiture = true;
-              }
-          }},
-         {TOKEN_HEREDITARY, KEY_VALUE,
-          [](L& t, P& p) { t.m_hereditary.emplace_back(p.GetValueToken().GetText()); }},
-         {KEY_CIVIL_WAR_OPPONENT, KEY_VALUE, [](L& t, P& p) { t.ReadCivilWarOpponent(p); }},
-         // ---- Clan relations ----
-         {TOKEN_RELATION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_RELATION); }},
-         {TOKEN_FACTION, KEY_ANY, [](L& t, P& p) { t.ReadRelationField(p, TOKEN_FACTION); }},
-         {TOKEN_NOMINATION, KEY_BLOCK,
-          [](L& t, P& p) {
-              CNomination nomination;
-              p.ReadObject(nomination);
-              t.m_read.m_nominations.push_back(nomination);
-          }}},
+          [](L& t, P& p) { t.m_historicalLaws.emplace_back(p.GetValueToken().GetText()); }}},
         {KEY_ANY, [](L& t, P& p) {
              const std::string key = p.GetKeyToken().GetText();
              if (IsTitleKey(key)) {

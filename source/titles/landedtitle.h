@@ -19,6 +19,7 @@
 
 class CDiplomaticRelation;
 class CLaw;
+struct SRecordTable;
 
 class CNamedModifier;
 
@@ -45,8 +46,10 @@ public:
     CLandedTitle(const CLandedTitle&) = delete;
     CLandedTitle& operator=(const CLandedTitle&) = delete;
 
-    // Writes the title's save block: liege, holder, laws, succession law, succession-law date, previous
-    // holders (tiers 3 to 5), kings' peace and charters, investiture, hereditary names, civil-war opponent.
+    // The fields of the title's save block in their written order: liege, holder, laws, succession law,
+    // nominations, candidates, succession-law date, previous holders (tiers 3 to 5), charters and kings'
+    // peace, investiture, hereditary names, faction, relations, civil-war opponent.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // One key of the file or of a save block; a key with '_' as its second character is a nested
     // (de jure vassal) title. Unknown keys are logged with file and line by CTitle.
@@ -272,8 +275,6 @@ public:
     bool HasEnemies() const;
     // Dissolves and deletes every relation of the table, then the table itself.
     void DestroyRelationTable();
-    // Writes "faction" (when not NO_FACTION) and the relations whose other party has a smaller index.
-    void WriteRelations(CWriter& writer) const;
     // Reads "faction" or one "relation" block into the title's table.
     void ReadRelationField(CParser& parser, int keyId);
 

@@ -7,6 +7,7 @@
 
 class CParser;
 class CWriter;
+struct SRecordTable;
 
 // A voter's choice of successor under elective succession, saved in the title's block as
 // "nomination = { voter = { id } nominee = { id } }". Reading keeps the two ids (with their lines); the
@@ -15,6 +16,8 @@ class CNomination : public CPersistent {
 public:
     CNomination() = default;
     CNomination(CCharacter* voter, CCharacter* nominee) : m_voter(voter), m_nominee(nominee) {}
+    // The fields of the record in their written order: voter, nominee.
+    static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     void ReadField(CParser& parser, int keyId) override;
 

@@ -2,8 +2,8 @@
 #include "source/titles/opinionmodifier.h"
 
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 
 COpinionModifier::COpinionModifier(const std::string& key, int32_t index)
     : m_key(key), m_name(key.empty() ? std::string() : LocalizeKey(key)), m_index(index) {}
@@ -12,13 +12,16 @@ COpinionModifier::~COpinionModifier() = default;
 
 void COpinionModifier::WriteFields(CWriter& /*writer*/) const {}
 
+SRecordTable COpinionModifier::Table() {
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&COpinionModifier::m_opinion>(TOKEN_OPINION),
+        RecordField<&COpinionModifier::m_months>(TOKEN_MONTHS),
+    };
+    return RecordTable(FIELDS);
+}
+
 void COpinionModifier::ReadField(CParser& parser, int keyId) {
-    static const CKeyTable<COpinionModifier> KEYS(
-        {{TOKEN_OPINION, KEY_VALUE,
-          [](COpinionModifier& modifier, CParser& p) { p.ReadInt(modifier.m_opinion); }},
-         {TOKEN_MONTHS, KEY_VALUE,
-          [](COpinionModifier& modifier, CParser& p) { p.ReadInt(modifier.m_months); }}});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, Table())) CPersistent::ReadField(parser, keyId);
 }
 
 void COpinionModifier::GetBreakdownLine(std::string& out, int32_t multiplier) const {

@@ -6,6 +6,8 @@
 
 #include "brennagardlib/script/persistent.h"
 
+struct SRecordTable;
+
 // One modifier of "opinion_modifiers.txt": its key, its display name, its index in the database,
 // `opinion` (whole points) and `months` (its duration; -1 when the file gives none). Characters hold
 // timed entries that point at it.
@@ -16,6 +18,8 @@ public:
     COpinionModifier(const std::string& key, int32_t index);
     ~COpinionModifier() override;
 
+    // The keys of the modifier's block.
+    static SRecordTable Table();
     // Modifiers are never saved: nothing.
     void WriteFields(CWriter& writer) const override;
     // `opinion` and `months` (integers); other keys are reported with file and line and skipped.

@@ -178,17 +178,6 @@ void CLandedTitle::DestroyRelationTable() {
     m_relations.reset();
 }
 
-void CLandedTitle::WriteRelations(CWriter& writer) const {
-    if (!m_relations) return;
-    if (m_relations->GetFaction() != CTitleRelations::NO_FACTION)
-        writer.WriteInt(TOKEN_FACTION, m_relations->GetFaction());
-    // Each relation is written once, by the party with the larger index.
-    for (const auto& pair : m_relations->GetPairs()) {
-        if (pair.second < GetIndex() && pair.first->HasContent())
-            writer.WriteObject(TOKEN_RELATION, *pair.first);
-    }
-}
-
 void CLandedTitle::ReadRelationField(CParser& parser, int keyId) {
     if (keyId == TOKEN_FACTION) {
         int32_t faction = CTitleRelations::NO_FACTION;

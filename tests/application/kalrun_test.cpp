@@ -313,9 +313,8 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_EQ(run.summary.at("date"), "1561.1.1");
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     // The loaded rulers stand in their provinces from the first day (a ruler found nowhere would be
-    // taken for lost in province 0 and die): three die this year, of age and illness; old Sadamune, who
-    // proves his courage and rewards a retainer, lives on.
-    EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS - 3));
+    // taken for lost in province 0 and die): four die this year, of illness; old Sadamune lives on.
+    EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS - 4));
     const std::string save = ReadFile(SaveFile("year"));
 
     // 30 less 0.050 on each of 365 days and 0.083 at each of 12 turns of the month.

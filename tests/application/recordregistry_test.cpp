@@ -41,8 +41,8 @@ protected:
         GetDynastyDatabase()->ReadDynastiesFile(*TextParser("17 = { name = \"Oda\" }\n"));
         GetOpinionModifierDatabase()->ReadOpinionModifiersFile(*TextParser("rival = { opinion = -20 }\n"));
         CStaticModifierManager::GetInstance()->Read(*TextParser("plague = { local_tax_modifier = -0.5 }\n"));
-        // References name a living character.
-        AddCharacter(1, "Taro");
+        // References name a living character, who holds a clan (a filled record's title).
+        AddClan("k_kai", AddCharacter(1, "Taro"));
     }
 
     static std::vector<const SRecordType*> Types() {

@@ -2,8 +2,6 @@
 // and every text its lines and headers use is one of ours in data/localisation.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "source/conditions/keywordtable.h"
 #include "source/conditions/trigger.h"
 #include "source/conditions/triggerfactory.h"
+#include "tests/support/sampletextkeys.h"
 
 namespace {
 
@@ -92,23 +91,12 @@ const std::vector<SKeywordTexts> KEYWORDS = {
     {"diplomacy", {"HAS_HIGHER_DIPLOMACY_THAN", "HAS_LOWER_DIPLOMACY_THAN"}},
     {"intrigue", {"HAS_HIGHER_INTRIGUE_THAN", "HAS_LOWER_INTRIGUE_THAN"}},
     {"relative_power", {"REALTIVE_POWER_WITHIN", "REALTIVE_POWER_NOT_WITHIN"}},
+    {"claimant", {"IS_CLAIMANT", "ISNT_CLAIMANT"}},
+    {"tech_level", {"TECH_LEVEL_ATLEAST", "TECH_LEVEL_LOWER_THAN"}},
 };
 
-// The text keys of every localisation file of the sample world.
-std::set<std::string> OurTextKeys() {
-    std::set<std::string> keys;
-    const std::filesystem::path folder =
-        std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "data" / "localisation";
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream file(entry.path());
-        std::string line;
-        while (std::getline(file, line)) keys.insert(line.substr(0, line.find(';')));
-    }
-    return keys;
-}
-
 TEST(CharacterKeywordsTest, EveryKeywordHasItsMakerAndEveryTextIsOurs) {
-    const std::set<std::string> texts = OurTextKeys();
+    const std::set<std::string> texts = gametest::SampleTextKeys();
     for (const SKeywordTexts& keyword : KEYWORDS) {
         const SKeyword<CTrigger>* row = CTriggerFactory::GetTable().Find(GetTokenId(keyword.m_keyword));
         ASSERT_NE(row, nullptr) << keyword.m_keyword;

@@ -198,6 +198,34 @@ TEST_F(CharacterTriggersTest, RelativePowerHoldsWhileTheStrongerIsLessThanTheMul
               "(\xA7G*\xA7W)Kiriya P1 and P7 within 100.0%\n");
 }
 
+TEST_F(CharacterTriggersTest, TheClaimAndTheTechnologyLevelAreTheWorldsAndOnlyRead) {
+    m_state->SetTechnology(3);
+    ExpectRows({
+        {"claimant = yes", On(m_vassal), false},  // no claim runs
+        {"claimant = no", On(m_vassal), true},
+        {"tech_level = 3", OnProvince(1), true},  // the scope is not consulted
+        {"tech_level = 3", On(m_lord), true},
+        {"tech_level = 4", On(m_lord), false},
+        {"tech_level = 0", OnProvince(1), true},
+    });
+    m_state->StartClaim(m_vassal);
+    ExpectRows({
+        {"claimant = yes", On(m_vassal), true},
+        {"claimant = yes", On(m_lord), false},
+        {"claimant = no", On(m_lord), true},
+        {"claimant = no", OnProvince(1), false},  // no valid character: false for either answer
+    });
+    EXPECT_EQ(m_state->GetTechnology(), 3);
+    EXPECT_EQ(m_state->GetClaimant(), m_vassal);
+    gametest::UseEnglishTexts(
+        "TECH_LEVEL_ATLEAST;level $LEVEL$ or more;x\nTECH_LEVEL_LOWER_THAN;below level $LEVEL$;x\n"
+        "IS_CLAIMANT;claims the realm;x\nISNT_CLAIMANT;claims nothing;x\n");
+    EXPECT_EQ(Lines("tech_level = 3", OnProvince(1)), "(\xA7G*\xA7W)level 3 or more\n");
+    EXPECT_EQ(Lines("tech_level = 4", OnProvince(1), true), "(\xA7G*\xA7W)below level 4\n");
+    EXPECT_EQ(Lines("claimant = yes", On(m_vassal)), "(\xA7G*\xA7W)claims the realm\n");
+    EXPECT_EQ(Lines("claimant = yes", On(m_lord)), "(\xA7R*\xA7W)claims the realm\n");
+}
+
 TEST(RuledYearsTest, AReignCountsWholeYearsOf365Days) {
     EXPECT_EQ(GetRuledYears(*GetNullCharacter(), CDate("1600.1.1")), -1);
 }

@@ -220,6 +220,17 @@ TEST_F(GameSettingsTest, CameraValuesAreClamped) {
         EXPECT_EQ(settings.GetCameraSpeed(), c.speed) << c.file;
         EXPECT_EQ(settings.GetCameraTilt(), c.tilt) << c.file;
     }
+    // A value read past the limits is logged with the file and its line.
+    m_lines.clear();
+    CGameSettings read;
+    Read(read, "camera_speed=40\ncamera_tilt=500\n");
+    ASSERT_EQ(LinesWith("camera_tilt").size(), 1u);
+    EXPECT_NE(LinesWith("camera_tilt")[0].find("values 5 to 100, clamped to 100, in file "),
+              std::string::npos)
+        << LinesWith("camera_tilt")[0];
+    EXPECT_NE(LinesWith("camera_tilt")[0].find("settings.txt : 2"), std::string::npos)
+        << LinesWith("camera_tilt")[0];
+    EXPECT_TRUE(LinesWith("camera_speed").empty());
     CGameSettings settings;
     settings.SetCameraSpeed(4.9f);
     EXPECT_EQ(settings.GetCameraSpeed(), 5.0f);

@@ -99,6 +99,12 @@ protected:
         }
         return Write(relative, data);
     }
+    // An effect file of the data folder's gfx/FX.
+    static std::string EngineEffect(const char* file) {
+        return std::string(BRENNAGARD_SOURCE_DIR) + "/data/gfx/FX/" + file;
+    }
+    // The screen size packed as the 2D types' CreateObject takes it.
+    static constexpr uint32_t SCREEN_SIZE = 1280u | (1024u << 16);
     // The sprite effect of the data folder.
     static std::string ButtonStateEffect() {
         return std::string(BRENNAGARD_SOURCE_DIR) + "/data/gfx/FX/buttonstate.fx";

@@ -18,6 +18,7 @@
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
+#include "tests/support/gltestwindow.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -26,10 +27,6 @@ using namespace platform;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-intptr_t Procedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 // A 10 x 10 red square at the node's pixel position, its edges at -0.5 as the 2D layer's quads have them.
 class CSquareNode : public CSceneObject2D {
@@ -60,20 +57,10 @@ public:
 };
 
 TEST(ScreenshotGlTest, TwoDimensionalQuadLandsOnWholePixelsInTheScreenshot) {
-    const bool required = std::getenv("BRENNAGARD_REQUIRE_GL") != nullptr;
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
-    ShutdownWindowSystem();
-    if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) {
-        ShutdownWindowSystem();
-        if (required) FAIL() << "SDL cannot open the display";
-        GTEST_SKIP() << "SDL cannot open the display";
-    }
-    SRect rect{0, 0, kWidth, kHeight};
-    AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
-    WindowHandle window = CreateWindow("GlShot", "GL screenshot", WS_OVERLAPPEDWINDOW, 0, 0,
-                                       rect.right - rect.left, rect.bottom - rect.top, Procedure);
-    ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOWDEFAULT);
+    CGlTestWindow glWindow;
+    const std::string closed = glWindow.Open("GlShot", "GL screenshot", kWidth, kHeight);
+    if (!closed.empty()) GL_TEST_SKIP_OR_FAIL(closed);
+    WindowHandle window = glWindow.Get();
     const std::filesystem::path directory = std::filesystem::temp_directory_path() / "screenshotgl_test";
     std::filesystem::remove_all(directory);
     {
@@ -81,8 +68,7 @@ TEST(ScreenshotGlTest, TwoDimensionalQuadLandsOnWholePixelsInTheScreenshot) {
         settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
         CGraphics graphics(window, settings, CreateRenderSystem(ERenderBackend::OpenGl));
         if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
-            if (required) FAIL() << "no OpenGL device";
-            GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
+            GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
         }
         int32_t width = 0, height = 0;
         graphics.GetResolution(width, height);
@@ -115,8 +101,6 @@ TEST(ScreenshotGlTest, TwoDimensionalQuadLandsOnWholePixelsInTheScreenshot) {
             EXPECT_FALSE(red(outside.first, outside.second)) << outside.first << "," << outside.second;
     }
     std::filesystem::remove_all(directory);
-    DestroyWindow(window);
-    ShutdownWindowSystem();
 }
 
 }  // namespace

@@ -175,6 +175,30 @@ TEST_F(CultureDatabaseTest, BadStatementsAreLoggedWithFileLineAndSkipped) {
     }
 }
 
+TEST_F(CultureDatabaseTest, NameChancesAreHeldToAShareOfAHundredAndLoggedWithTheirLine) {
+    Read(
+        "eastern = {\n"
+        "  kanto = {\n"
+        "    pat_grf_name_chance = 150\n"
+        "    mat_grf_name_chance = -20\n"
+        "    father_name_chance = 100\n"
+        "  }\n"
+        "}\n");
+    const CCulture* kanto = m_database->FindCulture("kanto");
+    EXPECT_EQ(100, kanto->GetPaternalGrandfatherNameChance());
+    EXPECT_EQ(0, kanto->GetMaternalGrandfatherNameChance());
+    EXPECT_EQ(100, kanto->GetFatherNameChance());
+    std::string errors;
+    for (const std::string& line : Lines(LOGCAT_ERROR)) errors += line + "\n";
+    EXPECT_NE(std::string::npos,
+              errors.find("Number 150 of pat_grf_name_chance lies past the range of values 0 to "
+                          "100, clamped to 100, in file"))
+        << errors;
+    EXPECT_NE(std::string::npos, errors.find(" : 3")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("Number -20 of mat_grf_name_chance")) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("father_name_chance")) << errors;
+}
+
 TEST_F(CultureDatabaseTest, ReadingAgainReplacesEverything) {
     Read(TWO_GROUPS);
     Read("northern = { ezo = { } }\n");

@@ -152,14 +152,21 @@ TEST_F(ProvinceStateTest, SavedValuesOutOfRangeAreClampedAndBadEntriesDropped) {
     EXPECT_EQ(province.GetGarrison(), CFixedPoint(2));
     EXPECT_FALSE(province.GetCulture()->IsValid());
     EXPECT_EQ(province.GetTimedModifiers().GetCount(), 1u);
+    // Each value clamped is logged with its key.
     const std::vector<std::string> errors = Errors();
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("nosuchthing"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("frobnicate"), std::string::npos) << errors[1];
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_NE(errors[0].find("revolt_risk"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("base_tax"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("nosuchthing"), std::string::npos) << errors[2];
+    EXPECT_NE(errors[3].find("frobnicate"), std::string::npos) << errors[3];
 
-    // A negative garrison reads as 0; an unknown timed modifier added in play is logged and adds nothing.
+    // A negative garrison reads as 0 (logged); an unknown timed modifier added in play is logged and adds
+    // nothing.
+    m_lines.clear();
     Load(province, "garrison = -4\n");
     EXPECT_EQ(province.GetGarrison(), CFixedPoint());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("garrison"), std::string::npos) << Errors()[0];
     EXPECT_FALSE(province.AddTimedModifier("nosuchthing", TODAY, 5, false));
     EXPECT_EQ(province.GetTimedModifiers().GetCount(), 1u);
 }

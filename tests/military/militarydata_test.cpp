@@ -66,7 +66,13 @@ TEST_F(MilitaryDataTest, RegimentTypesReadCategoryAndCappedValuesAndUnknownNames
     EXPECT_EQ(foot->GetStat(3), -2);
     EXPECT_EQ(foot->GetManeuver(), 2);
     EXPECT_EQ(types->GetCount(), 6u);
-    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+    // The capped value is logged with its line.
+    ASSERT_EQ(Errors().size(), 1u) << ::testing::PrintToString(Errors());
+    EXPECT_NE(
+        Errors()[0].find("Number 14 of offensive_shock lies past the range of values -2147483648 to 11, "
+                         "clamped to 11, in file "),
+        std::string::npos)
+        << Errors()[0];
 }
 
 TEST_F(MilitaryDataTest, BadStatementsAreLoggedWithTheirLineAndTheRestLoads) {

@@ -58,6 +58,20 @@ public:
     CInner m_inner;
 };
 
+// A record of decimal numbers, one of them held to a range.
+class CFloats : public TDeclaredRecord<CFloats> {
+public:
+    static SRecordTable Table() {
+        static constexpr SRecordField FIELDS[] = {
+            RecordField<&CFloats::m_gamma>(TOKEN_GAMMA).Within(0, 100),
+            RecordField<&CFloats::m_scale>(TOKEN_SCALE),
+        };
+        return RecordTable(FIELDS);
+    }
+    float m_gamma = 50.0f;
+    float m_scale = 1.0f;
+};
+
 // A record whose values are converted on their way: a colour written as its name, a list of pairs written
 // as a block of numbers a pair, and a count under a word that is no keyword.
 const char* const COLOURS[] = {"none", "red", "green"};
@@ -215,6 +229,49 @@ TEST_F(RecordFieldTest, ValuesPastTheRangeAreLoggedWithFileAndLineAndClamped) {
             EXPECT_TRUE(m_lines.empty()) << Logged();
         } else {
             EXPECT_GE(m_lines.size(), 1u);
+            EXPECT_NE(Logged().find(c.m_logged), std::string::npos) << Logged();
+        }
+    }
+}
+
+TEST_F(RecordFieldTest, DecimalNumbersRoundTripAndAreHeldToTheirRange) {
+    CFloats floats;
+    floats.m_gamma = 62.5f;
+    floats.m_scale = -0.125f;
+    EXPECT_EQ(WriteText(WriteUnderKey(floats)), "character=\n{\ngamma=62.500000\nscale=-0.125000\n}\n");
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        const CFloats read = ReadBack(floats, binary);
+        EXPECT_EQ(read.m_gamma, 62.5f);
+        EXPECT_EQ(read.m_scale, -0.125f);
+    }
+    EXPECT_TRUE(m_lines.empty()) << Logged();
+    struct SCase {
+        const char* m_text;
+        float m_gamma;
+        float m_scale;
+        const char* m_logged;
+    };
+    const std::vector<SCase> cases = {
+        {"gamma=100 scale=-1e6", 100.0f, -1e6f, nullptr},
+        {"gamma=0", 0.0f, 1.0f, nullptr},
+        {"\ngamma=100.5", 100.0f, 1.0f,
+         "Number 100.5 of gamma lies past the range of values 0 to 100, clamped to 100, in file plain : 2"},
+        {"gamma=-0.25", 0.0f, 1.0f, "clamped to 0"},
+        // A value that is no number leaves the field as it was.
+        {"gamma=bright scale=2", 50.0f, 2.0f, "Malformed token: bright"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_text);
+        m_lines.clear();
+        CParser parser(new CTextLexer(new CPlainFile(c.m_text), true), "UNNAMED_SESSION", true);
+        CFloats read;
+        parser.ReadObject(read);
+        EXPECT_EQ(read.m_gamma, c.m_gamma);
+        EXPECT_EQ(read.m_scale, c.m_scale);
+        if (!c.m_logged) {
+            EXPECT_TRUE(m_lines.empty()) << Logged();
+        } else {
             EXPECT_NE(Logged().find(c.m_logged), std::string::npos) << Logged();
         }
     }

@@ -98,6 +98,11 @@ inline std::set<int32_t> FillRecordFields(CPersistent& record, const SRecordTabl
                 *static_cast<uint16_t*>(address) =
                     static_cast<uint16_t>(recordfill::InRange(field, 65000 + n));
                 break;
+            case RECORD_FIELD_FLOAT:
+                // A fraction the text form writes exactly.
+                *static_cast<float*>(address) = static_cast<float>(recordfill::InRange(field, 37 + n)) +
+                                                (field.HasRange() ? 0.0f : 0.25f);
+                break;
             case RECORD_FIELD_FIXED_POINT:
                 // Above 0: a value written only when positive is written.
                 *static_cast<CFixedPoint*>(address) =

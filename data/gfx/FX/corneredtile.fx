@@ -1,0 +1,72 @@
+// The cornered tile effect: the nine-slice geometry textured as laid out, one technique per button
+// state (up plain, over brighter, down darker, disable grey).
+@parameter mat4 WorldViewProjectionMatrix
+@parameter sampler2D tex0
+@technique up
+@pass
+@state ALPHABLENDENABLE 1
+@state SRCBLEND 5
+@state DESTBLEND 6
+@vertex
+out vec2 uv;
+void main() {
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+    uv = inTexCoord0.xy;
+}
+@fragment
+in vec2 uv;
+void main() {
+    vec4 texel = texture(tex0, uv);
+    outColor = texel;
+}
+@technique over
+@pass
+@state ALPHABLENDENABLE 1
+@state SRCBLEND 5
+@state DESTBLEND 6
+@vertex
+out vec2 uv;
+void main() {
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+    uv = inTexCoord0.xy;
+}
+@fragment
+in vec2 uv;
+void main() {
+    vec4 texel = texture(tex0, uv);
+    outColor = vec4(min(texel.rgb * 1.25, vec3(1.0)), texel.a);
+}
+@technique down
+@pass
+@state ALPHABLENDENABLE 1
+@state SRCBLEND 5
+@state DESTBLEND 6
+@vertex
+out vec2 uv;
+void main() {
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+    uv = inTexCoord0.xy;
+}
+@fragment
+in vec2 uv;
+void main() {
+    vec4 texel = texture(tex0, uv);
+    outColor = vec4(texel.rgb * 0.75, texel.a);
+}
+@technique disable
+@pass
+@state ALPHABLENDENABLE 1
+@state SRCBLEND 5
+@state DESTBLEND 6
+@vertex
+out vec2 uv;
+void main() {
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+    uv = inTexCoord0.xy;
+}
+@fragment
+in vec2 uv;
+void main() {
+    vec4 texel = texture(tex0, uv);
+    outColor = vec4(vec3(dot(texel.rgb, vec3(0.299, 0.587, 0.114))) * 0.8, texel.a);
+}

@@ -1,0 +1,98 @@
+// Every keyword of the iterating effects and of the character value and trait effects has its maker, the
+// keys its family row names are the ones listed here, and every text its lines use is one of ours in
+// data/localisation.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/script/tokenregistry.h"
+#include "source/conditions/keywordtable.h"
+#include "source/effects/charactereffects.h"
+#include "source/effects/effect.h"
+#include "source/effects/effectfactory.h"
+#include "source/effects/iteratingeffects.h"
+#include "tests/support/sampletextkeys.h"
+
+namespace {
+
+struct SKeywordTexts {
+    const char* m_keyword;
+    // The key of the family row (the all-line of an any_ walk, the value line); null when the row has
+    // none.
+    const char* m_rowKey;
+    // Texts the keyword's lines use besides the row's key.
+    std::vector<const char*> m_texts;
+};
+
+// The direction every value line names.
+const std::vector<const char*> GAIN_LOSE = {"GAIN", "LOSE"};
+
+const std::vector<SKeywordTexts> KEYWORDS = {
+    {"any_character", "ALL_CHARACTERS", {}},
+    {"any_direct_vassal", "ALL_VASSALS", {}},
+    {"any_courtier", "ALL_COURTIERS", {}},
+    {"any_child", "ALL_CHILDREN", {}},
+    {"any_sibling", "ALL_SIBLINGS", {}},
+    {"any_plot_backer", "ALL_PLOT_BACKER", {}},
+    {"any_backed_character", "ALL_BACKED_CHARACTER", {}},
+    {"any_neighbor_province", nullptr, {}},
+    {"any_kori_in_kuni", nullptr, {}},
+    {"any_rival", nullptr, {}},
+    {"any_friend", nullptr, {}},
+    {"random_direct_vassal", nullptr, {}},
+    {"random_character", nullptr, {}},
+    {"random_courtier", nullptr, {}},
+    {"random_vassal", nullptr, {}},
+    {"random_child", nullptr, {}},
+    {"random_sibling", nullptr, {}},
+    {"random_neighbor_province", nullptr, {}},
+    {"random_empty_neighbor_province", nullptr, {}},
+    {"random_kori_in_kuni", nullptr, {}},
+    {"random_garrisoned_province", nullptr, {}},
+    {"random_plot_backer", nullptr, {}},
+    {"random_backed_character", nullptr, {}},
+    {"random_neighbor", nullptr, {}},
+    {"random_independent_neighbor", nullptr, {}},
+    {"random_friend", nullptr, {}},
+    {"random_rival", nullptr, {}},
+    {"random_clan_member", nullptr, {}},
+    {"change_martial", "MARTIALEFFECT", GAIN_LOSE},
+    {"change_diplomacy", "DIPLOMACYEFFECT", GAIN_LOSE},
+    {"change_intrigue", "INTRIGUEEFFECT", GAIN_LOSE},
+    {"wealth", "TREASURY_EFFECT", GAIN_LOSE},
+    {"treasury", "TREASURY_EFFECT", GAIN_LOSE},
+    {"honor", "HONOR_EFFECT", GAIN_LOSE},
+    {"health", "HEALTH_EFFECT", GAIN_LOSE},
+    {"arquebus", nullptr, {"ARQUEBUS_EFFECT", "GAIN", "LOSE"}},
+    {"add_trait", nullptr, {"ADDTRAITEFFECT", "REMOVETRAITEFFECT"}},
+    {"remove_trait", nullptr, {"REMOVETRAITEFFECT"}},
+    {"character_culture", nullptr, {"CHANGECULTUREFFECT"}},
+};
+
+// The key the keyword's family row names; null when its family keeps none.
+const char* RowKey(int token) {
+    if (const SIteratorRow* row = CIteratingEffect::FindRow(token)) return row->m_allKey;
+    if (const SCharacterValueRow* row = CCharacterValueEffect::FindRow(token)) return row->m_tooltipKey;
+    return nullptr;
+}
+
+TEST(EffectKeywordsTest, EveryKeywordHasItsMakerItsRowsTextAndEveryTextIsOurs) {
+    const std::set<std::string> texts = gametest::SampleTextKeys();
+    for (const SKeywordTexts& keyword : KEYWORDS) {
+        SCOPED_TRACE(keyword.m_keyword);
+        const int token = GetTokenId(keyword.m_keyword);
+        const SKeyword<CEffect>* row = CEffectFactory::GetTable().Find(token);
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(row->m_make, nullptr);
+        const char* rowKey = RowKey(token);
+        EXPECT_EQ(std::string(rowKey ? rowKey : ""), std::string(keyword.m_rowKey ? keyword.m_rowKey : ""));
+        if (rowKey) {
+            EXPECT_EQ(texts.count(rowKey), 1u) << rowKey;
+        }
+        for (const char* text : keyword.m_texts) EXPECT_EQ(texts.count(text), 1u) << text;
+    }
+}
+
+}  // namespace
