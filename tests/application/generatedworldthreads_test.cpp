@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/benchdatabases.h"
+#include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/interactions/characterai.h"

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "brennagardlib/platform/window.h"
 
@@ -31,10 +33,16 @@ public:
     std::string Open(const char* className, const char* title, int width, int height) {
         using namespace platform;
         if (!std::getenv("DISPLAY")) return "no display (the xvfb-run test runs this)";
-        ShutdownWindowSystem();
+        // A virtual display now and then refuses the connection of a process that has just closed its
+        // previous one ("x11 not available"): try again a few times before giving up.
         m_open = true;
-        if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl)
-            return "SDL cannot open the display";
+        bool started = false;
+        for (int attempt = 0; attempt < 10 && !started; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ShutdownWindowSystem();
+            started = InitWindowSystem(EWindowBackend::Sdl) == EWindowBackend::Sdl;
+        }
+        if (!started) return "SDL cannot open the display";
         SRect rect{0, 0, width, height};
         AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
         m_window = CreateWindow(className, title, WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left,
