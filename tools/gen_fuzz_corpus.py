@@ -134,6 +134,20 @@ def gfx_files():
           b"guiTypes = { } objectTypes = { gunSmoke = { name = \"A\" textureFile = { } } } fonts = 4 }")
 
 
+def xfiles():
+    quad = (b"xof 0303txt 0032\n"
+            b"Material Stone { 0.5;0.5;0.5;1.0;; 8.0; 0.2;0.2;0.2;; 0;0;0;; TextureFilename { \"stone_diff.dds\"; } }\n"
+            b"Frame Root { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,10,0,1;; }\n"
+            b" Mesh Gate { 5; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;, 2;2;2;; 2; 4;0,1,2,3;, 3;1,4,2;;\n"
+            b"  MeshNormals { 1; 0;0;-1;; 2; 4;0,0,0,0;, 3;0,0,0;; }\n"
+            b"  MeshTextureCoords { 5; 0;1;, 1;1;, 1;0;, 0;0;, 0.5;0.5;; }\n"
+            b"  MeshMaterialList { 2; 2; 0, 1;; { Stone } Material Paint { 0.8;0.1;0.1;1;; 20; 1;1;1;; 0;0;0;; } } } }\n")
+    write("xfile_fuzz", "quad_and_triangle.x", quad)
+    write("xfile_fuzz", "template_only.x", b"xof 0303txt 0032\ntemplate Vector { <3d82ab5e-62da-11cf> FLOAT x; }\n")
+    write("xfile_fuzz", "cut_short.x", quad[:200])
+    write("xfile_fuzz", "binary.x", b"xof 0303bin 0032" + bytes(range(32)))
+
+
 def font_files():
     # A text (its length first) and a glyph file: the sample world's font, a small one with codes and
     # kerning, and one whose header is cut short.
@@ -427,6 +441,7 @@ def main():
     cursors()
     gfx_files()
     font_files()
+    xfiles()
     common_data()
     characters()
     provinces()

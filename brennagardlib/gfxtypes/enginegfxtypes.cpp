@@ -7,6 +7,7 @@
 #include "brennagardlib/gfxtypes/flaretype.h"
 #include "brennagardlib/gfxtypes/fonttype.h"
 #include "brennagardlib/gfxtypes/gfxtypefactory.h"
+#include "brennagardlib/gfxtypes/lighttype.h"
 #include "brennagardlib/gfxtypes/linecharttype.h"
 #include "brennagardlib/gfxtypes/maptexttype.h"
 #include "brennagardlib/gfxtypes/particletype.h"
@@ -32,7 +33,7 @@ CPersistent* Make(CGraphics& graphics) {
 void RegisterTextGfxTypes(CGfxTypeFactory& factory);
 
 // Keywords whose classes come with later parts of the engine (meshes,
-// lights, animated models, ...) are not registered: their blocks are reported and skipped.
+// animated models, ...) are not registered: their blocks are reported and skipped.
 void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_SPRITE_TYPE, &Make<CSpriteType>);
     // Flares and gun smoke are one class; the kind the factory sets tells them apart.
@@ -51,6 +52,8 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_TILE_SPRITE_TYPE, &Make<CTileSpriteType>);
     factory.Register(TOKEN_CORNERED_TILE_SPRITE_TYPE, &Make<CCorneredTileSpriteType>);
     factory.Register(TOKEN_RESIZEABLE_SPRITE_TYPE, &Make<CResizeableSpriteType>);
+    // Lights (the lightTypes block).
+    factory.Register(TOKEN_LIGHT_TYPE, &Make<CLightType>);
     RegisterTextGfxTypes(factory);
 }
 

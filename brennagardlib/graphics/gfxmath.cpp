@@ -89,6 +89,16 @@ CMatrix44& MatrixOrthoRH(CMatrix44& out, float width, float height, float zNear,
     return out;
 }
 
+CMatrix44& MatrixOrthoOffCenterLH(CMatrix44& out, float left, float right, float bottom, float top,
+                                  float zNear, float zFar) {
+    const float depth = 1.0f / (zFar - zNear);
+    out = CMatrix44(2.0f / (right - left), 0.0f, 0.0f, 0.0f,  //
+                    0.0f, 2.0f / (top - bottom), 0.0f, 0.0f,  //
+                    0.0f, 0.0f, depth, 0.0f,                  //
+                    (left + right) / (left - right), (top + bottom) / (bottom - top), -zNear * depth, 1.0f);
+    return out;
+}
+
 CMatrix44& MatrixRotationYawPitchRoll(CMatrix44& out, float yaw, float pitch, float roll) {
     // Row vectors: the first factor acts first.
     const CMatrix44 rollPitch = CMatrix44::RotationZ(roll) * CMatrix44::RotationX(pitch);

@@ -22,6 +22,10 @@ CMatrix44& MatrixLookAtLH(CMatrix44& out, const CVector3& eye, const CVector3& t
 CMatrix44& MatrixPerspectiveFovLH(CMatrix44& out, float fovY, float aspect, float zNear, float zFar);
 // The right-handed orthographic projection of a view volume width x height between near and far.
 CMatrix44& MatrixOrthoRH(CMatrix44& out, float width, float height, float zNear, float zFar);
+// The left-handed orthographic projection of the box left..right, bottom..top between near and far;
+// depth 0 at the near plane, 1 at the far plane.
+CMatrix44& MatrixOrthoOffCenterLH(CMatrix44& out, float left, float right, float bottom, float top,
+                                  float zNear, float zFar);
 // Rotation that rolls about z first, then pitches about x, then yaws about y.
 CMatrix44& MatrixRotationYawPitchRoll(CMatrix44& out, float yaw, float pitch, float roll);
 

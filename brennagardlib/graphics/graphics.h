@@ -23,6 +23,7 @@ class CGfxTypeFactory;
 class CGfxTypeTables;
 class CGraphicsSettings;
 class CInputHook;
+class CLight;
 class CMeshMaterial;
 class CScene;
 class CSceneObject;
@@ -187,6 +188,10 @@ public:
                                              const std::string& fontName);
     // A 3D instance of the object type added to the scene; null (logged) for a name that names no 3D type.
     CSceneObject* CreateObject(const std::string& typeName, CScene* scene);
+    // A light made by the light type of that name, kept in the light list until the graphics object
+    // ends; with a scene the scene also applies it. Null (logged) for a name that names no light type.
+    CLight* CreateLight(const std::string& typeName, CScene* scene = nullptr);
+    const std::vector<CLight*>& GetLights() const { return m_lights; }
     // Lists a 2D object made outside the type tables so that the graphics object deletes it at the end.
     void AddSpriteObject(CSceneObject2D* object);
     bool IsListed(const CSceneObject2D* object) const;
@@ -379,6 +384,7 @@ private:
     std::vector<CSceneObject*> m_hitVector;
     std::vector<CSceneObject*> m_drawnVector;
     std::vector<CMeshMaterial*> m_materials;
+    std::vector<CLight*> m_lights;
     platform::CRenderEffect* m_activeEffect = nullptr;
     std::string m_activeTechnique;
     float m_fogStart = 0.0f;

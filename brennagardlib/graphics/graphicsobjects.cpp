@@ -6,8 +6,10 @@
 #include "brennagardlib/gfxtypes/gfx2dtype.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
+#include "brennagardlib/gfxtypes/lighttype.h"
 #include "brennagardlib/gfxtypes/textspritetype.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/light.h"
 #include "brennagardlib/graphics/scene.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/graphics/viewport.h"
@@ -60,6 +62,8 @@ void CGraphics::DeleteObjectLists() {
     m_hitVector.clear();
     m_drawnVector.clear();
     m_hitList.clear();
+    for (CLight* light : m_lights) delete light;
+    m_lights.clear();
 }
 
 CGfxType* CGraphics::FindSpriteType(const std::string& name) const {
@@ -111,6 +115,19 @@ CSceneObject* CGraphics::CreateObject(const std::string& typeName, CScene* scene
     }
     if (scene) scene->Add(object);
     return object;
+}
+
+CLight* CGraphics::CreateLight(const std::string& typeName, CScene* scene) {
+    // Only the light types table makes lights: an object type of the same name is no light.
+    auto* type = dynamic_cast<CLightType*>(m_gfxTypes->FindLightType(typeName));
+    if (!type) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Unknown light type: " << typeName << std::endl;
+        return nullptr;
+    }
+    CLight* light = type->CreateLight();
+    m_lights.push_back(light);
+    if (scene) scene->AddLight(light);
+    return light;
 }
 
 void CGraphics::AddSpriteObject(CSceneObject2D* object) { m_spriteObjects.push_back(object); }

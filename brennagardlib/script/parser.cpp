@@ -594,6 +594,17 @@ bool CParser::ReadIntList(std::vector<int>& target) {
     return m_errorCount == errorsBefore;
 }
 
+bool CParser::ReadFloatList(std::vector<float>& target) {
+    if (!ExpectBlockValue()) return false;
+    const int64_t errorsBefore = m_errorCount;
+    while (NextListValue()) {
+        float value = 0.0f;
+        if (!ReadFloat(value)) value = 0.0f;
+        target.push_back(value);
+    }
+    return m_errorCount == errorsBefore;
+}
+
 bool CParser::ReadStringList(std::vector<std::string>& target) {
     if (!ExpectBlockValue()) return false;
     const int64_t errorsBefore = m_errorCount;

@@ -244,6 +244,9 @@ public:
     // Integers appended at the tail; a value that does not convert is appended as 0.
     bool ReadIntList(CList<int>& target);
     bool ReadIntList(std::vector<int>& target);
+    // Numbers appended at the tail (the list is not cleared); a value that is no number is reported
+    // and appended as 0.
+    bool ReadFloatList(std::vector<float>& target);
     // Strings (no newlines) appended.
     bool ReadStringList(std::vector<std::string>& target);
     // Fixed-point values into array[0], array[1], ...; never more than `size` of them: a longer list

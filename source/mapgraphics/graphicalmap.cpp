@@ -98,16 +98,16 @@ CGraphicalMap::~CGraphicalMap() {
 CGraphicalMap* CGraphicalMap::GetInstance() { return g_graphicalMap; }
 
 void CGraphicalMap::CreateLights() {
-    // Light types are not read from the ".gfx" files yet: without one the scenes get no light.
+    // Without the light type the scenes get no light and the models draw unlit.
     if (!m_graphics.GetGfxTypes().FindLightType(LIGHT_TYPE)) {
         Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
             << "Unknown light type " << LIGHT_TYPE << "; the map scenes have no light." << std::endl;
         return;
     }
+    // The graphics object keeps the lights; the scenes apply them.
     for (const int32_t scene : {0, 1, 5}) {
-        m_lights.push_back(std::make_unique<CLight>());
-        m_lights.back()->Show();
-        m_scenes[scene].AddLight(m_lights.back().get());
+        CLight* light = m_graphics.CreateLight(LIGHT_TYPE, &m_scenes[scene]);
+        if (light) light->Show();
     }
 }
 

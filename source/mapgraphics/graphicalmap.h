@@ -12,7 +12,6 @@
 #include "source/mapgraphics/mapstaticobject.h"
 
 class CGraphics;
-class CLight;
 class CMap;
 class CMapCameraControl;
 class CMapPostProcess;
@@ -103,7 +102,6 @@ private:
     CMapCameraControl* m_camera = nullptr;
     CViewport* m_pickView = nullptr;
     CScene m_scenes[SCENE_COUNT];
-    std::vector<std::unique_ptr<CLight>> m_lights;
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;
     int32_t m_mapMode = 0;

@@ -356,6 +356,24 @@ TEST(ParserTest, IntListsAndStringLists) {
     ExpectNextStatementIsSeven(*parser);
 }
 
+TEST(ParserTest, FloatListsAppendEveryNumberAndGoOnPastABadOne) {
+    auto parser = TextParser("k = { 1.5 -2 } k = { 3 x 0.25 } k = { 1 { 2 } 3 } next = 7");
+    std::vector<float> values{9.0f};
+    ASSERT_TRUE(parser->Next());
+    EXPECT_TRUE(parser->ReadFloatList(values));
+    ASSERT_TRUE(parser->Next());
+    EXPECT_FALSE(parser->ReadFloatList(values));
+    EXPECT_EQ(std::vector<float>({9.0f, 1.5f, -2.0f, 3.0f, 0.0f, 0.25f}), values);
+    EXPECT_EQ("Malformed token: x, near line: 1\n", parser->GetErrorText());
+    parser->ClearErrors();
+    // A nested block is skipped whole and the list stays balanced.
+    std::vector<float> nested;
+    ASSERT_TRUE(parser->Next());
+    EXPECT_FALSE(parser->ReadFloatList(nested));
+    EXPECT_EQ(std::vector<float>({1.0f, 3.0f}), nested);
+    ExpectNextStatementIsSeven(*parser);
+}
+
 TEST(ParserTest, ListReadersKeepBlocksBalanced) {
     struct SCase {
         const char* m_name;
