@@ -287,34 +287,34 @@ spriteTypes = {
 # The fonts: a typeface found by its family name, and two bitmap fonts made by tools/gen_bitmap_font
 # from DejaVu Sans (data/gfx/fonts/). Lights wait for the light types.
 fonts = {
-	font = {
-		name = "sample_sans"
-		fontName = "DejaVu Sans"
-		height = 14
-		charSet = "ANSI"
-	}
+\tfont = {
+\t\tname = "sample_sans"
+\t\tfontName = "DejaVu Sans"
+\t\theight = 14
+\t\tcharSet = "ANSI"
+\t}
 }
 bitmapfonts = {
-	bitmapfont = {
-		name = "akitsu_body"
-		fontName = "akitsu_body"
-		color = ffffffff
-		colorcodes = {
-			R = { 220 40 30 }
-			G = { 60 200 60 }
-			Y = { 240 210 60 }
-			B = { 70 110 230 }
-			W = { 255 255 255 }
-		}
-	}
-	bitmapfont = {
-		name = "akitsu_title"
-		fontName = "akitsu_title"
-		color = ffe8d8a0
-		color_override = {
-			Y = { 255 240 120 }
-		}
-	}
+\tbitmapfont = {
+\t\tname = "akitsu_body"
+\t\tfontName = "akitsu_body"
+\t\tcolor = ffffffff
+\t\tcolorcodes = {
+\t\t\tR = { 220 40 30 }
+\t\t\tG = { 60 200 60 }
+\t\t\tY = { 240 210 60 }
+\t\t\tB = { 70 110 230 }
+\t\t\tW = { 255 255 255 }
+\t\t}
+\t}
+\tbitmapfont = {
+\t\tname = "akitsu_title"
+\t\tfontName = "akitsu_title"
+\t\tcolor = ffe8d8a0
+\t\tcolor_override = {
+\t\t\tY = { 255 240 120 }
+\t\t}
+\t}
 }
 lightTypes = {
 }

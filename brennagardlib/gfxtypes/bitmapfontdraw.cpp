@@ -402,6 +402,15 @@ int32_t CBitmapFont::BuildTextVertices(std::vector<SLabelVertex>& out, const std
         if (n > 0) top -= static_cast<float>(m_lineHeight);
         for (int32_t i = lines[n].begin; i < lines[n].end; ++i) {
             const uint8_t c = static_cast<uint8_t>(text[static_cast<size_t>(i)]);
+            // Labels take no colours or icons: a code only moves the pen by its width.
+            int32_t codeWidth = 0;
+            const int32_t code =
+                m_effect && c != '{' ? CodeLength(text.data(), i, lines[n].end, codeWidth) : 0;
+            if (code > 0) {
+                pen += static_cast<float>(codeWidth);
+                i += code - 1;
+                continue;
+            }
             const SGlyph* glyph = m_glyphs[c].get();
             if (glyph == nullptr) continue;
             if (glyph->height > 0 && glyph->width > 0) {

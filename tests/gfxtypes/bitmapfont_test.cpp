@@ -271,6 +271,11 @@ TEST_F(BitmapFontTest, MapLabelsAreCentredSixVerticesAGlyph) {
     // The first line is centred on the origin: its first glyph starts half the line's width left.
     EXPECT_FLOAT_EQ(vertices[0].x, (-28.0f / 2.0f + 1.0f) * 0.05f);
     EXPECT_FLOAT_EQ(vertices[0].y, (10.0f - 2.0f) * 0.05f);
+    // Colour codes draw nothing on a label.
+    vertices.clear();
+    EXPECT_EQ(font.BuildTextVertices(vertices, "\xA7RAB\xA7!", CVector3(), CVector3(0, 1, 0),
+                                     CVector3(1, 0, 0), 1.0f, 0),
+              12);
 }
 
 }  // namespace
