@@ -923,6 +923,11 @@ def save(directory, name, data):
         f.write(data)
 
 
+def small_tga(rgb, size=4):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, size, size, 24, 0)
+    return header + bytes((rgb[2], rgb[1], rgb[0])) * (size * size)
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "--bench":
         bones = 20
@@ -944,6 +949,9 @@ def main(argv):
     for name, data in files.items():
         save(MODELS, name, data)
         save(FIXTURES, name, data)
+    # The textures the soldier's materials name, beside the actor (4 x 4 uncompressed 24-bit TGA).
+    save(MODELS, "soldier_diffuse.tga", small_tga((150, 120, 90)))
+    save(MODELS, "soldier_arm.tga", small_tga((90, 90, 140)))
     # The fuzz seeds: every kind of file in both byte orders.
     seeds = dict(files)
     seeds.update({

@@ -252,6 +252,10 @@ public:
     // One scene through one viewport, optionally inside a scene of its own; counts the frame.
     void RenderScene(CViewport* viewport, CScene* scene, bool ownScene);
     void DrawScene3D(CViewport* viewport, CScene* scene);
+    // Instances batched outside the scenes' queues (the game's static actors): whether any is queued, and
+    // their drawing, called by the 3D pass after its own objects. The engine has none.
+    virtual bool HasQueuedInstances() const { return false; }
+    virtual void DrawQueuedInstances(CViewport& /*viewport*/) {}
     // The GUI tree: the 2D walk from the GUI root, then its draw list. Refills the hit and drawn vectors.
     void RenderGui(bool ownScene);
     // The top tree, drawn after the GUI; its nodes join the GUI pass's hit and drawn vectors.

@@ -111,8 +111,8 @@ void CGraphics::RenderScene(CViewport* viewport, CScene* scene, bool ownScene) {
 }
 
 void CGraphics::DrawScene3D(CViewport* viewport, CScene* scene) {
-    // Static actor batches and map entities join the pass with their own parts of the engine.
-    if (!viewport || !scene || scene->GetQueue().empty()) return;
+    // The pass also runs for a scene whose queue is empty while batched instances wait.
+    if (!viewport || !scene || (scene->GetQueue().empty() && !HasQueuedInstances())) return;
     CRenderDevice& device = *m_device;
     m_currentViewport = viewport;
     const CCamera& camera = viewport->GetCamera();
@@ -168,6 +168,7 @@ void CGraphics::DrawScene3D(CViewport* viewport, CScene* scene) {
     if (depthOff) device.SetRenderState(RS_ZENABLE, 1);
     // The billboards the walk queued, drawn together at the end of the objects.
     CBillboardType::FlushBillboards(*this);
+    DrawQueuedInstances(*viewport);
     device.SetRenderState(RS_ALPHABLENDENABLE, 0);
 
     CSceneConstants constants = MakeSceneConstants(camera, *scene);

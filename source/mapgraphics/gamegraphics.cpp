@@ -4,11 +4,16 @@
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/gfxtypes/gfxtypefactory.h"
+#include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/script/keywords.h"
+#include "source/mapgraphics/emfxactorbatches.h"
+#include "source/mapgraphics/emfxactortype.h"
 
 namespace {
 
 CGameGraphics* g_instance = nullptr;
+
+CPersistent* MakeActorType(CGraphics& graphics) { return new CEMFXActorType(&graphics); }
 
 }  // namespace
 
@@ -26,6 +31,8 @@ CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& setti
         TOKEN_FLAG_TYPE,          TOKEN_PROVINCE_WATER_TYPE, TOKEN_PROJECTION_TYPE,
         TOKEN_BANNER_TYPE,        TOKEN_PORTRAIT_TYPE,       TOKEN_COAT_OF_ARMS_TYPE};
     for (int keyword : GAME_KEYWORDS) GetGfxTypeFactory().Declare(keyword);
+    // The game's own classes.
+    m_gameTypeFactory->Register(TOKEN_EMFX_ACTOR_TYPE, MakeActorType);
 }
 
 CGameGraphics::~CGameGraphics() {
@@ -37,4 +44,10 @@ CGameGraphics* CGameGraphics::GetInstance() { return g_instance; }
 CPersistent* CGameGraphics::CreateGfxType(CParser& parser, int keyId) {
     if (CPersistent* type = m_gameTypeFactory->Create(*this, keyId)) return type;
     return CGraphics::CreateGfxType(parser, keyId);
+}
+
+bool CGameGraphics::HasQueuedInstances() const { return HasActorBatches(); }
+
+void CGameGraphics::DrawQueuedInstances(CViewport& viewport) {
+    DrawActorBatches(*this, GetDevice(), viewport.GetCamera());
 }

@@ -13,6 +13,9 @@
 #include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderresource.h"
+#include "source/mapgraphics/emfxactorbatches.h"
+#include "source/mapgraphics/emfxactorobject.h"
+#include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
@@ -60,9 +63,10 @@ TEST_F(GraphicalMapTest, BuildsOnTheSampleMapWithItsLoadStepsTexturesIconsAndStr
     EXPECT_EQ(nullptr, map->GetProvinceIcons(-1));
     EXPECT_EQ(nullptr, map->GetProvinceIcons(count));
 
-    // The sample world places no static object yet (they name mesh types); the file reads without errors.
-    EXPECT_TRUE(map->GetStaticObjects().empty());
-    EXPECT_EQ(0, CountLines(LOGCAT_ERROR, {"static.txt"}));
+    // Without the sample actor types the sample world's static objects are unknown and skipped.
+    ASSERT_EQ(map->GetStaticObjects().size(), 2u);
+    for (const CMapStaticObject& record : map->GetStaticObjects()) EXPECT_EQ(record.m_object, nullptr);
+    EXPECT_EQ(2, CountLines(LOGCAT_ERROR, {"static.txt"}));
 
     // The positions file through the map: the icon sets move to their anchors and the straits are built,
     // one band for each of the seven sea crossings of the adjacency table.
@@ -158,6 +162,36 @@ TEST_F(GraphicalMapTest, MapModesAndDeviceLossRebuildTheProvinceColours) {
     EXPECT_EQ(map.GetTextures().GetProvinceColorTexture(),
               renderer.GetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT));
     EXPECT_EQ(19, map.GetMapMode());
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The sample actor types load their actors, motions and textures without an error, and the sample world
+// places one static object of each, made as static actor instances that queue in their type's batch.
+TEST_F(GraphicalMapTest, TheSampleActorsLoadAndStandOnTheMap) {
+    m_graphics->ReadGfxFile("interface/sample_actors.gfx");
+    for (const char* name : {"sample_soldier", "sample_soldier_statue"}) {
+        auto* type = dynamic_cast<CEMFXActorType*>(m_graphics->FindObjectType(name));
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_TRUE(type->LoadIfPhase(*m_graphics, 3));
+        EXPECT_NE(type->GetActor(), nullptr) << name;
+        EXPECT_FALSE(type->GetBindings().empty()) << name;
+    }
+    EXPECT_NE(static_cast<CEMFXActorType*>(m_graphics->FindObjectType("sample_soldier"))
+                  ->GetAnimation("idle")
+                  .first,
+              nullptr);
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    ASSERT_EQ(map->GetStaticObjects().size(), 2u);
+    for (const CMapStaticObject& record : map->GetStaticObjects()) {
+        auto* object = dynamic_cast<CEMFXActorObject*>(record.m_object);
+        ASSERT_NE(object, nullptr) << record.m_type;
+        EXPECT_TRUE(object->QueueForBatch());
+    }
+    EXPECT_TRUE(m_graphics->HasQueuedInstances());
+    ClearActorBatches();
+    EXPECT_FALSE(m_graphics->HasQueuedInstances());
+    EXPECT_EQ(0, CountLines(LOGCAT_ERROR, {}));
+    EXPECT_EQ(0, CountLines(LOGCAT_BRENNAGARD_ERROR, {}));
     EXPECT_TRUE(m_fatal.empty());
 }
 

@@ -1,0 +1,145 @@
+#include "source/mapgraphics/emfxactorbatches.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "brennagardlib/graphics/effecthandler.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/light.h"
+#include "brennagardlib/graphics/scene.h"
+#include "brennagardlib/graphics/texturehandler.h"
+#include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/platform/renderdevice.h"
+#include "source/mapgraphics/emfxactorobject.h"
+#include "source/mapgraphics/emfxactortype.h"
+
+using namespace platform;
+
+namespace {
+
+struct SActorBatch {
+    CEMFXActorType* m_type = nullptr;
+    std::vector<CEMFXActorObject*> m_instances;
+};
+
+std::vector<SActorBatch>& Batches() {
+    static std::vector<SActorBatch> batches;
+    return batches;
+}
+
+SActorBatch* FindBatch(int16_t index) {
+    std::vector<SActorBatch>& batches = Batches();
+    if (index < 0 || index >= static_cast<int16_t>(batches.size())) return nullptr;
+    return &batches[index];
+}
+
+// Sets the binding's per-instance parameters and draws it once for the instance.
+void DrawInstance(const CEMFXActorBinding& binding, CRenderEffect& effect, CGraphics& graphics,
+                  CRenderDevice& device, CEMFXActorObject& instance, float& lastFow, int32_t lastTexture[4]) {
+    const CEMFXActorType& type = *instance.GetActorType();
+    if (const char* name = binding.m_parameters[ACTOR_VSCALE])
+        effect.SetFloat(name, type.GetScale() * instance.GetScale() * instance.GetExtraScale());
+    if (const char* name = binding.m_parameters[ACTOR_WORLD_MATRIX])
+        effect.SetMatrix(name, &instance.GetWorldMatrix().m[0][0]);
+    if (const char* name = binding.m_parameters[ACTOR_TEXTURE_OFFSET]) {
+        if (instance.HasTextureOffset()) effect.SetVector(name, instance.GetTextureOffset());
+    }
+    if (const char* name = binding.m_parameters[ACTOR_FOW]) {
+        if (instance.GetFow() != lastFow) {
+            lastFow = instance.GetFow();
+            effect.SetFloat(name, lastFow);
+        }
+    }
+    const std::vector<int32_t>& overrides = instance.GetTextureOverrides();
+    for (int j = 0; j < 4; ++j) {
+        const char* name = binding.m_textureParameters[j];
+        if (name == nullptr) continue;
+        const int32_t slot = j < static_cast<int>(overrides.size()) && overrides[j] != 0
+                                 ? overrides[j]
+                                 : binding.m_textures[j];
+        if (slot == 0 || slot == lastTexture[j]) continue;
+        lastTexture[j] = slot;
+        effect.SetTexture(name, graphics.GetTextureHandler().GetTexture(slot));
+    }
+    effect.CommitChanges();
+    device.DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, static_cast<uint32_t>(binding.m_vertexCount), 0,
+                                static_cast<uint32_t>(binding.m_triangleCount));
+}
+
+void DrawBatch(const SActorBatch& batch, CGraphics& graphics, CRenderDevice& device, const CCamera& camera) {
+    const CEMFXActorType& type = *batch.m_type;
+    for (const auto& binding : type.GetBindings()) {
+        CRenderEffect* effect = graphics.GetEffectHandler().GetEffect(binding->m_effectHandle);
+        if (effect == nullptr || binding->m_vertexBuffer == nullptr || binding->m_indexBuffer == nullptr)
+            continue;
+        device.SetVertexDeclaration(type.GetDeclaration(false, binding->m_extraBuffer != nullptr));
+        if (binding->m_hasTechnique) effect->SetTechnique(binding->m_techniqueName.c_str());
+        if (const CViewport* viewport = graphics.GetCurrentViewport())
+            graphics.SetCameraConstants(effect, camera, *viewport);
+        SetActorBindingStreams(*binding, device);
+        uint32_t passes = 0;
+        effect->Begin(&passes, 0);
+        float lastFow = -1.0f;
+        int32_t lastTexture[4] = {-1, -1, -1, -1};
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            effect->BeginPass(pass);
+            const void* lastOwner = nullptr;
+            for (CEMFXActorObject* instance : batch.m_instances) {
+                if (!instance->IsShown()) continue;
+                const char* light = binding->m_parameters[ACTOR_LIGHT_DIRECTION];
+                if (light != nullptr && instance->GetOwner() != lastOwner) {
+                    lastOwner = instance->GetOwner();
+                    const CScene* scene = static_cast<const CScene*>(lastOwner);
+                    if (scene != nullptr && !scene->GetLights().empty()) {
+                        const SRenderVector& direction = scene->GetLights().front()->GetDirection();
+                        effect->SetFloatArray(light, &direction.x, 3);
+                    }
+                }
+                DrawInstance(*binding, *effect, graphics, device, *instance, lastFow, lastTexture);
+            }
+            effect->EndPass();
+        }
+        effect->End();
+    }
+}
+
+}  // namespace
+
+int16_t AddActorBatch(CEMFXActorType* type) {
+    Batches().push_back({type, {}});
+    return static_cast<int16_t>(Batches().size() - 1);
+}
+
+void QueueActorInBatch(int16_t index, CEMFXActorObject* instance) {
+    if (SActorBatch* batch = FindBatch(index)) batch->m_instances.push_back(instance);
+}
+
+void RemoveActorFromBatch(int16_t index, CEMFXActorObject* instance) {
+    SActorBatch* batch = FindBatch(index);
+    if (batch == nullptr) return;
+    std::vector<CEMFXActorObject*>& list = batch->m_instances;
+    list.erase(std::remove(list.begin(), list.end(), instance), list.end());
+}
+
+bool HasActorBatches() {
+    for (const SActorBatch& batch : Batches())
+        if (!batch.m_instances.empty()) return true;
+    return false;
+}
+
+int32_t GetActorBatchSize(int16_t index) {
+    const SActorBatch* batch = FindBatch(index);
+    return batch != nullptr ? static_cast<int32_t>(batch->m_instances.size()) : 0;
+}
+
+void DrawActorBatches(CGraphics& graphics, CRenderDevice* device, const CCamera& camera) {
+    if (device == nullptr) return;
+    for (const SActorBatch& batch : Batches()) {
+        if (!batch.m_instances.empty() && batch.m_type != nullptr)
+            DrawBatch(batch, graphics, *device, camera);
+    }
+}
+
+void ClearActorBatches() {
+    for (SActorBatch& batch : Batches()) batch.m_instances.clear();
+}
