@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchprovincetrigger.h"
 #include "bench/benchtypicaltrigger.h"
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/id.h"

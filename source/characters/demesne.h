@@ -91,6 +91,8 @@ public:
     CProvince* GetFirstProvince() const { return m_provinces.empty() ? nullptr : m_provinces.front(); }
     // The seat province's id, 0 when there is none.
     int32_t GetFirstProvinceValue() const;
+    // The number of ports of the demesne's provinces: none are counted yet, so 0 for every demesne.
+    int32_t GetPortCount() const { return 0; }
     // With titles: the county title of the seat province (the null landed title without provinces);
     // without: the first old holding with a province; else the null landed title.
     CLandedTitle* GetSeatTitle() const;

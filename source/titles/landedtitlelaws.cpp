@@ -8,6 +8,8 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "source/effects/decision.h"
+#include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/law.h"
 #include "source/titles/lawtable.h"
@@ -37,10 +39,23 @@ bool IsFirstLevelLaw(const CLaw* law) {
     return !parts.empty() && !parts.back().empty() && parts.back()[0] == '0';
 }
 
-// The condition blocks of decisions come with the scripting: until then every decision is possible on
-// every title.
-bool IsPotentialOn(const CLaw*, const CLandedTitle*) { return true; }
-bool IsAllowedOn(const CLaw*, const CLandedTitle*) { return true; }
+// The scope a law's blocks are asked on: the title alone.
+CEventScope TitleScope(const CLandedTitle* title) {
+    CEventScope scope;
+    scope.SetTitle(const_cast<CLandedTitle*>(title));
+    return scope;
+}
+
+// The law's potential and allow blocks asked on the title. Every law of the table is an entry of the
+// decision files; a law that is none has no blocks and is possible everywhere.
+bool IsPotentialOn(const CLaw* law, const CLandedTitle* title) {
+    const CDecision* decision = dynamic_cast<const CDecision*>(law);
+    return !decision || decision->IsPotential(TitleScope(title));
+}
+bool IsAllowedOn(const CLaw* law, const CLandedTitle* title) {
+    const CDecision* decision = dynamic_cast<const CDecision*>(law);
+    return !decision || decision->IsAllowed(TitleScope(title));
+}
 
 }  // namespace
 

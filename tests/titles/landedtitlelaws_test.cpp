@@ -120,4 +120,19 @@ TEST_F(LandedTitleLawsTest, NominationsAreSavedWithTheTitleAndClearedByReset) {
     EXPECT_EQ(WriteText([this](CWriter& writer) { m_title->WriteFields(writer); }), block);
 }
 
+TEST_F(LandedTitleLawsTest, TheLawsPotentialAndAllowBlocksAreAskedOnTheTitle) {
+    CDecisionDatabase::GetInstance()->Clear();
+    CDecisionDatabase::GetInstance()->ReadFile(
+        *TextParser("succession_laws = {\n"
+                    "  succ_primogeniture = { allow = { tier = emperor } }\n"
+                    "  succ_feudal_elective = { potential = { tier = king } }\n"
+                    "}\n"
+                    "laws = { court_law_0 = { potential = { tier = emperor } } guard_law_0 = { potential = { "
+                    "tier = king } } }\n"));
+    m_title->ApplyHistoricalLaws();
+    // A kingdom: primogeniture is not allowed, election is; only the first level meant for kings joins.
+    EXPECT_EQ(m_title->GetSuccessionLaw(), CLandedTitle::LAW_FEUDAL_ELECTIVE);
+    EXPECT_EQ(Laws(), (Keys{"succ_feudal_elective", "guard_law_0"}));
+}
+
 }  // namespace
