@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchwindow.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
@@ -84,10 +85,6 @@ public:
     }
     std::string m_errors;
 };
-
-intptr_t Procedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 // The graphics object, the sprite types and their 2,000 instances.
 class CSpriteWorld {
@@ -227,20 +224,7 @@ private:
 };
 
 // The display window of the OpenGL half; null (and the half skipped) without a display.
-WindowHandle OpenWindow() {
-    static WindowHandle window = nullptr;
-    static bool tried = false;
-    if (tried) return window;
-    tried = true;
-    if (std::getenv("DISPLAY") == nullptr) return nullptr;
-    if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) return nullptr;
-    SRect rect{0, 0, kWidth, kHeight};
-    AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
-    window = CreateWindow("SpriteBench", "Sprite bench", WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left,
-                          rect.bottom - rect.top, Procedure);
-    if (window != nullptr) ShowWindow(window, SW_SHOWDEFAULT);
-    return window;
-}
+WindowHandle OpenWindow() { return benchwindow::Open("Sprite bench", kWidth, kHeight); }
 
 void RunFrames(benchmark::State& state, bool openGl, bool bare) {
     WindowHandle window = nullptr;

@@ -96,15 +96,21 @@ function(brennagard_gl_tests_under_xvfb target name filter screen)
   if(NOT XVFB_RUN)
     return()
   endif()
+  # The search for a free display starts at a number of this build folder and test, so that test runs of
+  # other build folders on the same machine seldom race for the same display.
+  string(MD5 display_hash "${PROJECT_BINARY_DIR}/${name}")
+  string(SUBSTRING "${display_hash}" 0 4 display_hash)
+  math(EXPR display_start "0x${display_hash} % 800 + 100")
   add_test(NAME ${name}
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}" $<TARGET_FILE:${target}> --gtest_filter=${filter})
+           COMMAND ${XVFB_RUN} -a -n ${display_start} -s "-screen 0 ${screen}" $<TARGET_FILE:${target}>
+                   --gtest_filter=${filter})
   set(gl_environment "BRENNAGARD_REQUIRE_GL=1;SDL_VIDEODRIVER=x11")
   if(BRENNAGARD_SANITIZE)
     list(APPEND gl_environment
          "ASAN_OPTIONS=detect_leaks=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1")
   endif()
   # xvfb-run -a picks a free display number by looking, so two servers starting at once can race for
-  # the same one and a test then finds no display: the virtual-screen tests run one at a time.
+  # the same one and a test then finds no display: the virtual-screen tests of one run go one at a time.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${gl_environment}" RESOURCE_LOCK xvfb)
 endfunction()
 

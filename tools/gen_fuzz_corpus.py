@@ -134,6 +134,21 @@ def gfx_files():
           b"guiTypes = { } objectTypes = { gunSmoke = { name = \"A\" textureFile = { } } } fonts = 4 }")
 
 
+def font_files():
+    # A text (its length first) and a glyph file: the sample world's font, a small one with codes and
+    # kerning, and one whose header is cut short.
+    text = "A \xa7Rred\xa7! word @abc {07} and a line\nbreak".encode("cp1252")
+    small = (b"info face=\"T\" size=8 bold=0 italic=0 charset=\"cp1252\" unicode=0 stretchH=100 smooth=1 aa=1\n"
+             b"padding = 0 0 0 0 spacing=1 1 lines common\nlineHeight=10 base=8 scaleW=64 scaleH=64 pages=1\n"
+             b"char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=4 page=0\n"
+             b"char id=65 x=1 y=1 width=6 height=8 xoffset=1 yoffset=2 xadvance=8 page=0\n"
+             b"char id=256 x=1 y=1 width=6 height=8 xoffset=1 yoffset=2 xadvance=8 page=0\n"
+             b"kerning first=65 second=65 amount=-1\nkerning first=66 second=65 amount=-1\n")
+    write("font_fuzz", "sample_body.bin", bytes([len(text)]) + text + read("data/gfx/fonts/akitsu_body.fnt"))
+    write("font_fuzz", "small.bin", bytes([len(text)]) + text + small)
+    write("font_fuzz", "cut_header.bin", b"\x05AAAAAinfo face=\"T\" size=8 bold=0")
+
+
 def cursors():
     write("cursor_fuzz", "normal.cur", read("data/gfx/cursors/normal.cur"))
     write("cursor_fuzz", "busy.ani", read("data/gfx/cursors/busy.ani"))
@@ -411,6 +426,7 @@ def main():
     tables()
     cursors()
     gfx_files()
+    font_files()
     common_data()
     characters()
     provinces()

@@ -8,6 +8,9 @@
   with a DDS twin of the same name;
 - data/gfx/FX/sample_sprite.fx and the arrow effects: the effects the types name (sprite types that
   name none use the engine's default "buttonstate" effect);
+- data/interface/sample_text.gfx: text sprite types (on a nine-slice panel, in four frames) and map texts;
+  the fonts and bitmap fonts blocks of sample_sprites.gfx name the pages of data/gfx/fonts/, which
+  tools/gen_bitmap_font makes;
 - data/mod/yamabuki: a sample mod that extends the interface directory and replaces one ".gfx" file.
 
 Run from the repository root: python3 tools/gen_sample_gfx.py
@@ -281,10 +284,37 @@ spriteTypes = {
 \t}
 }
 
-# A font block and a bitmap font block wait for the font types; lights for the light types.
+# The fonts: a typeface found by its family name, and two bitmap fonts made by tools/gen_bitmap_font
+# from DejaVu Sans (data/gfx/fonts/). Lights wait for the light types.
 fonts = {
+\tfont = {
+\t\tname = "sample_sans"
+\t\tfontName = "DejaVu Sans"
+\t\theight = 14
+\t\tcharSet = "ANSI"
+\t}
 }
 bitmapfonts = {
+\tbitmapfont = {
+\t\tname = "akitsu_body"
+\t\tfontName = "akitsu_body"
+\t\tcolor = ffffffff
+\t\tcolorcodes = {
+\t\t\tR = { 220 40 30 }
+\t\t\tG = { 60 200 60 }
+\t\t\tY = { 240 210 60 }
+\t\t\tB = { 70 110 230 }
+\t\t\tW = { 255 255 255 }
+\t\t}
+\t}
+\tbitmapfont = {
+\t\tname = "akitsu_title"
+\t\tfontName = "akitsu_title"
+\t\tcolor = ffe8d8a0
+\t\tcolor_override = {
+\t\t\tY = { 255 240 120 }
+\t\t}
+\t}
 }
 lightTypes = {
 }
@@ -446,6 +476,44 @@ objectTypes = {
 """
 
 
+# ---- The text types ----
+
+TEXT_GFX = """# The sample text types: labels and buttons drawn in a font, and texts on the map.
+spriteTypes = {
+\ttextSpriteType = {
+\t\tname = "GFX_sample_text_panel"
+\t\ttextureFile = "gfx/interface/sample_window_panel.dds"
+\t\tclicksound = "click"
+\t}
+\ttextSpriteType = {
+\t\tname = "GFX_sample_text_button"
+\t\ttextureFile = "gfx/interface/sample_buttons.dds"
+\t\tnoOfFrames = 4
+\t\tloadType = "FRONTEND"
+\t}
+}
+objectTypes = {
+\tmapTextType = {
+\t\tname = "sample_province_name"
+\t}
+\tanimatedmaptext = {
+\t\tname = "sample_battle_text"
+\t\tspeed = 0.02
+\t\tscale = 1.5
+\t\tposition = { 0 2 0 }
+\t\ttextblock = {
+\t\t\tfont = "akitsu_body"
+\t\t\tsize = { x = 120 y = 20 }
+\t\t\tposition = { x = 10 y = 4 }
+\t\t\tformat = centre
+\t\t\tcolor = { 255 240 200 }
+\t\t\ttext = "Victory"
+\t\t}
+\t}
+}
+"""
+
+
 def main():
     write("gfx/interface/sample_buttons.dds", dxt1(buttons, 64, 16))
     write("gfx/interface/sample_smoke.dds", dxt3(smoke, 16, 16))
@@ -464,6 +532,7 @@ def main():
     write("interface/sample_window.gfx", WINDOW_GFX)
     write("gfx/interface/sample_frame.dds", argb32(window_frame, 32, 32))
     write("interface/sample_kinds.gfx", KINDS_GFX)
+    write("interface/sample_text.gfx", TEXT_GFX)
     write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
           'name = "Yamabuki"\nextend = "interface"\n')
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)

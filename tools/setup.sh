@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libtbb-dev libboost-dev libenet-dev libbz2-dev libphysfs-dev
   libsdl2-dev libgl-dev libsqlite3-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0
   clang-format git
   # clang and its libFuzzer runtime, for tools/fuzz.sh

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "brennagardlib/animkit/kitactor.h"
+#include "brennagardlib/animkit/kitactormanager.h"
 #include "brennagardlib/animkit/kitmath.h"
 #include "brennagardlib/animkit/kitmesh.h"
 #include "brennagardlib/animkit/kitmotion.h"
@@ -22,6 +23,7 @@ CKitActorInstance::CKitActorInstance(const CKitActor& actor) : m_actor(actor) {
 }
 
 CKitActorInstance::~CKitActorInstance() {
+    if (CKitActorManager* manager = KitGetActorManager()) manager->Remove(this);
     Detach();
     for (CKitActorInstance* other : m_attachments) other->m_attachedTo = nullptr;
 }

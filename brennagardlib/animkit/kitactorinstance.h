@@ -24,6 +24,10 @@ public:
     void* GetOwner() const { return m_owner; }
     void SetOwner(void* owner) { m_owner = owner; }
 
+    // Whether the kit's update callback found the instance visible this frame (true until it says).
+    bool IsVisible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+
     // Starts the motion from its beginning at the speed, looping; null stops playing (bind pose).
     void StartMotion(const CKitMotion* motion, float speed = 1.0f, uint32_t flags = 0);
     const CKitMotion* GetMotion() const { return m_motion; }
@@ -58,6 +62,7 @@ private:
 
     const CKitActor& m_actor;
     void* m_owner = nullptr;
+    bool m_visible = true;
     const CKitMotion* m_motion = nullptr;
     // Per node the submotion index that drives it, -1 for none.
     std::vector<int32_t> m_subMotionOfNode;

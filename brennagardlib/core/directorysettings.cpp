@@ -61,19 +61,19 @@ void CDirectorySettings::ReadField(CParser& parser, int keyId) {
     // Other keys are passed over without a message.
     static const CKeyTable<D> KEYS(
         {{TOKEN_NAME, KEY_VALUE, [](D& d, CParser& p) { p.ReadString(d.m_modTitle); }},
-         {TOKEN_REPLACE, KEY_VALUE, &D::ReadDirectoryMode},
-         {TOKEN_EXTEND, KEY_VALUE, &D::ReadDirectoryMode}},
+         {TOKEN_REPLACE, KEY_VALUE, [](D& d, CParser& p) { d.ReadDirectoryMode(p, MODE_REPLACE); }},
+         {TOKEN_EXTEND, KEY_VALUE, [](D& d, CParser& p) { d.ReadDirectoryMode(p, MODE_EXTEND); }}},
         KEY_IGNORED);
     KEYS.Dispatch(*this, parser, keyId);
 }
 
-void CDirectorySettings::ReadDirectoryMode(CParser& parser) {
+void CDirectorySettings::ReadDirectoryMode(CParser& parser, int32_t mode) {
     std::string directory;
     if (!parser.ReadString(directory)) return;
     StringToLower(directory);
     for (int i = 0; i < DIRECTORY_COUNT; ++i) {
         if (directory == m_directoryNames[i]) {
-            m_modes[i] = parser.GetKeyId() == TOKEN_REPLACE ? MODE_REPLACE : MODE_EXTEND;
+            m_modes[i] = mode;
             return;
         }
     }

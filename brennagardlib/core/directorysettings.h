@@ -110,9 +110,9 @@ public:
     static bool IsPathInsideGameFolder(const std::string& path);
 
 private:
-    // Reads "replace" or "extend": the directory named takes that mode; an unknown one is logged and marks
+    // Reads "replace" or "extend": the directory named takes the mode; an unknown one is logged and marks
     // the file as erroneous.
-    void ReadDirectoryMode(CParser& parser);
+    void ReadDirectoryMode(CParser& parser, int32_t mode);
 
     // Back to no mod: every mode 0, every mod directory the game's, no name or title.
     void ClearMod();

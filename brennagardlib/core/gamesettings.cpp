@@ -102,13 +102,13 @@ SRecordTable CGameSettings::Table() {
              [](CPersistent& r, const CId&) { Self(r).m_serverAddress = "lobby.example"; }}),
         // The levels by their names.
         RecordCustom(TOKEN_AUTOSAVE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadLevel(p); },
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadLevel(p, false); },
                       [](CWriter& w, int key, const CPersistent& r) {
                           w.WriteString(key, AutosaveToText(Self(r).m_autosave));
                       },
                       [](CPersistent& r, const CId&) { Self(r).m_autosave = AUTOSAVE_MONTHLY; }}),
         RecordCustom(TOKEN_DIFFICULTY, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadLevel(p); },
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadLevel(p, true); },
                       [](CWriter& w, int key, const CPersistent& r) {
                           w.WriteString(key, DifficultyToText(Self(r).m_difficulty));
                       },
@@ -168,11 +168,10 @@ void CGameSettings::ReadField(CParser& parser, int keyId) {
         CSystemSettings::ReadField(parser, keyId);
 }
 
-void CGameSettings::ReadLevel(CParser& parser) {
+void CGameSettings::ReadLevel(CParser& parser, bool difficulty) {
     std::string text;
     parser.ReadString(text);
     if (text.empty()) return;
-    const bool difficulty = parser.GetKeyId() == TOKEN_DIFFICULTY;
     const int32_t index = difficulty ? DifficultyFromText(text) : AutosaveFromText(text);
     if (index < 0) {
         // Every user of the two values expects 0..4: a text of no level keeps the old one.

@@ -111,8 +111,8 @@ public:
     void SetRefreshIntervalFactor(float factor) { m_refreshIntervalFactor = factor; }
 
 private:
-    // Reads `difficulty` or `autosave` (the statement's key) by its level text.
-    void ReadLevel(CParser& parser);
+    // Reads `difficulty` (difficulty true) or `autosave` by its level text.
+    void ReadLevel(CParser& parser, bool difficulty);
 
     CMapRenderingOptions m_mapRenderingOptions;
     std::string m_lastPlayer;

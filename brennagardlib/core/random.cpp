@@ -140,6 +140,27 @@ int32_t GetGameRandomUnlogged() {
     return static_cast<int32_t>(SharedGameRandom().NextUInt());
 }
 
+size_t DrawUntilBelow(const int32_t* thresholds, size_t count, int32_t modulus, int32_t site) {
+    if (g_randomLog) {
+        // Every draw's log line as GetGameRandom writes it.
+        for (size_t i = 0; i < count; ++i) {
+            if (thresholds[i] >= 0 && GetGameRandom(site, 0) % modulus < thresholds[i]) return i;
+        }
+        return count;
+    }
+    CheckNotInParallelPass("a draw from the shared game generator");
+    CRandom& shared = SharedGameRandom();
+    uint32_t drawn = 0;
+    size_t i = 0;
+    for (; i < count; ++i) {
+        if (thresholds[i] < 0) continue;
+        ++drawn;
+        if (static_cast<int32_t>(shared.NextUInt()) % modulus < thresholds[i]) break;
+    }
+    CSystem::SetRandomCount(ToSigned(static_cast<uint32_t>(CSystem::GetRandomCount()) + drawn));
+    return i;
+}
+
 CFixedPoint GetGameRandomFixed(int32_t site, int32_t detail) {
     CountDraw();
     const CFixedPoint value = SharedGameRandom().NextFixed();

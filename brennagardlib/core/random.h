@@ -2,6 +2,7 @@
 // and the random-log and random-mode switches.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "brennagardlib/core/fixedpoint.h"
@@ -66,6 +67,12 @@ private:
 int32_t GetGameRandom(int32_t site, int32_t detail);
 // Counts one draw and returns the next output, never logged.
 int32_t GetGameRandomUnlogged();
+// The draws of GetGameRandom(site, 0), one for each entry of `thresholds` from the first, taken until one
+// of them mod `modulus` falls below its entry; an entry below zero takes no draw. Returns that entry's
+// position (its draw taken, none after it), or `count` when no draw falls below. The same draws, count
+// and log lines as the calls one by one, in one loop: a walk that rolls for thousands in a row spends
+// little on each.
+size_t DrawUntilBelow(const int32_t* thresholds, size_t count, int32_t modulus, int32_t site);
 // The random log's line of a draw of GetGameRandom, with the caller's source line.
 void LogGameRandomDraw(int32_t site, int32_t detail, int32_t value, int32_t line);
 // Counts one draw and returns CRandom::NextFixed of the shared generator. While the random log is on,

@@ -2,10 +2,13 @@
 #include "brennagardlib/gfxtypes/arrowtype.h"
 #include "brennagardlib/gfxtypes/barcharttype.h"
 #include "brennagardlib/gfxtypes/billboardtype.h"
+#include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/gfxtypes/corneredtilespritetype.h"
 #include "brennagardlib/gfxtypes/flaretype.h"
+#include "brennagardlib/gfxtypes/fonttype.h"
 #include "brennagardlib/gfxtypes/gfxtypefactory.h"
 #include "brennagardlib/gfxtypes/linecharttype.h"
+#include "brennagardlib/gfxtypes/maptexttype.h"
 #include "brennagardlib/gfxtypes/particletype.h"
 #include "brennagardlib/gfxtypes/piecharttype.h"
 #include "brennagardlib/gfxtypes/progressbar3dtype.h"
@@ -13,6 +16,7 @@
 #include "brennagardlib/gfxtypes/resizeablespritetype.h"
 #include "brennagardlib/gfxtypes/scrollingspritetype.h"
 #include "brennagardlib/gfxtypes/spritetype.h"
+#include "brennagardlib/gfxtypes/textspritetype.h"
 #include "brennagardlib/gfxtypes/tilespritetype.h"
 #include "brennagardlib/script/keywords.h"
 
@@ -25,7 +29,9 @@ CPersistent* Make(CGraphics& graphics) {
 
 }  // namespace
 
-// Keywords whose classes come with later parts of the engine (fonts, text sprites, charts, meshes,
+void RegisterTextGfxTypes(CGfxTypeFactory& factory);
+
+// Keywords whose classes come with later parts of the engine (meshes,
 // lights, animated models, ...) are not registered: their blocks are reported and skipped.
 void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_SPRITE_TYPE, &Make<CSpriteType>);
@@ -45,4 +51,14 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_TILE_SPRITE_TYPE, &Make<CTileSpriteType>);
     factory.Register(TOKEN_CORNERED_TILE_SPRITE_TYPE, &Make<CCorneredTileSpriteType>);
     factory.Register(TOKEN_RESIZEABLE_SPRITE_TYPE, &Make<CResizeableSpriteType>);
+    RegisterTextGfxTypes(factory);
+}
+
+// The fonts and the text types.
+void RegisterTextGfxTypes(CGfxTypeFactory& factory) {
+    factory.Register(TOKEN_FONT, &Make<CFontType>);
+    factory.Register(TOKEN_BITMAPFONT, &Make<CBitmapFont>);
+    factory.Register(TOKEN_TEXT_SPRITE_TYPE, &Make<CTextSpriteType>);
+    factory.Register(TOKEN_MAP_TEXT_TYPE, &Make<CMapTextType>);
+    factory.Register(TOKEN_ANIMATEDMAPTEXT, &Make<CAnimatedMapTextType>);
 }

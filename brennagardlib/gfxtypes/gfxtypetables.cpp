@@ -98,3 +98,11 @@ void CGfxTypeTables::OnResetDevice() {
     for (CGfxType* type : m_spriteTypes.GetObjects()) type->OnResetDevice();
     for (CGfxType* type : m_objectTypes.GetObjects()) type->OnResetDevice();
 }
+
+void CGfxTypeTables::OnLostFonts() {
+    for (CFontTypeBase* font : m_fonts.GetObjects()) font->OnLostDevice();
+}
+
+void CGfxTypeTables::OnResetFonts() {
+    for (CFontTypeBase* font : m_fonts.GetObjects()) font->OnResetDevice();
+}

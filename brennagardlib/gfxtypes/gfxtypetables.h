@@ -51,6 +51,9 @@ public:
     // The device is about to be reset / has been reset: the sprite types, then the object types.
     void OnLostDevice();
     void OnResetDevice();
+    // The same for the fonts table, in the order read (the graphics object tells them first).
+    void OnLostFonts();
+    void OnResetFonts();
 
     TypeTable& GetSpriteTypes() { return m_spriteTypes; }
     TypeTable& GetObjectTypes() { return m_objectTypes; }

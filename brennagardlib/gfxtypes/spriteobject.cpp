@@ -24,20 +24,18 @@ void CSpriteObject::SetExtraValue(int32_t value) { std::memcpy(&m_alpha, &value,
 
 void CSpriteObject::SetTransparenceCheckDefault(bool check) { m_type->SetTransparenceCheckDefault(check); }
 
-void CSpriteObject::SetState() {
-    switch (m_state) {
+void CSpriteObject::SetState() { m_name = TechniqueOfState(m_state); }
+
+const char* CSpriteObject::TechniqueOfState(int32_t state) {
+    switch (state) {
         case 2:
-            m_name = "down";
-            break;
+            return "down";
         case 3:
-            m_name = "over";
-            break;
+            return "over";
         case 4:
-            m_name = "disable";
-            break;
+            return "disable";
         default:
-            m_name = "up";
-            break;
+            return "up";
     }
 }
 
@@ -53,11 +51,7 @@ void CSpriteObject::Hide() {
     m_shown = false;
 }
 
-void CSpriteObject::GetSize(SPixelSize& out) const {
-    const uint32_t frames = m_type->GetFrameCount() == 0 ? 1 : m_type->GetFrameCount();
-    out.width = static_cast<int16_t>(static_cast<float>(m_type->GetTextureWidth()) * m_scale / frames);
-    out.height = static_cast<int16_t>(static_cast<float>(m_type->GetTextureHeight()) * m_scale);
-}
+void CSpriteObject::GetSize(SPixelSize& out) const { m_type->GetFrameSize(m_scale, out); }
 
 void CSpriteObject::SetClipRightBottom(int32_t right, int32_t bottom) {
     m_clipRight = static_cast<uint16_t>(right);

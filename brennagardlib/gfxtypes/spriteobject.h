@@ -50,6 +50,8 @@ public:
     void SetTransparenceCheckDefault(bool check);
     // Names the technique of the stored button state.
     void SetState();
+    // The technique of a button state: 2 "down", 3 "over", 4 "disable", any other "up".
+    static const char* TechniqueOfState(int32_t state);
     // Passes rotation and both clip pairs to the type.
     void Refresh();
     void SetAllwaysTransparent();

@@ -146,6 +146,11 @@ void CSpriteType::GetSize(SPixelSize& out) const {
     out.height = static_cast<int16_t>(m_textureHeight);
 }
 
+void CSpriteType::GetFrameSize(float scale, SPixelSize& out) const {
+    out.width = static_cast<int16_t>(static_cast<float>(m_textureWidth) * scale / Frames());
+    out.height = static_cast<int16_t>(static_cast<float>(m_textureHeight) * scale);
+}
+
 bool CSpriteType::IsPixelTransparent(const CPoint& point, int32_t frame) const {
     if (m_allwaysTransparent || m_texture == nullptr) return true;
     if (!m_transparenceCheck) return false;

@@ -49,6 +49,9 @@ public:
     bool IsPointInside(const CPoint& point, const CPoint& origin, float scale) const override;
     // The texture's size in pixels.
     void GetSize(SPixelSize& out) const override;
+    // The pixels one frame's quad covers at the scale: the texture's frame, or the quad's own size for a
+    // type that lays its quad out itself.
+    virtual void GetFrameSize(float scale, SPixelSize& out) const;
     // True when the texel under the point of the frame (1 .. noOfFrames, 0 taken as 1) has alpha 0, or
     // every pixel is transparent for clicks; false without the check or for DXT1/DXT5 textures.
     bool IsPixelTransparent(const CPoint& point, int32_t frame) const override;

@@ -1,5 +1,8 @@
 #include "brennagardlib/gfxtypes/tilespritetype.h"
 
+#include "brennagardlib/core/list.h"
+#include "brennagardlib/gfxtypes/texturedquad.h"
+#include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 
@@ -31,4 +34,14 @@ void CTileSpriteType::BuildQuad() {
     vertices[2] = {w - 0.5f, bottom + 0.5f, 1.0f, repeatsU, repeatsV};
     vertices[3] = {w - 0.5f, h + 0.5f, 1.0f, repeatsU, 0.0f};
     Quad().UnlockVertices();
+}
+
+void CTileSpriteType::GetFrameSize(float, SPixelSize& out) const {
+    out.width = static_cast<int16_t>(m_width);
+    out.height = static_cast<int16_t>(m_height);
+}
+
+bool CTileSpriteType::IsPointInside(const CPoint& point, const CPoint& origin, float) const {
+    // The sprite's rule: the left and top edges are in, the right and bottom ones out.
+    return IsInsideArea(point, origin, m_width - 1, m_height - 1, true);
 }

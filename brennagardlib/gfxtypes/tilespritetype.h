@@ -16,6 +16,10 @@ public:
     // The tiled quad: size / texture size repeats on each axis (integer division); a texture without a
     // size repeats nothing.
     void BuildQuad() override;
+    // The tile quad's size, whatever the scale: instances are placed and hit by it.
+    void GetFrameSize(float scale, SPixelSize& out) const override;
+    // True when the point lies in the tile quad at the origin (the scale is not applied to the quad).
+    bool IsPointInside(const CPoint& point, const CPoint& origin, float scale) const override;
 
     int32_t GetTileWidth() const { return m_width; }
     int32_t GetTileHeight() const { return m_height; }

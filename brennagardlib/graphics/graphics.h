@@ -17,6 +17,7 @@
 class CBitmap;
 class CCamera;
 class CDeviceListener;
+class CFontTypeBase;
 class CGfxType;
 class CGfxTypeFactory;
 class CGfxTypeTables;
@@ -156,6 +157,8 @@ public:
     // Reads the top level of a ".gfx" file from the parser, logging its errors after each block.
     void ReadGfx(CParser& parser);
     CGfxTypeTables& GetGfxTypes() { return *m_gfxTypes; }
+    // The font of the name: the fonts table first, then the bitmap fonts; null when neither has it.
+    CFontTypeBase* GetFont(const std::string& name) const;
     const CGfxTypeTables& GetGfxTypes() const { return *m_gfxTypes; }
     // The keywords the factory makes; the game registers its own classes here.
     CGfxTypeFactory& GetGfxTypeFactory() { return *m_gfxTypeFactory; }
@@ -178,6 +181,10 @@ public:
     // size of the screen. Null (logged) for a name that names no 2D type.
     CSceneObject2D* CreateSpriteObject(const std::string& typeName, CSceneObject* parent, bool top,
                                        const std::string& fontName);
+    // As CreateSpriteObject, but a name the sprite types lack first gets a text sprite type of its own
+    // (made, listed and loaded), so that a text sprite can always be made.
+    CSceneObject2D* CreateSpriteObjectByName(const std::string& typeName, CSceneObject* parent, bool top,
+                                             const std::string& fontName);
     // A 3D instance of the object type added to the scene; null (logged) for a name that names no 3D type.
     CSceneObject* CreateObject(const std::string& typeName, CScene* scene);
     // Lists a 2D object made outside the type tables so that the graphics object deletes it at the end.

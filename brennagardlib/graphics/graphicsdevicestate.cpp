@@ -78,8 +78,9 @@ void CGraphics::Reset(const int32_t* resolution, int32_t refreshRate, bool fullS
 }
 
 void CGraphics::DropDeviceResources(bool withInputHook) {
-    // Fonts come first once they exist; the shadow map follows the effects, and the sprite and object
-    // types follow it, all of them before the listeners.
+    // Fonts come first; the shadow map follows the effects, and the sprite and object types follow it,
+    // all of them before the listeners (the bitmap fonts and the text sprites are listeners).
+    m_gfxTypes->OnLostFonts();
     m_effectHandler.OnLostDevice();
     if (m_shadowMapAvailable) ReleaseShadowMap();
     m_gfxTypes->OnLostDevice();
@@ -92,8 +93,9 @@ void CGraphics::DropDeviceResources(bool withInputHook) {
 
 void CGraphics::RestoreDeviceResources(bool withInputHook) {
     AcquireSurfaces();
-    // Fonts are made again before the effects, and the shadow map after them, once those parts of the
-    // engine exist; the sprite and object types are restored after the default states.
+    // Fonts are made again before the effects, and the shadow map after them; the sprite and object
+    // types are restored after the default states.
+    m_gfxTypes->OnResetFonts();
     m_effectHandler.OnResetDevice();
     if (m_shadowMapAvailable) CreateShadowMap();
     SetDefaultRenderStates();

@@ -1,10 +1,12 @@
 // CGraphics: the lists of 2D objects, the 2D roots, attaching, deferred deletion, 3D objects and viewports.
 #include <algorithm>
+#include <memory>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gfxtypes/gfx2dtype.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
+#include "brennagardlib/gfxtypes/textspritetype.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/scene.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
@@ -87,6 +89,16 @@ CSceneObject2D* CGraphics::CreateSpriteObject(const std::string& typeName, CScen
         object->AttachTo(parent ? parent : m_guiRoot);
     }
     return object;
+}
+
+CSceneObject2D* CGraphics::CreateSpriteObjectByName(const std::string& typeName, CSceneObject* parent,
+                                                    bool top, const std::string& fontName) {
+    if (FindSpriteType(typeName) == nullptr) {
+        CGfxType* made =
+            m_gfxTypes->GetSpriteTypes().Register(std::make_unique<CTextSpriteType>(typeName, this));
+        made->LoadIfPhase(*this, made->GetLoadType());
+    }
+    return CreateSpriteObject(typeName, parent, top, fontName);
 }
 
 CSceneObject* CGraphics::CreateObject(const std::string& typeName, CScene* scene) {

@@ -43,6 +43,8 @@ void CGraphics::ReadField(CParser& parser, int keyId) {
     KEYS.Dispatch(*this, parser, keyId);
 }
 
+CFontTypeBase* CGraphics::GetFont(const std::string& name) const { return m_gfxTypes->GetFont(name); }
+
 CPersistent* CGraphics::CreateChild(CParser& parser, int keyId) { return CreateGfxType(parser, keyId); }
 
 CPersistent* CGraphics::CreateGfxType(CParser& parser, int keyId) {

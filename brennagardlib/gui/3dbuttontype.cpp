@@ -3,6 +3,7 @@
 
 #include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/recordfield.h"
 
 namespace {
 
@@ -15,21 +16,30 @@ C3DButtonType::C3DButtonType(CGraphics* graphics, CGui* gui) : CGuiTypeBase(grap
 
 C3DButtonType::~C3DButtonType() = default;
 
+SRecordTable C3DButtonType::Table() {
+    typedef C3DButtonType B;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&B::m_mesh>(TOKEN_BUTTON_MESH),
+        RecordField<&B::m_textureFile>(TOKEN_TEXTURE_FILE),
+        RecordField<&B::m_buttonText>(TOKEN_BUTTON_TEXT),
+        RecordField<&B::m_font>(TOKEN_BUTTON_FONT),
+        RecordField<&B::m_tooltipBox>(TOKEN_TOOLTIP),
+        RecordField<&B::m_tooltipText>(TOKEN_TOOLTIP_TEXT),
+        RecordField<&B::m_delayedTooltipText>(TOKEN_DELAYED_TOOLTIP_TEXT),
+        RecordField<&B::m_parent>(TOKEN_PARENT),
+    };
+    return RecordTable(FIELDS);
+}
+
 void C3DButtonType::ReadField(CParser& parser, int keyId) {
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<C3DButtonType>())) return;
     using B = C3DButtonType;
     using P = CParser;
+    // The points.
     static const CKeyTable<C3DButtonType> KEYS(
-        {{TOKEN_BUTTON_MESH, KEY_VALUE, [](B& b, P& p) { p.ReadString(b.m_mesh); }},
-         {TOKEN_TEXTURE_FILE, KEY_VALUE, [](B& b, P& p) { p.ReadString(b.m_textureFile); }},
-         {TOKEN_POSITION, KEY_ANY, [](B& b, P& p) { b.ReadPoint(p, b.m_x, b.m_y); }},
+        {{TOKEN_POSITION, KEY_ANY, [](B& b, P& p) { b.ReadPoint(p, b.m_x, b.m_y); }},
          // A word that begins with a digit is read as a number, not as its keyword: found by its text.
-         {"3dposition", KEY_ANY, [](B& b, P& p) { p.ReadFloat3(b.m_position3D); }},
-         {TOKEN_BUTTON_TEXT, KEY_VALUE, [](B& b, P& p) { p.ReadString(b.m_buttonText); }},
-         {TOKEN_BUTTON_FONT, KEY_VALUE, [](B& b, P& p) { p.ReadString(b.m_font); }},
-         {TOKEN_TOOLTIP, KEY_VALUE, [](B& b, P& p) { p.ReadString(b.m_tooltipBox); }},
-         {TOKEN_TOOLTIP_TEXT, KEY_VALUE, [](B& b, P& p) { p.ReadString(b.m_tooltipText); }},
-         {TOKEN_DELAYED_TOOLTIP_TEXT, KEY_VALUE, [](B& b, P& p) { p.ReadString(b.m_delayedTooltipText); }},
-         {TOKEN_PARENT, KEY_VALUE, [](B& b, P& p) { p.ReadString(b.m_parent); }}},
+         {"3dposition", KEY_ANY, [](B& b, P& p) { p.ReadFloat3(b.m_position3D); }}},
         {KEY_ANY, [](B& b, P& p) { b.CGuiTypeBase::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }

@@ -6,6 +6,8 @@
 
 #include "brennagardlib/gui/guitype.h"
 
+struct SRecordTable;
+
 // A 3D button definition: mesh, texture, screen and 3D positions, label, font, tooltip box and texts,
 // all kept as read (the texts are localisation keys resolved when an element is made). Every key but
 // the texture and the 3D position is inheritable; the screen position counts as set when both
@@ -17,6 +19,8 @@ public:
     ~C3DButtonType() override;
 
     void ReadField(CParser& parser, int keyId) override;
+    // The keys read into a member as they stand.
+    static SRecordTable Table();
     // Inherits from the parent chain.
     void Resolve(const CGuiTypeRegistry& registry) override;
     std::string GetParentName() const override { return m_parent; }

@@ -6,6 +6,8 @@
 
 #include "brennagardlib/gui/guitype.h"
 
+struct SRecordTable;
+
 // Text alignment of a button's label.
 enum EGuiTextFormat : int32_t {
     GUI_FORMAT_LEFT = 0,
@@ -30,6 +32,8 @@ public:
     ~CButtonType() override;
 
     void ReadField(CParser& parser, int keyId) override;
+    // The keys read into a member as they stand.
+    static SRecordTable Table();
     // Inherits from the parent chain, then turns the orientation word into its number.
     void Resolve(const CGuiTypeRegistry& registry) override;
     std::string GetParentName() const override { return m_parent; }

@@ -126,12 +126,11 @@ void CGuiTypeRegistry::ReadTypes(CParser& parser) {
 }
 
 void CGuiTypeRegistry::ReadFile(CParser& parser) {
+    // The file holds "guiTypes" blocks; any other statement is unexpected.
+    static const CKeyTable<CGuiTypeRegistry> KEYS(
+        {{TOKEN_GUITYPES, KEY_BLOCK, &CGuiTypeRegistry::ReadTypes}});
     while (parser.NextTopLevelStatement()) {
-        if (parser.GetKeyId() == TOKEN_GUITYPES && parser.ExpectBlockValue()) {
-            ReadTypes(parser);
-        } else if (parser.GetKeyId() != TOKEN_GUITYPES) {
-            parser.ReportUnexpected();
-        }
+        KEYS.Dispatch(*this, parser);
         if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
     }
     if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);

@@ -9,6 +9,7 @@
 #include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/recordfield.h"
 
 namespace {
 
@@ -24,29 +25,37 @@ CWindowType::CWindowType(CGraphics* graphics, CGui* gui)
 
 CWindowType::~CWindowType() = default;
 
+SRecordTable CWindowType::Table() {
+    typedef CWindowType W;
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&W::m_parent>(TOKEN_PARENT),
+        RecordField<&W::m_background>(TOKEN_BACKGROUND),
+        RecordField<&W::m_priority>(TOKEN_PRIORITY),
+        RecordField<&W::m_moveable>(TOKEN_MOVEABLE),
+        RecordField<&W::m_verticalScrollbar>(TOKEN_VERTICAL_SCROLLBAR),
+        RecordField<&W::m_horizontalScrollbar>(TOKEN_HORIZONTAL_SCROLLBAR),
+        RecordField<&W::m_horizontalBorder>(TOKEN_HORIZONTAL_BORDER),
+        RecordField<&W::m_verticalBorder>(TOKEN_VERTICAL_BORDER),
+        RecordField<&W::m_fullScreen>(TOKEN_FULL_SCREEN),
+        RecordField<&W::m_clickToFront>(TOKEN_CLICK_TO_FRONT),
+        RecordField<&W::m_upSound>(TOKEN_UPSOUND),
+        RecordField<&W::m_downSound>(TOKEN_DOWNSOUND),
+    };
+    return RecordTable(FIELDS);
+}
+
 void CWindowType::ReadField(CParser& parser, int keyId) {
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CWindowType>())) return;
     using W = CWindowType;
     using P = CParser;
     static const CKeyTable<CWindowType> KEYS(
         {{TOKEN_POSITION, KEY_ANY, [](W& w, P& p) { w.ReadPoint(p, w.m_x, w.m_y); }},
          {TOKEN_SIZE, KEY_ANY, [](W& w, P& p) { w.ReadPoint(p, w.m_width, w.m_height); }},
-         {TOKEN_PARENT, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_parent); }},
-         {TOKEN_BACKGROUND, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_background); }},
-         {TOKEN_PRIORITY, KEY_VALUE, [](W& w, P& p) { p.ReadFloat(w.m_priority); }},
-         {TOKEN_MOVEABLE, KEY_VALUE, [](W& w, P& p) { p.ReadInt(w.m_moveable); }},
-         {TOKEN_VERTICAL_SCROLLBAR, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_verticalScrollbar); }},
-         {TOKEN_HORIZONTAL_SCROLLBAR, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_horizontalScrollbar); }},
-         {TOKEN_HORIZONTAL_BORDER, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_horizontalBorder); }},
-         {TOKEN_VERTICAL_BORDER, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_verticalBorder); }},
-         {TOKEN_FULL_SCREEN, KEY_VALUE, [](W& w, P& p) { p.ReadBool(w.m_fullScreen); }},
-         {TOKEN_CLICK_TO_FRONT, KEY_VALUE, [](W& w, P& p) { p.ReadBool(w.m_clickToFront); }},
          {TOKEN_ORIENTATION, KEY_VALUE,
           [](W& w, P& p) {
               std::string word;
               if (p.ReadString(word)) w.m_orientation = ParseOrientation(word);
           }},
-         {TOKEN_UPSOUND, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_upSound); }},
-         {TOKEN_DOWNSOUND, KEY_VALUE, [](W& w, P& p) { p.ReadString(w.m_downSound); }},
          {TOKEN_GUI_BUTTON_TYPE, KEY_BLOCK,
           [](W& w, P& p) { w.ReadChild(p, p.GetKeyId(), GUI_CHILD_BUTTON); }},
          {TOKEN_MULTI_SPRITE_BUTTON_TYPE, KEY_BLOCK,

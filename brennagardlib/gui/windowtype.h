@@ -8,6 +8,8 @@
 
 #include "brennagardlib/gui/guitype.h"
 
+struct SRecordTable;
+
 class CButtonType;
 
 // The kinds of nested definitions, in the order in which the window lists them.
@@ -48,6 +50,8 @@ public:
     ~CWindowType() override;
 
     void ReadField(CParser& parser, int keyId) override;
+    // The keys read into a member as they stand.
+    static SRecordTable Table();
     // Resolves the nested types against the nested registry, then inherits from the parent chain, finds
     // the parent window type for child lookups and, for a full-screen type, takes the back-buffer size.
     void Resolve(const CGuiTypeRegistry& registry) override;

@@ -14,6 +14,7 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/platform/affinity.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/inputevent.h"
 
@@ -62,11 +63,8 @@ int CBaseApplication::Write(CWriter&) const { return 0; }
 void CBaseApplication::WriteFields(CWriter&) const {}
 
 void CBaseApplication::ReadField(CParser& parser, int keyId) {
-    if (keyId == TOKEN_NAME) {
-        parser.ReadString(m_name);
-        return;
-    }
-    CPersistent::ReadField(parser, keyId);
+    static constexpr SRecordField FIELDS[] = {RecordField<&CBaseApplication::m_name>(TOKEN_NAME)};
+    if (!ReadRecordField(parser, keyId, *this, RecordTable(FIELDS))) CPersistent::ReadField(parser, keyId);
 }
 
 void CBaseApplication::PostRead() { CreateMainWindow(); }

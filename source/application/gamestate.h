@@ -33,6 +33,7 @@ class CGameWorldServices;
 class CIdler;
 class CParser;
 class CWriter;
+struct SRecordTable;
 
 // The world: one object that holds or points at everything that changes while a game runs, and the
 // game-wide counters and switches. Its save record is the save game. Every subsystem reaches it through
@@ -53,6 +54,9 @@ public:
 
     // ---- Save record ----
 
+    // The fields of the save record in their written order (numbered keys written by a row without a
+    // key of its own, read by ReadField's fallback).
+    static SRecordTable Table();
     // Writes the save record, key by key in its fixed order.
     void WriteFields(CWriter& writer) const override;
     // Reads one key of the save record. A "rel_" key reads held opinion modifiers; a number key reads the

@@ -11,8 +11,8 @@
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/declaredrecord.h"
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
@@ -98,61 +98,239 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // The save record
 
-void CGameState::WriteFields(CWriter& writer) const {
-    CCharacter* player = GetPlayerCharacter();
-    writer.WriteString(TOKEN_DATE, GetDate().ToString());
-    writer.WriteObject(TOKEN_RANDOM, CRandomStateBlock(GetGameRandomSeed(), GetGameRandomCount()));
-    writer.WriteInt(TOKEN_TECHNOLOGY, m_technology);
-    writer.WriteId(TOKEN_PLAYER, CObjectRef(player));
-    writer.WriteString(TOKEN_PLAYER_REALM, player->GetPrimaryOrEmployerTitle()->GetTag());
-    writer.WriteInt(TOKEN_REBEL, GetNextRebelFactionId());
-    writer.WriteInt(TOKEN_UNIT, GetUnitCounter());
-    writer.WriteBool(TOKEN_WESTERN, m_westernInfluence);
-    writer.WriteBool(TOKEN_WESTERN_COMPLETE, m_westernComplete);
-    writer.WriteObject(TOKEN_FLAGS, m_flags);
-    // A world without dynasties (no dynasties file read) writes no empty block.
-    if (GetDynastyDatabase()->GetCount() > 0) writer.WriteObject(TOKEN_DYNASTIES, *GetDynastyDatabase());
-    writer.WriteBool(TOKEN_CLAIM, m_claimActive);
-    if (m_claimActive) {
-        writer.WriteString(TOKEN_SHOGUN_DATE, m_claimDate.ToString());
-        writer.WriteId(TOKEN_CLAIMANT, CObjectRef(GetClaimant()));
-    }
-    writer.WriteObject(TOKEN_CHARACTER, m_characterManager);
-    for (const auto& faction : m_rebelFactions) writer.WriteObject(TOKEN_REBEL_FACTION, *faction);
-    // The factions' armies that no character holds (and so no character's block writes), each whole.
-    for (const auto& faction : m_rebelFactions) {
-        for (const CUnit* army : faction->GetUnheldArmies()) {
-            if (!army->GetOwner()->IsValid()) writer.WriteObject(TOKEN_ARMY, *army);
-        }
-    }
-    for (const CCharacter* character : m_characterManager.GetLivingCharacters()) {
-        if (!character->IsLivingOn(GetDate()) || character->GetOpinionModifiers().empty()) continue;
-        writer.WriteObject("rel_" + std::to_string(character->GetId().GetId()), CRelationsBlock(*character));
-    }
-    // The ambitions ("active_objective") come here once the objectives exist.
-    for (const CId& counter : CollectIdCounters()) {
-        if (counter.GetId() != 0) writer.WriteId(TOKEN_ID, counter);
-    }
-    for (const CProvince* province : m_provinces) {
-        if (province && province->GetId() != 0)
-            writer.WriteObject(std::to_string(province->GetId()), *province);
-    }
-    writer.WriteObject(TOKEN_TITLE, *GetTitleDatabase());
-    // Only while combats run: a save without the block reads as one without combats, and saves of worlds
-    // at peace keep their form.
-    if (m_combatManager->GetCount() > 0) writer.WriteObject(TOKEN_COMBAT, *m_combatManager);
-    if (m_spareWar) writer.WriteObject(TOKEN_WAR, *m_spareWar);
-    // Every active war, also one whose side emptied today: the next day's first step ends it (its last
-    // parties leave with their truces), in a loaded game as in the unbroken one.
-    for (const CWar* war : m_wars) writer.WriteObject(TOKEN_ACTIVE_WAR, *war);
-    for (const CWar* war : m_endedWars) writer.WriteObject(TOKEN_PREVIOUS_WAR, *war);
-    // The missions, the two statistics records, the ninja clans and the retinues ("mission",
-    // "income_statistics", "nation_size_statistics", "ninja", "retinue") come here once they exist.
-    writer.WriteInt(TOKEN_INTERACTION_ID, GetNextInteractionId());
-    writer.WriteInt(TOKEN_STATISTICS_ENTRIES, m_statisticsSampleIndex);
-    // The statistics samples ("statistics") come here once they exist.
-    writer.WriteBool(TOKEN_HAS_SHOWN_ENDGAME_SCREEN, m_endScreenShown);
+namespace {
+
+// Reads a date statement into `date` when it holds a date: read from raw 0 (no date of play, hour 0), a
+// result other than raw 0 tells a date that parsed. A text that is no date leaves `date` unchanged.
+bool ReadSaveDate(CParser& parser, CDate& date) {
+    CDate read(0);
+    if (!parser.ReadDate(read) || read.GetRaw() == 0) return false;
+    date = read;
+    return true;
 }
+
+const CGameState& Self(const CPersistent& record) { return static_cast<const CGameState&>(record); }
+
+// The row of the keys that are numbers or words made of a number ("rel_<character>", "<province>"):
+// written by its handler, read by the record's fallback; the row has no key of its own.
+constexpr int32_t NUMBERED_KEYS = -1;
+
+// A key accepted and ignored; a block value is passed over whole.
+void SkipIgnored(CParser& parser, CPersistent&) { parser.SkipValue(); }
+
+// A game-wide counter as an integer statement.
+template <int32_t (*Get)(), void (*Set)(int32_t)>
+constexpr SRecordHandlers CounterHandlers() {
+    return {[](CParser& p, CPersistent&) { ReadCounter(p, Get, Set); },
+            [](CWriter& w, int key, const CPersistent&) { w.WriteInt(key, Get()); }, nullptr};
+}
+
+}  // namespace
+
+SRecordTable CGameState::Table() {
+    typedef CGameState S;
+    // The nested records check their own form: ReadBlock logs a plain value in their place.
+    static constexpr SRecordField FIELDS[] = {
+        RecordCustom(TOKEN_DATE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          S& s = static_cast<S&>(r);
+                          CDate date = s.GetDate();
+                          if (ReadSaveDate(p, date)) {
+                              s.SetDate(date);
+                              s.m_dateRead = true;
+                          }
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).GetDate().ToString());
+                      },
+                      nullptr}),
+        RecordCustom(TOKEN_RANDOM, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          CRandomStateBlock random;
+                          p.ReadObject(random);
+                          random.Apply();
+                          static_cast<S&>(r).StoreRandomCheckValues();
+                      },
+                      [](CWriter& w, int key, const CPersistent&) {
+                          w.WriteObject(key, CRandomStateBlock(GetGameRandomSeed(), GetGameRandomCount()));
+                      },
+                      nullptr}),
+        RecordField<&S::m_technology>(TOKEN_TECHNOLOGY),
+        RecordCustom(TOKEN_PLAYER, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { p.ReadId(static_cast<S&>(r).m_savedPlayer); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteId(key, CObjectRef(Self(r).GetPlayerCharacter()));
+                      },
+                      nullptr}),
+        // Written for the load screen; a save's value is ignored.
+        RecordCustom(TOKEN_PLAYER_REALM, RECORD_FORM_ANY,
+                     {&SkipIgnored,
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key,
+                                        Self(r).GetPlayerCharacter()->GetPrimaryOrEmployerTitle()->GetTag());
+                      },
+                      nullptr}),
+        RecordCustom(TOKEN_REBEL, RECORD_FORM_VALUE,
+                     CounterHandlers<&GetNextRebelFactionId, &SetNextRebelFactionId>()),
+        RecordCustom(TOKEN_UNIT, RECORD_FORM_VALUE, CounterHandlers<&GetUnitCounter, &SetUnitCounter>()),
+        RecordField<&S::m_westernInfluence>(TOKEN_WESTERN),
+        RecordField<&S::m_westernComplete>(TOKEN_WESTERN_COMPLETE),
+        RecordCustom(TOKEN_FLAGS, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { ReadBlock(p, static_cast<S&>(r).m_flags); },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_flags); },
+                      nullptr}),
+        // A world without dynasties (no dynasties file read) writes no empty block.
+        RecordCustom(
+            TOKEN_DYNASTIES, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent&) { ReadBlock(p, *GetDynastyDatabase()); },
+             [](CWriter& w, int key, const CPersistent&) { w.WriteObject(key, *GetDynastyDatabase()); },
+             nullptr},
+            [](const CPersistent&) { return GetDynastyDatabase()->GetCount() > 0; }),
+        RecordField<&S::m_claimActive>(TOKEN_CLAIM),
+        RecordCustom(TOKEN_SHOGUN_DATE, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { ReadSaveDate(p, static_cast<S&>(r).m_claimDate); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteString(key, Self(r).m_claimDate.ToString());
+                      },
+                      nullptr},
+                     &WhenSet<&S::m_claimActive>),
+        // The claimant precedes the characters in the record: his id is kept and resolved once the whole
+        // record has been read (the link pass).
+        RecordCustom(TOKEN_CLAIMANT, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) {
+                          CObjectRef reference;
+                          if (p.ReadId(reference)) static_cast<S&>(r).m_savedClaimant = reference.GetId();
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteId(key, CObjectRef(Self(r).GetClaimant()));
+                      },
+                      nullptr},
+                     &WhenSet<&S::m_claimActive>),
+        RecordCustom(TOKEN_CHARACTER, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { ReadBlock(p, static_cast<S&>(r).m_characterManager); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteObject(key, Self(r).m_characterManager);
+                      },
+                      nullptr}),
+        RecordCustom(TOKEN_REBEL_FACTION, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) {
+                          S& s = static_cast<S&>(r);
+                          if (!p.IsValueBlock()) {
+                              ReadBlock(p, s.m_flags);  // logs and skips
+                              return;
+                          }
+                          std::unique_ptr<CRebelFaction> faction = std::make_unique<CRebelFaction>();
+                          p.ReadObject(*faction);
+                          s.m_rebelFactions.push_back(std::move(faction));
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const auto& faction : Self(r).m_rebelFactions) w.WriteObject(key, *faction);
+                      },
+                      nullptr}),
+        // The factions' armies that no character holds (and so no character's block writes), each whole;
+        // the link pass gives each read to its faction.
+        RecordCustom(TOKEN_ARMY, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          const int32_t line = p.GetLineNumber();
+                          if (CArmy* army = CArmy::ReadSaved(p))
+                              static_cast<S&>(r).m_readUnheldArmies.emplace_back(army, line);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const auto& faction : Self(r).m_rebelFactions) {
+                              for (const CUnit* army : faction->GetUnheldArmies()) {
+                                  if (!army->GetOwner()->IsValid()) w.WriteObject(key, *army);
+                              }
+                          }
+                      },
+                      nullptr}),
+        // The opinions held by each living character, as "rel_<id>" blocks.
+        RecordCustom(NUMBERED_KEYS, RECORD_FORM_ANY,
+                     {nullptr,
+                      [](CWriter& w, int, const CPersistent& r) {
+                          const S& s = Self(r);
+                          for (const CCharacter* character : s.m_characterManager.GetLivingCharacters()) {
+                              if (!character->IsLivingOn(s.GetDate()) ||
+                                  character->GetOpinionModifiers().empty())
+                                  continue;
+                              w.WriteObject("rel_" + std::to_string(character->GetId().GetId()),
+                                            CRelationsBlock(*character));
+                          }
+                      },
+                      nullptr}),
+        // The ambitions ("active_objective") come here once the objectives exist.
+        RecordCustom(TOKEN_ID, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent&) {
+                          CId counter;
+                          if (p.ReadId(counter)) RestoreIdCounter(counter);
+                      },
+                      [](CWriter& w, int key, const CPersistent&) {
+                          for (const CId& counter : CollectIdCounters()) {
+                              if (counter.GetId() != 0) w.WriteId(key, counter);
+                          }
+                      },
+                      nullptr}),
+        // The provinces, each under its id.
+        RecordCustom(NUMBERED_KEYS, RECORD_FORM_ANY,
+                     {nullptr,
+                      [](CWriter& w, int, const CPersistent& r) {
+                          for (const CProvince* province : Self(r).m_provinces) {
+                              if (province && province->GetId() != 0)
+                                  w.WriteObject(std::to_string(province->GetId()), *province);
+                          }
+                      },
+                      nullptr}),
+        RecordCustom(
+            TOKEN_TITLE, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent&) { ReadBlock(p, *GetTitleDatabase()); },
+             [](CWriter& w, int key, const CPersistent&) { w.WriteObject(key, *GetTitleDatabase()); },
+             nullptr}),
+        // Only while combats run: a save without the block reads as one without combats, and saves of
+        // worlds at peace keep their form.
+        RecordCustom(
+            TOKEN_COMBAT, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) { ReadBlock(p, *static_cast<S&>(r).m_combatManager); },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *Self(r).m_combatManager); },
+             nullptr},
+            [](const CPersistent& r) { return Self(r).m_combatManager->GetCount() > 0; }),
+        RecordCustom(
+            TOKEN_WAR, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) {
+                 S& s = static_cast<S&>(r);
+                 if (!s.m_spareWar) s.m_spareWar = std::make_unique<CWar>();
+                 ReadBlock(p, *s.m_spareWar);
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *Self(r).m_spareWar); },
+             nullptr},
+            [](const CPersistent& r) { return Self(r).m_spareWar != nullptr; }),
+        // Every active war, also one whose side emptied today: the next day's first step ends it (its last
+        // parties leave with their truces), in a loaded game as in the unbroken one.
+        RecordCustom(TOKEN_ACTIVE_WAR, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadWarField(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CWar* war : Self(r).m_wars) w.WriteObject(key, *war);
+                      },
+                      nullptr}),
+        RecordCustom(TOKEN_PREVIOUS_WAR, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadWarField(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const CWar* war : Self(r).m_endedWars) w.WriteObject(key, *war);
+                      },
+                      nullptr}),
+        // The missions, the two statistics records, the ninja clans and the retinues ("mission",
+        // "income_statistics", "nation_size_statistics", "ninja", "retinue") come here once they exist.
+        RecordCustom(TOKEN_INTERACTION_ID, RECORD_FORM_VALUE,
+                     CounterHandlers<&GetNextInteractionId, &SetNextInteractionId>()),
+        RecordField<&S::m_statisticsSampleIndex>(TOKEN_STATISTICS_ENTRIES),
+        // The statistics samples ("statistics") come here once they exist.
+        RecordField<&S::m_endScreenShown>(TOKEN_HAS_SHOWN_ENDGAME_SCREEN),
+        // Keys of other saves, accepted and ignored.
+        RecordCustom(TOKEN_ENABLE, RECORD_FORM_ANY, {&SkipIgnored, nullptr, nullptr}),
+        RecordCustom(TOKEN_DIPLOMACY, RECORD_FORM_ANY, {&SkipIgnored, nullptr, nullptr}),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CGameState::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CGameState::ReadBlock(CParser& parser, CPersistent& object) {
     if (parser.IsValueBlock()) {
@@ -164,96 +342,9 @@ void CGameState::ReadBlock(CParser& parser, CPersistent& object) {
     parser.SkipValue();
 }
 
-// Reads a date statement into `date` when it holds a date: read from raw 0 (no date of play, hour 0), a
-// result other than raw 0 tells a date that parsed. A text that is no date leaves `date` unchanged.
-static bool ReadSaveDate(CParser& parser, CDate& date) {
-    CDate read(0);
-    if (!parser.ReadDate(read) || read.GetRaw() == 0) return false;
-    date = read;
-    return true;
-}
-
 void CGameState::ReadField(CParser& parser, int keyId) {
-    using S = CGameState;
-    using P = CParser;
-    // Single values are KEY_VALUE (a block there is logged and skipped whole); the nested records check
-    // their own form (ReadBlock logs a plain value in their place).
-    static const CKeyTable<CGameState> KEYS(
-        {{TOKEN_DATE, KEY_VALUE,
-          [](S& s, P& p) {
-              CDate date = s.GetDate();
-              if (ReadSaveDate(p, date)) {
-                  s.SetDate(date);
-                  s.m_dateRead = true;
-              }
-          }},
-         {TOKEN_RANDOM, KEY_BLOCK,
-          [](S& s, P& p) {
-              CRandomStateBlock random;
-              p.ReadObject(random);
-              random.Apply();
-              s.StoreRandomCheckValues();
-          }},
-         {TOKEN_TECHNOLOGY, KEY_VALUE, [](S& s, P& p) { p.ReadInt(s.m_technology); }},
-         {TOKEN_STATISTICS_ENTRIES, KEY_VALUE, [](S& s, P& p) { p.ReadInt(s.m_statisticsSampleIndex); }},
-         {TOKEN_UNIT, KEY_VALUE, [](S&, P& p) { ReadCounter(p, &GetUnitCounter, &SetUnitCounter); }},
-         {TOKEN_REBEL, KEY_VALUE,
-          [](S&, P& p) { ReadCounter(p, &GetNextRebelFactionId, &SetNextRebelFactionId); }},
-         {TOKEN_INTERACTION_ID, KEY_VALUE,
-          [](S&, P& p) { ReadCounter(p, &GetNextInteractionId, &SetNextInteractionId); }},
-         {TOKEN_WESTERN, KEY_VALUE, [](S& s, P& p) { p.ReadBool(s.m_westernInfluence); }},
-         {TOKEN_WESTERN_COMPLETE, KEY_VALUE, [](S& s, P& p) { p.ReadBool(s.m_westernComplete); }},
-         {TOKEN_CLAIM, KEY_VALUE, [](S& s, P& p) { p.ReadBool(s.m_claimActive); }},
-         {TOKEN_HAS_SHOWN_ENDGAME_SCREEN, KEY_VALUE, [](S& s, P& p) { p.ReadBool(s.m_endScreenShown); }},
-         {TOKEN_SHOGUN_DATE, KEY_VALUE, [](S& s, P& p) { ReadSaveDate(p, s.m_claimDate); }},
-         {TOKEN_PLAYER, KEY_ANY, [](S& s, P& p) { p.ReadId(s.m_savedPlayer); }},
-         // The claimant precedes the characters in the record: his id is kept and resolved once the
-         // whole record has been read (PostRead).
-         {TOKEN_CLAIMANT, KEY_ANY,
-          [](S& s, P& p) {
-              CObjectRef reference;
-              if (p.ReadId(reference)) s.m_savedClaimant = reference.GetId();
-          }},
-         {TOKEN_ID, KEY_ANY,
-          [](S&, P& p) {
-              CId counter;
-              if (p.ReadId(counter)) RestoreIdCounter(counter);
-          }},
-         {TOKEN_CHARACTER, KEY_ANY, [](S& s, P& p) { ReadBlock(p, s.m_characterManager); }},
-         {TOKEN_DYNASTIES, KEY_ANY, [](S&, P& p) { ReadBlock(p, *GetDynastyDatabase()); }},
-         {TOKEN_TITLE, KEY_ANY, [](S&, P& p) { ReadBlock(p, *GetTitleDatabase()); }},
-         {TOKEN_FLAGS, KEY_ANY, [](S& s, P& p) { ReadBlock(p, s.m_flags); }},
-         {TOKEN_COMBAT, KEY_ANY, [](S& s, P& p) { ReadBlock(p, *s.m_combatManager); }},
-         {TOKEN_WAR, KEY_ANY,
-          [](S& s, P& p) {
-              if (!s.m_spareWar) s.m_spareWar = std::make_unique<CWar>();
-              ReadBlock(p, *s.m_spareWar);
-          }},
-         {TOKEN_REBEL_FACTION, KEY_ANY,
-          [](S& s, P& p) {
-              if (!p.IsValueBlock()) {
-                  ReadBlock(p, s.m_flags);  // logs and skips
-                  return;
-              }
-              std::unique_ptr<CRebelFaction> faction = std::make_unique<CRebelFaction>();
-              p.ReadObject(*faction);
-              s.m_rebelFactions.push_back(std::move(faction));
-          }},
-         // An army no character holds; the link pass gives it to its faction.
-         {TOKEN_ARMY, KEY_BLOCK,
-          [](S& s, P& p) {
-              const int32_t line = p.GetLineNumber();
-              if (CArmy* army = CArmy::ReadSaved(p)) s.m_readUnheldArmies.emplace_back(army, line);
-          }},
-         {TOKEN_ACTIVE_WAR, KEY_ANY, &S::ReadWarField},
-         {TOKEN_PREVIOUS_WAR, KEY_ANY, &S::ReadWarField},
-         // Accepted and ignored; a block value is passed over whole.
-         {TOKEN_PLAYER_REALM, KEY_IGNORED},
-         {TOKEN_ENABLE, KEY_IGNORED},
-         {TOKEN_DIPLOMACY, KEY_IGNORED}},
-        {KEY_ANY, &S::ReadOtherField});
     NoteSaveKey(parser, keyId);
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CGameState>())) ReadOtherField(parser);
 }
 
 void CGameState::ReadWarField(CParser& parser) {

@@ -352,7 +352,8 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
 // forecasts of the positions (none: every living character runs his step). A character forecast quiet
 // takes his natural-death roll alone, one passed by is passed by; the others run their whole step. A step
 // that changes what the forecasts read (a death above all) has the positions after it forecast again,
-// over the list as it then is.
+// over the list as it then is. The quiet ones between two busy ones roll in one run of draws, which
+// stops at the first who dies (no one else's record is read).
 void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
                   bool autoMinorTitles, std::vector<int32_t>& forecasts) {
     const bool forecast = !forecasts.empty();
@@ -361,23 +362,32 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
     };
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
-        // A character whose whole step runs has more of his record read than the others.
-        const size_t ahead = i + CCharacter::WALK_PREFETCH_AHEAD;
-        if (ahead < list.size()) {
-            if (busy(ahead)) {
-                list[ahead]->PrefetchForRealmPass();
-            } else {
-                list[ahead]->PrefetchForDailyWalk();
-            }
-        }
         CCharacter* character = list[i];
         bool changed = false;
         if (busy(i)) {
+            // A character whose whole step runs has more of his record read than the others.
+            const size_t ahead = i + CCharacter::WALK_PREFETCH_AHEAD;
+            if (ahead < list.size() && busy(ahead)) list[ahead]->PrefetchForRealmPass();
             changed = character->IsLivingOn(day.GetDate()) && character->DailyRealmUpdate(day);
-        } else if (forecasts[i] >= 0 && day.IsGameStarted() &&
-                   character->TakeNaturalDeathRoll(forecasts[i])) {
-            character->FinishRealmPass(day);
-            changed = true;
+        } else {
+            // The quiet run from here to the last quiet position before the next busy one, the list's end
+            // or the next position after which a frame is offered, whichever comes first.
+            const size_t limit = std::min(count, list.size());
+            const size_t frameAt = (i + SMOOTH_EVERY - 1) / SMOOTH_EVERY * SMOOTH_EVERY;
+            size_t last = i;
+            while (last + 1 < limit && last < frameAt && !busy(last + 1)) ++last;
+            const size_t died = day.IsGameStarted() ? DrawUntilBelow(&forecasts[i], last + 1 - i,
+                                                                     CCharacter::NATURAL_DEATH_DAYS, 13)
+                                                    : last + 1 - i;
+            if (i + died <= last) {
+                i += died;
+                character = list[i];
+                character->DieOfNaturalCauses();
+                character->FinishRealmPass(day);
+                changed = true;
+            } else {
+                i = last;
+            }
         }
         if (changed && forecast) ForecastRealmPass(list, day, autoMinorTitles, i + 1, forecasts);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();

@@ -9,6 +9,7 @@
 #include "brennagardlib/gfxtypes/inputhook.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/session/session.h"
+#include "source/application/animationkit.h"
 #include "source/application/bookmarklist.h"
 #include "source/application/gamestate.h"
 #include "source/history/historydatabase.h"
@@ -28,6 +29,7 @@ CApplication::CApplication(CSystem* system, CGameSettings* settings)
     parameters.checksum = CChecksum("");
     m_session = new CSession(parameters);
     m_clock = system->CreateClock();
+    m_animationKit = new CAnimationKit(system);
     // The Lua defines are read once now; reloading "defines" reads them again.
     CDefines::ReadLua();
 }
@@ -45,6 +47,8 @@ CApplication::~CApplication() {
     m_graphics = nullptr;
     delete m_secondSession;
     delete m_session;
+    // The kit outlives the map's actors.
+    delete m_animationKit;
     delete m_clock;
 }
 

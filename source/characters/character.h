@@ -742,6 +742,10 @@ public:
     // The natural-death roll of pass 3 against the threshold (one draw of the shared generator); true
     // when he died of it.
     bool TakeNaturalDeathRoll(int32_t threshold);
+    // The natural-death roll is a draw of the shared generator mod this many days (500 years).
+    static constexpr int32_t NATURAL_DEATH_DAYS = 182500;
+    // The death of a roll that fell below his threshold.
+    void DieOfNaturalCauses();
     // The steps of pass 3 after the natural-death roll: the death of one without a place, the rebel
     // mark; true when he died.
     bool FinishRealmPass(const CDayContext& day);

@@ -19,9 +19,6 @@ namespace {
 
 const char* const SOURCE = "characterpassesrealm";
 
-// The natural-death roll is out of 500 years of days.
-constexpr int32_t NATURAL_DEATH_DAYS = 182500;
-
 // A hostage whose relation's stay has ended goes home (true); the message is a log line until messages come.
 bool ReleaseHostageIfDue(CCharacter& character, CDate today) {
     CLandedTitle* stay = character.GetHostageAt();
@@ -156,9 +153,11 @@ bool CCharacter::TakeNaturalDeathRoll(int32_t threshold) {
     // One draw for every character served, whoever he is: no id is singled out.
     const int32_t roll = GetGameRandom(13, 0) % NATURAL_DEATH_DAYS;
     if (roll >= threshold) return false;
-    Die(DEATH_NATURAL, DEATH_NOTIFY | DEATH_INHERIT);
+    DieOfNaturalCauses();
     return true;
 }
+
+void CCharacter::DieOfNaturalCauses() { Die(DEATH_NATURAL, DEATH_NOTIFY | DEATH_INHERIT); }
 
 void CommitSeppuku(CCharacter* character, SeppukuOptions options) {
     if (!character) return;

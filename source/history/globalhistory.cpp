@@ -77,10 +77,18 @@ CGlobalHistory::~CGlobalHistory() = default;
 int CGlobalHistory::GetKeyword() const { return TOKEN_GLOBAL; }
 
 void CGlobalHistory::ReadField(CParser& parser, int keyId) {
-    if (keyId != TOKEN_EFFECT && keyId != TOKEN_REVERSE) {
-        ReportUnknownCommand(parser, "'<==  for Global" + parser.GetFileName(), SOURCE);
-        return;
-    }
+    typedef CGlobalHistory G;
+    // An effect block runs going forward, a reverse block going back.
+    static const CKeyTable<G> KEYS(
+        {{TOKEN_EFFECT, KEY_ANY, &G::ReadEffectCommand}, {TOKEN_REVERSE, KEY_ANY, &G::ReadEffectCommand}},
+        {KEY_ANY,
+         [](G&, CParser& p) { ReportUnknownCommand(p, "'<==  for Global" + p.GetFileName(), SOURCE); }});
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CGlobalHistory::ReadEffectCommand(CParser& parser) {
+    // The key, taken before the block's own statements are read.
+    const int keyId = parser.GetKeyId();
     std::unique_ptr<CEffect> block = ReadEffectBlock(parser);
     if (block) AddAtOwnDate(new CGlobalEffectCommand(keyId, std::move(block)));
 }

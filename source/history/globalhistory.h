@@ -27,6 +27,10 @@ public:
     // True when the node has an effect (reverse) block.
     virtual bool HasEffect() const;
     virtual bool HasReverse() const;
+
+private:
+    // Reads an "effect" or "reverse" block into a command of that key at the block's date.
+    void ReadEffectCommand(CParser& parser);
 };
 
 // The container of one global history file: its dated blocks in date order. Effect blocks written at

@@ -54,6 +54,12 @@ void ReadPath(CParser& parser, std::string& target) {
     target = CMap::GetMapFilePath(text);
 }
 
+// The handler of a key that names a file of the map folder, read into the member.
+template <std::string CMap::*Path>
+void ReadPathOf(CMap& map, CParser& parser) {
+    ReadPath(parser, map.*Path);
+}
+
 }  // namespace
 
 CMap::CMap() {
@@ -132,21 +138,19 @@ void CMap::ReadField(CParser& parser, int keyId) {
           [](CMap& map, CParser& p) {
               if (IsPlainValue(p)) map.m_seaStart = p.GetValueToken().GetInt();
           }},
-         {TOKEN_DEFINITIONS, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_definitionsPath); }},
-         {TOKEN_PROVINCES, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_provincesPath); }},
-         {TOKEN_POSITIONS, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_positionsPath); }},
-         {TOKEN_TERRAIN, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_terrainPath); }},
-         {TOKEN_TERRAIN_DEFINITION, KEY_ANY,
-          [](CMap& map, CParser& p) { ReadPath(p, map.m_terrainDefinitionPath); }},
-         {TOKEN_TERRAIN_TOPOLOGY, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_topologyPath); }},
-         {TOKEN_RIVERS, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_riversPath); }},
-         {TOKEN_TREE_DEFINITION, KEY_ANY,
-          [](CMap& map, CParser& p) { ReadPath(p, map.m_treeDefinitionPath); }},
-         {TOKEN_CONTINENT, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_continentPath); }},
-         {TOKEN_REGION, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_regionPath); }},
-         {TOKEN_ADJACENCIES, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_adjacenciesPath); }},
-         {TOKEN_CLIMATE, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_climatePath); }},
-         {TOKEN_STATIC, KEY_ANY, [](CMap& map, CParser& p) { ReadPath(p, map.m_staticPath); }}},
+         {TOKEN_DEFINITIONS, KEY_ANY, &ReadPathOf<&CMap::m_definitionsPath>},
+         {TOKEN_PROVINCES, KEY_ANY, &ReadPathOf<&CMap::m_provincesPath>},
+         {TOKEN_POSITIONS, KEY_ANY, &ReadPathOf<&CMap::m_positionsPath>},
+         {TOKEN_TERRAIN, KEY_ANY, &ReadPathOf<&CMap::m_terrainPath>},
+         {TOKEN_TERRAIN_DEFINITION, KEY_ANY, &ReadPathOf<&CMap::m_terrainDefinitionPath>},
+         {TOKEN_TERRAIN_TOPOLOGY, KEY_ANY, &ReadPathOf<&CMap::m_topologyPath>},
+         {TOKEN_RIVERS, KEY_ANY, &ReadPathOf<&CMap::m_riversPath>},
+         {TOKEN_TREE_DEFINITION, KEY_ANY, &ReadPathOf<&CMap::m_treeDefinitionPath>},
+         {TOKEN_CONTINENT, KEY_ANY, &ReadPathOf<&CMap::m_continentPath>},
+         {TOKEN_REGION, KEY_ANY, &ReadPathOf<&CMap::m_regionPath>},
+         {TOKEN_ADJACENCIES, KEY_ANY, &ReadPathOf<&CMap::m_adjacenciesPath>},
+         {TOKEN_CLIMATE, KEY_ANY, &ReadPathOf<&CMap::m_climatePath>},
+         {TOKEN_STATIC, KEY_ANY, &ReadPathOf<&CMap::m_staticPath>}},
         {KEY_ANY, [](CMap&, CParser& p) {
              Log(SOURCE, __LINE__, LOGCAT_ERROR)
                  << "Unknown field '" << p.GetKeyToken().GetText() << "' in mapfile" << std::endl;

@@ -1,13 +1,14 @@
 // The technology table's lookups and CTechnology: levels, their modifier sum and the save form.
 #include "source/map/technology.h"
 
-#include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
+#include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 
 namespace {
 
-std::vector<STechnologyGroup>& Table() {
+std::vector<STechnologyGroup>& Groups() {
     static std::vector<STechnologyGroup> groups;
     return groups;
 }
@@ -17,20 +18,22 @@ const CModifier& EmptyModifier() {
     return empty;
 }
 
+const CRecordRegistration TECHNOLOGY_RECORD({"technology", &CTechnology::Table, &MakeRecord<CTechnology>});
+
 }  // namespace
 
-void SetTechnologyTable(std::vector<STechnologyGroup> groups) { Table() = std::move(groups); }
+void SetTechnologyTable(std::vector<STechnologyGroup> groups) { Groups() = std::move(groups); }
 
-int32_t GetTechnologyGroupCount() { return static_cast<int32_t>(Table().size()); }
+int32_t GetTechnologyGroupCount() { return static_cast<int32_t>(Groups().size()); }
 
 int32_t GetTechnologyCount() {
     int32_t count = 0;
-    for (const STechnologyGroup& group : Table()) count += static_cast<int32_t>(group.m_technologies.size());
+    for (const STechnologyGroup& group : Groups()) count += static_cast<int32_t>(group.m_technologies.size());
     return count;
 }
 
 const STechnologyGroup* GetTechnologyGroup(int32_t i) {
-    const std::vector<STechnologyGroup>& groups = Table();
+    const std::vector<STechnologyGroup>& groups = Groups();
     // The empty table has no first group to fall back on.
     if (groups.empty()) return nullptr;
     return i >= 0 && static_cast<size_t>(i) < groups.size() ? &groups[static_cast<size_t>(i)]
@@ -40,7 +43,7 @@ const STechnologyGroup* GetTechnologyGroup(int32_t i) {
 const STechnology* GetTechnology(int32_t runningIndex) {
     if (runningIndex < 0) return nullptr;
     size_t rest = static_cast<size_t>(runningIndex);
-    for (const STechnologyGroup& group : Table()) {
+    for (const STechnologyGroup& group : Groups()) {
         if (rest < group.m_technologies.size()) return &group.m_technologies[rest];
         rest -= group.m_technologies.size();
     }
@@ -54,7 +57,7 @@ std::string GetTechnologyName(int32_t runningIndex) {
 
 int32_t FindTechnology(const std::string& name) {
     int32_t index = 0;
-    for (const STechnologyGroup& group : Table()) {
+    for (const STechnologyGroup& group : Groups()) {
         for (const STechnology& technology : group.m_technologies) {
             if (technology.m_name == name) return index;
             ++index;
@@ -80,14 +83,26 @@ CTechnology::CTechnology() {
 
 CTechnology::~CTechnology() = default;
 
-void CTechnology::WriteFields(CWriter& writer) const {
-    if (m_levels.empty()) return;
-    writer.WriteIntList(TOKEN_LEVEL, std::vector<int>(m_levels.begin(), m_levels.end()));
+SRecordTable CTechnology::Table() {
+    typedef CTechnology T;
+    static constexpr SRecordField FIELDS[] = {
+        // The levels in table order, one number a technology.
+        RecordCustom(TOKEN_LEVEL, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { static_cast<T&>(r).ReadLevels(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          const std::vector<uint32_t>& levels = static_cast<const T&>(r).m_levels;
+                          w.WriteIntList(key, std::vector<int>(levels.begin(), levels.end()));
+                      },
+                      [](CPersistent& r, const CId&) { static_cast<T&>(r).SetLevel(0, 2); }},
+                     [](const CPersistent& r) { return !static_cast<const T&>(r).m_levels.empty(); }),
+    };
+    return RecordTable(FIELDS);
 }
 
+void CTechnology::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
 void CTechnology::ReadField(CParser& parser, int keyId) {
-    static const CKeyTable<CTechnology> KEYS({{TOKEN_LEVEL, KEY_BLOCK, &CTechnology::ReadLevels}});
-    KEYS.Dispatch(*this, parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, Table())) CPersistent::ReadField(parser, keyId);
 }
 
 void CTechnology::PostRead() {}

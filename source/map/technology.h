@@ -8,6 +8,8 @@
 
 #include "source/map/modifier.h"
 
+struct SRecordTable;
+
 // Levels run from 0 (none) to this.
 constexpr uint32_t MAX_TECHNOLOGY_LEVEL = 5;
 
@@ -53,6 +55,8 @@ public:
     CTechnology();
     ~CTechnology() override;
 
+    // The one field of the record: the levels.
+    static SRecordTable Table();
     // level = { ... } with one value per technology; nothing when there are none.
     void WriteFields(CWriter& writer) const override;
     // level = { ... }: value k becomes level k while k is below the number of levels; further values are

@@ -6,6 +6,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/map/terrain.h"
 
@@ -76,30 +77,41 @@ CTerrainDefinition::~CTerrainDefinition() = default;
 
 void CTerrainDefinition::WriteFields(CWriter& /*writer*/) const {}
 
-void CTerrainDefinition::ReadField(CParser& parser, int keyId) {
+SRecordTable CTerrainDefinition::Table() {
     typedef CTerrainDefinition D;
-    static const CKeyTable<D> KEYS(
-        {{TOKEN_TYPE, KEY_VALUE,
-          [](D& d, CParser& p) {
-              std::string key;
-              // A key no type has (or a type of a later categories block) leaves the type null.
-              if (p.ReadString(key)) d.m_type = d.m_types ? CTerrain::Find(*d.m_types, key) : nullptr;
-          }},
-         {TOKEN_COLOR, KEY_BLOCK, &D::ReadPaletteIndices},
-         {TOKEN_ALTITUDE, KEY_VALUE, [](D& d, CParser& p) { p.ReadFloat(d.m_altitude); }},
-         {TOKEN_HAS_TEXTURE, KEY_VALUE, [](D& d, CParser& p) { p.ReadBool(d.m_hasTexture); }},
-         {TOKEN_TREE, KEY_VALUE, [](D& d, CParser& p) { p.ReadString(d.m_tree); }},
-         {TOKEN_PRIORITY, KEY_VALUE,
-          [](D& d, CParser& p) {
-              if (p.ReadInt(d.m_priority)) d.m_priorityCopy = d.m_priority;
-          }},
-         {TOKEN_TREE_DENSITY, KEY_VALUE, [](D& d, CParser& p) { p.ReadInt(d.m_treeDensity); }},
-         {TOKEN_OBJECTS, KEY_BLOCK, &D::ReadObjects}},
-        {KEY_ANY, [](D&, CParser& p) {
-             Log("terraindefinition", __LINE__, LOGCAT_ERROR) << "Bad terrain" << std::endl;
-             // Recorded as "Unexpected" too, so that the block's error line names the key and its line.
-             p.ReportUnexpected();
-         }});
+    static constexpr SRecordField FIELDS[] = {
+        RecordField<&D::m_altitude>(TOKEN_ALTITUDE),
+        RecordField<&D::m_hasTexture>(TOKEN_HAS_TEXTURE),
+        RecordField<&D::m_tree>(TOKEN_TREE),
+        RecordField<&D::m_treeDensity>(TOKEN_TREE_DENSITY),
+    };
+    return RecordTable(FIELDS);
+}
+
+void CTerrainDefinition::ReadField(CParser& parser, int keyId) {
+    if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CTerrainDefinition>())) return;
+    typedef CTerrainDefinition D;
+    static const CKeyTable<D> KEYS({{TOKEN_TYPE, KEY_VALUE,
+                                     [](D& d, CParser& p) {
+                                         std::string key;
+                                         // A key no type has (or a type of a later categories block) leaves
+                                         // the type null.
+                                         if (p.ReadString(key))
+                                             d.m_type = d.m_types ? CTerrain::Find(*d.m_types, key) : nullptr;
+                                     }},
+                                    {TOKEN_COLOR, KEY_BLOCK, &D::ReadPaletteIndices},
+                                    {TOKEN_PRIORITY, KEY_VALUE,
+                                     [](D& d, CParser& p) {
+                                         if (p.ReadInt(d.m_priority)) d.m_priorityCopy = d.m_priority;
+                                     }},
+                                    {TOKEN_OBJECTS, KEY_BLOCK, &D::ReadObjects}},
+                                   {KEY_ANY, [](D&, CParser& p) {
+                                        Log("terraindefinition", __LINE__, LOGCAT_ERROR)
+                                            << "Bad terrain" << std::endl;
+                                        // Recorded as "Unexpected" too, so that the block's error line names
+                                        // the key and its line.
+                                        p.ReportUnexpected();
+                                    }});
     KEYS.Dispatch(*this, parser, keyId);
 }
 

@@ -7,6 +7,8 @@
 
 #include "brennagardlib/script/persistent.h"
 
+struct SRecordTable;
+
 class CParser;
 class CTerrain;
 
@@ -33,6 +35,8 @@ public:
     // Reads the keys `type`, `color`, `altitude`, `has_texture`, `tree`, `priority`, `tree_density`
     // and `objects`; any other key logs "Bad terrain" and is skipped.
     void ReadField(CParser& parser, int keyId) override;
+    // The keys read into a member as they stand: altitude, has_texture, tree and tree_density.
+    static SRecordTable Table();
     // Does nothing.
     void PostRead() override;
     // A copy of the name (the statement key).

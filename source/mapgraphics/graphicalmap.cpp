@@ -5,6 +5,7 @@
 #include <ostream>
 #include <utility>
 
+#include "brennagardlib/animkit/kitactormanager.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
@@ -155,6 +156,8 @@ void CGraphicalMap::SetMapMode(int32_t mode) {
 }
 
 void CGraphicalMap::Update(const CViewport& view, float /*frameSeconds*/) {
+    // The animation kit moves its actors on once a frame, by its own clock.
+    UpdateAnimationKit();
     m_queued = 0;
     for (CScene& scene : m_scenes) scene.ClearQueue();
     if (!m_camera) return;

@@ -234,30 +234,29 @@ SRecordTable CLandedTitle::Table() {
                           static_cast<L&>(r).m_hereditary = {"Nobunaga", "Hideyoshi"};
                       }}),
         // Clan relations: the faction (when not NO_FACTION) and the relations held with lower-indexed titles.
-        RecordCustom(
-            TOKEN_FACTION, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadRelationField(p, TOKEN_FACTION); },
-             [](CWriter& w, int key, const CPersistent& r) {
-                 w.WriteInt(key, Self(r).m_relations->GetFaction());
-             },
-             nullptr},
-            [](const CPersistent& r) {
-                const L& title = Self(r);
-                return title.m_relations && title.m_relations->GetFaction() != CTitleRelations::NO_FACTION;
-            }),
+        RecordCustom(TOKEN_FACTION, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadFaction(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteInt(key, Self(r).m_relations->GetFaction());
+                      },
+                      nullptr},
+                     [](const CPersistent& r) {
+                         const L& title = Self(r);
+                         return title.m_relations &&
+                                title.m_relations->GetFaction() != CTitleRelations::NO_FACTION;
+                     }),
         // Each relation is written once, by the party with the larger index.
-        RecordCustom(
-            TOKEN_RELATION, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadRelationField(p, TOKEN_RELATION); },
-             [](CWriter& w, int key, const CPersistent& r) {
-                 const L& title = Self(r);
-                 for (const auto& pair : title.m_relations->GetPairs()) {
-                     if (pair.second < title.GetIndex() && pair.first->HasContent())
-                         w.WriteObject(key, *pair.first);
-                 }
-             },
-             nullptr},
-            [](const CPersistent& r) { return Self(r).m_relations != nullptr; }),
+        RecordCustom(TOKEN_RELATION, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadRelation(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          const L& title = Self(r);
+                          for (const auto& pair : title.m_relations->GetPairs()) {
+                              if (pair.second < title.GetIndex() && pair.first->HasContent())
+                                  w.WriteObject(key, *pair.first);
+                          }
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_relations != nullptr; }),
         RecordCustom(GetTokenId(KEY_CIVIL_WAR_OPPONENT), RECORD_FORM_VALUE,
                      {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadCivilWarOpponent(p); },
                       [](CWriter& w, int key, const CPersistent& r) {

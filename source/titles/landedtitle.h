@@ -275,8 +275,11 @@ public:
     bool HasEnemies() const;
     // Dissolves and deletes every relation of the table, then the table itself.
     void DestroyRelationTable();
-    // Reads "faction" or one "relation" block into the title's table.
-    void ReadRelationField(CParser& parser, int keyId);
+    // Reads "faction" into the title's table.
+    void ReadFaction(CParser& parser);
+    // Reads one "relation" block into its parties' tables; a relation that enters neither is dropped and
+    // logged with file and line.
+    void ReadRelation(CParser& parser);
 
     // What play changes of a title and Reset clears: kept aside while a save is read, so that a save
     // that fails to load leaves the title as it was.

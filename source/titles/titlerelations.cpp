@@ -178,15 +178,15 @@ void CLandedTitle::DestroyRelationTable() {
     m_relations.reset();
 }
 
-void CLandedTitle::ReadRelationField(CParser& parser, int keyId) {
-    if (keyId == TOKEN_FACTION) {
-        int32_t faction = CTitleRelations::NO_FACTION;
-        if (!parser.ReadInt(faction)) return;
-        EnsureRelationTable();
-        // The clan joins its faction's member list here once the factions exist.
-        if (m_relations) m_relations->SetFaction(faction);
-        return;
-    }
+void CLandedTitle::ReadFaction(CParser& parser) {
+    int32_t faction = CTitleRelations::NO_FACTION;
+    if (!parser.ReadInt(faction)) return;
+    EnsureRelationTable();
+    // The clan joins its faction's member list here once the factions exist.
+    if (m_relations) m_relations->SetFaction(faction);
+}
+
+void CLandedTitle::ReadRelation(CParser& parser) {
     if (!parser.ExpectBlockValue()) return;
     CDiplomaticRelation* relation = new CDiplomaticRelation();
     parser.ReadObject(*relation);

@@ -16,6 +16,7 @@
 #include "brennagardlib/script/persistent.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/map/technology.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/recordfill.h"
 #include "tests/support/scriptmemoryio.h"
@@ -27,6 +28,7 @@ using gametest::GameWorldTest;
 class RecordRegistryTest : public GameWorldTest {
 protected:
     void TearDown() override {
+        SetTechnologyTable({});
         CStaticModifierManager::DestroyInstance();
         GameWorldTest::TearDown();
     }
@@ -43,6 +45,13 @@ protected:
         CStaticModifierManager::GetInstance()->Read(*TextParser("plague = { local_tax_modifier = -0.5 }\n"));
         // References name a living character, who holds a clan (a filled record's title).
         AddClan("k_kai", AddCharacter(1, "Taro"));
+        // A province's technology has a level for each technology of the table.
+        STechnology technology;
+        technology.m_name = "archery";
+        technology.m_levels.resize(MAX_TECHNOLOGY_LEVEL + 1);
+        STechnologyGroup group;
+        group.m_technologies = {technology, technology};
+        SetTechnologyTable({group});
     }
 
     static std::vector<const SRecordType*> Types() {

@@ -157,6 +157,53 @@ TEST(RandomTest, SharedGeneratorCountsDrawsAndReplays) {
     }
 }
 
+// DrawUntilBelow against GetGameRandom called entry by entry from the same generator state: the position
+// it stops at, the draw count and the next draw after it.
+TEST(RandomTest, DrawUntilBelowTakesTheDrawsOfTheCallsOneByOne) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> thresholds;
+        int32_t modulus;
+    };
+    std::vector<int32_t> longRun(700, 0);
+    longRun[650] = 1;
+    std::vector<int32_t> skipped(30, -2);
+    skipped[29] = 3;
+    const Case cases[] = {
+        {"empty", {}, 7},
+        {"none falls below 0", {0, 0, 0, 0}, 7},
+        {"negative entries take no draw", {-2, 0, -1, 0, -5}, 7},
+        {"the first even draw stops", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 2},
+        {"every draw falls below the modulus", {0, 5, 5}, 5},
+        {"across a twist, stopping late or never", longRun, 1},
+        {"only the last entry draws", skipped, 3},
+    };
+    for (const Case& c : cases) {
+        for (const int32_t start : {0, 600}) {
+            SetGameRandomSeed(5489);
+            SetGameRandomCount(start);
+            ResetGameRandom();
+            size_t expected = c.thresholds.size();
+            for (size_t i = 0; i < c.thresholds.size(); ++i) {
+                if (c.thresholds[i] >= 0 && GetGameRandom(13, 0) % c.modulus < c.thresholds[i]) {
+                    expected = i;
+                    break;
+                }
+            }
+            const int32_t expectedCount = GetGameRandomCount();
+            const int32_t expectedNext = GetGameRandomUnlogged();
+
+            SetGameRandomSeed(5489);
+            SetGameRandomCount(start);
+            ResetGameRandom();
+            EXPECT_EQ(DrawUntilBelow(c.thresholds.data(), c.thresholds.size(), c.modulus, 13), expected)
+                << c.name << " from " << start;
+            EXPECT_EQ(GetGameRandomCount(), expectedCount) << c.name << " from " << start;
+            EXPECT_EQ(GetGameRandomUnlogged(), expectedNext) << c.name << " from " << start;
+        }
+    }
+}
+
 TEST(RandomTest, ReplayAcrossTwistBoundaries) {
     for (int32_t count : {0, 1, 623, 624, 625, 1248}) {
         CRandom reference;

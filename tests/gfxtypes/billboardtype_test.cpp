@@ -226,6 +226,16 @@ TEST_F(BillboardTest, TileSpriteRepeatsItsTextureAWholeNumberOfTimes) {
         EXPECT_FLOAT_EQ(v[2].x - v[0].x, static_cast<float>(c.width));
         EXPECT_FLOAT_EQ(v[1].y - v[0].y, static_cast<float>(c.height));
         type.GetQuad().GetVertexBuffer()->Unlock();
+        // Its instances are placed and hit by the tile quad, not by the texture.
+        std::unique_ptr<CSceneObject2D> tiles(type.CreateObject(SCREEN_SIZE));
+        SPixelSize size;
+        tiles->GetSize(size);
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+        tiles->SetWorldMatrix(CMatrix44::Translation(10, -20, -1));
+        EXPECT_EQ(tiles->Intersect(10.0f + c.width - 1, 20.0f + c.height - 1, CMatrix44(), 0, 0, 0, 0, 0),
+                  1.0f);
+        EXPECT_EQ(tiles->Intersect(10.0f + c.width, 20.0f, CMatrix44(), 0, 0, 0, 0, 0), 0.0f);
     }
     // A missing texture: no size, no repeats, no division by 0.
     CTileSpriteType& missing = Make<CTileSpriteType>();

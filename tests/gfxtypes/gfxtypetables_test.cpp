@@ -145,8 +145,8 @@ TEST_F(GfxTypeTablesTest, BadEntriesAreReportedAndTheRestIsRead) {
     };
     const SCase cases[] = {
         // A keyword of the format whose class the program lacks yet: logged as skipped, block skipped whole.
-        {"spriteTypes = { textSpriteType = { name = \"T\" frame = { 1 } } spriteType = { name = \"ok\" } }",
-         "Skipped graphical type \"textSpriteType\""},
+        {"spriteTypes = { primitiveType = { name = \"T\" frame = { 1 } } spriteType = { name = \"ok\" } }",
+         "Skipped graphical type \"primitiveType\""},
         // A keyword no factory knows: an error, its block skipped whole.
         {"spriteTypes = { spriteTipe = { name = \"T\" frame = { 1 } } spriteType = { name = \"ok\" } }",
          "Unexpected token: spriteTipe"},

@@ -19,8 +19,11 @@
 #include "brennagardlib/gfxtypes/barchartobject.h"
 #include "brennagardlib/gfxtypes/barcharttype.h"
 #include "brennagardlib/gfxtypes/corneredtilespritetype.h"
+#include "brennagardlib/gfxtypes/linechartobject.h"
+#include "brennagardlib/gfxtypes/linecharttype.h"
 #include "brennagardlib/gfxtypes/progressbartype.h"
 #include "brennagardlib/graphics/bitmap.h"
+#include "brennagardlib/graphics/effecthandler.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/platform/renderdevice.h"
@@ -108,6 +111,23 @@ TEST(SpriteKindsGlTest, BarsAndAStretchedCorneredTileCoverTheirPixels) {
         auto* chart =
             static_cast<CBarChartObject*>(Place(graphics, chartType->CreateObject(SCREEN), 100, 50));
         chart->SetData({SChartValue{100000, CColor(1, 0, 0, 1)}, SChartValue{50000, CColor(0, 1, 0, 1)}});
+        // Every effect of the kinds compiles on the device.
+        for (const char* effect : {"linechart.fx", "barchart.fx", "billboard.fx", "progressbar.fx",
+                                   "progressbar3d.fx", "scrollingsprite.fx", "corneredtile.fx"}) {
+            CEffectHandler& effects = graphics.GetEffectHandler();
+            EXPECT_NE(
+                effects.GetEffect(effects.LoadEffect(EngineEffect(effect), effect, graphics.GetDevice())),
+                nullptr)
+                << effect;
+        }
+        // A line chart of 200 x 100 at (100, 200) through three points at half height, 4 pixels wide.
+        std::unique_ptr<CLineChartType> lineType;
+        ReadType(lineType, graphics,
+                 "name = \"line\" size = { x = 200 y = 100 } linewidth = 4 effectFile = \"" +
+                     EngineEffect("linechart.fx") + "\"");
+        auto* line =
+            static_cast<CLineChartObject*>(Place(graphics, lineType->CreateObject(SCREEN), 100, 200));
+        line->SetData(std::vector<SChartValue>(3, SChartValue{50000, CColor(1, 0, 0, 1)}));
         // The 32 x 32 frame stretched to 200 x 120 at (400, 300): red borders, blue inside.
         std::unique_ptr<CCorneredTileSpriteType> frameType;
         ReadType(frameType, graphics,
@@ -157,6 +177,13 @@ TEST(SpriteKindsGlTest, BarsAndAStretchedCorneredTileCoverTheirPixels) {
             {99, 120, 'k'},
             {150, 150, 'k'},
             {300, 140, 'k'},
+            // The line: along the half height from the first point to the last, two pixels either side.
+            {110, 250, 'r'},
+            {200, 249, 'r'},
+            {230, 251, 'r'},
+            {150, 245, 'k'},
+            {150, 255, 'k'},
+            {240, 250, 'k'},
             // The frame: corners and borders red, the centre blue, however far it is stretched.
             {400, 300, 'r'},
             {407, 307, 'r'},
