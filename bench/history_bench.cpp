@@ -18,6 +18,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/history/historydatabase.h"
 #include "source/history/historystart.h"
+#include "source/titles/titledatabase.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ void Reload() {
     history->Reset();
     history->Load();
     state->SetTechnology(0);
+}
+
+// The world run from the beginning of history to the start date, as a new game has it before it is
+// completed.
+void RunToStart() {
+    Reload();
+    CHistoryDatabase::GetInstance()->ExecuteFromStart(StartDate());
 }
 
 void Counters(benchmark::State& state) {
@@ -93,8 +101,7 @@ void BM_ExecuteBackward(benchmark::State& state, bool generated) {
     UseWorld(generated);
     for (auto _ : state) {
         state.PauseTiming();
-        Reload();
-        CHistoryDatabase::GetInstance()->ExecuteFromStart(StartDate());
+        RunToStart();
         state.ResumeTiming();
         CHistoryDatabase::GetInstance()->ExecuteHistory(StartDate(), CDate(kEarlier));
     }
@@ -118,13 +125,25 @@ void BM_CompleteNewGame(benchmark::State& state, bool generated) {
     UseWorld(generated);
     for (auto _ : state) {
         state.PauseTiming();
-        Reload();
-        CHistoryDatabase::GetInstance()->ExecuteFromStart(StartDate());
+        RunToStart();
         SetGameRandomSeed(4242);
         SetGameRandomCount(0);
         ResetGameRandom();
         state.ResumeTiming();
         CompleteNewGame(StartDate());
+    }
+    Counters(state);
+}
+
+// The law step of a new game: every title's historical laws, a succession law where none came and the
+// first level of each law family, each law's effect block run on its title.
+void BM_ApplyLaws(benchmark::State& state, bool generated) {
+    UseWorld(generated);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunToStart();
+        state.ResumeTiming();
+        GetTitleDatabase()->ApplyHistoricalLaws();
     }
     Counters(state);
 }
@@ -139,6 +158,7 @@ BENCHMARK_CAPTURE(BM_ResetToEarlierDate, sample, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kIterations);
 BENCHMARK_CAPTURE(BM_CompleteNewGame, sample, false)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK_CAPTURE(BM_ApplyLaws, sample, false)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK_CAPTURE(BM_Load, generated, true)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK_CAPTURE(BM_ExecuteToStart, generated, true)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK_CAPTURE(BM_ExecuteBackward, generated, true)
@@ -150,6 +170,7 @@ BENCHMARK_CAPTURE(BM_ResetToEarlierDate, generated, true)
 BENCHMARK_CAPTURE(BM_CompleteNewGame, generated, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kIterations);
+BENCHMARK_CAPTURE(BM_ApplyLaws, generated, true)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 
 }  // namespace
 

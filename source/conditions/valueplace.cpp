@@ -44,6 +44,11 @@ void CValuePlace::ReportUnknown(const char* kind, const CToken& value) {
     line << std::endl;
 }
 
+std::string CValuePlace::Describe() {
+    return g_place ? g_place->GetFileName() + " : " + std::to_string(g_place->GetLineNumber())
+                   : std::string();
+}
+
 bool CValuePlace::StartsWithInteger(const CToken& value) {
     return IsDigit(*SkipBlanksAndSign(value.GetText()));
 }

@@ -2,6 +2,8 @@
 // reader cannot use is logged with file and line.
 #pragma once
 
+#include <string>
+
 class CParser;
 class CToken;
 
@@ -24,6 +26,8 @@ public:
     // Logs in the error category "Unknown <kind>-type '<name>' in trigger", with the statement's file and
     // line: a name that the database of its kind (trait, modifier) does not hold.
     static void ReportUnknown(const char* kind, const CToken& value);
+    // The place of the statement being read as "<file> : <line>"; empty outside a statement.
+    static std::string Describe();
 
     // True when the text starts with a decimal integer: optional blanks, an optional sign and a digit.
     // What the integer readers take; anything else reads as 0.

@@ -14,7 +14,9 @@
 #include "source/effects/flageffects.h"
 #include "source/effects/iteratingeffects.h"
 #include "source/effects/modifiereffects.h"
+#include "source/effects/provinceeffects.h"
 #include "source/effects/scopeeffect.h"
+#include "source/effects/titleeffects.h"
 #include "source/effects/traiteffects.h"
 
 namespace {
@@ -22,13 +24,13 @@ namespace {
 // The rows of the keywords whose class is not built yet have no maker: they read as unknown keys until
 // their family arrives.
 SKeyword<CEffect> ROWS[] = {
-    {TOKEN_ADD_BUILDING, EKeywordForm::VALUE, nullptr},      // CAddBuildingEffect
-    {TOKEN_ADD_CASTLE_LEVEL, EKeywordForm::VALUE, nullptr},  // CAddCastleLevelEffect
+    {TOKEN_ADD_BUILDING, EKeywordForm::VALUE, &CAddBuildingEffect::Make},
+    {TOKEN_ADD_CASTLE_LEVEL, EKeywordForm::VALUE, &CBuildingLevelEffect::Make},
     {TOKEN_ADD_CHARACTER_MODIFIER, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CAddCharacterModifierEffect>},
-    {TOKEN_ADD_CITY_LEVEL, EKeywordForm::VALUE, nullptr},         // CAddCityLevelEffect
-    {TOKEN_ADD_CONSTRUCTION_TIME, EKeywordForm::VALUE, nullptr},  // CAddConstructionTimeEffect
+    {TOKEN_ADD_CITY_LEVEL, EKeywordForm::VALUE, &CBuildingLevelEffect::Make},
+    {TOKEN_ADD_CONSTRUCTION_TIME, EKeywordForm::VALUE, &CAddConstructionTimeEffect::Make},
     {TOKEN_ADD_INHERITED_MODIFIER, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CAddInheritedModifierEffect>},
-    {TOKEN_ADD_LAW, EKeywordForm::VALUE, nullptr},        // CAddLawEffect
+    {TOKEN_ADD_LAW, EKeywordForm::VALUE, &CLawEffect::Make},
     {TOKEN_ADD_OBJECTIVE, EKeywordForm::VALUE, nullptr},  // CAddObjectiveEffect
     {TOKEN_ADD_PROVINCE_MODIFIER, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CAddProvinceModifierEffect>},
     {TOKEN_ADD_SPOUSE, EKeywordForm::VALUE, nullptr},  // CAddSpouseEffect
@@ -54,7 +56,7 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_CHANGE_DIPLOMACY, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_CHANGE_INTRIGUE, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_CHANGE_MARTIAL, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
-    {TOKEN_CHANGE_SIEGE, EKeywordForm::VALUE, nullptr},  // CChangeSiegeEffect
+    {TOKEN_CHANGE_SIEGE, EKeywordForm::VALUE, &CChangeSiegeEffect::Make},
     {TOKEN_CHANGE_VARIABLE, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CChangeVariableEffect>},
     {TOKEN_CHARACTER_CULTURE, EKeywordForm::VALUE, &CCharacterCultureEffect::Make},
     {TOKEN_CHARACTER_EVENT, EKeywordForm::BLOCK, &CCharacterEventEffect::Make},
@@ -62,27 +64,27 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_CLR_CHARACTER_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CClrCharacterFlagEffect>},
     {TOKEN_CLR_GLOBAL_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CClrGlobalFlagEffect>},
     {TOKEN_CLR_PROVINCE_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CClrProvinceFlagEffect>},
-    {TOKEN_CREATE_CLAN, EKeywordForm::BLOCK, nullptr},                // CCreateClanEffect
-    {TOKEN_CREATE_REVOLT, EKeywordForm::VALUE, nullptr},              // CCreateRevoltEffect
-    {TOKEN_CULTURE, EKeywordForm::VALUE, nullptr},                    // CCultureEffect
-    {TOKEN_DEATH, EKeywordForm::VALUE, nullptr},                      // CDeathEffect
-    {TOKEN_DYNASTY, EKeywordForm::VALUE, nullptr},                    // CDynastyEffect
-    {TOKEN_END_WAR, EKeywordForm::VALUE, nullptr},                    // CEndWarEffect
-    {TOKEN_EXECUTE_PLOT, EKeywordForm::VALUE, nullptr},               // CExecutePlotEffect
-    {TOKEN_FAMILY, EKeywordForm::VALUE, nullptr},                     // CDynastyEffect
-    {TOKEN_GAIN_ALL_OCCUPIED_TITLES, EKeywordForm::VALUE, nullptr},   // CGainAllOccupiedTitlesEffect
-    {TOKEN_GAIN_TITLE, EKeywordForm::VALUE, nullptr},                 // CGainTitleEffect
+    {TOKEN_CREATE_CLAN, EKeywordForm::BLOCK, nullptr},    // CCreateClanEffect
+    {TOKEN_CREATE_REVOLT, EKeywordForm::VALUE, nullptr},  // CCreateRevoltEffect
+    {TOKEN_CULTURE, EKeywordForm::VALUE, &CCultureEffect::Make},
+    {TOKEN_DEATH, EKeywordForm::VALUE, nullptr},                     // CDeathEffect
+    {TOKEN_DYNASTY, EKeywordForm::VALUE, nullptr},                   // CDynastyEffect
+    {TOKEN_END_WAR, EKeywordForm::VALUE, nullptr},                   // CEndWarEffect
+    {TOKEN_EXECUTE_PLOT, EKeywordForm::VALUE, nullptr},              // CExecutePlotEffect
+    {TOKEN_FAMILY, EKeywordForm::VALUE, nullptr},                    // CDynastyEffect
+    {TOKEN_GAIN_ALL_OCCUPIED_TITLES, EKeywordForm::VALUE, nullptr},  // CGainAllOccupiedTitlesEffect
+    {TOKEN_GAIN_TITLE, EKeywordForm::VALUE, &CGainTitleEffect::Make},
     {TOKEN_GENERATE_RANDOM_COURTIERS, EKeywordForm::VALUE, nullptr},  // CGenerateRandomCourtiersEffect
     {TOKEN_GIVE_JOB_TITLE, EKeywordForm::VALUE, nullptr},             // CGiveJobTitleEffect
-    {TOKEN_GRANT_TITLE, EKeywordForm::VALUE, nullptr},                // CGainTitleEffect
+    {TOKEN_GRANT_TITLE, EKeywordForm::VALUE, &CGainTitleEffect::Make},
     {TOKEN_HEALTH, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_HEAVY_INFANTRY, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
     {TOKEN_HIDDEN_TOOLTIP, EKeywordForm::BLOCK, &CHiddenTooltipEffect::Make},
     {TOKEN_HONOR, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_HORSE_ARCHERS, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
     {TOKEN_IF, EKeywordForm::BLOCK, &CIfEffect::Make},
-    {TOKEN_INHERIT_TITLE, EKeywordForm::VALUE, nullptr},  // CGainTitleEffect
-    {TOKEN_LEAVE_PLOT, EKeywordForm::VALUE, nullptr},     // CLeavePlotEffect
+    {TOKEN_INHERIT_TITLE, EKeywordForm::VALUE, &CGainTitleEffect::Make},
+    {TOKEN_LEAVE_PLOT, EKeywordForm::VALUE, nullptr},  // CLeavePlotEffect
     {TOKEN_LETTER_EVENT, EKeywordForm::BLOCK, &CCharacterEventEffect::Make},
     {TOKEN_MERC_ARCHERS, EKeywordForm::VALUE, nullptr},         // CMercenaryTroopTypeEffect
     {TOKEN_MERC_CAVALRY, EKeywordForm::VALUE, nullptr},         // CMercenaryTroopTypeEffect
@@ -115,7 +117,7 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_RANDOM_RIVAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
     {TOKEN_RANDOM_SIBLING, EKeywordForm::BLOCK, &CIteratingEffect::Make},
     {TOKEN_RANDOM_VASSAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
-    {TOKEN_REMOVE_BUILDING, EKeywordForm::VALUE, nullptr},  // CRemoveBuildingEffect
+    {TOKEN_REMOVE_BUILDING, EKeywordForm::VALUE, &CRemoveBuildingEffect::Make},
     {TOKEN_REMOVE_CHARACTER_MODIFIER, EKeywordForm::VALUE,
      &MakeKeyword<CEffect, CRemoveCharacterModifierEffect>},
     {TOKEN_REMOVE_OPINION, EKeywordForm::BLOCK, nullptr},  // CRemoveOpinionEffect
@@ -129,22 +131,22 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_REVERSE_LEAVE_PLOT, EKeywordForm::VALUE, nullptr},      // CLeavePlotEffect
     {TOKEN_REVERSE_OPINION, EKeywordForm::BLOCK, nullptr},         // COpinionEffect
     {TOKEN_REVERSE_REMOVE_OPINION, EKeywordForm::BLOCK, nullptr},  // CRemoveOpinionEffect
-    {TOKEN_REVOKE_LAW, EKeywordForm::VALUE, nullptr},              // CRevokeLawEffect
-    {TOKEN_REVOLT_RISK, EKeywordForm::VALUE, nullptr},             // CRevoltRiskEffect
+    {TOKEN_REVOKE_LAW, EKeywordForm::VALUE, &CLawEffect::Make},
+    {TOKEN_REVOLT_RISK, EKeywordForm::VALUE, &CRevoltRiskEffect::Make},
     {TOKEN_SET_CHARACTER_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetCharacterFlagEffect>},
     {TOKEN_SET_CROWN_CITY_CHARTERS_ONLY, EKeywordForm::VALUE, nullptr},  // CSetCrownCityChartersOnlyEffect
     {TOKEN_SET_DEFACTO_LIEGE, EKeywordForm::VALUE, nullptr},             // CSetDefactoLiegeEffect
     {TOKEN_SET_GLOBAL_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetGlobalFlagEffect>},
-    {TOKEN_SET_HEREDITARY_JOB, EKeywordForm::BLOCK, nullptr},  // CSetHereditaryJobEffect
-    {TOKEN_SET_INVESTITURE, EKeywordForm::VALUE, nullptr},     // CSetInvestitureEffect
-    {TOKEN_SET_NAME, EKeywordForm::BLOCK, nullptr},            // CSetNameEffect
+    {TOKEN_SET_HEREDITARY_JOB, EKeywordForm::BLOCK, &CSetHereditaryJobEffect::Make},
+    {TOKEN_SET_INVESTITURE, EKeywordForm::VALUE, nullptr},  // CSetInvestitureEffect
+    {TOKEN_SET_NAME, EKeywordForm::BLOCK, nullptr},         // CSetNameEffect
     {TOKEN_SET_PROVINCE_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetProvinceFlagEffect>},
-    {TOKEN_SET_PROVINCE_OWNER, EKeywordForm::VALUE, nullptr},   // CSetProvinceOwnerEffect
+    {TOKEN_SET_PROVINCE_OWNER, EKeywordForm::VALUE, &CSetProvinceOwnerEffect::Make},
     {TOKEN_SET_THE_KINGS_PEACE, EKeywordForm::VALUE, nullptr},  // CSetTheKingsPeaceEffect
     {TOKEN_SET_VARIABLE, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CSetVariableEffect>},
     {TOKEN_SPAWN_REBELS, EKeywordForm::BLOCK, nullptr},    // CSpawnRebelsEffect
     {TOKEN_SPAWN_REGIMENT, EKeywordForm::BLOCK, nullptr},  // CSpawnRegimentEffect
-    {TOKEN_SUCCESSION, EKeywordForm::VALUE, nullptr},      // CSuccessionEffect
+    {TOKEN_SUCCESSION, EKeywordForm::VALUE, &CSuccessionEffect::Make},
     {TOKEN_TREASURY, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_TRIREME, EKeywordForm::VALUE, nullptr},         // CTroopTypeEffect
     {TOKEN_WAR, EKeywordForm::VALUE, nullptr},             // CWarEffect

@@ -20,14 +20,9 @@ namespace {
 
 const char* const SOURCE = "effect";
 
-// The scope's province; without one the placeholder province 0 of the table (null when the world has
-// no table).
-CProvince* ScopeProvince(const CEventScope& scope) {
-    const CWorldLists* lists = GetWorldLists();
-    if (!lists) return nullptr;
-    CProvince* province = lists->FindProvince(scope.GetProvinceId());
-    return province ? province : lists->GetProvinceSlot(0);
-}
+// The scope's province; null without one. The placeholder province 0 stands for no province: an entry
+// put there would count nowhere and be saved with the table.
+CProvince* ScopeProvince(const CEventScope& scope) { return FindWorldProvince(scope.GetProvinceId()); }
 
 // The scope's character when valid, else null (the shared null character is never changed).
 CCharacter* ScopeCharacter(const CEventScope& scope) {
@@ -71,7 +66,9 @@ void CAddModifierEffect::ReadName(CParser& parser) {
 
 std::string CAddModifierEffect::MakeAddedLine(const std::string& where) const {
     const CWorldContext* world = GetWorldContext();
-    const CDate end = m_duration > 0 ? DaysFromToday(m_duration) : (world ? world->GetEndDate() : CDate());
+    // A duration of 0 dates the entry today, the last day it counts; only a permanent entry shows the
+    // game's end.
+    const CDate end = m_duration >= 0 ? DaysFromToday(m_duration) : (world ? world->GetEndDate() : CDate());
     CInternationalizedText text("MODIFIER_ADDED");
     text.AddString("WHERE", where);
     text.AddString("WHAT", LocalizeKey(m_modifier->GetTag()));

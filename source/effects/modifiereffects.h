@@ -23,7 +23,8 @@ public:
 
 protected:
     // The line "MODIFIER_ADDED" for the holder's display name: the modifier's name, the date the entry
-    // lapses (the game's end date for a duration of 0 or less) and the modifier's values.
+    // is dated (today for a duration of 0; the game's end date for a permanent one) and the modifier's
+    // values.
     std::string MakeAddedLine(const std::string& where) const;
 
     int32_t m_duration = 0;
@@ -35,7 +36,7 @@ private:
     void ReadName(CParser& parser);
 };
 
-// add_province_modifier: the scope's province (province 0 without one) gets an entry unless it holds one
+// add_province_modifier: the scope's province (nothing without one) gets an entry unless it holds one
 // of the modifier already; an existing entry keeps its date.
 class CAddProvinceModifierEffect : public CAddModifierEffect {
 public:
@@ -73,7 +74,7 @@ protected:
     const CNamedModifier* m_modifier = nullptr;
 };
 
-// remove_province_modifier: every entry of the modifier leaves the scope's province (province 0 without
+// remove_province_modifier: every entry of the modifier leaves the scope's province (nothing without
 // one).
 class CRemoveProvinceModifierEffect : public CRemoveModifierEffect {
 public:

@@ -20,6 +20,16 @@ bool CScriptTitleBlockMaker::IsAllowedFor(const CPersistent& condition, const CC
     return static_cast<const CAndTrigger&>(condition).Evaluate(scope);
 }
 
+void CScriptTitleBlockMaker::RunHolderEffect(const CPersistent& effect, CCharacter* actor,
+                                             CCharacter* holder) const {
+    CEventScope giver(0);
+    giver.SetCharacter(actor);
+    CEventScope scope(0);
+    scope.SetFrom(giver);
+    scope.SetCharacter(holder);
+    static_cast<const CEffect&>(effect).Execute(scope);
+}
+
 void RegisterTitleBlockMaker() {
     static const CScriptTitleBlockMaker maker;
     CTitleBlockMaker::Register(&maker);

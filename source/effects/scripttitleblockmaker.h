@@ -10,6 +10,7 @@ public:
     std::unique_ptr<CPersistent> MakeConditionBlock() const override;
     std::unique_ptr<CPersistent> MakeEffectBlock() const override;
     bool IsAllowedFor(const CPersistent& condition, const CCharacter* character) const override;
+    void RunHolderEffect(const CPersistent& effect, CCharacter* actor, CCharacter* holder) const override;
 };
 
 // Registers the script readers' maker of the titles' blocks (a shared instance). The program does so at

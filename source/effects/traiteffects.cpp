@@ -10,7 +10,6 @@
 #include "source/effects/charactereffects.h"
 #include "source/effects/eventscope.h"
 #include "source/map/culture.h"
-#include "source/map/culturedatabase.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
 
@@ -91,28 +90,8 @@ std::unique_ptr<CEffect> CCharacterCultureEffect::Make(int /*token*/) {
     return std::make_unique<CCharacterCultureEffect>();
 }
 
-bool CCharacterCultureEffect::SetValue(const CToken& value) {
-    m_culture = nullptr;
-    if (CEffect::SetValue(value)) return true;
-    const CCultureDatabase* cultures = CCultureDatabase::GetInstance();
-    CCulture* culture = cultures->FindCulture(value.GetText());
-    // The database answers its null culture for a name it does not hold: a misspelt name would strip
-    // the character of his culture, so it is reported and the effect left without one.
-    if (culture == cultures->GetDefaultCulture() && culture->GetKey() != value.GetText()) {
-        CValuePlace::Report(value, "a culture");
-        return true;
-    }
-    m_culture = culture;
-    return true;
-}
-
 CCulture* CCharacterCultureEffect::ChooseCulture(const CEventScope& scope) const {
-    if (!GetValidScopeCharacter(scope)) return nullptr;
-    if (IsPrevFlag() || IsFromFlag() || IsRootFlag() || IsThisFlag()) {
-        const CCharacter* source = GetTargetCharacter(scope);
-        return source->IsValid() ? source->GetCulture() : nullptr;
-    }
-    return m_culture;
+    return GetValidScopeCharacter(scope) ? GetNamedCulture(scope) : nullptr;
 }
 
 void CCharacterCultureEffect::Execute(CEventScope& scope) const {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "source/effects/effect.h"
+#include "source/effects/valueeffect.h"
 
 class CCulture;
 class CTrait;
@@ -49,21 +49,15 @@ public:
 // character_culture = name | from | this | root | prev: the scope's valid character takes the named
 // culture, or the culture of the character the scope word names (nothing when that one is not valid).
 // A name the culture database does not hold is logged with file and line; the effect then does nothing.
-class CCharacterCultureEffect : public CEffect {
+class CCharacterCultureEffect : public CCultureValueEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);
 
-    bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     // "CHANGECULTUREFFECT" with the culture that would be given; empty when none would be.
     std::string GetTooltipLine(CEventScope& scope) const override;
 
-    // The named culture; null for a scope word or a name that named none.
-    const CCulture* GetCulture() const { return m_culture; }
-
 private:
     // The culture the scope's character would receive; null when he is not valid or none would be given.
     CCulture* ChooseCulture(const CEventScope& scope) const;
-
-    CCulture* m_culture = nullptr;
 };

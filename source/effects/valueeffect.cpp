@@ -12,6 +12,8 @@
 #include "source/characters/character.h"
 #include "source/conditions/valueplace.h"
 #include "source/effects/eventscope.h"
+#include "source/map/culture.h"
+#include "source/map/culturedatabase.h"
 #include "source/map/province.h"
 
 namespace {
@@ -81,4 +83,27 @@ std::string CFixedValueEffect::GetValueTooltip(const CEventScope& scope, const s
 bool CStringValueEffect::SetValue(const CToken& value) {
     m_value = value.GetText();
     return true;
+}
+
+bool CCultureValueEffect::SetValue(const CToken& value) {
+    m_culture = nullptr;
+    if (CEffect::SetValue(value)) return true;
+    const CCultureDatabase* cultures = CCultureDatabase::GetInstance();
+    CCulture* culture = cultures->FindCulture(value.GetText());
+    // The database answers its null culture for a name it does not hold: a misspelt name would strip
+    // the target of its culture, so it is reported and the effect left without one.
+    if (culture == cultures->GetDefaultCulture() && culture->GetKey() != value.GetText()) {
+        CValuePlace::Report(value, "a culture");
+        return true;
+    }
+    m_culture = culture;
+    return true;
+}
+
+CCulture* CCultureValueEffect::GetNamedCulture(const CEventScope& scope) const {
+    if (IsPrevFlag() || IsFromFlag() || IsRootFlag() || IsThisFlag()) {
+        const CCharacter* source = GetTargetCharacter(scope);
+        return source->IsValid() ? source->GetCulture() : nullptr;
+    }
+    return m_culture;
 }

@@ -8,6 +8,8 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "source/effects/effect.h"
 
+class CCulture;
+
 // A scope word sets its flag; any other token is read as a decimal integer (leading digits, optional
 // sign; 0, logged with the statement's place, when the text starts with no number).
 class CIntValueEffect : public CEffect {
@@ -47,6 +49,21 @@ public:
 
 protected:
     CFixedPoint m_value;
+};
+
+// A scope word sets its flag; any other token names a culture. A name the culture database does not hold
+// is logged with file and line and leaves the effect without a culture.
+class CCultureValueEffect : public CEffect {
+public:
+    bool SetValue(const CToken& value) override;
+    // The named culture; null for a scope word or a name that named none.
+    const CCulture* GetCulture() const { return m_culture; }
+
+protected:
+    // The culture of the character the scope word names (null when he is not valid), else the named one.
+    CCulture* GetNamedCulture(const CEventScope& scope) const;
+
+    CCulture* m_culture = nullptr;
 };
 
 // The token's text, whatever it is (a scope word is kept as plain text and sets no flag).

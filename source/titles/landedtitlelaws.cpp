@@ -97,16 +97,15 @@ bool CLandedTitle::HasLaw(const CLaw* law) const {
 
 namespace {
 
-// Enacting a law on a title. The effect blocks come with the scripting; until then a succession law's
-// effect is what its name says: the title takes that succession law. Any other law joins the list.
+// Enacting a law on a title: the law's effect block runs on a scope of the title (its character being
+// the title's holder); a succession law's `succession` effect sets the title's succession law, which puts
+// that law in the list; any other law then joins the list.
 void EnactLaw(CLandedTitle& title, CLaw* law) {
-    if (!law->IsSuccessionLaw()) {
-        title.AddLaw(law);
-        return;
-    }
-    for (int32_t kind : {CLandedTitle::LAW_PRIMOGENITURE, CLandedTitle::LAW_FEUDAL_ELECTIVE}) {
-        if (law->GetKey() == SuccessionLawDecisionName(kind)) title.SetSuccessionLaw(kind);
-    }
+    CEventScope scope;
+    scope.SetTitle(&title);
+    // Every law of the law table is an entry of the decision files.
+    static_cast<const CDecision*>(law)->Execute(scope);
+    if (!law->IsSuccessionLaw()) title.AddLaw(law);
 }
 
 }  // namespace
@@ -140,8 +139,7 @@ void CLandedTitle::ApplyHistoricalLaws() {
             return SplitName(heldLaw->GetKey()) == SplitName(law->GetKey());
         });
         if (held) continue;
-        m_laws.push_back(law);
-        // The law's effect block runs here once the scripting exists.
+        EnactLaw(*this, law);
     }
 }
 

@@ -54,6 +54,12 @@ void CTitle::ReadBlock(std::unique_ptr<CPersistent>& block, bool effect, CParser
     block->Read(parser);
 }
 
+void CTitle::RunHolderEffect(bool gain, CCharacter* actor, CCharacter* holder) const {
+    const CPersistent* effect = gain ? m_gainEffect.get() : m_loseEffect.get();
+    const CTitleBlockMaker* maker = CTitleBlockMaker::Get();
+    if (effect && maker) maker->RunHolderEffect(*effect, actor, holder);
+}
+
 bool CTitle::IsAllowedFor(const CCharacter* character) const {
     const CTitleBlockMaker* maker = CTitleBlockMaker::Get();
     return !m_allow || !maker || maker->IsAllowedFor(*m_allow, character);

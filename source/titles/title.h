@@ -56,6 +56,9 @@ public:
     // gives none.
     const CPersistent* GetGainEffect() const { return m_gainEffect.get(); }
     const CPersistent* GetLoseEffect() const { return m_loseEffect.get(); }
+    // Runs the gain block (gain true) or the lose block on a scope of the holder whose FROM is the
+    // actor who gives or takes the title; nothing without the block or a registered maker.
+    void RunHolderEffect(bool gain, CCharacter* actor, CCharacter* holder) const;
     bool IsMarshal() const { return m_marshal; }
     bool IsSpymaster() const { return m_spymaster; }
 

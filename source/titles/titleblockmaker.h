@@ -23,4 +23,7 @@ public:
     // Whether a condition block this maker made holds for a character scope of the character with the
     // generator seed 4455 (the scope of the minor titles' update and of the grant test).
     virtual bool IsAllowedFor(const CPersistent& condition, const CCharacter* character) const = 0;
+    // Runs an effect block this maker made on a scope of the holder (seed 0) whose FROM is a scope of the
+    // actor (seed 0): the scopes an appointment gives a title's gain and lose blocks.
+    virtual void RunHolderEffect(const CPersistent& effect, CCharacter* actor, CCharacter* holder) const = 0;
 };

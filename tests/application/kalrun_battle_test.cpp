@@ -21,12 +21,6 @@ std::string BlockAfter(const std::string& save, const std::string& head) {
     return save.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 TEST_F(KalrunTest, TheArmiesOfTwoClansAtWarMeetFightSavedMidBattleAndTheWarRecordsTheBattle) {
     fs::create_directories(m_folder / "save games");
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_battle.kdv",

@@ -4,27 +4,16 @@
 // loaded halfway.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/application/kalruntest.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 TEST_F(KalrunTest, ADecadeOfCharacterEventsChangesThePeopleTheSameWayHoweverItIsPlayed) {
-    fs::create_directories(m_folder / "save games");
-    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv",
-                  SaveFile("akitsu_start"));
+    CopyStartSave();
     const SKalrunResult straight = Run({"load=akitsu_start", "days=3650", "threads=1", "save=straight"});
     ASSERT_EQ(straight.exitCode, 0) << straight.errors;
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
@@ -46,14 +35,7 @@ TEST_F(KalrunTest, ADecadeOfCharacterEventsChangesThePeopleTheSameWayHoweverItIs
     EXPECT_GT(Count(decade, "trait=\"patient\""), Count(start, "trait=\"patient\""));
     EXPECT_TRUE(Has(decade, "arquebus=") || Has(decade, "firearms_bought=1.000"));
 
-    const SKalrunResult all = Run({"load=akitsu_start", "days=3650", "save=threads"});
-    ASSERT_EQ(all.exitCode, 0) << all.errors;
-    const SKalrunResult half = Run({"load=akitsu_start", "days=1825", "threads=1", "save=half"});
-    ASSERT_EQ(half.exitCode, 0) << half.errors;
-    const SKalrunResult rest = Run({"load=half", "days=1825", "threads=1", "save=rest"});
-    ASSERT_EQ(rest.exitCode, 0) << rest.errors;
-    EXPECT_EQ(all.summary.at("hash"), straight.summary.at("hash"));
-    EXPECT_EQ(rest.summary.at("hash"), straight.summary.at("hash"));
+    ExpectTheDecadeEndsTheSameEverywhere(straight.summary.at("hash"));
 }
 
 }  // namespace

@@ -55,6 +55,13 @@ protected:
         return text.str();
     }
 
+    // How often the part occurs in the text (overlapping occurrences counted).
+    static size_t Count(const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+        return count;
+    }
+
     std::filesystem::path SaveFile(const std::string& name) const {
         return m_folder / "save games" / (name + ".kdv");
     }
@@ -100,6 +107,27 @@ protected:
     }
 
     SKalrunResult Run(const std::vector<std::string>& arguments) const { return Finish(Start(arguments)); }
+
+    // Puts the sample world's start save into the save folder as "akitsu_start".
+    void CopyStartSave() const {
+        std::filesystem::create_directories(m_folder / "save games");
+        std::filesystem::copy_file(
+            std::filesystem::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv",
+            SaveFile("akitsu_start"));
+    }
+
+    // Plays the decade from the start save again on all threads, and on one thread in two halves saved
+    // and loaded in between; both must end with the hash of the decade played straight.
+    void ExpectTheDecadeEndsTheSameEverywhere(const std::string& straightHash) const {
+        const SKalrunResult all = Run({"load=akitsu_start", "days=3650", "save=threads"});
+        ASSERT_EQ(all.exitCode, 0) << all.errors;
+        const SKalrunResult half = Run({"load=akitsu_start", "days=1825", "threads=1", "save=half"});
+        ASSERT_EQ(half.exitCode, 0) << half.errors;
+        const SKalrunResult rest = Run({"load=half", "days=1825", "threads=1", "save=rest"});
+        ASSERT_EQ(rest.exitCode, 0) << rest.errors;
+        EXPECT_EQ(all.summary.at("hash"), straightHash);
+        EXPECT_EQ(rest.summary.at("hash"), straightHash);
+    }
 
     std::filesystem::path m_folder;
 };

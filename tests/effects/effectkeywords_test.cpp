@@ -1,6 +1,6 @@
-// Every keyword of the iterating effects and of the character value and trait effects has its maker, the
-// keys its family row names are the ones listed here, and every text its lines use is one of ours in
-// data/localisation.
+// Every keyword of the iterating effects, the character value and trait effects and the province, title
+// and law effects has its maker, the keys its family row names are the ones listed here, and every text
+// its lines use is one of ours in data/localisation.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -69,6 +69,23 @@ const std::vector<SKeywordTexts> KEYWORDS = {
     {"add_trait", nullptr, {"ADDTRAITEFFECT", "REMOVETRAITEFFECT"}},
     {"remove_trait", nullptr, {"REMOVETRAITEFFECT"}},
     {"character_culture", nullptr, {"CHANGECULTUREFFECT"}},
+    // The province, building, title, law and succession effects.
+    {"culture", nullptr, {"PCULTURE_CHANGE"}},
+    {"add_building", nullptr, {"ADD_BUILDING"}},
+    {"remove_building", nullptr, {"REM_BUILDING"}},
+    {"add_castle_level", nullptr, {"ADD_BUILDING", "ADD_FORT_LEVEL", "REMOVE_BUILDING", "REMOVE_FORT_LEVEL"}},
+    {"add_city_level", nullptr, {"ADD_BUILDING", "ADD_FORT_LEVEL", "REMOVE_BUILDING", "REMOVE_FORT_LEVEL"}},
+    {"add_construction_time", nullptr, {"ADD_CONSTRUCTION_TIME", "REMOVE_CONSTRUCTION_TIME"}},
+    {"change_siege", nullptr, {}},
+    {"revolt_risk", nullptr, {"REVOLTRISK_EFFECT", "GAIN", "LOSE"}},
+    {"inherit_title", nullptr, {"SET_TITLE_HOLDER_INHERIT_EFFECT"}},
+    {"grant_title", nullptr, {"SET_TITLE_HOLDER_GRANT_EFFECT"}},
+    {"gain_title", nullptr, {"SET_TITLE_HOLDER_GAIN_EFFECT"}},
+    {"succession", nullptr, {"SUCCESSION_BY", "primogeniture", "feudal_elective"}},
+    {"add_law", nullptr, {"IMPLEMENT_LAW"}},
+    {"revoke_law", nullptr, {"REVOKE_LAW"}},
+    {"set_hereditary_job", nullptr, {"HEREDITARY_JOB_ON", "HEREDITARY_JOB_OFF"}},
+    {"set_province_owner", nullptr, {"GRANT_PROVINCE"}},
 };
 
 // The key the keyword's family row names; null when its family keeps none.

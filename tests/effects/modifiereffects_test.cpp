@@ -15,6 +15,7 @@
 #include "source/map/timedmodifierlist.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/effects/effectdoubles.h"
+#include "tests/support/englishtexts.h"
 
 namespace {
 
@@ -138,18 +139,39 @@ TEST_F(ModifierEffectsTest, InheritedAndHiddenEntriesKeepTheirFlags) {
     EXPECT_TRUE(m_provinces[1]->GetTimedModifiers().GetEntries()[0]->IsHidden());
 }
 
-TEST_F(ModifierEffectsTest, ScopesWithoutAHolderUseProvinceZeroOrChangeNoCharacter) {
+TEST_F(ModifierEffectsTest, ScopesWithoutAHolderChangeNothing) {
     CEventScope empty;
-    Read(
+    std::unique_ptr<CEffect> block = Read(
         "add_province_modifier = { name = peasant_unrest duration = 5 }"
-        " add_character_modifier = { name = court_scandal duration = 5 }")
-        ->Execute(empty);
-    EXPECT_TRUE(m_provinces[0]->HasModifier(Modifier("peasant_unrest")));
+        " add_character_modifier = { name = court_scandal duration = 5 }");
+    block->Execute(empty);
+    // Neither the placeholder province 0 nor the shared null character takes an entry, and no line shows.
+    EXPECT_TRUE(m_provinces[0]->GetTimedModifiers().IsEmpty());
     EXPECT_TRUE(GetNullCharacter()->GetTimedModifiers().IsEmpty());
-    // A character scope has no province: the province effect lands on province 0 too.
+    EXPECT_TRUE(block->GetTooltip(empty).empty());
     CEventScope scope = CharacterScope();
-    Read("remove_province_modifier = peasant_unrest")->Execute(scope);
-    EXPECT_FALSE(m_provinces[0]->HasModifier(Modifier("peasant_unrest")));
+    EXPECT_TRUE(Read("add_province_modifier = { name = peasant_unrest }")->GetTooltip(scope).empty());
+}
+
+TEST_F(ModifierEffectsTest, TheLineShowsTheDayTheEntryIsDated) {
+    const struct {
+        const char* duration;
+        const char* shown;
+    } cases[] = {
+        {"duration = 0", "1600.1.1"},
+        {"", "1600.1.1"},
+        {"duration = 31", "1600.2.1"},
+    };
+    gametest::UseEnglishTexts("MODIFIER_ADDED;until $DATE$;x\n");
+    CEventScope scope = ProvinceScope(2);
+    for (const auto& c : cases) {
+        const std::string line =
+            Read(std::string("add_province_modifier = { name = peasant_unrest ") + c.duration + " }")
+                ->GetTooltip(scope);
+        EXPECT_EQ(line, "until " + CDate(c.shown).ToDisplayString(false, GetLocalizationContext()))
+            << c.duration;
+    }
+    gametest::DropEnglishTexts();
 }
 
 TEST_F(ModifierEffectsTest, ANameThatNamesNoModifierIsLoggedWhenReadAndDoesNothing) {

@@ -14,7 +14,9 @@
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/event.h"
 #include "source/effects/eventfile.h"
+#include "source/map/buildingdatabase.h"
 #include "source/map/modifiertype.h"
+#include "source/map/staticmodifiermanager.h"
 #include "source/titles/traitdatabase.h"
 #include "tests/support/recordinglogsink.h"
 
@@ -34,9 +36,20 @@ protected:
             (fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "common" / "traits.txt").string());
         ASSERT_TRUE(traits);
         GetTraitDatabase()->ReadTraitsFile(*traits);
+        // The province effects name event modifiers and buildings.
+        const std::unique_ptr<CParser> modifiers = CParser::OpenTextFile(
+            (fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "common" / "event_modifiers.txt").string());
+        ASSERT_TRUE(modifiers);
+        CStaticModifierManager::GetInstance()->Read(*modifiers);
+        const std::unique_ptr<CParser> buildings = CParser::OpenTextFile(
+            (fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "common" / "buildings.txt").string());
+        ASSERT_TRUE(buildings);
+        CBuildingDatabase::GetInstance()->Read(*buildings);
     }
     void TearDown() override {
         DestroyTraitDatabase();
+        CBuildingDatabase::DestroyInstance();
+        CStaticModifierManager::DestroyInstance();
         SetLogSink(nullptr);
         CDecisionDatabase::DestroyInstance();
         CModifierType::DestroyAll();

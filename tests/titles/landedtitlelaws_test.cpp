@@ -18,8 +18,11 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         CDecisionDatabase::GetInstance()->ReadFile(*TextParser(
-            "succession_laws = { succ_primogeniture = { } succ_feudal_elective = { } }\n"
-            "laws = { crown_charters = { } tax_law_0 = { } tax_law_1 = { } levy_law_0 = { } }\n"));
+            "succession_laws = { succ_primogeniture = { effect = { succession = primogeniture } }\n"
+            "  succ_feudal_elective = { effect = { succession = feudal_elective } } succ_silent = { } }\n"
+            "laws = { crown_charters = { } tax_law_0 = { effect = { set_hereditary_job = { title = "
+            "job_treasurer "
+            "status = yes } } } tax_law_1 = { } levy_law_0 = { } }\n"));
         m_title = GetTitleDatabase()->CreateLandedTitle("k_laws", 4);
     }
     void TearDown() override {
@@ -46,7 +49,7 @@ TEST_F(LandedTitleLawsTest, SetSuccessionLawReplacesTheFirstSuccessionLawAtTheFr
     EXPECT_EQ(m_title->GetSuccessionLaw(), CLandedTitle::LAW_FEUDAL_ELECTIVE);
     EXPECT_EQ(Laws(), (Keys{"succ_feudal_elective", "crown_charters"}));
 
-    // A value without a law decision ("succ_none") sets the value and leaves the list alone.
+    // A value without a law decision ("succ_silent") sets the value and leaves the list alone.
     m_title->SetSuccessionLaw(7);
     EXPECT_EQ(m_title->GetSuccessionLaw(), 7);
     EXPECT_EQ(Laws(), (Keys{"succ_feudal_elective", "crown_charters"}));
@@ -83,6 +86,8 @@ TEST_F(LandedTitleLawsTest, HistoricalLawsThenASuccessionLawThenTheFirstLevelOfE
     // another name than the held tax_law_1 and joins too.
     EXPECT_EQ(m_title->GetSuccessionLaw(), CLandedTitle::LAW_PRIMOGENITURE);
     EXPECT_EQ(Laws(), (Keys{"succ_primogeniture", "crown_charters", "tax_law_1", "tax_law_0", "levy_law_0"}));
+    // The first level's effect block ran on the title.
+    EXPECT_EQ(m_title->GetHereditary(), Keys{"job_treasurer"});
 
     // A succession law from the history stays; a first level held already is not added again.
     CLandedTitle* elective = GetTitleDatabase()->CreateLandedTitle("e_elective", 5);
@@ -122,17 +127,28 @@ TEST_F(LandedTitleLawsTest, NominationsAreSavedWithTheTitleAndClearedByReset) {
 
 TEST_F(LandedTitleLawsTest, TheLawsPotentialAndAllowBlocksAreAskedOnTheTitle) {
     CDecisionDatabase::GetInstance()->Clear();
-    CDecisionDatabase::GetInstance()->ReadFile(
-        *TextParser("succession_laws = {\n"
-                    "  succ_primogeniture = { allow = { tier = emperor } }\n"
-                    "  succ_feudal_elective = { potential = { tier = king } }\n"
-                    "}\n"
-                    "laws = { court_law_0 = { potential = { tier = emperor } } guard_law_0 = { potential = { "
-                    "tier = king } } }\n"));
+    CDecisionDatabase::GetInstance()->ReadFile(*TextParser(
+        "succession_laws = {\n"
+        "  succ_primogeniture = { allow = { tier = emperor } effect = { succession = primogeniture } }\n"
+        "  succ_feudal_elective = { potential = { tier = king } effect = { succession = feudal_elective } }\n"
+        "}\n"
+        "laws = { court_law_0 = { potential = { tier = emperor } } guard_law_0 = { potential = { "
+        "tier = king } } }\n"));
     m_title->ApplyHistoricalLaws();
     // A kingdom: primogeniture is not allowed, election is; only the first level meant for kings joins.
     EXPECT_EQ(m_title->GetSuccessionLaw(), CLandedTitle::LAW_FEUDAL_ELECTIVE);
     EXPECT_EQ(Laws(), (Keys{"succ_feudal_elective", "guard_law_0"}));
+}
+
+// A law takes effect through its effect block: a succession law whose block sets no succession leaves the
+// title's succession and its list as they were.
+TEST_F(LandedTitleLawsTest, AnEnactedLawRunsItsEffectBlock) {
+    m_title->SetSuccessionLawValue(CLandedTitle::LAW_FEUDAL_ELECTIVE);
+    m_title->AddHistoricalLaw("succ_silent");
+    m_title->AddHistoricalLaw("succ_primogeniture");
+    m_title->ApplyHistoricalLaws();
+    EXPECT_EQ(m_title->GetSuccessionLaw(), CLandedTitle::LAW_PRIMOGENITURE);
+    EXPECT_EQ(Laws(), (Keys{"succ_primogeniture", "tax_law_0", "levy_law_0"}));
 }
 
 }  // namespace

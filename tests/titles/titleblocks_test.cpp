@@ -110,4 +110,23 @@ TEST_F(TitleBlocksTest, WithoutARegisteredMakerTheBlocksAreLoggedAndSkippedWhole
     EXPECT_TRUE(Logged("for 'gain_effect'"));
 }
 
+// The gain and lose blocks run on the holder, FROM being the character who gives or takes the title.
+TEST_F(TitleBlocksTest, GainAndLoseBlocksRunOnTheHolderWithTheActorAsFrom) {
+    GetTitleDatabase()->ReadJobTitles(*TextParser(
+        "job_a = { gain_effect = { honor = 3 from = { honor = 2 } } lose_effect = { honor = -1 } }\n"
+        "job_b = { }\n"));
+    CCharacter* lord = AddCharacter(1, "Lord");
+    CCharacter* steward = AddCharacter(2, "Steward");
+    const CJobTitle* job = GetTitleDatabase()->GetJobTitle("job_a");
+    job->RunHolderEffect(true, lord, steward);
+    EXPECT_EQ(steward->GetHonor().GetRaw(), 3000);
+    EXPECT_EQ(lord->GetHonor().GetRaw(), 2000);
+    job->RunHolderEffect(false, lord, steward);
+    EXPECT_EQ(steward->GetHonor().GetRaw(), 2000);
+    // A title without the block changes nobody.
+    GetTitleDatabase()->GetJobTitle("job_b")->RunHolderEffect(true, lord, steward);
+    EXPECT_EQ(steward->GetHonor().GetRaw(), 2000);
+    EXPECT_EQ(lord->GetHonor().GetRaw(), 2000);
+}
+
 }  // namespace
