@@ -89,12 +89,15 @@ void CChartBuffer::Draw(CRenderDevice* device, int32_t triangles) const {
     m_container.DrawRange(device, 0, triangles);
 }
 
+// The shared buffers live until the process ends and are never destroyed: a chart type that a static
+// owner (an application in a static pointer) destroys at exit may still release its buffer after the
+// function statics made later than that owner are gone. The last release frees the device objects.
 CChartBuffer& CChartBuffer::LineSegments() {
-    static CChartBuffer buffer(240, 8, LINE_ELEMENTS, &FillLineSegments);
-    return buffer;
+    static CChartBuffer* buffer = new CChartBuffer(240, 8, LINE_ELEMENTS, &FillLineSegments);
+    return *buffer;
 }
 
 CChartBuffer& CChartBuffer::Bars() {
-    static CChartBuffer buffer(120, 12, BAR_ELEMENTS, &FillBars);
-    return buffer;
+    static CChartBuffer* buffer = new CChartBuffer(120, 12, BAR_ELEMENTS, &FillBars);
+    return *buffer;
 }
