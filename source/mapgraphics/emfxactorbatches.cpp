@@ -22,9 +22,12 @@ struct SActorBatch {
     std::vector<CEMFXActorObject*> m_instances;
 };
 
+// Never destroyed: an application held by a static owner destroys its actor instances at the process's
+// exit, and each instance then leaves its batch, possibly after the function statics made later than
+// that owner are gone.
 std::vector<SActorBatch>& Batches() {
-    static std::vector<SActorBatch> batches;
-    return batches;
+    static std::vector<SActorBatch>* batches = new std::vector<SActorBatch>;
+    return *batches;
 }
 
 SActorBatch* FindBatch(int16_t index) {
