@@ -117,7 +117,11 @@ void CRemoveBuildingEffect::Execute(CEventScope& scope) const {
     CProvince* province = BuildingPlace(scope, false);
     if (!m_building || !province) return;
     CSettlement& castle = province->GetCastle();
-    if (castle.HasBuilding(m_building)) castle.RemoveBuilding(m_building, true, true);
+    if (!castle.HasBuilding(m_building)) return;
+    castle.RemoveBuilding(m_building, true, true);
+    // A building pulled down may lower the fort level: the garrison shrinks to it at once, so that a game
+    // saved this day holds what a game loaded from that save holds.
+    province->RefreshModifiers(GetWorldDate());
 }
 
 std::string CRemoveBuildingEffect::GetTooltipLine(CEventScope& scope) const {
@@ -141,11 +145,16 @@ void CBuildingLevelEffect::Execute(CEventScope& scope) const {
         CBuilding* next = GetNextAvailableBuilding(m_kind, castle);
         if (next->IsValid()) castle.AddBuilding(next, true, false);
     }
+    bool pulledDown = false;
     for (int32_t step = 0; step < -m_value; ++step) {
         CBuilding* next = GetNextAvailableBuilding(m_kind, castle);
-        if (next->IsValid() && !next->GetPrerequisites().empty())
+        if (next->IsValid() && !next->GetPrerequisites().empty()) {
             castle.RemoveBuilding(next->GetPrerequisites().front(), true, false);
+            pulledDown = true;
+        }
     }
+    // As for a building removed: the garrison follows a lower fort level at once.
+    if (pulledDown) province->RefreshModifiers(GetWorldDate());
 }
 
 std::string CBuildingLevelEffect::GetTooltipLine(CEventScope& scope) const {

@@ -13,6 +13,7 @@
 #include "source/map/buildingdatabase.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
 #include "tests/characters/demesneworld.h"
@@ -23,13 +24,15 @@ namespace {
 
 // Castle line: walls, then keep on walls, then tower on keep; the city line: market alone.
 const char* const BUILDINGS =
-    "castle = { walls = { } keep = { prerequisites = { walls } } tower = { prerequisites = { keep } } }\n"
+    "castle = { walls = { fort_level = 1 } keep = { prerequisites = { walls } fort_level = 1 }\n"
+    "  tower = { prerequisites = { keep } } }\n"
     "city = { market = { } }\n";
 
 class ProvinceEffectsTest : public demesnetest::DemesneTest {
 protected:
     void SetUp() override {
         DemesneTest::SetUp();
+        CModifierType::CreateAll();
         CBuildingDatabase::GetInstance()->Read(*TextParser(BUILDINGS));
         CCultureDatabase::GetInstance()->Read(*TextParser("yamato = { akitsu = { } minase = { } }\n"));
         gametest::UseEnglishTexts(
@@ -47,6 +50,7 @@ protected:
         m_provinces.clear();
         CBuildingDatabase::DestroyInstance();
         CCultureDatabase::DestroyInstance();
+        CModifierType::DestroyAll();
     }
 
     static std::unique_ptr<CEffect> Read(const std::string& text) {
@@ -103,6 +107,28 @@ TEST_F(ProvinceEffectsTest, LevelsBuildAndPullDownTheLineStepByStep) {
         CEventScope scope = effecttest::OnProvince(2);
         EXPECT_EQ(Run(c.effect, scope), c.line);
         EXPECT_EQ(Buildings(2), c.after);
+    }
+}
+
+// A level pulled down or a building removed lowers the fort level, and the garrison shrinks to it on the
+// day of the effect: a game saved that day holds the garrison a game loaded from the save holds.
+TEST_F(ProvinceEffectsTest, PullingDownAFortLevelShrinksTheGarrisonAtOnce) {
+    Give(Title("c_fort", 2, 2), m_lord);
+    for (const char* effect : {"add_castle_level = -1", "remove_building = keep"}) {
+        SCOPED_TRACE(effect);
+        CProvince& province = *m_provinces[2];
+        for (const char* key : {"walls", "keep"}) {
+            if (!province.GetCastle().HasBuilding(Building(key)))
+                province.GetCastle().AddBuilding(Building(key), true, false);
+        }
+        province.RefreshModifiers(CDate());
+        ASSERT_TRUE(province.HasValidOwner());
+        ASSERT_EQ(province.GetFortLevel(), 2);
+        province.SetGarrison(CFixedPoint(2));
+        CEventScope scope = effecttest::OnProvince(2);
+        Run(effect, scope);
+        EXPECT_EQ(province.GetFortLevel(), 1);
+        EXPECT_EQ(province.GetGarrison(), CFixedPoint(1));
     }
 }
 
