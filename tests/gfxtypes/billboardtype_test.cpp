@@ -3,9 +3,11 @@
 // texel test, its label drawn in the type's font; the scrolling sprite's frames; the tile sprite's repeats.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "brennagardlib/gfxtypes/billboardobject.h"
 #include "brennagardlib/gfxtypes/billboardtype.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/gfxtypes/scrollingspriteobject.h"
 #include "brennagardlib/gfxtypes/scrollingspritetype.h"
@@ -330,6 +332,21 @@ TEST_F(BillboardLabelTest, ALabelledBillboardDrawsItsLabelsGlyphsInItsTypesFont)
     EXPECT_EQ(Device().GetDraws()[1].primitiveCount, 4u);
     EXPECT_EQ(Device().GetRenderState(RS_ZENABLE), 0u);
     EXPECT_EQ(Device().GetRenderState(RS_ZWRITEENABLE), 1u);
+}
+
+// The sample world's billboard finds its font among the sample fonts when the game's types load.
+TEST_F(BillboardLabelTest, TheSampleBillboardLabelsInASampleFont) {
+    const std::string data = std::string(BRENNAGARD_SOURCE_DIR) + "/data";
+    std::filesystem::current_path(data);
+    ASSERT_TRUE(m_graphics->ReadGfxFile(data + "/interface/sample_sprites.gfx"));
+    ASSERT_TRUE(m_graphics->ReadGfxFile(data + "/interface/sample_kinds.gfx"));
+    m_graphics->LoadAllTypes();
+    m_graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
+    auto* type = static_cast<CBillboardType*>(m_graphics->FindObjectType("sample_unit_billboard")->Get3D());
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(type->GetFont(), nullptr);
+    EXPECT_EQ(type->GetFont(), m_graphics->GetFont("akitsu_body"));
+    EXPECT_EQ(LinesWith("Unknown font"), 0);
 }
 
 }  // namespace
