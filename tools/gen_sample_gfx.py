@@ -470,6 +470,7 @@ objectTypes = {
 \t\ttextureFile = "gfx/interface/sample_glow.dds"
 \t\tscale = 0.5
 \t\toffset2 = { 0 12 0 }
+\t\tfont = "akitsu_body"
 \t\tloadType = "INGAME"
 \t}
 }

@@ -1,7 +1,12 @@
 #include "brennagardlib/gfxtypes/billboardobject.h"
 
 #include "brennagardlib/gfxtypes/billboardtype.h"
+#include "brennagardlib/gfxtypes/fonttypebase.h"
+#include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/vector3.h"
+#include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/platform/renderdevice.h"
 
 namespace {
 
@@ -28,8 +33,27 @@ float CBillboardObject::Intersect(float x, float y, const CMatrix44&, float, flo
 
 void CBillboardObject::SetRotationY(float angle) { m_rotation = -(angle + HALF_PI); }
 
-void CBillboardObject::DrawLabel(CGraphics&, platform::CRenderDevice*, int32_t, int32_t) {
-    // The label is drawn through the type's font at offset2 x scale / 10, facing the camera; fonts join
-    // with the bitmap fonts, and until then a type has none.
-    if (m_labelText.empty() || m_billboardType->GetFont() == nullptr) return;
+void CBillboardObject::DrawLabel(CGraphics& graphics, platform::CRenderDevice* device, int32_t, int32_t) {
+    CFontTypeBase* font = m_billboardType->GetFont();
+    if (m_labelText.empty() || font == nullptr || device == nullptr) return;
+    // The label faces the camera: its lines run along the view's right axis and up its up axis.
+    const CViewport* viewport = graphics.GetCurrentViewport();
+    const CMatrix44 view = viewport != nullptr ? viewport->GetCamera().GetView() : CMatrix44();
+    CVector3 up(view.m[0][1], view.m[1][1], view.m[2][1]);
+    CVector3 right(view.m[0][0], view.m[1][0], view.m[2][0]);
+    up.Normalize();
+    right.Normalize();
+    device->SetTransform(platform::TS_WORLD, &m_world.m[0][0]);
+    // The label sits at offset2 in tenths of the type's scale, tested against the scene's depth but not
+    // hiding what is drawn after it.
+    const float size = m_billboardType->GetScale() * 0.1f;
+    const float* offset = m_billboardType->GetLabelOffset();
+    const CVector3 position(offset[0] * size, offset[1] * size, offset[2] * size);
+    const uint32_t depthTest = device->GetRenderState(platform::RS_ZENABLE);
+    const uint32_t depthWrite = device->GetRenderState(platform::RS_ZWRITEENABLE);
+    device->SetRenderState(platform::RS_ZENABLE, 1);
+    device->SetRenderState(platform::RS_ZWRITEENABLE, 0);
+    font->DrawText3D(m_labelText, 2, 320, position, up, right, size * m_billboardType->GetFontSize(), 1.0f);
+    device->SetRenderState(platform::RS_ZENABLE, depthTest);
+    device->SetRenderState(platform::RS_ZWRITEENABLE, depthWrite);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/memorymeter.h"
 #include "brennagardlib/gfxtypes/billboardobject.h"
 #include "brennagardlib/graphics/camera.h"
@@ -17,6 +18,8 @@
 using namespace platform;
 
 namespace {
+
+const char* const SOURCE = "billboardtype";
 
 const SVertexElement ELEMENTS[] = {{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0},
                                    {0, 12, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 0},
@@ -92,8 +95,13 @@ void CBillboardType::Load(CGraphics& graphics) {
         std::copy(order, order + 6, indices);
         m_quad.UnlockIndices();
     }
-    // The label's font joins with the bitmap fonts; until then no billboard draws a label.
-    m_font = nullptr;
+    // An empty name draws no label, nor does a font no table holds (logged).
+    m_font = m_fontName.empty() ? nullptr : graphics.GetFont(m_fontName);
+    if (m_font == nullptr && !m_fontName.empty()) {
+        Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
+            << "Unknown font \"" << m_fontName << "\" for the labels of billboard type \"" << GetName()
+            << "\"" << std::endl;
+    }
 }
 
 void CBillboardType::Unload(CGraphics& graphics) {

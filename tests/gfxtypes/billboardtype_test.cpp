@@ -1,16 +1,20 @@
 // Billboards, scrolling sprites and tile sprites on the null device: the billboard batch flushed at the end
 // of the 3D pass (each billboard with its own effect, destroyed ones gone), its parameters, its pick and
-// texel test; the scrolling sprite's frames; the tile sprite's repeats.
+// texel test, its label drawn in the type's font; the scrolling sprite's frames; the tile sprite's repeats.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "brennagardlib/gfxtypes/billboardobject.h"
 #include "brennagardlib/gfxtypes/billboardtype.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
+#include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/gfxtypes/scrollingspriteobject.h"
 #include "brennagardlib/gfxtypes/scrollingspritetype.h"
 #include "brennagardlib/gfxtypes/tilespritetype.h"
 #include "brennagardlib/graphics/scene.h"
 #include "brennagardlib/graphics/viewport.h"
+#include "tests/gfxtypes/fontfixture.h"
 #include "tests/gfxtypes/typetestgraphics.h"
 
 using namespace platform;
@@ -246,6 +250,103 @@ TEST_F(BillboardTest, TileSpriteRepeatsItsTextureAWholeNumberOfTimes) {
     missing.GetQuad().GetVertexBuffer()->Lock(0, 0, &data, LOCK_READONLY);
     EXPECT_FLOAT_EQ(static_cast<const CSpriteType::SVertex*>(data)[3].u, 0.0f);
     missing.GetQuad().GetVertexBuffer()->Unlock();
+}
+
+// Billboards of four types read with the test font: each draws its quad, and a label only where it has a
+// text and its type a font that the tables hold.
+class BillboardLabelTest : public FontTestGraphics {};
+
+TEST_F(BillboardLabelTest, ALabelledBillboardDrawsItsLabelsGlyphsInItsTypesFont) {
+    Write("gfx/fonts/test.fnt", FontFile());
+    const std::string texture = WriteArgbDds("board.dds", 16, 16, [](int, int) { return 255; });
+    const std::string common =
+        "textureFile = \"" + texture + "\" effectFile = \"" + EngineEffect("billboard.fx") + "\" scale = 2 ";
+    m_graphics->ReadGfx(
+        *TextParser("bitmapfonts = { bitmapfont = { name = \"test\" fontName = \"test\" } }\n"
+                    "objectTypes = {\n"
+                    "  billboardType = { name = \"labelled\" " +
+                    common +
+                    "font = \"test\" offset2 = { 0 12 0 } }\n"
+                    "  billboardType = { name = \"plain\" " +
+                    common +
+                    "}\n"
+                    "  billboardType = { name = \"unknown\" " +
+                    common +
+                    "font = \"nowhere\" }\n"
+                    "}\n"));
+    m_graphics->LoadAllTypes();
+    EXPECT_EQ(LinesWith("Unknown font \"nowhere\" for the labels of billboard type \"unknown\""), 1);
+    auto* font = static_cast<CBitmapFont*>(m_graphics->GetGfxTypes().GetBitmapFonts().Find("test"));
+    ASSERT_NE(font, nullptr);
+    CRenderTexture* page = m_graphics->GetTextureHandler().GetTexture(font->GetTextureSlot());
+    ASSERT_NE(page, nullptr);
+    CViewport* viewport = m_graphics->CreateViewport(0, SCREEN_SIZE, CVector3(0, 0, -5), CVector3(),
+                                                     CVector3(0, 1, 0), 0, 0.8f, 1.25f, 0.1f, 50.0f, true);
+    struct SCase {
+        const char* type;
+        const char* label;
+        uint32_t labelTriangles;  // 0: no label drawn
+    };
+    // "AB C": three glyphs of two triangles each; the space draws none.
+    const SCase cases[] = {
+        {"labelled", "AB C", 6}, {"labelled", "", 0}, {"plain", "AB", 0}, {"unknown", "AB", 0}};
+    for (const SCase& c : cases) {
+        auto* type = static_cast<CBillboardType*>(m_graphics->FindObjectType(c.type)->Get3D());
+        ASSERT_NE(type, nullptr) << c.type;
+        std::unique_ptr<CSceneObject3D> object(type->CreateObject());
+        auto* board = static_cast<CBillboardObject*>(object.get());
+        board->SetLabelText(c.label);
+        board->SetWorldMatrix(CMatrix44::Translation(1, 2, 3));
+        board->Show();
+        CScene scene;
+        scene.Enqueue(board);
+        Device().ClearDraws();
+        m_graphics->DrawScene3D(viewport, &scene);
+        const std::vector<SRecordedDraw>& draws = Device().GetDraws();
+        ASSERT_FALSE(draws.empty()) << c.type << " " << c.label;
+        EXPECT_EQ(draws[0].technique, "standard");
+        EXPECT_EQ(draws.size(), c.labelTriangles > 0 ? 2u : 1u) << c.type << " " << c.label;
+        if (c.labelTriangles == 0 || draws.size() < 2) continue;
+        const SRecordedDraw& label = draws.back();
+        EXPECT_TRUE(label.fromMemory);
+        EXPECT_EQ(label.primitiveCount, c.labelTriangles);
+        EXPECT_EQ(label.stride, sizeof(CBitmapFont::SVertex));
+        EXPECT_EQ(label.texture0, page);
+        // The label is placed relative to the billboard: the world transform is the billboard's.
+        float world[16] = {};
+        Device().GetTransform(TS_WORLD, world);
+        EXPECT_FLOAT_EQ(world[12], 1.0f);
+        EXPECT_FLOAT_EQ(world[13], 2.0f);
+        EXPECT_FLOAT_EQ(world[14], 3.0f);
+    }
+    // The label is depth-tested without writing depth; the states come back as they were.
+    auto* type = static_cast<CBillboardType*>(m_graphics->FindObjectType("labelled")->Get3D());
+    std::unique_ptr<CSceneObject3D> object(type->CreateObject());
+    static_cast<CBillboardObject*>(object.get())->SetLabelText("AB");
+    object->Draw(m_graphics.get(), m_graphics->GetDevice(), CMatrix44(), 0, 0, 0);
+    Device().SetRenderState(RS_ZENABLE, 0);
+    Device().SetRenderState(RS_ZWRITEENABLE, 1);
+    Device().ClearDraws();
+    CBillboardType::FlushBillboards(*m_graphics);
+    ASSERT_EQ(Device().GetDraws().size(), 2u);
+    EXPECT_EQ(Device().GetDraws()[1].primitiveCount, 4u);
+    EXPECT_EQ(Device().GetRenderState(RS_ZENABLE), 0u);
+    EXPECT_EQ(Device().GetRenderState(RS_ZWRITEENABLE), 1u);
+}
+
+// The sample world's billboard finds its font among the sample fonts when the game's types load.
+TEST_F(BillboardLabelTest, TheSampleBillboardLabelsInASampleFont) {
+    const std::string data = std::string(BRENNAGARD_SOURCE_DIR) + "/data";
+    std::filesystem::current_path(data);
+    ASSERT_TRUE(m_graphics->ReadGfxFile(data + "/interface/sample_sprites.gfx"));
+    ASSERT_TRUE(m_graphics->ReadGfxFile(data + "/interface/sample_kinds.gfx"));
+    m_graphics->LoadAllTypes();
+    m_graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
+    auto* type = static_cast<CBillboardType*>(m_graphics->FindObjectType("sample_unit_billboard")->Get3D());
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(type->GetFont(), nullptr);
+    EXPECT_EQ(type->GetFont(), m_graphics->GetFont("akitsu_body"));
+    EXPECT_EQ(LinesWith("Unknown font"), 0);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #ifdef BRENNAGARD_WITH_OPENGL
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +22,7 @@
 #include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
+#include "tests/support/gltestwindow.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -32,10 +32,6 @@ using namespace platform;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-intptr_t Procedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 // The share of the rectangle's pixels that are not black.
 double LitShare(const CBitmap& shot, int left, int top, int right, int bottom) {
@@ -51,20 +47,10 @@ double LitShare(const CBitmap& shot, int left, int top, int right, int bottom) {
 }
 
 TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
-    const bool required = std::getenv("BRENNAGARD_REQUIRE_GL") != nullptr;
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
-    ShutdownWindowSystem();
-    if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) {
-        ShutdownWindowSystem();
-        if (required) FAIL() << "SDL cannot open the display";
-        GTEST_SKIP() << "SDL cannot open the display";
-    }
-    SRect rect{0, 0, kWidth, kHeight};
-    AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
-    WindowHandle window = CreateWindow("GuiShot", "GUI screenshot", WS_OVERLAPPEDWINDOW, 0, 0,
-                                       rect.right - rect.left, rect.bottom - rect.top, Procedure);
-    ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOWDEFAULT);
+    CGlTestWindow glWindow;
+    const std::string closed = glWindow.Open("GuiShot", "GUI screenshot", kWidth, kHeight);
+    if (!closed.empty()) GL_TEST_SKIP_OR_FAIL(closed);
+    WindowHandle window = glWindow.Get();
     // The game's working directory, where the interface files name their textures.
     const fs::path previous = fs::current_path();
     fs::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
@@ -77,8 +63,7 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
         CGraphics graphics(window, settings, CreateRenderSystem(ERenderBackend::OpenGl));
         if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
             fs::current_path(previous);
-            if (required) FAIL() << "no OpenGL device";
-            GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
+            GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
         }
         ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_sprites.gfx"));
         ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_window.gfx"));
@@ -148,8 +133,6 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
     fs::remove_all(directory);
     fs::current_path(previous);
     CSystem::ReleaseInstance();
-    DestroyWindow(window);
-    ShutdownWindowSystem();
 }
 
 }  // namespace

@@ -18,16 +18,13 @@
 
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
+#include "tests/support/gltestwindow.h"
 
 namespace {
 
 using namespace platform;
 
 constexpr int kSize = 64;
-
-intptr_t Procedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 // A screen-space vertex with a colour and one coordinate set.
 struct SScreenVertex {
@@ -48,31 +45,16 @@ class GlRenderDeviceTest : public ::testing::Test {
 protected:
     // One display, window and render system for the suite: the window layer opens the display once.
     static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY")) return;
-        ShutdownWindowSystem();
-        if (InitWindowSystem(EWindowBackend::Sdl) != EWindowBackend::Sdl) {
-            ShutdownWindowSystem();
-            return;
-        }
-        SRect rect{0, 0, kSize, kSize};
-        AdjustWindowRect(rect, WS_OVERLAPPEDWINDOW);
-        s_window = CreateWindow("GlTest", "GL test", WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left,
-                                rect.bottom - rect.top, Procedure);
-        if (s_window) ShowWindow(s_window, SW_SHOWDEFAULT);
+        s_window = new CGlTestWindow;
+        s_closed = s_window->Open("GlTest", "GL test", kSize, kSize);
     }
     static void TearDownTestSuite() {
-        if (s_window) DestroyWindow(s_window);
+        delete s_window;
         s_window = nullptr;
-        ShutdownWindowSystem();
     }
 
     void SetUp() override {
-        const bool required = std::getenv("BRENNAGARD_REQUIRE_GL") != nullptr;
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
-        if (!s_window) {
-            if (required) FAIL() << "SDL cannot open the display";
-            GTEST_SKIP() << "SDL cannot open the display";
-        }
+        if (!s_closed.empty()) GL_TEST_SKIP_OR_FAIL(s_closed);
         m_system.reset(CreateRenderSystem(ERenderBackend::OpenGl));
         ASSERT_NE(m_system, nullptr);
         SPresentParameters parameters;
@@ -85,10 +67,9 @@ protected:
         parameters.presentationInterval = PRESENT_INTERVAL_IMMEDIATE;
         CRenderDevice* device = nullptr;
         const RenderResult result = m_system->CreateDevice(
-            0, DEVTYPE_HAL, s_window, CREATE_HARDWARE_VERTEXPROCESSING, parameters, &device);
+            0, DEVTYPE_HAL, s_window->Get(), CREATE_HARDWARE_VERTEXPROCESSING, parameters, &device);
         if (RenderFailed(result)) {
-            if (required) FAIL() << "no OpenGL device: " << GetRenderResultName(result);
-            GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
+            GL_TEST_SKIP_OR_FAIL("no OpenGL device: " + std::string(GetRenderResultName(result)));
         }
         m_device = static_cast<CGlRenderDevice*>(device);
         SRenderViewport viewport;
@@ -130,12 +111,15 @@ protected:
         ASSERT_EQ(m_device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(SWorldVertex)), RENDER_OK);
     }
 
-    static WindowHandle s_window;
+    // Why the window could not be opened; empty when it is open.
+    static std::string s_closed;
+    static CGlTestWindow* s_window;
     std::unique_ptr<CRenderSystem> m_system;
     CGlRenderDevice* m_device = nullptr;
 };
 
-WindowHandle GlRenderDeviceTest::s_window = nullptr;
+std::string GlRenderDeviceTest::s_closed;
+CGlTestWindow* GlRenderDeviceTest::s_window = nullptr;
 
 // Writes an effect drawing the flat colour Tint over the transformed position; returns its path.
 std::string WriteTintEffect(const std::string& name) {
