@@ -1,7 +1,8 @@
 // A typical province event trigger (culture, owner, revolt risk, has_building, is_capital and a
 // neighbour walk) asked of every province of the generated 3,000-province map, and any_realm_province
-// with has_building (a building no province has, so that the whole realm is walked) asked of the lord
-// whose realm holds the most counties; on one core.
+// with has_building (a building no province has, so that the whole realm is walked) asked of the clan
+// leader whose realm holds the most counties, in the world started as a game starts (realms rebuilt);
+// on one core.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -39,8 +40,16 @@ inline void ReadTrigger(const char* text, CAndTrigger& trigger) {
     trigger.Read(parser);
 }
 
+// The generated world as a started game has it: the history run to the start date, then the realms
+// rebuilt (vassal lists and clans), which the realm walks read.
 inline benchworld::CStartedWorld& World() {
     static benchworld::CStartedWorld world("province_trigger", 1000);
+    static const bool started = [] {
+        GetGameState()->SetGameStarted(true);
+        GetGameState()->UpdateRealms();
+        return true;
+    }();
+    (void)started;
     return world;
 }
 
@@ -67,13 +76,14 @@ inline void BM_AnyRealmProvinceWithABuildingForTheTopLord(benchmark::State& stat
     World();
     CAndTrigger trigger;
     ReadTrigger(REALM_TRIGGER, trigger);
-    // The top lord whose realm holds the most counties.
+    // The clan leader (where the realm walk starts) whose realm holds the most counties.
     std::map<CCharacter*, int32_t> counties;
     CCharacter* lord = nullptr;
     for (int32_t id = 1; id < benchmap::kProvinces; ++id) {
-        CCharacter* top = GetGameState()->GetProvince(id)->GetOwner();
+        CCharacter* owner = GetGameState()->GetProvince(id)->GetOwner();
+        if (!owner->IsValid()) continue;
+        CCharacter* top = owner->GetClanLeader();
         if (!top->IsValid()) continue;
-        for (int32_t steps = 0; steps < 16 && top->GetLiege() != top; ++steps) top = top->GetLiege();
         if (++counties[top] > (lord ? counties[lord] : 0)) lord = top;
     }
     if (!lord) return;
@@ -86,6 +96,7 @@ inline void BM_AnyRealmProvinceWithABuildingForTheTopLord(benchmark::State& stat
     }
     state.counters["held"] = held ? 1 : 0;
     state.counters["counties"] = static_cast<double>(counties[lord]);
+    state.counters["vassals"] = static_cast<double>(lord->GetDemesne().GetVassals().size());
 }
 BENCHMARK(BM_AnyRealmProvinceWithABuildingForTheTopLord)->Unit(benchmark::kMicrosecond);
 

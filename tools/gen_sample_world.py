@@ -264,8 +264,8 @@ def landed_titles_text(world):
         out.append("\t%s = {" % kingdom)
         out.append("\t\tcolor = { %d %d %d }" % colour)
         if kingdom == "k_minase":
-            out += ["\t\tallow = {", "\t\t\tor = {", "\t\t\t\tcapital_scope = { }", "\t\t\t\thidden_tooltip = { }",
-                    "\t\t\t}", "\t\t}"]
+            # The crown of Minase goes only to a lord whose realm holds six provinces.
+            out += ["\t\tallow = {", "\t\t\towned_provinces = 6", "\t\t}"]
         for duchy, provinces in duchies:
             out.append("\t\t%s = {" % duchy)
             for pid in provinces:

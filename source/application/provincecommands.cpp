@@ -13,6 +13,7 @@
 #include "source/characters/character.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
+#include "source/map/conditionblock.h"
 #include "source/map/construction.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
@@ -88,9 +89,13 @@ CConstructBuildingCommand::CConstructBuildingCommand(const CBuilding* building,
 }
 
 bool CConstructBuildingCommand::IsValidHere() const {
-    const CProvince* province = GetProvince();
+    CProvince* province = GetProvince();
+    const CBuilding* building = GetBuilding();
     // The owner's wealth against the build cost is checked here once characters keep their wealth.
-    return GetBuilding()->IsValid() && province && !province->IsConstructing();
+    if (!building->IsValid() || !province || province->IsConstructing()) return false;
+    // The building's trigger is asked on the province, with its owner (the builder) as FROM.
+    const CConditionBlock* trigger = building->GetTrigger();
+    return !trigger || trigger->HoldsOnProvince(province, province->GetCastle().GetOwner(), GetWorldDate());
 }
 
 void CConstructBuildingCommand::Execute() {

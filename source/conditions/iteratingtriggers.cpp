@@ -2,6 +2,7 @@
 // header lines and the AI requests they carry to their candidates.
 #include "source/conditions/iteratingtriggers.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "brennagardlib/script/internationalizedtext.h"
@@ -140,13 +141,11 @@ CEventScope ChildOf(const CEventScope& scope) {
 CProvince* ProvinceOf(int32_t id) { return FindWorldProvince(id); }
 
 // His held titles, then depth first each vassal's in vassal-list order; a character met again (a
-// damaged vassal list) is not walked twice.
+// damaged vassal list) is not walked twice. The set of walked characters only answers membership (a large
+// realm has a thousand of them); the order of the walk is the vassal lists'.
 void CollectRealmTitles(const CCharacter* lord, std::vector<CLandedTitle*>& titles,
-                        std::vector<const CCharacter*>& walked) {
-    for (const CCharacter* seen : walked) {
-        if (seen == lord) return;
-    }
-    walked.push_back(lord);
+                        std::unordered_set<const CCharacter*>& walked) {
+    if (!walked.insert(lord).second) return;
     for (CLandedTitle* title : lord->GetDemesne().GetTitles()) titles.push_back(title);
     for (const CCharacter* vassal : lord->GetDemesne().GetVassals()) {
         if (IsValidCharacter(vassal)) CollectRealmTitles(vassal, titles, walked);
@@ -178,7 +177,7 @@ std::vector<SPlace> CollectPlaces(const SPlaceIteratorRow& row, int32_t province
         case EPlaceSet::REALM_TITLES:
             if (IsValidCharacter(owner)) {
                 const CCharacter* leader = owner->GetClanLeader();
-                std::vector<const CCharacter*> walked;
+                std::unordered_set<const CCharacter*> walked;
                 if (IsValidCharacter(leader)) CollectRealmTitles(leader, titles, walked);
             }
             break;

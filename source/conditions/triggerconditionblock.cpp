@@ -6,6 +6,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/eventscope.h"
+#include "source/map/province.h"
 
 namespace {
 
@@ -31,6 +32,16 @@ void CTriggerConditionBlock::ReadBlock(CParser& parser) { m_root->Read(parser); 
 
 bool CTriggerConditionBlock::Holds(CCharacter* character, CDate date) const {
     return m_root->Evaluate(CharacterScope(character, date));
+}
+
+bool CTriggerConditionBlock::HoldsOnProvince(CProvince* province, CCharacter* from, CDate date) const {
+    if (!province) return IsEmpty();
+    const CEventScope fromScope = CharacterScope(from, date);
+    CEventScope scope(SCOPE_SEED);
+    scope.SetDate(date);
+    scope.SetProvince(province->GetId());
+    scope.SetFrom(fromScope);
+    return m_root->Evaluate(scope);
 }
 
 bool CTriggerConditionBlock::IsEmpty() const { return m_root->GetChildren().empty(); }

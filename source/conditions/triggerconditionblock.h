@@ -17,6 +17,8 @@ public:
 
     void ReadBlock(CParser& parser) override;
     bool Holds(CCharacter* character, CDate date) const override;
+    // Asked on a province scope (seed 10700, the date given) whose FROM is the character's scope.
+    bool HoldsOnProvince(CProvince* province, CCharacter* from, CDate date) const override;
     bool IsEmpty() const override;
     // The block's lines for the character (marked as met or not).
     std::string Describe(CCharacter* character, CDate date) const;

@@ -7,6 +7,7 @@
 class CCharacter;
 class CDate;
 class CParser;
+class CProvince;
 
 // The conditions of one block, all of which must hold. The map's readers (triggered modifiers) keep such
 // blocks without knowing the condition language: the condition code installs its own block class through
@@ -21,6 +22,9 @@ public:
     virtual void ReadBlock(CParser& parser) = 0;
     // True when every condition holds for the character on the date. An empty block holds for everyone.
     virtual bool Holds(CCharacter* character, CDate date) const = 0;
+    // True when every condition holds for the province on the date, with the character as FROM (the one
+    // who acts on the province; may be null). A block that cannot ask a province holds only when empty.
+    virtual bool HoldsOnProvince(CProvince* province, CCharacter* from, CDate date) const;
     // True when the block holds no condition.
     virtual bool IsEmpty() const = 0;
 };

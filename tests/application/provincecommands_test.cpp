@@ -9,8 +9,10 @@
 
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/application/playerinfo.h"
+#include "source/conditions/triggerconditionblock.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
+#include "source/map/conditionblock.h"
 #include "source/map/construction.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
@@ -301,6 +303,37 @@ TEST_F(ProvinceCommandsTest, AnotherMachinesCommandRunsOnlyForItsOwnCharacterAnd
             EXPECT_TRUE(errors.empty()) << errors[0];
         }
     }
+    m_provinces[1]->SetCountyTitle(nullptr);
+}
+
+TEST_F(ProvinceCommandsTest, AnOrderIsValidOnlyWhereTheBuildingsTriggerHoldsForTheProvinceAndItsOwner) {
+    InstallConditionBlocks();
+    CBuildingDatabase::DestroyInstance();
+    CBuildingDatabase::GetInstance()->Read(*TextParser(
+        "castle = {\n"
+        "  walls = { build_time = 100 }\n"
+        "  keep = { build_time = 200 trigger = { has_building = walls FROM = { is_female = yes } } }\n"
+        "}\n"));
+    SetConditionBlockFactory(nullptr);
+    CCharacter* lady = AddCharacter(5, "Nene");
+    CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_one", 1);
+    county->AssignHolder(lady);
+    m_provinces[1]->SetCountyTitle(county);
+
+    struct SCase {
+        bool walls;
+        bool female;
+        bool valid;
+    };
+    const SCase cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const SCase& c : cases) {
+        if (c.walls) Castle(1).AddBuilding(Type("walls"), true, false);
+        lady->SetFemale(c.female);
+        EXPECT_EQ(CConstructBuildingCommand(Type("keep"), &Castle(1)).IsValid(), c.valid)
+            << "walls " << c.walls << " female " << c.female;
+    }
+    // A building without a trigger needs nothing of the province or its owner.
+    EXPECT_TRUE(CConstructBuildingCommand(Type("walls"), &Castle(2)).IsValid());
     m_provinces[1]->SetCountyTitle(nullptr);
 }
 
