@@ -131,9 +131,9 @@ bool ReadHeader(CKitStream& stream, EHeaderKind kind, bool quiet, bool& bigEndia
         if (valid && wavelet != nullptr) *wavelet = header[3] == 'W';
     }
     if (!valid) {
-        say(LOGCAT_BRENNAGARD_ERROR) << (kind == HEADER_ACTOR
-                                             ? "The specified file is not a valid EMotion FX actor file!"
-                                             : "The specified file is not a valid EMotion FX motion file!");
+        say(LOGCAT_BRENNAGARD_ERROR)
+            << (kind == HEADER_ACTOR ? "The specified file is not a valid animation kit actor file!"
+                                     : "The specified file is not a valid animation kit motion file!");
         return false;
     }
     if (header[4] != 3 || header[5] != 0) {

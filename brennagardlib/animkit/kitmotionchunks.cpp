@@ -94,7 +94,7 @@ void AddEvent(SKitImportContext& context, bool autoRegister, SKitEventTrack& tra
     if (id < 0) {
         Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
             << "MotionEventTrack::AddEvent - *** WARNING: Event type '" << type
-            << "' has not yet been registered at the EMFX event manager! "
+            << "' has not yet been registered at the animation kit's event manager! "
                "Event will not be added! ***";
         return;
     }

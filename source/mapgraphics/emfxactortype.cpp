@@ -276,7 +276,7 @@ void CEMFXActorType::LoadTextures(CGraphics& graphics, CEMFXActorBinding& bindin
         binding.m_textures[slot] = textures.LoadTexture(file, true, false);
         if (textures.GetTexture(binding.m_textures[slot]) == nullptr) {
             Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-                << "Bad texture: " << file << " in EMFX actor file " << m_actorFile << std::endl;
+                << "Bad texture: " << file << " in animation kit actor file " << m_actorFile << std::endl;
         }
     }
 }

@@ -322,7 +322,7 @@ TEST_F(KitImporterTest, HeadersAreCheckedInOrder) {
         {"XAC ", 4, 0, 0, 0, false, "Only v3.0 can be read, while the file contains v4.0"},
         {"XAC ", 3, 0, 2, 0, false, "Unsupported endian type used! (endian type = 2)"},
         {"XAC ", 3, 0, 0, 2, false, "Unsupported multiply order used! (mulOrder = 2)"},
-        {"XACX", 3, 0, 0, 0, false, "not a valid EMotion FX actor file!"},
+        {"XACX", 3, 0, 0, 0, false, "not a valid animation kit actor file!"},
     };
     for (const SHeaderCase& c : cases) {
         std::vector<uint8_t> bytes(c.magic, c.magic + 4);
@@ -338,7 +338,7 @@ TEST_F(KitImporterTest, HeadersAreCheckedInOrder) {
     EXPECT_EQ(CountLinesContaining(m_lines, "Failed to read the actor file header!"), 1);
     const uint8_t badMotion[] = {'X', 'S', 'M', 'Q', 3, 0, 0, 0};
     EXPECT_EQ(m_importer.LoadMotionFromMemory(badMotion, sizeof badMotion), nullptr);
-    EXPECT_EQ(CountLinesContaining(m_lines, "not a valid EMotion FX motion file!"), 1);
+    EXPECT_EQ(CountLinesContaining(m_lines, "not a valid animation kit motion file!"), 1);
 }
 
 TEST_F(KitImporterTest, BigEndianChunkHeadersAndUnknownVersionsAreHandled) {
