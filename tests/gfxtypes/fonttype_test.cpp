@@ -58,6 +58,8 @@ TEST_F(FontTypeTest, RendersTheTypefaceIntoAPageAndMeasuresWithIt) {
     STextTextureRequest request;
     request.text = "Text";
     EXPECT_NE(font.RenderToTexture(request), nullptr);
+    // The texture is the caller's.
+    if (request.texture != nullptr) request.texture->Release();
 }
 
 TEST_F(FontTypeTest, CodePagesMapTheGameBytes) {
