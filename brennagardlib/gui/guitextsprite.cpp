@@ -28,6 +28,7 @@ CGuiTextSprite::CGuiTextSprite(CGraphics* graphics, const std::string& fontName,
     : CSceneObject2D(ScreenSize(graphics)), m_graphics(graphics), m_placement(placement) {
     m_font = graphics ? graphics->GetFont(fontName) : nullptr;
     m_shown = text.empty() || m_placement.fixedSize ? text : Wrapped(text, false);
+    CSceneObject2D::SetText(text);
     if (m_placement.maxWidth == 0) m_placement.maxWidth = DEFAULT_BOX;
     if (m_placement.maxHeight == 0) m_placement.maxHeight = DEFAULT_BOX;
 }

@@ -42,6 +42,11 @@ public:
     // Stores the text, wrapped again unless it is empty or the sprite is fixed; alternate picks the
     // font's wrap that cuts inside words.
     void SetText(const std::string& text, bool alternate);
+    // The scene object's text: SetText (text, false).
+    bool SetText(const std::string& text) override {
+        SetText(text, false);
+        return true;
+    }
     // Sets the font (when given), the format, then the text.
     void SetTextAndFont(CFontTypeBase* font, const std::string& text, int32_t format);
     void SetMaxWidth(int32_t width) { m_placement.maxWidth = width; }

@@ -150,7 +150,8 @@ TEST_F(ButtonTest, SpriteTextAndFontDecideTheVisual) {
     };
     const SCase cases[] = {
         {"spriteType = \"GFX_button\" buttonText = \"HELLO\" buttonFont = \"vic_18\"", true, "HELLO"},
-        {"buttonText = \"HELLO\" buttonFont = \"vic_18\"", false, ""},
+        // A text in a font without a sprite is a text sprite of its own.
+        {"buttonText = \"HELLO\" buttonFont = \"vic_18\"", true, "HELLO"},
         {"spriteType = \"GFX_button\" buttonText = \"HELLO\"", true, ""},
         {"buttonText = \"HELLO\"", false, ""},
         {"", false, ""},
