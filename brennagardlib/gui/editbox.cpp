@@ -204,8 +204,11 @@ void CEditBox::Blink() {
 void CEditBox::PlaceCaret() {
     int32_t x = 0, y = 0;
     GetOrientationAnchor(m_orientation, m_referenceWidth, m_referenceHeight, x, y);
+    // A mask of several characters stands for each character of the text: the caret goes after as
+    // many masks as it has columns.
     const uint32_t caret =
-        m_mask.empty() ? m_edit.GetCaretPixelPosition() : m_edit.GetCaretPixelPositionIn(m_maskedLine);
+        m_mask.empty() ? m_edit.GetCaretPixelPosition()
+                       : m_edit.GetCaretPixelPositionIn(m_maskedLine, static_cast<int32_t>(m_mask.size()));
     x += GuiPointX(m_position) + m_borderX + GuiPointX(caret);
     y += GuiPointY(m_position) + m_borderY + GuiPointY(caret);
     m_caretPosition = PackGuiPoint(x, y);

@@ -268,8 +268,9 @@ uint32_t CTextEdit::GetCaretPixelPosition() {
     return m_pixelCache;
 }
 
-uint32_t CTextEdit::GetCaretPixelPositionIn(const std::string& shown) {
-    const int32_t x = Measure(shown.data(), std::min<int32_t>(m_caretColumn, Length(shown))) + 3;
+uint32_t CTextEdit::GetCaretPixelPositionIn(const std::string& shown, int32_t charsPerColumn) {
+    const int32_t x =
+        Measure(shown.data(), std::min<int32_t>(m_caretColumn * charsPerColumn, Length(shown))) + 3;
     return Pack(x, m_font ? m_caretLine * m_font->GetLineHeight() : 0);
 }
 

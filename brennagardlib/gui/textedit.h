@@ -110,8 +110,9 @@ public:
     // The caret's place in pixels within the box, packed: x after the caret's characters plus 3, y its
     // line times the line height (0 unless free height).
     uint32_t GetCaretPixelPosition();
-    // The same with x measured on the given text (the masked line), y always following the line.
-    uint32_t GetCaretPixelPositionIn(const std::string& shown);
+    // The same with x measured on the given text (the masked line) over charsPerColumn characters for
+    // each column of the caret (a mask's length), y always following the line.
+    uint32_t GetCaretPixelPositionIn(const std::string& shown, int32_t charsPerColumn = 1);
     // (length of the caret's display line, last line index), packed.
     uint32_t EndPosition();
     // The raw-text position of a display position.
