@@ -1,6 +1,8 @@
 // CGuiTextType: the shared keys of the text definitions.
 #include "brennagardlib/gui/guitexttype.h"
 
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
@@ -15,6 +17,12 @@ void ReadGuiTextFormat(CParser& parser, int32_t& format, bool acceptCenter) {
         format = 0;
     }
 }
+
+namespace {
+
+const char* const SOURCE = "guitexttype";
+
+}  // namespace
 
 CGuiTextType::CGuiTextType(CGraphics* graphics, CGui* gui) : CGuiTypeBase(graphics, gui) {}
 
@@ -41,4 +49,11 @@ void CGuiTextType::ReadField(CParser& parser, int keyId) {
 
 void CGuiTextType::Resolve(const CGuiTypeRegistry& /*registry*/) {
     m_orientation = ParseOrientation(m_orientationWord);
+    // The fonts are read before the interface: a font the graphics lacks draws nothing, and every width
+    // measures 0.
+    if (m_graphics && !m_font.empty() && !m_graphics->GetFont(m_font)) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Unknown font \"" << m_font << "\" in GUI type \"" << m_name << "\" in file: \""
+            << m_sourceFile << "\" near line: " << m_sourceLine << std::endl;
+    }
 }

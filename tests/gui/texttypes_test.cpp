@@ -70,6 +70,8 @@ TEST_F(TextTypeTest, InstantTextBoxKeysDefaultsAndFormatWords) {
     EXPECT_EQ(odd->GetFormat(), 0);
     EXPECT_EQ(odd->GetOrientation(), GUI_UPPER_LEFT);
     EXPECT_FALSE(Logged(m_lines, "textureFile"));
+    // The graphics has no font "f": logged with the type's file and line.
+    EXPECT_TRUE(Logged(m_lines, "Unknown font \"f\" in GUI type \"full\""));
     EXPECT_FALSE(Logged(m_lines, "Skipped GUI type"));
 }
 
