@@ -105,16 +105,16 @@ void CGuiTextSprite::Draw(CGraphics* /*graphics*/, platform::CRenderDevice* /*de
                           const CMatrix44& world, float /*time*/, int32_t /*a*/, int32_t /*b*/) {
     if (!m_font || m_shown.empty()) return;
     // The anchor is applied here, in the sprite's own reference size (the font knows only the
-    // screen's), and the text starts on a whole pixel: the node's offset is rounded, never truncated
-    // toward the row below.
+    // screen's); the 2D pass has already moved the drawing to the node's place, so the point is the
+    // anchor alone, a whole pixel.
     int32_t anchorX = 0, anchorY = 0;
     GetAnchor(anchorX, anchorY);
     STextDrawRequest request;
     request.text = m_shown;
     request.align = m_placement.format;
     request.anchor = 0;
-    request.x = anchorX + static_cast<int32_t>(std::lround(world.m[3][0]));
-    request.y = anchorY - static_cast<int32_t>(std::lround(world.m[3][1]));
+    request.x = anchorX;
+    request.y = anchorY;
     request.width = m_placement.maxWidth;
     request.height = m_placement.maxHeight;
     request.borderX = static_cast<int16_t>(m_placement.borderSize & 0xFFFFu);
