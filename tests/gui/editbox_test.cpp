@@ -190,6 +190,8 @@ TEST_F(EditBoxTest, InstantAndPlainTextBoxesInAWindow) {
     EXPECT_TRUE(label->IsShown());
     label->SetText("Minamoto");
     EXPECT_EQ(label->GetCurrentText(), "Minamoto");
+    // GetText answers the text shown, as every element's GetText does.
+    EXPECT_EQ(label->GetText(), "Minamoto");
     EXPECT_EQ(label->GetSprite()->GetShownText(), "Minamoto");
     // The visual sits at the window's corner plus its own position; right-aligned boxes answer their
     // right edge.
