@@ -61,5 +61,20 @@ TEST_F(SampleSettingsTest, TypeSelectCopyAndPasteIntoTheMaskedBox) {
     EXPECT_EQ(name->GetText(), "Taira no Kiyomori");
 }
 
+TEST_F(SampleSettingsTest, AClickOnAnEditBoxTakesTheFocusAndShowsItsCaret) {
+    CEditBox* password = m_window->GetEditBox("Password_Box");
+    ASSERT_NE(password, nullptr);
+    EXPECT_FALSE(password->IsCaretShown());
+    // The box at (120, 140) of the window at (200, 120), 184 x 24.
+    MoveTo(200 + 120 + 20, 120 + 140 + 10);
+    Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+    Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
+    EXPECT_EQ(m_gui->GetFocus(), password);
+    EXPECT_TRUE(password->IsFocused());
+    EXPECT_TRUE(password->IsCaretShown());
+    Key(CKeyInput('k', CKeyInput::MESSAGE_CHARACTER));
+    EXPECT_EQ(password->GetText(), "k");
+}
+
 }  // namespace
 }  // namespace windowtest
