@@ -245,14 +245,14 @@ std::string CTierTrigger::Describe(const CEventScope& scope, bool negate, int) c
 // ---- has_law ----
 
 bool CHasLawTrigger::SetValue(CToken token) {
-    m_name = token.GetText();
+    m_name.Set(token);
     return true;
 }
 
 bool CHasLawTrigger::Evaluate(const CEventScope& scope) const {
     // Looked up at each asking: the laws are read with the decisions, which may name one another.
-    const CLaw* law = CLawTable::FindValid(m_name);
-    if (!law) return false;
+    const CLaw* law = CLawTable::FindValid(m_name.Get());
+    if (!m_name.Check(law != nullptr, "law")) return false;
     const CLandedTitle* title = scope.GetTitle();
     const CCharacter* character = scope.GetCharacterField();
     if (!IsValidTitle(title) && IsValidCharacter(character))
@@ -265,8 +265,8 @@ bool CHasLawTrigger::Evaluate(const CEventScope& scope) const {
 }
 
 std::string CHasLawTrigger::Describe(const CEventScope&, bool negate, int) const {
-    return LocalizeKey(negate ? "DOES_NOT_HAVE_LAW" : "HAS_LAW") + "'\xA7Y" + LocalizeKey(m_name + "_title") +
-           "\xA7W'\n";
+    return LocalizeKey(negate ? "DOES_NOT_HAVE_LAW" : "HAS_LAW") + "'\xA7Y" +
+           LocalizeKey(m_name.Get() + "_title") + "\xA7W'\n";
 }
 
 // ---- kinds of titles and realms ----

@@ -21,20 +21,6 @@
 #include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
 
-void CDeferredName::Set(const CToken& value) {
-    m_name = value.GetText();
-    m_place = CValuePlace::Describe();
-}
-
-bool CDeferredName::Check(bool found, const char* kind) const {
-    if (!found && !m_reported) {
-        m_reported = true;
-        Log("effect", __LINE__, LOGCAT_ERROR)
-            << "Unknown " << kind << " '" << m_name << "' in " << m_place << std::endl;
-    }
-    return found;
-}
-
 namespace {
 
 // The scope's valid title; null without one (the shared null title is never changed).

@@ -5,28 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "source/conditions/deferredname.h"
 #include "source/effects/valueeffect.h"
 
 class CJobTitle;
 class CLandedTitle;
 class CLaw;
-
-// A name read from a statement and looked up when the effect runs (a file may name a title or law that
-// a later entry or file defines). A name that names nothing then is logged once, with the file and line
-// it was read at.
-class CDeferredName {
-public:
-    void Set(const CToken& value);
-    const std::string& Get() const { return m_name; }
-    // Logs "Unknown <kind> '<name>' in <file> : <line>" the first time `found` is false; answers found.
-    bool Check(bool found, const char* kind) const;
-
-private:
-    std::string m_name;
-    std::string m_place;
-    // Whether the unknown name was logged; effects run on the main thread only.
-    mutable bool m_reported = false;
-};
 
 // inherit_title, grant_title and gain_title: the scope's title goes to the character a scope word names,
 // else to the scope's own character. A title never becomes vacant through them: without a valid
@@ -74,7 +58,7 @@ public:
     CLaw* FindLaw() const;
 
 private:
-    CDeferredName m_name;
+    CDeferredName m_name{"effect"};
     bool m_add;
 };
 
@@ -114,7 +98,7 @@ private:
     // The valid job title of the key; null (logged once) when none has it.
     CJobTitle* FindJob() const;
 
-    CDeferredName m_key;
+    CDeferredName m_key{"effect"};
 };
 
 // remove_title = KEY: the key is looked up as a job, then a minor, then a landed title. A job key takes
@@ -128,7 +112,7 @@ public:
     std::string GetTooltipLine(CEventScope& scope) const override;
 
 private:
-    CDeferredName m_key;
+    CDeferredName m_key{"effect"};
 };
 
 // The right-hand side of a scope word or a landed title key. An unknown key is logged (once) with the
@@ -142,7 +126,7 @@ protected:
     CLandedTitle* FindTitle() const;
 
 private:
-    CDeferredName m_key;
+    CDeferredName m_key{"effect"};
     bool m_named = false;
 };
 
