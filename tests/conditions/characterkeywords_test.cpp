@@ -151,6 +151,18 @@ const std::vector<SKeywordTexts> KEYWORDS = {
     {"has_province_modifier", {"HAVE_THE_PROVINCE_MODIFIER", "DONT_HAVE_THE_PROVINCE_MODIFIER"}},
     {"has_building", {"HAVE_A_X_INY", "DONT_HAVE_A_X_INY"}},
     {"at_location", {"IS_LOCATED_IN", "IS_NOT_LOCATED_IN"}},
+    {"opinion", {"OPINION_AT_LEAST", "OPINION_LOWER_THAN"}},
+    {"their_opinion", {"OPINION_AT_LEAST", "OPINION_LOWER_THAN"}},
+    {"has_opinion_modifier", {"HAS_OPINION_MOD", "HAS_NOT_OPINION_MOD"}},
+    {"is_rival", {"IS_A_RIVAL_OF", "IS_NOT_A_RIVAL_OF"}},
+    {"is_friend", {"IS_A_FRIEND_OF", "IS_NOT_A_FRIEND_OF"}},
+    {"sibling", {"IS_A_SIBLING", "IS_NOT_A_SIBLING"}},
+    {"is_mother", {"IS_MOTHER_OF", "IS_NOT_MOTHER_OF"}},
+    {"is_father", {"IS_FATHER_OF", "IS_NOT_FATHER_OF"}},
+    {"is_liege", {"IS_LIEGE_OF", "IS_NOT_LIEGE_OF"}},
+    {"dynasty", {"SAME_FAMILY_AS", "NOT_SAME_FAMILY_AS"}},
+    {"family", {"SAME_FAMILY_AS", "NOT_SAME_FAMILY_AS"}},
+    {"from_ruler_dynasty", {"IS_FROM_RULER_FAMILY", "IS_NOT_FROM_RULER_FAMILY"}},
 };
 
 TEST(CharacterKeywordsTest, EveryKeywordHasItsMakerAndEveryTextIsOurs) {
