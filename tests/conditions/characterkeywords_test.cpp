@@ -163,6 +163,20 @@ const std::vector<SKeywordTexts> KEYWORDS = {
     {"dynasty", {"SAME_FAMILY_AS", "NOT_SAME_FAMILY_AS"}},
     {"family", {"SAME_FAMILY_AS", "NOT_SAME_FAMILY_AS"}},
     {"from_ruler_dynasty", {"IS_FROM_RULER_FAMILY", "IS_NOT_FROM_RULER_FAMILY"}},
+    {"phase", {"PHASE_IS", "PHASE_IS_NOT", "PHASE_SKIRMISH", "PHASE_MELEE", "PHASE_PURSUE"}},
+    {"combat_tactic", {}},
+    {"heavy_infantry", {"TROOP_AT_LEAST", "TROOP_LESS_THAN", "TROOP_HEAVY_INFANTRY"}},
+    {"horse_archers", {"TROOP_AT_LEAST", "TROOP_LESS_THAN", "TROOP_HORSE_ARCHERS"}},
+    {"archers", {"TROOP_AT_LEAST", "TROOP_LESS_THAN", "TROOP_ARCHERS"}},
+    {"light_cavalry", {"TROOP_AT_LEAST", "TROOP_LESS_THAN", "TROOP_LIGHT_CAVALRY"}},
+    {"light_infantry", {"TROOP_AT_LEAST", "TROOP_LESS_THAN", "TROOP_LIGHT_INFANTRY"}},
+    {"knights", {"TROOP_AT_LEAST", "TROOP_LESS_THAN", "TROOP_KNIGHTS"}},
+    {"pikemen", {"TROOP_AT_LEAST", "TROOP_LESS_THAN", "TROOP_PIKEMEN"}},
+    {"galleys", {"TROOP_AT_LEAST", "TROOP_LESS_THAN", "TROOP_GALLEYS"}},
+    {"is_retreating", {"RETREATING_IS", "RETREATING_IS_NOT"}},
+    {"is_flanking", {"FLANKING_IS", "FLANKING_IS_NOT"}},
+    {"days", {"COMBAT_DAY_AT_LEAST", "COMBAT_DAYS_LESS_THAN"}},
+    {"is_guardian", {"IS_GUARDIAN_OF", "IS_NOT_GUARDIAN_OF"}},
 };
 
 TEST(CharacterKeywordsTest, EveryKeywordHasItsMakerAndEveryTextIsOurs) {
