@@ -32,11 +32,6 @@ int32_t SuccessionPlace(const CLandedTitle* title, const CCharacter* character) 
     return found == line.end() ? -1 : static_cast<int32_t>(found - line.begin());
 }
 
-// The key of the yes/no rows: the negative one when the negation equals the expected answer.
-std::string YesNoLine(bool negate, bool value, const char* passKey, const char* failKey) {
-    return LocalizeKey(negate == value ? failKey : passKey) + "\n";
-}
-
 }  // namespace
 
 // ---- has_sided_with_faction, is_faction_leader ----
@@ -73,7 +68,7 @@ std::string CFactionTrigger::Describe(const CEventScope&, bool negate, int) cons
 
 bool CCivilWarTrigger::SetValue(CToken token) {
     m_place = CValuePlace::Describe();
-    return SetBoolValue(token, m_value);
+    return CYesNoTrigger::SetValue(token);
 }
 
 bool CCivilWarTrigger::Evaluate(const CEventScope& scope) const {
@@ -106,8 +101,6 @@ std::unique_ptr<CTrigger> CPretenderTrigger::Make(int token) {
     return std::unique_ptr<CTrigger>(new CPretenderTrigger(token));
 }
 
-bool CPretenderTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
-
 bool CPretenderTrigger::Evaluate(const CEventScope& scope) const {
     if (m_civilWar) {
         const CCharacter* tested = GetReferencedCharacter(scope);
@@ -128,8 +121,8 @@ bool CPretenderTrigger::Evaluate(const CEventScope& scope) const {
 }
 
 std::string CPretenderTrigger::Describe(const CEventScope&, bool negate, int) const {
-    return m_civilWar ? YesNoLine(negate, m_value, "IS_CIVIL_WAR_PRETENDER", "ISNT_CIVIL_WAR_PRETENDER")
-                      : YesNoLine(negate, m_value, "IS_PRETENDER", "ISNT_PRETENDER");
+    return m_civilWar ? DescribeYesNo(negate, "IS_CIVIL_WAR_PRETENDER", "ISNT_CIVIL_WAR_PRETENDER")
+                      : DescribeYesNo(negate, "IS_PRETENDER", "ISNT_PRETENDER");
 }
 
 // ---- civil_war_power ----
@@ -151,8 +144,6 @@ std::string CCivilWarPowerTrigger::Describe(const CEventScope&, bool negate, int
 
 // ---- ai_want_civil_war ----
 
-bool CAiWantCivilWarTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
-
 bool CAiWantCivilWarTrigger::Evaluate(const CEventScope& scope) const {
     if (!ScopeCharacter(scope)) return false;
     // The AI's civil-war desire comes with the computer's plans; until then it is 0, never above 99.
@@ -161,5 +152,5 @@ bool CAiWantCivilWarTrigger::Evaluate(const CEventScope& scope) const {
 }
 
 std::string CAiWantCivilWarTrigger::Describe(const CEventScope&, bool negate, int) const {
-    return YesNoLine(negate, m_value, "WANTS_CIVIL_WAR", "NO_CIVIL_WAR");
+    return DescribeYesNo(negate, "WANTS_CIVIL_WAR", "NO_CIVIL_WAR");
 }

@@ -29,14 +29,13 @@ private:
 
 // civil_war = yes|no: the clan of the scope's character is (not) at civil war; the null character's is
 // not. Without a character in the scope the line is empty, and logged once.
-class CCivilWarTrigger : public CTrigger {
+class CCivilWarTrigger : public CYesNoTrigger {
 public:
     bool SetValue(CToken token) override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
 
 private:
-    bool m_value = false;
     std::string m_place;
     mutable std::atomic<bool> m_reported{false};
 };
@@ -45,18 +44,16 @@ private:
 // of his clan title without leading the clan. is_pretender = yes|no: the scope's character (else ROOT's)
 // is the second or third in the line of succession of the scope's title (else ROOT's, else his liege's
 // primary title). False without a character.
-class CPretenderTrigger : public CTrigger {
+class CPretenderTrigger : public CYesNoTrigger {
 public:
     explicit CPretenderTrigger(int token);
     static std::unique_ptr<CTrigger> Make(int token);
 
-    bool SetValue(CToken token) override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
 
 private:
     bool m_civilWar;
-    bool m_value = false;
 };
 
 // civil_war_power = X: the living scope's character has at least X times his clan leader's realm troops,
@@ -73,12 +70,8 @@ private:
 
 // ai_want_civil_war = yes|no: the AI of the scope's character wishes (or not) to rise against his liege.
 // The AI does not weigh that wish yet: it is never above the threshold.
-class CAiWantCivilWarTrigger : public CTrigger {
+class CAiWantCivilWarTrigger : public CYesNoTrigger {
 public:
-    bool SetValue(CToken token) override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
-
-private:
-    bool m_value = false;
 };

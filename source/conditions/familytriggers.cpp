@@ -201,8 +201,6 @@ std::string CRelationTrigger::Describe(const CEventScope& scope, bool negate, in
 
 // ---- from_ruler_dynasty ----
 
-bool CFromRulerDynastyTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
-
 bool CFromRulerDynastyTrigger::Evaluate(const CEventScope& scope) const {
     const CCharacter* subject = scope.GetCharacterField();
     if (!IsValidCharacter(subject) || !IsValidCharacter(subject->GetEmployer())) return false;
@@ -210,5 +208,5 @@ bool CFromRulerDynastyTrigger::Evaluate(const CEventScope& scope) const {
 }
 
 std::string CFromRulerDynastyTrigger::Describe(const CEventScope&, bool negate, int) const {
-    return LocalizeKey(negate == m_value ? "IS_NOT_FROM_RULER_FAMILY" : "IS_FROM_RULER_FAMILY") + "\n";
+    return DescribeYesNo(negate, "IS_FROM_RULER_FAMILY", "IS_NOT_FROM_RULER_FAMILY");
 }

@@ -78,12 +78,8 @@ private:
 
 // from_ruler_dynasty = yes|no: the scope's character is (not) of his valid employer's dynasty; false for
 // either answer without an employer.
-class CFromRulerDynastyTrigger : public CTrigger {
+class CFromRulerDynastyTrigger : public CYesNoTrigger {
 public:
-    bool SetValue(CToken token) override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
-
-private:
-    bool m_value = false;
 };

@@ -277,8 +277,6 @@ std::unique_ptr<CTrigger> CTitleKindTrigger::Make(int token) {
     return std::unique_ptr<CTrigger>(new CTitleKindTrigger(token));
 }
 
-bool CTitleKindTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
-
 bool CTitleKindTrigger::Evaluate(const CEventScope& scope) const {
     if (!m_row) return false;
     const CLandedTitle* title = scope.GetTitle();
@@ -301,5 +299,5 @@ bool CTitleKindTrigger::Evaluate(const CEventScope& scope) const {
 
 std::string CTitleKindTrigger::Describe(const CEventScope&, bool negate, int) const {
     if (!m_row) return std::string();
-    return LocalizeKey(negate == m_value ? m_row->m_failKey : m_row->m_passKey) + "\n";
+    return DescribeYesNo(negate, m_row->m_passKey, m_row->m_failKey);
 }

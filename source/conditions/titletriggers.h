@@ -125,16 +125,14 @@ private:
 
 // The yes/no conditions on the kind of a title or a realm (is_primary_holder_title,
 // is_primary_type_title, is_landless_type_title, is_feudal, is_republic, is_theocracy): one family.
-class CTitleKindTrigger : public CTrigger {
+class CTitleKindTrigger : public CYesNoTrigger {
 public:
     explicit CTitleKindTrigger(int token);
     static std::unique_ptr<CTrigger> Make(int token);
 
-    bool SetValue(CToken token) override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
 
 private:
     const STitleKindRow* m_row;
-    bool m_value = false;
 };
