@@ -10,6 +10,7 @@
 #include "brennagardlib/gfxtypes/lighttype.h"
 #include "brennagardlib/gfxtypes/linecharttype.h"
 #include "brennagardlib/gfxtypes/maptexttype.h"
+#include "brennagardlib/gfxtypes/meshtype.h"
 #include "brennagardlib/gfxtypes/particletype.h"
 #include "brennagardlib/gfxtypes/piecharttype.h"
 #include "brennagardlib/gfxtypes/progressbar3dtype.h"
@@ -54,6 +55,8 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_RESIZEABLE_SPRITE_TYPE, &Make<CResizeableSpriteType>);
     // Lights (the lightTypes block).
     factory.Register(TOKEN_LIGHT_TYPE, &Make<CLightType>);
+    // Static meshes of ".x" files.
+    factory.Register(TOKEN_MESH_TYPE, &Make<CMeshType>);
     RegisterTextGfxTypes(factory);
 }
 
