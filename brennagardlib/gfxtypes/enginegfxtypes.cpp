@@ -11,8 +11,10 @@
 #include "brennagardlib/gfxtypes/linecharttype.h"
 #include "brennagardlib/gfxtypes/maptexttype.h"
 #include "brennagardlib/gfxtypes/meshtype.h"
+#include "brennagardlib/gfxtypes/paneltype.h"
 #include "brennagardlib/gfxtypes/particletype.h"
 #include "brennagardlib/gfxtypes/piecharttype.h"
+#include "brennagardlib/gfxtypes/primitivetype.h"
 #include "brennagardlib/gfxtypes/progressbar3dtype.h"
 #include "brennagardlib/gfxtypes/progressbartype.h"
 #include "brennagardlib/gfxtypes/resizeablespritetype.h"
@@ -57,6 +59,9 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_LIGHT_TYPE, &Make<CLightType>);
     // Static meshes of ".x" files.
     factory.Register(TOKEN_MESH_TYPE, &Make<CMeshType>);
+    // Panels and (prepared, not drawn) water primitives.
+    factory.Register(TOKEN_PANEL_TYPE, &Make<CPanelType>);
+    factory.Register(TOKEN_PRIMITIVE_TYPE, &Make<CPrimitiveType>);
     RegisterTextGfxTypes(factory);
 }
 
