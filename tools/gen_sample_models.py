@@ -14,28 +14,9 @@ One function per model, so that each model's files are written by its own functi
 Run from the repository root: python3 tools/gen_sample_models.py
 """
 import os
-import struct
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
-
-
-def write(relative, data):
-    path = os.path.join(ROOT, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(path, mode) as f:
-        f.write(data)
-
-
-def tga32(width, height, pixel):
-    """An uncompressed 32-bit TGA, rows from the top; pixel(x, y) gives (r, g, b, a)."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
-    body = bytearray()
-    for y in range(height):
-        for x in range(width):
-            r, g, b, a = pixel(x, y)
-            body += bytes((b, g, r, a))
-    return header + bytes(body)
+from gen_sample_gfx import ROOT, write
+from sample_map_art import tga_bytes
 
 
 def fmt(value):
@@ -45,8 +26,8 @@ def fmt(value):
 
 # ---- ".x" text meshes ----
 
-# The six faces of a box: normal, and the four corners as (x, y, z) signs, counter-clockwise seen from
-# outside in a left-handed frame (clockwise as the device culls).
+# The six faces of a box: normal, and the four corners as (x, y, z) signs, clockwise seen from outside
+# (the front faces of the device's default culling).
 BOX_FACES = [
     ((0, 0, -1), [(-1, -1, -1), (-1, 1, -1), (1, 1, -1), (1, -1, -1)]),
     ((0, 0, 1), [(1, -1, 1), (1, 1, 1), (-1, 1, 1), (-1, -1, 1)]),
@@ -148,21 +129,31 @@ def torii_gate():
         material("ToriiStone", (0.6, 0.6, 0.58, 1.0), 6.0, (0.15, 0.15, 0.15), "torii_stone_color.tga"),
     ]
     write("gfx/models/torii_gate.x", mesh.text("ToriiGate", materials))
-    write("gfx/models/torii_paint_color.tga", tga32(16, 16, wood_grain))
-    write("gfx/models/torii_paint_normal.tga", tga32(16, 16, flat_normal))
-    write("gfx/models/torii_stone_color.tga", tga32(16, 16, stone))
-    write("gfx/models/torii_stone_normal.tga", tga32(16, 16, stone_normal))
+    write("gfx/models/torii_paint_color.tga", tga_bytes(16, 16, wood_grain))
+    write("gfx/models/torii_paint_normal.tga", tga_bytes(16, 16, flat_normal))
+    write("gfx/models/torii_stone_color.tga", tga_bytes(16, 16, stone))
+    write("gfx/models/torii_stone_normal.tga", tga_bytes(16, 16, stone_normal))
 
 
 def ocean_bump():
     """The water primitive's bump texture, in the data folder's root."""
-    write("oceanBump.tga", tga32(16, 16, lambda x, y: (128 + (x * 8) % 64, 128 + (y * 8) % 64, 255, 255)))
+    write("oceanBump.tga", tga_bytes(16, 16, lambda x, y: (128 + (x * 8) % 64, 128 + (y * 8) % 64, 255, 255)))
 
 
 # ---- Effects ----
 
 # Matrices reach the effects as the device takes them (for row vectors), so each reads transposed in GLSL:
 # M * v there is v * M.
+# The vertex stage of the lit effects: world normal and position, coordinates, clip position.
+LIT_VERTEX = """@vertex
+void main() {
+    vTexCoord = inTexCoord0.xy;
+    vNormal = (WorldMatrix * vec4(inNormal, 0.0)).xyz;
+    vWorld = (WorldMatrix * vec4(inPosition.xyz, 1.0)).xyz;
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+}
+"""
+
 MESH_EFFECT = """// The lit meshes: the colour texture (tex0) lit by the map's light in the direction its normal map
 // (tex1) leans the vertex normal, with a specular highlight towards the camera.
 @parameter mat4 WorldMatrix
@@ -183,14 +174,7 @@ varying vec3 vNormal;
 varying vec3 vWorld;
 @technique Lit
 @pass
-@vertex
-void main() {
-    vTexCoord = inTexCoord0.xy;
-    vNormal = (WorldMatrix * vec4(inNormal, 0.0)).xyz;
-    vWorld = (WorldMatrix * vec4(inPosition.xyz, 1.0)).xyz;
-    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
-}
-@fragment
+""" + LIT_VERTEX + """@fragment
 void main() {
     vec3 bump = texture(tex1, vTexCoord).xyz * 2.0 - 1.0;
     vec3 n = normalize(normalize(vNormal) + 0.3 * vec3(bump.x, bump.y, 0.0));
@@ -222,14 +206,7 @@ varying vec3 vNormal;
 varying vec3 vWorld;
 @technique Specular
 @pass
-@vertex
-void main() {
-    vTexCoord = inTexCoord0.xy;
-    vNormal = (WorldMatrix * vec4(inNormal, 0.0)).xyz;
-    vWorld = (WorldMatrix * vec4(inPosition.xyz, 1.0)).xyz;
-    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
-}
-@fragment
+""" + LIT_VERTEX + """@fragment
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toLight = -normalize(LightDirection.xyz);
