@@ -26,11 +26,14 @@ const size_t MATERIAL_SLOTS = 4;
 
 }  // namespace
 
-CMeshType::CMeshType(CGraphics*) {}
+CMeshType::CMeshType(CGraphics* graphics) : m_graphics(graphics) {}
 
 CMeshType::~CMeshType() {
-    DeleteMaterials(nullptr);
+    // A type destroyed while loaded gives its references back as Unload would.
+    DeleteMaterials(m_graphics);
     delete m_mesh;
+    for (int32_t slot : m_textureSlots)
+        if (slot >= 0 && m_textureCache) m_textureCache->ReleaseTexture(slot);
 }
 
 void CMeshType::ReadField(CParser& parser, int keyId) {

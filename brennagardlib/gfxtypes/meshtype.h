@@ -66,6 +66,7 @@ public:
 private:
     void DeleteMaterials(CGraphics* graphics);
 
+    CGraphics* m_graphics;
     std::string m_xFile;
     std::string m_effectFile;
     std::string m_effectName;

@@ -199,6 +199,21 @@ TEST_F(MeshTypeTest, MaterialsJoinTheGraphicsListOnceAndLeaveItOnUnload) {
     found = 0;
     for (CMeshMaterial* material : list) found += material != nullptr ? 1 : 0;
     EXPECT_EQ(found, 2);
+
+    // A type destroyed while loaded leaves the list and gives its textures back.
+    WriteSolidDds("extra.dds", 4, 4, "DXT1");
+    auto loaded = std::make_unique<CMeshType>(m_graphics.get());
+    loaded->Read(*TextParser("xFile = \"" + m_xFile + "\" textureFile = \"" + m_directory.string() +
+                             "/extra.dds\" }"));
+    loaded->LoadIfPhase(*m_graphics, 0);
+    loaded->RegisterObjectType(*m_graphics);
+    const int32_t extra = Textures().GetSlot(m_directory.string() + "/extra.dds");
+    EXPECT_EQ(Textures().GetReferenceCount(extra), 3);
+    loaded.reset();
+    EXPECT_EQ(Textures().GetReferenceCount(extra), 0);
+    found = 0;
+    for (CMeshMaterial* material : list) found += material != nullptr ? 1 : 0;
+    EXPECT_EQ(found, 2);
 }
 
 TEST_F(MeshTypeTest, TheViewTestCullsAMeshBehindOrBesideTheCamera) {
