@@ -74,6 +74,8 @@ void CMeshType::Load(CGraphics& graphics) {
 }
 
 void CMeshType::LoadMesh(CRenderDevice* device, const std::string& path) {
+    // The materials draw the old mesh: they go with it.
+    DeleteMaterials(m_graphics);
     delete m_mesh;
     m_mesh = nullptr;
     SXMeshData data;
@@ -86,6 +88,7 @@ void CMeshType::LoadMesh(CRenderDevice* device, const std::string& path) {
 }
 
 void CMeshType::BuildMesh(CRenderDevice* device, const SXMeshData& read, const std::string& path) {
+    DeleteMaterials(m_graphics);
     delete m_mesh;
     m_mesh = nullptr;
     SXMeshData data = read;
@@ -139,6 +142,8 @@ void CMeshType::DeleteMaterials(CGraphics* graphics) {
         delete material;
     }
     m_materials.clear();
+    // New materials join the list again.
+    m_registered = false;
 }
 
 void CMeshType::Unload(CGraphics& graphics) {

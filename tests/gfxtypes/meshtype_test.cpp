@@ -200,6 +200,17 @@ TEST_F(MeshTypeTest, MaterialsJoinTheGraphicsListOnceAndLeaveItOnUnload) {
     for (CMeshMaterial* material : list) found += material != nullptr ? 1 : 0;
     EXPECT_EQ(found, 2);
 
+    // Loading the mesh again replaces the materials, in the list too.
+    std::vector<size_t> before;
+    for (CMeshMaterial* material : *type.GetMeshList())
+        before.push_back(static_cast<size_t>(material->GetSerialId()));
+    type.LoadMesh(m_graphics->GetDevice(), m_xFile);
+    ASSERT_EQ(type.GetMeshList()->size(), 2u);
+    for (size_t serial : before) EXPECT_EQ(list[serial], nullptr);
+    type.RegisterObjectType(*m_graphics);
+    for (CMeshMaterial* material : *type.GetMeshList())
+        EXPECT_EQ(list[static_cast<size_t>(material->GetSerialId())], material);
+
     // A type destroyed while loaded leaves the list and gives its textures back.
     WriteSolidDds("extra.dds", 4, 4, "DXT1");
     auto loaded = std::make_unique<CMeshType>(m_graphics.get());
