@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "source/mapgraphics/actorbatchlist.h"
+
 class CCamera;
 class CEMFXActorObject;
 class CEMFXActorType;
@@ -11,7 +13,22 @@ class CGraphics;
 
 namespace platform {
 class CRenderDevice;
+class CRenderEffect;
+}  // namespace platform
+
+// The process-wide list of the batches of one kind. Never destroyed: an application held by a static
+// owner destroys its actor instances at the process's exit, and each instance then leaves its batch,
+// possibly after the function statics made later than that owner are gone.
+template <typename Instance>
+CActorBatchList<Instance>& ActorBatchStore() {
+    static CActorBatchList<Instance>* batches = new CActorBatchList<Instance>;
+    return *batches;
 }
+
+// Sets the light parameter to the direction of the first light of the owner (a scene) when the owner
+// differs from the last one's, then remembers the owner.
+void SetOwnerLightDirection(platform::CRenderEffect& effect, const char* name, const void* owner,
+                            const void*& lastOwner);
 
 // Appends an empty batch for the type; its index.
 int16_t AddActorBatch(CEMFXActorType* type);

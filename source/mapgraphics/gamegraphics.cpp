@@ -8,6 +8,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactortype.h"
+#include "source/mapgraphics/emfxanimatedbatches.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ CPersistent* CGameGraphics::CreateGfxType(CParser& parser, int keyId) {
     return CGraphics::CreateGfxType(parser, keyId);
 }
 
-bool CGameGraphics::HasQueuedInstances() const { return HasActorBatches(); }
+bool CGameGraphics::HasQueuedInstances() const { return HasActorBatches() || HasAnimatedActorBatches(); }
 
 void CGameGraphics::DrawQueuedInstances(CViewport& viewport) {
     DrawActorBatches(*this, GetDevice(), viewport.GetCamera());
+    DrawAnimatedActorBatches(*this, GetDevice(), viewport);
 }

@@ -24,7 +24,8 @@ public:
     CPersistent* CreateGfxType(CParser& parser, int keyId) override;
     // The game's factory: each game class of a ".gfx" keyword registers its creator here.
     CGfxTypeFactory& GetGameGfxTypeFactory() { return *m_gameTypeFactory; }
-    // The static actors' batches: queued when any holds an instance, drawn with the viewport's camera.
+    // The static, then the animated actors' batches: queued when any holds an instance, drawn with the
+    // viewport's camera.
     bool HasQueuedInstances() const override;
     void DrawQueuedInstances(CViewport& viewport) override;
 
