@@ -1,6 +1,6 @@
 // Animated actor instances: made by animated types, their motions and colours, the bone palette they fill
 // and hand to the effect's parameter of the semantic "Bones", their batches, picking (and the static
-// instances' picking and direct drawing).
+// instances' picking and direct drawing), and the map model that owns one.
 #include "source/mapgraphics/emfxanimatedactorobject.h"
 
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "brennagardlib/animkit/kitactor.h"
 #include "brennagardlib/animkit/kitactorinstance.h"
+#include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/graphics/scene.h"
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderresource.h"
@@ -16,6 +17,7 @@
 #include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/gamegraphics.h"
+#include "source/mapgraphics/mapmodel.h"
 #include "tests/gfxtypes/typetestgraphics.h"
 
 namespace {
@@ -239,6 +241,38 @@ TEST_F(EMFXAnimatedActorTest, StaticInstancesPickTheirScaledBoxAndDrawAlone) {
     ASSERT_EQ(device.GetDraws().size(), type.GetBindings().size());
     EXPECT_EQ(device.GetDraws()[0].stride, 48u);
     m_game->DestroyViewport(viewport);
+}
+
+TEST_F(EMFXAnimatedActorTest, AMapModelOwnsAHiddenIdleInstanceAndPicksItThroughTheMatrix) {
+    Soldier();
+    // The graphics object's table owns the type from here on.
+    CEMFXActorType& type = *m_soldiers.back();
+    m_game->GetGfxTypes().GetObjectTypes().Register(std::unique_ptr<CGfxType>(m_soldiers.back().release()));
+    m_soldiers.pop_back();
+    CScene scene;
+    {
+        CMapModel nothing("no_such_type", m_game.get(), &scene, nullptr);
+        EXPECT_EQ(nothing.GetInstance(), nullptr);
+        EXPECT_FLOAT_EQ(nothing.Intersect(0, 0, CMatrix44(), 0, -1, 0, 0, 0), -1.0f);
+    }
+    CMapModel model("soldier", m_game.get(), &scene, nullptr);
+    auto* instance = dynamic_cast<CEMFXAnimatedActorObject*>(model.GetInstance());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetParent(), &model);
+    EXPECT_FALSE(instance->IsShown());
+    EXPECT_EQ(instance->GetKitInstance().GetMotion(), type.GetAnimation("idle").first);
+    model.Show();
+    EXPECT_TRUE(instance->IsShown());
+    EXPECT_TRUE(model.SetAnimation("attack", 0));
+    EXPECT_EQ(instance->GetKitInstance().GetMotion(), type.GetAnimation("attack").first);
+    // The view matrix's inverse places the ray: an eye 50 above the figure looking down hits it.
+    CMatrix44 view;
+    view.m[3][1] = -50.0f;
+    EXPECT_FLOAT_EQ(model.Intersect(0, 0, view, 0, -1, 0, 0, 0), 1.0f);
+    view.m[3][0] = -10.0f;
+    EXPECT_FLOAT_EQ(model.Intersect(0, 0, view, 0, -1, 0, 0, 0), -1.0f);
+    model.Hide();
+    EXPECT_FALSE(instance->IsShown());
 }
 
 }  // namespace
