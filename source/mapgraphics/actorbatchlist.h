@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+class CEMFXActorObject;
 class CEMFXActorType;
+class CEMFXAnimatedActorObject;
+class CGraphics;
 
 template <typename Instance>
 class CActorBatchList {
@@ -54,3 +57,62 @@ private:
 
     std::vector<SBatch> m_batches;
 };
+
+// The actor batches of the game's graphics object, which owns them: the static instances' and the animated
+// instances'. They live as long as that object; instances destroyed after it started going find none.
+struct SActorBatches {
+    CActorBatchList<CEMFXActorObject> m_static;
+    CActorBatchList<CEMFXAnimatedActorObject> m_animated;
+};
+
+// The batches of the graphics object: null for none, for a graphics object that is not the game's, or for
+// one already being destroyed.
+SActorBatches* FindActorBatches(const CGraphics* graphics);
+
+// The graphics object's batch list of the instance kind, null without batches.
+template <typename Instance>
+CActorBatchList<Instance>* FindActorBatchList(const CGraphics* graphics);
+template <>
+inline CActorBatchList<CEMFXActorObject>* FindActorBatchList(const CGraphics* graphics) {
+    SActorBatches* batches = FindActorBatches(graphics);
+    return batches != nullptr ? &batches->m_static : nullptr;
+}
+template <>
+inline CActorBatchList<CEMFXAnimatedActorObject>* FindActorBatchList(const CGraphics* graphics) {
+    SActorBatches* batches = FindActorBatches(graphics);
+    return batches != nullptr ? &batches->m_animated : nullptr;
+}
+
+// The list operations on the graphics object's batches of the instance kind; without batches nothing is
+// kept: no batch index (-1), no queueing (false), no instances.
+template <typename Instance>
+int16_t AddBatchOf(const CGraphics* graphics, CEMFXActorType* type) {
+    CActorBatchList<Instance>* list = FindActorBatchList<Instance>(graphics);
+    return list != nullptr ? list->Add(type) : -1;
+}
+template <typename Instance>
+bool QueueInBatchOf(const CGraphics* graphics, int16_t index, Instance* instance) {
+    CActorBatchList<Instance>* list = FindActorBatchList<Instance>(graphics);
+    if (list == nullptr || index < 0) return false;
+    list->Queue(index, instance);
+    return true;
+}
+template <typename Instance>
+void RemoveFromBatchOf(const CGraphics* graphics, int16_t index, Instance* instance) {
+    if (CActorBatchList<Instance>* list = FindActorBatchList<Instance>(graphics))
+        list->Remove(index, instance);
+}
+template <typename Instance>
+bool HasBatchesOf(const CGraphics& graphics) {
+    const CActorBatchList<Instance>* list = FindActorBatchList<Instance>(&graphics);
+    return list != nullptr && list->HasInstances();
+}
+template <typename Instance>
+int32_t GetBatchSizeOf(const CGraphics& graphics, int16_t index) {
+    const CActorBatchList<Instance>* list = FindActorBatchList<Instance>(&graphics);
+    return list != nullptr ? list->GetSize(index) : 0;
+}
+template <typename Instance>
+void ClearBatchesOf(const CGraphics& graphics) {
+    if (CActorBatchList<Instance>* list = FindActorBatchList<Instance>(&graphics)) list->Clear();
+}

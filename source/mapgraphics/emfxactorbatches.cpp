@@ -19,7 +19,9 @@ namespace {
 
 using SActorBatch = CActorBatchList<CEMFXActorObject>::SBatch;
 
-CActorBatchList<CEMFXActorObject>& Batches() { return ActorBatchStore<CEMFXActorObject>(); }
+CActorBatchList<CEMFXActorObject>* Batches(const CGraphics* graphics) {
+    return FindActorBatchList<CEMFXActorObject>(graphics);
+}
 
 // Sets the binding's per-instance parameters and draws it once for the instance.
 void DrawInstance(const CEMFXActorBinding& binding, CRenderEffect& effect, CGraphics& graphics,
@@ -97,22 +99,31 @@ void SetOwnerLightDirection(CRenderEffect& effect, const char* name, const void*
     }
 }
 
-int16_t AddActorBatch(CEMFXActorType* type) { return Batches().Add(type); }
+int16_t AddActorBatch(CEMFXActorType* type) {
+    return AddBatchOf<CEMFXActorObject>(type->GetGraphics(), type);
+}
 
-void QueueActorInBatch(int16_t index, CEMFXActorObject* instance) { Batches().Queue(index, instance); }
+bool QueueActorInBatch(int16_t index, CEMFXActorObject* instance) {
+    return QueueInBatchOf(instance->GetGraphics(), index, instance);
+}
 
-void RemoveActorFromBatch(int16_t index, CEMFXActorObject* instance) { Batches().Remove(index, instance); }
+void RemoveActorFromBatch(int16_t index, CEMFXActorObject* instance) {
+    RemoveFromBatchOf(instance->GetGraphics(), index, instance);
+}
 
-bool HasActorBatches() { return Batches().HasInstances(); }
+bool HasActorBatches(const CGraphics& graphics) { return HasBatchesOf<CEMFXActorObject>(graphics); }
 
-int32_t GetActorBatchSize(int16_t index) { return Batches().GetSize(index); }
+int32_t GetActorBatchSize(const CGraphics& graphics, int16_t index) {
+    return GetBatchSizeOf<CEMFXActorObject>(graphics, index);
+}
+
+void ClearActorBatches(const CGraphics& graphics) { ClearBatchesOf<CEMFXActorObject>(graphics); }
 
 void DrawActorBatches(CGraphics& graphics, CRenderDevice* device, const CCamera& camera) {
-    if (device == nullptr) return;
-    for (const SActorBatch& batch : Batches().GetBatches()) {
+    const CActorBatchList<CEMFXActorObject>* batches = Batches(&graphics);
+    if (device == nullptr || batches == nullptr) return;
+    for (const SActorBatch& batch : batches->GetBatches()) {
         if (!batch.m_instances.empty() && batch.m_type != nullptr)
             DrawBatch(batch, graphics, *device, camera);
     }
 }
-
-void ClearActorBatches() { Batches().Clear(); }

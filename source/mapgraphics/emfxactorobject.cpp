@@ -23,8 +23,7 @@ CEMFXActorObject::~CEMFXActorObject() {
 
 bool CEMFXActorObject::QueueForBatch() {
     if (m_actorType == nullptr) return false;
-    QueueActorInBatch(m_actorType->GetBatchIndex(), this);
-    return true;
+    return QueueActorInBatch(m_actorType->GetBatchIndex(), this);
 }
 
 void CEMFXActorObject::GetWorldBox(float box[6]) const {

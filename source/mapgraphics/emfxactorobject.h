@@ -15,7 +15,8 @@ public:
     // Leaves its type's batch and releases the texture slots it owns.
     ~CEMFXActorObject() override;
 
-    // Joins its type's batch for this frame; the scene does not draw it itself.
+    // Joins its type's batch for this frame, so that the scene does not draw it itself; false (the scene
+    // draws it) when the graphics object keeps no batches.
     bool QueueForBatch() override;
     // The type's box scaled by type scale x instance scale at the instance's position, against the
     // camera's four side planes.
@@ -35,6 +36,7 @@ public:
     void GetWorldBox(float box[6]) const;
 
     CEMFXActorType* GetActorType() const { return m_actorType; }
+    CGraphics* GetGraphics() const { return m_graphics; }
     float GetFow() const { return m_fow; }
     void SetFow(float fow) { m_fow = fow; }
     // Texture slots that replace the type's, position by position (0 keeps the type's).

@@ -97,6 +97,8 @@ public:
     // The instances test themselves.
     bool IsInView(const CVector3&, const CCamera*) const override { return false; }
 
+    // The graphics object that made the type (its batches are that object's).
+    CGraphics* GetGraphics() const { return m_graphics; }
     float GetScale() const { return m_scale; }
     // The motion of the name and its speed; (null, 0) when the name has none.
     std::pair<const CKitMotion*, float> GetAnimation(const std::string& name) const;

@@ -104,8 +104,7 @@ bool CEMFXAnimatedActorObject::CheckInView(const CCamera* camera) {
 
 bool CEMFXAnimatedActorObject::QueueForBatch() {
     if (m_actorType == nullptr) return false;
-    QueueAnimatedActorInBatch(m_actorType->GetBatchIndex(), this);
-    return true;
+    return QueueAnimatedActorInBatch(m_actorType->GetBatchIndex(), this);
 }
 
 bool CEMFXAnimatedActorObject::SetAnimation(const std::string& name, int32_t value) {

@@ -71,6 +71,7 @@ public:
     void RequestRefresh() { m_refreshPending = true; }
 
     CEMFXActorType* GetActorType() const { return m_actorType; }
+    CGraphics* GetGraphics() const { return m_graphics; }
     CKitActorInstance& GetKitInstance() const { return *m_instance; }
     const std::vector<float>& GetBonePalette(size_t binding) const { return m_palettes[binding]; }
     void SetOwnScale(float scale) { m_ownScale = scale; }

@@ -21,7 +21,9 @@ namespace {
 
 using SAnimatedBatch = CActorBatchList<CEMFXAnimatedActorObject>::SBatch;
 
-CActorBatchList<CEMFXAnimatedActorObject>& Batches() { return ActorBatchStore<CEMFXAnimatedActorObject>(); }
+CActorBatchList<CEMFXAnimatedActorObject>* Batches(const CGraphics* graphics) {
+    return FindActorBatchList<CEMFXAnimatedActorObject>(graphics);
+}
 
 // The engine's clock in seconds, the base of the effects' time parameter.
 float ClockSeconds() {
@@ -120,32 +122,42 @@ void DrawAnimatedInstanceBinding(const CEMFXActorBinding& binding, size_t bindin
                                 static_cast<uint32_t>(binding.m_triangleCount));
 }
 
-int16_t AddAnimatedActorBatch(CEMFXActorType* type) { return Batches().Add(type); }
+int16_t AddAnimatedActorBatch(CEMFXActorType* type) {
+    return AddBatchOf<CEMFXAnimatedActorObject>(type->GetGraphics(), type);
+}
 
-void QueueAnimatedActorInBatch(int16_t index, CEMFXAnimatedActorObject* instance) {
-    Batches().Queue(index, instance);
+bool QueueAnimatedActorInBatch(int16_t index, CEMFXAnimatedActorObject* instance) {
+    return QueueInBatchOf(instance->GetGraphics(), index, instance);
 }
 
 void RemoveAnimatedActorFromBatch(int16_t index, CEMFXAnimatedActorObject* instance) {
-    Batches().Remove(index, instance);
+    RemoveFromBatchOf(instance->GetGraphics(), index, instance);
 }
 
-bool HasAnimatedActorBatches() { return Batches().HasInstances(); }
+bool HasAnimatedActorBatches(const CGraphics& graphics) {
+    return HasBatchesOf<CEMFXAnimatedActorObject>(graphics);
+}
 
-int32_t GetAnimatedActorBatchSize(int16_t index) { return Batches().GetSize(index); }
+int32_t GetAnimatedActorBatchSize(const CGraphics& graphics, int16_t index) {
+    return GetBatchSizeOf<CEMFXAnimatedActorObject>(graphics, index);
+}
 
-void ClearAnimatedActorBatches() { Batches().Clear(); }
+void ClearAnimatedActorBatches(const CGraphics& graphics) {
+    ClearBatchesOf<CEMFXAnimatedActorObject>(graphics);
+}
 
 void DrawAnimatedActorBatches(CGraphics& graphics, CRenderDevice* device, const CViewport& viewport) {
-    const int32_t count = static_cast<int32_t>(Batches().GetBatches().size());
+    const auto* batches = Batches(&graphics);
+    const int32_t count = batches != nullptr ? static_cast<int32_t>(batches->GetBatches().size()) : 0;
     if (count > 0) DrawAnimatedActorBatchRange(0, count, graphics, device, viewport);
 }
 
 void DrawAnimatedActorBatchRange(int32_t first, int32_t count, CGraphics& graphics, CRenderDevice* device,
                                  const CViewport& viewport) {
-    const std::vector<SAnimatedBatch>& batches = Batches().GetBatches();
+    const auto* list = Batches(&graphics);
+    if (device == nullptr || list == nullptr || list->GetBatches().empty()) return;
+    const std::vector<SAnimatedBatch>& batches = list->GetBatches();
     const int32_t total = static_cast<int32_t>(batches.size());
-    if (device == nullptr || total == 0) return;
     first = std::max(0, std::min(first, total - 1));
     count = count <= 0 ? 1 : std::min(count, total - first);
     for (int32_t i = first; i < first + count; ++i) {

@@ -17,16 +17,18 @@ class CRenderDevice;
 class CRenderEffect;
 }  // namespace platform
 
-// Appends an empty batch for the type; its index.
+// The batches are those of the graphics object given, or of the type's or instance's (see
+// FindActorBatches); without batches nothing is kept.
+// Appends an empty batch for the type; its index (-1 without batches).
 int16_t AddAnimatedActorBatch(CEMFXActorType* type);
-// Puts the instance into the batch of the index (ignored for an index without a batch).
-void QueueAnimatedActorInBatch(int16_t index, CEMFXAnimatedActorObject* instance);
+// Puts the instance into the batch of the index; false when there is no such batch.
+bool QueueAnimatedActorInBatch(int16_t index, CEMFXAnimatedActorObject* instance);
 // Takes the instance out of the batch of the index.
 void RemoveAnimatedActorFromBatch(int16_t index, CEMFXAnimatedActorObject* instance);
-bool HasAnimatedActorBatches();
-int32_t GetAnimatedActorBatchSize(int16_t index);
+bool HasAnimatedActorBatches(const CGraphics& graphics);
+int32_t GetAnimatedActorBatchSize(const CGraphics& graphics, int16_t index);
 // Empties every batch (the batches stay).
-void ClearAnimatedActorBatches();
+void ClearAnimatedActorBatches(const CGraphics& graphics);
 // Draws every batch when there is one.
 void DrawAnimatedActorBatches(CGraphics& graphics, platform::CRenderDevice* device,
                               const CViewport& viewport);

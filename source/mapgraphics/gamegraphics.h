@@ -6,6 +6,7 @@
 #include "brennagardlib/graphics/graphics.h"
 
 class CGfxTypeFactory;
+struct SActorBatches;
 
 // The game's subclass of the graphics object, made by the application over its main window and the
 // graphics settings. It puts the effect cache in legacy mode when the game settings' map rendering
@@ -33,5 +34,10 @@ public:
     static CGameGraphics* GetInstance();
 
 private:
+    friend SActorBatches* FindActorBatches(const CGraphics* graphics);
+
     std::unique_ptr<CGfxTypeFactory> m_gameTypeFactory;
+    // The batches of the actor types' instances, filled each frame and drawn by the 3D pass. They go with
+    // this object, after the map that holds the instances.
+    std::unique_ptr<SActorBatches> m_actorBatches;
 };

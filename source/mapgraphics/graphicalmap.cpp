@@ -163,8 +163,8 @@ void CGraphicalMap::Update(const CViewport& view, float /*frameSeconds*/) {
     m_queued = 0;
     for (CScene& scene : m_scenes) scene.ClearQueue();
     // The actors' batches are refilled by the instances found visible below.
-    ClearActorBatches();
-    ClearAnimatedActorBatches();
+    ClearActorBatches(m_graphics);
+    ClearAnimatedActorBatches(m_graphics);
     if (!m_camera) return;
     // The province icon sets fill their slots with the icons' per-frame half; until then only the
     // static objects stand on the map.

@@ -32,8 +32,6 @@ protected:
         m_game->SetLossPause(0);
     }
     void TearDown() override {
-        ClearActorBatches();
-        ClearAnimatedActorBatches();
         m_soldiers.clear();
         m_game.reset();
         TypeTestGraphics::TearDown();
@@ -142,12 +140,12 @@ TEST_F(EMFXAnimatedActorTest, BatchesDrawEachShownInstanceWithItsPalette) {
     second->Show();
     second->GetKitInstance().Update(1.0f);
     second->FillBonePalettes();
-    ClearAnimatedActorBatches();
+    ClearAnimatedActorBatches(*m_game);
     EXPECT_FALSE(m_game->HasQueuedInstances());
     for (auto* object : {first.get(), second.get(), hidden.get()}) EXPECT_TRUE(object->QueueForBatch());
     EXPECT_TRUE(m_game->HasQueuedInstances());
     hidden.reset();
-    EXPECT_EQ(GetAnimatedActorBatchSize(type.GetBatchIndex()), 2);
+    EXPECT_EQ(GetAnimatedActorBatchSize(*m_game, type.GetBatchIndex()), 2);
 
     CViewport* viewport = LookingDown();
     CScene scene;
@@ -176,6 +174,34 @@ TEST_F(EMFXAnimatedActorTest, BatchesDrawEachShownInstanceWithItsPalette) {
     first->DrawInstance();
     EXPECT_EQ(device.GetDraws().size(), type.GetBindings().size());
     m_game->DestroyViewport(viewport);
+}
+
+// The batches belong to the game's graphics object that made the type: another one keeps its own, and a
+// graphics object that is not the game's keeps none, so that its instances are drawn by their scene.
+TEST_F(EMFXAnimatedActorTest, EachGameGraphicsObjectKeepsItsOwnBatches) {
+    auto soldier = Animated(Soldier());
+    CGameGraphics other(nullptr, m_settings, new platform::CNullRenderSystem());
+    other.SetLossPause(0);
+    CEMFXActorType elsewhere(&other);
+    Read(elsewhere, "name = \"soldier\" actorfile = \"" + MODELS + "soldier.xac\"");
+    ASSERT_TRUE(elsewhere.LoadIfPhase(other, 0));
+    std::unique_ptr<CSceneObject3D> distant(elsewhere.CreateObject());
+    EXPECT_TRUE(soldier->QueueForBatch());
+    EXPECT_TRUE(m_game->HasQueuedInstances());
+    EXPECT_FALSE(other.HasQueuedInstances());
+    EXPECT_TRUE(distant->QueueForBatch());
+    ClearAnimatedActorBatches(*m_game);
+    EXPECT_FALSE(m_game->HasQueuedInstances());
+    EXPECT_TRUE(other.HasQueuedInstances());
+    distant.reset();
+    EXPECT_FALSE(other.HasQueuedInstances());
+
+    CEMFXActorType plain(m_graphics.get());
+    Read(plain, "name = \"statue\" use_animation = no actorfile = \"" + MODELS + "soldier.xac\"");
+    ASSERT_TRUE(plain.LoadIfPhase(*m_graphics, 0));
+    std::unique_ptr<CSceneObject3D> statue(plain.CreateObject());
+    EXPECT_EQ(plain.GetBatchIndex(), -1);
+    EXPECT_FALSE(statue->QueueForBatch());
 }
 
 // A ray from above hits the soldier's meshes only where the figure stands; a level ray keeps its line.

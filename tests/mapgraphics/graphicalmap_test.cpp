@@ -192,10 +192,10 @@ TEST_F(GraphicalMapTest, TheSampleActorsLoadAndStandOnTheMap) {
         EXPECT_TRUE(record.m_object->QueueForBatch());
     }
     EXPECT_EQ(animated, 1);
-    EXPECT_TRUE(HasActorBatches());
-    EXPECT_TRUE(HasAnimatedActorBatches());
-    ClearActorBatches();
-    ClearAnimatedActorBatches();
+    EXPECT_TRUE(HasActorBatches(*m_graphics));
+    EXPECT_TRUE(HasAnimatedActorBatches(*m_graphics));
+    ClearActorBatches(*m_graphics);
+    ClearAnimatedActorBatches(*m_graphics);
     EXPECT_FALSE(m_graphics->HasQueuedInstances());
     EXPECT_EQ(0, CountLines(LOGCAT_ERROR, {}));
     EXPECT_EQ(0, CountLines(LOGCAT_BRENNAGARD_ERROR, {}));
