@@ -144,8 +144,9 @@ void CEMFXAnimatedActorObject::FillBonePalettes() {
 
 void CEMFXAnimatedActorObject::OnKitRender() {
     FillBonePalettes();
-    if (!m_refreshPending) return;
-    m_box = m_instance->CalcBoundingBox(true, 0);
+    // The box follows the instance from frame to frame by its nodes (cheap), and by its meshes when a
+    // refresh was asked for.
+    m_box = m_instance->CalcBoundingBox(m_refreshPending, 0);
     m_refreshPending = false;
 }
 

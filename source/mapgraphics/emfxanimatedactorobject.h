@@ -63,7 +63,8 @@ public:
 
     // The step before the kit's update of this instance: the transform reaches the kit instance.
     void BeforeKitUpdate() { PushTransform(); }
-    // The kit's drawing step: the bone palettes of the current pose, and the box when a refresh waits.
+    // The kit's drawing step: the bone palettes of the current pose, and the box where the instance now
+    // stands (from its nodes, or from its meshes when a refresh waits).
     void OnKitRender();
     // Whether the kit should advance and deform the instance: shown and its kit visibility flag set.
     bool IsKitVisible() const { return m_shown && m_kitVisible; }

@@ -99,7 +99,7 @@ TEST_F(EMFXAnimatedActorTest, ColourEntriesGrowOnlyWhenAskedAndOverridesFillWith
 }
 
 // The steps of the kit's frame as the program's callback takes them: only shown instances with their kit
-// flag set move on, and their palettes follow the new pose.
+// flag set move on, and their palettes and box follow the new pose and place.
 TEST_F(EMFXAnimatedActorTest, TheKitMovesShownInstancesOnAndTheirPalettesFollow) {
     CEMFXActorType& type = Soldier();
     auto shown = Animated(type);
@@ -108,6 +108,9 @@ TEST_F(EMFXAnimatedActorTest, TheKitMovesShownInstancesOnAndTheirPalettesFollow)
     shown->Show();
     flagged->Show();
     flagged->SetKitVisible(false);
+    CMatrix44 world;
+    world.m[3][0] = 100.0f;
+    shown->SetWorldMatrix(world);
     const std::vector<float> before = shown->GetBonePalette(1);
     for (CEMFXAnimatedActorObject* object : {shown.get(), flagged.get(), hidden.get()}) {
         CKitActorInstance& kit = object->GetKitInstance();
@@ -124,6 +127,9 @@ TEST_F(EMFXAnimatedActorTest, TheKitMovesShownInstancesOnAndTheirPalettesFollow)
     EXPECT_FLOAT_EQ(hidden->GetKitInstance().GetMotionTime(), 0.0f);
     EXPECT_NE(shown->GetBonePalette(1), before);
     EXPECT_EQ(hidden->GetBonePalette(1), before);
+    // The moved instance's box went with it; the one left alone stays at the origin.
+    EXPECT_GT(shown->GetBox().min.x, 90.0f);
+    EXPECT_LT(hidden->GetBox().min.x, 10.0f);
 }
 
 // Queued animated instances are drawn after the static ones, binding by binding, each shown instance
