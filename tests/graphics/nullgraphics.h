@@ -116,7 +116,6 @@ public:
             if (parameter == name) return true;
         return false;
     }
-    const char* FindParameterBySemantic(const char*) const override { return nullptr; }
     bool HasTechnique(const char*) const override { return true; }
     platform::RenderResult SetTechnique(const char* name) override {
         m_technique = name;
