@@ -182,6 +182,43 @@ TEST_F(EMFXAnimatedActorTest, BatchesDrawEachShownInstanceWithItsPalette) {
     m_game->DestroyViewport(viewport);
 }
 
+// A range of batches: the first index is clamped to the batches, the count to what remains, and a count of
+// 0 or less draws one batch.
+TEST_F(EMFXAnimatedActorTest, ABatchRangeIsClampedToTheBatches) {
+    CEMFXActorType& first = Soldier();
+    CEMFXActorType& second = Soldier();
+    auto one = Animated(first);
+    auto two = Animated(second);
+    for (auto* object : {one.get(), two.get()}) {
+        object->Show();
+        object->QueueForBatch();
+    }
+    ASSERT_EQ(first.GetBatchIndex(), 0);
+    ASSERT_EQ(second.GetBatchIndex(), 1);
+    CViewport* viewport = LookingDown();
+    CScene scene;
+    m_game->DrawScene3D(viewport, &scene);
+    auto& device = *static_cast<platform::CNullRenderDevice*>(m_game->GetDevice());
+    struct SCase {
+        int32_t first, count;
+        bool drawsFirst, drawsSecond;
+    };
+    const SCase CASES[] = {{0, 0, true, false}, {0, 2, true, true},  {1, 5, false, true},
+                           {-3, 2, true, true}, {9, 1, false, true}, {1, -4, false, true}};
+    for (const SCase& c : CASES) {
+        device.ClearDraws();
+        DrawAnimatedActorBatchRange(c.first, c.count, *m_game, &device, *viewport);
+        bool drewFirst = false, drewSecond = false;
+        for (const platform::SRecordedDraw& draw : device.GetDraws()) {
+            drewFirst |= draw.vertexBuffer == first.GetBindings()[0]->m_vertexBuffer;
+            drewSecond |= draw.vertexBuffer == second.GetBindings()[0]->m_vertexBuffer;
+        }
+        EXPECT_EQ(drewFirst, c.drawsFirst) << c.first << " " << c.count;
+        EXPECT_EQ(drewSecond, c.drawsSecond) << c.first << " " << c.count;
+    }
+    m_game->DestroyViewport(viewport);
+}
+
 // The batches belong to the game's graphics object that made the type: another one keeps its own, and a
 // graphics object that is not the game's keeps none, so that its instances are drawn by their scene.
 TEST_F(EMFXAnimatedActorTest, EachGameGraphicsObjectKeepsItsOwnBatches) {
