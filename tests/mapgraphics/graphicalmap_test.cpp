@@ -19,6 +19,8 @@
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactorobject.h"
 #include "source/mapgraphics/emfxactortype.h"
+#include "source/mapgraphics/emfxanimatedactorobject.h"
+#include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
@@ -169,7 +171,8 @@ TEST_F(GraphicalMapTest, MapModesAndDeviceLossRebuildTheProvinceColours) {
 }
 
 // The sample actor types load their actors, motions and textures without an error, and the sample world
-// places one static object of each, made as static actor instances that queue in their type's batch.
+// places one static object of each: the animated soldier an animated instance, the statue a static one,
+// each queueing in its type's batch of its kind.
 TEST_F(GraphicalMapTest, TheSampleActorsLoadAndStandOnTheMap) {
     m_graphics->ReadGfxFile("interface/sample_actors.gfx");
     for (const char* name : {"sample_soldier", "sample_soldier_statue"}) {
@@ -185,14 +188,18 @@ TEST_F(GraphicalMapTest, TheSampleActorsLoadAndStandOnTheMap) {
               nullptr);
     auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
     ASSERT_EQ(map->GetStaticObjects().size(), 3u);
+    int animated = 0;
     for (const CMapStaticObject& record : map->GetStaticObjects()) {
         if (record.m_type == "torii_gate") continue;  // the sample models' gate
-        auto* object = dynamic_cast<CEMFXActorObject*>(record.m_object);
-        ASSERT_NE(object, nullptr) << record.m_type;
-        EXPECT_TRUE(object->QueueForBatch());
+        ASSERT_NE(record.m_object, nullptr) << record.m_type;
+        animated += dynamic_cast<CEMFXAnimatedActorObject*>(record.m_object) != nullptr ? 1 : 0;
+        EXPECT_TRUE(record.m_object->QueueForBatch());
     }
-    EXPECT_TRUE(m_graphics->HasQueuedInstances());
-    ClearActorBatches();
+    EXPECT_EQ(animated, 1);
+    EXPECT_TRUE(HasActorBatches(*m_graphics));
+    EXPECT_TRUE(HasAnimatedActorBatches(*m_graphics));
+    ClearActorBatches(*m_graphics);
+    ClearAnimatedActorBatches(*m_graphics);
     EXPECT_FALSE(m_graphics->HasQueuedInstances());
     EXPECT_EQ(1, CountLines(LOGCAT_ERROR, {"torii_gate"}));
     EXPECT_EQ(0, CountLines(LOGCAT_BRENNAGARD_ERROR, {}));
