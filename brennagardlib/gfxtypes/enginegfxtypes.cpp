@@ -1,4 +1,5 @@
 // The engine's graphical type classes and the keywords of the ".gfx" files that make them.
+#include "brennagardlib/gfxtypes/animatedtype.h"
 #include "brennagardlib/gfxtypes/arrowtype.h"
 #include "brennagardlib/gfxtypes/barcharttype.h"
 #include "brennagardlib/gfxtypes/billboardtype.h"
@@ -54,6 +55,8 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_RESIZEABLE_SPRITE_TYPE, &Make<CResizeableSpriteType>);
     // Lights (the lightTypes block).
     factory.Register(TOKEN_LIGHT_TYPE, &Make<CLightType>);
+    // Vertex-animated models (".mrda" scripts and their caches).
+    factory.Register(TOKEN_ANIMATED_TYPE, &Make<CAnimatedType>);
     RegisterTextGfxTypes(factory);
 }
 
