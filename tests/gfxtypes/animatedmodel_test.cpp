@@ -333,4 +333,16 @@ TEST_F(AnimatedModelTest, AMissingScriptIsLoggedAndBadFramesAreNamed) {
     EXPECT_EQ(larger.GetVertexCount(), 1u);
 }
 
+TEST_F(AnimatedModelTest, TheSampleWorldsCachesAreWhatTheEngineWritesForTheirScripts) {
+    for (const char* name : {"sample_banner", "sample_flash"}) {
+        const std::string script = std::string(BRENNAGARD_SOURCE_DIR) + "/data/gfx/models/" + name + ".mrda";
+        CAnimatedModel model;
+        ASSERT_TRUE(CAnimatedModelCache::ReadScript(model, script)) << name;
+        EXPECT_TRUE(model.CheckFrames(script));
+        const std::vector<uint8_t> bytes = Encoded(model);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Contents(script + "b")) << name;
+    }
+    EXPECT_TRUE(m_lines.empty());
+}
+
 }  // namespace
