@@ -1,0 +1,116 @@
+// An animated model on OpenGL (a virtual display under xvfb-run): the frame shown later in its playback
+// covers other pixels than frame 0. Skipped without a display; under the xvfb-run test a device that
+// cannot be made fails instead.
+#include <gtest/gtest.h>
+
+#ifdef BRENNAGARD_WITH_OPENGL
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/animatedobject.h"
+#include "brennagardlib/gfxtypes/animatedtype.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/matrix44.h"
+#include "brennagardlib/platform/renderdevice.h"
+#include "brennagardlib/platform/window.h"
+#include "tests/support/gltestwindow.h"
+#include "tests/support/scriptmemoryio.h"
+#include "tests/support/texturefiles.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int kWidth = 256;
+constexpr int kHeight = 256;
+
+double g_now = 0.0;
+double TestClock() { return g_now; }
+
+// A quad in clip space, drawn mirrored in x: frame 0 covers the left half of the screen, frame 1 the right.
+std::string FrameBlock(float left, float right) {
+    auto vertex = [](float x, float y, float u, float v) {
+        return std::to_string(x) + " " + std::to_string(y) + " 0.5 0 0 0 -1 " + std::to_string(u) + " " +
+               std::to_string(v) + "  ";
+    };
+    return "frame = { noOfTriangles = 2 indices = { 0 1 2 0 2 3 } vertices = { " +
+           vertex(-left, -0.5f, 0, 0) + vertex(-right, -0.5f, 1, 0) + vertex(-right, 0.5f, 1, 1) +
+           vertex(-left, 0.5f, 0, 1) + "} }\n";
+}
+
+TEST(AnimatedGlTest, AModelShowingALaterFrameCoversOtherPixels) {
+    CGlTestWindow glWindow;
+    const std::string closed = glWindow.Open("GlAnimated", "GL animated model", kWidth, kHeight);
+    if (!closed.empty()) GL_TEST_SKIP_OR_FAIL(closed);
+    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "animatedgl_test";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    CSystem::SetInstance(new CWinSystem);
+    struct SRelease {
+        ~SRelease() {
+            CSystem::ReleaseInstance();
+            CAnimatedObject::SetClock(nullptr);
+        }
+    } release;
+    CAnimatedObject::SetClock(&TestClock);
+    {
+        CGraphicsSettings settings;
+        settings.Read(*TextParser("size={ x=256 y=256 } fullScreen=no vsync=no"));
+        CGraphics graphics(glWindow.Get(), settings, CreateRenderSystem(ERenderBackend::OpenGl));
+        if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
+            GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
+        }
+        // A red texture of 4 x 4.
+        std::string texture = texturefiles::DdsHeader(4, 4, 0, "");
+        for (int i = 0; i < 16; ++i) texture += std::string("\x00\x00\xFF\xFF", 4);
+        std::ofstream(directory / "red.dds", std::ios::binary) << texture;
+        std::ofstream(directory / "model.mrda", std::ios::binary)
+            << "speed = 1 textureFile = \"" + (directory / "red.dds").string() + "\"\n" +
+                   FrameBlock(-0.9f, -0.1f) + FrameBlock(0.1f, 0.9f);
+        CAnimatedType type(&graphics);
+        type.Read(*TextParser("name = \"model\" xFile = \"" + (directory / "model.mrda").string() + "\" }"));
+        type.LoadIfPhase(graphics, 0);
+        std::unique_ptr<CAnimatedObject> object(static_cast<CAnimatedObject*>(type.CreateObject()));
+        object->Show();
+        ASSERT_NE(object->GetTexture(), nullptr);
+        ASSERT_NE(type.GetVertexBuffer(), nullptr);
+        CRenderDevice* device = graphics.GetDevice();
+        auto redAt = [&](double now, int x) {
+            g_now = now - object->GetPhase() + 0.5;
+            graphics.Present();
+            graphics.BeginScene(true);
+            // Unlit, both faces, over the window's own size.
+            graphics.SetDefaultRenderStates();
+            device->SetRenderState(RS_LIGHTING, 0);
+            device->SetRenderState(RS_CULLMODE, CULL_NONE);
+            SRenderViewport viewport;
+            viewport.width = kWidth;
+            viewport.height = kHeight;
+            device->SetViewport(viewport);
+            const CMatrix44 identity;
+            device->SetTransform(TS_VIEW, &identity.m[0][0]);
+            device->SetTransform(TS_PROJECTION, &identity.m[0][0]);
+            object->Draw(&graphics, device, object->GetWorldMatrix(), 0.0f, 0, 0);
+            graphics.EndScene();
+            uint32_t argb = 0;
+            EXPECT_EQ(device->ReadPixels(static_cast<uint32_t>(x), kHeight / 2, 1, 1, &argb), RENDER_OK);
+            return ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) < 60;
+        };
+        // Frame 0: the left half is red, the right is not; frame 1 the other way round.
+        EXPECT_TRUE(redAt(0.0, kWidth / 4));
+        EXPECT_FALSE(redAt(0.0, kWidth * 3 / 4));
+        EXPECT_TRUE(redAt(1.0, kWidth * 3 / 4));
+        EXPECT_FALSE(redAt(1.0, kWidth / 4));
+        object->Hide();
+    }
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+
+#endif
