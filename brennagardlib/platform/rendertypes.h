@@ -68,6 +68,8 @@ enum ERenderState : uint32_t {
     RS_SPECULARMATERIALSOURCE = 146,
     RS_AMBIENTMATERIALSOURCE = 147,
     RS_EMISSIVEMATERIALSOURCE = 148,
+    // How many of the world matrices TS_WORLD .. TS_WORLD + 3 blend a vertex: 0 none, n the first n + 1.
+    RS_VERTEXBLEND = 151,
     RS_POINTSIZE = 154,
     RS_POINTSIZE_MIN = 155,
     RS_POINTSPRITEENABLE = 156,
