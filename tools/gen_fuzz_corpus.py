@@ -146,6 +146,12 @@ def xfiles():
     write("xfile_fuzz", "template_only.x", b"xof 0303txt 0032\ntemplate Vector { <3d82ab5e-62da-11cf> FLOAT x; }\n")
     write("xfile_fuzz", "cut_short.x", quad[:200])
     write("xfile_fuzz", "binary.x", b"xof 0303bin 0032" + bytes(range(32)))
+    write("xfile_fuzz", "skinned.x",
+          b"xof 0303txt 0032\nAnimTicksPerSecond { 30; }\n"
+          b"Frame Root { Frame Hip { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,1,0,1;; } }\n"
+          b" Mesh Body { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+          b"  SkinWeights { \"Hip\"; 2; 0, 1; 1.0, 0.5; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,-1,0,1;; } } }\n"
+          b"AnimationSet Wave { Animation { { Hip } AnimationKey { 2; 2; 0; 3; 0, 0, 0;;, 30; 3; 0, 1, 0;;; } } }\n")
 
 
 def animated_models():
