@@ -1,4 +1,5 @@
 // The engine's graphical type classes and the keywords of the ".gfx" files that make them.
+#include "brennagardlib/gfxtypes/animatedmeshtype.h"
 #include "brennagardlib/gfxtypes/animatedtype.h"
 #include "brennagardlib/gfxtypes/arrowtype.h"
 #include "brennagardlib/gfxtypes/barcharttype.h"
@@ -57,6 +58,8 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_LIGHT_TYPE, &Make<CLightType>);
     // Vertex-animated models (".mrda" scripts and their caches).
     factory.Register(TOKEN_ANIMATED_TYPE, &Make<CAnimatedType>);
+    // Skinned meshes of ".x" files.
+    factory.Register(TOKEN_ANIMATED_MESH_TYPE, &Make<CAnimatedMeshType>);
     RegisterTextGfxTypes(factory);
 }
 
