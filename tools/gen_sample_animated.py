@@ -5,7 +5,8 @@
   "smoke" at the top of its pole carries the gun smoke (its effect frame is 4);
 - data/gfx/models/sample_flash.mrda: a one-frame flash for play-once use;
 - their caches (".mrdab"), byte for byte what the engine writes for the scripts;
-- data/interface/sample_animated.gfx: the two animatedType entries.
+- data/gfx/models/sample_pole.x: a skinned pole of two bones with two animation sets ("sway", "rest");
+- data/interface/sample_animated.gfx: the two animatedType entries and the pole's animatedMeshType.
 
 Every coordinate is a multiple of 1/64, so the text and the cache hold the same floats exactly.
 
@@ -120,8 +121,60 @@ def flash():
     return model
 
 
-GFX = """# The sample world's vertex-animated models: a waving banner whose locator "smoke" carries the gun
-# smoke, and a one-frame flash played once.
+def pole():
+    """A pole of three quads up a chain of two bones: the lower bone holds the foot, the upper one the top;
+    the middle row is shared. "sway" bends the upper bone out and back over two seconds."""
+    rows = 4
+    positions = []
+    for row in range(rows):
+        for x in (-0.125, 0.125):
+            positions.append((x, row * 1.0, 0.0))
+    faces = []
+    for row in range(rows - 1):
+        a = row * 2
+        faces.append((a, a + 1, a + 2))
+        faces.append((a + 1, a + 3, a + 2))
+    # Row 0 follows the lower bone, row 1 both halves, rows 2 and 3 the upper bone.
+    lower = [(v, 1.0 if positions[v][1] == 0.0 else 0.5) for v in range(len(positions)) if positions[v][1] <= 1.0]
+    upper = [(v, 0.5 if positions[v][1] == 1.0 else 1.0) for v in range(len(positions)) if positions[v][1] >= 1.0]
+
+    def weights(bone, pairs, offset_y):
+        return ('  SkinWeights { "%s"; %d; %s; %s; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,%s,0,1;; }\n'
+                % (bone, len(pairs), ", ".join(str(v) for v, _ in pairs), ", ".join("%.6f" % w for _, w in pairs),
+                   number(offset_y)))
+
+    def weight_sum_is_one():
+        totals = {}
+        for v, w in lower + upper:
+            totals[v] = totals.get(v, 0.0) + w
+        return all(abs(t - 1.0) < 1e-9 for t in totals.values())
+
+    assert weight_sum_is_one()
+    text = "xof 0303txt 0032\n"
+    text += "AnimTicksPerSecond { 30; }\n"
+    text += "Frame Root {\n Frame Lower { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+    text += "  Frame Upper { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,1,0,1;; } } }\n"
+    text += " Mesh Pole { %d; %s;\n" % (len(positions), ", ".join("%s;%s;%s;" % tuple(number(c) for c in p)
+                                                                for p in positions))
+    text += "  %d; %s;\n" % (len(faces), ", ".join("3;%d,%d,%d;" % f for f in faces))
+    text += "  MeshNormals { 1; 0;0;-1;; %d; %s; }\n" % (len(faces), ", ".join("3;0,0,0;" for _ in faces))
+    text += "  MeshTextureCoords { %d; %s; }\n" % (
+        len(positions), ", ".join("%s;%s;" % (number(0.0 if p[0] < 0 else 1.0), number(1.0 - p[1] / 3.0))
+                                  for p in positions))
+    text += '  MeshMaterialList { 1; %d; %s; Material Wood { 0.6;0.4;0.2;1.0;; 10.0; 0;0;0;; 0;0;0;; } }\n' % (
+        len(faces), ", ".join("0" for _ in faces))
+    text += weights("Lower", lower, 0.0)
+    text += weights("Upper", upper, -1.0)
+    text += " }\n}\n"
+    text += ("AnimationSet sway { Animation { { Upper }\n"
+             "  AnimationKey { 2; 3; 0; 3; 0, 1, 0;;, 30; 3; 0.25, 1, 0;;, 60; 3; 0, 1, 0;;; } } }\n")
+    text += ("AnimationSet rest { Animation { { Upper }\n"
+             "  AnimationKey { 2; 1; 0; 3; 0, 1, 0;;; } } }\n")
+    return text
+
+
+GFX = """# The sample world's animated models: a waving banner whose locator "smoke" carries the gun smoke, a
+# one-frame flash played once, and a skinned pole of two bones with two animation sets.
 objectTypes = {
 \tanimatedType = {
 \t\tname = "sample_banner"
@@ -141,6 +194,7 @@ def main():
     for name, model in (("sample_banner", banner()), ("sample_flash", flash())):
         write("gfx/models/%s.mrda" % name, model.script())
         write("gfx/models/%s.mrdab" % name, model.cache())
+    write("gfx/models/sample_pole.x", pole())
     write("interface/sample_animated.gfx", GFX)
 
 

@@ -131,4 +131,18 @@ TEST_F(AnimatedMeshTypeTest, ABoneWithoutFrameOrAFileWithoutSetsIsLoggedAndStand
     EXPECT_EQ(Device().GetDraws().size(), 1u);
 }
 
+TEST_F(AnimatedMeshTypeTest, TheSampleWorldsPoleIsASkinOfTwoBonesWithTwoSets) {
+    CAnimatedMeshType& type = Make<CAnimatedMeshType>();
+    Read(type, "name = \"sample_pole\" xFile = \"" + std::string(BRENNAGARD_SOURCE_DIR) +
+                   "/data/gfx/models/sample_pole.x\"");
+    type.LoadIfPhase(*m_graphics, 0);
+    EXPECT_TRUE(type.IsSkinned());
+    EXPECT_FALSE(type.IsSoftwareSkinning());
+    ASSERT_NE(type.GetController(), nullptr);
+    EXPECT_EQ(type.GetController()->GetNumAnimationSets(), 2u);
+    EXPECT_EQ(type.GetController()->GetAnimationSet(0)->GetName(), "sway");
+    EXPECT_FLOAT_EQ(type.GetController()->GetAnimationSet(0)->GetPeriod(), 2.0f);
+    EXPECT_TRUE(Errors().empty());
+}
+
 }  // namespace
