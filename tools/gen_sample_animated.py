@@ -186,6 +186,11 @@ objectTypes = {
 \t\txFile = "gfx/models/sample_flash.mrda"
 \t\tloadType = "INGAME"
 \t}
+\tanimatedMeshType = {
+\t\tname = "sample_pole"
+\t\txFile = "gfx/models/sample_pole.x"
+\t\tloadType = "INGAME"
+\t}
 }
 """
 
