@@ -69,11 +69,7 @@ void ArgbToFloats(uint32_t argb, float* out) {
 }
 
 CGlRenderDevice::CGlRenderDevice(const SPresentParameters& parameters)
-    : CNullRenderDevice(parameters), m_gl(new SGlDeviceState()) {
-    // The built-in program does not blend vertices by several world matrices: skinned meshes are skinned
-    // on the processor.
-    SetMaxVertexBlendMatrices(0);
-}
+    : CNullRenderDevice(parameters), m_gl(new SGlDeviceState()) {}
 
 CGlRenderDevice* CGlRenderDevice::Create(void* sdlWindow, const SPresentParameters& parameters,
                                          std::string& error) {

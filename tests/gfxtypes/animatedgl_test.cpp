@@ -12,6 +12,8 @@
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/animatedmeshobject.h"
+#include "brennagardlib/gfxtypes/animatedmeshtype.h"
 #include "brennagardlib/gfxtypes/animatedobject.h"
 #include "brennagardlib/gfxtypes/animatedtype.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -107,6 +109,80 @@ TEST(AnimatedGlTest, AModelShowingALaterFrameCoversOtherPixels) {
         EXPECT_TRUE(redAt(1.0, kWidth * 3 / 4));
         EXPECT_FALSE(redAt(1.0, kWidth / 4));
         object->Hide();
+    }
+    std::filesystem::remove_all(directory);
+}
+
+// A skinned strip in clip space: the lower quad follows Hip, the upper Knee, which the only set moves
+// 0.6 to the right over a second.
+const char* const kSkinnedStrip =
+    "xof 0303txt 0032\n"
+    "AnimTicksPerSecond { 10; }\n"
+    "Frame Root { Frame Hip { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+    "  Frame Knee { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } } }\n"
+    " Mesh Strip { 6; -0.2;-0.8;0.5;, 0.2;-0.8;0.5;, -0.2;0;0.5;, 0.2;0;0.5;, -0.2;0.8;0.5;, 0.2;0.8;0.5;;\n"
+    "  4; 3;0,1,2;, 3;1,3,2;, 3;2,3,4;, 3;3,5,4;;\n"
+    "  SkinWeights { \"Hip\"; 4; 0, 1, 2, 3; 1.0, 1.0, 0.5, 0.5; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+    "  SkinWeights { \"Knee\"; 4; 2, 3, 4, 5; 0.5, 0.5, 1.0, 1.0; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } } "
+    "}\n"
+    "AnimationSet bend { Animation { { Knee } AnimationKey { 2; 2; 0; 3; 0, 0, 0;;, 10; 3; 0.6, 0, 0;;; } } "
+    "}\n";
+
+TEST(AnimatedGlTest, TheProgramBlendsASkinByItsBonesWorldMatrices) {
+    CGlTestWindow glWindow;
+    const std::string closed = glWindow.Open("GlSkinned", "GL skinned mesh", kWidth, kHeight);
+    if (!closed.empty()) GL_TEST_SKIP_OR_FAIL(closed);
+    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "animatedgl_skin_test";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    CSystem::SetInstance(new CWinSystem);
+    struct SRelease {
+        ~SRelease() { CSystem::ReleaseInstance(); }
+    } release;
+    {
+        CGraphicsSettings settings;
+        settings.Read(*TextParser("size={ x=256 y=256 } fullScreen=no vsync=no"));
+        CGraphics graphics(glWindow.Get(), settings, CreateRenderSystem(ERenderBackend::OpenGl));
+        if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
+            GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
+        }
+        std::ofstream(directory / "strip.x", std::ios::binary) << kSkinnedStrip;
+        CAnimatedMeshType type(&graphics);
+        type.Read(*TextParser("name = \"strip\" xFile = \"" + (directory / "strip.x").string() + "\" }"));
+        type.LoadIfPhase(graphics, 0);
+        ASSERT_TRUE(type.IsSkinned());
+        ASSERT_FALSE(type.IsSoftwareSkinning());
+        std::unique_ptr<CAnimatedMeshObject> object(static_cast<CAnimatedMeshObject*>(type.CreateObject()));
+        CRenderDevice* device = graphics.GetDevice();
+        // Whether the pixel at the clip-space point is lit after drawing at the time.
+        auto litAt = [&](float time, float x, float y) {
+            object->SetTime(time);
+            graphics.BeginScene(true);
+            graphics.SetDefaultRenderStates();
+            device->SetRenderState(RS_LIGHTING, 0);
+            device->SetRenderState(RS_CULLMODE, CULL_NONE);
+            SRenderViewport viewport;
+            viewport.width = kWidth;
+            viewport.height = kHeight;
+            device->SetViewport(viewport);
+            const CMatrix44 identity;
+            device->SetTransform(TS_VIEW, &identity.m[0][0]);
+            device->SetTransform(TS_PROJECTION, &identity.m[0][0]);
+            object->Draw(&graphics, device, object->GetWorldMatrix(), 0.0f, 0, 0);
+            graphics.EndScene();
+            uint32_t argb = 0;
+            const auto px = static_cast<uint32_t>((x + 1.0f) / 2.0f * kWidth);
+            const auto py = static_cast<uint32_t>((1.0f - y) / 2.0f * kHeight);
+            EXPECT_EQ(device->ReadPixels(px, py, 1, 1, &argb), RENDER_OK);
+            return ((argb >> 8) & 0xFF) > 200;
+        };
+        // In the bind pose the strip stands in the middle; a second later its top has moved right.
+        EXPECT_TRUE(litAt(0.0f, 0.0f, 0.7f));
+        EXPECT_FALSE(litAt(0.0f, 0.6f, 0.7f));
+        EXPECT_TRUE(litAt(0.0f, 0.0f, -0.5f));
+        EXPECT_TRUE(litAt(0.999f, 0.6f, 0.7f));
+        EXPECT_FALSE(litAt(0.999f, 0.0f, 0.7f));
+        EXPECT_TRUE(litAt(0.999f, 0.0f, -0.5f));
     }
     std::filesystem::remove_all(directory);
 }
