@@ -34,6 +34,28 @@ constexpr int kHeight = 256;
 double g_now = 0.0;
 double TestClock() { return g_now; }
 
+// Draws the object alone in a new frame, unlit, both faces, with positions in clip space over the whole
+// window, and answers the colour of the pixel (ARGB).
+uint32_t DrawInClipSpace(CGraphics& graphics, CSceneObject& object, uint32_t x, uint32_t y) {
+    CRenderDevice* device = graphics.GetDevice();
+    graphics.BeginScene(true);
+    graphics.SetDefaultRenderStates();
+    device->SetRenderState(RS_LIGHTING, 0);
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    SRenderViewport viewport;
+    viewport.width = kWidth;
+    viewport.height = kHeight;
+    device->SetViewport(viewport);
+    const CMatrix44 identity;
+    device->SetTransform(TS_VIEW, &identity.m[0][0]);
+    device->SetTransform(TS_PROJECTION, &identity.m[0][0]);
+    object.Draw(&graphics, device, object.GetWorldMatrix(), 0.0f, 0, 0);
+    graphics.EndScene();
+    uint32_t argb = 0;
+    EXPECT_EQ(device->ReadPixels(x, y, 1, 1, &argb), RENDER_OK);
+    return argb;
+}
+
 // A quad in clip space, drawn mirrored in x: frame 0 covers the left half of the screen, frame 1 the right.
 std::string FrameBlock(float left, float right) {
     auto vertex = [](float x, float y, float u, float v) {
@@ -81,26 +103,10 @@ TEST(AnimatedGlTest, AModelShowingALaterFrameCoversOtherPixels) {
         object->Show();
         ASSERT_NE(object->GetTexture(), nullptr);
         ASSERT_NE(type.GetVertexBuffer(), nullptr);
-        CRenderDevice* device = graphics.GetDevice();
         auto redAt = [&](double now, int x) {
             g_now = now - object->GetPhase() + 0.5;
             graphics.Present();
-            graphics.BeginScene(true);
-            // Unlit, both faces, over the window's own size.
-            graphics.SetDefaultRenderStates();
-            device->SetRenderState(RS_LIGHTING, 0);
-            device->SetRenderState(RS_CULLMODE, CULL_NONE);
-            SRenderViewport viewport;
-            viewport.width = kWidth;
-            viewport.height = kHeight;
-            device->SetViewport(viewport);
-            const CMatrix44 identity;
-            device->SetTransform(TS_VIEW, &identity.m[0][0]);
-            device->SetTransform(TS_PROJECTION, &identity.m[0][0]);
-            object->Draw(&graphics, device, object->GetWorldMatrix(), 0.0f, 0, 0);
-            graphics.EndScene();
-            uint32_t argb = 0;
-            EXPECT_EQ(device->ReadPixels(static_cast<uint32_t>(x), kHeight / 2, 1, 1, &argb), RENDER_OK);
+            const uint32_t argb = DrawInClipSpace(graphics, *object, static_cast<uint32_t>(x), kHeight / 2);
             return ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) < 60;
         };
         // Frame 0: the left half is red, the right is not; frame 1 the other way round.
@@ -153,27 +159,12 @@ TEST(AnimatedGlTest, TheProgramBlendsASkinByItsBonesWorldMatrices) {
         ASSERT_TRUE(type.IsSkinned());
         ASSERT_FALSE(type.IsSoftwareSkinning());
         std::unique_ptr<CAnimatedMeshObject> object(static_cast<CAnimatedMeshObject*>(type.CreateObject()));
-        CRenderDevice* device = graphics.GetDevice();
         // Whether the pixel at the clip-space point is lit after drawing at the time.
         auto litAt = [&](float time, float x, float y) {
             object->SetTime(time);
-            graphics.BeginScene(true);
-            graphics.SetDefaultRenderStates();
-            device->SetRenderState(RS_LIGHTING, 0);
-            device->SetRenderState(RS_CULLMODE, CULL_NONE);
-            SRenderViewport viewport;
-            viewport.width = kWidth;
-            viewport.height = kHeight;
-            device->SetViewport(viewport);
-            const CMatrix44 identity;
-            device->SetTransform(TS_VIEW, &identity.m[0][0]);
-            device->SetTransform(TS_PROJECTION, &identity.m[0][0]);
-            object->Draw(&graphics, device, object->GetWorldMatrix(), 0.0f, 0, 0);
-            graphics.EndScene();
-            uint32_t argb = 0;
-            const auto px = static_cast<uint32_t>((x + 1.0f) / 2.0f * kWidth);
-            const auto py = static_cast<uint32_t>((1.0f - y) / 2.0f * kHeight);
-            EXPECT_EQ(device->ReadPixels(px, py, 1, 1, &argb), RENDER_OK);
+            const uint32_t argb =
+                DrawInClipSpace(graphics, *object, static_cast<uint32_t>((x + 1.0f) / 2.0f * kWidth),
+                                static_cast<uint32_t>((1.0f - y) / 2.0f * kHeight));
             return ((argb >> 8) & 0xFF) > 200;
         };
         // In the bind pose the strip stands in the middle; a second later its top has moved right.
