@@ -10,6 +10,7 @@
 #include "brennagardlib/gfxtypes/animationcontroller.h"
 #include "brennagardlib/gfxtypes/animationregistry.h"
 #include "brennagardlib/gfxtypes/animationset.h"
+#include "brennagardlib/gfxtypes/meshtype.h"
 #include "brennagardlib/graphics/effecthandler.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/texturehandler.h"
@@ -38,12 +39,6 @@ SKitMatrix ToKit(const CMatrix44& matrix) {
     SKitMatrix kit;
     std::memcpy(kit.m, &matrix.m[0][0], sizeof(kit.m));
     return kit;
-}
-
-// The folder of a path with its separator ("" when it has none).
-std::string FolderOf(const std::string& path) {
-    const size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 // The file's animation sets as the controller's: key times in seconds, the period the last key's time.
@@ -140,7 +135,7 @@ void CAnimatedMeshType::Load(CGraphics& graphics) {
     m_indices = data.indices;
     m_triangleMaterials = data.triangleMaterials;
     // Each material's texture beside the file, when it is there.
-    const std::string folder = FolderOf(m_xFile);
+    const std::string folder = CMeshType::GetFolderOfPath(m_xFile);
     for (const SXMaterial& material : data.materials) {
         const std::string path = material.texture.empty() ? std::string() : folder + material.texture;
         const bool found = !path.empty() && PathExists(path);
