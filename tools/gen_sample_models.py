@@ -188,6 +188,21 @@ void main() {
 }
 """
 
+# The pass of the specular models: the colour texture under the map's light with the highlight.
+SPECULAR_PASS = """@pass
+""" + LIT_VERTEX + """@fragment
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toLight = -normalize(LightDirection.xyz);
+    vec3 toEye = normalize(CameraPosition.xyz - vWorld);
+    float lambert = max(dot(n, toLight), 0.0);
+    float highlight = lambert > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), max(Power, 1.0)) : 0.0;
+    vec4 base = texture(tex0, vTexCoord) * Diffuse;
+    outColor = vec4(base.rgb * (LightAmbient.rgb + LightColor.rgb * lambert) + Specular.rgb * highlight, base.a);
+}
+"""
+
+# "spec" is the technique the animated models select; "Specular" the meshes'.
 SPECULAR_EFFECT = """// Models lit with a specular highlight: the colour texture (tex0) under the map's light, with the
 // highlight of the material's specular colour and power towards the camera.
 @parameter mat4 WorldMatrix
@@ -205,18 +220,8 @@ varying vec2 vTexCoord;
 varying vec3 vNormal;
 varying vec3 vWorld;
 @technique Specular
-@pass
-""" + LIT_VERTEX + """@fragment
-void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toLight = -normalize(LightDirection.xyz);
-    vec3 toEye = normalize(CameraPosition.xyz - vWorld);
-    float lambert = max(dot(n, toLight), 0.0);
-    float highlight = lambert > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), max(Power, 1.0)) : 0.0;
-    vec4 base = texture(tex0, vTexCoord) * Diffuse;
-    outColor = vec4(base.rgb * (LightAmbient.rgb + LightColor.rgb * lambert) + Specular.rgb * highlight, base.a);
-}
-"""
+""" + SPECULAR_PASS + """@technique spec
+""" + SPECULAR_PASS
 
 WATER_EFFECT = """// The water primitive: its texture (tex0) rippled by the ocean bump texture (tex1) on the second
 // coordinate set.

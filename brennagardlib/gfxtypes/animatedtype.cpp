@@ -54,6 +54,12 @@ void CAnimatedType::Load(CGraphics& graphics) {
     CAnimatedModelCache::Load(m_model, m_xFile);
     CEffectHandler& effects = graphics.GetEffectHandler();
     m_specular = effects.GetEffect(effects.LoadEffect(SPECULAR_FILE, "spec", graphics.GetDevice()));
+    // An effect without the "spec" technique would draw nothing: the model is drawn fixed-function.
+    if (m_specular != nullptr && !m_specular->HasTechnique("spec")) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << SPECULAR_FILE << " has no technique \"spec\"; "
+                                                       << m_xFile << " is drawn without it" << std::endl;
+        m_specular = nullptr;
+    }
     // The map's light, when the ".gfx" files define it; without it the model is drawn unlit.
     if (m_light == nullptr && graphics.GetGfxTypes().FindLightType(MAP_LIGHT) != nullptr)
         m_light = graphics.CreateLight(MAP_LIGHT);
@@ -240,6 +246,12 @@ void CAnimatedType::SetSpecularParameters(CRenderDevice* device, CRenderTexture*
     m_specular->SetMatrix("WorldViewMatrix", &worldView.m[0][0]);
     m_specular->SetMatrix("WorldMatrix", &m_world.m[0][0]);
     m_specular->SetTexture("tex0", texture);
+    // The model has no material of its own: white, without a highlight.
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    m_specular->SetVector("Diffuse", white);
+    m_specular->SetVector("Specular", none);
+    m_specular->SetFloat("Power", 1.0f);
     // Without the map's light: a light straight down, white, no ambient.
     SRenderLight light;
     light.direction = SRenderVector{0.0f, -1.0f, 0.0f};

@@ -281,6 +281,31 @@ TEST_F(AnimatedTypeTest, WithoutTheSpecularEffectTheModelDrawsFixedFunctionWithI
     EXPECT_EQ(m_graphics->GetTextureHandler().FindTexture(other), nullptr);
 }
 
+TEST_F(AnimatedTypeTest, TheSpecularEffectDrawsTheFrameWithItsTechniqueAndAWhiteMaterial) {
+    // The effect is found under the program's folder: run in the test's folder with the sample effect.
+    std::filesystem::create_directories(m_directory / "gfx" / "FX");
+    std::filesystem::copy_file(EngineEffect("specular.fx"), m_directory / "gfx" / "FX" / "specular.fx");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_directory);
+    CAnimatedType& type = Model("lit.mrda", Script(2, 1.0f, 0));
+    std::filesystem::current_path(previous);
+    ASSERT_NE(type.GetSpecularEffect(), nullptr);
+    CAnimatedObject& object = Instance(type);
+    object.Show();
+    object.Draw(m_graphics.get(), m_graphics->GetDevice(), object.GetWorldMatrix(), 0.0f, 0, 0);
+    ASSERT_EQ(Device().GetDraws().size(), 1u);
+    EXPECT_EQ(Device().GetDraws()[0].effect, type.GetSpecularEffect());
+    EXPECT_EQ(Device().GetDraws()[0].technique, "spec");
+    float diffuse[4] = {};
+    ASSERT_FALSE(RenderFailed(type.GetSpecularEffect()->GetFloats("Diffuse", diffuse, 4)));
+    EXPECT_FLOAT_EQ(diffuse[1], 1.0f);
+    float light[4] = {};
+    ASSERT_FALSE(RenderFailed(type.GetSpecularEffect()->GetFloats("LightDirection", light, 4)));
+    // Without the map's light: straight down.
+    EXPECT_FLOAT_EQ(light[1], -1.0f);
+    EXPECT_EQ(Device().GetRenderState(RS_ALPHABLENDENABLE), 1u);
+}
+
 TEST_F(AnimatedTypeTest, RebuildingMeasuresTheBoxAnewAndAModelWithoutFramesMakesNoBuffers) {
     CAnimatedType& type = Model("wide.mrda", Script(4, 1.0f, 0));
     type.CreateBuffers();
