@@ -9,7 +9,10 @@
 #include "brennagardlib/gui/guiwindow.h"
 #include "brennagardlib/gui/membercallback.h"
 
+class CButton;
 class CDragButton;
+class CIcon;
+class CScrollbar;
 class CGraphics;
 class CMouseDevice;
 class CScene;
@@ -98,6 +101,11 @@ public:
     // Logs a child placed beyond the background's size; it stays.
     void CheckChildBounds(const CGuiElement* element) const;
 
+    // The declared icon, check button (checkboxType) or scrollbar of the name in any case, or null.
+    CIcon* GetIcon(const std::string& name) const;
+    CButton* GetCheckbox(const std::string& name) const;
+    CScrollbar* GetScrollbar(const std::string& name) const;
+
     CDragButton* GetBackground() const { return m_background; }
     bool IsMoveable() const { return m_moveable; }
     // The front lists: declared children in stacking order, and those added or brought forward later.
@@ -112,6 +120,8 @@ private:
     void CreateBackground();
     void CreateButtons();
     void CreateSubWindows();
+    // The declared icons, check buttons and scrollbars.
+    void CreateValueChildren();
     void StackChildren();
     // The element of a declared child name for stacking, searched kind by kind; null when none.
     CGuiElement* FindDeclared(const std::string& name, bool& runTime) const;
@@ -140,6 +150,8 @@ private:
     // Lower-cased names.
     std::vector<std::pair<std::string, CWindowButton*>> m_buttons;
     std::vector<Named> m_runTime;
+    // The declared icons, check buttons and scrollbars, lower-cased names.
+    std::vector<Named> m_valueChildren;
     // Exact names.
     std::vector<std::pair<std::string, CFixedWindow*>> m_subWindows;
     CSceneObject2D* m_node = nullptr;

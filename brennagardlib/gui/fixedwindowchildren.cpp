@@ -7,10 +7,13 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/gui/button.h"
 #include "brennagardlib/gui/dragbutton.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guilistener.h"
+#include "brennagardlib/gui/icon.h"
+#include "brennagardlib/gui/scrollbar.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/gui/windowtype.h"
 #include "brennagardlib/session/inputevent.h"
@@ -53,6 +56,7 @@ void CFixedWindow::ForEachChild(Function function) const {
     for (const auto& button : m_buttons) function(button.second);
     for (const auto& window : m_subWindows) function(window.second);
     for (const Named& child : m_runTime) function(child.second);
+    for (const Named& child : m_valueChildren) function(child.second);
 }
 
 CWindowButton* CFixedWindow::GetButton(const std::string& name) const { return FindLowered(m_buttons, name); }
@@ -62,7 +66,20 @@ CGuiElement* CFixedWindow::FindChild(const std::string& name) const {
     for (const auto& window : m_subWindows) {
         if (window.first == name) return window.second;
     }
-    return FindLowered(m_runTime, name);
+    if (CGuiElement* runTime = FindLowered(m_runTime, name)) return runTime;
+    return FindLowered(m_valueChildren, name);
+}
+
+CIcon* CFixedWindow::GetIcon(const std::string& name) const {
+    return dynamic_cast<CIcon*>(FindLowered(m_valueChildren, name));
+}
+
+CButton* CFixedWindow::GetCheckbox(const std::string& name) const {
+    return dynamic_cast<CButton*>(FindLowered(m_valueChildren, name));
+}
+
+CScrollbar* CFixedWindow::GetScrollbar(const std::string& name) const {
+    return dynamic_cast<CScrollbar*>(FindLowered(m_valueChildren, name));
 }
 
 CGuiWindow* CFixedWindow::FindSubWindow(const std::string& name) const {
@@ -112,6 +129,7 @@ void CFixedWindow::CloseAll() {
     for (const auto& window : m_subWindows) window.second->CloseAll();
     for (const auto& button : m_buttons) button.second->Close();
     for (const Named& child : m_runTime) child.second->Close();
+    for (const Named& child : m_valueChildren) child.second->Close();
     if (m_background) m_background->Close();
 }
 
@@ -175,8 +193,10 @@ bool CFixedWindow::Contains(const CGuiElement* element) const {
     for (const auto& button : m_buttons) {
         if (button.second == element) return true;
     }
-    for (const Named& child : m_runTime) {
-        if (child.second == element) return true;
+    for (const std::vector<Named>* list : {&m_runTime, &m_valueChildren}) {
+        for (const Named& child : *list) {
+            if (child.second == element) return true;
+        }
     }
     for (const auto& window : m_subWindows) {
         if (window.second->Contains(element)) return true;

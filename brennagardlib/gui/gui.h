@@ -9,7 +9,11 @@
 
 #include "brennagardlib/core/keyinput.h"
 
+class CButton;
 class CDragButton;
+class CHoldButton;
+class CIcon;
+class CScrollbar;
 class CFixedWindow;
 class CGraphics;
 class CGuiElement;
@@ -80,6 +84,14 @@ public:
     CFixedWindow* CreateTopWindow(const std::string& typeName);
     // A window of a windowType under the parent node.
     CFixedWindow* CreateWindow(const std::string& typeName, CSceneObject* parent);
+    // The check button of a guiButtonType (or checkboxType) under the GUI root.
+    CButton* CreateButton(const std::string& typeName);
+    // The hold button of a guiButtonType under the GUI root, at the type's position.
+    CHoldButton* CreateHoldButton(const std::string& typeName);
+    // The icon of an iconType under the GUI root, anchored in the screen.
+    CIcon* CreateIcon(const std::string& typeName);
+    // The scrollbar of a scrollbarType under the GUI root.
+    CScrollbar* CreateScrollbar(const std::string& typeName);
     // A text box; the text widgets are not built yet: logged, null (callers go without one).
     CGuiElement* CreateTextBox(const std::string& typeName);
     // Takes the element into the live list and answers it (null ignored). The GUI is the one owner of
