@@ -231,9 +231,17 @@ void CScrollbar::SetSize(uint32_t size) {
     Layout();
 }
 
+void CScrollbar::Update(CMouseDevice* input) {
+    m_mouse = input;
+    int32_t wr = 0, hr = 0;
+    VisualSize(m_rightButton ? m_rightButton->GetVisual() : nullptr, wr, hr);
+    if (PackGuiPoint(wr, hr) != m_laidOutArrow) Layout();
+}
+
 void CScrollbar::Layout() {
     int32_t wr = 0, hr = 0;
     VisualSize(m_rightButton ? m_rightButton->GetVisual() : nullptr, wr, hr);
+    m_laidOutArrow = PackGuiPoint(wr, hr);
     uint32_t left = 0, right = 0, track = 0, trackSize = 0;
     if (m_horizontal) {
         left = PackGuiPoint(0, 0);

@@ -39,8 +39,9 @@ public:
 
     // The parts take the input.
     void HandleInput(CInputEvent& /*event*/, CMouseDevice* /*input*/) override {}
-    // Keeps the mouse for dragging.
-    void Update(CMouseDevice* input) override { m_mouse = input; }
+    // Keeps the mouse for dragging; lays the parts out again once the arrows' sprites have their sizes
+    // (a sprite whose texture loads with its first instance has none until it is drawn).
+    void Update(CMouseDevice* input) override;
     void Close() override;
     void Show() override;
     void Hide() override;
@@ -133,6 +134,8 @@ private:
     int32_t m_y = 0;
     float m_offset = 0.0f;
     float m_cross = 0.0f;
+    // The arrow size of the last layout, packed.
+    uint32_t m_laidOutArrow = 0;
     CMemberCallback<CScrollbar> m_trackCallback;
     CMemberCallback<CScrollbar> m_sliderCallback;
     CMemberCallback<CScrollbar> m_rightCallback;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
@@ -23,6 +22,7 @@
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/guishot.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -78,13 +78,7 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
         sample->Show();
 
         auto shoot = [&graphics, &directory](CBitmap& shot) {
-            graphics.BeginScene(true);
-            graphics.RenderGui(false);
-            graphics.EndScene();
-            const std::string path = graphics.SaveScreenshot(directory.string());
-            ASSERT_FALSE(path.empty());
-            CDiscFile file(path, 0, false, "");
-            ASSERT_TRUE(shot.Load(file, false));
+            ASSERT_TRUE(guishot::DrawAndShoot(graphics, directory.string(), shot));
             ASSERT_EQ(shot.GetWidth(), kWidth);
         };
         CBitmap shown;
