@@ -1,6 +1,7 @@
 // CIconType: the keys of an icon definition and the icons made from it.
 #include "brennagardlib/gui/icontype.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "brennagardlib/core/log.h"
@@ -17,8 +18,10 @@ CIconType::~CIconType() = default;
 SRecordTable CIconType::Table() {
     typedef CIconType I;
     static constexpr SRecordField FIELDS[] = {
-        RecordField<&I::m_sprite>(TOKEN_SPRITE_TYPE), RecordField<&I::m_sprite>(TOKEN_BUTTON_MESH),
-        RecordField<&I::m_scale>(TOKEN_SCALE),        RecordField<&I::m_frame>(TOKEN_FRAME),
+        RecordField<&I::m_sprite>(TOKEN_SPRITE_TYPE),
+        RecordField<&I::m_sprite>(TOKEN_BUTTON_MESH),
+        RecordField<&I::m_scale>(TOKEN_SCALE),  // A sprite frame is a 16-bit number.
+        RecordField<&I::m_frame>(TOKEN_FRAME).Within(0, INT16_MAX),
         RecordField<&I::m_rotation>(TOKEN_ROTATION),
     };
     return RecordTable(FIELDS);

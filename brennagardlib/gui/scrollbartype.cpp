@@ -34,6 +34,9 @@ constexpr SInheritedKey InheritedValue() {
         }};
 }
 
+// The values are kept in thousandths of 32 bits.
+constexpr int64_t VALUE_LIMIT = 2147483;
+
 // The orientation value that counts as unset.
 constexpr int32_t UNSET_HORIZONTAL = -10;
 
@@ -53,10 +56,10 @@ SRecordTable CScrollbarType::Table() {
         RecordField<&S::m_rightButton>(TOKEN_RIGHT_BUTTON),
         RecordField<&S::m_limitMinIcon>(TOKEN_RANGE_LIMIT_MIN_ICON),
         RecordField<&S::m_limitMaxIcon>(TOKEN_RANGE_LIMIT_MAX_ICON),
-        RecordField<&S::m_minValue>(TOKEN_MIN_VALUE),
-        RecordField<&S::m_maxValue>(TOKEN_MAX_VALUE),
-        RecordField<&S::m_stepSize>(TOKEN_STEP_SIZE),
-        RecordField<&S::m_startValue>(TOKEN_START_VALUE),
+        RecordField<&S::m_minValue>(TOKEN_MIN_VALUE).Within(-VALUE_LIMIT, VALUE_LIMIT),
+        RecordField<&S::m_maxValue>(TOKEN_MAX_VALUE).Within(-VALUE_LIMIT, VALUE_LIMIT),
+        RecordField<&S::m_stepSize>(TOKEN_STEP_SIZE).Within(-VALUE_LIMIT, VALUE_LIMIT),
+        RecordField<&S::m_startValue>(TOKEN_START_VALUE).Within(-VALUE_LIMIT, VALUE_LIMIT),
         RecordField<&S::m_priority>(TOKEN_PRIORITY),
         RecordField<&S::m_horizontal>(TOKEN_HORIZONTAL),
         RecordField<&S::m_lockable>(TOKEN_LOCKABLE),

@@ -11,6 +11,7 @@
 #include "brennagardlib/gui/icontype.h"
 #include "brennagardlib/gui/layouttype.h"
 #include "brennagardlib/gui/positiontype.h"
+#include "brennagardlib/gui/scrollbartype.h"
 #include "brennagardlib/gui/threedguitype.h"
 #include "tests/gui/windowtestkit.h"
 
@@ -22,6 +23,8 @@ const char* const ICONS = R"(guitypes = {
     iconType = { name = "deep_last" position = { x = 5 y = 6 } 3dposition = { 1 2 3 } buttonMesh = "no_mesh" }
     iconType = { name = "framed" spriteType = "GFX_button" frame = 3 }
     iconType = { name = "ghost" spriteType = "GFX_nothing" }
+    iconType = { name = "far_frame" spriteType = "GFX_button" frame = 70000 }
+    scrollbarType = { name = "huge" maxValue = 5000000 minValue = -1 }
     layout = {
         name = "corners"
         positionType = { name = "top" position = { x = 10 y = 20 } }
@@ -71,6 +74,18 @@ TEST_F(IconTest, TheLastPositionKeyDecidesTheKindAndTheFrameDefaultsToOne) {
     ASSERT_NE(ghost, nullptr);
     EXPECT_EQ(ghost->GetVisual(), nullptr);
     EXPECT_EQ(m_gui->CreateIcon("no_such_icon"), nullptr);
+}
+
+TEST_F(IconTest, ValuesBeyondTheirFieldsAreClampedAndLogged) {
+    EXPECT_EQ(dynamic_cast<CIconType*>(m_gui->GetType("far_frame"))->GetFrame(), INT16_MAX);
+    const auto* huge = dynamic_cast<CScrollbarType*>(m_gui->GetType("huge"));
+    ASSERT_NE(huge, nullptr);
+    EXPECT_FLOAT_EQ(huge->GetMaxValue(), 2147483.0f);
+    EXPECT_FLOAT_EQ(huge->GetMinValue(), -1.0f);
+    int32_t clamped = 0;
+    for (const SLogLine& line : m_lines)
+        clamped += line.m_text.find("lies past the range") != std::string::npos;
+    EXPECT_EQ(clamped, 2);
 }
 
 TEST_F(IconTest, AWindowIconIsAnchoredAndItsTintTurnsWhileHovered) {
