@@ -12,6 +12,8 @@
 #include "brennagardlib/gui/icontype.h"
 #include "brennagardlib/gui/layouttype.h"
 #include "brennagardlib/gui/positiontype.h"
+#include "brennagardlib/gui/radiobuttongrouptype.h"
+#include "brennagardlib/gui/scrollbargrouptype.h"
 #include "brennagardlib/gui/scrollbartype.h"
 #include "brennagardlib/gui/threedguitype.h"
 #include "brennagardlib/gui/windowtype.h"
@@ -56,8 +58,9 @@ const CKeyTable<SMadeType>& DefinitionKeys() {
         {TOKEN_WINDOW_TYPE, KEY_ANY, &MakeType<CWindowType, TOKEN_WINDOW_TYPE>},
         {TOKEN_TEXT_BOX_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_SCROLLBAR_TYPE, KEY_ANY, &MakeType<CScrollbarType, TOKEN_SCROLLBAR_TYPE>},
-        {TOKEN_RADIO_BUTTON_GROUP_TYPE, KEY_ANY, &SkipPendingKind},
-        {TOKEN_SCROLLBARGROUP_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_RADIO_BUTTON_GROUP_TYPE, KEY_ANY,
+         &MakeType<CRadioButtonGroupType, TOKEN_RADIO_BUTTON_GROUP_TYPE>},
+        {TOKEN_SCROLLBARGROUP_TYPE, KEY_ANY, &MakeType<CScrollbarGroupType, TOKEN_SCROLLBARGROUP_TYPE>},
         {TOKEN_LIST_BOX_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_EDIT_BOX_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_POSITION_TYPE, KEY_ANY, &MakeType<CPositionType, TOKEN_POSITION_TYPE>},
