@@ -105,8 +105,15 @@ TEST_F(IconTest, AWindowIconIsAnchoredAndItsTintTurnsWhileHovered) {
     EXPECT_FLOAT_EQ(flag->GetVisual()->GetColor(0).GetRed(), 1.0f);
 }
 
-TEST_F(IconTest, ALockedIconStaysHiddenUntilUnlocked) {
+TEST_F(IconTest, CallbacksAreFoundOnceAddedAndALockedIconStaysHiddenUntilUnlocked) {
     CIcon* icon = m_gui->CreateIcon("framed");
+    // A screen registers its callback once by asking first.
+    CRecordingCallback callback(&m_journal);
+    EXPECT_FALSE(icon->HasCallback(&callback));
+    icon->AddCallback(&callback);
+    EXPECT_TRUE(icon->HasCallback(&callback));
+    icon->RemoveCallback(&callback);
+    EXPECT_FALSE(icon->HasCallback(&callback));
     icon->Show();
     icon->HideAndLock();
     icon->Show();
