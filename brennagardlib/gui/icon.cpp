@@ -192,6 +192,37 @@ void CIcon::Set3DPosition(float x, float y, float z) {
     if (m_rotation != 0.0f) object->SetRotationZ(m_rotation);
 }
 
+int32_t CIcon::GetSpriteValue() const { return m_object ? m_object->GetValue() : -1; }
+
+void CIcon::SetSpriteValue(int32_t value) {
+    if (m_object) m_object->SetValue(value);
+}
+
+void CIcon::SetSpriteObject(CSceneObject2D* sprite) {
+    if (!m_is2D || !sprite || !m_graphics) return;
+    CSceneObject* next = m_object ? m_object->GetNext() : nullptr;
+    // The sprite may have been made right after the old visual: it then keeps its own place.
+    if (next == sprite) next = sprite->GetNext();
+    const bool shown = m_shown;
+    DestroyVisual();
+    m_object = sprite;
+    if (next && next->GetParent() == (m_parent ? m_parent : m_graphics->GetGuiRoot())) {
+        sprite->Unlink();
+        sprite->InsertBefore(next);
+    } else {
+        m_graphics->AttachObject(sprite, m_parent);
+    }
+    m_graphics->AddPickTarget(sprite, this);
+    sprite->SetFrame(static_cast<int16_t>(m_frameValue + 1));
+    sprite->SetScale(m_scale);
+    PlaceAnchored();
+    if (shown) {
+        sprite->Show();
+    } else {
+        sprite->Hide();
+    }
+}
+
 void CIcon::SetScale(float scale) {
     m_scale = scale;
     if (!m_object) return;

@@ -48,10 +48,17 @@ public:
     uint32_t GetVisualPosition() const override;
     void AttachTo(CSceneObject* node) override;
     void SetColor(CColor color) override;
+    // The sprite's value (a masked shield sprite shows that coat of arms); -1 without a visual.
+    int32_t GetSpriteValue() const override;
     void UpdateHover(CMouseDevice* input) override;
     // The icon shows no press states.
     void UpdateVisual(CMouseDevice* /*input*/) override {}
 
+    void SetSpriteValue(int32_t value);
+    // Takes the sprite (made by the graphics object) in place of the current visual (destroyed at once),
+    // under the parent node at the old visual's place among its siblings, showing the frame value + 1, the
+    // scale and the position.
+    void SetSpriteObject(CSceneObject2D* sprite);
     // Replaces the visual by one of the named type at the icon's place.
     void SetSpriteType(const std::string& typeName);
     // As SetSpriteType, but only when the sprite type exists: the new visual, else null (unchanged).

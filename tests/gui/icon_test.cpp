@@ -133,6 +133,18 @@ TEST_F(IconTest, ChangingToAnUnknownSpriteTypeLeavesTheIconAsItWas) {
     CSceneObject2D* after = icon->ChangeSpriteType("GFX_panel");
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(icon->GetNodeTag(), 3);
+
+    // A sprite handed over takes the icon's place, frame value and picking.
+    icon->SetPosition(PackGuiPoint(40, 50));
+    icon->SetFrameValue(1);
+    icon->Show();
+    CSceneObject2D* given = m_graphics->CreateSpriteObject("GFX_button", nullptr, false, std::string());
+    icon->SetSpriteObject(given);
+    EXPECT_EQ(icon->GetVisual(), given);
+    EXPECT_EQ(given->GetFrame(), 2);
+    EXPECT_TRUE(given->IsShown());
+    MoveTo(48, 58);
+    EXPECT_TRUE(icon->IsHoveredNow() || icon->WasHoveredBefore());
 }
 
 TEST_F(IconTest, LayoutsHoldNamedPointsAndThe3DGuiOffsetComparesItsWordExactly) {
