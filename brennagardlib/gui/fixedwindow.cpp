@@ -82,6 +82,7 @@ CFixedWindow::CFixedWindow(const CWindowType& type, CGraphics* graphics, CGui* g
         m_background->SetPositionPacked(0);
     }
     CreateSubWindows();
+    CreateTextChildren();
     CreateValueChildren();
     SetOrientedPosition(PackGuiPoint(type.GetX(), type.GetY()));
     if (parent && m_graphics) m_graphics->AttachObject(m_node, parent);
@@ -178,6 +179,9 @@ CGuiElement* CFixedWindow::FindDeclared(const std::string& name, bool& runTime) 
     }
     for (const auto& window : m_subWindows) {
         if (window.first == name) return window.second;
+    }
+    for (const STextChild& child : m_textChildren) {
+        if (child.m_name == lower) return child.m_element;
     }
     for (const Named& child : m_valueChildren) {
         if (child.first == lower) return child.second;

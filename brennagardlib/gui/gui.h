@@ -11,6 +11,7 @@
 
 class CButton;
 class CDragButton;
+class CEditBox;
 class CHoldButton;
 class CIcon;
 class CScrollbar;
@@ -21,10 +22,13 @@ class CGuiEventQueue;
 class CGuiSettings;
 class CGuiTypeBase;
 class CGuiTypeRegistry;
+class CInstantTextBox;
 class CKeyboardDevice;
 class CMouseDevice;
 class CSceneObject;
 class CSpriteButton;
+class CTextBox;
+class CTextEdit;
 class CWindowButton;
 class CInputEvent;
 
@@ -92,8 +96,14 @@ public:
     CIcon* CreateIcon(const std::string& typeName);
     // The scrollbar of a scrollbarType under the GUI root.
     CScrollbar* CreateScrollbar(const std::string& typeName);
-    // A text box; the text widgets are not built yet: logged, null (callers go without one).
-    CGuiElement* CreateTextBox(const std::string& typeName);
+    // The text box of a textBoxType under the GUI root, anchored in the screen.
+    CTextBox* CreateTextBox(const std::string& typeName);
+    // The instant text box of an instantTextBoxType under the GUI root (reference size 0 x 0).
+    CInstantTextBox* CreateInstantTextBox(const std::string& typeName);
+    // The edit box of an editBoxType under the GUI root, anchored in the screen.
+    CEditBox* CreateEditBox(const std::string& typeName);
+    // A plain text edit on the GUI's clipboard in the font "fps" (a word wrapper, the console's line).
+    std::unique_ptr<CTextEdit> CreateTextEdit();
     // Takes the element into the live list and answers it (null ignored). The GUI is the one owner of
     // its elements: an element ends by Close (the GUI deletes it at its next Update), by DestroyAll or
     // with the GUI, never by a delete of its own.

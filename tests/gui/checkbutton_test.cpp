@@ -15,9 +15,10 @@
 namespace windowtest {
 namespace {
 
-// A window at (100, 100) with a check button at (10, 10) whose shortcut is F5 and a second one that
-// names no tooltip box.
+// A window at (100, 100) with a check button at (10, 10) whose shortcut is F5 and whose tooltips show
+// in a "tip_box", and a second one that names no tooltip box.
 const char* const CHECKS = R"(guitypes = {
+    textBoxType = { name = "tip_box" }
     windowType = {
         name = "checks"
         position = { x = 100 y = 100 }

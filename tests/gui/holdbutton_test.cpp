@@ -18,7 +18,8 @@ class HoldButtonTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        ReadGui(R"(guitypes = { guiButtonType = { name = "grip" spriteType = "GFX_button"
+        ReadGui(
+            R"(guitypes = { textBoxType = { name = "tip_box" } guiButtonType = { name = "grip" spriteType = "GFX_button"
                     position = { x = 200 y = 200 } tooltip = "tip_box" tooltipText = "tip" } })");
         m_button = m_gui->CreateHoldButton("grip");
         ASSERT_NE(m_button, nullptr);
