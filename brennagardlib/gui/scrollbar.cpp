@@ -235,7 +235,9 @@ void CScrollbar::Update(CMouseDevice* input) {
     m_mouse = input;
     int32_t wr = 0, hr = 0;
     VisualSize(m_rightButton ? m_rightButton->GetVisual() : nullptr, wr, hr);
-    if (PackGuiPoint(wr, hr) != m_laidOutArrow) Layout();
+    if (PackGuiPoint(wr, hr) == m_laidOutArrow) return;
+    Layout();
+    UpdateLimitIcons();
 }
 
 void CScrollbar::Layout() {
@@ -256,6 +258,7 @@ void CScrollbar::Layout() {
     }
     if (m_leftButton) m_leftButton->SetPosition(left);
     if (m_rightButton) m_rightButton->SetPosition(right);
+    m_trackSize = trackSize;
     if (m_track) {
         m_track->SetPosition(track);
         if (CSceneObject2D* visual = m_track->GetVisual())
@@ -470,8 +473,9 @@ void CScrollbar::PlaceLimitIcon(CIcon* icon, int32_t limit, int32_t end) {
         icon->Hide();
         return;
     }
-    int32_t tw = 0, th = 0, sw = 0, sh = 0;
-    VisualSize(m_track ? m_track->GetVisual() : nullptr, tw, th);
+    // The track's size is the one the layout gave it, whatever its sprite's own.
+    const int32_t tw = GuiPointX(m_trackSize), th = GuiPointY(m_trackSize);
+    int32_t sw = 0, sh = 0;
     VisualSize(m_slider ? m_slider->GetSprite() : nullptr, sw, sh);
     const uint32_t trackPosition = m_track ? m_track->GetPosition() : 0;
     const int32_t tx = GuiPointX(trackPosition), ty = GuiPointY(trackPosition);

@@ -134,8 +134,9 @@ private:
     int32_t m_y = 0;
     float m_offset = 0.0f;
     float m_cross = 0.0f;
-    // The arrow size of the last layout, packed.
+    // The arrow size of the last layout and the size it gave the track, packed.
     uint32_t m_laidOutArrow = 0;
+    uint32_t m_trackSize = 0;
     CMemberCallback<CScrollbar> m_trackCallback;
     CMemberCallback<CScrollbar> m_sliderCallback;
     CMemberCallback<CScrollbar> m_rightCallback;
