@@ -2,6 +2,7 @@
 #include "source/characters/pregnancy.h"
 
 #include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -10,12 +11,24 @@
 
 namespace {
 
+// A parent read from a save: the null character's id (what a parent who is none is written as) stands for
+// none and is no reference to resolve (it was logged as a dangling one); any other id waits for the link
+// pass as a pending reference.
+void ReadParent(CParser& parser, CCharacter** slot) {
+    const int keyId = parser.GetKeyId();
+    SReadId id;
+    parser.ReadId(id);
+    if (id.m_id == GetNullCharacter()->GetId()) {
+        *slot = GetNullCharacter();
+        return;
+    }
+    AddPendingCharacterReference(slot, id, keyId, nullptr, nullptr);
+}
+
 // A parent: a pending reference, written as the null character when he is none.
 template <auto Member>
 constexpr SRecordHandlers ParentHandlers() {
-    return {[](CParser& p, CPersistent& r) {
-                ReadPendingCharacterReference(p, &(static_cast<CPregnancy&>(r).*Member));
-            },
+    return {[](CParser& p, CPersistent& r) { ReadParent(p, &(static_cast<CPregnancy&>(r).*Member)); },
             [](CWriter& w, int key, const CPersistent& r) {
                 const CCharacter* parent = static_cast<const CPregnancy&>(r).*Member;
                 w.WriteId(key, (parent ? parent : GetNullCharacter())->GetId());

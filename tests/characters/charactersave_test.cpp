@@ -237,10 +237,10 @@ TEST_F(CharacterSaveTest, APregnancyReadsAndWritesBackWithItsDayAndMark) {
         "1={ birth_name=\"Taro\" }\n"
         "2={ birth_name=\"Hana\" female=yes unborn={ { mother={ id=2 type=45 } father={ id=1 type=45 } "
         "date=\"1600.10.17\" is_bastard=yes } { mother={ id=2 type=45 } father={ id=1 type=45 } "
-        "date=\"1601.2.3\" } } }\n");
+        "date=\"1601.2.3\" } { mother={ id=2 type=45 } father={ id=4294967295 type=45 } "
+        "date=\"1601.3.3\" is_bastard=yes } } }\n");
     const std::string written = WriteCharacters();
     const CCharacter* hana = GetCharacterById(2u);
-    ASSERT_EQ(hana->GetPregnancies().size(), 2u);
     const CPregnancy& first = *hana->GetPregnancies()[0];
     EXPECT_EQ(first.GetMother(), hana);
     EXPECT_EQ(first.GetFather(), GetCharacterById(1u));
@@ -248,6 +248,10 @@ TEST_F(CharacterSaveTest, APregnancyReadsAndWritesBackWithItsDayAndMark) {
     EXPECT_TRUE(first.IsBastard());
     // Without the key the child is no bastard.
     EXPECT_FALSE(hana->GetPregnancies()[1]->IsBastard());
+    // A father who is none is written as the null character and read back as none, without a dangling
+    // reference logged.
+    ASSERT_EQ(hana->GetPregnancies().size(), 3u);
+    EXPECT_EQ(hana->GetPregnancies()[2]->GetFather(), GetNullCharacter());
 
     // Read again (each record starts over) it writes the same text.
     ReadCharacters(written);
