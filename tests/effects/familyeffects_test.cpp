@@ -13,6 +13,8 @@
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventscope.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/opinionmodifierentry.h"
 #include "tests/characters/demesneworld.h"
@@ -285,6 +287,60 @@ TEST_F(FamilyEffectsTest, TheNullCharacterNeverChanges) {
         EXPECT_EQ(null->GetName(), GetNullCharacter()->GetName());
     }
     EXPECT_EQ(m_state->GetCharacterManager().GetLivingCharacters().size(), living);
+}
+
+}  // namespace
+
+namespace {
+
+// The retainer P3's father is the daimyo P1, of the Oda (17); the Takeda (18) are no one's yet.
+class DynastyEffectsTest : public FamilyEffectsTest {
+protected:
+    void SetUp() override {
+        FamilyEffectsTest::SetUp();
+        GetDynastyDatabase()->ReadDynastiesFile(
+            *TextParser("17 = { name = \"Oda\" }\n18 = { name = \"Takeda\" }\n"));
+        m_daimyo->SetDynastyById(17, true);
+        m_retainer->SetFather(m_daimyo);
+        m_log.clear();
+    }
+    static int32_t DynastyOf(const CCharacter* character) {
+        return static_cast<int32_t>(character->GetDynastyId().GetId());
+    }
+};
+
+TEST_F(DynastyEffectsTest, TheDynastyComesFromTheFatherTheMotherTheNamedCharacterOrTheId) {
+    struct SCase {
+        const char* m_effect;
+        int32_t m_dynasty;
+        size_t m_errors;
+    };
+    const SCase cases[] = {
+        {"family = father", 17, 0},
+        {"dynasty = 18", 18, 0},
+        {"dynasty = from", 17, 0},
+        // No mother, and no other choice made: nothing changes.
+        {"family = mother", 0, 0},
+        {"dynasty = bastard", 0, 0},
+        // An id no dynasty carries is logged where it is read.
+        {"dynasty = 999", 0, 1},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.m_effect);
+        m_log.clear();
+        m_retainer->SetDynasty(nullptr, CId());
+        Run(test.m_effect, m_retainer, m_daimyo);
+        EXPECT_EQ(DynastyOf(m_retainer), test.m_dynasty);
+        EXPECT_EQ(Errors().size(), test.m_errors);
+    }
+}
+
+TEST_F(DynastyEffectsTest, DeathKillsTheLivingOnceAndLeavesTheDeadAlone) {
+    Run("death = yes", m_retainer);
+    EXPECT_FALSE(m_retainer->IsLiving());
+    const CDate died = m_retainer->GetDeathDate();
+    Run("death = yes", m_retainer);
+    EXPECT_EQ(m_retainer->GetDeathDate(), died);
 }
 
 }  // namespace
