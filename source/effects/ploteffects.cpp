@@ -4,6 +4,8 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "source/effects/charactereffects.h"
+#include "source/effects/eventscope.h"
+#include "source/titles/landedtitle.h"
 
 std::unique_ptr<CEffect> CObjectiveEffect::Make(int /*token*/) {
     return std::make_unique<CObjectiveEffect>();
@@ -36,6 +38,16 @@ std::string CCancelJobActionEffect::GetTooltip(CEventScope& /*scope*/) const { r
 
 std::unique_ptr<CEffect> CCrownFlagEffect::Make(int token) {
     return std::make_unique<CCrownFlagEffect>(token == TOKEN_SET_CROWN_CITY_CHARTERS_ONLY);
+}
+
+void CCrownFlagEffect::Execute(CEventScope& scope) const {
+    CLandedTitle* title = scope.GetTitle();
+    if (!title || !title->IsValid()) return;
+    if (m_charters) {
+        title->SetCrownCityChartersOnly(m_value);
+    } else {
+        title->SetKingsPeace(m_value);
+    }
 }
 
 std::string CCrownFlagEffect::GetTooltip(CEventScope& /*scope*/) const {

@@ -1,6 +1,6 @@
-// The plot, objective, job-action and crown effects. Characters hold no objectives, job actions or crown
-// flags yet: these effects read their values and keep them, and act on what exists (a character without
-// an objective, whose plot effects change nothing and show nothing).
+// The plot, objective, job-action and crown effects. Characters hold no objectives or job actions yet: those
+// effects read their values and keep them, and act on what exists (a character without an objective, whose
+// plot effects change nothing and show nothing). The crown flags are flags of the landed titles.
 #pragma once
 
 #include <memory>
@@ -42,12 +42,13 @@ public:
     std::string GetTooltip(CEventScope& scope) const override;
 };
 
-// set_crown_city_charters_only and set_the_kings_peace = yes/no: a flag of the scope's landed title. Their
-// line shows in every scope.
+// set_crown_city_charters_only and set_the_kings_peace = yes/no: a flag of the scope's landed title (saved
+// with it only while set); outside a title scope nothing changes. Their line shows in every scope.
 class CCrownFlagEffect : public CBoolValueEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);
     explicit CCrownFlagEffect(bool charters) : m_charters(charters) {}
+    void Execute(CEventScope& scope) const override;
     std::string GetTooltip(CEventScope& scope) const override;
 
 private:

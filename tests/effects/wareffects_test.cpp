@@ -17,6 +17,8 @@
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/effects/effectdoubles.h"
 #include "tests/support/englishtexts.h"
@@ -170,6 +172,25 @@ TEST_F(WarEffectsTest, EndWarTakesOnlyItsThreeWords) {
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->GetOutcome(), test.second);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WarEffectsTest, TheCrownFlagsFollowTheirValueInATitleScopeOnly) {
+    CLandedTitle* title = GetTitleDatabase()->GetLandedTitle("c_one");
+    CEventScope scope;
+    scope.SetTitle(title);
+    Run("set_the_kings_peace = yes set_crown_city_charters_only = yes", scope);
+    EXPECT_TRUE(title->HasKingsPeace());
+    EXPECT_TRUE(title->HasCrownCityChartersOnly());
+    Run("set_the_kings_peace = no", scope);
+    EXPECT_FALSE(title->HasKingsPeace());
+    EXPECT_TRUE(title->HasCrownCityChartersOnly());
+    // A character scope names no title.
+    Run("set_crown_city_charters_only = no", effecttest::OnCharacter(m_daimyo));
+    EXPECT_TRUE(title->HasCrownCityChartersOnly());
 }
 
 }  // namespace
