@@ -144,7 +144,9 @@ bool CGameRunner::Run(std::string& error) {
     return true;
 }
 
-bool CGameRunner::Load(const std::string& name, std::string& error) {
+bool CGameRunner::Load(const std::string& name, std::string& error) { return LoadSaveGame(name, error); }
+
+bool LoadSaveGame(const std::string& name, std::string& error) {
     const std::string path = GetSaveGamePath(name);
     if (!platform::PathExists(path)) {
         error = "no save game " + path;

@@ -30,6 +30,10 @@ struct SRunSummary {
     double seconds = 0.0;
 };
 
+// Loads the save game of the name (in the save games folder) over the current world; false with the
+// reason in `error` when there is no such save or it cannot be loaded.
+bool LoadSaveGame(const std::string& name, std::string& error);
+
 // Drives a loaded application like a host whose seats are all left to the computer. Everything goes
 // through the control commands and the session: setrandom and startgame to begin, then per day the
 // daily_tick the game clock posts at the top speed, the session's command lists executed in order and

@@ -1,17 +1,25 @@
 // The program entry of kalgame: reads the command line, runs the shared start-up (platform services, log
 // files, settings, mod, localisation), creates the application with its main window, refuses hardware
 // that cannot run the game, loads the game and runs the main loop. main owns the platform services and
-// the application and ends every failed start-up with the orderly shut-down.
+// the application and ends every failed start-up with the orderly shut-down. `kalgame devview` starts
+// the developer view instead: the map with the GUI over it as the first interface state.
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/platform/window.h"
+#include "source/application/devviewstate.h"
+#include "source/application/gamerunner.h"
 #include "source/application/programstartup.h"
 #include "source/application/qz_application.h"
+#include "source/application/runoptions.h"
 #include "source/application/startup.h"
+#include "source/mapgraphics/gamegraphics.h"
 
 namespace {
 
@@ -40,10 +48,38 @@ bool CheckGraphicsHardware(CApplication& application) {
     return true;
 }
 
+// The developer view after the loading: the save loaded when one is asked for, the front end's sprites
+// (the settings window's) loaded and the view requested as the first interface state; then the main
+// loop. 1 when the save cannot be loaded, there is no map to show or a requested screenshot was not
+// written.
+int RunDevView(CApplication& application, const SDevViewOptions& options) {
+    std::string error;
+    if (!options.load.empty() && !LoadSaveGame(options.load, error)) {
+        std::fprintf(stderr, "kalgame: %s\n", error.c_str());
+        return 1;
+    }
+    if (!application.GetGraphics() || !application.GetGraphicalMap()) {
+        std::fprintf(stderr, "kalgame: devview has no map to show\n");
+        return 1;
+    }
+    application.GetGraphics()->LoadTypesOfPhase(GFX_LOAD_FRONTEND);
+    CDevViewState::SResult result;
+    CDevViewState* view = new CDevViewState(*application.GetGraphics(), *application.GetGraphicalMap(),
+                                            application.GetGui(), options.shotFrames, &result);
+    application.SetNextIdler(view);
+    for (const std::string& key : options.keys) view->PressKey(key);
+    const int code = application.Run();
+    if (options.shotFrames > 0 && result.shotPath.empty()) {
+        std::fprintf(stderr, "kalgame: no screenshot was written after %d frames\n", result.frames);
+        return 1;
+    }
+    return code;
+}
+
 // Start-up and the main loop: the loop's exit code (0), or 1 for a start-up that fails. The caller shuts
 // the program down in order either way.
-int StartAndRun(const SCommandLine& commandLine, std::unique_ptr<CWinSystem>& system,
-                std::unique_ptr<CApplication>& application) {
+int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView,
+                std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application) {
     const SStartupOptions options = ParseStartupOptions(commandLine.arguments);
     // The window layer starts first: the graphics probe at the end of reading the settings looks at the
     // displays it opens.
@@ -53,6 +89,7 @@ int StartAndRun(const SCommandLine& commandLine, std::unique_ptr<CWinSystem>& sy
     application = std::make_unique<CApplication>(system.get(), CGameSettings::GetInstance());
     if (!CheckGraphicsHardware(*application)) return 1;
     LoadApplication(*application);
+    if (devView) return RunDevView(*application, *devView);
     return application->Run();
 }
 
@@ -62,7 +99,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<CWinSystem> system;
     std::unique_ptr<CApplication> application;
     const SCommandLine commandLine = JoinCommandLine(argc, argv);
-    return RunAndShutDown(system, application, [&commandLine, &system, &application] {
-        return StartAndRun(commandLine, system, application);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    SDevViewOptions devView;
+    const bool isDevView = IsDevViewCommand(arguments);
+    std::string error;
+    if (isDevView && !ParseDevViewOptions(arguments, devView, error)) {
+        std::fprintf(stderr, "kalgame: %s; %s\n", error.c_str(), GetDevViewUsage());
+        return 2;
+    }
+    const SDevViewOptions* devViewOptions = isDevView ? &devView : nullptr;
+    return RunAndShutDown(system, application, [&commandLine, devViewOptions, &system, &application] {
+        return StartAndRun(commandLine, devViewOptions, system, application);
     });
 }

@@ -107,3 +107,47 @@ const char* GetRunUsage() {
            " [check_every=<n>] [hashlog=<file>] [threads=<n>] [parallel_min=<n>] [randomlog] [timing]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }
+
+bool IsDevViewCommand(const std::vector<std::string>& arguments) {
+    return !arguments.empty() && arguments[0] == "devview";
+}
+
+bool ParseDevViewOptions(const std::vector<std::string>& arguments, SDevViewOptions& options,
+                         std::string& error) {
+    for (size_t i = 1; i < arguments.size() && (arguments[i].empty() || arguments[i][0] != '-'); ++i) {
+        const std::string& argument = arguments[i];
+        const size_t equals = argument.find('=');
+        const std::string key = argument.substr(0, equals);
+        const std::string value = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+        bool ok = equals != std::string::npos;
+        if (!ok) {
+        } else if (key == "load") {
+            ok = IsSaveName(value);
+            options.load = value;
+        } else if (key == "shot") {
+            ok = ReadInteger(value, 1, INT32_HIGH, options.shotFrames);
+        } else if (key == "keys") {
+            size_t start = 0;
+            while (ok) {
+                const size_t comma = value.find(',', start);
+                const std::string name =
+                    value.substr(start, comma == std::string::npos ? comma : comma - start);
+                ok = !name.empty();
+                options.keys.push_back(name);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            error = "bad option '" + argument + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* GetDevViewUsage() {
+    return "usage: kalgame devview [load=<save>] [shot=<frames>] [keys=<name>,...] [-<kalgame option>...]";
+}

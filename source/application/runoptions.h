@@ -49,3 +49,26 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 
 // The usage text of kalrun, on one line.
 const char* GetRunUsage();
+
+// What `kalgame devview` asks for: the map view as the first interface state, the GUI over the map.
+struct SDevViewOptions {
+    // The save game to show (its name in the save games folder); empty: the start-up world.
+    std::string load;
+    // The frame after which a screenshot is written and the program ends; 0: it runs until closed.
+    int32_t shotFrames = 0;
+    // Key names (as the GUI's shortcuts name them, e.g. "F12" or "3") pressed before the first frame, in
+    // order: a screenshot of the view after a key, without a keyboard.
+    std::vector<std::string> keys;
+};
+
+// True when the first argument is "devview".
+bool IsDevViewCommand(const std::vector<std::string>& arguments);
+// Reads the arguments behind "devview" up to the first that starts with "-" (those are kalgame's own
+// start-up options): load=<save>, shot=<frames> (1 or more) and keys=<name>[,<name>...]. False, with a
+// one-line reason in `error`, for anything else, a save name that is empty or names a folder, or a frame
+// count that is not a positive number, or an empty key name.
+bool ParseDevViewOptions(const std::vector<std::string>& arguments, SDevViewOptions& options,
+                         std::string& error);
+
+// The usage text of kalgame's developer view, on one line.
+const char* GetDevViewUsage();

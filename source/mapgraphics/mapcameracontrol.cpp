@@ -148,18 +148,22 @@ void CMapCameraControl::ApplyToCamera() {
     m_camera.SetUp(CVector3(0.0f, 1.0f, 0.0f));
 }
 
+void CMapCameraControl::FillMapCamera(const CCamera& camera, int32_t width, int32_t height, SMapCamera& out) {
+    out.m_viewportWidth = width;
+    out.m_viewportHeight = height;
+    for (int32_t row = 0; row < 4; ++row) {
+        for (int32_t column = 0; column < 4; ++column) {
+            out.m_view[row][column] = camera.GetView().m[row][column];
+            out.m_projection[row][column] = camera.GetProjection().m[row][column];
+        }
+    }
+}
+
 bool CMapCameraControl::ScreenToMap(int32_t x, int32_t y, CVector3& point) const {
     const CMap* map = CMap::GetCurrent();
     if (map == nullptr) return false;
     SMapCamera camera;
-    camera.m_viewportWidth = m_scrollArea[2] - m_scrollArea[0];
-    camera.m_viewportHeight = m_scrollArea[3] - m_scrollArea[1];
-    for (int32_t row = 0; row < 4; ++row) {
-        for (int32_t column = 0; column < 4; ++column) {
-            camera.m_view[row][column] = m_camera.GetView().m[row][column];
-            camera.m_projection[row][column] = m_camera.GetProjection().m[row][column];
-        }
-    }
+    FillMapCamera(m_camera, m_scrollArea[2] - m_scrollArea[0], m_scrollArea[3] - m_scrollArea[1], camera);
     const SWorldPoint hit = map->ScreenToMap(CPoint(x, y), &camera, nullptr, false);
     point = CVector3(hit.m_x, hit.m_y, hit.m_z);
     return true;

@@ -9,6 +9,7 @@
 
 class CGraphics;
 class CIdler;
+struct SMapCamera;
 
 // What the per-frame movement reads of the input devices and the state's input queue this frame.
 struct SMapCameraInput {
@@ -70,6 +71,8 @@ public:
     void UpdateMapCamera(const SMapCameraInput& input, float frameSeconds);
     // The point of the map plane under a screen point through the camera (false: none).
     bool ScreenToMap(int32_t x, int32_t y, CVector3& point) const;
+    // The map's picking camera of a camera and its screen size: the camera's view and projection.
+    static void FillMapCamera(const CCamera& camera, int32_t width, int32_t height, SMapCamera& out);
     // The speeds of scrolling and of the wheel zoom (50 each).
     void SetSpeeds(float scrollSpeed, float zoomSpeed) {
         m_scrollSpeed = scrollSpeed;

@@ -122,6 +122,8 @@ void CMapViewState::Update(bool /*executeCommands*/) {
     m_graphics.Clear();
     m_map.Render(m_view);
     m_map.RenderSkyAndPostEffects(m_view);
+    RenderOverMap();
     m_graphics.EndScene();
+    OnFrameDrawn();
     m_graphics.Present();
 }

@@ -47,6 +47,12 @@ public:
     CMapCameraControl& GetCameraControl() { return m_camera; }
     CViewport& GetView() { return m_view; }
 
+protected:
+    // Draws over the map inside the frame's scene, after the sky and the post effects; nothing here.
+    virtual void RenderOverMap() {}
+    // The frame is complete in the back buffer and about to be presented; nothing here.
+    virtual void OnFrameDrawn() {}
+
 private:
     // Turns the queue into the camera's input (wheel and key records are consumed) and empties it.
     SMapCameraInput TakeInput();

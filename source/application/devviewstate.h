@@ -1,0 +1,76 @@
+// CDevViewState: the developer view, the map view state with the GUI drawn over the map.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "source/mapgraphics/mapviewstate.h"
+
+class CFixedWindow;
+class CGui;
+
+// The map view of CMapViewState (camera, colouring keys, frame order) with the GUI over the map. Each
+// frame the queued records go to the GUI first; of those it leaves, F12 shows or hides the sample
+// settings window, a left click selects the province under the cursor (logged), and the rest go to the
+// map view. With a shot frame count the frame of that number is written as a screenshot ("devview" and
+// a number, ".bmp", in the screenshots folder) and the program is asked to quit, so that it ends through
+// the orderly shut-down.
+class CDevViewState : public CMapViewState {
+public:
+    static constexpr int32_t KEY_F12 = 123;
+    // The window type F12 shows and hides.
+    static const char* const SETTINGS_WINDOW;
+
+    // What a run of the view leaves behind for the program's exit code.
+    struct SResult {
+        // The path of the screenshot written; empty when none was.
+        std::string shotPath;
+        // The frames drawn or skipped.
+        int32_t frames = 0;
+    };
+
+    // None of the arguments is owned; gui may be null (no GUI, no settings window); result may be null.
+    // shotFrames 0: no screenshot and no quitting.
+    CDevViewState(CGraphics& graphics, CGraphicalMap& map, CGui* gui, int32_t shotFrames, SResult* result);
+
+    // The key record of a key name: "F1".."F12" and single digits and letters as pressed keys, other
+    // names as the GUI names its shortcut keys; empty for a name no key has.
+    CKeyInput KeyForName(const std::string& name) const;
+    // Queues a key press by the key's name, handled at the next frame like a pressed key; false (logged)
+    // for a name no key has.
+    bool PressKey(const std::string& name);
+
+    void Update(bool executeCommands) override;
+    // The map view's Init; the first time the camera is put over the middle of the map and the settings
+    // window is created, hidden.
+    void Init() override;
+    void QueueInputEvent(const CInputEvent& event) override { m_pending.push_back(event); }
+
+    // Shows the settings window when it is hidden and hides it when shown; false without one.
+    bool ToggleSettingsWindow();
+    CFixedWindow* GetSettingsWindow() const { return m_settings; }
+    // The province id the last click selected; -1 before any and for a click beside the map.
+    int32_t GetSelectedProvince() const { return m_selectedProvince; }
+    // Selects (and logs) the province under the screen point.
+    void SelectAt(int32_t x, int32_t y);
+
+protected:
+    void RenderOverMap() override;
+    void OnFrameDrawn() override;
+
+private:
+    // Offers the pending records to the GUI, handles F12 and clicks, hands the rest to the map view.
+    void DispatchPending();
+
+    CGraphics& m_graphics;
+    CGui* m_gui;
+    CFixedWindow* m_settings = nullptr;
+    int32_t m_shotFrames;
+    SResult* m_result;
+    int32_t m_frames = 0;
+    int32_t m_selectedProvince = -1;
+    // True once the camera was put over the middle of the map (the first Init).
+    bool m_placed = false;
+    std::vector<CInputEvent> m_pending;
+};

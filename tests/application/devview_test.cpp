@@ -1,0 +1,194 @@
+// The developer view of kalgame: its command line, a headless run that draws its frames, writes its
+// screenshot and ends by itself, and under a virtual display (xvfb-run) the screenshot it writes: the map
+// fills the screen, and with F12 pressed the settings window covers its place over the map and nothing else
+// changes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/discfile.h"
+#include "brennagardlib/graphics/bitmap.h"
+#include "source/application/runoptions.h"
+#include "tests/support/sampleworld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(DevViewOptionsTest, ReadsItsOwnArgumentsAndRefusesBadOnes) {
+    struct SCase {
+        std::vector<std::string> arguments;
+        bool ok;
+        std::string load;
+        int32_t shot;
+        size_t keys;
+    };
+    const SCase cases[] = {
+        {{"devview"}, true, "", 0, 0},
+        {{"devview", "load=year", "shot=12"}, true, "year", 12, 0},
+        {{"devview", "keys=F12,3"}, true, "", 0, 2},
+        // kalgame's own options begin at the first "-" and are not the view's.
+        {{"devview", "shot=2", "-threads", "4"}, true, "", 2, 0},
+        {{"devview", "shot=0"}, false, "", 0, 0},
+        {{"devview", "shot=-3"}, false, "", 0, 0},
+        {{"devview", "shot=2x"}, false, "", 0, 0},
+        {{"devview", "load=../x"}, false, "", 0, 0},
+        {{"devview", "load="}, false, "", 0, 0},
+        {{"devview", "keys=F12,,3"}, false, "", 0, 0},
+        {{"devview", "keys="}, false, "", 0, 0},
+        {{"devview", "days=3"}, false, "", 0, 0},
+        {{"devview", "shot"}, false, "", 0, 0},
+    };
+    for (const SCase& c : cases) {
+        SDevViewOptions options;
+        std::string error;
+        const bool ok = ParseDevViewOptions(c.arguments, options, error);
+        const std::string label = c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0];
+        EXPECT_EQ(ok, c.ok) << label;
+        if (!ok) {
+            EXPECT_NE(error.find("bad option"), std::string::npos) << label;
+            continue;
+        }
+        EXPECT_EQ(options.load, c.load) << label;
+        EXPECT_EQ(options.shotFrames, c.shot) << label;
+        EXPECT_EQ(options.keys.size(), c.keys) << label;
+    }
+    EXPECT_TRUE(IsDevViewCommand({"devview"}));
+    EXPECT_FALSE(IsDevViewCommand({"-devview"}));
+    EXPECT_FALSE(IsDevViewCommand({}));
+}
+
+// A copy of the sample world in a folder of the test's own, and kalgame run in it.
+class DevViewRun {
+public:
+    explicit DevViewRun(const std::string& name) : m_folder(fs::temp_directory_path() / name) {
+        fs::remove_all(m_folder);
+        CopySampleWorld(m_folder);
+    }
+    ~DevViewRun() { fs::remove_all(m_folder); }
+
+    // Runs `kalgame <arguments>` in the folder with the environment assignments in front; the exit code
+    // (-1 when it did not exit by itself within 120 seconds or was killed).
+    int Run(const std::string& environment, const std::string& arguments) {
+        const std::string script = "cd '" + m_folder.string() + "' && " + environment +
+                                   " timeout -s KILL 120 '" BRENNAGARD_BINARY_DIR "/kalgame' " + arguments +
+                                   " 2>stderr.txt";
+        const int status = std::system(script.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Errors() const { return ReadFile(m_folder / "stderr.txt"); }
+    std::string SystemLog() const { return ReadFile(m_folder / "logs" / "system.log"); }
+    fs::path Shot() const { return m_folder / "screenshots" / "devview1.bmp"; }
+
+private:
+    fs::path m_folder;
+};
+
+TEST(DevViewTest, HeadlessRunDrawsItsFramesAndEndsInOrder) {
+    DevViewRun run("devview_test_headless");
+    EXPECT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview shot=3 keys=F12,3"), 0) << run.Errors();
+    // The headless device's back buffer is one colour, but it is read and written like any other.
+    EXPECT_TRUE(fs::exists(run.Shot()));
+    const std::string log = run.SystemLog();
+    EXPECT_NE(log.find("Screenshot screenshots/devview1.bmp written."), std::string::npos) << log;
+    EXPECT_NE(log.find("Leaving the main loop."), std::string::npos) << log;
+}
+
+TEST(DevViewTest, BadOptionAndMissingSaveEndWithoutAPicture) {
+    DevViewRun run("devview_test_bad");
+    EXPECT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview shot=none"), 2);
+    EXPECT_NE(run.Errors().find("bad option 'shot=none'"), std::string::npos) << run.Errors();
+    EXPECT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview load=nosuchsave shot=1"), 1);
+    EXPECT_NE(run.Errors().find("kalgame: no save game"), std::string::npos) << run.Errors();
+    EXPECT_FALSE(fs::exists(run.Shot()));
+}
+
+#ifdef BRENNAGARD_WITH_OPENGL
+
+std::unique_ptr<CBitmap> LoadShot(const fs::path& path) {
+    auto shot = std::make_unique<CBitmap>();
+    CDiscFile file(path.string(), 0, false, "");
+    if (!shot->Load(file, false)) return nullptr;
+    return shot;
+}
+
+const uint8_t* Pixel(const CBitmap& shot, int32_t x, int32_t y) {
+    return shot.GetPixels() + y * shot.GetRowSize() + x * 3;
+}
+
+// The share of the box's pixels whose colour differs between the shots by more than a little.
+double DifferingShare(const CBitmap& a, const CBitmap& b, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    int32_t count = 0;
+    for (int32_t y = y0; y < y1; ++y) {
+        for (int32_t x = x0; x < x1; ++x) {
+            const uint8_t* p = Pixel(a, x, y);
+            const uint8_t* q = Pixel(b, x, y);
+            count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(count) / ((x1 - x0) * (y1 - y0));
+}
+
+TEST(DevViewGlTest, ShotShowsTheMapAndF12TheSettingsWindowOverIt) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    DevViewRun plain("devview_test_gl_plain");
+    ASSERT_EQ(plain.Run("", "devview shot=4"), 0) << plain.Errors();
+    const std::unique_ptr<CBitmap> map = LoadShot(plain.Shot());
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->GetWidth(), 1024);
+    ASSERT_EQ(map->GetHeight(), 768);
+    EXPECT_NE(plain.SystemLog().find("Screenshot screenshots/devview1.bmp written."), std::string::npos);
+    // The terrain's shading gives the map many colours; a cleared frame has one.
+    std::set<int32_t> colours;
+    for (int32_t y = 0; y < 768; y += 4) {
+        for (int32_t x = 0; x < 1024; x += 4) {
+            const uint8_t* p = Pixel(*map, x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    }
+    EXPECT_GT(colours.size(), 100u);
+    // The view opens over the middle of the map: land and sea fill the screen's centre.
+    int32_t lit = 0;
+    for (int32_t y = 320; y < 520; ++y) {
+        for (int32_t x = 300; x < 700; ++x) {
+            const uint8_t* p = Pixel(*map, x, y);
+            lit += p[0] + p[1] + p[2] > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(lit, 200 * 400);
+
+    DevViewRun window("devview_test_gl_window");
+    ASSERT_EQ(window.Run("", "devview shot=4 keys=F12"), 0) << window.Errors();
+    const std::unique_ptr<CBitmap> over = LoadShot(window.Shot());
+    ASSERT_NE(over, nullptr);
+    ASSERT_EQ(over->GetWidth(), 1024);
+    // The window lies at (200, 120): its 128 x 96 panel covers the middle of the map there (two pixels
+    // kept from each edge), its texts lie over the panel and beside it; right of the texts and below
+    // them the map is as before.
+    EXPECT_GT(DifferingShare(*map, *over, 202, 122, 326, 214), 0.9);
+    EXPECT_GT(DifferingShare(*map, *over, 330, 130, 500, 225), 0.02) << "the title and the description";
+    EXPECT_LT(DifferingShare(*map, *over, 530, 0, 1024, 768), 0.01);
+    EXPECT_LT(DifferingShare(*map, *over, 0, 300, 1024, 768), 0.01);
+}
+
+#endif
+
+}  // namespace
