@@ -1,5 +1,6 @@
 // CBitmapFont: drawing a text into a render-target texture.
 #include <algorithm>
+#include <cstdint>
 
 #include "brennagardlib/core/memorymeter.h"
 #include "brennagardlib/gfxtypes/bitmapfont.h"
@@ -13,7 +14,10 @@ CRenderTexture* CBitmapFont::RenderToTexture(STextTextureRequest& request) {
     if (m_graphics == nullptr) return request.texture;
     const int32_t length = static_cast<int32_t>(std::min<size_t>(request.text.size(), MAX_TEXT));
     const int32_t frames = std::max(request.frames, 1);
-    const int32_t wrap = (request.width > 0 ? request.width : DEFAULT_WRAP) - 2 * request.borderX;
+    // A text that carries its line breaks is not wrapped again.
+    const int32_t wrap = request.wrapped
+                             ? INT32_MAX / 4
+                             : (request.width > 0 ? request.width : DEFAULT_WRAP) - 2 * request.borderX;
     std::vector<SLine> lines;
     LayoutLines(request.text.data(), length, wrap, 0, lines);
     int32_t widest = 0;

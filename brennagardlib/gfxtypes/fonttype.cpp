@@ -7,6 +7,7 @@
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gfxtypes/bitmapfont.h"
+#include "brennagardlib/gfxtypes/textwrap.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/codepage.h"
 #include "brennagardlib/platform/renderdevice.h"
@@ -138,8 +139,21 @@ void CFontType::PostRead() {
     }
 }
 
+std::string CFontType::ReflowText(const std::string& text, int32_t width, int32_t borderX) {
+    return textwrap::Reflow(text.substr(0, static_cast<size_t>(MAX_TEXT)), width - 3 * borderX, this);
+}
+
 CRenderTexture* CFontType::RenderToTexture(STextTextureRequest& request) {
-    return m_page ? m_page->RenderToTexture(request) : request.texture;
+    if (!m_page) return request.texture;
+    // Word break is on whenever a box width is given.
+    if (request.width <= 0 || request.wrapped) return m_page->RenderToTexture(request);
+    std::string text = std::move(request.text);
+    request.text = ReflowText(text, request.width, request.borderX);
+    request.wrapped = true;
+    CRenderTexture* texture = m_page->RenderToTexture(request);
+    request.text = std::move(text);
+    request.wrapped = false;
+    return texture;
 }
 
 void CFontType::DrawText(const STextDrawRequest& request) {

@@ -27,7 +27,12 @@ public:
     // Create: renders the typeface's page.
     void PostRead() override;
 
+    // Draws the text into a texture; with a box width given, the text is first re-flowed (ReflowText).
     platform::CRenderTexture* RenderToTexture(STextTextureRequest& request) override;
+    // The text with the line breaks of the text editor's word wrap in a box of width - 3 x borderX
+    // (a narrower box than the text's own, so that the drawn lines never break again), at most the
+    // 2047 bytes a font lays out.
+    std::string ReflowText(const std::string& text, int32_t width, int32_t borderX);
     void DrawText(const STextDrawRequest& request) override;
     int32_t GetTextHeight(const std::string& text) override;
     int32_t MeasureWidth(const char* text, int32_t length) override;

@@ -32,6 +32,7 @@ struct STextTextureRequest {
     bool fixedBox = false;
     int32_t frames = 1;  // the text is drawn this many times side by side, one frame width apart
     bool nineSlice = false;
+    bool wrapped = false;  // the text carries its line breaks: lines end only there
 };
 
 // A screen text to draw: the text, its alignment (0 left, 1 right, 2 centred), the anchor (0 to 5), the

@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "brennagardlib/core/keyinput.h"
+#include "brennagardlib/gfxtypes/textwrap.h"
 
 class CFontTypeBase;
-
-// One display line. Its text ends with "\n" except possibly the last line. Soft: the "\n" was added by
-// the wrap and is not in the raw text; otherwise it is a line break of the text or a space of the text
-// that the wrap turned into the break.
-struct CTextLine {
-    std::string m_text;
-    bool m_soft = false;
-};
 
 // Told when the text of an edit changes and when Enter is typed.
 class CTextEditListener {
@@ -162,9 +155,9 @@ private:
     // The part of the text that may still go in under the maximum length.
     std::string Admit(const std::string& text) const;
     void NotifyChanged();
-    int32_t Measure(const char* text, int32_t length) const;
-    bool Fits(const char* text, int32_t length, int32_t limit) const;
-    int32_t CharIndexAtX(const char* text, int32_t length, int32_t limit) const;
+    int32_t Measure(const char* text, int32_t length) const {
+        return textwrap::Measure(m_font, text, length);
+    }
     std::string Join(int32_t first, int32_t end);
 
     std::vector<CTextEditListener*> m_listeners;

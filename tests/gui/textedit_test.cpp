@@ -67,6 +67,8 @@ TEST_F(TextEditTest, WrapsAtSpacesCutsLongWordsSoftAndKeepsTheTextsBreaks) {
         {"ab\n", 256, "ab\n", 0},
         // Narrower than one character: one character a line, and it still ends.
         {"abc", 4, "a\nb\nc", 2},
+        // A cut that reaches the text's own break keeps it instead of adding an empty line.
+        {"ab\ncd", 4, "a\nb\nc\nd", 2},
         {"", 80, "", 0},
     };
     for (const SCase& c : cases) {
