@@ -20,7 +20,7 @@ int32_t PrimaryTier(const CCharacter* character) {
 
 }  // namespace
 
-bool CCharacter::HoldsTitles() const { return m_demesne.GetTitles().GetLiveCount() > 0; }
+bool CCharacter::HoldsTitles() const { return m_demesne.HasTitles(); }
 
 CCharacter* CCharacter::GetLiege() const {
     if (!HoldsTitles() || m_court.IsLandlessForLiege())

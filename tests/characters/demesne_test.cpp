@@ -2,6 +2,7 @@
 // the court, the vassal rebuilds and the hand-over on death.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,36 @@ TEST_F(DemesneTest, AHolderOfALandedTitleIsPlayableHoweverTheTitleCame) {
     EXPECT_TRUE(lord->IsPlayable());
     lord->GetDemesne().RemoveTitle(second);
     EXPECT_FALSE(lord->IsPlayable());
+}
+
+// HoldsTitles answers from a count the demesne keeps: after every kind of change of the held titles it
+// must agree with the list itself, the same moment.
+TEST_F(DemesneTest, HoldingTitlesFollowsEveryChangeOfTheHeldTitlesAtOnce) {
+    CCharacter* lord = AddCharacter(1, "Nobunaga");
+    CDemesne& demesne = lord->GetDemesne();
+    CLandedTitle* first = Title("c_first", 2);
+    CLandedTitle* second = Title("c_second", 2);
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        bool holds;
+    } steps[] = {
+        {"add", [&] { demesne.AddTitle(first); }, true},
+        {"add again", [&] { demesne.AddTitle(first); }, true},
+        {"add a second", [&] { demesne.AddTitle(second); }, true},
+        {"remove one", [&] { demesne.RemoveTitle(first); }, true},
+        {"remove one not held", [&] { demesne.RemoveTitle(first); }, true},
+        {"remove the last", [&] { demesne.RemoveTitle(second); }, false},
+        {"add back", [&] { demesne.AddTitle(first); }, true},
+        {"to old holdings", [&] { demesne.MoveTitlesToOldHoldings(); }, false},
+        {"add after the move", [&] { demesne.AddTitle(second); }, true},
+        {"clear all", [&] { demesne.ClearAll(); }, false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(lord->HoldsTitles(), step.holds) << step.step;
+        EXPECT_EQ(lord->HoldsTitles(), demesne.GetTitles().GetLiveCount() > 0) << step.step;
+    }
 }
 
 TEST_F(DemesneTest, TheSeatProvinceStaysFirstUntilMovedOrSetFromTheCapital) {
