@@ -626,6 +626,10 @@ public:
     CLandedTitle* FindClan() const;
     // True when he holds his clan (the null landed title when he has none).
     bool IsClanLeader() const;
+    // Marks him as named the holder of a landed title (CLandedTitle::AssignHolder). The mark is never
+    // taken back, so every holder of a title carries it: IsClanLeader answers the unmarked (most
+    // characters) without reading his clan's title.
+    void MarkTitleHolder() { m_titleHolderMark = true; }
     // The holder of his cached clan; the null character without one.
     CCharacter* GetClanLeader() const;
     // True when the other stands above him in the liege chain (a courtier is a vassal of his employer
@@ -1006,6 +1010,8 @@ private:
     CDate m_deathDate;
     bool m_modifiersDirty = true;
     bool m_rebel = false;
+    // See MarkTitleHolder.
+    bool m_titleHolderMark = false;
     CTimedModifierList m_timedModifiers;
     // The triggered modifiers in force (saved: the total of a loaded game must count them as before).
     std::vector<const CTriggeredModifier*> m_triggeredModifiers;

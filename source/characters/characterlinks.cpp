@@ -74,7 +74,10 @@ void CCharacter::SetClan(CLandedTitle* clan) {
     m_court.LeaveClanWalk();
 }
 
-bool CCharacter::IsClanLeader() const { return GetClan()->GetHolder() == this; }
+bool CCharacter::IsClanLeader() const {
+    // Only a character once named a title's holder can be his clan title's holder.
+    return m_titleHolderMark && GetClan()->GetHolder() == this;
+}
 
 CCharacter* CCharacter::GetClanLeader() const {
     const CLandedTitle* clan = GetClan();
