@@ -8,6 +8,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/platform/codepage.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/typeface.h"
 #include "brennagardlib/script/keytable.h"

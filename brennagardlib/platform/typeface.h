@@ -38,8 +38,4 @@ public:
 // when none can be opened (or the program was built without a font library). The caller deletes it.
 CTypeface* OpenTypeface(const std::string& family, int32_t pixelHeight);
 
-// The Unicode code point of a byte of Windows code page 1252 (1250 for the east-European texts);
-// 0 for the bytes the code page leaves undefined.
-uint32_t CodePageToUnicode(uint8_t byte, int32_t codePage);
-
 }  // namespace platform

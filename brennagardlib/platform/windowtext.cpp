@@ -1,14 +1,10 @@
 // Conversions between the game's Windows-1252 text and UTF-8.
 #include "brennagardlib/platform/windowtext.h"
 
+#include "brennagardlib/platform/codepage.h"
+
 namespace platform {
 namespace {
-
-// The code points of the bytes 0x80..0x9F; 0 marks the five bytes that the code page leaves unassigned.
-const uint16_t HIGH_CONTROLS[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, uint32_t codePoint) {
     if (codePoint < 0x80) {
@@ -29,8 +25,8 @@ int32_t CodePointTo1252(uint32_t codePoint) {
     if (codePoint < 0x80) return static_cast<int32_t>(codePoint);
     if (codePoint >= 0xA0 && codePoint <= 0xFF) return static_cast<int32_t>(codePoint);
     if (codePoint < 0xA0) return -1;
-    for (int32_t i = 0; i < 32; ++i) {
-        if (HIGH_CONTROLS[i] == codePoint) return 0x80 + i;
+    for (int32_t byte = 0x80; byte < 0xA0; ++byte) {
+        if (CodePageToUnicode(static_cast<uint8_t>(byte), 1252) == codePoint) return byte;
     }
     return -1;
 }
@@ -40,11 +36,9 @@ std::string Cp1252ToUtf8(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         uint8_t byte = static_cast<uint8_t>(c);
-        if (byte >= 0x80 && byte < 0xA0 && HIGH_CONTROLS[byte - 0x80] != 0) {
-            AppendUtf8(out, HIGH_CONTROLS[byte - 0x80]);
-        } else {
-            AppendUtf8(out, byte);
-        }
+        // The five unassigned bytes stand for the C1 controls of their value.
+        const uint32_t codePoint = CodePageToUnicode(byte, 1252);
+        AppendUtf8(out, codePoint != 0 ? codePoint : byte);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include "brennagardlib/gfxtypes/fonttype.h"
 
 #include "brennagardlib/gfxtypes/bitmapfont.h"
+#include "brennagardlib/platform/codepage.h"
 #include "brennagardlib/platform/typeface.h"
 #include "tests/gfxtypes/typetestgraphics.h"
 
