@@ -662,6 +662,9 @@ public:
     // The province he is in: his action's, his army's, his host's (else employer's) first province,
     // else province 0; null only while the map has no province.
     CProvince* GetLocation() const;
+    // The id of GetLocation's province, -1 for none. At a court's seat (nearly everyone, every day) the
+    // id comes from the court's demesne, without reading the province or the demesne's province list.
+    int32_t GetLocationId() const;
     // The army he commands; the placeholder army when the reference does not resolve.
     CUnit* GetUnit() const;
     bool HasUnitReference() const { return m_unit.HasId(); }

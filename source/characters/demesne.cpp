@@ -286,16 +286,16 @@ void CDemesne::CountTitles() { m_titleCount = m_titles.GetLiveCount(); }
 void CDemesne::AddProvince(CProvince* province) {
     if (province && std::find(m_provinces.begin(), m_provinces.end(), province) == m_provinces.end()) {
         m_provinces.push_back(province);
+        NoteSeat();
     }
 }
 
 void CDemesne::RemoveProvince(CProvince* province) {
     m_provinces.erase(std::remove(m_provinces.begin(), m_provinces.end(), province), m_provinces.end());
+    NoteSeat();
 }
 
-int32_t CDemesne::GetFirstProvinceValue() const {
-    return m_provinces.empty() ? 0 : m_provinces.front()->GetId();
-}
+void CDemesne::NoteSeat() { m_seatProvinceId = m_provinces.empty() ? 0 : m_provinces.front()->GetId(); }
 
 CLandedTitle* CDemesne::GetSeatTitle() const {
     if (HasTitles()) {
@@ -324,6 +324,7 @@ void CDemesne::RebuildProvinces() {
             m_provinces.push_back(province);
         }
     }
+    NoteSeat();
 }
 
 void CDemesne::MoveProvinceToFront(const CLandedTitle* title) {
@@ -333,6 +334,7 @@ void CDemesne::MoveProvinceToFront(const CLandedTitle* title) {
     const auto found = std::find(m_provinces.begin(), m_provinces.end(), province);
     if (found != m_provinces.end()) m_provinces.erase(found);
     m_provinces.insert(m_provinces.begin(), province);
+    NoteSeat();
 }
 
 void CDemesne::ApplyCapital() {
@@ -412,6 +414,7 @@ void CDemesne::Clear() {
     m_councillors.Clear();
     m_abroad.Clear();
     m_provinces.clear();
+    NoteSeat();
     for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
         if (m_neighbourCapacity > 0) array[0] = nullptr;
     }

@@ -92,8 +92,8 @@ public:
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
     // The seat province, else null.
     CProvince* GetFirstProvince() const { return m_provinces.empty() ? nullptr : m_provinces.front(); }
-    // The seat province's id, 0 when there is none.
-    int32_t GetFirstProvinceValue() const;
+    // The seat province's id, 0 when there is none (kept at each change of the provinces).
+    int32_t GetFirstProvinceValue() const { return m_seatProvinceId; }
     // The number of ports of the demesne's provinces: none are counted yet, so 0 for every demesne.
     int32_t GetPortCount() const { return 0; }
     // With titles: the county title of the seat province (the null landed title without provinces);
@@ -233,6 +233,8 @@ private:
     void UpdateCachedHeir();
     // Takes the live count of the held titles after a change of the list.
     void CountTitles();
+    // Takes the seat's id after a change of the provinces.
+    void NoteSeat();
     // Releases a unit from its former owner's armies.
     static void TakeFromOwner(CUnit* unit);
     // Logs a title reference of the save block (the key or index read) that names no landed title.
@@ -242,6 +244,8 @@ private:
     bool m_titlesDirty = false;
     // The live entries of m_titles (CountTitles after each change of the list).
     int32_t m_titleCount = 0;
+    // The id of m_provinces' first, 0 when there is none (NoteSeat after each change of the list).
+    int32_t m_seatProvinceId = 0;
     CCharacter* m_owner;
     // Next to the count: a place's walk asks a court whether it holds titles, then for its seat.
     std::vector<CProvince*> m_provinces;
