@@ -7,6 +7,11 @@
 // frame is the GUI's Update (deleting, picking, hover, the buttons' updates), with the GUI pass (which
 // finds the nodes under the point the next pick uses) every frame or every 64th. The aim is under 2 s
 // for the 100,000 moves.
+//
+// Texts, in the fixed-width test font (8 pixels a character): wrapping a 10,000-character text into a
+// 320-pixel box (aim under 1 ms); typing 200 characters into a focused edit box, one character record a
+// frame through the GUI's Update (aim under 5 ms); new texts in 1,000 instant text boxes of a window
+// (aim under 2 ms).
 // Run with: build-bench/bench/gui_bench --benchmark_filter=. (one core).
 #include <benchmark/benchmark.h>
 
@@ -23,11 +28,16 @@
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/textedit.h"
 #include "brennagardlib/platform/nullrendersystem.h"
+#include "brennagardlib/session/inputevent.h"
+#include "tests/support/fixedwidthfont.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -137,6 +147,93 @@ void BM_RouteMouseMovesOverTheWindow(benchmark::State& state) {
     SetLogSink(nullptr);
 }
 BENCHMARK(BM_RouteMouseMovesOverTheWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A text of words of 1 to 9 letters, length characters long.
+std::string WordText(int32_t length) {
+    std::string text;
+    for (int32_t word = 0; static_cast<int32_t>(text.size()) < length; ++word) {
+        text.append(static_cast<size_t>(1 + word * 7 % 9), static_cast<char>('a' + word % 26));
+        text += ' ';
+    }
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+void BM_WrapTenThousandCharactersInto320Pixels(benchmark::State& state) {
+    const std::unique_ptr<CBitmapFont> font = fixedwidthfont::Make();
+    std::string clipboard;
+    CTextEdit edit(&clipboard, font.get());
+    edit.SetLimits(320, 2000);
+    const std::string text = WordText(10000);
+    for (auto _ : state) {
+        std::vector<CTextLine> lines = edit.Wrap(text);
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(BM_WrapTenThousandCharactersInto320Pixels)->Unit(benchmark::kMicrosecond);
+
+void BM_Type200CharactersThroughTheFrame(benchmark::State& state) {
+    SetLogSink(new CQuietSink);
+    SBenchGui bench;
+    bench.graphics->GetGfxTypes().GetBitmapFonts().Register(fixedwidthfont::Make("fixed"));
+    CGui gui(bench.graphics.get());
+    gui.GetTypeRegistry().ReadFile(
+        *TextParser(R"(guitypes = { windowType = { name = "form" size = { x = 400 y = 100 }
+        editBoxType = { name = "name" size = { x = 320 y = 120 } borderSize = { x = 4 y = 4 } font = "fixed" }
+    } })",
+                    "bench.gui"));
+    gui.ResolveTypes();
+    CFixedWindow* window = gui.CreateTopWindow("form");
+    window->Show();
+    CEditBox* box = window->GetEditBox("name");
+    gui.SetFocus(box);
+    CBenchMouse mouse;
+    CNullKeyboard keyboard;
+    CGuiEventQueue queue;
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->SetText(std::string());
+        state.ResumeTiming();
+        for (int32_t typed = 0; typed < 200; ++typed) {
+            queue.Push(CInputEvent(CKeyInput('a' + typed % 26, CKeyInput::MESSAGE_CHARACTER)));
+            gui.Update(&mouse, &keyboard, queue);
+            queue.Clear();
+        }
+        benchmark::DoNotOptimize(box->GetText().size());
+    }
+    SetLogSink(nullptr);
+}
+BENCHMARK(BM_Type200CharactersThroughTheFrame)->Unit(benchmark::kMillisecond);
+
+void BM_NewTextsIn1000InstantTextBoxes(benchmark::State& state) {
+    SetLogSink(new CQuietSink);
+    SBenchGui bench;
+    bench.graphics->GetGfxTypes().GetBitmapFonts().Register(fixedwidthfont::Make("fixed"));
+    std::ostringstream text;
+    text << "guitypes = { windowType = { name = \"ledger\" size = { x = 1000 y = 1000 }\n";
+    for (int32_t box = 0; box < 1000; ++box) {
+        text << "instantTextBoxType = { name = \"Value_" << box
+             << "\" font = \"fixed\" maxWidth = 80 maxHeight = 20"
+             << " position = { x = " << box % 10 * 100 << " y = " << box / 10 * 10 << " } }\n";
+    }
+    text << "} }";
+    CGui gui(bench.graphics.get());
+    gui.GetTypeRegistry().ReadFile(*TextParser(text.str(), "bench.gui"));
+    gui.ResolveTypes();
+    CFixedWindow* window = gui.CreateTopWindow("ledger");
+    window->Show();
+    std::vector<CInstantTextBox*> boxes;
+    for (int32_t box = 0; box < 1000; ++box)
+        boxes.push_back(window->GetInstantTextBox("Value_" + std::to_string(box)));
+    int32_t round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int32_t box = 0; box < 1000; ++box)
+            boxes[box]->SetText(std::to_string(round * 1000 + box) + " koku");
+    }
+    SetLogSink(nullptr);
+}
+BENCHMARK(BM_NewTextsIn1000InstantTextBoxes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

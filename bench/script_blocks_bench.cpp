@@ -25,6 +25,7 @@
 #include "source/effects/effect.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/scopekeyword.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
@@ -317,6 +318,69 @@ void BM_CharacterEffectsWithACourtOf1000(benchmark::State& state) {
     DestroyTitleDatabase();
 }
 BENCHMARK(BM_CharacterEffectsWithACourtOf1000)->Unit(benchmark::kMillisecond);
+
+// 10,000 characters: 1,000 lords, each of his own house, with a wife and 8 courtiers at his court, of
+// whom 5 are his children by her (of his house) and 3 are strangers of no house. Every character asks
+// his own and his liege's opinion (the liege of a courtier is his lord, a lord is his own) and whether
+// he is of one house with and a sibling of ROOT (himself); the thresholds hold, so every condition is
+// asked of every character, and the 5,000 children (siblings of themselves) pass.
+const char* const RELATION_TRIGGER =
+    "opinion = { who = liege value = -100 }\n"
+    "their_opinion = { who = liege value = -100 }\n"
+    "dynasty = root\n"
+    "sibling = root\n";
+
+void BM_OpinionsTowardsTheLiegeWithHouseAndSiblingsOf10000(benchmark::State& state) {
+    Prepare();
+    InitIdRegistry(0, 0);
+    CreateGameState();
+    std::vector<std::unique_ptr<CDynasty>> houses;
+    std::vector<CCharacter*> characters;
+    uint32_t id = 1;
+    for (int lord = 0; lord < 1000; ++lord) {
+        houses.push_back(std::make_unique<CDynasty>("House" + std::to_string(lord), nullptr, false));
+        CCharacter* master = CBenchWorldAdd(id++);
+        master->SetDynasty(houses.back().get(), CId());
+        CCharacter* wife = CBenchWorldAdd(id++);
+        wife->SetFemale(true);
+        characters.push_back(master);
+        characters.push_back(wife);
+        for (int i = 0; i < 8; ++i) {
+            CCharacter* courtier = CBenchWorldAdd(id++);
+            if (i < 5) {
+                courtier->SetBirthDate(CDate((std::to_string(1580 + i) + ".1.1").c_str()));
+                courtier->SetFather(master);
+                courtier->SetMother(wife);
+                courtier->SetDynasty(houses.back().get(), CId());
+                master->InsertChildByBirthDate(courtier);
+                wife->InsertChildByBirthDate(courtier);
+            }
+            courtier->SetEmployer(master);
+            courtier->SetHost(master);
+            characters.push_back(courtier);
+        }
+        wife->SetEmployer(master);
+        wife->SetHost(master);
+    }
+    CAndTrigger trigger;
+    provincetrigger::ReadTrigger(RELATION_TRIGGER, trigger);
+    int64_t held = 0;
+    for (auto _ : state) {
+        held = 0;
+        for (CCharacter* character : characters) {
+            CEventScope scope(1);
+            scope.SetCharacter(character);
+            scope.SetRoot(scope);
+            held += trigger.Evaluate(scope) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(held);
+    }
+    state.counters["characters"] = static_cast<double>(characters.size());
+    state.counters["held"] = static_cast<double>(held);
+    DestroyGameState();
+    DestroyTitleDatabase();
+}
+BENCHMARK(BM_OpinionsTowardsTheLiegeWithHouseAndSiblingsOf10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

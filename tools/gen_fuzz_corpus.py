@@ -287,6 +287,14 @@ def gui_files():
           b' guiButtonType = { name = "c" parent = "a" position = { x = -5 y = 7 } spriteType = "GFX_x" }\n'
           b' windowType = { name = "d" guiButtonType = { name = "e" parent = "c" } }\n'
           b' iconType = 5 unknownType = { name = "f" } }\nguiTypes = 3\n')
+    # Text kinds at the edges: boxes narrower than a glyph, the widest box, broken text blocks.
+    write("gui_fuzz", "texts.gui",
+          b'guiTypes = {\n instantTextBoxType = { name = "a" maxWidth = 0 text = "one two three" format = center }\n'
+          b' textBoxType = { name = "b" maxWidth = 3 text = "unbrokenwordthatneverfits"\n'
+          b'  textblock = { text = "x" } textblock = { size = { x = } } }\n'
+          b' editBoxType = { name = "c" size = { x = 6 y = 6 } borderSize = { x = 4 y = 4 } text = "a\\nb c" }\n'
+          b' instantTextBoxType = { name = "d" maxWidth = 70000 text = "wide" }\n'
+          b' windowType = { name = "w" editBoxType = { name = "e" size = { x = 65535 y = 1 } } } }\n')
 
 
 def lines_of(path):

@@ -10,8 +10,11 @@
 #include "brennagardlib/gfxtypes/lighttype.h"
 #include "brennagardlib/gfxtypes/linecharttype.h"
 #include "brennagardlib/gfxtypes/maptexttype.h"
+#include "brennagardlib/gfxtypes/meshtype.h"
+#include "brennagardlib/gfxtypes/paneltype.h"
 #include "brennagardlib/gfxtypes/particletype.h"
 #include "brennagardlib/gfxtypes/piecharttype.h"
+#include "brennagardlib/gfxtypes/primitivetype.h"
 #include "brennagardlib/gfxtypes/progressbar3dtype.h"
 #include "brennagardlib/gfxtypes/progressbartype.h"
 #include "brennagardlib/gfxtypes/resizeablespritetype.h"
@@ -54,6 +57,11 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     factory.Register(TOKEN_RESIZEABLE_SPRITE_TYPE, &Make<CResizeableSpriteType>);
     // Lights (the lightTypes block).
     factory.Register(TOKEN_LIGHT_TYPE, &Make<CLightType>);
+    // Static meshes of ".x" files.
+    factory.Register(TOKEN_MESH_TYPE, &Make<CMeshType>);
+    // Panels and (prepared, not drawn) water primitives.
+    factory.Register(TOKEN_PANEL_TYPE, &Make<CPanelType>);
+    factory.Register(TOKEN_PRIMITIVE_TYPE, &Make<CPrimitiveType>);
     RegisterTextGfxTypes(factory);
 }
 

@@ -17,6 +17,8 @@ void CGfxObject3D::Draw(CGraphics* graphics, platform::CRenderDevice* device, co
 
 CGfxType* CGfxObject3D::GetGfxType() const { return m_type; }
 
+std::vector<CMeshMaterial*>* CGfxObject3D::GetMeshList() { return m_type ? m_type->GetMeshList() : nullptr; }
+
 bool CGfxObject3D::CheckInView(const CCamera* camera) {
     if (!m_type) return true;
     const CVector3 position(m_world.m[3][0], m_world.m[3][1], m_world.m[3][2]);

@@ -24,6 +24,8 @@ public:
     // Updates the world matrix from the parent (kept as it is without one), then the type's Draw.
     void Draw(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44& world, float time,
               int32_t a, int32_t b) override;
+    // The type's sub-meshes, which the scene pass draws sorted by effect (null when it has none).
+    std::vector<CMeshMaterial*>* GetMeshList() override;
     // The type's IsInView at the instance's world position.
     bool CheckInView(const CCamera* camera) override;
     // The type the instance was made from; null without one.

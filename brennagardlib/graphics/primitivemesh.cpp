@@ -163,3 +163,29 @@ void CPrimitiveMesh::Release() {
     vertexBuffer = nullptr;
     declaration = nullptr;
 }
+
+void CPrimitiveMesh::Draw(const CTextureHandler& textures) const {
+    if (device == nullptr || vertexBuffer == nullptr) return;
+    if (firstTexture < 0) {
+        device->SetTexture(0, nullptr);
+    } else {
+        device->SetRenderState(RS_ALPHABLENDENABLE, 1);
+        device->SetTexture(0, textures.GetTexture(firstTexture));
+        device->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+        device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+        device->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+        device->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
+        device->SetTextureStageState(0, TSS_ALPHAARG2, TA_CURRENT);
+    }
+    device->SetStreamSource(0, vertexBuffer, 0, static_cast<uint32_t>(stride));
+    device->SetVertexDeclaration(declaration);
+    if (declaration == nullptr) device->SetFVF(fvf);
+    device->DrawPrimitive(PT_TRIANGLELIST, 0, static_cast<uint32_t>(vertexCount / 3));
+    device->SetTexture(0, nullptr);
+    device->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+    device->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+    device->SetTextureStageState(0, TSS_COLORARG2, TA_CURRENT);
+    device->SetTextureStageState(1, TSS_COLOROP, TOP_DISABLE);
+    device->SetTextureStageState(1, TSS_ALPHAOP, TOP_DISABLE);
+    device->SetRenderState(RS_ALPHABLENDENABLE, 0);
+}

@@ -65,6 +65,9 @@ public:
                                  const SPrimitiveMeshRequest& request);
     // Releases the buffer and the declaration.
     void Release();
+    // Draws the vertices as a triangle list with the first texture (alpha-blended, its alpha modulated),
+    // or with no texture when the first slot is empty; then puts the stages and blending back.
+    void Draw(const CTextureHandler& textures) const;
 
     platform::CRenderDevice* device = nullptr;
     platform::CRenderVertexBuffer* vertexBuffer = nullptr;

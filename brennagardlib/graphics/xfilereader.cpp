@@ -10,6 +10,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/matrix44.h"
+#include "brennagardlib/platform/discpath.h"
 
 namespace {
 
@@ -429,7 +430,8 @@ bool CXFileReader::Read(const uint8_t* data, size_t size, const std::string& nam
 }
 
 bool CXFileReader::ReadFile(const std::string& path, SXMeshData& out) {
-    std::ifstream file(path, std::ios::binary);
+    // Data files name their paths with Windows separators and any letter case.
+    std::ifstream file(platform::DiscPath(path), std::ios::binary);
     if (!file) {
         out = SXMeshData();
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Error opening file: " << path << std::endl;

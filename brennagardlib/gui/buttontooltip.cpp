@@ -23,7 +23,8 @@ CButtonTooltip::CButtonTooltip(CGui* gui, const std::string& boxName, const std:
     : m_clock(CSystem::GetInstance()->CreateClock()), m_text(text), m_delayedText(delayedText) {
     // The box is the GUI's, like every element: without a GUI there is none.
     if (!gui || boxName.empty() || boxName == "NOTOOLTIP") return;
-    m_box = gui->AddElement(std::make_unique<CTextBox>(gui->GetType(boxName), gui, boxName));
+    m_box = gui->CreateTextBox(boxName);
+    if (!m_box) return;
     m_box->Hide();
     m_box->SetPosition(Offset(position));
     m_box->SetText(m_text);

@@ -10,6 +10,7 @@
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/graphics/vector2.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/session/inputevent.h"
 
 namespace {

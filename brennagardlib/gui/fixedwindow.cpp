@@ -77,6 +77,7 @@ CFixedWindow::CFixedWindow(const CWindowType& type, CGraphics* graphics, CGui* g
         m_background->SetPositionPacked(0);
     }
     CreateSubWindows();
+    CreateTextChildren();
     SetOrientedPosition(PackGuiPoint(type.GetX(), type.GetY()));
     if (parent && m_graphics) m_graphics->AttachObject(m_node, parent);
     if (m_background) m_background->AttachTo(m_node);
@@ -142,6 +143,9 @@ CGuiElement* CFixedWindow::FindDeclared(const std::string& name, bool& runTime) 
     }
     for (const auto& window : m_subWindows) {
         if (window.first == name) return window.second;
+    }
+    for (const STextChild& child : m_textChildren) {
+        if (child.m_name == lower) return child.m_element;
     }
     return nullptr;
 }

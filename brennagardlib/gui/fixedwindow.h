@@ -10,9 +10,12 @@
 #include "brennagardlib/gui/membercallback.h"
 
 class CDragButton;
+class CEditBox;
+class CInstantTextBox;
 class CGraphics;
 class CMouseDevice;
 class CScene;
+class CTextBox;
 class CWindowType;
 
 // A window type's window: a node of its own placed from the anchor of the type's orientation within a
@@ -68,6 +71,10 @@ public:
     void SetScreenPosition(int32_t x, int32_t y) override;
     CGuiElement* FindChild(const std::string& name) const override;
     CWindowButton* GetButton(const std::string& name) const override;
+    // ---- The text children by name (any case); null (logged) when the window has none of that kind.
+    CInstantTextBox* GetInstantTextBox(const std::string& name) const;
+    CTextBox* GetTextBox(const std::string& name) const;
+    CEditBox* GetEditBox(const std::string& name) const;
     CGuiWindow* FindSubWindow(const std::string& name) const override;
     void CloseAll() override;
     void AddElement(const std::string& name, CGuiElement* element) override;
@@ -112,6 +119,10 @@ private:
     void CreateBackground();
     void CreateButtons();
     void CreateSubWindows();
+    // The instant text boxes, text boxes and edit boxes of the type, in that order.
+    void CreateTextChildren();
+    // The text child of the name and kind (a child kind of the window type), or null.
+    CGuiElement* FindTextChild(const std::string& name, int32_t kind) const;
     void StackChildren();
     // The element of a declared child name for stacking, searched kind by kind; null when none.
     CGuiElement* FindDeclared(const std::string& name, bool& runTime) const;
@@ -142,6 +153,13 @@ private:
     std::vector<Named> m_runTime;
     // Exact names.
     std::vector<std::pair<std::string, CFixedWindow*>> m_subWindows;
+    // The text children: lower-cased name, child kind, element.
+    struct STextChild {
+        std::string m_name;
+        int32_t m_kind;
+        CGuiElement* m_element;
+    };
+    std::vector<STextChild> m_textChildren;
     CSceneObject2D* m_node = nullptr;
     int32_t m_orientation = 0;
     CScene* m_scene;

@@ -52,6 +52,7 @@ template <class Function>
 void CFixedWindow::ForEachChild(Function function) const {
     for (const auto& button : m_buttons) function(button.second);
     for (const auto& window : m_subWindows) function(window.second);
+    for (const STextChild& child : m_textChildren) function(child.m_element);
     for (const Named& child : m_runTime) function(child.second);
 }
 
@@ -61,6 +62,10 @@ CGuiElement* CFixedWindow::FindChild(const std::string& name) const {
     if (CWindowButton* button = GetButton(name)) return button;
     for (const auto& window : m_subWindows) {
         if (window.first == name) return window.second;
+    }
+    const std::string lower = Lower(name);
+    for (const STextChild& child : m_textChildren) {
+        if (child.m_name == lower) return child.m_element;
     }
     return FindLowered(m_runTime, name);
 }
@@ -111,6 +116,7 @@ void CFixedWindow::CloseAll() {
     m_markedForDeletion = true;
     for (const auto& window : m_subWindows) window.second->CloseAll();
     for (const auto& button : m_buttons) button.second->Close();
+    for (const STextChild& child : m_textChildren) child.m_element->Close();
     for (const Named& child : m_runTime) child.second->Close();
     if (m_background) m_background->Close();
 }
@@ -177,6 +183,9 @@ bool CFixedWindow::Contains(const CGuiElement* element) const {
     }
     for (const Named& child : m_runTime) {
         if (child.second == element) return true;
+    }
+    for (const STextChild& child : m_textChildren) {
+        if (child.m_element == element) return true;
     }
     for (const auto& window : m_subWindows) {
         if (window.second->Contains(element)) return true;

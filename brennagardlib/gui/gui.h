@@ -10,6 +10,7 @@
 #include "brennagardlib/core/keyinput.h"
 
 class CDragButton;
+class CEditBox;
 class CFixedWindow;
 class CGraphics;
 class CGuiElement;
@@ -17,10 +18,13 @@ class CGuiEventQueue;
 class CGuiSettings;
 class CGuiTypeBase;
 class CGuiTypeRegistry;
+class CInstantTextBox;
 class CKeyboardDevice;
 class CMouseDevice;
 class CSceneObject;
 class CSpriteButton;
+class CTextBox;
+class CTextEdit;
 class CWindowButton;
 class CInputEvent;
 
@@ -80,8 +84,14 @@ public:
     CFixedWindow* CreateTopWindow(const std::string& typeName);
     // A window of a windowType under the parent node.
     CFixedWindow* CreateWindow(const std::string& typeName, CSceneObject* parent);
-    // A text box; the text widgets are not built yet: logged, null (callers go without one).
-    CGuiElement* CreateTextBox(const std::string& typeName);
+    // The text box of a textBoxType under the GUI root, anchored in the screen.
+    CTextBox* CreateTextBox(const std::string& typeName);
+    // The instant text box of an instantTextBoxType under the GUI root (reference size 0 x 0).
+    CInstantTextBox* CreateInstantTextBox(const std::string& typeName);
+    // The edit box of an editBoxType under the GUI root, anchored in the screen.
+    CEditBox* CreateEditBox(const std::string& typeName);
+    // A plain text edit on the GUI's clipboard in the font "fps" (a word wrapper, the console's line).
+    std::unique_ptr<CTextEdit> CreateTextEdit();
     // Takes the element into the live list and answers it (null ignored). The GUI is the one owner of
     // its elements: an element ends by Close (the GUI deletes it at its next Update), by DestroyAll or
     // with the GUI, never by a delete of its own.

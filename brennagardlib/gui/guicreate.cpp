@@ -4,9 +4,17 @@
 #include <memory>
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/dragbutton.h"
+#include "brennagardlib/gui/editbox.h"
+#include "brennagardlib/gui/editboxtype.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/instanttextboxtype.h"
+#include "brennagardlib/gui/textbox.h"
+#include "brennagardlib/gui/textboxtype.h"
+#include "brennagardlib/gui/textedit.h"
 
 namespace {
 
@@ -26,11 +34,53 @@ CDragButton* CGui::CreateButtonWidget(const std::string& typeName) {
                                                     PackGuiPoint(type->GetX(), type->GetY()), nullptr));
 }
 
-CGuiElement* CGui::CreateTextBox(const std::string& typeName) {
-    // Text boxes come with the text widgets; until then an element asking for one goes without it.
-    Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
-        << "Text boxes are not built yet; none made for " << typeName << std::endl;
-    return nullptr;
+// ---- The text kinds ----
+
+namespace {
+
+// The type of that name when it is of the class, else logged and null.
+template <class Type>
+Type* FindTextType(const CGui& gui, const std::string& typeName, const char* kind) {
+    auto* type = dynamic_cast<Type*>(gui.GetType(typeName));
+    if (!type) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "No " << kind << " type of that name: " << typeName << std::endl;
+    }
+    return type;
+}
+
+void ScreenSize(const CGraphics* graphics, int32_t& width, int32_t& height) {
+    width = 0;
+    height = 0;
+    if (graphics) graphics->GetResolution(width, height);
+}
+
+}  // namespace
+
+CTextBox* CGui::CreateTextBox(const std::string& typeName) {
+    auto* type = FindTextType<CTextBoxType>(*this, typeName, "text box");
+    if (!type) return nullptr;
+    int32_t width = 0, height = 0;
+    ScreenSize(m_graphics, width, height);
+    return AddElement(std::make_unique<CTextBox>(type, m_graphics, this, nullptr, width, height));
+}
+
+CInstantTextBox* CGui::CreateInstantTextBox(const std::string& typeName) {
+    auto* type = FindTextType<CInstantTextBoxType>(*this, typeName, "instant text box");
+    return type ? AddElement(type->CreateInstantTextBox(this, nullptr, 0, 0)) : nullptr;
+}
+
+CEditBox* CGui::CreateEditBox(const std::string& typeName) {
+    auto* type = FindTextType<CEditBoxType>(*this, typeName, "edit box");
+    if (!type) return nullptr;
+    int32_t width = 0, height = 0;
+    ScreenSize(m_graphics, width, height);
+    return AddElement(std::make_unique<CEditBox>(type, m_graphics, this, nullptr, width, height));
+}
+
+std::unique_ptr<CTextEdit> CGui::CreateTextEdit() {
+    CFontTypeBase* const font = m_graphics ? m_graphics->GetFont("fps") : nullptr;
+    return std::make_unique<CTextEdit>(&m_clipboard, font);
 }
 
 CKeyInput CGui::KeyFromName(const std::string& name) const {

@@ -9,6 +9,9 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gui/3dbuttontype.h"
 #include "brennagardlib/gui/buttontype.h"
+#include "brennagardlib/gui/editboxtype.h"
+#include "brennagardlib/gui/instanttextboxtype.h"
+#include "brennagardlib/gui/textboxtype.h"
 #include "brennagardlib/gui/windowtype.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -49,17 +52,17 @@ const CKeyTable<SMadeType>& DefinitionKeys() {
         {TOKEN_CHECKBOX_TYPE, KEY_ANY, &MakeType<CButtonType, TOKEN_GUI_BUTTON_TYPE>},
         {TOKEN_3D_BUTTON_TYPE, KEY_ANY, &MakeType<C3DButtonType, TOKEN_3D_BUTTON_TYPE>},
         {TOKEN_WINDOW_TYPE, KEY_ANY, &MakeType<CWindowType, TOKEN_WINDOW_TYPE>},
-        {TOKEN_TEXT_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_TEXT_BOX_TYPE, KEY_ANY, &MakeType<CTextBoxType, TOKEN_TEXT_BOX_TYPE>},
         {TOKEN_SCROLLBAR_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_RADIO_BUTTON_GROUP_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_SCROLLBARGROUP_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_LIST_BOX_TYPE, KEY_ANY, &SkipPendingKind},
-        {TOKEN_EDIT_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_EDIT_BOX_TYPE, KEY_ANY, &MakeType<CEditBoxType, TOKEN_EDIT_BOX_TYPE>},
         {TOKEN_POSITION_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_LAYOUT, KEY_ANY, &SkipPendingKind},
         {TOKEN_ICON_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_DROP_DOWN_MENU_TYPE, KEY_ANY, &SkipPendingKind},
-        {TOKEN_INSTANT_TEXT_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_INSTANT_TEXT_BOX_TYPE, KEY_ANY, &MakeType<CInstantTextBoxType, TOKEN_INSTANT_TEXT_BOX_TYPE>},
         {TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_THREE_DGUI_TYPE, KEY_ANY, &SkipPendingKind},
     });

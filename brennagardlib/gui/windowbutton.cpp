@@ -13,6 +13,7 @@
 #include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/buttonvisual.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guitextsprite.h"
 #include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/session/inputevent.h"
 
@@ -42,12 +43,22 @@ CWindowButton::CWindowButton(CButtonType* type, CGraphics* graphics, CGui* gui, 
       m_scale(type->GetScale()) {
     if (!type->GetShortcut().empty()) SetShortcut(type->GetShortcut());
 
-    // A text on a sprite is drawn by the sprite's own text box; a text alone waits for text sprites.
+    // A text on a sprite is drawn by the sprite's own text box; a text alone in a font is a text sprite,
+    // placed like the sprite would be (SetPosition gives it the anchored point).
     const std::string& sprite = type->GetSprite();
+    const bool withText = !m_text.empty() && !m_font.empty();
     if (graphics && !sprite.empty()) {
-        const bool withText = !m_text.empty() && !m_font.empty();
         m_visual = graphics->CreateSpriteObject(sprite, parent, false, withText ? m_font : std::string());
         if (m_visual && withText) m_visual->SetText(m_text);
+    } else if (graphics && withText) {
+        SGuiTextBoxPlacement placement;
+        placement.maxWidth = type->GetWidth();
+        placement.maxHeight = type->GetHeight();
+        placement.borderSize = PackGuiPoint(type->GetBorderWidth(), type->GetBorderHeight());
+        placement.format = type->GetFormat();
+        m_visual = new CGuiTextSprite(graphics, m_font, m_text, placement);
+        graphics->AddSpriteObject(m_visual);
+        graphics->AttachObject(m_visual, parent);
     }
     if (m_visual) {
         if (type->GetRotation() != 0.0f) m_visual->SetRotationZ(type->GetRotation());

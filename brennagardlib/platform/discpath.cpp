@@ -5,6 +5,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cctype>
+
 namespace platform {
 namespace {
 
@@ -35,6 +37,11 @@ std::string DiscPath(const std::string& path) {
     for (char& c : slashed) {
         if (c == '\\') c = '/';
     }
+    // A Windows drive ("c:/oceanBump.tga") names the root the game's files stand in: the working
+    // (data) folder.
+    if (slashed.size() > 2 && std::isalpha(static_cast<unsigned char>(slashed[0])) && slashed[1] == ':' &&
+        slashed[2] == '/')
+        slashed.erase(0, 3);
     if (slashed.empty() || Exists(slashed)) return slashed;
 
     // Walk the parts; once a part is missing in every spelling, the rest is kept as written.

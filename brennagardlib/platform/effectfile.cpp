@@ -1,6 +1,7 @@
 // Reading the text form of an effect.
 #include "brennagardlib/platform/effectfile.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -56,12 +57,24 @@ bool IsIdentifier(const std::string& name) {
     return true;
 }
 
-// The rest of a "@parameter" line: a known type, a new identifier and, for a float, vec4 or mat4, an
-// array length of 1 to 256; the message of the first fault otherwise.
+// The rest of a "@parameter" line: a known type, a new identifier, for a float, vec4 or mat4 an optional
+// array length of 1 to 256, and an optional ": <semantic>"; the message of the first fault otherwise.
 bool ReadParameter(std::istringstream& words, const CEffectFile& file, CEffectFile::SParameter& parameter,
                    std::string& message) {
-    std::string typeName, name, countText, extra;
-    words >> typeName >> name >> countText >> extra;
+    std::string typeName, name, countText;
+    words >> typeName >> name;
+    std::vector<std::string> rest;
+    for (std::string word; words >> word;) rest.push_back(word);
+    size_t next = 0;
+    if (next < rest.size() && rest[next] != ":") countText = rest[next++];
+    if (next < rest.size() && rest[next] == ":") {
+        if (next + 1 >= rest.size() || !IsIdentifier(rest[next + 1])) {
+            message = "bad parameter semantic";
+            return false;
+        }
+        parameter.semantic = rest[next + 1];
+        next += 2;
+    }
     bool known = false;
     for (const SNamedType& type : kTypes)
         if (typeName == type.name) {
@@ -74,7 +87,7 @@ bool ReadParameter(std::istringstream& words, const CEffectFile& file, CEffectFi
         message = "bad parameter name \"" + name + "\"";
     } else if (file.FindParameter(name)) {
         message = "parameter \"" + name + "\" declared twice";
-    } else if (!extra.empty()) {
+    } else if (next < rest.size()) {
         message = "text after the parameter";
     }
     if (!message.empty()) return false;
@@ -204,6 +217,19 @@ bool CEffectFile::Parse(const std::string& text, std::string& error) {
 const CEffectFile::SParameter* CEffectFile::FindParameter(const std::string& name) const {
     for (const SParameter& parameter : m_parameters)
         if (parameter.name == name) return &parameter;
+    return nullptr;
+}
+
+const CEffectFile::SParameter* CEffectFile::FindParameterBySemantic(const std::string& semantic) const {
+    if (semantic.empty()) return nullptr;
+    for (const SParameter& parameter : m_parameters) {
+        if (parameter.semantic.size() != semantic.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < semantic.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(parameter.semantic[i])) ==
+                   std::tolower(static_cast<unsigned char>(semantic[i]));
+        if (same) return &parameter;
+    }
     return nullptr;
 }
 

@@ -1,9 +1,11 @@
 // CEffectFile: the text form of an effect, read by both render back ends.
 //
 // An effect file is GLSL in sections. A line starting with '@' opens a section or declares something:
-//   @parameter <type> <name> [<count>]   a parameter; type one of float, vec2, vec3, vec4, mat4, int,
+//   @parameter <type> <name> [<count>] [: <semantic>]
+//                                        a parameter; type one of float, vec2, vec3, vec4, mat4, int,
 //                                        bool, sampler2D, samplerCube, sampler3D; an optional count
-//                                        makes an array (float, vec4 and mat4 only)
+//                                        makes an array (float, vec4 and mat4 only); the optional
+//                                        semantic tells callers what the value means whatever its name
 //   @common                              GLSL put before the code of every stage of every pass
 //   @technique <name>                    a technique; its passes follow
 //   @pass                                a pass of the current technique
@@ -30,6 +32,7 @@ public:
         std::string name;
         uint32_t count = 1;  // array length (1 for a single value)
         bool array = false;
+        std::string semantic;  // empty for none
     };
     struct SPassState {
         uint32_t state = 0;
@@ -53,6 +56,8 @@ public:
     const std::string& GetCommonSource() const { return m_common; }
     // The parameter of the name; null when there is none.
     const SParameter* FindParameter(const std::string& name) const;
+    // The first parameter whose semantic matches, letter case aside; null when there is none.
+    const SParameter* FindParameterBySemantic(const std::string& semantic) const;
     // Floats a parameter holds (16 a matrix, times the count for arrays); 0 for samplers.
     static uint32_t GetFloatCount(const SParameter& parameter);
     static const char* GetTypeName(EParameterType type);

@@ -544,6 +544,9 @@ void CGlRenderDevice::UseProgram() {
         gl::Uniform4fv(program.Location("uMaterialAmbient"), 1, colour);
         ToFloats(m_material.emissive, colour);
         gl::Uniform4fv(program.Location("uMaterialEmissive"), 1, colour);
+        ToFloats(m_material.specular, colour);
+        gl::Uniform4fv(program.Location("uMaterialSpecular"), 1, colour);
+        gl::Uniform1f(program.Location("uMaterialPower"), m_material.power);
         // A colour source the vertices lack falls back to the material.
         auto source = [&](uint32_t state) {
             if (!rs[RS_COLORVERTEX]) return 0;
@@ -555,12 +558,14 @@ void CGlRenderDevice::UseProgram() {
                                   source(rs[RS_EMISSIVEMATERIALSOURCE])};
         gl::Uniform1iv(program.Location("uMaterialSources"), 1, sources);
         GLint types[kMaxRenderLights];
-        float diffuse[kMaxRenderLights][4], ambient[kMaxRenderLights][4], position[kMaxRenderLights][3],
-            direction[kMaxRenderLights][3], attenuation[kMaxRenderLights][4], spot[kMaxRenderLights][3];
+        float diffuse[kMaxRenderLights][4], specular[kMaxRenderLights][4], ambient[kMaxRenderLights][4],
+            position[kMaxRenderLights][3], direction[kMaxRenderLights][3], attenuation[kMaxRenderLights][4],
+            spot[kMaxRenderLights][3];
         for (uint32_t i = 0; i < kMaxRenderLights; ++i) {
             const SRenderLight& light = m_lights[i];
             types[i] = m_lightEnabled[i] ? static_cast<GLint>(light.type) : 0;
             ToFloats(light.diffuse, diffuse[i]);
+            ToFloats(light.specular, specular[i]);
             ToFloats(light.ambient, ambient[i]);
             position[i][0] = light.position.x;
             position[i][1] = light.position.y;
@@ -578,6 +583,7 @@ void CGlRenderDevice::UseProgram() {
         }
         gl::Uniform1iv(program.Location("uLightType"), kMaxRenderLights, types);
         gl::Uniform4fv(program.Location("uLightDiffuse"), kMaxRenderLights, &diffuse[0][0]);
+        gl::Uniform4fv(program.Location("uLightSpecular"), kMaxRenderLights, &specular[0][0]);
         gl::Uniform4fv(program.Location("uLightAmbient"), kMaxRenderLights, &ambient[0][0]);
         gl::Uniform3fv(program.Location("uLightPosition"), kMaxRenderLights, &position[0][0]);
         gl::Uniform3fv(program.Location("uLightDirection"), kMaxRenderLights, &direction[0][0]);

@@ -88,9 +88,13 @@ uniform vec4 uAmbient;
 uniform vec4 uMaterialDiffuse;
 uniform vec4 uMaterialAmbient;
 uniform vec4 uMaterialEmissive;
+uniform vec4 uMaterialSpecular;
+uniform float uMaterialPower;
+uniform bool uSpecularEnable;
 uniform ivec3 uMaterialSources;
 uniform int uLightType[8];
 uniform vec4 uLightDiffuse[8];
+uniform vec4 uLightSpecular[8];
 uniform vec4 uLightAmbient[8];
 uniform vec3 uLightPosition[8];
 uniform vec3 uLightDirection[8];
@@ -135,6 +139,9 @@ void main() {
         vec4 emissiveMaterial = MaterialSource(uMaterialSources.z, uMaterialEmissive);
         vec3 ambient = uAmbient.rgb;
         vec3 diffuse = vec3(0.0);
+        vec3 specular = vec3(0.0);
+        // The specular highlight looks from the eye (the view's inverse translation) to the vertex.
+        vec3 toEye = uSpecularEnable ? normalize(inverse(uView)[3].xyz - world.xyz) : vec3(0.0);
         for (int i = 0; i < 8; ++i) {
             if (uLightType[i] == 0) continue;
             vec3 toLight;
@@ -158,11 +165,15 @@ void main() {
                 }
             }
             ambient += uLightAmbient[i].rgb * attenuation;
-            diffuse += uLightDiffuse[i].rgb * max(dot(normal, toLight), 0.0) * attenuation;
+            float lambert = dot(normal, toLight);
+            diffuse += uLightDiffuse[i].rgb * max(lambert, 0.0) * attenuation;
+            if (uSpecularEnable && lambert > 0.0 && uMaterialPower > 0.0)
+                specular += uLightSpecular[i].rgb * attenuation *
+                            pow(max(dot(normal, normalize(toLight + toEye)), 0.0), uMaterialPower);
         }
         vColor0 = clamp(vec4(emissiveMaterial.rgb + ambientMaterial.rgb * ambient + diffuseMaterial.rgb * diffuse,
                              diffuseMaterial.a), 0.0, 1.0);
-        vColor1 = vec4(0.0);
+        vColor1 = vec4(clamp(uMaterialSpecular.rgb * specular, 0.0, 1.0), 0.0);
     } else {
         vColor0 = inColor0;
         vColor1 = inColor1;

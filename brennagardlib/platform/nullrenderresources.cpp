@@ -252,6 +252,11 @@ CRenderTexture* CNullEffect::GetTextureParameter(const char* name) const {
 
 bool CNullEffect::HasParameter(const char* name) const { return FindIndex(name) >= 0; }
 
+const char* CNullEffect::FindParameterBySemantic(const char* semantic) const {
+    const CEffectFile::SParameter* parameter = m_file.FindParameterBySemantic(semantic ? semantic : "");
+    return parameter != nullptr ? parameter->name.c_str() : nullptr;
+}
+
 bool CNullEffect::HasTechnique(const char* name) const {
     for (const auto& technique : m_file.GetTechniques())
         if (name && technique.name == name) return true;

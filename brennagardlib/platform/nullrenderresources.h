@@ -161,6 +161,7 @@ public:
     RenderResult GetFloats(const char* name, float* values, uint32_t count) const override;
     CRenderTexture* GetTextureParameter(const char* name) const override;
     bool HasParameter(const char* name) const override;
+    const char* FindParameterBySemantic(const char* semantic) const override;
     bool HasTechnique(const char* name) const override;
     RenderResult SetTechnique(const char* name) override;
     const std::string& GetTechnique() const override;

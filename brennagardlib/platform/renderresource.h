@@ -99,6 +99,9 @@ public:
     virtual RenderResult GetFloats(const char* name, float* values, uint32_t count) const = 0;
     virtual CRenderTexture* GetTextureParameter(const char* name) const = 0;
     virtual bool HasParameter(const char* name) const = 0;
+    // The name of the first parameter that carries the semantic (letter case aside), null for none; the
+    // name lives as long as the effect. Effects without semantics answer null.
+    virtual const char* FindParameterBySemantic(const char* /*semantic*/) const { return nullptr; }
 
     // Techniques by name; SetTechnique of an unknown name answers RENDERERR_INVALIDCALL.
     virtual bool HasTechnique(const char* name) const = 0;

@@ -62,6 +62,14 @@ public:
     // The world's own flags (the script's global flags); null where none are kept.
     virtual CPersistentList* GetGlobalFlags() const = 0;
 
+    // ---- Western influence ----
+    // Sets the world's western-influence-active switch.
+    virtual void SetWesternInfluenceActive(bool active) = 0;
+    // Sets the world's western-influence-complete switch (while on, every province counts as western).
+    virtual void SetWesternInfluenceComplete(bool complete) = 0;
+    // Sets the province's own western flag, then recounts the complete switch.
+    virtual void SetProvinceWestern(CProvince* province, bool western) = 0;
+
     // ---- Rebel factions ----
     // The first of the world's rebel factions of the type, or null.
     virtual CRebelFaction* FindRebelFaction(const CRebelType* type) const = 0;

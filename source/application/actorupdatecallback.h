@@ -6,11 +6,12 @@
 
 class CActorUpdateCallBack : public CKitUpdateCallback {
 public:
-    // Keeps the visibility that the instance's owner gave it (the animated models set it when they are
-    // shown or hidden).
+    // The instance is visible exactly when its animated actor is shown and its kit visibility flag set
+    // (instances without an owner keep their flag).
     void OnUpdateVisibilityFlags(CKitActorInstance& instance, float timeStep) override;
-    // Moves the instance's motion on by the time step.
+    // The animated actor pushes its transform, then the instance's motion moves on by the time step.
     void OnUpdate(CKitActorInstance& instance, float timeStep) override;
-    // The animated models draw in their batches; nothing is drawn here.
+    // The animated actor fills its bone palettes from the new pose (and measures its box when a refresh
+    // waits); the drawing itself happens in the batches.
     void OnRender(CKitActorInstance& instance, float timeStep) override;
 };

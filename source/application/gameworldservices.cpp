@@ -122,3 +122,11 @@ void CGameWorldServices::NewUnitArrived(CUnit* unit, CProvince* province) {
 }
 
 bool CGameWorldServices::IsClearing() const { return m_state.IsResetting(); }
+
+void CGameWorldServices::SetWesternInfluenceActive(bool active) { m_state.SetWesternInfluence(active); }
+
+void CGameWorldServices::SetWesternInfluenceComplete(bool complete) { m_state.SetWesternComplete(complete); }
+
+void CGameWorldServices::SetProvinceWestern(CProvince* province, bool western) {
+    m_state.SetProvinceWestern(province, western);
+}

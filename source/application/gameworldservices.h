@@ -41,6 +41,10 @@ public:
     CWar* AddWar(std::unique_ptr<CWar> war) override;
     bool IsWarNameUsed(const std::string& name) const override;
     CPersistentList* GetGlobalFlags() const override;
+    // The game state's western switches and its recount.
+    void SetWesternInfluenceActive(bool active) override;
+    void SetWesternInfluenceComplete(bool complete) override;
+    void SetProvinceWestern(CProvince* province, bool western) override;
     CRebelFaction* FindRebelFaction(const CRebelType* type) const override;
     CRebelFaction* CreateRebelFaction(const CRebelType* type) override;
     CRebelFaction* FindRebelFactionOfUnit(const CUnit* unit) const override;

@@ -142,8 +142,6 @@ std::unique_ptr<CTrigger> CCharacterStateTrigger::Make(int token) {
 
 bool CCharacterStateTrigger::IsFamilyKeyword(int token) { return FindRow(token) != nullptr; }
 
-bool CCharacterStateTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
-
 bool CCharacterStateTrigger::Evaluate(const CEventScope& scope) const {
     if (!m_row) return false;
     const CCharacter* tested = scope.GetCharacterField();
@@ -159,5 +157,5 @@ bool CCharacterStateTrigger::Evaluate(const CEventScope& scope) const {
 
 std::string CCharacterStateTrigger::Describe(const CEventScope&, bool negate, int) const {
     if (!m_row) return std::string();
-    return LocalizeKey(negate == m_value ? m_row->m_failKey : m_row->m_passKey) + "\n";
+    return DescribeYesNo(negate, m_row->m_passKey, m_row->m_failKey);
 }

@@ -47,9 +47,8 @@ CToken ValueToken(const CParser& parser, EKeywordForm form) {
             return index;
         }
         case EKeywordForm::TROOP:
-            // The troop class takes the key; handing it the value as its share (clamped to 0..1) comes
-            // with the class.
-            return parser.GetKeyToken();
+            // The troop class knows its troop type from the keyword its maker was given; it takes the
+            // value as its share.
         case EKeywordForm::BLOCK:
         case EKeywordForm::VALUE:
             break;

@@ -16,7 +16,7 @@ enum class EKeywordForm : uint8_t {
     BLOCK,     // a braced block: the object's Read
     VALUE,     // a plain value: the object's SetValue
     RELIGION,  // a religion name, handed to SetValue as an integer token of the religion's index
-    TROOP,     // SetValue receives the key itself (the value is the troop share)
+    TROOP,     // a troop share: the maker receives the keyword (the troop type), SetValue the value
 };
 
 // One keyword: its token, its reading form and the maker of its class. A keyword whose class is not
@@ -58,8 +58,8 @@ void LogWrongForm(const char* family, const CParser& parser, bool wantsBlock);
 // True when the statement has the value the form takes: a braced block, or "=" and one token. Otherwise
 // logs the wrong form and skips the value whole.
 bool TakeForm(const char* family, CParser& parser, EKeywordForm form);
-// The token a value form hands to SetValue: the value token; the key token (troop form); an integer
-// token of the value's religion index (religion form).
+// The token a value form hands to SetValue: the value token (value and troop forms); an integer token of
+// the value's religion index (religion form).
 CToken ValueToken(const CParser& parser, EKeywordForm form);
 
 }  // namespace keywordreading

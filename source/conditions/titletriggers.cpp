@@ -245,14 +245,14 @@ std::string CTierTrigger::Describe(const CEventScope& scope, bool negate, int) c
 // ---- has_law ----
 
 bool CHasLawTrigger::SetValue(CToken token) {
-    m_name = token.GetText();
+    m_name.Set(token);
     return true;
 }
 
 bool CHasLawTrigger::Evaluate(const CEventScope& scope) const {
     // Looked up at each asking: the laws are read with the decisions, which may name one another.
-    const CLaw* law = CLawTable::FindValid(m_name);
-    if (!law) return false;
+    const CLaw* law = CLawTable::FindValid(m_name.Get());
+    if (!m_name.Check(law != nullptr, "law")) return false;
     const CLandedTitle* title = scope.GetTitle();
     const CCharacter* character = scope.GetCharacterField();
     if (!IsValidTitle(title) && IsValidCharacter(character))
@@ -265,8 +265,8 @@ bool CHasLawTrigger::Evaluate(const CEventScope& scope) const {
 }
 
 std::string CHasLawTrigger::Describe(const CEventScope&, bool negate, int) const {
-    return LocalizeKey(negate ? "DOES_NOT_HAVE_LAW" : "HAS_LAW") + "'\xA7Y" + LocalizeKey(m_name + "_title") +
-           "\xA7W'\n";
+    return LocalizeKey(negate ? "DOES_NOT_HAVE_LAW" : "HAS_LAW") + "'\xA7Y" +
+           LocalizeKey(m_name.Get() + "_title") + "\xA7W'\n";
 }
 
 // ---- kinds of titles and realms ----
@@ -276,8 +276,6 @@ CTitleKindTrigger::CTitleKindTrigger(int token) : m_row(FindFamilyRow(KIND_ROWS,
 std::unique_ptr<CTrigger> CTitleKindTrigger::Make(int token) {
     return std::unique_ptr<CTrigger>(new CTitleKindTrigger(token));
 }
-
-bool CTitleKindTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
 
 bool CTitleKindTrigger::Evaluate(const CEventScope& scope) const {
     if (!m_row) return false;
@@ -301,5 +299,5 @@ bool CTitleKindTrigger::Evaluate(const CEventScope& scope) const {
 
 std::string CTitleKindTrigger::Describe(const CEventScope&, bool negate, int) const {
     if (!m_row) return std::string();
-    return LocalizeKey(negate == m_value ? m_row->m_failKey : m_row->m_passKey) + "\n";
+    return DescribeYesNo(negate, m_row->m_passKey, m_row->m_failKey);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "source/conditions/deferredname.h"
 #include "source/conditions/trigger.h"
 
 class CJobTitle;
@@ -110,7 +111,8 @@ private:
 };
 
 // has_law = NAME: the law is in force in the scope's title, else in the primary title of the scope's
-// character's employer, else in the county of the scope's province.
+// character's employer, else in the county of the scope's province. A name that names no law is false
+// (logged once with the statement's file and line).
 class CHasLawTrigger : public CTrigger {
 public:
     bool SetValue(CToken token) override;
@@ -118,21 +120,19 @@ public:
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
 
 private:
-    std::string m_name;
+    CDeferredName m_name{"trigger"};
 };
 
 // The yes/no conditions on the kind of a title or a realm (is_primary_holder_title,
 // is_primary_type_title, is_landless_type_title, is_feudal, is_republic, is_theocracy): one family.
-class CTitleKindTrigger : public CTrigger {
+class CTitleKindTrigger : public CYesNoTrigger {
 public:
     explicit CTitleKindTrigger(int token);
     static std::unique_ptr<CTrigger> Make(int token);
 
-    bool SetValue(CToken token) override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
 
 private:
     const STitleKindRow* m_row;
-    bool m_value = false;
 };

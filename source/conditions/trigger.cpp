@@ -266,3 +266,11 @@ void CNotTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, boo
     for (const std::unique_ptr<CTrigger>& child : m_children)
         child->CollectAIGoals(agent, scope, !negate, weight);
 }
+
+// ---- yes/no leaves ----
+
+bool CYesNoTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
+
+std::string CYesNoTrigger::DescribeYesNo(bool negate, const char* passKey, const char* failKey) const {
+    return LocalizeKey(negate == m_value ? failKey : passKey) + "\n";
+}

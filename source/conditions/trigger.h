@@ -140,6 +140,21 @@ protected:
     bool m_this = false;
 };
 
+// A leaf condition whose right-hand side is yes or no (SetBoolValue, a scope word sets its flag): the
+// shape of the yes/no families. Its line is the pass text, or the fail text when the negation equals
+// the value.
+class CYesNoTrigger : public CTrigger {
+public:
+    bool SetValue(CToken token) override;
+    bool GetValue() const { return m_value; }
+
+protected:
+    // The text of the pass or fail key as above, followed by a line break.
+    std::string DescribeYesNo(bool negate, const char* passKey, const char* failKey) const;
+
+    bool m_value = false;
+};
+
 // The and block (keywords and, hidden_tooltip) and the root block of every owner's condition member:
 // true when every child holds (an empty block is true); stops at the first false child.
 class CAndTrigger : public CTrigger {

@@ -29,15 +29,13 @@ std::string FullName(const CCharacter* character) {
 
 // ---- war ----
 
-bool CWarTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
-
 bool CWarTrigger::Evaluate(const CEventScope& scope) const {
     const CCharacter* character = scope.GetCharacterField();
     return IsValidCharacter(character) && character->IsAtWar() == m_value;
 }
 
 std::string CWarTrigger::Describe(const CEventScope&, bool negate, int) const {
-    return LocalizeKey(negate == m_value ? "ATPEACE" : "ATWAR") + "\n";
+    return DescribeYesNo(negate, "ATWAR", "ATPEACE");
 }
 
 // ---- war_with, alliance_with ----

@@ -11,14 +11,10 @@
 class CRebelType;
 
 // war = yes|no: the scope's character's clan has enemies.
-class CWarTrigger : public CTrigger {
+class CWarTrigger : public CYesNoTrigger {
 public:
-    bool SetValue(CToken token) override;
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
-
-private:
-    bool m_value = false;
 };
 
 // war_with = KEY|scope word and alliance_with = KEY|scope word: the scope's character is hostile to, or

@@ -65,8 +65,6 @@ int32_t GetMonthIndex(CDate date) {
 // ---- year, month, difficulty ----
 
 bool CIntWorldTrigger::SetValue(CToken token) { return SetIntValue(token, m_value); }
-bool CBoolWorldTrigger::SetValue(CToken token) { return SetBoolValue(token, m_value); }
-
 bool CYearTrigger::Evaluate(const CEventScope&) const { return GetWholeYears(GetWorldDate()) >= m_value; }
 
 std::string CYearTrigger::Describe(const CEventScope&, bool negate, int) const {

@@ -56,15 +56,12 @@ public:
 };
 
 // A yes/no condition with a pass and a fail text: the fail text when negate equals the value.
-class CBoolWorldTrigger : public CTrigger {
+class CBoolWorldTrigger : public CYesNoTrigger {
 public:
-    bool SetValue(CToken token) override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
-    bool GetValue() const { return m_value; }
 
 protected:
     CBoolWorldTrigger(const char* passKey, const char* failKey) : m_passKey(passKey), m_failKey(failKey) {}
-    bool m_value = false;
 
 private:
     const char* m_passKey;

@@ -67,15 +67,15 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_CREATE_CLAN, EKeywordForm::BLOCK, nullptr},    // CCreateClanEffect
     {TOKEN_CREATE_REVOLT, EKeywordForm::VALUE, nullptr},  // CCreateRevoltEffect
     {TOKEN_CULTURE, EKeywordForm::VALUE, &CCultureEffect::Make},
-    {TOKEN_DEATH, EKeywordForm::VALUE, nullptr},                     // CDeathEffect
-    {TOKEN_DYNASTY, EKeywordForm::VALUE, nullptr},                   // CDynastyEffect
-    {TOKEN_END_WAR, EKeywordForm::VALUE, nullptr},                   // CEndWarEffect
-    {TOKEN_EXECUTE_PLOT, EKeywordForm::VALUE, nullptr},              // CExecutePlotEffect
-    {TOKEN_FAMILY, EKeywordForm::VALUE, nullptr},                    // CDynastyEffect
-    {TOKEN_GAIN_ALL_OCCUPIED_TITLES, EKeywordForm::VALUE, nullptr},  // CGainAllOccupiedTitlesEffect
+    {TOKEN_DEATH, EKeywordForm::VALUE, nullptr},         // CDeathEffect
+    {TOKEN_DYNASTY, EKeywordForm::VALUE, nullptr},       // CDynastyEffect
+    {TOKEN_END_WAR, EKeywordForm::VALUE, nullptr},       // CEndWarEffect
+    {TOKEN_EXECUTE_PLOT, EKeywordForm::VALUE, nullptr},  // CExecutePlotEffect
+    {TOKEN_FAMILY, EKeywordForm::VALUE, nullptr},        // CDynastyEffect
+    {TOKEN_GAIN_ALL_OCCUPIED_TITLES, EKeywordForm::VALUE, &CGainAllOccupiedTitlesEffect::Make},
     {TOKEN_GAIN_TITLE, EKeywordForm::VALUE, &CGainTitleEffect::Make},
     {TOKEN_GENERATE_RANDOM_COURTIERS, EKeywordForm::VALUE, nullptr},  // CGenerateRandomCourtiersEffect
-    {TOKEN_GIVE_JOB_TITLE, EKeywordForm::VALUE, nullptr},             // CGiveJobTitleEffect
+    {TOKEN_GIVE_JOB_TITLE, EKeywordForm::VALUE, &CGiveJobTitleEffect::Make},
     {TOKEN_GRANT_TITLE, EKeywordForm::VALUE, &CGainTitleEffect::Make},
     {TOKEN_HEALTH, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_HEAVY_INFANTRY, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
@@ -124,7 +124,7 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_REMOVE_PROVINCE_MODIFIER, EKeywordForm::VALUE,
      &MakeKeyword<CEffect, CRemoveProvinceModifierEffect>},
     {TOKEN_REMOVE_SPOUSE, EKeywordForm::VALUE, nullptr},  // CRemoveSpouseEffect
-    {TOKEN_REMOVE_TITLE, EKeywordForm::VALUE, nullptr},   // CRemoveTitleEffect
+    {TOKEN_REMOVE_TITLE, EKeywordForm::VALUE, &CRemoveTitleEffect::Make},
     {TOKEN_REMOVE_TRAIT, EKeywordForm::VALUE, &CRemoveTraitEffect::Make},
     {TOKEN_REVEAL_PLOT, EKeywordForm::VALUE, nullptr},             // CRevealPlotEffect
     {TOKEN_REVERSE_BACK_PLOT, EKeywordForm::VALUE, nullptr},       // CBackPlotEffect
@@ -135,11 +135,11 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_REVOLT_RISK, EKeywordForm::VALUE, &CRevoltRiskEffect::Make},
     {TOKEN_SET_CHARACTER_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetCharacterFlagEffect>},
     {TOKEN_SET_CROWN_CITY_CHARTERS_ONLY, EKeywordForm::VALUE, nullptr},  // CSetCrownCityChartersOnlyEffect
-    {TOKEN_SET_DEFACTO_LIEGE, EKeywordForm::VALUE, nullptr},             // CSetDefactoLiegeEffect
+    {TOKEN_SET_DEFACTO_LIEGE, EKeywordForm::VALUE, &CSetDefactoLiegeEffect::Make},
     {TOKEN_SET_GLOBAL_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetGlobalFlagEffect>},
     {TOKEN_SET_HEREDITARY_JOB, EKeywordForm::BLOCK, &CSetHereditaryJobEffect::Make},
-    {TOKEN_SET_INVESTITURE, EKeywordForm::VALUE, nullptr},  // CSetInvestitureEffect
-    {TOKEN_SET_NAME, EKeywordForm::BLOCK, nullptr},         // CSetNameEffect
+    {TOKEN_SET_INVESTITURE, EKeywordForm::VALUE, &CSetInvestitureEffect::Make},
+    {TOKEN_SET_NAME, EKeywordForm::BLOCK, nullptr},  // CSetNameEffect
     {TOKEN_SET_PROVINCE_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetProvinceFlagEffect>},
     {TOKEN_SET_PROVINCE_OWNER, EKeywordForm::VALUE, &CSetProvinceOwnerEffect::Make},
     {TOKEN_SET_THE_KINGS_PEACE, EKeywordForm::VALUE, nullptr},  // CSetTheKingsPeaceEffect
@@ -153,8 +153,8 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_WAR_EXHAUSTION, EKeywordForm::VALUE, nullptr},  // CWarExhaustionEffect
     {TOKEN_WARELEPHANT, EKeywordForm::VALUE, nullptr},     // CTroopTypeEffect
     {TOKEN_WEALTH, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
-    {TOKEN_WESTERN, EKeywordForm::VALUE, nullptr},           // CWesternEffect
-    {TOKEN_WESTERN_COMPLETE, EKeywordForm::VALUE, nullptr},  // CWesternCompleteEffect
+    {TOKEN_WESTERN, EKeywordForm::VALUE, &CWesternEffect::Make},
+    {TOKEN_WESTERN_COMPLETE, EKeywordForm::VALUE, &CWesternCompleteEffect::Make},
 };
 
 // Any key that is no effect keyword and has a block is a change of scope: a scope keyword, a province

@@ -223,3 +223,33 @@ std::string CRevoltRiskEffect::GetTooltipLine(CEventScope& scope) const {
     if (!FlaggedProvince(*this, scope)) return std::string();
     return GetValueTooltip(scope, "REVOLTRISK_EFFECT");
 }
+
+// ---- western influence ----
+
+std::unique_ptr<CEffect> CWesternEffect::Make(int /*token*/) { return std::make_unique<CWesternEffect>(); }
+
+void CWesternEffect::Execute(CEventScope& scope) const {
+    CWorldLists* world = GetWorldLists();
+    if (!world) return;
+    world->SetWesternInfluenceActive(m_value);
+    if (CProvince* province = FlaggedProvince(*this, scope)) world->SetProvinceWestern(province, m_value);
+}
+
+std::string CWesternEffect::GetTooltip(CEventScope& scope) const {
+    const CProvince* province = FlaggedProvince(*this, scope);
+    CInternationalizedText text(m_value ? "WESTERN_INFLUENCE" : "WESTERN_INFLUENCE_NO");
+    text.AddString("PROV", province ? LocalizeKey(province->GetName()) : std::string());
+    return text.GetString(GetLocalizationContext());
+}
+
+std::unique_ptr<CEffect> CWesternCompleteEffect::Make(int /*token*/) {
+    return std::make_unique<CWesternCompleteEffect>();
+}
+
+void CWesternCompleteEffect::Execute(CEventScope& /*scope*/) const {
+    if (CWorldLists* world = GetWorldLists()) world->SetWesternInfluenceComplete(m_value);
+}
+
+std::string CWesternCompleteEffect::GetTooltip(CEventScope& /*scope*/) const {
+    return LocalizeKey("WESTERN_INFLUENCE_COMPLETE") + ": " + LocalizeKey(m_value ? "YES" : "NO");
+}

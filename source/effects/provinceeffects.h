@@ -88,3 +88,22 @@ public:
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
+
+// western = yes|no|scope word: the world's western influence becomes active (or not), the flagged province
+// (the scope's own without a flag) takes the western flag and the world recounts whether the west is
+// complete. Without a province only the world's switch changes.
+class CWesternEffect : public CBoolValueEffect {
+public:
+    static std::unique_ptr<CEffect> Make(int token);
+    void Execute(CEventScope& scope) const override;
+    std::string GetTooltip(CEventScope& scope) const override;
+};
+
+// western_complete = yes|no: the world's western influence is complete (every province counts as
+// western) or not, until the next western effect recounts it.
+class CWesternCompleteEffect : public CBoolValueEffect {
+public:
+    static std::unique_ptr<CEffect> Make(int token);
+    void Execute(CEventScope& scope) const override;
+    std::string GetTooltip(CEventScope& scope) const override;
+};

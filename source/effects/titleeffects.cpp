@@ -18,6 +18,7 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/law.h"
 #include "source/titles/lawtable.h"
+#include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
 
 namespace {
@@ -100,17 +101,13 @@ std::unique_ptr<CEffect> CLawEffect::Make(int token) {
 }
 
 bool CLawEffect::SetValue(const CToken& value) {
-    m_name = value.GetText();
-    m_place = CValuePlace::Describe();
+    m_name.Set(value);
     return true;
 }
 
 CLaw* CLawEffect::FindLaw() const {
-    CLaw* law = CLawTable::FindValid(m_name);
-    if (!law && !m_reported) {
-        m_reported = true;
-        Log("effect", __LINE__, LOGCAT_ERROR) << "Unknown law '" << m_name << "' in " << m_place << std::endl;
-    }
+    CLaw* law = CLawTable::FindValid(m_name.Get());
+    m_name.Check(law != nullptr, "law");
     return law;
 }
 
@@ -181,4 +178,197 @@ std::string CSetProvinceOwnerEffect::GetTooltipLine(CEventScope& /*scope*/) cons
     const CProvince* province = FindWorldProvince(m_value);
     if (!province) return std::string();
     return LocalizeKey("GRANT_PROVINCE") + " " + LocalizeKey(province->GetName()) + "\n";
+}
+
+// ---- give_job_title ----
+
+namespace {
+
+// The scope's valid character; null without one (the null character is never changed).
+CCharacter* ScopeCharacter(const CEventScope& scope) {
+    CCharacter* character = scope.GetCharacter();
+    return character && character->IsValid() ? character : nullptr;
+}
+
+// The text of the key with one named value, followed by a line break.
+std::string LocalizeKeyWith(const char* key, const char* name, const std::string& value) {
+    CInternationalizedText text(key);
+    text.AddString(name, value);
+    return text.GetString(GetLocalizationContext()) + "\n";
+}
+
+std::string CharacterName(const CCharacter* character) {
+    return character ? character->GetFullName() : GetNullCharacter()->GetFullName();
+}
+
+}  // namespace
+
+std::unique_ptr<CEffect> CGiveJobTitleEffect::Make(int /*token*/) {
+    return std::make_unique<CGiveJobTitleEffect>();
+}
+
+bool CGiveJobTitleEffect::SetValue(const CToken& value) {
+    m_key.Set(value);
+    return true;
+}
+
+CJobTitle* CGiveJobTitleEffect::FindJob() const {
+    CJobTitle* job = GetTitleDatabase()->GetJobTitle(m_key.Get());
+    return m_key.Check(job->IsValid(), "job title") ? job : nullptr;
+}
+
+void CGiveJobTitleEffect::Execute(CEventScope& scope) const {
+    CJobTitle* job = FindJob();
+    CCharacter* character = ScopeCharacter(scope);
+    if (!job || !character) return;
+    if (character->CanBeGrantedTitle(job, character->GetHost(), true)) character->SetJobTitle(job);
+}
+
+std::string CGiveJobTitleEffect::GetTooltipLine(CEventScope& scope) const {
+    const CJobTitle* job = FindJob();
+    if (!job) return std::string();
+    return LocalizeKeyWithArgs("GIVE_TITLE_EFFECT", "CHAR", CharacterName(ScopeCharacter(scope)), "TITLE",
+                               job->GetLocalizedName());
+}
+
+// ---- remove_title ----
+
+std::unique_ptr<CEffect> CRemoveTitleEffect::Make(int /*token*/) {
+    return std::make_unique<CRemoveTitleEffect>();
+}
+
+bool CRemoveTitleEffect::SetValue(const CToken& value) {
+    m_key.Set(value);
+    return true;
+}
+
+void CRemoveTitleEffect::Execute(CEventScope& scope) const {
+    const CTitleDatabase* titles = GetTitleDatabase();
+    CCharacter* character = ScopeCharacter(scope);
+    if (titles->GetJobTitle(m_key.Get())->IsValid()) {
+        // The key only chooses the branch: whatever job he holds goes.
+        if (character && character->GetJobTitle()->IsValid()) character->RemoveJobTitle(true);
+        return;
+    }
+    if (CMinorTitle* minor = titles->GetMinorTitle(m_key.Get()); minor->IsValid()) {
+        if (character) character->RemoveMinorTitle(minor, true);
+        return;
+    }
+    CLandedTitle* landed = titles->GetLandedTitle(m_key.Get());
+    if (!m_key.Check(landed->IsValid(), "title")) return;
+    if (landed->GetHolder()->IsValid()) landed->SetHolder(GetNullCharacter(), true, true, true);
+}
+
+std::string CRemoveTitleEffect::GetTooltipLine(CEventScope& scope) const {
+    const CTitleDatabase* titles = GetTitleDatabase();
+    std::string name;
+    if (const CJobTitle* job = titles->GetJobTitle(m_key.Get()); job->IsValid()) {
+        name = job->GetLocalizedName();
+    } else if (const CMinorTitle* minor = titles->GetMinorTitle(m_key.Get()); minor->IsValid()) {
+        name = minor->GetLocalizedName();
+    } else if (const CLandedTitle* landed = titles->GetLandedTitle(m_key.Get()); landed->IsValid()) {
+        name = landed->GetName();
+    } else {
+        return std::string();
+    }
+    return LocalizeKeyWithArgs("REMOVE_TITLE_EFFECT", "CHAR", CharacterName(ScopeCharacter(scope)), "TITLE",
+                               name);
+}
+
+// ---- the landed title value form ----
+
+bool CLandedTitleValueEffect::SetValue(const CToken& value) {
+    if (CEffect::SetValue(value)) return true;
+    m_key.Set(value);
+    m_named = true;
+    return true;
+}
+
+CLandedTitle* CLandedTitleValueEffect::FindTitle() const {
+    if (!m_named) return nullptr;
+    CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(m_key.Get());
+    return m_key.Check(title->IsValid(), "landed title") ? title : nullptr;
+}
+
+// ---- gain_all_occupied_titles ----
+
+std::unique_ptr<CEffect> CGainAllOccupiedTitlesEffect::Make(int /*token*/) {
+    return std::make_unique<CGainAllOccupiedTitlesEffect>();
+}
+
+CLandedTitle* CGainAllOccupiedTitlesEffect::ChooseTitle(const CEventScope& scope) const {
+    const CCharacter* named = GetTargetCharacter(scope);
+    CLandedTitle* title = named->IsValid() ? named->GetDemesne().GetPrimaryTitle() : FindTitle();
+    return title && title->IsValid() ? title : nullptr;
+}
+
+void CGainAllOccupiedTitlesEffect::Execute(CEventScope& scope) const {
+    CLandedTitle* title = ChooseTitle(scope);
+    CCharacter* character = ScopeCharacter(scope);
+    if (title && character && title->GetHolder() != character) title->SetHolder(character, true, true, true);
+}
+
+std::string CGainAllOccupiedTitlesEffect::GetTooltipLine(CEventScope& scope) const {
+    const CLandedTitle* title = ChooseTitle(scope);
+    if (!title) return std::string();
+    return LocalizeKeyWith("GAIN_ALL_OCCUPIED_TITLES_EFFECT", "HOLDER",
+                           "\xA7Y" + title->GetHolder()->GetFullName() + "\xA7W");
+}
+
+// ---- set_defacto_liege ----
+
+std::unique_ptr<CEffect> CSetDefactoLiegeEffect::Make(int /*token*/) {
+    return std::make_unique<CSetDefactoLiegeEffect>();
+}
+
+CCharacter* CSetDefactoLiegeEffect::ChooseLiege(const CEventScope& scope, CCharacter*& vassal) const {
+    // The scopes' own character fields, without the title holder or province owner they stand for.
+    CCharacter* liege = IsRootFlag()   ? scope.GetRoot().GetCharacterField()
+                        : IsFromFlag() ? scope.GetFrom().GetCharacterField()
+                        : IsPrevFlag() ? scope.GetPrev().GetCharacterField()
+                        : IsThisFlag() ? scope.GetCharacterField()
+                                       : nullptr;
+    if (!liege) {
+        const CLandedTitle* title = FindTitle();
+        liege = title ? title->GetHolder() : nullptr;
+    }
+    vassal = ScopeCharacter(scope);
+    if (!vassal || !liege || !liege->IsValid()) return nullptr;
+    // A character without a death date never counts as dead.
+    if (!vassal->IsLiving() || !liege->IsLiving()) return nullptr;
+    return liege;
+}
+
+void CSetDefactoLiegeEffect::Execute(CEventScope& scope) const {
+    CCharacter* vassal = nullptr;
+    if (CCharacter* liege = ChooseLiege(scope, vassal)) vassal->SetLiege(liege);
+}
+
+std::string CSetDefactoLiegeEffect::GetTooltipLine(CEventScope& scope) const {
+    CCharacter* vassal = nullptr;
+    const CCharacter* liege = ChooseLiege(scope, vassal);
+    if (!liege) return std::string();
+    if (liege == vassal) return LocalizeKey("BECOMES_INDEPENDENT_EFFECT") + "\n";
+    return LocalizeKeyWith("BECOMES_LIEGE_EFFECT", "LIEGE", "\xA7Y" + liege->GetFullName() + "\xA7W");
+}
+
+// ---- set_investiture ----
+
+std::unique_ptr<CEffect> CSetInvestitureEffect::Make(int /*token*/) {
+    return std::make_unique<CSetInvestitureEffect>();
+}
+
+bool CSetInvestitureEffect::SetValue(const CToken& value) {
+    // Any other word is free investiture.
+    m_crown = value.GetType() == TOKEN_KING;
+    m_church = value.GetType() == TOKEN_HEAD;
+    return true;
+}
+
+void CSetInvestitureEffect::Execute(CEventScope& scope) const {
+    if (CLandedTitle* title = ScopeTitle(scope)) title->SetInvestiture(m_crown, m_church);
+}
+
+std::string CSetInvestitureEffect::GetTooltipLine(CEventScope& /*scope*/) const {
+    return LocalizeKey(m_crown ? "CROWN_INVESTITURE" : m_church ? "CHURCH_INVESTITURE" : "FREE_INVESTITURE");
 }

@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "source/conditions/deferredname.h"
 #include "source/effects/valueeffect.h"
 
+class CJobTitle;
+class CLandedTitle;
 class CLaw;
 
 // inherit_title, grant_title and gain_title: the scope's title goes to the character a scope word names,
@@ -55,10 +58,7 @@ public:
     CLaw* FindLaw() const;
 
 private:
-    std::string m_name;
-    std::string m_place;
-    // Whether the unknown name was logged; effects run on the main thread only.
-    mutable bool m_reported = false;
+    CDeferredName m_name{"effect"};
     bool m_add;
 };
 
@@ -83,4 +83,88 @@ public:
     static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
+};
+
+// give_job_title = KEY: the scope's character takes the job title when his host may grant it to him
+// (its allow block skipped). The line names the job whenever the key names one, granted or not.
+class CGiveJobTitleEffect : public CEffect {
+public:
+    static std::unique_ptr<CEffect> Make(int token);
+    bool SetValue(const CToken& value) override;
+    void Execute(CEventScope& scope) const override;
+    std::string GetTooltipLine(CEventScope& scope) const override;
+
+private:
+    // The valid job title of the key; null (logged once) when none has it.
+    CJobTitle* FindJob() const;
+
+    CDeferredName m_key{"effect"};
+};
+
+// remove_title = KEY: the key is looked up as a job, then a minor, then a landed title. A job key takes
+// whatever job the scope's character holds from him, a minor title leaves him, and a landed title falls
+// vacant whoever holds it.
+class CRemoveTitleEffect : public CEffect {
+public:
+    static std::unique_ptr<CEffect> Make(int token);
+    bool SetValue(const CToken& value) override;
+    void Execute(CEventScope& scope) const override;
+    std::string GetTooltipLine(CEventScope& scope) const override;
+
+private:
+    CDeferredName m_key{"effect"};
+};
+
+// The right-hand side of a scope word or a landed title key. An unknown key is logged (once) with the
+// statement's place and names no title.
+class CLandedTitleValueEffect : public CEffect {
+public:
+    bool SetValue(const CToken& value) override;
+
+protected:
+    // The valid title of the key; null for a scope word or a key that names none.
+    CLandedTitle* FindTitle() const;
+
+private:
+    CDeferredName m_key{"effect"};
+    bool m_named = false;
+};
+
+// gain_all_occupied_titles = scope word|KEY: the scope's character takes the named title, or the primary
+// title of the character the scope word names.
+class CGainAllOccupiedTitlesEffect : public CLandedTitleValueEffect {
+public:
+    static std::unique_ptr<CEffect> Make(int token);
+    void Execute(CEventScope& scope) const override;
+    std::string GetTooltipLine(CEventScope& scope) const override;
+
+private:
+    CLandedTitle* ChooseTitle(const CEventScope& scope) const;
+};
+
+// set_defacto_liege = scope word|KEY: the scope's character serves the character field of the named scope
+// (root, from, prev, this, taken as they are) or the named title's holder; naming himself makes him
+// independent. Nothing changes when either is dead.
+class CSetDefactoLiegeEffect : public CLandedTitleValueEffect {
+public:
+    static std::unique_ptr<CEffect> Make(int token);
+    void Execute(CEventScope& scope) const override;
+    std::string GetTooltipLine(CEventScope& scope) const override;
+
+private:
+    // The new liege when both he and the scope's character are valid and living; null otherwise.
+    CCharacter* ChooseLiege(const CEventScope& scope, CCharacter*& vassal) const;
+};
+
+// set_investiture = king|head|other: the scope's title takes crown, church or free investiture.
+class CSetInvestitureEffect : public CEffect {
+public:
+    static std::unique_ptr<CEffect> Make(int token);
+    bool SetValue(const CToken& value) override;
+    void Execute(CEventScope& scope) const override;
+    std::string GetTooltipLine(CEventScope& scope) const override;
+
+private:
+    bool m_crown = false;
+    bool m_church = false;
 };

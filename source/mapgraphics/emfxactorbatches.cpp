@@ -17,23 +17,10 @@ using namespace platform;
 
 namespace {
 
-struct SActorBatch {
-    CEMFXActorType* m_type = nullptr;
-    std::vector<CEMFXActorObject*> m_instances;
-};
+using SActorBatch = CActorBatchList<CEMFXActorObject>::SBatch;
 
-// Never destroyed: an application held by a static owner destroys its actor instances at the process's
-// exit, and each instance then leaves its batch, possibly after the function statics made later than
-// that owner are gone.
-std::vector<SActorBatch>& Batches() {
-    static std::vector<SActorBatch>* batches = new std::vector<SActorBatch>;
-    return *batches;
-}
-
-SActorBatch* FindBatch(int16_t index) {
-    std::vector<SActorBatch>& batches = Batches();
-    if (index < 0 || index >= static_cast<int16_t>(batches.size())) return nullptr;
-    return &batches[index];
+CActorBatchList<CEMFXActorObject>* Batches(const CGraphics* graphics) {
+    return FindActorBatchList<CEMFXActorObject>(graphics);
 }
 
 // Sets the binding's per-instance parameters and draws it once for the instance.
@@ -89,15 +76,8 @@ void DrawBatch(const SActorBatch& batch, CGraphics& graphics, CRenderDevice& dev
             const void* lastOwner = nullptr;
             for (CEMFXActorObject* instance : batch.m_instances) {
                 if (!instance->IsShown()) continue;
-                const char* light = binding->m_parameters[ACTOR_LIGHT_DIRECTION];
-                if (light != nullptr && instance->GetOwner() != lastOwner) {
-                    lastOwner = instance->GetOwner();
-                    const CScene* scene = static_cast<const CScene*>(lastOwner);
-                    if (scene != nullptr && !scene->GetLights().empty()) {
-                        const SRenderVector& direction = scene->GetLights().front()->GetDirection();
-                        effect->SetFloatArray(light, &direction.x, 3);
-                    }
-                }
+                if (const char* light = binding->m_parameters[ACTOR_LIGHT_DIRECTION])
+                    SetOwnerLightDirection(*effect, light, instance->GetOwner(), lastOwner);
                 DrawInstance(*binding, *effect, graphics, device, *instance, lastFow, lastTexture);
             }
             effect->EndPass();
@@ -108,41 +88,42 @@ void DrawBatch(const SActorBatch& batch, CGraphics& graphics, CRenderDevice& dev
 
 }  // namespace
 
-int16_t AddActorBatch(CEMFXActorType* type) {
-    Batches().push_back({type, {}});
-    return static_cast<int16_t>(Batches().size() - 1);
-}
-
-void QueueActorInBatch(int16_t index, CEMFXActorObject* instance) {
-    if (SActorBatch* batch = FindBatch(index)) batch->m_instances.push_back(instance);
-}
-
-void RemoveActorFromBatch(int16_t index, CEMFXActorObject* instance) {
-    SActorBatch* batch = FindBatch(index);
-    if (batch == nullptr) return;
-    std::vector<CEMFXActorObject*>& list = batch->m_instances;
-    list.erase(std::remove(list.begin(), list.end(), instance), list.end());
-}
-
-bool HasActorBatches() {
-    for (const SActorBatch& batch : Batches())
-        if (!batch.m_instances.empty()) return true;
-    return false;
-}
-
-int32_t GetActorBatchSize(int16_t index) {
-    const SActorBatch* batch = FindBatch(index);
-    return batch != nullptr ? static_cast<int32_t>(batch->m_instances.size()) : 0;
-}
-
-void DrawActorBatches(CGraphics& graphics, CRenderDevice* device, const CCamera& camera) {
-    if (device == nullptr) return;
-    for (const SActorBatch& batch : Batches()) {
-        if (!batch.m_instances.empty() && batch.m_type != nullptr)
-            DrawBatch(batch, graphics, *device, camera);
+void SetOwnerLightDirection(CRenderEffect& effect, const char* name, const void* owner,
+                            const void*& lastOwner) {
+    if (owner == lastOwner) return;
+    lastOwner = owner;
+    const CScene* scene = static_cast<const CScene*>(owner);
+    if (scene != nullptr && !scene->GetLights().empty()) {
+        const SRenderVector& direction = scene->GetLights().front()->GetDirection();
+        effect.SetFloatArray(name, &direction.x, 3);
     }
 }
 
-void ClearActorBatches() {
-    for (SActorBatch& batch : Batches()) batch.m_instances.clear();
+int16_t AddActorBatch(CEMFXActorType* type) {
+    return AddBatchOf<CEMFXActorObject>(type->GetGraphics(), type);
+}
+
+bool QueueActorInBatch(int16_t index, CEMFXActorObject* instance) {
+    return QueueInBatchOf(instance->GetGraphics(), index, instance);
+}
+
+void RemoveActorFromBatch(int16_t index, CEMFXActorObject* instance) {
+    RemoveFromBatchOf(instance->GetGraphics(), index, instance);
+}
+
+bool HasActorBatches(const CGraphics& graphics) { return HasBatchesOf<CEMFXActorObject>(graphics); }
+
+int32_t GetActorBatchSize(const CGraphics& graphics, int16_t index) {
+    return GetBatchSizeOf<CEMFXActorObject>(graphics, index);
+}
+
+void ClearActorBatches(const CGraphics& graphics) { ClearBatchesOf<CEMFXActorObject>(graphics); }
+
+void DrawActorBatches(CGraphics& graphics, CRenderDevice* device, const CCamera& camera) {
+    const CActorBatchList<CEMFXActorObject>* batches = Batches(&graphics);
+    if (device == nullptr || batches == nullptr) return;
+    for (const SActorBatch& batch : batches->GetBatches()) {
+        if (!batch.m_instances.empty() && batch.m_type != nullptr)
+            DrawBatch(batch, graphics, *device, camera);
+    }
 }

@@ -18,6 +18,8 @@
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactorobject.h"
 #include "source/mapgraphics/emfxactorvertices.h"
+#include "source/mapgraphics/emfxanimatedactorobject.h"
+#include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/mapfatal.h"
 
 using namespace platform;
@@ -291,6 +293,11 @@ void CEMFXActorType::BindEffectHandles(CEMFXActorBinding& binding) const {
     for (int i = 0; i < ACTOR_PARAMETER_COUNT; ++i)
         binding.m_parameters[i] =
             effect != nullptr && effect->HasParameter(PARAMETER_NAMES[i]) ? PARAMETER_NAMES[i] : nullptr;
+    // The bone palette goes by its semantic, whatever the effect calls it.
+    const char* bones =
+        effect != nullptr ? effect->FindParameterBySemantic(PARAMETER_NAMES[ACTOR_BONES]) : nullptr;
+    binding.m_bonesParameter = bones != nullptr ? bones : "";
+    binding.m_parameters[ACTOR_BONES] = bones != nullptr ? binding.m_bonesParameter.c_str() : nullptr;
 }
 
 void CEMFXActorType::RebindEffects() {
@@ -298,8 +305,14 @@ void CEMFXActorType::RebindEffects() {
 }
 
 CSceneObject3D* CEMFXActorType::CreateObject() {
-    if (m_batchIndex == -1) m_batchIndex = AddActorBatch(this);
-    return new CEMFXActorObject(m_graphics, this);
+    if (!m_useAnimation) {
+        if (m_batchIndex == -1) m_batchIndex = AddActorBatch(this);
+        return new CEMFXActorObject(m_graphics, this);
+    }
+    // An animated type without an actor has nothing to clone.
+    if (m_actor == nullptr) return nullptr;
+    if (m_batchIndex == -1) m_batchIndex = AddAnimatedActorBatch(this);
+    return new CEMFXAnimatedActorObject(m_graphics, this, std::make_unique<CKitActorInstance>(*m_actor));
 }
 
 void SetActorBindingStreams(const CEMFXActorBinding& binding, CRenderDevice& device) {

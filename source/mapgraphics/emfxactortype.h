@@ -61,6 +61,8 @@ struct CEMFXActorBinding {
     bool m_hasTechnique = false;
     // The effect parameter names the binding's effect has, indexed by EActorParameter (null: absent).
     const char* m_parameters[ACTOR_PARAMETER_COUNT] = {};
+    // The name of the parameter that carries the semantic "Bones" (the bone palette), kept here.
+    std::string m_bonesParameter;
     platform::CRenderVertexBuffer* m_extraBuffer = nullptr;
     int32_t m_vertexCount = 0;
     int32_t m_triangleCount = 0;
@@ -86,15 +88,17 @@ public:
     void Unload(CGraphics& graphics) override;
     // Looks the bindings' techniques and parameters up again in the effects the cache holds now.
     void RebindEffects() override;
-    // A static instance drawn in the type's batch (the type takes a batch index at its first instance).
-    // Animated instances are not made yet: animated types make static instances too, drawn in the
-    // actor's bind pose.
+    // With use_animation an animated instance on a clone of the actor (null without an actor), else a
+    // static instance; either is drawn in the type's batch of its kind (the type takes a batch index at
+    // its first instance).
     CSceneObject3D* CreateObject() override;
     bool UsesAnimation() const override { return m_useAnimation; }
     float GetCullDistanceSquared() const override { return m_cullDistanceSquared; }
     // The instances test themselves.
     bool IsInView(const CVector3&, const CCamera*) const override { return false; }
 
+    // The graphics object that made the type (its batches are that object's).
+    CGraphics* GetGraphics() const { return m_graphics; }
     float GetScale() const { return m_scale; }
     // The motion of the name and its speed; (null, 0) when the name has none.
     std::pair<const CKitMotion*, float> GetAnimation(const std::string& name) const;

@@ -8,6 +8,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactortype.h"
+#include "source/mapgraphics/emfxanimatedbatches.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ CPersistent* MakeActorType(CGraphics& graphics) { return new CEMFXActorType(&gra
 
 CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& settings,
                              platform::CRenderSystem* system)
-    : CGraphics(window, settings, system), m_gameTypeFactory(std::make_unique<CGfxTypeFactory>()) {
+    : CGraphics(window, settings, system),
+      m_gameTypeFactory(std::make_unique<CGfxTypeFactory>()),
+      m_actorBatches(std::make_unique<SActorBatches>()) {
     g_instance = this;
     // The legacy effects stand beside the others in "legacy" folders; the game settings choose them.
     GetEffectHandler().SetLegacyMode(
@@ -46,8 +49,18 @@ CPersistent* CGameGraphics::CreateGfxType(CParser& parser, int keyId) {
     return CGraphics::CreateGfxType(parser, keyId);
 }
 
-bool CGameGraphics::HasQueuedInstances() const { return HasActorBatches(); }
+SActorBatches* FindActorBatches(const CGraphics* graphics) {
+    // While the graphics object's base part is destroyed the cast finds no game graphics object, so that
+    // instances that go then find no batches rather than batches already gone.
+    const auto* game = dynamic_cast<const CGameGraphics*>(graphics);
+    return game != nullptr ? game->m_actorBatches.get() : nullptr;
+}
+
+bool CGameGraphics::HasQueuedInstances() const {
+    return HasActorBatches(*this) || HasAnimatedActorBatches(*this);
+}
 
 void CGameGraphics::DrawQueuedInstances(CViewport& viewport) {
     DrawActorBatches(*this, GetDevice(), viewport.GetCamera());
+    DrawAnimatedActorBatches(*this, GetDevice(), viewport);
 }

@@ -6,6 +6,7 @@
 #include "brennagardlib/graphics/graphics.h"
 
 class CGfxTypeFactory;
+struct SActorBatches;
 
 // The game's subclass of the graphics object, made by the application over its main window and the
 // graphics settings. It puts the effect cache in legacy mode when the game settings' map rendering
@@ -24,7 +25,8 @@ public:
     CPersistent* CreateGfxType(CParser& parser, int keyId) override;
     // The game's factory: each game class of a ".gfx" keyword registers its creator here.
     CGfxTypeFactory& GetGameGfxTypeFactory() { return *m_gameTypeFactory; }
-    // The static actors' batches: queued when any holds an instance, drawn with the viewport's camera.
+    // The static, then the animated actors' batches: queued when any holds an instance, drawn with the
+    // viewport's camera.
     bool HasQueuedInstances() const override;
     void DrawQueuedInstances(CViewport& viewport) override;
 
@@ -32,5 +34,10 @@ public:
     static CGameGraphics* GetInstance();
 
 private:
+    friend SActorBatches* FindActorBatches(const CGraphics* graphics);
+
     std::unique_ptr<CGfxTypeFactory> m_gameTypeFactory;
+    // The batches of the actor types' instances, filled each frame and drawn by the 3D pass. They go with
+    // this object, after the map that holds the instances.
+    std::unique_ptr<SActorBatches> m_actorBatches;
 };

@@ -21,6 +21,7 @@
 #include "brennagardlib/script/parser.h"
 #include "source/map/map.h"
 #include "source/mapgraphics/emfxactorbatches.h"
+#include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/mappostprocess.h"
 #include "source/mapgraphics/maprenderer.h"
@@ -161,8 +162,9 @@ void CGraphicalMap::Update(const CViewport& view, float /*frameSeconds*/) {
     UpdateAnimationKit();
     m_queued = 0;
     for (CScene& scene : m_scenes) scene.ClearQueue();
-    // The static actors' batches are refilled by the instances found visible below.
-    ClearActorBatches();
+    // The actors' batches are refilled by the instances found visible below.
+    ClearActorBatches(m_graphics);
+    ClearAnimatedActorBatches(m_graphics);
     if (!m_camera) return;
     // The province icon sets fill their slots with the icons' per-frame half; until then only the
     // static objects stand on the map.

@@ -52,5 +52,7 @@ bool CMapStaticObject::CreateInstance(CGraphics& graphics, CScene& scene) {
     world.m[3][3] = 1.0f;
     m_object->SetWorldMatrix(world);
     m_object->SetScale(m_scale);
+    // A new scene object is hidden; a static object is drawn whenever the frame finds it in view.
+    m_object->Show();
     return true;
 }

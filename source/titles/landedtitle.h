@@ -235,6 +235,11 @@ public:
     bool HasShortName() const { return m_shortName; }
     bool HasKingInvestiture() const { return m_kingInvestiture; }
     bool HasHeadInvestiture() const { return m_headInvestiture; }
+    // Crown (king) or church (head) investiture; both false is free investiture.
+    void SetInvestiture(bool king, bool head) {
+        m_kingInvestiture = king;
+        m_headInvestiture = head;
+    }
     bool HasKingsPeace() const { return m_kingsPeace; }
     bool HasCrownCityChartersOnly() const { return m_crownCityChartersOnly; }
     int32_t GetCapital() const { return m_capital; }

@@ -78,6 +78,14 @@ TEST_F(TitleTriggersTest, AnUnknownTitleKeyTargetsNobodyAndIsLogged) {
     EXPECT_EQ(errors[0], "Unknown title-type 'c_typo' in trigger in  : 1\n");
 }
 
+TEST_F(TitleTriggersTest, AnUnknownLawIsFalseAndLoggedWithItsLine) {
+    // Mended: the name was only ever looked up, never reported.
+    EXPECT_FALSE(Holds("\n\nhas_law = crown_charterz", On(m_lord)));
+    const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Unknown law 'crown_charterz' in  : 3\n");
+}
+
 TEST_F(TitleTriggersTest, LiegeRelationsAndRealmSizes) {
     const CEventScope courtier = On(m_courtier);
     CEventScope lordFromCourtier = On(m_lord);

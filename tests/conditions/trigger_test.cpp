@@ -168,9 +168,9 @@ TEST_F(TriggerTest, BadStatementsAreLoggedWithFileAndLineAndSkippedWhole) {
     const SBadRow rows[] = {
         {"misspelt = { always = no }\nalways = yes", "Unknown trigger-type 'misspelt' in  : 1", true},
         {"always = yes\nmisspelt = no", "Unknown trigger-type 'misspelt' in  : 2", true},
-        {"has_opinion_modifier = { } always = yes", "Unknown trigger-type 'has_opinion_modifier' in  : 1",
+        {"has_opinion_modifiers = { } always = yes", "Unknown trigger-type 'has_opinion_modifiers' in  : 1",
          true},
-        {"opinion = { always = no } always = yes", "Unknown trigger-type 'opinion' in  : 1", true},
+        {"opinion_of = { always = no } always = yes", "Unknown trigger-type 'opinion_of' in  : 1", true},
         {"and = no always = no", "Trigger-type 'and' expects a block in  : 1", false},
         {"or = { and = yes } always = yes", "Trigger-type 'and' expects a block in  : 1", false},
         {"always = { always = no } always = yes", "Trigger-type 'always' expects a single value in  : 1",

@@ -86,6 +86,13 @@ const std::vector<SKeywordTexts> KEYWORDS = {
     {"revoke_law", nullptr, {"REVOKE_LAW"}},
     {"set_hereditary_job", nullptr, {"HEREDITARY_JOB_ON", "HEREDITARY_JOB_OFF"}},
     {"set_province_owner", nullptr, {"GRANT_PROVINCE"}},
+    {"give_job_title", nullptr, {"GIVE_TITLE_EFFECT"}},
+    {"remove_title", nullptr, {"REMOVE_TITLE_EFFECT"}},
+    {"gain_all_occupied_titles", nullptr, {"GAIN_ALL_OCCUPIED_TITLES_EFFECT"}},
+    {"set_defacto_liege", nullptr, {"BECOMES_INDEPENDENT_EFFECT", "BECOMES_LIEGE_EFFECT"}},
+    {"set_investiture", nullptr, {"CROWN_INVESTITURE", "CHURCH_INVESTITURE", "FREE_INVESTITURE"}},
+    {"western", nullptr, {"WESTERN_INFLUENCE", "WESTERN_INFLUENCE_NO"}},
+    {"western_complete", nullptr, {"WESTERN_INFLUENCE_COMPLETE", "YES", "NO"}},
 };
 
 // The key the keyword's family row names; null when its family keeps none.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/effects/eventscope.h"
 #include "source/map/building.h"
@@ -196,6 +197,28 @@ TEST_F(ProvinceEffectsTest, WithoutAProvinceNothingChanges) {
     EXPECT_EQ(m_provinces[0]->GetCulture(), Culture("akitsu"));
     EXPECT_EQ(m_provinces[0]->GetStoredRevoltRisk().GetRaw(), 0);
     EXPECT_EQ(Buildings(0), "");
+}
+
+TEST_F(ProvinceEffectsTest, WesternInfluenceSetsTheSwitchFlagsTheProvinceAndRecountsTheWhole) {
+    const CWorldContext* world = GetWorldContext();
+    CEventScope nowhere = effecttest::OnCharacter(m_lord);
+    Read("western = yes")->Execute(nowhere);
+    EXPECT_TRUE(world->IsWesternInfluenceActive());
+    EXPECT_FALSE(m_provinces[0]->GetWesternFlag());
+    // Provinces 1 to 5: three of five is above half.
+    for (int32_t id : {1, 2, 3}) {
+        CEventScope place = effecttest::OnProvince(id);
+        Read("western = yes")->Execute(place);
+        EXPECT_EQ(world->IsWesternInfluenceComplete(), id == 3) << id;
+    }
+    Read("western_complete = no")->Execute(nowhere);
+    EXPECT_FALSE(world->IsWesternInfluenceComplete());
+    CEventScope fourth = effecttest::OnProvince(4);
+    Read("western = no")->Execute(fourth);
+    EXPECT_FALSE(world->IsWesternInfluenceActive());
+    EXPECT_TRUE(world->IsWesternInfluenceComplete());
+    EXPECT_TRUE(m_provinces[3]->GetWesternFlag());
+    Read("western_complete = no")->Execute(nowhere);
 }
 
 }  // namespace

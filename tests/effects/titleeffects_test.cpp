@@ -11,8 +11,10 @@
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
+#include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/lawtable.h"
+#include "source/titles/titledatabase.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/effects/effectdoubles.h"
 #include "tests/support/englishtexts.h"
@@ -30,7 +32,11 @@ protected:
         CDecisionDatabase::GetInstance()->ReadFile(*TextParser(LAWS));
         gametest::UseEnglishTexts(
             "SET_TITLE_HOLDER_GRANT_EFFECT;$CHAR$ gets $TITLE$;x\nSUCCESSION_BY;by;x\n"
-            "IMPLEMENT_LAW;enact ;x\nREVOKE_LAW;repeal ;x\nGRANT_PROVINCE;owns;x\n");
+            "IMPLEMENT_LAW;enact ;x\nREVOKE_LAW;repeal ;x\nGRANT_PROVINCE;owns;x\n"
+            "GIVE_TITLE_EFFECT;$CHAR$ serves as $TITLE$;x\nREMOVE_TITLE_EFFECT;$CHAR$ loses $TITLE$;x\n"
+            "BECOMES_INDEPENDENT_EFFECT;free;x\nBECOMES_LIEGE_EFFECT;serves $LIEGE$;x\n"
+            "GAIN_ALL_OCCUPIED_TITLES_EFFECT;from $HOLDER$;x\nCROWN_INVESTITURE;crown;x\n"
+            "CHURCH_INVESTITURE;church;x\nFREE_INVESTITURE;free;x\n");
         m_lord = AddCharacter(1, "Taro");
         m_heir = AddCharacter(2, "Jiro");
         m_county = Title("c_one", 2, 1);
@@ -148,6 +154,86 @@ TEST_F(TitleEffectsTest, AProvinceOwnerIsSetOnlyForAProvinceOfTheTable) {
     // The owner himself changes nothing but still sees the line.
     EXPECT_EQ(Run("set_province_owner = 1", heir), "owns \n");
     EXPECT_EQ(m_county->GetHolder(), m_heir);
+}
+
+TEST_F(TitleEffectsTest, JobTitlesAreGivenAndTakenAndALandedTitleFallsVacantWhoeverHoldsIt) {
+    GetTitleDatabase()->ReadJobTitles(*TextParser("job_marshal = { }\njob_steward = { }\n"));
+    const CJobTitle* marshal = GetTitleDatabase()->GetJobTitle("job_marshal");
+    m_heir->SetEmployer(m_lord);
+    m_heir->SetHost(m_lord);
+    CEventScope heir = effecttest::OnCharacter(m_heir);
+    const std::string name = m_heir->GetFullName();
+    EXPECT_EQ(Run("give_job_title = job_marshal", heir), name + " serves as " + marshal->GetLocalizedName());
+    EXPECT_EQ(m_heir->GetJobTitle(), marshal);
+    // The key only chooses the job branch: whatever job he holds goes.
+    Run("remove_title = job_steward", heir);
+    EXPECT_FALSE(m_heir->GetJobTitle()->IsValid());
+    // The heir's scope vacates the lord's county.
+    EXPECT_EQ(Run("remove_title = c_one", heir), name + " loses " + m_county->GetName());
+    EXPECT_FALSE(m_county->GetHolder()->IsValid());
+    // Keys that name nothing: no line, no change, logged once with their line.
+    std::unique_ptr<CEffect> unknown =
+        CEffect::ReadBlock(*TextParser("give_job_title = job_nobody\n\nremove_title = c_nowhere"));
+    EXPECT_EQ(unknown->GetTooltip(heir), "");
+    unknown->Execute(heir);
+    EXPECT_EQ(CountLinesContaining(m_log, "Unknown job title 'job_nobody' in "), 1);
+    EXPECT_EQ(CountLinesContaining(m_log, "Unknown title 'c_nowhere' in "), 1);
+    EXPECT_EQ(CountLinesContaining(m_log, " : 3"), 1);
+    // Without a character nothing changes.
+    CEventScope nobody;
+    Run("give_job_title = job_marshal", nobody);
+    EXPECT_FALSE(GetNullCharacter()->GetJobTitle()->IsValid());
+}
+
+TEST_F(TitleEffectsTest, ADefactoLiegeIsTheNamedScopesCharacterOrTheTitlesLivingHolder) {
+    Give(Title("d_big", 3, 0), m_lord);
+    Give(Title("c_two", 2, 2), m_heir);
+    CEventScope root = effecttest::OnCharacter(m_lord);
+    CEventScope heir = effecttest::OnCharacter(m_heir);
+    heir.SetRoot(root);
+    EXPECT_EQ(Run("set_defacto_liege = root", heir), "serves \xA7Y" + m_lord->GetFullName() + "\xA7W\n");
+    EXPECT_EQ(m_heir->GetLiege(), m_lord);
+    // Naming himself reads as independence (the realm code keeps a count that names himself where he is).
+    EXPECT_EQ(Run("set_defacto_liege = this", heir), "free\n");
+    // The title's holder, unless he died.
+    CCharacter* dead = AddCharacter(3, "Saburo");
+    Give(Title("d_dead", 3, 0), dead);
+    dead->SetDeathDate(CDate("1500.1.1"));
+    EXPECT_EQ(Run("set_defacto_liege = d_dead", heir), "");
+    EXPECT_EQ(m_heir->GetLiege(), m_lord);
+    CEventScope nobody;
+    EXPECT_EQ(Run("set_defacto_liege = c_one", nobody), "");
+}
+
+TEST_F(TitleEffectsTest, TheOccupiedTitleOfTheNamedCharacterGoesToTheScopesCharacter) {
+    CEventScope from = effecttest::OnCharacter(m_lord);
+    CEventScope heir = effecttest::OnCharacter(m_heir);
+    heir.SetFrom(from);
+    EXPECT_EQ(Run("gain_all_occupied_titles = from", heir), "from \xA7Y" + m_lord->GetFullName() + "\xA7W\n");
+    EXPECT_EQ(m_county->GetHolder(), m_heir);
+    CEventScope lord = effecttest::OnCharacter(m_lord);
+    Run("gain_all_occupied_titles = c_one", lord);
+    EXPECT_EQ(m_county->GetHolder(), m_lord);
+}
+
+TEST_F(TitleEffectsTest, InvestitureIsCrownChurchOrFree) {
+    CEventScope title = TitleScope();
+    const struct {
+        const char* effect;
+        const char* line;
+        bool king;
+        bool head;
+    } cases[] = {
+        {"set_investiture = king", "crown", true, false},
+        {"set_investiture = head", "church", false, true},
+        {"set_investiture = yes", "free", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        EXPECT_EQ(Run(c.effect, title), c.line);
+        EXPECT_EQ(m_county->HasKingInvestiture(), c.king);
+        EXPECT_EQ(m_county->HasHeadInvestiture(), c.head);
+    }
 }
 
 }  // namespace

@@ -144,9 +144,10 @@ TEST_F(GfxTypeTablesTest, BadEntriesAreReportedAndTheRestIsRead) {
         const char* error;
     };
     const SCase cases[] = {
-        // A keyword of the format whose class the program lacks yet: logged as skipped, block skipped whole.
-        {"spriteTypes = { primitiveType = { name = \"T\" frame = { 1 } } spriteType = { name = \"ok\" } }",
-         "Skipped graphical type \"primitiveType\""},
+        // A keyword of the format whose class the program lacks (declared below): logged as skipped, block
+        // skipped whole.
+        {"spriteTypes = { mapMeshType = { name = \"T\" frame = { 1 } } spriteType = { name = \"ok\" } }",
+         "Skipped graphical type \"mapMeshType\""},
         // A keyword no factory knows: an error, its block skipped whole.
         {"spriteTypes = { spriteTipe = { name = \"T\" frame = { 1 } } spriteType = { name = \"ok\" } }",
          "Unexpected token: spriteTipe"},
@@ -167,6 +168,7 @@ TEST_F(GfxTypeTablesTest, BadEntriesAreReportedAndTheRestIsRead) {
         SCOPED_TRACE(c.text);
         m_graphics = nullptr;
         SetUp();
+        m_graphics->GetGfxTypeFactory().Declare(TOKEN_MAP_MESH_TYPE);
         const std::vector<std::string> errors = Read(c.text);
         std::string all;
         for (const std::string& e : errors) all += e + "|";

@@ -7,6 +7,7 @@
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guielement.h"
 #include "brennagardlib/gui/textbox.h"
+#include "brennagardlib/gui/textboxtype.h"
 
 #include "tests/gui/guitestkit.h"
 
@@ -281,6 +282,9 @@ TEST_F(GuiManagerTest, ClosedElementsAreDeletedInListOrderAndTheRestKeepTheirOrd
 }
 
 TEST_F(GuiManagerTest, ATooltipBoxIsTheGuisElementAndThereIsNoneWithoutAGui) {
+    auto type = std::make_unique<CTextBoxType>(m_graphics.get(), m_gui.get());
+    type->SetName("tip_box");
+    m_gui->AddType(std::move(type));
     const CButtonTooltip owned(m_gui.get(), "tip_box", "text", "more text", 0);
     ASSERT_NE(owned.GetBox(), nullptr);
     EXPECT_TRUE(m_gui->IsLive(owned.GetBox()));

@@ -175,7 +175,7 @@ TEST_F(GuiTypeTest, BadInputIsLoggedAndSkippedAndTheRestLoads) {
             position = { x = 70000 y = 3 }
             size = { x = 10 y = 10 }
         }
-        textBoxType = { name = "text" font = "vic_18" }
+        listBoxType = { name = "text" font = "vic_18" }
         notAType = { name = "nothing" }
         guiButtonType = { name = "twice" spriteType = "GFX_first" }
         guiButtonType = { name = "twice" spriteType = "GFX_second" }
@@ -188,7 +188,7 @@ TEST_F(GuiTypeTest, BadInputIsLoggedAndSkippedAndTheRestLoads) {
     EXPECT_EQ(leaky.GetWidth(), 10);
     EXPECT_EQ(CountLines("Skipped unknown block \"unknownThing\" in GUI type \"leaky\""), 1);
     EXPECT_EQ(CountLines("Skipped position (70000, 3) beyond 16 bits"), 1);
-    EXPECT_EQ(CountLines("Skipped GUI type \"textBoxType\" (no class for it yet)"), 1);
+    EXPECT_EQ(CountLines("Skipped GUI type \"listBoxType\" (no class for it yet)"), 1);
     EXPECT_EQ(CountLines("notAType"), 1);
     EXPECT_EQ(m_registry.Find("text"), nullptr);
     EXPECT_EQ(m_registry.Find("nothing"), nullptr);

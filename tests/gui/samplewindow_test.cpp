@@ -16,42 +16,12 @@
 namespace windowtest {
 namespace {
 
-const std::string DATA = std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/";
-
-class SampleWindowTest : public WindowTest {
+class SampleWindowTest : public SampleInterfaceTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        ASSERT_TRUE(m_graphics->ReadGfxFile(DATA + "sample_sprites.gfx"));
-        ASSERT_TRUE(m_graphics->ReadGfxFile(DATA + "sample_window.gfx"));
-        ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(DATA + "sample_window.gui"));
-        m_gui->ResolveTypes();
-        // The sprites' textures load from the game's working directory, where the files name them: a
-        // sprite is picked through its type, by its texture's size and pixels.
-        CSystem::ReleaseInstance();
-        CSystem::SetInstance(new CStopwatchFileSystem);
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
-        m_graphics->LoadAllTypes();
-        m_window = m_gui->CreateTopWindow("sample_window");
-        ASSERT_NE(m_window, nullptr);
-        m_window->Show();
-        Frame();
+        OpenSample("sample_window.gui", "sample_window");
     }
-    void TearDown() override {
-        std::filesystem::current_path(m_previous);
-        WindowTest::TearDown();
-    }
-
-    // The test clock over the real files.
-    class CStopwatchFileSystem : public CWinSystem {
-    public:
-        CClock* CreateClock() override { return new testclock::CTestStopwatch; }
-    };
-
-    std::filesystem::path m_previous;
-
-    CFixedWindow* m_window = nullptr;
 };
 
 TEST_F(SampleWindowTest, ChildrenAreFoundInAnyCaseAndPlacedFromTheirAnchors) {

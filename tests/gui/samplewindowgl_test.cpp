@@ -12,14 +12,20 @@
 
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/keyboarddevice.h"
+#include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/dragbutton.h"
+#include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 #include "tests/support/gltestwindow.h"
@@ -46,25 +52,66 @@ double LitShare(const CBitmap& shot, int left, int top, int right, int bottom) {
     return all ? static_cast<double>(lit) / all : 0.0;
 }
 
-TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
-    CGlTestWindow glWindow;
-    const std::string closed = glWindow.Open("GuiShot", "GUI screenshot", kWidth, kHeight);
-    if (!closed.empty()) GL_TEST_SKIP_OR_FAIL(closed);
-    WindowHandle window = glWindow.Get();
-    // The game's working directory, where the interface files name their textures.
-    const fs::path previous = fs::current_path();
-    fs::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
-    CSystem::SetInstance(new CWinSystem);
-    const fs::path directory = fs::temp_directory_path() / "samplewindowgl_test";
-    fs::remove_all(directory);
-    {
-        CGraphicsSettings settings;
-        settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
-        CGraphics graphics(window, settings, CreateRenderSystem(ERenderBackend::OpenGl));
-        if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
-            fs::current_path(previous);
-            GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
+// An OpenGL graphics object of the test's screen size on a window of its own, with the game's data
+// directory as the working directory (where the interface files name their textures) and the platform
+// services; screenshots of the GUI pass go to a folder of the test's own, removed at the end.
+class CGlGuiScreen {
+public:
+    explicit CGlGuiScreen(const char* name) : m_name(name), m_directory(fs::temp_directory_path() / name) {}
+    ~CGlGuiScreen() {
+        m_graphics.reset();
+        fs::remove_all(m_directory);
+        if (m_started) {
+            fs::current_path(m_previous);
+            CSystem::ReleaseInstance();
         }
+    }
+    // Empty when the screen is ready, else why the test cannot run.
+    std::string Start() {
+        const std::string closed = m_window.Open(m_name, m_name, kWidth, kHeight);
+        if (!closed.empty()) return closed;
+        m_started = true;
+        m_previous = fs::current_path();
+        fs::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
+        CSystem::SetInstance(new CWinSystem);
+        fs::remove_all(m_directory);
+        m_settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
+        m_graphics = std::make_unique<CGraphics>(m_window.Get(), m_settings,
+                                                 CreateRenderSystem(ERenderBackend::OpenGl));
+        if (!m_graphics->HasDevice() || m_graphics->GetDevice()->GetBackend() != ERenderBackend::OpenGl) {
+            return "no OpenGL 3.3 core device on this display";
+        }
+        return std::string();
+    }
+    CGraphics& Graphics() { return *m_graphics; }
+    // Draws the GUI pass and reads back its screenshot.
+    void Shoot(CBitmap& shot) {
+        m_graphics->BeginScene(true);
+        m_graphics->RenderGui(false);
+        m_graphics->EndScene();
+        const std::string path = m_graphics->SaveScreenshot(m_directory.string());
+        ASSERT_FALSE(path.empty());
+        CDiscFile file(path, 0, false, "");
+        ASSERT_TRUE(shot.Load(file, false));
+        ASSERT_EQ(shot.GetWidth(), kWidth);
+    }
+
+private:
+    const char* m_name;
+    fs::path m_directory;
+    CGlTestWindow m_window;
+    bool m_started = false;
+    fs::path m_previous;
+    CGraphicsSettings m_settings;
+    std::unique_ptr<CGraphics> m_graphics;
+};
+
+TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
+    CGlGuiScreen screen("samplewindowgl_test");
+    const std::string why = screen.Start();
+    if (!why.empty()) GL_TEST_SKIP_OR_FAIL(why);
+    CGraphics& graphics = screen.Graphics();
+    {
         ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_sprites.gfx"));
         ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_window.gfx"));
         graphics.LoadAllTypes();
@@ -77,18 +124,8 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
         ASSERT_NE(sample, nullptr);
         sample->Show();
 
-        auto shoot = [&graphics, &directory](CBitmap& shot) {
-            graphics.BeginScene(true);
-            graphics.RenderGui(false);
-            graphics.EndScene();
-            const std::string path = graphics.SaveScreenshot(directory.string());
-            ASSERT_FALSE(path.empty());
-            CDiscFile file(path, 0, false, "");
-            ASSERT_TRUE(shot.Load(file, false));
-            ASSERT_EQ(shot.GetWidth(), kWidth);
-        };
         CBitmap shown;
-        shoot(shown);
+        screen.Shoot(shown);
         // The panel and its buttons are drawn where the window and its elements are (the window's own
         // node stays invisible: it has no listeners). The window is at (100, 80), its 128 x 96 panel from
         // there; the inner window's panel (the same texture) at (108, 120); the 16 x 16 round buttons at
@@ -127,12 +164,62 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
 
         sample->Hide();
         CBitmap hidden;
-        shoot(hidden);
+        screen.Shoot(hidden);
         EXPECT_EQ(LitShare(hidden, 0, 0, kWidth, kHeight), 0.0);
     }
-    fs::remove_all(directory);
-    fs::current_path(previous);
-    CSystem::ReleaseInstance();
+}
+
+// The texts of the sample settings window and an edit box's caret on OpenGL: the title, a label and the
+// typed name light their boxes; the caret (a 16 x 16 test sprite) lights the place after the name while
+// the box has the focus, and nothing of it shows once the focus is gone.
+TEST(SampleWindowGlTest, SettingsTextsAndTheCaretLightTheirPlaces) {
+    CGlGuiScreen screen("samplesettingsgl_test");
+    const std::string why = screen.Start();
+    if (!why.empty()) GL_TEST_SKIP_OR_FAIL(why);
+    CGraphics& graphics = screen.Graphics();
+    {
+        ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_sprites.gfx"));
+        graphics.ReadGfx(*TextParser(
+            R"(spriteTypes = { spriteType = { name = "cursor" textureFile = "gfx/interface/sample_glow.dds" } })"));
+        graphics.LoadAllTypes();
+        CGui gui(&graphics);
+        // The settings window's texts without its panel, so that only texts and the caret light pixels.
+        ASSERT_TRUE(gui.GetTypeRegistry().ReadFile("interface/sample_settings.gui"));
+        gui.ResolveTypes();
+        CFixedWindow* window = gui.CreateTopWindow("sample_settings");
+        ASSERT_NE(window, nullptr);
+        window->Show();
+        window->GetBackground()->Hide();
+        window->GetTextBox("Settings_Description")->Hide();
+        window->GetEditBox("Password_Box")->Hide();
+        CEditBox* name = window->GetEditBox("Name_Box");
+        name->SetText("Taira");
+        gui.SetFocus(name);
+        CNullMouse mouse;
+        CNullKeyboard keyboard;
+        CGuiEventQueue queue;
+        gui.Update(&mouse, &keyboard, queue);
+
+        CBitmap shot;
+        screen.Shoot(shot);
+        // The window at (200, 120): the centred title in (200..520, 128..152), the name label from
+        // (216, 232), the name box's text from (324, 232) inside its border; the caret 3 pixels after
+        // "Taira" on the box's text line.
+        EXPECT_GT(LitShare(shot, 200, 128, 520, 152), 0.01) << "the title";
+        EXPECT_GT(LitShare(shot, 216, 232, 312, 252), 0.01) << "the name label";
+        const uint32_t caret = name->GetCaretPosition();
+        const int caretX = 200 + GuiPointX(caret), caretY = 120 + GuiPointY(caret);
+        EXPECT_GT(caretX, 324);
+        EXPECT_GT(LitShare(shot, 324, 232, caretX - 1, 252), 0.01) << "the typed name";
+        EXPECT_GT(LitShare(shot, caretX, caretY, caretX + 16, caretY + 16), 0.2) << "the caret";
+        EXPECT_EQ(LitShare(shot, 0, 0, kWidth, 120), 0.0) << "above the window";
+        EXPECT_EQ(LitShare(shot, 0, 300, kWidth, kHeight), 0.0) << "below the texts";
+
+        gui.SetFocus(nullptr);
+        CBitmap unfocused;
+        screen.Shoot(unfocused);
+        EXPECT_EQ(LitShare(unfocused, caretX + 2, caretY, caretX + 16, caretY + 16), 0.0) << "no caret";
+    }
 }
 
 }  // namespace

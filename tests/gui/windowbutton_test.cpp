@@ -18,10 +18,12 @@ namespace {
 
 class ButtonTest : public WindowTest {
 protected:
-    // A shown window at (0, 0) whose one button "b" lies at (20, 20), 16 x 16, with the extra keys.
+    // A shown window at (0, 0) whose one button "b" lies at (20, 20), 16 x 16, with the extra keys; the
+    // text box type "tip_box" can show its tooltips.
     CWindowButton* MakeButton(const std::string& keys) {
         ReadGui(
-            "guitypes = { windowType = { name = \"w\" size = { x = 200 y = 100 }"
+            "guitypes = { textBoxType = { name = \"tip_box\" } windowType = { name = \"w\" size = { x = 200 "
+            "y = 100 }"
             " guiButtonType = { name = \"b\" spriteType = \"GFX_button\" position = { x = 20 y = 20 } " +
             keys + " } } }");
         CFixedWindow* window = m_gui->CreateTopWindow("w");
@@ -148,7 +150,8 @@ TEST_F(ButtonTest, SpriteTextAndFontDecideTheVisual) {
     };
     const SCase cases[] = {
         {"spriteType = \"GFX_button\" buttonText = \"HELLO\" buttonFont = \"vic_18\"", true, "HELLO"},
-        {"buttonText = \"HELLO\" buttonFont = \"vic_18\"", false, ""},
+        // A text in a font without a sprite is a text sprite of its own.
+        {"buttonText = \"HELLO\" buttonFont = \"vic_18\"", true, "HELLO"},
         {"spriteType = \"GFX_button\" buttonText = \"HELLO\"", true, ""},
         {"buttonText = \"HELLO\"", false, ""},
         {"", false, ""},
@@ -179,7 +182,8 @@ TEST_F(ButtonTest, AnchoredButtonIsDrawnFromItsCorner) {
 }
 
 TEST_F(ButtonTest, SpriteButtonFrameFollowsThePressState) {
-    ReadGui(R"(guitypes = { guiButtonType = { name = "plain" spriteType = "GFX_button"
+    ReadGui(
+        R"(guitypes = { textBoxType = { name = "box" } guiButtonType = { name = "plain" spriteType = "GFX_button"
         position = { x = 40 y = 40 } tooltip = "box" tooltipText = "PLAIN" } })");
     CSpriteButton* button = m_gui->CreateSpriteButton("plain");
     ASSERT_NE(button, nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <string>
@@ -17,10 +18,12 @@
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/gfx2dtype.h"
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guicallback.h"
 #include "brennagardlib/gui/guieventqueue.h"
@@ -161,6 +164,42 @@ protected:
     CGuiEventQueue m_queue;
     CJournal m_journal;
     CJournal m_sounds;
+};
+
+// The sample interface end to end: the sample ".gfx" files and one ".gui" file of data/interface read
+// and resolved, the types loaded from the data directory (the working directory while the test runs,
+// where the files name their textures and fonts), and the window of the name built and shown.
+class SampleInterfaceTest : public WindowTest {
+protected:
+    void OpenSample(const std::string& guiFile, const std::string& windowName) {
+        const std::string data = std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/";
+        ASSERT_TRUE(m_graphics->ReadGfxFile(data + "sample_sprites.gfx"));
+        ASSERT_TRUE(m_graphics->ReadGfxFile(data + "sample_window.gfx"));
+        ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + guiFile));
+        m_gui->ResolveTypes();
+        CSystem::ReleaseInstance();
+        CSystem::SetInstance(new CStopwatchFileSystem);
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
+        m_graphics->LoadAllTypes();
+        m_window = m_gui->CreateTopWindow(windowName);
+        ASSERT_NE(m_window, nullptr);
+        m_window->Show();
+        Frame();
+    }
+    void TearDown() override {
+        if (!m_previous.empty()) std::filesystem::current_path(m_previous);
+        WindowTest::TearDown();
+    }
+
+    // The test clock over the real files.
+    class CStopwatchFileSystem : public CWinSystem {
+    public:
+        CClock* CreateClock() override { return new testclock::CTestStopwatch; }
+    };
+
+    std::filesystem::path m_previous;
+    CFixedWindow* m_window = nullptr;
 };
 
 }  // namespace windowtest

@@ -191,14 +191,14 @@ TEST_F(EMFXActorTypeTest, StaticInstancesAreDrawnFromTheirBatch) {
     ASSERT_GE(type.GetBatchIndex(), 0);
     std::unique_ptr<CSceneObject3D> hidden(type.CreateObject());
     for (auto* object : {first.get(), second.get()}) object->Show();
-    ClearActorBatches();
+    ClearActorBatches(graphics);
     EXPECT_FALSE(graphics.HasQueuedInstances());
     for (auto* object : {first.get(), second.get(), hidden.get()}) EXPECT_TRUE(object->QueueForBatch());
     EXPECT_TRUE(graphics.HasQueuedInstances());
-    EXPECT_EQ(GetActorBatchSize(type.GetBatchIndex()), 3);
+    EXPECT_EQ(GetActorBatchSize(graphics, type.GetBatchIndex()), 3);
     // A destroyed instance leaves its batch.
     hidden.reset();
-    EXPECT_EQ(GetActorBatchSize(type.GetBatchIndex()), 2);
+    EXPECT_EQ(GetActorBatchSize(graphics, type.GetBatchIndex()), 2);
 
     CViewport* viewport = graphics.CreateViewport(0, SCREEN_SIZE, CVector3(0, 0, -50), CVector3(),
                                                   CVector3(0, 1, 0), 0, 0.8f, 1.25f, 0.1f, 500.0f, true);
@@ -219,7 +219,7 @@ TEST_F(EMFXActorTypeTest, StaticInstancesAreDrawnFromTheirBatch) {
         EXPECT_EQ(draw.primitiveCount, static_cast<uint32_t>(binding.m_triangleCount));
     }
 
-    ClearActorBatches();
+    ClearActorBatches(graphics);
     EXPECT_FALSE(graphics.HasQueuedInstances());
     device.ClearDraws();
     graphics.DrawScene3D(viewport, &scene);

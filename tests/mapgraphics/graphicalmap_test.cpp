@@ -9,13 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/scene.h"
 #include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/renderresource.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactorobject.h"
 #include "source/mapgraphics/emfxactortype.h"
+#include "source/mapgraphics/emfxanimatedactorobject.h"
+#include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
@@ -63,10 +68,10 @@ TEST_F(GraphicalMapTest, BuildsOnTheSampleMapWithItsLoadStepsTexturesIconsAndStr
     EXPECT_EQ(nullptr, map->GetProvinceIcons(-1));
     EXPECT_EQ(nullptr, map->GetProvinceIcons(count));
 
-    // Without the sample actor types the sample world's static objects are unknown and skipped.
-    ASSERT_EQ(map->GetStaticObjects().size(), 2u);
+    // Without the sample actor and model types the sample world's static objects are unknown and skipped.
+    ASSERT_EQ(map->GetStaticObjects().size(), 3u);
     for (const CMapStaticObject& record : map->GetStaticObjects()) EXPECT_EQ(record.m_object, nullptr);
-    EXPECT_EQ(2, CountLines(LOGCAT_ERROR, {"static.txt"}));
+    EXPECT_EQ(3, CountLines(LOGCAT_ERROR, {"static.txt"}));
 
     // The positions file through the map: the icon sets move to their anchors and the straits are built,
     // one band for each of the seven sea crossings of the adjacency table.
@@ -166,7 +171,8 @@ TEST_F(GraphicalMapTest, MapModesAndDeviceLossRebuildTheProvinceColours) {
 }
 
 // The sample actor types load their actors, motions and textures without an error, and the sample world
-// places one static object of each, made as static actor instances that queue in their type's batch.
+// places one static object of each: the animated soldier an animated instance, the statue a static one,
+// each queueing in its type's batch of its kind.
 TEST_F(GraphicalMapTest, TheSampleActorsLoadAndStandOnTheMap) {
     m_graphics->ReadGfxFile("interface/sample_actors.gfx");
     for (const char* name : {"sample_soldier", "sample_soldier_statue"}) {
@@ -181,16 +187,54 @@ TEST_F(GraphicalMapTest, TheSampleActorsLoadAndStandOnTheMap) {
                   .first,
               nullptr);
     auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
-    ASSERT_EQ(map->GetStaticObjects().size(), 2u);
+    ASSERT_EQ(map->GetStaticObjects().size(), 3u);
+    int animated = 0;
     for (const CMapStaticObject& record : map->GetStaticObjects()) {
-        auto* object = dynamic_cast<CEMFXActorObject*>(record.m_object);
-        ASSERT_NE(object, nullptr) << record.m_type;
-        EXPECT_TRUE(object->QueueForBatch());
+        if (record.m_type == "torii_gate") continue;  // the sample models' gate
+        ASSERT_NE(record.m_object, nullptr) << record.m_type;
+        animated += dynamic_cast<CEMFXAnimatedActorObject*>(record.m_object) != nullptr ? 1 : 0;
+        EXPECT_TRUE(record.m_object->QueueForBatch());
     }
-    EXPECT_TRUE(m_graphics->HasQueuedInstances());
-    ClearActorBatches();
+    EXPECT_EQ(animated, 1);
+    EXPECT_TRUE(HasActorBatches(*m_graphics));
+    EXPECT_TRUE(HasAnimatedActorBatches(*m_graphics));
+    ClearActorBatches(*m_graphics);
+    ClearAnimatedActorBatches(*m_graphics);
     EXPECT_FALSE(m_graphics->HasQueuedInstances());
-    EXPECT_EQ(0, CountLines(LOGCAT_ERROR, {}));
+    EXPECT_EQ(1, CountLines(LOGCAT_ERROR, {"torii_gate"}));
+    EXPECT_EQ(0, CountLines(LOGCAT_BRENNAGARD_ERROR, {}));
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The sample models: the map is lit by "MapSetLight" and the torii gate stands on the map as a mesh
+// whose two materials the 3D pass draws with the mesh effect.
+TEST_F(GraphicalMapTest, TheSampleToriiGateStandsOnTheLitMap) {
+    m_graphics->ReadGfxFile("interface/sample_models.gfx");
+    CGfxType* torii = m_graphics->FindObjectType("torii_gate");
+    ASSERT_NE(torii, nullptr);
+    ASSERT_NE(torii->Get3D(), nullptr);
+    EXPECT_TRUE(torii->LoadIfPhase(*m_graphics, 3));
+    torii->Get3D()->RegisterObjectType(*m_graphics);
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    EXPECT_EQ(m_graphics->GetLights().size(), 3u);
+    EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"Unknown light type"}));
+    CSceneObject* gate = nullptr;
+    for (const CMapStaticObject& record : map->GetStaticObjects())
+        if (record.m_type == "torii_gate") gate = record.m_object;
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(gate->GetMeshList(), nullptr);
+    EXPECT_EQ(gate->GetMeshList()->size(), 2u);
+    auto& device = static_cast<platform::CNullRenderDevice&>(*m_graphics->GetDevice());
+    device.ClearDraws();
+    // Shown when made; the frame's update queues it while in view.
+    EXPECT_TRUE(gate->IsShown());
+    map->GetScene(0).ClearQueue();
+    map->GetScene(0).Enqueue(gate);
+    m_graphics->RenderScene(m_graphics->GetDefaultViewport(), &map->GetScene(0), true);
+    int32_t withEffect = 0;
+    for (const platform::SRecordedDraw& draw : device.GetDraws())
+        withEffect += draw.technique == "Lit" ? 1 : 0;
+    EXPECT_EQ(withEffect, 2);
     EXPECT_EQ(0, CountLines(LOGCAT_BRENNAGARD_ERROR, {}));
     EXPECT_TRUE(m_fatal.empty());
 }

@@ -23,3 +23,19 @@ TEST(DiscPathTest, SeparatorsAndLetterCase) {
     EXPECT_EQ(platform::DiscPath("logs\\game.log").substr(0, 5), "logs/");
     fs::remove_all(root);
 }
+
+TEST(DiscPathTest, ADriveNamesTheWorkingFolder) {
+    fs::path root = fs::temp_directory_path() / "discpath_drive_test";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    std::ofstream(root / "oceanBump.tga") << "x";
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    EXPECT_EQ(platform::DiscPath("c:\\oceanBump.tga"), "oceanBump.tga");
+    EXPECT_EQ(platform::DiscPath("C:\\OCEANBUMP.TGA"), "oceanBump.tga");
+    EXPECT_EQ(platform::DiscPath("d:/gfx\\missing.tga"), "gfx/missing.tga");
+    // Not a drive: kept.
+    EXPECT_EQ(platform::DiscPath("c:oceanBump.tga"), "c:oceanBump.tga");
+    fs::current_path(before);
+    fs::remove_all(root);
+}

@@ -11,7 +11,8 @@ using platform::CEffectFile;
 
 TEST(EffectFileTest, ReadsParametersTechniquesPassesAndStates) {
     const std::string text =
-        "// comment\r\n@parameter mat4 Bones 26\n@parameter sampler2D Base\n@common\nfloat Half(float x) { "
+        "// comment\r\n@parameter mat4 Palette 26 : BONES\n@parameter sampler2D Base\n@common\nfloat "
+        "Half(float x) { "
         "return "
         "x * 0.5; }\n@technique Plain\n@pass\n@state ALPHABLENDENABLE 1\n@vertex\nvoid main() "
         "{}\n@fragment\nvoid "
@@ -20,8 +21,11 @@ TEST(EffectFileTest, ReadsParametersTechniquesPassesAndStates) {
     std::string error;
     ASSERT_TRUE(file.Parse(text, error)) << error;
     ASSERT_EQ(file.GetParameters().size(), 2u);
-    const CEffectFile::SParameter* bones = file.FindParameter("Bones");
+    // The palette is found by its semantic, letter case aside, whatever its name.
+    const CEffectFile::SParameter* bones = file.FindParameterBySemantic("Bones");
     ASSERT_NE(bones, nullptr);
+    EXPECT_EQ(bones->name, "Palette");
+    EXPECT_EQ(file.FindParameterBySemantic("Base"), nullptr);
     EXPECT_EQ(CEffectFile::GetFloatCount(*bones), 26u * 16);
     EXPECT_EQ(CEffectFile::GetFloatCount(*file.FindParameter("Base")), 0u);
     ASSERT_EQ(file.GetTechniques().size(), 2u);
@@ -47,6 +51,8 @@ TEST(EffectFileTest, NamesTheLineOfEachFault) {
         {"@parameter float X\n@parameter vec4 X\n", "line 2: parameter \"X\" declared twice"},
         {"@parameter vec3 X 4\n", "line 1: only float, vec4 and mat4 parameters can be arrays"},
         {"@parameter mat4 X 0\n", "line 1: bad array length \"0\""},
+        {"@parameter mat4 X 4 :\n", "line 1: bad parameter semantic"},
+        {"@parameter vec4 X : S T\n", "line 1: text after the parameter"},
         {"@pass\n", "line 1: a pass outside a technique"},
         {"@technique T\n@vertex\n", "line 2: a stage outside a pass"},
         {"@technique T\n" + pass + "@technique T\n", "line 7: technique \"T\" declared twice"},

@@ -30,6 +30,8 @@ public:
             context = GetWorldContext();
             SetProvinceTable(m_previous->GetProvinceTable(), m_previous->GetProvinceSlotCount());
             SetRealmRebuildEnabled(m_previous->IsRealmRebuildEnabled());
+        } else {
+            m_context.SetWesternSwitches(&m_westernActive, &m_westernComplete);
         }
         m_scope = std::make_unique<CWorldServicesScope>(context, this);
     }
@@ -129,9 +131,34 @@ public:
         m_battleChecks.push_back({unit, province});
     }
     bool IsClearing() const override { return false; }
+    // The fake's own switches (read through its context when no world runs under it); over a running
+    // world the world's.
+    void SetWesternInfluenceActive(bool active) override {
+        if (m_previous) return m_previous->SetWesternInfluenceActive(active);
+        m_westernActive = active;
+    }
+    void SetWesternInfluenceComplete(bool complete) override {
+        if (m_previous) return m_previous->SetWesternInfluenceComplete(complete);
+        m_westernComplete = complete;
+    }
+    // Sets the flag and recounts over the fake's provinces: complete above half of them.
+    void SetProvinceWestern(CProvince* province, bool western) override {
+        if (m_previous) return m_previous->SetProvinceWestern(province, western);
+        province->SetWesternFlag(western);
+        int32_t flagged = 0;
+        int32_t entries = 0;
+        for (size_t i = 1; i < m_provinces.size(); ++i) {
+            if (!m_provinces[i]) continue;
+            ++entries;
+            if (m_provinces[i]->GetWesternFlag()) ++flagged;
+        }
+        m_westernComplete = entries > 0 && flagged * 1000 / entries > 500;
+    }
 
     // The context installed when no world runs under the fake.
     CWorldContext m_context;
+    bool m_westernActive = false;
+    bool m_westernComplete = false;
     // Settable answers.
     bool m_host = true;
     bool m_commandSink = false;

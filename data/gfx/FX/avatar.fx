@@ -1,8 +1,8 @@
 // The map's actors: "Standard" draws a static actor at its scale and world place; "Skinned" moves each
-// vertex by up to four bones of the palette, weighted.
+// vertex by up to four bones of the palette, weighted. The palette is found by its semantic "Bones".
 @parameter mat4 ViewProjectionMatrix
 @parameter mat4 WorldMatrix
-@parameter mat4 Bones 32
+@parameter mat4 BonePalette 32 : Bones
 @parameter vec3 LightDirection
 @parameter vec3 CameraPosition
 @parameter float vScale
@@ -27,8 +27,8 @@ void main() { outColor = vec4(texture(tex0, vTexCoord).rgb * vLight * FOW, 1.0);
 @vertex
 void main() {
     vTexCoord = inTexCoord0.xy;
-    mat4 skin = Bones[int(inBlendIndices.x)] * inBlendWeight.x + Bones[int(inBlendIndices.y)] * inBlendWeight.y +
-                Bones[int(inBlendIndices.z)] * inBlendWeight.z + Bones[int(inBlendIndices.w)] * inBlendWeight.w;
+    mat4 skin = BonePalette[int(inBlendIndices.x)] * inBlendWeight.x + BonePalette[int(inBlendIndices.y)] * inBlendWeight.y +
+                BonePalette[int(inBlendIndices.z)] * inBlendWeight.z + BonePalette[int(inBlendIndices.w)] * inBlendWeight.w;
     vec3 n = normalize(mat3(WorldMatrix) * (mat3(skin) * inNormal));
     vLight = 0.4 + 0.6 * max(dot(n, -normalize(LightDirection + vec3(0.0, 0.0, 1e-6))), 0.0);
     vec4 p = skin * vec4(inPosition.xyz, 1.0);

@@ -1,0 +1,155 @@
+// The ambition, plot and mission conditions: their values, answers and lines.
+#include "source/conditions/plottriggers.h"
+
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/token.h"
+#include "source/characters/character.h"
+#include "source/conditions/keywordtable.h"
+#include "source/effects/eventscope.h"
+
+struct SPlotValueRow {
+    int32_t m_token;
+    bool m_fixed;  // a fixed-point threshold (plot power), else a whole number
+    const char* m_passKey;
+    const char* m_failKey;
+};
+
+namespace {
+
+const SPlotValueRow VALUE_ROWS[] = {
+    {TOKEN_NUM_OF_PLOT_BACKERS, false, "BACKERS_AT_LEAST", "BACKERS_FEWER_THAN"},
+    {TOKEN_PLOT_MONTHS, false, "PLOT_MONTHS_AT_LEAST", "PLOT_MONTHS_LESS_THAN"},
+    {TOKEN_PLOT_POWER, true, "PLOT_POWER_AT_LEAST", "PLOT_POWER_LOWER_THAN"},
+};
+
+const CCharacter* ScopeCharacter(const CEventScope& scope) {
+    const CCharacter* character = scope.GetCharacterField();
+    return IsValidCharacter(character) ? character : nullptr;
+}
+
+// Whether the character has an ambition: ambitions come with the plots of the world, and until then
+// nobody has one.
+bool HasAmbition(const CCharacter& /*character*/) { return false; }
+
+// The title text of an objective type: its key with "_title".
+std::string ObjectiveTitle(const std::string& type) { return LocalizeKey(type + "_title"); }
+
+}  // namespace
+
+// ---- has_objective ----
+
+bool CHasObjectiveTrigger::SetValue(CToken token) {
+    m_type.clear();
+    m_value = false;
+    if (SetScopeWord(token)) return true;
+    switch (token.GetType()) {
+        case TOKEN_YES:
+            m_value = true;
+            break;
+        case TOKEN_NO:
+            break;
+        default:
+            m_type = token.GetText();
+            break;
+    }
+    return true;
+}
+
+bool CHasObjectiveTrigger::Evaluate(const CEventScope& scope) const {
+    const CCharacter* character = ScopeCharacter(scope);
+    if (!character) return false;
+    const CCharacter* other = GetReferencedCharacter(scope);
+    // Conflicting ambitions of two characters need both to have one.
+    if (IsValidCharacter(other) && other != character) return HasAmbition(*character) && HasAmbition(*other);
+    if (IsRoot() || IsFrom() || IsPrev()) return false;
+    if (!m_type.empty() || m_value) return HasAmbition(*character);
+    return !HasAmbition(*character);
+}
+
+std::string CHasObjectiveTrigger::Describe(const CEventScope& scope, bool negate, int) const {
+    const CCharacter* other = GetReferencedCharacter(scope);
+    if (IsValidCharacter(other)) {
+        CInternationalizedText text(negate ? "HAS_NO_CONFLICTING_OBJECTIVE" : "HAS_CONFLICTING_OBJECTIVE");
+        text.AddString("CHAR1", scope.GetCharacterField()->GetFullName());
+        text.AddString("CHAR2", other->GetFullName());
+        return text.GetString(GetLocalizationContext()) + "\n";
+    }
+    if (!m_type.empty()) {
+        return LocalizeKey(negate ? "HAS_NOT_OBJECTIVE" : "HAS_OBJECTIVE") + " " + ObjectiveTitle(m_type) +
+               "\n";
+    }
+    return LocalizeKey(m_value != negate ? "HAS_AN_OBJECTIVE" : "HAS_NO_OBJECTIVE") + "\n";
+}
+
+// ---- completed_objective ----
+
+bool CCompletedObjectiveTrigger::SetValue(CToken token) {
+    m_type = token.GetText();
+    return true;
+}
+
+bool CCompletedObjectiveTrigger::Evaluate(const CEventScope& scope) const {
+    const CCharacter* character = ScopeCharacter(scope);
+    return character && HasAmbition(*character);
+}
+
+std::string CCompletedObjectiveTrigger::Describe(const CEventScope&, bool negate, int) const {
+    return LocalizeKey(negate ? "HAS_NOT_COMPLETED_OBJECTIVE" : "HAS_COMPLETED_OBJECTIVE") + " '\xA7Y" +
+           ObjectiveTitle(m_type) + "\xA7W'\n";
+}
+
+// ---- has_mission ----
+
+bool CHasMissionTrigger::SetValue(CToken token) {
+    m_type = token.GetText();
+    return true;
+}
+
+bool CHasMissionTrigger::Evaluate(const CEventScope& /*scope*/) const {
+    // The world runs no missions yet.
+    return false;
+}
+
+std::string CHasMissionTrigger::Describe(const CEventScope&, bool negate, int) const {
+    return LocalizeKey(negate ? "HAS_NO_MISSION" : "HAS_MISSION") + ": '\xA7Y" + LocalizeKey(m_type) +
+           "\xA7W'\n";
+}
+
+// ---- is_plot_target_of ----
+
+bool CIsPlotTargetOfTrigger::Evaluate(const CEventScope& scope) const {
+    const CCharacter* other = GetReferencedCharacter(scope);
+    return ScopeCharacter(scope) && IsValidCharacter(other) && HasAmbition(*other);
+}
+
+std::string CIsPlotTargetOfTrigger::Describe(const CEventScope& scope, bool negate, int) const {
+    if (!ScopeCharacter(scope)) return std::string();
+    return LocalizeKey(negate ? "NOT_PLOT_TARGET_OF" : "PLOT_TARGET_OF") +
+           GetReferencedCharacter(scope)->GetFullName() + "\n";
+}
+
+// ---- num_of_plot_backers, plot_months, plot_power ----
+
+CPlotValueTrigger::CPlotValueTrigger(int token) : m_row(FindFamilyRow(VALUE_ROWS, token)) {}
+
+std::unique_ptr<CTrigger> CPlotValueTrigger::Make(int token) {
+    return std::unique_ptr<CTrigger>(new CPlotValueTrigger(token));
+}
+
+bool CPlotValueTrigger::SetValue(CToken token) {
+    return m_row && m_row->m_fixed ? SetFixedValue(token, m_threshold) : SetIntValue(token, m_count);
+}
+
+bool CPlotValueTrigger::Evaluate(const CEventScope& scope) const {
+    const CCharacter* character = ScopeCharacter(scope);
+    // Every value is the plot's: without an ambition none holds.
+    return m_row && character && HasAmbition(*character);
+}
+
+std::string CPlotValueTrigger::Describe(const CEventScope&, bool negate, int) const {
+    if (!m_row) return std::string();
+    const std::string key = LocalizeKey(negate ? m_row->m_failKey : m_row->m_passKey);
+    if (m_row->m_fixed) return key + FixedToStringDecimals(m_threshold, 1) + "\n";
+    return key + "\xA7Y" + std::to_string(m_count) + "\xA7W\n";
+}

@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""Writes the sample world's models and what they name, all our own:
+
+- data/gfx/models/torii_gate.x: a text ".x" torii gate (two pillars, two beams, two stone bases) in two
+  materials, red-painted wood and stone, each naming a colour texture whose normal map lies beside it
+  ("..._color.tga" and "..._normal.tga");
+- data/oceanBump.tga: the water primitive's bump texture ("c:\\oceanBump.tga" is read from the data folder);
+- data/gfx/FX/mesh.fx, specular.fx and water.fx: the effects of the mesh, the specular models and the water;
+- data/interface/sample_models.gfx: a mesh type, a panel type, a primitive type and the map's light
+  "MapSetLight";
+- data/map/static.txt gains the torii gate near Asahara.
+
+One function per model, so that each model's files are written by its own function; main() calls them all.
+Run from the repository root: python3 tools/gen_sample_models.py
+"""
+import os
+
+from gen_sample_gfx import ROOT, write
+from sample_map_art import tga_bytes
+
+
+def fmt(value):
+    text = "%.4f" % value
+    return text.rstrip("0").rstrip(".") if "." in text else text
+
+
+# ---- ".x" text meshes ----
+
+# The six faces of a box: normal, and the four corners as (x, y, z) signs, clockwise seen from outside
+# (the front faces of the device's default culling).
+BOX_FACES = [
+    ((0, 0, -1), [(-1, -1, -1), (-1, 1, -1), (1, 1, -1), (1, -1, -1)]),
+    ((0, 0, 1), [(1, -1, 1), (1, 1, 1), (-1, 1, 1), (-1, -1, 1)]),
+    ((-1, 0, 0), [(-1, -1, 1), (-1, 1, 1), (-1, 1, -1), (-1, -1, -1)]),
+    ((1, 0, 0), [(1, -1, -1), (1, 1, -1), (1, 1, 1), (1, -1, 1)]),
+    ((0, 1, 0), [(-1, 1, -1), (-1, 1, 1), (1, 1, 1), (1, 1, -1)]),
+    ((0, -1, 0), [(-1, -1, 1), (-1, -1, -1), (1, -1, -1), (1, -1, 1)]),
+]
+FACE_UV = [(0, 1), (0, 0), (1, 0), (1, 1)]
+
+
+class XMesh:
+    """Boxes gathered into one mesh: positions, normals, coordinates, quads and their materials."""
+
+    def __init__(self):
+        self.positions, self.normals, self.uvs, self.faces, self.face_materials = [], [], [], [], []
+
+    def box(self, centre, half, material):
+        for normal, corners in BOX_FACES:
+            base = len(self.positions)
+            for (sx, sy, sz), uv in zip(corners, FACE_UV):
+                self.positions.append((centre[0] + sx * half[0], centre[1] + sy * half[1], centre[2] + sz * half[2]))
+                self.normals.append(normal)
+                self.uvs.append(uv)
+            self.faces.append((base, base + 1, base + 2, base + 3))
+            self.face_materials.append(material)
+
+    def text(self, name, materials):
+        def vectors(values):
+            return ",\n    ".join(";".join(fmt(c) for c in v) + ";" for v in values) + ";"
+
+        def quads():
+            return ",\n    ".join("4;" + ",".join(str(i) for i in f) + ";" for f in self.faces) + ";"
+
+        lines = ["xof 0303txt 0032", ""]
+        for material in materials:
+            lines.append(material)
+        lines += [
+            "Frame %s {" % name,
+            "  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }",
+            "  Mesh %sMesh {" % name,
+            "    %d;" % len(self.positions),
+            "    " + vectors(self.positions),
+            "    %d;" % len(self.faces),
+            "    " + quads(),
+            "    MeshNormals {",
+            "      %d;" % len(self.normals),
+            "      " + vectors(self.normals),
+            "      %d;" % len(self.faces),
+            "      " + quads(),
+            "    }",
+            "    MeshTextureCoords {",
+            "      %d;" % len(self.uvs),
+            "      " + vectors(self.uvs),
+            "    }",
+            "    MeshMaterialList {",
+            "      %d; %d; %s;;" % (len(materials), len(self.faces), ", ".join(str(m) for m in self.face_materials)),
+        ]
+        lines += ["      { %s }" % m.split()[1] for m in materials]
+        lines += ["    }", "  }", "}", ""]
+        return "\n".join(lines)
+
+
+def material(name, diffuse, power, specular, texture):
+    return ("Material %s {\n  %s;;\n  %s;\n  %s;;\n  0;0;0;;\n  TextureFilename { \"%s\"; }\n}\n"
+            % (name, ";".join(fmt(c) for c in diffuse), fmt(power), ";".join(fmt(c) for c in specular), texture))
+
+
+def wood_grain(x, y):
+    shade = 150 + (40 if (x + 3 * (y // 4)) % 8 < 2 else 0)
+    return (shade, 30, 20, 255)
+
+
+def stone(x, y):
+    shade = 120 + ((x * 7 + y * 13) % 5) * 8 - (20 if x % 8 == 0 or y % 8 == 0 else 0)
+    return (shade, shade, shade - 8, 255)
+
+
+def flat_normal(x, y):
+    return (128, 128, 255, 255)
+
+
+def stone_normal(x, y):
+    # The mortar lines lean the normal: darker red at the left edge, darker green at the top.
+    return (96 if x % 8 == 0 else 128, 96 if y % 8 == 0 else 128, 240, 255)
+
+
+def torii_gate():
+    """A torii gate about 9 units high and 10 wide, standing on y = 0, facing -z."""
+    mesh = XMesh()
+    paint, stone_material = 0, 1
+    for side in (-3.5, 3.5):
+        mesh.box((side, 4.5, 0.0), (0.35, 4.0, 0.35), paint)  # pillar
+        mesh.box((side, 0.25, 0.0), (0.6, 0.25, 0.6), stone_material)  # base
+    mesh.box((0.0, 8.9, 0.0), (5.2, 0.3, 0.45), paint)  # kasagi, the top beam
+    mesh.box((0.0, 7.2, 0.0), (4.3, 0.2, 0.25), paint)  # nuki, the tie beam
+    materials = [
+        material("ToriiPaint", (0.85, 0.2, 0.12, 1.0), 24.0, (0.6, 0.6, 0.55), "torii_paint_color.tga"),
+        material("ToriiStone", (0.6, 0.6, 0.58, 1.0), 6.0, (0.15, 0.15, 0.15), "torii_stone_color.tga"),
+    ]
+    write("gfx/models/torii_gate.x", mesh.text("ToriiGate", materials))
+    write("gfx/models/torii_paint_color.tga", tga_bytes(16, 16, wood_grain))
+    write("gfx/models/torii_paint_normal.tga", tga_bytes(16, 16, flat_normal))
+    write("gfx/models/torii_stone_color.tga", tga_bytes(16, 16, stone))
+    write("gfx/models/torii_stone_normal.tga", tga_bytes(16, 16, stone_normal))
+
+
+def ocean_bump():
+    """The water primitive's bump texture, in the data folder's root."""
+    write("oceanBump.tga", tga_bytes(16, 16, lambda x, y: (128 + (x * 8) % 64, 128 + (y * 8) % 64, 255, 255)))
+
+
+# ---- Effects ----
+
+# Matrices reach the effects as the device takes them (for row vectors), so each reads transposed in GLSL:
+# M * v there is v * M.
+# The vertex stage of the lit effects: world normal and position, coordinates, clip position.
+LIT_VERTEX = """@vertex
+void main() {
+    vTexCoord = inTexCoord0.xy;
+    vNormal = (WorldMatrix * vec4(inNormal, 0.0)).xyz;
+    vWorld = (WorldMatrix * vec4(inPosition.xyz, 1.0)).xyz;
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+}
+"""
+
+MESH_EFFECT = """// The lit meshes: the colour texture (tex0) lit by the map's light in the direction its normal map
+// (tex1) leans the vertex normal, with a specular highlight towards the camera.
+@parameter mat4 WorldMatrix
+@parameter mat4 WorldViewProjectionMatrix
+@parameter vec4 CameraPosition
+@parameter vec4 LightDirection
+@parameter vec4 LightColor
+@parameter vec4 LightAmbient
+@parameter vec4 Diffuse
+@parameter vec4 Specular
+@parameter float Power
+@parameter vec4 BlendColor
+@parameter sampler2D tex0
+@parameter sampler2D tex1
+@common
+varying vec2 vTexCoord;
+varying vec3 vNormal;
+varying vec3 vWorld;
+@technique Lit
+@pass
+""" + LIT_VERTEX + """@fragment
+void main() {
+    vec3 bump = texture(tex1, vTexCoord).xyz * 2.0 - 1.0;
+    vec3 n = normalize(normalize(vNormal) + 0.3 * vec3(bump.x, bump.y, 0.0));
+    vec3 toLight = -normalize(LightDirection.xyz);
+    float lambert = max(dot(n, toLight), 0.0);
+    vec3 toEye = normalize(CameraPosition.xyz - vWorld);
+    float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), max(Power, 1.0));
+    vec4 base = texture(tex0, vTexCoord) * Diffuse;
+    vec3 lit = base.rgb * (LightAmbient.rgb + LightColor.rgb * lambert) + Specular.rgb * LightColor.rgb * highlight;
+    outColor = vec4(lit, base.a) * BlendColor;
+}
+"""
+
+SPECULAR_EFFECT = """// Models lit with a specular highlight: the colour texture (tex0) under the map's light, with the
+// highlight of the material's specular colour and power towards the camera.
+@parameter mat4 WorldMatrix
+@parameter mat4 WorldViewProjectionMatrix
+@parameter vec4 CameraPosition
+@parameter vec4 LightDirection
+@parameter vec4 LightColor
+@parameter vec4 LightAmbient
+@parameter vec4 Diffuse
+@parameter vec4 Specular
+@parameter float Power
+@parameter sampler2D tex0
+@common
+varying vec2 vTexCoord;
+varying vec3 vNormal;
+varying vec3 vWorld;
+@technique Specular
+@pass
+""" + LIT_VERTEX + """@fragment
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toLight = -normalize(LightDirection.xyz);
+    vec3 toEye = normalize(CameraPosition.xyz - vWorld);
+    float lambert = max(dot(n, toLight), 0.0);
+    float highlight = lambert > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), max(Power, 1.0)) : 0.0;
+    vec4 base = texture(tex0, vTexCoord) * Diffuse;
+    outColor = vec4(base.rgb * (LightAmbient.rgb + LightColor.rgb * lambert) + Specular.rgb * highlight, base.a);
+}
+"""
+
+WATER_EFFECT = """// The water primitive: its texture (tex0) rippled by the ocean bump texture (tex1) on the second
+// coordinate set.
+@parameter mat4 WorldViewProjectionMatrix
+@parameter sampler2D tex0
+@parameter sampler2D tex1
+@common
+varying vec2 vTexCoord;
+varying vec2 vBumpCoord;
+@technique Water
+@pass
+@state ALPHABLENDENABLE 1
+@vertex
+void main() {
+    vTexCoord = inTexCoord0.xy;
+    vBumpCoord = inTexCoord1.xy;
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+}
+@fragment
+void main() {
+    vec2 ripple = (texture(tex1, vBumpCoord).xy - 0.5) * 0.05;
+    outColor = texture(tex0, vTexCoord + ripple);
+}
+"""
+
+
+def effects():
+    write("gfx/FX/mesh.fx", MESH_EFFECT)
+    write("gfx/FX/specular.fx", SPECULAR_EFFECT)
+    write("gfx/FX/water.fx", WATER_EFFECT)
+
+
+# ---- Types and placement ----
+
+MODELS_GFX = """# The sample world's models, written by tools/gen_sample_models.py: the torii gate mesh, a panel and a
+# water primitive, and the light of the map.
+objectTypes = {
+\tmeshType = {
+\t\tname = "torii_gate"
+\t\txFile = "gfx\\models\\torii_gate.x"
+\t\teffectFile = "gfx\\FX\\mesh.fx"
+\t\tscale = 1.0
+\t}
+\tpanelType = {
+\t\tname = "sample_panel"
+\t\ttextureFile = "gfx\\models\\torii_paint_color.tga"
+\t}
+\tprimitiveType = {
+\t\tname = "sample_sea"
+\t\ttextureFile = "gfx\\models\\torii_stone_color.tga"
+\t\tsize = { 4.0 3.0 }
+\t\tposition = { 0.0 0.0 1.0 }
+\t}
+}
+lightTypes = {
+\tlightType = {
+\t\tname = "MapSetLight"
+\t\tlight = "DirectionalLight"
+\t\tdiffuse = { 1.0 0.95 0.85 1.0 }
+\t\tspecular = { 0.6 0.6 0.6 1.0 }
+\t\tambient = { 0.35 0.35 0.4 1.0 }
+\t\tdirection = { -0.5 -1.0 0.5 }
+\t}
+}
+"""
+
+TORII_STATIC = """object = {
+\ttype = torii_gate
+\tposition = { 300.0 2.0 170.0 }
+\trotation = { 0.0 0.0 0.0 }
+\tscale = 1.0
+}
+"""
+
+
+def types_and_placement():
+    write("interface/sample_models.gfx", MODELS_GFX)
+    path = os.path.join(ROOT, "map", "static.txt")
+    with open(path) as f:
+        text = f.read()
+    if "type = torii_gate" not in text:
+        with open(path, "a") as f:
+            f.write(TORII_STATIC)
+
+
+def main():
+    torii_gate()
+    ocean_bump()
+    effects()
+    types_and_placement()
+
+
+if __name__ == "__main__":
+    main()
