@@ -265,6 +265,8 @@ void CreateNullCharacter() {
     g_nullCharacter = null;
     null->SetName(LocalizeKey("NO_CHAR"));
     null->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(-1)));
+    // The holder of the null landed title, and of any title without one (CLandedTitle::GetHolder).
+    null->MarkTitleHolder();
 }
 
 CCharacter* GetNullCharacter() {

@@ -639,6 +639,10 @@ public:
     CLandedTitle* FindClan() const;
     // True when he holds his clan (the null landed title when he has none).
     bool IsClanLeader() const;
+    // Marks him as named the holder of a landed title (CLandedTitle::AssignHolder). The mark is never
+    // taken back, so every holder of a title carries it: IsClanLeader answers the unmarked (most
+    // characters) without reading his clan's title.
+    void MarkTitleHolder() { m_titleHolderMark = true; }
     // The holder of his cached clan; the null character without one.
     CCharacter* GetClanLeader() const;
     // True when the other stands above him in the liege chain (a courtier is a vassal of his employer
@@ -671,6 +675,9 @@ public:
     // The province he is in: his action's, his army's, his host's (else employer's) first province,
     // else province 0; null only while the map has no province.
     CProvince* GetLocation() const;
+    // The id of GetLocation's province, -1 for none. At a court's seat (nearly everyone, every day) the
+    // id comes from the court's demesne, without reading the province or the demesne's province list.
+    int32_t GetLocationId() const;
     // The army he commands; the placeholder army when the reference does not resolve.
     CUnit* GetUnit() const;
     bool HasUnitReference() const { return m_unit.HasId(); }
@@ -1008,6 +1015,8 @@ private:
     CDate m_deathDate;
     bool m_modifiersDirty = true;
     bool m_rebel = false;
+    // See MarkTitleHolder.
+    bool m_titleHolderMark = false;
     CTimedModifierList m_timedModifiers;
     // The triggered modifiers in force (saved: the total of a loaded game must count them as before).
     std::vector<const CTriggeredModifier*> m_triggeredModifiers;

@@ -410,6 +410,9 @@ void ReuniteClans(CCharacter* character, CLandedTitle* clanTitle, CLandedTitle* 
 }
 
 bool CCharacter::IsCivilWarEndDue() const {
+    // The dynasty's mark first: outside a civil war (nearly always) it answers without reading the clan
+    // title, which pass 3 would otherwise fetch for every character every day.
+    if (!GetDynasty()->HasCivilWarReference()) return false;
     if (!IsClanLeader()) return false;
     const CLandedTitle* opponent = GetClan()->GetCivilWarOpponent();
     if (!opponent->IsValid() || opponent->GetHolder()->IsValid()) return false;

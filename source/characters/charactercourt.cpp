@@ -170,3 +170,16 @@ CProvince* CCharacter::GetLocation() const {
     }
     return province(0);
 }
+
+int32_t CCharacter::GetLocationId() const {
+    // GetLocation's court step: the demesne's list holds no null, so a list that is not empty has a
+    // first province, whose id the demesne keeps.
+    if (m_buildingActionKind < 0 && !m_unit.HasId()) {
+        for (const CCharacter* court : {m_host, m_employer}) {
+            if (court && court->HoldsTitles() && court->m_demesne.GetProvinceCount() > 0)
+                return court->m_demesne.GetFirstProvinceValue();
+        }
+    }
+    const CProvince* location = GetLocation();
+    return location ? location->GetId() : -1;
+}

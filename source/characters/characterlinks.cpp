@@ -20,7 +20,7 @@ int32_t PrimaryTier(const CCharacter* character) {
 
 }  // namespace
 
-bool CCharacter::HoldsTitles() const { return m_demesne.GetTitles().GetLiveCount() > 0; }
+bool CCharacter::HoldsTitles() const { return m_demesne.HasTitles(); }
 
 CCharacter* CCharacter::GetLiege() const {
     if (!HoldsTitles() || m_court.IsLandlessForLiege())
@@ -74,7 +74,10 @@ void CCharacter::SetClan(CLandedTitle* clan) {
     m_court.LeaveClanWalk();
 }
 
-bool CCharacter::IsClanLeader() const { return GetClan()->GetHolder() == this; }
+bool CCharacter::IsClanLeader() const {
+    // Only a character once named a title's holder can be his clan title's holder.
+    return m_titleHolderMark && GetClan()->GetHolder() == this;
+}
 
 CCharacter* CCharacter::GetClanLeader() const {
     const CLandedTitle* clan = GetClan();

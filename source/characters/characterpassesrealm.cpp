@@ -44,8 +44,7 @@ bool CCharacter::IsMonthlyUpdateDue(const CDayContext& day) const {
 
 bool CCharacter::IsPlacelessDeathDue() const {
     if (m_ronin || m_rebel) return false;
-    const CProvince* location = GetLocation();
-    return location && location->GetId() == 0;
+    return GetLocationId() == 0;
 }
 
 bool CCharacter::DailyRealmUpdate(const CDayContext& day) {

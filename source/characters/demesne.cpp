@@ -231,6 +231,7 @@ void CDemesne::InsertTitleByRank(CList<CLandedTitle*>& list, CLandedTitle* title
 void CDemesne::AddTitle(CLandedTitle* title) {
     if (!title || !title->IsValid() || m_titles.Contains(title)) return;
     InsertTitleByRank(m_titles, title);
+    CountTitles();
     RebuildProvinces();
     // A holder of a landed title is playable; this also holds for titles read from a save.
     if (m_owner) m_owner->SetPlayable(true);
@@ -238,8 +239,9 @@ void CDemesne::AddTitle(CLandedTitle* title) {
 
 void CDemesne::RemoveTitle(CLandedTitle* title) {
     if (!m_titles.Remove(title)) return;
+    CountTitles();
     RebuildProvinces();
-    if (m_owner && m_titles.GetLiveCount() == 0) m_owner->SetPlayable(false);
+    if (m_owner && !HasTitles()) m_owner->SetPlayable(false);
 }
 
 CLandedTitle* CDemesne::GetPrimaryTitle() const {
@@ -270,10 +272,13 @@ int32_t CDemesne::GetTitleWeight() const {
 }
 
 void CDemesne::MoveTitlesToOldHoldings() {
-    if (m_titles.GetLiveCount() == 0) return;
+    if (!HasTitles()) return;
     m_oldHoldings = std::move(m_titles);
     m_titles.Clear();
+    CountTitles();
 }
+
+void CDemesne::CountTitles() { m_titleCount = m_titles.GetLiveCount(); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Provinces and seat
@@ -281,19 +286,19 @@ void CDemesne::MoveTitlesToOldHoldings() {
 void CDemesne::AddProvince(CProvince* province) {
     if (province && std::find(m_provinces.begin(), m_provinces.end(), province) == m_provinces.end()) {
         m_provinces.push_back(province);
+        NoteSeat();
     }
 }
 
 void CDemesne::RemoveProvince(CProvince* province) {
     m_provinces.erase(std::remove(m_provinces.begin(), m_provinces.end(), province), m_provinces.end());
+    NoteSeat();
 }
 
-int32_t CDemesne::GetFirstProvinceValue() const {
-    return m_provinces.empty() ? 0 : m_provinces.front()->GetId();
-}
+void CDemesne::NoteSeat() { m_seatProvinceId = m_provinces.empty() ? 0 : m_provinces.front()->GetId(); }
 
 CLandedTitle* CDemesne::GetSeatTitle() const {
-    if (m_titles.GetLiveCount() > 0) {
+    if (HasTitles()) {
         return m_provinces.empty() ? GetNullLandedTitle() : m_provinces.front()->GetCountyTitle();
     }
     for (CLandedTitle* title : m_oldHoldings) {
@@ -308,7 +313,7 @@ void CDemesne::RebuildProvinces() {
     if (!lists || lists->GetProvinceSlotCount() == 0) return;
     const CLandedTitle* seat = GetSeatTitle();
     m_provinces.clear();
-    const CList<CLandedTitle*>& titles = m_titles.GetLiveCount() > 0 ? m_titles : m_oldHoldings;
+    const CList<CLandedTitle*>& titles = HasTitles() ? m_titles : m_oldHoldings;
     for (const CLandedTitle* title : titles) {
         if (title->GetProvince() <= 0) continue;
         CProvince* province = lists->FindProvince(title->GetProvince());
@@ -319,6 +324,7 @@ void CDemesne::RebuildProvinces() {
             m_provinces.push_back(province);
         }
     }
+    NoteSeat();
 }
 
 void CDemesne::MoveProvinceToFront(const CLandedTitle* title) {
@@ -328,6 +334,7 @@ void CDemesne::MoveProvinceToFront(const CLandedTitle* title) {
     const auto found = std::find(m_provinces.begin(), m_provinces.end(), province);
     if (found != m_provinces.end()) m_provinces.erase(found);
     m_provinces.insert(m_provinces.begin(), province);
+    NoteSeat();
 }
 
 void CDemesne::ApplyCapital() {
@@ -407,6 +414,7 @@ void CDemesne::Clear() {
     m_councillors.Clear();
     m_abroad.Clear();
     m_provinces.clear();
+    NoteSeat();
     for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
         if (m_neighbourCapacity > 0) array[0] = nullptr;
     }
@@ -416,6 +424,7 @@ void CDemesne::Clear() {
 void CDemesne::ClearAll() {
     Clear();
     m_titles.Clear();
+    CountTitles();
     m_oldHoldings.Clear();
     m_vassals.clear();
     m_realmVassals.clear();

@@ -58,6 +58,9 @@ public:
     void RemoveTitle(CLandedTitle* title);
     // The held titles, highest rank first.
     const CList<CLandedTitle*>& GetTitles() const { return m_titles; }
+    // True when a title is held: the count kept by every change of the list, so that the daily walks ask
+    // it of every character without walking the list's nodes.
+    bool HasTitles() const { return m_titleCount > 0; }
     // The first held title; when none is held the first old holding; else the null landed title.
     CLandedTitle* GetPrimaryTitle() const;
     // Titles held before, highest rank first; AddOldHolding adds a title once.
@@ -89,8 +92,8 @@ public:
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
     // The seat province, else null.
     CProvince* GetFirstProvince() const { return m_provinces.empty() ? nullptr : m_provinces.front(); }
-    // The seat province's id, 0 when there is none.
-    int32_t GetFirstProvinceValue() const;
+    // The seat province's id, 0 when there is none (kept at each change of the provinces).
+    int32_t GetFirstProvinceValue() const { return m_seatProvinceId; }
     // The number of ports of the demesne's provinces: none are counted yet, so 0 for every demesne.
     int32_t GetPortCount() const { return 0; }
     // With titles: the county title of the seat province (the null landed title without provinces);
@@ -228,6 +231,10 @@ private:
     void CollectFromAncestors(SSuccessionWork& work, CCharacter* father) const;
     void UpdateTitleCandidates(CLandedTitle* title, CLandedTitle* primary, CDate today);
     void UpdateCachedHeir();
+    // Takes the live count of the held titles after a change of the list.
+    void CountTitles();
+    // Takes the seat's id after a change of the provinces.
+    void NoteSeat();
     // Releases a unit from its former owner's armies.
     static void TakeFromOwner(CUnit* unit);
     // Logs a title reference of the save block (the key or index read) that names no landed title.
@@ -235,11 +242,16 @@ private:
 
     // What the daily passes read of nearly every demesne comes first (see the owner's record).
     bool m_titlesDirty = false;
+    // The live entries of m_titles (CountTitles after each change of the list).
+    int32_t m_titleCount = 0;
+    // The id of m_provinces' first, 0 when there is none (NoteSeat after each change of the list).
+    int32_t m_seatProvinceId = 0;
     CCharacter* m_owner;
+    // Next to the count: a place's walk asks a court whether it holds titles, then for its seat.
+    std::vector<CProvince*> m_provinces;
     CList<CLandedTitle*> m_titles;
     CList<CLandedTitle*> m_oldHoldings;
     CList<CUnit*> m_army;
-    std::vector<CProvince*> m_provinces;
     std::vector<CCharacter*> m_vassals;
     CList<CCharacter*> m_courtiers;
     std::vector<SReadId> m_pendingCourtiers;

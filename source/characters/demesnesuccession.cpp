@@ -197,7 +197,7 @@ void CDemesne::UpdateCachedHeir() {
 
 void CDemesne::UpdateTitles(bool beforeStart) {
     const CWorldContext* world = GetWorldContext();
-    if (!world || !(beforeStart || world->IsGameStarted()) || m_titles.GetLiveCount() == 0) return;
+    if (!world || !(beforeStart || world->IsGameStarted()) || !HasTitles()) return;
     CLandedTitle* primary = GetPrimaryTitle();
     m_titlesDirty = false;
     const CDate today = world->GetDate();

@@ -75,6 +75,9 @@ public:
 
     // The counterpart of a civil-war split, through the id registry; the null dynasty when none.
     CDynasty* GetCivilWarDynasty();
+    // True when the civil_war reference names a dynasty at all (without looking it up): false means that
+    // GetCivilWarDynasty gives the null dynasty.
+    bool HasCivilWarReference() const { return m_civilWar.HasId(); }
     // Points the civil_war reference at a valid dynasty, else clears it.
     void SetCivilWarDynasty(CDynasty* other);
 

@@ -379,6 +379,7 @@ void CLandedTitle::SetProvince(int32_t provinceId) {
 
 void CLandedTitle::AssignHolder(CCharacter* holder) {
     if (holder && !holder->IsValid()) holder = nullptr;
+    if (holder) holder->MarkTitleHolder();
     m_holder = holder;
     m_holderRef.SetObject(holder);
 }
@@ -450,6 +451,7 @@ void CLandedTitle::CopyFrom(const CLandedTitle& source) {
     m_colorRead = source.m_colorRead;
     for (int i = 0; i < 3; ++i) m_colors[i] = source.m_colors[i];
     m_holder = source.m_holder;
+    if (m_holder) m_holder->MarkTitleHolder();
     m_holderRef = source.m_holderRef;
     m_successionLaw = source.m_successionLaw;
     m_historicalLaws = source.m_historicalLaws;

@@ -125,6 +125,43 @@ TEST_F(CharacterLinksTest, EmployerGivesHisClanAndHostMovesKeepTheCourtLists) {
     EXPECT_EQ(x->GetHost(), a);
 }
 
+// The clan leader is the holder of the clan title, seen the moment either the holder or the clan changes,
+// also for a character who held a title before and for one who never held any.
+TEST_F(CharacterLinksTest, TheClanLeaderChangesTheMomentTheHolderOrTheClanChanges) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    CCharacter* son = AddCourtier(2, "Son", lord);
+    CCharacter* rival = AddCharacter(3, "Rival");
+    CLandedTitle* clan = Grant("k_clan", 4, lord, nullptr);
+    CLandedTitle* other = Grant("k_other", 4, rival, nullptr);
+    lord->SetClan(clan);
+    rival->SetClan(other);
+    EXPECT_TRUE(lord->IsClanLeader());
+    EXPECT_FALSE(son->IsClanLeader());
+    EXPECT_EQ(son->GetClan(), clan);
+
+    clan->AssignHolder(son);
+    EXPECT_TRUE(son->IsClanLeader());
+    EXPECT_FALSE(lord->IsClanLeader());
+    clan->AssignHolder(lord);
+    EXPECT_TRUE(lord->IsClanLeader());
+    EXPECT_FALSE(son->IsClanLeader());
+
+    // A new clan for the son makes him its leader when he holds it, and the old one leaves him.
+    son->SetClan(other);
+    EXPECT_FALSE(son->IsClanLeader());
+    other->AssignHolder(son);
+    EXPECT_TRUE(son->IsClanLeader());
+    EXPECT_FALSE(rival->IsClanLeader());
+    son->SetClan(clan);
+    EXPECT_FALSE(son->IsClanLeader());
+
+    // A vacant clan title has no leader among the living; the null character holds the null title.
+    clan->AssignHolder(nullptr);
+    EXPECT_FALSE(lord->IsClanLeader());
+    EXPECT_FALSE(son->IsClanLeader());
+    EXPECT_TRUE(GetNullCharacter()->IsClanLeader());
+}
+
 TEST_F(CharacterLinksTest, HostageStaysAreRecordedInTheClansRelation) {
     CCharacter* a = AddCharacter(1, "A");
     CCharacter* b = AddCharacter(2, "B");

@@ -2,6 +2,7 @@
 // the court, the vassal rebuilds and the hand-over on death.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,15 +72,58 @@ TEST_F(DemesneTest, AHolderOfALandedTitleIsPlayableHoweverTheTitleCame) {
     EXPECT_FALSE(lord->IsPlayable());
 }
 
+// HoldsTitles answers from a count the demesne keeps: after every kind of change of the held titles it
+// must agree with the list itself, the same moment.
+TEST_F(DemesneTest, HoldingTitlesFollowsEveryChangeOfTheHeldTitlesAtOnce) {
+    CCharacter* lord = AddCharacter(1, "Nobunaga");
+    CDemesne& demesne = lord->GetDemesne();
+    CLandedTitle* first = Title("c_first", 2);
+    CLandedTitle* second = Title("c_second", 2);
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        bool holds;
+    } steps[] = {
+        {"add", [&] { demesne.AddTitle(first); }, true},
+        {"add again", [&] { demesne.AddTitle(first); }, true},
+        {"add a second", [&] { demesne.AddTitle(second); }, true},
+        {"remove one", [&] { demesne.RemoveTitle(first); }, true},
+        {"remove one not held", [&] { demesne.RemoveTitle(first); }, true},
+        {"remove the last", [&] { demesne.RemoveTitle(second); }, false},
+        {"add back", [&] { demesne.AddTitle(first); }, true},
+        {"to old holdings", [&] { demesne.MoveTitlesToOldHoldings(); }, false},
+        {"add after the move", [&] { demesne.AddTitle(second); }, true},
+        {"clear all", [&] { demesne.ClearAll(); }, false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(lord->HoldsTitles(), step.holds) << step.step;
+        EXPECT_EQ(lord->HoldsTitles(), demesne.GetTitles().GetLiveCount() > 0) << step.step;
+    }
+}
+
 TEST_F(DemesneTest, TheSeatProvinceStaysFirstUntilMovedOrSetFromTheCapital) {
     CCharacter* lord = AddCharacter(1, "Nobunaga");
     CDemesne& demesne = lord->GetDemesne();
     EXPECT_EQ(demesne.GetFirstProvinceValue(), 0);
     EXPECT_FALSE(demesne.GetSeatTitle()->IsValid());
+    // The seat's id is kept apart from the list, and a courtier's place is read from it: after every
+    // change both must agree with the list the same moment.
+    CCharacter* courtier = AddCharacter(2, "Hideyoshi");
+    courtier->SetHost(lord);
+    courtier->SetEmployer(lord);
+    const auto seatAgrees = [&](const char* step) {
+        const int32_t seat = demesne.GetProvinces().empty() ? 0 : demesne.GetProvinces().front()->GetId();
+        EXPECT_EQ(demesne.GetFirstProvinceValue(), seat) << step;
+        const CProvince* location = courtier->GetLocation();
+        EXPECT_EQ(courtier->GetLocationId(), location ? location->GetId() : -1) << step;
+    };
+    seatAgrees("none");
     CLandedTitle* low = Title("c_low", 2, 1);
     CLandedTitle* high = Title("k_high", 4, 2);
     CLandedTitle* other = Title("c_other", 2, 3);
     Give(low, lord);
+    seatAgrees("first title");
     Give(high, lord);
     Give(other, lord);
     // The higher title comes first among the titles, but the seat keeps its place.
@@ -87,17 +131,27 @@ TEST_F(DemesneTest, TheSeatProvinceStaysFirstUntilMovedOrSetFromTheCapital) {
     EXPECT_EQ(demesne.GetSeatTitle(), low);
     demesne.MoveProvinceToFront(other);
     EXPECT_EQ(Ids(demesne.GetProvinces()), (std::vector<int32_t>{3, 1, 2}));
+    seatAgrees("moved to the front");
     demesne.RebuildProvinces();
     EXPECT_EQ(Ids(demesne.GetProvinces()), (std::vector<int32_t>{3, 2, 1}));
+    seatAgrees("rebuilt");
     demesne.RemoveTitle(other);
     EXPECT_EQ(Ids(demesne.GetProvinces()), (std::vector<int32_t>{2, 1}));
     EXPECT_EQ(demesne.CountProvinces(false), 2);
+    seatAgrees("seat's title removed");
+    demesne.RemoveProvince(demesne.GetProvinces().front());
+    seatAgrees("seat province removed");
+    demesne.AddProvince(demesne.GetProvinces().front());
+    seatAgrees("a province held already added");
 
     // A title of a province id the world's table lacks adds no province.
     CLandedTitle* beyond = Title("c_beyond", 2);
     beyond->SetProvince(40);
     Give(beyond, lord);
     EXPECT_EQ(demesne.GetProvinceCount(), 2);
+    seatAgrees("rebuilt from the titles");
+    demesne.Clear();
+    seatAgrees("cleared");
 }
 
 TEST_F(DemesneTest, TheSaveBlockComesBackWithCourtAbroadCapitalAndOldHoldings) {
