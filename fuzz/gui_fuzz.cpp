@@ -3,7 +3,8 @@
 // (parents, orientation words, sizes); each registered type must be found under its name. The texts of
 // the text kinds are then laid out in a text edit of their box's width in an 8-pixel font and edited
 // with a fixed run of keys: no width (0 or 65535 included) may stall the wrap, and the text never
-// outgrows the edit's maximum length. Nothing may crash, loop or leak.
+// outgrows the edit's maximum length. The ranges of the scrollbar types snap values from end to end
+// without leaving the range. Nothing may crash, loop or leak.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,9 @@
 #include "brennagardlib/gui/editboxtype.h"
 #include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/gui/instanttextboxtype.h"
+#include "brennagardlib/gui/scrollbar.h"
+#include "brennagardlib/gui/scrollbartype.h"
+#include "brennagardlib/gui/scrollrange.h"
 #include "brennagardlib/gui/textboxtype.h"
 #include "brennagardlib/gui/textedit.h"
 #include "brennagardlib/script/parser.h"
@@ -53,6 +57,21 @@ void EditText(CFontTypeBase* font, const std::string& text, int32_t width) {
     (void)edit.GetText();
 }
 
+// Snaps values across and beyond the bar type's range: with a step and min not above max, every snapped
+// value lies within the range.
+void SnapValues(const CScrollbarType& type) {
+    const CScrollRange range(CFixedPoint::FromRaw(CScrollbar::ToThousandths(type.GetMinValue())),
+                             CFixedPoint::FromRaw(CScrollbar::ToThousandths(type.GetMaxValue())),
+                             CFixedPoint::FromRaw(CScrollbar::ToThousandths(type.GetStepSize())));
+    const int64_t min = range.GetMin().GetRaw(), max = range.GetMax().GetRaw();
+    const int64_t values[] = {INT32_MIN, min - 1, min, (min + max) / 2, max, max + 1, INT32_MAX};
+    for (int64_t value : values) {
+        if (value < INT32_MIN || value > INT32_MAX) continue;
+        const int32_t snapped = range.Snap(static_cast<int32_t>(value));
+        if (range.GetStep().GetRaw() > 0 && min <= max) Check(snapped >= min && snapped <= max);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             EditText(font.get(), box->GetText(), box->GetMaxWidth());
         } else if (const auto* edit = dynamic_cast<const CEditBoxType*>(type)) {
             EditText(font.get(), edit->GetText(), edit->GetWidth() - 2 * edit->GetBorderX());
+        } else if (const auto* bar = dynamic_cast<const CScrollbarType*>(type)) {
+            SnapValues(*bar);
         }
     }
     return 0;

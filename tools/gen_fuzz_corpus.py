@@ -146,6 +146,42 @@ def xfiles():
     write("xfile_fuzz", "template_only.x", b"xof 0303txt 0032\ntemplate Vector { <3d82ab5e-62da-11cf> FLOAT x; }\n")
     write("xfile_fuzz", "cut_short.x", quad[:200])
     write("xfile_fuzz", "binary.x", b"xof 0303bin 0032" + bytes(range(32)))
+    write("xfile_fuzz", "skinned.x",
+          b"xof 0303txt 0032\nAnimTicksPerSecond { 30; }\n"
+          b"Frame Root { Frame Hip { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,1,0,1;; } }\n"
+          b" Mesh Body { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+          b"  SkinWeights { \"Hip\"; 2; 0, 1; 1.0, 0.5; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,-1,0,1;; } } }\n"
+          b"AnimationSet Wave { Animation { { Hip } AnimationKey { 2; 2; 0; 3; 0, 0, 0;;, 30; 3; 0, 1, 0;;; } } }\n")
+
+
+def animated_models():
+    # A model script of two frames with locators, its cache, the cache cut short, and a cache whose
+    # second frame holds more locators than the first names.
+    script = (b'textureFile = "banner.dds" speed = 4 EffectStartFrame = 1\n'
+              b'frame = { noOfTriangles = 1 indices = { 0 1 2 }\n'
+              b'  vertices = { 0 0 0 0 0 0 1 0 0  1 0 0 0 0 0 1 1 0  1 1 0 0 0 0 1 1 1 }\n'
+              b'  locatorname = "top" locatormatrix = { 1 0 0 0 0 1 0 0 0 0 1 0 0 2 0 1 } }\n'
+              b'frame = { mrda = { vertices = { 0 0 1 0 0 0 1 0 0  1 0 1 0 0 0 1 1 0  1 1 1 0 0 0 1 1 1 }\n'
+              b'  locatorname = "top" locatormatrix = { 1 0 0 0 0 1 0 0 0 0 1 0 0 3 0 1 } } }\n')
+    write("mrdab_fuzz", "banner.mrda", script)
+
+    def cache(frame_locators):
+        texture = b"banner.dds"
+        out = b"MRDAB\0" + struct.pack("<HHHHHfHH", 1, 4, 2, 3, 1, 4.0, 1, len(texture)) + texture + b"\0"
+        out += struct.pack("<HHH", 0, 1, 2)
+        out += struct.pack("<HH", 1, 3) + b"top\0"
+        for frame in range(2):
+            out += struct.pack("<H", frame_locators[frame])
+            for _ in range(frame_locators[frame]):
+                out += struct.pack("<16f", 1, 0, 0, 0, 0, 1, 0, 2 + frame, 0, 0, 1, 0, 0, 0, 0, 1)
+            vertices = [0.0] * 27
+            out += struct.pack("<H", 27) + struct.pack("<27f", *vertices)
+        return out
+
+    good = cache([1, 1])
+    write("mrdab_fuzz", "banner.mrdab", good)
+    write("mrdab_fuzz", "cut_short.mrdab", good[:len(good) // 2])
+    write("mrdab_fuzz", "more_locators.mrdab", cache([1, 2]))
 
 
 def font_files():
@@ -450,6 +486,7 @@ def main():
     gfx_files()
     font_files()
     xfiles()
+    animated_models()
     common_data()
     characters()
     provinces()

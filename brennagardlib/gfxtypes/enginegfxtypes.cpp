@@ -1,4 +1,6 @@
 // The engine's graphical type classes and the keywords of the ".gfx" files that make them.
+#include "brennagardlib/gfxtypes/animatedmeshtype.h"
+#include "brennagardlib/gfxtypes/animatedtype.h"
 #include "brennagardlib/gfxtypes/arrowtype.h"
 #include "brennagardlib/gfxtypes/barcharttype.h"
 #include "brennagardlib/gfxtypes/billboardtype.h"
@@ -62,6 +64,10 @@ void RegisterEngineGfxTypes(CGfxTypeFactory& factory) {
     // Panels and (prepared, not drawn) water primitives.
     factory.Register(TOKEN_PANEL_TYPE, &Make<CPanelType>);
     factory.Register(TOKEN_PRIMITIVE_TYPE, &Make<CPrimitiveType>);
+    // Vertex-animated models (".mrda" scripts and their caches).
+    factory.Register(TOKEN_ANIMATED_TYPE, &Make<CAnimatedType>);
+    // Skinned meshes of ".x" files.
+    factory.Register(TOKEN_ANIMATED_MESH_TYPE, &Make<CAnimatedMeshType>);
     RegisterTextGfxTypes(factory);
 }
 

@@ -39,6 +39,8 @@ public:
     void StartAnimation(int32_t value) override;
     // Respawns the collected particles the mode-1 or mode-2 way (other modes: nothing).
     void Emit();
+    // An animated model carrying the flare reached its effect frame: Emit.
+    void TriggerEffect() override { Emit(); }
 
     // Moves every particle by the time since the last call and applies the mode's range rule.
     void Advance(float now);

@@ -1,6 +1,7 @@
 // CGfxObject3D: the plain 3D instance of a graphical object type.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "brennagardlib/graphics/sceneobject3d.h"
@@ -47,6 +48,12 @@ public:
     float IntersectRay(const CVector3& origin, const CVector3& direction) const;
 
     CGfxObjectType* GetType() const { return m_type; }
+
+    // Called on an object carried by an animated model when the model reaches its effect frame; the
+    // base does nothing (particle systems respawn their particles).
+    virtual void TriggerEffect() {}
+    // The frame at which the objects an instance carries are triggered; the base answers 0.
+    virtual uint16_t GetEffectStartFrame() const { return 0; }
 
 private:
     CGfxObjectType* m_type;

@@ -139,7 +139,9 @@ void CGraphics::DrawScene3D(CViewport* viewport, CScene* scene) {
     std::vector<CSceneObject*> translucent;
     std::vector<CSceneObject*> noDepth;
     bool depthOff = false;
-    for (CSceneObject* object : scene->GetQueue()) {
+    // Over a copy: an object may leave the scene while it draws (an animated model played once).
+    const CScene::Queue queue = scene->GetQueue();
+    for (CSceneObject* object : queue) {
         if (!object->IsDrawable()) continue;
         ++m_drawCounts[0];
         std::vector<CMeshMaterial*>* meshes = object->GetMeshList();

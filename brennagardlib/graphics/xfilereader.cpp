@@ -72,9 +72,14 @@ public:
                 SXMaterial material;
                 if (ReadMaterialBody(material)) m_named[objectName] = material;
             } else if (kind == "Frame") {
-                ReadFrameBody(CMatrix44());
+                ReadFrameBody(CMatrix44(), -1, objectName);
             } else if (kind == "Mesh") {
                 ReadMeshBody(CMatrix44());
+            } else if (kind == "AnimationSet") {
+                ReadAnimationSet(objectName);
+            } else if (kind == "AnimTicksPerSecond") {
+                uint32_t ticks = 0;
+                if (Unsigned(ticks) && Close() && ticks > 0) m_out.ticksPerSecond = ticks;
             } else {
                 SkipBody();
             }
@@ -185,23 +190,29 @@ private:
     }
     // The children of a block up to its "}", each handed to `child` with its kind (returns false to
     // have it skipped).
-    template <typename F>
-    void Children(F child) {
+    // A reference { Name } or an unnamed block is handed to `reference` with its first word.
+    template <typename F, typename R>
+    void Children(F child, R reference) {
         while (m_ok && !AtEnd()) {
             if (Is(ETokenKind::CLOSE)) {
                 ++m_pos;
                 return;
             }
             if (Is(ETokenKind::OPEN)) {
-                // A reference { Name } or an unnamed block.
                 ++m_pos;
+                reference(Is(ETokenKind::WORD) ? m_tokens[m_pos].text : std::string());
                 SkipBody();
                 continue;
             }
-            std::string kind, objectName;
-            if (!BlockHeader(kind, objectName)) return;
+            std::string kind;
+            m_childName.clear();
+            if (!BlockHeader(kind, m_childName)) return;
             if (!child(kind)) SkipBody();
         }
+    }
+    template <typename F>
+    void Children(F child) {
+        Children(child, [](const std::string&) {});
     }
 
     bool ReadMaterialBody(SXMaterial& material) {
@@ -222,15 +233,23 @@ private:
         return m_ok;
     }
 
-    void ReadFrameBody(const CMatrix44& parent) {
+    void ReadFrameBody(const CMatrix44& parent, int32_t parentIndex, const std::string& name) {
         CMatrix44 world = parent;
+        const int32_t index = static_cast<int32_t>(m_out.frames.size());
+        m_out.frames.emplace_back();
+        m_out.frames.back().name = name;
+        m_out.frames.back().parent = parentIndex;
         Children([&](const std::string& kind) {
             if (kind == "FrameTransformMatrix") {
                 // A frame's matrix places it in its parent: local x parent.
                 CMatrix44 local;
-                if (Floats(&local.m[0][0], 16) && Close()) local.Multiply(world, parent);
+                if (Floats(&local.m[0][0], 16) && Close()) {
+                    local.Multiply(world, parent);
+                    std::memcpy(m_out.frames[static_cast<size_t>(index)].local, &local.m[0][0],
+                                sizeof(float) * 16);
+                }
             } else if (kind == "Frame") {
-                ReadFrameBody(world);
+                ReadFrameBody(world, index, m_childName);
             } else if (kind == "Mesh") {
                 ReadMeshBody(world);
             } else {
@@ -244,13 +263,9 @@ private:
         uint32_t vertexCount = 0;
         if (!Count(vertexCount, 3, "vertices")) return;
         const size_t base = m_out.vertices.size();
-        const float* rows = &world.m[0][0];
         std::vector<SXVertex> vertices(vertexCount);
         for (SXVertex& vertex : vertices) {
-            float p[3];
-            if (!Floats(p, 3)) return;
-            for (int j = 0; j < 3; ++j)
-                vertex.position[j] = p[0] * rows[j] + p[1] * rows[4 + j] + p[2] * rows[8 + j] + rows[12 + j];
+            if (!Floats(vertex.position, 3)) return;
         }
         uint32_t faceCount = 0;
         if (!Count(faceCount, 4, "faces")) return;
@@ -286,19 +301,28 @@ private:
         }
         std::vector<uint32_t> faceMaterials;
         std::vector<SXMaterial> materials;
+        std::vector<SXSkinWeights> skins;
         Children([&](const std::string& kind) {
             if (kind == "MeshNormals") {
-                ReadNormals(vertices, faces, world);
+                ReadNormals(vertices, faces);
             } else if (kind == "MeshTextureCoords") {
                 ReadTextureCoords(vertices);
             } else if (kind == "MeshMaterialList") {
                 ReadMaterialList(faceMaterials, materials);
+            } else if (kind == "SkinWeights") {
+                ReadSkinWeights(vertexCount, skins);
             } else {
                 return false;
             }
             return true;
         });
         if (!m_ok) return;
+        // A skinned mesh stays in its own space (its bones place it); any other is placed by its frames.
+        if (skins.empty()) PlaceVertices(vertices, world);
+        for (SXSkinWeights& skin : skins) {
+            for (uint32_t& vertex : skin.vertices) vertex += static_cast<uint32_t>(base);
+            m_out.skins.push_back(std::move(skin));
+        }
         if (materials.empty()) materials.emplace_back();
         const uint32_t materialBase = static_cast<uint32_t>(m_out.materials.size());
         m_out.materials.insert(m_out.materials.end(), materials.begin(), materials.end());
@@ -314,12 +338,23 @@ private:
         }
     }
 
-    void ReadNormals(std::vector<SXVertex>& vertices, const std::vector<std::vector<uint32_t>>& faces,
-                     const CMatrix44& world) {
+    // Positions and normals from the mesh's space into the file's (the normals by the matrix's upper 3x3).
+    static void PlaceVertices(std::vector<SXVertex>& vertices, const CMatrix44& world) {
+        const float* rows = &world.m[0][0];
+        for (SXVertex& vertex : vertices) {
+            const float p[3] = {vertex.position[0], vertex.position[1], vertex.position[2]};
+            const float n[3] = {vertex.normal[0], vertex.normal[1], vertex.normal[2]};
+            for (int j = 0; j < 3; ++j) {
+                vertex.position[j] = p[0] * rows[j] + p[1] * rows[4 + j] + p[2] * rows[8 + j] + rows[12 + j];
+                vertex.normal[j] = n[0] * rows[j] + n[1] * rows[4 + j] + n[2] * rows[8 + j];
+            }
+        }
+    }
+
+    void ReadNormals(std::vector<SXVertex>& vertices, const std::vector<std::vector<uint32_t>>& faces) {
         uint32_t normalCount = 0;
         if (!Count(normalCount, 3, "normals")) return;
         std::vector<float> normals(static_cast<size_t>(normalCount) * 3);
-        const float* rows = &world.m[0][0];
         if (!Floats(normals.data(), static_cast<int>(normals.size()))) return;
         uint32_t faceCount = 0;
         if (!Count(faceCount, 1, "normal faces")) return;
@@ -338,10 +373,96 @@ private:
                             << " is past the normals; skipped" << std::endl;
                     continue;
                 }
-                const float* n = &normals[static_cast<size_t>(index) * 3];
-                float* out = vertices[faces[f][k]].normal;
-                for (int j = 0; j < 3; ++j) out[j] = n[0] * rows[j] + n[1] * rows[4 + j] + n[2] * rows[8 + j];
+                std::memcpy(vertices[faces[f][k]].normal, &normals[static_cast<size_t>(index) * 3],
+                            sizeof(float) * 3);
             }
+        }
+        Close();
+    }
+
+    // SkinWeights { "bone"; n; indices; weights; offset matrix; }: a vertex past the mesh is logged and
+    // refuses the bone.
+    void ReadSkinWeights(uint32_t vertexCount, std::vector<SXSkinWeights>& skins) {
+        const int32_t line = Line();
+        SXSkinWeights skin;
+        if (AtEnd()) return;
+        if (!Is(ETokenKind::STRING)) {
+            Fail("expected the bone's name in quotes", Line());
+            return;
+        }
+        skin.bone = m_tokens[m_pos++].text;
+        uint32_t count = 0;
+        if (!Count(count, 2, "skin weights")) return;
+        skin.vertices.resize(count);
+        skin.weights.resize(count);
+        bool inside = true;
+        for (uint32_t& vertex : skin.vertices) {
+            if (!Unsigned(vertex)) return;
+            inside = inside && vertex < vertexCount;
+        }
+        if (!Floats(skin.weights.data(), static_cast<int>(count)) || !Floats(skin.offset, 16) || !Close())
+            return;
+        if (!inside) {
+            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                << m_name << ":" << line << ": bone \"" << skin.bone
+                << "\" weighs a vertex past the mesh's vertices; the bone is dropped" << std::endl;
+            return;
+        }
+        skins.push_back(std::move(skin));
+    }
+
+    // AnimationSet { Animation { { Frame } AnimationKey { type; n; time; count; values;; ... } } ... }.
+    void ReadAnimationSet(const std::string& name) {
+        SXAnimationSet set;
+        set.name = name;
+        Children([&](const std::string& kind) {
+            if (kind != "Animation") return false;
+            set.animations.emplace_back();
+            ReadAnimation(set.animations.back());
+            return true;
+        });
+        if (m_ok) m_out.animationSets.push_back(std::move(set));
+    }
+
+    void ReadAnimation(SXAnimation& animation) {
+        Children(
+            [&](const std::string& kind) {
+                if (kind != "AnimationKey") return false;
+                ReadAnimationKey(animation);
+                return true;
+            },
+            // { FrameName }: the frame the keys move.
+            [&](const std::string& frame) { animation.frame = frame; });
+    }
+
+    // Key types: 0 rotation (4 values), 1 scale and 2 translation (3 values); others are skipped.
+    void ReadAnimationKey(SXAnimation& animation) {
+        const int32_t line = Line();
+        uint32_t type = 0, count = 0;
+        if (!Unsigned(type) || !Count(count, 3, "animation keys")) return;
+        std::vector<SXAnimation::SKey>* keys = type == 0   ? &animation.rotationKeys
+                                               : type == 1 ? &animation.scaleKeys
+                                               : type == 2 ? &animation.translationKeys
+                                                           : nullptr;
+        const uint32_t wanted = type == 0 ? 4 : 3;
+        for (uint32_t k = 0; k < count; ++k) {
+            SXAnimation::SKey key;
+            uint32_t time = 0, values = 0;
+            if (!Unsigned(time) || !Count(values, 1, "key values")) return;
+            key.time = static_cast<float>(time);
+            for (uint32_t v = 0; v < values; ++v) {
+                float value = 0.0f;
+                if (!Float(value)) return;
+                if (v < 4) key.value[v] = value;
+            }
+            if (keys == nullptr) continue;
+            if (values != wanted) {
+                Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                    << m_name << ":" << line << ": a key of " << values << " values where " << wanted
+                    << " belong; skipped" << std::endl;
+                continue;
+            }
+            keys->push_back(key);
         }
         Close();
     }
@@ -402,6 +523,8 @@ private:
     const std::string& m_name;
     SXMeshData& m_out;
     std::map<std::string, SXMaterial> m_named;
+    // The object name of the child block being read (Children).
+    std::string m_childName;
     bool m_ok = true;
 };
 

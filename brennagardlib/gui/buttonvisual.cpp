@@ -26,6 +26,12 @@ void RegisterButtonVisual(CGraphics& graphics, CSceneObject2D& visual, CGuiEleme
     graphics.AddPickTarget(&visual, element);
 }
 
+void DetachButtonVisual(CSceneObject2D* visual) {
+    if (!visual) return;
+    visual->Hide();
+    visual->Unlink();
+}
+
 void DestroyButtonVisual(CGraphics& graphics, CSceneObject2D& visual, CGuiElement* element) {
     graphics.RemovePickTarget(&visual, element);
     graphics.DestroySpriteObject(&visual, true);

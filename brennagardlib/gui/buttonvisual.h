@@ -13,6 +13,8 @@ void ShowButtonFrame(CSceneObject2D* visual, int32_t frame);
 // registers it as the element's pick target.
 void RegisterButtonVisual(CGraphics& graphics, CSceneObject2D& visual, CGuiElement* element, int32_t width,
                           int32_t height);
+// Hides the visual and takes it out of its parent (a closed element's visual; null: nothing).
+void DetachButtonVisual(CSceneObject2D* visual);
 // Unregisters the visual and has the graphics delete it at its next hit-list build.
 void DestroyButtonVisual(CGraphics& graphics, CSceneObject2D& visual, CGuiElement* element);
 // The visual's screen position as the last 2D pass placed it, packed, each component truncated to 16

@@ -11,9 +11,14 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/gui/button.h"
 #include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/dragbutton.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/icon.h"
+#include "brennagardlib/gui/icontype.h"
+#include "brennagardlib/gui/scrollbar.h"
+#include "brennagardlib/gui/scrollbartype.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/gui/windowtype.h"
 
@@ -78,6 +83,7 @@ CFixedWindow::CFixedWindow(const CWindowType& type, CGraphics* graphics, CGui* g
     }
     CreateSubWindows();
     CreateTextChildren();
+    CreateValueChildren();
     SetOrientedPosition(PackGuiPoint(type.GetX(), type.GetY()));
     if (parent && m_graphics) m_graphics->AttachObject(m_node, parent);
     if (m_background) m_background->AttachTo(m_node);
@@ -131,6 +137,36 @@ void CFixedWindow::CreateSubWindows() {
     }
 }
 
+void CFixedWindow::CreateValueChildren() {
+    if (!m_gui) return;
+    const auto Lower = [](std::string name) {
+        StringToLower(name);
+        return name;
+    };
+    // In the order of their kinds, each kind in declaration order; stacked afterwards by StackChildren.
+    for (const std::string& name : m_windowType.GetChildNames(GUI_CHILD_ICON)) {
+        auto* type = static_cast<CIconType*>(m_windowType.FindChildType(name, TOKEN_ICON_TYPE));
+        if (!type) continue;
+        CIcon* icon =
+            m_gui->AddElement(type->CreateIcon(m_graphics, m_gui, m_node, m_scene, m_width, m_height));
+        if (icon) m_valueChildren.emplace_back(Lower(name), icon);
+    }
+    for (const std::string& name : m_windowType.GetChildNames(GUI_CHILD_SCROLLBAR)) {
+        auto* type = static_cast<CScrollbarType*>(m_windowType.FindChildType(name, TOKEN_SCROLLBAR_TYPE));
+        if (!type) continue;
+        if (CScrollbar* bar = type->CreateScrollbar(m_graphics, m_gui, m_node))
+            m_valueChildren.emplace_back(Lower(name), bar);
+    }
+    for (const std::string& name : m_windowType.GetChildNames(GUI_CHILD_CHECKBOX)) {
+        CButtonType* type = m_windowType.FindChildButton(name);
+        if (!type) continue;
+        auto* button = MakeChild<CButton>(m_gui, type, m_graphics, m_gui, m_node, m_width, m_height);
+        if (!button) continue;
+        CheckChildBounds(button);
+        m_valueChildren.emplace_back(Lower(name), button);
+    }
+}
+
 CGuiElement* CFixedWindow::FindDeclared(const std::string& name, bool& runTime) const {
     runTime = false;
     if (CWindowButton* button = GetButton(name)) return button;
@@ -146,6 +182,9 @@ CGuiElement* CFixedWindow::FindDeclared(const std::string& name, bool& runTime) 
     }
     for (const STextChild& child : m_textChildren) {
         if (child.m_name == lower) return child.m_element;
+    }
+    for (const Named& child : m_valueChildren) {
+        if (child.first == lower) return child.second;
     }
     return nullptr;
 }

@@ -9,9 +9,12 @@
 #include "brennagardlib/gui/guiwindow.h"
 #include "brennagardlib/gui/membercallback.h"
 
+class CButton;
 class CDragButton;
 class CEditBox;
+class CIcon;
 class CInstantTextBox;
+class CScrollbar;
 class CGraphics;
 class CMouseDevice;
 class CScene;
@@ -105,6 +108,11 @@ public:
     // Logs a child placed beyond the background's size; it stays.
     void CheckChildBounds(const CGuiElement* element) const;
 
+    // The declared icon, check button (checkboxType) or scrollbar of the name in any case, or null.
+    CIcon* GetIcon(const std::string& name) const;
+    CButton* GetCheckbox(const std::string& name) const;
+    CScrollbar* GetScrollbar(const std::string& name) const;
+
     CDragButton* GetBackground() const { return m_background; }
     bool IsMoveable() const { return m_moveable; }
     // The front lists: declared children in stacking order, and those added or brought forward later.
@@ -119,6 +127,8 @@ private:
     void CreateBackground();
     void CreateButtons();
     void CreateSubWindows();
+    // The declared icons, check buttons and scrollbars.
+    void CreateValueChildren();
     // The instant text boxes, text boxes and edit boxes of the type, in that order.
     void CreateTextChildren();
     // The text child of the name and kind (a child kind of the window type), or null.
@@ -151,6 +161,8 @@ private:
     // Lower-cased names.
     std::vector<std::pair<std::string, CWindowButton*>> m_buttons;
     std::vector<Named> m_runTime;
+    // The declared icons, check buttons and scrollbars, lower-cased names.
+    std::vector<Named> m_valueChildren;
     // Exact names.
     std::vector<std::pair<std::string, CFixedWindow*>> m_subWindows;
     // The text children: lower-cased name, child kind, element.

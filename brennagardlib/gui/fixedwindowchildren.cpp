@@ -7,10 +7,13 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/gui/button.h"
 #include "brennagardlib/gui/dragbutton.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guilistener.h"
+#include "brennagardlib/gui/icon.h"
+#include "brennagardlib/gui/scrollbar.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/gui/windowtype.h"
 #include "brennagardlib/session/inputevent.h"
@@ -54,6 +57,7 @@ void CFixedWindow::ForEachChild(Function function) const {
     for (const auto& window : m_subWindows) function(window.second);
     for (const STextChild& child : m_textChildren) function(child.m_element);
     for (const Named& child : m_runTime) function(child.second);
+    for (const Named& child : m_valueChildren) function(child.second);
 }
 
 CWindowButton* CFixedWindow::GetButton(const std::string& name) const { return FindLowered(m_buttons, name); }
@@ -67,7 +71,20 @@ CGuiElement* CFixedWindow::FindChild(const std::string& name) const {
     for (const STextChild& child : m_textChildren) {
         if (child.m_name == lower) return child.m_element;
     }
-    return FindLowered(m_runTime, name);
+    if (CGuiElement* runTime = FindLowered(m_runTime, name)) return runTime;
+    return FindLowered(m_valueChildren, name);
+}
+
+CIcon* CFixedWindow::GetIcon(const std::string& name) const {
+    return dynamic_cast<CIcon*>(FindLowered(m_valueChildren, name));
+}
+
+CButton* CFixedWindow::GetCheckbox(const std::string& name) const {
+    return dynamic_cast<CButton*>(FindLowered(m_valueChildren, name));
+}
+
+CScrollbar* CFixedWindow::GetScrollbar(const std::string& name) const {
+    return dynamic_cast<CScrollbar*>(FindLowered(m_valueChildren, name));
 }
 
 CGuiWindow* CFixedWindow::FindSubWindow(const std::string& name) const {
@@ -118,6 +135,7 @@ void CFixedWindow::CloseAll() {
     for (const auto& button : m_buttons) button.second->Close();
     for (const STextChild& child : m_textChildren) child.m_element->Close();
     for (const Named& child : m_runTime) child.second->Close();
+    for (const Named& child : m_valueChildren) child.second->Close();
     if (m_background) m_background->Close();
 }
 
@@ -181,8 +199,10 @@ bool CFixedWindow::Contains(const CGuiElement* element) const {
     for (const auto& button : m_buttons) {
         if (button.second == element) return true;
     }
-    for (const Named& child : m_runTime) {
-        if (child.second == element) return true;
+    for (const std::vector<Named>* list : {&m_runTime, &m_valueChildren}) {
+        for (const Named& child : *list) {
+            if (child.second == element) return true;
+        }
     }
     for (const STextChild& child : m_textChildren) {
         if (child.m_element == element) return true;

@@ -9,8 +9,12 @@
 
 #include "brennagardlib/core/keyinput.h"
 
+class CButton;
 class CDragButton;
 class CEditBox;
+class CHoldButton;
+class CIcon;
+class CScrollbar;
 class CFixedWindow;
 class CGraphics;
 class CGuiElement;
@@ -84,6 +88,14 @@ public:
     CFixedWindow* CreateTopWindow(const std::string& typeName);
     // A window of a windowType under the parent node.
     CFixedWindow* CreateWindow(const std::string& typeName, CSceneObject* parent);
+    // The check button of a guiButtonType (or checkboxType) under the GUI root.
+    CButton* CreateButton(const std::string& typeName);
+    // The hold button of a guiButtonType under the GUI root, at the type's position.
+    CHoldButton* CreateHoldButton(const std::string& typeName);
+    // The icon of an iconType under the GUI root, anchored in the screen.
+    CIcon* CreateIcon(const std::string& typeName);
+    // The scrollbar of a scrollbarType under the GUI root.
+    CScrollbar* CreateScrollbar(const std::string& typeName);
     // The text box of a textBoxType under the GUI root, anchored in the screen.
     CTextBox* CreateTextBox(const std::string& typeName);
     // The instant text box of an instantTextBoxType under the GUI root (reference size 0 x 0).

@@ -35,6 +35,13 @@ void CGuiCallbackList::RemoveCallback(CGuiCallback* callback) {
     }
 }
 
+bool CGuiCallbackList::HasCallback(const CGuiCallback* callback) const {
+    for (const Node* node = m_head; node; node = node->next) {
+        if (node->callback == callback) return true;
+    }
+    return false;
+}
+
 void CGuiCallbackList::Unlink(Node* node) {
     if (node->previous) {
         node->previous->next = node->next;

@@ -21,6 +21,9 @@ public:
     void AddCallback(CGuiCallback* callback);
     // Removes the first entry of the callback; nothing when it is not in the list.
     void RemoveCallback(CGuiCallback* callback);
+    // Whether an entry holds the callback; an entry removed during a walk still counts until the walk
+    // ends (screens use it to register a callback only once).
+    bool HasCallback(const CGuiCallback* callback) const;
     // The number of entries not removed.
     int32_t GetCount() const { return m_count; }
 

@@ -16,6 +16,8 @@ public:
     void AddCallback(CGuiCallback* callback) { m_callbacks.AddCallback(callback); }
     // Removes the callback; safe while the list is being notified.
     void RemoveCallback(CGuiCallback* callback) { m_callbacks.RemoveCallback(callback); }
+    // Whether the callback is registered (see CGuiCallbackList::HasCallback).
+    bool HasCallback(const CGuiCallback* callback) const { return m_callbacks.HasCallback(callback); }
     int32_t GetCallbackCount() const { return m_callbacks.GetCount(); }
 
 protected:

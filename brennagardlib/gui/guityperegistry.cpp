@@ -10,8 +10,15 @@
 #include "brennagardlib/gui/3dbuttontype.h"
 #include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/editboxtype.h"
+#include "brennagardlib/gui/icontype.h"
 #include "brennagardlib/gui/instanttextboxtype.h"
+#include "brennagardlib/gui/layouttype.h"
+#include "brennagardlib/gui/positiontype.h"
+#include "brennagardlib/gui/radiobuttongrouptype.h"
+#include "brennagardlib/gui/scrollbargrouptype.h"
+#include "brennagardlib/gui/scrollbartype.h"
 #include "brennagardlib/gui/textboxtype.h"
+#include "brennagardlib/gui/threedguitype.h"
 #include "brennagardlib/gui/windowtype.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -53,18 +60,19 @@ const CKeyTable<SMadeType>& DefinitionKeys() {
         {TOKEN_3D_BUTTON_TYPE, KEY_ANY, &MakeType<C3DButtonType, TOKEN_3D_BUTTON_TYPE>},
         {TOKEN_WINDOW_TYPE, KEY_ANY, &MakeType<CWindowType, TOKEN_WINDOW_TYPE>},
         {TOKEN_TEXT_BOX_TYPE, KEY_ANY, &MakeType<CTextBoxType, TOKEN_TEXT_BOX_TYPE>},
-        {TOKEN_SCROLLBAR_TYPE, KEY_ANY, &SkipPendingKind},
-        {TOKEN_RADIO_BUTTON_GROUP_TYPE, KEY_ANY, &SkipPendingKind},
-        {TOKEN_SCROLLBARGROUP_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_SCROLLBAR_TYPE, KEY_ANY, &MakeType<CScrollbarType, TOKEN_SCROLLBAR_TYPE>},
+        {TOKEN_RADIO_BUTTON_GROUP_TYPE, KEY_ANY,
+         &MakeType<CRadioButtonGroupType, TOKEN_RADIO_BUTTON_GROUP_TYPE>},
+        {TOKEN_SCROLLBARGROUP_TYPE, KEY_ANY, &MakeType<CScrollbarGroupType, TOKEN_SCROLLBARGROUP_TYPE>},
         {TOKEN_LIST_BOX_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_EDIT_BOX_TYPE, KEY_ANY, &MakeType<CEditBoxType, TOKEN_EDIT_BOX_TYPE>},
-        {TOKEN_POSITION_TYPE, KEY_ANY, &SkipPendingKind},
-        {TOKEN_LAYOUT, KEY_ANY, &SkipPendingKind},
-        {TOKEN_ICON_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_POSITION_TYPE, KEY_ANY, &MakeType<CPositionType, TOKEN_POSITION_TYPE>},
+        {TOKEN_LAYOUT, KEY_ANY, &MakeType<CLayoutType, TOKEN_LAYOUT>},
+        {TOKEN_ICON_TYPE, KEY_ANY, &MakeType<CIconType, TOKEN_ICON_TYPE>},
         {TOKEN_DROP_DOWN_MENU_TYPE, KEY_ANY, &SkipPendingKind},
         {TOKEN_INSTANT_TEXT_BOX_TYPE, KEY_ANY, &MakeType<CInstantTextBoxType, TOKEN_INSTANT_TEXT_BOX_TYPE>},
         {TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE, KEY_ANY, &SkipPendingKind},
-        {TOKEN_THREE_DGUI_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_THREE_DGUI_TYPE, KEY_ANY, &MakeType<CThreeDGuiType, TOKEN_THREE_DGUI_TYPE>},
     });
     return KEYS;
 }

@@ -42,10 +42,7 @@ CSpriteButton::~CSpriteButton() {
 }
 
 void CSpriteButton::Close() {
-    if (m_visual) {
-        m_visual->Hide();
-        m_visual->Unlink();
-    }
+    DetachButtonVisual(m_visual);
     m_tooltip->Close();
     m_markedForDeletion = true;
 }

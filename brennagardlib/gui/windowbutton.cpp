@@ -89,10 +89,7 @@ void CWindowButton::HandleInput(CInputEvent& event, CMouseDevice* input) {
 }
 
 void CWindowButton::Close() {
-    if (m_visual) {
-        m_visual->Hide();
-        m_visual->Unlink();
-    }
+    DetachButtonVisual(m_visual);
     m_tooltip->Close();
     m_markedForDeletion = true;
 }

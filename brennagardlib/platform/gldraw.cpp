@@ -111,6 +111,11 @@ void AttributesOfFvf(uint32_t fvf, std::vector<SGlAttribute>& attributes) {
     if ((fvf & FVF_POSITION_MASK) == FVF_XYZRHW) {
         attributes.push_back({0, glprogram::kPosition, 4, GL_FLOAT, GL_FALSE, offset});
         offset += 16;
+    } else if ((fvf & FVF_POSITION_MASK) == FVF_XYZB3) {
+        // The position, then three blend weights.
+        attributes.push_back({0, glprogram::kPosition, 3, GL_FLOAT, GL_FALSE, offset});
+        attributes.push_back({0, glprogram::kBlendWeight, 3, GL_FLOAT, GL_FALSE, offset + 12});
+        offset += 24;
     } else {
         attributes.push_back({0, glprogram::kPosition, 3, GL_FLOAT, GL_FALSE, offset});
         offset += 12;
@@ -525,6 +530,8 @@ void CGlRenderDevice::UseProgram() {
     gl.Use(program.name);
     const uint32_t* rs = m_renderStates;
     gl::UniformMatrix4fv(program.Location("uWorld"), 1, GL_FALSE, m_world);
+    gl::UniformMatrix4fv(program.Location("uBlendWorld"), 3, GL_FALSE, &m_blendWorlds[0][0]);
+    gl::Uniform1i(program.Location("uVertexBlend"), static_cast<GLint>(std::min(rs[RS_VERTEXBLEND], 3u)));
     gl::UniformMatrix4fv(program.Location("uView"), 1, GL_FALSE, m_view);
     gl::UniformMatrix4fv(program.Location("uProjection"), 1, GL_FALSE, m_projection);
     gl::Uniform1i(program.Location("uPretransformed"), gl.pretransformed ? 1 : 0);

@@ -78,6 +78,10 @@ GLuint Compile(const std::string& vertex, const std::string& fragment, std::stri
 std::string BuiltinVertexSource() {
     return std::string("#version 330 core\n") + kVertexInputs + R"(
 uniform mat4 uWorld;
+// Vertex blending: world matrices 1 to 3 (uWorld is matrix 0) and how many weights each vertex gives;
+// the last matrix takes 1 minus their sum.
+uniform mat4 uBlendWorld[3];
+uniform int uVertexBlend;
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform bool uPretransformed;
@@ -118,8 +122,24 @@ vec4 TexCoordSet(int index) {
     return inTexCoord0;
 }
 
+mat4 BlendedWorld() {
+    if (uVertexBlend <= 0) return uWorld;
+    mat4 blended = inBlendWeight.x * uWorld;
+    float rest = 1.0 - inBlendWeight.x;
+    if (uVertexBlend >= 2) {
+        blended += inBlendWeight.y * uBlendWorld[0];
+        rest -= inBlendWeight.y;
+    }
+    if (uVertexBlend >= 3) {
+        blended += inBlendWeight.z * uBlendWorld[1];
+        rest -= inBlendWeight.z;
+    }
+    return blended + rest * uBlendWorld[min(uVertexBlend, 3) - 1];
+}
+
 void main() {
     vec4 world = vec4(0.0);
+    mat4 worldMatrix = BlendedWorld();
     if (uPretransformed) {
         // Screen positions in pixels: pixel centres lie on whole numbers.
         float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;
@@ -128,12 +148,12 @@ void main() {
         gl_Position = vec4(ndc * w, inPosition.z * w, w);
     } else {
         // Row-vector matrices arrive unchanged, so each reads transposed: M * v here is v * M.
-        world = uWorld * vec4(inPosition.xyz, 1.0);
+        world = worldMatrix * vec4(inPosition.xyz, 1.0);
         gl_Position = uProjection * (uView * world);
     }
     if (uFixDepth) gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
     if (uLighting && !uPretransformed) {
-        vec3 normal = normalize(mat3(uWorld) * inNormal);
+        vec3 normal = normalize(mat3(worldMatrix) * inNormal);
         vec4 diffuseMaterial = MaterialSource(uMaterialSources.x, uMaterialDiffuse);
         vec4 ambientMaterial = MaterialSource(uMaterialSources.y, uMaterialAmbient);
         vec4 emissiveMaterial = MaterialSource(uMaterialSources.z, uMaterialEmissive);

@@ -18,9 +18,10 @@ void SetIdentity(float* matrix) {
     matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
 }
 
-float* TransformSlot(float* world, float* view, float* projection, float (*textures)[16],
-                     ETransformType type) {
+float* TransformSlot(float* world, float (*blendWorlds)[16], float* view, float* projection,
+                     float (*textures)[16], ETransformType type) {
     if (type == TS_WORLD) return world;
+    if (type > TS_WORLD && type <= TS_WORLD + 3) return blendWorlds[type - TS_WORLD - 1];
     if (type == TS_VIEW) return view;
     if (type == TS_PROJECTION) return projection;
     if (type >= TS_TEXTURE0 && type < TS_TEXTURE0 + 8) return textures[type - TS_TEXTURE0];
@@ -74,6 +75,7 @@ CNullRenderDevice::CNullRenderDevice(const SPresentParameters& parameters) : m_p
         samplers[SAMP_MAXANISOTROPY] = 1;
     }
     SetIdentity(m_world);
+    for (auto& matrix : m_blendWorlds) SetIdentity(matrix);
     SetIdentity(m_view);
     SetIdentity(m_projection);
     for (auto& matrix : m_textureTransforms) SetIdentity(matrix);
@@ -187,6 +189,7 @@ RenderResult CNullRenderDevice::GetDisplayMode(SDisplayMode& mode) const {
 
 RenderResult CNullRenderDevice::GetDeviceCaps(SDeviceCaps& caps) const {
     FillStandardDeviceCaps(caps);
+    caps.maxVertexBlendMatrices = m_maxBlendMatrices;
     return RENDER_OK;
 }
 
@@ -255,7 +258,7 @@ CRenderTexture* CNullRenderDevice::GetTexture(uint32_t stage) const {
 }
 
 RenderResult CNullRenderDevice::SetTransform(ETransformType type, const float* matrix) {
-    float* slot = TransformSlot(m_world, m_view, m_projection, m_textureTransforms, type);
+    float* slot = TransformSlot(m_world, m_blendWorlds, m_view, m_projection, m_textureTransforms, type);
     if (!slot || !matrix) return RENDERERR_INVALIDCALL;
     std::memcpy(slot, matrix, sizeof(float) * 16);
     return RENDER_OK;
@@ -263,8 +266,8 @@ RenderResult CNullRenderDevice::SetTransform(ETransformType type, const float* m
 
 RenderResult CNullRenderDevice::GetTransform(ETransformType type, float* matrix) const {
     auto* self = const_cast<CNullRenderDevice*>(this);
-    const float* slot =
-        TransformSlot(self->m_world, self->m_view, self->m_projection, self->m_textureTransforms, type);
+    const float* slot = TransformSlot(self->m_world, self->m_blendWorlds, self->m_view, self->m_projection,
+                                      self->m_textureTransforms, type);
     if (!slot || !matrix) return RENDERERR_INVALIDCALL;
     std::memcpy(matrix, slot, sizeof(float) * 16);
     return RENDER_OK;
@@ -644,6 +647,11 @@ SRecordedDraw CNullRenderDevice::MakeDraw(EPrimitiveType type, uint32_t primitiv
     if (m_activeEffect) draw.technique = m_activeEffect->GetTechnique();
     draw.renderTarget = m_renderTarget;
     GetRenderTargetSize(draw.targetWidth, draw.targetHeight);
+    draw.vertexBlend = m_renderStates[RS_VERTEXBLEND];
+    if (draw.vertexBlend != 0) {
+        std::memcpy(draw.blendWorlds[0], m_world, sizeof(m_world));
+        std::memcpy(draw.blendWorlds[1], m_blendWorlds, sizeof(m_blendWorlds));
+    }
     return draw;
 }
 

@@ -37,6 +37,9 @@ struct SRecordedDraw {
     std::string technique;                   // the effect's technique, when a pass was open
     CRenderSurface* renderTarget = nullptr;  // null: the back buffer (not held: compare only)
     uint32_t targetWidth = 0, targetHeight = 0;
+    // The vertex blend state and the world matrices TS_WORLD .. TS_WORLD + 3 it blends with.
+    uint32_t vertexBlend = 0;
+    float blendWorlds[4][16] = {};
 };
 
 // One recorded StretchRect, in order with the draws.
@@ -68,6 +71,9 @@ public:
     const std::vector<SRecordedDraw>& GetDraws() const { return m_draws; }
     // The copies between surfaces since the last ClearDraws.
     const std::vector<SRecordedStretch>& GetStretches() const { return m_stretches; }
+    // The number of blend matrices the device's capabilities offer (4 by default; fewer makes a skinned
+    // mesh fall back to skinning on the processor).
+    void SetMaxVertexBlendMatrices(uint32_t count) { m_maxBlendMatrices = count; }
     void ClearDraws() {
         m_draws.clear();
         m_stretches.clear();
@@ -210,6 +216,9 @@ protected:
     uint32_t m_samplerStates[kTextureStageCount][kSamplerStateCount] = {};
     CRenderTexture* m_textures[kTextureStageCount] = {};
     float m_world[16] = {}, m_view[16] = {}, m_projection[16] = {};
+    // The world matrices TS_WORLD + 1 .. TS_WORLD + 3 of vertex blending.
+    float m_blendWorlds[3][16] = {};
+    uint32_t m_maxBlendMatrices = 4;
     float m_textureTransforms[8][16] = {};
     SRenderMaterial m_material;
     SRenderLight m_lights[kMaxRenderLights];

@@ -63,6 +63,9 @@ uint32_t GetFvfStride(uint32_t fvf) {
         case FVF_XYZRHW:
             bytes = 16;
             break;
+        case FVF_XYZB3:
+            bytes = 24;
+            break;
         default:
             return 0;
     }

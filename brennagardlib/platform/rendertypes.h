@@ -68,6 +68,8 @@ enum ERenderState : uint32_t {
     RS_SPECULARMATERIALSOURCE = 146,
     RS_AMBIENTMATERIALSOURCE = 147,
     RS_EMISSIVEMATERIALSOURCE = 148,
+    // How many of the world matrices TS_WORLD .. TS_WORLD + 3 blend a vertex: 0 none, n the first n + 1.
+    RS_VERTEXBLEND = 151,
     RS_POINTSIZE = 154,
     RS_POINTSIZE_MIN = 155,
     RS_POINTSPRITEENABLE = 156,
@@ -189,10 +191,11 @@ constexpr uint32_t CLEAR_TARGET = 1, CLEAR_ZBUFFER = 2, CLEAR_STENCIL = 4;
 // Flexible vertex formats: which fields a vertex has, in this order: position, normal, point size,
 // diffuse colour, specular colour, then the texture coordinate sets (two floats each unless
 // FVF_TEXCOORDSIZE* says otherwise).
-constexpr uint32_t FVF_XYZ = 0x002, FVF_XYZRHW = 0x004, FVF_NORMAL = 0x010, FVF_PSIZE = 0x020,
-                   FVF_DIFFUSE = 0x040, FVF_SPECULAR = 0x080, FVF_TEX1 = 0x100, FVF_TEX2 = 0x200,
-                   FVF_TEX3 = 0x300, FVF_TEX4 = 0x400, FVF_POSITION_MASK = 0x400E, FVF_TEXCOUNT_MASK = 0xF00,
-                   FVF_TEXCOUNT_SHIFT = 8;
+// FVF_XYZB3: a position followed by three blend weights (the fourth is 1 minus their sum).
+constexpr uint32_t FVF_XYZ = 0x002, FVF_XYZRHW = 0x004, FVF_XYZB3 = 0x00A, FVF_NORMAL = 0x010,
+                   FVF_PSIZE = 0x020, FVF_DIFFUSE = 0x040, FVF_SPECULAR = 0x080, FVF_TEX1 = 0x100,
+                   FVF_TEX2 = 0x200, FVF_TEX3 = 0x300, FVF_TEX4 = 0x400, FVF_POSITION_MASK = 0x400E,
+                   FVF_TEXCOUNT_MASK = 0xF00, FVF_TEXCOUNT_SHIFT = 8;
 constexpr uint32_t FVF_TEXCOORDSIZE1(uint32_t set) { return 3u << (set * 2 + 16); }
 constexpr uint32_t FVF_TEXCOORDSIZE3(uint32_t set) { return 1u << (set * 2 + 16); }
 constexpr uint32_t FVF_TEXCOORDSIZE4(uint32_t set) { return 2u << (set * 2 + 16); }

@@ -318,15 +318,29 @@ void CWriter::WritePoint(int keyId, const CPoint& point) {
     WriteToken(NEWLINE);
 }
 
-void CWriter::WriteIntList(int keyId, const std::vector<int>& values) {
+namespace {
+
+// key = { v v ... }: every value a token followed by a blank in the text form; nothing for no values.
+template <class T>
+void WriteValueList(CWriter& writer, int keyId, const std::vector<T>& values) {
     if (values.empty()) return;
-    WriteKey(keyId);
-    BeginBlock();
-    for (int value : values) {
-        WriteToken(CToken(value));
-        if (!m_binary) WriteToken(SPACE);
+    writer.WriteKey(keyId);
+    writer.BeginBlock();
+    for (const T& value : values) {
+        writer.WriteToken(CToken(value));
+        if (!writer.IsBinary()) writer.WriteToken(SPACE);
     }
-    EndBlock();
+    writer.EndBlock();
+}
+
+}  // namespace
+
+void CWriter::WriteIntList(int keyId, const std::vector<int>& values) {
+    WriteValueList(*this, keyId, values);
+}
+
+void CWriter::WriteFloatList(int keyId, const std::vector<float>& values) {
+    WriteValueList(*this, keyId, values);
 }
 
 void CWriter::WriteLongString(int keyId, const CByteBuffer& buffer) {

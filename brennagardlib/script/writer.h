@@ -84,6 +84,8 @@ public:
     void WritePoint(int keyId, const CPoint& point);
     // key={ v1 v2 ... } (a space after each value in the text form); nothing at all for no values.
     void WriteIntList(int keyId, const std::vector<int>& values);
+    // key = { v v ... } with each value as "%f"; nothing at all for an empty list.
+    void WriteFloatList(int keyId, const std::vector<float>& values);
     // key={ "..." ... } with the Base64 text of the buffer in quoted pieces of at most 254 characters.
     void WriteLongString(int keyId, const CByteBuffer& buffer);
     // key={ a b c } of three fixed-point values (a space after each in the text form).

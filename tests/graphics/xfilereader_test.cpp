@@ -128,4 +128,60 @@ TEST_F(XFileReaderTest, AMeshWithoutMaterialsGetsOneWhiteMaterial) {
     EXPECT_EQ(mesh.triangleMaterials, (std::vector<uint32_t>{0}));
 }
 
+// A root frame moved 5 up holding a skinned triangle and a bone chain, a plain triangle beside it, and
+// an animation set of two frames' keys.
+const char* const kSkinned =
+    "AnimTicksPerSecond { 30; }\n"
+    "Frame Root { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,5,0,1;; }\n"
+    " Frame Hip { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,1,0,1;; }\n"
+    "  Frame Knee { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,-1,0,1;; } } }\n"
+    " Mesh Body { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+    "  XSkinMeshHeader { 2; 2; 1; }\n"
+    "  SkinWeights { \"Hip\"; 2; 0, 1; 1.0, 0.5; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,-6,0,1;; }\n"
+    "  SkinWeights { \"Knee\"; 2; 1, 2; 0.5, 1.0; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,-5,0,1;; }\n"
+    "  SkinWeights { \"Far\"; 1; 9; 1.0; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } }\n"
+    " Mesh Plain { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; } }\n"
+    "AnimationSet Wave { Animation { { Hip }\n"
+    "  AnimationKey { 0; 2; 0; 4; 1, 0, 0, 0;;, 30; 4; 0.7071, 0, 0, 0.7071;;; }\n"
+    "  AnimationKey { 2; 1; 0; 3; 0, 1, 0;;; }\n"
+    "  AnimationKey { 1; 1; 0; 2; 1, 1;;; } }\n"
+    " Animation { AnimationKey { 1; 1; 15; 3; 2, 2, 2;;; } { Knee } } }\n";
+
+TEST_F(XFileReaderTest, FramesSkinWeightsAndAnimationSetsAreListed) {
+    SXMeshData mesh;
+    ASSERT_TRUE(Read(std::string(kHeader) + kSkinned, mesh));
+    ASSERT_EQ(mesh.frames.size(), 3u);
+    EXPECT_EQ(mesh.frames[0].name, "Root");
+    EXPECT_EQ(mesh.frames[0].parent, -1);
+    EXPECT_EQ(mesh.frames[2].name, "Knee");
+    EXPECT_EQ(mesh.frames[2].parent, 1);
+    // The frame's own matrix in its parent, not the placed one.
+    EXPECT_FLOAT_EQ(mesh.frames[2].local[13], -1.0f);
+    // The skinned triangle stays in its own space; the plain one is placed 5 up.
+    ASSERT_EQ(mesh.vertices.size(), 6u);
+    EXPECT_FLOAT_EQ(mesh.vertices[1].position[1], 0.0f);
+    EXPECT_FLOAT_EQ(mesh.vertices[5].position[1], 6.0f);
+    // The bone weighing a vertex past the mesh is dropped, logged with the line.
+    ASSERT_EQ(mesh.skins.size(), 2u);
+    EXPECT_EQ(mesh.skins[1].bone, "Knee");
+    EXPECT_EQ(mesh.skins[1].vertices, (std::vector<uint32_t>{1, 2}));
+    EXPECT_FLOAT_EQ(mesh.skins[1].weights[0], 0.5f);
+    EXPECT_FLOAT_EQ(mesh.skins[0].offset[13], -6.0f);
+    EXPECT_EQ(CountLinesContaining(m_lines, "gate.x:10: bone \"Far\" weighs a vertex past"), 1);
+    EXPECT_EQ(mesh.ticksPerSecond, 30u);
+    ASSERT_EQ(mesh.animationSets.size(), 1u);
+    const SXAnimationSet& set = mesh.animationSets[0];
+    EXPECT_EQ(set.name, "Wave");
+    ASSERT_EQ(set.animations.size(), 2u);
+    EXPECT_EQ(set.animations[0].frame, "Hip");
+    ASSERT_EQ(set.animations[0].rotationKeys.size(), 2u);
+    EXPECT_FLOAT_EQ(set.animations[0].rotationKeys[1].time, 30.0f);
+    EXPECT_FLOAT_EQ(set.animations[0].rotationKeys[1].value[3], 0.7071f);
+    EXPECT_FLOAT_EQ(set.animations[0].translationKeys[0].value[1], 1.0f);
+    // A scale key of two values is logged and skipped.
+    EXPECT_TRUE(set.animations[0].scaleKeys.empty());
+    EXPECT_EQ(set.animations[1].frame, "Knee");
+    EXPECT_FLOAT_EQ(set.animations[1].scaleKeys[0].time, 15.0f);
+}
+
 }  // namespace

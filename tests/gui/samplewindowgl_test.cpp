@@ -19,12 +19,15 @@
 #include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/button.h"
 #include "brennagardlib/gui/dragbutton.h"
 #include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/gui/icon.h"
+#include "brennagardlib/gui/scrollbar.h"
 #include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
@@ -84,6 +87,20 @@ public:
         return std::string();
     }
     CGraphics& Graphics() { return *m_graphics; }
+    // The sample sprites and window panel read and loaded (the buttons' sprites belong to the front
+    // end's phase), the ".gui" file of the interface read into the GUI, and its window made and shown.
+    CFixedWindow* OpenSample(CGui& gui, const std::string& guiFile, const std::string& windowName) {
+        if (!m_graphics->ReadGfxFile("interface/sample_sprites.gfx") ||
+            !m_graphics->ReadGfxFile("interface/sample_window.gfx"))
+            return nullptr;
+        m_graphics->LoadAllTypes();
+        m_graphics->LoadTypesOfPhase(GFX_LOAD_FRONTEND);
+        if (!gui.GetTypeRegistry().ReadFile("interface/" + guiFile)) return nullptr;
+        gui.ResolveTypes();
+        CFixedWindow* window = gui.CreateTopWindow(windowName);
+        if (window) window->Show();
+        return window;
+    }
     // Draws the GUI pass and reads back its screenshot.
     void Shoot(CBitmap& shot) {
         m_graphics->BeginScene(true);
@@ -112,17 +129,9 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
     if (!why.empty()) GL_TEST_SKIP_OR_FAIL(why);
     CGraphics& graphics = screen.Graphics();
     {
-        ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_sprites.gfx"));
-        ASSERT_TRUE(graphics.ReadGfxFile("interface/sample_window.gfx"));
-        graphics.LoadAllTypes();
-        // The buttons' sprites belong to the front end's phase.
-        graphics.LoadTypesOfPhase(GFX_LOAD_FRONTEND);
         CGui gui(&graphics);
-        ASSERT_TRUE(gui.GetTypeRegistry().ReadFile("interface/sample_window.gui"));
-        gui.ResolveTypes();
-        CFixedWindow* sample = gui.CreateTopWindow("sample_window");
+        CFixedWindow* sample = screen.OpenSample(gui, "sample_window.gui", "sample_window");
         ASSERT_NE(sample, nullptr);
-        sample->Show();
 
         CBitmap shown;
         screen.Shoot(shown);
@@ -192,6 +201,9 @@ TEST(SampleWindowGlTest, SettingsTextsAndTheCaretLightTheirPlaces) {
         window->GetBackground()->Hide();
         window->GetTextBox("Settings_Description")->Hide();
         window->GetEditBox("Password_Box")->Hide();
+        for (const char* check : {"Music_Check", "Subtitles_Check"}) window->GetCheckbox(check)->Hide();
+        window->GetIcon("Glow_Icon")->Hide();
+        for (const char* bar : {"Volume_Bar", "Scroll_Bar"}) window->GetScrollbar(bar)->Hide();
         CEditBox* name = window->GetEditBox("Name_Box");
         name->SetText("Taira");
         gui.SetFocus(name);
@@ -219,6 +231,48 @@ TEST(SampleWindowGlTest, SettingsTextsAndTheCaretLightTheirPlaces) {
         CBitmap unfocused;
         screen.Shoot(unfocused);
         EXPECT_EQ(LitShare(unfocused, caretX + 2, caretY, caretX + 16, caretY + 16), 0.0) << "no caret";
+    }
+}
+
+// The volume bar of the sample settings window on OpenGL: its red round slider lights the place its
+// value puts it at (336 + 112 x value / 10 on the screen, 16 pixels wide) and leaves the old one.
+TEST(SampleWindowGlTest, TheVolumeSliderIsDrawnWhereItsValuePutsIt) {
+    CGlGuiScreen screen("sampleslidergl_test");
+    const std::string why = screen.Start();
+    if (!why.empty()) GL_TEST_SKIP_OR_FAIL(why);
+    CGraphics& graphics = screen.Graphics();
+    {
+        CGui gui(&graphics);
+        CFixedWindow* window = screen.OpenSample(gui, "sample_settings.gui", "sample_settings");
+        ASSERT_NE(window, nullptr);
+        window->GetBackground()->Hide();
+        CScrollbar* volume = window->GetScrollbar("Volume_Bar");
+        ASSERT_NE(volume, nullptr);
+        volume->SetUseLimit(false);
+        CNullMouse mouse;
+        CNullKeyboard keyboard;
+        CGuiEventQueue queue;
+        // The sprites have their sizes once drawn: the bar lays its parts out again in the next frame.
+        CBitmap first;
+        screen.Shoot(first);
+        gui.Update(&mouse, &keyboard, queue);
+
+        auto red = [](const CBitmap& shot, int x, int y) {
+            const uint8_t* p = shot.GetPixels() + y * shot.GetRowSize() + x * 3;
+            return p[2] > 150 && p[1] < 100;
+        };
+        CBitmap middle;
+        screen.Shoot(middle);
+        EXPECT_TRUE(red(middle, 328, 304)) << "the down arrow";
+        EXPECT_TRUE(red(middle, 472, 304)) << "the up arrow";
+        EXPECT_TRUE(red(middle, 336 + 56 + 8, 304)) << "the slider at 5";
+        EXPECT_FALSE(red(middle, 336 + 112 + 8, 304)) << "no slider at 10";
+
+        volume->SetValue(10.0f, false);
+        CBitmap top;
+        screen.Shoot(top);
+        EXPECT_TRUE(red(top, 336 + 112 + 8, 304)) << "the slider at 10";
+        EXPECT_FALSE(red(top, 336 + 56 + 8, 304)) << "no slider at 5";
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(WindowTypeTest, NestedDefinitionsAreListedByKindAndInDeclarationOrder) {
         windowType = { name = "inner" guiButtonType = { name = "deep" } }
         checkboxType = { name = "check" }
         3dButtonType = { name = "three" }
-        iconType = { name = "icon" }
+        listBoxType = { name = "list" }
         guiButtonType = { name = "b2" }
         background = "early_bg"
     } })");
@@ -68,8 +68,8 @@ TEST_F(WindowTypeTest, NestedDefinitionsAreListedByKindAndInDeclarationOrder) {
               (std::vector<std::string>{"early_bg", "b1", "inner", "check", "three", "b2"}));
     EXPECT_EQ(w.GetAllChildren()[2].m_kind, GUI_CHILD_WINDOW);
     // Kinds without a class yet are logged and make nothing.
-    EXPECT_TRUE(w.GetChildNames(GUI_CHILD_ICON).empty());
-    EXPECT_EQ(w.GetChildType("icon"), nullptr);
+    EXPECT_TRUE(w.GetChildNames(GUI_CHILD_LIST_BOX).empty());
+    EXPECT_EQ(w.GetChildType("list"), nullptr);
     ASSERT_NE(w.FindChildButton("bg"), nullptr);
     EXPECT_EQ(w.FindChildButton("bg")->GetSprite(), "GFX_panel");
     // Nested windows keep their own nested definitions.

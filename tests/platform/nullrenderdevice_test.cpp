@@ -95,6 +95,36 @@ TEST_F(NullRenderDeviceTest, KeepsStatesTransformsLightsAndGammaAsSet) {
     EXPECT_EQ(gamma.red[255], 1234);
 }
 
+TEST_F(NullRenderDeviceTest, DrawsRecordTheWorldMatricesTheyBlendAndTheBlendMatricesOfferedCanShrink) {
+    SDeviceCaps caps;
+    m_device->GetDeviceCaps(caps);
+    EXPECT_EQ(caps.maxVertexBlendMatrices, 4u);
+    m_device->SetMaxVertexBlendMatrices(2);
+    m_device->GetDeviceCaps(caps);
+    EXPECT_EQ(caps.maxVertexBlendMatrices, 2u);
+    float matrices[4][16] = {};
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i < 16; ++i) matrices[k][i] = static_cast<float>(k * 100 + i);
+        ASSERT_EQ(m_device->SetTransform(static_cast<ETransformType>(TS_WORLD + k), matrices[k]), RENDER_OK);
+    }
+    float back[16] = {};
+    m_device->GetTransform(static_cast<ETransformType>(TS_WORLD + 3), back);
+    EXPECT_FLOAT_EQ(back[5], 305.0f);
+    EXPECT_EQ(m_device->SetTransform(static_cast<ETransformType>(TS_WORLD + 4), matrices[0]),
+              RENDERERR_INVALIDCALL);
+    UseQuadFormat();
+    const float quad[4][4] = {};
+    m_device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, 16);
+    m_device->SetRenderState(RS_VERTEXBLEND, 3);
+    m_device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, 16);
+    ASSERT_EQ(m_device->GetDraws().size(), 2u);
+    EXPECT_EQ(m_device->GetDraws()[0].vertexBlend, 0u);
+    const SRecordedDraw& blended = m_device->GetDraws()[1];
+    EXPECT_EQ(blended.vertexBlend, 3u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FLOAT_EQ(blended.blendWorlds[k][7], static_cast<float>(k * 100 + 7)) << k;
+}
+
 TEST_F(NullRenderDeviceTest, CountsResourceBytesPerKindAndForgetsThemOnRelease) {
     CRenderTexture* texture = nullptr;
     CRenderTexture* cube = nullptr;

@@ -33,3 +33,22 @@ void main() {
     vec4 base = texture(tex0, vTexCoord) * Diffuse;
     outColor = vec4(base.rgb * (LightAmbient.rgb + LightColor.rgb * lambert) + Specular.rgb * highlight, base.a);
 }
+@technique spec
+@pass
+@vertex
+void main() {
+    vTexCoord = inTexCoord0.xy;
+    vNormal = (WorldMatrix * vec4(inNormal, 0.0)).xyz;
+    vWorld = (WorldMatrix * vec4(inPosition.xyz, 1.0)).xyz;
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+}
+@fragment
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toLight = -normalize(LightDirection.xyz);
+    vec3 toEye = normalize(CameraPosition.xyz - vWorld);
+    float lambert = max(dot(n, toLight), 0.0);
+    float highlight = lambert > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), max(Power, 1.0)) : 0.0;
+    vec4 base = texture(tex0, vTexCoord) * Diffuse;
+    outColor = vec4(base.rgb * (LightAmbient.rgb + LightColor.rgb * lambert) + Specular.rgb * highlight, base.a);
+}
