@@ -1,9 +1,11 @@
-// ClassifyBorder: land flags, then the owners' clan leaders and clans.
+// The border source of a map, and ClassifyBorder: land flags, then the owners' clan leaders and clans.
 #include "source/mapgraphics/borderkind.h"
 
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
+#include "source/map/provincetemplate.h"
+#include "source/mapgraphics/bordergeometry.h"
 
 namespace {
 
@@ -13,6 +15,22 @@ const CProvince* Find(const CMap& map, int32_t id) {
 }
 
 }  // namespace
+
+SBorderSource MakeBorderSource(const CMap& map) {
+    const CMap* source = &map;
+    SBorderSource border;
+    border.width = map.GetBitmapWidth();
+    border.height = map.GetBitmapHeight();
+    border.colourAt = [source](int32_t x, int32_t y) { return source->GetProvinceColourAt(x, y); };
+    border.idAt = [source](int32_t x, int32_t y) { return source->GetProvinceIdAt(x, y); };
+    border.noneId = map.GetMaxProvinces();
+    border.isSea = [source](int32_t id) {
+        const CProvinceTemplate* province = source->GetProvinceTemplate(id);
+        return province && !province->IsLand();
+    };
+    border.heightAt = [source](float x, float z) { return source->GetInterpolatedHeight(x, z); };
+    return border;
+}
 
 int32_t ClassifyBorder(const CMap& map, int32_t provinceA, int32_t provinceB) {
     const CProvince* a = Find(map, provinceA);

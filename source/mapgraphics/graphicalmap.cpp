@@ -20,7 +20,6 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "source/map/map.h"
-#include "source/map/provincetemplate.h"
 #include "source/mapgraphics/bordergeometry.h"
 #include "source/mapgraphics/borderkind.h"
 #include "source/mapgraphics/emfxactorbatches.h"
@@ -88,18 +87,7 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
 
 void CGraphicalMap::ConnectBorders() {
     const CMap* map = &m_map;
-    SBorderSource source;
-    source.width = map->GetBitmapWidth();
-    source.height = map->GetBitmapHeight();
-    source.colourAt = [map](int32_t x, int32_t y) { return map->GetProvinceColourAt(x, y); };
-    source.idAt = [map](int32_t x, int32_t y) { return map->GetProvinceIdAt(x, y); };
-    source.noneId = map->GetMaxProvinces();
-    source.isSea = [map](int32_t id) {
-        const CProvinceTemplate* province = map->GetProvinceTemplate(id);
-        return province && !province->IsLand();
-    };
-    source.heightAt = [map](float x, float z) { return map->GetInterpolatedHeight(x, z); };
-    m_renderer->SetBorderSource(source);
+    m_renderer->SetBorderSource(MakeBorderSource(*map));
     m_renderer->SetBorderClassifier([map](int32_t a, int32_t b) { return ClassifyBorder(*map, a, b); });
     m_renderer->SetSelectedProvinceSource([this] { return m_selectedProvince; });
 }
