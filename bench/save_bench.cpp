@@ -7,7 +7,8 @@
 // grandchildren), with parents, children, marriages across dynasties, traits, attributes, wealth, an
 // employer, some dead. The living heads hold one county each, every eighth a duchy and every 40th a
 // kingdom, with their counties under them; the head of the first dynasty holds the empire. Every living
-// head has an opinion of his neighbours.
+// head has an opinion of his neighbours. A thousand living women carry a child (a fifth of them bastards),
+// due within the next nine months.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -46,6 +47,7 @@ constexpr int32_t kDynasties = kStaticDynasties + kPlayDynasties;
 constexpr int32_t kFamily = 25;
 constexpr int32_t kCharacters = kDynasties * kFamily;
 constexpr int32_t kCultures = 8;
+constexpr int32_t kPregnancies = 1000;
 
 const char* const kEducations[] = {"untaught", "scholar", "swordsman", "shadow"};
 const char* const kPersonalities[] = {"brave", "craven",   "patient", "wrathful", "humble",
@@ -252,6 +254,17 @@ bool BuildWorld(CGameState& state) {
                                                          Date(1601 + step, 1 + d % 12, 1));
         }
     }
+    // Pregnancies of the first living women, by their husbands (by no one for a bastard of an unwed one).
+    int32_t pregnancies = 0;
+    for (CCharacter* woman : state.GetCharacterManager().GetLivingCharacters()) {
+        if (pregnancies == kPregnancies) break;
+        if (!woman->IsFemale()) continue;
+        const bool married = woman->IsMarried();
+        woman->AddPregnancy(married ? woman->GetCurrentSpouse() : GetNullCharacter(),
+                            !married || pregnancies % 5 == 0);
+        ++pregnancies;
+    }
+    if (pregnancies != kPregnancies) return false;
     return state.GetCharacterManager().GetLivingCount() +
                static_cast<int32_t>(state.GetCharacterManager().GetDeadCharacters().size()) ==
            kCharacters;

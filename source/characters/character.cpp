@@ -13,6 +13,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterpool.h"
 #include "source/characters/opinionmodifierentrylist.h"
+#include "source/characters/pregnancy.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
 #include "source/titles/dynasty.h"

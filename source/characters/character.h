@@ -40,6 +40,7 @@ class CCulture;
 class CDayContext;
 class CDiplomaticRelation;
 class CObjective;
+class CPregnancy;
 class CWar;
 class CDynasty;
 class CModifier;
@@ -156,6 +157,8 @@ public:
     void LeaveHostCourt();
     // Out of prison and back to his employer's court.
     void ReleaseFromPrison();
+    // Into the jailer's prison: the prisoner mark is set and the jailer becomes his host.
+    void Imprison(CCharacter* jailer);
     bool IsHostage() const;
     // Becomes the hostage of the clan title for HOSTAGE_MONTHS: an earlier stay ends, a job title is
     // given up, the stay is recorded in the relation between his clan and that clan, and he moves to the
@@ -519,6 +522,16 @@ public:
     bool IsRonin() const { return m_ronin; }
     bool IsPrisoner() const { return m_prisoner; }
     bool IsBastard() const { return m_bastard; }
+
+    // ---- Pregnancies (a woman's children to come) ----
+
+    // Appends a pregnancy by the father, due nine months from the world's date.
+    void AddPregnancy(CCharacter* father, bool bastard);
+    const std::vector<std::unique_ptr<CPregnancy>>& GetPregnancies() const { return m_unborn; }
+    // A newborn's own values, his parents set: born on the world's date, the bastard mark, his mother's
+    // culture (else his father's), his father's dynasty (his mother's for a bastard or without a father)
+    // and a name of his family or culture (draws from the shared generator).
+    void InitNewborn(bool bastard);
     // True while he holds at least one landed title.
     bool IsPlayable() const { return m_playable; }
     void SetPlayable(bool playable) { m_playable = playable; }
@@ -724,7 +737,7 @@ public:
     // The steps RunOwnFirstPassSteps left (main thread): his emperor title's enemies are refreshed; he
     // parts from his spouse when they still serve different employers.
     void FinishFirstPassSteps(uint8_t steps);
-    // True when pass 1 will fire one of his waiting events.
+    // True when pass 3 will fire one of his waiting events today.
     bool HasPendingEventDueToday() const;
     // False when no list of waiting events, of any character or province, holds a record.
     static bool IsAnyPendingEventWaiting() { return CPendingEventList::GetRecordCountOfAllLists() > 0; }
@@ -942,17 +955,6 @@ private:
         TRAIT_COUNTER_EDUCATION,
         TRAIT_COUNTER_COUNT
     };
-    // A pregnancy: the parents, the date of birth due and the bastard mark.
-    struct SPregnancy : public CPersistent {
-        CCharacter* m_mother = nullptr;
-        CCharacter* m_father = nullptr;
-        CDate m_date;
-        bool m_bastard = false;
-        // mother, father, date, is_bastard (when set).
-        static SRecordTable Table();
-        void WriteFields(CWriter& writer) const override;
-        void ReadField(CParser& parser, int keyId) override;
-    };
 
 public:
     // True when the slot is one his record holds: a member, an entry of his spouse or child list, or a
@@ -1079,7 +1081,7 @@ private:
     CFixedPoint m_averagedIncome;
     CFixedPoint m_estimatedYearlyIncome;
     CCulture* m_culture = nullptr;
-    std::vector<std::unique_ptr<SPregnancy>> m_unborn;
+    std::vector<std::unique_ptr<CPregnancy>> m_unborn;
     bool m_historical = false;
     bool m_bastard = false;
     bool m_prisoner = false;

@@ -47,6 +47,11 @@ void CCharacter::ReleaseFromPrison() {
     SetHost(m_employer);
 }
 
+void CCharacter::Imprison(CCharacter* jailer) {
+    m_prisoner = true;
+    if (jailer && jailer->IsValid() && m_host != jailer) SetHost(jailer);
+}
+
 bool CCharacter::IsHostage() const { return GetHostageAt()->IsValid(); }
 
 void CCharacterCourt::SetInHostageList(CCharacter* receiver, bool on) {

@@ -160,6 +160,8 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options) {
     // Nobody holds opinion modifiers of him or towards him any more.
     m_opinions.Clear();
     if (GetWorldCharacterManager()) CCharacterOpinions::ForgetEverywhere(this);
+    // His delayed events die with him (one firing now was taken out of the list first).
+    m_pendingEvents.Clear();
 
     m_wealth = CFixedPoint();
     if (GetJobTitle()->IsValid()) PassOnOffice(this);

@@ -70,7 +70,6 @@ void CCharacter::DailyTick(const CDayContext& day) {
     if (!day.GetDraws()) return;
     RunOwnDailyTickSteps(day);
     if (HoldsEmperorPrimaryTitle()) m_demesne.GetPrimaryTitle()->RefreshEnemies();
-    m_pendingEvents.DailyPass();
 }
 
 void CCharacter::PartFromSpouseOfOtherEmployer() {
@@ -102,8 +101,6 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     uint8_t left = 0;
     RunOwnDailyTickSteps(day);
     if (HoldsEmperorPrimaryTitle()) left |= FIRST_PASSES_REFRESH_ENEMIES;
-    // Only counts down: none of his records falls due today.
-    m_pendingEvents.DailyPass();
     ExpireOpinionModifiers(day.GetDate());
     UpdateAge(day.GetDate());
     if (IsMarried() && GetCurrentSpouse()->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;

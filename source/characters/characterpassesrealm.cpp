@@ -63,9 +63,13 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
         changed = true;
     }
     changed |= ReleaseHostageIfDue(*this, day.GetDate());
-    // Delayed events and the leaving of a plot whose target has died come with the events and plots;
-    // so do the monthly finances, due on the second day of each month or while the monthly step is not
-    // done.
+    // His delayed events count down every day, with or without the day's draws; the due ones fire.
+    if (m_pendingEvents.GetCount() > 0) {
+        changed |= m_pendingEvents.HasRecordDueAtNextPass();
+        m_pendingEvents.DailyPass();
+    }
+    // The leaving of a plot whose target has died comes with the plots; so do the monthly finances, due
+    // on the second day of each month or while the monthly step is not done.
     if (IsMonthlyUpdateDue(day)) {
         m_monthlyStepDone = true;
         changed |= MonthlyUpdate();
@@ -97,6 +101,7 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;
+    if (m_pendingEvents.GetCount() > 0) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
     if (IsCivilWarEndDue() || IsPlacelessDeathDue()) return REALM_PASS_BUSY;

@@ -11,6 +11,7 @@
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/pregnancy.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/triggeredmodifier.h"
@@ -62,40 +63,7 @@ CCharacter::HistoryFactory g_historyFactory = nullptr;
 
 const CRecordRegistration CHARACTER_RECORD({"character", &CCharacter::Table, &MakeRecord<CCharacter>});
 
-// A parent of a pregnancy: a pending reference, written as the null character when he is none.
-template <auto Member>
-constexpr SRecordHandlers ParentHandlers() {
-    using Pregnancy = recordfield::Class<Member>;
-    return {[](CParser& p, CPersistent& r) {
-                ReadPendingCharacterReference(p, &(static_cast<Pregnancy&>(r).*Member));
-            },
-            [](CWriter& w, int key, const CPersistent& r) {
-                const CCharacter* parent = static_cast<const Pregnancy&>(r).*Member;
-                w.WriteId(key, (parent ? parent : GetNullCharacter())->GetId());
-            },
-            nullptr};
-}
-
 }  // namespace
-
-// The pregnancy's record, round-tripped by the record registry within a character's record.
-SRecordTable CCharacter::SPregnancy::Table() {
-    typedef SPregnancy P;
-    static constexpr SRecordField FIELDS[] = {
-        RecordCustom(TOKEN_MOTHER, RECORD_FORM_BLOCK, ParentHandlers<&P::m_mother>()),
-        RecordCustom(TOKEN_FATHER, RECORD_FORM_BLOCK, ParentHandlers<&P::m_father>()),
-        RecordField<&P::m_date>(TOKEN_DATE),
-        RecordField<&P::m_bastard>(TOKEN_IS_BASTARD, &WhenSet<&P::m_bastard>),
-    };
-    return RecordTable(FIELDS);
-}
-
-void CCharacter::SPregnancy::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
-
-void CCharacter::SPregnancy::ReadField(CParser& parser, int keyId) {
-    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<SPregnancy>()))
-        CPersistent::ReadField(parser, keyId);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // The character's record
@@ -321,17 +289,13 @@ SRecordTable CCharacter::Table() {
                       [](CWriter& w, int key, const CPersistent& r) {
                           w.WriteKey(key);
                           w.BeginBlock();
-                          for (const std::unique_ptr<SPregnancy>& pregnancy : Self(r).m_unborn)
+                          for (const std::unique_ptr<CPregnancy>& pregnancy : Self(r).m_unborn)
                               w.WriteObject(*pregnancy);
                           w.EndBlock();
                       },
                       [](CPersistent& r, const CId& id) {
-                          auto pregnancy = std::make_unique<SPregnancy>();
-                          pregnancy->m_mother = Named(id);
-                          pregnancy->m_father = GetNullCharacter();
-                          pregnancy->m_date = CDate("1600.3.4");
-                          pregnancy->m_bastard = true;
-                          Self(r).m_unborn.push_back(std::move(pregnancy));
+                          Self(r).m_unborn.push_back(std::make_unique<CPregnancy>(
+                              Named(id), GetNullCharacter(), CDate("1600.3.4"), true));
                       }},
                      [](const CPersistent& r) { return !Self(r).m_unborn.empty(); }),
         // A character without a dynasty writes the null dynasty's id (type 46, number 0); a bare number
@@ -542,8 +506,8 @@ bool CCharacter::HoldsReferenceSlot(CCharacter* const* slot) const {
             if (&node->GetValue() == slot) return true;
         }
     }
-    for (const std::unique_ptr<SPregnancy>& pregnancy : m_unborn) {
-        if (slot == &pregnancy->m_mother || slot == &pregnancy->m_father) return true;
+    for (const std::unique_ptr<CPregnancy>& pregnancy : m_unborn) {
+        if (pregnancy->HoldsSlot(slot)) return true;
     }
     return false;
 }
@@ -636,9 +600,8 @@ void CCharacter::ReadUnborn(CParser& parser) {
             parser.ReportUnexpected();
             continue;
         }
-        auto pregnancy = std::make_unique<SPregnancy>();
-        pregnancy->m_mother = pregnancy->m_father = GetNullCharacter();
-        SPregnancy* record = pregnancy.get();
+        auto pregnancy = std::make_unique<CPregnancy>();
+        CPregnancy* record = pregnancy.get();
         m_unborn.push_back(std::move(pregnancy));
         parser.ReadObject(*record);
     }

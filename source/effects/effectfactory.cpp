@@ -11,13 +11,17 @@
 #include "source/effects/controleffects.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventeffects.h"
+#include "source/effects/familyeffects.h"
 #include "source/effects/flageffects.h"
 #include "source/effects/iteratingeffects.h"
 #include "source/effects/modifiereffects.h"
+#include "source/effects/opinioneffects.h"
+#include "source/effects/ploteffects.h"
 #include "source/effects/provinceeffects.h"
 #include "source/effects/scopeeffect.h"
 #include "source/effects/titleeffects.h"
 #include "source/effects/traiteffects.h"
+#include "source/effects/wareffects.h"
 
 namespace {
 
@@ -31,9 +35,9 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_ADD_CONSTRUCTION_TIME, EKeywordForm::VALUE, &CAddConstructionTimeEffect::Make},
     {TOKEN_ADD_INHERITED_MODIFIER, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CAddInheritedModifierEffect>},
     {TOKEN_ADD_LAW, EKeywordForm::VALUE, &CLawEffect::Make},
-    {TOKEN_ADD_OBJECTIVE, EKeywordForm::VALUE, nullptr},  // CAddObjectiveEffect
+    {TOKEN_ADD_OBJECTIVE, EKeywordForm::VALUE, &CObjectiveEffect::Make},
     {TOKEN_ADD_PROVINCE_MODIFIER, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CAddProvinceModifierEffect>},
-    {TOKEN_ADD_SPOUSE, EKeywordForm::VALUE, nullptr},  // CAddSpouseEffect
+    {TOKEN_ADD_SPOUSE, EKeywordForm::VALUE, &CAddSpouseEffect::Make},
     {TOKEN_ADD_TRAIT, EKeywordForm::VALUE, &CAddTraitEffect::Make},
     {TOKEN_ANY_BACKED_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
     {TOKEN_ANY_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
@@ -46,13 +50,13 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_ANY_PLOT_BACKER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
     {TOKEN_ANY_RIVAL, EKeywordForm::BLOCK, &CIteratingEffect::Make},
     {TOKEN_ANY_SIBLING, EKeywordForm::BLOCK, &CIteratingEffect::Make},
-    {TOKEN_ARCHERS, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
+    {TOKEN_ARCHERS, EKeywordForm::VALUE, &CTroopTypeEffect::Make},
     {TOKEN_ARQUEBUS, EKeywordForm::VALUE, &CArquebusEffect::Make},
-    {TOKEN_BACK_PLOT, EKeywordForm::VALUE, nullptr},          // CBackPlotEffect
-    {TOKEN_BANISH, EKeywordForm::VALUE, nullptr},             // CBanishEffect
-    {TOKEN_CANCEL_JOB_ACTION, EKeywordForm::VALUE, nullptr},  // CCancelJobActionEffect
-    {TOKEN_CANCEL_OBJECTIVE, EKeywordForm::VALUE, nullptr},   // CCancelObjectiveEffect
-    {TOKEN_CAVALRY, EKeywordForm::VALUE, nullptr},            // CTroopTypeEffect
+    {TOKEN_BACK_PLOT, EKeywordForm::VALUE, &CPlotBackingEffect::Make},
+    {TOKEN_BANISH, EKeywordForm::VALUE, &CBanishEffect::Make},
+    {TOKEN_CANCEL_JOB_ACTION, EKeywordForm::VALUE, &CCancelJobActionEffect::Make},
+    {TOKEN_CANCEL_OBJECTIVE, EKeywordForm::VALUE, &CObjectiveEffect::Make},
+    {TOKEN_CAVALRY, EKeywordForm::VALUE, &CTroopTypeEffect::Make},
     {TOKEN_CHANGE_DIPLOMACY, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_CHANGE_INTRIGUE, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_CHANGE_MARTIAL, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
@@ -60,43 +64,43 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_CHANGE_VARIABLE, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CChangeVariableEffect>},
     {TOKEN_CHARACTER_CULTURE, EKeywordForm::VALUE, &CCharacterCultureEffect::Make},
     {TOKEN_CHARACTER_EVENT, EKeywordForm::BLOCK, &CCharacterEventEffect::Make},
-    {TOKEN_CIVIL_WAR, EKeywordForm::VALUE, nullptr},  // CCivilWarEffect
+    {TOKEN_CIVIL_WAR, EKeywordForm::VALUE, &CCivilWarEffect::Make},
     {TOKEN_CLR_CHARACTER_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CClrCharacterFlagEffect>},
     {TOKEN_CLR_GLOBAL_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CClrGlobalFlagEffect>},
     {TOKEN_CLR_PROVINCE_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CClrProvinceFlagEffect>},
-    {TOKEN_CREATE_CLAN, EKeywordForm::BLOCK, nullptr},    // CCreateClanEffect
-    {TOKEN_CREATE_REVOLT, EKeywordForm::VALUE, nullptr},  // CCreateRevoltEffect
+    {TOKEN_CREATE_CLAN, EKeywordForm::BLOCK, &CCreateClanEffect::Make},
+    {TOKEN_CREATE_REVOLT, EKeywordForm::VALUE, &CCreateRevoltEffect::Make},
     {TOKEN_CULTURE, EKeywordForm::VALUE, &CCultureEffect::Make},
-    {TOKEN_DEATH, EKeywordForm::VALUE, nullptr},         // CDeathEffect
-    {TOKEN_DYNASTY, EKeywordForm::VALUE, nullptr},       // CDynastyEffect
-    {TOKEN_END_WAR, EKeywordForm::VALUE, nullptr},       // CEndWarEffect
-    {TOKEN_EXECUTE_PLOT, EKeywordForm::VALUE, nullptr},  // CExecutePlotEffect
-    {TOKEN_FAMILY, EKeywordForm::VALUE, nullptr},        // CDynastyEffect
+    {TOKEN_DEATH, EKeywordForm::VALUE, &CDeathEffect::Make},
+    {TOKEN_DYNASTY, EKeywordForm::VALUE, &CDynastyEffect::Make},
+    {TOKEN_END_WAR, EKeywordForm::VALUE, &CEndWarEffect::Make},
+    {TOKEN_EXECUTE_PLOT, EKeywordForm::VALUE, &CPlotActionEffect::Make},
+    {TOKEN_FAMILY, EKeywordForm::VALUE, &CDynastyEffect::Make},
     {TOKEN_GAIN_ALL_OCCUPIED_TITLES, EKeywordForm::VALUE, &CGainAllOccupiedTitlesEffect::Make},
     {TOKEN_GAIN_TITLE, EKeywordForm::VALUE, &CGainTitleEffect::Make},
-    {TOKEN_GENERATE_RANDOM_COURTIERS, EKeywordForm::VALUE, nullptr},  // CGenerateRandomCourtiersEffect
+    {TOKEN_GENERATE_RANDOM_COURTIERS, EKeywordForm::VALUE, &CGenerateRandomCourtiersEffect::Make},
     {TOKEN_GIVE_JOB_TITLE, EKeywordForm::VALUE, &CGiveJobTitleEffect::Make},
     {TOKEN_GRANT_TITLE, EKeywordForm::VALUE, &CGainTitleEffect::Make},
     {TOKEN_HEALTH, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
-    {TOKEN_HEAVY_INFANTRY, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
+    {TOKEN_HEAVY_INFANTRY, EKeywordForm::VALUE, &CTroopTypeEffect::Make},
     {TOKEN_HIDDEN_TOOLTIP, EKeywordForm::BLOCK, &CHiddenTooltipEffect::Make},
     {TOKEN_HONOR, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
-    {TOKEN_HORSE_ARCHERS, EKeywordForm::VALUE, nullptr},  // CTroopTypeEffect
+    {TOKEN_HORSE_ARCHERS, EKeywordForm::VALUE, &CTroopTypeEffect::Make},
     {TOKEN_IF, EKeywordForm::BLOCK, &CIfEffect::Make},
     {TOKEN_INHERIT_TITLE, EKeywordForm::VALUE, &CGainTitleEffect::Make},
-    {TOKEN_LEAVE_PLOT, EKeywordForm::VALUE, nullptr},  // CLeavePlotEffect
+    {TOKEN_LEAVE_PLOT, EKeywordForm::VALUE, &CPlotBackingEffect::Make},
     {TOKEN_LETTER_EVENT, EKeywordForm::BLOCK, &CCharacterEventEffect::Make},
-    {TOKEN_MERC_ARCHERS, EKeywordForm::VALUE, nullptr},         // CMercenaryTroopTypeEffect
-    {TOKEN_MERC_CAVALRY, EKeywordForm::VALUE, nullptr},         // CMercenaryTroopTypeEffect
-    {TOKEN_MERC_HEAVY_INFANTRY, EKeywordForm::VALUE, nullptr},  // CMercenaryTroopTypeEffect
-    {TOKEN_MERC_HORSE_ARCHERS, EKeywordForm::VALUE, nullptr},   // CMercenaryTroopTypeEffect
-    {TOKEN_MERC_MILITIA, EKeywordForm::VALUE, nullptr},         // CMercenaryTroopTypeEffect
-    {TOKEN_MERC_WARELEPHANT, EKeywordForm::VALUE, nullptr},     // CMercenaryTroopTypeEffect
-    {TOKEN_MILITIA, EKeywordForm::VALUE, nullptr},              // CTroopTypeEffect
-    {TOKEN_MOVE_CHARACTER, EKeywordForm::VALUE, nullptr},       // CMoveCharacterEffect
+    {TOKEN_MERC_ARCHERS, EKeywordForm::VALUE, &CMercenaryTroopTypeEffect::Make},
+    {TOKEN_MERC_CAVALRY, EKeywordForm::VALUE, &CMercenaryTroopTypeEffect::Make},
+    {TOKEN_MERC_HEAVY_INFANTRY, EKeywordForm::VALUE, &CMercenaryTroopTypeEffect::Make},
+    {TOKEN_MERC_HORSE_ARCHERS, EKeywordForm::VALUE, &CMercenaryTroopTypeEffect::Make},
+    {TOKEN_MERC_MILITIA, EKeywordForm::VALUE, &CMercenaryTroopTypeEffect::Make},
+    {TOKEN_MERC_WARELEPHANT, EKeywordForm::VALUE, &CMercenaryTroopTypeEffect::Make},
+    {TOKEN_MILITIA, EKeywordForm::VALUE, &CTroopTypeEffect::Make},
+    {TOKEN_MOVE_CHARACTER, EKeywordForm::VALUE, &CMoveCharacterEffect::Make},
     {TOKEN_NARRATIVE_EVENT, EKeywordForm::BLOCK, &CCharacterEventEffect::Make},
-    {TOKEN_OPINION, EKeywordForm::BLOCK, nullptr},   // COpinionEffect
-    {TOKEN_PRISONER, EKeywordForm::VALUE, nullptr},  // CPrisonerEffect
+    {TOKEN_OPINION, EKeywordForm::BLOCK, &COpinionEffect::Make},
+    {TOKEN_PRISONER, EKeywordForm::VALUE, &CPrisonerEffect::Make},
     {TOKEN_PROVINCE_EVENT, EKeywordForm::BLOCK, &CProvinceEventEffect::Make},
     {TOKEN_RANDOM, EKeywordForm::BLOCK, &CRandomEffect::Make},
     {TOKEN_RANDOM_BACKED_CHARACTER, EKeywordForm::BLOCK, &CIteratingEffect::Make},
@@ -120,38 +124,38 @@ SKeyword<CEffect> ROWS[] = {
     {TOKEN_REMOVE_BUILDING, EKeywordForm::VALUE, &CRemoveBuildingEffect::Make},
     {TOKEN_REMOVE_CHARACTER_MODIFIER, EKeywordForm::VALUE,
      &MakeKeyword<CEffect, CRemoveCharacterModifierEffect>},
-    {TOKEN_REMOVE_OPINION, EKeywordForm::BLOCK, nullptr},  // CRemoveOpinionEffect
+    {TOKEN_REMOVE_OPINION, EKeywordForm::BLOCK, &CRemoveOpinionEffect::Make},
     {TOKEN_REMOVE_PROVINCE_MODIFIER, EKeywordForm::VALUE,
      &MakeKeyword<CEffect, CRemoveProvinceModifierEffect>},
-    {TOKEN_REMOVE_SPOUSE, EKeywordForm::VALUE, nullptr},  // CRemoveSpouseEffect
+    {TOKEN_REMOVE_SPOUSE, EKeywordForm::VALUE, &CRemoveSpouseEffect::Make},
     {TOKEN_REMOVE_TITLE, EKeywordForm::VALUE, &CRemoveTitleEffect::Make},
     {TOKEN_REMOVE_TRAIT, EKeywordForm::VALUE, &CRemoveTraitEffect::Make},
-    {TOKEN_REVEAL_PLOT, EKeywordForm::VALUE, nullptr},             // CRevealPlotEffect
-    {TOKEN_REVERSE_BACK_PLOT, EKeywordForm::VALUE, nullptr},       // CBackPlotEffect
-    {TOKEN_REVERSE_LEAVE_PLOT, EKeywordForm::VALUE, nullptr},      // CLeavePlotEffect
-    {TOKEN_REVERSE_OPINION, EKeywordForm::BLOCK, nullptr},         // COpinionEffect
-    {TOKEN_REVERSE_REMOVE_OPINION, EKeywordForm::BLOCK, nullptr},  // CRemoveOpinionEffect
+    {TOKEN_REVEAL_PLOT, EKeywordForm::VALUE, &CPlotActionEffect::Make},
+    {TOKEN_REVERSE_BACK_PLOT, EKeywordForm::VALUE, &CPlotBackingEffect::Make},
+    {TOKEN_REVERSE_LEAVE_PLOT, EKeywordForm::VALUE, &CPlotBackingEffect::Make},
+    {TOKEN_REVERSE_OPINION, EKeywordForm::BLOCK, &COpinionEffect::Make},
+    {TOKEN_REVERSE_REMOVE_OPINION, EKeywordForm::BLOCK, &CRemoveOpinionEffect::Make},
     {TOKEN_REVOKE_LAW, EKeywordForm::VALUE, &CLawEffect::Make},
     {TOKEN_REVOLT_RISK, EKeywordForm::VALUE, &CRevoltRiskEffect::Make},
     {TOKEN_SET_CHARACTER_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetCharacterFlagEffect>},
-    {TOKEN_SET_CROWN_CITY_CHARTERS_ONLY, EKeywordForm::VALUE, nullptr},  // CSetCrownCityChartersOnlyEffect
+    {TOKEN_SET_CROWN_CITY_CHARTERS_ONLY, EKeywordForm::VALUE, &CCrownFlagEffect::Make},
     {TOKEN_SET_DEFACTO_LIEGE, EKeywordForm::VALUE, &CSetDefactoLiegeEffect::Make},
     {TOKEN_SET_GLOBAL_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetGlobalFlagEffect>},
     {TOKEN_SET_HEREDITARY_JOB, EKeywordForm::BLOCK, &CSetHereditaryJobEffect::Make},
     {TOKEN_SET_INVESTITURE, EKeywordForm::VALUE, &CSetInvestitureEffect::Make},
-    {TOKEN_SET_NAME, EKeywordForm::BLOCK, nullptr},  // CSetNameEffect
+    {TOKEN_SET_NAME, EKeywordForm::BLOCK, &CSetNameEffect::Make},
     {TOKEN_SET_PROVINCE_FLAG, EKeywordForm::VALUE, &MakeKeyword<CEffect, CSetProvinceFlagEffect>},
     {TOKEN_SET_PROVINCE_OWNER, EKeywordForm::VALUE, &CSetProvinceOwnerEffect::Make},
-    {TOKEN_SET_THE_KINGS_PEACE, EKeywordForm::VALUE, nullptr},  // CSetTheKingsPeaceEffect
+    {TOKEN_SET_THE_KINGS_PEACE, EKeywordForm::VALUE, &CCrownFlagEffect::Make},
     {TOKEN_SET_VARIABLE, EKeywordForm::BLOCK, &MakeKeyword<CEffect, CSetVariableEffect>},
-    {TOKEN_SPAWN_REBELS, EKeywordForm::BLOCK, nullptr},    // CSpawnRebelsEffect
-    {TOKEN_SPAWN_REGIMENT, EKeywordForm::BLOCK, nullptr},  // CSpawnRegimentEffect
+    {TOKEN_SPAWN_REBELS, EKeywordForm::BLOCK, &CSpawnRebelsEffect::Make},
+    {TOKEN_SPAWN_REGIMENT, EKeywordForm::BLOCK, &CSpawnRegimentEffect::Make},
     {TOKEN_SUCCESSION, EKeywordForm::VALUE, &CSuccessionEffect::Make},
     {TOKEN_TREASURY, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
-    {TOKEN_TRIREME, EKeywordForm::VALUE, nullptr},         // CTroopTypeEffect
-    {TOKEN_WAR, EKeywordForm::VALUE, nullptr},             // CWarEffect
-    {TOKEN_WAR_EXHAUSTION, EKeywordForm::VALUE, nullptr},  // CWarExhaustionEffect
-    {TOKEN_WARELEPHANT, EKeywordForm::VALUE, nullptr},     // CTroopTypeEffect
+    {TOKEN_TRIREME, EKeywordForm::VALUE, &CTroopTypeEffect::Make},
+    {TOKEN_WAR, EKeywordForm::VALUE, &CWarEffect::Make},
+    {TOKEN_WAR_EXHAUSTION, EKeywordForm::VALUE, &CWarExhaustionEffect::Make},
+    {TOKEN_WARELEPHANT, EKeywordForm::VALUE, &CTroopTypeEffect::Make},
     {TOKEN_WEALTH, EKeywordForm::VALUE, &CCharacterValueEffect::Make},
     {TOKEN_WESTERN, EKeywordForm::VALUE, &CWesternEffect::Make},
     {TOKEN_WESTERN_COMPLETE, EKeywordForm::VALUE, &CWesternCompleteEffect::Make},

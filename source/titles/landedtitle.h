@@ -242,6 +242,8 @@ public:
     }
     bool HasKingsPeace() const { return m_kingsPeace; }
     bool HasCrownCityChartersOnly() const { return m_crownCityChartersOnly; }
+    void SetKingsPeace(bool on) { m_kingsPeace = on; }
+    void SetCrownCityChartersOnly(bool on) { m_crownCityChartersOnly = on; }
     int32_t GetCapital() const { return m_capital; }
     int32_t GetArmy() const { return m_army; }
     int32_t GetNavy() const { return m_navy; }

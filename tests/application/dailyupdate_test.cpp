@@ -252,11 +252,11 @@ TEST_F(DailyUpdateTest, TheFirstPassesPartSpousesOfOtherEmployersInListOrder) {
     EXPECT_EQ(current->GetCurrentSpouse(), keeper);
 }
 
-// A waiting event that falls due fires in pass 1 before the later characters' steps of both passes: what
-// it changes counts that same day.
-TEST_F(DailyUpdateTest, AnEventDueInTheFirstPassFiresBeforeTheLaterCharactersSteps) {
+// A waiting event that falls due fires in pass 3, after both earlier passes of every character and before
+// the later characters' own pass 3: a record it adds to a later character counts down that same day. The
+// records of a character who dies go with him.
+TEST_F(DailyUpdateTest, AnEventDueFiresInTheRealmPassAndTheRecordsDieWithTheirCharacter) {
     using pendingtest::CTestPendingRecord;
-    // The husband's steps come before the sender's in the list, the waiting character's after them.
     CCharacter* husband = AddCharacter(1, "Husband");
     CCharacter* wife = AddCharacter(2, "Wife");
     CCharacter* sender = AddCharacter(3, "Sender");
@@ -282,19 +282,25 @@ TEST_F(DailyUpdateTest, AnEventDueInTheFirstPassFiresBeforeTheLaterCharactersSte
 
     m_state->DailyUpdate();
     EXPECT_EQ(fired, std::vector<std::string>{"due"});
-    // The husband's pass 2 saw the wife's new employer; the record added to a later character counted
-    // down with his own that day.
-    EXPECT_FALSE(husband->IsMarried());
+    // The husband's pass 2 came before the event: he parts from his wife only the next day.
+    EXPECT_TRUE(husband->IsMarried());
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetDays(), 4);
     EXPECT_EQ(laterRecord->GetDays(), 2);
 
-    // A day without a due record: the records only count down.
     m_state->SetDate(CDate(m_state->GetDate().GetRaw() + CDate::HOURS_PER_DAY));
     m_state->DailyUpdate();
     EXPECT_EQ(fired, std::vector<std::string>{"due"});
+    EXPECT_FALSE(husband->IsMarried());
     EXPECT_EQ(added->GetDays(), 3);
     EXPECT_EQ(laterRecord->GetDays(), 1);
+
+    // He dies: his waiting events are gone and never fire.
+    waiting->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+    EXPECT_EQ(waiting->GetPendingEvents().GetCount(), 0u);
+    m_state->SetDate(CDate(m_state->GetDate().GetRaw() + CDate::HOURS_PER_DAY));
+    m_state->DailyUpdate();
+    EXPECT_EQ(fired, std::vector<std::string>{"due"});
 }
 
 // ---- Determinism across thread counts ----

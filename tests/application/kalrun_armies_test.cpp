@@ -31,9 +31,10 @@ TEST_F(KalrunTest, ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand) {
     const SKalrunResult run =
         Run({"load=akitsu_armies", "days=120", "threads=1", "randomlog", "save=marched"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.summary.at("armies"), "2") << run.out;
     const std::string after = ReadFile(SaveFile("marched"));
     ASSERT_FALSE(after.empty());
+    // The two armies, and those of levies drilled meanwhile.
+    EXPECT_EQ(run.summary.at("armies"), std::to_string(2 + Count(after, "name=\"Army of "))) << run.out;
     // Both reached the end of their paths: standing, no path left.
     const std::string vanguard = ArmyBlock(after, "Minase Vanguard");
     const std::string host = ArmyBlock(after, "Takase Host");

@@ -293,8 +293,9 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
 
     // Old Sadamune of the Mizusawa does not see 1570; his elective clan title passes to a kinsman, and
-    // the deaths and the titles gained are logged.
-    EXPECT_LT(std::stoi(one.summary.at("characters")), START_CHARACTERS);
+    // the deaths and the titles gained are logged. The young men who came to serve at the courts
+    // outnumber the dead.
+    EXPECT_GT(std::stoi(one.summary.at("characters")), START_CHARACTERS);
     EXPECT_NE(game.find("Death of Mizusawa Sadamune (9)"), std::string::npos) << game;
     EXPECT_NE(game.find("TITLE_GAINED"), std::string::npos);
     const size_t clan = decade.find("\te_clanleader_3=");
@@ -313,8 +314,14 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_EQ(run.summary.at("date"), "1561.1.1");
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     // The loaded rulers stand in their provinces from the first day (a ruler found nowhere would be
-    // taken for lost in province 0 and die): four die this year, of illness; old Sadamune lives on.
-    EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS - 4));
+    // taken for lost in province 0 and die): none dies this year but of illness, and old Sadamune lives
+    // on. The young men who come to serve at the courts join them.
+    const std::string game = ReadFile(m_folder / "logs" / "game.log");
+    const size_t arrivals = Count(game, "Message CHARARRIVEUS: NEW_NAME=");
+    const size_t deaths = Count(game, "Death of ");
+    EXPECT_GT(arrivals, 0u);
+    EXPECT_EQ(game.find("Death of Mizusawa Sadamune"), std::string::npos);
+    EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS - deaths + arrivals));
     const std::string save = ReadFile(SaveFile("year"));
 
     // 30 less 0.050 on each of 365 days and 0.083 at each of 12 turns of the month.
@@ -361,8 +368,9 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_NE(TitleBlock(save, "e_clanleader_2").find("faction=1"), std::string::npos);
     EXPECT_NE(CharacterBlock(save, 8).find("hostage=\"e_clanleader_1\""), std::string::npos);
 
-    // Every county is held within a clan of the top tier, so no county revolts and no rebel army rises.
-    EXPECT_EQ(save.find("army="), std::string::npos);
+    // Every county is held within a clan of the top tier, so no county revolts and no rebel army rises:
+    // the only armies are those of drilled levies.
+    EXPECT_EQ(Count(save, "\tarmy="), Count(save, "name=\"Army of "));
 }
 
 }  // namespace

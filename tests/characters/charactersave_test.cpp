@@ -1,11 +1,13 @@
 // Tests of the character's save record: a save of characters written back byte for byte, the keys read
-// into an existing record, the mended faults of re-reading, and bad and not-yet-kept keys.
+// into an existing record, the mended faults of re-reading, and bad and not-yet-kept keys; the pregnancy
+// records a woman keeps in it, and the birth that ends one.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "source/characters/charactermanager.h"
+#include "source/characters/pregnancy.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
@@ -228,6 +230,76 @@ TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSki
             colourWithLine = true;
     }
     EXPECT_TRUE(colourWithLine);
+}
+
+TEST_F(CharacterSaveTest, APregnancyReadsAndWritesBackWithItsDayAndMark) {
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" }\n"
+        "2={ birth_name=\"Hana\" female=yes unborn={ { mother={ id=2 type=45 } father={ id=1 type=45 } "
+        "date=\"1600.10.17\" is_bastard=yes } { mother={ id=2 type=45 } father={ id=1 type=45 } "
+        "date=\"1601.2.3\" } { mother={ id=2 type=45 } father={ id=4294967295 type=45 } "
+        "date=\"1601.3.3\" is_bastard=yes } } }\n");
+    const std::string written = WriteCharacters();
+    const CCharacter* hana = GetCharacterById(2u);
+    const CPregnancy& first = *hana->GetPregnancies()[0];
+    EXPECT_EQ(first.GetMother(), hana);
+    EXPECT_EQ(first.GetFather(), GetCharacterById(1u));
+    EXPECT_EQ(first.GetDate(), CDate("1600.10.17"));
+    EXPECT_TRUE(first.IsBastard());
+    // Without the key the child is no bastard.
+    EXPECT_FALSE(hana->GetPregnancies()[1]->IsBastard());
+    // A father who is none is written as the null character and read back as none, without a dangling
+    // reference logged.
+    ASSERT_EQ(hana->GetPregnancies().size(), 3u);
+    EXPECT_EQ(hana->GetPregnancies()[2]->GetFather(), GetNullCharacter());
+
+    // Read again (each record starts over) it writes the same text.
+    ReadCharacters(written);
+    EXPECT_EQ(WriteCharacters(), written);
+    EXPECT_NE(written.find("date=\"1600.10.17\""), std::string::npos) << written;
+    EXPECT_TRUE(TextsOfCategory(m_log, LOGCAT_ERROR).empty());
+}
+
+TEST_F(CharacterSaveTest, AConceptionIsDueInNineMonthsAtTheEndOfHerPregnancies) {
+    CCharacter* taro = AddCharacter(1, "Taro");
+    CCharacter* hana = AddCharacter(2, "Hana");
+    hana->SetFemale(true);
+    hana->AddPregnancy(taro, false);
+    hana->AddPregnancy(GetNullCharacter(), true);
+    ASSERT_EQ(hana->GetPregnancies().size(), 2u);
+    EXPECT_EQ(hana->GetPregnancies()[0]->GetDate(), CDate("1600.10.1"));
+    EXPECT_EQ(hana->GetPregnancies()[1]->GetFather(), GetNullCharacter());
+    EXPECT_TRUE(hana->GetPregnancies()[1]->IsBastard());
+}
+
+TEST_F(CharacterSaveTest, ABirthGivesTheChildToBothParentsAndTheManager) {
+    CCharacter* taro = AddCharacter(1, "Taro");
+    CCharacter* hana = AddCharacter(2, "Hana");
+    hana->SetFemale(true);
+    taro->SetDynastyById(17, true);
+    CCharacterManager& manager = m_state->GetCharacterManager();
+    const CPregnancy pregnancy(hana, taro, CDate("1600.1.1"), false);
+    CCharacter* child = pregnancy.GiveBirth(manager);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(manager.GetLivingCharacters().back(), child);
+    EXPECT_EQ(child->GetMother(), hana);
+    EXPECT_EQ(child->GetFather(), taro);
+    EXPECT_TRUE(taro->GetChildren().Contains(child));
+    EXPECT_TRUE(hana->GetChildren().Contains(child));
+    EXPECT_EQ(child->GetBirthDate(), CDate("1600.1.1"));
+    EXPECT_EQ(child->GetDynasty(), taro->GetDynasty());
+    EXPECT_FALSE(child->IsBastard());
+}
+
+TEST_F(CharacterSaveTest, ABirthWithoutAFatherLeavesTheNullCharacterAndNoFathersList) {
+    CCharacter* hana = AddCharacter(2, "Hana");
+    hana->SetFemale(true);
+    const CPregnancy pregnancy(hana, GetNullCharacter(), CDate("1600.1.1"), true);
+    CCharacter* child = pregnancy.GiveBirth(m_state->GetCharacterManager());
+    EXPECT_EQ(child->GetFather(), GetNullCharacter());
+    EXPECT_TRUE(GetNullCharacter()->GetChildren().IsEmpty());
+    EXPECT_TRUE(hana->GetChildren().Contains(child));
+    EXPECT_TRUE(child->IsBastard());
 }
 
 }  // namespace

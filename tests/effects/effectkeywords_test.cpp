@@ -1,6 +1,6 @@
-// Every keyword of the iterating effects, the character value and trait effects and the province, title
-// and law effects has its maker, the keys its family row names are the ones listed here, and every text
-// its lines use is one of ours in data/localisation.
+// Every keyword of the iterating effects, the character value and trait effects, the province, title
+// and law effects and the family, opinion, plot and war effects has its maker, the keys its family row
+// names are the ones listed here, and every text its lines use is one of ours in data/localisation.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -93,6 +93,52 @@ const std::vector<SKeywordTexts> KEYWORDS = {
     {"set_investiture", nullptr, {"CROWN_INVESTITURE", "CHURCH_INVESTITURE", "FREE_INVESTITURE"}},
     {"western", nullptr, {"WESTERN_INFLUENCE", "WESTERN_INFLUENCE_NO"}},
     {"western_complete", nullptr, {"WESTERN_INFLUENCE_COMPLETE", "YES", "NO"}},
+    {"add_spouse", nullptr, {"MARRIAGEEFFECT"}},
+    {"remove_spouse", nullptr, {"DIVORCEEFFECT"}},
+    {"dynasty", nullptr, {"SET_FAMILY_EFFECT"}},
+    {"family", nullptr, {"SET_FAMILY_EFFECT"}},
+    {"death", nullptr, {"CHARDEATHEFFECT"}},
+    {"banish", nullptr, {"CHARBANISHEFFECT"}},
+    {"prisoner", nullptr, {"CHARIMPRISONEFFECT", "CHARRELEASEEFFECT"}},
+    {"move_character", nullptr, {"MOVE_CHARACTER"}},
+    {"generate_random_courtiers", nullptr, {"generate_random_courtiers_detailed_desc", "CHARARRIVEUS"}},
+    {"create_clan", nullptr, {"plot_form_clan_decision_title"}},
+    {"set_name", nullptr, {"SET_NAME_EFFECT"}},
+    {"opinion", nullptr, {"OPINION_CHANGE"}},
+    {"reverse_opinion", nullptr, {"OPINION_CHANGE"}},
+    {"remove_opinion", nullptr, {"OPINION_CHANGE"}},
+    {"reverse_remove_opinion", nullptr, {"OPINION_CHANGE"}},
+    {"add_objective", nullptr, {}},
+    {"cancel_objective", nullptr, {}},
+    {"back_plot", nullptr, {}},
+    {"reverse_back_plot", nullptr, {}},
+    {"leave_plot", nullptr, {}},
+    {"reverse_leave_plot", nullptr, {}},
+    {"reveal_plot", nullptr, {"PLOT_IS_REVEALED"}},
+    {"execute_plot", nullptr, {}},
+    {"cancel_job_action", nullptr, {}},
+    {"set_crown_city_charters_only", nullptr, {"CROWN_CHARTERS_ONLY", "FREE_CHARTERS"}},
+    {"set_the_kings_peace", nullptr, {"KINGS_PEACE_ON", "KINGS_PEACE_OFF"}},
+    {"war", nullptr, {"WAR_EFFECT"}},
+    {"end_war", nullptr, {}},
+    {"civil_war", nullptr, {"CIVIL_WAR_EFFECT"}},
+    {"war_exhaustion", nullptr, {"WAREXHAUSTION_EFFECT", "GAIN", "LOSE"}},
+    {"create_revolt", nullptr, {}},
+    {"spawn_rebels", nullptr, {"CREATE_REBELS"}},
+    {"spawn_regiment", nullptr, {"SPAWN_REGIMENT_EFFECT", "ARMY_OF"}},
+    {"militia", nullptr, {}},
+    {"heavy_infantry", nullptr, {}},
+    {"cavalry", nullptr, {}},
+    {"horse_archers", nullptr, {}},
+    {"archers", nullptr, {}},
+    {"warelephant", nullptr, {}},
+    {"trireme", nullptr, {}},
+    {"merc_cavalry", nullptr, {}},
+    {"merc_militia", nullptr, {}},
+    {"merc_heavy_infantry", nullptr, {}},
+    {"merc_horse_archers", nullptr, {}},
+    {"merc_archers", nullptr, {}},
+    {"merc_warelephant", nullptr, {}},
 };
 
 // The key the keyword's family row names; null when its family keeps none.

@@ -17,6 +17,8 @@
 #include "source/map/buildingdatabase.h"
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/military/subunittypedatabase.h"
+#include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/traitdatabase.h"
 #include "tests/support/recordinglogsink.h"
 
@@ -45,14 +47,26 @@ protected:
             (fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "common" / "buildings.txt").string());
         ASSERT_TRUE(buildings);
         CBuildingDatabase::GetInstance()->Read(*buildings);
+        // The family and war effects name opinion modifiers and regiment types.
+        const std::unique_ptr<CParser> opinions = OpenCommon("opinion_modifiers.txt");
+        ASSERT_TRUE(opinions);
+        GetOpinionModifierDatabase()->ReadOpinionModifiersFile(*opinions);
+        const std::unique_ptr<CParser> units = OpenCommon("units.txt");
+        ASSERT_TRUE(units);
+        CSubUnitTypeDatabase::GetInstance()->Load(*units);
     }
     void TearDown() override {
         DestroyTraitDatabase();
         CBuildingDatabase::DestroyInstance();
         CStaticModifierManager::DestroyInstance();
+        DestroyOpinionModifierDatabase();
+        CSubUnitTypeDatabase::Destroy();
         SetLogSink(nullptr);
         CDecisionDatabase::DestroyInstance();
         CModifierType::DestroyAll();
+    }
+    static std::unique_ptr<CParser> OpenCommon(const char* name) {
+        return CParser::OpenTextFile((fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "common" / name).string());
     }
     // The ".txt" files of the folder under "data".
     static std::vector<fs::path> Files(const std::string& folder) {

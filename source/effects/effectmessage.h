@@ -1,0 +1,13 @@
+// The messages that effects raise for the player.
+#pragma once
+
+#include <string>
+
+class CCharacter;
+class CProvince;
+class CTextParameterList;
+
+// Raises a message of the type through the message handler (which decides whether a player sees it) and
+// writes it to the log as a game line, so that a run without a screen shows what the effects announced.
+void PostEffectMessage(const std::string& type, const CTextParameterList& parameters, const CCharacter* first,
+                       const CProvince* place, const CCharacter* second);
