@@ -4,7 +4,8 @@
 // of the map view state over the sample map and over the generated 4096 x 2048 map; the aims are 30 and
 // 10 frames a second (the "items_per_second" column counts frames). On the null back end: the map's CPU
 // work of a frame over the generated map (camera movement, the graphical map's Update, PrepareRender
-// and the draw submission of Render); the aim is under 2 ms a frame.
+// and the draw submission of Render); the aim is under 2 ms a frame. Building the generated map's
+// province borders (tracing, smoothing, vertex blocks and chunks) on one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,6 +25,8 @@
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/parser.h"
 #include "source/map/map.h"
+#include "source/mapgraphics/bordergeometry.h"
+#include "source/mapgraphics/borderkind.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapviewstate.h"
@@ -140,6 +143,20 @@ void BM_LargeMapCpuNull(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LargeMapCpuNull)->Unit(benchmark::kMillisecond);
+
+void BM_LargeMapBuildBorders(benchmark::State& state) {
+    fs::current_path(MapFolder(true));
+    if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
+    std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
+    const SBorderSource source = MakeBorderSource(*map);
+    CBorderGeometry geometry;
+    for (auto _ : state) benchmark::DoNotOptimize(geometry.Build(source));
+    state.counters["lines"] = static_cast<double>(geometry.GetLines().size());
+    state.counters["vertices"] = static_cast<double>(geometry.GetVertices().size());
+    map.reset();
+    CMap::SetCurrent(nullptr);
+}
+BENCHMARK(BM_LargeMapBuildBorders)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,8 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "source/map/map.h"
+#include "source/mapgraphics/bordergeometry.h"
+#include "source/mapgraphics/borderkind.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/mapcameracontrol.h"
@@ -70,6 +72,7 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
                            [heights](float x, float z) { return heights->GetInterpolatedHeight(x, z); });
     m_renderer->SetMapModeSource([this] { return m_mapMode; });
     m_renderer->SetStraits(m_straits.get());
+    ConnectBorders();
     // The textures step loads the terrain files and computes the terrain id and province colour
     // textures; a reset or a new colouring type builds the province colours again.
     m_textures->ConnectRenderer(*m_renderer, graphics, map, nullptr);
@@ -80,6 +83,13 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
     m_postProcess = std::make_unique<CMapPostProcess>(graphics);
     graphics.AddDeviceListener(this);
     LoadStaticObjects(map.GetStaticPath());
+}
+
+void CGraphicalMap::ConnectBorders() {
+    const CMap* map = &m_map;
+    m_renderer->SetBorderSource(MakeBorderSource(*map));
+    m_renderer->SetBorderClassifier([map](int32_t a, int32_t b) { return ClassifyBorder(*map, a, b); });
+    m_renderer->SetSelectedProvinceSource([this] { return m_selectedProvince; });
 }
 
 CGraphicalMap::~CGraphicalMap() {

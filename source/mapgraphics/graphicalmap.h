@@ -68,6 +68,9 @@ public:
     // Out-of-range types are ignored.
     void SetMapMode(int32_t mode);
     int32_t GetMapMode() const { return m_mapMode; }
+    // The selected province, whose borders are drawn apart (-1: none).
+    void SetSelectedProvince(int32_t id) { m_selectedProvince = id; }
+    int32_t GetSelectedProvince() const { return m_selectedProvince; }
 
     // The per-frame visibility pass over the static objects: frustum and cull distance, queued in scene
     // 0. Nothing until a camera is set.
@@ -94,6 +97,8 @@ public:
     int32_t GetQueuedCount() const { return m_queued; }
 
 private:
+    // Hands the renderer the province bitmap, ids, sea flags, heights, border kinds and the selection.
+    void ConnectBorders();
     void CreateLights();
     void DestroyStaticObjects();
 
@@ -105,6 +110,7 @@ private:
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;
     int32_t m_mapMode = 0;
+    int32_t m_selectedProvince = -1;
     int32_t m_queued = 0;
     std::unique_ptr<CProvincePlacements> m_placements;
     std::unique_ptr<CMapTextures> m_textures;

@@ -14,6 +14,8 @@
 #include "brennagardlib/graphics/vector3.h"
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderdevice.h"
+#include "source/mapgraphics/bordergeometry.h"
+#include "source/mapgraphics/mapbuffers.h"
 #include "source/mapgraphics/mapfatal.h"
 #include "source/mapgraphics/straits.h"
 
@@ -72,31 +74,6 @@ const uint32_t UNDERWATER_CLEAR = MakeArgb(255, 5, 8, 22);
 
 bool IsOn(int option) { return CGameSettings::GetInstance()->GetMapRenderingOptions().IsOptionOn(option); }
 
-template <typename T>
-void ReleaseAndNull(T*& resource) {
-    if (resource) resource->Release();
-    resource = nullptr;
-}
-
-// Fills a new managed, write-only buffer with the bytes; fatal with the texts of the step on failure.
-template <typename Buffer, typename Create>
-Buffer* MakeBuffer(const void* bytes, uint32_t size, Create create, const char* createText,
-                   const char* lockText, const char* unlockText) {
-    Buffer* buffer = nullptr;
-    if (RenderFailed(create(size, &buffer)) || !buffer) {
-        MapFatalError(createText);
-        return nullptr;
-    }
-    void* target = nullptr;
-    if (RenderFailed(buffer->Lock(0, 0, &target, 0)) || !target) {
-        MapFatalError(lockText);
-        return buffer;
-    }
-    std::memcpy(target, bytes, size);
-    if (RenderFailed(buffer->Unlock())) MapFatalError(unlockText);
-    return buffer;
-}
-
 }  // namespace
 
 const int32_t CMapRenderer::TERRAIN_TEXTURE_ORDER[TEXTURE_SLOTS] = {2, 3, 4, 5, 6, 7, 8, 9, 0, 1};
@@ -119,6 +96,9 @@ CMapRenderer::~CMapRenderer() {
     for (CRenderVertexBuffer*& buffer : m_heightBuffers) ReleaseAndNull(buffer);
     ReleaseAndNull(m_baseVertices);
     ReleaseAndNull(m_baseIndices);
+    ReleaseAndNull(m_borderVertices);
+    ReleaseAndNull(m_lineIndices);
+    ReleaseAndNull(m_flatLineIndices);
 }
 
 void CMapRenderer::SetTerrain(int32_t width, int32_t height, CTerrainLod::HeightSampler sampler) {
@@ -157,8 +137,9 @@ void CMapRenderer::Load() {
     FindEffects();
     ShowLoadStep("LOAD_GFX_MRDMAP_TERRAIN");
     BuildTerrainPatches();
-    // Borders, rivers and trees are built by their own passes; their steps are announced in order.
     ShowLoadStep("LOAD_GFX_MRDMAP_BORDERS");
+    BuildBorders();
+    // Rivers and trees are built by their own passes; their steps are announced in order.
     ShowLoadStep("LOAD_GFX_MRDMAP_RIVERS");
     ShowLoadStep("LOAD_GFX_MRDMAP_TEXTURES");
     if (m_textureBuilder) m_textureBuilder();
@@ -191,20 +172,14 @@ void CMapRenderer::BuildTerrainPatches() {
     const std::vector<uint16_t> indices = CTerrainLod::BuildPatchIndices();
     ReleaseAndNull(m_baseVertices);
     ReleaseAndNull(m_baseIndices);
-    m_baseVertices = MakeBuffer<CRenderVertexBuffer>(
-        vertices.data(), static_cast<uint32_t>(vertices.size() * sizeof(vertices[0])),
-        [device](uint32_t size, CRenderVertexBuffer** out) {
-            return device->CreateVertexBuffer(size, USAGE_WRITEONLY, 0, POOL_MANAGED, out);
-        },
-        "CreateVertexBuffer failed(BaseBuffer)", "Failed to lock base vertex buffer",
-        "Failed to unlock base vertex buffer");
-    m_baseIndices = MakeBuffer<CRenderIndexBuffer>(
-        indices.data(), static_cast<uint32_t>(indices.size() * sizeof(uint16_t)),
-        [device](uint32_t size, CRenderIndexBuffer** out) {
-            return device->CreateIndexBuffer(size, USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, out);
-        },
-        "CreateIndexBuffer failed(BaseBuffer)", "Failed to lock base index buffer",
-        "Failed to unlock base index buffer");
+    m_baseVertices = MakeMapVertexBuffer(
+        device, vertices.data(), static_cast<uint32_t>(vertices.size() * sizeof(vertices[0])),
+        {"CreateVertexBuffer failed(BaseBuffer)", "Failed to lock base vertex buffer",
+         "Failed to unlock base vertex buffer"});
+    m_baseIndices =
+        MakeMapIndexBuffer(device, indices.data(), static_cast<uint32_t>(indices.size() * sizeof(uint16_t)),
+                           {"CreateIndexBuffer failed(BaseBuffer)", "Failed to lock base index buffer",
+                            "Failed to unlock base index buffer"});
 }
 
 void CMapRenderer::BuildHeightBuffers() {
@@ -218,13 +193,10 @@ void CMapRenderer::BuildHeightBuffers() {
             CTerrainLod::BuildHeightBlocks(m_width, m_height, CTerrainLod::STEPS[k], m_sampler);
         ReleaseAndNull(m_heightBuffers[k]);
         if (elements.empty()) continue;  // a map smaller than one block of this step
-        m_heightBuffers[k] = MakeBuffer<CRenderVertexBuffer>(
-            elements.data(), static_cast<uint32_t>(elements.size() * sizeof(elements[0])),
-            [device](uint32_t size, CRenderVertexBuffer** out) {
-                return device->CreateVertexBuffer(size, USAGE_WRITEONLY, 0, POOL_MANAGED, out);
-            },
-            "CreateVertexBuffer failed(VertexHeightBuffer)", "Failed to lock VertexHeightBuffer",
-            "Failed to unlock VertexHeightBuffer");
+        m_heightBuffers[k] = MakeMapVertexBuffer(
+            device, elements.data(), static_cast<uint32_t>(elements.size() * sizeof(elements[0])),
+            {"CreateVertexBuffer failed(VertexHeightBuffer)", "Failed to lock VertexHeightBuffer",
+             "Failed to unlock VertexHeightBuffer"});
     }
 }
 
@@ -261,9 +233,10 @@ void CMapRenderer::PrepareFrame(const CViewport& view) {
 
 void CMapRenderer::Render(const CViewport& view) {
     const int32_t mode = GetMapMode();
-    // Trees (mode 0 only), borders, rivers and water are drawn by their own passes once they exist.
+    // Trees (mode 0 only), rivers and water are drawn by their own passes once they exist.
     if (IsOn(CMapRenderingOptions::DRAW_TERRAIN))
         RenderTerrain(view, mode != 0 ? VARIANT_PROVINCES : VARIANT_PLAIN);
+    if (IsOn(CMapRenderingOptions::DRAW_BORDERS)) RenderBorders(view);
     // Straits whatever the options say.
     if (m_straits) m_straits->Render(m_graphics, &view.GetCamera());
 }

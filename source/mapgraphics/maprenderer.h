@@ -4,13 +4,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/graphics/devicelistener.h"
 #include "source/mapgraphics/terrainlod.h"
 
+class CBorderGeometry;
 class CCamera;
 class CGraphics;
+struct CBorderLine;
+struct SBorderSource;
 class CStraits;
 class CViewport;
 namespace platform {
@@ -73,6 +78,16 @@ public:
     // Called on device loss, before the renderer drops its own default-pool resources: the owner of the
     // province colour texture releases it there.
     void SetDeviceLossHandler(std::function<void()> handler) { m_lossHandler = std::move(handler); }
+    // What the border build reads of the map (none: no borders).
+    void SetBorderSource(const SBorderSource& source);
+    // The border kind 0..3 of two provinces (ClassifyBorder; none: every border is kind 1).
+    void SetBorderClassifier(std::function<int32_t(int32_t, int32_t)> classifier) {
+        m_borderClassifier = std::move(classifier);
+    }
+    // The selected province (none or -1: no selection).
+    void SetSelectedProvinceSource(std::function<int32_t()> source) { m_selectedSource = std::move(source); }
+    // The border texture "tex0" of the border technique (not owned).
+    void SetBorderTexture(platform::CRenderTexture* texture) { m_borderTexture = texture; }
     // The straits drawn at the end of the map pass (not owned; null: none).
     void SetStraits(const CStraits* straits) { m_straits = straits; }
     // A texture of slot "tex<slot>" of the terrain effect (not owned).
@@ -90,6 +105,15 @@ public:
     bool RefreshProvinceColors(int32_t colouringType);
     // The map mode of the current interface state (0 without a source).
     int32_t GetMapMode() const { return m_mapModeSource ? m_mapModeSource() : 0; }
+    // Builds the border lines, their vertex buffer and the two line index buffers; answers the largest
+    // point count of a line.
+    int32_t BuildBorders();
+    // The border kinds drawn: 1 same clan, 2 other clan leaders or no province, 3 same leader but other
+    // clans, 4 the selected province's borders; 0 (two sea provinces) is never drawn.
+    static constexpr int32_t BORDER_KINDS = 5;
+    // Sorts the lines of near chunks in view into the kind lists (each line once).
+    void ClassifyVisibleBorders(const CCamera& camera,
+                                std::vector<const CBorderLine*> lists[BORDER_KINDS]) const;
     // Sets the camera constants of every map pass on the effect.
     static void SetCameraShaderConstants(platform::CRenderEffect* effect, const CCamera& camera);
     // Shows one loading message; nothing outside Load.
@@ -107,12 +131,19 @@ public:
     platform::CRenderSurface* GetUnderwaterDepth() const { return m_underwaterDepth; }
     platform::CRenderVertexBuffer* GetHeightBuffer(int32_t index) const { return m_heightBuffers[index]; }
     platform::CRenderVertexBuffer* GetBaseVertexBuffer() const { return m_baseVertices; }
+    const CBorderGeometry* GetBorders() const { return m_borders.get(); }
+    platform::CRenderVertexBuffer* GetBorderVertexBuffer() const { return m_borderVertices; }
+    platform::CRenderIndexBuffer* GetLineIndexBuffer() const { return m_lineIndices; }
+    platform::CRenderIndexBuffer* GetFlatLineIndexBuffer() const { return m_flatLineIndices; }
 
 private:
     void FindEffects();
     void BuildTerrainPatches();
     void BuildHeightBuffers();
     void RenderTerrain(const CViewport& view, int32_t variant);
+    // The classifier's kind, 1 without one or for a value out of range.
+    int32_t BorderKind(int32_t a, int32_t b) const;
+    void RenderBorders(const CViewport& view);
     void RenderFakeUnderwater();
     void RenderUnderwaterTarget(const CViewport& view);
     void ReleaseUnderwaterTarget();
@@ -137,6 +168,16 @@ private:
     platform::CRenderVertexBuffer* m_heightBuffers[CTerrainLod::STEP_COUNT] = {};
     CTerrainLod m_lod;
     const CStraits* m_straits = nullptr;
+    std::unique_ptr<SBorderSource> m_borderSource;
+    std::unique_ptr<CBorderGeometry> m_borders;
+    std::function<int32_t(int32_t, int32_t)> m_borderClassifier;
+    std::function<int32_t()> m_selectedSource;
+    platform::CRenderTexture* m_borderTexture = nullptr;
+    // The longest river's point count: the line index buffers serve both passes.
+    int32_t m_longestRiver = 0;
+    platform::CRenderVertexBuffer* m_borderVertices = nullptr;
+    platform::CRenderIndexBuffer* m_lineIndices = nullptr;
+    platform::CRenderIndexBuffer* m_flatLineIndices = nullptr;
     std::function<int32_t()> m_mapModeSource;
     std::function<void(const std::string&)> m_loadStep;
     std::function<void()> m_textureBuilder;

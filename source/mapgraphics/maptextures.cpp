@@ -217,6 +217,7 @@ void CMapTextures::ConnectRenderer(CMapRenderer& renderer, CGraphics& graphics, 
             if (shaderSlot >= 0) target->SetShaderTexture(shaderSlot, m_terrain[slot]);
         }
         target->SetShaderTexture(TERRAIN_ID_SHADER_SLOT, m_terrainId);
+        target->SetBorderTexture(m_terrain[TERRAIN_TEX_BORDER]);
         target->RefreshProvinceColors(target->GetMapMode());
     });
     renderer.SetDeviceLossHandler([this]() { ReleaseProvinceColorTexture(); });
