@@ -8,6 +8,7 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/gfxtypes/inputhook.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/animationkit.h"
 #include "source/application/bookmarklist.h"
@@ -36,6 +37,10 @@ CApplication::CApplication(CSystem* system, CGameSettings* settings)
 
 CApplication::~CApplication() {
     SetInputHook(nullptr);
+    // The interface states were given the GUI, the map and the graphics object (the map view keeps its
+    // cameras on the map): they go before all three.
+    m_pendingIdler.reset();
+    m_idler.reset();
     // The GUI's elements hold sprites of the graphics object: the GUI goes first.
     delete m_gui;
     m_gui = nullptr;
