@@ -6,6 +6,7 @@
 #include "source/application/decisioncommands.h"
 #include "source/application/eventcommands.h"
 #include "source/application/provincecommands.h"
+#include "source/characters/plotcommands.h"
 #include "source/military/unitcommands.h"
 
 namespace {
@@ -26,12 +27,15 @@ CCommand* MakePrototype() {
 // the subsystems still to come go where their comment lines stand.
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // character interactions, character commands, province and building commands
-    &MakePrototype<CConstructBuildingCommand>, &MakePrototype<CDestroyBuildingCommand>,
-    &MakePrototype<CCreateUnitCommand>, &MakePrototype<CRecruitCommand>,
-    &MakePrototype<CCancelRetinueCommand>, &MakePrototype<CSetControllerCommand>,
-    &MakePrototype<CClearAllControllersCommand>, &MakePrototype<CExecuteDecisionCommand>,
-    &MakePrototype<CRevokeDecisionCommand>, &MakePrototype<CSelectEventOptionCommand>,
-    &MakePrototype<CStartGameCommand>, &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
+    &MakePrototype<CPickObjectiveCommand>, &MakePrototype<CLeavePlotCommand>,
+    &MakePrototype<CExposePlotCommand>, &MakePrototype<CAssassinateCharacterCommand>,
+    &MakePrototype<CSmearCharacterCommand>, &MakePrototype<CConstructBuildingCommand>,
+    &MakePrototype<CDestroyBuildingCommand>, &MakePrototype<CCreateUnitCommand>,
+    &MakePrototype<CRecruitCommand>, &MakePrototype<CCancelRetinueCommand>,
+    &MakePrototype<CSetControllerCommand>, &MakePrototype<CClearAllControllersCommand>,
+    &MakePrototype<CExecuteDecisionCommand>, &MakePrototype<CRevokeDecisionCommand>,
+    &MakePrototype<CSelectEventOptionCommand>, &MakePrototype<CStartGameCommand>,
+    &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
     &MakePrototype<CClearBookmarkCommand>, &MakePrototype<CLoadGameCommand>,
     &MakePrototype<CLoadGameStartCommand>, &MakePrototype<CResetGameCommand>,
     &MakePrototype<CSetDifficultyCommand>, &MakePrototype<CClaimCommand>,

@@ -12,6 +12,7 @@
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterpool.h"
+#include "source/characters/objective.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/characters/pregnancy.h"
 #include "source/map/culturedatabase.h"
@@ -51,7 +52,7 @@ CCharacter::CCharacter(bool skipReset) : m_demesne(this) {
     }
 }
 
-CCharacter::~CCharacter() = default;
+CCharacter::~CCharacter() { ForgetPlotsAtTeardown(); }
 
 void* CCharacter::operator new(std::size_t size, std::align_val_t alignment) {
     if (size != sizeof(CCharacter)) return ::operator new(size, alignment);
@@ -133,6 +134,8 @@ void CCharacter::Reset() {
     m_portraitRefreshRead = false;
     m_modifiersDirty = true;
     m_aiRealmEvaluation.Reset();
+    m_knownPlots.clear();
+    DropAmbitionAndPlots();
     // Unlike the rest of the record, the historical mark, the bastard mark and the dynasty are not
     // reset: a character read again from a save names them when they are set.
 }

@@ -9,6 +9,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/plotcommands.h"
 #include "source/map/province.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/revoltmanager.h"
@@ -55,8 +56,11 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
     if (!m_ownedRegiments.empty() && m_unit.HasId() && !m_unit.Resolve()) m_unit.SetObject(nullptr);
     // A lapsed character action ends here once the actions have their records.
     bool changed = UpdateMinorTitles();
-    // The ambition, the missions (for a playable character), births and regency come with their own
-    // records.
+    if (m_ambition) {
+        UpdateAmbition();
+        changed = true;
+    }
+    // The missions (for a playable character), births and regency come with their own records.
     if (IsSeppukuDue()) {
         CommitSeppuku(this, SEPPUKU_FORCED);
         changed = true;
@@ -67,8 +71,14 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
         changed |= m_pendingEvents.HasRecordDueAtNextPass();
         m_pendingEvents.DailyPass();
     }
-    // The leaving of a plot whose target has died comes with the plots; so do the monthly finances, due
-    // on the second day of each month or while the monthly step is not done.
+    // A plot whose target has died is left, as the leave-plot order of its owner.
+    if (IsPlotOfDeadTarget()) {
+        CLeavePlotCommand leave(this, this);
+        leave.Execute();
+        changed = true;
+    }
+    // The monthly finances, due on the second day of each month or while the monthly step is not done,
+    // come with their own records.
     if (IsMonthlyUpdateDue(day)) {
         m_monthlyStepDone = true;
         changed |= MonthlyUpdate();
@@ -100,7 +110,7 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;
-    if (m_pendingEvents.GetCount() > 0) return REALM_PASS_BUSY;
+    if (m_pendingEvents.GetCount() > 0 || m_ambition) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
     if (IsCivilWarEndDue() || IsPlacelessDeathDue()) return REALM_PASS_BUSY;
@@ -108,13 +118,14 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
 }
 
 bool CCharacter::MonthlyUpdate() {
-    // The AI's choice of ambition, the court's size (sending away or filling) and the plot steps come
-    // with their own records.
+    bool changed = ChooseAmbitionMonthly();
+    // The court's size (sending away or filling) comes with its own records.
     // His nominations are written into the titles alone.
     if (!IsHuman()) UpdateSuccessionNominations(true);
+    changed |= UpdatePlotMonthly();
     // The revolt roll over his provinces draws from the shared generator: this step runs in a
     // sequential pass.
-    bool changed = CRevoltManager::GetInstance()->CheckCharacter(this);
+    changed |= CRevoltManager::GetInstance()->CheckCharacter(this);
     CCharacter* betrothed = GetBetrothed();
     if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge()) {
         Marry(betrothed);
