@@ -8,6 +8,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
 #include "source/titles/landedtitle.h"
@@ -60,7 +61,8 @@ void CCharacter::SetAmbition(bool notify, int32_t seed, CObjective* objective) {
         Log(SOURCE, __LINE__, LOGCAT_RANDOM)
             << "Added objective2 " << (objective ? "" : "NEW ") << GetId().GetId() << " "
             << m_ambition->GetDescription() << std::endl;
-    if (m_ambition->IsPlot()) {
+    // A plot read from a save was formed before; it is not told again.
+    if (m_ambition->IsPlot() && !IsWorldBeingRead()) {
         const CCharacter* target = m_ambition->GetTargetCharacter();
         Log(SOURCE, __LINE__, LOGCAT_GAME)
             << GetFullName() << " forms the plot " << m_ambition->GetType().GetKey()

@@ -78,6 +78,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // modifier that adds to the monthly honour; nothing recalculates the total before the November
         // slot, so the save of 23 October must keep it out of the total that the load computes.
         {"a triggered modifier listed since the last recalculation", "autumn", 45, 20},
+        // Ambitions under way and Nobuhisa's plot with the stakes of his backers: their lists of backed
+        // and known plots are rebuilt from the saved ambitions.
+        {"ambitions and a backed plot under way", "", 400, 250},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
