@@ -209,6 +209,8 @@ void CGraphicalMap::RenderSkyAndPostEffects(const CViewport& view) {
 }
 
 void CGraphicalMap::Reload() {
+    // The rivers are traced again from the river bitmap as the map holds it now.
+    m_renderer->SetRiverSource(MakeRiverSource(m_map));
     m_renderer->Reload();
     m_postProcess->OnResetDevice();
     LoadStaticObjects(m_staticPath);

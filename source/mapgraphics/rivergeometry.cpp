@@ -304,8 +304,9 @@ SRiverSource MakeRiverSource(const CMap& map) {
     source.loaded = bitmap && bitmap->HasPixelData() && bitmap->GetPixels() && bitmap->GetBitsPerPixel() == 8;
     source.bitmapWidth = bitmap ? bitmap->GetWidth() : 0;
     source.bitmapHeight = bitmap ? bitmap->GetHeight() : 0;
-    source.valueAt = [bitmap](int32_t x, int32_t z) { return GetRiverValueAt(bitmap, x, z); };
-    const CMap* heights = &map;
-    source.heightAt = [heights](float x, float z) { return heights->GetInterpolatedHeight(x, z); };
+    // The map's bitmap is looked up at each read: a reload of the bitmap replaces the object.
+    const CMap* owner = &map;
+    source.valueAt = [owner](int32_t x, int32_t z) { return GetRiverValueAt(owner->GetRiverBitmap(), x, z); };
+    source.heightAt = [owner](float x, float z) { return owner->GetInterpolatedHeight(x, z); };
     return source;
 }
