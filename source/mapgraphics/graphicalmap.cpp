@@ -30,6 +30,7 @@
 #include "source/mapgraphics/maptextures.h"
 #include "source/mapgraphics/provincemapicons.h"
 #include "source/mapgraphics/provinceplacements.h"
+#include "source/mapgraphics/rivergeometry.h"
 #include "source/mapgraphics/straits.h"
 
 namespace {
@@ -73,6 +74,7 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
     m_renderer->SetMapModeSource([this] { return m_mapMode; });
     m_renderer->SetStraits(m_straits.get());
     ConnectBorders();
+    m_renderer->SetRiverSource(MakeRiverSource(map));
     // The textures step loads the terrain files and computes the terrain id and province colour
     // textures; a reset or a new colouring type builds the province colours again.
     m_textures->ConnectRenderer(*m_renderer, graphics, map, nullptr);
@@ -207,6 +209,8 @@ void CGraphicalMap::RenderSkyAndPostEffects(const CViewport& view) {
 }
 
 void CGraphicalMap::Reload() {
+    // The rivers are traced again from the river bitmap as the map holds it now.
+    m_renderer->SetRiverSource(MakeRiverSource(m_map));
     m_renderer->Reload();
     m_postProcess->OnResetDevice();
     LoadStaticObjects(m_staticPath);

@@ -203,6 +203,7 @@ void CMapTextures::ConnectRenderer(CMapRenderer& renderer, CGraphics& graphics, 
                                    CMapModeSubject* subject) {
     CMapRenderer* target = &renderer;
     CGraphics* owner = &graphics;
+    renderer.SetMapTextures(this);
     const CMap* source = &map;
     renderer.SetProvinceColorBuilder([this, target, owner, source, subject](int32_t type) {
         const RenderResult result = BuildProvinceColorTexture(*owner->GetDevice(), *source, type, subject);

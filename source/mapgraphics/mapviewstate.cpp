@@ -2,11 +2,14 @@
 #include "source/mapgraphics/mapviewstate.h"
 
 #include <chrono>
+#include <string>
 
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guielement.h"
 #include "source/mapgraphics/graphicalmap.h"
 
 namespace {
@@ -52,6 +55,12 @@ int32_t CMapViewState::MapModeForKey(int32_t key) {
     return -1;
 }
 
+bool CMapViewState::BlocksWheelZoom(const CGuiElement* hovered) {
+    if (!hovered) return false;
+    const std::string& view = hovered->GetViewName();
+    return view != "unit_mapicon" && view != "combat_mapicon";
+}
+
 float CMapViewState::NextFrameSeconds() {
     if (m_fixedSeconds > 0.0f) return m_fixedSeconds;
     const double now =
@@ -84,6 +93,7 @@ SMapCameraInput CMapViewState::TakeInput() {
         }
     }
     m_queue.clear();
+    input.overGui = m_gui && BlocksWheelZoom(m_gui->GetHoveredElement());
     if (m_mouse) {
         const CPoint position = m_mouse->GetPosition();
         input.mouseX = position.m_x;
