@@ -15,9 +15,11 @@
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "source/mapgraphics/bordergeometry.h"
+#include "source/mapgraphics/forestgeometry.h"
 #include "source/mapgraphics/mapbuffers.h"
 #include "source/mapgraphics/mapfatal.h"
 #include "source/mapgraphics/straits.h"
+#include "source/mapgraphics/treemesh.h"
 
 using namespace platform;
 
@@ -99,6 +101,7 @@ CMapRenderer::~CMapRenderer() {
     ReleaseAndNull(m_borderVertices);
     ReleaseAndNull(m_lineIndices);
     ReleaseAndNull(m_flatLineIndices);
+    ReleaseTrees();
 }
 
 void CMapRenderer::SetTerrain(int32_t width, int32_t height, CTerrainLod::HeightSampler sampler) {
@@ -139,11 +142,13 @@ void CMapRenderer::Load() {
     BuildTerrainPatches();
     ShowLoadStep("LOAD_GFX_MRDMAP_BORDERS");
     BuildBorders();
-    // Rivers and trees are built by their own passes; their steps are announced in order.
+    // Rivers are built by their own pass; its step is announced in order.
     ShowLoadStep("LOAD_GFX_MRDMAP_RIVERS");
     ShowLoadStep("LOAD_GFX_MRDMAP_TEXTURES");
     if (m_textureBuilder) m_textureBuilder();
     ShowLoadStep("LOAD_GFX_MRDMAP_TREES");
+    GenerateForest(m_graphics.GetDevice(), m_treeBuffers);
+    BindTreeTypes();
     // Vertex textures are always available on our back ends; the legacy mode runs the height buffers.
     m_vertexTextures = !IsOn(CMapRenderingOptions::LEGACY_MODE);
     if (!m_vertexTextures) {
@@ -233,7 +238,8 @@ void CMapRenderer::PrepareFrame(const CViewport& view) {
 
 void CMapRenderer::Render(const CViewport& view) {
     const int32_t mode = GetMapMode();
-    // Trees (mode 0 only), rivers and water are drawn by their own passes once they exist.
+    // Rivers and water are drawn by their own passes once they exist.
+    if (mode == 0 && IsOn(CMapRenderingOptions::DRAW_TREES)) RenderTrees(view);
     if (IsOn(CMapRenderingOptions::DRAW_TERRAIN))
         RenderTerrain(view, mode != 0 ? VARIANT_PROVINCES : VARIANT_PLAIN);
     if (IsOn(CMapRenderingOptions::DRAW_BORDERS)) RenderBorders(view);
