@@ -6,8 +6,9 @@
 # It rewrites data/map/: default.map, the province colour table (definition.csv), the province,
 # terrain, topology and river bitmaps (768 x 384), the terrain definition file, continents, regions,
 # climate, the adjacency table (the sea crossings, the impassable peaks and the Hino river), the map
-# graphics' files (the placement of the land provinces' icons in positions.txt, no static object, a
-# placeholder tree file, the normal-and-height bitmap and the terrain textures of terrain/ and
+# graphics' files (the placement of the land provinces' icons in positions.txt, no static object, the
+# tree bitmap trees.bmp (a quarter of the map's size; values 1 and 2 name the tree types "mapobject_1"
+# and "mapobject_2" of tools/gen_sample_models.py), the normal-and-height bitmap and the terrain textures of terrain/ and
 # terrain/legacy/, made by tools/sample_map_art.py) and the adjacency cache (cache/adjacencies.bin, then
 # cache/time, written last so that the cache counts as fresh). It stops with a message when the
 # geography breaks a rule the game or the sample world relies on (a province without pixels or in two
@@ -232,6 +233,30 @@ def terrain_and_height(grid, coast, rivers):
     return terrain, topology
 
 
+# The tree bitmap is a quarter of the map's size: each of its pixels stands for 4 x 4 map pixels.
+TREE_STEP = 4
+
+
+def tree_pixels(terrain):
+    """The tree bitmap: a tree where most of a 4 x 4 block is forest, every block of a forest filled
+    except a sparse fractal gap; 1 (a pine, "mapobject_1") where the block borders hills or peaks, else 2
+    (a broadleaf, "mapobject_2")."""
+    rows = []
+    for ty in range(HEIGHT // TREE_STEP):
+        row = []
+        for tx in range(WIDTH // TREE_STEP):
+            block = [terrain[ty * TREE_STEP + j][tx * TREE_STEP + i]
+                     for j in range(TREE_STEP) for i in range(TREE_STEP)]
+            value = 0
+            if block.count(FOREST) * 4 >= len(block) * 3 and geo.fractal(tx, ty, 6.0, 77, 2) > 0.3:
+                near = [terrain[min(max(ty * TREE_STEP + dy, 0), HEIGHT - 1)][min(max(tx * TREE_STEP + dx, 0), WIDTH - 1)]
+                        for dy in (-8, 0, 12) for dx in (-8, 0, 12)]
+                value = 1 if any(k in (HILLS, PEAKS) for k in near) else 2
+            row.append(value)
+        rows.append(row)
+    return rows
+
+
 def crossing(grid, a, b):
     # The nearest pair of coast pixels of provinces a and b; the sea under the middle of the line between
     # them; stops when the line passes over other land.
@@ -366,7 +391,7 @@ def main():
                "terrain = \"terrain.bmp\"\n"
                "rivers = \"rivers.bmp\"\n"
                "terrain_definition = \"terrain.txt\"\n"
-               "tree_definition = \"trees.txt\"\n"
+               "tree_definition = \"trees.bmp\"\n"
                "continent = \"continent.txt\"\n"
                "region = \"region.txt\"\n"
                "adjacencies = \"adjacencies.csv\"\n"
@@ -436,7 +461,7 @@ def main():
     write_text("adjacencies.csv", "\n".join(rows) + "\n", crlf=True)
 
     write_text("positions.txt", positions_text(points))
-    write_text("trees.txt", "# Tree placement for the map graphics: none yet.\n")
+    write_binary("trees.bmp", art.bmp_bytes(tree_pixels(terrain), 8))
     # A static object names a mesh type of the ".gfx" files; the sample world has none yet.
     write_text("static.txt", "# Static map objects of the map graphics: none yet.\n")
     for name, data in art.terrain_files(grid, terrain, topology, coast, rivers):

@@ -24,6 +24,8 @@
 #include "source/mapgraphics/borderkind.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
+#include "source/mapgraphics/forestgeometry.h"
+#include "source/mapgraphics/forestsource.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/mappostprocess.h"
 #include "source/mapgraphics/maprenderer.h"
@@ -75,6 +77,7 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
     m_renderer->SetStraits(m_straits.get());
     ConnectBorders();
     m_renderer->SetRiverSource(MakeRiverSource(map));
+    ConnectForest();
     // The textures step loads the terrain files and computes the terrain id and province colour
     // textures; a reset or a new colouring type builds the province colours again.
     m_textures->ConnectRenderer(*m_renderer, graphics, map, nullptr);
@@ -92,6 +95,12 @@ void CGraphicalMap::ConnectBorders() {
     m_renderer->SetBorderSource(MakeBorderSource(*map));
     m_renderer->SetBorderClassifier([map](int32_t a, int32_t b) { return ClassifyBorder(*map, a, b); });
     m_renderer->SetSelectedProvinceSource([this] { return m_selectedProvince; });
+}
+
+void CGraphicalMap::ConnectForest() {
+    m_renderer->SetForestSource(MakeForestSource(m_map));
+    const CMapTextures* textures = m_textures.get();
+    m_renderer->SetTreeTextureSource([textures](int32_t slot) { return textures->GetTerrainTexture(slot); });
 }
 
 CGraphicalMap::~CGraphicalMap() {

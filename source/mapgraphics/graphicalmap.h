@@ -99,6 +99,8 @@ public:
 private:
     // Hands the renderer the province bitmap, ids, sea flags, heights, border kinds and the selection.
     void ConnectBorders();
+    // Hands the renderer the forest source and the tree pass's textures.
+    void ConnectForest();
     void CreateLights();
     void DestroyStaticObjects();
 

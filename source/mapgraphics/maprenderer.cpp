@@ -15,10 +15,12 @@
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "source/mapgraphics/bordergeometry.h"
+#include "source/mapgraphics/forestgeometry.h"
 #include "source/mapgraphics/mapbuffers.h"
 #include "source/mapgraphics/mapfatal.h"
 #include "source/mapgraphics/rivergeometry.h"
 #include "source/mapgraphics/straits.h"
+#include "source/mapgraphics/treemesh.h"
 
 using namespace platform;
 
@@ -101,6 +103,7 @@ CMapRenderer::~CMapRenderer() {
     ReleaseAndNull(m_lineIndices);
     ReleaseAndNull(m_flatLineIndices);
     ReleaseAndNull(m_riverVertices);
+    ReleaseTrees();
 }
 
 void CMapRenderer::SetTerrain(int32_t width, int32_t height, CTerrainLod::HeightSampler sampler) {
@@ -146,6 +149,8 @@ void CMapRenderer::Load() {
     ShowLoadStep("LOAD_GFX_MRDMAP_TEXTURES");
     if (m_textureBuilder) m_textureBuilder();
     ShowLoadStep("LOAD_GFX_MRDMAP_TREES");
+    GenerateForest(m_graphics.GetDevice(), m_treeBuffers);
+    BindTreeTypes();
     // Vertex textures are always available on our back ends; the legacy mode runs the height buffers.
     m_vertexTextures = !IsOn(CMapRenderingOptions::LEGACY_MODE);
     if (!m_vertexTextures) {
@@ -236,7 +241,8 @@ void CMapRenderer::PrepareFrame(const CViewport& view) {
 
 void CMapRenderer::Render(const CViewport& view) {
     const int32_t mode = GetMapMode();
-    // Trees (mode 0 only) are drawn by their own pass once they exist.
+    // Trees first (plain mode only), then the terrain, its borders, rivers and water.
+    if (mode == 0 && IsOn(CMapRenderingOptions::DRAW_TREES)) RenderTrees(view);
     if (IsOn(CMapRenderingOptions::DRAW_TERRAIN))
         RenderTerrain(view, mode != 0 ? VARIANT_PROVINCES : VARIANT_PLAIN);
     if (IsOn(CMapRenderingOptions::DRAW_BORDERS)) RenderBorders(view);

@@ -13,6 +13,7 @@
 
 class CBorderGeometry;
 class CCamera;
+class CForestGeometry;
 class CGraphics;
 class CMapTextures;
 class CRiverGeometry;
@@ -20,9 +21,13 @@ struct CBorderLine;
 struct CRiverSegment;
 struct SBorderSource;
 struct SRiverSource;
+struct CTreeInstanceBuffer;
+struct SForestSource;
+struct STreeObjectType;
 class CStraits;
 class CViewport;
 namespace platform {
+class CRenderDevice;
 class CRenderEffect;
 class CRenderIndexBuffer;
 class CRenderSurface;
@@ -129,6 +134,26 @@ public:
                                 std::vector<const CBorderLine*> lists[BORDER_KINDS]) const;
     // Sets the camera constants of every map pass on the effect.
     static void SetCameraShaderConstants(platform::CRenderEffect* effect, const CCamera& camera);
+    // --- Trees ---
+    // What the forest build reads of the map (none: no trees).
+    void SetForestSource(const SForestSource& source);
+    // The terrain texture of a map texture slot (the tree pass reads the colour map and the tree tint).
+    void SetTreeTextureSource(std::function<platform::CRenderTexture*(int32_t)> source) {
+        m_treeTextureSource = std::move(source);
+    }
+    // Releases the old instance buffers and clears the list, builds the forest (painting it into the
+    // terrain grid) and fills the list with one instance buffer per batch.
+    void GenerateForest(platform::CRenderDevice* device, std::vector<CTreeInstanceBuffer>& buffers);
+    // Looks up "mapobject_<type + 1>" for every tree type that has a batch and makes its meshes.
+    void BindTreeTypes();
+    // The cell's squared horizontal distance from the eye: 0 with the eye strictly inside, the largest
+    // float when the cell's box is outside the view.
+    void ComputeCellDistances(const CCamera& camera, float distances[64]) const;
+    const std::vector<CTreeInstanceBuffer>& GetTreeBuffers() const { return m_treeBuffers; }
+    const CForestGeometry* GetForest() const { return m_forest.get(); }
+    // The map object of a tree type (null: none bound).
+    const STreeObjectType* GetTreeType(int32_t type) const;
+
     // Shows one loading message; nothing outside Load.
     void ShowLoadStep(const std::string& key);
 
@@ -165,6 +190,8 @@ private:
     void BuildLineIndexBuffers(int32_t points);
     void RenderRivers(const CViewport& view);
     void RenderWater(const CViewport& view);
+    void RenderTrees(const CViewport& view);
+    void ReleaseTrees();
     void RenderFakeUnderwater();
     void RenderUnderwaterTarget(const CViewport& view);
     void ReleaseUnderwaterTarget();
@@ -206,6 +233,11 @@ private:
     platform::CRenderVertexBuffer* m_borderVertices = nullptr;
     platform::CRenderIndexBuffer* m_lineIndices = nullptr;
     platform::CRenderIndexBuffer* m_flatLineIndices = nullptr;
+    std::unique_ptr<SForestSource> m_forestSource;
+    std::unique_ptr<CForestGeometry> m_forest;
+    std::vector<CTreeInstanceBuffer> m_treeBuffers;
+    std::vector<std::unique_ptr<STreeObjectType>> m_treeTypes;
+    std::function<platform::CRenderTexture*(int32_t)> m_treeTextureSource;
     std::function<int32_t()> m_mapModeSource;
     std::function<void(const std::string&)> m_loadStep;
     std::function<void()> m_textureBuilder;

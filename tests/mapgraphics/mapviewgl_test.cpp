@@ -23,6 +23,7 @@
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderdevice.h"
@@ -115,6 +116,10 @@ protected:
             if (required) FAIL() << "no OpenGL device";
             GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
         }
+        // The sample world's tree types, so that the forest layer is drawn.
+        m_graphics->ReadGfxFile("interface/sample_trees.gfx");
+        for (const char* tree : {"mapobject_1", "mapobject_2"})
+            if (CGfxType* type = m_graphics->FindObjectType(tree)) type->LoadIfPhase(*m_graphics, 3);
         m_map = std::make_unique<CGraphicalMap>(*m_graphics, *m_world);
         m_map->LoadProvincePositions();
         ASSERT_EQ(7, m_map->GetStraits().GetBandCount());
@@ -234,6 +239,30 @@ TEST_F(MapViewGlTest, TheStraitShowsBetweenItsCrossingPoints) {
     EXPECT_GT(DifferingPixels(*with, *without, x - 32, y - 32, x + 32, y + 32), 64) << x << "," << y;
     // Far from the strait nothing changes.
     EXPECT_EQ(0, DifferingPixels(*with, *without, 0, 0, kWidth / 8, kHeight / 8));
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The forest layer: trees stand where the tree bitmap puts them and go with draw_trees off; the pixels
+// they change are the trees' greens over the terrain.
+TEST_F(MapViewGlTest, TheForestLayerShowsTreesAndGoesWithTheOptionOff) {
+    m_state->GetCameraControl().JumpTo(CVector3(330.0f, 300.0f, 170.0f));
+    Options().SetOption(CMapRenderingOptions::DRAW_TREES, true);
+    const std::unique_ptr<CBitmap> with = TakeShot();
+    Options().SetOption(CMapRenderingOptions::DRAW_TREES, false);
+    const std::unique_ptr<CBitmap> without = TakeShot();
+    ASSERT_TRUE(with && without);
+    const int32_t changed = DifferingPixels(*with, *without, 0, 0, kWidth, kHeight);
+    EXPECT_GT(changed, kWidth * kHeight / 100);
+    int32_t green = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint8_t* p = Pixel(*with, x, y);
+            const uint8_t* q = Pixel(*without, x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 24) continue;
+            green += p[1] > p[0] && p[1] > p[2] ? 1 : 0;  // blue, green, red in the shot
+        }
+    }
+    EXPECT_GT(green, changed * 9 / 10);
     EXPECT_TRUE(m_fatal.empty());
 }
 
