@@ -180,7 +180,8 @@ TEST_F(MapViewGlTest, SampleMapShowsTerrainAndProvinceColoursAndSurvivesAReset) 
     // Colouring type 3 changes the land.
     state.QueueInputEvent(CInputEvent(CKeyInput('3', CKeyInput::MESSAGE_KEY_DOWN)));
     const std::unique_ptr<CBitmap> coloured = Shot(state, graphics);
-    ASSERT_EQ(3, map.GetMapMode());
+    ASSERT_EQ(3, map.GetProvinceColorMode());
+    ASSERT_EQ(1, map.GetMapMode());
     EXPECT_GT(DifferingPixels(*plain, *coloured, 0, 0, kWidth, kHeight), kWidth * kHeight / 100);
 
     // A reset drops and restores the device's resources; the next frame is the same picture.

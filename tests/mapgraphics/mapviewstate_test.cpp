@@ -48,7 +48,8 @@ TEST_F(MapViewStateTest, FramesRunTheMapsOrderAndSurviveALostDevice) {
         const int32_t frames = m_graphics->GetFrameCount();
         Device().ClearDraws();
         state.Update(true);
-        EXPECT_EQ(5, map.GetMapMode());
+        EXPECT_EQ(5, map.GetProvinceColorMode());
+        EXPECT_EQ(4, map.GetMapMode());
         EXPECT_EQ(frames + 1, m_graphics->GetFrameCount());
         const size_t draws = Device().GetDraws().size();
         EXPECT_GT(draws, 0u);
