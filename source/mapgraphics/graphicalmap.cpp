@@ -173,6 +173,8 @@ void CGraphicalMap::DestroyStaticObjects() {
     m_staticObjects.clear();
 }
 
+void CGraphicalMap::SetMapModeSubject(CMapModeSubject* subject) { m_textures->SetMapModeSubject(subject); }
+
 bool CGraphicalMap::RefreshProvinceColors(int32_t mode) {
     if (mode < 0 || mode >= MAP_MODE_COUNT) return false;
     m_colorMode = mode;

@@ -16,6 +16,7 @@ class CBitmapFont;
 class CGraphics;
 class CMap;
 class CMapCameraControl;
+class CMapModeSubject;
 class CMapPostProcess;
 class CMapRenderer;
 class CMapTextures;
@@ -70,6 +71,9 @@ public:
     // answers the renderer's result. Out-of-range types are ignored (false).
     bool RefreshProvinceColors(int32_t mode);
     int32_t GetProvinceColorMode() const { return m_colorMode; }
+    // The object that colours the provinces in colouring type 18 (not owned; null: none); the next
+    // refresh of the colours uses it.
+    void SetMapModeSubject(CMapModeSubject* subject);
     // The label mode (see EMapLabelMode): nothing when it is the current one, else the group labels of
     // the new mode are built (mode 4 and others: none, the province names show).
     void SetMapMode(int32_t mode);

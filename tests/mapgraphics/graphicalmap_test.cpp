@@ -24,6 +24,7 @@
 #include "source/mapgraphics/emfxanimatedactorobject.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/mapcameracontrol.h"
+#include "source/mapgraphics/mapmodesubject.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
 #include "source/mapgraphics/provincemapicons.h"
@@ -291,4 +292,24 @@ TEST_F(GraphicalMapTest, ProvinceNamesAreBuiltInTheMapFontAndDrawnNearTheEye) {
     EXPECT_GE(namesDrawn(2000.0f), near);
     NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = saved;
     map.SetCamera(nullptr);
+}
+
+// The subject set on the map colours the provinces of colouring type 18 from the next refresh on; once
+// taken away, type 18 asks nobody.
+TEST_F(GraphicalMapTest, TheMapModeSubjectColoursTypeEighteen) {
+    struct SCountingSubject : CMapModeSubject {
+        void ColorProvince(const CProvince&, uint8_t* bgr) override {
+            bgr[0] = bgr[1] = bgr[2] = 200;
+            ++calls;
+        }
+        int32_t calls = 0;
+    } subject;
+    CGraphicalMap map(*m_graphics, *m_map);
+    map.SetMapModeSubject(&subject);
+    EXPECT_TRUE(map.RefreshProvinceColors(18));
+    const int32_t calls = subject.calls;
+    EXPECT_GT(calls, 0);
+    map.SetMapModeSubject(nullptr);
+    EXPECT_TRUE(map.RefreshProvinceColors(18));
+    EXPECT_EQ(calls, subject.calls);
 }
