@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/graphicssettings.h"
@@ -22,6 +23,8 @@
 #include "brennagardlib/platform/renderresource.h"
 #include "source/map/map.h"
 #include "source/mapgraphics/mapnamefit.h"
+#include "source/mapgraphics/provincemapicons.h"
+#include "source/mapgraphics/provinceplacements.h"
 #include "tests/map/mapfolder.h"
 
 namespace {
@@ -186,18 +189,19 @@ TEST_F(MapNameTest, RunsCrossTheGroupAndWaterAsAllowed) {
     EXPECT_EQ(0, FindLongestRun(points, group, -1, -1));
 }
 
-// The least-squares lines use n·Σx² − (Σx)²: a diagonal band gets a diagonal segment, a one-column
-// group a vertical one, a one-row group a horizontal one; a single pixel gets none.
+// The least-squares lines use n·Σx² − (Σx)²: a diagonal band gets a diagonal segment (with n·Σx² − Σx²
+// the segment would come out short and flat), a one-column group a vertical one, a one-row group a horizontal
+// one; a single pixel gets none.
 TEST_F(MapNameTest, TheFitFollowsTheGroupsShape) {
     Load({"1777777777", "1177777777", "7117777777", "7711777777", "7771177777", "7777117777", "7777711777",
-          "7777771177", "7777777117", "7777777711", "2777777773", "2777777777", "2777777777"});
+          "7777771177", "7777777117", "7777777711", "2777777773", "2777777777", "2777777777", "4444444444"});
     struct SCase {
         int32_t id;
         double slope;  // dy / dx, or infinity for vertical
         bool found;
     };
     const double vertical = std::numeric_limits<double>::infinity();
-    const SCase cases[] = {{1, 1.0, true}, {2, vertical, true}, {3, 0.0, false}};
+    const SCase cases[] = {{1, 1.0, true}, {2, vertical, true}, {3, 0.0, false}, {4, 0.0, true}};
     for (const SCase& c : cases) {
         Table({c.id});
         const SMapNameGroup group = Group(1);
@@ -275,6 +279,33 @@ TEST_F(MapNameTest, LettersReadLeftToRightAndLieAboveTheWater) {
     EXPECT_NEAR(v[0].z, v[1].z, 1e-4f);
 }
 
+// A straight name stands at its name anchor, advances along the anchor's rotation, takes the anchor's
+// height as its scale (20: one font pixel a world unit) and lies on the terrain above the water.
+TEST_F(MapNameTest, StraightNamesFollowTheirNameAnchor) {
+    Load(Rows(20, std::string(30, '1')), 0);
+    CProvincePlacements placements(*m_map);
+    CProvinceMapIcons* icons = placements.GetIcons(1);
+    ASSERT_NE(nullptr, icons);
+    icons->SetAnchorPosition(3, 12.0f, 9.0f);
+    icons->SetAnchorRotation(3, static_cast<float>(M_PI / 2.0));
+    icons->SetAnchorHeight(3, 20.0f);
+    m_context.m_placements = &placements;
+    Build({{1}}, {"Ao"});
+    ASSERT_EQ(1u, m_list.size());
+    CProvince* province = m_map->GetProvinces()[1];
+    BuildStraightNames(m_context, &province, 1, m_font.get(), m_list);
+    ASSERT_EQ(2u, m_list.size());
+    const std::vector<CBitmapFont::SLabelVertex> v = Vertices(1);
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(0u, v.size() % 6);
+    // The letters advance along +z, a glyph 8 units long, around the anchor.
+    EXPECT_NEAR(0.0f, v[1].x - v[0].x, 1e-4f);
+    EXPECT_NEAR(GLYPH_WIDTH, v[1].z - v[0].z, 1e-4f);
+    EXPECT_NEAR(12.0f, (m_list[1].m_box[0] + m_list[1].m_box[3]) / 2.0f, 10.0f);
+    EXPECT_NEAR(9.0f, (m_list[1].m_box[2] + m_list[1].m_box[5]) / 2.0f, 10.0f);
+    for (const CBitmapFont::SLabelVertex& vertex : v) EXPECT_FLOAT_EQ(MAP_NAME_WATER_LEVEL, vertex.y);
+}
+
 // Nothing is drawn for an empty list; a name at or beyond the fade distance is not drawn; nearer than
 // 0.7 of it a name is opaque, between the two it fades; the largest float draws every name opaque.
 TEST_F(MapNameTest, NamesFadeWithTheirDistance) {
@@ -319,6 +350,13 @@ TEST_F(MapNameTest, NamesFadeWithTheirDistance) {
     }
     Device().ClearDraws();
     DrawMapNames(*m_graphics, effect, camera, CMapNameList(), 1e6f);
+    EXPECT_TRUE(Device().GetDraws().empty());
+    // A name whose box lies outside the view is not drawn.
+    std::vector<float> planes(24, 0.0f);
+    planes[0] = 1.0f;
+    planes[3] = 1.0f - box[0];
+    camera.SetFrustumPlanes(planes.data());
+    DrawMapNames(*m_graphics, effect, camera, m_list, std::numeric_limits<float>::max());
     EXPECT_TRUE(Device().GetDraws().empty());
 }
 
