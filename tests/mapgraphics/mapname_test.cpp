@@ -190,8 +190,8 @@ TEST_F(MapNameTest, RunsCrossTheGroupAndWaterAsAllowed) {
 }
 
 // The least-squares lines use n·Σx² − (Σx)²: a diagonal band gets a diagonal segment (with n·Σx² − Σx²
-// the segment would come out short and flat), a one-column group a vertical one, a one-row group a horizontal
-// one; a single pixel gets none.
+// the segment would come out short and flat), a one-column group a vertical one, a one-row group a
+// horizontal one; a single pixel gets none.
 TEST_F(MapNameTest, TheFitFollowsTheGroupsShape) {
     Load({"1777777777", "1177777777", "7117777777", "7711777777", "7771177777", "7777117777", "7777711777",
           "7777771177", "7777777117", "7777777711", "2777777773", "2777777777", "2777777777", "4444444444"});
