@@ -6,11 +6,13 @@
 // (every other content layer off), whose rate all content should keep at least half of. On the null back
 // end: the map's CPU work of a frame over the generated map (camera movement, the graphical map's Update,
 // PrepareRender and the draw submission of Render); the aim is under 2 ms a frame. Building the generated
-// map's province borders (tracing, smoothing, vertex blocks and chunks) and its rivers (tracing from
-// sources and junction markers, smoothing, ribbons) on one core.
+// map's province borders (tracing, smoothing, vertex blocks and chunks), its rivers (tracing from sources
+// and junction markers, smoothing, ribbons) and the curved names of its land provinces (fit, letter
+// layout, curve and buffers) on one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,15 +24,20 @@
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/bitmapfont.h"
+#include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/parser.h"
 #include "source/map/map.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
 #include "source/mapgraphics/bordergeometry.h"
 #include "source/mapgraphics/borderkind.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mapname.h"
 #include "source/mapgraphics/mapviewstate.h"
 #include "source/mapgraphics/rivergeometry.h"
 #include "tests/support/scriptmemoryio.h"
@@ -85,7 +92,7 @@ struct SMapFrame {
         if (!graphics->HasDevice()) return;
         graphicalMap = std::make_unique<CGraphicalMap>(*graphics, *map);
         graphicalMap->LoadProvincePositions();
-        graphicalMap->SetMapMode(3);
+        graphicalMap->RefreshProvinceColors(3);
         state = std::make_unique<CMapViewState>(*graphics, *graphicalMap);
         state->SetFrameSeconds(1.0f / 60.0f);
         state->Init();
@@ -193,6 +200,50 @@ void BM_LargeMapBuildRivers(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LargeMapBuildRivers)->Unit(benchmark::kMillisecond);
+// One curved name per land province of the generated map, in a font of 12 x 16 pixel capitals.
+void BM_LargeMapBuildNames(benchmark::State& state) {
+    fs::current_path(MapFolder(true));
+    if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
+    std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
+    CGraphicsSettings settings;
+    {
+        CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
+        CBitmapFont font(&graphics);
+        font.SetPage(-1, 256, 256, 18, 14);
+        for (int c = 0; c < 256; ++c) {
+            auto glyph = std::make_unique<CBitmapFont::SGlyph>();
+            glyph->width = c == ' ' ? 0 : 12;
+            glyph->height = c == ' ' ? 0 : 16;
+            glyph->xAdvance = 13;
+            font.SetGlyph(static_cast<uint8_t>(c), std::move(glyph));
+        }
+        std::deque<std::string> texts;
+        std::vector<CMapNameEntry> entries;
+        for (CProvince* province : map->GetProvinces()) {
+            if (!province || province->GetId() < 1 || !province->GetTemplate() ||
+                !province->GetTemplate()->IsLand())
+                continue;
+            texts.push_back("Province " + std::to_string(province->GetId()));
+            CMapNameEntry entry;
+            entry.m_province = province;
+            entry.m_key = province->GetId();
+            entry.m_text = &texts.back();
+            entries.push_back(entry);
+        }
+        SMapNameContext context;
+        context.m_graphics = &graphics;
+        context.m_map = map.get();
+        CMapNameList list;
+        for (auto _ : state)
+            BuildMapNames(context, entries.data(), static_cast<int32_t>(entries.size()), &font, list,
+                          PROVINCE_NAME_SCALE_STEPS, 16);
+        state.counters["names"] = static_cast<double>(list.size());
+        list.clear();
+    }
+    map.reset();
+    CMap::SetCurrent(nullptr);
+}
+BENCHMARK(BM_LargeMapBuildNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

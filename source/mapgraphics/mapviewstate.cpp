@@ -61,6 +61,21 @@ bool CMapViewState::BlocksWheelZoom(const CGuiElement* hovered) {
     return view != "unit_mapicon" && view != "combat_mapicon";
 }
 
+int32_t CMapViewState::LabelModeForColoring(int32_t coloring) {
+    switch (coloring) {
+        case 1:
+            return 0;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        case 18:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
 float CMapViewState::NextFrameSeconds() {
     if (m_fixedSeconds > 0.0f) return m_fixedSeconds;
     const double now =
@@ -85,7 +100,8 @@ SMapCameraInput CMapViewState::TakeInput() {
             if (key.GetMessage() != CKeyInput::MESSAGE_KEY_DOWN) continue;
             const int32_t mode = MapModeForKey(key.GetKey());
             if (mode < 0) continue;
-            m_map.SetMapMode(mode);
+            m_map.RefreshProvinceColors(mode);
+            m_map.SetMapMode(LabelModeForColoring(mode));
             event.MarkConsumed();
         } else if (event.GetButton() == WHEEL_BUTTON) {
             input.wheelQueued = true;

@@ -48,6 +48,10 @@ public:
     // Whether a wheel step over the hovered element leaves the map alone: any element but the unit and
     // combat map panels and their children (by view name).
     static bool BlocksWheelZoom(const CGuiElement* hovered);
+    // The label mode that goes with a colouring type, as the in-game screen's map mode buttons pair them:
+    // 1 with 0 (clans), 3 with 1 (de jure lieges), 4 with 2 (dynasties), 18 with 3 (player realms); any
+    // other with 4 (the province names).
+    static int32_t LabelModeForColoring(int32_t coloring);
     // A fixed frame time (tests, benchmarks); 0 measures the time between frames.
     void SetFrameSeconds(float seconds) { m_fixedSeconds = seconds; }
 

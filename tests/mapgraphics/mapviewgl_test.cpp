@@ -20,6 +20,7 @@
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
@@ -120,13 +121,17 @@ protected:
         m_graphics->ReadGfxFile("interface/sample_trees.gfx");
         for (const char* tree : {"mapobject_1", "mapobject_2"})
             if (CGfxType* type = m_graphics->FindObjectType(tree)) type->LoadIfPhase(*m_graphics, 3);
+        MakeMap();
+    }
+    // The graphical map and the view state over the strait: near patches in fine detail, far ones coarse.
+    void MakeMap() {
+        m_state.reset();
         m_map = std::make_unique<CGraphicalMap>(*m_graphics, *m_world);
         m_map->LoadProvincePositions();
         ASSERT_EQ(7, m_map->GetStraits().GetBandCount());
         m_state = std::make_unique<CMapViewState>(*m_graphics, *m_map);
         m_state->SetFrameSeconds(1.0f / 60.0f);
         m_state->Init();
-        // A view over the strait: near patches in fine detail, far ones coarse.
         m_state->GetCameraControl().JumpTo(CVector3(248.0f, 260.0f, 168.0f));
     }
     void TearDown() override {
@@ -186,7 +191,8 @@ TEST_F(MapViewGlTest, SampleMapShowsTerrainAndProvinceColoursAndSurvivesAReset) 
     // Colouring type 3 changes the land.
     state.QueueInputEvent(CInputEvent(CKeyInput('3', CKeyInput::MESSAGE_KEY_DOWN)));
     const std::unique_ptr<CBitmap> coloured = Shot(state, graphics);
-    ASSERT_EQ(3, map.GetMapMode());
+    ASSERT_EQ(3, map.GetProvinceColorMode());
+    ASSERT_EQ(1, map.GetMapMode());
     EXPECT_GT(DifferingPixels(*plain, *coloured, 0, 0, kWidth, kHeight), kWidth * kHeight / 100);
 
     // A reset drops and restores the device's resources; the next frame is the same picture.
@@ -263,6 +269,40 @@ TEST_F(MapViewGlTest, TheForestLayerShowsTreesAndGoesWithTheOptionOff) {
         }
     }
     EXPECT_GT(green, changed * 9 / 10);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// Province names lie on the land near the eye: around the middle of a name in view the pixels change
+// when the name distance hides the names.
+TEST_F(MapViewGlTest, ProvinceNamesShowNearTheEye) {
+    // The sample world's map font, then the map again with its names.
+    ASSERT_TRUE(m_graphics->ReadGfxFile("interface/mapfont.gfx"));
+    MakeMap();
+    ASSERT_FALSE(m_map->GetProvinceNames().empty());
+    const float saved = NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE;
+    NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 500.0f;
+    const std::unique_ptr<CBitmap> with = TakeShot();
+    // The middle of the first name whose box projects well inside the screen.
+    const float* m = m_state->GetView().GetCamera().GetViewProjection().Data();
+    int32_t x = -1, y = -1;
+    for (const CMapName& name : m_map->GetProvinceNames()) {
+        const float point[4] = {(name.m_box[0] + name.m_box[3]) / 2.0f, name.m_box[4],
+                                (name.m_box[2] + name.m_box[5]) / 2.0f, 1.0f};
+        float clip[4] = {};
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) clip[c] += point[r] * m[r * 4 + c];
+        if (clip[3] <= 0.0f) continue;
+        x = static_cast<int32_t>((clip[0] / clip[3] + 1.0f) * 0.5f * kWidth);
+        y = static_cast<int32_t>((1.0f - clip[1] / clip[3]) * 0.5f * kHeight);
+        if (x >= 64 && x < kWidth - 64 && y >= 64 && y < kHeight - 64) break;
+        x = -1;
+    }
+    ASSERT_GE(x, 0);
+    NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 0.0f;
+    const std::unique_ptr<CBitmap> without = TakeShot();
+    NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = saved;
+    ASSERT_TRUE(with && without);
+    EXPECT_GT(DifferingPixels(*with, *without, x - 48, y - 24, x + 48, y + 24), 16) << x << "," << y;
     EXPECT_TRUE(m_fatal.empty());
 }
 

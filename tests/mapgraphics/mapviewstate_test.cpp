@@ -75,7 +75,8 @@ TEST_F(MapViewStateTest, FramesRunTheMapsOrderAndSurviveALostDevice) {
         const int32_t frames = m_graphics->GetFrameCount();
         Device().ClearDraws();
         state.Update(true);
-        EXPECT_EQ(5, map.GetMapMode());
+        EXPECT_EQ(5, map.GetProvinceColorMode());
+        EXPECT_EQ(4, map.GetMapMode());
         EXPECT_EQ(frames + 1, m_graphics->GetFrameCount());
         const size_t draws = Device().GetDraws().size();
         EXPECT_GT(draws, 0u);
@@ -142,3 +143,11 @@ TEST_F(MapViewStateTest, PostProcessingEndsTheFrameUnderItsTwoSwitches) {
 }
 
 }  // namespace
+
+// The colouring keys pair their label modes as the in-game screen's map mode buttons do.
+TEST(MapViewStateLabelModeTest, ColouringTypesPairTheirLabelModes) {
+    const int32_t pairs[][2] = {{0, 4}, {1, 0}, {2, 4}, {3, 1},  {4, 2},
+                                {5, 4}, {6, 4}, {7, 4}, {18, 3}, {19, 4}};
+    for (const auto& pair : pairs)
+        EXPECT_EQ(pair[1], CMapViewState::LabelModeForColoring(pair[0])) << pair[0];
+}
