@@ -5,7 +5,9 @@
 // 10 frames a second (the "items_per_second" column counts frames). On the null back end: the map's CPU
 // work of a frame over the generated map (camera movement, the graphical map's Update, PrepareRender
 // and the draw submission of Render); the aim is under 2 ms a frame. Building the generated map's
-// province borders (tracing, smoothing, vertex blocks and chunks) on one core.
+// province borders (tracing, smoothing, vertex blocks and chunks) and its forest (placing and painting)
+// on one core. The frames are taken in map mode 3 (province colours, no trees) and in map mode 0 (the
+// plain terrain with the forest).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
@@ -27,6 +30,8 @@
 #include "source/map/map.h"
 #include "source/mapgraphics/bordergeometry.h"
 #include "source/mapgraphics/borderkind.h"
+#include "source/mapgraphics/forestgeometry.h"
+#include "source/mapgraphics/forestsource.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapviewstate.h"
@@ -58,6 +63,8 @@ fs::path MapFolder(bool large) {
     if (!fs::exists(root / "gfx")) {
         fs::copy(data / "gfx", root / "gfx", fs::copy_options::recursive);
         fs::copy(data / "map" / "terrain", root / "map" / "terrain", fs::copy_options::recursive);
+        fs::create_directories(root / "interface");
+        fs::copy(data / "interface" / "sample_trees.gfx", root / "interface" / "sample_trees.gfx");
     }
     return root;
 }
@@ -71,7 +78,7 @@ struct SMapFrame {
     std::unique_ptr<CGraphicalMap> graphicalMap;
     std::unique_ptr<CMapViewState> state;
 
-    SMapFrame(bool large, platform::SWindow* window, platform::CRenderSystem* system) {
+    SMapFrame(bool large, platform::SWindow* window, platform::CRenderSystem* system, int32_t mapMode) {
         fs::current_path(MapFolder(large));
         // The texture cache asks the system object whether a file exists.
         if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
@@ -80,9 +87,13 @@ struct SMapFrame {
         settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no vsync=no"));
         graphics = std::make_unique<CGameGraphics>(window, settings, system);
         if (!graphics->HasDevice()) return;
+        // The sample world's tree types draw the forest in map mode 0.
+        graphics->ReadGfxFile("interface/sample_trees.gfx");
+        for (const char* tree : {"mapobject_1", "mapobject_2"})
+            if (CGfxType* type = graphics->FindObjectType(tree)) type->LoadIfPhase(*graphics, 3);
         graphicalMap = std::make_unique<CGraphicalMap>(*graphics, *map);
         graphicalMap->LoadProvincePositions();
-        graphicalMap->SetMapMode(3);
+        graphicalMap->SetMapMode(mapMode);
         state = std::make_unique<CMapViewState>(*graphics, *graphicalMap);
         state->SetFrameSeconds(1.0f / 60.0f);
         state->Init();
@@ -100,7 +111,7 @@ struct SMapFrame {
     }
 };
 
-void FramesOnOpenGl(benchmark::State& state, bool large) {
+void FramesOnOpenGl(benchmark::State& state, bool large, int32_t mapMode) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -117,7 +128,8 @@ void FramesOnOpenGl(benchmark::State& state, bool large) {
                                rect.right - rect.left, rect.bottom - rect.top, Procedure);
     platform::ShowWindow(window, platform::SW_SHOWDEFAULT);
     {
-        SMapFrame frame(large, window, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl));
+        SMapFrame frame(large, window, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl),
+                        mapMode);
         if (!frame.state || frame.graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
             state.SkipWithError("no OpenGL 3.3 core device");
         } else {
@@ -130,19 +142,30 @@ void FramesOnOpenGl(benchmark::State& state, bool large) {
     platform::ShutdownWindowSystem();
 }
 
-void BM_SampleMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, false); }
+void BM_SampleMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, false, 3); }
 BENCHMARK(BM_SampleMapFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_LargeMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, true); }
+void BM_LargeMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, true, 3); }
 BENCHMARK(BM_LargeMapFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_LargeMapCpuNull(benchmark::State& state) {
-    SMapFrame frame(true, nullptr, new platform::CNullRenderSystem());
+// Map mode 0: the plain terrain with the forest drawn.
+void BM_SampleMapForestFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, false, 0); }
+BENCHMARK(BM_SampleMapForestFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LargeMapForestFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, true, 0); }
+BENCHMARK(BM_LargeMapForestFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void CpuOnNull(benchmark::State& state, int32_t mapMode) {
+    SMapFrame frame(true, nullptr, new platform::CNullRenderSystem(), mapMode);
     frame.state->Update(true);
     for (auto _ : state) frame.state->Update(true);
     state.SetItemsProcessed(state.iterations());
 }
+void BM_LargeMapCpuNull(benchmark::State& state) { CpuOnNull(state, 3); }
 BENCHMARK(BM_LargeMapCpuNull)->Unit(benchmark::kMillisecond);
+
+void BM_LargeMapForestCpuNull(benchmark::State& state) { CpuOnNull(state, 0); }
+BENCHMARK(BM_LargeMapForestCpuNull)->Unit(benchmark::kMillisecond);
 
 void BM_LargeMapBuildBorders(benchmark::State& state) {
     fs::current_path(MapFolder(true));
@@ -157,6 +180,22 @@ void BM_LargeMapBuildBorders(benchmark::State& state) {
     CMap::SetCurrent(nullptr);
 }
 BENCHMARK(BM_LargeMapBuildBorders)->Unit(benchmark::kMillisecond);
+
+// Building the generated map's forest from its 1024 x 512 tree bitmap: reading it, placing the trees and
+// painting forest under them.
+void BM_LargeMapBuildForest(benchmark::State& state) {
+    fs::current_path(MapFolder(true));
+    if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
+    std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
+    const SForestSource source = MakeForestSource(*map);
+    CForestGeometry forest;
+    for (auto _ : state) forest.Build(source);
+    state.counters["trees"] = static_cast<double>(forest.GetTreeCount());
+    state.counters["batches"] = static_cast<double>(forest.GetBatches().size());
+    map.reset();
+    CMap::SetCurrent(nullptr);
+}
+BENCHMARK(BM_LargeMapBuildForest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
