@@ -105,6 +105,18 @@ void CAnimatedMeshType::Release() {
     }
     m_textureNames.clear();
     m_textures.clear();
+    m_textMaterials.clear();
+}
+
+std::vector<SKitMatrix> CAnimatedMeshType::BoneMatrices() const {
+    std::vector<SKitMatrix> matrices;
+    for (size_t frame : m_boneFrames) matrices.push_back(ToKit(m_frames[frame].combined));
+    return matrices;
+}
+
+CRenderTexture* CAnimatedMeshType::MaterialTexture(uint32_t material) const {
+    if (material < m_textMaterials.size() && m_textMaterials[material]) return m_textTexture;
+    return material < m_textures.size() ? m_textures[material] : nullptr;
 }
 
 void CAnimatedMeshType::Load(CGraphics& graphics) {
@@ -137,7 +149,11 @@ void CAnimatedMeshType::Load(CGraphics& graphics) {
     // Each material's texture beside the file, when it is there.
     const std::string folder = CMeshType::GetFolderOfPath(m_xFile);
     for (const SXMaterial& material : data.materials) {
-        const std::string path = material.texture.empty() ? std::string() : folder + material.texture;
+        // A "text.tga" material shows the instance's text texture: nothing is loaded for it.
+        const size_t slash = material.texture.find_last_of("\\/");
+        const bool text = material.texture.substr(slash == std::string::npos ? 0 : slash + 1) == "text.tga";
+        m_textMaterials.push_back(text ? 1 : 0);
+        const std::string path = material.texture.empty() || text ? std::string() : folder + material.texture;
         const bool found = !path.empty() && PathExists(path);
         m_textureNames.push_back(found ? path : std::string());
         m_textures.push_back(found ? graphics.GetTextureHandler().GetTexture(
@@ -195,6 +211,7 @@ void CAnimatedMeshType::Load(CGraphics& graphics) {
     m_currentTrack = 0;
     BuildBuffers(device);
     UpdateFrameMatrices(CMatrix44(), nullptr);
+    ComputeBoundingSphere();
     if (!m_animationFile.empty()) PlayAnimation(m_animationFile);
 }
 
@@ -317,7 +334,7 @@ void CAnimatedMeshType::DrawBlended(CRenderDevice* device) {
         }
         device->SetRenderState(RS_VERTEXBLEND, used > 0 ? used - 1 : 0);
         const SPart& part = m_parts[g];
-        device->SetTexture(0, part.material < m_textures.size() ? m_textures[part.material] : nullptr);
+        device->SetTexture(0, MaterialTexture(part.material));
         device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, m_bufferVertices, part.startIndex,
                                      part.triangles);
     }
@@ -327,10 +344,8 @@ void CAnimatedMeshType::DrawBlended(CRenderDevice* device) {
 void CAnimatedMeshType::DrawSkinned(CRenderDevice* device, const CMatrix44& world) {
     if (!m_bones.empty()) {
         // The frames place the vertices in the world already.
-        std::vector<SKitMatrix> boneMatrices;
-        for (size_t frame : m_boneFrames) boneMatrices.push_back(ToKit(m_frames[frame].combined));
         std::vector<SKitVec3> positions, normals;
-        CSkinPartition::SkinVertices(m_bones, boneMatrices, m_positions, m_normals, positions, normals);
+        CSkinPartition::SkinVertices(m_bones, BoneMatrices(), m_positions, m_normals, positions, normals);
         void* data = nullptr;
         if (RenderFailed(m_vertexBuffer->Lock(0, 0, &data, LOCK_DISCARD)) || data == nullptr) return;
         float* out = static_cast<float*>(data);
@@ -349,7 +364,7 @@ void CAnimatedMeshType::DrawSkinned(CRenderDevice* device, const CMatrix44& worl
     device->SetFVF(SKINNED_FORMAT);
     device->SetIndices(m_indexBuffer);
     for (const SPart& part : m_parts) {
-        device->SetTexture(0, part.material < m_textures.size() ? m_textures[part.material] : nullptr);
+        device->SetTexture(0, MaterialTexture(part.material));
         device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, m_bufferVertices, part.startIndex,
                                      part.triangles);
     }
