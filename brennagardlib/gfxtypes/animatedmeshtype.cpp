@@ -124,7 +124,15 @@ void CAnimatedMeshType::Load(CGraphics& graphics) {
     Release();
     if (m_xFile.empty()) return;
     CRenderDevice* device = graphics.GetDevice();
-    if (!m_effectFile.empty()) graphics.GetEffectHandler().LoadEffect(m_effectFile, m_effectName, device);
+    m_effectHandle = -1;
+    if (!m_effectFile.empty()) {
+        // Cached under the effect name, else under the file's forward-slash path.
+        if (m_effectName.empty()) {
+            m_effectName = m_effectFile;
+            std::replace(m_effectName.begin(), m_effectName.end(), '\\', '/');
+        }
+        m_effectHandle = graphics.GetEffectHandler().LoadEffect(m_effectFile, m_effectName, device);
+    }
     SXMeshData data;
     if (!CXFileReader::ReadFile(DiscPath(m_xFile), data)) return;
     m_frames.clear();
@@ -363,11 +371,46 @@ void CAnimatedMeshType::DrawSkinned(CRenderDevice* device, const CMatrix44& worl
     device->SetStreamSource(0, m_vertexBuffer, 0, SKINNED_STRIDE);
     device->SetFVF(SKINNED_FORMAT);
     device->SetIndices(m_indexBuffer);
+    // A mesh without a skin draws its materials through the type's effect, the "text.tga" ones apart.
+    CRenderEffect* effect = m_bones.empty() && m_graphics && m_effectHandle >= 0
+                                ? m_graphics->GetEffectHandler().GetEffect(m_effectHandle)
+                                : nullptr;
     for (const SPart& part : m_parts) {
         device->SetTexture(0, MaterialTexture(part.material));
+        const bool text = part.material < m_textMaterials.size() && m_textMaterials[part.material];
+        if (effect && !text) {
+            DrawWithEffect(device, effect, world, part);
+            continue;
+        }
         device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, m_bufferVertices, part.startIndex,
                                      part.triangles);
     }
+}
+
+void CAnimatedMeshType::DrawWithEffect(CRenderDevice* device, CRenderEffect* effect, const CMatrix44& world,
+                                       const SPart& part) {
+    static const float LIGHT_DIRECTION[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    if (effect->HasParameter("LightDirection")) effect->SetVector("LightDirection", LIGHT_DIRECTION);
+    // Our effects place their vertices themselves: they get the world and the device's view and
+    // projection.
+    CMatrix44 view, projection;
+    device->GetTransform(TS_VIEW, &view.m[0][0]);
+    device->GetTransform(TS_PROJECTION, &projection.m[0][0]);
+    const CMatrix44 worldViewProjection = world * view * projection;
+    if (effect->HasParameter("WorldMatrix")) effect->SetMatrix("WorldMatrix", &world.m[0][0]);
+    if (effect->HasParameter("WorldViewProjectionMatrix"))
+        effect->SetMatrix("WorldViewProjectionMatrix", &worldViewProjection.m[0][0]);
+    if (effect->HasParameter("tex0")) effect->SetTexture("tex0", MaterialTexture(part.material));
+    uint32_t passes = 0;
+    if (RenderFailed(effect->Begin(&passes, 0))) return;
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        effect->BeginPass(pass);
+        effect->CommitChanges();
+        device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, m_bufferVertices, part.startIndex,
+                                     part.triangles);
+        effect->EndPass();
+    }
+    effect->End();
 }
 
 CSceneObject3D* CAnimatedMeshType::CreateObject() { return new CAnimatedMeshObject(this); }

@@ -15,6 +15,7 @@ class CAnimationController;
 class CAnimationRegistry;
 
 namespace platform {
+class CRenderEffect;
 class CRenderIndexBuffer;
 class CRenderTexture;
 class CRenderVertexBuffer;
@@ -103,6 +104,9 @@ private:
     void BuildBuffers(platform::CRenderDevice* device);
     void DrawBlended(platform::CRenderDevice* device);
     void DrawSkinned(platform::CRenderDevice* device, const CMatrix44& world);
+    // One material through the effect's current technique, in every pass, "LightDirection" (0, 0, 1, 1).
+    void DrawWithEffect(platform::CRenderDevice* device, platform::CRenderEffect* effect,
+                        const CMatrix44& world, const SPart& part);
     void Release();
     // Each bone's frame matrix as the frames were last placed.
     std::vector<SKitMatrix> BoneMatrices() const;
@@ -114,6 +118,7 @@ private:
     std::string m_effectFile;
     std::string m_effectName;
     std::string m_animationFile;
+    int32_t m_effectHandle = -1;
     std::vector<SMeshFrame> m_frames;
     // The merged mesh: positions, normals and texture coordinates, triangles and their materials.
     std::vector<SKitVec3> m_positions;

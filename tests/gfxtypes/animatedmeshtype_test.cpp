@@ -211,6 +211,34 @@ TEST_F(AnimatedMeshTypeTest, ATextTgaMaterialShowsTheInstancesTextTextureHeldOnc
     EXPECT_EQ(type.GetTextTexture(), nullptr);
 }
 
+TEST_F(AnimatedMeshTypeTest, AMeshWithoutSkinDrawsThroughItsEffectButItsTextMaterialsFixedFunction) {
+    const std::string path =
+        Write("sign.x",
+              "xof 0303txt 0032\nMesh Sign { 4; 0;0;0;, 1;0;0;, 0;1;0;, 1;1;0;; 2; "
+              "3;0,1,2;, 3;1,3,2;;\n MeshMaterialList { 2; 2; 0, 1;; Material { 1;1;1;1;; "
+              "0; 0;0;0;; 0;0;0;; } Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; "
+              "TextureFilename { \"text.tga\"; } } } }\n");
+    CAnimatedMeshType& type = Make<CAnimatedMeshType>();
+    Read(type, "name = \"sign\" xFile = \"" + path + "\" effectFile = \"" +
+                   std::string(BRENNAGARD_SOURCE_DIR) + "/data/gfx/FX/mesh.fx\"");
+    type.LoadIfPhase(*m_graphics, 0);
+    std::unique_ptr<CAnimatedMeshObject> object(static_cast<CAnimatedMeshObject*>(type.CreateObject()));
+    DrawInstance(*object);
+    const std::vector<SRecordedDraw>& draws = Device().GetDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    ASSERT_NE(draws[0].effect, nullptr);
+    EXPECT_EQ(draws[0].technique, "Lit");
+    float light[4] = {};
+    ASSERT_EQ(draws[0].effect->GetFloats("LightDirection", light, 4), RENDER_OK);
+    EXPECT_EQ(light[2], 1.0f);
+    EXPECT_EQ(light[3], 1.0f);
+    // The "text.tga" material is drawn fixed-function.
+    EXPECT_EQ(draws[1].effect, nullptr);
+    // Only its lack of animation sets is reported.
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(LinesWith("no animation sets"), 1);
+}
+
 TEST_F(AnimatedMeshTypeTest, TheSampleWorldsPoleIsASkinOfTwoBonesWithTwoSets) {
     CAnimatedMeshType& type = Make<CAnimatedMeshType>();
     Read(type, "name = \"sample_pole\" xFile = \"" + std::string(BRENNAGARD_SOURCE_DIR) +
