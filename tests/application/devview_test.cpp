@@ -209,8 +209,9 @@ TEST(DevViewGlTest, EachLayerOffInTheSettingsChangesItsOwnPixels) {
         double least, most;
     };
     // The rivers are a pixel or less wide in the view over the whole map; the sea is a good
-    // part of the screen.
-    const SLayer layers[] = {{"draw_rivers", 0.0001, 0.02}, {"draw_water", 0.1, 1.0}};
+    // part of the screen; the forests cover patches of the isles.
+    const SLayer layers[] = {
+        {"draw_rivers", 0.0001, 0.02}, {"draw_water", 0.1, 1.0}, {"draw_trees", 0.005, 0.1}};
     DevViewRun all("devview_test_gl_layers");
     ASSERT_EQ(all.Run("", "devview shot=4"), 0) << all.Errors();
     const std::unique_ptr<CBitmap> full = LoadShot(all.Shot());
