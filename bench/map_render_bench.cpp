@@ -19,6 +19,7 @@
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
@@ -57,7 +58,7 @@ void AllOptionsOn() {
 }
 
 // The working directory for a map: the sample world's data folder, or the generated map's folder with
-// the sample world's effects and terrain textures beside it.
+// the sample world's effects, fonts and terrain textures beside it.
 fs::path MapFolder(bool large) {
     const fs::path data = fs::path(BRENNAGARD_SOURCE_DIR) / "data";
     if (!large) return data;
@@ -77,8 +78,10 @@ struct SMapFrame {
     std::unique_ptr<CGameGraphics> graphics;
     std::unique_ptr<CGraphicalMap> graphicalMap;
     std::unique_ptr<CMapViewState> state;
+    float savedNameDistance = 0.0f;
 
-    SMapFrame(bool large, platform::SWindow* window, platform::CRenderSystem* system) {
+    // With names, the map font is read and the names show within 500 units of the eye.
+    SMapFrame(bool large, platform::SWindow* window, platform::CRenderSystem* system, bool names = false) {
         fs::current_path(MapFolder(large));
         // The texture cache asks the system object whether a file exists.
         if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
@@ -87,6 +90,11 @@ struct SMapFrame {
         settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no vsync=no"));
         graphics = std::make_unique<CGameGraphics>(window, settings, system);
         if (!graphics->HasDevice()) return;
+        savedNameDistance = NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE;
+        if (names) {
+            graphics->ReadGfxFile((fs::path(BRENNAGARD_SOURCE_DIR) / "data/interface/mapfont.gfx").string());
+            NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 500.0f;
+        }
         graphicalMap = std::make_unique<CGraphicalMap>(*graphics, *map);
         graphicalMap->LoadProvincePositions();
         graphicalMap->RefreshProvinceColors(3);
@@ -100,6 +108,7 @@ struct SMapFrame {
         state->GetCameraControl().SetTargetAngles(0.9f, 0.0f);
     }
     ~SMapFrame() {
+        NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = savedNameDistance;
         state.reset();
         graphicalMap.reset();
         graphics.reset();
@@ -107,7 +116,7 @@ struct SMapFrame {
     }
 };
 
-void FramesOnOpenGl(benchmark::State& state, bool large) {
+void FramesOnOpenGl(benchmark::State& state, bool large, bool names = false) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -124,7 +133,7 @@ void FramesOnOpenGl(benchmark::State& state, bool large) {
                                rect.right - rect.left, rect.bottom - rect.top, Procedure);
     platform::ShowWindow(window, platform::SW_SHOWDEFAULT);
     {
-        SMapFrame frame(large, window, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl));
+        SMapFrame frame(large, window, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl), names);
         if (!frame.state || frame.graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
             state.SkipWithError("no OpenGL 3.3 core device");
         } else {
@@ -140,6 +149,9 @@ void FramesOnOpenGl(benchmark::State& state, bool large) {
 void BM_SampleMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, false); }
 BENCHMARK(BM_SampleMapFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_SampleMapFrameNamesOpenGl(benchmark::State& state) { FramesOnOpenGl(state, false, true); }
+BENCHMARK(BM_SampleMapFrameNamesOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_LargeMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, true); }
 BENCHMARK(BM_LargeMapFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -150,6 +162,15 @@ void BM_LargeMapCpuNull(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LargeMapCpuNull)->Unit(benchmark::kMillisecond);
+
+void BM_LargeMapCpuNullNames(benchmark::State& state) {
+    SMapFrame frame(true, nullptr, new platform::CNullRenderSystem(), true);
+    frame.state->Update(true);
+    for (auto _ : state) frame.state->Update(true);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["names"] = static_cast<double>(frame.graphicalMap->GetProvinceNames().size());
+}
+BENCHMARK(BM_LargeMapCpuNullNames)->Unit(benchmark::kMillisecond);
 
 void BM_LargeMapBuildBorders(benchmark::State& state) {
     fs::current_path(MapFolder(true));
