@@ -1,12 +1,15 @@
-// Benchmarks of the 3D map's frames at 1280 x 720 with every drawing option on (the legacy mode off).
+// Benchmarks of the 3D map's frames at 1280 x 720 with every drawing option on (the legacy mode off) and
+// the province names shown.
 //
 // On OpenGL (run under xvfb-run with Mesa's software renderer; skipped without a display): whole frames
 // of the map view state over the sample map and over the generated 4096 x 2048 map; the aims are 30 and
-// 10 frames a second (the "items_per_second" column counts frames). On the null back end: the map's CPU
-// work of a frame over the generated map (camera movement, the graphical map's Update, PrepareRender
-// and the draw submission of Render); the aim is under 2 ms a frame. Building the generated map's
-// province borders (tracing, smoothing, vertex blocks and chunks) and the curved names of its land
-// provinces (fit, letter layout, curve and buffers) on one core.
+// 10 frames a second (the "items_per_second" column counts frames); the same frames with the terrain alone
+// (every other content layer off), whose rate all content should keep at least half of. On the null back
+// end: the map's CPU work of a frame over the generated map (camera movement, the graphical map's Update,
+// PrepareRender and the draw submission of Render); the aim is under 2 ms a frame. Building the generated
+// map's province borders (tracing, smoothing, vertex blocks and chunks), its rivers (tracing from sources
+// and junction markers, smoothing, ribbons) and the curved names of its land provinces (fit, letter
+// layout, curve and buffers) on one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -38,6 +41,7 @@
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapname.h"
 #include "source/mapgraphics/mapviewstate.h"
+#include "source/mapgraphics/rivergeometry.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -80,8 +84,8 @@ struct SMapFrame {
     std::unique_ptr<CMapViewState> state;
     float savedNameDistance = 0.0f;
 
-    // With names, the map font is read and the names show within 500 units of the eye.
-    SMapFrame(bool large, platform::SWindow* window, platform::CRenderSystem* system, bool names = false) {
+    // The map font is read and the province names show within 500 units of the eye.
+    SMapFrame(bool large, platform::SWindow* window, platform::CRenderSystem* system) {
         fs::current_path(MapFolder(large));
         // The texture cache asks the system object whether a file exists.
         if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
@@ -91,10 +95,8 @@ struct SMapFrame {
         graphics = std::make_unique<CGameGraphics>(window, settings, system);
         if (!graphics->HasDevice()) return;
         savedNameDistance = NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE;
-        if (names) {
-            graphics->ReadGfxFile((fs::path(BRENNAGARD_SOURCE_DIR) / "data/interface/mapfont.gfx").string());
-            NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 500.0f;
-        }
+        graphics->ReadGfxFile((fs::path(BRENNAGARD_SOURCE_DIR) / "data/interface/mapfont.gfx").string());
+        NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 500.0f;
         graphicalMap = std::make_unique<CGraphicalMap>(*graphics, *map);
         graphicalMap->LoadProvincePositions();
         graphicalMap->RefreshProvinceColors(3);
@@ -116,7 +118,8 @@ struct SMapFrame {
     }
 };
 
-void FramesOnOpenGl(benchmark::State& state, bool large, bool names = false) {
+// With bare set, only the terrain is drawn (every other content layer and the names off).
+void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -133,13 +136,20 @@ void FramesOnOpenGl(benchmark::State& state, bool large, bool names = false) {
                                rect.right - rect.left, rect.bottom - rect.top, Procedure);
     platform::ShowWindow(window, platform::SW_SHOWDEFAULT);
     {
-        SMapFrame frame(large, window, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl), names);
+        SMapFrame frame(large, window, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl));
         if (!frame.state || frame.graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
             state.SkipWithError("no OpenGL 3.3 core device");
         } else {
+            CMapRenderingOptions& options = CGameSettings::GetInstance()->GetMapRenderingOptions();
+            for (const int32_t layer : {CMapRenderingOptions::DRAW_WATER, CMapRenderingOptions::DRAW_BORDERS,
+                                        CMapRenderingOptions::DRAW_TREES, CMapRenderingOptions::DRAW_RIVERS,
+                                        CMapRenderingOptions::DRAW_SKY})
+                options.SetOption(layer, !bare);
+            if (bare) NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 0.0f;
             frame.state->Update(true);
             for (auto _ : state) frame.state->Update(true);
             state.SetItemsProcessed(state.iterations());
+            AllOptionsOn();
         }
     }
     platform::DestroyWindow(window);
@@ -149,11 +159,15 @@ void FramesOnOpenGl(benchmark::State& state, bool large, bool names = false) {
 void BM_SampleMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, false); }
 BENCHMARK(BM_SampleMapFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_SampleMapFrameNamesOpenGl(benchmark::State& state) { FramesOnOpenGl(state, false, true); }
-BENCHMARK(BM_SampleMapFrameNamesOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
 void BM_LargeMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, true); }
 BENCHMARK(BM_LargeMapFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The bare terrain frames of the two maps: all content should keep at least half their rate.
+void BM_SampleMapFrameOpenGlBareTerrain(benchmark::State& state) { FramesOnOpenGl(state, false, true); }
+BENCHMARK(BM_SampleMapFrameOpenGlBareTerrain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LargeMapFrameOpenGlBareTerrain(benchmark::State& state) { FramesOnOpenGl(state, true, true); }
+BENCHMARK(BM_LargeMapFrameOpenGlBareTerrain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LargeMapCpuNull(benchmark::State& state) {
     SMapFrame frame(true, nullptr, new platform::CNullRenderSystem());
@@ -163,36 +177,43 @@ void BM_LargeMapCpuNull(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeMapCpuNull)->Unit(benchmark::kMillisecond);
 
-void BM_LargeMapCpuNullNames(benchmark::State& state) {
-    SMapFrame frame(true, nullptr, new platform::CNullRenderSystem(), true);
-    frame.state->Update(true);
-    for (auto _ : state) frame.state->Update(true);
-    state.SetItemsProcessed(state.iterations());
-    state.counters["names"] = static_cast<double>(frame.graphicalMap->GetProvinceNames().size());
-}
-BENCHMARK(BM_LargeMapCpuNullNames)->Unit(benchmark::kMillisecond);
-
-void BM_LargeMapBuildBorders(benchmark::State& state) {
+// Loads the generated map for a build benchmark, then lets it go.
+template <typename Body>
+void WithLargeMap(Body body) {
     fs::current_path(MapFolder(true));
     if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
     std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
-    const SBorderSource source = MakeBorderSource(*map);
-    CBorderGeometry geometry;
-    for (auto _ : state) benchmark::DoNotOptimize(geometry.Build(source));
-    state.counters["lines"] = static_cast<double>(geometry.GetLines().size());
-    state.counters["vertices"] = static_cast<double>(geometry.GetVertices().size());
+    body(*map);
     map.reset();
     CMap::SetCurrent(nullptr);
 }
+
+void BM_LargeMapBuildBorders(benchmark::State& state) {
+    WithLargeMap([&state](const CMap& map) {
+        const SBorderSource source = MakeBorderSource(map);
+        CBorderGeometry geometry;
+        for (auto _ : state) benchmark::DoNotOptimize(geometry.Build(source));
+        state.counters["lines"] = static_cast<double>(geometry.GetLines().size());
+        state.counters["vertices"] = static_cast<double>(geometry.GetVertices().size());
+    });
+}
 BENCHMARK(BM_LargeMapBuildBorders)->Unit(benchmark::kMillisecond);
+
+void BM_LargeMapBuildRivers(benchmark::State& state) {
+    WithLargeMap([&state](const CMap& map) {
+        const SRiverSource source = MakeRiverSource(map);
+        CRiverGeometry geometry;
+        for (auto _ : state) benchmark::DoNotOptimize(geometry.Build(source));
+        state.counters["rivers"] = static_cast<double>(geometry.GetSegments().size());
+        state.counters["vertices"] = static_cast<double>(geometry.GetVertices().size());
+    });
+}
+BENCHMARK(BM_LargeMapBuildRivers)->Unit(benchmark::kMillisecond);
 
 // One curved name per land province of the generated map, in a font of 12 x 16 pixel capitals.
 void BM_LargeMapBuildNames(benchmark::State& state) {
-    fs::current_path(MapFolder(true));
-    if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
-    std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
-    CGraphicsSettings settings;
-    {
+    WithLargeMap([&state](const CMap& map) {
+        CGraphicsSettings settings;
         CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
         CBitmapFont font(&graphics);
         font.SetPage(-1, 256, 256, 18, 14);
@@ -205,7 +226,7 @@ void BM_LargeMapBuildNames(benchmark::State& state) {
         }
         std::deque<std::string> texts;
         std::vector<CMapNameEntry> entries;
-        for (CProvince* province : map->GetProvinces()) {
+        for (CProvince* province : map.GetProvinces()) {
             if (!province || province->GetId() < 1 || !province->GetTemplate() ||
                 !province->GetTemplate()->IsLand())
                 continue;
@@ -218,16 +239,13 @@ void BM_LargeMapBuildNames(benchmark::State& state) {
         }
         SMapNameContext context;
         context.m_graphics = &graphics;
-        context.m_map = map.get();
+        context.m_map = &map;
         CMapNameList list;
         for (auto _ : state)
             BuildMapNames(context, entries.data(), static_cast<int32_t>(entries.size()), &font, list,
                           PROVINCE_NAME_SCALE_STEPS, 16);
         state.counters["names"] = static_cast<double>(list.size());
-        list.clear();
-    }
-    map.reset();
-    CMap::SetCurrent(nullptr);
+    });
 }
 BENCHMARK(BM_LargeMapBuildNames)->Unit(benchmark::kMillisecond);
 

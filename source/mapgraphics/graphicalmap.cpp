@@ -25,12 +25,15 @@
 #include "source/mapgraphics/borderkind.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
+#include "source/mapgraphics/forestgeometry.h"
+#include "source/mapgraphics/forestsource.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/mappostprocess.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
 #include "source/mapgraphics/provincemapicons.h"
 #include "source/mapgraphics/provinceplacements.h"
+#include "source/mapgraphics/rivergeometry.h"
 #include "source/mapgraphics/straits.h"
 
 namespace {
@@ -76,6 +79,8 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
     m_renderer->SetMapModeSource([this] { return m_colorMode; });
     m_renderer->SetStraits(m_straits.get());
     ConnectBorders();
+    m_renderer->SetRiverSource(MakeRiverSource(map));
+    ConnectForest();
     // The textures step loads the terrain files and computes the terrain id and province colour
     // textures; a reset or a new colouring type builds the province colours again.
     m_textures->ConnectRenderer(*m_renderer, graphics, map, nullptr);
@@ -99,6 +104,12 @@ void CGraphicalMap::ConnectBorders() {
     m_renderer->SetBorderSource(MakeBorderSource(*map));
     m_renderer->SetBorderClassifier([map](int32_t a, int32_t b) { return ClassifyBorder(*map, a, b); });
     m_renderer->SetSelectedProvinceSource([this] { return m_selectedProvince; });
+}
+
+void CGraphicalMap::ConnectForest() {
+    m_renderer->SetForestSource(MakeForestSource(m_map));
+    const CMapTextures* textures = m_textures.get();
+    m_renderer->SetTreeTextureSource([textures](int32_t slot) { return textures->GetTerrainTexture(slot); });
 }
 
 CGraphicalMap::~CGraphicalMap() {
@@ -221,6 +232,8 @@ void CGraphicalMap::RenderSkyAndPostEffects(const CViewport& view) {
 }
 
 void CGraphicalMap::Reload() {
+    // The rivers are traced again from the river bitmap as the map holds it now.
+    m_renderer->SetRiverSource(MakeRiverSource(m_map));
     m_renderer->Reload();
     m_postProcess->OnResetDevice();
     LoadStaticObjects(m_staticPath);

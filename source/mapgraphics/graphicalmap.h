@@ -121,6 +121,8 @@ public:
 private:
     // Hands the renderer the province bitmap, ids, sea flags, heights, border kinds and the selection.
     void ConnectBorders();
+    // Hands the renderer the forest source and the tree pass's textures.
+    void ConnectForest();
     void CreateLights();
     SMapNameContext NameContext() const;
     // Province names, or group labels when there are some and the eye is high enough.

@@ -203,6 +203,7 @@ void CMapTextures::ConnectRenderer(CMapRenderer& renderer, CGraphics& graphics, 
                                    CMapModeSubject* subject) {
     CMapRenderer* target = &renderer;
     CGraphics* owner = &graphics;
+    renderer.SetMapTextures(this);
     const CMap* source = &map;
     m_subject = subject;
     renderer.SetProvinceColorBuilder([this, target, owner, source](int32_t type) {

@@ -2,11 +2,14 @@
 #include "source/mapgraphics/mapviewstate.h"
 
 #include <chrono>
+#include <string>
 
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guielement.h"
 #include "source/mapgraphics/graphicalmap.h"
 
 namespace {
@@ -50,6 +53,12 @@ int32_t CMapViewState::MapModeForKey(int32_t key) {
     if (key >= KEY_DIGIT_0 && key < KEY_DIGIT_0 + 10) return key - KEY_DIGIT_0;
     if (key >= KEY_F1 && key < KEY_F1 + 10) return 10 + key - KEY_F1;
     return -1;
+}
+
+bool CMapViewState::BlocksWheelZoom(const CGuiElement* hovered) {
+    if (!hovered) return false;
+    const std::string& view = hovered->GetViewName();
+    return view != "unit_mapicon" && view != "combat_mapicon";
 }
 
 int32_t CMapViewState::LabelModeForColoring(int32_t coloring) {
@@ -100,6 +109,7 @@ SMapCameraInput CMapViewState::TakeInput() {
         }
     }
     m_queue.clear();
+    input.overGui = m_gui && BlocksWheelZoom(m_gui->GetHoveredElement());
     if (m_mouse) {
         const CPoint position = m_mouse->GetPosition();
         input.mouseX = position.m_x;

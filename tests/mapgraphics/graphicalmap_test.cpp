@@ -28,6 +28,7 @@
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
 #include "source/mapgraphics/provincemapicons.h"
+#include "source/mapgraphics/rivergeometry.h"
 #include "source/mapgraphics/straits.h"
 #include "tests/mapgraphics/graphicalmaptest.h"
 
@@ -86,6 +87,28 @@ TEST_F(GraphicalMapTest, BuildsOnTheSampleMapWithItsLoadStepsTexturesIconsAndStr
     map.reset();
     EXPECT_EQ(nullptr, CGraphicalMap::GetInstance());
     EXPECT_EQ(nullptr, m_map->GetPlacementStore());
+}
+
+// The sample world's rivers: ten sources and three junction markers (two on the Hino, the second waiting
+// for the first's river, one of type 2 on the Asa) make thirteen rivers in layers 0 to 3, without a ring
+// or a short junction river; a reload traces them again into a new buffer.
+TEST_F(GraphicalMapTest, TheSampleRiversAreTracedInFourLayersAndAgainOnAReload) {
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    CMapRenderer& renderer = map->GetRenderer();
+    std::vector<int32_t> perLayer(4, 0);
+    for (const CRiverSegment& segment : renderer.GetRiverSegments()) {
+        ASSERT_LT(segment.layer, 4);
+        ++perLayer[segment.layer];
+    }
+    EXPECT_EQ(perLayer, (std::vector<int32_t>{10, 1, 1, 1}));
+    EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"Circular river"}));
+    EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"Too small river"}));
+    EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"River bitmap"}));
+    ASSERT_NE(renderer.GetRiverVertexBuffer(), nullptr);
+    map->Reload();
+    EXPECT_EQ(renderer.GetRiverSegments().size(), 13u);
+    EXPECT_NE(renderer.GetRiverVertexBuffer(), nullptr);
+    EXPECT_TRUE(m_fatal.empty());
 }
 
 TEST_F(GraphicalMapTest, StaticObjectsLoadWithTheirBadValuesLoggedAndSkipped) {
