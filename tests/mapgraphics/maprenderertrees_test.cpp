@@ -168,7 +168,7 @@ TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInM
     renderer.Render(*view);
     EXPECT_TRUE(TreeDraws().empty());
     Options().SetOption(CMapRenderingOptions::DRAW_TREES, true);
-    map->SetMapMode(1);
+    map->RefreshProvinceColors(1);
     Device().ClearDraws();
     renderer.Render(*view);
     EXPECT_TRUE(TreeDraws().empty());
