@@ -1,4 +1,5 @@
-// Benchmarks of the 3D map's frames at 1280 x 720 with every drawing option on (the legacy mode off).
+// Benchmarks of the 3D map's frames at 1280 x 720 with every drawing option on (the legacy mode off) and
+// the province names shown.
 //
 // On OpenGL (run under xvfb-run with Mesa's software renderer; skipped without a display): whole frames
 // of the map view state over the sample map and over the generated 4096 x 2048 map; the aims are 30 and
@@ -23,6 +24,7 @@
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
@@ -65,7 +67,7 @@ void AllOptionsOn() {
 }
 
 // The working directory for a map: the sample world's data folder, or the generated map's folder with
-// the sample world's effects and terrain textures beside it.
+// the sample world's effects, fonts and terrain textures beside it.
 fs::path MapFolder(bool large) {
     const fs::path data = fs::path(BRENNAGARD_SOURCE_DIR) / "data";
     if (!large) return data;
@@ -87,7 +89,9 @@ struct SMapFrame {
     std::unique_ptr<CGameGraphics> graphics;
     std::unique_ptr<CGraphicalMap> graphicalMap;
     std::unique_ptr<CMapViewState> state;
+    float savedNameDistance = 0.0f;
 
+    // The map font is read and the province names show within 500 units of the eye.
     SMapFrame(bool large, platform::SWindow* window, platform::CRenderSystem* system, int32_t colouring = 3) {
         fs::current_path(MapFolder(large));
         // The texture cache asks the system object whether a file exists.
@@ -101,6 +105,9 @@ struct SMapFrame {
         graphics->ReadGfxFile("interface/sample_trees.gfx");
         for (const char* tree : {"mapobject_1", "mapobject_2"})
             if (CGfxType* type = graphics->FindObjectType(tree)) type->LoadIfPhase(*graphics, 3);
+        savedNameDistance = NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE;
+        graphics->ReadGfxFile((fs::path(BRENNAGARD_SOURCE_DIR) / "data/interface/mapfont.gfx").string());
+        NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 500.0f;
         graphicalMap = std::make_unique<CGraphicalMap>(*graphics, *map);
         graphicalMap->LoadProvincePositions();
         graphicalMap->RefreshProvinceColors(colouring);
@@ -114,6 +121,7 @@ struct SMapFrame {
         state->GetCameraControl().SetTargetAngles(0.9f, 0.0f);
     }
     ~SMapFrame() {
+        NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = savedNameDistance;
         state.reset();
         graphicalMap.reset();
         graphics.reset();
@@ -121,7 +129,7 @@ struct SMapFrame {
     }
 };
 
-// With bare set, only the terrain is drawn (every other content layer off).
+// With bare set, only the terrain is drawn (every other content layer and the names off).
 void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false, int32_t colouring = 3) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -149,6 +157,7 @@ void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false, int3
                                         CMapRenderingOptions::DRAW_TREES, CMapRenderingOptions::DRAW_RIVERS,
                                         CMapRenderingOptions::DRAW_SKY})
                 options.SetOption(layer, !bare);
+            if (bare) NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 0.0f;
             frame.state->Update(true);
             for (auto _ : state) frame.state->Update(true);
             state.SetItemsProcessed(state.iterations());
@@ -236,13 +245,11 @@ void BM_LargeMapBuildRivers(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LargeMapBuildRivers)->Unit(benchmark::kMillisecond);
+
 // One curved name per land province of the generated map, in a font of 12 x 16 pixel capitals.
 void BM_LargeMapBuildNames(benchmark::State& state) {
-    fs::current_path(MapFolder(true));
-    if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
-    std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
-    CGraphicsSettings settings;
-    {
+    WithLargeMap([&state](const CMap& map) {
+        CGraphicsSettings settings;
         CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
         CBitmapFont font(&graphics);
         font.SetPage(-1, 256, 256, 18, 14);
@@ -255,7 +262,7 @@ void BM_LargeMapBuildNames(benchmark::State& state) {
         }
         std::deque<std::string> texts;
         std::vector<CMapNameEntry> entries;
-        for (CProvince* province : map->GetProvinces()) {
+        for (CProvince* province : map.GetProvinces()) {
             if (!province || province->GetId() < 1 || !province->GetTemplate() ||
                 !province->GetTemplate()->IsLand())
                 continue;
@@ -268,16 +275,13 @@ void BM_LargeMapBuildNames(benchmark::State& state) {
         }
         SMapNameContext context;
         context.m_graphics = &graphics;
-        context.m_map = map.get();
+        context.m_map = &map;
         CMapNameList list;
         for (auto _ : state)
             BuildMapNames(context, entries.data(), static_cast<int32_t>(entries.size()), &font, list,
                           PROVINCE_NAME_SCALE_STEPS, 16);
         state.counters["names"] = static_cast<double>(list.size());
-        list.clear();
-    }
-    map.reset();
-    CMap::SetCurrent(nullptr);
+    });
 }
 BENCHMARK(BM_LargeMapBuildNames)->Unit(benchmark::kMillisecond);
 
