@@ -40,10 +40,15 @@ void CRealmPassForecast::MakeBlock(size_t i) {
     const size_t first = std::min(m_known, i);
     const size_t end = std::min(size, std::max(first + m_nextBlock, i + 1));
     CCharacter* const* characters = m_list.data();
-    RunParallelRange(first, end, [this, characters, end](size_t j) {
-        PrefetchAhead(characters, j, end);
-        m_values[j] = Forecast(characters[j]);
-    });
+    // The main thread waits for every block: those past the first few are shared out, as a step that
+    // reads more than the usual one (its host's and his dynasty's records too).
+    RunParallelRange(
+        first, end,
+        [this, characters, end](size_t j) {
+            PrefetchAhead(characters, j, end);
+            m_values[j] = Forecast(characters[j]);
+        },
+        GetHeavyParallelPassMinimum());
     m_known = end;
     m_nextBlock *= 2;
 }
