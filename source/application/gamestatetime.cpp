@@ -1,6 +1,7 @@
 // CGameState: the game clock and speeds, the daily tick with its out-of-step check, the daily update with
 // its parallel character passes, the monthly and yearly steps and the AI work queue.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -433,7 +434,10 @@ void CGameState::DailyUpdate() {
         }
         // Each clan's bordering clan holders, listed once for the pass instead of once per landed
         // character, travel in the day context for as long as the lists live.
-        const CBorderingClanCache borderingClans(neighbours);
+        const CBorderingClanCache borderingClans(
+            neighbours, [](size_t count, const std::function<void(size_t)>& step) {
+                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8);
+            });
         day.SetBorderingClans(&borderingClans);
         RunHeavyParallelPass(
             neighbours, [&day](CCharacter* c) { c->GetDemesne().UpdateNeighbours(day.GetBorderingClans()); });
