@@ -21,29 +21,35 @@ class RealmPassForecastTest : public GameWorldTest {
 protected:
     void SetUp() override {
         GameWorldTest::SetUp();
-        m_state->SetGameStarted(true);
-        // Ids whose monthly slot is not the first of January, with honour: quiet on the day.
+        // Before the start, so that a character without a place forecasts quiet (the death of the
+        // placeless waits for the start).
+        m_state->SetGameStarted(false);
+        m_state->SetDate(CDate("1600.1.1"));
+        // Ids whose monthly slot is not the first of January, with honour and the monthly step done:
+        // quiet on the day.
         for (uint32_t n = 0; n < CHARACTERS; ++n) {
             const uint32_t id = 5 + 31 * n;
             CCharacter* c = AddCharacter(id, "C" + std::to_string(id));
+            m_list.push_back(c);
             c->SetHonor(CFixedPoint(10));
-            c->UpdateAge(m_state->GetDate());
-            c->DailyRealmUpdate(Day());
+            c->SetMonthlyStepDone(true);
         }
     }
     CDayContext Day() const {
         return CDayContext(m_state->GetDate(), m_state->IsGameStarted(), 13,
                            std::vector<int32_t>(DAILY_DRAW_COUNT, 5));
     }
-    const std::vector<CCharacter*>& List() const {
-        return m_state->GetCharacterManager().GetLivingCharacters();
-    }
+    // The list that the pass walks: the characters in the order made.
+    const std::vector<CCharacter*>& List() const { return m_list; }
+
+    std::vector<CCharacter*> m_list;
 };
 
 TEST_F(RealmPassForecastTest, ForecastsAreMadeAgainFromAChangeOnWhenAskedFor) {
     const CDayContext day = Day();
     const std::vector<CCharacter*>& list = List();
     ASSERT_EQ(list.size(), CHARACTERS);
+    ASSERT_TRUE(list[0]->IsLivingOn(day.GetDate()));
     CRealmPassForecast forecasts(list, day, false, true);
     // As the first passes fill them.
     forecasts.SetAllKnown();
