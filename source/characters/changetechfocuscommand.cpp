@@ -6,7 +6,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "source/characters/character.h"
-#include "source/characters/charactercommands.h"
+#include "source/characters/characterorder.h"
 
 const SCommandDeclaration& CChangeTechFocusCommand::Declaration() {
     static constexpr SRecordField FIELDS[] = {

@@ -63,18 +63,6 @@ SRecordField TitleField() {
 
 }  // namespace
 
-CNamedObjectRef CharacterRef(const CCharacter* character) {
-    CNamedObjectRef reference;
-    reference.SetId(character ? character->GetId() : CId());
-    reference.SetName(character ? character->GetDisplayName() : std::string());
-    return reference;
-}
-
-CCharacter* ResolveCharacterRef(const CNamedObjectRef& reference) {
-    CCharacter* character = GetCharacterById(reference.GetId());
-    return character && character->IsValid() ? character : nullptr;
-}
-
 // ---- character_action ----
 
 const SCommandDeclaration& CCharacterActionCommand::Declaration() {

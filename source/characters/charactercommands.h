@@ -13,11 +13,6 @@
 class CCharacter;
 class CLandedTitle;
 
-// A reference to the character by id and name (empty for null).
-CNamedObjectRef CharacterRef(const CCharacter* character);
-// The character the reference names (its cached pointer refreshed), or null when it names none.
-CCharacter* ResolveCharacterRef(const CNamedObjectRef& reference);
-
 // character_action: the employer sends his character on the action named by the tag in the province, or,
 // with province 0, calls him back. Valid for a living character and, with a province, one of the map that
 // is a land province. The actions themselves come with their database: until then every tag names none,

@@ -1,4 +1,4 @@
-// CCharacterOrder: the right of another machine to send an order for a character.
+// CCharacterOrder: the right of another machine to send an order for a character; character references.
 #include "source/characters/characterorder.h"
 
 #include <ostream>
@@ -15,6 +15,18 @@ namespace {
 const char* const SOURCE = "characterorder";
 
 }  // namespace
+
+CNamedObjectRef CharacterRef(const CCharacter* character) {
+    CNamedObjectRef reference;
+    reference.SetId(character ? character->GetId() : CId());
+    reference.SetName(character ? character->GetDisplayName() : std::string());
+    return reference;
+}
+
+CCharacter* ResolveCharacterRef(const CNamedObjectRef& reference) {
+    CCharacter* character = GetCharacterById(reference.GetId());
+    return character && character->IsValid() ? character : nullptr;
+}
 
 bool CCharacterOrder::IsValid() const { return IsSenderAllowed() && IsValidHere(); }
 

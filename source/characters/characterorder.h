@@ -1,14 +1,19 @@
 // CCharacterOrder: the base of the commands a machine sends for its player's character, with the check
-// of the sending machine's right.
+// of the sending machine's right, and the character references the commands carry.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "brennagardlib/core/objectref.h"
 #include "brennagardlib/session/order.h"
 
 class CCharacter;
-class CObjectRef;
+
+// A reference to the character by id and name (empty for null).
+CNamedObjectRef CharacterRef(const CCharacter* character);
+// The character the reference names, or null when it names none.
+CCharacter* ResolveCharacterRef(const CNamedObjectRef& reference);
 
 // A command made on this machine (the player's order, the AI's) may always run. One received from
 // another machine is checked on the host, which orders the commands: a type declared for the host alone

@@ -11,7 +11,9 @@
 
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/map/province.h"
+#include "source/map/settlement.h"
 #include "source/military/army.h"
+#include "source/military/settlementlevy.h"
 #include "source/military/subunit.h"
 #include "tests/support/gameworld.h"
 
@@ -92,6 +94,32 @@ TEST_F(ArmyReassignmentTest, AnArmyWithAnothersRegimentIsSplitAndTheOtherRegimen
     EXPECT_EQ(split->GetName(),
               LocalizeKeyWithArgs("SPLIT_ARMY_OF", "CHARACTER", m_lord->GetFullName(), "", ""));
     EXPECT_NE(split->GetId(), army->GetId());
+}
+
+TEST_F(ArmyReassignmentTest, AVassalsRaisedLevyGoesToTheHeadOfHisClan) {
+    CLandedTitle* clan = AddClan("e_oda", m_lord);
+    CLandedTitle* county = AddClan("c_owari", m_rival, 2);
+    m_rival->SetClan(clan);
+    m_province->SetCountyTitle(county);
+    m_rival->GetDemesne().AddProvince(m_province.get());
+    CSubUnit* first = Regiment(m_rival, m_rival);
+    CSubUnit* second = Regiment(m_rival, m_rival);
+    // Levies: their home is his province and no one holds them.
+    for (CSubUnit* levy : {first, second}) {
+        levy->SetHome(m_province.get());
+        levy->SetHolder(nullptr);
+    }
+    CUnit* army = Army(m_rival, {first, second});
+    std::unique_ptr<CParser> raised = TextParser("unit = { id = " + std::to_string(first->GetId().GetId()) +
+                                                 " type = " + std::to_string(ID_TYPE_REGIMENT) + " }\n");
+    ASSERT_TRUE(raised->Next());
+    m_province->GetCastle().GetLevy().ReadRaisedRegiment(*raised);
+    ASSERT_FALSE(m_province->GetCastle().GetLevy().GetRaisedRegiments().IsEmpty());
+
+    ReassignCharacterArmies(m_rival);
+    EXPECT_EQ(army->GetOwner(), m_lord);
+    EXPECT_EQ(m_lord->GetDemesne().GetUnits().GetCount(), 1);
+    EXPECT_EQ(m_rival->GetDemesne().GetUnits().GetCount(), 0);
 }
 
 }  // namespace
