@@ -202,6 +202,43 @@ TEST_F(CharacterCommandsTest, ANominationNeedsAVoterWithLandAndUpdatesTheLineAtO
     EXPECT_NE(Errors()[0].find("its title does not exist"), std::string::npos);
 }
 
+std::vector<std::unique_ptr<CCommand>>* g_posted = nullptr;
+
+TEST_F(CharacterCommandsTest, TheAIsNominationsArePostedAsOrdersOnTheHostAndLeftToItElsewhere) {
+    CLandedTitle* realm = AddClan("e_oda", m_lord);
+    realm->SetSuccessionLawValue(CLandedTitle::LAW_FEUDAL_ELECTIVE);
+    GiveProvince(m_lord);
+    CCharacter* son = AddCharacter(7, "Nobutada");
+    son->SetFather(m_lord);
+    m_lord->SetHeir(son);
+    std::vector<std::unique_ptr<CCommand>> posted;
+    g_posted = &posted;
+    CGameState::SetCommandPoster([](CCommand* command) { g_posted->emplace_back(command); });
+
+    m_state->SetSessionRole(true, 1);
+    m_lord->UpdateSuccessionNominations(true);
+    ASSERT_EQ(posted.size(), 1u);
+    auto* order = dynamic_cast<CNominateSuccessorCommand*>(posted[0].get());
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->GetTitle(), realm);
+    // Nothing changes until the order runs in its turn.
+    EXPECT_FALSE(realm->GetNomineeOf(m_lord)->IsValid());
+    ASSERT_TRUE(order->IsValid());
+    order->Execute();
+    EXPECT_EQ(realm->GetNomineeOf(m_lord), son);
+
+    // Another machine leaves the AI's nominations to the host.
+    realm->SetNomination(m_lord, nullptr);
+    m_state->SetSessionRole(false, 2);
+    m_lord->UpdateSuccessionNominations(true);
+    EXPECT_EQ(posted.size(), 1u);
+    CGameState::SetCommandPoster(nullptr);
+    g_posted = nullptr;
+    // Without a session the nomination is carried out at once.
+    m_lord->UpdateSuccessionNominations(true);
+    EXPECT_EQ(realm->GetNomineeOf(m_lord), son);
+}
+
 TEST_F(CharacterCommandsTest, ACreatedTitlePassesToItsLivingCreator) {
     CLandedTitle* county = AddClan("c_owari", nullptr, 2);
     std::unique_ptr<CCreateTitleCommand> command =
