@@ -16,6 +16,7 @@
 #include "source/characters/pregnancy.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
+#include "source/map/technology.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -45,6 +46,7 @@ CCharacter::CCharacter(bool skipReset) : m_demesne(this) {
     m_culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
     // One presence flag per trait: the traits must be read before any character is built.
     m_traitMembership.assign(static_cast<size_t>(GetTraitDatabase()->GetTraitCount()), 0);
+    m_technologyFocus.assign(static_cast<size_t>(GetTechnologyGroupCount()), 0);
     if (!skipReset) {
         m_hostageAt = GetNullLandedTitle();
         Reset();
@@ -91,6 +93,7 @@ void CCharacter::Reset() {
     m_birthName.clear();
     m_province = 0;
     SetBuildingAction(-1, 0, 0);
+    m_returnDate = CDate(0);
     m_deathDate = CDate();
     m_holdings.Reset();
     m_lastVictory = CDate();

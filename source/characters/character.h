@@ -363,8 +363,30 @@ public:
     bool IsUnfitToLead(bool alsoWhenAway, bool ignoreAge) const {
         return IsIncapable(alsoWhenAway, ignoreAge);
     }
+    // ---- Military values (each writes its explanation into the text when one is given) ----
+
+    // The retinue's combat values: the base define plus the modifier spread over the regiments of the
+    // kind he holds (at least one), the share at most MAX_MULTIPLIER_BONUS.
+    CFixedPoint GetInfantryFire(std::string* text = nullptr) const;
+    CFixedPoint GetInfantryShock(std::string* text = nullptr) const;
+    CFixedPoint GetCavalryFire(std::string* text = nullptr) const;
+    CFixedPoint GetCavalryShock(std::string* text = nullptr) const;
+    CFixedPoint GetArquebusFire(std::string* text = nullptr) const;
+    CFixedPoint GetArquebusShock(std::string* text = nullptr) const;
+    // Stores the six combat values above as his retinue's base values (the morale values stay).
+    void RefreshRetinueValues();
+    // Whole regiments: (land_forcelimit_modifier + 1.0) x force_limit, truncated toward zero.
+    int32_t GetForceLimit(std::string* text = nullptr) const;
     // 2.000 plus the land_morale modifier, at least 0.100.
-    CFixedPoint GetLandMorale() const;
+    CFixedPoint GetLandMorale(std::string* text = nullptr) const;
+    // 1.000 plus the discipline modifier, at least 0.010.
+    CFixedPoint GetDiscipline(std::string* text = nullptr) const;
+    // The leader_maneuver modifier in whole points, truncated toward zero.
+    int32_t GetLeaderManeuver(std::string* text = nullptr) const;
+    // Forgets the army he leads (another character has taken it over).
+    void ClearLedUnit() { m_unit = CObjectRef(); }
+    // Empties his list of owned regiments (the caller rebuilds it).
+    void ClearOwnedRegiments() { m_ownedRegiments.clear(); }
     // His retinue's base attack values (fire, shock, morale of infantry and cavalry, then the
     // arquebusiers' shock and fire); 0 outside 0..7.
     CFixedPoint GetRetinueBase(int32_t index) const { return m_holdings.GetRetinueBase(index); }
@@ -897,6 +919,18 @@ public:
         m_actionProvinceId = provinceId;
         m_buildingSkill = skill;
     }
+    // The date he comes back to court from an action (hour 0 while none is set).
+    CDate GetReturnDate() const { return m_returnDate; }
+    void SetReturnDate(CDate date) { m_returnDate = date; }
+
+    // ---- Technology focus ----
+
+    // The technology he focuses on in the group: one entry per technology group, all 0 when he is made
+    // (not saved); 0 for a group outside the list.
+    int32_t GetTechnologyFocus(int32_t group) const;
+    // Sets the group's entry; false, changing nothing, for a group outside the list.
+    bool SetTechnologyFocus(int32_t group, int32_t technology);
+    int32_t GetTechnologyFocusCount() const { return static_cast<int32_t>(m_technologyFocus.size()); }
 
     // ---- Held opinion modifiers ----
 
@@ -1111,6 +1145,8 @@ private:
     bool m_portraitRefreshRead = false;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
+    CDate m_returnDate = CDate(0);
+    std::vector<int32_t> m_technologyFocus;
     // The job title.
     CJobTitle* m_jobTitle = nullptr;
     // The regiments he holds and his retinue's base values.

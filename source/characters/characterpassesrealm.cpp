@@ -10,6 +10,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
+#include "source/military/armyreassignment.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/revoltmanager.h"
 #include "source/titles/dynasty.h"
@@ -120,7 +121,8 @@ bool CCharacter::MonthlyUpdate() {
         Marry(betrothed);
         changed = true;
     }
-    // Army regrouping and the AI's monthly memory come with the regiments and the AI.
+    if (!GetHeldRegiments().empty() || m_demesne.GetProvinceCount() > 0) ReassignCharacterArmies(this);
+    // The AI's monthly memory comes with the AI.
     return changed;
 }
 
