@@ -344,7 +344,7 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
         if (forecast) forecasts[i] = c->ForecastRealmPass(day, autoMinorTitles);
     });
     for (size_t i = 0; i < left.size(); ++i) {
-        if (left[i] != 0) characters[i]->FinishFirstPassSteps(left[i]);
+        if (left[i] != 0) characters[i]->FinishFirstPassSteps(day, left[i]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "source/application/controlcommands.h"
 #include "source/application/decisioncommands.h"
 #include "source/application/eventcommands.h"
+#include "source/application/messageinterestcommand.h"
 #include "source/application/provincecommands.h"
 #include "source/military/unitcommands.h"
 
@@ -26,12 +27,13 @@ CCommand* MakePrototype() {
 // the subsystems still to come go where their comment lines stand.
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // character interactions, character commands, province and building commands
-    &MakePrototype<CConstructBuildingCommand>, &MakePrototype<CDestroyBuildingCommand>,
-    &MakePrototype<CCreateUnitCommand>, &MakePrototype<CRecruitCommand>,
-    &MakePrototype<CCancelRetinueCommand>, &MakePrototype<CSetControllerCommand>,
-    &MakePrototype<CClearAllControllersCommand>, &MakePrototype<CExecuteDecisionCommand>,
-    &MakePrototype<CRevokeDecisionCommand>, &MakePrototype<CSelectEventOptionCommand>,
-    &MakePrototype<CStartGameCommand>, &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
+    &MakePrototype<CAddCharacterMessageInterestCommand>, &MakePrototype<CConstructBuildingCommand>,
+    &MakePrototype<CDestroyBuildingCommand>, &MakePrototype<CCreateUnitCommand>,
+    &MakePrototype<CRecruitCommand>, &MakePrototype<CCancelRetinueCommand>,
+    &MakePrototype<CSetControllerCommand>, &MakePrototype<CClearAllControllersCommand>,
+    &MakePrototype<CExecuteDecisionCommand>, &MakePrototype<CRevokeDecisionCommand>,
+    &MakePrototype<CSelectEventOptionCommand>, &MakePrototype<CStartGameCommand>,
+    &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
     &MakePrototype<CClearBookmarkCommand>, &MakePrototype<CLoadGameCommand>,
     &MakePrototype<CLoadGameStartCommand>, &MakePrototype<CResetGameCommand>,
     &MakePrototype<CSetDifficultyCommand>, &MakePrototype<CClaimCommand>,
@@ -61,4 +63,5 @@ void RegisterPrototypes() {
     for (PrototypeMaker make : PROTOTYPE_MAKERS) {
         RegisterPrototype(make());
     }
+    CAddCharacterMessageInterestCommand::RegisterMaker();
 }
