@@ -330,7 +330,7 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
         if (forecast) values[i] = forecasts.Forecast(c);
     });
     for (size_t i = 0; i < left.size(); ++i) {
-        if (left[i] != 0) characters[i]->FinishFirstPassSteps(left[i]);
+        if (left[i] != 0) characters[i]->FinishFirstPassSteps(day, left[i]);
     }
 }
 

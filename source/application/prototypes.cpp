@@ -5,6 +5,7 @@
 #include "source/application/controlcommands.h"
 #include "source/application/decisioncommands.h"
 #include "source/application/eventcommands.h"
+#include "source/application/messageinterestcommand.h"
 #include "source/application/provincecommands.h"
 #include "source/characters/changetechfocuscommand.h"
 #include "source/characters/charactercommands.h"
@@ -31,8 +32,7 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CCharacterActionCommand>, &MakePrototype<CNominateSuccessorCommand>,
     &MakePrototype<CCreateTitleCommand>,
     // pick_objective, leave_plot, expose_plot, assassinate_character_command, smear_character_command
-    &MakePrototype<CCommitSeppukuCommand>,
-    // add_character_message_interest_command
+    &MakePrototype<CCommitSeppukuCommand>, &MakePrototype<CAddCharacterMessageInterestCommand>,
     &MakePrototype<CSideWithFactionCommand>,
     // hire_ninja_command
     &MakePrototype<CSetAIFlagCommand>, &MakePrototype<CConstructBuildingCommand>,
@@ -72,4 +72,5 @@ void RegisterPrototypes() {
     for (PrototypeMaker make : PROTOTYPE_MAKERS) {
         RegisterPrototype(make());
     }
+    CAddCharacterMessageInterestCommand::RegisterMaker();
 }

@@ -12,6 +12,7 @@
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterpool.h"
+#include "source/characters/messageinterest.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/characters/pregnancy.h"
 #include "source/map/culturedatabase.h"
@@ -123,6 +124,7 @@ void CCharacter::Reset() {
     m_ownedRegiments.clear();
     m_unit = CObjectRef();
     m_unborn.clear();
+    m_messageInterest.reset();
     m_prisoner = false;
     m_estimatedMonthlyIncome = CFixedPoint();
     m_averagedIncome = CFixedPoint();

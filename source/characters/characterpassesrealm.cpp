@@ -56,8 +56,10 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
     if (!m_ownedRegiments.empty() && m_unit.HasId() && !m_unit.Resolve()) m_unit.SetObject(nullptr);
     // A lapsed character action ends here once the actions have their records.
     bool changed = UpdateMinorTitles();
-    // The ambition, the missions (for a playable character), births and regency come with their own
-    // records.
+    // The ambition and the missions (for a playable character) come with their own records.
+    // A birth adds a character and marks his family's titles for a new line of succession.
+    if (!m_unborn.empty()) changed |= DeliverBirths();
+    changed |= UpdateRegency();
     if (IsSeppukuDue()) {
         CommitSeppuku(this, SEPPUKU_FORCED);
         changed = true;
@@ -102,6 +104,7 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;
     if (m_pendingEvents.GetCount() > 0) return REALM_PASS_BUSY;
+    if (IsBirthDue(day.GetDate()) || IsRegencyStepDue()) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
     if (IsCivilWarEndDue() || IsPlacelessDeathDue()) return REALM_PASS_BUSY;

@@ -78,6 +78,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // modifier that adds to the monthly honour; nothing recalculates the total before the November
         // slot, so the save of 23 October must keep it out of the total that the load computes.
         {"a triggered modifier listed since the last recalculation", "autumn", 45, 20},
+        // Mid-July of the first year: wives with children on the way and others counting down to their
+        // next test, and the boy lord of Kanabe governed by his mother.
+        {"pregnancies under way and a regency", "", 400, 196},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,6 +125,10 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
     EXPECT_NE(ReadFile(SaveFile("midbuild")).find("building_construction="), std::string::npos);
     ASSERT_EQ(Run({"load=autumn", "days=20", "save=listed"}).exitCode, 0);
     EXPECT_NE(ReadFile(SaveFile("listed")).find("counted_triggered_modifiers="), std::string::npos);
+    ASSERT_EQ(Run({"days=196", "save=expecting"}).exitCode, 0);
+    const std::string expecting = ReadFile(SaveFile("expecting"));
+    EXPECT_NE(expecting.find("\t\tunborn=\n"), std::string::npos);
+    EXPECT_NE(expecting.find("\t\tregent=\n"), std::string::npos);
     ASSERT_EQ(Run({"load=midgame", "days=300", "save=built"}).exitCode, 0);
     EXPECT_EQ(ReadFile(SaveFile("built")).find("building_construction="), std::string::npos);
 }
