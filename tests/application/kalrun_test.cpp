@@ -274,6 +274,10 @@ TEST_F(KalrunTest, AFirstDecadeFromANewGameLogsNoError) {
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
     EXPECT_NE(game.find("Death of"), std::string::npos);
     EXPECT_NE(game.find("TITLE_GAINED"), std::string::npos);
+    // The clan heads' treasuries settle every month, and the courts are filled when the game begins and
+    // again as they thin.
+    EXPECT_NE(game.find("TREASURY: "), std::string::npos);
+    EXPECT_NE(game.find("COURT_FILLED: "), std::string::npos);
 }
 
 TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOneAndAllThreads) {
