@@ -90,7 +90,12 @@ public:
                 provinces[index * 3 + 2] = r;
                 terrain[index] = static_cast<uint8_t>(best >= kSeaStart ? 3 : BenchHash(best) % 3);
                 topology[index] = static_cast<uint8_t>(best >= kSeaStart ? 60 : 100 + BenchHash(best) % 100);
-                if (x % 512 == 100) rivers[index] = 0;
+                // A river down every 512th column: its source on the first row, a junction marker halfway
+                // that starts the lower half in the next layer, width classes growing downstream.
+                if (x % 512 == 100)
+                    rivers[index] = static_cast<uint8_t>(y == 0             ? 0
+                                                         : y == kHeight / 2 ? 1
+                                                                            : 3 + 4 * y / kHeight);
             }
         }
         WriteFile(map / "provinces.bmp", Bmp(kWidth, kHeight, 24, provinces));

@@ -2,13 +2,17 @@
 //
 // On OpenGL (run under xvfb-run with Mesa's software renderer; skipped without a display): whole frames
 // of the map view state over the sample map and over the generated 4096 x 2048 map; the aims are 30 and
-// 10 frames a second (the "items_per_second" column counts frames). On the null back end: the map's CPU
-// work of a frame over the generated map (camera movement, the graphical map's Update, PrepareRender
-// and the draw submission of Render); the aim is under 2 ms a frame. Building the generated map's
-// province borders (tracing, smoothing, vertex blocks and chunks) on one core.
+// 10 frames a second (the "items_per_second" column counts frames); the same frames with the terrain alone
+// (every other content layer off), whose rate all content should keep at least half of. On the null back
+// end: the map's CPU work of a frame over the generated map (camera movement, the graphical map's Update,
+// PrepareRender and the draw submission of Render); the aim is under 2 ms a frame. Building the generated
+// map's province borders (tracing, smoothing, vertex blocks and chunks), its rivers (tracing from sources
+// and junction markers, smoothing, ribbons) and the curved names of its land provinces (fit, letter
+// layout, curve and buffers) on one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,16 +24,22 @@
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/bitmapfont.h"
+#include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/parser.h"
 #include "source/map/map.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
 #include "source/mapgraphics/bordergeometry.h"
 #include "source/mapgraphics/borderkind.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mapname.h"
 #include "source/mapgraphics/mapviewstate.h"
+#include "source/mapgraphics/rivergeometry.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -82,7 +92,7 @@ struct SMapFrame {
         if (!graphics->HasDevice()) return;
         graphicalMap = std::make_unique<CGraphicalMap>(*graphics, *map);
         graphicalMap->LoadProvincePositions();
-        graphicalMap->SetMapMode(3);
+        graphicalMap->RefreshProvinceColors(3);
         state = std::make_unique<CMapViewState>(*graphics, *graphicalMap);
         state->SetFrameSeconds(1.0f / 60.0f);
         state->Init();
@@ -100,7 +110,8 @@ struct SMapFrame {
     }
 };
 
-void FramesOnOpenGl(benchmark::State& state, bool large) {
+// With bare set, only the terrain is drawn (every other content layer off).
+void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -121,9 +132,15 @@ void FramesOnOpenGl(benchmark::State& state, bool large) {
         if (!frame.state || frame.graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
             state.SkipWithError("no OpenGL 3.3 core device");
         } else {
+            CMapRenderingOptions& options = CGameSettings::GetInstance()->GetMapRenderingOptions();
+            for (const int32_t layer : {CMapRenderingOptions::DRAW_WATER, CMapRenderingOptions::DRAW_BORDERS,
+                                        CMapRenderingOptions::DRAW_TREES, CMapRenderingOptions::DRAW_RIVERS,
+                                        CMapRenderingOptions::DRAW_SKY})
+                options.SetOption(layer, !bare);
             frame.state->Update(true);
             for (auto _ : state) frame.state->Update(true);
             state.SetItemsProcessed(state.iterations());
+            AllOptionsOn();
         }
     }
     platform::DestroyWindow(window);
@@ -136,6 +153,13 @@ BENCHMARK(BM_SampleMapFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_LargeMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, true); }
 BENCHMARK(BM_LargeMapFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The bare terrain frames of the two maps: all content should keep at least half their rate.
+void BM_SampleMapFrameOpenGlBareTerrain(benchmark::State& state) { FramesOnOpenGl(state, false, true); }
+BENCHMARK(BM_SampleMapFrameOpenGlBareTerrain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LargeMapFrameOpenGlBareTerrain(benchmark::State& state) { FramesOnOpenGl(state, true, true); }
+BENCHMARK(BM_LargeMapFrameOpenGlBareTerrain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_LargeMapCpuNull(benchmark::State& state) {
     SMapFrame frame(true, nullptr, new platform::CNullRenderSystem());
     frame.state->Update(true);
@@ -144,19 +168,82 @@ void BM_LargeMapCpuNull(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeMapCpuNull)->Unit(benchmark::kMillisecond);
 
-void BM_LargeMapBuildBorders(benchmark::State& state) {
+// Loads the generated map for a build benchmark, then lets it go.
+template <typename Body>
+void WithLargeMap(Body body) {
     fs::current_path(MapFolder(true));
     if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
     std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
-    const SBorderSource source = MakeBorderSource(*map);
-    CBorderGeometry geometry;
-    for (auto _ : state) benchmark::DoNotOptimize(geometry.Build(source));
-    state.counters["lines"] = static_cast<double>(geometry.GetLines().size());
-    state.counters["vertices"] = static_cast<double>(geometry.GetVertices().size());
+    body(*map);
     map.reset();
     CMap::SetCurrent(nullptr);
 }
+
+void BM_LargeMapBuildBorders(benchmark::State& state) {
+    WithLargeMap([&state](const CMap& map) {
+        const SBorderSource source = MakeBorderSource(map);
+        CBorderGeometry geometry;
+        for (auto _ : state) benchmark::DoNotOptimize(geometry.Build(source));
+        state.counters["lines"] = static_cast<double>(geometry.GetLines().size());
+        state.counters["vertices"] = static_cast<double>(geometry.GetVertices().size());
+    });
+}
 BENCHMARK(BM_LargeMapBuildBorders)->Unit(benchmark::kMillisecond);
+
+void BM_LargeMapBuildRivers(benchmark::State& state) {
+    WithLargeMap([&state](const CMap& map) {
+        const SRiverSource source = MakeRiverSource(map);
+        CRiverGeometry geometry;
+        for (auto _ : state) benchmark::DoNotOptimize(geometry.Build(source));
+        state.counters["rivers"] = static_cast<double>(geometry.GetSegments().size());
+        state.counters["vertices"] = static_cast<double>(geometry.GetVertices().size());
+    });
+}
+BENCHMARK(BM_LargeMapBuildRivers)->Unit(benchmark::kMillisecond);
+// One curved name per land province of the generated map, in a font of 12 x 16 pixel capitals.
+void BM_LargeMapBuildNames(benchmark::State& state) {
+    fs::current_path(MapFolder(true));
+    if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
+    std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
+    CGraphicsSettings settings;
+    {
+        CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
+        CBitmapFont font(&graphics);
+        font.SetPage(-1, 256, 256, 18, 14);
+        for (int c = 0; c < 256; ++c) {
+            auto glyph = std::make_unique<CBitmapFont::SGlyph>();
+            glyph->width = c == ' ' ? 0 : 12;
+            glyph->height = c == ' ' ? 0 : 16;
+            glyph->xAdvance = 13;
+            font.SetGlyph(static_cast<uint8_t>(c), std::move(glyph));
+        }
+        std::deque<std::string> texts;
+        std::vector<CMapNameEntry> entries;
+        for (CProvince* province : map->GetProvinces()) {
+            if (!province || province->GetId() < 1 || !province->GetTemplate() ||
+                !province->GetTemplate()->IsLand())
+                continue;
+            texts.push_back("Province " + std::to_string(province->GetId()));
+            CMapNameEntry entry;
+            entry.m_province = province;
+            entry.m_key = province->GetId();
+            entry.m_text = &texts.back();
+            entries.push_back(entry);
+        }
+        SMapNameContext context;
+        context.m_graphics = &graphics;
+        context.m_map = map.get();
+        CMapNameList list;
+        for (auto _ : state)
+            BuildMapNames(context, entries.data(), static_cast<int32_t>(entries.size()), &font, list,
+                          PROVINCE_NAME_SCALE_STEPS, 16);
+        state.counters["names"] = static_cast<double>(list.size());
+        list.clear();
+    }
+    map.reset();
+    CMap::SetCurrent(nullptr);
+}
+BENCHMARK(BM_LargeMapBuildNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

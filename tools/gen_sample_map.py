@@ -6,8 +6,9 @@
 # It rewrites data/map/: default.map, the province colour table (definition.csv), the province,
 # terrain, topology and river bitmaps (768 x 384), the terrain definition file, continents, regions,
 # climate, the adjacency table (the sea crossings, the impassable peaks and the Hino river), the map
-# graphics' files (the placement of the land provinces' icons in positions.txt, no static object, a
-# placeholder tree file, the normal-and-height bitmap and the terrain textures of terrain/ and
+# graphics' files (the placement of the land provinces' icons in positions.txt, no static object, the
+# tree bitmap trees.bmp (a quarter of the map's size; values 1 and 2 name the tree types "mapobject_1"
+# and "mapobject_2" of tools/gen_sample_models.py), the normal-and-height bitmap and the terrain textures of terrain/ and
 # terrain/legacy/, made by tools/sample_map_art.py) and the adjacency cache (cache/adjacencies.bin, then
 # cache/time, written last so that the cache counts as fresh). It stops with a message when the
 # geography breaks a rule the game or the sample world relies on (a province without pixels or in two
@@ -91,11 +92,11 @@ def distance_fields(grid):
     return dist
 
 
-def river_pixels(grid):
+def river_paths(grid):
     # The rivers of the geography, meandering a little, drawn 4-connected (a path stepping diagonally
-    # cannot slip through) and only over land and the lake.
-    pixels = set()
-    for _, points in geo.RIVERS:
+    # cannot slip through) and only over land and the lake: per river its pixels from its first point on.
+    paths = []
+    for name, points in geo.RIVERS:
         fine = []
         for (ax, ay), (bx, by) in zip(points, points[1:]):
             steps = max(2, int(math.hypot(bx - ax, by - ay) / 3))
@@ -108,17 +109,60 @@ def river_pixels(grid):
                 fine.append((px + nx / norm * bend, py + ny / norm * bend))
         fine.append(points[-1])
         x, y = int(round(fine[0][0])), int(round(fine[0][1]))
+        path = [(x, y)]
         for (tx, ty) in fine[1:]:
             tx, ty = int(round(tx)), int(round(ty))
             while (x, y) != (tx, ty):
-                pixels.add((x, y))
                 if abs(tx - x) >= abs(ty - y):
                     x += 1 if tx > x else -1
                 else:
                     y += 1 if ty > y else -1
-            pixels.add((x, y))
-    return {(x, y) for (x, y) in pixels
-            if 0 <= x < WIDTH and 0 <= y < HEIGHT and (grid[y][x] < geo.SEA_STARTS or grid[y][x] in geo.LAKES)}
+                if (x, y) not in path:
+                    path.append((x, y))
+        paths.append((name, [(x, y) for (x, y) in path
+                             if 0 <= x < WIDTH and 0 <= y < HEIGHT
+                             and (grid[y][x] < geo.SEA_STARTS or grid[y][x] in geo.LAKES)]))
+    return paths
+
+
+def river_pixels(grid):
+    pixels = set()
+    for _, path in river_paths(grid):
+        pixels.update(path)
+    return pixels
+
+
+# Junction markers of the river bitmap: (river, share of its length, marker type). A marker splits its
+# river: the part after it is drawn in a later layer (type 1 in layer 1 and 3, type 2 in layer 2, the
+# second marker of a river waiting for the sweep after the first).
+RIVER_MARKERS = [("Hino", 0.5, 1), ("Hino", 0.75, 1), ("Asa", 0.5, 2)]
+
+
+def river_values(grid):
+    # The river bitmap's values on the river pixels: 0 at each river's first pixel (its source), the
+    # junction markers, and else the width class, 3 at the source growing to 6 at the mouth. Every river
+    # pixel keeps a river value (below 254), so the map's own use of the bitmap is unchanged. Stops when a
+    # river is not one clean line (a pixel touching another river's or its own beyond its two neighbours).
+    paths = river_paths(grid)
+    owner = {}
+    for r, (_, path) in enumerate(paths):
+        for i, pixel in enumerate(path):
+            owner[pixel] = (r, i)
+    for r, (name, path) in enumerate(paths):
+        for i, (x, y) in enumerate(path):
+            for q in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if q in owner and (owner[q][0] != r or abs(owner[q][1] - i) != 1):
+                    raise SystemExit("river %s touches a river at %s" % (name, q))
+            if i > 0 and abs(path[i - 1][0] - x) + abs(path[i - 1][1] - y) != 1:
+                raise SystemExit("river %s breaks off at %s" % (name, (x, y)))
+    values = {}
+    for name, path in paths:
+        for i, pixel in enumerate(path):
+            values[pixel] = 0 if i == 0 else 3 + (4 * i) // len(path)
+    for name, share, kind in RIVER_MARKERS:
+        path = dict(paths)[name]
+        values[path[int(len(path) * share)]] = kind
+    return values
 
 
 def river_distances(rivers, reach):
@@ -187,6 +231,30 @@ def terrain_and_height(grid, coast, rivers):
                 terrain[y][x] = kind
                 topology[y][x] = max(98, min(240, 100 + int(e * 135)))
     return terrain, topology
+
+
+# The tree bitmap is a quarter of the map's size: each of its pixels stands for 4 x 4 map pixels.
+TREE_STEP = 4
+
+
+def tree_pixels(terrain):
+    """The tree bitmap: a tree where most of a 4 x 4 block is forest, every block of a forest filled
+    except a sparse fractal gap; 1 (a pine, "mapobject_1") where the block borders hills or peaks, else 2
+    (a broadleaf, "mapobject_2")."""
+    rows = []
+    for ty in range(HEIGHT // TREE_STEP):
+        row = []
+        for tx in range(WIDTH // TREE_STEP):
+            block = [terrain[ty * TREE_STEP + j][tx * TREE_STEP + i]
+                     for j in range(TREE_STEP) for i in range(TREE_STEP)]
+            value = 0
+            if block.count(FOREST) * 4 >= len(block) * 3 and geo.fractal(tx, ty, 6.0, 77, 2) > 0.3:
+                near = [terrain[min(max(ty * TREE_STEP + dy, 0), HEIGHT - 1)][min(max(tx * TREE_STEP + dx, 0), WIDTH - 1)]
+                        for dy in (-8, 0, 12) for dx in (-8, 0, 12)]
+                value = 1 if any(k in (HILLS, PEAKS) for k in near) else 2
+            row.append(value)
+        rows.append(row)
+    return rows
 
 
 def crossing(grid, a, b):
@@ -323,7 +391,7 @@ def main():
                "terrain = \"terrain.bmp\"\n"
                "rivers = \"rivers.bmp\"\n"
                "terrain_definition = \"terrain.txt\"\n"
-               "tree_definition = \"trees.txt\"\n"
+               "tree_definition = \"trees.bmp\"\n"
                "continent = \"continent.txt\"\n"
                "region = \"region.txt\"\n"
                "adjacencies = \"adjacencies.csv\"\n"
@@ -343,8 +411,9 @@ def main():
     write_binary("provinces.bmp", art.bmp_bytes([[province_colour(pid) for pid in row] for row in grid], 24))
     write_binary("terrain.bmp", art.bmp_bytes(terrain, 8))
     write_binary("topology.bmp", art.bmp_bytes(topology, 8))
+    values = river_values(grid)
     write_binary("rivers.bmp", art.bmp_bytes(
-        [[(0 if (x, y) in rivers else 255) for x in range(WIDTH)] for y in range(HEIGHT)], 8))
+        [[values.get((x, y), 255) for x in range(WIDTH)] for y in range(HEIGHT)], 8))
 
     write_text("terrain.txt",
                "# Terrain types and the terrain bitmap's palette. Generated by tools/gen_sample_map.py.\n"
@@ -392,7 +461,7 @@ def main():
     write_text("adjacencies.csv", "\n".join(rows) + "\n", crlf=True)
 
     write_text("positions.txt", positions_text(points))
-    write_text("trees.txt", "# Tree placement for the map graphics: none yet.\n")
+    write_binary("trees.bmp", art.bmp_bytes(tree_pixels(terrain), 8))
     # A static object names a mesh type of the ".gfx" files; the sample world has none yet.
     write_text("static.txt", "# Static map objects of the map graphics: none yet.\n")
     for name, data in art.terrain_files(grid, terrain, topology, coast, rivers):

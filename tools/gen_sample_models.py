@@ -15,7 +15,9 @@
   for the scripts (every coordinate a multiple of 1/64, so the text and the cache hold the same floats);
 - data/gfx/models/sample_pole.x: a skinned pole of two bones with two animation sets ("sway", "rest");
 - data/interface/sample_animated.gfx: the banner's and the flash's animatedType and the pole's
-  animatedMeshType.
+  animatedMeshType;
+- data/gfx/models/tree_pine.x and tree_leaf.x with their textures, and data/interface/sample_trees.gfx:
+  the map's tree types "mapobject_1" and "mapobject_2" (meshes with a second coordinate set).
 
 One function per model, so that each model's files are written by its own function; main() calls them all.
 Run from the repository root: python3 tools/gen_sample_models.py
@@ -53,6 +55,8 @@ class XMesh:
 
     def __init__(self):
         self.positions, self.normals, self.uvs, self.faces, self.face_materials = [], [], [], [], []
+        # A second coordinate set (written as a second MeshTextureCoords block), or none.
+        self.uvs2 = []
 
     def box(self, centre, half, material):
         for normal, corners in BOX_FACES:
@@ -92,6 +96,15 @@ class XMesh:
             "      %d;" % len(self.uvs),
             "      " + vectors(self.uvs),
             "    }",
+        ]
+        if self.uvs2:
+            lines += [
+                "    MeshTextureCoords {",
+                "      %d;" % len(self.uvs2),
+                "      " + vectors(self.uvs2),
+                "    }",
+            ]
+        lines += [
             "    MeshMaterialList {",
             "      %d; %d; %s;;" % (len(materials), len(self.faces), ", ".join(str(m) for m in self.face_materials)),
         ]
@@ -261,6 +274,61 @@ def effects():
     write("gfx/FX/mesh.fx", MESH_EFFECT)
     write("gfx/FX/specular.fx", SPECULAR_EFFECT)
     write("gfx/FX/water.fx", WATER_EFFECT)
+
+
+# ---- Trees of the map ----
+
+def leaves(shade):
+    def texel(x, y):
+        # Leaf clusters: lighter spots on a dark green, the odd texel almost black between them.
+        spot = (x * 5 + y * 3) % 7
+        g = shade + (30 if spot < 2 else 0) - (15 if (x ^ y) % 5 == 0 else 0)
+        return (g // 3, g, g // 4, 255)
+    return texel
+
+
+def bark(x, y):
+    shade = 70 + (15 if x % 4 == 0 else 0)
+    return (shade, shade * 2 // 3, shade // 2, 255)
+
+
+def tree_mesh(tiers, trunk_height):
+    """A trunk and crown tiers of boxes (x, z half width, y from, y to), standing on y = 0; the second
+    coordinate set carries each vertex's height as a fraction of the tree's."""
+    mesh = XMesh()
+    top = max(t[2] for t in tiers)
+    mesh.box((0.0, trunk_height / 2, 0.0), (0.18, trunk_height / 2, 0.18), 0)
+    for half, low, high in tiers:
+        mesh.box((0.0, (low + high) / 2, 0.0), (half, (high - low) / 2, half), 1)
+    mesh.uvs2 = [(0.0, p[1] / top) for p in mesh.positions]
+    return mesh
+
+
+def trees():
+    """Two tree types of the map, "mapobject_1" a tiered pine and "mapobject_2" a round broadleaf, each
+    with a bark and a leaf material in one texture atlas row and the second coordinate set the tree pass
+    needs."""
+    kinds = (("tree_pine", [(1.3, 1.0, 2.2), (0.95, 2.2, 3.3), (0.55, 3.3, 4.3)], 1.2, 110),
+             ("tree_leaf", [(1.1, 1.2, 2.0), (1.5, 2.0, 3.2), (1.0, 3.2, 3.8)], 1.4, 135))
+    for name, tiers, trunk, shade in kinds:
+        mesh = tree_mesh(tiers, trunk)
+        materials = [
+            material(name.capitalize() + "Bark", (1.0, 1.0, 1.0, 1.0), 4.0, (0, 0, 0), name + "_bark.tga"),
+            material(name.capitalize() + "Crown", (1.0, 1.0, 1.0, 1.0), 4.0, (0, 0, 0), name + "_color.tga"),
+        ]
+        write("gfx/models/%s.x" % name, mesh.text(name.capitalize(), materials))
+        write("gfx/models/%s_color.tga" % name, tga_bytes(16, 16, leaves(shade)))
+        write("gfx/models/%s_bark.tga" % name, tga_bytes(8, 8, bark))
+    write("interface/sample_trees.gfx", trees_gfx([name for name, _, _, _ in kinds]))
+
+
+def trees_gfx(names):
+    """The tree types: bitmap value n draws "mapobject_<n>", the n-th mesh of the list."""
+    blocks = "".join('\tmeshType = {\n\t\tname = "mapobject_%d"\n\t\txFile = "gfx\\models\\%s.x"\n'
+                     '\t\ttextureFile = "gfx\\models\\%s_color.tga"\n\t\tscale = 1.0\n\t}\n' % (n + 1, name, name)
+                     for n, name in enumerate(names))
+    return ("# The map's tree types, written by tools/gen_sample_models.py: tree bitmap value n draws "
+            "\"mapobject_<n>\".\nobjectTypes = {\n" + blocks + "}\n")
 
 
 # ---- Types and placement ----
@@ -502,6 +570,7 @@ def main():
     effects()
     types_and_placement()
     animated_models()
+    trees()
 
 
 if __name__ == "__main__":

@@ -302,11 +302,13 @@ private:
         std::vector<uint32_t> faceMaterials;
         std::vector<SXMaterial> materials;
         std::vector<SXSkinWeights> skins;
+        int32_t coordinateSets = 0;
         Children([&](const std::string& kind) {
             if (kind == "MeshNormals") {
                 ReadNormals(vertices, faces);
             } else if (kind == "MeshTextureCoords") {
-                ReadTextureCoords(vertices);
+                // The first block is the first set, the second the second; later ones are read and dropped.
+                ReadTextureCoords(vertices, coordinateSets++);
             } else if (kind == "MeshMaterialList") {
                 ReadMaterialList(faceMaterials, materials);
             } else if (kind == "SkinWeights") {
@@ -323,6 +325,8 @@ private:
             for (uint32_t& vertex : skin.vertices) vertex += static_cast<uint32_t>(base);
             m_out.skins.push_back(std::move(skin));
         }
+        ++m_out.meshCount;
+        if (coordinateSets >= 2) ++m_out.secondUvMeshes;
         if (materials.empty()) materials.emplace_back();
         const uint32_t materialBase = static_cast<uint32_t>(m_out.materials.size());
         m_out.materials.insert(m_out.materials.end(), materials.begin(), materials.end());
@@ -467,13 +471,14 @@ private:
         Close();
     }
 
-    void ReadTextureCoords(std::vector<SXVertex>& vertices) {
+    void ReadTextureCoords(std::vector<SXVertex>& vertices, int32_t set) {
         uint32_t count = 0;
         if (!Count(count, 2, "texture coordinates")) return;
         for (uint32_t i = 0; i < count; ++i) {
             float uv[2];
             if (!Floats(uv, 2)) return;
-            if (i < vertices.size()) std::memcpy(vertices[i].uv, uv, sizeof(uv));
+            if (i >= vertices.size() || set > 1) continue;
+            std::memcpy(set == 0 ? vertices[i].uv : vertices[i].uv2, uv, sizeof(uv));
         }
         Close();
     }

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-// One vertex of a read mesh: position, normal and texture coordinates.
+// One vertex of a read mesh: position, normal and texture coordinates (the second set zero when the
+// mesh has none).
 struct SXVertex {
     float position[3] = {0.0f, 0.0f, 0.0f};
     float normal[3] = {0.0f, 0.0f, 0.0f};
     float uv[2] = {0.0f, 0.0f};
+    float uv2[2] = {0.0f, 0.0f};
 };
 
 // One material of a read mesh, with the texture file it names (empty for none).
@@ -76,17 +78,20 @@ struct SXMeshData {
     std::vector<SXAnimationSet> animationSets;
     // Ticks of the animation keys per second (AnimTicksPerSecond; 4800 when the file names none).
     uint32_t ticksPerSecond = 4800;
+    // The meshes merged, and how many of them gave a second texture-coordinate set.
+    uint32_t meshCount = 0;
+    uint32_t secondUvMeshes = 0;
 
     size_t GetTriangleCount() const { return triangleMaterials.size(); }
 };
 
 // Reads "xof 0303txt 0032" files: templates are skipped, frames place their meshes (and are listed),
-// meshes give their vertices, faces (polygons as fans), normals, texture coordinates, material lists and
-// skin weights, animation sets their keys; materials are
-// read inline or by reference to a named top-level one. Other blocks are skipped. Binary and compressed
-// files are refused. A file cut short, a count past the end of the file or a bad header refuses the
-// file; a face with a vertex index past the vertices is dropped. Each problem is logged with the file
-// name and line.
+// meshes give their vertices, faces (polygons as fans), normals, texture coordinates (a second
+// MeshTextureCoords block of a mesh is its second set), material lists and skin weights, animation sets their
+// keys; materials are read inline or by reference to a named top-level one. Other blocks are skipped. Binary
+// and compressed files are refused. A file cut short, a count past the end of the file or a bad header
+// refuses the file; a face with a vertex index past the vertices is dropped. Each problem is logged with the
+// file name and line.
 class CXFileReader {
 public:
     // Reads the bytes; false (out emptied) when the file is refused.

@@ -349,6 +349,10 @@ void CGlRenderDevice::BindVertexAttributes(uintptr_t offset, uint32_t stride) {
         gl::VertexAttribPointer(attribute.location, attribute.size, attribute.type, attribute.normalized,
                                 static_cast<GLsizei>(step),
                                 reinterpret_cast<const void*>(start + attribute.offset));
+        // An instance stream steps once per instance: its attributes get a divisor.
+        const bool perInstance = attribute.stream < kVertexStreamCount &&
+                                 (m_streamFrequencies[attribute.stream] & STREAMSOURCE_INSTANCEDATA) != 0;
+        gl::VertexAttribDivisor(attribute.location, perInstance ? 1 : 0);
     }
     gl.BindArrayBuffer(stream0);
     gl.vertexHasColor0 = used[glprogram::kColor0];
@@ -677,10 +681,14 @@ void CGlRenderDevice::SubmitDraw(const SRecordedDraw& draw, const void* vertices
         GetBufferName(indexBuffer, indexData.GetBytes().data(),
                       static_cast<uint32_t>(indexData.GetBytes().size()), indexData.GetVersion(), true);
         const uint32_t indexBytes = indexFormat == FMT_INDEX16 ? 2 : 4;
-        gl::DrawElementsBaseVertex(
-            mode, count, indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.startVertex) * indexBytes),
-            draw.baseVertex);
+        const void* first =
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.startVertex) * indexBytes);
+        const GLenum indexType = indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        if (draw.instanceCount > 1)
+            gl::DrawElementsInstancedBaseVertex(mode, count, indexType, first,
+                                                static_cast<GLsizei>(draw.instanceCount), draw.baseVertex);
+        else
+            gl::DrawElementsBaseVertex(mode, count, indexType, first, draw.baseVertex);
     } else {
         gl::DrawArrays(mode, static_cast<GLint>(draw.startVertex), count);
     }

@@ -618,6 +618,15 @@ CRenderVertexBuffer* CNullRenderDevice::GetStreamSource(uint32_t stream, uint32_
     return m_streams[stream];
 }
 
+RenderResult CNullRenderDevice::SetStreamSourceFreq(uint32_t stream, uint32_t setting) {
+    const uint32_t count = setting & ~(STREAMSOURCE_INDEXEDDATA | STREAMSOURCE_INSTANCEDATA);
+    if (stream >= kVertexStreamCount || count == 0 ||
+        (setting & STREAMSOURCE_INDEXEDDATA && setting & STREAMSOURCE_INSTANCEDATA))
+        return RENDERERR_INVALIDCALL;
+    m_streamFrequencies[stream] = setting;
+    return RENDER_OK;
+}
+
 RenderResult CNullRenderDevice::SetIndices(CRenderIndexBuffer* buffer) {
     m_indices = buffer;
     return RENDER_OK;
@@ -638,6 +647,7 @@ SRecordedDraw CNullRenderDevice::MakeDraw(EPrimitiveType type, uint32_t primitiv
     for (uint32_t stream = 0; stream < kVertexStreamCount; ++stream) {
         draw.streams[stream] = m_streams[stream];
         draw.streamOffsets[stream] = m_streamOffsets[stream];
+        draw.streamFrequencies[stream] = m_streamFrequencies[stream];
     }
     draw.indexBuffer = m_indices;
     draw.stride = m_streamStrides[0];
@@ -718,6 +728,16 @@ RenderResult CNullRenderDevice::DrawIndexedPrimitive(EPrimitiveType type, int32_
     draw.baseVertex = baseVertex;
     draw.startVertex = startIndex;
     draw.vertexCount = vertexCount;
+    if (m_streamFrequencies[0] & STREAMSOURCE_INDEXEDDATA) {
+        draw.instanceCount = m_streamFrequencies[0] & ~STREAMSOURCE_INDEXEDDATA;
+        // Each instance stream must hold a record per instance.
+        for (uint32_t stream = 1; stream < kVertexStreamCount; ++stream) {
+            if (!(m_streamFrequencies[stream] & STREAMSOURCE_INSTANCEDATA) || !m_streams[stream]) continue;
+            const uint64_t bytes =
+                m_streamOffsets[stream] + static_cast<uint64_t>(draw.instanceCount) * m_streamStrides[stream];
+            if (bytes > m_streams[stream]->GetDesc().width) return RENDERERR_INVALIDCALL;
+        }
+    }
     (void)minIndex;
     Record(draw, nullptr, nullptr, indexDesc.format);
     return RENDER_OK;

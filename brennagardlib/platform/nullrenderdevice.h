@@ -40,6 +40,10 @@ struct SRecordedDraw {
     // The vertex blend state and the world matrices TS_WORLD .. TS_WORLD + 3 it blends with.
     uint32_t vertexBlend = 0;
     float blendWorlds[4][16] = {};
+    // Every stream's frequency (1: ordinary) and the instances an indexed draw makes (1 without
+    // instancing: stream 0 not set to indexed data).
+    uint32_t streamFrequencies[kVertexStreamCount] = {1, 1, 1, 1};
+    uint32_t instanceCount = 1;
 };
 
 // One recorded StretchRect, in order with the draws.
@@ -161,6 +165,11 @@ public:
     RenderResult SetStreamSource(uint32_t stream, CRenderVertexBuffer* buffer, uint32_t offset,
                                  uint32_t stride) override;
     RenderResult SetIndices(CRenderIndexBuffer* buffer) override;
+    // A frequency of 0, or indexed data for 0 instances, is refused.
+    RenderResult SetStreamSourceFreq(uint32_t stream, uint32_t setting) override;
+    uint32_t GetStreamSourceFreq(uint32_t stream) const {
+        return stream < kVertexStreamCount ? m_streamFrequencies[stream] : 1;
+    }
     RenderResult DrawPrimitive(EPrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
     RenderResult DrawIndexedPrimitive(EPrimitiveType type, int32_t baseVertex, uint32_t minIndex,
                                       uint32_t vertexCount, uint32_t startIndex,
@@ -231,6 +240,7 @@ protected:
     // Streams (index 0 is the one indexed draws and FVF draws read).
     CRenderVertexBuffer* m_streams[kVertexStreamCount] = {};
     uint32_t m_streamOffsets[kVertexStreamCount] = {}, m_streamStrides[kVertexStreamCount] = {};
+    uint32_t m_streamFrequencies[kVertexStreamCount] = {1, 1, 1, 1};
     CRenderIndexBuffer* m_indices = nullptr;
     // A texture level drawn into, null for the back buffer; a depth buffer of CreateDepthStencilSurface,
     // null for the device's own or (m_noDepth) none.

@@ -126,6 +126,10 @@ public:
     virtual RenderResult SetStreamSource(uint32_t stream, CRenderVertexBuffer* buffer, uint32_t offset,
                                          uint32_t stride) = 0;
     virtual RenderResult SetIndices(CRenderIndexBuffer* buffer) = 0;
+    // Hardware instancing: the frequency of a stream (STREAMSOURCE_INDEXEDDATA | instances on the
+    // geometry streams, STREAMSOURCE_INSTANCEDATA | 1 on the instance stream, 1 to end it). Only indexed
+    // draws repeat their geometry; the frequencies stay until set back to 1.
+    virtual RenderResult SetStreamSourceFreq(uint32_t stream, uint32_t setting) = 0;
     virtual RenderResult DrawPrimitive(EPrimitiveType type, uint32_t startVertex,
                                        uint32_t primitiveCount) = 0;
     virtual RenderResult DrawIndexedPrimitive(EPrimitiveType type, int32_t baseVertex, uint32_t minIndex,

@@ -295,6 +295,10 @@ constexpr uint8_t DECLUSAGE_POSITION = 0, DECLUSAGE_BLENDWEIGHT = 1, DECLUSAGE_B
                   DECLUSAGE_NORMAL = 3, DECLUSAGE_PSIZE = 4, DECLUSAGE_TEXCOORD = 5, DECLUSAGE_TANGENT = 6,
                   DECLUSAGE_BINORMAL = 7, DECLUSAGE_POSITIONT = 9, DECLUSAGE_COLOR = 10;
 constexpr uint32_t kVertexStreamCount = 4;  // streams a declaration's fields can read from
+// Stream frequencies (SetStreamSourceFreq): the geometry streams read as indexed data drawn for count
+// instances (STREAMSOURCE_INDEXEDDATA | count), an instance stream steps once per instance
+// (STREAMSOURCE_INSTANCEDATA | 1); a plain 1 is an ordinary stream.
+constexpr uint32_t STREAMSOURCE_INDEXEDDATA = 1u << 30, STREAMSOURCE_INSTANCEDATA = 2u << 30;
 constexpr SVertexElement kVertexElementEnd = {0xFF, 0, DECLTYPE_UNUSED, 0, 0, 0};
 // The bytes of one field of the type; 0 for DECLTYPE_UNUSED or an unknown type.
 uint32_t GetDeclTypeBytes(uint8_t type);

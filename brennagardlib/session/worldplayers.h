@@ -30,6 +30,12 @@ public:
     virtual bool IsLocalPrimaryPlayer(const CCharacter* character) const = 0;
     // The name of the first player record that holds the character; else this machine's player's name.
     virtual std::string GetPlayerNameOf(const CCharacter* character) const = 0;
+    // The name of the first player record that holds the character; false (and no name) when no record
+    // holds him.
+    virtual bool FindPlayerName(const CCharacter* /*character*/, std::string& name) const {
+        name.clear();
+        return false;
+    }
     // Adds the army to (or takes it from) the list of the local player's armies.
     virtual void AddLocalPlayerArmy(CUnit* unit) = 0;
     virtual void RemoveLocalPlayerArmy(CUnit* unit) = 0;

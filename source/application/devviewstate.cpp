@@ -36,6 +36,7 @@ CDevViewState::CDevViewState(CGraphics& graphics, CGraphicalMap& map, CGui* gui,
 
 void CDevViewState::Init() {
     CMapViewState::Init();
+    SetGui(m_gui);
     const CMap* map = CMap::GetCurrent();
     if (!m_placed && map && map->GetBitmapWidth() > 0) {
         // The view opens over the middle of the map, at the camera's own height.

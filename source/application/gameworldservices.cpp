@@ -60,6 +60,17 @@ std::string CGameWorldServices::GetPlayerNameOf(const CCharacter* character) con
     return m_state.GetLocalPlayer().GetName();
 }
 
+bool CGameWorldServices::FindPlayerName(const CCharacter* character, std::string& name) const {
+    name.clear();
+    if (!character) return false;
+    for (const CPlayerInfo& player : m_state.GetPlayers()) {
+        if (player.GetCharacterId().GetId() != character->GetId()) continue;
+        name = player.GetName();
+        return true;
+    }
+    return false;
+}
+
 void CGameWorldServices::AddLocalPlayerArmy(CUnit* unit) { m_state.AddMapObject(unit); }
 
 void CGameWorldServices::RemoveLocalPlayerArmy(CUnit* unit) { m_state.RemoveMapObject(unit); }

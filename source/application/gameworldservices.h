@@ -26,6 +26,7 @@ public:
     void RemoveHumanStatus(CCharacter* character) override;
     void TransferPlayer(CCharacter* heir, CCharacter* dead) override;
     std::string GetPlayerNameOf(const CCharacter* character) const override;
+    bool FindPlayerName(const CCharacter* character, std::string& name) const override;
     // The local player's armies are the world's map objects of the unit kind.
     void AddLocalPlayerArmy(CUnit* unit) override;
     void RemoveLocalPlayerArmy(CUnit* unit) override;

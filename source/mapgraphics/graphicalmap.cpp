@@ -8,6 +8,7 @@
 #include "brennagardlib/animkit/kitactormanager.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/graphics/camera.h"
@@ -24,12 +25,15 @@
 #include "source/mapgraphics/borderkind.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
+#include "source/mapgraphics/forestgeometry.h"
+#include "source/mapgraphics/forestsource.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/mappostprocess.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
 #include "source/mapgraphics/provincemapicons.h"
 #include "source/mapgraphics/provinceplacements.h"
+#include "source/mapgraphics/rivergeometry.h"
 #include "source/mapgraphics/straits.h"
 
 namespace {
@@ -37,6 +41,8 @@ namespace {
 const char* const SOURCE = "vx3graphicalmap";
 
 CGraphicalMap* g_graphicalMap = nullptr;
+
+const char* const MAP_FONT = "mapfont";
 
 // Whether the object of a 3D type is drawn this frame: in front of the camera and, for a type with a
 // cull distance, nearer than it (squared values, no root).
@@ -70,9 +76,11 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
     const CMap* heights = &map;
     m_renderer->SetTerrain(topology ? topology->GetWidth() : 0, topology ? topology->GetHeight() : 0,
                            [heights](float x, float z) { return heights->GetInterpolatedHeight(x, z); });
-    m_renderer->SetMapModeSource([this] { return m_mapMode; });
+    m_renderer->SetMapModeSource([this] { return m_colorMode; });
     m_renderer->SetStraits(m_straits.get());
     ConnectBorders();
+    m_renderer->SetRiverSource(MakeRiverSource(map));
+    ConnectForest();
     // The textures step loads the terrain files and computes the terrain id and province colour
     // textures; a reset or a new colouring type builds the province colours again.
     m_textures->ConnectRenderer(*m_renderer, graphics, map, nullptr);
@@ -83,6 +91,12 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
     m_postProcess = std::make_unique<CMapPostProcess>(graphics);
     graphics.AddDeviceListener(this);
     LoadStaticObjects(map.GetStaticPath());
+
+    m_mapFont = dynamic_cast<CBitmapFont*>(graphics.GetFont(MAP_FONT));
+    if (!m_mapFont)
+        Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
+            << "Unknown bitmap font " << MAP_FONT << "; the map shows no names." << std::endl;
+    BuildProvinceNames();
 }
 
 void CGraphicalMap::ConnectBorders() {
@@ -92,8 +106,17 @@ void CGraphicalMap::ConnectBorders() {
     m_renderer->SetSelectedProvinceSource([this] { return m_selectedProvince; });
 }
 
+void CGraphicalMap::ConnectForest() {
+    m_renderer->SetForestSource(MakeForestSource(m_map));
+    const CMapTextures* textures = m_textures.get();
+    m_renderer->SetTreeTextureSource([textures](int32_t slot) { return textures->GetTerrainTexture(slot); });
+}
+
 CGraphicalMap::~CGraphicalMap() {
     m_graphics.RemoveDeviceListener(this);
+    const SMapNameContext context = NameContext();
+    BuildMapNames(context, nullptr, 0, m_mapFont, m_provinceNames, nullptr, 0);
+    BuildMapNames(context, nullptr, 0, m_mapFont, m_groupLabels, nullptr, 0);
     if (m_map.GetPlacementStore() == m_placements.get()) m_map.SetPlacementStore(nullptr);
     DestroyStaticObjects();
     m_postProcess.reset();
@@ -161,10 +184,12 @@ void CGraphicalMap::DestroyStaticObjects() {
     m_staticObjects.clear();
 }
 
-void CGraphicalMap::SetMapMode(int32_t mode) {
-    if (mode < 0 || mode >= MAP_MODE_COUNT) return;
-    m_mapMode = mode;
-    m_renderer->RefreshProvinceColors(mode);
+void CGraphicalMap::SetMapModeSubject(CMapModeSubject* subject) { m_textures->SetMapModeSubject(subject); }
+
+bool CGraphicalMap::RefreshProvinceColors(int32_t mode) {
+    if (mode < 0 || mode >= MAP_MODE_COUNT) return false;
+    m_colorMode = mode;
+    return m_renderer->RefreshProvinceColors(mode);
 }
 
 void CGraphicalMap::Update(const CViewport& view, float /*frameSeconds*/) {
@@ -197,7 +222,7 @@ void CGraphicalMap::PrepareRender(const CViewport& view) { m_renderer->PrepareFr
 
 void CGraphicalMap::Render(CViewport& view) {
     m_renderer->Render(view);
-    // Province and group names are drawn with the map names once they exist.
+    RenderNames(view);
     m_graphics.RenderScene(&view, &m_scenes[0], false);
 }
 
@@ -207,6 +232,8 @@ void CGraphicalMap::RenderSkyAndPostEffects(const CViewport& view) {
 }
 
 void CGraphicalMap::Reload() {
+    // The rivers are traced again from the river bitmap as the map holds it now.
+    m_renderer->SetRiverSource(MakeRiverSource(m_map));
     m_renderer->Reload();
     m_postProcess->OnResetDevice();
     LoadStaticObjects(m_staticPath);

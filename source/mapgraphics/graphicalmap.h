@@ -9,11 +9,14 @@
 
 #include "brennagardlib/graphics/devicelistener.h"
 #include "brennagardlib/graphics/scene.h"
+#include "source/mapgraphics/mapname.h"
 #include "source/mapgraphics/mapstaticobject.h"
 
+class CBitmapFont;
 class CGraphics;
 class CMap;
 class CMapCameraControl;
+class CMapModeSubject;
 class CMapPostProcess;
 class CMapRenderer;
 class CMapTextures;
@@ -64,10 +67,29 @@ public:
     // Drops the static objects, then reads the file (a missing file: none, silently) and makes their
     // objects in scene 0.
     void LoadStaticObjects(const std::string& path);
-    // The colouring type of the province texture (0: the plain terrain map; 1..19 colour the provinces).
-    // Out-of-range types are ignored.
+    // The colouring type of the province texture (0: the plain terrain map; 1..19 colour the provinces);
+    // answers the renderer's result. Out-of-range types are ignored (false).
+    bool RefreshProvinceColors(int32_t mode);
+    int32_t GetProvinceColorMode() const { return m_colorMode; }
+    // The object that colours the provinces in colouring type 18 (not owned; null: none); the next
+    // refresh of the colours uses it.
+    void SetMapModeSubject(CMapModeSubject* subject);
+    // The label mode (see EMapLabelMode): nothing when it is the current one, else the group labels of
+    // the new mode are built (mode 4 and others: none, the province names show).
     void SetMapMode(int32_t mode);
-    int32_t GetMapMode() const { return m_mapMode; }
+    int32_t GetMapMode() const { return m_labelMode; }
+    // Builds the current label mode's groups again (nothing in mode 4).
+    void RefreshMapMode();
+    // Builds the groups again when the mode is the current one.
+    void RefreshMapModeIfCurrent(int32_t mode);
+    // One name per land province: curved where the name anchor is not turned, else straight along it.
+    void BuildProvinceNames();
+    // Debug: the province names become the one name of the province (1 .. count - 1); else none.
+    void ShowSingleProvinceName(int32_t index);
+    const CMapNameList& GetProvinceNames() const { return m_provinceNames; }
+    const CMapNameList& GetGroupLabels() const { return m_groupLabels; }
+    // The font of the names ("mapfont"; null when no such font exists).
+    CBitmapFont* GetMapFont() const { return m_mapFont; }
     // The selected province, whose borders are drawn apart (-1: none).
     void SetSelectedProvince(int32_t id) { m_selectedProvince = id; }
     int32_t GetSelectedProvince() const { return m_selectedProvince; }
@@ -99,7 +121,12 @@ public:
 private:
     // Hands the renderer the province bitmap, ids, sea flags, heights, border kinds and the selection.
     void ConnectBorders();
+    // Hands the renderer the forest source and the tree pass's textures.
+    void ConnectForest();
     void CreateLights();
+    SMapNameContext NameContext() const;
+    // Province names, or group labels when there are some and the eye is high enough.
+    void RenderNames(const CViewport& view);
     void DestroyStaticObjects();
 
     CGraphics& m_graphics;
@@ -109,7 +136,11 @@ private:
     CScene m_scenes[SCENE_COUNT];
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;
-    int32_t m_mapMode = 0;
+    int32_t m_colorMode = 0;
+    int32_t m_labelMode = 4;
+    CBitmapFont* m_mapFont = nullptr;
+    CMapNameList m_provinceNames;
+    CMapNameList m_groupLabels;
     int32_t m_selectedProvince = -1;
     int32_t m_queued = 0;
     std::unique_ptr<CProvincePlacements> m_placements;

@@ -30,13 +30,6 @@ const float ZOOM_TARGET_DEPTH = -50.0f;
 // The glide stops within this squared distance and angle of the target.
 const float REST_DISTANCE = 0.02f;
 
-// Brings an angle above pi or below -pi back by one turn.
-float WrapOnce(float angle) {
-    if (angle > PI) return angle - 2.0f * PI;
-    if (angle < -PI) return angle + 2.0f * PI;
-    return angle;
-}
-
 void Resolution(const CGraphics* graphics, int32_t& width, int32_t& height) {
     width = 1024;
     height = 768;
@@ -63,6 +56,13 @@ CMapCameraControl::CMapCameraControl(CGraphics* graphics, CIdler* owner)
     ApplyToCamera();
     m_scrollArea[2] = width;
     m_scrollArea[3] = height;
+}
+
+float CMapCameraControl::WrapAngle(float angle) {
+    if (angle >= -PI && angle <= PI) return angle;
+    angle = std::fmod(angle + PI, 2.0f * PI);
+    if (angle < 0.0f) angle += 2.0f * PI;
+    return angle - PI;
 }
 
 CVector3 CMapCameraControl::GetViewOffset(float pitch, float yaw, float height, float extra) {
@@ -96,8 +96,8 @@ void CMapCameraControl::Clamp() {
                            static_cast<float>(m_highestHeight));
     m_targetPitch = ClampTo(m_targetPitch, MIN_PITCH, MAX_PITCH);
     m_pitch = ClampTo(m_pitch, MIN_PITCH, MAX_PITCH);
-    m_yaw = WrapOnce(m_yaw);
-    m_targetYaw = WrapOnce(m_targetYaw);
+    m_yaw = WrapAngle(m_yaw);
+    m_targetYaw = WrapAngle(m_targetYaw);
     UpdateLookAt();
 
     m_targetPosition.x = ClampTo(m_targetPosition.x, 0.0f, width);
@@ -173,8 +173,9 @@ void CMapCameraControl::UpdateMapCamera(const SMapCameraInput& input, float fram
     const float dt = std::min(frameSeconds, LONGEST_FRAME);
     const float zoomFactor = ClampTo(m_position.y / 150.0f, 1.0f, 10.0f);
     const float heightFactor = ClampTo(std::fabs(m_position.y - m_targetPosition.y) / 25.0f, 1.0f, 5.0f);
-    const float zoomStep = m_zoomSpeed * dt * 50.0f * heightFactor;
-    const float scrollStep = m_scrollSpeed * dt * 2.5f * zoomFactor;
+    const CGameSettings* settings = CGameSettings::GetInstance();
+    const float zoomStep = settings->GetZoomSpeed() * dt * 50.0f * heightFactor;
+    const float scrollStep = settings->GetScrollSpeed() * dt * 2.5f * zoomFactor;
 
     if (input.middleButton && CMap::GetCurrent() != nullptr) {
         Grab(input);
@@ -249,9 +250,8 @@ void CMapCameraControl::Rotate(const SMapCameraInput& input) {
     }
     m_grabAnchor = point;
     const float x = static_cast<float>(input.mouseX), y = static_cast<float>(input.mouseY);
-    m_yaw -= (m_lastMouse[0] - x) * 0.005f;
-    if (m_yaw < 0.0f) m_yaw += 2.0f * PI;
-    if (m_yaw > 2.0f * PI) m_yaw -= 2.0f * PI;
+    // One convention for every yaw: -pi..pi, as the limits and the glide keep it.
+    m_yaw = WrapAngle(m_yaw - (m_lastMouse[0] - x) * 0.005f);
     m_targetYaw = m_yaw;
     m_lastMouse[0] = x;
     m_targetPosition = m_position;
@@ -290,7 +290,7 @@ void CMapCameraControl::WheelZoom(const SMapCameraInput& input, float zoomStep) 
 void CMapCameraControl::Glide(float seconds) {
     const CVector3 e = m_targetPosition - m_position;
     float dp = m_targetPitch - m_pitch;
-    const float dy = WrapOnce(m_targetYaw - m_yaw);
+    const float dy = WrapAngle(m_targetYaw - m_yaw);
     if (e.x * e.x + e.y * e.y + e.z * e.z <= REST_DISTANCE && std::fabs(dp) <= REST_DISTANCE &&
         std::fabs(dy) <= REST_DISTANCE) {
         m_moving = false;

@@ -34,7 +34,8 @@ struct SMapCameraInput {
 
 // Steers the map camera. Callers move the target (or jump onto it); the per-frame movement glides the
 // camera toward it. Positions are map units: x and z across the province bitmap, y the height. Pitch is
-// the angle of the line of sight from the vertical, yaw its compass direction (0 looks toward growing z).
+// the angle of the line of sight from the vertical, yaw its compass direction (0 looks toward growing z),
+// always within -pi..pi.
 class CMapCameraControl {
 public:
     static constexpr float MIN_PITCH = 0.02f;
@@ -67,17 +68,15 @@ public:
     void UpdateLookAt();
     // The per-frame movement: a grab with the middle button, rotation with Ctrl, or else wheel zoom,
     // edge and arrow scrolling (not while the input is locked) and the glide toward the target. The
-    // frame time is taken as at most 0.7 seconds.
+    // frame time is taken as at most 0.7 seconds. The settings' scroll_speed, zoom_speed, camera_speed and
+    // centered_zoom_in are read each frame.
     void UpdateMapCamera(const SMapCameraInput& input, float frameSeconds);
     // The point of the map plane under a screen point through the camera (false: none).
     bool ScreenToMap(int32_t x, int32_t y, CVector3& point) const;
     // The map's picking camera of a camera and its screen size: the camera's view and projection.
     static void FillMapCamera(const CCamera& camera, int32_t width, int32_t height, SMapCamera& out);
-    // The speeds of scrolling and of the wheel zoom (50 each).
-    void SetSpeeds(float scrollSpeed, float zoomSpeed) {
-        m_scrollSpeed = scrollSpeed;
-        m_zoomSpeed = zoomSpeed;
-    }
+    // An angle brought into -pi..pi, however many turns it is off.
+    static float WrapAngle(float angle);
 
     CCamera& GetCamera() { return m_camera; }
     const CVector3& GetPosition() const { return m_position; }
@@ -139,6 +138,4 @@ private:
     float m_lastMouse[2] = {0.0f, 0.0f};
     float m_zoomTimer = 0.0f;
     CVector3 m_zoomTarget;
-    float m_scrollSpeed = 50.0f;
-    float m_zoomSpeed = 50.0f;
 };

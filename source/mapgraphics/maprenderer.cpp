@@ -15,9 +15,12 @@
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "source/mapgraphics/bordergeometry.h"
+#include "source/mapgraphics/forestgeometry.h"
 #include "source/mapgraphics/mapbuffers.h"
 #include "source/mapgraphics/mapfatal.h"
+#include "source/mapgraphics/rivergeometry.h"
 #include "source/mapgraphics/straits.h"
+#include "source/mapgraphics/treemesh.h"
 
 using namespace platform;
 
@@ -99,6 +102,8 @@ CMapRenderer::~CMapRenderer() {
     ReleaseAndNull(m_borderVertices);
     ReleaseAndNull(m_lineIndices);
     ReleaseAndNull(m_flatLineIndices);
+    ReleaseAndNull(m_riverVertices);
+    ReleaseTrees();
 }
 
 void CMapRenderer::SetTerrain(int32_t width, int32_t height, CTerrainLod::HeightSampler sampler) {
@@ -139,11 +144,13 @@ void CMapRenderer::Load() {
     BuildTerrainPatches();
     ShowLoadStep("LOAD_GFX_MRDMAP_BORDERS");
     BuildBorders();
-    // Rivers and trees are built by their own passes; their steps are announced in order.
     ShowLoadStep("LOAD_GFX_MRDMAP_RIVERS");
+    GenerateRivers();
     ShowLoadStep("LOAD_GFX_MRDMAP_TEXTURES");
     if (m_textureBuilder) m_textureBuilder();
     ShowLoadStep("LOAD_GFX_MRDMAP_TREES");
+    GenerateForest(m_graphics.GetDevice(), m_treeBuffers);
+    BindTreeTypes();
     // Vertex textures are always available on our back ends; the legacy mode runs the height buffers.
     m_vertexTextures = !IsOn(CMapRenderingOptions::LEGACY_MODE);
     if (!m_vertexTextures) {
@@ -159,6 +166,7 @@ void CMapRenderer::Reload() {
     for (const SEffectName& effect : EFFECTS) effects.ReloadEffect(effect.name, m_graphics.GetDevice());
     FindEffects();
     if (m_textureBuilder) m_textureBuilder();
+    GenerateRivers();
 }
 
 void CMapRenderer::BuildTerrainPatches() {
@@ -233,15 +241,16 @@ void CMapRenderer::PrepareFrame(const CViewport& view) {
 
 void CMapRenderer::Render(const CViewport& view) {
     const int32_t mode = GetMapMode();
-    // Trees (mode 0 only), rivers and water are drawn by their own passes once they exist.
+    // Trees first (plain mode only), then the terrain, its borders, rivers and water.
+    if (mode == 0 && IsOn(CMapRenderingOptions::DRAW_TREES)) RenderTrees(view);
     if (IsOn(CMapRenderingOptions::DRAW_TERRAIN))
         RenderTerrain(view, mode != 0 ? VARIANT_PROVINCES : VARIANT_PLAIN);
     if (IsOn(CMapRenderingOptions::DRAW_BORDERS)) RenderBorders(view);
+    if (IsOn(CMapRenderingOptions::DRAW_RIVERS)) RenderRivers(view);
+    if (IsOn(CMapRenderingOptions::DRAW_WATER)) RenderWater(view);
     // Straits whatever the options say.
     if (m_straits) m_straits->Render(m_graphics, &view.GetCamera());
 }
-
-void CMapRenderer::RenderSky(const CViewport&) {}
 
 void CMapRenderer::RenderTerrain(const CViewport& view, int32_t variant) {
     CRenderEffect* effect = m_terrainEffect;

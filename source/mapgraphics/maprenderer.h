@@ -13,12 +13,21 @@
 
 class CBorderGeometry;
 class CCamera;
+class CForestGeometry;
 class CGraphics;
+class CMapTextures;
+class CRiverGeometry;
 struct CBorderLine;
+struct CRiverSegment;
 struct SBorderSource;
+struct SRiverSource;
+struct CTreeInstanceBuffer;
+struct SForestSource;
+struct STreeObjectType;
 class CStraits;
 class CViewport;
 namespace platform {
+class CRenderDevice;
 class CRenderEffect;
 class CRenderIndexBuffer;
 class CRenderSurface;
@@ -90,6 +99,12 @@ public:
     void SetBorderTexture(platform::CRenderTexture* texture) { m_borderTexture = texture; }
     // The straits drawn at the end of the map pass (not owned; null: none).
     void SetStraits(const CStraits* straits) { m_straits = straits; }
+    // What the river build reads of the map (none: no rivers).
+    void SetRiverSource(const SRiverSource& source);
+    // The map's textures the water, river and sky passes bind (not owned; null: none).
+    void SetMapTextures(const CMapTextures* textures) { m_mapTextures = textures; }
+    // The seconds the water and rivers move by (none: 0, as before a game starts).
+    void SetTimeSource(std::function<float()> source) { m_timeSource = std::move(source); }
     // A texture of slot "tex<slot>" of the terrain effect (not owned).
     void SetShaderTexture(int32_t slot, platform::CRenderTexture* texture);
     platform::CRenderTexture* GetShaderTexture(int32_t slot) const { return m_textures[slot]; }
@@ -100,7 +115,7 @@ public:
     void Reload();
     void PrepareFrame(const CViewport& view);
     void Render(const CViewport& view);
-    // The sky pass: nothing until the sky is drawn.
+    // The sky pass (when the sky is drawn): one triangle over the whole screen.
     void RenderSky(const CViewport& view);
     bool RefreshProvinceColors(int32_t colouringType);
     // The map mode of the current interface state (0 without a source).
@@ -108,6 +123,9 @@ public:
     // Builds the border lines, their vertex buffer and the two line index buffers; answers the largest
     // point count of a line.
     int32_t BuildBorders();
+    // Traces the rivers into their vertex buffer and segments (layer order) and makes the line index
+    // buffers long enough for them; answers the largest point count of a river.
+    int32_t GenerateRivers();
     // The border kinds drawn: 1 same clan, 2 other clan leaders or no province, 3 same leader but other
     // clans, 4 the selected province's borders; 0 (two sea provinces) is never drawn.
     static constexpr int32_t BORDER_KINDS = 5;
@@ -116,6 +134,26 @@ public:
                                 std::vector<const CBorderLine*> lists[BORDER_KINDS]) const;
     // Sets the camera constants of every map pass on the effect.
     static void SetCameraShaderConstants(platform::CRenderEffect* effect, const CCamera& camera);
+    // --- Trees ---
+    // What the forest build reads of the map (none: no trees).
+    void SetForestSource(const SForestSource& source);
+    // The terrain texture of a map texture slot (the tree pass reads the colour map and the tree tint).
+    void SetTreeTextureSource(std::function<platform::CRenderTexture*(int32_t)> source) {
+        m_treeTextureSource = std::move(source);
+    }
+    // Releases the old instance buffers and clears the list, builds the forest (painting it into the
+    // terrain grid) and fills the list with one instance buffer per batch.
+    void GenerateForest(platform::CRenderDevice* device, std::vector<CTreeInstanceBuffer>& buffers);
+    // Looks up "mapobject_<type + 1>" for every tree type that has a batch and makes its meshes.
+    void BindTreeTypes();
+    // The cell's squared horizontal distance from the eye: 0 with the eye strictly inside, the largest
+    // float when the cell's box is outside the view.
+    void ComputeCellDistances(const CCamera& camera, float distances[64]) const;
+    const std::vector<CTreeInstanceBuffer>& GetTreeBuffers() const { return m_treeBuffers; }
+    const CForestGeometry* GetForest() const { return m_forest.get(); }
+    // The map object of a tree type (null: none bound).
+    const STreeObjectType* GetTreeType(int32_t type) const;
+
     // Shows one loading message; nothing outside Load.
     void ShowLoadStep(const std::string& key);
 
@@ -135,6 +173,10 @@ public:
     platform::CRenderVertexBuffer* GetBorderVertexBuffer() const { return m_borderVertices; }
     platform::CRenderIndexBuffer* GetLineIndexBuffer() const { return m_lineIndices; }
     platform::CRenderIndexBuffer* GetFlatLineIndexBuffer() const { return m_flatLineIndices; }
+    const std::vector<CRiverSegment>& GetRiverSegments() const;
+    platform::CRenderVertexBuffer* GetRiverVertexBuffer() const { return m_riverVertices; }
+    // The time value of the water and river passes.
+    float GetTimeValue() const { return m_timeSource ? m_timeSource() : 0.0f; }
 
 private:
     void FindEffects();
@@ -144,6 +186,12 @@ private:
     // The classifier's kind, 1 without one or for a value out of range.
     int32_t BorderKind(int32_t a, int32_t b) const;
     void RenderBorders(const CViewport& view);
+    // Makes the two line index buffers for lines of up to the given point count unless they hold as many.
+    void BuildLineIndexBuffers(int32_t points);
+    void RenderRivers(const CViewport& view);
+    void RenderWater(const CViewport& view);
+    void RenderTrees(const CViewport& view);
+    void ReleaseTrees();
     void RenderFakeUnderwater();
     void RenderUnderwaterTarget(const CViewport& view);
     void ReleaseUnderwaterTarget();
@@ -175,9 +223,21 @@ private:
     platform::CRenderTexture* m_borderTexture = nullptr;
     // The longest river's point count: the line index buffers serve both passes.
     int32_t m_longestRiver = 0;
+    // The point count the line index buffers are built for.
+    int32_t m_lineCapacity = 0;
+    std::unique_ptr<SRiverSource> m_riverSource;
+    std::unique_ptr<CRiverGeometry> m_rivers;
+    platform::CRenderVertexBuffer* m_riverVertices = nullptr;
+    const CMapTextures* m_mapTextures = nullptr;
+    std::function<float()> m_timeSource;
     platform::CRenderVertexBuffer* m_borderVertices = nullptr;
     platform::CRenderIndexBuffer* m_lineIndices = nullptr;
     platform::CRenderIndexBuffer* m_flatLineIndices = nullptr;
+    std::unique_ptr<SForestSource> m_forestSource;
+    std::unique_ptr<CForestGeometry> m_forest;
+    std::vector<CTreeInstanceBuffer> m_treeBuffers;
+    std::vector<std::unique_ptr<STreeObjectType>> m_treeTypes;
+    std::function<platform::CRenderTexture*(int32_t)> m_treeTextureSource;
     std::function<int32_t()> m_mapModeSource;
     std::function<void(const std::string&)> m_loadStep;
     std::function<void()> m_textureBuilder;

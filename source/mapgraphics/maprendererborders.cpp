@@ -40,8 +40,6 @@ int32_t CMapRenderer::BuildBorders() {
         << " vertices, longest " << longest << " points; by kind " << counts[0] << " sea, " << counts[1]
         << " same clan, " << counts[2] << " other leaders, " << counts[3] << " other clans." << std::endl;
     ReleaseAndNull(m_borderVertices);
-    ReleaseAndNull(m_lineIndices);
-    ReleaseAndNull(m_flatLineIndices);
     if (lines.empty()) return longest;
     CRenderDevice* device = m_graphics.GetDevice();
     const std::vector<SBorderVertex>& vertices = m_borders->GetVertices();
@@ -50,9 +48,18 @@ int32_t CMapRenderer::BuildBorders() {
         {"CreateVertexBuffer failed(BorderBuffer)", "Failed to lock border vertex buffer",
          "Failed to unlock border vertex buffer"});
     // The river pass draws with the same lists: they are built for the longer of both.
-    const int32_t capacity = std::max(longest, m_longestRiver);
-    const std::vector<uint16_t> tube = CBorderGeometry::BuildLineIndices(capacity);
-    const std::vector<uint16_t> flat = CBorderGeometry::BuildFlatIndices(capacity);
+    BuildLineIndexBuffers(std::max(longest, m_longestRiver));
+    return longest;
+}
+
+void CMapRenderer::BuildLineIndexBuffers(int32_t points) {
+    if (points <= m_lineCapacity && m_lineIndices && m_flatLineIndices) return;
+    ReleaseAndNull(m_lineIndices);
+    ReleaseAndNull(m_flatLineIndices);
+    m_lineCapacity = points;
+    CRenderDevice* device = m_graphics.GetDevice();
+    const std::vector<uint16_t> tube = CBorderGeometry::BuildLineIndices(points);
+    const std::vector<uint16_t> flat = CBorderGeometry::BuildFlatIndices(points);
     m_lineIndices =
         MakeMapIndexBuffer(device, tube.data(), static_cast<uint32_t>(tube.size() * sizeof(uint16_t)),
                            {"CreateIndexBuffer failed(BorderBuffer)", "Failed to lock border index buffer",
@@ -61,7 +68,6 @@ int32_t CMapRenderer::BuildBorders() {
         device, flat.data(), static_cast<uint32_t>(flat.size() * sizeof(uint16_t)),
         {"CreateIndexBuffer failed(FlatBorderBuffer)", "Failed to lock flat border index buffer",
          "Failed to unlock flat border index buffer"});
-    return longest;
 }
 
 int32_t CMapRenderer::BorderKind(int32_t a, int32_t b) const {

@@ -203,9 +203,11 @@ void CMapTextures::ConnectRenderer(CMapRenderer& renderer, CGraphics& graphics, 
                                    CMapModeSubject* subject) {
     CMapRenderer* target = &renderer;
     CGraphics* owner = &graphics;
+    renderer.SetMapTextures(this);
     const CMap* source = &map;
-    renderer.SetProvinceColorBuilder([this, target, owner, source, subject](int32_t type) {
-        const RenderResult result = BuildProvinceColorTexture(*owner->GetDevice(), *source, type, subject);
+    m_subject = subject;
+    renderer.SetProvinceColorBuilder([this, target, owner, source](int32_t type) {
+        const RenderResult result = BuildProvinceColorTexture(*owner->GetDevice(), *source, type, m_subject);
         target->SetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT, m_provinceColors);
         return !RenderFailed(result);
     });

@@ -78,6 +78,8 @@ public:
     // the subject (may be null) and this object outlive the renderer's use of them.
     void ConnectRenderer(CMapRenderer& renderer, CGraphics& graphics, const CMap& map,
                          CMapModeSubject* subject);
+    // The subject the renderer's colour builder hands colouring type 18 from now on (null: none).
+    void SetMapModeSubject(CMapModeSubject* subject) { m_subject = subject; }
     // The terrain effect's slot ("tex<n>") of a texture: terrain slots, the terrain id texture
     // (TERRAIN_ID_SHADER_SLOT) and the province colours (CMapRenderer::PROVINCE_COLOR_SLOT); -1 for the
     // terrain slots the terrain pass does not read.
@@ -88,4 +90,5 @@ private:
     platform::CRenderTexture* m_terrain[TERRAIN_TEXTURE_COUNT] = {};
     platform::CRenderTexture* m_terrainId = nullptr;
     platform::CRenderTexture* m_provinceColors = nullptr;
+    CMapModeSubject* m_subject = nullptr;
 };

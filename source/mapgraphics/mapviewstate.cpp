@@ -2,11 +2,14 @@
 #include "source/mapgraphics/mapviewstate.h"
 
 #include <chrono>
+#include <string>
 
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guielement.h"
 #include "source/mapgraphics/graphicalmap.h"
 
 namespace {
@@ -52,6 +55,27 @@ int32_t CMapViewState::MapModeForKey(int32_t key) {
     return -1;
 }
 
+bool CMapViewState::BlocksWheelZoom(const CGuiElement* hovered) {
+    if (!hovered) return false;
+    const std::string& view = hovered->GetViewName();
+    return view != "unit_mapicon" && view != "combat_mapicon";
+}
+
+int32_t CMapViewState::LabelModeForColoring(int32_t coloring) {
+    switch (coloring) {
+        case 1:
+            return 0;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        case 18:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
 float CMapViewState::NextFrameSeconds() {
     if (m_fixedSeconds > 0.0f) return m_fixedSeconds;
     const double now =
@@ -76,7 +100,8 @@ SMapCameraInput CMapViewState::TakeInput() {
             if (key.GetMessage() != CKeyInput::MESSAGE_KEY_DOWN) continue;
             const int32_t mode = MapModeForKey(key.GetKey());
             if (mode < 0) continue;
-            m_map.SetMapMode(mode);
+            m_map.RefreshProvinceColors(mode);
+            m_map.SetMapMode(LabelModeForColoring(mode));
             event.MarkConsumed();
         } else if (event.GetButton() == WHEEL_BUTTON) {
             input.wheelQueued = true;
@@ -84,6 +109,7 @@ SMapCameraInput CMapViewState::TakeInput() {
         }
     }
     m_queue.clear();
+    input.overGui = m_gui && BlocksWheelZoom(m_gui->GetHoveredElement());
     if (m_mouse) {
         const CPoint position = m_mouse->GetPosition();
         input.mouseX = position.m_x;

@@ -10,6 +10,8 @@
 #include "source/mapgraphics/mapcameracontrol.h"
 
 class CGraphicalMap;
+class CGui;
+class CGuiElement;
 
 // Shows the graphical map through its own camera control: each frame the queued input moves the
 // camera, then the map's frame order runs (Update while the device is usable; PrepareRender, begin,
@@ -41,6 +43,15 @@ public:
 
     // The colouring type a key chooses, -1 for other keys.
     static int32_t MapModeForKey(int32_t key);
+    // The GUI drawn over the map (not owned; null: none): the wheel does not zoom over its elements.
+    void SetGui(const CGui* gui) { m_gui = gui; }
+    // Whether a wheel step over the hovered element leaves the map alone: any element but the unit and
+    // combat map panels and their children (by view name).
+    static bool BlocksWheelZoom(const CGuiElement* hovered);
+    // The label mode that goes with a colouring type, as the in-game screen's map mode buttons pair them:
+    // 1 with 0 (clans), 3 with 1 (de jure lieges), 4 with 2 (dynasties), 18 with 3 (player realms); any
+    // other with 4 (the province names).
+    static int32_t LabelModeForColoring(int32_t coloring);
     // A fixed frame time (tests, benchmarks); 0 measures the time between frames.
     void SetFrameSeconds(float seconds) { m_fixedSeconds = seconds; }
 
@@ -63,6 +74,7 @@ private:
     CMapCameraControl m_camera;
     CViewport m_view;
     std::vector<CInputEvent> m_queue;
+    const CGui* m_gui = nullptr;
     float m_fixedSeconds = 0.0f;
     double m_lastFrame = -1.0;
 };

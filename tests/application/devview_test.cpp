@@ -92,6 +92,13 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Errors() const { return ReadFile(m_folder / "stderr.txt"); }
+    // Writes a copy of the world's settings file with one text replaced.
+    void WriteSettings(const std::string& name, const std::string& from, const std::string& to) const {
+        std::string text = ReadFile(m_folder / "settings.txt");
+        const size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        std::ofstream(m_folder / name, std::ios::binary) << text;
+    }
     std::string SystemLog() const { return ReadFile(m_folder / "logs" / "system.log"); }
     fs::path Shot() const { return m_folder / "screenshots" / "devview1.bmp"; }
 
@@ -187,6 +194,37 @@ TEST(DevViewGlTest, ShotShowsTheMapAndF12TheSettingsWindowOverIt) {
     EXPECT_GT(DifferingShare(*map, *over, 330, 130, 500, 225), 0.02) << "the title and the description";
     EXPECT_LT(DifferingShare(*map, *over, 530, 0, 1024, 768), 0.01);
     EXPECT_LT(DifferingShare(*map, *over, 0, 300, 1024, 768), 0.01);
+}
+
+// Each content layer switched off in a settings file: the developer view's picture changes where the
+// layer lies, and only there. Rows: the settings key, the least and the most share of the screen that
+// differs from the picture with every layer on.
+TEST(DevViewGlTest, EachLayerOffInTheSettingsChangesItsOwnPixels) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    struct SLayer {
+        const char* key;
+        double least, most;
+    };
+    // The rivers are a pixel or less wide in the view over the whole map; the sea is a good
+    // part of the screen.
+    const SLayer layers[] = {{"draw_rivers", 0.0001, 0.02}, {"draw_water", 0.1, 1.0}};
+    DevViewRun all("devview_test_gl_layers");
+    ASSERT_EQ(all.Run("", "devview shot=4"), 0) << all.Errors();
+    const std::unique_ptr<CBitmap> full = LoadShot(all.Shot());
+    ASSERT_NE(full, nullptr);
+    for (const SLayer& layer : layers) {
+        DevViewRun off(std::string("devview_test_gl_") + layer.key);
+        off.WriteSettings("layer.txt", std::string(layer.key) + "=yes", std::string(layer.key) + "=no");
+        ASSERT_EQ(off.Run("", "devview shot=4 -settings=layer.txt"), 0) << off.Errors();
+        const std::unique_ptr<CBitmap> without = LoadShot(off.Shot());
+        ASSERT_NE(without, nullptr);
+        const double share = DifferingShare(*full, *without, 0, 0, 1024, 768);
+        EXPECT_GE(share, layer.least) << layer.key;
+        EXPECT_LE(share, layer.most) << layer.key;
+    }
 }
 
 #endif

@@ -182,7 +182,7 @@ TEST_F(SampleDataTest, LuaDefinesSetEveryKeyToItsInitialValue) {
     EXPECT_EQ(NDefines::NProvince::EXTEND_MANUFACTORY_DAYS, 365);
     EXPECT_EQ(NDefines::NNinja::UNDERMINE_HONOR.GetRaw(), 10000);
     EXPECT_EQ(NDefines::NAI::OPTIMAL_VASSALS, 0);
-    EXPECT_EQ(NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE, 0.0f);
+    EXPECT_EQ(NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE, 500.0f);
     for (int row = 0; row < NDefines::INTERACTION_COUNT; ++row) {
         for (int kind = 0; kind < NDefines::COST_KIND_COUNT; ++kind) {
             EXPECT_EQ(NDefines::GetInteractionCost(row, kind).GetRaw(), 0) << row << " " << kind;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/scene.h"
@@ -16,15 +17,18 @@
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/renderresource.h"
+#include "source/map/provincetemplate.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactorobject.h"
 #include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/emfxanimatedactorobject.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/mapcameracontrol.h"
+#include "source/mapgraphics/mapmodesubject.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
 #include "source/mapgraphics/provincemapicons.h"
+#include "source/mapgraphics/rivergeometry.h"
 #include "source/mapgraphics/straits.h"
 #include "tests/mapgraphics/graphicalmaptest.h"
 
@@ -83,6 +87,28 @@ TEST_F(GraphicalMapTest, BuildsOnTheSampleMapWithItsLoadStepsTexturesIconsAndStr
     map.reset();
     EXPECT_EQ(nullptr, CGraphicalMap::GetInstance());
     EXPECT_EQ(nullptr, m_map->GetPlacementStore());
+}
+
+// The sample world's rivers: ten sources and three junction markers (two on the Hino, the second waiting
+// for the first's river, one of type 2 on the Asa) make thirteen rivers in layers 0 to 3, without a ring
+// or a short junction river; a reload traces them again into a new buffer.
+TEST_F(GraphicalMapTest, TheSampleRiversAreTracedInFourLayersAndAgainOnAReload) {
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    CMapRenderer& renderer = map->GetRenderer();
+    std::vector<int32_t> perLayer(4, 0);
+    for (const CRiverSegment& segment : renderer.GetRiverSegments()) {
+        ASSERT_LT(segment.layer, 4);
+        ++perLayer[segment.layer];
+    }
+    EXPECT_EQ(perLayer, (std::vector<int32_t>{10, 1, 1, 1}));
+    EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"Circular river"}));
+    EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"Too small river"}));
+    EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"River bitmap"}));
+    ASSERT_NE(renderer.GetRiverVertexBuffer(), nullptr);
+    map->Reload();
+    EXPECT_EQ(renderer.GetRiverSegments().size(), 13u);
+    EXPECT_NE(renderer.GetRiverVertexBuffer(), nullptr);
+    EXPECT_TRUE(m_fatal.empty());
 }
 
 TEST_F(GraphicalMapTest, StaticObjectsLoadWithTheirBadValuesLoggedAndSkipped) {
@@ -156,8 +182,8 @@ TEST_F(GraphicalMapTest, UpdateQueuesTheStaticObjectsInViewAndWithinTheirCullDis
 TEST_F(GraphicalMapTest, MapModesAndDeviceLossRebuildTheProvinceColours) {
     CGraphicalMap map(*m_graphics, *m_map);
     CMapRenderer& renderer = map.GetRenderer();
-    for (const int32_t mode : {3, 19, 20, -1}) map.SetMapMode(mode);
-    EXPECT_EQ(19, map.GetMapMode());
+    for (const int32_t mode : {3, 19, 20, -1}) map.RefreshProvinceColors(mode);
+    EXPECT_EQ(19, map.GetProvinceColorMode());
 
     Device().LoseDevice();
     EXPECT_FALSE(m_graphics->CheckDevice());
@@ -166,7 +192,7 @@ TEST_F(GraphicalMapTest, MapModesAndDeviceLossRebuildTheProvinceColours) {
     ASSERT_NE(nullptr, map.GetTextures().GetProvinceColorTexture());
     EXPECT_EQ(map.GetTextures().GetProvinceColorTexture(),
               renderer.GetShaderTexture(CMapRenderer::PROVINCE_COLOR_SLOT));
-    EXPECT_EQ(19, map.GetMapMode());
+    EXPECT_EQ(19, map.GetProvinceColorMode());
     EXPECT_TRUE(m_fatal.empty());
 }
 
@@ -240,3 +266,73 @@ TEST_F(GraphicalMapTest, TheSampleToriiGateStandsOnTheLitMap) {
 }
 
 }  // namespace
+
+// The map builds one name per land province in "mapfont" and draws those near the eye with the
+// map-name technique; without a world no province has an owner, so a label mode finds no groups. The
+// same label mode again changes nothing; a refresh of mode 4 stays 4.
+TEST_F(GraphicalMapTest, ProvinceNamesAreBuiltInTheMapFontAndDrawnNearTheEye) {
+    m_graphics->ReadGfx(
+        *TextParser("bitmapfonts = { bitmapfont = { name = \"mapfont\" fontName = \"akitsu_title\" } }\n"));
+    CGraphicalMap map(*m_graphics, *m_map);
+    ASSERT_NE(nullptr, map.GetMapFont());
+    size_t land = 0;
+    for (int32_t id = 1; id < m_map->GetProvinceCount(); ++id) {
+        const CProvinceTemplate* place = m_map->GetProvinceTemplate(id);
+        land += place && place->IsLand() ? 1 : 0;
+    }
+    EXPECT_EQ(land, map.GetProvinceNames().size());
+
+    EXPECT_EQ(4, map.GetMapMode());
+    map.RefreshMapMode();
+    EXPECT_EQ(4, map.GetMapMode());
+    map.SetMapMode(0);
+    map.RefreshMapModeIfCurrent(2);
+    EXPECT_EQ(0, map.GetMapMode());
+    EXPECT_TRUE(map.GetGroupLabels().empty());
+
+    const float saved = NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE;
+    CViewport view(1024, 768);
+    CMapCameraControl camera(m_graphics.get(), nullptr);
+    map.SetCamera(&camera);
+    auto namesDrawn = [&](float distance) {
+        NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = distance;
+        camera.JumpTo(CVector3(300.0f, 150.0f, 200.0f));
+        view.CopyCameraState(camera.GetCamera());
+        view.GetCamera().UpdateViewProjection();
+        view.GetCamera().UpdateFrustum();
+        view.UpdateFrustum();
+        Device().ClearDraws();
+        map.Render(view);
+        size_t count = 0;
+        for (const platform::SRecordedDraw& draw : Device().GetDraws())
+            count += draw.technique == "mapname" ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(0u, namesDrawn(0.0f));
+    const size_t near = namesDrawn(150.0f);
+    EXPECT_GT(near, 0u);
+    EXPECT_LT(near, land);
+    EXPECT_GE(namesDrawn(2000.0f), near);
+    NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = saved;
+    map.SetCamera(nullptr);
+}
+
+// The subject set on the map colours the provinces of colouring type 18 from the next refresh on; once
+// taken away, type 18 asks nobody.
+TEST_F(GraphicalMapTest, TheMapModeSubjectColoursTypeEighteen) {
+    struct SCountingSubject : CMapModeSubject {
+        void ColorProvince(const CProvince&, uint8_t* bgr) override {
+            bgr[0] = bgr[1] = bgr[2] = 200;
+            ++calls;
+        }
+        int32_t calls = 0;
+    } subject;
+    CGraphicalMap map(*m_graphics, *m_map);
+    map.SetMapModeSubject(&subject);
+    EXPECT_TRUE(map.RefreshProvinceColors(18));
+    const int32_t calls = subject.calls;
+    EXPECT_GT(calls, 0);
+    map.SetMapModeSubject(nullptr);
+    EXPECT_TRUE(map.RefreshProvinceColors(18));
+    EXPECT_EQ(calls, subject.calls);
+}

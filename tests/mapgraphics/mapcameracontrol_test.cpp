@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/gamesettings.h"
 #include "source/map/map.h"
 #include "tests/map/mapfolder.h"
 
@@ -345,4 +346,71 @@ TEST_F(MapCameraControlTest, ControlRotatesWithTheCursor) {
     EXPECT_NEAR(0.1f, camera.GetYaw(), 1e-5f);
     EXPECT_NEAR(0.55f, camera.GetPitch(), 1e-5f);
     EXPECT_FLOAT_EQ(camera.GetYaw(), camera.GetTargetYaw());
+}
+
+// The settings' scroll_speed and zoom_speed are read each frame: a change shows in the next frame.
+TEST_F(MapCameraControlTest, ScrollAndZoomSpeedsComeFromTheSettingsEachFrame) {
+    CGameSettings* settings = CGameSettings::GetInstance();
+    const float scroll = settings->GetScrollSpeed(), zoom = settings->GetZoomSpeed();
+    struct SCase {
+        float scrollSpeed, zoomSpeed;
+        float dx;    // left edge, 0.1 seconds at height 100: speed x 0.25
+        float rise;  // one wheel step out, 0.01 seconds: speed x 0.5
+    };
+    const SCase cases[] = {{50.0f, 50.0f, -12.5f, 25.0f}, {100.0f, 20.0f, -25.0f, 10.0f}};
+    CMapCameraControl camera(nullptr, nullptr);
+    for (const SCase& c : cases) {
+        settings->SetScrollSpeed(c.scrollSpeed);
+        settings->SetZoomSpeed(c.zoomSpeed);
+        AtRest(camera, 100.0f);
+        SMapCameraInput edge = Centred();
+        edge.mouseX = 3;
+        CVector3 before = camera.GetTargetPosition();
+        camera.UpdateMapCamera(edge, 0.1f);
+        EXPECT_NEAR(c.dx, camera.GetTargetPosition().x - before.x, 1e-3f) << c.scrollSpeed;
+
+        AtRest(camera, 500.0f);
+        SMapCameraInput out = Centred();
+        out.wheelQueued = true;
+        out.wheel = -120;
+        before = camera.GetTargetPosition();
+        camera.UpdateMapCamera(out, 0.01f);
+        EXPECT_NEAR(c.rise, camera.GetTargetPosition().y - before.y, 1e-3f) << c.zoomSpeed;
+    }
+    settings->SetScrollSpeed(scroll);
+    settings->SetZoomSpeed(zoom);
+}
+
+// Every yaw stays within -pi..pi however far the cursor turns it in one frame, and a target many turns
+// away is still reached the short way.
+TEST_F(MapCameraControlTest, TheYawIsWrappedOneWayWhateverTheTurn) {
+    const float PI = 3.14159265f;
+    struct SCase {
+        float angle, wrapped;
+    };
+    const SCase cases[] = {{0.5f, 0.5f},
+                           {PI, PI},
+                           {-PI, -PI},
+                           {4.0f, 4.0f - 2 * PI},
+                           {-4.0f, 2 * PI - 4.0f},
+                           {15.0f, 15.0f - 4 * PI},
+                           {-15.0f, 4 * PI - 15.0f},
+                           {6.0f + 4 * PI, 6.0f - 2 * PI}};
+    for (const SCase& c : cases)
+        EXPECT_NEAR(c.wrapped, CMapCameraControl::WrapAngle(c.angle), 1e-4f) << c.angle;
+
+    CMapCameraControl camera(nullptr, nullptr);
+    AtRest(camera, 500.0f);
+    SMapCameraInput input = Centred();
+    input.control = true;
+    camera.UpdateMapCamera(input, 0.01f);
+    input.mouseX -= 3000;  // 15 radians the other way
+    camera.UpdateMapCamera(input, 0.01f);
+    EXPECT_NEAR(4 * PI - 15.0f, camera.GetYaw(), 1e-3f);
+    EXPECT_FLOAT_EQ(camera.GetYaw(), camera.GetTargetYaw());
+
+    AtRest(camera, 500.0f);
+    camera.SetTargetAngles(0.5f, 6.0f + 4 * PI);
+    camera.UpdateMapCamera(Centred(), 0.01f);
+    EXPECT_NEAR(-0.05f, camera.GetYaw(), 1e-5f);
 }

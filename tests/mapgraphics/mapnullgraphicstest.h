@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/graphics/camera.h"
+#include "brennagardlib/graphics/vector3.h"
+#include "brennagardlib/graphics/viewport.h"
 #include "source/mapgraphics/mapfatal.h"
 #include "tests/graphics/nullgraphics.h"
 
@@ -33,6 +37,17 @@ protected:
         std::filesystem::current_path(m_previousDir);
         NullGraphicsTest::TearDown();
         CSystem::ReleaseInstance();
+    }
+    // A 640 x 480 view looking straight down from the height onto (x, z), north up.
+    static std::unique_ptr<CViewport> MakeTopView(float x, float height, float z) {
+        auto view = std::make_unique<CViewport>(640, 480);
+        CCamera& camera = view->GetCamera();
+        camera.SetEye(CVector3(x, height, z));
+        camera.SetTarget(CVector3(x, 0.0f, z));
+        camera.SetUp(CVector3(0.0f, 0.0f, 1.0f));
+        camera.UpdateViewProjection();
+        camera.UpdateFrustum();
+        return view;
     }
     static CMapRenderingOptions& Options() { return CGameSettings::GetInstance()->GetMapRenderingOptions(); }
 

@@ -178,7 +178,10 @@ TEST_F(MapRendererTest, PassOrderFollowsTheMapModeAndTheOptions) {
         m_renderer->Render(*view);
         const std::vector<platform::SRecordedDraw>& draws = Device().GetDraws();
         const size_t terrainDraws = c.terrainPass < 0 ? 0 : 1;
-        ASSERT_EQ(draws.size(), terrainDraws + 1) << c.mapMode;
+        // The water plane follows the terrain (no borders or rivers here) under the same switch.
+        const size_t waterDraws = c.allOff ? 0 : 1;
+        ASSERT_EQ(draws.size(), terrainDraws + waterDraws + 1) << c.mapMode;
+        if (waterDraws) EXPECT_EQ(draws[terrainDraws].technique, "Water");
         if (terrainDraws) {
             EXPECT_EQ(draws[0].effect, terrain);
             EXPECT_EQ(static_cast<int32_t>(draws[0].pass), c.terrainPass);
@@ -239,7 +242,9 @@ TEST_F(MapRendererTest, UnderwaterImageIsDrawnBeforeTheSceneWithTheSurroundButNo
             EXPECT_TRUE(Device().GetDraws().empty());
             EXPECT_EQ(m_renderer->GetUnderwaterTexture(), nullptr);
             m_renderer->Render(*view);
-            ASSERT_EQ(Device().GetDraws().size(), 1u);
+            // The terrain and the water plane.
+            ASSERT_EQ(Device().GetDraws().size(), 2u);
+            EXPECT_EQ(Device().GetDraws()[1].technique, "Water");
             EXPECT_EQ(Device().GetDraws()[0].declaration,
                       m_renderer->GetDeclaration(CMapRenderer::DECL_BASE_NO_VERTEX_TEXTURE));
             continue;

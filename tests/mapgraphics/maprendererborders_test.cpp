@@ -53,16 +53,7 @@ protected:
         m_renderer->SetSelectedProvinceSource([this] { return m_selected; });
         m_renderer->Load();
     }
-    std::unique_ptr<CViewport> MakeView(float eyeX = 64.0f) {
-        auto view = std::make_unique<CViewport>(640, 480);
-        CCamera& camera = view->GetCamera();
-        camera.SetEye(CVector3(eyeX, 500.0f, 64.0f));
-        camera.SetTarget(CVector3(eyeX, 0.0f, 64.0f));
-        camera.SetUp(CVector3(0.0f, 0.0f, 1.0f));
-        camera.UpdateViewProjection();
-        camera.UpdateFrustum();
-        return view;
-    }
+    std::unique_ptr<CViewport> MakeView(float eyeX = 64.0f) { return MakeTopView(eyeX, 500.0f, 64.0f); }
     // The pairs of each kind list; fails when a line is listed twice.
     std::vector<CPairs> Classify(const CViewport& view) {
         std::vector<const CBorderLine*> lists[CMapRenderer::BORDER_KINDS];

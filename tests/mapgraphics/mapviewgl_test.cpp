@@ -1,7 +1,8 @@
 // The sample map on OpenGL (a virtual display under xvfb-run), checked through screenshots of the back
-// buffer: the terrain at several levels of detail, the province colours of a colouring type above 0, and
-// the same picture after a device reset. Skipped without a display; under the xvfb-run test
-// (BRENNAGARD_REQUIRE_GL set) a device that cannot be made fails instead.
+// buffer: the terrain at several levels of detail, the province colours of a colouring type above 0, the
+// same picture after a device reset, and each content layer (rivers, water, sky) on and off. Skipped
+// without a display; under the xvfb-run test (BRENNAGARD_REQUIRE_GL set) a device that cannot be made
+// fails instead.
 #include <gtest/gtest.h>
 
 #ifdef BRENNAGARD_WITH_OPENGL
@@ -19,9 +20,11 @@
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderdevice.h"
@@ -114,13 +117,21 @@ protected:
             if (required) FAIL() << "no OpenGL device";
             GTEST_SKIP() << "no OpenGL 3.3 core device on this display";
         }
+        // The sample world's tree types, so that the forest layer is drawn.
+        m_graphics->ReadGfxFile("interface/sample_trees.gfx");
+        for (const char* tree : {"mapobject_1", "mapobject_2"})
+            if (CGfxType* type = m_graphics->FindObjectType(tree)) type->LoadIfPhase(*m_graphics, 3);
+        MakeMap();
+    }
+    // The graphical map and the view state over the strait: near patches in fine detail, far ones coarse.
+    void MakeMap() {
+        m_state.reset();
         m_map = std::make_unique<CGraphicalMap>(*m_graphics, *m_world);
         m_map->LoadProvincePositions();
         ASSERT_EQ(7, m_map->GetStraits().GetBandCount());
         m_state = std::make_unique<CMapViewState>(*m_graphics, *m_map);
         m_state->SetFrameSeconds(1.0f / 60.0f);
         m_state->Init();
-        // A view over the strait: near patches in fine detail, far ones coarse.
         m_state->GetCameraControl().JumpTo(CVector3(248.0f, 260.0f, 168.0f));
     }
     void TearDown() override {
@@ -180,7 +191,8 @@ TEST_F(MapViewGlTest, SampleMapShowsTerrainAndProvinceColoursAndSurvivesAReset) 
     // Colouring type 3 changes the land.
     state.QueueInputEvent(CInputEvent(CKeyInput('3', CKeyInput::MESSAGE_KEY_DOWN)));
     const std::unique_ptr<CBitmap> coloured = Shot(state, graphics);
-    ASSERT_EQ(3, map.GetMapMode());
+    ASSERT_EQ(3, map.GetProvinceColorMode());
+    ASSERT_EQ(1, map.GetMapMode());
     EXPECT_GT(DifferingPixels(*plain, *coloured, 0, 0, kWidth, kHeight), kWidth * kHeight / 100);
 
     // A reset drops and restores the device's resources; the next frame is the same picture.
@@ -233,6 +245,64 @@ TEST_F(MapViewGlTest, TheStraitShowsBetweenItsCrossingPoints) {
     EXPECT_GT(DifferingPixels(*with, *without, x - 32, y - 32, x + 32, y + 32), 64) << x << "," << y;
     // Far from the strait nothing changes.
     EXPECT_EQ(0, DifferingPixels(*with, *without, 0, 0, kWidth / 8, kHeight / 8));
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The forest layer: trees stand where the tree bitmap puts them and go with draw_trees off; the pixels
+// they change are the trees' greens over the terrain.
+TEST_F(MapViewGlTest, TheForestLayerShowsTreesAndGoesWithTheOptionOff) {
+    m_state->GetCameraControl().JumpTo(CVector3(330.0f, 300.0f, 170.0f));
+    Options().SetOption(CMapRenderingOptions::DRAW_TREES, true);
+    const std::unique_ptr<CBitmap> with = TakeShot();
+    Options().SetOption(CMapRenderingOptions::DRAW_TREES, false);
+    const std::unique_ptr<CBitmap> without = TakeShot();
+    ASSERT_TRUE(with && without);
+    const int32_t changed = DifferingPixels(*with, *without, 0, 0, kWidth, kHeight);
+    EXPECT_GT(changed, kWidth * kHeight / 100);
+    int32_t green = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint8_t* p = Pixel(*with, x, y);
+            const uint8_t* q = Pixel(*without, x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 24) continue;
+            green += p[1] > p[0] && p[1] > p[2] ? 1 : 0;  // blue, green, red in the shot
+        }
+    }
+    EXPECT_GT(green, changed * 9 / 10);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// Province names lie on the land near the eye: around the middle of a name in view the pixels change
+// when the name distance hides the names.
+TEST_F(MapViewGlTest, ProvinceNamesShowNearTheEye) {
+    // The sample world's map font, then the map again with its names.
+    ASSERT_TRUE(m_graphics->ReadGfxFile("interface/mapfont.gfx"));
+    MakeMap();
+    ASSERT_FALSE(m_map->GetProvinceNames().empty());
+    const float saved = NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE;
+    NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 500.0f;
+    const std::unique_ptr<CBitmap> with = TakeShot();
+    // The middle of the first name whose box projects well inside the screen.
+    const float* m = m_state->GetView().GetCamera().GetViewProjection().Data();
+    int32_t x = -1, y = -1;
+    for (const CMapName& name : m_map->GetProvinceNames()) {
+        const float point[4] = {(name.m_box[0] + name.m_box[3]) / 2.0f, name.m_box[4],
+                                (name.m_box[2] + name.m_box[5]) / 2.0f, 1.0f};
+        float clip[4] = {};
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) clip[c] += point[r] * m[r * 4 + c];
+        if (clip[3] <= 0.0f) continue;
+        x = static_cast<int32_t>((clip[0] / clip[3] + 1.0f) * 0.5f * kWidth);
+        y = static_cast<int32_t>((1.0f - clip[1] / clip[3]) * 0.5f * kHeight);
+        if (x >= 64 && x < kWidth - 64 && y >= 64 && y < kHeight - 64) break;
+        x = -1;
+    }
+    ASSERT_GE(x, 0);
+    NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 0.0f;
+    const std::unique_ptr<CBitmap> without = TakeShot();
+    NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = saved;
+    ASSERT_TRUE(with && without);
+    EXPECT_GT(DifferingPixels(*with, *without, x - 48, y - 24, x + 48, y + 24), 16) << x << "," << y;
     EXPECT_TRUE(m_fatal.empty());
 }
 
@@ -293,6 +363,70 @@ TEST_F(MapViewGlTest, TheWholeMapTellsSeaPlainsForestHillsAndMountainsApart) {
                                      std::abs(colours[a][2] - colours[b][2]);
             EXPECT_GT(distance, 40) << kinds[a] << " and " << kinds[b];
         }
+    }
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// Each content layer of the map rendering options, drawn with every layer on, against the same view with
+// that layer off: the layer's own pixels must change. Rows: the layer, the view (eye and pitch from the
+// vertical; yaw 0 looks toward growing z) and the screen box where the layer lies, with the least and the
+// most of its pixels that may differ (a layer drawn over everything fails as well as one drawn nowhere).
+TEST_F(MapViewGlTest, EachLayerChangesItsOwnPixels) {
+    struct SLayer {
+        const char* name;
+        int32_t option;
+        CVector3 eye;
+        float pitch;
+        int32_t box[4];            // x0, y0, x1, y1
+        int32_t minimum, maximum;  // differing pixels in the box
+    };
+    const SLayer layers[] = {
+        // The Hino and Kiri rivers and their junction layers, seen from above.
+        {"rivers",
+         CMapRenderingOptions::DRAW_RIVERS,
+         CVector3(440.0f, 220.0f, 40.0f),
+         0.3f,
+         {0, 0, kWidth, kHeight},
+         400,
+         kWidth * kHeight / 20},
+        // The sea off the western coast.
+        {"water",
+         CMapRenderingOptions::DRAW_WATER,
+         CVector3(120.0f, 260.0f, 40.0f),
+         0.3f,
+         {0, 0, kWidth, kHeight},
+         kWidth * kHeight / 10,
+         kWidth * kHeight},
+        // Looking across the map at the horizon: the upper screen is sky.
+        {"sky",
+         CMapRenderingOptions::DRAW_SKY,
+         CVector3(384.0f, 90.0f, 100.0f),
+         1.45f,
+         {0, 0, kWidth, kHeight / 8},
+         kWidth * kHeight / 8 * 9 / 10,
+         kWidth * kHeight},
+    };
+    for (int32_t option = 0; option < CMapRenderingOptions::OPTION_COUNT; ++option)
+        Options().SetOption(option, option != CMapRenderingOptions::LEGACY_MODE &&
+                                        option != CMapRenderingOptions::DRAW_POSTFX &&
+                                        option != CMapRenderingOptions::DRAW_BLOOM);
+    CMapCameraControl& camera = m_state->GetCameraControl();
+    for (const SLayer& layer : layers) {
+        camera.SetPosition(layer.eye);
+        camera.SetTargetPosition(layer.eye);
+        camera.SetAngles(layer.pitch, 0.0f);
+        camera.SetTargetAngles(layer.pitch, 0.0f);
+        camera.Clamp();
+        camera.ApplyToCamera();
+        const std::unique_ptr<CBitmap> on = TakeShot();
+        Options().SetOption(layer.option, false);
+        const std::unique_ptr<CBitmap> off = TakeShot();
+        Options().SetOption(layer.option, true);
+        ASSERT_TRUE(on && off);
+        const int32_t* b = layer.box;
+        const int32_t differing = DifferingPixels(*on, *off, b[0], b[1], b[2], b[3]);
+        EXPECT_GE(differing, layer.minimum) << layer.name;
+        EXPECT_LE(differing, layer.maximum) << layer.name;
     }
     EXPECT_TRUE(m_fatal.empty());
 }

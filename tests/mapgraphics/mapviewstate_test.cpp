@@ -12,6 +12,7 @@
 #include "brennagardlib/core/keyinput.h"
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/guielement.h"
 #include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/renderresource.h"
 #include "source/mapgraphics/graphicalmap.h"
@@ -31,6 +32,32 @@ TEST(MapViewStateKeysTest, DigitsAndFunctionKeysChooseTheColouringTypes) {
     for (const auto& c : cases) EXPECT_EQ(c.mode, CMapViewState::MapModeForKey(c.key)) << c.key;
 }
 
+// A GUI element of a view name and nothing else.
+class CNamedElement : public CGuiElement {
+public:
+    explicit CNamedElement(const std::string& view) : CGuiElement(nullptr, nullptr) { SetViewName(view); }
+    void HandleInput(CInputEvent&, CMouseDevice*) override {}
+    void Update(CMouseDevice*) override {}
+    void Show() override {}
+    void Hide() override {}
+};
+
+TEST(MapViewStateWheelTest, OnlyTheUnitAndCombatMapPanelsLetTheWheelZoom) {
+    EXPECT_FALSE(CMapViewState::BlocksWheelZoom(nullptr));
+    const struct {
+        const char* view;
+        bool blocks;
+    } cases[] = {{"unit_mapicon", false},
+                 {"combat_mapicon", false},
+                 {"", true},
+                 {"sample_settings", true},
+                 {"unit_mapicon_x", true}};
+    for (const auto& c : cases) {
+        const CNamedElement element(c.view);
+        EXPECT_EQ(c.blocks, CMapViewState::BlocksWheelZoom(&element)) << c.view;
+    }
+}
+
 TEST_F(MapViewStateTest, FramesRunTheMapsOrderAndSurviveALostDevice) {
     CGraphicalMap map(*m_graphics, *m_map);
     map.LoadProvincePositions();
@@ -48,7 +75,8 @@ TEST_F(MapViewStateTest, FramesRunTheMapsOrderAndSurviveALostDevice) {
         const int32_t frames = m_graphics->GetFrameCount();
         Device().ClearDraws();
         state.Update(true);
-        EXPECT_EQ(5, map.GetMapMode());
+        EXPECT_EQ(5, map.GetProvinceColorMode());
+        EXPECT_EQ(4, map.GetMapMode());
         EXPECT_EQ(frames + 1, m_graphics->GetFrameCount());
         const size_t draws = Device().GetDraws().size();
         EXPECT_GT(draws, 0u);
@@ -70,8 +98,8 @@ TEST_F(MapViewStateTest, FramesRunTheMapsOrderAndSurviveALostDevice) {
     EXPECT_EQ(nullptr, map.GetCamera());
 }
 
-// A frame draws the terrain, then the strait, then the post-processing of draw_postfx and draw_bloom:
-// the frame copy comes after every map draw and the restore pass is the frame's last draw.
+// A frame draws the terrain, then the strait, the sky, then the post-processing of draw_postfx and
+// draw_bloom: the frame copy comes after every map draw and the restore pass is the frame's last draw.
 TEST_F(MapViewStateTest, PostProcessingEndsTheFrameUnderItsTwoSwitches) {
     CMapRenderingOptions& options = CGameSettings::GetInstance()->GetMapRenderingOptions();
     const CMapRenderingOptions saved = options;
@@ -85,10 +113,10 @@ TEST_F(MapViewStateTest, PostProcessingEndsTheFrameUnderItsTwoSwitches) {
         bool postfx, bloom;
         std::vector<std::string> after;  // the techniques after the strait's draw
     };
-    const SCase cases[] = {{true, true, {"Downsample", "Bloom", "RestoreSceneBloom"}},
-                           {true, false, {"RestoreScene"}},
-                           {false, true, {}},
-                           {true, true, {"Downsample", "Bloom", "RestoreSceneBloom"}}};
+    const SCase cases[] = {{true, true, {"Sky", "Downsample", "Bloom", "RestoreSceneBloom"}},
+                           {true, false, {"Sky", "RestoreScene"}},
+                           {false, true, {"Sky"}},
+                           {true, true, {"Sky", "Downsample", "Bloom", "RestoreSceneBloom"}}};
     for (const SCase& c : cases) {
         options.SetOption(CMapRenderingOptions::DRAW_POSTFX, c.postfx);
         options.SetOption(CMapRenderingOptions::DRAW_BLOOM, c.bloom);
@@ -104,7 +132,7 @@ TEST_F(MapViewStateTest, PostProcessingEndsTheFrameUnderItsTwoSwitches) {
         const size_t copies = c.postfx ? 1 : 0;
         ASSERT_EQ(copies, Device().GetStretches().size()) << c.postfx << c.bloom;
         if (copies) {
-            EXPECT_EQ(static_cast<size_t>(strait - techniques.begin() + 1),
+            EXPECT_EQ(static_cast<size_t>(strait - techniques.begin() + 2),
                       Device().GetStretches()[0].drawsBefore);
         }
     }
@@ -115,3 +143,11 @@ TEST_F(MapViewStateTest, PostProcessingEndsTheFrameUnderItsTwoSwitches) {
 }
 
 }  // namespace
+
+// The colouring keys pair their label modes as the in-game screen's map mode buttons do.
+TEST(MapViewStateLabelModeTest, ColouringTypesPairTheirLabelModes) {
+    const int32_t pairs[][2] = {{0, 4}, {1, 0}, {2, 4}, {3, 1},  {4, 2},
+                                {5, 4}, {6, 4}, {7, 4}, {18, 3}, {19, 4}};
+    for (const auto& pair : pairs)
+        EXPECT_EQ(pair[1], CMapViewState::LabelModeForColoring(pair[0])) << pair[0];
+}

@@ -67,6 +67,11 @@ public:
     void RemoveHumanStatus(CCharacter*) override {}
     void TransferPlayer(CCharacter*, CCharacter*) override {}
     std::string GetPlayerNameOf(const CCharacter*) const override { return "player"; }
+    // The local player is the one player record, named "player".
+    bool FindPlayerName(const CCharacter* character, std::string& name) const override {
+        name = character && character == m_localPlayer ? "player" : "";
+        return !name.empty();
+    }
     void AddLocalPlayerArmy(CUnit* unit) override { m_localArmies.insert(unit); }
     void RemoveLocalPlayerArmy(CUnit* unit) override { m_localArmies.erase(unit); }
 

@@ -15,6 +15,8 @@
 @parameter vec3 vLightDir
 @parameter float vHeightScale
 @parameter float vUseMultisample
+@parameter float vTime
+@parameter vec2 vHalfPixelOffset
 @parameter vec4 vSnap
 @parameter vec4 QuadOffset_Scale_IsDetail
 // The device binds the first eight samplers declared: those the passes read come first, the atlas normals
@@ -197,13 +199,45 @@ void main() { outColor = vec4(0.1, 0.1, 0.1, 0.8); }
 @technique Water
 @pass
 @state ALPHABLENDENABLE 1
+@state ZENABLE 1
+@state ZWRITEENABLE 1
+@state ZFUNC 4
 @vertex
-void main() { vMapUV = inPosition.xy; vHeight = 19.0; vShade = 1.0; gl_Position = ViewProjectionMatrix * vec4(inPosition.x, 19.0, inPosition.y, 1.0); }
+void main() {
+    vMapUV = inPosition.xy / vec2(textureSize(tex0, 0));
+    vHeight = SEA_LEVEL;
+    vShade = 1.0;
+    gl_Position = ViewProjectionMatrix * vec4(inPosition.x, SEA_LEVEL, inPosition.y, 1.0);
+}
 @fragment
-void main() { outColor = vec4(0.1, 0.25, 0.45, 0.75); }
+// The water plane over the sea and the lake: the water colour map, darkened by two ripples of the water
+// normal map drifting with the time (vTime).
+void main() {
+    vec2 world = vMapUV * vec2(textureSize(tex0, 0));
+    float drift = vTime * 0.02;
+    float ripple = texture(tex1, world / 32.0 + vec2(drift, 0.0)).g + texture(tex1, world / 57.0 - vec2(0.0, drift)).r;
+    vec3 colour = texture(tex3, FileUV(clamp(vMapUV, 0.0, 1.0))).rgb * (0.75 + 0.2 * ripple);
+    outColor = vec4(mix(colour, vec3(0.08, 0.2, 0.42), 0.35), 0.7);
+}
 @technique Sky
 @pass
+@state ALPHABLENDENABLE 0
+@state ZENABLE 1
+@state ZWRITEENABLE 0
+@state ZFUNC 4
 @vertex
-void main() { vMapUV = inPosition.xy; vHeight = 0.0; vShade = 1.0; gl_Position = vec4(inPosition.xy, 0.999, 1.0); }
+void main() {
+    vMapUV = inPosition.xy;
+    vHeight = 0.0;
+    vShade = 1.0;
+    gl_Position = vec4(inPosition.xy, 1.0, 1.0);
+}
 @fragment
-void main() { outColor = vec4(0.55, 0.65, 0.8, 1.0); }
+// The sky behind the map: from a pale haze at the horizon to blue overhead, by the height of the view ray
+// through the pixel.
+void main() {
+    vec4 far = InvViewProjMatrix * vec4(vMapUV, 1.0, 1.0);
+    vec3 ray = normalize(far.xyz / far.w - vCamPos);
+    float up = clamp(ray.y * 2.0 + 0.35, 0.0, 1.0);
+    outColor = vec4(mix(vec3(0.78, 0.84, 0.9), vec3(0.3, 0.5, 0.82), up), 1.0);
+}

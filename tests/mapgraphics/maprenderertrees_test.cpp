@@ -1,0 +1,214 @@
+// The map renderer's trees on the sample map and the null device: the forest built at load and painted
+// into the terrain grid, the tree types bound to "mapobject_" meshes, and the instanced tree pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/maprenderingoptions.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
+#include "brennagardlib/graphics/camera.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/vector3.h"
+#include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/graphics/xfilereader.h"
+#include "brennagardlib/platform/nullrenderdevice.h"
+#include "brennagardlib/platform/renderresource.h"
+#include "source/map/terraindefinition.h"
+#include "source/mapgraphics/forestgeometry.h"
+#include "source/mapgraphics/forestsource.h"
+#include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/maprenderer.h"
+#include "source/mapgraphics/treemesh.h"
+#include "tests/mapgraphics/graphicalmaptest.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr float FAR_AWAY = 3.4028235e38f;
+
+class MapRendererTreesTest : public GraphicalMapTestBase {
+protected:
+    void TearDown() override {
+        Options().SetOption(CMapRenderingOptions::DRAW_TREES, m_drawTrees);
+        GraphicalMapTestBase::TearDown();
+    }
+    static CMapRenderingOptions& Options() { return CGameSettings::GetInstance()->GetMapRenderingOptions(); }
+    void ReadTreeTypes() {
+        m_graphics->ReadGfxFile("interface/sample_trees.gfx");
+        for (const char* name : {"mapobject_1", "mapobject_2"}) {
+            CGfxType* type = m_graphics->FindObjectType(name);
+            ASSERT_NE(type, nullptr) << name;
+            type->LoadIfPhase(*m_graphics, 3);
+        }
+    }
+    int32_t CountForestPixels() const {
+        const CTerrainDefinition* forest = FindForestDefinition(*m_map);
+        int32_t count = 0;
+        for (int32_t y = 0; y < m_map->GetBitmapHeight(); ++y)
+            for (int32_t x = 0; x < m_map->GetBitmapWidth(); ++x)
+                count += m_map->GetTerrainDefinitionAt(CPoint(x, y)) == forest ? 1 : 0;
+        return count;
+    }
+    // A view looking steeply down on the map from above the point.
+    static std::unique_ptr<CViewport> MakeView(float x, float z) {
+        auto view = std::make_unique<CViewport>(1024, 768);
+        CCamera& camera = view->GetCamera();
+        camera.SetEye(CVector3(x, 300.0f, z));
+        camera.SetTarget(CVector3(x, 0.0f, z + 150.0f));
+        camera.SetUp(CVector3(0.0f, 1.0f, 0.0f));
+        camera.UpdateViewProjection();
+        camera.UpdateFrustum();
+        return view;
+    }
+    bool m_drawTrees = Options().IsOptionOn(CMapRenderingOptions::DRAW_TREES);
+
+    std::vector<SRecordedDraw> TreeDraws() const {
+        std::vector<SRecordedDraw> draws;
+        for (const SRecordedDraw& draw : Device().GetDraws())
+            if (draw.technique == "Tree") draws.push_back(draw);
+        return draws;
+    }
+};
+
+TEST_F(MapRendererTreesTest, TheSampleForestIsBuiltPaintedIntoTheTerrainAndBoundToItsMeshes) {
+    ReadTreeTypes();
+    const int32_t forestBefore = CountForestPixels();
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    ASSERT_TRUE(m_fatal.empty());
+    const CMapRenderer& renderer = map->GetRenderer();
+    const CForestGeometry* forest = renderer.GetForest();
+    ASSERT_NE(forest, nullptr);
+    ASSERT_GT(forest->GetTreeCount(), 1000u);
+    // One buffer per batch, in the batches' order, each holding its instances.
+    const std::vector<CTreeInstanceBuffer>& buffers = renderer.GetTreeBuffers();
+    ASSERT_EQ(buffers.size(), forest->GetBatches().size());
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        const CTreeBatch& batch = forest->GetBatches()[i];
+        ASSERT_NE(buffers[i].buffer, nullptr);
+        EXPECT_EQ(buffers[i].count, batch.instances.size());
+        EXPECT_EQ(buffers[i].type, batch.type);
+        EXPECT_EQ(buffers[i].cell, batch.cell);
+        EXPECT_EQ(buffers[i].buffer->GetDesc().width, batch.instances.size() * 24u);
+    }
+    EXPECT_EQ(1,
+              CountLines(LOGCAT_GRAPHICS, {"Forest: " + std::to_string(forest->GetTreeCount()) + " trees"}));
+    // Painting the trees' footprints makes the forest grow into the blocks the bitmap marked.
+    EXPECT_GT(CountForestPixels(), forestBefore);
+    // Tree type t draws "mapobject_<t + 1>": one mesh level, both coordinate sets, its texture.
+    for (int32_t t : {0, 1}) {
+        const STreeObjectType* type = renderer.GetTreeType(t);
+        ASSERT_NE(type, nullptr) << t;
+        EXPECT_EQ(type->name, "mapobject_" + std::to_string(t + 1));
+        ASSERT_EQ(type->meshes.size(), 1u);
+        EXPECT_GT(type->meshes[0]->GetTriangleCount(), 0u);
+        EXPECT_NE(type->meshes[0]->GetTexture(0), nullptr);
+        EXPECT_EQ(type->switchDistance, FAR_AWAY);
+    }
+    EXPECT_EQ(renderer.GetTreeType(2), nullptr);
+    EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"failed to load"}));
+}
+
+TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInMapModeZeroOnly) {
+    ReadTreeTypes();
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    CMapRenderer& renderer = map->GetRenderer();
+    const std::vector<CTreeInstanceBuffer>& buffers = renderer.GetTreeBuffers();
+    // The eye stands inside cell (row 3, column 3) of 96 x 48 cells.
+    const std::unique_ptr<CViewport> view = MakeView(330.0f, 160.0f);
+    float distances[64];
+    renderer.ComputeCellDistances(view->GetCamera(), distances);
+    EXPECT_EQ(distances[3 * 8 + 3], 0.0f);
+    size_t visible = 0;
+    for (const CTreeInstanceBuffer& buffer : buffers) visible += distances[buffer.cell] != FAR_AWAY ? 1 : 0;
+    ASSERT_GT(visible, 0u);
+    ASSERT_LT(visible, buffers.size());
+
+    Device().ClearDraws();
+    renderer.Render(*view);
+    const std::vector<SRecordedDraw> draws = TreeDraws();
+    ASSERT_EQ(draws.size(), visible);
+    int32_t lastType = -1;
+    float lastDistance = 0.0f;
+    for (const SRecordedDraw& draw : draws) {
+        const auto found =
+            std::find_if(buffers.begin(), buffers.end(),
+                         [&draw](const CTreeInstanceBuffer& b) { return b.buffer == draw.streams[2]; });
+        ASSERT_NE(found, buffers.end());
+        EXPECT_EQ(draw.instanceCount, found->count);
+        EXPECT_EQ(draw.streamFrequencies[0], STREAMSOURCE_INDEXEDDATA | found->count);
+        EXPECT_EQ(draw.streamFrequencies[1], STREAMSOURCE_INDEXEDDATA | found->count);
+        EXPECT_EQ(draw.streamFrequencies[2], STREAMSOURCE_INSTANCEDATA | 1u);
+        EXPECT_EQ(draw.declaration, renderer.GetDeclaration(CMapRenderer::DECL_TREE));
+        const CTreeMesh& mesh = *renderer.GetTreeType(found->type)->meshes[0];
+        EXPECT_EQ(draw.vertexCount, mesh.GetVertexCount());
+        EXPECT_EQ(draw.primitiveCount, mesh.GetTriangleCount());
+        // By type, then by distance: the eye's own cell (0) leads its type.
+        const float distance = distances[found->cell];
+        if (found->type == lastType)
+            EXPECT_GE(distance, lastDistance);
+        else
+            EXPECT_GT(found->type, lastType);
+        if (found->type != lastType && found->cell == 3 * 8 + 3) EXPECT_EQ(distance, 0.0f);
+        lastType = found->type;
+        lastDistance = distance;
+    }
+    // The frequencies are back to ordinary streams after the pass.
+    for (uint32_t stream = 0; stream < 3; ++stream) EXPECT_EQ(Device().GetStreamSourceFreq(stream), 1u);
+
+    // No trees with the option off or in any other map mode.
+    Options().SetOption(CMapRenderingOptions::DRAW_TREES, false);
+    Device().ClearDraws();
+    renderer.Render(*view);
+    EXPECT_TRUE(TreeDraws().empty());
+    Options().SetOption(CMapRenderingOptions::DRAW_TREES, true);
+    map->SetMapMode(1);
+    Device().ClearDraws();
+    renderer.Render(*view);
+    EXPECT_TRUE(TreeDraws().empty());
+}
+
+TEST_F(MapRendererTreesTest, MissingTypesAndMeshesWithoutTheSecondSetAreLoggedAndNotDrawn) {
+    // Without the tree types each tree type of the sample forest is logged once and nothing is drawn.
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    EXPECT_EQ(1, CountLines(LOGCAT_GRAPHICS, {"mapobject_1 failed to load"}));
+    EXPECT_EQ(1, CountLines(LOGCAT_GRAPHICS, {"mapobject_2 failed to load"}));
+    Device().ClearDraws();
+    map->GetRenderer().Render(*MakeView(330.0f, 160.0f));
+    EXPECT_TRUE(TreeDraws().empty());
+    map.reset();
+
+    // A second MeshTextureCoords block is the second set; a mesh without it cannot be a tree mesh.
+    const std::string both =
+        "xof 0303txt 0032\nMesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+        "MeshTextureCoords { 3; 0;0;, 1;0;, 0;1;; }\nMeshTextureCoords { 3; 0;0.5;, 1;0.5;, 0;1;; } }\n";
+    const std::string one =
+        "xof 0303txt 0032\nMesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+        "MeshTextureCoords { 3; 0;0;, 1;0;, 0;1;; } }\n";
+    SXMeshData withSecond, without;
+    ASSERT_TRUE(
+        CXFileReader::Read(reinterpret_cast<const uint8_t*>(both.data()), both.size(), "both.x", withSecond));
+    ASSERT_TRUE(
+        CXFileReader::Read(reinterpret_cast<const uint8_t*>(one.data()), one.size(), "one.x", without));
+    EXPECT_EQ(withSecond.secondUvMeshes, 1u);
+    EXPECT_EQ(withSecond.vertices[1].uv2[0], 1.0f);
+    EXPECT_EQ(withSecond.vertices[1].uv2[1], 0.5f);
+    EXPECT_EQ(withSecond.vertices[1].uv[1], 0.0f);
+    EXPECT_EQ(without.secondUvMeshes, 0u);
+    CTreeMesh mesh;
+    EXPECT_TRUE(mesh.Build(m_graphics->GetDevice(), withSecond, 2.0f, "mapobject_9 submesh 0 (both.x)"));
+    EXPECT_EQ(mesh.GetVertexCount(), 3u);
+    EXPECT_EQ(mesh.GetTriangleCount(), 1u);
+    m_lines.clear();
+    EXPECT_FALSE(mesh.Build(m_graphics->GetDevice(), without, 1.0f, "mapobject_9 submesh 0 (one.x)"));
+    EXPECT_FALSE(mesh.IsBuilt());
+    EXPECT_EQ(1, CountLines(LOGCAT_GRAPHICS, {"mapobject_9 submesh 0 (one.x) is missing second uv set"}));
+}
+
+}  // namespace
