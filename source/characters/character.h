@@ -321,6 +321,26 @@ public:
     int32_t GetArquebuses() const { return m_arquebuses; }
     // The count grows by the number (less when negative), held inside the whole numbers' range.
     void AddArquebuses(int32_t count);
+
+    // ---- Taxes, upkeep and the monthly settlement ----
+
+    // The yearly tax income: his counties' modified tax income plus the share of his vassals' income
+    // above the free part, less his liege's share when he does not hold his own clan, times his global
+    // tax modifier. 0 without landed titles or as a rebel.
+    CFixedPoint CalcTaxIncome() const;
+    // The yearly upkeep of his retinue, ronin and levies (0 for a rebel); with a text the three cost
+    // lines are appended to it.
+    void CalcUpkeep(CFixedPoint& upkeep, std::string* text) const;
+    // A twelfth of the tax income in, a twelfth of the upkeep out; the income estimates refreshed, the
+    // arquebus stock grown by his musket value; a change of side of 0 marks his modifiers.
+    void UpdateMonthlyFinances();
+    // The tax breakdown (the provinces, base, vassal tax, modifier and liege's share lines); answers text.
+    std::string& GetTaxTooltip(std::string& text) const;
+    // The held regiments he also owns; with a text and any held regiment, the retinue lines.
+    int32_t GetPersonalRetinueSize(std::string* text) const;
+    CFixedPoint GetAveragedIncome() const { return m_averagedIncome; }
+    void SetAveragedIncome(CFixedPoint income) { m_averagedIncome = income; }
+    CFixedPoint GetEstimatedYearlyIncome() const { return m_estimatedYearlyIncome; }
     // The total's relation to the religion (0 buddhist, 1 shinto, 2 christian), else 0.
     CFixedPoint GetReligionRelation(int32_t religion) const;
     // The total's leader values in whole points, truncated toward zero.
@@ -498,6 +518,17 @@ public:
     // holds no landed title; a youth of his house made for it when nobody fits), held by the receiver's
     // primary title, or his employer's when the receiver holds none. Once, when a new game starts.
     void GiveStartHostages();
+
+    // ---- Court upkeep and placement ----
+
+    // Creates men, then women, at his court, each born in one of his provinces, until his councillors,
+    // his grown men without office and his direct vassals living elsewhere number the offices plus two
+    // and his court holds two women. Logs and creates nobody without a province. True when it created.
+    bool FillCourt();
+    // When a new game starts (nothing for a loaded save): gives him a missing dynasty, moves him to his
+    // employer's court, finds a landless man at his own court a patron (close family first, then by
+    // score) and makes the member of a civil-war split hosted by the other side take his host's house.
+    void SettleAtGameStart(bool loadedFromSave);
     int32_t GetReligiousFaction() const { return m_faction; }
     void SetReligiousFaction(int32_t faction) { m_faction = faction; }
     // Stores a faction that differs from his own and marks the modifiers dirty.
@@ -1104,6 +1135,11 @@ private:
     bool IsSeppukuDue() const;
     bool IsMonthlyUpdateDue(const CDayContext& day) const;
     bool IsPlacelessDeathDue() const;
+    // The monthly finances: the second day of each month, or while the monthly step is not done.
+    bool IsMonthlyFinanceDue(const CDayContext& day) const;
+    // The liege's share of his vassals' tax income; true when his clan title is his own.
+    CFixedPoint CalcVassalTax() const;
+    bool HoldsOwnClan() const;
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
     bool HoldsIncapacitatingTrait() const;
@@ -1254,6 +1290,9 @@ std::string& GetCharacterFullName(const CCharacter* character, std::string& out)
 // Of two spouses with different employers, the one who moves to the other's employer's court: the lighter
 // by sex and tier, the second on equal weights; null when they serve the same employer.
 CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
+
+// A twelfth of a yearly amount, truncated toward zero (x 1000 / 12000 with a 64-bit intermediate).
+CFixedPoint MonthlyShare(CFixedPoint yearly);
 
 // Parallel pass B: recalculates the character's modifiers when they are marked dirty.
 void RecalculateIfDirty(CCharacter* character);

@@ -9,6 +9,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/courtplacement.h"
 #include "source/map/province.h"
 #include "source/military/armyreassignment.h"
 #include "source/military/diplomaticrelation.h"
@@ -43,6 +44,10 @@ bool CCharacter::IsMonthlyUpdateDue(const CDayContext& day) const {
     return IsMonthlySlot(day) || !m_monthlyStepDone;
 }
 
+bool CCharacter::IsMonthlyFinanceDue(const CDayContext& day) const {
+    return day.GetDay() == 1 || !m_monthlyStepDone;
+}
+
 bool CCharacter::IsPlacelessDeathDue() const {
     if (m_ronin || m_rebel) return false;
     return GetLocationId() == 0;
@@ -70,8 +75,9 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
         changed |= m_pendingEvents.HasRecordDueAtNextPass();
         m_pendingEvents.DailyPass();
     }
-    // The leaving of a plot whose target has died comes with the plots; so do the monthly finances, due
-    // on the second day of each month or while the monthly step is not done.
+    // The leaving of a plot whose target has died comes with the plots.
+    // The monthly finances write his own treasury alone, which no forecast reads.
+    if (IsMonthlyFinanceDue(day)) UpdateMonthlyFinances();
     if (IsMonthlyUpdateDue(day)) {
         m_monthlyStepDone = true;
         changed |= MonthlyUpdate();
@@ -102,7 +108,8 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     // threads, where the forecast is made, ends otherwise than on one (GeneratedWorldThreadsTest).
     if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
-    if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;
+    if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day) || IsMonthlyFinanceDue(day))
+        return REALM_PASS_BUSY;
     if (m_pendingEvents.GetCount() > 0) return REALM_PASS_BUSY;
     if (IsBirthDue(day.GetDate()) || IsRegencyStepDue()) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
@@ -112,13 +119,21 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
 }
 
 bool CCharacter::MonthlyUpdate() {
-    // The AI's choice of ambition, the court's size (sending away or filling) and the plot steps come
-    // with their own records.
+    // The AI's choice of ambition and the plot steps come with their own records.
+    bool courtChanged = false;
+    if (GetWorldContext() && GetWorldContext()->IsGameStarted() && !m_rebel) {
+        const int32_t household = CountHousehold(this);
+        if (household > NDefines::NCharacter::BIG_COURT) {
+            courtChanged = RelocateSurplusCourtier(this);
+        } else if (household < NDefines::NCharacter::SMALL_COURT && m_demesne.GetProvinceCount() > 0) {
+            courtChanged = FillCourt();
+        }
+    }
     // His nominations are written into the titles alone.
     if (!IsHuman()) UpdateSuccessionNominations(true);
     // The revolt roll over his provinces draws from the shared generator: this step runs in a
     // sequential pass.
-    bool changed = CRevoltManager::GetInstance()->CheckCharacter(this);
+    bool changed = CRevoltManager::GetInstance()->CheckCharacter(this) || courtChanged;
     CCharacter* betrothed = GetBetrothed();
     if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge()) {
         Marry(betrothed);

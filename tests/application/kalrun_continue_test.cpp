@@ -60,6 +60,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         {"a month's last day", "", 400, 30},
         {"the year's last day", "", 400, 364},
         {"the first day of a new game", "", 60, 1},
+        // Saved on 2 February: the treasuries settle that day, their estimates and averaged incomes
+        // carried from January's settlement.
+        {"the day the monthly finances settle", "", 60, 32},
         // Saved on day 0: the loaded game's start computes the totals (characters', then provinces') as
         // the new game's does, so the first month agrees.
         {"the day a new game starts", "", 31, 0},
