@@ -9,6 +9,7 @@
 #include "source/application/provincecommands.h"
 #include "source/characters/changetechfocuscommand.h"
 #include "source/characters/charactercommands.h"
+#include "source/characters/plotcommands.h"
 #include "source/military/unitcommands.h"
 
 namespace {
@@ -30,8 +31,9 @@ CCommand* MakePrototype() {
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // character interactions, character commands, province and building commands
     &MakePrototype<CCharacterActionCommand>, &MakePrototype<CNominateSuccessorCommand>,
-    &MakePrototype<CCreateTitleCommand>,
-    // pick_objective, leave_plot, expose_plot, assassinate_character_command, smear_character_command
+    &MakePrototype<CCreateTitleCommand>, &MakePrototype<CPickObjectiveCommand>,
+    &MakePrototype<CLeavePlotCommand>, &MakePrototype<CExposePlotCommand>,
+    &MakePrototype<CAssassinateCharacterCommand>, &MakePrototype<CSmearCharacterCommand>,
     &MakePrototype<CCommitSeppukuCommand>, &MakePrototype<CAddCharacterMessageInterestCommand>,
     &MakePrototype<CSideWithFactionCommand>,
     // hire_ninja_command

@@ -13,6 +13,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterpool.h"
 #include "source/characters/messageinterest.h"
+#include "source/characters/objective.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/characters/pregnancy.h"
 #include "source/map/culturedatabase.h"
@@ -54,7 +55,7 @@ CCharacter::CCharacter(bool skipReset) : m_demesne(this) {
     }
 }
 
-CCharacter::~CCharacter() = default;
+CCharacter::~CCharacter() { ForgetPlotsAtTeardown(); }
 
 void* CCharacter::operator new(std::size_t size, std::align_val_t alignment) {
     if (size != sizeof(CCharacter)) return ::operator new(size, alignment);
@@ -138,6 +139,8 @@ void CCharacter::Reset() {
     m_portraitRefreshRead = false;
     m_modifiersDirty = true;
     m_aiRealmEvaluation.Reset();
+    m_knownPlots.clear();
+    DropAmbitionAndPlots();
     // Unlike the rest of the record, the historical mark, the bastard mark and the dynasty are not
     // reset: a character read again from a save names them when they are set.
 }

@@ -814,12 +814,45 @@ public:
     // Appends his titles to the list, best first, until it holds n: landed titles by tier (no tier 4 once
     // a tier 5 was met), the job title and the minor titles by the tier of their court times dignity.
     void CollectTitlesForDisplay(std::vector<CTitle*>& titles, int32_t n) const;
+    // ---- Ambition and plots (characterambition.cpp) ----
+
     // The ambition or plot flags as the player sees them: a plot against him, one shared with him, an
     // ambition that is no plot.
     void GetPlotStatus(const CCharacter* player, bool& plotAgainstPlayer, bool& sharedWithPlayer,
                        bool& ambitionNoPlot) const;
     // His ambition when its type has the name; null otherwise.
     CObjective* GetAmbitionOfType(const std::string& typeName) const;
+    CObjective* GetAmbition() const { return m_ambition.get(); }
+    bool HasAmbition() const { return m_ambition != nullptr; }
+    // True without an ambition or once it has run CHANGE_AMBITION_YEARS whole years.
+    bool HasAmbitionRunLong() const;
+    // Takes the objective (owned; null: one of the weighted choice with the seed) as his new ambition,
+    // unless his ambition is younger than CHANGE_AMBITION_YEARS (the offered one is then deleted).
+    void SetAmbition(bool notify, int32_t seed, CObjective* objective);
+    // The daily check: a finished ambition goes, a successful one runs its effect, an aborted one ends.
+    void UpdateAmbition();
+    // Ends the ambition when it is `objective` (its abort effect first with abort) and sets the flag
+    // "PLOT_IN_MOTION".
+    void RemoveAmbition(CObjective* objective, bool recalcNow, bool abort);
+    // Ends the ambition without effects when its type has the name.
+    void RemoveAmbitionByName(const std::string& typeName, bool recalcNow);
+    // A prisoner's plot ends with its abort effect.
+    void AbortPlotOnImprisonment();
+    // His plot is still running but its target no longer lives.
+    bool IsPlotOfDeadTarget() const;
+    // The monthly steps: the AI's choice of a new ambition (one shared draw for those who may choose),
+    // and the uncovering and the end of an exposed plot. True when something was done.
+    bool ChooseAmbitionMonthly();
+    bool UpdatePlotMonthly();
+    // The plots of others he backs, and those aimed at him that were uncovered (neither owned).
+    const std::vector<CObjective*>& GetBackedPlots() const { return m_backedPlots; }
+    void AddBackedPlot(CObjective* plot);
+    void LeavePlot(CObjective* plot);
+    const std::vector<CObjective*>& GetKnownPlots() const { return m_knownPlots; }
+    void AddKnownPlot(CObjective* plot);
+    void ForgetKnownPlot(CObjective* plot);
+    // At death and reset: he leaves every plot he backs and his ambition is deleted.
+    void DropAmbitionAndPlots();
 
     // ---- AI ----
 
@@ -1263,6 +1296,12 @@ private:
     CJobTitle* m_jobTitle = nullptr;
     // The regiments he holds and his retinue's base values.
     CCharacterHoldings m_holdings;
+    // The ambition and the plot lists (characterambition.cpp).
+    std::unique_ptr<CObjective> m_ambition;
+    std::vector<CObjective*> m_backedPlots;
+    std::vector<CObjective*> m_knownPlots;
+    void EndAmbition(bool abort, bool recalcNow);
+    void ForgetPlotsAtTeardown();
     // Where a character manager files him, kept by that manager alone: the manager, which of its vectors
     // (-1: none) and his position there, so that finding or taking him out takes no search.
     const CCharacterManager* m_filedBy = nullptr;

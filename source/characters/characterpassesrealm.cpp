@@ -10,6 +10,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/courtplacement.h"
+#include "source/characters/plotcommands.h"
 #include "source/map/province.h"
 #include "source/military/armyreassignment.h"
 #include "source/military/diplomaticrelation.h"
@@ -61,7 +62,11 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
     if (!m_ownedRegiments.empty() && m_unit.HasId() && !m_unit.Resolve()) m_unit.SetObject(nullptr);
     // A lapsed character action ends here once the actions have their records.
     bool changed = UpdateMinorTitles();
-    // The ambition and the missions (for a playable character) come with their own records.
+    if (m_ambition) {
+        UpdateAmbition();
+        changed = true;
+    }
+    // The missions (for a playable character) come with their own records.
     // A birth adds a character and marks his family's titles for a new line of succession.
     if (!m_unborn.empty()) changed |= DeliverBirths();
     changed |= UpdateRegency();
@@ -75,7 +80,12 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
         changed |= m_pendingEvents.HasRecordDueAtNextPass();
         m_pendingEvents.DailyPass();
     }
-    // The leaving of a plot whose target has died comes with the plots.
+    // A plot whose target has died is left, as the leave-plot order of its owner.
+    if (IsPlotOfDeadTarget()) {
+        CLeavePlotCommand leave(this, this);
+        leave.Execute();
+        changed = true;
+    }
     // The monthly finances write his own treasury alone, which no forecast reads.
     if (IsMonthlyFinanceDue(day)) UpdateMonthlyFinances();
     if (IsMonthlyUpdateDue(day)) {
@@ -110,7 +120,7 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day) || IsMonthlyFinanceDue(day))
         return REALM_PASS_BUSY;
-    if (m_pendingEvents.GetCount() > 0) return REALM_PASS_BUSY;
+    if (m_pendingEvents.GetCount() > 0 || m_ambition) return REALM_PASS_BUSY;
     if (IsBirthDue(day.GetDate()) || IsRegencyStepDue()) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
@@ -119,21 +129,22 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
 }
 
 bool CCharacter::MonthlyUpdate() {
-    // The AI's choice of ambition and the plot steps come with their own records.
-    bool courtChanged = false;
+    bool changed = ChooseAmbitionMonthly();
+    // The court's size: a crowded court sends a courtier away, a small one is filled.
     if (GetWorldContext() && GetWorldContext()->IsGameStarted() && !m_rebel) {
         const int32_t household = CountHousehold(this);
         if (household > NDefines::NCharacter::BIG_COURT) {
-            courtChanged = RelocateSurplusCourtier(this);
+            changed |= RelocateSurplusCourtier(this);
         } else if (household < NDefines::NCharacter::SMALL_COURT && m_demesne.GetProvinceCount() > 0) {
-            courtChanged = FillCourt();
+            changed |= FillCourt();
         }
     }
     // His nominations are written into the titles alone.
     if (!IsHuman()) UpdateSuccessionNominations(true);
+    changed |= UpdatePlotMonthly();
     // The revolt roll over his provinces draws from the shared generator: this step runs in a
     // sequential pass.
-    bool changed = CRevoltManager::GetInstance()->CheckCharacter(this) || courtChanged;
+    changed |= CRevoltManager::GetInstance()->CheckCharacter(this);
     CCharacter* betrothed = GetBetrothed();
     if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge()) {
         Marry(betrothed);

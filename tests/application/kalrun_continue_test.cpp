@@ -84,6 +84,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // Mid-July of the first year: wives with children on the way and others counting down to their
         // next test, and the boy lord of Kanabe governed by his mother.
         {"pregnancies under way and a regency", "", 400, 196},
+        // Ambitions under way and Nobuhisa's plot with the stakes of his backers: their lists of backed
+        // and known plots are rebuilt from the saved ambitions.
+        {"ambitions and a backed plot under way", "", 400, 250},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
