@@ -264,8 +264,8 @@ TEST_F(CharacterSaveTest, AConceptionIsDueInNineMonthsAtTheEndOfHerPregnancies) 
     CCharacter* taro = AddCharacter(1, "Taro");
     CCharacter* hana = AddCharacter(2, "Hana");
     hana->SetFemale(true);
-    hana->AddPregnancy(taro, false);
-    hana->AddPregnancy(GetNullCharacter(), true);
+    hana->Impregnate(taro, false);
+    hana->Impregnate(GetNullCharacter(), true);
     ASSERT_EQ(hana->GetPregnancies().size(), 2u);
     EXPECT_EQ(hana->GetPregnancies()[0]->GetDate(), CDate("1600.10.1"));
     EXPECT_EQ(hana->GetPregnancies()[1]->GetFather(), GetNullCharacter());
@@ -279,7 +279,7 @@ TEST_F(CharacterSaveTest, ABirthGivesTheChildToBothParentsAndTheManager) {
     taro->SetDynastyById(17, true);
     CCharacterManager& manager = m_state->GetCharacterManager();
     const CPregnancy pregnancy(hana, taro, CDate("1600.1.1"), false);
-    CCharacter* child = pregnancy.GiveBirth(manager);
+    CCharacter* child = pregnancy.Deliver(manager);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(manager.GetLivingCharacters().back(), child);
     EXPECT_EQ(child->GetMother(), hana);
@@ -295,7 +295,7 @@ TEST_F(CharacterSaveTest, ABirthWithoutAFatherLeavesTheNullCharacterAndNoFathers
     CCharacter* hana = AddCharacter(2, "Hana");
     hana->SetFemale(true);
     const CPregnancy pregnancy(hana, GetNullCharacter(), CDate("1600.1.1"), true);
-    CCharacter* child = pregnancy.GiveBirth(m_state->GetCharacterManager());
+    CCharacter* child = pregnancy.Deliver(m_state->GetCharacterManager());
     EXPECT_EQ(child->GetFather(), GetNullCharacter());
     EXPECT_TRUE(GetNullCharacter()->GetChildren().IsEmpty());
     EXPECT_TRUE(hana->GetChildren().Contains(child));
