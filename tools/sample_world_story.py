@@ -118,7 +118,9 @@ PEOPLE = [
       employer=[("1545.1.1", 16), ("1551.3.3", 1)], jobs=[("1545.1.1", "job_chancellor")],
       note="Kansuke, a low-born scholar, chancellor of the Asahara for two heads."),
     P(26, "Nobuhisa", 1, "1514.8.20", father=16, dip=6, mar=6, itr=5, wealth=40.0, traits=["patient"],
-      note="Nobuhisa, Nobuhide's younger brother, lord of Hayase under his brother."),
+      events=[("1551.1.1", ["add_objective = plot_seize_the_clan"])],
+      note="Nobuhisa, Nobuhide's younger brother, lord of Hayase under his brother, who quietly gathers "
+           "his house's men for a claim on the clan."),
     P(27, "Tsuru", 15, "1519.5.5", female=True, dip=5, mar=1, itr=4, spouse=[("1537.3.1", 26)],
       note="Tsuru of the Hayama, wife of Nobuhisa."),
     P(28, "Nobuyasu", 1, "1538.2.2", father=26, mother=27, dip=3, mar=9, itr=3, traits=["brave", "strong"],

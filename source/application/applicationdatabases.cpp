@@ -25,6 +25,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/characters/objectivedatabase.h"
 #include "source/conditions/triggerconditionblock.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/onactionmanager.h"
@@ -189,7 +190,9 @@ const SDatabaseStep DATABASE_STEPS[] = {
     {"on actions", "\\on_actions.txt",
      [](CParser& parser) { COnActionManager::GetInstance()->ReadFile(parser); }, nullptr,
      &COnActionManager::DestroyInstance, "On Actions Modifiers Initialized"},
-    {"objectives", "\\objectives.txt", nullptr, nullptr, nullptr, "Objectives Initialized"},
+    {"objectives", "\\objectives.txt",
+     [](CParser& parser) { CObjectiveDatabase::GetInstance()->Load(parser); }, nullptr, nullptr,
+     "Objectives Initialized"},
     {"triggered modifiers", "\\triggered_modifiers.txt",
      [](CParser& parser) { CTriggeredModifierManager::GetInstance()->Read(parser); }, nullptr,
      &CTriggeredModifierManager::DestroyInstance, "Triggered Modifiers Initialized"},

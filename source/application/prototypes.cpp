@@ -7,6 +7,9 @@
 #include "source/application/eventcommands.h"
 #include "source/application/messageinterestcommand.h"
 #include "source/application/provincecommands.h"
+#include "source/characters/changetechfocuscommand.h"
+#include "source/characters/charactercommands.h"
+#include "source/characters/plotcommands.h"
 #include "source/military/unitcommands.h"
 
 namespace {
@@ -27,7 +30,14 @@ CCommand* MakePrototype() {
 // the subsystems still to come go where their comment lines stand.
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // character interactions, character commands, province and building commands
-    &MakePrototype<CAddCharacterMessageInterestCommand>, &MakePrototype<CConstructBuildingCommand>,
+    &MakePrototype<CCharacterActionCommand>, &MakePrototype<CNominateSuccessorCommand>,
+    &MakePrototype<CCreateTitleCommand>, &MakePrototype<CPickObjectiveCommand>,
+    &MakePrototype<CLeavePlotCommand>, &MakePrototype<CExposePlotCommand>,
+    &MakePrototype<CAssassinateCharacterCommand>, &MakePrototype<CSmearCharacterCommand>,
+    &MakePrototype<CCommitSeppukuCommand>, &MakePrototype<CAddCharacterMessageInterestCommand>,
+    &MakePrototype<CSideWithFactionCommand>,
+    // hire_ninja_command
+    &MakePrototype<CSetAIFlagCommand>, &MakePrototype<CConstructBuildingCommand>,
     &MakePrototype<CDestroyBuildingCommand>, &MakePrototype<CCreateUnitCommand>,
     &MakePrototype<CRecruitCommand>, &MakePrototype<CCancelRetinueCommand>,
     &MakePrototype<CSetControllerCommand>, &MakePrototype<CClearAllControllersCommand>,
@@ -40,9 +50,10 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CSetHistoricalDateCommand>, &MakePrototype<CAddPlayerCommand>,
     &MakePrototype<CPlayerConnectedCommand>, &MakePrototype<CSetRandomCommand>,
     &MakePrototype<CPauseGameCommand>, &MakePrototype<CDoAutosaveCommand>,
-    // create_mission_command, change_techfocus_command
-    &MakePrototype<CDailyTickCommand>, &MakePrototype<CIncreaseGameSpeedCommand>,
-    &MakePrototype<CDecreaseGameSpeedCommand>, &MakePrototype<CClientPingCommand>,
+    // create_mission_command
+    &MakePrototype<CChangeTechFocusCommand>, &MakePrototype<CDailyTickCommand>,
+    &MakePrototype<CIncreaseGameSpeedCommand>, &MakePrototype<CDecreaseGameSpeedCommand>,
+    &MakePrototype<CClientPingCommand>,
     // the military commands
     &MakePrototype<CMoveOrderCommand>, &MakePrototype<CCancelMovementCommand>,
     &MakePrototype<CDisbandUnitCommand>, &MakePrototype<CDisbandLevyCommand>,

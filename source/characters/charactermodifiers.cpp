@@ -15,6 +15,7 @@
 #include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifier.h"
+#include "source/military/subunit.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 #include "source/titles/trait.h"
@@ -114,6 +115,15 @@ EStaticModifier DifficultyModifier(int32_t level, bool human) {
         default:
             return STATIC_MODIFIER_SLOT_COUNT;
     }
+}
+
+// His personal retinue: the regiments he holds that he also owns.
+int32_t CountPersonalRetinue(const CCharacter& owner) {
+    int32_t count = 0;
+    for (const CSubUnit* regiment : owner.GetHeldRegiments()) {
+        if (regiment && regiment->GetOwner() == &owner) ++count;
+    }
+    return count;
 }
 
 // Counts the provinces of the realm by religion (0, 1, 2; other numbers are not counted): his own
@@ -296,8 +306,9 @@ void CCharacterModifiers::AddRealmSources(const CCharacter& owner) {
     const CStaticModifierManager* manager = CStaticModifierManager::GetInstance();
     const int32_t excessProvinces = demesne.GetProvinceCount() - CDemesne::GetDemesneLimit();
     if (excessProvinces > 0) total.Add(manager->GetDemesneLimitPenalty(excessProvinces));
-    // The retinue penalty (retinue size over the force limit, times the excess) joins when retinues and
-    // force limits exist.
+    // The force limit read here is that of the sources added so far.
+    const int32_t excessRetinue = CountPersonalRetinue(owner) - owner.GetForceLimit();
+    if (excessRetinue > 0) total.Add(manager->GetRetinueLimitPenalty(excessRetinue));
     if (owner.GetWealth() < CFixedPoint()) AddStatic(total, STATIC_MODIFIER_NEGATIVE_MONEY);
 
     // A bankrupt clan leader cannot pay the levies of any landed member of his clan, himself included:

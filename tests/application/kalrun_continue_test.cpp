@@ -60,6 +60,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         {"a month's last day", "", 400, 30},
         {"the year's last day", "", 400, 364},
         {"the first day of a new game", "", 60, 1},
+        // Saved on 2 February: the treasuries settle that day, their estimates and averaged incomes
+        // carried from January's settlement.
+        {"the day the monthly finances settle", "", 60, 32},
         // Saved on day 0: the loaded game's start computes the totals (characters', then provinces') as
         // the new game's does, so the first month agrees.
         {"the day a new game starts", "", 31, 0},
@@ -81,6 +84,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // Mid-July of the first year: wives with children on the way and others counting down to their
         // next test, and the boy lord of Kanabe governed by his mother.
         {"pregnancies under way and a regency", "", 400, 196},
+        // Ambitions under way and Nobuhisa's plot with the stakes of his backers: their lists of backed
+        // and known plots are rebuilt from the saved ambitions.
+        {"ambitions and a backed plot under way", "", 400, 250},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -151,11 +151,14 @@ TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInM
         EXPECT_EQ(draw.primitiveCount, mesh.GetTriangleCount());
         // By type, then by distance: the eye's own cell (0) leads its type.
         const float distance = distances[found->cell];
-        if (found->type == lastType)
+        if (found->type == lastType) {
             EXPECT_GE(distance, lastDistance);
-        else
+        } else {
             EXPECT_GT(found->type, lastType);
-        if (found->type != lastType && found->cell == 3 * 8 + 3) EXPECT_EQ(distance, 0.0f);
+        }
+        if (found->type != lastType && found->cell == 3 * 8 + 3) {
+            EXPECT_EQ(distance, 0.0f);
+        }
         lastType = found->type;
         lastDistance = distance;
     }
@@ -168,7 +171,8 @@ TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInM
     renderer.Render(*view);
     EXPECT_TRUE(TreeDraws().empty());
     Options().SetOption(CMapRenderingOptions::DRAW_TREES, true);
-    map->SetMapMode(1);
+    // Colouring type 1 is a province-coloured map mode.
+    map->RefreshProvinceColors(1);
     Device().ClearDraws();
     renderer.Render(*view);
     EXPECT_TRUE(TreeDraws().empty());
