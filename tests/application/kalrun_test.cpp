@@ -368,11 +368,12 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     for (const char* kept : {"pirate_haven=", "harbour_fees=2.500", "base_tax=14.000"})
         EXPECT_NE(mizuho.find(kept), std::string::npos) << kept << "\n" << mizuho;
 
-    // Kiku came of age in August and married Sadatsugu, joining the Mizusawa court, which passed from his
-    // father Sadamune to Sadayuki at the old man's death; the betrothal is over.
+    // Kiku came of age in August and married Sadatsugu, joining the Mizusawa court: his father Sadamune's,
+    // or Sadayuki's if the old man died this year; the betrothal is over.
     const std::string kiku = CharacterBlock(save, 25);
     EXPECT_NE(kiku.find(Reference("spouse", 15)), std::string::npos) << kiku;
-    EXPECT_NE(kiku.find(Reference("host", 10)), std::string::npos) << kiku;
+    const int court = game.find("Death of Mizusawa Sadamune") != std::string::npos ? 10 : 9;
+    EXPECT_NE(kiku.find(Reference("host", court)), std::string::npos) << kiku;
     EXPECT_EQ(kiku.find("betrothal"), std::string::npos) << kiku;
     EXPECT_NE(CharacterBlock(save, 15).find(Reference("spouse", 25)), std::string::npos);
 

@@ -260,6 +260,32 @@ TEST_F(CharacterSaveTest, APregnancyReadsAndWritesBackWithItsDayAndMark) {
     EXPECT_TRUE(TextsOfCategory(m_log, LOGCAT_ERROR).empty());
 }
 
+TEST_F(CharacterSaveTest, BadPregnancyRecordsAreLoggedWithTheirLineAndTheUndatedDropped) {
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" }\n"
+        "2={ birth_name=\"Hana\" female=yes unborn={\n"
+        "{ mother={ id=2 type=45 } father={ id=1 type=45 } date=\"1600.10.17\" twins=yes }\n"
+        "{ mother={ id=2 type=45 } father={ id=1 type=45 } }\n"
+        "{ mother={ id=2 type=45 } father={ id=1 type=45 } date=\"soon\" }\n"
+        "7\n"
+        "} }\n");
+    const CCharacter* hana = GetCharacterById(2u);
+    // The unknown key is skipped and its record kept; the two without a date are dropped.
+    ASSERT_EQ(hana->GetPregnancies().size(), 1u);
+    EXPECT_EQ(hana->GetPregnancies()[0]->GetDate(), CDate("1600.10.17"));
+    EXPECT_EQ(hana->GetPregnancies()[0]->GetFather(), GetCharacterById(1u));
+    EXPECT_TRUE(Logged("A pregnancy of character 2 has no date, dropped, in file  : 4"));
+    EXPECT_TRUE(Logged("A pregnancy of character 2 has no date, dropped, in file  : 5"));
+    bool twinsWithLine = false;
+    for (const SLogLine& line : m_log) {
+        if (line.m_text.find("twins") != std::string::npos &&
+            line.m_text.find("line: 3") != std::string::npos)
+            twinsWithLine = true;
+    }
+    EXPECT_TRUE(twinsWithLine);
+    EXPECT_EQ(WriteCharacters().find("soon"), std::string::npos);
+}
+
 TEST_F(CharacterSaveTest, AConceptionIsDueInNineMonthsAtTheEndOfHerPregnancies) {
     CCharacter* taro = AddCharacter(1, "Taro");
     CCharacter* hana = AddCharacter(2, "Hana");
