@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
@@ -18,8 +19,17 @@
 CGuiScrollList::CGuiScrollList(CListBoxType* type, CGraphics* graphics, CGui* gui,
                                const SListPlacement& placement)
     : CGuiStackList(type, graphics, gui, placement), m_listType(type) {
-    if (!placement.m_scrollbarType.empty() && gui)
-        m_scrollbar = gui->CreateScrollbar(placement.m_scrollbarType);
+    if (!placement.m_scrollbarType.empty() && gui) {
+        if (dynamic_cast<CScrollbarType*>(gui->GetType(placement.m_scrollbarType))) {
+            m_scrollbar = gui->CreateScrollbar(placement.m_scrollbarType);
+        } else if (type) {
+            // The list goes on without a bar.
+            Log("guiscrolllist", __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                << "List box \"" << type->GetName() << "\" names no scrollbar type \""
+                << placement.m_scrollbarType << "\" in file: \"" << type->GetSourceFile()
+                << "\" near line: " << type->GetSourceLine() << "; it has no bar." << std::endl;
+        }
+    }
     if (m_scrollbar) {
         m_scrollbar->Show();
         // The bar's length is the list's height; it stands right of the list, moved by the offset.

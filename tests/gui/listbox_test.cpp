@@ -38,6 +38,7 @@ const char* const LISTS = R"(guitypes = {
         size = { x = 1024 y = 768 }
         listBoxType = { name = "Choices" position = { x = 100 y = 100 } size = { x = 120 y = 200 } scrollbarType = "list_bar" }
         listBoxType = { name = "bare" position = { x = 400 y = 100 } size = { x = 120 y = 200 } }
+        listBoxType = { name = "odd_bar" size = { x = 120 y = 200 } scrollbarType = "no_such_bar" }
     }
 })";
 
@@ -167,6 +168,24 @@ TEST_F(ListBoxTest, SingleChoiceThroughTheListAndRowsClosedWithTheWindow) {
     m_window->CloseAll();
     Frame();
     EXPECT_EQ(CGuiElement::GetLiveCount(), 0);
+}
+
+TEST_F(ListBoxTest, UnknownBarAndRowNamesAreLoggedAndTheListGoesOn) {
+    Open();
+    CListBoxElement* odd = m_window->GetListBox("odd_bar");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->GetScrollbar(), nullptr);
+    // Logged with the list box's line in the text.
+    EXPECT_EQ(CountLinesContaining(m_lines, "names no scrollbar type \"no_such_bar\""), 1);
+    EXPECT_EQ(CountLinesContaining(m_lines, "near line: 23; it has no bar."), 1);
+    // A row of an unknown window type has no window; the list holds it and lays it out harmlessly.
+    auto* row = new CGuiEntry(m_gui.get(), "no_such_row");
+    EXPECT_EQ(row->GetWindow(), nullptr);
+    EXPECT_EQ(CountLinesContaining(m_lines, "No window type of that name: no_such_row"), 1);
+    AddRows(2);
+    m_list->AddItem(row, true);
+    EXPECT_EQ(m_list->GetItemCount(), 3u);
+    EXPECT_EQ(Shown().size(), 3u);
 }
 
 }  // namespace
