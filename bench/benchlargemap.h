@@ -102,6 +102,13 @@ public:
         WriteFile(map / "terrain.bmp", Bmp(kWidth, kHeight, 8, terrain));
         WriteFile(map / "rivers.bmp", Bmp(kWidth, kHeight, 8, rivers));
         WriteFile(map / "topology.bmp", Bmp(kWidth, kHeight, 8, topology));
+        // A tree bitmap of a quarter of the map's size: a tree of type 1 or 2 on every woodland block.
+        std::vector<uint8_t> trees(static_cast<size_t>(kWidth / 4) * (kHeight / 4), 0);
+        for (int32_t y = 0; y < kHeight / 4; ++y)
+            for (int32_t x = 0; x < kWidth / 4; ++x)
+                if (terrain[static_cast<size_t>(y) * 4 * kWidth + x * 4] == 2)
+                    trees[static_cast<size_t>(y) * (kWidth / 4) + x] = static_cast<uint8_t>(1 + (x + y) % 2);
+        WriteFile(map / "trees.bmp", Bmp(kWidth / 4, kHeight / 4, 8, trees));
         std::string table = "province;red;green;blue;name;x\n";
         for (int32_t id = 1; id < kProvinces; ++id) {
             uint8_t r, g, b;
@@ -117,7 +124,8 @@ public:
                 "\"positions.txt\"\n"
                 "terrain = \"terrain.bmp\"\nrivers = \"rivers.bmp\"\nterrain_definition = \"terrain.txt\"\n"
                 "continent = \"continent.txt\"\nregion = \"region.txt\"\nadjacencies = \"adjacencies.csv\"\n"
-                "climate = \"climate.txt\"\nterrain_topology = \"topology.bmp\"\n");
+                "climate = \"climate.txt\"\nterrain_topology = \"topology.bmp\"\n"
+                "tree_definition = \"trees.bmp\"\n");
         WriteFile(map / "terrain.txt",
                   "terrain = 4\ncategories = {\n plains = { movement_cost = 1.0 }\n hills = { movement_cost "
                   "= 1.5 }\n"

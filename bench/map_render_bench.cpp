@@ -1,4 +1,5 @@
-// Benchmarks of the 3D map's frames at 1280 x 720 with every drawing option on (the legacy mode off).
+// Benchmarks of the 3D map's frames at 1280 x 720 with every drawing option on (the legacy mode off) and
+// the province names shown.
 //
 // On OpenGL (run under xvfb-run with Mesa's software renderer; skipped without a display): whole frames
 // of the map view state over the sample map and over the generated 4096 x 2048 map; the aims are 30 and
@@ -8,7 +9,9 @@
 // PrepareRender and the draw submission of Render); the aim is under 2 ms a frame. Building the generated
 // map's province borders (tracing, smoothing, vertex blocks and chunks), its rivers (tracing from sources
 // and junction markers, smoothing, ribbons) and the curved names of its land provinces (fit, letter
-// layout, curve and buffers) on one core.
+// layout, curve and buffers) and its forest (placing the trees and painting forest under them) on one
+// core. The forest frames are taken in colouring type 0 (the plain terrain, where trees are drawn); the
+// others in type 3 (province colours, no trees).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,10 +24,12 @@
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/bitmapfont.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/platform/renderdevice.h"
@@ -35,6 +40,8 @@
 #include "source/map/provincetemplate.h"
 #include "source/mapgraphics/bordergeometry.h"
 #include "source/mapgraphics/borderkind.h"
+#include "source/mapgraphics/forestgeometry.h"
+#include "source/mapgraphics/forestsource.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapname.h"
@@ -60,7 +67,7 @@ void AllOptionsOn() {
 }
 
 // The working directory for a map: the sample world's data folder, or the generated map's folder with
-// the sample world's effects and terrain textures beside it.
+// the sample world's effects, fonts and terrain textures beside it.
 fs::path MapFolder(bool large) {
     const fs::path data = fs::path(BRENNAGARD_SOURCE_DIR) / "data";
     if (!large) return data;
@@ -68,6 +75,8 @@ fs::path MapFolder(bool large) {
     if (!fs::exists(root / "gfx")) {
         fs::copy(data / "gfx", root / "gfx", fs::copy_options::recursive);
         fs::copy(data / "map" / "terrain", root / "map" / "terrain", fs::copy_options::recursive);
+        fs::create_directories(root / "interface");
+        fs::copy(data / "interface" / "sample_trees.gfx", root / "interface" / "sample_trees.gfx");
     }
     return root;
 }
@@ -80,8 +89,10 @@ struct SMapFrame {
     std::unique_ptr<CGameGraphics> graphics;
     std::unique_ptr<CGraphicalMap> graphicalMap;
     std::unique_ptr<CMapViewState> state;
+    float savedNameDistance = 0.0f;
 
-    SMapFrame(bool large, platform::SWindow* window, platform::CRenderSystem* system) {
+    // The map font is read and the province names show within 500 units of the eye.
+    SMapFrame(bool large, platform::SWindow* window, platform::CRenderSystem* system, int32_t colouring = 3) {
         fs::current_path(MapFolder(large));
         // The texture cache asks the system object whether a file exists.
         if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
@@ -90,9 +101,16 @@ struct SMapFrame {
         settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no vsync=no"));
         graphics = std::make_unique<CGameGraphics>(window, settings, system);
         if (!graphics->HasDevice()) return;
+        // The sample world's tree types draw the forest in colouring type 0.
+        graphics->ReadGfxFile("interface/sample_trees.gfx");
+        for (const char* tree : {"mapobject_1", "mapobject_2"})
+            if (CGfxType* type = graphics->FindObjectType(tree)) type->LoadIfPhase(*graphics, 3);
+        savedNameDistance = NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE;
+        graphics->ReadGfxFile((fs::path(BRENNAGARD_SOURCE_DIR) / "data/interface/mapfont.gfx").string());
+        NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 500.0f;
         graphicalMap = std::make_unique<CGraphicalMap>(*graphics, *map);
         graphicalMap->LoadProvincePositions();
-        graphicalMap->RefreshProvinceColors(3);
+        graphicalMap->RefreshProvinceColors(colouring);
         state = std::make_unique<CMapViewState>(*graphics, *graphicalMap);
         state->SetFrameSeconds(1.0f / 60.0f);
         state->Init();
@@ -103,6 +121,7 @@ struct SMapFrame {
         state->GetCameraControl().SetTargetAngles(0.9f, 0.0f);
     }
     ~SMapFrame() {
+        NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = savedNameDistance;
         state.reset();
         graphicalMap.reset();
         graphics.reset();
@@ -110,8 +129,8 @@ struct SMapFrame {
     }
 };
 
-// With bare set, only the terrain is drawn (every other content layer off).
-void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false) {
+// With bare set, only the terrain is drawn (every other content layer and the names off).
+void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false, int32_t colouring = 3) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -128,7 +147,8 @@ void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false) {
                                rect.right - rect.left, rect.bottom - rect.top, Procedure);
     platform::ShowWindow(window, platform::SW_SHOWDEFAULT);
     {
-        SMapFrame frame(large, window, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl));
+        SMapFrame frame(large, window, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl),
+                        colouring);
         if (!frame.state || frame.graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
             state.SkipWithError("no OpenGL 3.3 core device");
         } else {
@@ -137,6 +157,7 @@ void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false) {
                                         CMapRenderingOptions::DRAW_TREES, CMapRenderingOptions::DRAW_RIVERS,
                                         CMapRenderingOptions::DRAW_SKY})
                 options.SetOption(layer, !bare);
+            if (bare) NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 0.0f;
             frame.state->Update(true);
             for (auto _ : state) frame.state->Update(true);
             state.SetItemsProcessed(state.iterations());
@@ -160,13 +181,24 @@ BENCHMARK(BM_SampleMapFrameOpenGlBareTerrain)->Unit(benchmark::kMillisecond)->Mi
 void BM_LargeMapFrameOpenGlBareTerrain(benchmark::State& state) { FramesOnOpenGl(state, true, true); }
 BENCHMARK(BM_LargeMapFrameOpenGlBareTerrain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_LargeMapCpuNull(benchmark::State& state) {
-    SMapFrame frame(true, nullptr, new platform::CNullRenderSystem());
+// Colouring type 0: the plain terrain with the forest drawn.
+void BM_SampleMapForestFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, false, false, 0); }
+BENCHMARK(BM_SampleMapForestFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LargeMapForestFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, true, false, 0); }
+BENCHMARK(BM_LargeMapForestFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void CpuOnNull(benchmark::State& state, int32_t colouring) {
+    SMapFrame frame(true, nullptr, new platform::CNullRenderSystem(), colouring);
     frame.state->Update(true);
     for (auto _ : state) frame.state->Update(true);
     state.SetItemsProcessed(state.iterations());
 }
+void BM_LargeMapCpuNull(benchmark::State& state) { CpuOnNull(state, 3); }
 BENCHMARK(BM_LargeMapCpuNull)->Unit(benchmark::kMillisecond);
+
+void BM_LargeMapForestCpuNull(benchmark::State& state) { CpuOnNull(state, 0); }
+BENCHMARK(BM_LargeMapForestCpuNull)->Unit(benchmark::kMillisecond);
 
 // Loads the generated map for a build benchmark, then lets it go.
 template <typename Body>
@@ -190,6 +222,19 @@ void BM_LargeMapBuildBorders(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeMapBuildBorders)->Unit(benchmark::kMillisecond);
 
+// The generated map's forest from its 1024 x 512 tree bitmap: reading it, placing the trees and painting
+// forest under them.
+void BM_LargeMapBuildForest(benchmark::State& state) {
+    WithLargeMap([&state](CMap& map) {
+        const SForestSource source = MakeForestSource(map);
+        CForestGeometry forest;
+        for (auto _ : state) forest.Build(source);
+        state.counters["trees"] = static_cast<double>(forest.GetTreeCount());
+        state.counters["batches"] = static_cast<double>(forest.GetBatches().size());
+    });
+}
+BENCHMARK(BM_LargeMapBuildForest)->Unit(benchmark::kMillisecond);
+
 void BM_LargeMapBuildRivers(benchmark::State& state) {
     WithLargeMap([&state](const CMap& map) {
         const SRiverSource source = MakeRiverSource(map);
@@ -200,13 +245,11 @@ void BM_LargeMapBuildRivers(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LargeMapBuildRivers)->Unit(benchmark::kMillisecond);
+
 // One curved name per land province of the generated map, in a font of 12 x 16 pixel capitals.
 void BM_LargeMapBuildNames(benchmark::State& state) {
-    fs::current_path(MapFolder(true));
-    if (!CSystem::GetInstance()) CSystem::SetInstance(new CWinSystem);
-    std::unique_ptr<CMap> map(CMap::GetInstance(nullptr));
-    CGraphicsSettings settings;
-    {
+    WithLargeMap([&state](const CMap& map) {
+        CGraphicsSettings settings;
         CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
         CBitmapFont font(&graphics);
         font.SetPage(-1, 256, 256, 18, 14);
@@ -219,7 +262,7 @@ void BM_LargeMapBuildNames(benchmark::State& state) {
         }
         std::deque<std::string> texts;
         std::vector<CMapNameEntry> entries;
-        for (CProvince* province : map->GetProvinces()) {
+        for (CProvince* province : map.GetProvinces()) {
             if (!province || province->GetId() < 1 || !province->GetTemplate() ||
                 !province->GetTemplate()->IsLand())
                 continue;
@@ -232,16 +275,13 @@ void BM_LargeMapBuildNames(benchmark::State& state) {
         }
         SMapNameContext context;
         context.m_graphics = &graphics;
-        context.m_map = map.get();
+        context.m_map = &map;
         CMapNameList list;
         for (auto _ : state)
             BuildMapNames(context, entries.data(), static_cast<int32_t>(entries.size()), &font, list,
                           PROVINCE_NAME_SCALE_STEPS, 16);
         state.counters["names"] = static_cast<double>(list.size());
-        list.clear();
-    }
-    map.reset();
-    CMap::SetCurrent(nullptr);
+    });
 }
 BENCHMARK(BM_LargeMapBuildNames)->Unit(benchmark::kMillisecond);
 

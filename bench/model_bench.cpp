@@ -7,6 +7,8 @@
 //   loaded as a mesh type (aim: under 100 ms).
 // - DrawMeshes: 500 instances of the sample torii gate in one scene, drawn each frame through the 3D
 //   pass's material queues with its effect (aim: under 2 ms a frame).
+// - ModelsAndMeshesFrame: whole frames of 500 torii gates and 500 animated sample banners, on the null
+//   back end (aim: under 2 ms) and on OpenGL under xvfb-run (aim: 30 frames a second).
 // Each model kind has its own section below; new kinds add their cases beside these.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchwindow.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/animatedobject.h"
+#include "brennagardlib/gfxtypes/animatedtype.h"
 #include "brennagardlib/gfxtypes/meshtype.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/scene.h"
@@ -30,6 +35,7 @@
 #include "brennagardlib/graphics/xmesh.h"
 #include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/nullrendersystem.h"
+#include "brennagardlib/platform/renderdevice.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -158,6 +164,90 @@ void DrawMeshes(benchmark::State& state) {
     torii->UnloadIfPhase(*world.graphics, 0);
 }
 BENCHMARK(DrawMeshes)->Unit(benchmark::kMicrosecond);
+
+// ---- 500 animated models and 500 meshes a frame ----
+
+double g_now = 0.0;
+double BenchClock() { return g_now; }
+
+// A whole frame at 1280 x 720: 500 torii gates through the 3D pass and 500 waving sample banners, each
+// drawn as the 3D pass draws it, then presented. Argument: 0 the null back end (one core; aim under 2 ms),
+// 1 OpenGL (under xvfb-run on Mesa; aim 30 frames a second, skipped without a display).
+void ModelsAndMeshesFrame(benchmark::State& state) {
+    const bool gl = state.range(0) != 0;
+    platform::WindowHandle window = gl ? benchwindow::Open("ModelBench", 1280, 720) : nullptr;
+    if (gl && window == nullptr) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const fs::path before = fs::current_path();
+    fs::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
+    CSystem::SetInstance(new CWinSystem);
+    CGraphicsSettings settings;
+    settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no vsync=no"));
+    auto graphics = std::make_unique<CGraphics>(
+        window, settings,
+        platform::CreateRenderSystem(gl ? platform::ERenderBackend::OpenGl : platform::ERenderBackend::Null));
+    {
+        auto torii = std::make_unique<CMeshType>(graphics.get());
+        torii->Read(*TextParser(std::string(TORII) + " }"));
+        torii->LoadIfPhase(*graphics, 0);
+        torii->RegisterObjectType(*graphics);
+        CAnimatedType banner(graphics.get());
+        banner.Read(*TextParser("name = \"sample_banner\" xFile = \"gfx\\models\\sample_banner.mrda\" }"));
+        banner.LoadIfPhase(*graphics, 0);
+        CAnimatedObject::SetClock(&BenchClock);
+        CScene scene;
+        std::vector<CSceneObject*> gates;
+        std::vector<std::unique_ptr<CAnimatedObject>> banners;
+        for (int i = 0; i < 500; ++i) {
+            const float x = static_cast<float>(i % 25) * 12.0f, z = static_cast<float>(i / 25) * 12.0f;
+            CSceneObject3D* gate = torii->CreateObject();
+            gate->Show();
+            gate->SetWorldMatrix(CMatrix44::Translation(x, 0.0f, z));
+            scene.Add(gate);
+            gates.push_back(gate);
+            banners.emplace_back(static_cast<CAnimatedObject*>(banner.CreateObject()));
+            banners.back()->SetWorldMatrix(CMatrix44::Translation(x + 6.0f, 0.0f, z + 6.0f));
+            banners.back()->Show();
+        }
+        CViewport* viewport =
+            graphics->CreateViewport(0, 1280u | (720u << 16), CVector3(150, 160, -60), CVector3(150, 0, 120),
+                                     CVector3(0, 1, 0), 0, 0.8f, 1280.0f / 720.0f, 1.0f, 1000.0f, true);
+        viewport->GetCamera().UpdateViewProjection();
+        viewport->GetCamera().UpdateFrustum();
+        auto* null = dynamic_cast<platform::CNullRenderDevice*>(graphics->GetDevice());
+        const auto frame = [&]() {
+            g_now += 1.0 / 60.0;
+            graphics->BeginScene(true);
+            scene.ClearQueue();
+            for (CSceneObject* gate : gates) scene.Enqueue(gate);
+            graphics->RenderScene(viewport, &scene, true);
+            for (const std::unique_ptr<CAnimatedObject>& object : banners)
+                object->Draw(graphics.get(), graphics->GetDevice(), object->GetWorldMatrix(), 0.0f, 0, 0);
+            graphics->EndScene();
+            graphics->Present();
+        };
+        if (null) null->ClearDraws();
+        frame();
+        state.counters["draws_per_frame"] = null ? static_cast<double>(null->GetDraws().size()) : 0.0;
+        for (auto _ : state) {
+            frame();
+            if (null) null->ClearDraws();
+        }
+        state.counters["frames_per_second"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        graphics->DestroyViewport(viewport);
+        banners.clear();
+        scene.DeleteAll();
+        torii->UnloadIfPhase(*graphics, 0);
+        CAnimatedObject::SetClock(nullptr);
+    }
+    graphics.reset();
+    CSystem::ReleaseInstance();
+    fs::current_path(before);
+}
+BENCHMARK(ModelsAndMeshesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -453,6 +453,9 @@ def marry(world, man):
 
 
 def add_children(world, father, mother, wedding):
+    # A family the story tells whole grows no children (and takes no draws, which leaves the rest as it was).
+    if father.get("family_told"):
+        return
     d = world.draws
     have = [c for c in world.children(father) if c.get("mother") in (None, mother["id"])]
     wanted = d.between(1, 3) + (1 if d.chance(25) else 0)
@@ -673,6 +676,15 @@ def lost_court(world, person, checkpoint):
                          if who == lord and when <= checkpoint)
             return max(since, gained), lord
     return since, None
+
+
+def add_late_families(world):
+    """The story's late families and their title lines, after every draw: they change nothing grown before."""
+    for person in story.LATE_PEOPLE:
+        world.add(dict(person))
+    for key in sorted(story.LATE_HELD):
+        rows = [(parse_date(when), holder, liege) for when, holder, liege in story.LATE_HELD[key]]
+        world.held[key] = sorted(world.held.get(key, []) + rows, key=lambda row: row[0])
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -965,6 +977,7 @@ def main():
     follow_courts(world)
     own_courts(world)
     settle_courts(world)
+    add_late_families(world)
     check(world)
 
     write("common/landed_titles.txt", landed)

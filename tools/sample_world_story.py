@@ -118,7 +118,9 @@ PEOPLE = [
       employer=[("1545.1.1", 16), ("1551.3.3", 1)], jobs=[("1545.1.1", "job_chancellor")],
       note="Kansuke, a low-born scholar, chancellor of the Asahara for two heads."),
     P(26, "Nobuhisa", 1, "1514.8.20", father=16, dip=6, mar=6, itr=5, wealth=40.0, traits=["patient"],
-      note="Nobuhisa, Nobuhide's younger brother, lord of Hayase under his brother."),
+      events=[("1551.1.1", ["add_objective = plot_seize_the_clan"])],
+      note="Nobuhisa, Nobuhide's younger brother, lord of Hayase under his brother, who quietly gathers "
+           "his house's men for a claim on the clan."),
     P(27, "Tsuru", 15, "1519.5.5", female=True, dip=5, mar=1, itr=4, spouse=[("1537.3.1", 26)],
       note="Tsuru of the Hayama, wife of Nobuhisa."),
     P(28, "Nobuyasu", 1, "1538.2.2", father=26, mother=27, dip=3, mar=9, itr=3, traits=["brave", "strong"],
@@ -288,6 +290,34 @@ CLANS = {
 # (with the house's id and the county) is a line of lords that tools/gen_sample_world.py makes: a founder
 # and his son, who succeeds him. Kingdoms and duchies are named under their clan title with each holder.
 # Counties not named here are held by a made line of the house their entry in VASSAL_HOUSES names.
+# The families told after the world has grown, which take no draws and leave the rest of it as it was: the
+# Kurogane lord of Kanabe, dead of a fever in 1559, whose boy holds the county under his mother's regency,
+# and the boy's half-brother with his young bride.
+LATE_PEOPLE = [
+    P(80, "Kagetomo", 13, "1522.3.9", father=70, dip=5, mar=6, itr=5, died="1559.8.1",
+      employer=[("1522.3.9", 70), ("1545.1.15", 68), ("1550.1.1", 80)],
+      note="Kagetomo, Kagenori's younger brother, lord of Kanabe, who died of a fever in the summer of 1559."),
+    P(76, "Sayo", 12, "1536.6.2", female=True, dip=6, mar=2, itr=7, spouse=[("1552.5.1", 80)],
+      employer=[("1536.6.2", 71), ("1552.5.1", 80), ("1559.8.1", 77)],
+      note="Sayo of the Sakaki, Kagetomo's widow, who keeps Kanabe for her son until he comes of age."),
+    P(77, "Kagemaru", 13, "1553.4.16", father=80, mother=76, dip=2, mar=3, itr=2,
+      employer=[("1553.4.16", 80), ("1559.8.1", 77)],
+      note="Kagemaru, the boy lord of Kanabe since his father's death, governed by a regent until he is of "
+           "age."),
+    P(78, "Sukemasa", 13, "1540.2.11", father=80, dip=5, mar=6, itr=4,
+      employer=[("1540.2.11", 80), ("1559.8.1", 77)],
+      note="Sukemasa, Kagetomo's elder son by a first wife, who serves his half-brother at Kanabe."),
+    P(79, "Haru", 19, "1543.7.7", female=True, dip=4, mar=2, itr=5, spouse=[("1559.9.9", 78)],
+      employer=[("1543.7.7", 68), ("1559.9.9", 77)],
+      note="Haru of the Yoshiura, raised at the Kurogane court, Sukemasa's young bride, married the autumn before the game begins."),
+]
+
+# The title lines the late families add: Kanabe passes from Kagenori to his brother, then to the boy.
+LATE_HELD = {
+    "c_kanabe": [("1550.1.1", 80, "d_tetsuyama"), ("1559.8.1", 77, "d_tetsuyama")],
+}
+
+
 KEEP_HELD = {
     # The Asahara.
     "k_western": [("1515.1.1", 16, "e_clanleader_1"), ("1551.3.3", 1, "e_clanleader_1")],

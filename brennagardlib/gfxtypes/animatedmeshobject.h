@@ -9,6 +9,9 @@
 
 class CAnimatedMeshType;
 class CAnimationController;
+namespace platform {
+class CRenderTexture;
+}  // namespace platform
 
 // The instance's time moves its controller; right before it draws, the type's frames are placed for it.
 class CAnimatedMeshObject : public CGfxObject3D {
@@ -25,8 +28,16 @@ public:
     // The pose value: the low 16 bits of the value.
     void SetValue(int32_t value) override { m_pose = value & 0xFFFF; }
     int32_t GetValue() const override { return m_pose; }
-    // Moves the controller by the pending time step.
+    // A pose (a value set) puts the current track at a quarter of its set's period per pose step; then
+    // the controller moves by the pending time step and the instance's text texture becomes the type's.
     void Update() override;
+    // Takes a reference on the texture of that name from the texture cache and draws it for the type's
+    // "text.tga" materials; the reference taken before is given back.
+    bool SetText(const std::string& name) override;
+    // The frames placed at the instance, then the type's Pick along the ray in the view's space.
+    float Intersect(float x, float y, const CMatrix44& view, float vx, float vy, float vz, int32_t value,
+                    int32_t mode) override;
+    platform::CRenderTexture* GetTextTexture() const { return m_textTexture; }
     // Keeps the step for the next update.
     void Advance(float timeStep) override;
     // Plays the set of that index once (set 0 on the current track, others on track 0).
@@ -46,4 +57,7 @@ private:
     int32_t m_pose = -1;
     std::unique_ptr<CAnimationController> m_controller;
     int32_t m_addedSources = 0;
+    // The text texture and the cache slot whose reference the instance holds (-1: none).
+    platform::CRenderTexture* m_textTexture = nullptr;
+    int32_t m_textSlot = -1;
 };

@@ -105,6 +105,18 @@ void CAnimatedMeshType::Release() {
     }
     m_textureNames.clear();
     m_textures.clear();
+    m_textMaterials.clear();
+}
+
+std::vector<SKitMatrix> CAnimatedMeshType::BoneMatrices() const {
+    std::vector<SKitMatrix> matrices;
+    for (size_t frame : m_boneFrames) matrices.push_back(ToKit(m_frames[frame].combined));
+    return matrices;
+}
+
+CRenderTexture* CAnimatedMeshType::MaterialTexture(uint32_t material) const {
+    if (material < m_textMaterials.size() && m_textMaterials[material]) return m_textTexture;
+    return material < m_textures.size() ? m_textures[material] : nullptr;
 }
 
 void CAnimatedMeshType::Load(CGraphics& graphics) {
@@ -112,7 +124,15 @@ void CAnimatedMeshType::Load(CGraphics& graphics) {
     Release();
     if (m_xFile.empty()) return;
     CRenderDevice* device = graphics.GetDevice();
-    if (!m_effectFile.empty()) graphics.GetEffectHandler().LoadEffect(m_effectFile, m_effectName, device);
+    m_effectHandle = -1;
+    if (!m_effectFile.empty()) {
+        // Cached under the effect name, else under the file's forward-slash path.
+        if (m_effectName.empty()) {
+            m_effectName = m_effectFile;
+            std::replace(m_effectName.begin(), m_effectName.end(), '\\', '/');
+        }
+        m_effectHandle = graphics.GetEffectHandler().LoadEffect(m_effectFile, m_effectName, device);
+    }
     SXMeshData data;
     if (!CXFileReader::ReadFile(DiscPath(m_xFile), data)) return;
     m_frames.clear();
@@ -137,7 +157,11 @@ void CAnimatedMeshType::Load(CGraphics& graphics) {
     // Each material's texture beside the file, when it is there.
     const std::string folder = CMeshType::GetFolderOfPath(m_xFile);
     for (const SXMaterial& material : data.materials) {
-        const std::string path = material.texture.empty() ? std::string() : folder + material.texture;
+        // A "text.tga" material shows the instance's text texture: nothing is loaded for it.
+        const size_t slash = material.texture.find_last_of("\\/");
+        const bool text = material.texture.substr(slash == std::string::npos ? 0 : slash + 1) == "text.tga";
+        m_textMaterials.push_back(text ? 1 : 0);
+        const std::string path = material.texture.empty() || text ? std::string() : folder + material.texture;
         const bool found = !path.empty() && PathExists(path);
         m_textureNames.push_back(found ? path : std::string());
         m_textures.push_back(found ? graphics.GetTextureHandler().GetTexture(
@@ -195,6 +219,7 @@ void CAnimatedMeshType::Load(CGraphics& graphics) {
     m_currentTrack = 0;
     BuildBuffers(device);
     UpdateFrameMatrices(CMatrix44(), nullptr);
+    ComputeBoundingSphere();
     if (!m_animationFile.empty()) PlayAnimation(m_animationFile);
 }
 
@@ -317,7 +342,7 @@ void CAnimatedMeshType::DrawBlended(CRenderDevice* device) {
         }
         device->SetRenderState(RS_VERTEXBLEND, used > 0 ? used - 1 : 0);
         const SPart& part = m_parts[g];
-        device->SetTexture(0, part.material < m_textures.size() ? m_textures[part.material] : nullptr);
+        device->SetTexture(0, MaterialTexture(part.material));
         device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, m_bufferVertices, part.startIndex,
                                      part.triangles);
     }
@@ -327,10 +352,8 @@ void CAnimatedMeshType::DrawBlended(CRenderDevice* device) {
 void CAnimatedMeshType::DrawSkinned(CRenderDevice* device, const CMatrix44& world) {
     if (!m_bones.empty()) {
         // The frames place the vertices in the world already.
-        std::vector<SKitMatrix> boneMatrices;
-        for (size_t frame : m_boneFrames) boneMatrices.push_back(ToKit(m_frames[frame].combined));
         std::vector<SKitVec3> positions, normals;
-        CSkinPartition::SkinVertices(m_bones, boneMatrices, m_positions, m_normals, positions, normals);
+        CSkinPartition::SkinVertices(m_bones, BoneMatrices(), m_positions, m_normals, positions, normals);
         void* data = nullptr;
         if (RenderFailed(m_vertexBuffer->Lock(0, 0, &data, LOCK_DISCARD)) || data == nullptr) return;
         float* out = static_cast<float*>(data);
@@ -348,11 +371,46 @@ void CAnimatedMeshType::DrawSkinned(CRenderDevice* device, const CMatrix44& worl
     device->SetStreamSource(0, m_vertexBuffer, 0, SKINNED_STRIDE);
     device->SetFVF(SKINNED_FORMAT);
     device->SetIndices(m_indexBuffer);
+    // A mesh without a skin draws its materials through the type's effect, the "text.tga" ones apart.
+    CRenderEffect* effect = m_bones.empty() && m_graphics && m_effectHandle >= 0
+                                ? m_graphics->GetEffectHandler().GetEffect(m_effectHandle)
+                                : nullptr;
     for (const SPart& part : m_parts) {
-        device->SetTexture(0, part.material < m_textures.size() ? m_textures[part.material] : nullptr);
+        device->SetTexture(0, MaterialTexture(part.material));
+        const bool text = part.material < m_textMaterials.size() && m_textMaterials[part.material];
+        if (effect && !text) {
+            DrawWithEffect(device, effect, world, part);
+            continue;
+        }
         device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, m_bufferVertices, part.startIndex,
                                      part.triangles);
     }
+}
+
+void CAnimatedMeshType::DrawWithEffect(CRenderDevice* device, CRenderEffect* effect, const CMatrix44& world,
+                                       const SPart& part) {
+    static const float LIGHT_DIRECTION[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    if (effect->HasParameter("LightDirection")) effect->SetVector("LightDirection", LIGHT_DIRECTION);
+    // Our effects place their vertices themselves: they get the world and the device's view and
+    // projection.
+    CMatrix44 view, projection;
+    device->GetTransform(TS_VIEW, &view.m[0][0]);
+    device->GetTransform(TS_PROJECTION, &projection.m[0][0]);
+    const CMatrix44 worldViewProjection = world * view * projection;
+    if (effect->HasParameter("WorldMatrix")) effect->SetMatrix("WorldMatrix", &world.m[0][0]);
+    if (effect->HasParameter("WorldViewProjectionMatrix"))
+        effect->SetMatrix("WorldViewProjectionMatrix", &worldViewProjection.m[0][0]);
+    if (effect->HasParameter("tex0")) effect->SetTexture("tex0", MaterialTexture(part.material));
+    uint32_t passes = 0;
+    if (RenderFailed(effect->Begin(&passes, 0))) return;
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        effect->BeginPass(pass);
+        effect->CommitChanges();
+        device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, m_bufferVertices, part.startIndex,
+                                     part.triangles);
+        effect->EndPass();
+    }
+    effect->End();
 }
 
 CSceneObject3D* CAnimatedMeshType::CreateObject() { return new CAnimatedMeshObject(this); }

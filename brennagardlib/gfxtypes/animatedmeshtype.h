@@ -15,6 +15,7 @@ class CAnimationController;
 class CAnimationRegistry;
 
 namespace platform {
+class CRenderEffect;
 class CRenderIndexBuffer;
 class CRenderTexture;
 class CRenderVertexBuffer;
@@ -58,6 +59,19 @@ public:
     CSceneObject3D* CreateObject() override;
     // Always 0: picking goes through the instance.
     float IntersectRay(const CVector3& origin, const CVector3& direction) const override;
+    // The centre (the mean of the vertices in their bind pose) and the distance of the farthest one.
+    void ComputeBoundingSphere() override;
+    // The distance to the nearest triangle of the mesh as the frames place it now (skinned or not) along
+    // the ray through (x, y, z) in the space of `view`, whose world is the one the frames were last
+    // placed with: in point mode from the point with z = -10 along (0, 0, 1), else from the origin along
+    // (x, y, z). -1 for none.
+    float Pick(const CMatrix44& world, const CMatrix44& view, float x, float y, float z,
+               bool pointMode) const;
+    // The texture drawn for every material whose texture file is "text.tga" (not owned; null: none).
+    void SetTextTexture(platform::CRenderTexture* texture) { m_textTexture = texture; }
+    platform::CRenderTexture* GetTextTexture() const { return m_textTexture; }
+    // The graphics object the type was made for or loaded with (its texture cache).
+    CGraphics* GetGraphics() const { return m_graphics; }
     bool UsesAnimation() const override { return true; }
 
     // combined = local x parent's combined, the root's parent being the matrix; a frame the controller
@@ -90,13 +104,21 @@ private:
     void BuildBuffers(platform::CRenderDevice* device);
     void DrawBlended(platform::CRenderDevice* device);
     void DrawSkinned(platform::CRenderDevice* device, const CMatrix44& world);
+    // One material through the effect's current technique, in every pass, "LightDirection" (0, 0, 1, 1).
+    void DrawWithEffect(platform::CRenderDevice* device, platform::CRenderEffect* effect,
+                        const CMatrix44& world, const SPart& part);
     void Release();
+    // Each bone's frame matrix as the frames were last placed.
+    std::vector<SKitMatrix> BoneMatrices() const;
+    // The texture of a material: the text texture for a "text.tga" one.
+    platform::CRenderTexture* MaterialTexture(uint32_t material) const;
 
     CGraphics* m_graphics;
     std::string m_xFile;
     std::string m_effectFile;
     std::string m_effectName;
     std::string m_animationFile;
+    int32_t m_effectHandle = -1;
     std::vector<SMeshFrame> m_frames;
     // The merged mesh: positions, normals and texture coordinates, triangles and their materials.
     std::vector<SKitVec3> m_positions;
@@ -106,6 +128,9 @@ private:
     std::vector<uint32_t> m_triangleMaterials;
     std::vector<platform::CRenderTexture*> m_textures;
     std::vector<std::string> m_textureNames;
+    // Per material: its texture file is "text.tga" (the text texture is drawn instead).
+    std::vector<char> m_textMaterials;
+    platform::CRenderTexture* m_textTexture = nullptr;
     std::vector<SSkinBone> m_bones;
     // The frame of each bone.
     std::vector<size_t> m_boneFrames;

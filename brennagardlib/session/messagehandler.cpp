@@ -37,6 +37,22 @@ void ReadTypeBlock(CMessageType& type, CParser& parser) {
     KEYS.ReadBlock(type, parser);
 }
 
+// The MESSAGE_INTEREST block: the levels by which a character concerns the player.
+void ReadInterestBlock(int32_t (&levels)[CMessageHandler::INTEREST_COUNT], CParser& parser) {
+    struct SLevels {
+        int32_t* levels;
+    } target{levels};
+    static const CKeyTable<SLevels> KEYS({
+        {"dynasty", KEY_VALUE,
+         [](SLevels& t, CParser& p) { p.ReadInt(t.levels[CMessageHandler::INTEREST_DYNASTY]); }},
+        {"vassals", KEY_VALUE,
+         [](SLevels& t, CParser& p) { p.ReadInt(t.levels[CMessageHandler::INTEREST_VASSALS]); }},
+        {"independent_rulers", KEY_VALUE,
+         [](SLevels& t, CParser& p) { p.ReadInt(t.levels[CMessageHandler::INTEREST_INDEPENDENT_RULERS]); }},
+    });
+    KEYS.ReadBlock(target, parser);
+}
+
 }  // namespace
 
 int32_t MessageCategoryFromName(const std::string& name) {
@@ -59,9 +75,9 @@ void CMessageHandler::DestroyInstance() {
 }
 
 void CMessageHandler::ReadMessageTypes(CParser& parser) {
-    // The interest levels of the outliner's message rules come with the interface.
     static const CKeyTable<CMessageHandler> KEYS(
-        {{"MESSAGE_INTEREST", KEY_IGNORED}},
+        {{"MESSAGE_INTEREST", KEY_BLOCK,
+          [](CMessageHandler& handler, CParser& p) { ReadInterestBlock(handler.m_interest, p); }}},
         {KEY_BLOCK,
          [](CMessageHandler& handler, CParser& p) {
              CMessageType read(p.GetKeyText());

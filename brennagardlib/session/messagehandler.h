@@ -67,6 +67,18 @@ public:
     // Installs the receiver (null: none); the installer keeps it alive while installed.
     void SetReceiver(CMessageReceiver* receiver) { m_receiver = receiver; }
 
+    // The interest levels of the MESSAGE_INTEREST block, by which a character's messages concern the
+    // player (0 until read): `dynasty` 0 close family, 1 his clan, 2 his dynasty; `vassals` 1 direct
+    // vassals, 2 vassals of any depth; `independent_rulers` 2 every independent ruler.
+    enum EInterest : int32_t {
+        INTEREST_DYNASTY = 0,
+        INTEREST_VASSALS = 1,
+        INTEREST_INDEPENDENT_RULERS = 2,
+        INTEREST_COUNT = 3
+    };
+    int32_t GetInterestLevel(EInterest kind) const { return m_interest[kind]; }
+    void SetInterestLevel(EInterest kind, int32_t level) { m_interest[kind] = level; }
+
 private:
     CMessageHandler();
 
@@ -75,6 +87,7 @@ private:
     std::vector<CMessageType*> m_typeList;
     CMessageReceiver* m_receiver = nullptr;
     bool m_postingEnabled = true;
+    int32_t m_interest[INTEREST_COUNT] = {0, 0, 0};
 };
 
 // The category of a category name ("cat_diplomacy" 0 .. "cat_other" 7); 7 for any other name.

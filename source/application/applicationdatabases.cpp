@@ -25,6 +25,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/characters/objectivedatabase.h"
 #include "source/conditions/triggerconditionblock.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/onactionmanager.h"
@@ -39,6 +40,7 @@
 #include "source/map/settlement.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifiermanager.h"
+#include "source/mapgraphics/forestsource.h"
 #include "source/military/casusbellitype.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/rebeltypedatabase.h"
@@ -178,8 +180,9 @@ const SDatabaseStep DATABASE_STEPS[] = {
     {"loading screen: map", nullptr, nullptr,
      [](SDatabaseLoading& loading) { loading.m_showProgress("INIT_MAP_LOGIC", false); }, nullptr, nullptr},
     // The map is made from its own files; no graphics object is made yet. The game state's row deletes it.
-    {"map", nullptr, nullptr, [](SDatabaseLoading&) { CMap::GetInstance(nullptr); }, nullptr,
-     "Map Initialized"},
+    // The forest under the trees is painted into its terrain grid here, on every machine.
+    {"map", nullptr, nullptr, [](SDatabaseLoading&) { PaintForestOnMap(*CMap::GetInstance(nullptr)); },
+     nullptr, "Map Initialized"},
     // The job and minor titles are the title database's, which the landed titles' step undoes.
     {"job titles", "\\job_titles.txt", [](CParser& parser) { GetTitleDatabase()->ReadJobTitles(parser); },
      nullptr, nullptr, "Job Initialized"},
@@ -189,7 +192,9 @@ const SDatabaseStep DATABASE_STEPS[] = {
     {"on actions", "\\on_actions.txt",
      [](CParser& parser) { COnActionManager::GetInstance()->ReadFile(parser); }, nullptr,
      &COnActionManager::DestroyInstance, "On Actions Modifiers Initialized"},
-    {"objectives", "\\objectives.txt", nullptr, nullptr, nullptr, "Objectives Initialized"},
+    {"objectives", "\\objectives.txt",
+     [](CParser& parser) { CObjectiveDatabase::GetInstance()->Load(parser); }, nullptr, nullptr,
+     "Objectives Initialized"},
     {"triggered modifiers", "\\triggered_modifiers.txt",
      [](CParser& parser) { CTriggeredModifierManager::GetInstance()->Read(parser); }, nullptr,
      &CTriggeredModifierManager::DestroyInstance, "Triggered Modifiers Initialized"},

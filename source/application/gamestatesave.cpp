@@ -18,6 +18,7 @@
 #include "brennagardlib/script/writer.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
+#include "source/characters/objective.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
@@ -114,6 +115,22 @@ const CGameState& Self(const CPersistent& record) { return static_cast<const CGa
 // The row of the keys that are numbers or words made of a number ("rel_<character>", "<province>"):
 // written by its handler, read by the record's fallback; the row has no key of its own.
 constexpr int32_t NUMBERED_KEYS = -1;
+
+// An ambition: handed to its owner when its type and owner are valid, else dropped with a log line.
+void ReadActiveObjective(CParser& parser) {
+    std::unique_ptr<CObjective> objective(new CObjective());
+    parser.ReadObject(*objective);
+    CCharacter* owner = objective->GetOwner();
+    if (!objective->IsValid() || !owner->IsValid()) {
+        // Its backers keep what they staked: the plot goes as it was saved, not as if they had left it.
+        objective->DisbandBackers(false);
+        Log("gamestatesave", __LINE__, LOGCAT_SETUP)
+            << "Warning: SaveFile contained ActiveObjective that doesn't exist in database. Ignored..."
+            << std::endl;
+        return;
+    }
+    owner->SetAmbition(false, 0, objective.release());
+}
 
 // A key accepted and ignored; a block value is passed over whole.
 void SkipIgnored(CParser& parser, CPersistent&) { parser.SkipValue(); }
@@ -257,7 +274,17 @@ SRecordTable CGameState::Table() {
                           }
                       },
                       nullptr}),
-        // The ambitions ("active_objective") come here once the objectives exist.
+        // The ambition of each living character that has one.
+        RecordCustom(TOKEN_ACTIVE_OBJECTIVE, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent&) { ReadActiveObjective(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          const S& s = Self(r);
+                          for (const CCharacter* character : s.m_characterManager.GetLivingCharacters()) {
+                              if (character->IsLivingOn(s.GetDate()) && character->GetAmbition())
+                                  w.WriteObject(key, *character->GetAmbition());
+                          }
+                      },
+                      nullptr}),
         RecordCustom(TOKEN_ID, RECORD_FORM_ANY,
                      {[](CParser& p, CPersistent&) {
                           CId counter;

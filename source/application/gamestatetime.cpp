@@ -1,6 +1,7 @@
 // CGameState: the game clock and speeds, the daily tick with its out-of-step check, the daily update with
 // its parallel character passes, the monthly and yearly steps and the AI work queue.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/gamestatepasses.h"
 #include "source/application/qz_application.h"
+#include "source/application/realmpassforecast.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
 #include "source/effects/eventmanager.h"
@@ -296,35 +298,17 @@ bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CD
     return std::find(due.begin(), due.end(), 1) != due.end();
 }
 
-// The forecast of pass 3 for a character that the pass passes by (not living on the day).
-constexpr int32_t REALM_PASS_SKIPPED = CCharacter::REALM_PASS_BUSY - 1;
-
-// The forecasts of pass 3 (CCharacter::ForecastRealmPass) for the positions [first, n) of the list, in
-// parallel; the forecasts take the list's size.
-void ForecastRealmPass(const std::vector<CCharacter*>& characters, const CDayContext& day,
-                       bool autoMinorTitles, size_t first, std::vector<int32_t>& forecasts) {
-    forecasts.resize(characters.size());
-    RunParallelPassAt(
-        characters,
-        [&](size_t i, const CCharacter* c) {
-            forecasts[i] = c->IsLivingOn(day.GetDate()) ? c->ForecastRealmPass(day, autoMinorTitles)
-                                                        : REALM_PASS_SKIPPED;
-        },
-        first);
-}
-
-// True when the first passes forecast pass 3: when they share the characters out among more than one
-// thread. The forecast reads much of what pass 3 reads, so on one thread it costs about what it saves;
-// shared out, it leaves pass 3 little more than the natural-death rolls.
+// True when pass 3 is forecast: when the passes share the characters out among more than one thread. The
+// forecast reads much of what pass 3 reads, so on one thread it costs about what it saves; shared out, it
+// leaves pass 3 little more than the natural-death rolls.
 bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
     return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1;
 }
 
-// Passes 1 and 2 of the characters, with the forecasts of pass 3 when IsRealmPassForecast and no event
-// fires in pass 1 (else the forecasts are left empty).
+// Passes 1 and 2 of the characters, with the forecasts of pass 3 (when made) in the same walk when no
+// event fires in pass 1 (else pass 3 makes them as it goes).
 void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& characters, const CDayContext& day,
-                    bool autoMinorTitles, std::vector<int32_t>& forecasts) {
-    forecasts.clear();
+                    CRealmPassForecast& forecasts) {
     // A waiting event that falls due fires in pass 1, where it may change anyone: then both passes walk
     // the list on the main thread.
     if (IsPendingEventDueToday(characters, day)) {
@@ -334,40 +318,38 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     }
     // Else each character's steps of both passes write only him, but for the few that the main thread
     // runs afterwards, in list order (see CCharacter::RunOwnFirstPassSteps). The forecast of pass 3
-    // reads nothing that those steps, or the steps of others in the pass, change.
+    // reads nothing that those steps, or the steps of others in the pass, change; made here, it finds his
+    // record already brought in.
     std::vector<uint8_t> left(characters.size(), 0);
-    const bool forecast = IsRealmPassForecast(characters);
-    if (forecast) forecasts.assign(characters.size(), REALM_PASS_SKIPPED);
+    const bool forecast = forecasts.IsEnabled();
+    if (forecast) forecasts.SetAllKnown();
+    std::vector<int32_t>& values = forecasts.Values();
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         if (!c->IsLivingOn(day.GetDate())) return;
         left[i] = c->RunOwnFirstPassSteps(day);
-        if (forecast) forecasts[i] = c->ForecastRealmPass(day, autoMinorTitles);
+        if (forecast) values[i] = forecasts.Forecast(c);
     });
     for (size_t i = 0; i < left.size(); ++i) {
-        if (left[i] != 0) characters[i]->FinishFirstPassSteps(left[i]);
+        if (left[i] != 0) characters[i]->FinishFirstPassSteps(day, left[i]);
     }
 }
 
 // Pass 3 over the list, walked as SequentialPass walks it with CCharacter::DailyRealmUpdate, from the
-// forecasts of the positions (none: every living character runs his step). A character forecast quiet
-// takes his natural-death roll alone, one passed by is passed by; the others run their whole step. A step
-// that changes what the forecasts read (a death above all) has the positions after it forecast again,
-// over the list as it then is. The quiet ones between two busy ones roll in one run of draws, which
-// stops at the first who dies (no one else's record is read).
+// forecasts of the positions. A character forecast quiet takes his natural-death roll alone, one passed
+// by is passed by; the others run their whole step. A step that changes what the forecasts read (a death
+// above all) has the forecasts of the positions after it made again, over the list as it then is, when
+// the walk reaches them. The quiet ones between two busy ones roll in one run of draws, which stops at
+// the first who dies (no one else's record is read).
 void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
-                  bool autoMinorTitles, std::vector<int32_t>& forecasts) {
-    const bool forecast = !forecasts.empty();
-    const auto busy = [&forecasts, forecast](size_t i) {
-        return !forecast || forecasts[i] == CCharacter::REALM_PASS_BUSY;
-    };
+                  CRealmPassForecast& forecasts) {
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
         CCharacter* character = list[i];
         bool changed = false;
-        if (busy(i)) {
+        if (forecasts.IsBusy(i)) {
             // A character whose whole step runs has more of his record read than the others.
             const size_t ahead = i + CCharacter::WALK_PREFETCH_AHEAD;
-            if (ahead < list.size() && busy(ahead)) list[ahead]->PrefetchForRealmPass();
+            if (ahead < list.size() && forecasts.IsKnownBusy(ahead)) list[ahead]->PrefetchForRealmPass();
             changed = character->IsLivingOn(day.GetDate()) && character->DailyRealmUpdate(day);
         } else {
             // The quiet run from here to the last quiet position before the next busy one, the list's end
@@ -375,8 +357,8 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
             const size_t limit = std::min(count, list.size());
             const size_t frameAt = (i + SMOOTH_EVERY - 1) / SMOOTH_EVERY * SMOOTH_EVERY;
             size_t last = i;
-            while (last + 1 < limit && last < frameAt && !busy(last + 1)) ++last;
-            const size_t died = day.IsGameStarted() ? DrawUntilBelow(&forecasts[i], last + 1 - i,
+            while (last + 1 < limit && last < frameAt && !forecasts.IsBusy(last + 1)) ++last;
+            const size_t died = day.IsGameStarted() ? DrawUntilBelow(forecasts.From(i), last + 1 - i,
                                                                      CCharacter::NATURAL_DEATH_DAYS, 13)
                                                     : last + 1 - i;
             if (i + died <= last) {
@@ -389,7 +371,7 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
                 i = last;
             }
         }
-        if (changed && forecast) ForecastRealmPass(list, day, autoMinorTitles, i + 1, forecasts);
+        if (changed) forecasts.ForgetFrom(i + 1);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
     }
 }
@@ -419,12 +401,12 @@ void CGameState::DailyUpdate() {
     CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    const bool autoMinorTitles = CCharacter::HasAutoMinorTitles();
-    std::vector<int32_t> forecasts;
-    RunFirstPasses(*this, characters, day, autoMinorTitles, forecasts);
+    CRealmPassForecast forecasts(characters, day, CCharacter::HasAutoMinorTitles(),
+                                 IsRealmPassForecast(characters));
+    RunFirstPasses(*this, characters, day, forecasts);
     SmoothFrame();
     // The daily cleanup of every rebel faction runs here once the rebel factions have their own step.
-    RunRealmPass(*this, characters, day, autoMinorTitles, forecasts);
+    RunRealmPass(*this, characters, day, forecasts);
     SmoothFrame();
 
     // Pass A in two parts, since nothing else of it reads the neighbour arrays: first the rest, over
@@ -452,7 +434,10 @@ void CGameState::DailyUpdate() {
         }
         // Each clan's bordering clan holders, listed once for the pass instead of once per landed
         // character, travel in the day context for as long as the lists live.
-        const CBorderingClanCache borderingClans(neighbours);
+        const CBorderingClanCache borderingClans(
+            neighbours, [](size_t count, const std::function<void(size_t)>& step) {
+                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8);
+            });
         day.SetBorderingClans(&borderingClans);
         RunHeavyParallelPass(
             neighbours, [&day](CCharacter* c) { c->GetDemesne().UpdateNeighbours(day.GetBorderingClans()); });

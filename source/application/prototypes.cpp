@@ -5,7 +5,11 @@
 #include "source/application/controlcommands.h"
 #include "source/application/decisioncommands.h"
 #include "source/application/eventcommands.h"
+#include "source/application/messageinterestcommand.h"
 #include "source/application/provincecommands.h"
+#include "source/characters/changetechfocuscommand.h"
+#include "source/characters/charactercommands.h"
+#include "source/characters/plotcommands.h"
 #include "source/military/unitcommands.h"
 
 namespace {
@@ -26,21 +30,30 @@ CCommand* MakePrototype() {
 // the subsystems still to come go where their comment lines stand.
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // character interactions, character commands, province and building commands
-    &MakePrototype<CConstructBuildingCommand>, &MakePrototype<CDestroyBuildingCommand>,
-    &MakePrototype<CCreateUnitCommand>, &MakePrototype<CRecruitCommand>,
-    &MakePrototype<CCancelRetinueCommand>, &MakePrototype<CSetControllerCommand>,
-    &MakePrototype<CClearAllControllersCommand>, &MakePrototype<CExecuteDecisionCommand>,
-    &MakePrototype<CRevokeDecisionCommand>, &MakePrototype<CSelectEventOptionCommand>,
-    &MakePrototype<CStartGameCommand>, &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
+    &MakePrototype<CCharacterActionCommand>, &MakePrototype<CNominateSuccessorCommand>,
+    &MakePrototype<CCreateTitleCommand>, &MakePrototype<CPickObjectiveCommand>,
+    &MakePrototype<CLeavePlotCommand>, &MakePrototype<CExposePlotCommand>,
+    &MakePrototype<CAssassinateCharacterCommand>, &MakePrototype<CSmearCharacterCommand>,
+    &MakePrototype<CCommitSeppukuCommand>, &MakePrototype<CAddCharacterMessageInterestCommand>,
+    &MakePrototype<CSideWithFactionCommand>,
+    // hire_ninja_command
+    &MakePrototype<CSetAIFlagCommand>, &MakePrototype<CConstructBuildingCommand>,
+    &MakePrototype<CDestroyBuildingCommand>, &MakePrototype<CCreateUnitCommand>,
+    &MakePrototype<CRecruitCommand>, &MakePrototype<CCancelRetinueCommand>,
+    &MakePrototype<CSetControllerCommand>, &MakePrototype<CClearAllControllersCommand>,
+    &MakePrototype<CExecuteDecisionCommand>, &MakePrototype<CRevokeDecisionCommand>,
+    &MakePrototype<CSelectEventOptionCommand>, &MakePrototype<CStartGameCommand>,
+    &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
     &MakePrototype<CClearBookmarkCommand>, &MakePrototype<CLoadGameCommand>,
     &MakePrototype<CLoadGameStartCommand>, &MakePrototype<CResetGameCommand>,
     &MakePrototype<CSetDifficultyCommand>, &MakePrototype<CClaimCommand>,
     &MakePrototype<CSetHistoricalDateCommand>, &MakePrototype<CAddPlayerCommand>,
     &MakePrototype<CPlayerConnectedCommand>, &MakePrototype<CSetRandomCommand>,
     &MakePrototype<CPauseGameCommand>, &MakePrototype<CDoAutosaveCommand>,
-    // create_mission_command, change_techfocus_command
-    &MakePrototype<CDailyTickCommand>, &MakePrototype<CIncreaseGameSpeedCommand>,
-    &MakePrototype<CDecreaseGameSpeedCommand>, &MakePrototype<CClientPingCommand>,
+    // create_mission_command
+    &MakePrototype<CChangeTechFocusCommand>, &MakePrototype<CDailyTickCommand>,
+    &MakePrototype<CIncreaseGameSpeedCommand>, &MakePrototype<CDecreaseGameSpeedCommand>,
+    &MakePrototype<CClientPingCommand>,
     // the military commands
     &MakePrototype<CMoveOrderCommand>, &MakePrototype<CCancelMovementCommand>,
     &MakePrototype<CDisbandUnitCommand>, &MakePrototype<CDisbandLevyCommand>,
@@ -61,4 +74,5 @@ void RegisterPrototypes() {
     for (PrototypeMaker make : PROTOTYPE_MAKERS) {
         RegisterPrototype(make());
     }
+    CAddCharacterMessageInterestCommand::RegisterMaker();
 }

@@ -2,6 +2,9 @@
 // parallel pass.
 #include "source/characters/borderingclancache.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
@@ -10,7 +13,8 @@
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 
-CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& characters) {
+CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& characters,
+                                         const IndexRunner& runner) {
     CheckNotInParallelPass("the bordering clans' cache");
     // The clans of the characters with provinces, each with the positions of its provinces from one walk
     // over the province table (instead of one walk per clan).
@@ -27,9 +31,24 @@ CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& charact
         const auto it = provinces.find(province->GetOwner()->GetClan());
         if (it != provinces.end()) it->second.push_back(i);
     }
-    // Each clan's list depends on its provinces alone, so the order of the clans does not matter.
-    for (const auto& entry : provinces)
-        CDemesne::CollectBorderingClanHolders(entry.first, entry.second, m_lists[entry.first]);
+    // Each clan's list depends on its provinces alone, so the order of the clans does not matter: the
+    // entries are made here, and each step fills its own.
+    std::vector<std::pair<const CLandedTitle*, const std::vector<int32_t>*>> clans;
+    std::vector<std::vector<CCharacter*>*> holders;
+    clans.reserve(provinces.size());
+    holders.reserve(provinces.size());
+    for (const auto& entry : provinces) {
+        clans.emplace_back(entry.first, &entry.second);
+        holders.push_back(&m_lists[entry.first]);
+    }
+    const std::function<void(size_t)> step = [&clans, &holders](size_t i) {
+        CDemesne::CollectBorderingClanHolders(clans[i].first, *clans[i].second, *holders[i]);
+    };
+    if (runner) {
+        runner(clans.size(), step);
+    } else {
+        for (size_t i = 0; i < clans.size(); ++i) step(i);
+    }
 }
 
 const std::vector<CCharacter*>* CBorderingClanCache::Find(const CLandedTitle* clan) const {

@@ -2,6 +2,8 @@
 // parallel pass.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -15,8 +17,14 @@ class CLandedTitle;
 // the passes; the tasks only read it.
 class CBorderingClanCache {
 public:
-    // The lists of the clans of the characters with provinces.
-    explicit CBorderingClanCache(const std::vector<CCharacter*>& characters);
+    // Runs a step for each index of [0, count), in any order and on any threads; a step writes only what
+    // belongs to its index.
+    using IndexRunner = std::function<void(size_t count, const std::function<void(size_t)>& step)>;
+
+    // The lists of the clans of the characters with provinces. Each clan's list is made through the
+    // runner when one is given (the daily update shares them out among threads), else one after another.
+    explicit CBorderingClanCache(const std::vector<CCharacter*>& characters,
+                                 const IndexRunner& runner = nullptr);
     CBorderingClanCache(const CBorderingClanCache&) = delete;
     CBorderingClanCache& operator=(const CBorderingClanCache&) = delete;
 

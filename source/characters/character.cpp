@@ -12,10 +12,13 @@
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterpool.h"
+#include "source/characters/messageinterest.h"
+#include "source/characters/objective.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/characters/pregnancy.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/modifier.h"
+#include "source/map/technology.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -45,13 +48,14 @@ CCharacter::CCharacter(bool skipReset) : m_demesne(this) {
     m_culture = CCultureDatabase::GetInstance()->GetDefaultCulture();
     // One presence flag per trait: the traits must be read before any character is built.
     m_traitMembership.assign(static_cast<size_t>(GetTraitDatabase()->GetTraitCount()), 0);
+    m_technologyFocus.assign(static_cast<size_t>(GetTechnologyGroupCount()), 0);
     if (!skipReset) {
         m_hostageAt = GetNullLandedTitle();
         Reset();
     }
 }
 
-CCharacter::~CCharacter() = default;
+CCharacter::~CCharacter() { ForgetPlotsAtTeardown(); }
 
 void* CCharacter::operator new(std::size_t size, std::align_val_t alignment) {
     if (size != sizeof(CCharacter)) return ::operator new(size, alignment);
@@ -91,6 +95,7 @@ void CCharacter::Reset() {
     m_birthName.clear();
     m_province = 0;
     SetBuildingAction(-1, 0, 0);
+    m_returnDate = CDate(0);
     m_deathDate = CDate();
     m_holdings.Reset();
     m_lastVictory = CDate();
@@ -120,6 +125,7 @@ void CCharacter::Reset() {
     m_ownedRegiments.clear();
     m_unit = CObjectRef();
     m_unborn.clear();
+    m_messageInterest.reset();
     m_prisoner = false;
     m_estimatedMonthlyIncome = CFixedPoint();
     m_averagedIncome = CFixedPoint();
@@ -133,6 +139,8 @@ void CCharacter::Reset() {
     m_portraitRefreshRead = false;
     m_modifiersDirty = true;
     m_aiRealmEvaluation.Reset();
+    m_knownPlots.clear();
+    DropAmbitionAndPlots();
     // Unlike the rest of the record, the historical mark, the bastard mark and the dynasty are not
     // reset: a character read again from a save names them when they are set.
 }

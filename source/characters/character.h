@@ -37,7 +37,9 @@
 #include "source/titles/titlestypes.h"
 
 class CCulture;
+class CCommand;
 class CDayContext;
+class CMessageInterest;
 class CDiplomaticRelation;
 class CObjective;
 class CPregnancy;
@@ -319,6 +321,26 @@ public:
     int32_t GetArquebuses() const { return m_arquebuses; }
     // The count grows by the number (less when negative), held inside the whole numbers' range.
     void AddArquebuses(int32_t count);
+
+    // ---- Taxes, upkeep and the monthly settlement ----
+
+    // The yearly tax income: his counties' modified tax income plus the share of his vassals' income
+    // above the free part, less his liege's share when he does not hold his own clan, times his global
+    // tax modifier. 0 without landed titles or as a rebel.
+    CFixedPoint CalcTaxIncome() const;
+    // The yearly upkeep of his retinue, ronin and levies (0 for a rebel); with a text the three cost
+    // lines are appended to it.
+    void CalcUpkeep(CFixedPoint& upkeep, std::string* text) const;
+    // A twelfth of the tax income in, a twelfth of the upkeep out; the income estimates refreshed, the
+    // arquebus stock grown by his musket value; a change of side of 0 marks his modifiers.
+    void UpdateMonthlyFinances();
+    // The tax breakdown (the provinces, base, vassal tax, modifier and liege's share lines); answers text.
+    std::string& GetTaxTooltip(std::string& text) const;
+    // The held regiments he also owns; with a text and any held regiment, the retinue lines.
+    int32_t GetPersonalRetinueSize(std::string* text) const;
+    CFixedPoint GetAveragedIncome() const { return m_averagedIncome; }
+    void SetAveragedIncome(CFixedPoint income) { m_averagedIncome = income; }
+    CFixedPoint GetEstimatedYearlyIncome() const { return m_estimatedYearlyIncome; }
     // The total's relation to the religion (0 buddhist, 1 shinto, 2 christian), else 0.
     CFixedPoint GetReligionRelation(int32_t religion) const;
     // The total's leader values in whole points, truncated toward zero.
@@ -363,8 +385,30 @@ public:
     bool IsUnfitToLead(bool alsoWhenAway, bool ignoreAge) const {
         return IsIncapable(alsoWhenAway, ignoreAge);
     }
+    // ---- Military values (each writes its explanation into the text when one is given) ----
+
+    // The retinue's combat values: the base define plus the modifier spread over the regiments of the
+    // kind he holds (at least one), the share at most MAX_MULTIPLIER_BONUS.
+    CFixedPoint GetInfantryFire(std::string* text = nullptr) const;
+    CFixedPoint GetInfantryShock(std::string* text = nullptr) const;
+    CFixedPoint GetCavalryFire(std::string* text = nullptr) const;
+    CFixedPoint GetCavalryShock(std::string* text = nullptr) const;
+    CFixedPoint GetArquebusFire(std::string* text = nullptr) const;
+    CFixedPoint GetArquebusShock(std::string* text = nullptr) const;
+    // Stores the six combat values above as his retinue's base values (the morale values stay).
+    void RefreshRetinueValues();
+    // Whole regiments: (land_forcelimit_modifier + 1.0) x force_limit, truncated toward zero.
+    int32_t GetForceLimit(std::string* text = nullptr) const;
     // 2.000 plus the land_morale modifier, at least 0.100.
-    CFixedPoint GetLandMorale() const;
+    CFixedPoint GetLandMorale(std::string* text = nullptr) const;
+    // 1.000 plus the discipline modifier, at least 0.010.
+    CFixedPoint GetDiscipline(std::string* text = nullptr) const;
+    // The leader_maneuver modifier in whole points, truncated toward zero.
+    int32_t GetLeaderManeuver(std::string* text = nullptr) const;
+    // Forgets the army he leads (another character has taken it over).
+    void ClearLedUnit() { m_unit = CObjectRef(); }
+    // Empties his list of owned regiments (the caller rebuilds it).
+    void ClearOwnedRegiments() { m_ownedRegiments.clear(); }
     // His retinue's base attack values (fire, shock, morale of infantry and cavalry, then the
     // arquebusiers' shock and fire); 0 outside 0..7.
     CFixedPoint GetRetinueBase(int32_t index) const { return m_holdings.GetRetinueBase(index); }
@@ -379,6 +423,33 @@ public:
     bool HasMinorTitle(const CMinorTitle* title) const;
     // True when a held minor title is the regent's.
     bool HasRegentTitle() const;
+
+    // ---- Regency and message interest ----
+
+    // Of age, living, at his own court (his host is his employer) and not incapacitated.
+    bool IsAbleToGovern() const;
+    // True when pass 3's regency step may change something: he has a regent, or he holds land and
+    // cannot govern.
+    bool IsRegencyStepDue() const;
+    // Pass 3: a regency no longer needed, or whose regent can no longer serve, ends; a landed lord who
+    // cannot govern and has no regent gets the best of his courtiers (game lines for both). True when
+    // the regency changed.
+    bool UpdateRegency();
+    // Whether his messages concern the local player: the player's followed and ignored characters
+    // first, then the interest levels (dynasty, independent rulers, vassals).
+    bool IsKnownToPlayer() const;
+    // The interface's toggle: posts the message-interest command (made by the registered maker) with the
+    // player's character, him, and positive when his messages do not concern the player now.
+    void ToggleMessageInterest() const;
+    using MessageInterestCommandMaker = CCommand* (*)(const CCharacter* player, const CCharacter* actor,
+                                                      bool positive);
+    static void SetMessageInterestCommandMaker(MessageInterestCommandMaker maker);
+    // On the player's character: the other is followed (and no longer ignored), or ignored (and no
+    // longer followed). Not saved.
+    void AddMessageInterest(CCharacter* other);
+    void RemoveMessageInterest(CCharacter* other);
+    // His followed and ignored characters; null while he has followed or ignored no one.
+    const CMessageInterest* GetMessageInterest() const { return m_messageInterest.get(); }
     // Empties the list; no flag is set.
     void ClearMinorTitles() { m_minorTitles.clear(); }
     // True when the title database has an automatic minor title.
@@ -447,6 +518,17 @@ public:
     // holds no landed title; a youth of his house made for it when nobody fits), held by the receiver's
     // primary title, or his employer's when the receiver holds none. Once, when a new game starts.
     void GiveStartHostages();
+
+    // ---- Court upkeep and placement ----
+
+    // Creates men, then women, at his court, each born in one of his provinces, until his councillors,
+    // his grown men without office and his direct vassals living elsewhere number the offices plus two
+    // and his court holds two women. Logs and creates nobody without a province. True when it created.
+    bool FillCourt();
+    // When a new game starts (nothing for a loaded save): gives him a missing dynasty, moves him to his
+    // employer's court, finds a landless man at his own court a patron (close family first, then by
+    // score) and makes the member of a civil-war split hosted by the other side take his host's house.
+    void SettleAtGameStart(bool loadedFromSave);
     int32_t GetReligiousFaction() const { return m_faction; }
     void SetReligiousFaction(int32_t faction) { m_faction = faction; }
     // Stores a faction that differs from his own and marks the modifiers dirty.
@@ -526,12 +608,39 @@ public:
     // ---- Pregnancies (a woman's children to come) ----
 
     // Appends a pregnancy by the father, due nine months from the world's date.
-    void AddPregnancy(CCharacter* father, bool bastard);
+    void Impregnate(CCharacter* father, bool bastard);
     const std::vector<std::unique_ptr<CPregnancy>>& GetPregnancies() const { return m_unborn; }
-    // A newborn's own values, his parents set: born on the world's date, the bastard mark, his mother's
-    // culture (else his father's), his father's dynasty (his mother's for a bastard or without a father)
-    // and a name of his family or culture (draws from the shared generator).
+    // Pass 1 for a woman: her countdown to the next test runs down; at 0 a married, fertile, free woman
+    // may conceive by her husband (the day's table; twins now and then). Writes only her. Answers the
+    // entries of the table it read (PREGNANCY_READ_), which LogPregnancyDraws writes to the random log.
+    uint8_t UpdatePregnancy(const CDayContext& day);
+    enum EPregnancyRead : uint8_t {
+        PREGNANCY_READ_WAIT = 1,
+        PREGNANCY_READ_CONCEPTION = 2,
+        PREGNANCY_READ_TWINS = 4
+    };
+    void LogPregnancyDraws(const CDayContext& day, uint8_t read) const;
+    // The days until her next conception test (saved).
+    int32_t GetNextImpregnation() const { return m_nextImpregnation; }
+    void SetNextImpregnation(int32_t days) { m_nextImpregnation = days; }
+    // True when one of her pregnancies is due on the day or earlier.
+    bool IsBirthDue(CDate today) const;
+    // Pass 3: every pregnancy due today or earlier is delivered, in the order of conception, and leaves
+    // her list; a game line for each birth, the message for the player's court, the bastard's on-action.
+    // True when a child was born.
+    bool DeliverBirths();
+    // A newborn's own values, his parents set, in the draw order peers replay: attributes, fertility,
+    // health, honour, place and court, sex, culture, dynasty, name, inbreeding and inherited traits, a
+    // personality trait, looks; then his family's lines of succession are rebuilt.
     void InitNewborn(bool bastard);
+    // Pass 2 on his birthday: a child up to the adult age grows (the day's table), and at the adult age
+    // he is educated (BirthdayEducation). Writes only him; the message is left to the caller (true).
+    bool BirthdayStep(const CDayContext& day, bool allowGrowth);
+    // The message of his education, for the player whose court he serves.
+    void RaiseEducationMessage() const;
+    // The base attribute with his own total modifier in whole points, at least 0 (no regent, spouse or
+    // council share).
+    int32_t GetOwnAttribute(int32_t attribute) const;
     // True while he holds at least one landed title.
     bool IsPlayable() const { return m_playable; }
     void SetPlayable(bool playable) { m_playable = playable; }
@@ -705,12 +814,45 @@ public:
     // Appends his titles to the list, best first, until it holds n: landed titles by tier (no tier 4 once
     // a tier 5 was met), the job title and the minor titles by the tier of their court times dignity.
     void CollectTitlesForDisplay(std::vector<CTitle*>& titles, int32_t n) const;
+    // ---- Ambition and plots (characterambition.cpp) ----
+
     // The ambition or plot flags as the player sees them: a plot against him, one shared with him, an
     // ambition that is no plot.
     void GetPlotStatus(const CCharacter* player, bool& plotAgainstPlayer, bool& sharedWithPlayer,
                        bool& ambitionNoPlot) const;
     // His ambition when its type has the name; null otherwise.
     CObjective* GetAmbitionOfType(const std::string& typeName) const;
+    CObjective* GetAmbition() const { return m_ambition.get(); }
+    bool HasAmbition() const { return m_ambition != nullptr; }
+    // True without an ambition or once it has run CHANGE_AMBITION_YEARS whole years.
+    bool HasAmbitionRunLong() const;
+    // Takes the objective (owned; null: one of the weighted choice with the seed) as his new ambition,
+    // unless his ambition is younger than CHANGE_AMBITION_YEARS (the offered one is then deleted).
+    void SetAmbition(bool notify, int32_t seed, CObjective* objective);
+    // The daily check: a finished ambition goes, a successful one runs its effect, an aborted one ends.
+    void UpdateAmbition();
+    // Ends the ambition when it is `objective` (its abort effect first with abort) and sets the flag
+    // "PLOT_IN_MOTION".
+    void RemoveAmbition(CObjective* objective, bool recalcNow, bool abort);
+    // Ends the ambition without effects when its type has the name.
+    void RemoveAmbitionByName(const std::string& typeName, bool recalcNow);
+    // A prisoner's plot ends with its abort effect.
+    void AbortPlotOnImprisonment();
+    // His plot is still running but its target no longer lives.
+    bool IsPlotOfDeadTarget() const;
+    // The monthly steps: the AI's choice of a new ambition (one shared draw for those who may choose),
+    // and the uncovering and the end of an exposed plot. True when something was done.
+    bool ChooseAmbitionMonthly();
+    bool UpdatePlotMonthly();
+    // The plots of others he backs, and those aimed at him that were uncovered (neither owned).
+    const std::vector<CObjective*>& GetBackedPlots() const { return m_backedPlots; }
+    void AddBackedPlot(CObjective* plot);
+    void LeavePlot(CObjective* plot);
+    const std::vector<CObjective*>& GetKnownPlots() const { return m_knownPlots; }
+    void AddKnownPlot(CObjective* plot);
+    void ForgetKnownPlot(CObjective* plot);
+    // At death and reset: he leaves every plot he backs and his ambition is deleted.
+    void DropAmbitionAndPlots();
 
     // ---- AI ----
 
@@ -732,7 +874,10 @@ public:
     enum EFirstPassStep : uint8_t {
         FIRST_PASSES_REFRESH_ENEMIES = 1,
         FIRST_PASSES_PART_FROM_SPOUSE = 2,
-        FIRST_PASSES_TRIGGERED_MODIFIERS = 4
+        FIRST_PASSES_TRIGGERED_MODIFIERS = 4,
+        FIRST_PASSES_BIRTHDAY = 8,
+        // The pregnancy step's entries of the table for the random log: PREGNANCY_READ_ shifted by 4.
+        FIRST_PASSES_PREGNANCY_READS = 16 | 32 | 64
     };
     // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
     // due (so that pass 1 fires nothing): every step of DailyTick and ProcessIncomingActions that writes
@@ -743,7 +888,9 @@ public:
     uint8_t RunOwnFirstPassSteps(const CDayContext& day);
     // The steps RunOwnFirstPassSteps left (main thread): his emperor title's enemies are refreshed; he
     // parts from his spouse when they still serve different employers.
-    void FinishFirstPassSteps(uint8_t steps);
+    void FinishFirstPassSteps(const CDayContext& day, uint8_t steps);
+    // True when the day is one of his birthdays (not the day of his birth).
+    bool IsBirthdayOn(CDate today) const;
     // True when pass 3 will fire one of his waiting events today.
     bool HasPendingEventDueToday() const;
     // False when no list of waiting events, of any character or province, holds a record.
@@ -897,6 +1044,18 @@ public:
         m_actionProvinceId = provinceId;
         m_buildingSkill = skill;
     }
+    // The date he comes back to court from an action (hour 0 while none is set).
+    CDate GetReturnDate() const { return m_returnDate; }
+    void SetReturnDate(CDate date) { m_returnDate = date; }
+
+    // ---- Technology focus ----
+
+    // The technology he focuses on in the group: one entry per technology group, all 0 when he is made
+    // (not saved); 0 for a group outside the list.
+    int32_t GetTechnologyFocus(int32_t group) const;
+    // Sets the group's entry; false, changing nothing, for a group outside the list.
+    bool SetTechnologyFocus(int32_t group, int32_t technology);
+    int32_t GetTechnologyFocusCount() const { return static_cast<int32_t>(m_technologyFocus.size()); }
 
     // ---- Held opinion modifiers ----
 
@@ -978,11 +1137,24 @@ private:
     // Logs a title key of his record that names no title, as dropped.
     void LogUnknownTitle(const CParser& parser, const char* what, const std::string& key) const;
     // The steps of pass 1 that write only him: the attribute snapshot and the portrait's refresh.
-    void RunOwnDailyTickSteps(const CDayContext& day);
+    // Answers the pregnancy step's reads of the table (PREGNANCY_READ_) when the random log is on.
+    uint8_t RunOwnDailyTickSteps(const CDayContext& day);
     // True when his primary title is of emperor tier: pass 1 refreshes its enemies.
     bool HoldsEmperorPrimaryTitle() const;
     // Spouses who serve different employers stop being married (pass 2).
     void PartFromSpouseOfOtherEmployer();
+    // The births' own steps: the player's message of a child born at his court; the inbred mark and
+    // the congenital and personality traits of a newborn; the education step at the adult age (true
+    // when the player hears of it).
+    void RaiseNewbornMessage(const CCharacter* child) const;
+    void InheritTraits(const CCharacter* mother, const CCharacter* father);
+    bool BirthdayEducation(const CDayContext& day);
+    // The regency's own steps: a regent chosen among his courtiers and installed; the player's message
+    // of a regency begun or ended.
+    void AppointRegent();
+    // A regent or a candidate for regent: of age, living and not incapacitated.
+    bool CanServeAsRegent() const;
+    void RaiseRegencyMessage(const char* type, const CCharacter* regent) const;
     // The steps of Die: his employees abroad come home and the hostages at his court go to theirs; a
     // clan leader in a civil war takes his clan's members back, his titles, money and arquebuses pass on;
     // he leaves his host's and employer's courts, his betrothal and regent end, his armies and the levies
@@ -996,6 +1168,11 @@ private:
     bool IsSeppukuDue() const;
     bool IsMonthlyUpdateDue(const CDayContext& day) const;
     bool IsPlacelessDeathDue() const;
+    // The monthly finances: the second day of each month, or while the monthly step is not done.
+    bool IsMonthlyFinanceDue(const CDayContext& day) const;
+    // The liege's share of his vassals' tax income; true when his clan title is his own.
+    CFixedPoint CalcVassalTax() const;
+    bool HoldsOwnClan() const;
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
     bool HoldsIncapacitatingTrait() const;
@@ -1091,6 +1268,8 @@ private:
     CFixedPoint m_estimatedYearlyIncome;
     CCulture* m_culture = nullptr;
     std::vector<std::unique_ptr<CPregnancy>> m_unborn;
+    // The characters whose messages the player follows or ignores (on the player's character only).
+    std::unique_ptr<CMessageInterest> m_messageInterest;
     bool m_historical = false;
     bool m_bastard = false;
     bool m_prisoner = false;
@@ -1111,10 +1290,18 @@ private:
     bool m_portraitRefreshRead = false;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
+    CDate m_returnDate = CDate(0);
+    std::vector<int32_t> m_technologyFocus;
     // The job title.
     CJobTitle* m_jobTitle = nullptr;
     // The regiments he holds and his retinue's base values.
     CCharacterHoldings m_holdings;
+    // The ambition and the plot lists (characterambition.cpp).
+    std::unique_ptr<CObjective> m_ambition;
+    std::vector<CObjective*> m_backedPlots;
+    std::vector<CObjective*> m_knownPlots;
+    void EndAmbition(bool abort, bool recalcNow);
+    void ForgetPlotsAtTeardown();
     // Where a character manager files him, kept by that manager alone: the manager, which of its vectors
     // (-1: none) and his position there, so that finding or taking him out takes no search.
     const CCharacterManager* m_filedBy = nullptr;
@@ -1142,6 +1329,9 @@ std::string& GetCharacterFullName(const CCharacter* character, std::string& out)
 // Of two spouses with different employers, the one who moves to the other's employer's court: the lighter
 // by sex and tier, the second on equal weights; null when they serve the same employer.
 CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
+
+// A twelfth of a yearly amount, truncated toward zero (x 1000 / 12000 with a 64-bit intermediate).
+CFixedPoint MonthlyShare(CFixedPoint yearly);
 
 // Parallel pass B: recalculates the character's modifiers when they are marked dirty.
 void RecalculateIfDirty(CCharacter* character);

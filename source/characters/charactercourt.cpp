@@ -50,6 +50,7 @@ void CCharacter::ReleaseFromPrison() {
 void CCharacter::Imprison(CCharacter* jailer) {
     m_prisoner = true;
     if (jailer && jailer->IsValid() && m_host != jailer) SetHost(jailer);
+    AbortPlotOnImprisonment();
 }
 
 bool CCharacter::IsHostage() const { return GetHostageAt()->IsValid(); }

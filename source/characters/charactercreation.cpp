@@ -5,7 +5,6 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
-#include "source/characters/pregnancy.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/province.h"
@@ -156,32 +155,6 @@ CCharacter* CCharacterManager::CreateCharacter(CCharacter* employer, CCulture* c
     character->RecalculateModifiers();
     if (character->GetDynasty()->IsRebel()) character->SetRebel(true);
     return character;
-}
-
-void CCharacter::AddPregnancy(CCharacter* father, bool bastard) {
-    CDate birth = GetWorldDate();
-    birth.AddMonths(9);
-    m_unborn.push_back(std::make_unique<CPregnancy>(this, father, birth, bastard));
-}
-
-void CCharacter::InitNewborn(bool bastard) {
-    const CCharacter* mother = GetMother();
-    const CCharacter* father = GetFather();
-    const bool hasMother = mother && mother->IsValid();
-    const bool hasFather = father && father->IsValid();
-    SetBirthDate(GetWorldDate());
-    UpdateAge();
-    m_bastard = bastard;
-    if (hasMother && mother->GetCulture()) {
-        SetCulture(mother->GetCulture());
-    } else if (hasFather && father->GetCulture()) {
-        SetCulture(father->GetCulture());
-    }
-    CDynasty* dynasty = hasFather && !bastard ? father->GetDynasty()
-                        : hasMother           ? mother->GetDynasty()
-                                              : nullptr;
-    if (dynasty && dynasty->IsValid()) SetDynasty(dynasty, dynasty->GetId());
-    SetName(ChooseName());
 }
 
 std::string CCharacter::ChooseName() const {

@@ -247,7 +247,8 @@ void CCharacter::LeaveCourtsAndArmies(CDate today) {
     }
     m_demesne.Clear();
     m_aiRealmEvaluation.Reset();
-    // His delayed events, ambition and backed plots go with their own records.
+    // He leaves the plots he backs; his ambition goes. His delayed events go with their own records.
+    DropAmbitionAndPlots();
 
     // The levies he raised are nobody's any more. Ids the province table lacks are skipped.
     if (const CWorldLists* lists = GetWorldLists()) {

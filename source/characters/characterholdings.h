@@ -42,6 +42,10 @@ public:
     }
     // The retinue's values from the military defines.
     void ResetRetinue();
+    // Sets a base value of the retinue (nothing outside the range).
+    void SetRetinueBase(int32_t index, CFixedPoint value) {
+        if (index >= 0 && index < RETINUE_VALUE_COUNT) m_retinueBase[index] = value;
+    }
 
 private:
     std::vector<CSubUnit*> m_heldRegiments;

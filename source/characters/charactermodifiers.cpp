@@ -296,8 +296,9 @@ void CCharacterModifiers::AddRealmSources(const CCharacter& owner) {
     const CStaticModifierManager* manager = CStaticModifierManager::GetInstance();
     const int32_t excessProvinces = demesne.GetProvinceCount() - CDemesne::GetDemesneLimit();
     if (excessProvinces > 0) total.Add(manager->GetDemesneLimitPenalty(excessProvinces));
-    // The retinue penalty (retinue size over the force limit, times the excess) joins when retinues and
-    // force limits exist.
+    // The force limit read here is that of the sources added so far.
+    const int32_t excessRetinue = owner.GetPersonalRetinueSize(nullptr) - owner.GetForceLimit();
+    if (excessRetinue > 0) total.Add(manager->GetRetinueLimitPenalty(excessRetinue));
     if (owner.GetWealth() < CFixedPoint()) AddStatic(total, STATIC_MODIFIER_NEGATIVE_MONEY);
 
     // A bankrupt clan leader cannot pay the levies of any landed member of his clan, himself included:

@@ -52,13 +52,13 @@ bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
     return IsSlot(GetId().GetId(), day.GetMonth(), day.GetDay());
 }
 
-void CCharacter::RunOwnDailyTickSteps(const CDayContext& day) {
+uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day) {
     // The birthday's growth step weighs by the attributes of the morning.
     m_attributeSnapshot = m_attributes;
-    // The pregnancy step of a woman (with her draw of the day, GetDailyDraw(day,
-    // DAILY_DRAW_OFFSET_IMPREGNATION)) comes with the births' records.
+    const uint8_t read = m_female ? UpdatePregnancy(day) : 0;
     if (IsMonthlySlot(day)) m_portraitRefreshPending = true;
     if (m_portraitRefreshPending) RegeneratePortraitProperties();
+    return IsRandomLogEnabled() ? read : 0;
 }
 
 bool CCharacter::HoldsEmperorPrimaryTitle() const {
@@ -68,7 +68,7 @@ bool CCharacter::HoldsEmperorPrimaryTitle() const {
 
 void CCharacter::DailyTick(const CDayContext& day) {
     if (!day.GetDraws()) return;
-    RunOwnDailyTickSteps(day);
+    LogPregnancyDraws(day, RunOwnDailyTickSteps(day));
     if (HoldsEmperorPrimaryTitle()) m_demesne.GetPrimaryTitle()->RefreshEnemies();
 }
 
@@ -87,7 +87,7 @@ void CCharacter::ProcessIncomingActions(const CDayContext& day) {
     if (!day.GetDraws()) return;
     ExpireOpinionModifiers(day.GetDate());
     UpdateAge(day.GetDate());
-    // The birthday step (childhood growth, education, with the draws) comes with the births' records.
+    if (IsBirthdayOn(day.GetDate()) && BirthdayStep(day, true)) RaiseEducationMessage();
     PartFromSpouseOfOtherEmployer();
     // The incoming interactions (declined when no longer possible, else answered by the AI on the host)
     // come with the interactions' records.
@@ -98,11 +98,14 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     // Runs in a parallel task: it writes this character only and draws nothing from the shared
     // generator.
     if (!day.GetDraws()) return 0;
-    uint8_t left = 0;
-    RunOwnDailyTickSteps(day);
+    // The random log's lines of the pregnancy step are written by the main thread.
+    uint8_t left = static_cast<uint8_t>(RunOwnDailyTickSteps(day) << 4);
     if (HoldsEmperorPrimaryTitle()) left |= FIRST_PASSES_REFRESH_ENEMIES;
     ExpireOpinionModifiers(day.GetDate());
     UpdateAge(day.GetDate());
+    // The growth weighs by the father's attributes of the morning, which his own task takes: it is left
+    // to the main thread, after every task.
+    if (IsBirthdayOn(day.GetDate())) left |= FIRST_PASSES_BIRTHDAY;
     if (IsMarried() && GetCurrentSpouse()->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
     // The monthly tick reads his modifier totals, which parting only marks for recalculation. Its first
     // step, the triggered modifiers, asks conditions about other characters and logs: it is left to the
@@ -115,10 +118,18 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     return left;
 }
 
-void CCharacter::FinishFirstPassSteps(uint8_t steps) {
+void CCharacter::FinishFirstPassSteps(const CDayContext& day, uint8_t steps) {
+    if ((steps & FIRST_PASSES_PREGNANCY_READS) != 0) LogPregnancyDraws(day, static_cast<uint8_t>(steps >> 4));
     if ((steps & FIRST_PASSES_REFRESH_ENEMIES) != 0) m_demesne.GetPrimaryTitle()->RefreshEnemies();
+    if ((steps & FIRST_PASSES_BIRTHDAY) != 0 && BirthdayStep(day, true)) RaiseEducationMessage();
     if ((steps & FIRST_PASSES_PART_FROM_SPOUSE) != 0) PartFromSpouseOfOtherEmployer();
     if ((steps & FIRST_PASSES_TRIGGERED_MODIFIERS) != 0) UpdateTriggeredModifiers();
+}
+
+bool CCharacter::IsBirthdayOn(CDate today) const {
+    // Years of 365 days: the same day of the year is a whole number of years later.
+    const int32_t days = (today.GetRaw() - m_birthDate.GetRaw()) / CDate::HOURS_PER_DAY;
+    return days > 0 && days % 365 == 0;
 }
 
 bool CCharacter::HasPendingEventDueToday() const { return m_pendingEvents.HasRecordDueAtNextPass(); }
@@ -145,7 +156,7 @@ void CCharacter::DailyUpdate(const CDayContext& day) {
 void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     // The trait counters need no recount: AddTrait and RemoveTrait keep them, and nothing else changes the
     // held traits.
-    // The six retinue base values come with the regiments' records.
+    RefreshRetinueValues();
     if (day.IsGameStarted()) {
         const CDate due(static_cast<int32_t>(static_cast<int64_t>(m_aiRealmEvaluation.GetDate().GetRaw()) +
                                              CDate::HOURS_PER_YEAR));

@@ -9,7 +9,10 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/courtplacement.h"
+#include "source/characters/plotcommands.h"
 #include "source/map/province.h"
+#include "source/military/armyreassignment.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/revoltmanager.h"
 #include "source/titles/dynasty.h"
@@ -42,6 +45,10 @@ bool CCharacter::IsMonthlyUpdateDue(const CDayContext& day) const {
     return IsMonthlySlot(day) || !m_monthlyStepDone;
 }
 
+bool CCharacter::IsMonthlyFinanceDue(const CDayContext& day) const {
+    return day.GetDay() == 1 || !m_monthlyStepDone;
+}
+
 bool CCharacter::IsPlacelessDeathDue() const {
     if (m_ronin || m_rebel) return false;
     return GetLocationId() == 0;
@@ -55,8 +62,14 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
     if (!m_ownedRegiments.empty() && m_unit.HasId() && !m_unit.Resolve()) m_unit.SetObject(nullptr);
     // A lapsed character action ends here once the actions have their records.
     bool changed = UpdateMinorTitles();
-    // The ambition, the missions (for a playable character), births and regency come with their own
-    // records.
+    if (m_ambition) {
+        UpdateAmbition();
+        changed = true;
+    }
+    // The missions (for a playable character) come with their own records.
+    // A birth adds a character and marks his family's titles for a new line of succession.
+    if (!m_unborn.empty()) changed |= DeliverBirths();
+    changed |= UpdateRegency();
     if (IsSeppukuDue()) {
         CommitSeppuku(this, SEPPUKU_FORCED);
         changed = true;
@@ -67,8 +80,14 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
         changed |= m_pendingEvents.HasRecordDueAtNextPass();
         m_pendingEvents.DailyPass();
     }
-    // The leaving of a plot whose target has died comes with the plots; so do the monthly finances, due
-    // on the second day of each month or while the monthly step is not done.
+    // A plot whose target has died is left, as the leave-plot order of its owner.
+    if (IsPlotOfDeadTarget()) {
+        CLeavePlotCommand leave(this, this);
+        leave.Execute();
+        changed = true;
+    }
+    // The monthly finances write his own treasury alone, which no forecast reads.
+    if (IsMonthlyFinanceDue(day)) UpdateMonthlyFinances();
     if (IsMonthlyUpdateDue(day)) {
         m_monthlyStepDone = true;
         changed |= MonthlyUpdate();
@@ -99,8 +118,10 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     // threads, where the forecast is made, ends otherwise than on one (GeneratedWorldThreadsTest).
     if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
-    if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;
-    if (m_pendingEvents.GetCount() > 0) return REALM_PASS_BUSY;
+    if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day) || IsMonthlyFinanceDue(day))
+        return REALM_PASS_BUSY;
+    if (m_pendingEvents.GetCount() > 0 || m_ambition) return REALM_PASS_BUSY;
+    if (IsBirthDue(day.GetDate()) || IsRegencyStepDue()) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
     if (IsCivilWarEndDue() || IsPlacelessDeathDue()) return REALM_PASS_BUSY;
@@ -108,19 +129,29 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
 }
 
 bool CCharacter::MonthlyUpdate() {
-    // The AI's choice of ambition, the court's size (sending away or filling) and the plot steps come
-    // with their own records.
+    bool changed = ChooseAmbitionMonthly();
+    // The court's size: a crowded court sends a courtier away, a small one is filled.
+    if (GetWorldContext() && GetWorldContext()->IsGameStarted() && !m_rebel) {
+        const int32_t household = CountHousehold(this);
+        if (household > NDefines::NCharacter::BIG_COURT) {
+            changed |= RelocateSurplusCourtier(this);
+        } else if (household < NDefines::NCharacter::SMALL_COURT && m_demesne.GetProvinceCount() > 0) {
+            changed |= FillCourt();
+        }
+    }
     // His nominations are written into the titles alone.
     if (!IsHuman()) UpdateSuccessionNominations(true);
+    changed |= UpdatePlotMonthly();
     // The revolt roll over his provinces draws from the shared generator: this step runs in a
     // sequential pass.
-    bool changed = CRevoltManager::GetInstance()->CheckCharacter(this);
+    changed |= CRevoltManager::GetInstance()->CheckCharacter(this);
     CCharacter* betrothed = GetBetrothed();
     if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge()) {
         Marry(betrothed);
         changed = true;
     }
-    // Army regrouping and the AI's monthly memory come with the regiments and the AI.
+    if (!GetHeldRegiments().empty() || m_demesne.GetProvinceCount() > 0) ReassignCharacterArmies(this);
+    // The AI's monthly memory comes with the AI.
     return changed;
 }
 

@@ -603,7 +603,17 @@ void CCharacter::ReadUnborn(CParser& parser) {
         auto pregnancy = std::make_unique<CPregnancy>();
         CPregnancy* record = pregnancy.get();
         m_unborn.push_back(std::move(pregnancy));
+        const int line = parser.GetLineNumber();
         parser.ReadObject(*record);
+        // A record without a day of birth would be delivered at once: it is dropped (its parents' links
+        // wait as pending references, which are let go with it).
+        if (record->GetDate() == CDate()) {
+            Log("charactersave", __LINE__, LOGCAT_ERROR)
+                << "A pregnancy of character " << GetId().GetId() << " has no date, dropped, in file "
+                << parser.GetFileName() << " : " << line << std::endl;
+            ForgetPendingCharacterReferencesIn(record, sizeof(CPregnancy));
+            m_unborn.pop_back();
+        }
     }
     parser.ConsumeBlockEnd();
 }

@@ -135,11 +135,6 @@ bool CCharacter::CanLead() const {
     return m_battleLink == 0;
 }
 
-CFixedPoint CCharacter::GetLandMorale() const {
-    const CFixedPoint morale = CFixedPoint(2) + GetModifierTotal().GetValue(MODIFIER_LAND_MORALE);
-    return std::max(morale, CFixedPoint::FromRaw(100));
-}
-
 // ---- Minor and job titles ----
 
 void CCharacter::AddMinorTitle(CMinorTitle* title) {
@@ -308,6 +303,17 @@ int32_t CCharacter::GetLeaderFire() const {
 
 int32_t CCharacter::GetLeaderSiege() const {
     return m_modifiers.GetTotal().GetValue(MODIFIER_LEADER_SIEGE).GetRaw() / 1000;
+}
+
+int32_t CCharacter::GetTechnologyFocus(int32_t group) const {
+    return group >= 0 && group < GetTechnologyFocusCount() ? m_technologyFocus[static_cast<size_t>(group)]
+                                                           : 0;
+}
+
+bool CCharacter::SetTechnologyFocus(int32_t group, int32_t technology) {
+    if (group < 0 || group >= GetTechnologyFocusCount()) return false;
+    m_technologyFocus[static_cast<size_t>(group)] = technology;
+    return true;
 }
 
 void CCharacter::SetFaction(int32_t faction) {

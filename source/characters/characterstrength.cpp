@@ -196,16 +196,3 @@ std::string& GetCharacterFullName(const CCharacter* character, std::string& out)
     character->GetFullName(out);
     return out;
 }
-
-void CCharacter::GetPlotStatus(const CCharacter* player, bool& plotAgainstPlayer, bool& sharedWithPlayer,
-                               bool& ambitionNoPlot) const {
-    plotAgainstPlayer = sharedWithPlayer = ambitionNoPlot = false;
-    if (!player || GetId().GetId() == player->GetId().GetId()) return;
-    // Ambitions and backed plots come with the objectives; until then a character has neither, and
-    // every flag stays false.
-}
-
-CObjective* CCharacter::GetAmbitionOfType(const std::string& /*typeName*/) const {
-    // Ambitions come with the objectives: until then nobody has one.
-    return nullptr;
-}

@@ -2,13 +2,31 @@
 #include <algorithm>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
+#include "source/effects/effectmessage.h"
 #include "source/map/triggeredmodifier.h"
 #include "source/map/triggeredmodifiermanager.h"
 
 namespace {
 
 const char* const SOURCE = "charactertriggeredmodifiers";
+
+// The government message of a triggered modifier come or gone, for the player's own character: its name
+// and its text (and, when it came, the text of its condition).
+void RaiseGovernmentMessage(const char* type, const CCharacter* character, const CTriggeredModifier* modifier,
+                            bool explained) {
+    const CWorldPlayers* players = GetWorldPlayers();
+    if (!players || players->GetLocalPlayerCharacter() != character) return;
+    CTextParameterList parameters;
+    parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_GOV"));
+    parameters.Append("NAME", modifier->GetName());
+    parameters.Append("EFFECT", modifier->GetDescription());
+    if (explained) parameters.Append("EXPLANATION", modifier->GetDescription());
+    PostEffectMessage(type, parameters, character, nullptr, nullptr);
+}
 
 bool Holds(const std::vector<const CTriggeredModifier*>& list, const CTriggeredModifier* modifier) {
     return std::find(list.begin(), list.end(), modifier) != list.end();
@@ -23,6 +41,7 @@ void CCharacter::UpdateTriggeredModifiers() {
         // The government message of the player's own character; a log line for everyone.
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "TRIGMOD " << modifier->GetTag() << " for " << GetFullName()
                                            << " (" << GetId().GetId() << ")" << std::endl;
+        RaiseGovernmentMessage("TRIGMOD", this, modifier, true);
         m_triggeredModifiers.push_back(modifier);
     }
     for (auto it = m_triggeredModifiers.begin(); it != m_triggeredModifiers.end();) {
@@ -32,6 +51,7 @@ void CCharacter::UpdateTriggeredModifiers() {
         }
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "TRIGMODLOST " << (*it)->GetTag() << " for " << GetFullName()
                                            << " (" << GetId().GetId() << ")" << std::endl;
+        RaiseGovernmentMessage("TRIGMODLOST", this, *it, false);
         it = m_triggeredModifiers.erase(it);
     }
 }

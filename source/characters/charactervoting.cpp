@@ -3,10 +3,13 @@
 #include "source/characters/charactervoting.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactercommands.h"
 #include "source/characters/localisedtext.h"
 #include "source/titles/landedtitle.h"
 
@@ -45,8 +48,16 @@ CFixedPoint SpreadFactorOf(const CCharacter* character) {
 
 // The voter nominates the candidate on the title. The nominate-successor command comes with the
 // character commands; until then the nomination is set at once, posted or not.
-void Nominate(CCharacter* voter, CCharacter* nominee, CLandedTitle* title, bool /*post*/) {
-    title->SetNomination(voter, nominee);
+// A nomination is an order: posted to the session when asked and one runs (the host's alone: the other
+// machines receive it from there), else built and carried out at once when it is valid.
+void Nominate(CCharacter* voter, CCharacter* nominee, CLandedTitle* title, bool post) {
+    std::unique_ptr<CNominateSuccessorCommand> command(new CNominateSuccessorCommand(voter, nominee, title));
+    CSessionRole* role = GetSessionRole();
+    if (post && role && role->HasCommandSink()) {
+        if (role->IsHost()) role->PostCommand(command.release());
+        return;
+    }
+    if (command->IsValid()) command->Execute();
 }
 
 }  // namespace

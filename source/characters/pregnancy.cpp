@@ -68,7 +68,7 @@ void CPregnancy::ReadField(CParser& parser, int keyId) {
         CPersistent::ReadField(parser, keyId);
 }
 
-CCharacter* CPregnancy::GiveBirth(CCharacterManager& manager) const {
+CCharacter* CPregnancy::Deliver(CCharacterManager& manager) const {
     CCharacter* mother = ValidOrNull(m_mother);
     CCharacter* father = ValidOrNull(m_father);
     CCharacter* child = new CCharacter();
@@ -77,7 +77,7 @@ CCharacter* CPregnancy::GiveBirth(CCharacterManager& manager) const {
     child->SetFather(father ? father : GetNullCharacter());
     child->InitNewborn(m_bastard);
     manager.AddLiving(child);
-    if (father) father->AddChild(child);
     if (mother) mother->AddChild(child);
+    if (father) father->AddChild(child);
     return child;
 }

@@ -30,10 +30,10 @@ public:
     // The slots of the two parents (the save reader's pending references point into them).
     bool HoldsSlot(CCharacter* const* slot) const { return slot == &m_mother || slot == &m_father; }
 
-    // A newborn of the two parents, born today with the record's bastard mark: appended to the manager's
-    // living characters, then to the father's and the mother's children (a parent who is not a valid
-    // character stays the null character and takes no child). The caller removes the record.
-    CCharacter* GiveBirth(CCharacterManager& manager) const;
+    // A newborn of the two parents, born today with the record's bastard mark (InitNewborn): appended to
+    // the manager's living characters, then to the mother's and the father's children (a parent who is
+    // not a valid character stays the null character and takes no child). The caller removes the record.
+    CCharacter* Deliver(CCharacterManager& manager) const;
 
 private:
     CCharacter* m_mother;

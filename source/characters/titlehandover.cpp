@@ -246,7 +246,8 @@ void CTitleHandOver::GiveTitle(CLandedTitle* title, CCharacter* heir) {
     AddOnce(m_affected, m_successorChosen ? heir : heir->GetTopLiegeByTier(), m_from);
     if (!hadSeat && heir->GetDemesne().GetSeatTitle()->IsValid() && heir->GetHost() != heir) {
         MoveToCourtOf(heir, heir);
-        // Filling his court and handing him to the AI come with the court's and the AI's records.
+        heir->FillCourt();
+        // Handing him to the AI comes with the AI's records.
     }
     if (!m_mainHeir->IsValid() && (heir->GetFather() == m_from || heir->GetMother() == m_from))
         m_mainHeir = heir;

@@ -7,6 +7,7 @@
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/demesne.h"
+#include "source/characters/objective.h"
 #include "source/titles/dynasty.h"
 
 namespace {
@@ -65,6 +66,12 @@ CCharacterWalk::CCharacterWalk(EWalkSet set, const CCharacter* owner) {
             break;
         case EWalkSet::INDEPENDENT_NEIGHBORS:
             AppendTerminated(m_candidates, owner->GetDemesne().GetBorderingClanHolders());
+            break;
+        case EWalkSet::PLOT_BACKERS:
+            if (const CObjective* plot = owner->GetAmbition()) m_candidates = plot->GetBackers();
+            break;
+        case EWalkSet::BACKED_PLOT_OWNERS:
+            for (const CObjective* plot : owner->GetBackedPlots()) m_candidates.push_back(plot->GetOwner());
             break;
         case EWalkSet::ALL_CHARACTERS:
         case EWalkSet::LIVING_CHARACTERS:

@@ -20,6 +20,8 @@ enum class EWalkSet : uint8_t {
     LIVING_CHARACTERS,      // the world's living characters (he is not asked)
     NEIGHBORS,              // the rulers bordering his lands (his demesne's neighbour array)
     INDEPENDENT_NEIGHBORS,  // the holders of the clans bordering his clan (his demesne's array)
+    PLOT_BACKERS,           // the backers of his ambition, in order
+    BACKED_PLOT_OWNERS,     // the owners of the plots he backs, in the order he joined them
 };
 
 // One walk over a set. The candidates are copied when the walk is made, so that what a visit changes

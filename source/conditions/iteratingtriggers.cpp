@@ -10,6 +10,7 @@
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/characters/objective.h"
 #include "source/conditions/characterwalk.h"
 #include "source/conditions/keywordtable.h"
 #include "source/conditions/provincewalk.h"
@@ -50,7 +51,7 @@ struct SCharacterIteratorRow {
 
 namespace {
 
-// Sets that have no candidates before the objectives exist name one to keep the rows aligned.
+// The rows that walk nothing name a set to keep the rows aligned.
 constexpr EWalkSet NO_SET = EWalkSet::CHILDREN;
 
 // The character iterators. any_character's header names nobody: it visits every character of the
@@ -68,11 +69,10 @@ const SCharacterIteratorRow CHARACTER_ROWS[] = {
      "ANY_COURTIER_STARTS", EHeaderName::EMPLOYER_IF_NOT_EMPTY},
     {TOKEN_ANY_DYNASTY_MEMBER, true, EWalkSet::DYNASTY_MEMBERS, true, true, false, EGoals::BASE,
      "ANY_FAMILY_MEMBER_STARTS", EHeaderName::DYNASTY},
-    // Plots come with the objectives: until then nobody has an ambition or backs a plot.
-    {TOKEN_ANY_PLOT_BACKER, false, NO_SET, true, true, false, EGoals::BASE, "ANY_PLOT_BACKER_STARTS",
-     EHeaderName::NONE},
-    {TOKEN_ANY_BACKED_CHARACTER, false, NO_SET, true, true, false, EGoals::BASE, "ANY_BACKED_CHAR_STARTS",
-     EHeaderName::NONE},
+    {TOKEN_ANY_PLOT_BACKER, true, EWalkSet::PLOT_BACKERS, true, true, false, EGoals::BASE,
+     "ANY_PLOT_BACKER_STARTS", EHeaderName::NONE},
+    {TOKEN_ANY_BACKED_CHARACTER, true, EWalkSet::BACKED_PLOT_OWNERS, true, true, false, EGoals::BASE,
+     "ANY_BACKED_CHAR_STARTS", EHeaderName::NONE},
     {TOKEN_ANY_NEIGHBOR, true, EWalkSet::NEIGHBORS, false, false, false, EGoals::WALK, "NEIGHBOR_STARTS",
      EHeaderName::NONE},
     {TOKEN_ANY_INDEPENDENT_NEIGHBOR, true, EWalkSet::INDEPENDENT_NEIGHBORS, false, false, true, EGoals::WALK,
@@ -360,7 +360,14 @@ std::string CPlaceIteratorTrigger::GetHeader(const CEventScope& scope) const {
 
 // ---- plot_target ----
 
-bool CPlotTargetTrigger::Evaluate(const CEventScope&) const { return false; }
+bool CPlotTargetTrigger::Evaluate(const CEventScope& scope) const {
+    const CObjective* ambition = scope.GetCharacterField()->GetAmbition();
+    if (!ambition) return false;
+    CEventScope child(scope);
+    child.SetCharacter(ambition->GetTargetCharacter());
+    child.EnterFrom(scope);
+    return EvaluateAll(child);
+}
 
 std::string CPlotTargetTrigger::Describe(const CEventScope&, bool, int) const { return std::string(); }
 

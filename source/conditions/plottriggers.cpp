@@ -4,7 +4,10 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/objective.h"
+#include "source/characters/objectivetype.h"
 #include "source/conditions/keywordtable.h"
 #include "source/effects/eventscope.h"
 
@@ -28,9 +31,23 @@ const CCharacter* ScopeCharacter(const CEventScope& scope) {
     return IsValidCharacter(character) ? character : nullptr;
 }
 
-// Whether the character has an ambition: ambitions come with the plots of the world, and until then
-// nobody has one.
-bool HasAmbition(const CCharacter& /*character*/) { return false; }
+bool HasAmbition(const CCharacter& character) { return character.GetAmbition() != nullptr; }
+
+// 12 x whole years + the month of the date.
+int32_t MonthCount(CDate date) { return 12 * date.GetYear() + date.GetMonth(); }
+
+// The value of the plot the row asks about, compared with the threshold.
+bool PlotValueReached(const SPlotValueRow& row, const CObjective& plot, int32_t count,
+                      CFixedPoint threshold) {
+    switch (row.m_token) {
+        case TOKEN_NUM_OF_PLOT_BACKERS:
+            return static_cast<int32_t>(plot.GetBackers().size()) >= count;
+        case TOKEN_PLOT_MONTHS:
+            return MonthCount(GetWorldDate()) - MonthCount(plot.GetStartDate()) >= count;
+        default:
+            return plot.GetProgress() >= threshold;
+    }
+}
 
 // The title text of an objective type: its key with "_title".
 std::string ObjectiveTitle(const std::string& type) { return LocalizeKey(type + "_title"); }
@@ -61,10 +78,17 @@ bool CHasObjectiveTrigger::Evaluate(const CEventScope& scope) const {
     if (!character) return false;
     const CCharacter* other = GetReferencedCharacter(scope);
     // Conflicting ambitions of two characters need both to have one.
-    if (IsValidCharacter(other) && other != character) return HasAmbition(*character) && HasAmbition(*other);
+    if (IsValidCharacter(other) && other != character) {
+        const CObjective* mine = character->GetAmbition();
+        const CObjective* theirs = other->GetAmbition();
+        if (!mine || !theirs || mine->GetType().GetKey() != theirs->GetType().GetKey()) return false;
+        const int32_t province = mine->GetTargetScope().GetProvinceId();
+        return province > 0 && province == theirs->GetTargetScope().GetProvinceId();
+    }
     if (IsRoot() || IsFrom() || IsPrev()) return false;
-    if (!m_type.empty() || m_value) return HasAmbition(*character);
-    return !HasAmbition(*character);
+    const CObjective* ambition = character->GetAmbition();
+    if (!m_type.empty()) return ambition && ambition->GetType().GetKey() == m_type;
+    return m_value ? ambition != nullptr : ambition == nullptr;
 }
 
 std::string CHasObjectiveTrigger::Describe(const CEventScope& scope, bool negate, int) const {
@@ -91,7 +115,8 @@ bool CCompletedObjectiveTrigger::SetValue(CToken token) {
 
 bool CCompletedObjectiveTrigger::Evaluate(const CEventScope& scope) const {
     const CCharacter* character = ScopeCharacter(scope);
-    return character && HasAmbition(*character);
+    const CObjective* ambition = character ? character->GetAmbition() : nullptr;
+    return ambition && ambition->IsFinished() && ambition->GetType().GetKey() == m_type;
 }
 
 std::string CCompletedObjectiveTrigger::Describe(const CEventScope&, bool negate, int) const {
@@ -120,7 +145,9 @@ std::string CHasMissionTrigger::Describe(const CEventScope&, bool negate, int) c
 
 bool CIsPlotTargetOfTrigger::Evaluate(const CEventScope& scope) const {
     const CCharacter* other = GetReferencedCharacter(scope);
-    return ScopeCharacter(scope) && IsValidCharacter(other) && HasAmbition(*other);
+    const CCharacter* character = ScopeCharacter(scope);
+    if (!character || !IsValidCharacter(other) || !HasAmbition(*other)) return false;
+    return other->GetAmbition()->GetTargetCharacter() == character;
 }
 
 std::string CIsPlotTargetOfTrigger::Describe(const CEventScope& scope, bool negate, int) const {
@@ -144,7 +171,8 @@ bool CPlotValueTrigger::SetValue(CToken token) {
 bool CPlotValueTrigger::Evaluate(const CEventScope& scope) const {
     const CCharacter* character = ScopeCharacter(scope);
     // Every value is the plot's: without an ambition none holds.
-    return m_row && character && HasAmbition(*character);
+    if (!m_row || !character || !HasAmbition(*character)) return false;
+    return PlotValueReached(*m_row, *character->GetAmbition(), m_count, m_threshold);
 }
 
 std::string CPlotValueTrigger::Describe(const CEventScope&, bool negate, int) const {

@@ -1,7 +1,6 @@
 // The conditions on a character's ambition or plot and his missions: an objective of a type, a completed
-// one, the target of a plot, its backers, months and power, and a mission. Ambitions and missions come
-// with the plots and the missions of the world; until then nobody has one, and each condition answers
-// as for a character without.
+// one, the target of a plot, its backers, months and power, and a mission. Missions come with the
+// missions of the world; until then nobody has one.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
+#include "source/characters/character.h"
+#include "source/characters/objective.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
 
@@ -57,7 +59,7 @@ std::string CScopeTrigger::Describe(const CEventScope&, bool, int) const { retur
 
 std::string CScopeTrigger::DescribeChildren(const CEventScope& scope, bool negate, int level) const {
     const CEventScope child = scope.EnterScopeKeyword(m_keyword);
-    return DescribeUnderHeader(scope, child, GetHeader(), negate, level);
+    return DescribeUnderHeader(scope, child, GetHeader(scope), negate, level);
 }
 
 void CScopeTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, bool negate,
@@ -66,7 +68,7 @@ void CScopeTrigger::CollectAIGoals(CAIWishes& agent, const CEventScope& scope, b
     if (child.IsValid()) CTrigger::CollectAIGoals(agent, child, negate, weight);
 }
 
-std::string CScopeTrigger::GetHeader() const {
+std::string CScopeTrigger::GetHeader(const CEventScope& scope) const {
     const int type = m_keyword.GetToken().GetType();
     for (const SHeader& header : HEADERS) {
         if (header.m_keyId == type) return LocalizeKey(header.m_textKey);
@@ -76,7 +78,14 @@ std::string CScopeTrigger::GetHeader() const {
         return province ? province->GetName() : std::string();
     }
     // Other keys (root, prev, a landed title, an objective type) are named after the target of the
-    // scope character's ambition of that type; ambitions come with the objectives, so until then the
-    // header is empty.
-    return std::string();
+    // scope character's ambition of that type: its character, else its province.
+    const CCharacter* character = scope.GetCharacterField();
+    const CObjective* ambition =
+        character->IsValid() ? character->GetAmbitionOfType(m_keyword.GetToken().GetText()) : nullptr;
+    if (!ambition) return std::string();
+    const CEventScope& target = ambition->GetTargetScope();
+    if (target.GetCharacterField()->IsValid()) return target.GetCharacterField()->GetFullName();
+    const CProvince* province =
+        target.GetProvinceId() >= 1 ? FindWorldProvince(target.GetProvinceId()) : nullptr;
+    return province ? province->GetName() : std::string();
 }

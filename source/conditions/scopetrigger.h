@@ -26,7 +26,7 @@ public:
 
 private:
     // The header text of the key (without the ":").
-    std::string GetHeader() const;
+    std::string GetHeader(const CEventScope& scope) const;
 
     CScopeKeyword m_keyword;
 };

@@ -11,7 +11,7 @@
 #include "source/map/province.h"
 
 void PostEffectMessage(const std::string& type, const CTextParameterList& parameters, const CCharacter* first,
-                       const CProvince* place, const CCharacter* second) {
+                       const CProvince* place, const CCharacter* second, const CId& object) {
     const CCharacter* one = first ? first : GetNullCharacter();
     const CCharacter* two = second ? second : GetNullCharacter();
     const int32_t provinceId = place ? place->GetId() : 0;
@@ -22,5 +22,5 @@ void PostEffectMessage(const std::string& type, const CTextParameterList& parame
          << std::endl;
     CMessageHandler* messages = CMessageHandler::GetInstance();
     messages->PostMessage(std::make_unique<CMessageValue>(messages->FindMessageType(type), parameters,
-                                                          one->GetId(), provinceId, two->GetId(), CId()));
+                                                          one->GetId(), provinceId, two->GetId(), object));
 }

@@ -13,6 +13,8 @@
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
+#include "source/characters/objective.h"
+#include "source/characters/objectivedatabase.h"
 #include "source/conditions/tokentable.h"
 #include "source/effects/scopekeyword.h"
 #include "source/map/province.h"
@@ -320,11 +322,31 @@ void ScopeWord(CEventScope& result, const CScopeKeyword& keyword, const CEventSc
 // The scope stays as it is.
 void Unchanged(CEventScope&, const CScopeKeyword&, const CEventScope&) {}
 
-// No plot target, kingdom, ally or guardian exists yet: the scope names nothing.
+// The target of the character's plot: its character (plot_target_char) or title (plot_target_title);
+// invalid without a plot or when that subject is not valid.
+void PlotTarget(CEventScope& result, const CScopeKeyword& keyword, const CEventScope& from) {
+    const CCharacter* character = from.GetCharacterField();
+    const CObjective* plot = character->IsValid() ? character->GetAmbition() : nullptr;
+    if (!plot || !plot->IsPlot()) {
+        result.SetValid(false);
+        return;
+    }
+    if (keyword.GetToken().GetType() == TOKEN_PLOT_TARGET_CHAR) {
+        CCharacter* target = plot->GetTargetScope().GetCharacterField();
+        result.SetCharacter(target);
+        if (!target->IsValid()) result.SetValid(false);
+    } else {
+        CLandedTitle* title = plot->GetTargetScope().GetTitle();
+        result.SetTitle(title);
+        if (!title->IsValid()) result.SetValid(false);
+    }
+}
+
+// No kingdom, ally or guardian exists: the scope names nothing.
 void Nothing(CEventScope& result, const CScopeKeyword&, const CEventScope&) { result.SetValid(false); }
 
 // Every key that names a scope, by its token (a landed title key is found before this table). A key
-// with no row is no scope keyword; the objective keys come with the objectives.
+// with no row is no scope keyword, unless it names an objective type (see ResolveScopeKeyword).
 SScopeResolver SCOPE_RESOLVERS[] = {
     {TOKEN_INT, &ProvinceNumber},
     {TOKEN_FATHER, &Parent},
@@ -346,8 +368,8 @@ SScopeResolver SCOPE_RESOLVERS[] = {
     {TOKEN_FIRST_SON, &FirstSon},
     {TOKEN_CURRENT_HEIR, &CurrentHeir},
     {TOKEN_HOLDER_SCOPE, &Holder},
-    {TOKEN_PLOT_TARGET_CHAR, &Nothing},
-    {TOKEN_PLOT_TARGET_TITLE, &Nothing},
+    {TOKEN_PLOT_TARGET_CHAR, &PlotTarget},
+    {TOKEN_PLOT_TARGET_TITLE, &PlotTarget},
     {TOKEN_DEFACTO_LIEGE_TITLE, &LiegeTitle},
     {TOKEN_DEJURE_LIEGE_TITLE, &LiegeTitle},
     {TOKEN_COUNTY, &CountyOrDuchy},
@@ -383,8 +405,16 @@ CEventScope CEventScope::ResolveScopeKeyword(const CScopeKeyword& keyword) const
     }
     const SScopeResolver* row = ScopeResolvers().Find(keyword.GetToken().GetType());
     if (!row) {
+        // An objective type's name: the scope of the character's ambition of that type.
+        const std::string key = keyword.GetToken().GetText();
+        const CObjective* ambition = m_character->IsValid() ? m_character->GetAmbitionOfType(key) : nullptr;
+        if (ambition) {
+            result = ambition->GetTargetScope();
+            result.SetRoot(*this);
+            return result;
+        }
         result.m_valid = false;
-        result.m_unrecognised = true;
+        result.m_unrecognised = m_character->IsValid() || !CObjectiveDatabase::GetInstance()->Find(key);
         return result;
     }
     row->m_resolve(result, keyword, *this);

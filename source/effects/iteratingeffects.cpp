@@ -109,6 +109,12 @@ bool CharacterWalkOf(EIteratorSet set, const CCharacter* subject, EWalkSet& walk
         case Set::INDEPENDENT_NEIGHBORS:
             walk = EWalkSet::INDEPENDENT_NEIGHBORS;
             return true;
+        case Set::PLOT_BACKERS:
+            walk = EWalkSet::PLOT_BACKERS;
+            return true;
+        case Set::BACKED_CHARACTERS:
+            walk = EWalkSet::BACKED_PLOT_OWNERS;
+            return true;
         default:
             return false;
     }
@@ -177,7 +183,7 @@ std::vector<CIteratingEffect::SCandidate> CIteratingEffect::Walk(const CEventSco
             }
             break;
         default:
-            // No ambitions or plots exist yet: the plot rows, like the rival and friend rows, walk nothing.
+            // The rival and friend rows walk nothing.
             break;
     }
     return candidates;

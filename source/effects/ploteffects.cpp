@@ -1,18 +1,112 @@
 // The plot, objective, job-action and crown effects.
 #include "source/effects/ploteffects.h"
 
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
+#include "source/characters/character.h"
+#include "source/characters/objective.h"
+#include "source/characters/objectivetype.h"
 #include "source/effects/charactereffects.h"
 #include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
 
-std::unique_ptr<CEffect> CObjectiveEffect::Make(int /*token*/) {
-    return std::make_unique<CObjectiveEffect>();
+namespace {
+
+constexpr int32_t DRAW_ADD_OBJECTIVE = 53;
+
+// A new objective of the type for the scope, or null when the type is none or not allowed.
+std::unique_ptr<CObjective> MakeObjective(const CEventScope& scope, const std::string& type) {
+    std::unique_ptr<CObjective> objective(new CObjective());
+    objective->InitFromScope(scope, type);
+    if (!objective->IsValid()) objective.reset();
+    return objective;
 }
 
-std::unique_ptr<CEffect> CPlotBackingEffect::Make(int /*token*/) {
-    return std::make_unique<CPlotBackingEffect>();
+std::string Line(const char* key, const char* name1, const std::string& value1, const char* name2,
+                 const std::string& value2, const char* name3 = nullptr, const std::string& value3 = "") {
+    CInternationalizedText text(key);
+    text.AddString(name1, value1);
+    text.AddString(name2, value2);
+    if (name3) text.AddString(name3, value3);
+    return text.GetString(GetLocalizationContext()) + "\n";
+}
+
+}  // namespace
+
+std::unique_ptr<CEffect> CObjectiveEffect::Make(int token) {
+    return std::make_unique<CObjectiveEffect>(token == TOKEN_ADD_OBJECTIVE);
+}
+
+void CObjectiveEffect::Execute(CEventScope& scope) const {
+    CCharacter* character = GetValidScopeCharacter(scope);
+    if (!character) return;
+    if (!m_add) {
+        // The flag stays with the value 0: the character no longer has a plot in motion.
+        if (character->GetAmbitionOfType(m_value)) {
+            character->RemoveAmbitionByName(m_value, true);
+            character->GetFlags().FindOrCreate("PLOT_IN_MOTION");
+        }
+        return;
+    }
+    std::unique_ptr<CObjective> objective = MakeObjective(scope, m_value);
+    if (!objective) return;
+    const int32_t seed = GetGameRandom(DRAW_ADD_OBJECTIVE, 0);
+    character->SetAmbition(true, seed, objective.release());
+}
+
+std::string CObjectiveEffect::GetTooltipLine(CEventScope& scope) const {
+    const CCharacter* character = GetValidScopeCharacter(scope);
+    if (!character) return std::string();
+    if (m_add) {
+        const std::unique_ptr<CObjective> objective = MakeObjective(scope, m_value);
+        if (!objective) return std::string();
+        return Line("ADD_OBJECTIVE_EFFECT", "CHAR", character->GetFullName(), "OBJECTIVE",
+                    objective->GetDescription());
+    }
+    const CObjective* ambition = character->GetAmbitionOfType(m_value);
+    if (!ambition) return std::string();
+    return Line("CANCEL_OBJECTIVE_EFFECT", "CHAR", character->GetFullName(), "OBJECTIVE",
+                ambition->GetDescription());
+}
+
+std::unique_ptr<CEffect> CPlotBackingEffect::Make(int token) {
+    const bool leave = token == TOKEN_LEAVE_PLOT || token == TOKEN_REVERSE_LEAVE_PLOT;
+    const bool reverse = token == TOKEN_REVERSE_BACK_PLOT || token == TOKEN_REVERSE_LEAVE_PLOT;
+    return std::make_unique<CPlotBackingEffect>(leave, reverse);
+}
+
+void CPlotBackingEffect::Execute(CEventScope& scope) const {
+    CCharacter* character = GetValidScopeCharacter(scope);
+    CCharacter* other = GetTargetCharacter(scope);
+    if (!character || !other->IsValid()) return;
+    CObjective* plot;
+    CCharacter* backer;
+    if (m_reverse && character->GetAmbition()) {
+        plot = character->GetAmbition();
+        backer = other;
+    } else {
+        plot = other->GetAmbition();
+        backer = character;
+    }
+    if (!plot) return;
+    if (m_leave) {
+        plot->RemoveBacker(backer);
+    } else {
+        plot->AddBacker(backer, CFixedPoint(0));
+    }
+}
+
+std::string CPlotBackingEffect::GetTooltipLine(CEventScope& scope) const {
+    CCharacter* character = GetValidScopeCharacter(scope);
+    CCharacter* other = GetTargetCharacter(scope);
+    if (!character || !other->IsValid()) return std::string();
+    const CCharacter* plotter = m_reverse ? character : other;
+    const CCharacter* backer = m_reverse ? other : character;
+    const CObjective* plot = plotter->GetAmbition();
+    if (!plot || !plot->IsPlot()) return std::string();
+    return Line(m_leave ? "LEAVE_PLOT_EFFECT" : "BACK_PLOT_EFFECT", "PLOTTER", plotter->GetFullName(),
+                "BACKER", backer->GetFullName(), "TITLE", plot->GetDescription());
 }
 
 std::unique_ptr<CEffect> CPlotActionEffect::Make(int token) {
@@ -23,6 +117,30 @@ std::unique_ptr<CEffect> CPlotActionEffect::Make(int token) {
 bool CPlotActionEffect::SetValue(const CToken& value) {
     CEffect::SetValue(value);
     return true;
+}
+
+void CPlotActionEffect::Execute(CEventScope& scope) const {
+    CCharacter* character = GetValidScopeCharacter(scope);
+    CObjective* plot = character ? character->GetAmbition() : nullptr;
+    if (!plot) return;
+    if (m_reveal) {
+        if (plot->IsPlot()) plot->TryUncover(true);
+        return;
+    }
+    switch (plot->GetType().GetKind()) {
+        case OBJECTIVE_ATTACK_TITLE:
+            // The backers' attacks come with the interactions; the plot ends with their stakes paid.
+            plot->DisbandBackers(false);
+            character->RemoveAmbition(plot, true, false);
+            break;
+        case OBJECTIVE_FORM_CLAN:
+        case OBJECTIVE_TAKE_OVER_CLAN:
+            // The clan interactions come with the interactions between characters.
+            character->GetFlags().FindOrCreateMarked("PLOT_IN_MOTION");
+            break;
+        default:
+            break;
+    }
 }
 
 std::string CPlotActionEffect::GetTooltip(CEventScope& scope) const {

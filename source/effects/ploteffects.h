@@ -1,6 +1,5 @@
-// The plot, objective, job-action and crown effects. Characters hold no objectives or job actions yet: those
-// effects read their values and keep them, and act on what exists (a character without an objective, whose
-// plot effects change nothing and show nothing). The crown flags are flags of the landed titles.
+// The plot, objective, job-action and crown effects. Characters hold no job actions yet: that effect
+// reads its value and acts on nothing. The crown flags are flags of the landed titles.
 #pragma once
 
 #include <memory>
@@ -8,27 +7,44 @@
 
 #include "source/effects/valueeffect.h"
 
-// add_objective and cancel_objective = <objective type>: the scope's character takes or gives up an
-// objective of the type. Without objective types nothing happens and nothing is shown.
+// add_objective and cancel_objective = <objective type>: the scope's character takes (when the type is
+// allowed for the scope; one shared draw) or gives up an ambition of the type.
 class CObjectiveEffect : public CStringValueEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);
+    explicit CObjectiveEffect(bool add) : m_add(add) {}
+    void Execute(CEventScope& scope) const override;
+    std::string GetTooltipLine(CEventScope& scope) const override;
+
+private:
+    bool m_add;
 };
 
 // back_plot, reverse_back_plot, leave_plot and reverse_leave_plot = <scope word>: one of the two characters
-// backs or leaves the other's plot. A character without an objective has no plot to back or leave.
+// backs (stake 0) or leaves the other's plot; the reverse forms have the named character back or leave
+// the scope character's, falling back on the plain form when he has none.
 class CPlotBackingEffect : public CEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);
+    CPlotBackingEffect(bool leave, bool reverse) : m_leave(leave), m_reverse(reverse) {}
+    void Execute(CEventScope& scope) const override;
+    std::string GetTooltipLine(CEventScope& scope) const override;
+
+private:
+    bool m_leave;
+    bool m_reverse;
 };
 
-// reveal_plot = yes and execute_plot = yes: the scope's character's plot is uncovered or carried out.
-// reveal_plot shows "PLOT_IS_REVEALED" for a valid character.
+// reveal_plot = yes and execute_plot = yes: the scope's character's plot is uncovered (one shared draw)
+// or carried out. reveal_plot shows "PLOT_IS_REVEALED" for a valid character. Carrying out an attack
+// plot ends it, its backers keeping their stakes paid; the wars and clan changes the backers start
+// come with the interactions between characters.
 class CPlotActionEffect : public CEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);
     explicit CPlotActionEffect(bool reveal) : m_reveal(reveal) {}
     bool SetValue(const CToken& value) override;
+    void Execute(CEventScope& scope) const override;
     std::string GetTooltip(CEventScope& scope) const override;
 
 private:

@@ -215,8 +215,11 @@ CProvince* FlaggedProvince(const CEffect& effect, const CEventScope& scope) {
 
 void CRevoltRiskEffect::Execute(CEventScope& scope) const {
     CProvince* province = FlaggedProvince(*this, scope);
-    // The province keeps its stored risk at 0 or above.
-    if (province) province->SetRevoltRisk(province->GetStoredRevoltRisk() + m_value);
+    if (!province) return;
+    // The province keeps its stored risk at 0 or above. Its modifier sum, scaled by the risk, follows at
+    // once, as a game saved now and loaded computes it.
+    province->SetRevoltRisk(province->GetStoredRevoltRisk() + m_value);
+    province->RefreshModifiers(GetWorldDate());
 }
 
 std::string CRevoltRiskEffect::GetTooltipLine(CEventScope& scope) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
@@ -16,6 +17,9 @@
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/localisedtext.h"
+#include "source/characters/objective.h"
+#include "source/characters/objectivedatabase.h"
+#include "source/characters/objectivetype.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/titles/dynasty.h"
@@ -66,6 +70,7 @@ enum ECommandValue : uint8_t {
     VALUE_CLAIM,          // a landed title's key: one of no valid title drops the command
     VALUE_TITLE_KEY,      // a landed title's key, kept as written
     VALUE_EVENT,          // a block of the event's id and option
+    VALUE_OBJECTIVE,      // an objective type's name: one the database lacks is logged and drops the command
 };
 
 // The keys of the character commands and the value each takes; "who" stands for "employer".
@@ -108,6 +113,7 @@ const SCommandKey COMMAND_KEYS[] = {
     {TOKEN_IS_CIVIL_WAR_LEADER, VALUE_FLAG},
     {TOKEN_IS_CLAN_LEADER, VALUE_FLAG},
     {TOKEN_EVENT, VALUE_EVENT},
+    {TOKEN_ADD_OBJECTIVE, VALUE_OBJECTIVE},
 };
 
 // The value of a command key (every key of the table has one).
@@ -146,6 +152,8 @@ private:
     void ExecuteDeath(bool forward);
     void ExecuteClanLeader(bool forward);
     void ExecuteTitle(bool give);
+    // Forward: the named objective (when allowed for him) becomes his ambition; back: it goes.
+    void ExecuteObjective(bool forward);
     CLandedTitle* ClanTitle() const;
 
     int m_keyword;
@@ -231,6 +239,14 @@ bool CCharacterCommand::ReadValue(CParser& parser) {
             m_title = minor && minor->IsValid() ? minor : titles->GetJobTitle(valueText);
             return m_title && m_title->IsValid();
         }
+        case VALUE_OBJECTIVE: {
+            const CObjectiveType* type = CObjectiveDatabase::GetInstance()->Find(valueText);
+            m_text = valueText;
+            if (type && type->IsValid()) return true;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR) << parser.GetFileName() << ":" << parser.GetLineNumber()
+                                                << ": unknown objective type " << valueText << std::endl;
+            return false;
+        }
         case VALUE_CLAIM:
         case VALUE_TITLE_KEY: {
             CTitleDatabase* titles = GetTitleDatabase();
@@ -286,6 +302,9 @@ void CCharacterCommand::Execute(bool forward) {
             break;
         case TOKEN_IS_CLAN_LEADER:
             ExecuteClanLeader(forward);
+            break;
+        case TOKEN_ADD_OBJECTIVE:
+            ExecuteObjective(forward);
             break;
         default:
             break;  // stewardship, claims, capital (no capital setter yet) and event records
@@ -479,6 +498,16 @@ void CCharacterCommand::ExecuteDeath(bool forward) {
     if (owner.HoldsTitles()) owner.GetDemesne().MoveTitlesToOldHoldings();
 }
 
+void CCharacterCommand::ExecuteObjective(bool forward) {
+    if (!forward) {
+        m_owner->RemoveAmbitionByName(m_text, false);
+        return;
+    }
+    std::unique_ptr<CObjective> objective(new CObjective());
+    objective->InitByName(m_owner, m_text);
+    if (objective->IsValid()) m_owner->SetAmbition(false, 0, objective.release());
+}
+
 void CCharacterCommand::ExecuteTitle(bool give) {
     CCharacter& owner = *m_owner;
     if (m_title->IsMinorTitle()) {
@@ -541,6 +570,7 @@ int CCharacterCommand::Write(CWriter& writer) const {
         case VALUE_TEXT:
         case VALUE_CLAIM:
         case VALUE_TITLE_KEY:
+        case VALUE_OBJECTIVE:
             writer.WriteString(m_keyword, m_text);
             break;
         case VALUE_FLAG:

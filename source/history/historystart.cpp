@@ -121,6 +121,13 @@ void CompleteNewGame(const CDate& date) {
         ArrangeMissingMarriage(ruler);
         CreateMissingChildren(ruler);
     }
+    // The landless are placed at the courts of their kin or patrons, then every ruler's court is filled;
+    // both walk a copy of the living, which the filling extends.
+    const std::vector<CCharacter*> placed = manager->GetLivingCharacters();
+    for (CCharacter* character : placed) character->SettleAtGameStart(false);
+    for (CCharacter* character : placed) {
+        if (character->IsPlayable()) character->FillCourt();
+    }
     // The hostages the history's records ask for are given now, by the living in their order: the
     // records only list them, and the list is not saved.
     const std::vector<CCharacter*> living = manager->GetLivingCharacters();

@@ -334,6 +334,9 @@ void CProvince::MonthlyUpdate() {
     UpdateUnits(&CUnit::MonthlyUpdate);
     m_castle.Reinforce();
     m_revoltRisk = NotNegative(m_revoltRisk - MONTHLY_REVOLT_DECAY);
+    // The sum follows the lower risk at once, as a game saved now and loaded computes it: the treasuries
+    // that settle before the next daily refresh read the tax it gives.
+    RefreshModifiers(GetWorldDate());
 }
 
 void CProvince::UpdateUnits(bool (CUnit::*step)()) {

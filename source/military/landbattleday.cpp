@@ -31,8 +31,6 @@ constexpr int MILITARY_KILL_FACTOR = 11;
 // Every strength loss is scaled by this; strength and morale losses both by the damage scale.
 constexpr CFixedPoint KILL_SCALE = CFixedPoint::FromRaw(200);
 constexpr CFixedPoint DAMAGE_SCALE = CFixedPoint::FromRaw(1500);
-// The lowest discipline of a character.
-constexpr CFixedPoint DISCIPLINE_FLOOR = CFixedPoint::FromRaw(10);
 // A side weaker than this is beaten.
 constexpr CFixedPoint LOWEST_STRENGTH = CFixedPoint::FromRaw(10);
 // Places of the line that attack (centre-out k = 0..29).
@@ -40,13 +38,6 @@ constexpr int32_t ATTACKING_PLACES = 30;
 // The roll modifiers of an attacker that came over water.
 constexpr int32_t RIVER_CROSSING = -1;
 constexpr int32_t STRAIT_CROSSING = -3;
-
-// 1.0 + the character's discipline modifier, at least 0.010.
-CFixedPoint GetDiscipline(const CCharacter* character) {
-    const CFixedPoint discipline =
-        CFixedPoint(1) + character->GetModifierTotal().GetValue(MODIFIER_DISCIPLINE);
-    return std::max(discipline, DISCIPLINE_FLOOR);
-}
 
 // A commander's leader value for the phase in whole units (0 for the null character).
 int32_t GetLeaderValue(const CCharacter* character, int32_t phase) {
@@ -198,7 +189,7 @@ const CBattleSide::SOwnerCache& CBattleSide::OwnerOf(SOwnerCache& cache, const C
     if (!cache.m_set || cache.m_id != regiment->GetOwnerId()) {
         cache.m_id = regiment->GetOwnerId();
         cache.m_owner = regiment->ResolveOwner();
-        cache.m_discipline = GetDiscipline(cache.m_owner);
+        cache.m_discipline = cache.m_owner->GetDiscipline();
         cache.m_set = true;
     }
     return cache;

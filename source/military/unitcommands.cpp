@@ -1,14 +1,12 @@
-// The military orders: the sender check, the orders for one army and for regiments, and the order the
-// player gives an army on a province.
+// The military orders: the orders for one army and for regiments, and the order the player gives an army
+// on a province.
 #include "source/military/unitcommands.h"
 
 #include <algorithm>
 #include <ostream>
 
-#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
-#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
@@ -21,39 +19,6 @@
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitcommandsupport.h"
-
-namespace {
-
-const char* const SOURCE = "unitcommands";
-
-}  // namespace
-
-// ---- The sender check ----
-
-bool CUnitCommand::IsValid() const { return IsSenderAllowed() && IsValidHere(); }
-
-bool CUnitCommand::IsSenderAllowed() const {
-    // Made on this machine: the player's own order, the AI's or a retreat.
-    if (!GetSender()) return true;
-    CSessionRole* context = GetSessionRole();
-    // Only the host checks: every other machine runs the host's ordered stream, checked there.
-    if (context && !context->IsHost()) return true;
-    const int32_t machine = GetMachineId();
-    const CCharacter* character = context ? context->GetMachineCharacter(machine) : nullptr;
-    std::string reason;
-    if (!context) {
-        reason = "no game";
-    } else if (!character || !character->IsValid()) {
-        reason = "its machine plays no character";
-    } else if (IsAllowedFor(character, reason)) {
-        return true;
-    }
-    const std::string who =
-        character && character->IsValid() ? " (" + character->GetDisplayName() + ")" : std::string();
-    Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Refused command " << GetTokenText(GetType()) << " from machine "
-                                        << machine << who << ": " << reason << std::endl;
-    return false;
-}
 
 // ---- One army ----
 
@@ -163,11 +128,7 @@ bool CDisbandUnitCommand::IsValidHere() const {
 }
 
 bool CDisbandUnitCommand::IsAllowedFor(const CCharacter* character, std::string& reason) const {
-    if (character->GetId() != m_character.GetId()) {
-        reason = "its character is not character " + std::to_string(m_character.GetId().GetId());
-        return false;
-    }
-    return CArmyOrder::IsAllowedFor(character, reason);
+    return IsActingFor(character, m_character, reason) && CArmyOrder::IsAllowedFor(character, reason);
 }
 
 void CDisbandUnitCommand::Execute() {

@@ -8,28 +8,17 @@
 
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/session/declaredcommand.h"
+#include "source/characters/characterorder.h"
 #include "source/characters/characterstypes.h"
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
 
-// The base of the military orders. A command made on this machine (the player's order, the AI's, a
-// retreat) may always run. One received from another machine runs on the host only when the character
-// of that machine's player owns every army, regiment and levy it names; a refusal is logged with the
-// type, the machine and its character. Other machines run what the host ordered, checked there.
-class CUnitCommand : public CCommand {
-public:
-    // The sender check, then the type's own validity.
-    bool IsValid() const final;
-    // The sender check alone (logs a refusal).
-    bool IsSenderAllowed() const;
-
+// The base of the military orders: the sender's right is that of every character order (CCharacterOrder);
+// the character of the sending machine must own every army, regiment and levy the order names.
+class CUnitCommand : public CCharacterOrder {
 protected:
-    explicit CUnitCommand(int32_t typeId) : CCommand(typeId) {}
+    explicit CUnitCommand(int32_t typeId) : CCharacterOrder(typeId) {}
     CUnitCommand(const CUnitCommand& other) = default;
-    // The type's own validity on this machine.
-    virtual bool IsValidHere() const = 0;
-    // Whether the sending machine's character (valid) may give this order; `reason` says why not.
-    virtual bool IsAllowedFor(const CCharacter* character, std::string& reason) const = 0;
 };
 
 // ---- The orders that name one army ----

@@ -10,6 +10,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
+#include "source/characters/characterorder.h"
 #include "source/map/province.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
@@ -32,10 +33,7 @@ void Name(CNamedObjectRef& reference, const CUnit* army) { NameObject(reference,
 
 void Name(CNamedObjectRef& reference, const CSubUnit* regiment) { NameObject(reference, regiment); }
 
-void Name(CNamedObjectRef& reference, const CCharacter* character) {
-    reference.SetId(character ? character->GetId() : CId());
-    reference.SetName(character ? character->GetDisplayName() : std::string());
-}
+void Name(CNamedObjectRef& reference, const CCharacter* character) { reference = CharacterRef(character); }
 
 CUnit* ResolveArmy(const CNamedObjectRef& reference) {
     if (reference.GetId().GetType() != ID_TYPE_UNIT) return nullptr;

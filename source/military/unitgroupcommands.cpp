@@ -249,9 +249,7 @@ void CRaiseOrder::SetTarget(const CProvince* province, const CCharacter* actor) 
 CProvince* CRaiseOrder::GetProvince() const { return FindWorldProvince(m_province); }
 
 bool CRaiseOrder::IsAllowedFor(const CCharacter* character, std::string& reason) const {
-    if (character->GetId() == m_actor.GetId()) return true;
-    reason = "its character is not character " + std::to_string(m_actor.GetId().GetId());
-    return false;
+    return IsActingFor(character, m_actor, reason);
 }
 
 const SCommandDeclaration& CRaiseAllLeviesCommand::Declaration() {

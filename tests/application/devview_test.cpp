@@ -92,6 +92,13 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Errors() const { return ReadFile(m_folder / "stderr.txt"); }
+    // Replaces one text of a file of the world's copy.
+    void EditFile(const std::string& name, const std::string& from, const std::string& to) const {
+        std::string text = ReadFile(m_folder / name);
+        const size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        std::ofstream(m_folder / name, std::ios::binary) << text;
+    }
     // Writes a copy of the world's settings file with one text replaced.
     void WriteSettings(const std::string& name, const std::string& from, const std::string& to) const {
         std::string text = ReadFile(m_folder / "settings.txt");
@@ -231,8 +238,9 @@ TEST(DevViewGlTest, EachLayerOffInTheSettingsChangesItsOwnPixels) {
         double least, most;
     };
     // The rivers are a pixel or less wide in the view over the whole map; the sea is a good
-    // part of the screen.
-    const SLayer layers[] = {{"draw_rivers", 0.0001, 0.02}, {"draw_water", 0.1, 1.0}};
+    // part of the screen; the forests cover patches of the isles.
+    const SLayer layers[] = {
+        {"draw_rivers", 0.0001, 0.02}, {"draw_water", 0.1, 1.0}, {"draw_trees", 0.005, 0.1}};
     DevViewRun all("devview_test_gl_layers");
     ASSERT_EQ(all.Run("", "devview shot=4"), 0) << all.Errors();
     const std::unique_ptr<CBitmap> full = LoadShot(all.Shot());
@@ -246,6 +254,44 @@ TEST(DevViewGlTest, EachLayerOffInTheSettingsChangesItsOwnPixels) {
         const double share = DifferingShare(*full, *without, 0, 0, 1024, 768);
         EXPECT_GE(share, layer.least) << layer.key;
         EXPECT_LE(share, layer.most) << layer.key;
+    }
+}
+
+// The names on the map, taken away by a data file of the world's copy: the name distance at 0 hides the
+// province names (the view opens with no label mode); without the map font the clan labels of key 1 go
+// as well. Rows: the keys, the file, the text replaced and its replacement, the least and the most share
+// of the screen that differs from the picture with the names.
+TEST(DevViewGlTest, NamesAndGroupLabelsShowOverTheLand) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    struct SContent {
+        const char* keys;
+        const char* file;
+        const char* from;
+        const char* to;
+        double least, most;
+    };
+    const SContent contents[] = {
+        {"", "common/defines.lua", "PROVINCE_NAME_DRAW_DISTANCE = 500.0", "PROVINCE_NAME_DRAW_DISTANCE = 0.0",
+         0.001, 0.05},
+        {" keys=1", "interface/mapfont.gfx", "name = \"mapfont\"", "name = \"unused_font\"", 0.001, 0.05},
+    };
+    for (const SContent& content : contents) {
+        DevViewRun with("devview_test_gl_names");
+        ASSERT_EQ(with.Run("", std::string("devview shot=4") + content.keys), 0) << with.Errors();
+        const std::unique_ptr<CBitmap> shown = LoadShot(with.Shot());
+        DevViewRun off("devview_test_gl_no_names");
+        off.EditFile(content.file, content.from, content.to);
+        ASSERT_EQ(off.Run("", std::string("devview shot=4") + content.keys), 0) << off.Errors();
+        const std::unique_ptr<CBitmap> hidden = LoadShot(off.Shot());
+        ASSERT_TRUE(shown && hidden);
+        const double share = DifferingShare(*shown, *hidden, 0, 0, 1024, 768);
+        EXPECT_GE(share, content.least) << content.file;
+        EXPECT_LE(share, content.most) << content.file;
+        // The names lie on the land: the screen's corners, beyond the map, stay as they were.
+        EXPECT_EQ(0.0, DifferingShare(*shown, *hidden, 0, 0, 128, 96)) << content.file;
     }
 }
 

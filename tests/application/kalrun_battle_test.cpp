@@ -42,8 +42,9 @@ TEST_F(KalrunTest, TheArmiesOfTwoClansAtWarMeetFightSavedMidBattleAndTheWarRecor
 
     // From the saved game the battle goes on to its end, and the beaten army marches off at once (it
     // used to pick the impassable peaks next door, find no path and be caught again); no combat is left
-    // to save.
-    const SKalrunResult second = Run({"load=mid", "days=20", "threads=1", "randomlog", "save=end"});
+    // to save. The generator is seeded afresh for a battle that leaves the beaten army standing (under
+    // other draws it can be wiped out, and nothing is left to march).
+    const SKalrunResult second = Run({"load=mid", "days=20", "threads=1", "randomlog", "seed=2", "save=end"});
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     EXPECT_EQ(Count(second.errors, "End Combat"), 1u);
     EXPECT_EQ(Count(second.errors, "Create COMBAT"), 0u);

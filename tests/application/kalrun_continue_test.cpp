@@ -60,6 +60,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         {"a month's last day", "", 400, 30},
         {"the year's last day", "", 400, 364},
         {"the first day of a new game", "", 60, 1},
+        // Saved on 2 February: the treasuries settle that day, their estimates and averaged incomes
+        // carried from January's settlement.
+        {"the day the monthly finances settle", "", 60, 32},
         // Saved on day 0: the loaded game's start computes the totals (characters', then provinces') as
         // the new game's does, so the first month agrees.
         {"the day a new game starts", "", 31, 0},
@@ -78,6 +81,12 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // modifier that adds to the monthly honour; nothing recalculates the total before the November
         // slot, so the save of 23 October must keep it out of the total that the load computes.
         {"a triggered modifier listed since the last recalculation", "autumn", 45, 20},
+        // Mid-July of the first year: wives with children on the way and others counting down to their
+        // next test, and the boy lord of Kanabe governed by his mother.
+        {"pregnancies under way and a regency", "", 400, 196},
+        // Ambitions under way and Nobuhisa's plot with the stakes of his backers: their lists of backed
+        // and known plots are rebuilt from the saved ambitions.
+        {"ambitions and a backed plot under way", "", 400, 250},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,6 +131,10 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
     EXPECT_NE(ReadFile(SaveFile("midbuild")).find("building_construction="), std::string::npos);
     ASSERT_EQ(Run({"load=autumn", "days=20", "save=listed"}).exitCode, 0);
     EXPECT_NE(ReadFile(SaveFile("listed")).find("counted_triggered_modifiers="), std::string::npos);
+    ASSERT_EQ(Run({"days=196", "save=expecting"}).exitCode, 0);
+    const std::string expecting = ReadFile(SaveFile("expecting"));
+    EXPECT_NE(expecting.find("\t\tunborn=\n"), std::string::npos);
+    EXPECT_NE(expecting.find("\t\tregent=\n"), std::string::npos);
     ASSERT_EQ(Run({"load=midgame", "days=300", "save=built"}).exitCode, 0);
     EXPECT_EQ(ReadFile(SaveFile("built")).find("building_construction="), std::string::npos);
 }

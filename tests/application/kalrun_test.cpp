@@ -274,6 +274,10 @@ TEST_F(KalrunTest, AFirstDecadeFromANewGameLogsNoError) {
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
     EXPECT_NE(game.find("Death of"), std::string::npos);
     EXPECT_NE(game.find("TITLE_GAINED"), std::string::npos);
+    // The clan heads' treasuries settle every month, and the courts are filled when the game begins and
+    // again as they thin.
+    EXPECT_NE(game.find("TREASURY: "), std::string::npos);
+    EXPECT_NE(game.find("COURT_FILLED: "), std::string::npos);
 }
 
 TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOneAndAllThreads) {
@@ -314,14 +318,25 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_EQ(run.summary.at("date"), "1561.1.1");
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     // The loaded rulers stand in their provinces from the first day (a ruler found nowhere would be
-    // taken for lost in province 0 and die): none dies this year but of illness, and old Sadamune lives
-    // on. The young men who come to serve at the courts join them.
+    // taken for lost in province 0 and die): none dies this year but of illness and age. The young men who
+    // come to serve at the courts join them, and so do the children born and the courtiers made for the
+    // courts that are too small.
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
     const size_t arrivals = Count(game, "Message CHARARRIVEUS: NEW_NAME=");
+    const size_t births = Count(game, "Birth: ");
     const size_t deaths = Count(game, "Death of ");
+    size_t made = 0;
+    const std::string filled = "new courtiers";
+    for (size_t at = game.find(filled); at != std::string::npos; at = game.find(filled, at + 1)) {
+        const size_t number = game.rfind(" takes ", at);
+        made += static_cast<size_t>(std::stoi(game.substr(number + 7)));
+    }
     EXPECT_GT(arrivals, 0u);
-    EXPECT_EQ(game.find("Death of Mizusawa Sadamune"), std::string::npos);
-    EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS - deaths + arrivals));
+    EXPECT_GT(births, 0u);
+    EXPECT_GT(made, 0u);
+    EXPECT_EQ(Count(game, ", reason 1, age "), deaths);
+    EXPECT_EQ(run.summary.at("characters"),
+              std::to_string(START_CHARACTERS - deaths + arrivals + births + made));
     const std::string save = ReadFile(SaveFile("year"));
 
     // 30 less 0.050 on each of 365 days and 0.083 at each of 12 turns of the month.
@@ -353,11 +368,12 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     for (const char* kept : {"pirate_haven=", "harbour_fees=2.500", "base_tax=14.000"})
         EXPECT_NE(mizuho.find(kept), std::string::npos) << kept << "\n" << mizuho;
 
-    // Kiku came of age in August and married Sadatsugu, joining the Mizusawa court, which is still his
-    // father Sadamune's; the betrothal is over.
+    // Kiku came of age in August and married Sadatsugu, joining the Mizusawa court: his father Sadamune's,
+    // or Sadayuki's if the old man died this year; the betrothal is over.
     const std::string kiku = CharacterBlock(save, 25);
     EXPECT_NE(kiku.find(Reference("spouse", 15)), std::string::npos) << kiku;
-    EXPECT_NE(kiku.find(Reference("host", 9)), std::string::npos) << kiku;
+    const int court = game.find("Death of Mizusawa Sadamune") != std::string::npos ? 10 : 9;
+    EXPECT_NE(kiku.find(Reference("host", court)), std::string::npos) << kiku;
     EXPECT_EQ(kiku.find("betrothal"), std::string::npos) << kiku;
     EXPECT_NE(CharacterBlock(save, 15).find(Reference("spouse", 25)), std::string::npos);
 
@@ -368,9 +384,10 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_NE(TitleBlock(save, "e_clanleader_2").find("faction=1"), std::string::npos);
     EXPECT_NE(CharacterBlock(save, 8).find("hostage=\"e_clanleader_1\""), std::string::npos);
 
-    // Every county is held within a clan of the top tier, so no county revolts and no rebel army rises:
-    // the only armies are those of drilled levies.
-    EXPECT_EQ(Count(save, "\tarmy="), Count(save, "name=\"Army of "));
+    // Every county is held within a clan of the top tier, so no county revolts: the armies the characters
+    // keep are those of drilled levies. A rebel army that a province's monthly revolt roll raised stands
+    // apart, at the top of the save.
+    EXPECT_EQ(Count(save, "\t\t\tarmy="), Count(save, "name=\"Army of "));
 }
 
 }  // namespace

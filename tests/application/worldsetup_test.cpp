@@ -26,7 +26,7 @@
 namespace {
 
 // The characters the sample world's history leaves living from 1562 on (the last year it tells of).
-constexpr int32_t HISTORY_LIVING = 312;
+constexpr int32_t HISTORY_LIVING = 316;
 
 namespace fs = std::filesystem;
 

@@ -22,19 +22,6 @@ protected:
         ruler->SetPlayable(true);
         return ruler;
     }
-    // A character serving the employer at his court, born on the date.
-    CCharacter* Member(uint32_t id, CCharacter* employer, const char* born, bool female = false,
-                       CCharacter* father = nullptr) {
-        CCharacter* member = Person(id, born, father, female);
-        member->SetEmployer(employer);
-        member->SetHost(employer);
-        member->UpdateAge();
-        return member;
-    }
-    static void Wed(CCharacter* a, CCharacter* b) {
-        a->AddSpouse(b);
-        b->AddSpouse(a);
-    }
     CCharacterManager& Manager() { return m_state->GetCharacterManager(); }
 
     CCharacter* m_old = nullptr;

@@ -18,6 +18,7 @@
 #include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/timedmodifier.h"
+#include "source/military/subunit.h"
 #include "source/titles/titlerelations.h"
 #include "source/titles/trait.h"
 #include "tests/support/worldfixture.h"
@@ -75,7 +76,8 @@ const char* const BUILDINGS =
 const char* const TRAITS =
     "strong = { martial = 2 health = 1 combat = wedge }\n"
     "sickly = { health = -2 fertility = -0.3 }\n"
-    "swift = { combat = rally }\n";
+    "swift = { combat = rally }\n"
+    "drilled = { force_limit = 2 }\n";
 
 class CharacterModifiersTest : public worldtest::WorldTest {
 protected:
@@ -341,6 +343,31 @@ TEST_F(CharacterModifiersTest, PenaltiesOfTheDemesneTheTreasuryAndABankruptClanL
     // Peace for the clan leader alone.
     EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_RETINUE_REINFORCE_SPEED), 1.0);
     EXPECT_DOUBLE_EQ(Value(member, MODIFIER_RETINUE_REINFORCE_SPEED), 0.0);
+}
+
+TEST_F(CharacterModifiersTest, APersonalRetinueOverTheForceLimitPaysOneStepPerRegimentOver) {
+    AddClan("e_oda", m_lord);
+    AddProvince(m_lord, nullptr);
+    m_lord->AddTrait(Trait("drilled"), false);
+    CCharacter* ronin = AddCharacter(2, "Musashi");
+    // Five of his own regiments and one he only leads: a retinue of 5 against a limit of 2.
+    std::vector<std::unique_ptr<CSubUnit>> regiments;
+    for (int i = 0; i < 6; ++i) {
+        regiments.push_back(std::make_unique<CSubUnit>());
+        regiments.back()->SetOwner(i < 5 ? m_lord : ronin);
+        regiments.back()->SetHolder(m_lord);
+    }
+    m_lord->RecalculateModifiers();
+    EXPECT_EQ(m_lord->GetForceLimit(), 2);
+    EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_MAINTENANCE_COST), 300.0);
+
+    // At the limit: no penalty.
+    regiments[0]->SetHolder(ronin);
+    regiments[1]->SetHolder(ronin);
+    regiments[2]->SetHolder(ronin);
+    m_lord->RecalculateModifiers();
+    EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_MAINTENANCE_COST), 0.0);
+    for (auto& regiment : regiments) regiment->SetHolder(nullptr);
 }
 
 TEST_F(CharacterModifiersTest, TheTierOfThePrimaryTitleAndTheClansFaction) {

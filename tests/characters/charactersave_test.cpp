@@ -260,12 +260,38 @@ TEST_F(CharacterSaveTest, APregnancyReadsAndWritesBackWithItsDayAndMark) {
     EXPECT_TRUE(TextsOfCategory(m_log, LOGCAT_ERROR).empty());
 }
 
+TEST_F(CharacterSaveTest, BadPregnancyRecordsAreLoggedWithTheirLineAndTheUndatedDropped) {
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" }\n"
+        "2={ birth_name=\"Hana\" female=yes unborn={\n"
+        "{ mother={ id=2 type=45 } father={ id=1 type=45 } date=\"1600.10.17\" twins=yes }\n"
+        "{ mother={ id=2 type=45 } father={ id=1 type=45 } }\n"
+        "{ mother={ id=2 type=45 } father={ id=1 type=45 } date=\"soon\" }\n"
+        "7\n"
+        "} }\n");
+    const CCharacter* hana = GetCharacterById(2u);
+    // The unknown key is skipped and its record kept; the two without a date are dropped.
+    ASSERT_EQ(hana->GetPregnancies().size(), 1u);
+    EXPECT_EQ(hana->GetPregnancies()[0]->GetDate(), CDate("1600.10.17"));
+    EXPECT_EQ(hana->GetPregnancies()[0]->GetFather(), GetCharacterById(1u));
+    EXPECT_TRUE(Logged("A pregnancy of character 2 has no date, dropped, in file  : 4"));
+    EXPECT_TRUE(Logged("A pregnancy of character 2 has no date, dropped, in file  : 5"));
+    bool twinsWithLine = false;
+    for (const SLogLine& line : m_log) {
+        if (line.m_text.find("twins") != std::string::npos &&
+            line.m_text.find("line: 3") != std::string::npos)
+            twinsWithLine = true;
+    }
+    EXPECT_TRUE(twinsWithLine);
+    EXPECT_EQ(WriteCharacters().find("soon"), std::string::npos);
+}
+
 TEST_F(CharacterSaveTest, AConceptionIsDueInNineMonthsAtTheEndOfHerPregnancies) {
     CCharacter* taro = AddCharacter(1, "Taro");
     CCharacter* hana = AddCharacter(2, "Hana");
     hana->SetFemale(true);
-    hana->AddPregnancy(taro, false);
-    hana->AddPregnancy(GetNullCharacter(), true);
+    hana->Impregnate(taro, false);
+    hana->Impregnate(GetNullCharacter(), true);
     ASSERT_EQ(hana->GetPregnancies().size(), 2u);
     EXPECT_EQ(hana->GetPregnancies()[0]->GetDate(), CDate("1600.10.1"));
     EXPECT_EQ(hana->GetPregnancies()[1]->GetFather(), GetNullCharacter());
@@ -279,7 +305,7 @@ TEST_F(CharacterSaveTest, ABirthGivesTheChildToBothParentsAndTheManager) {
     taro->SetDynastyById(17, true);
     CCharacterManager& manager = m_state->GetCharacterManager();
     const CPregnancy pregnancy(hana, taro, CDate("1600.1.1"), false);
-    CCharacter* child = pregnancy.GiveBirth(manager);
+    CCharacter* child = pregnancy.Deliver(manager);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(manager.GetLivingCharacters().back(), child);
     EXPECT_EQ(child->GetMother(), hana);
@@ -295,7 +321,7 @@ TEST_F(CharacterSaveTest, ABirthWithoutAFatherLeavesTheNullCharacterAndNoFathers
     CCharacter* hana = AddCharacter(2, "Hana");
     hana->SetFemale(true);
     const CPregnancy pregnancy(hana, GetNullCharacter(), CDate("1600.1.1"), true);
-    CCharacter* child = pregnancy.GiveBirth(m_state->GetCharacterManager());
+    CCharacter* child = pregnancy.Deliver(m_state->GetCharacterManager());
     EXPECT_EQ(child->GetFather(), GetNullCharacter());
     EXPECT_TRUE(GetNullCharacter()->GetChildren().IsEmpty());
     EXPECT_TRUE(hana->GetChildren().Contains(child));

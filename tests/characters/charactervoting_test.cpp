@@ -190,6 +190,9 @@ TEST_F(CharacterVotingTest, TheVoterChoosesTheBestCandidateTheEarlierOnATieAndNo
 }
 
 TEST_F(CharacterVotingTest, MonthlyNominationsNameTheHeirThenVoteInTheLiegesTitle) {
+    // Only voters who hold land may nominate.
+    m_lord->GetDemesne().AddProvince(m_provinces[1].get());
+    m_stranger->GetDemesne().AddProvince(m_provinces[2].get());
     // The lord names his son and cached heir for his own elective title.
     m_lord->SetHeir(m_younger);
     m_lord->UpdateSuccessionNominations(false);

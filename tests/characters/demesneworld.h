@@ -66,6 +66,19 @@ protected:
         }
         return person;
     }
+    // A character serving the employer at his court, born on the date.
+    CCharacter* Member(uint32_t id, CCharacter* employer, const char* born, bool female = false,
+                       CCharacter* father = nullptr) {
+        CCharacter* member = Person(id, born, father, female);
+        member->SetEmployer(employer);
+        member->SetHost(employer);
+        member->UpdateAge();
+        return member;
+    }
+    static void Wed(CCharacter* a, CCharacter* b) {
+        a->AddSpouse(b);
+        b->AddSpouse(a);
+    }
     // Gives the title to the holder, as a change of holder does.
     static void Give(CLandedTitle* title, CCharacter* holder) {
         title->AssignHolder(holder);

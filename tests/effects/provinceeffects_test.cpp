@@ -17,6 +17,7 @@
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
+#include "source/map/staticmodifiermanager.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/effects/effectdoubles.h"
 #include "tests/support/englishtexts.h"
@@ -184,6 +185,13 @@ TEST_F(ProvinceEffectsTest, RevoltRiskGrowsAndStopsAtZero) {
     EXPECT_EQ(m_provinces[2]->GetStoredRevoltRisk().GetRaw(), 3500);
     Run("revolt_risk = -5", province);
     EXPECT_EQ(m_provinces[2]->GetStoredRevoltRisk().GetRaw(), 0);
+    // The modifier sum, here 1 tax less per point of risk, follows the new risk at once, as a load
+    // computes it.
+    CStaticModifierManager::GetInstance()->Read(*TextParser("revolt_risk = { tax_income = -1 }\n"));
+    m_provinces[2]->SetBaseTax(CFixedPoint(5));
+    Run("revolt_risk = 2", province);
+    EXPECT_EQ(m_provinces[2]->GetTaxIncome(), CFixedPoint(3));
+    CStaticModifierManager::DestroyInstance();
 }
 
 TEST_F(ProvinceEffectsTest, WithoutAProvinceNothingChanges) {

@@ -3,12 +3,15 @@
 // name, and the bad files that are logged.
 #include "brennagardlib/gfxtypes/animatedmeshtype.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "brennagardlib/gfxtypes/animatedmeshobject.h"
 #include "brennagardlib/gfxtypes/animationcontroller.h"
 #include "brennagardlib/gfxtypes/animationregistry.h"
 #include "brennagardlib/gfxtypes/animationset.h"
+#include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/platform/renderresource.h"
 #include "tests/gfxtypes/typetestgraphics.h"
 
@@ -129,6 +132,111 @@ TEST_F(AnimatedMeshTypeTest, ABoneWithoutFrameOrAFileWithoutSetsIsLoggedAndStand
     std::unique_ptr<CAnimatedMeshObject> object(static_cast<CAnimatedMeshObject*>(unanimated.CreateObject()));
     DrawInstance(*object);
     EXPECT_EQ(Device().GetDraws().size(), 1u);
+}
+
+TEST_F(AnimatedMeshTypeTest, PickingFollowsTheBonesAndTheSphereHoldsTheBindPose) {
+    CAnimatedMeshType& type = Mesh(SkinnedFile());
+    // The six vertices' mean and the farthest of them.
+    EXPECT_FLOAT_EQ(type.GetSphereCenter().x, 0.5f);
+    EXPECT_FLOAT_EQ(type.GetSphereCenter().y, 1.0f);
+    EXPECT_FLOAT_EQ(type.GetSphereRadius(), std::sqrt(1.25f));
+    std::unique_ptr<CAnimatedMeshObject> object(static_cast<CAnimatedMeshObject*>(type.CreateObject()));
+    // The view puts the leg 5 in front of the eye: rays (x, y, 1) meet its plane at (5x, 5y).
+    const CMatrix44 view = CMatrix44::Translation(0.0f, 0.0f, 5.0f);
+    struct SCase {
+        float x, y;
+        int32_t mode;
+        float bindPose, bent;  // the distances: in the bind pose, and with the knee moved 0.99 along x
+    };
+    const SCase cases[] = {
+        {0.1f, 0.1f, 0, 5.0f, 5.0f},    // the lower quad, held by the hip
+        {0.5f, 0.1f, 0, -1.0f, -1.0f},  // beside the leg
+        {0.3f, 0.38f, 0, -1.0f, 5.0f},  // (1.5, 1.9): only the bent upper quad is there
+        {0.5f, 0.5f, 1, 10.0f, 10.0f},  // point mode: from (0.5, 0.5, -10) along z
+    };
+    object->SetTime(0.0f);
+    for (const bool bent : {false, true}) {
+        if (bent) {
+            object->SetTime(0.99f);
+            object->Update();
+        }
+        for (const SCase& c : cases) {
+            const float distance = object->Intersect(0.0f, 0.0f, view, c.x, c.y, 1.0f, 0, c.mode);
+            EXPECT_NEAR(distance, bent ? c.bent : c.bindPose, 1e-4f) << c.x << "," << c.y << " bent " << bent;
+        }
+    }
+}
+
+TEST_F(AnimatedMeshTypeTest, APoseSetsTheTrackAtQuartersOfItsPeriod) {
+    CAnimatedMeshType& type = Mesh(SkinnedFile());
+    std::unique_ptr<CAnimatedMeshObject> object(static_cast<CAnimatedMeshObject*>(type.CreateObject()));
+    object->Update();
+    EXPECT_EQ(object->GetValue(), -1);
+    // The low 16 bits: a pose once set stays set.
+    object->SetValue(0x10002);
+    EXPECT_EQ(object->GetValue(), 2);
+    object->Update();
+    // "bend" lasts a second: pose 2 is half of it, just before.
+    EXPECT_NEAR(object->GetController()->GetTrackPosition(object->GetCurrentTrack()), 0.499, 1e-6);
+}
+
+TEST_F(AnimatedMeshTypeTest, ATextTgaMaterialShowsTheInstancesTextTextureHeldOnce) {
+    const std::string sign =
+        "xof 0303txt 0032\nMesh Sign { 4; 0;0;0;, 1;0;0;, 0;1;0;, 1;1;0;; 2; 3;0,1,2;, 3;1,3,2;;\n"
+        " MeshMaterialList { 1; 2; 0, 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; "
+        "TextureFilename { \"text.tga\"; } } } }\n";
+    CAnimatedMeshType& type = Mesh(sign);
+    const std::string first = WriteArgbDds("first.dds", 4, 4, [](int32_t, int32_t) { return 255; });
+    const std::string second = WriteArgbDds("second.dds", 4, 4, [](int32_t, int32_t) { return 255; });
+    CTextureHandler& textures = m_graphics->GetTextureHandler();
+    std::unique_ptr<CAnimatedMeshObject> object(static_cast<CAnimatedMeshObject*>(type.CreateObject()));
+    DrawInstance(*object);
+    ASSERT_EQ(Device().GetDraws().size(), 1u);
+    EXPECT_EQ(Device().GetDraws()[0].texture0, nullptr);
+    EXPECT_TRUE(object->SetText(first));
+    const int32_t firstSlot = textures.GetSlot(first);
+    EXPECT_EQ(textures.GetReferenceCount(firstSlot), 1);
+    Device().ClearDraws();
+    DrawInstance(*object);
+    ASSERT_EQ(Device().GetDraws().size(), 1u);
+    EXPECT_NE(Device().GetDraws()[0].texture0, nullptr);
+    EXPECT_EQ(Device().GetDraws()[0].texture0, object->GetTextTexture());
+    // A new text gives the old reference back; the instance's end gives back its own.
+    EXPECT_TRUE(object->SetText(second));
+    EXPECT_EQ(textures.GetReferenceCount(firstSlot), 0);
+    const int32_t secondSlot = textures.GetSlot(second);
+    EXPECT_EQ(textures.GetReferenceCount(secondSlot), 1);
+    object.reset();
+    EXPECT_EQ(textures.GetReferenceCount(secondSlot), 0);
+    EXPECT_EQ(type.GetTextTexture(), nullptr);
+}
+
+TEST_F(AnimatedMeshTypeTest, AMeshWithoutSkinDrawsThroughItsEffectButItsTextMaterialsFixedFunction) {
+    const std::string path =
+        Write("sign.x",
+              "xof 0303txt 0032\nMesh Sign { 4; 0;0;0;, 1;0;0;, 0;1;0;, 1;1;0;; 2; "
+              "3;0,1,2;, 3;1,3,2;;\n MeshMaterialList { 2; 2; 0, 1;; Material { 1;1;1;1;; "
+              "0; 0;0;0;; 0;0;0;; } Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; "
+              "TextureFilename { \"text.tga\"; } } } }\n");
+    CAnimatedMeshType& type = Make<CAnimatedMeshType>();
+    Read(type, "name = \"sign\" xFile = \"" + path + "\" effectFile = \"" +
+                   std::string(BRENNAGARD_SOURCE_DIR) + "/data/gfx/FX/mesh.fx\"");
+    type.LoadIfPhase(*m_graphics, 0);
+    std::unique_ptr<CAnimatedMeshObject> object(static_cast<CAnimatedMeshObject*>(type.CreateObject()));
+    DrawInstance(*object);
+    const std::vector<SRecordedDraw>& draws = Device().GetDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    ASSERT_NE(draws[0].effect, nullptr);
+    EXPECT_EQ(draws[0].technique, "Lit");
+    float light[4] = {};
+    ASSERT_EQ(draws[0].effect->GetFloats("LightDirection", light, 4), RENDER_OK);
+    EXPECT_EQ(light[2], 1.0f);
+    EXPECT_EQ(light[3], 1.0f);
+    // The "text.tga" material is drawn fixed-function.
+    EXPECT_EQ(draws[1].effect, nullptr);
+    // Only its lack of animation sets is reported.
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(LinesWith("no animation sets"), 1);
 }
 
 TEST_F(AnimatedMeshTypeTest, TheSampleWorldsPoleIsASkinOfTwoBonesWithTwoSets) {

@@ -269,6 +269,20 @@ TEST_F(ProvinceStateTest, MonthlyStepGrowsTheGarrisonToTheFortLevelAndDecaysRisk
     EXPECT_EQ(province.GetGarrison(), CFixedPoint());
 }
 
+TEST_F(ProvinceStateTest, AfterTheMonthlyStepTheSumFollowsTheDecayedRisk) {
+    // The tax the month's first settlement reads is the one a game saved after the step and loaded
+    // computes: the revolt_risk modifier scaled by the decayed risk, not by the risk before the step.
+    CProvince province(3);
+    GiveOwner(province);
+    province.SetRevoltRisk(CFixedPoint(3));
+    province.RefreshModifiers(TODAY);
+    province.MonthlyUpdate();
+    const CFixedPoint afterStep = province.GetTaxIncome();
+    province.RefreshModifiers(TODAY);
+    EXPECT_EQ(afterStep, province.GetTaxIncome());
+    EXPECT_EQ(afterStep.GetRaw(), NDefines::NProvince::DEFAULT_BASE_TAX * 1000 - 3000 + 83);
+}
+
 TEST_F(ProvinceStateTest, FortAndCastleCountOnlyUnderAValidOwner) {
     CProvince province(3);
     ASSERT_TRUE(province.AddTimedModifier("keep", TODAY, -1, false));

@@ -115,6 +115,20 @@ TEST_F(MapRendererTreesTest, TheSampleForestIsBuiltPaintedIntoTheTerrainAndBound
     EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"failed to load"}));
 }
 
+// The game paints the forest when it loads the map, with or without graphics, and the renderer's build
+// then paints no pixel more: the ground a battle reads is the same on a headless host and a drawn client.
+TEST_F(MapRendererTreesTest, TheGamePaintsTheSameForestAsTheRendererWithoutGraphics) {
+    const int32_t before = CountForestPixels();
+    PaintForestOnMap(*m_map);
+    const int32_t painted = CountForestPixels();
+    EXPECT_GT(painted, before);
+    ReadTreeTypes();
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    ASSERT_NE(map->GetRenderer().GetForest(), nullptr);
+    EXPECT_GT(map->GetRenderer().GetForest()->GetTreeCount(), 0u);
+    EXPECT_EQ(CountForestPixels(), painted);
+}
+
 TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInMapModeZeroOnly) {
     ReadTreeTypes();
     auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
@@ -151,11 +165,14 @@ TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInM
         EXPECT_EQ(draw.primitiveCount, mesh.GetTriangleCount());
         // By type, then by distance: the eye's own cell (0) leads its type.
         const float distance = distances[found->cell];
-        if (found->type == lastType)
+        if (found->type == lastType) {
             EXPECT_GE(distance, lastDistance);
-        else
+        } else {
             EXPECT_GT(found->type, lastType);
-        if (found->type != lastType && found->cell == 3 * 8 + 3) EXPECT_EQ(distance, 0.0f);
+        }
+        if (found->type != lastType && found->cell == 3 * 8 + 3) {
+            EXPECT_EQ(distance, 0.0f);
+        }
         lastType = found->type;
         lastDistance = distance;
     }
@@ -168,7 +185,8 @@ TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInM
     renderer.Render(*view);
     EXPECT_TRUE(TreeDraws().empty());
     Options().SetOption(CMapRenderingOptions::DRAW_TREES, true);
-    map->SetMapMode(1);
+    // Colouring type 1 is a province-coloured map mode.
+    map->RefreshProvinceColors(1);
     Device().ClearDraws();
     renderer.Render(*view);
     EXPECT_TRUE(TreeDraws().empty());

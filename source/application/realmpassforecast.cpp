@@ -1,0 +1,54 @@
+// CRealmPassForecast: after a step of pass 3 that may change what the forecasts read (a death above all),
+// the forecasts of the positions after it are made again only as the walk reaches them, in blocks that
+// double from FIRST_BLOCK (the large ones shared out among threads). A day thus forecasts each position
+// about once however many such steps it has, and a change soon after another wastes a small block at
+// most. Nothing changes between the last change and the use of a forecast, so a forecast made later
+// reads what one made right after the change would have read.
+#include "source/application/realmpassforecast.h"
+
+#include <algorithm>
+
+#include "brennagardlib/session/worldcontext.h"
+#include "source/application/gamestatepasses.h"
+#include "source/characters/character.h"
+
+const int32_t CRealmPassForecast::BUSY = CCharacter::REALM_PASS_BUSY;
+const int32_t CRealmPassForecast::SKIPPED = CCharacter::REALM_PASS_BUSY - 1;
+
+CRealmPassForecast::CRealmPassForecast(const std::vector<CCharacter*>& list, const CDayContext& day,
+                                       bool autoMinorTitles, bool enabled)
+    : m_list(list), m_day(day), m_autoMinorTitles(autoMinorTitles), m_enabled(enabled) {}
+
+int32_t CRealmPassForecast::Forecast(const CCharacter* character) const {
+    return character->IsLivingOn(m_day.GetDate()) ? character->ForecastRealmPass(m_day, m_autoMinorTitles)
+                                                  : SKIPPED;
+}
+
+void CRealmPassForecast::SetAllKnown() {
+    m_values.resize(m_list.size(), SKIPPED);
+    m_known = m_list.size();
+}
+
+void CRealmPassForecast::ForgetFrom(size_t first) {
+    if (first < m_known) m_known = first;
+    m_nextBlock = FIRST_BLOCK;
+}
+
+void CRealmPassForecast::MakeBlock(size_t i) {
+    const size_t size = m_list.size();
+    m_values.resize(size, SKIPPED);
+    const size_t first = std::min(m_known, i);
+    const size_t end = std::min(size, std::max(first + m_nextBlock, i + 1));
+    CCharacter* const* characters = m_list.data();
+    // The main thread waits for every block: those past the first few are shared out, as a step that
+    // reads more than the usual one (its host's and his dynasty's records too).
+    RunParallelRange(
+        first, end,
+        [this, characters, end](size_t j) {
+            PrefetchAhead(characters, j, end);
+            m_values[j] = Forecast(characters[j]);
+        },
+        GetHeavyParallelPassMinimum());
+    m_known = end;
+    m_nextBlock *= 2;
+}

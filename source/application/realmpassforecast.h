@@ -1,0 +1,61 @@
+// The forecasts of the daily update's third character pass, made ahead of the walk and again, lazily and
+// in growing blocks, after a step that may change what they read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CCharacter;
+class CDayContext;
+
+class CRealmPassForecast {
+public:
+    // A forecast that runs the whole step (CCharacter::REALM_PASS_BUSY).
+    static const int32_t BUSY;
+    // The forecast of a character that the pass passes by (not living on the day).
+    static const int32_t SKIPPED;
+    // The fewest positions forecast again after a change; each further block is twice the last.
+    static constexpr size_t FIRST_BLOCK = 64;
+
+    // Over the list as it is at each request (a death may shorten it); nothing is forecast yet.
+    // Without `enabled` every position is busy and nothing is forecast.
+    CRealmPassForecast(const std::vector<CCharacter*>& list, const CDayContext& day, bool autoMinorTitles,
+                       bool enabled);
+
+    bool IsEnabled() const { return m_enabled; }
+
+    // The forecast of one character, as ForecastRealmPass would make it from the state now.
+    int32_t Forecast(const CCharacter* character) const;
+    // The first passes made the forecasts of every position of the list (Values, filled in their walk).
+    void SetAllKnown();
+    std::vector<int32_t>& Values() { return m_values; }
+
+    // The forecast of position i (below the list's size), made first with those after it in the block
+    // when it is not known.
+    int32_t At(size_t i) {
+        if (i >= m_known) MakeBlock(i);
+        return m_values[i];
+    }
+    bool IsBusy(size_t i) { return !m_enabled || At(i) == BUSY; }
+    // Whether the forecast of position i is known without making it (for asking ahead, which must not
+    // make any).
+    bool IsKnownBusy(size_t i) const { return !m_enabled || (i < m_known && m_values[i] == BUSY); }
+    // The known forecasts from position i on; At(j) was asked for every position used.
+    const int32_t* From(size_t i) const { return m_values.data() + i; }
+    // A step at a position before `first` may have changed what the forecasts read: those from `first` on
+    // are made again when asked for.
+    void ForgetFrom(size_t first);
+
+private:
+    void MakeBlock(size_t i);
+
+    const std::vector<CCharacter*>& m_list;
+    const CDayContext& m_day;
+    bool m_autoMinorTitles;
+    bool m_enabled;
+    std::vector<int32_t> m_values;
+    // The positions [0, m_known) hold forecasts made after the last change.
+    size_t m_known = 0;
+    size_t m_nextBlock = FIRST_BLOCK;
+};

@@ -1,0 +1,100 @@
+// CCharacter: the regency of a lord who cannot govern himself, tested every day in pass 3.
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
+#include "brennagardlib/session/worldplayers.h"
+#include "source/characters/character.h"
+#include "source/effects/effectmessage.h"
+#include "source/titles/jobtitle.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/minortitle.h"
+#include "source/titles/titledatabase.h"
+
+namespace {
+
+const char* const SOURCE = "characterregency";
+
+bool IsLocalPlayer(const CCharacter* character) {
+    const CWorldPlayers* players = GetWorldPlayers();
+    return players && players->GetLocalPlayerCharacter() == character;
+}
+
+}  // namespace
+
+bool CCharacter::CanServeAsRegent() const {
+    return m_age >= GetAdultAge() && IsLiving() && !HoldsIncapacitatingTrait();
+}
+
+bool CCharacter::IsAbleToGovern() const {
+    return m_age >= GetAdultAge() && IsLiving() && m_host == m_employer && !HoldsIncapacitatingTrait();
+}
+
+bool CCharacter::IsRegencyStepDue() const {
+    return GetRegent()->IsValid() || (m_playable && !IsAbleToGovern());
+}
+
+bool CCharacter::UpdateRegency() {
+    const bool landed = m_playable;
+    bool changed = false;
+    CCharacter* regent = GetRegent();
+    if (regent->IsValid() &&
+        (IsAbleToGovern() || !landed || !regent->HasRegentTitle() || !regent->CanServeAsRegent())) {
+        if (regent->HasRegentTitle()) regent->RemoveMinorTitle(GetTitleDatabase()->GetRegentTitle(), true);
+        SetRegent(GetNullCharacter());
+        // His effective attributes are his own again: his totals are brought up to date, as a loaded
+        // game's would be.
+        MarkModifiersDirty();
+        changed = true;
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Regency ends: " << regent->GetFullName() << " (" << regent->GetId().GetId()
+            << ") no longer governs for " << GetFullName() << " (" << GetId().GetId() << ")" << std::endl;
+        if (IsLocalPlayer(this) && IsAbleToGovern()) RaiseRegencyMessage("DISMISSREGENT", regent);
+    }
+    if (landed && !IsAbleToGovern() && !GetRegent()->IsValid()) {
+        AppointRegent();
+        changed |= GetRegent()->IsValid();
+    }
+    return changed;
+}
+
+void CCharacter::AppointRegent() {
+    CCharacter* best = nullptr;
+    int32_t bestScore = 0;
+    for (const auto* node = m_demesne.GetCourtiers().GetHead(); node; node = node->GetNext()) {
+        CCharacter* candidate = node->GetValue();
+        if (!candidate || candidate == this || !candidate->IsValid() || !candidate->CanServeAsRegent() ||
+            candidate->GetLiege() != this || candidate->IsPrisoner())
+            continue;
+        int32_t score = candidate->GetJobTitle()->IsValid() ? 100 : 0;
+        if (candidate == GetMother()) score += 100;
+        if (IsMarried() && candidate == GetCurrentSpouse()) score += m_female ? 500 : 100;
+        score += 3 * candidate->GetOwnAttribute(CAttributes::INTRIGUE) +
+                 candidate->GetOwnAttribute(CAttributes::DIPLOMACY);
+        if (score > bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    if (!best) return;
+    SetRegent(best);
+    // His effective attributes are now the regent's: his totals are brought up to date, as a loaded
+    // game's would be.
+    MarkModifiersDirty();
+    best->AddMinorTitle(GetTitleDatabase()->GetRegentTitle());
+    Log(SOURCE, __LINE__, LOGCAT_GAME)
+        << "Regent appointed: " << best->GetFullName() << " (" << best->GetId().GetId() << ") governs for "
+        << GetFullName() << " (" << GetId().GetId() << ")" << std::endl;
+    if (IsLocalPlayer(this)) RaiseRegencyMessage("APPOINTREGENT", best);
+}
+
+void CCharacter::RaiseRegencyMessage(const char* type, const CCharacter* regent) const {
+    const CCharacter* ruler = HoldsTitles() ? this : m_employer;
+    CTextParameterList parameters;
+    parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_CHAN"));
+    parameters.Append("COUNTRY", ruler && ruler->IsValid() ? ruler->GetDemesne().GetPrimaryTitle()->GetName()
+                                                           : std::string());
+    parameters.Append(std::string(type) == "APPOINTREGENT" ? "CHARNAME" : "NAME", regent->GetFullName());
+    PostEffectMessage(type, parameters, this, GetLocation(), this, GetId());
+}

@@ -1,0 +1,176 @@
+// Tests of the regency and the message interest: who is chosen to govern for a lord who cannot, when the
+// regency ends, and which characters concern the player.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "brennagardlib/session/messagehandler.h"
+#include "source/characters/messageinterest.h"
+#include "source/titles/dynastydatabase.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/minortitle.h"
+#include "source/titles/titledatabase.h"
+#include "source/titles/traitdatabase.h"
+#include "tests/support/testworldservices.h"
+#include "tests/support/worldfixture.h"
+
+namespace {
+
+class CharacterRegencyTest : public worldtest::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        GetTraitDatabase()->ReadTraitsFile(*TextParser("incapable = { incapacitating = yes }\n"));
+        GetTitleDatabase()->ReadMinorTitles(*TextParser("title_regent = { regent = yes }\n"));
+        m_lord = AddCharacter(1, "Kagemaru");
+        AddClan("e_kurogane", m_lord);
+        m_lord->SetEmployer(m_lord);
+        m_lord->SetHost(m_lord);
+        // A boy of six.
+        m_lord->SetBirthDate(CDate("1594.1.1"));
+        m_lord->UpdateAge();
+    }
+
+    // An adult courtier of the lord with the attributes.
+    CCharacter* Courtier(uint32_t id, int32_t diplomacy, int32_t intrigue) {
+        CCharacter* courtier = AddCharacter(id, "Courtier" + std::to_string(id));
+        courtier->SetEmployer(m_lord);
+        courtier->SetHost(m_lord);
+        courtier->UpdateAge();
+        courtier->GetAttributes().SetBase(CAttributes::DIPLOMACY, diplomacy);
+        courtier->GetAttributes().SetBase(CAttributes::INTRIGUE, intrigue);
+        courtier->GetAttributes().SetBase(CAttributes::MARTIAL, 0);
+        return courtier;
+    }
+
+    CCharacter* m_lord = nullptr;
+};
+
+TEST_F(CharacterRegencyTest, TheBestCourtierGovernsTheEarlierWinsATieAndTheRegencyEndsWhenHeIsOfAge) {
+    Courtier(2, 3, 1);                         // 3 * 1 + 3 = 6
+    CCharacter* second = Courtier(3, 0, 2);    // 6, later: loses the tie
+    CCharacter* mother = Courtier(4, 1, 0);    // 1 + 100 as his mother
+    CCharacter* outsider = Courtier(5, 9, 9);  // another's vassal staying at the court
+    CCharacter* liege = AddCharacter(6, "Other");
+    AddClan("e_other", liege);
+    outsider->SetEmployer(liege);
+    m_lord->SetMother(mother);
+    ASSERT_NE(outsider->GetLiege(), m_lord);
+
+    EXPECT_TRUE(m_lord->IsRegencyStepDue());
+    EXPECT_TRUE(m_lord->UpdateRegency());
+    EXPECT_EQ(m_lord->GetRegent(), mother);
+    EXPECT_TRUE(mother->HasRegentTitle());
+    EXPECT_TRUE(Logged("Regent appointed: "));
+
+    // Without the mother the first of two equal scores wins.
+    m_lord->UpdateRegency();
+    m_lord->SetMother(GetNullCharacter());
+    mother->SetDeathDate(CDate("1599.6.1"));
+    EXPECT_TRUE(m_lord->UpdateRegency());
+    EXPECT_EQ(m_lord->GetRegent()->GetId().GetId(), 2u);
+    EXPECT_FALSE(mother->HasRegentTitle());
+    EXPECT_FALSE(second->HasRegentTitle());
+
+    // Of age, he governs himself: the regent steps down and keeps no regent title.
+    CCharacter* regent = m_lord->GetRegent();
+    m_lord->SetBirthDate(CDate("1580.1.1"));
+    m_lord->UpdateAge();
+    EXPECT_TRUE(m_lord->UpdateRegency());
+    EXPECT_EQ(m_lord->GetRegent(), GetNullCharacter());
+    EXPECT_FALSE(regent->HasRegentTitle());
+    EXPECT_FALSE(m_lord->IsRegencyStepDue());
+}
+
+TEST_F(CharacterRegencyTest, ASpouseScoresByTheWardsSexAndAnAdultAwayFromCourtGetsARegent) {
+    // An adult lord held at another court is not able to govern.
+    m_lord->SetBirthDate(CDate("1570.1.1"));
+    m_lord->UpdateAge();
+    CCharacter* jailer = AddCharacter(6, "Jailer");
+    m_lord->Imprison(jailer);
+    EXPECT_FALSE(m_lord->IsAbleToGovern());
+    const struct {
+        bool femaleWard;
+        int32_t rivalIntrigue;  // the spouse has 0: 100 or 500 for the marriage against the rival's 3 * x
+        bool spouseWins;
+    } cases[] = {{false, 33, true}, {false, 34, false}, {true, 166, true}, {true, 167, false}};
+    uint32_t id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rivalIntrigue);
+        m_lord->SetFemale(c.femaleWard);
+        Courtier(id++, 0, c.rivalIntrigue);
+        CCharacter* spouse = Courtier(id++, 0, 0);
+        m_lord->AddSpouse(spouse);
+        spouse->AddSpouse(m_lord);
+        m_lord->UpdateRegency();
+        EXPECT_EQ(m_lord->GetRegent() == spouse, c.spouseWins);
+        // Free and home again: the regency ends.
+        m_lord->ReleaseFromPrison();
+        EXPECT_TRUE(m_lord->UpdateRegency());
+        EXPECT_EQ(m_lord->GetRegent(), GetNullCharacter());
+        m_lord->Imprison(jailer);
+        m_lord->RemoveSpouse(spouse);
+        spouse->RemoveSpouse(m_lord);
+        spouse->SetDeathDate(CDate("1599.1.1"));
+        for (uint32_t dead = id - 2; dead < id; ++dead)
+            GetCharacterById(dead)->SetDeathDate(CDate("1599.1.1"));
+    }
+}
+
+TEST_F(CharacterRegencyTest, AWardWithoutSuitableCourtiersOrLandKeepsNoRegent) {
+    CCharacter* child = Courtier(2, 5, 5);
+    child->SetBirthDate(CDate("1595.1.1"));
+    child->UpdateAge();
+    CCharacter* incapable = Courtier(3, 5, 5);
+    incapable->AddTrait(GetTraitDatabase()->GetTrait("incapable"), true);
+    EXPECT_FALSE(m_lord->UpdateRegency());
+    EXPECT_EQ(m_lord->GetRegent(), GetNullCharacter());
+
+    // A regent of a lord who lost his land steps down the next day.
+    CCharacter* adult = Courtier(4, 1, 1);
+    m_lord->UpdateRegency();
+    ASSERT_EQ(m_lord->GetRegent(), adult);
+    m_lord->SetPlayable(false);
+    EXPECT_TRUE(m_lord->UpdateRegency());
+    EXPECT_EQ(m_lord->GetRegent(), GetNullCharacter());
+    EXPECT_FALSE(adult->HasRegentTitle());
+}
+
+TEST_F(CharacterRegencyTest, FollowedAndIgnoredCharactersOverrideTheInterestLevels) {
+    CCharacter* son = Courtier(2, 0, 0);
+    son->SetFather(m_lord);
+    m_lord->AddChild(son);
+    CCharacter* stranger = AddCharacter(3, "Stranger");
+    CCharacter* vassal = AddCharacter(4, "Vassal");
+    for (CCharacter* c : {stranger, vassal}) c->SetEmployer(c);
+    CTestLocalPlayer player(m_state->GetServices(), m_lord);
+    CMessageHandler* handler = CMessageHandler::GetInstance();
+    handler->SetInterestLevel(CMessageHandler::INTEREST_DYNASTY, 0);
+    handler->SetInterestLevel(CMessageHandler::INTEREST_VASSALS, 1);
+    handler->SetInterestLevel(CMessageHandler::INTEREST_INDEPENDENT_RULERS, 0);
+    EXPECT_TRUE(son->IsKnownToPlayer());
+    EXPECT_FALSE(stranger->IsKnownToPlayer());
+
+    m_lord->AddMessageInterest(stranger);
+    m_lord->RemoveMessageInterest(son);
+    EXPECT_TRUE(stranger->IsKnownToPlayer());
+    EXPECT_FALSE(son->IsKnownToPlayer());
+    // A toggle moves him from one list to the other; each list holds him once.
+    m_lord->AddMessageInterest(son);
+    m_lord->AddMessageInterest(son);
+    EXPECT_TRUE(son->IsKnownToPlayer());
+    ASSERT_NE(m_lord->GetMessageInterest(), nullptr);
+    EXPECT_EQ(m_lord->GetMessageInterest()->GetFollowed().size(), 2u);
+    EXPECT_TRUE(m_lord->GetMessageInterest()->GetIgnored().empty());
+    EXPECT_FALSE(GetNullCharacter()->IsKnownToPlayer());
+
+    // Every independent ruler at level 2.
+    EXPECT_FALSE(vassal->IsKnownToPlayer());
+    AddClan("e_vassal", vassal);
+    handler->SetInterestLevel(CMessageHandler::INTEREST_INDEPENDENT_RULERS, 2);
+    EXPECT_TRUE(vassal->IsKnownToPlayer());
+    handler->SetInterestLevel(CMessageHandler::INTEREST_INDEPENDENT_RULERS, 0);
+    CMessageHandler::DestroyInstance();
+}
+
+}  // namespace
