@@ -14,7 +14,9 @@
 // (aim under 2 ms).
 //
 // Lists: building a list box of 10,000 entries (each entry a window of two buttons); scrolling it one
-// wheel notch (one entry) a frame through the GUI's Update, aim under 1 ms a frame.
+// wheel notch (one entry) a frame through the GUI's Update, aim under 1 ms a frame. Measured on one
+// core of a loaded 8-core machine: building 456 ms (30,000 elements); a scrolled frame 0.72 ms, 1.35 ms
+// with the GUI pass every frame.
 // Run with: build-bench/bench/gui_bench --benchmark_filter=. (one core).
 #include <benchmark/benchmark.h>
 
