@@ -260,7 +260,7 @@ bool BuildWorld(CGameState& state) {
         if (pregnancies == kPregnancies) break;
         if (!woman->IsFemale()) continue;
         const bool married = woman->IsMarried();
-        woman->AddPregnancy(married ? woman->GetCurrentSpouse() : GetNullCharacter(),
+        woman->Impregnate(married ? woman->GetCurrentSpouse() : GetNullCharacter(),
                             !married || pregnancies % 5 == 0);
         ++pregnancies;
     }
