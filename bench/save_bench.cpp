@@ -261,7 +261,7 @@ bool BuildWorld(CGameState& state) {
         if (!woman->IsFemale()) continue;
         const bool married = woman->IsMarried();
         woman->Impregnate(married ? woman->GetCurrentSpouse() : GetNullCharacter(),
-                            !married || pregnancies % 5 == 0);
+                          !married || pregnancies % 5 == 0);
         ++pregnancies;
     }
     if (pregnancies != kPregnancies) return false;
