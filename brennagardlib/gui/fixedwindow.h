@@ -9,6 +9,9 @@
 #include "brennagardlib/gui/guiwindow.h"
 #include "brennagardlib/gui/membercallback.h"
 
+class C3DButton;
+class C3DGuiElement;
+class CMultiSpriteButton;
 class CButton;
 class CDragButton;
 class CEditBox;
@@ -112,6 +115,10 @@ public:
     CIcon* GetIcon(const std::string& name) const;
     CButton* GetCheckbox(const std::string& name) const;
     CScrollbar* GetScrollbar(const std::string& name) const;
+    // The 3D GUI element and the multi-sprite button children of that name (case ignored), or null.
+    C3DGuiElement* GetThreeDGui(const std::string& name) const;
+    CMultiSpriteButton* GetMultiSpriteButton(const std::string& name) const;
+    C3DButton* Get3DButton(const std::string& name) const;
 
     CDragButton* GetBackground() const { return m_background; }
     bool IsMoveable() const { return m_moveable; }
@@ -129,6 +136,8 @@ private:
     void CreateSubWindows();
     // The declared icons, check buttons and scrollbars.
     void CreateValueChildren();
+    // The 3D GUI elements, multi-sprite buttons and 3D buttons, each kind in declaration order.
+    void CreateWidgetChildren();
     // The instant text boxes, text boxes and edit boxes of the type, in that order.
     void CreateTextChildren();
     // The text child of the name and kind (a child kind of the window type), or null.

@@ -9,6 +9,9 @@
 
 #include "brennagardlib/core/keyinput.h"
 
+class CMultiSpriteButton;
+class CRadioButtonGroup;
+class CScrollbarGroup;
 class CButton;
 class CDragButton;
 class CEditBox;
@@ -102,6 +105,11 @@ public:
     CInstantTextBox* CreateInstantTextBox(const std::string& typeName);
     // The edit box of an editBoxType under the GUI root, anchored in the screen.
     CEditBox* CreateEditBox(const std::string& typeName);
+    // The groups of a radioButtonGroupType and a scrollbargroupType, their members under the GUI root.
+    CRadioButtonGroup* CreateRadioButtonGroup(const std::string& typeName);
+    CScrollbarGroup* CreateScrollbarGroup(const std::string& typeName);
+    // The multi-sprite button of a guiButtonType under the GUI root, anchored in the screen.
+    CMultiSpriteButton* CreateMultiSpriteButton(const std::string& typeName);
     // A plain text edit on the GUI's clipboard in the font "fps" (a word wrapper, the console's line).
     std::unique_ptr<CTextEdit> CreateTextEdit();
     // Takes the element into the live list and answers it (null ignored). The GUI is the one owner of
