@@ -27,6 +27,7 @@ class CLight;
 class CMeshMaterial;
 class CScene;
 class CSceneObject;
+class CLineObject;
 class CSceneObject2D;
 class CViewport;
 struct CSceneConstants;
@@ -114,6 +115,7 @@ public:
     void AddDeviceListener(CDeviceListener* listener);
     // Erases the first occurrence, if any, keeping the order of the rest.
     void RemoveDeviceListener(CDeviceListener* listener);
+    int32_t GetDeviceListenerCount() const { return static_cast<int32_t>(m_listeners.size()); }
     bool WasReset() const { return m_wasReset; }
     void SetWasReset(bool wasReset) { m_wasReset = wasReset; }
 
@@ -170,6 +172,10 @@ public:
 
     // ---- Object lists, viewports and picking (graphicsobjects.cpp, graphicspicking.cpp) ----
     using HitList = std::list<SPickEntry>;
+
+    // A line strip node of the back buffer's size in the 2D list, under the parent node (null: the GUI
+    // root); destroyed through DestroySpriteObject.
+    CLineObject* CreateLineObject(CSceneObject* parent);
 
     // The root of the GUI's 2D tree and the root of the layer drawn over it.
     CSceneObject2D* GetGuiRoot() const { return m_guiRoot; }

@@ -2,6 +2,7 @@
 // that makes one from a named type.
 #include "brennagardlib/gui/button.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "brennagardlib/core/list.h"
@@ -14,6 +15,7 @@
 #include "brennagardlib/gui/buttonvisual.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guicallback.h"
+#include "brennagardlib/gui/guinotifier.h"
 #include "brennagardlib/session/inputevent.h"
 
 namespace {
@@ -77,6 +79,7 @@ void CButton::HandleInput(CInputEvent& event, CMouseDevice* /*input*/) {
             Toggle();
         } else if (event.GetButton() == CInputEvent::BUTTON_RIGHT) {
             m_callbacks.Notify([](CGuiCallback& callback) { callback.OnReleaseEnd(); });
+            NotifyNotifiers([this](CGuiNotifier& notifier) { notifier.OnReleaseEnd(this); });
         } else {
             return;
         }
@@ -101,20 +104,47 @@ void CButton::Toggle() {
 }
 
 void CButton::NotifyChecked(bool byInput) {
-    if (byInput) m_callbacks.Notify([](CGuiCallback& callback) { callback.OnPress(); });
+    if (byInput) {
+        m_callbacks.Notify([](CGuiCallback& callback) { callback.OnPress(); });
+        const uint32_t checks = m_checkCount;
+        NotifyNotifiers([this](CGuiNotifier& notifier) { notifier.OnPress(this); });
+        // A group that checked the pressed member itself has already sent the rest and played the sound.
+        if (m_checkCount != checks) return;
+    }
     m_callbacks.Notify([](CGuiCallback& callback) { callback.OnRelease(); });
+    NotifyNotifiers([](CGuiNotifier& notifier) { notifier.OnRelease(); });
     m_callbacks.Notify([](CGuiCallback& callback) { callback.OnChange(); });
+    NotifyNotifiers([this](CGuiNotifier& notifier) { notifier.OnChange(this); });
     PlaySound(m_clickSound);
 }
 
 void CButton::NotifyUnchecked() {
     m_callbacks.Notify([](CGuiCallback& callback) { callback.OnDragStep(); });
+    NotifyNotifiers([](CGuiNotifier& notifier) { notifier.OnDragStep(); });
     m_callbacks.Notify([](CGuiCallback& callback) { callback.OnChange(); });
+    NotifyNotifiers([this](CGuiNotifier& notifier) { notifier.OnChange(this); });
     PlaySound(m_upSound);
+}
+
+void CButton::AddNotifier(CGuiNotifier* notifier) {
+    if (notifier) m_notifiers.push_back(notifier);
+}
+
+void CButton::RemoveNotifier(CGuiNotifier* notifier) {
+    const auto found = std::find(m_notifiers.begin(), m_notifiers.end(), notifier);
+    if (found != m_notifiers.end()) m_notifiers.erase(found);
+}
+
+// Over a copy: a handler may add or remove notifiers.
+template <class Function>
+void CButton::NotifyNotifiers(Function notify) {
+    const std::vector<CGuiNotifier*> notifiers = m_notifiers;
+    for (CGuiNotifier* notifier : notifiers) notify(*notifier);
 }
 
 void CButton::Check() {
     m_state = STATE_CHECKED;
+    ++m_checkCount;
     if (m_staysChecked) m_checkedByCode = true;
     NotifyChecked(false);
 }

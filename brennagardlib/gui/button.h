@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/keyinput.h"
 #include "brennagardlib/gui/guiiconelement.h"
@@ -13,6 +14,7 @@ class CButtonTooltip;
 class CButtonType;
 class CFontTypeBase;
 class CGraphics;
+class CGuiNotifier;
 class CSceneObject;
 class CSceneObject2D;
 
@@ -61,6 +63,11 @@ public:
     void SetStaysChecked(bool stays) { m_staysChecked = stays; }
     // Whether Check ran while stays-checked was set since the last call; clears it.
     bool TakeCheckedByCode();
+    // A listener told of the same events as the callbacks, with the button where they carry one (not
+    // owned; null ignored). A notifier whose press handler checks the button by code gets no second
+    // release and change for that press.
+    void AddNotifier(CGuiNotifier* notifier);
+    void RemoveNotifier(CGuiNotifier* notifier);
 
     int32_t GetState() const { return m_state; }
     const CKeyInput& GetShortcut() const { return m_shortcut; }
@@ -75,6 +82,8 @@ private:
     void NotifyChecked(bool byInput);
     void NotifyUnchecked();
     void PlaySound(const std::string& sound) const;
+    template <class Function>
+    void NotifyNotifiers(Function notify);
     void SetFrame(int32_t frame);
 
     int32_t m_state = STATE_NORMAL;
@@ -95,4 +104,6 @@ private:
     std::string m_upSound;
     std::string m_clickSound;
     int32_t m_frame = 1;
+    std::vector<CGuiNotifier*> m_notifiers;
+    uint32_t m_checkCount = 0;
 };

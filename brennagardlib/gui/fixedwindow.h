@@ -9,6 +9,9 @@
 #include "brennagardlib/gui/guiwindow.h"
 #include "brennagardlib/gui/membercallback.h"
 
+class C3DButton;
+class C3DGuiElement;
+class CMultiSpriteButton;
 class CButton;
 class CDragButton;
 class CEditBox;
@@ -113,6 +116,10 @@ public:
     CIcon* GetIcon(const std::string& name) const;
     CButton* GetCheckbox(const std::string& name) const;
     CScrollbar* GetScrollbar(const std::string& name) const;
+    // The 3D GUI element and the multi-sprite button children of that name (case ignored), or null.
+    C3DGuiElement* GetThreeDGui(const std::string& name) const;
+    CMultiSpriteButton* GetMultiSpriteButton(const std::string& name) const;
+    C3DButton* Get3DButton(const std::string& name) const;
 
     // ---- Run-time lists ----
     // The declared list box of the name in any case, or null.
@@ -134,6 +141,8 @@ private:
     void CreateSubWindows();
     // The declared icons, check buttons and scrollbars.
     void CreateValueChildren();
+    // The 3D GUI elements, multi-sprite buttons and 3D buttons, each kind in declaration order.
+    void CreateWidgetChildren();
     // The instant text boxes, text boxes and edit boxes of the type, in that order.
     void CreateTextChildren();
     // The declared list boxes, their nodes under the window's.

@@ -9,6 +9,9 @@
 
 #include "brennagardlib/core/keyinput.h"
 
+class CMultiSpriteButton;
+class CRadioButtonGroup;
+class CScrollbarGroup;
 class CButton;
 class CDragButton;
 class CEditBox;
@@ -106,6 +109,12 @@ public:
     // ---- Lists ----
     // The scrolling list window of a windowType (its "Scroll" and "Scroll2" bars nested in it).
     CListBox* CreateListBox(const std::string& typeName);
+    // ---- Groups and other widgets ----
+    // The groups of a radioButtonGroupType and a scrollbargroupType, their members under the GUI root.
+    CRadioButtonGroup* CreateRadioButtonGroup(const std::string& typeName);
+    CScrollbarGroup* CreateScrollbarGroup(const std::string& typeName);
+    // The multi-sprite button of a guiButtonType under the GUI root, anchored in the screen.
+    CMultiSpriteButton* CreateMultiSpriteButton(const std::string& typeName);
     // A plain text edit on the GUI's clipboard in the font "fps" (a word wrapper, the console's line).
     std::unique_ptr<CTextEdit> CreateTextEdit();
     // Takes the element into the live list and answers it (null ignored). The GUI is the one owner of

@@ -12,6 +12,11 @@
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/instanttextboxtype.h"
+#include "brennagardlib/gui/multispritebutton.h"
+#include "brennagardlib/gui/radiobuttongroup.h"
+#include "brennagardlib/gui/radiobuttongrouptype.h"
+#include "brennagardlib/gui/scrollbargroup.h"
+#include "brennagardlib/gui/scrollbargrouptype.h"
 #include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/gui/textboxtype.h"
 #include "brennagardlib/gui/textedit.h"
@@ -90,4 +95,24 @@ CKeyInput CGui::KeyFromName(const std::string& name) const {
     }
     // Before the first frame (or on a headless keyboard that knows no names) the standard names apply.
     return CWindowKeyboard().GetKeyInput(name);
+}
+
+// ---- Groups and multi-sprite buttons ----
+
+CRadioButtonGroup* CGui::CreateRadioButtonGroup(const std::string& typeName) {
+    auto* type = FindTextType<CRadioButtonGroupType>(*this, typeName, "radio button group");
+    return type ? AddElement(std::make_unique<CRadioButtonGroup>(type, m_graphics, this, nullptr)) : nullptr;
+}
+
+CScrollbarGroup* CGui::CreateScrollbarGroup(const std::string& typeName) {
+    auto* type = FindTextType<CScrollbarGroupType>(*this, typeName, "scrollbar group");
+    return type ? AddElement(std::make_unique<CScrollbarGroup>(type, m_graphics, this, nullptr)) : nullptr;
+}
+
+CMultiSpriteButton* CGui::CreateMultiSpriteButton(const std::string& typeName) {
+    auto* type = FindTextType<CButtonType>(*this, typeName, "button");
+    if (!type) return nullptr;
+    int32_t width = 0, height = 0;
+    if (m_graphics) m_graphics->GetResolution(width, height);
+    return AddElement(std::make_unique<CMultiSpriteButton>(type, m_graphics, this, nullptr, width, height));
 }
