@@ -16,6 +16,9 @@ public:
     virtual int32_t TakeNextRegimentId() = 0;
     // Raises the unit or regiment counter of the id's type above an id read from a save.
     virtual void RaiseIdCounter(const CId& id) = 0;
+    // The game's interaction counter: the number of the next offer queued, the counter incremented
+    // after it is taken (the first after a reset is 0).
+    virtual int32_t TakeNextInteractionId() = 0;
 };
 
 // The installed counters, or null while no world runs.

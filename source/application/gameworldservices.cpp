@@ -5,6 +5,7 @@
 
 #include "source/application/controlcommand.h"
 #include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
 #include "source/application/playerinfo.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
@@ -79,6 +80,12 @@ void CGameWorldServices::RemoveLocalPlayerArmy(CUnit* unit) { m_state.RemoveMapO
 // Id counters
 
 int32_t CGameWorldServices::TakeNextUnitId() { return m_state.TakeNextUnitId(); }
+
+int32_t CGameWorldServices::TakeNextInteractionId() {
+    const int32_t id = GetNextInteractionId();
+    SetNextInteractionId(id + 1);
+    return id;
+}
 
 int32_t CGameWorldServices::TakeNextRegimentId() { return m_state.TakeNextRegimentId(); }
 

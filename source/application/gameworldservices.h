@@ -35,6 +35,7 @@ public:
     int32_t TakeNextUnitId() override;
     int32_t TakeNextRegimentId() override;
     void RaiseIdCounter(const CId& id) override;
+    int32_t TakeNextInteractionId() override;
 
     // ---- The world's lists ----
     CCharacterManager* GetCharacterManager() const override;

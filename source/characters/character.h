@@ -43,6 +43,9 @@ class CMessageInterest;
 class CDiplomaticRelation;
 class CObjective;
 class CPregnancy;
+class CCharacterInteraction;
+class CIncomingAction;
+class CRejectedAction;
 class CWar;
 class CDynasty;
 class CModifier;
@@ -605,6 +608,41 @@ public:
     bool IsPrisoner() const { return m_prisoner; }
     bool IsBastard() const { return m_bastard; }
 
+    // ---- Offers awaiting his answer, and the refusals he remembers ----
+
+    // Numbers the offer from the game's interaction counter, marks a new one queued and appends a
+    // waiting record added today (ownership passes).
+    void AddIncomingAction(CCharacterInteraction* interaction);
+    // Removes the first waiting record of the same offer and deletes its interaction; the argument stays
+    // the caller's. Nothing changes when none matches.
+    void RemoveIncomingAction(const CCharacterInteraction& interaction);
+    // Appends a refusal of the offer by him (ownership passes): remembered for a number of days drawn
+    // from the game state's own generator, with his opinion of the actor now.
+    void AddRejectedAction(CCharacterInteraction* interaction);
+    // Removes the first refusal of the same kind and deletes its interaction.
+    void RemoveRejectedAction(const CCharacterInteraction& interaction);
+    bool HasRejectedAction(const CCharacterInteraction& interaction) const;
+    // Whether a waiting offer has the character as its actor (compared by id).
+    bool HasIncomingActionFrom(const CCharacter* actor) const;
+    const std::vector<std::unique_ptr<CIncomingAction>>& GetIncomingActions() const {
+        return m_incomingActions;
+    }
+    const std::vector<std::unique_ptr<CRejectedAction>>& GetRejectedActions() const {
+        return m_rejectedActions;
+    }
+    // The interactions' hooks: the executor of an answered offer (the interaction command's execution,
+    // which removes the waiting record), the sender that posts an answer to every machine, and the AI's
+    // decision on an offer. Without an executor the queues' own part runs (QueueAnswer); without a sender
+    // the answer is executed at once; without a decision the AI declines.
+    typedef void (*InteractionExecutor)(CCharacterInteraction& interaction);
+    typedef bool (*InteractionAcceptance)(CCharacter* recipient, CCharacterInteraction& interaction);
+    static void SetInteractionHooks(InteractionExecutor executor, InteractionExecutor sender,
+                                    InteractionAcceptance acceptance);
+    // The queues' part of an answer's execution on the recipient: an accepted offer forgets an earlier
+    // refusal of its kind, a declined one is remembered as refused, each only when exactly one of the two
+    // is played by the AI; then the waiting record goes.
+    void QueueAnswer(const CCharacterInteraction& interaction);
+
     // ---- Pregnancies (a woman's children to come) ----
 
     // Appends a pregnancy by the father, due nine months from the world's date.
@@ -877,7 +915,8 @@ public:
         FIRST_PASSES_TRIGGERED_MODIFIERS = 4,
         FIRST_PASSES_BIRTHDAY = 8,
         // The pregnancy step's entries of the table for the random log: PREGNANCY_READ_ shifted by 4.
-        FIRST_PASSES_PREGNANCY_READS = 16 | 32 | 64
+        FIRST_PASSES_PREGNANCY_READS = 16 | 32 | 64,
+        FIRST_PASSES_INCOMING = 128
     };
     // Passes 1 and 2 in one parallel task, on a day when none of the waiting events of the living falls
     // due (so that pass 1 fires nothing): every step of DailyTick and ProcessIncomingActions that writes
@@ -1179,6 +1218,13 @@ private:
     void ReadHostage(CParser& parser);
     void ReadHistory(CParser& parser);
     void ReadUnborn(CParser& parser);
+    // "character_action" and "rejected": a block of keyless record blocks each; a record without an
+    // interaction is logged with file and line and dropped.
+    void ReadIncomingActions(CParser& parser);
+    void ReadRejectedActions(CParser& parser);
+    // Pass 2's walk of the waiting offers, and the monthly forgetting of refusals.
+    void ProcessIncomingQueue(const CDayContext& day);
+    void ForgetRejectedActions(CDate today);
     void ReadTimedModifier(CParser& parser);
     void SkipLaterKey(CParser& parser);
 
@@ -1268,6 +1314,9 @@ private:
     CFixedPoint m_estimatedYearlyIncome;
     CCulture* m_culture = nullptr;
     std::vector<std::unique_ptr<CPregnancy>> m_unborn;
+    // The offers waiting for his answer and the refusals he remembers, in the order added.
+    std::vector<std::unique_ptr<CIncomingAction>> m_incomingActions;
+    std::vector<std::unique_ptr<CRejectedAction>> m_rejectedActions;
     // The characters whose messages the player follows or ignores (on the player's character only).
     std::unique_ptr<CMessageInterest> m_messageInterest;
     bool m_historical = false;

@@ -5,6 +5,8 @@
 #include "brennagardlib/core/random.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/portraitoptions.h"
+#include "source/effects/eventscope.h"
 #include "source/map/modifier.h"
 #include "source/titles/jobtitle.h"
 
@@ -22,10 +24,6 @@ constexpr int32_t GROWTH_CAP = 9;
 int32_t WholePoints(const CModifier& modifier, int32_t type) {
     return modifier.GetValue(type).GetRaw() / 1000;
 }
-
-// The generator of a character's script scope: seeded with the scope's seed. Script scopes keep their own
-// generator once the scripting exists; appearance draws from this one until then.
-CLcgRandom MakeScopeRandom(uint32_t seed) { return CLcgRandom(seed); }
 
 }  // namespace
 
@@ -158,36 +156,37 @@ void CCharacter::FillRelativesDna() {
 
 void CCharacter::GeneratePortraitProperties() {
     const CCharacterManager* manager = GetWorldCharacterManager();
-    CLcgRandom random = MakeScopeRandom(GetId().GetId());
+    CEventScope scope(static_cast<uint32_t>(GetId().GetId()));
+    scope.SetCharacter(this);
     for (size_t i = 0; i < CCharacterProperties::LENGTH; ++i) {
         const int32_t position = static_cast<int32_t>(i);
         const int32_t value = manager && manager->HasPortraitOptions(position)
-                                  ? manager->PickPortraitOption(position, random)
-                                  : random.Next();
+                                  ? manager->PickPortraitOption(position, scope)
+                                  : scope.Random();
         m_properties.SetValue(i, value);
     }
 }
 
 void CCharacter::RegeneratePortraitProperties() {
     const CCharacterManager* manager = GetWorldCharacterManager();
-    CLcgRandom random = MakeScopeRandom(GetId().GetId());
+    CEventScope scope(static_cast<uint32_t>(GetId().GetId()));
+    scope.SetCharacter(this);
     for (size_t i = 0; manager && i < CCharacterProperties::LENGTH; ++i) {
         const int32_t position = static_cast<int32_t>(i);
         if (manager->HasPortraitOptions(position))
-            m_properties.SetValue(i, manager->PickPortraitOption(position, random));
+            m_properties.SetValue(i, manager->PickPortraitOption(position, scope));
     }
     m_portraitRefreshPending = false;
 }
 
-bool CCharacterManager::HasPortraitOptions(int32_t /*position*/) const {
-    // The portrait option lists come with the offers, actions and texts; until then no position has one.
-    return false;
+void CCharacterManager::ReadPortraitProperties(const std::string& path) { m_portraitOptions->ReadFile(path); }
+
+bool CCharacterManager::HasPortraitOptions(int32_t position) const {
+    return m_portraitOptions->Has(position);
 }
 
-int32_t CCharacterManager::PickPortraitOption(int32_t /*position*/, CLcgRandom& random) const {
-    // The draw is made as the pick will make it; without option lists the first option is the answer.
-    random.Next();
-    return 0;
+int32_t CCharacterManager::PickPortraitOption(int32_t position, CEventScope& scope) const {
+    return m_portraitOptions->Pick(position, scope);
 }
 
 void CCharacterManager::GenerateMissingAppearance() {

@@ -12,6 +12,7 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
+#include "source/characters/portraitoptions.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ CCharacterManager* GetWorldCharacterManager() {
     return lists ? lists->GetCharacterManager() : nullptr;
 }
 
-CCharacterManager::CCharacterManager() = default;
+CCharacterManager::CCharacterManager() : m_portraitOptions(new CPortraitOptions()) {
+    ReadPortraitProperties("interface\\portrait_properties.txt");
+}
 
 CCharacterManager::~CCharacterManager() {
     ClearAll();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -13,7 +14,8 @@
 #include "source/characters/characterstypes.h"
 
 class CCulture;
-class CLcgRandom;
+class CEventScope;
+class CPortraitOptions;
 class CParser;
 template <typename T>
 class CList;
@@ -85,10 +87,15 @@ public:
     // After a game is set up or loaded: the relatives of every dead, then every living character with
     // dna get theirs; then every dead, then living character without dna or properties gets them.
     void GenerateMissingAppearance();
+    // Replaces the portrait options with the file's (the constructor reads
+    // "interface\\portrait_properties.txt"); a missing file leaves every position without options.
+    void ReadPortraitProperties(const std::string& path);
     // Whether the portrait property position has options to pick from.
     bool HasPortraitOptions(int32_t position) const;
-    // The index of the option picked for the position, with a draw of the scope's generator.
-    int32_t PickPortraitOption(int32_t position, CLcgRandom& random) const;
+    // The index of the option picked for the position: the options weighed in the character scope,
+    // then one draw of the scope's generator.
+    int32_t PickPortraitOption(int32_t position, CEventScope& scope) const;
+    const CPortraitOptions& GetPortraitOptions() const { return *m_portraitOptions; }
 
     // A new random character, appended to the living vector. Every draw comes from the shared generator
     // in a fixed order. employer may be the null character, culture invalid, province null (then the
@@ -170,6 +177,8 @@ private:
     std::vector<CCharacter*> m_notYetBorn;
     std::vector<CCharacter*> m_dead;
     int32_t m_highestId = 0;
+    // The options of the portrait properties positions.
+    std::unique_ptr<CPortraitOptions> m_portraitOptions;
     std::vector<SPendingReference> m_pending;
     // The dynasties the characters read name, in the order of the records.
     std::vector<std::pair<CCharacter*, SReadId>> m_pendingDynasties;

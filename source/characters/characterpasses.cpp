@@ -89,8 +89,8 @@ void CCharacter::ProcessIncomingActions(const CDayContext& day) {
     UpdateAge(day.GetDate());
     if (IsBirthdayOn(day.GetDate()) && BirthdayStep(day, true)) RaiseEducationMessage();
     PartFromSpouseOfOtherEmployer();
-    // The incoming interactions (declined when no longer possible, else answered by the AI on the host)
-    // come with the interactions' records.
+    // The waiting offers: declined when no longer possible, else answered by the AI on the host.
+    if (!m_incomingActions.empty()) ProcessIncomingQueue(day);
     if (IsMonthlySlot(day)) MonthlyTick();
 }
 
@@ -107,6 +107,8 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     // to the main thread, after every task.
     if (IsBirthdayOn(day.GetDate())) left |= FIRST_PASSES_BIRTHDAY;
     if (IsMarried() && GetCurrentSpouse()->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
+    // The waiting offers reach the other characters and the random log: the main thread walks them.
+    if (!m_incomingActions.empty()) left |= FIRST_PASSES_INCOMING;
     // The monthly tick reads his modifier totals, which parting only marks for recalculation. Its first
     // step, the triggered modifiers, asks conditions about other characters and logs: it is left to the
     // main thread, where it runs after every task of the day, in list order. What it changes (his list)
@@ -123,7 +125,12 @@ void CCharacter::FinishFirstPassSteps(const CDayContext& day, uint8_t steps) {
     if ((steps & FIRST_PASSES_REFRESH_ENEMIES) != 0) m_demesne.GetPrimaryTitle()->RefreshEnemies();
     if ((steps & FIRST_PASSES_BIRTHDAY) != 0 && BirthdayStep(day, true)) RaiseEducationMessage();
     if ((steps & FIRST_PASSES_PART_FROM_SPOUSE) != 0) PartFromSpouseOfOtherEmployer();
-    if ((steps & FIRST_PASSES_TRIGGERED_MODIFIERS) != 0) UpdateTriggeredModifiers();
+    if ((steps & FIRST_PASSES_INCOMING) != 0) ProcessIncomingQueue(day);
+    if ((steps & FIRST_PASSES_TRIGGERED_MODIFIERS) != 0) {
+        UpdateTriggeredModifiers();
+        // The monthly forgetting of refusals asks opinions of other characters: after every task.
+        ForgetRejectedActions(day.GetDate());
+    }
 }
 
 bool CCharacter::IsBirthdayOn(CDate today) const {
@@ -137,11 +144,11 @@ bool CCharacter::HasPendingEventDueToday() const { return m_pendingEvents.HasRec
 void CCharacter::MonthlyTick() {
     UpdateTriggeredModifiers();
     AddMonthlyHonor();
+    ForgetRejectedActions(GetWorldDate());
 }
 
 void CCharacter::AddMonthlyHonor() {
     AddHonor(GetModifierTotal().GetValue(MODIFIER_MONTHLY_CHARACTER_HONOR));
-    // The forgetting of rejected actions comes with the interactions' records.
 }
 
 void CCharacter::DailyUpdate(const CDayContext& day) {

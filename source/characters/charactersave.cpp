@@ -1,6 +1,8 @@
 // CCharacter: the save record (written in a fixed key order, read through a key table) and the
 // pregnancy records it holds.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
@@ -11,7 +13,9 @@
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/incomingaction.h"
 #include "source/characters/pregnancy.h"
+#include "source/characters/rejectedaction.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/triggeredmodifier.h"
@@ -72,6 +76,15 @@ namespace {
 
 const CCharacter& Self(const CPersistent& record) { return static_cast<const CCharacter&>(record); }
 CCharacter& Self(CPersistent& record) { return static_cast<CCharacter&>(record); }
+
+// A block of keyless records under the key, in their order.
+template <typename Record>
+void WriteRecordBlock(CWriter& writer, int key, const std::vector<std::unique_ptr<Record>>& records) {
+    writer.WriteKey(key);
+    writer.BeginBlock();
+    for (const std::unique_ptr<Record>& record : records) writer.WriteObject(*record);
+    writer.EndBlock();
+}
 
 template <auto Member>
 bool WhenDateSet(const CPersistent& record) {
@@ -259,7 +272,8 @@ SRecordTable CCharacter::Table() {
         RecordField<&C::m_wealth>(TOKEN_WEALTH),
         RecordField<&C::m_arquebuses>(TOKEN_ARQUEBUS, &WhenSet<&C::m_arquebuses>),
         RecordField<&C::m_currentIncome>(TOKEN_CURRENT_INCOME),
-        RecordElement<&C::m_fertility, 0>(TOKEN_FERTILITY), RecordElement<&C::m_health, 0>(TOKEN_HEALTH),
+        RecordElement<&C::m_fertility, 0>(TOKEN_FERTILITY),
+        RecordElement<&C::m_health, 0>(TOKEN_HEALTH),
         RecordField<&C::m_honor>(TOKEN_HONOR, &WhenSet<&C::m_honor>),
         RecordCustom(TOKEN_CULTURE, RECORD_FORM_VALUE,
                      {[](CParser& p, CPersistent& r) {
@@ -284,20 +298,15 @@ SRecordTable CCharacter::Table() {
              }},
             [](const CPersistent& r) { return Self(r).m_history != nullptr; }),
         // The pregnancies as a block of records without keys.
-        RecordCustom(TOKEN_UNBORN, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadUnborn(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteKey(key);
-                          w.BeginBlock();
-                          for (const std::unique_ptr<CPregnancy>& pregnancy : Self(r).m_unborn)
-                              w.WriteObject(*pregnancy);
-                          w.EndBlock();
-                      },
-                      [](CPersistent& r, const CId& id) {
-                          Self(r).m_unborn.push_back(std::make_unique<CPregnancy>(
-                              Named(id), GetNullCharacter(), CDate("1600.3.4"), true));
-                      }},
-                     [](const CPersistent& r) { return !Self(r).m_unborn.empty(); }),
+        RecordCustom(
+            TOKEN_UNBORN, RECORD_FORM_BLOCK,
+            {[](CParser& p, CPersistent& r) { Self(r).ReadUnborn(p); },
+             [](CWriter& w, int key, const CPersistent& r) { WriteRecordBlock(w, key, Self(r).m_unborn); },
+             [](CPersistent& r, const CId& id) {
+                 Self(r).m_unborn.push_back(
+                     std::make_unique<CPregnancy>(Named(id), GetNullCharacter(), CDate("1600.3.4"), true));
+             }},
+            [](const CPersistent& r) { return !Self(r).m_unborn.empty(); }),
         // A character without a dynasty writes the null dynasty's id (type 46, number 0); a bare number
         // is read as a dynasty number.
         RecordCustom(TOKEN_DYNASTY, RECORD_FORM_ANY,
@@ -452,7 +461,22 @@ SRecordTable CCharacter::Table() {
              [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_unit.GetId()); },
              nullptr},
             [](const CPersistent& r) { return Self(r).m_unit.HasId() && Self(r).m_unit.Get(); }),
-        // "character_action" and "rejected" come with the offers between characters.
+        // The offers waiting for his answer and the refusals he remembers, each a block of keyless
+        // records.
+        RecordCustom(TOKEN_CHARACTER_ACTION, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadIncomingActions(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          WriteRecordBlock(w, key, Self(r).m_incomingActions);
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return !Self(r).m_incomingActions.empty(); }),
+        RecordCustom(TOKEN_REJECTED, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadRejectedActions(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          WriteRecordBlock(w, key, Self(r).m_rejectedActions);
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return !Self(r).m_rejectedActions.empty(); }),
     };
     return RecordTable(FIELDS);
 }
@@ -480,9 +504,7 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
          {TOKEN_PRESTIGE, KEY_IGNORED},
          {TOKEN_ACTION, KEY_ANY, &C::SkipLaterKey},
          {TOKEN_RETURN_DATE, KEY_ANY, &C::SkipLaterKey},
-         {TOKEN_AI, KEY_ANY, &C::SkipLaterKey},
-         {TOKEN_CHARACTER_ACTION, KEY_ANY, &C::SkipLaterKey},
-         {TOKEN_REJECTED, KEY_ANY, &C::SkipLaterKey}},
+         {TOKEN_AI, KEY_ANY, &C::SkipLaterKey}},
         {KEY_ANY, [](C& c, CParser& p) { c.CIdHolder::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }

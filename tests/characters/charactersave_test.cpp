@@ -217,7 +217,10 @@ TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSki
         "female=yes }\n");
     const CCharacter* goro = GetCharacterById(5u);
     EXPECT_TRUE(goro->IsFemale());  // the keys after the bad ones are read
-    for (const char* key : {"'history'", "'ai'", "'character_action'"}) {
+    // A waiting offer without an interaction names no offer: dropped.
+    EXPECT_TRUE(Logged("A waiting offer of character 5 holds no interaction, dropped, in file  : 5"));
+    EXPECT_TRUE(goro->GetIncomingActions().empty());
+    for (const char* key : {"'history'", "'ai'"}) {
         EXPECT_TRUE(Logged(std::string("Key ") + key + " of character 5 is kept by a subsystem")) << key;
         EXPECT_TRUE(Logged(
             "'history' of character 5 is kept by a subsystem that is not built yet, skipped, in file  : 2"));

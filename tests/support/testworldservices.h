@@ -79,6 +79,7 @@ public:
     int32_t TakeNextUnitId() override { return ++m_nextUnitId; }
     int32_t TakeNextRegimentId() override { return ++m_nextRegimentId; }
     void RaiseIdCounter(const CId& id) override { m_raisedIds.push_back(id); }
+    int32_t TakeNextInteractionId() override { return m_nextInteractionId++; }
 
     // ---- The world's lists ----
     CCharacterManager* GetCharacterManager() const override {
@@ -174,6 +175,7 @@ public:
     const CList<CWar*>* m_wars = nullptr;
     CPersistentList* m_flags = nullptr;
     bool m_keepWars = false;
+    int32_t m_nextInteractionId = 0;
     int32_t m_nextUnitId = 50000;
     int32_t m_nextRegimentId = 50000;
     // What the code asked of it.
