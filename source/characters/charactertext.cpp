@@ -47,7 +47,7 @@ std::string GetTitlesText(const CCharacter* character, int32_t tier) {
     for (const CLandedTitle* title : LookedAtTitles(character)) {
         if (title->GetTier() != tier) continue;
         if (count < LISTED_TITLES) {
-            listing += count == 0 ? "§Y" : "§W, §Y";
+            listing += count == 0 ? "\xA7Y" : "\xA7W, \xA7Y";
             listing += title->GetLocalizedName();
         }
         ++count;

@@ -146,7 +146,7 @@ TEST_F(TextScopeContextTest, TitleListsAndRanks) {
     EXPECT_EQ(list.substr(list.size() - 3), " +3");
     EXPECT_EQ(list.find("d_100"), std::string::npos);
     EXPECT_EQ(Expand(m_father, "[GetHighestTitle]|[GetHatamotoTitles]"),
-              "daimyo|1: §Y" + manor->GetLocalizedName());
+              "daimyo|1: \xA7Y" + manor->GetLocalizedName());
     AddClan("e_oda", m_father);
     EXPECT_EQ(Expand(m_father, "[GetHighestTitle]"), "clan leader");
     EXPECT_EQ(Expand(m_father, "[GetClanLeaderTitles]"), "leads " + m_father->GetClan()->GetLocalizedName());
