@@ -6,8 +6,8 @@
 #include "brennagardlib/session/worldcontext.h"
 
 std::string CTextParameterList::Find(const std::string& key) const {
-    for (const auto& entry : m_entries) {
-        if (entry.first == key) return entry.second;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (it->first == key) return it->second;
     }
     return std::string();
 }
@@ -24,7 +24,11 @@ CMessageValue::CMessageValue(const CMessageType* type, const CTextParameterList&
 
 std::string CMessageValue::GetLogText() const {
     std::string text = LocalizeKey(m_type->GetName() + "_LOG");
-    for (const auto& entry : m_parameters.GetEntries()) {
+    // From the last entry back, so that a key given again (a message's own NAME after the character's
+    // message keys) fills its placeholders with the later value.
+    const auto& entries = m_parameters.GetEntries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const auto& entry = *it;
         const std::string placeholder = "$" + entry.first + "$";
         const std::string value = LocalizeKey(entry.second);
         for (size_t at = text.find(placeholder); at != std::string::npos;

@@ -20,7 +20,7 @@ public:
     void Clear() { m_entries.clear(); }
     int32_t GetCount() const { return static_cast<int32_t>(m_entries.size()); }
     const std::vector<std::pair<std::string, std::string>>& GetEntries() const { return m_entries; }
-    // The value of the first entry with the key; empty when none has it.
+    // The value of the last entry with the key (a key given again overrides); empty when none has it.
     std::string Find(const std::string& key) const;
 
 private:

@@ -50,6 +50,7 @@ class CWar;
 class CDynasty;
 class CModifier;
 class CNamedModifier;
+class CTextParameterList;
 class CTooltip;
 class CTrait;
 class CTriggeredModifier;
@@ -763,6 +764,14 @@ public:
     // He leads a clan of his own: his dynasty's clan titles, or those of a new dynasty when another holds
     // his dynasty's king clan title.
     void FormClan(FormClanOptions options);
+
+    // ---- Texts ----
+
+    // Appends his message keys: MONARCHNAME, COUNTRY, MONARCHTITLE, RULERTITLE and NAME.
+    void FillTextScope(CTextParameterList& parameters) const;
+    // One line per war, truce, hostage and negotiation right of his clan (of tier 5), with the landed
+    // index of the clan each line concerns.
+    void GetRelationLines(std::vector<std::string>& lines, std::vector<int32_t>& titles) const;
 
     // ---- Realm ----
 

@@ -190,6 +190,7 @@ void CCharacter::RaiseNewbornMessage(const CCharacter* child) const {
         named = child->GetDynasty()->GetName();
     }
     CTextParameterList parameters;
+    FillTextScope(parameters);
     parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_CHAN"));
     parameters.Append("CHILD", child->GetFullName());
     parameters.Append("SEX", CMessageHandler::LocalizeKey(child->IsFemale() ? "EV_DAUGHTER" : "EV_SON"));

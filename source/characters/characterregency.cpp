@@ -92,6 +92,7 @@ void CCharacter::AppointRegent() {
 void CCharacter::RaiseRegencyMessage(const char* type, const CCharacter* regent) const {
     const CCharacter* ruler = HoldsTitles() ? this : m_employer;
     CTextParameterList parameters;
+    FillTextScope(parameters);
     parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_CHAN"));
     parameters.Append("COUNTRY", ruler && ruler->IsValid() ? ruler->GetDemesne().GetPrimaryTitle()->GetName()
                                                            : std::string());

@@ -14,13 +14,14 @@ namespace {
 
 const char* const SOURCE = "charactertriggeredmodifiers";
 
-// The government message of a triggered modifier come or gone, for the player's own character: its name
-// and its text (and, when it came, the text of its condition).
+// The government message of a triggered modifier come or gone, for the player's own character: his
+// message keys, the modifier's name and its text (and, when it came, the text of its condition).
 void RaiseGovernmentMessage(const char* type, const CCharacter* character, const CTriggeredModifier* modifier,
                             bool explained) {
     const CWorldPlayers* players = GetWorldPlayers();
     if (!players || players->GetLocalPlayerCharacter() != character) return;
     CTextParameterList parameters;
+    character->FillTextScope(parameters);
     parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_GOV"));
     parameters.Append("NAME", modifier->GetName());
     parameters.Append("EFFECT", modifier->GetDescription());

@@ -6,6 +6,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
+#include "source/characters/textscopecontext.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
 #include "source/map/region.h"
@@ -116,6 +117,8 @@ std::string SetEventTextVariables(const CEventScope& scope, const std::string& k
     } else {
         text.AddString("FROM", std::string());
     }
-    // Bracketed expressions are expanded by the text substitution once it exists; they stay as written.
-    return text.GetString(GetLocalizationContext());
+    // Bracketed expressions walk from the event's scope.
+    CTextScopeContext context;
+    context.SetEventScope(&scope);
+    return context.Substitute(text.GetString(GetLocalizationContext()));
 }

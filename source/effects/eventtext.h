@@ -10,7 +10,7 @@ class CInternationalizedText;
 class CLandedTitle;
 
 // The template of the key with its arguments filled from the scope, resolved in the game's text
-// context (bracketed expressions are left as they are).
+// context, its bracketed expressions expanded from the scope.
 std::string SetEventTextVariables(const CEventScope& scope, const std::string& key);
 // Adds the character's arguments, each name preceded by the prefix ("", "ROOT_" or "FROM_"); for the
 // null character only the male pronoun keys.

@@ -22,7 +22,8 @@ protected:
             "T_PRONOUNS;$PRONOUN$ $FROM_PRONOUN$ $ROOT_PRONOUN$ $CHILD$;x\n"
             "T_NAMES;$CHARACTERNAME$|$FATHERNAME$|$FROM_FIRSTNAME$|$FROM$;x\n"
             "T_PROVINCE;$PROVINCENAME$|$OWNERNAME$|$OWNERADJ$|$PRONOUN$|$CHILD$;x\n"
-            "T_YEAR;$YEAR$;x\n");
+            "T_YEAR;$YEAR$;x\n"
+            "T_BRACKETS;[From.GetName] to [Root.HisHer] [From.Father.GetName] [This.Owner];x\n");
     }
     void TearDown() override {
         gametest::DropEnglishTexts();
@@ -43,6 +44,19 @@ TEST_F(EventTextTest, PronounsFollowTheSexOfEachCharacter) {
     from.SetCharacter(lady);
     scope.SetCharacter(lord);
     EXPECT_EQ(SetEventTextVariables(scope, "T_PRONOUNS"), "he she he son");
+}
+
+TEST_F(EventTextTest, BracketedExpressionsWalkFromTheEventScope) {
+    CCharacter* father = Person(1, "1550.1.1", nullptr);
+    CCharacter* son = Person(2, "1575.1.1", father);
+    CEventScope from;
+    from.SetCharacter(son);
+    CEventScope scope;
+    scope.SetCharacter(father);
+    scope.SetFrom(from);
+    // A step that is no value name is left as written.
+    EXPECT_EQ(SetEventTextVariables(scope, "T_BRACKETS"),
+              son->GetFullName() + " to his " + father->GetFullName() + " [This.Owner]");
 }
 
 TEST_F(EventTextTest, NamesAreSetOnlyForCharactersThatExist) {

@@ -96,6 +96,17 @@ TEST_F(MessageHandlerTest, APostedMessageReachesOnlyAnInstalledReceiverWhilePost
     handler->SetReceiver(nullptr);
 }
 
+// A message's own keys come after the character's message keys: a key given again takes the later value.
+TEST_F(MessageHandlerTest, AKeyGivenAgainTakesTheLaterValue) {
+    CTextParameterList parameters;
+    parameters.Append("NAME", "Taro");
+    parameters.Append("COUNTRY", "Owari");
+    parameters.Append("NAME", "Kaga");
+    EXPECT_EQ(parameters.Find("NAME"), "Kaga");
+    EXPECT_EQ(parameters.Find("COUNTRY"), "Owari");
+    EXPECT_EQ(parameters.Find("HOLDING"), "");
+}
+
 // A message posted by a task of a parallel pass would reach the receiver in the order of the threads.
 TEST_F(MessageHandlerTest, AMessagePostedFromAParallelPassIsReported) {
     CMessageHandler* handler = CMessageHandler::GetInstance();
