@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "source/application/createmissioncommand.h"
 #include "source/characters/mission.h"
 #include "source/characters/missiontype.h"
 #include "source/effects/eventscope.h"
@@ -63,6 +64,36 @@ TEST_F(MissionsTest, AMissionKeyWithoutABlockIsLoggedAndSkipped) {
     ASSERT_TRUE(gametest::LoadText(*m_state, "mission = 3\n" + saved));
     EXPECT_TRUE(m_state->GetMissions().empty());
     EXPECT_TRUE(Logged("Mission without a block, skipped"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MissionsTest, TheCreateOrderAppendsAMissionOnlyWithARootScope) {
+    CCharacter* taro = AddCharacter(1, "Taro");
+    const auto read = [](const std::string& fields) {
+        auto command = std::make_unique<CCreateMissionCommand>();
+        std::unique_ptr<CParser> parser = TextParser("command = { " + fields + " }");
+        if (parser->Next() && parser->IsValueBlock()) parser->ReadObject(*command);
+        return command;
+    };
+    std::unique_ptr<CCreateMissionCommand> rootless = read("mission = \"guard\" scope = { char = 1 }");
+    EXPECT_FALSE(rootless->HasRootScope());
+    rootless->Execute();
+    EXPECT_TRUE(m_state->GetMissions().empty());
+
+    std::unique_ptr<CCreateMissionCommand> order =
+        read("mission = \"guard\" scope = { char = 1 } root_scope = { char = 1 }");
+    ASSERT_TRUE(order->IsValid());
+    std::unique_ptr<CCommand> copy(order->Clone(""));
+    copy->Execute();
+    ASSERT_EQ(m_state->GetMissions().size(), 1u);
+    const CMission& mission = *m_state->GetMissions()[0];
+    EXPECT_EQ(mission.GetType()->GetName(), "no_mission");
+    EXPECT_EQ(mission.GetCreationScope().GetCharacterField(), taro);
+    EXPECT_EQ(mission.GetRootScope().GetCharacterField(), taro);
+    EXPECT_FALSE(order->IsRecorded());
 }
 
 }  // namespace
