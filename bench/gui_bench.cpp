@@ -12,6 +12,11 @@
 // 320-pixel box (aim under 1 ms); typing 200 characters into a focused edit box, one character record a
 // frame through the GUI's Update (aim under 5 ms); new texts in 1,000 instant text boxes of a window
 // (aim under 2 ms).
+//
+// Lists: building a list box of 10,000 entries (each entry a window of two buttons); scrolling it one
+// wheel notch (one entry) a frame through the GUI's Update, aim under 1 ms a frame. Measured on one
+// core of a loaded 8-core machine: building 456 ms (30,000 elements); a scrolled frame 0.72 ms, 1.35 ms
+// with the GUI pass every frame.
 // Run with: build-bench/bench/gui_bench --benchmark_filter=. (one core).
 #include <benchmark/benchmark.h>
 
@@ -31,9 +36,12 @@
 #include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/listboxelement.h"
+#include "brennagardlib/gui/scrollbar.h"
 #include "brennagardlib/gui/textedit.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/session/inputevent.h"
@@ -74,7 +82,9 @@ public:
 class CBenchMouse : public CNullMouse {
 public:
     CPoint GetPosition() override { return m_position; }
+    int32_t GetWheelDelta() override { return m_wheel; }
     CPoint m_position;
+    int32_t m_wheel = 0;
 };
 
 // The ".gui" text of a 1000 x 800 window of 500 buttons of 32 x 32 in a grid of 40-pixel cells.
@@ -234,6 +244,90 @@ void BM_NewTextsIn1000InstantTextBoxes(benchmark::State& state) {
     SetLogSink(nullptr);
 }
 BENCHMARK(BM_NewTextsIn1000InstantTextBoxes)->Unit(benchmark::kMillisecond);
+
+// ---- A list box of 10,000 entries ----
+
+constexpr int32_t kListEntries = 10000;
+
+// A 220 x 400 list with a bar at (100, 100) in a full-screen window, and its rows of 200 x 20 (twenty
+// fit), each with a background and a button.
+const char* const LIST_WINDOW = R"(guitypes = {
+    scrollbarType = {
+        name = "bench_bar" size = { x = 16 y = 100 } slider = "knob" track = "rail" leftButton = "up"
+        rightButton = "down"
+        guiButtonType = { name = "up" spriteType = "GFX_bench_button" }
+        guiButtonType = { name = "down" spriteType = "GFX_bench_button" }
+        guiButtonType = { name = "knob" spriteType = "GFX_bench_button" }
+        guiButtonType = { name = "rail" spriteType = "GFX_bench_panel" }
+    }
+    windowType = {
+        name = "bench_row" size = { x = 200 y = 20 } background = "row_bg"
+        guiButtonType = { name = "row_bg" spriteType = "GFX_bench_panel" }
+        guiButtonType = { name = "row_button" spriteType = "GFX_bench_button" position = { x = 160 y = 0 } }
+    }
+    windowType = {
+        name = "bench_lists" size = { x = 1024 y = 1024 }
+        listBoxType = {
+            name = "entries" position = { x = 100 y = 100 } size = { x = 220 y = 400 } scrollbarType = "bench_bar"
+        }
+    }
+})";
+
+// The window with its list filled, shown.
+CListBoxElement* BuildList(CGui& gui) {
+    gui.GetTypeRegistry().ReadFile(*TextParser(LIST_WINDOW, "bench.gui"));
+    gui.ResolveTypes();
+    CFixedWindow* window = gui.CreateTopWindow("bench_lists");
+    CListBoxElement* list = window->GetListBox("entries");
+    window->Show();
+    for (int32_t i = 0; i < kListEntries; ++i) list->AddItem(new CGuiEntry(&gui, "bench_row"), false);
+    list->Relayout();
+    return list;
+}
+
+// Building: the window, 10,000 entries (each a window of two buttons) added and laid out once.
+void BM_BuildListOf10000Entries(benchmark::State& state) {
+    SetLogSink(new CQuietSink);
+    SBenchGui bench;
+    for (auto _ : state) {
+        CGui gui(bench.graphics.get());
+        benchmark::DoNotOptimize(BuildList(gui));
+    }
+    SetLogSink(nullptr);
+}
+BENCHMARK(BM_BuildListOf10000Entries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Scrolling: one wheel notch over the list each frame through the GUI's Update (down to the end, then
+// back up), the time per frame. Argument 1: every frame also runs the GUI pass; 0: once every 64.
+void BM_ScrollListOf10000EntriesAStepAFrame(benchmark::State& state) {
+    SetLogSink(new CQuietSink);
+    SBenchGui bench;
+    CGui gui(bench.graphics.get());
+    CListBoxElement* list = BuildList(gui);
+    CBenchMouse mouse;
+    mouse.m_position = CPoint(150, 150);
+    CNullKeyboard keyboard;
+    CGuiEventQueue queue;
+    bench.graphics->RenderGui(false);
+    gui.Update(&mouse, &keyboard, queue);
+    bench.graphics->RenderGui(false);
+    const int32_t renderEvery = state.range(0) ? 1 : 64;
+    int32_t frame = 0;
+    mouse.m_wheel = -1;
+    for (auto _ : state) {
+        const float value = list->GetScrollbar()->GetValue();
+        if (value >= list->GetScrollbar()->GetMaxValue()) mouse.m_wheel = 1;
+        if (value <= 0.0f) mouse.m_wheel = -1;
+        queue.Push(CInputEvent(&mouse, CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_WHEEL));
+        gui.Update(&mouse, &keyboard, queue);
+        queue.Clear();
+        if (++frame % renderEvery == 0) bench.graphics->RenderGui(false);
+    }
+    // The figure is only worth having when the frames scrolled.
+    if (list->GetScrollbar()->GetValue() <= 0.0f) state.SkipWithError("the list did not scroll");
+    SetLogSink(nullptr);
+}
+BENCHMARK(BM_ScrollListOf10000EntriesAStepAFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -260,8 +260,8 @@ bool BuildWorld(CGameState& state) {
         if (pregnancies == kPregnancies) break;
         if (!woman->IsFemale()) continue;
         const bool married = woman->IsMarried();
-        woman->AddPregnancy(married ? woman->GetCurrentSpouse() : GetNullCharacter(),
-                            !married || pregnancies % 5 == 0);
+        woman->Impregnate(married ? woman->GetCurrentSpouse() : GetNullCharacter(),
+                          !married || pregnancies % 5 == 0);
         ++pregnancies;
     }
     if (pregnancies != kPregnancies) return false;

@@ -58,6 +58,9 @@ void CDragButton::HandleInput(CInputEvent& event, CMouseDevice* input) {
         if (!m_acceptsClicks) return;
         const int32_t kind = event.GetKind();
         const int32_t button = event.GetButton();
+        // The wheel is left to the window or list under the button: a window's background would
+        // otherwise hide every wheel turn over the window from it and its listeners.
+        if (button == CInputEvent::BUTTON_WHEEL) return;
         const bool downOrUp = kind == CInputEvent::KIND_BUTTON_DOWN || kind == CInputEvent::KIND_BUTTON_UP;
         if (kind == CInputEvent::KIND_DOUBLE_CLICK) {
             NotifyBeforeDoubleClick();

@@ -84,6 +84,7 @@ CFixedWindow::CFixedWindow(const CWindowType& type, CGraphics* graphics, CGui* g
     CreateSubWindows();
     CreateTextChildren();
     CreateValueChildren();
+    CreateListBoxes();
     SetOrientedPosition(PackGuiPoint(type.GetX(), type.GetY()));
     if (parent && m_graphics) m_graphics->AttachObject(m_node, parent);
     if (m_background) m_background->AttachTo(m_node);

@@ -14,6 +14,7 @@ class CDragButton;
 class CEditBox;
 class CIcon;
 class CInstantTextBox;
+class CListBoxElement;
 class CScrollbar;
 class CGraphics;
 class CMouseDevice;
@@ -113,6 +114,10 @@ public:
     CButton* GetCheckbox(const std::string& name) const;
     CScrollbar* GetScrollbar(const std::string& name) const;
 
+    // ---- Run-time lists ----
+    // The declared list box of the name in any case, or null.
+    CListBoxElement* GetListBox(const std::string& name) const;
+
     CDragButton* GetBackground() const { return m_background; }
     bool IsMoveable() const { return m_moveable; }
     // The front lists: declared children in stacking order, and those added or brought forward later.
@@ -131,6 +136,8 @@ private:
     void CreateValueChildren();
     // The instant text boxes, text boxes and edit boxes of the type, in that order.
     void CreateTextChildren();
+    // The declared list boxes, their nodes under the window's.
+    void CreateListBoxes();
     // The text child of the name and kind (a child kind of the window type), or null.
     CGuiElement* FindTextChild(const std::string& name, int32_t kind) const;
     void StackChildren();

@@ -23,6 +23,7 @@ class CGuiSettings;
 class CGuiTypeBase;
 class CGuiTypeRegistry;
 class CInstantTextBox;
+class CListBox;
 class CKeyboardDevice;
 class CMouseDevice;
 class CSceneObject;
@@ -102,6 +103,9 @@ public:
     CInstantTextBox* CreateInstantTextBox(const std::string& typeName);
     // The edit box of an editBoxType under the GUI root, anchored in the screen.
     CEditBox* CreateEditBox(const std::string& typeName);
+    // ---- Lists ----
+    // The scrolling list window of a windowType (its "Scroll" and "Scroll2" bars nested in it).
+    CListBox* CreateListBox(const std::string& typeName);
     // A plain text edit on the GUI's clipboard in the font "fps" (a word wrapper, the console's line).
     std::unique_ptr<CTextEdit> CreateTextEdit();
     // Takes the element into the live list and answers it (null ignored). The GUI is the one owner of

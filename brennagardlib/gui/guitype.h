@@ -59,6 +59,9 @@ struct SMemberOf<M C::*> {
 
 }  // namespace guitype
 
+// The set rule of a pair that counts as set only when neither number is 0.
+inline bool GuiPairSet(int32_t first, int32_t second) { return first != 0 && second != 0; }
+
 // An inherited text: set when not empty.
 template <auto Member>
 constexpr SInheritedKey InheritedText() {

@@ -9,10 +9,13 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gui/3dbuttontype.h"
 #include "brennagardlib/gui/buttontype.h"
+#include "brennagardlib/gui/dropdownmenutype.h"
 #include "brennagardlib/gui/editboxtype.h"
 #include "brennagardlib/gui/icontype.h"
 #include "brennagardlib/gui/instanttextboxtype.h"
 #include "brennagardlib/gui/layouttype.h"
+#include "brennagardlib/gui/listboxtype.h"
+#include "brennagardlib/gui/overlappingelementsboxtype.h"
 #include "brennagardlib/gui/positiontype.h"
 #include "brennagardlib/gui/radiobuttongrouptype.h"
 #include "brennagardlib/gui/scrollbargrouptype.h"
@@ -43,12 +46,10 @@ void MakeType(SMadeType& made, CParser&) {
     made.m_kind = Kind;
 }
 
-// A definition keyword of the format whose kind has no class yet: valid data, passed over with a note.
-void SkipPendingKind(SMadeType&, CParser& parser) {
-    Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-        << "Skipped GUI type \"" << parser.GetKeyText() << "\" (no class for it yet) in file: \""
-        << parser.GetFileName() << "\" near line: " << parser.GetLineNumber() << std::endl;
-    parser.SkipValue();
+// The overlapping row's type keeps neither the graphics object nor the GUI.
+void MakeOverlappingType(SMadeType& made, CParser&) {
+    made.m_type = std::make_unique<COverlappingElementsBoxType>();
+    made.m_kind = TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE;
 }
 
 // The definition keywords; any other is reported as unexpected. The button kinds are all buttons.
@@ -64,14 +65,14 @@ const CKeyTable<SMadeType>& DefinitionKeys() {
         {TOKEN_RADIO_BUTTON_GROUP_TYPE, KEY_ANY,
          &MakeType<CRadioButtonGroupType, TOKEN_RADIO_BUTTON_GROUP_TYPE>},
         {TOKEN_SCROLLBARGROUP_TYPE, KEY_ANY, &MakeType<CScrollbarGroupType, TOKEN_SCROLLBARGROUP_TYPE>},
-        {TOKEN_LIST_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_LIST_BOX_TYPE, KEY_ANY, &MakeType<CListBoxType, TOKEN_LIST_BOX_TYPE>},
         {TOKEN_EDIT_BOX_TYPE, KEY_ANY, &MakeType<CEditBoxType, TOKEN_EDIT_BOX_TYPE>},
         {TOKEN_POSITION_TYPE, KEY_ANY, &MakeType<CPositionType, TOKEN_POSITION_TYPE>},
         {TOKEN_LAYOUT, KEY_ANY, &MakeType<CLayoutType, TOKEN_LAYOUT>},
         {TOKEN_ICON_TYPE, KEY_ANY, &MakeType<CIconType, TOKEN_ICON_TYPE>},
-        {TOKEN_DROP_DOWN_MENU_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_DROP_DOWN_MENU_TYPE, KEY_ANY, &MakeType<CDropDownMenuType, TOKEN_DROP_DOWN_MENU_TYPE>},
         {TOKEN_INSTANT_TEXT_BOX_TYPE, KEY_ANY, &MakeType<CInstantTextBoxType, TOKEN_INSTANT_TEXT_BOX_TYPE>},
-        {TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE, KEY_ANY, &SkipPendingKind},
+        {TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE, KEY_ANY, &MakeOverlappingType},
         {TOKEN_THREE_DGUI_TYPE, KEY_ANY, &MakeType<CThreeDGuiType, TOKEN_THREE_DGUI_TYPE>},
     });
     return KEYS;

@@ -37,10 +37,8 @@ public:
     // Deletes every type.
     void Clear();
 
-    // A new type for the keyword id of a definition, its kind and source (the
-    // parser's file and line) set; null for keywords that name no type. Kinds the program has no class
-    // for yet are logged as skipped with file and line, their block passed over; other keys are
-    // reported as unexpected and skipped whole.
+    // A new type for the keyword id of a definition, its kind and source (the parser's file and line)
+    // set; null for keywords that name no type, which are reported as unexpected and skipped whole.
     std::unique_ptr<CGuiTypeBase> CreateType(CParser& parser, int keyId) const;
     // Reads a definition block's statements (its "{" consumed, up to its "}"): each a new type read and
     // registered.

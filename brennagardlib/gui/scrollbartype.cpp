@@ -22,8 +22,6 @@ namespace {
 
 const char* const SOURCE = "scrollbartype";
 
-bool PairSet(int32_t first, int32_t second) { return first != 0 && second != 0; }
-
 // An inherited value: set when not 0.
 template <float CScrollbarType::*Member>
 constexpr SInheritedKey InheritedValue() {
@@ -107,9 +105,9 @@ SInheritedKeys CScrollbarType::GetInheritedKeys() const {
         InheritedText<&S::m_track>(),
         InheritedText<&S::m_leftButton>(),
         InheritedText<&S::m_rightButton>(),
-        InheritedPair<&S::m_x, &S::m_y, &PairSet>(),
-        InheritedPair<&S::m_width, &S::m_height, &PairSet>(),
-        InheritedPair<&S::m_borderWidth, &S::m_borderHeight, &PairSet>(),
+        InheritedPair<&S::m_x, &S::m_y, &GuiPairSet>(),
+        InheritedPair<&S::m_width, &S::m_height, &GuiPairSet>(),
+        InheritedPair<&S::m_borderWidth, &S::m_borderHeight, &GuiPairSet>(),
         InheritedValue<&S::m_minValue>(),
         InheritedValue<&S::m_maxValue>(),
         InheritedValue<&S::m_stepSize>(),

@@ -16,8 +16,6 @@ namespace {
 const char* const SOURCE = "windowtype";
 
 // A position or size counts as set when neither number is 0.
-bool PairSet(int32_t first, int32_t second) { return first != 0 && second != 0; }
-
 }  // namespace
 
 CWindowType::CWindowType(CGraphics* graphics, CGui* gui)
@@ -138,8 +136,8 @@ SInheritedKeys CWindowType::GetInheritedKeys() const {
         InheritedText<&W::m_horizontalBorder>(),
         InheritedText<&W::m_verticalBorder>(),
         InheritedText<&W::m_background>(),
-        InheritedPair<&W::m_x, &W::m_y, &PairSet>(),
-        InheritedPair<&W::m_width, &W::m_height, &PairSet>(),
+        InheritedPair<&W::m_x, &W::m_y, &GuiPairSet>(),
+        InheritedPair<&W::m_width, &W::m_height, &GuiPairSet>(),
     };
     return InheritedKeys(KEYS);
 }

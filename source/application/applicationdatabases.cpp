@@ -41,6 +41,7 @@
 #include "source/map/settlement.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifiermanager.h"
+#include "source/mapgraphics/forestsource.h"
 #include "source/military/casusbellitype.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/rebeltypedatabase.h"
@@ -181,8 +182,9 @@ const SDatabaseStep DATABASE_STEPS[] = {
     {"loading screen: map", nullptr, nullptr,
      [](SDatabaseLoading& loading) { loading.m_showProgress("INIT_MAP_LOGIC", false); }, nullptr, nullptr},
     // The map is made from its own files; no graphics object is made yet. The game state's row deletes it.
-    {"map", nullptr, nullptr, [](SDatabaseLoading&) { CMap::GetInstance(nullptr); }, nullptr,
-     "Map Initialized"},
+    // The forest under the trees is painted into its terrain grid here, on every machine.
+    {"map", nullptr, nullptr, [](SDatabaseLoading&) { PaintForestOnMap(*CMap::GetInstance(nullptr)); },
+     nullptr, "Map Initialized"},
     // The job and minor titles are the title database's, which the landed titles' step undoes.
     {"job titles", "\\job_titles.txt", [](CParser& parser) { GetTitleDatabase()->ReadJobTitles(parser); },
      nullptr, nullptr, "Job Initialized"},

@@ -53,6 +53,7 @@ void CDevViewState::Init() {
         return;
     }
     m_settings->Hide();
+    CreateSampleLists();
 }
 
 CKeyInput CDevViewState::KeyForName(const std::string& name) const {
@@ -119,6 +120,10 @@ void CDevViewState::DispatchPending() {
             const CKeyInput& key = record.GetKeyInput();
             if (key.GetMessage() == CKeyInput::MESSAGE_KEY_DOWN && key.GetKey() == KEY_F12) {
                 ToggleSettingsWindow();
+                continue;
+            }
+            if (key.GetMessage() == CKeyInput::MESSAGE_KEY_DOWN && key.GetKey() == KEY_F11) {
+                ToggleSampleLists();
                 continue;
             }
         } else if (record.GetKind() == CInputEvent::KIND_BUTTON_DOWN &&

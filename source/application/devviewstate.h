@@ -8,6 +8,7 @@
 #include "source/mapgraphics/mapviewstate.h"
 
 class CFixedWindow;
+class CListBox;
 class CGui;
 
 // The map view of CMapViewState (camera, colouring keys, frame order) with the GUI over the map. Each
@@ -19,6 +20,7 @@ class CGui;
 class CDevViewState : public CMapViewState {
 public:
     static constexpr int32_t KEY_F12 = 123;
+    static constexpr int32_t KEY_F11 = 122;
     // The window type F12 shows and hides.
     static const char* const SETTINGS_WINDOW;
 
@@ -50,6 +52,13 @@ public:
     // Shows the settings window when it is hidden and hides it when shown; false without one.
     bool ToggleSettingsWindow();
     CFixedWindow* GetSettingsWindow() const { return m_settings; }
+    // ---- The sample lists (F11) ----
+    // Shows the sample lists' windows when hidden and hides them when shown; false without them.
+    bool ToggleSampleLists();
+    // The window of the single- and multiple-choice lists (twenty rows each) and the list window.
+    CFixedWindow* GetListsWindow() const { return m_lists; }
+    CListBox* GetListWindow() const { return m_listWindow; }
+
     // The province id the last click selected; -1 before any and for a click beside the map.
     int32_t GetSelectedProvince() const { return m_selectedProvince; }
     // Selects (and logs) the province under the screen point.
@@ -60,12 +69,16 @@ protected:
     void OnFrameDrawn() override;
 
 private:
+    // Creates the sample lists' windows, hidden, and fills the lists.
+    void CreateSampleLists();
     // Offers the pending records to the GUI, handles F12 and clicks, hands the rest to the map view.
     void DispatchPending();
 
     CGraphics& m_graphics;
     CGui* m_gui;
     CFixedWindow* m_settings = nullptr;
+    CFixedWindow* m_lists = nullptr;
+    CListBox* m_listWindow = nullptr;
     int32_t m_shotFrames;
     SResult* m_result;
     int32_t m_frames = 0;

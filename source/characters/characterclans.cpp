@@ -15,6 +15,8 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
+#include "source/characters/objective.h"
+#include "source/characters/objectivetype.h"
 #include "source/map/province.h"
 #include "source/military/war.h"
 #include "source/titles/dynasty.h"
@@ -76,10 +78,10 @@ public:
     // The two conditions of breaking away that joining and forming share: no descendant of the leader
     // through his sons, and a strength share above the define. False when the test ends.
     bool CheckBreakAway(const CCharacter* head, const CCharacter* character, CFixedPoint own,
-                        CFixedPoint leaders, CFixedPoint required) {
+                        CFixedPoint leaders, CFixedPoint required, bool plotStrongEnough = false) {
         if (CCharacter::IsDescendantThroughSons(head, character) && !FailKey("NO_DECENDANT_BREAKS"))
             return false;
-        return ShareAbove(own, leaders, required) || Fail(TroopFailureText(required));
+        return ShareAbove(own, leaders, required) || plotStrongEnough || Fail(TroopFailureText(required));
     }
 
 private:
@@ -254,10 +256,13 @@ bool CCharacter::CanFormClan(std::string* failures) const {
     if (head == this && !lines.FailKey("ALLREADY_CLAN_LEADER")) return false;
     // Only a direct vassal or a courtier of the leader may break away.
     if (GetLiege() != head && !lines.FailKey("NO_LIEGE_BREAK")) return false;
-    // The whole realms are compared, his own a part of the leader's. An ambition to form a clan whose
-    // progress is above the define passes as well; ambitions come with the objectives.
-    if (!lines.CheckBreakAway(head, this, CalcRealmTroops(), head->CalcRealmTroops(),
-                              NDefines::NCharacter::NEW_CLAN_FORCE_REQ))
+    // The whole realms are compared, his own a part of the leader's. A plot to form a clan whose
+    // progress is above the define passes as well.
+    const CFixedPoint required = NDefines::NCharacter::NEW_CLAN_FORCE_REQ;
+    const bool plotStrongEnough = m_ambition && m_ambition->GetType().GetKind() == OBJECTIVE_FORM_CLAN &&
+                                  m_ambition->GetProgress() > required;
+    if (!lines.CheckBreakAway(head, this, CalcRealmTroops(), head->CalcRealmTroops(), required,
+                              plotStrongEnough))
         return false;
     if (!(m_honor > head->m_honor) && !lines.FailKey("NO_HONOR_BREAKS")) return false;
     // A rebel never passes, without a line of his own.

@@ -15,7 +15,6 @@
 #include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifier.h"
-#include "source/military/subunit.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 #include "source/titles/trait.h"
@@ -115,15 +114,6 @@ EStaticModifier DifficultyModifier(int32_t level, bool human) {
         default:
             return STATIC_MODIFIER_SLOT_COUNT;
     }
-}
-
-// His personal retinue: the regiments he holds that he also owns.
-int32_t CountPersonalRetinue(const CCharacter& owner) {
-    int32_t count = 0;
-    for (const CSubUnit* regiment : owner.GetHeldRegiments()) {
-        if (regiment && regiment->GetOwner() == &owner) ++count;
-    }
-    return count;
 }
 
 // Counts the provinces of the realm by religion (0, 1, 2; other numbers are not counted): his own
@@ -307,7 +297,7 @@ void CCharacterModifiers::AddRealmSources(const CCharacter& owner) {
     const int32_t excessProvinces = demesne.GetProvinceCount() - CDemesne::GetDemesneLimit();
     if (excessProvinces > 0) total.Add(manager->GetDemesneLimitPenalty(excessProvinces));
     // The force limit read here is that of the sources added so far.
-    const int32_t excessRetinue = CountPersonalRetinue(owner) - owner.GetForceLimit();
+    const int32_t excessRetinue = owner.GetPersonalRetinueSize(nullptr) - owner.GetForceLimit();
     if (excessRetinue > 0) total.Add(manager->GetRetinueLimitPenalty(excessRetinue));
     if (owner.GetWealth() < CFixedPoint()) AddStatic(total, STATIC_MODIFIER_NEGATIVE_MONEY);
 

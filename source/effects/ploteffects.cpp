@@ -144,8 +144,66 @@ void CPlotActionEffect::Execute(CEventScope& scope) const {
 }
 
 std::string CPlotActionEffect::GetTooltip(CEventScope& scope) const {
-    if (!m_reveal || !GetValidScopeCharacter(scope)) return std::string();
-    return LocalizeKey("PLOT_IS_REVEALED") + "\n";
+    const CCharacter* character = GetValidScopeCharacter(scope);
+    if (!character) return std::string();
+    if (m_reveal) return LocalizeKey("PLOT_IS_REVEALED") + "\n";
+    const CObjective* plot = character->GetAmbition();
+    if (!plot) return std::string();
+    const CCharacter* target = plot->GetTargetCharacter();
+    const std::string targetName = target ? target->GetFullName() : std::string();
+    const auto isVassal = [target](const CCharacter* backer) { return target && backer->IsVassalOf(target); };
+    // A backer outside the target's realm attacks only when he heads a clan: the others do nothing when
+    // the plot is carried out, so they get no line.
+    const auto attacks = [&isVassal](const CCharacter* backer) {
+        return !isVassal(backer) && backer->IsClanLeader();
+    };
+    const auto attackLine = [&targetName](const CCharacter* backer) {
+        return Line("PLOT_ATTACK_EFFECT", "WHO", backer->GetFullName(), "TARGET", targetName);
+    };
+    const auto joinLine = [](const char* key, const CCharacter* backer) {
+        CInternationalizedText text(key);
+        text.AddString("WHO", backer->GetFullName());
+        return text.GetString(GetLocalizationContext()) + "\n";
+    };
+    std::string tooltip;
+    switch (plot->GetType().GetKind()) {
+        case OBJECTIVE_ATTACK_TITLE:
+            for (const CCharacter* backer : plot->GetBackers()) {
+                if (isVassal(backer))
+                    tooltip += joinLine("PLOT_JOIN_EFFECT", backer);
+                else if (attacks(backer))
+                    tooltip += attackLine(backer);
+            }
+            break;
+        case OBJECTIVE_FORM_CLAN: {
+            tooltip += LocalizeKey("FORM_CLAN_PLOT_EFFECT") + "\n";
+            for (const CCharacter* backer : plot->GetBackers())
+                if (isVassal(backer)) tooltip += joinLine("PLOT_JOIN_NEW_CLAN_EFFECT", backer);
+            tooltip += LocalizeKey("OLD_CLAN_WAR_PLOT_EFFECT") + "\n";
+            bool first = true;
+            for (const CCharacter* backer : plot->GetBackers()) {
+                if (!attacks(backer)) continue;
+                if (first) tooltip += LocalizeKey("IF_CLAN_WAR_PLOT_EFFECT") + "\n";
+                first = false;
+                tooltip += attackLine(backer);
+            }
+            break;
+        }
+        case OBJECTIVE_TAKE_OVER_CLAN:
+            tooltip += LocalizeKey("USURP_CLAN_PLOT_EFFECT") + "\n";
+            tooltip += LocalizeKey("CIVILWAR_PLOT_EFFECT") + "\n";
+            tooltip += LocalizeKey("IF_CLAN_WAR_PLOT_EFFECT");
+            for (const CCharacter* backer : plot->GetBackers()) {
+                if (isVassal(backer))
+                    tooltip += joinLine("PLOT_JOIN_NEW_CLAN_EFFECT", backer);
+                else if (attacks(backer))
+                    tooltip += attackLine(backer);
+            }
+            break;
+        default:
+            break;
+    }
+    return tooltip;
 }
 
 std::unique_ptr<CEffect> CCancelJobActionEffect::Make(int /*token*/) {

@@ -36,9 +36,10 @@ private:
 };
 
 // reveal_plot = yes and execute_plot = yes: the scope's character's plot is uncovered (one shared draw)
-// or carried out. reveal_plot shows "PLOT_IS_REVEALED" for a valid character. Carrying out an attack
-// plot ends it, its backers keeping their stakes paid; the wars and clan changes the backers start
-// come with the interactions between characters.
+// or carried out. reveal_plot shows "PLOT_IS_REVEALED" for a valid character; execute_plot lists, by the
+// plot's kind, the backers who join a clan and those who attack the target (only backers heading a clan
+// attack). Carrying out an attack plot ends it, its backers keeping their stakes paid; the wars and clan
+// changes the backers start come with the interactions between characters.
 class CPlotActionEffect : public CEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);

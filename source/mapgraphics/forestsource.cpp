@@ -51,3 +51,9 @@ SForestSource MakeForestSource(CMap& map) {
     };
     return forest;
 }
+
+void PaintForestOnMap(CMap& map) {
+    const SForestSource source = MakeForestSource(map);
+    if (!source.paintForest) return;
+    CForestGeometry().Build(source);
+}

@@ -13,3 +13,9 @@ const CTerrainDefinition* FindForestDefinition(const CMap& map);
 // The build's view of the map (the map must outlive it); a map without a forest definition logs it
 // once and gets no painting.
 SForestSource MakeForestSource(CMap& map);
+
+// Paints "forest" under the map's trees into its terrain grid, without building anything to draw. The
+// game runs this when the map is loaded, on every machine with or without graphics, so that the terrain
+// the rules read (a battle's ground) does not depend on whether the map is drawn; the renderer's forest
+// build paints the same pixels again.
+void PaintForestOnMap(CMap& map);

@@ -10,6 +10,8 @@
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/objective.h"
+#include "source/characters/objectivetype.h"
 #include "source/map/province.h"
 #include "source/military/subunit.h"
 #include "source/military/war.h"
@@ -265,7 +267,15 @@ void CLandedTitle::StartCivilWar(CCharacter* rebel) {
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "CIVIL_WAR: " << rebel->GetFullName() << " rises against "
                                            << ruler->GetFullName() << std::endl;
     }
-    // The backers of a take-over plot follow the rebel with the ambitions' records.
+    // The backers of his plot to take the clan over who belong to this clan follow him.
+    if (const CObjective* plot = rebel->GetAmbition()) {
+        if (plot->IsPlot() && plot->GetType().GetKind() == OBJECTIVE_TAKE_OVER_CLAN) {
+            const std::vector<CCharacter*> backers = plot->GetBackers();
+            for (CCharacter* backer : backers) {
+                if (backer->GetClan() == this) backer->SetLiege(rebel);
+            }
+        }
+    }
 
     auto war = std::make_unique<CWar>();
     war->AddAttacker(ruler->IsValid() ? ruler->GetClan() : GetNullLandedTitle(), true);

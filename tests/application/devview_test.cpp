@@ -203,6 +203,28 @@ TEST(DevViewGlTest, ShotShowsTheMapAndF12TheSettingsWindowOverIt) {
     EXPECT_LT(DifferingShare(*map, *over, 0, 300, 1024, 768), 0.01);
 }
 
+// F11 shows the sample lists: the lists' window at (560, 120), its rows over its panel, and the list
+// window at (560, 400) cover the map there; left of them the map is as before.
+TEST(DevViewGlTest, F11ShowsTheSampleListsOverTheMap) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    DevViewRun plain("devview_test_gl_lists_plain");
+    ASSERT_EQ(plain.Run("", "devview shot=4"), 0) << plain.Errors();
+    const std::unique_ptr<CBitmap> map = LoadShot(plain.Shot());
+    ASSERT_NE(map, nullptr);
+    DevViewRun lists("devview_test_gl_lists");
+    ASSERT_EQ(lists.Run("", "devview shot=4 keys=F11"), 0) << lists.Errors();
+    const std::unique_ptr<CBitmap> over = LoadShot(lists.Shot());
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(lists.SystemLog().find("Skipped GUI type"), std::string::npos);
+    EXPECT_GT(DifferingShare(*map, *over, 562, 122, 686, 214), 0.9) << "the lists' window";
+    EXPECT_GT(DifferingShare(*map, *over, 570, 162, 690, 210), 0.5) << "the single-choice list's rows";
+    EXPECT_GT(DifferingShare(*map, *over, 562, 402, 686, 494), 0.9) << "the list window";
+    EXPECT_LT(DifferingShare(*map, *over, 0, 0, 540, 768), 0.01);
+}
+
 // Each content layer switched off in a settings file: the developer view's picture changes where the
 // layer lies, and only there. Rows: the settings key, the least and the most share of the screen that
 // differs from the picture with every layer on.

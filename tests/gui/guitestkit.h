@@ -41,7 +41,10 @@ public:
     bool IsLeftDown() override { return m_left; }
     bool IsRightDown() override { return m_right; }
     bool IsMiddleDown() override { return false; }
+    // The wheel's notches of the current frame (positive: away from the user).
+    int32_t GetWheelDelta() override { return m_wheel; }
     CPoint m_position;
+    int32_t m_wheel = 0;
     bool m_left = false;
     bool m_right = false;
 };

@@ -1,5 +1,5 @@
-// Tests of the ".gui" definitions: orientation words, the walk up the parents, the button types' keys
-// and the bad input the registry logs and skips.
+// Tests of the ".gui" definitions: orientation words, the walk up the parents, the button types' keys,
+// the list kinds' keys and the bad input the registry logs and skips.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +9,11 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gui/3dbuttontype.h"
 #include "brennagardlib/gui/buttontype.h"
+#include "brennagardlib/gui/dropdownmenutype.h"
+#include "brennagardlib/gui/guielement.h"
 #include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/gui/listboxtype.h"
+#include "brennagardlib/gui/overlappingelementsboxtype.h"
 #include "brennagardlib/gui/windowtype.h"
 #include "tests/support/englishtexts.h"
 #include "tests/support/recordinglogsink.h"
@@ -26,6 +30,13 @@ protected:
     void Read(const std::string& text) {
         m_registry.ReadFile(*TextParser(text));
         m_registry.ResolveAll();
+    }
+    // The type of the name and kind.
+    template <class T>
+    const T& Get(const std::string& name, int kind) {
+        CGuiTypeBase* const type = m_registry.Find(name, kind);
+        EXPECT_NE(type, nullptr) << name;
+        return *static_cast<const T*>(type);
     }
     CButtonType& Button(const std::string& name) {
         CGuiTypeBase* const type = m_registry.Find(name, TOKEN_GUI_BUTTON_TYPE);
@@ -188,9 +199,10 @@ TEST_F(GuiTypeTest, BadInputIsLoggedAndSkippedAndTheRestLoads) {
     EXPECT_EQ(leaky.GetWidth(), 10);
     EXPECT_EQ(CountLines("Skipped unknown block \"unknownThing\" in GUI type \"leaky\""), 1);
     EXPECT_EQ(CountLines("Skipped position (70000, 3) beyond 16 bits"), 1);
-    EXPECT_EQ(CountLines("Skipped GUI type \"listBoxType\" (no class for it yet)"), 1);
+    // Every kind of the format has a class: the list box is read, its unknown key passed over.
+    EXPECT_EQ(CountLines("Skipped GUI type"), 0);
     EXPECT_EQ(CountLines("notAType"), 1);
-    EXPECT_EQ(m_registry.Find("text"), nullptr);
+    EXPECT_NE(m_registry.Find("text", TOKEN_LIST_BOX_TYPE), nullptr);
     EXPECT_EQ(m_registry.Find("nothing"), nullptr);
     // Of two definitions of one name the later wins; the clash is logged with both lines.
     EXPECT_EQ(Button("twice").GetSprite(), "GFX_second");
@@ -201,6 +213,100 @@ TEST_F(GuiTypeTest, BadInputIsLoggedAndSkippedAndTheRestLoads) {
             EXPECT_NE(line.m_text.find("near line: 4"), std::string::npos) << line.m_text;
         }
     }
+}
+
+// ---- The list box, drop-down menu and overlapping row definitions ----
+
+TEST_F(GuiTypeTest, ListBoxKeysAndInheritance) {
+    Read(R"(guitypes = {
+        listBoxType = {
+            name = "base" background = "GFX_base" position = { x = 5 y = 6 } size = { x = 300 y = 200 }
+            borderSize = { x = 4 y = 4 } spacing = 9 horizontal = yes
+        }
+        listBoxType = {
+            name = "list" parent = "base" position = { x = 0 y = 20 } borderSize = { x = 2 y = 3 }
+            spacing = 4 step = 7 scrollbarType = "bar" offset = { x = -3 y = 8 } orientation = "LOWER_LEFT"
+            priority = 2.5 dropDown = "dd" heading = "head" membername = "member" allwaystransparent = yes
+        }
+    })");
+    const auto& list = Get<CListBoxType>("list", TOKEN_LIST_BOX_TYPE);
+    // (0, 20) counts as unset: the parent's position; the border size was set, so it stays.
+    EXPECT_EQ(list.GetX(), 5);
+    EXPECT_EQ(list.GetY(), 6);
+    EXPECT_EQ(list.GetSizePacked(), PackGuiPoint(300, 200));
+    EXPECT_EQ(list.GetBorderSizePacked(), PackGuiPoint(2, 3));
+    EXPECT_EQ(list.GetBackground(), "GFX_base");
+    // `step` after `spacing` wins; spacing and direction are not inherited.
+    EXPECT_EQ(list.GetSpacing(), 7);
+    EXPECT_FALSE(list.IsHorizontal());
+    EXPECT_EQ(list.GetScrollbarType(), "bar");
+    EXPECT_EQ(list.GetOffsetX(), -3);
+    EXPECT_EQ(list.GetOffsetY(), 8);
+    EXPECT_EQ(list.GetOrientation(), GUI_LOWER_LEFT);
+    EXPECT_FLOAT_EQ(list.GetPriority(), 2.5f);
+    EXPECT_EQ(list.GetDropDown(), "dd");
+    EXPECT_EQ(list.GetHeading(), "head");
+    EXPECT_EQ(list.GetMemberName(), "member");
+    EXPECT_FALSE(list.IsPickable());
+    EXPECT_TRUE(Get<CListBoxType>("base", TOKEN_LIST_BOX_TYPE).IsPickable());
+    EXPECT_EQ(CountLines("Skipped"), 0);
+}
+
+TEST_F(GuiTypeTest, DropDownMenuInheritsItsPositionAndConvertsItsOrientationWhenResolved) {
+    Read(R"(guitypes = {
+        dropDownMenuType = { name = "base" position = { x = 7 y = 9 } orientation = "CENTER" }
+        dropDownMenuType = { name = "menu" parent = "base" dropDown = "open" heading = "title" priority = 3 }
+        dropDownMenuType = { name = "plain" }
+    })");
+    const auto& menu = Get<CDropDownMenuType>("menu", TOKEN_DROP_DOWN_MENU_TYPE);
+    EXPECT_EQ(menu.GetX(), 7);
+    EXPECT_EQ(menu.GetY(), 9);
+    EXPECT_EQ(menu.GetDropDown(), "open");
+    EXPECT_EQ(menu.GetHeading(), "title");
+    EXPECT_FLOAT_EQ(menu.GetPriority(), 3.0f);
+    // The orientation is not inherited: the default word.
+    EXPECT_EQ(menu.GetOrientation(), GUI_UPPER_LEFT);
+    EXPECT_EQ(Get<CDropDownMenuType>("base", TOKEN_DROP_DOWN_MENU_TYPE).GetOrientation(), GUI_CENTER);
+    EXPECT_TRUE(Get<CDropDownMenuType>("plain", TOKEN_DROP_DOWN_MENU_TYPE).GetBackground().empty());
+}
+
+TEST_F(GuiTypeTest, OverlappingRowFormatsAndKeys) {
+    struct Case {
+        const char* format;
+        int32_t number;
+    } cases[] = {
+        {"centre", OVERLAP_CENTRE}, {"center", OVERLAP_CENTRE}, {"right", OVERLAP_RIGHT},
+        {"left", OVERLAP_LEFT},     {"middle", OVERLAP_LEFT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        m_registry.Clear();
+        Read(std::string("guitypes = { OverlappingElementsBoxType = { name = \"row\" format = ") + c.format +
+             " } guiButtonType = { name = \"b\" format = " + c.format + " } }");
+        EXPECT_EQ(Get<COverlappingElementsBoxType>("row", TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE).GetFormat(),
+                  c.number);
+    }
+    // The same "center" leaves a button's format alone.
+    m_registry.Clear();
+    Read(R"(guitypes = { guiButtonType = { name = "b" format = left format = center } })");
+    EXPECT_EQ(Get<CButtonType>("b", TOKEN_GUI_BUTTON_TYPE).GetFormat(), GUI_FORMAT_LEFT);
+    m_registry.Clear();
+    Read(R"(guitypes = {
+        OverlappingElementsBoxType = { name = "base" size = { x = 80 y = 20 } }
+        OverlappingElementsBoxType = {
+            name = "row" parent = "base" position = { x = 3 y = 4 } orientation = "UPPER_RIGHT"
+            spacing = 6 first_on_top = yes
+        }
+    })");
+    const auto& row = Get<COverlappingElementsBoxType>("row", TOKEN_OVERLAPPING_ELEMENTS_BOX_TYPE);
+    EXPECT_EQ(row.GetParentName(), "base");
+    // Nothing is inherited.
+    EXPECT_EQ(row.GetWidth(), 0);
+    EXPECT_EQ(row.GetX(), 3);
+    EXPECT_EQ(row.GetY(), 4);
+    EXPECT_EQ(row.GetOrientation(), GUI_UPPER_RIGHT);
+    EXPECT_EQ(row.GetSpacing(), 6);
+    EXPECT_TRUE(row.IsFirstOnTop());
 }
 
 }  // namespace

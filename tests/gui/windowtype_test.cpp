@@ -65,11 +65,10 @@ TEST_F(WindowTypeTest, NestedDefinitionsAreListedByKindAndInDeclarationOrder) {
     EXPECT_EQ(w.GetChildNames(GUI_CHILD_BUTTON), (std::vector<std::string>{"early_bg", "b1", "b2"}));
     EXPECT_EQ(w.GetChildNames(GUI_CHILD_MULTI_SPRITE_BUTTON), std::vector<std::string>{"multi"});
     EXPECT_EQ(Names(w.GetAllChildren()),
-              (std::vector<std::string>{"early_bg", "b1", "inner", "check", "three", "b2"}));
+              (std::vector<std::string>{"early_bg", "b1", "inner", "check", "three", "list", "b2"}));
     EXPECT_EQ(w.GetAllChildren()[2].m_kind, GUI_CHILD_WINDOW);
-    // Kinds without a class yet are logged and make nothing.
-    EXPECT_TRUE(w.GetChildNames(GUI_CHILD_LIST_BOX).empty());
-    EXPECT_EQ(w.GetChildType("list"), nullptr);
+    EXPECT_EQ(w.GetChildNames(GUI_CHILD_LIST_BOX), std::vector<std::string>{"list"});
+    EXPECT_NE(w.GetChildType("list"), nullptr);
     ASSERT_NE(w.FindChildButton("bg"), nullptr);
     EXPECT_EQ(w.FindChildButton("bg")->GetSprite(), "GFX_panel");
     // Nested windows keep their own nested definitions.

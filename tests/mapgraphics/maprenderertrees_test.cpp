@@ -115,6 +115,20 @@ TEST_F(MapRendererTreesTest, TheSampleForestIsBuiltPaintedIntoTheTerrainAndBound
     EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"failed to load"}));
 }
 
+// The game paints the forest when it loads the map, with or without graphics, and the renderer's build
+// then paints no pixel more: the ground a battle reads is the same on a headless host and a drawn client.
+TEST_F(MapRendererTreesTest, TheGamePaintsTheSameForestAsTheRendererWithoutGraphics) {
+    const int32_t before = CountForestPixels();
+    PaintForestOnMap(*m_map);
+    const int32_t painted = CountForestPixels();
+    EXPECT_GT(painted, before);
+    ReadTreeTypes();
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    ASSERT_NE(map->GetRenderer().GetForest(), nullptr);
+    EXPECT_GT(map->GetRenderer().GetForest()->GetTreeCount(), 0u);
+    EXPECT_EQ(CountForestPixels(), painted);
+}
+
 TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInMapModeZeroOnly) {
     ReadTreeTypes();
     auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
