@@ -25,6 +25,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/characters/characteractiondatabase.h"
 #include "source/characters/objectivedatabase.h"
 #include "source/conditions/triggerconditionblock.h"
 #include "source/effects/decisiondatabase.h"
@@ -127,7 +128,8 @@ const SDatabaseStep DATABASE_STEPS[] = {
     {"event modifiers", "\\event_modifiers.txt",
      [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); }, nullptr, nullptr,
      "Event Modifiers Initialized"},
-    {"character actions", "\\job_actions.txt", nullptr, nullptr, nullptr,
+    {"character actions", "\\job_actions.txt",
+     [](CParser& parser) { CCharacterActionDatabase::GetInstance()->Load(parser); }, nullptr, nullptr,
      "CharacterActionDatabase Initialized"},
     {"cultures", "\\cultures.txt", [](CParser& parser) { CCultureDatabase::GetInstance()->Read(parser); },
      nullptr, &CCultureDatabase::DestroyInstance, "CultureDatabase Initialized"},

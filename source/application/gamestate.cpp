@@ -4,6 +4,7 @@
 // time and the daily update: gamestatetime.cpp; setup: gamestatesetup.cpp; save game files:
 // gamestatefiles.cpp.
 #include "source/application/gamestate.h"
+#include "source/characters/mission.h"
 
 #include <cstdint>
 #include <memory>

@@ -31,6 +31,7 @@
 class CCommand;
 class CGameWorldServices;
 class CIdler;
+class CMission;
 class CParser;
 class CWriter;
 struct SRecordTable;
@@ -106,6 +107,11 @@ public:
     // Appends a war to the active or to the ended wars; the world takes it over.
     CWar* AddWar(std::unique_ptr<CWar> war);
     CWar* AddEndedWar(std::unique_ptr<CWar> war);
+    // The missions in play, in creation order (gamestatemissions.cpp). The world owns them.
+    const std::vector<std::unique_ptr<CMission>>& GetMissions() const { return m_missions; }
+    void AddMission(std::unique_ptr<CMission> mission);
+    // The day's mission step: a mission whose creation trigger no longer holds leaves the list.
+    void CheckMissions();
     const CList<SClanStanding>& GetClanStandings() const { return m_clanStandings; }
     // The province at the id; null outside the table.
     CProvince* GetProvince(int32_t id) const;
@@ -387,6 +393,8 @@ private:
     void ReadOtherField(CParser& parser);
     // An active or ended war of the record, kept for the link pass.
     void ReadWarField(CParser& parser);
+    // One saved "mission" block appended to the missions; a key without a block is logged and skipped.
+    void ReadMissionField(CParser& parser);
     // Records the statements that every save holds (CheckSaveComplete).
     void NoteSaveKey(const CParser& parser, int keyId);
     // The link pass of a read save in its documented order, then the validation of the characters and
@@ -444,6 +452,7 @@ private:
     CList<CWar*> m_wars;
     CList<CWar*> m_endedWars;
     std::unique_ptr<CWar> m_spareWar;
+    std::vector<std::unique_ptr<CMission>> m_missions;
     std::unique_ptr<CCombatManager> m_combatManager;
     CCharacter* m_localPlayerCharacter = nullptr;
     CNamedObjectRef m_savedPlayer;

@@ -18,6 +18,7 @@
 #include "brennagardlib/script/writer.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
+#include "source/characters/mission.h"
 #include "source/characters/objective.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/history/historydatabase.h"
@@ -343,8 +344,15 @@ SRecordTable CGameState::Table() {
                           for (const CWar* war : Self(r).m_endedWars) w.WriteObject(key, *war);
                       },
                       nullptr}),
-        // The missions, the two statistics records, the ninja clans and the retinues ("mission",
-        // "income_statistics", "nation_size_statistics", "ninja", "retinue") come here once they exist.
+        // The missions in play, each a block of its own.
+        RecordCustom(TOKEN_MISSION, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadMissionField(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const auto& mission : Self(r).m_missions) w.WriteObject(key, *mission);
+                      },
+                      nullptr}),
+        // The two statistics records, the ninja clans and the retinues ("income_statistics",
+        // "nation_size_statistics", "ninja", "retinue") come here once they exist.
         RecordCustom(TOKEN_INTERACTION_ID, RECORD_FORM_VALUE,
                      CounterHandlers<&GetNextInteractionId, &SetNextInteractionId>()),
         RecordField<&S::m_statisticsSampleIndex>(TOKEN_STATISTICS_ENTRIES),
@@ -477,6 +485,7 @@ void CGameState::Reset() {
         wars->Clear();
     }
     m_ownedWars.clear();
+    m_missions.clear();
     GetTitleDatabase()->ResetLandedTitles();
     GetDynastyDatabase()->DeleteGeneratedDynasties();
     GetDynastyDatabase()->ClearStaticMembers();

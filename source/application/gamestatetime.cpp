@@ -475,7 +475,7 @@ void CGameState::DailyUpdate() {
     DestroyReleasedAIHolders();
     SmoothFrame();
     FillAIQueue();
-    // The active missions are tested here once the missions exist.
+    CheckMissions();
     SmoothFrame();
     // The interface refreshes the race for the shogunate here once the in-game screen exists.
 }

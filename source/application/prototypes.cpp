@@ -1,5 +1,6 @@
 // RegisterPrototypes: the table of the game's command types, registered in its fixed order.
 #include "source/application/prototypes.h"
+#include "source/application/createmissioncommand.h"
 
 #include "brennagardlib/session/order.h"
 #include "source/application/controlcommands.h"
@@ -50,10 +51,9 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CSetHistoricalDateCommand>, &MakePrototype<CAddPlayerCommand>,
     &MakePrototype<CPlayerConnectedCommand>, &MakePrototype<CSetRandomCommand>,
     &MakePrototype<CPauseGameCommand>, &MakePrototype<CDoAutosaveCommand>,
-    // create_mission_command
-    &MakePrototype<CChangeTechFocusCommand>, &MakePrototype<CDailyTickCommand>,
-    &MakePrototype<CIncreaseGameSpeedCommand>, &MakePrototype<CDecreaseGameSpeedCommand>,
-    &MakePrototype<CClientPingCommand>,
+    &MakePrototype<CCreateMissionCommand>, &MakePrototype<CChangeTechFocusCommand>,
+    &MakePrototype<CDailyTickCommand>, &MakePrototype<CIncreaseGameSpeedCommand>,
+    &MakePrototype<CDecreaseGameSpeedCommand>, &MakePrototype<CClientPingCommand>,
     // the military commands
     &MakePrototype<CMoveOrderCommand>, &MakePrototype<CCancelMovementCommand>,
     &MakePrototype<CDisbandUnitCommand>, &MakePrototype<CDisbandLevyCommand>,

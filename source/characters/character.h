@@ -36,6 +36,7 @@
 #include "source/military/militarytypes.h"
 #include "source/titles/titlestypes.h"
 
+class CCharacterAction;
 class CCulture;
 class CCommand;
 class CDayContext;
@@ -1087,7 +1088,9 @@ public:
     int32_t GetBuildingActionKind() const { return m_buildingActionKind; }
     int32_t GetActionProvinceId() const { return m_actionProvinceId; }
     int32_t GetBuildingSkill() const { return m_buildingSkill; }
+    // A building action (or none) takes the place of his job action.
     void SetBuildingAction(int32_t kind, int32_t provinceId, int32_t skill) {
+        m_jobAction = nullptr;
         m_buildingActionKind = kind;
         m_actionProvinceId = provinceId;
         m_buildingSkill = skill;
@@ -1095,6 +1098,22 @@ public:
     // The date he comes back to court from an action (hour 0 while none is set).
     CDate GetReturnDate() const { return m_returnDate; }
     void SetReturnDate(CDate date) { m_returnDate = date; }
+
+    // ---- Job action (characterjobaction.cpp) ----
+
+    // The job action he carries out in the province of GetActionProvinceId, or the null action.
+    const CCharacterAction* GetJobAction() const;
+    bool HasJobAction() const { return m_jobAction != nullptr; }
+    // Sends him on the action in the province (ends a building action and any earlier job action) and
+    // registers him there; his return date is cleared.
+    void StartJobAction(const CCharacterAction* action, CProvince* province);
+    // Calls him back from his job action (none: nothing happens); he leaves the province.
+    void EndJobAction();
+    // The daily check: a job action whose province is no longer a valid place for it ends. True when it
+    // ended.
+    bool CheckJobAction();
+    // Reads the saved "action" index (after "action_location") and registers him in that province.
+    void ReadJobAction(CParser& parser);
 
     // ---- Technology focus ----
 
@@ -1347,6 +1366,8 @@ private:
     // The portrait mark of the save being read (ApplyReadMarks).
     bool m_portraitRefreshRead = false;
     int32_t m_actionProvinceId = 0;
+    // His job action; null while he carries out none.
+    const CCharacterAction* m_jobAction = nullptr;
     int32_t m_buildingSkill = 0;
     CDate m_returnDate = CDate(0);
     std::vector<int32_t> m_technologyFocus;

@@ -14,6 +14,8 @@
 #include "brennagardlib/session/worldlists.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
+#include "source/characters/characteraction.h"
+#include "source/characters/characteractiondatabase.h"
 #include "source/characters/demesne.h"
 #include "source/effects/onactionmanager.h"
 #include "source/map/province.h"
@@ -98,8 +100,18 @@ bool CCharacterActionCommand::IsValidHere() const {
 void CCharacterActionCommand::Execute() {
     CCharacter* character = ResolveCharacterRef(m_character);
     if (!character) return;
-    // Province 0 is a stop order; any other tag names an action of the action database, which comes with
-    // the actions: until then no action is valid, and the character comes back to court.
+    // Province 0 is a stop order. A tag the action database lacks, or a province that is no valid place
+    // for the action, calls him back as well.
+    const CCharacterAction* action = CCharacterActionDatabase::GetInstance()->Find(m_tag);
+    CProvince* province = m_province > 0 ? FindWorldProvince(m_province) : nullptr;
+    if (province && action->IsValid() && action->IsValidLocation(province, character)) {
+        character->StartJobAction(action, province);
+        Log("charactercommands", __LINE__, LOGCAT_GAME)
+            << character->GetName() << " goes on the job action " << action->GetKey() << " in province "
+            << m_province << std::endl;
+        return;
+    }
+    character->EndJobAction();
     const int64_t back =
         static_cast<int64_t>(GetWorldDate().GetRaw()) +
         static_cast<int64_t>(NDefines::NCharacter::RETURN_FROM_ACTION_DAYS) * CDate::HOURS_PER_DAY;

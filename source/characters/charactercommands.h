@@ -15,8 +15,9 @@ class CLandedTitle;
 
 // character_action: the employer sends his character on the action named by the tag in the province, or,
 // with province 0, calls him back. Valid for a living character and, with a province, one of the map that
-// is a land province. The actions themselves come with their database: until then every tag names none,
-// and the character is told to return to court after RETURN_FROM_ACTION_DAYS days. Another machine may
+// is a land province. A tag of the action database with a province that is a valid place for it starts
+// the action there; otherwise he leaves any action he has and is told to return to court after
+// RETURN_FROM_ACTION_DAYS days. Another machine may
 // send it only for its player's own character or one he employs.
 class CCharacterActionCommand : public TDeclaredCommand<CCharacterActionCommand, CCharacterOrder> {
 public:

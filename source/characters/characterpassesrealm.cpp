@@ -60,8 +60,8 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
     if (m_demesne.AreTitlesDirty()) m_demesne.UpdateTitles();
     // The unit reference is looked up again: it is emptied when the army no longer exists.
     if (!m_ownedRegiments.empty() && m_unit.HasId() && !m_unit.Resolve()) m_unit.SetObject(nullptr);
-    // A lapsed character action ends here once the actions have their records.
-    bool changed = UpdateMinorTitles();
+    bool changed = CheckJobAction();
+    changed |= UpdateMinorTitles();
     if (m_ambition) {
         UpdateAmbition();
         changed = true;

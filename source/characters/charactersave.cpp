@@ -12,6 +12,7 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/characters/characteraction.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/incomingaction.h"
 #include "source/characters/pregnancy.h"
@@ -57,11 +58,13 @@ const char* const PORTRAIT_REFRESH_DUE_KEY = "portrait_refresh_due";
 // The key of the cached heir of a landed character (a word that is no keyword).
 const char* const HEIR_KEY = "heir";
 // The keys of a building action's kind and skill, beside its "action_location" (words that are no
-// keywords); the job actions, when they come, save their action under "action".
+// keywords); a job action is saved under "action" instead.
 const char* const BUILDING_ACTION_KEY = "building_action";
 const char* const BUILDING_SKILL_KEY = "building_skill";
 
 bool HasBuildingAction(const CPersistent& record);
+bool HasJobActionRecord(const CPersistent& record);
+bool HasActionLocation(const CPersistent& record);
 
 CCharacter::HistoryFactory g_historyFactory = nullptr;
 
@@ -403,9 +406,8 @@ SRecordTable CCharacter::Table() {
                      [](const CPersistent& r) {
                          return Self(r).m_countedTriggeredModifiers != Self(r).m_triggeredModifiers;
                      }),
-        // "action" and "return_date" come with the character actions; until then a building action is
-        // saved by its kind, its province and the skill it was begun with, so that its construction goes
-        // on. A kind outside 0 to 2 is no building action.
+        // A building action is saved by its kind, its province and the skill it was begun with, so that
+        // its construction goes on. A kind outside 0 to 2 is no building action.
         RecordCustom(
             GetTokenId(BUILDING_ACTION_KEY), RECORD_FORM_VALUE,
             {[](CParser& p, CPersistent& r) {
@@ -424,8 +426,18 @@ SRecordTable CCharacter::Table() {
              [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_buildingActionKind); },
              [](CPersistent& r, const CId&) { Self(r).m_buildingActionKind = 2; }},
             &HasBuildingAction),
-        RecordField<&C::m_actionProvinceId>(TOKEN_ACTION_LOCATION, &HasBuildingAction),
+        RecordField<&C::m_actionProvinceId>(TOKEN_ACTION_LOCATION, &HasActionLocation),
         RecordField<&C::m_buildingSkill>(GetTokenId(BUILDING_SKILL_KEY), &HasBuildingAction),
+        // The job action by its index in the action database, after its "action_location": reading it
+        // registers him in that province. An index the database lacks is logged and leaves him none.
+        RecordCustom(TOKEN_ACTION, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadJobAction(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteInt(key, Self(r).GetJobAction()->GetIndex());
+                      },
+                      nullptr},
+                     &HasJobActionRecord),
+        RecordField<&C::m_returnDate>(TOKEN_RETURN_DATE, &WhenDateSet<&C::m_returnDate>),
         // A faction that cannot be read is the default one.
         RecordCustom(TOKEN_FACTION, RECORD_FORM_VALUE,
                      {[](CParser& p, CPersistent& r) {
@@ -502,8 +514,6 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
           }},
          {TOKEN_RELIGION, KEY_IGNORED},
          {TOKEN_PRESTIGE, KEY_IGNORED},
-         {TOKEN_ACTION, KEY_ANY, &C::SkipLaterKey},
-         {TOKEN_RETURN_DATE, KEY_ANY, &C::SkipLaterKey},
          {TOKEN_AI, KEY_ANY, &C::SkipLaterKey}},
         {KEY_ANY, [](C& c, CParser& p) { c.CIdHolder::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
@@ -511,6 +521,10 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
 
 namespace {
 bool HasBuildingAction(const CPersistent& record) { return Self(record).GetBuildingActionKind() >= 0; }
+bool HasJobActionRecord(const CPersistent& record) { return Self(record).HasJobAction(); }
+bool HasActionLocation(const CPersistent& record) {
+    return HasBuildingAction(record) || HasJobActionRecord(record);
+}
 }  // namespace
 
 void CCharacter::ReadListEntry(CParser& parser) {

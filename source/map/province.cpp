@@ -378,7 +378,7 @@ CFixedPoint CProvince::GetRevoltRisk() const {
 void CProvince::RefreshModifiers(CDate today) {
     m_modifiers.Clear();
     AddStatic(m_modifiers, STATIC_MODIFIER_PROVINCE_BASE_VALUES);
-    // The modifiers of the characters' actions in the province are added here once actions exist.
+    AddJobActionModifiers();
     if (m_recentlyConquered) AddStatic(m_modifiers, STATIC_MODIFIER_RECENTLY_CONQUERED);
     if (m_recentlyLooted) AddStatic(m_modifiers, STATIC_MODIFIER_LOOTED);
     // under_siege is added while a siege is alive, once sieges exist.

@@ -198,6 +198,9 @@ public:
     // expired before today) and revolt risk; then the fort level and castle count (both 0 without a
     // valid owner), and bounds the garrison.
     void RefreshModifiers(CDate today);
+    // Adds to the sum, for every character carrying out a job action here, the action's `simple` block
+    // and its `multiplied` block scaled by his skill in the action's attribute (empty blocks are left).
+    void AddJobActionModifiers();
 
     // The revolt risk explained: the stored part and its daily decay, the local breakdown, the minimum.
     std::string GetRevoltRiskTooltip() const;
@@ -312,6 +315,9 @@ private:
     CProvinceTemplate* m_template = nullptr;
     CProvinceModifier m_modifiers;
     CNamedModifier m_revoltRiskModifier;
+    // The `multiplied` blocks of the job actions carried out here, each scaled by its performer's skill
+    // (sources of the sum, rebuilt with it).
+    std::vector<CModifier> m_jobActionModifiers;
     CTimedModifierList m_timedModifiers;
     CPendingEventList m_pendingEvents;
     CDate m_lootedDate;

@@ -4,6 +4,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/characteraction.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
@@ -95,4 +96,19 @@ void CProvince::UpdateConstruction(CDate today) {
 CColor CProvince::GetDisplayColor(const CCharacter* player) const {
     if (!IsLand()) return CColor(1.0f, 1.0f, 1.0f, 1.0f);
     return CSettlement::GetColor(player, m_castle.GetOwner());
+}
+
+void CProvince::AddJobActionModifiers() {
+    m_jobActionModifiers.clear();
+    // Reserved first: the sum keeps pointers to the scaled copies.
+    m_jobActionModifiers.reserve(m_charactersPresent.size());
+    for (const CCharacter* character : m_charactersPresent) {
+        const CCharacterAction* action = character->GetJobAction();
+        if (!action->IsValid() || character->GetActionProvinceId() != GetId()) continue;
+        if (!action->GetSimple().IsUnset()) m_modifiers.Add(action->GetSimple());
+        if (action->GetMultiplied().IsUnset()) continue;
+        m_jobActionModifiers.push_back(action->GetMultiplied());
+        m_jobActionModifiers.back().Scale(CFixedPoint(action->GetSkillOf(character)));
+        m_modifiers.Add(m_jobActionModifiers.back());
+    }
 }

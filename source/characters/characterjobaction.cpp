@@ -1,0 +1,62 @@
+// A character's job action: starting it in a province, calling him back, and the daily check that ends
+// one whose province is no longer a valid place for it.
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
+#include "source/characters/character.h"
+#include "source/characters/characteraction.h"
+#include "source/characters/characteractiondatabase.h"
+#include "source/map/province.h"
+
+const CCharacterAction* CCharacter::GetJobAction() const {
+    return m_jobAction ? m_jobAction : GetNullCharacterAction();
+}
+
+void CCharacter::StartJobAction(const CCharacterAction* action, CProvince* province) {
+    EndJobAction();
+    if (!action || !action->IsValid() || !province) return;
+    if (CProvince* previous = FindWorldProvince(m_actionProvinceId)) previous->RemoveCharacter(this);
+    SetBuildingAction(-1, province->GetId(), 0);
+    m_jobAction = action;
+    m_returnDate = CDate(0);
+    province->RegisterCharacter(this);
+    province->RefreshModifiers(GetWorldDate());
+}
+
+void CCharacter::EndJobAction() {
+    if (!m_jobAction) return;
+    CProvince* province = FindWorldProvince(m_actionProvinceId);
+    m_jobAction = nullptr;
+    m_actionProvinceId = 0;
+    m_returnDate = CDate(0);
+    if (province) province->RemoveCharacter(this);
+}
+
+bool CCharacter::CheckJobAction() {
+    if (!m_jobAction) return false;
+    const CProvince* province = FindWorldProvince(m_actionProvinceId);
+    if (province && m_jobAction->IsValidLocation(province, this)) return false;
+    Log("character", __LINE__, LOGCAT_GAME) << GetName() << " ends the job action " << m_jobAction->GetKey()
+                                            << " in province " << m_actionProvinceId << std::endl;
+    EndJobAction();
+    return true;
+}
+
+void CCharacter::ReadJobAction(CParser& parser) {
+    int32_t index = 0;
+    if (!parser.ReadInt(index)) return;
+    const CCharacterAction* action = CCharacterActionDatabase::GetInstance()->GetByIndex(index);
+    CProvince* province = FindWorldProvince(m_actionProvinceId);
+    if (!action->IsValid() || !province) {
+        Log("character", __LINE__, LOGCAT_ERROR)
+            << "Job action " << index << " in province " << m_actionProvinceId << " of character "
+            << GetId().GetId() << " names none, dropped, in file " << parser.GetFileName() << " : "
+            << parser.GetLineNumber() << std::endl;
+        m_jobAction = nullptr;
+        if (m_buildingActionKind < 0) m_actionProvinceId = 0;
+        return;
+    }
+    m_jobAction = action;
+    province->RegisterCharacter(this);
+}

@@ -1,0 +1,79 @@
+// CMissionType and CMissionDatabase: the blocks of a mission type and the lookup by name.
+#include "source/characters/missiontype.h"
+
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "source/conditions/trigger.h"
+#include "source/effects/effect.h"
+#include "source/effects/meantimetohappen.h"
+
+namespace {
+
+// A condition block read again replaces the earlier one.
+void ReadTrigger(std::unique_ptr<CAndTrigger>& block, CParser& parser) {
+    block.reset(new CAndTrigger());
+    parser.ReadObject(*block);
+}
+
+}  // namespace
+
+CMissionType::CMissionType(const std::string& name)
+    : m_name(name),
+      m_potentialCreator(new CAndTrigger()),
+      m_creationTrigger(new CAndTrigger()),
+      m_potentialTaker(new CAndTrigger()),
+      m_successTrigger(new CAndTrigger()),
+      m_successEffect(new CEffect()),
+      m_creationEffect(new CEffect()),
+      m_aiCreationFactor(new CMeanTimeToHappen()),
+      m_text(LocalizeKey(name)) {}
+
+CMissionType::~CMissionType() = default;
+
+void CMissionType::ReadField(CParser& parser, int keyId) {
+    using T = CMissionType;
+    // An unknown key is skipped whole, a block included, so that its statements are not taken for the
+    // type's own.
+    static const CKeyTable<T> KEYS(
+        {{TOKEN_TARGET_TYPE, KEY_VALUE,
+          [](T& t, CParser& p) { t.m_targetType = p.GetValueToken().GetType(); }},
+         {TOKEN_CREATION_TRIGGER, KEY_BLOCK, [](T& t, CParser& p) { ReadTrigger(t.m_creationTrigger, p); }},
+         {TOKEN_POTENTIAL_TAKER, KEY_BLOCK, [](T& t, CParser& p) { ReadTrigger(t.m_potentialTaker, p); }},
+         {TOKEN_POTENTIAL_CREATOR, KEY_BLOCK, [](T& t, CParser& p) { ReadTrigger(t.m_potentialCreator, p); }},
+         {TOKEN_SUCCESS_TRIGGER, KEY_BLOCK, [](T& t, CParser& p) { ReadTrigger(t.m_successTrigger, p); }},
+         {TOKEN_SUCCESS_EFFECT, KEY_BLOCK,
+          [](T& t, CParser& p) { t.m_successEffect = CEffect::ReadBlock(p); }},
+         {TOKEN_CREATION_EFFECT, KEY_BLOCK,
+          [](T& t, CParser& p) { t.m_creationEffect = CEffect::ReadBlock(p); }},
+         {TOKEN_AI_CREATION_FACTOR, KEY_BLOCK,
+          [](T& t, CParser& p) {
+              t.m_aiCreationFactor.reset(new CMeanTimeToHappen());
+              p.ReadObject(*t.m_aiCreationFactor);
+          }}},
+        KEY_IGNORED);
+    KEYS.Dispatch(*this, parser, keyId);
+}
+
+CMissionDatabase::CMissionDatabase() : m_null(new CNullMissionType()) {}
+
+CMissionDatabase::~CMissionDatabase() = default;
+
+const CMissionType* CMissionDatabase::Find(const std::string& name) const {
+    const auto it = m_byName.find(name);
+    return it == m_byName.end() ? m_null.get() : it->second;
+}
+
+void CMissionDatabase::Add(std::unique_ptr<CMissionType> type) {
+    m_byName[type->GetName()] = type.get();
+    m_all.push_back(std::move(type));
+}
+
+CMissionDatabase* GetMissionDatabase() {
+    static std::unique_ptr<CMissionDatabase> holder;
+    if (!holder) holder.reset(new CMissionDatabase());
+    return holder.get();
+}
+
+const CMissionType* FindMissionType(const std::string& name) { return GetMissionDatabase()->Find(name); }

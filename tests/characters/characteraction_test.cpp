@@ -1,0 +1,209 @@
+// Job actions: reading the action file, where an action may be carried out, the order that starts one,
+// the daily check that ends one, the province's modifiers and the save form.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/characters/character.h"
+#include "source/characters/characteraction.h"
+#include "source/characters/characteractiondatabase.h"
+#include "source/characters/charactercommands.h"
+#include "source/map/map.h"
+#include "source/map/modifiertype.h"
+#include "source/map/province.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+#include "tests/map/mapfolder.h"
+#include "tests/support/gameworld.h"
+#include "tests/support/scriptmemoryio.h"
+
+namespace {
+
+const char* const ACTIONS =
+    "act_demesne = { demesne = yes attribute = martial multiplied = { local_tax_modifier = 0.1 }\n"
+    "  simple = { local_tax_modifier = 0.05 } }\n"
+    "act_abroad = { abroad = yes attribute = intrigue events = { 7 9 } sow_dissent = 2 }\n"
+    "act_vassals = { abroad = yes vassals = yes improve_relations = 3 }\n"
+    "act_nowhere = { attribute = cooking }\n"
+    "act_build = { province_improvement = yes demesne = yes }\n";
+
+// Provinces 1..4: Oda holds 1, his vassal Shibata 2 (clan Oda), Takeda 3, Uesugi 4. Ninja is a courtier
+// of Oda, so Oda is his liege.
+class CharacterActionTest : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        CModifierType::CreateAll();
+        Load(ACTIONS);
+        m_folder = std::make_unique<maptest::CMapFolder>("character_actions");
+        m_folder->DrawProvinces({"1122", "3344"}, 8);
+        m_map.reset(m_folder->Load());
+        // Loading the map keeps its own log: the test's is taken up again.
+        SetLogSink(new CLineSink(&m_log));
+        m_state->SetProvinces(m_map->GetProvinces());
+        m_oda = AddCharacter(1, "Oda");
+        m_shibata = AddCharacter(2, "Shibata");
+        m_takeda = AddCharacter(3, "Takeda");
+        m_uesugi = AddCharacter(4, "Uesugi");
+        m_ninja = AddCharacter(5, "Hanzo");
+        m_ninja->SetEmployer(m_oda);
+        m_ninja->SetHost(m_oda);
+        CLandedTitle* odaClan = AddClan("e_oda", m_oda);
+        AddClan("e_takeda", m_takeda);
+        AddClan("e_uesugi", m_uesugi);
+        County("c_1", 1, m_oda);
+        County("c_2", 2, m_shibata)->SetDeFactoLiege(odaClan);
+        County("c_3", 3, m_takeda);
+        County("c_4", 4, m_uesugi);
+        m_oda->GetDemesne().RebuildRealmVassals();
+        m_shibata->GetDemesne().RebuildRealmVassals();
+        m_log.clear();
+    }
+    void TearDown() override {
+        for (CCharacter* c : {m_oda, m_shibata, m_takeda, m_uesugi, m_ninja}) c->EndJobAction();
+        m_state->SetProvinces({});
+        m_map.reset();
+        m_folder.reset();
+        GameWorldTest::TearDown();
+        CCharacterActionDatabase::DestroyInstance();
+        CModifierType::DestroyAll();
+    }
+    static void Load(const std::string& text) {
+        CCharacterActionDatabase::GetInstance()->Load(*TextParser(text, "job_actions.txt"));
+    }
+    // Reads a character record from its fields, the way a block of a save is read.
+    static void ReadRecord(CCharacter& character, const std::string& fields) {
+        std::unique_ptr<CParser> parser = TextParser("character = { " + fields + " }", "save.txt");
+        if (parser->Next() && parser->IsValueBlock()) parser->ReadObject(character);
+    }
+    static const CCharacterAction* Action(const std::string& name) {
+        return CCharacterActionDatabase::GetInstance()->Find(name);
+    }
+    CLandedTitle* County(const std::string& key, int32_t province, CCharacter* holder) {
+        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, CLandedTitle::TIER_COUNT);
+        m_map->GetProvince(province)->SetCountyTitle(title);
+        title->AssignHolder(holder);
+        holder->GetDemesne().AddTitle(title);
+        return title;
+    }
+    CProvince* Province(int32_t id) { return m_map->GetProvince(id); }
+
+    std::unique_ptr<maptest::CMapFolder> m_folder;
+    std::unique_ptr<CMap> m_map;
+    CCharacter* m_oda = nullptr;
+    CCharacter* m_shibata = nullptr;
+    CCharacter* m_takeda = nullptr;
+    CCharacter* m_uesugi = nullptr;
+    CCharacter* m_ninja = nullptr;
+};
+
+TEST_F(CharacterActionTest, TheFileIsReadInOrderAfterTheNullAction) {
+    const std::vector<const CCharacterAction*>& all = CCharacterActionDatabase::GetInstance()->GetAll();
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[0]->GetKey(), "NO_TITLE");
+    EXPECT_FALSE(all[0]->IsValid());
+    EXPECT_EQ(Action("act_abroad")->GetIndex(), 2);
+    EXPECT_EQ(Action("act_abroad")->GetEvents(), (std::vector<int32_t>{7, 9}));
+    EXPECT_EQ(Action("act_abroad")->GetSowDissent(), 2);
+    EXPECT_EQ(Action("act_abroad")->GetAttribute(), CCharacterAction::ATTRIBUTE_INTRIGUE);
+    EXPECT_EQ(Action("act_vassals")->GetImproveRelations(), 3);
+    EXPECT_EQ(Action("act_demesne")->GetAttribute(), CCharacterAction::ATTRIBUTE_MARTIAL);
+    EXPECT_EQ(Action("act_nowhere")->GetAttribute(), CCharacterAction::ATTRIBUTE_NONE);
+    EXPECT_EQ(Action("no_such_action"), CCharacterActionDatabase::GetInstance()->GetNullAction());
+    EXPECT_EQ(CCharacterActionDatabase::GetInstance()->GetByIndex(99)->GetKey(), "NO_TITLE");
+}
+
+TEST_F(CharacterActionTest, AnEmptyFileLeavesTheNullActionAndBadStatementsAreLoggedAndSkipped) {
+    Load("");
+    EXPECT_EQ(CCharacterActionDatabase::GetInstance()->GetAll().size(), 1u);
+    EXPECT_TRUE(Logged("Job Action #0 tag = NO_TITLE"));
+    m_log.clear();
+    Load("broken = 3\nact_ok = { demesne = yes colour = { 1 2 } }\n");
+    EXPECT_EQ(CCharacterActionDatabase::GetInstance()->GetAll().size(), 2u);
+    EXPECT_TRUE(Action("act_ok")->IsDemesne());
+    EXPECT_TRUE(Logged("Malformed job action 'broken'"));
+    EXPECT_TRUE(Logged("Unexpected token: colour, near line: 2"));
+}
+
+TEST_F(CharacterActionTest, TheFirstMatchingFlagDecidesWhereAnActionIsValid) {
+    struct SCase {
+        const char* action;
+        int32_t province;
+        bool valid;
+    };
+    const SCase cases[] = {
+        {"act_demesne", 1, true},
+        {"act_demesne", 3, false},
+        {"act_abroad", 1, false},
+        {"act_abroad", 3, true},
+        {"act_abroad", 2, true},
+        {"act_vassals", 2, true},
+        {"act_vassals", 3, false},
+        {"act_vassals", 1, false},
+        {"act_nowhere", 1, false},
+        {"act_nowhere", 3, false},
+        // Improvement comes first: the liege's own province without a construction is no place for it.
+        {"act_build", 1, false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(Action(c.action)->IsValidLocation(Province(c.province), m_ninja), c.valid)
+            << c.action << " in " << c.province;
+}
+
+TEST_F(CharacterActionTest, TheOrderStartsAnActionWhichAddsItsModifiersAndEndsWhenThePlaceIsLost) {
+    m_ninja->GetAttributes().SetBase(CAttributes::MARTIAL, 4);
+    const CFixedPoint before = Province(1)->GetModifiers().GetValue(MODIFIER_LOCAL_TAX_MODIFIER);
+    CCharacterActionCommand order(m_oda, m_ninja, "act_demesne", 1);
+    ASSERT_TRUE(order.IsValid());
+    order.Execute();
+    ASSERT_EQ(m_ninja->GetJobAction(), Action("act_demesne"));
+    EXPECT_EQ(m_ninja->GetActionProvinceId(), 1);
+    // 0.05 plain and 0.1 for each of his 4 points of martial skill.
+    EXPECT_EQ(Province(1)->GetModifiers().GetValue(MODIFIER_LOCAL_TAX_MODIFIER) - before,
+              CFixedPoint::FromRaw(450));
+    EXPECT_FALSE(m_ninja->CheckJobAction());
+
+    // Takeda takes the county: the demesne action has no place there any more.
+    GetTitleDatabase()->GetLandedTitle("c_1")->AssignHolder(m_takeda);
+    EXPECT_TRUE(m_ninja->CheckJobAction());
+    EXPECT_FALSE(m_ninja->GetJobAction()->IsValid());
+    EXPECT_EQ(m_ninja->GetActionProvinceId(), 0);
+    EXPECT_TRUE(Province(1)->GetCharactersPresent().empty());
+}
+
+TEST_F(CharacterActionTest, AnUnknownTagOrAnInvalidPlaceCallsTheCharacterBack) {
+    CCharacterActionCommand(m_oda, m_ninja, "act_abroad", 3).Execute();
+    ASSERT_TRUE(m_ninja->GetJobAction()->IsValid());
+    for (const auto& order :
+         {std::make_pair("act_demesne", 3), std::make_pair("no_such", 1), std::make_pair("act_abroad", 0)}) {
+        CCharacterActionCommand(m_oda, m_ninja, order.first, order.second).Execute();
+        EXPECT_FALSE(m_ninja->GetJobAction()->IsValid()) << order.first;
+        EXPECT_NE(m_ninja->GetReturnDate().GetRaw(), 0) << order.first;
+        CCharacterActionCommand(m_oda, m_ninja, "act_abroad", 3).Execute();
+    }
+    EXPECT_EQ(Province(3)->GetCharactersPresent().size(), 1u);
+}
+
+TEST_F(CharacterActionTest, TheActionIsSavedByIndexAndABadIndexIsLoggedAndDropped) {
+    CCharacterActionCommand(m_oda, m_ninja, "act_abroad", 3).Execute();
+    const std::string text = WriteText([this](CWriter& writer) { m_ninja->WriteFields(writer); });
+    EXPECT_NE(text.find("action_location=3"), std::string::npos) << text;
+    EXPECT_NE(text.find("action=2"), std::string::npos) << text;
+    m_ninja->EndJobAction();
+
+    CCharacter read;
+    ReadRecord(read, text);
+    EXPECT_EQ(read.GetJobAction(), Action("act_abroad"));
+    EXPECT_EQ(Province(3)->GetCharactersPresent(), std::vector<CCharacter*>{&read});
+    read.EndJobAction();
+
+    CCharacter bad;
+    ReadRecord(bad, "action_location = 3 action = 40");
+    EXPECT_FALSE(bad.GetJobAction()->IsValid());
+    EXPECT_TRUE(Logged("Job action 40 in province 3"));
+    EXPECT_TRUE(Province(3)->GetCharactersPresent().empty());
+}
+
+}  // namespace
