@@ -24,6 +24,9 @@ CORPUS = os.path.join(ROOT, "fuzz", "corpus")
 FRAMES = os.path.join(ROOT, "fuzz", "frames")
 # Inputs that once made a target fail (fuzz/findings/<target>/), kept among its seeds.
 FINDINGS = os.path.join(ROOT, "fuzz", "findings")
+# Seeds made by hand or by other tools (the animation kit's writer, value widget files, effect edge
+# cases): copied into the corpus as they are, since this script cannot make them again.
+SEEDS = os.path.join(ROOT, "fuzz", "seeds")
 MARK = "#FUZZ_INPUT"
 
 
@@ -460,6 +463,12 @@ def findings():
             write(target, "finding_" + name, read(os.path.join("fuzz", "findings", target, name)))
 
 
+def kept_seeds():
+    for target in sorted(os.listdir(SEEDS)):
+        for name in sorted(os.listdir(os.path.join(SEEDS, target))):
+            write(target, name, read(os.path.join("fuzz", "seeds", target, name)))
+
+
 def from_target(build, target, variable):
     """Runs a target that writes its own seeds into the directory named by the environment variable."""
     program = os.path.join(build, "fuzz", target)
@@ -496,6 +505,7 @@ def main():
     gui_files()
     save_blocks(build)
     findings()
+    kept_seeds()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
     # The binary forms of the common data seeds written above.
