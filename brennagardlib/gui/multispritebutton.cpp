@@ -77,7 +77,14 @@ void CMultiSpriteButton::Configure(const std::vector<SGuiProperty>& properties) 
             continue;
         }
         const SPixelSize size = SizeOf(*sprite);
-        if (size.width <= 0 || size.height <= 0) continue;
+        if (size.width <= 0 || size.height <= 0) {
+            // No place in the grid: the sprite goes again rather than hang unseen under the button.
+            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                << "Sprite " << pieces[i] << " in the sprites of button " << GetName()
+                << " has no size; skipped" << std::endl;
+            graphics->DestroySpriteObject(sprite, false);
+            continue;
+        }
         // A sprite taller than the button still gets a row of its own rather than a division by zero.
         const int32_t rows = std::max(1, button.height / size.height);
         const int32_t column = i / rows;
