@@ -340,7 +340,7 @@ def trees():
 
 
 # The distance from the eye (map units) past which a map cell's trees are drawn with their far level.
-TREE_SWITCH_DISTANCE = 400
+TREE_SWITCH_DISTANCE = 200
 
 
 def trees_gfx(names):

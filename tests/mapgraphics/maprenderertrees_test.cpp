@@ -104,7 +104,7 @@ TEST_F(MapRendererTreesTest, TheSampleForestIsBuiltPaintedIntoTheTerrainAndBound
     // Painting the trees' footprints makes the forest grow into the blocks the bitmap marked.
     EXPECT_GT(CountForestPixels(), forestBefore);
     // Tree type t draws "mapobject_<t + 1>": a near and a far level of fewer triangles, both coordinate
-    // sets, its texture on both; the far one past 400 units (squared).
+    // sets, its texture on both; the far one past 200 units (squared).
     for (int32_t t : {0, 1}) {
         const STreeObjectType* type = renderer.GetTreeType(t);
         ASSERT_NE(type, nullptr) << t;
@@ -114,7 +114,7 @@ TEST_F(MapRendererTreesTest, TheSampleForestIsBuiltPaintedIntoTheTerrainAndBound
         EXPECT_LT(type->meshes[1]->GetTriangleCount() * 4, type->meshes[0]->GetTriangleCount());
         EXPECT_NE(type->meshes[0]->GetTexture(0), nullptr);
         EXPECT_EQ(type->meshes[1]->GetTexture(0), type->meshes[0]->GetTexture(0));
-        EXPECT_EQ(type->switchDistance, 400.0f * 400.0f);
+        EXPECT_EQ(type->switchDistance, 200.0f * 200.0f);
     }
     EXPECT_EQ(renderer.GetTreeType(2), nullptr);
     EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"failed to load"}));
