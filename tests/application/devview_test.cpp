@@ -240,8 +240,8 @@ TEST(DevViewGlTest, F11ShowsTheSampleListsOverTheMap) {
 }
 
 // W shows the sample widgets: the widgets window's panel, the line strip drawn in its 3D GUI rectangle at
-// the window's corner, the multi-sprite button's panel and the row of overlapping cards; the right of the
-// screen stays as it was.
+// the window's corner, the multi-sprite button's panel, the row of overlapping cards and the 3D gate on the
+// map; the right of the screen stays as it was.
 TEST(DevViewGlTest, WShowsTheSampleWidgetsOverTheMap) {
     if (!std::getenv("DISPLAY")) {
         if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
@@ -268,6 +268,8 @@ TEST(DevViewGlTest, WShowsTheSampleWidgetsOverTheMap) {
         }
     }
     EXPECT_GT(yellow, 300) << "the line strip";
+    // The 3D gate stands on the middle of the map: its beam crosses the view's middle.
+    EXPECT_GT(DifferingShare(*map, *over, 470, 392, 550, 398), 0.5) << "the 3D button";
     EXPECT_LT(DifferingShare(*map, *over, 600, 0, 1024, 768), 0.01);
 }
 

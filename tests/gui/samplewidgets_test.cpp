@@ -1,6 +1,7 @@
 // The sample widgets of sample_settings.gui on the null device with the sample sprites: a row of ten
 // cards that overlap, a button carrying two extra sprites, a rectangle for a line strip, a radio group of
-// three, a budget of three bars keeping their sum, and a 3D button of the sample gate mesh.
+// three, a budget of three bars keeping their sum, and a 3D button of the sample gate mesh (the
+// widgets' own sprites and gate from sample_widgets.gfx).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         const std::string data = std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/";
-        ASSERT_TRUE(m_graphics->ReadGfxFile(data + "sample_models.gfx"));
+        ASSERT_TRUE(m_graphics->ReadGfxFile(data + "sample_widgets.gfx"));
         OpenSample("sample_settings.gui", "sample_widgets");
     }
 };
