@@ -449,6 +449,9 @@ public:
     using MessageInterestCommandMaker = CCommand* (*)(const CCharacter* player, const CCharacter* actor,
                                                       bool positive);
     static void SetMessageInterestCommandMaker(MessageInterestCommandMaker maker);
+    // Installs in the message handler the subject test by IsKnownToPlayer: a message goes on to the
+    // player only when one of its two subjects concerns him.
+    static void InstallMessageSubjectTest();
     // On the player's character: the other is followed (and no longer ignored), or ignored (and no
     // longer followed). Not saved.
     void AddMessageInterest(CCharacter* other);

@@ -18,6 +18,7 @@
 #include "source/characters/demesne.h"
 #include "source/characters/objectivedatabase.h"
 #include "source/characters/objectivetype.h"
+#include "source/characters/plotmessages.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventtext.h"
@@ -351,6 +352,7 @@ void CObjective::RemoveBacker(CCharacter* leaver) {
     m_stakes.erase(m_stakes.begin() + static_cast<std::ptrdiff_t>(i));
     Log(SOURCE, __LINE__, LOGCAT_GAME) << leaver->GetFullName() << " leaves the plot " << m_type->GetKey()
                                        << " of " << GetOwner()->GetFullName() << std::endl;
+    RaisePlotBackerLeaves(*this, leaver);
 }
 
 void CObjective::DisbandBackers(bool refund) {
@@ -396,6 +398,7 @@ void CObjective::TryUncover(bool force) {
     target->AddKnownPlot(this);
     Log(SOURCE, __LINE__, LOGCAT_GAME) << target->GetFullName() << " uncovered the plot " << m_type->GetKey()
                                        << " of " << GetOwner()->GetFullName() << std::endl;
+    RaisePlotUncovered(*this);
 }
 
 bool CObjective::IsKnown() const { return !IsPlot() || m_known; }
