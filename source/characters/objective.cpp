@@ -3,6 +3,7 @@
 #include "source/characters/objective.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
@@ -15,6 +16,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objectivedatabase.h"
 #include "source/characters/objectivetype.h"
@@ -441,4 +443,20 @@ CFixedPoint CObjective::GetJoinPlotHonorCost(const CCharacter* joiner, const CCh
         std::max<int32_t>(1, static_cast<int32_t>(other->GetDemesne().GetVassals().size()) - 1);
     const CFixedPoint q = (other->GetHonor() - NDefines::NCharacter::LOW_HONOR) / CFixedPoint(vassals);
     return q > CFixedPoint(1) ? base * q : base;
+}
+
+CFixedPoint CObjective::GetHonorCost(const CCharacter* joiner) const {
+    const int32_t kind = m_type->GetKind();
+    if (kind != OBJECTIVE_FORM_CLAN && kind != OBJECTIVE_TAKE_OVER_CLAN && kind != OBJECTIVE_ATTACK_TITLE)
+        return CFixedPoint(0);
+    CCharacter* target = GetTargetCharacter();
+    const bool vassal = joiner->IsVassalOf(target);
+    std::unique_ptr<CCharacterInteraction> interaction(
+        CCharacterInteraction::Create(vassal ? TOKEN_JOIN_CLAN : TOKEN_DECLARE_WAR_INTERACTION));
+    if (!interaction) return CFixedPoint(0);
+    interaction->SetActor(const_cast<CCharacter*>(joiner));
+    interaction->SetRecipient(vassal ? GetOwner() : target);
+    CFixedPoint cost;
+    interaction->GetHonorCost(cost, nullptr);
+    return cost;
 }
