@@ -10,10 +10,14 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/localisedtext.h"
 #include "source/characters/textscopecontext.h"
-#include "source/titles/titlestypes.h"
+#include "source/effects/eventscope.h"
+#include "source/effects/onactionmanager.h"
+#include "source/titles/landedtitle.h"
 
 namespace {
 
@@ -108,10 +112,7 @@ void CCharacterInteraction::SetSecondCharacter(CCharacter*) {}
 // ---- Costs ----
 
 CFixedPoint CCharacterInteraction::GetCostValue(int kind) const {
-    const int row = GetCostIndex();
-    if (row < 0 || row >= NDefines::INTERACTION_COUNT || kind < 0 || kind >= NDefines::COST_KIND_COUNT)
-        return CFixedPoint();
-    return NDefines::INTERACTION_COSTS[row][kind];
+    return NDefines::GetInteractionCost(GetCostIndex(), kind);
 }
 
 void CCharacterInteraction::GetMoneyCost(CFixedPoint& value, std::string* text) const {
@@ -185,6 +186,46 @@ void CCharacterInteraction::OnSent() {}
 bool CCharacterInteraction::Send() const { return g_sender && g_sender(*this); }
 
 void CCharacterInteraction::SetSender(Sender sender) { g_sender = sender; }
+
+void CCharacterInteraction::FireAnswerOnAction(bool accepted) const {
+    // Fired on every machine alike whenever a player's character made the offer (events change the
+    // world, so a machine of its own must not fire them alone).
+    CCharacter* actor = GetActor();
+    const CWorldPlayers* players = GetWorldPlayers();
+    if (!IsValidCharacter(actor) || !players || !players->HasHumanController(actor)) return;
+    COnActionManager* manager = COnActionManager::GetExisting();
+    if (!manager) return;
+    // The events' generator is seeded from the offer itself, so that the shared one is not drawn.
+    const CDate today = GetWorldDate();
+    const uint32_t seed = static_cast<uint32_t>(GetActorId().GetId()) * 2654435761u ^
+                          static_cast<uint32_t>(GetRecipientId().GetId()) * 40503u ^
+                          static_cast<uint32_t>(m_interactionId) * 69069u ^
+                          static_cast<uint32_t>(today.GetRaw());
+    CEventScope from(seed);
+    from.SetDate(today);
+    from.SetCharacter(GetRecipient());
+    CEventScope root(seed);
+    root.SetDate(today);
+    CEventScope fromRoot(seed);
+    fromRoot.SetDate(today);
+    if (HasTwoCharacters()) {
+        root.SetCharacter(GetFirstCharacter());
+        fromRoot.SetCharacter(GetSecondCharacter());
+        from.SetRoot(fromRoot);
+    } else if (HasThirdCharacter()) {
+        root.SetCharacter(GetThirdCharacter());
+    } else if (HasTitle() && GetChosenTitle()->IsValid()) {
+        root.SetTitle(GetChosenTitle());
+    } else {
+        root.SetCharacter(GetNullCharacter());
+    }
+    CEventScope scope(seed);
+    scope.SetDate(today);
+    scope.SetCharacter(actor);
+    scope.SetFrom(from);
+    scope.SetRoot(root);
+    manager->Fire(GetName() + (accepted ? "_ACCEPT_EVENT" : "_DECLINE_EVENT"), scope);
+}
 
 // ---- Texts ----
 

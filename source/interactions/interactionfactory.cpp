@@ -5,6 +5,7 @@
 
 #include "brennagardlib/script/keywords.h"
 #include "source/characters/characterinteraction.h"
+#include "source/interactions/interactioncommand.h"
 
 // War and peace, vassals and hostages.
 
@@ -73,4 +74,5 @@ void RegisterInteractionTypes() {
     for (const SInteractionType& type : INTERACTION_TYPES) {
         if (type.factory) CCharacterInteraction::RegisterType(type.keyword, type.factory);
     }
+    InstallInteractionCommandHooks();
 }
