@@ -7,11 +7,13 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/messagevalue.h"
+#include "source/characters/incomingaction.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivedatabase.h"
 #include "source/interactions/abandonambitioninteraction.h"
 #include "source/interactions/demandnegotiationrightsinteraction.h"
 #include "source/interactions/demandseppukuinteraction.h"
+#include "source/interactions/interactioncommand.h"
 #include "source/interactions/makechiefnegotiatorinteraction.h"
 #include "source/interactions/retiretomonasteryinteraction.h"
 #include "source/interactions/sendgiftinteraction.h"
@@ -137,6 +139,33 @@ TEST_F(CourtInteractionTest, AGiftPassesItsMoneyAndHonoursTheGiver) {
     EXPECT_EQ(m_lord->GetHonor(), CFixedPoint(50) + NDefines::NDiplomacy::SEND_GIFT_HONOR);
     EXPECT_TRUE(HasModifier(m_lord, m_other, "sent_gift"));
     EXPECT_TRUE(HasModifier(m_other, m_lord, "received_gift"));
+}
+
+// Through the command: the giver pays the gift's money once and the recipient receives it; a new demand
+// waits in the vassal's queue until he answers.
+TEST_F(CourtInteractionTest, ThroughTheCommandAGiftIsPaidOnceAndADemandWaitsForItsAnswer) {
+    NDefines::INTERACTION_COSTS[13][NDefines::COST_MONEY] = CFixedPoint(25);
+    m_lord->SetWealth(CFixedPoint(100));
+    m_other->SetWealth(CFixedPoint(0));
+    CInteractionCommand(new CSendGiftInteraction(m_lord, m_other)).Execute();
+    NDefines::INTERACTION_COSTS[13][NDefines::COST_MONEY] = CFixedPoint(0);
+    EXPECT_EQ(m_lord->GetWealth(), CFixedPoint(75));
+    EXPECT_EQ(m_other->GetWealth(), CFixedPoint(25));
+    EXPECT_TRUE(m_other->GetIncomingActions().empty());
+
+    m_retainer->SetHonor(CFixedPoint(10));
+    CInteractionCommand(new CDemandSeppukuInteraction(m_lord, m_retainer)).Execute();
+    ASSERT_EQ(m_retainer->GetIncomingActions().size(), 1u);
+    EXPECT_TRUE(m_retainer->IsLiving());
+    std::unique_ptr<CCharacterInteraction> answer(
+        m_retainer->GetIncomingActions()[0]->GetInteraction()->Clone());
+    answer->SetAnswer(CCharacterInteraction::ANSWER_DECLINED);
+    CInteractionCommand refusal(answer.release());
+    ASSERT_TRUE(refusal.IsValid());
+    refusal.Execute();
+    EXPECT_TRUE(m_retainer->GetIncomingActions().empty());
+    EXPECT_EQ(m_retainer->GetLastSeppukuDemand(), CDate("1600.1.1"));
+    EXPECT_TRUE(HasModifier(m_lord, m_retainer, "liege_seppuku_refused"));
 }
 
 // A plot can be given up on demand only once it is known; an ambition that is no plot never.

@@ -8,8 +8,11 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
+#include "source/interactions/offermarrigeinteraction.h"
 #include "tests/interactions/familyfixture.h"
+#include "tests/support/testworldservices.h"
 
 namespace {
 
@@ -139,6 +142,30 @@ TEST_F(FamilyInteractionKindsTest, CostsBindNewAndAutoAcceptedOffersButNotAnswer
 
     NDefines::INTERACTION_COSTS[30][NDefines::COST_HONOR_BASE] = CFixedPoint(0);
     NDefines::INTERACTION_COSTS[13][NDefines::COST_MONEY] = CFixedPoint(0);
+}
+
+// From another machine a marriage offer whose partner names nobody is refused and logged with the
+// machine; the same offer with known partners goes through.
+TEST_F(FamilyInteractionKindsTest, AnOfferNamingAnUnknownPartnerIsRefusedFromAnotherMachine) {
+    CCharacter* actor = Lord(1, "Masamune");
+    CCharacter* recipient = Lord(2, "Kagekatsu");
+    CCharacter* daughter = Member(recipient, 3, "Iroha", "1582.1.1", true, recipient);
+    m_state->GetServices().m_machineCharacter = actor;
+    int connection = 0;
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known);
+        m_log.clear();
+        auto* offer = new COfferMarrigeInteraction(actor, recipient);
+        offer->SetSecondCharacter(daughter);
+        if (!known) offer->SetFirstCharacter(nullptr);
+        CInteractionCommand command(offer);
+        command.SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        command.SetMachineId(4);
+        EXPECT_EQ(command.IsValid(), known);
+        EXPECT_EQ(Logged("a further character it names is unknown"), !known);
+        EXPECT_EQ(Logged("from machine 4"), !known);
+    }
+    m_state->GetServices().m_machineCharacter = nullptr;
 }
 
 }  // namespace
