@@ -16,8 +16,10 @@
 - data/gfx/models/sample_pole.x: a skinned pole of two bones with two animation sets ("sway", "rest");
 - data/interface/sample_animated.gfx: the banner's and the flash's animatedType and the pole's
   animatedMeshType;
-- data/gfx/models/tree_pine.x and tree_leaf.x with their textures, and data/interface/sample_trees.gfx:
-  the map's tree types "mapobject_1" and "mapobject_2" (meshes with a second coordinate set).
+- data/gfx/models/tree_pine.x and tree_leaf.x with their textures, their far levels tree_pine_far.x and
+  tree_leaf_far.x (the crown as one box without a bottom, no trunk: 10 triangles for 48), and
+  data/interface/sample_trees.gfx: the map's tree types "mapobject_1" and "mapobject_2" (meshes with a
+  second coordinate set), drawn with the far level past their switch distance.
 
 One function per model, so that each model's files are written by its own function; main() calls them all.
 Run from the repository root: python3 tools/gen_sample_models.py
@@ -58,8 +60,10 @@ class XMesh:
         # A second coordinate set (written as a second MeshTextureCoords block), or none.
         self.uvs2 = []
 
-    def box(self, centre, half, material):
+    def box(self, centre, half, material, bottom=True):
         for normal, corners in BOX_FACES:
+            if not bottom and normal == (0, -1, 0):
+                continue
             base = len(self.positions)
             for (sx, sy, sz), uv in zip(corners, FACE_UV):
                 self.positions.append((centre[0] + sx * half[0], centre[1] + sy * half[1], centre[2] + sz * half[2]))
@@ -304,6 +308,18 @@ def tree_mesh(tiers, trunk_height):
     return mesh
 
 
+def far_tree_mesh(tiers):
+    """The far level of a tree: its crown as one box from the lowest tier to the top, as wide as the
+    tiers' mean, without a bottom face (seen from above only) and without the trunk."""
+    mesh = XMesh()
+    low = min(t[1] for t in tiers)
+    top = max(t[2] for t in tiers)
+    half = sum(t[0] for t in tiers) / len(tiers)
+    mesh.box((0.0, (low + top) / 2, 0.0), (half, (top - low) / 2, half), 1, bottom=False)
+    mesh.uvs2 = [(0.0, p[1] / top) for p in mesh.positions]
+    return mesh
+
+
 def trees():
     """Two tree types of the map, "mapobject_1" a tiered pine and "mapobject_2" a round broadleaf, each
     with a bark and a leaf material in one texture atlas row and the second coordinate set the tree pass
@@ -317,18 +333,26 @@ def trees():
             material(name.capitalize() + "Crown", (1.0, 1.0, 1.0, 1.0), 4.0, (0, 0, 0), name + "_color.tga"),
         ]
         write("gfx/models/%s.x" % name, mesh.text(name.capitalize(), materials))
+        write("gfx/models/%s_far.x" % name, far_tree_mesh(tiers).text(name.capitalize() + "Far", materials))
         write("gfx/models/%s_color.tga" % name, tga_bytes(16, 16, leaves(shade)))
         write("gfx/models/%s_bark.tga" % name, tga_bytes(8, 8, bark))
     write("interface/sample_trees.gfx", trees_gfx([name for name, _, _, _ in kinds]))
 
 
+# The distance from the eye (map units) past which a map cell's trees are drawn with their far level.
+TREE_SWITCH_DISTANCE = 200
+
+
 def trees_gfx(names):
-    """The tree types: bitmap value n draws "mapobject_<n>", the n-th mesh of the list."""
+    """The tree types: bitmap value n draws "mapobject_<n>", the n-th mesh of the list, its far level
+    past the switch distance."""
     blocks = "".join('\tmeshType = {\n\t\tname = "mapobject_%d"\n\t\txFile = "gfx\\models\\%s.x"\n'
-                     '\t\ttextureFile = "gfx\\models\\%s_color.tga"\n\t\tscale = 1.0\n\t}\n' % (n + 1, name, name)
+                     '\t\tfarXFile = "gfx\\models\\%s_far.x"\n\t\tswitchDistance = %d\n'
+                     '\t\ttextureFile = "gfx\\models\\%s_color.tga"\n\t\tscale = 1.0\n\t}\n'
+                     % (n + 1, name, name, TREE_SWITCH_DISTANCE, name)
                      for n, name in enumerate(names))
     return ("# The map's tree types, written by tools/gen_sample_models.py: tree bitmap value n draws "
-            "\"mapobject_<n>\".\nobjectTypes = {\n" + blocks + "}\n")
+            "\"mapobject_<n>\",\n# its far level past the switch distance.\nobjectTypes = {\n" + blocks + "}\n")
 
 
 # ---- Types and placement ----

@@ -1,6 +1,7 @@
 // CNamedRegistry: an owning container of named definitions found by name; CHashTable: its chained table.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -121,6 +122,16 @@ public:
         m_objects.push_back(registered);
         m_owned.push_back(std::move(object));
         return registered;
+    }
+    // Takes the object out of the name table and the order but keeps owning it (objects made from it
+    // may still refer to it); false when it is not registered.
+    bool Retire(T* object) {
+        if (!object) return false;
+        const auto found = std::find(m_objects.begin(), m_objects.end(), object);
+        if (found == m_objects.end()) return false;
+        m_objects.erase(found);
+        m_table.Remove(HashRegistryName(Name::Get(*object)), object);
+        return true;
     }
     // Empties the table (frees its entries); the objects are not touched.
     static void ClearBuckets(CHashTable<T>& table) { table.ClearBuckets(); }

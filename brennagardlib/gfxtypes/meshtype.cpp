@@ -2,6 +2,7 @@
 #include "brennagardlib/gfxtypes/meshtype.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gfxtypes/meshmaterial.h"
@@ -48,9 +49,16 @@ void CMeshType::ReadField(CParser& parser, int keyId) {
               p.ReadString(name);
               m.m_textureFiles.push_back(name);
           }},
-         {TOKEN_SCALE, KEY_VALUE, [](M& m, CParser& p) { p.ReadFloat(m.m_scale); }}},
+         {TOKEN_SCALE, KEY_VALUE, [](M& m, CParser& p) { p.ReadFloat(m.m_scale); }},
+         {"farXFile", KEY_VALUE, [](M& m, CParser& p) { p.ReadString(m.m_farXFile); }},
+         {"switchDistance", KEY_VALUE, [](M& m, CParser& p) { p.ReadFloat(m.m_switchDistance); }}},
         {KEY_ANY, [](M& m, CParser& p) { m.CGfxType::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
+}
+
+float CMeshType::GetSwitchDistanceSquared() const {
+    if (m_farXFile.empty()) return std::numeric_limits<float>::max();
+    return m_switchDistance * m_switchDistance;
 }
 
 void CMeshType::Load(CGraphics& graphics) {

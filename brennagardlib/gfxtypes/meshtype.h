@@ -61,6 +61,11 @@ public:
     const std::string& GetEffectName() const { return m_effectName; }
     const std::vector<std::string>& GetTextureFiles() const { return m_textureFiles; }
     float GetScale() const { return m_scale; }
+    // The ".x" file of a far level (farXFile; empty: the type has one level) and the squared distance
+    // past which it is drawn (switchDistance, in map units; the largest float for one level). Only the
+    // map's tree pass reads the far level.
+    const std::string& GetFarXFile() const { return m_farXFile; }
+    float GetSwitchDistanceSquared() const;
     CXMesh* GetMesh() const { return m_mesh; }
 
 private:
@@ -78,5 +83,7 @@ private:
     std::vector<std::string> m_textureFiles;
     std::vector<int32_t> m_textureSlots;
     float m_scale = 1.0f;
+    std::string m_farXFile;
+    float m_switchDistance = 0.0f;
     bool m_registered = false;
 };

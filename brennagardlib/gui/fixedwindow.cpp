@@ -308,8 +308,12 @@ CFixedWindow* CGui::CreateWindow(const std::string& typeName, CSceneObject* pare
             << "No window type of that name: " << typeName << std::endl;
         return nullptr;
     }
+    return CreateWindowOf(*type, parent, false);
+}
+
+CFixedWindow* CGui::CreateWindowOf(const CWindowType& type, CSceneObject* parent, bool front) {
     int32_t width = 0, height = 0;
     if (m_graphics) m_graphics->GetResolution(width, height);
-    return AddElement(
-        std::make_unique<CFixedWindow>(*type, m_graphics, this, nullptr, width, height, parent));
+    auto window = std::make_unique<CFixedWindow>(type, m_graphics, this, nullptr, width, height, parent);
+    return front ? AddElementFront(std::move(window)) : AddElement(std::move(window));
 }

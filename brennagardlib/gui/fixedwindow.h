@@ -12,6 +12,7 @@
 class C3DButton;
 class C3DGuiElement;
 class CMultiSpriteButton;
+class COverlappingElementsBox;
 class CButton;
 class CDragButton;
 class CEditBox;
@@ -124,6 +125,12 @@ public:
     // ---- Run-time lists ----
     // The declared list box of the name in any case, or null.
     CListBoxElement* GetListBox(const std::string& name) const;
+    // The declared or added overlapping row of the name in any case, or null.
+    COverlappingElementsBox* GetOverlappingElementsBox(const std::string& name) const;
+    // A row of the named type made through the GUI, added under the child name and drawn over the
+    // declared children; null (logged) when the type is unknown.
+    COverlappingElementsBox* AddOverlappingElementsBox(const std::string& typeName,
+                                                       const std::string& childName);
 
     CDragButton* GetBackground() const { return m_background; }
     bool IsMoveable() const { return m_moveable; }
@@ -145,7 +152,7 @@ private:
     void CreateWidgetChildren();
     // The instant text boxes, text boxes and edit boxes of the type, in that order.
     void CreateTextChildren();
-    // The declared list boxes, their nodes under the window's.
+    // The declared list boxes and overlapping rows, their nodes under the window's.
     void CreateListBoxes();
     // The text child of the name and kind (a child kind of the window type), or null.
     CGuiElement* FindTextChild(const std::string& name, int32_t kind) const;

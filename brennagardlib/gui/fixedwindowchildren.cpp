@@ -199,10 +199,12 @@ bool CFixedWindow::Contains(const CGuiElement* element) const {
     for (const auto& button : m_buttons) {
         if (button.second == element) return true;
     }
-    for (const std::vector<Named>* list : {&m_runTime, &m_valueChildren}) {
-        for (const Named& child : *list) {
-            if (child.second == element) return true;
-        }
+    for (const Named& child : m_runTime) {
+        if (child.second == element) return true;
+    }
+    // Lists and rows also hold their items' windows.
+    for (const Named& child : m_valueChildren) {
+        if (child.second->Contains(element)) return true;
     }
     for (const STextChild& child : m_textChildren) {
         if (child.m_element == element) return true;

@@ -9,7 +9,10 @@
 
 #include "brennagardlib/core/keyinput.h"
 
+class C3DButton;
 class CMultiSpriteButton;
+class COverlappingElementsBox;
+class CScene;
 class CRadioButtonGroup;
 class CScrollbarGroup;
 class CButton;
@@ -34,7 +37,9 @@ class CSpriteButton;
 class CTextBox;
 class CTextEdit;
 class CWindowButton;
+class CWindowType;
 class CInputEvent;
+class CParser;
 
 // The GUI of the application: one is made at start-up and handed to every interface state, whose Update
 // drives it once a frame with the state's input queue. The most recently made GUI is reachable through
@@ -92,6 +97,9 @@ public:
     CFixedWindow* CreateTopWindow(const std::string& typeName);
     // A window of a windowType under the parent node.
     CFixedWindow* CreateWindow(const std::string& typeName, CSceneObject* parent);
+    // A window of the type under the parent node (null: the GUI root), at the front of the live list
+    // when front is set, else at its end.
+    CFixedWindow* CreateWindowOf(const CWindowType& type, CSceneObject* parent, bool front);
     // The check button of a guiButtonType (or checkboxType) under the GUI root.
     CButton* CreateButton(const std::string& typeName);
     // The hold button of a guiButtonType under the GUI root, at the type's position.
@@ -115,6 +123,11 @@ public:
     CScrollbarGroup* CreateScrollbarGroup(const std::string& typeName);
     // The multi-sprite button of a guiButtonType under the GUI root, anchored in the screen.
     CMultiSpriteButton* CreateMultiSpriteButton(const std::string& typeName);
+    // The row of an OverlappingElementsBoxType under the GUI root, at the type's position.
+    COverlappingElementsBox* CreateOverlappingElementsBox(const std::string& typeName);
+    // The 3D button of a 3dButtonType, its object put in the scene (none: the object is drawn by no
+    // scene until the caller adds it to one).
+    C3DButton* Create3DButton(const std::string& typeName, CScene* scene = nullptr);
     // A plain text edit on the GUI's clipboard in the font "fps" (a word wrapper, the console's line).
     std::unique_ptr<CTextEdit> CreateTextEdit();
     // Takes the element into the live list and answers it (null ignored). The GUI is the one owner of
@@ -126,6 +139,17 @@ public:
         if (added) m_live.push_back(std::move(element));
         return added;
     }
+    // As AddElement, at the front of the live list: the element is updated before all others and
+    // comes first in the list's order.
+    template <class T>
+    T* AddElementFront(std::unique_ptr<T> element) {
+        T* const added = element.get();
+        if (added) m_live.insert(m_live.begin(), std::move(element));
+        return added;
+    }
+    // The type of a definition keyword only this GUI knows (a game's own kinds), its source set by the
+    // reader; null (the common kinds then apply) in the base.
+    virtual std::unique_ptr<CGuiTypeBase> CreateOwnType(CParser& parser, int keyId);
     // The key record of a key name ("F1", "ESCAPE", "a") from the keyboard of the last Update, or from
     // the standard key names before the first Update.
     CKeyInput KeyFromName(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/3dbuttontype.h"
 #include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/dragbutton.h"
 #include "brennagardlib/gui/editbox.h"
@@ -13,6 +14,8 @@
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/instanttextboxtype.h"
 #include "brennagardlib/gui/multispritebutton.h"
+#include "brennagardlib/gui/overlappingelementsbox.h"
+#include "brennagardlib/gui/overlappingelementsboxtype.h"
 #include "brennagardlib/gui/radiobuttongroup.h"
 #include "brennagardlib/gui/radiobuttongrouptype.h"
 #include "brennagardlib/gui/scrollbargroup.h"
@@ -20,6 +23,7 @@
 #include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/gui/textboxtype.h"
 #include "brennagardlib/gui/textedit.h"
+#include "brennagardlib/gui/threedbutton.h"
 
 namespace {
 
@@ -116,3 +120,17 @@ CMultiSpriteButton* CGui::CreateMultiSpriteButton(const std::string& typeName) {
     if (m_graphics) m_graphics->GetResolution(width, height);
     return AddElement(std::make_unique<CMultiSpriteButton>(type, m_graphics, this, nullptr, width, height));
 }
+
+// ---- Overlapping rows and 3D buttons ----
+
+COverlappingElementsBox* CGui::CreateOverlappingElementsBox(const std::string& typeName) {
+    auto* type = FindTextType<COverlappingElementsBoxType>(*this, typeName, "overlapping elements box");
+    return type ? AddElement(std::make_unique<COverlappingElementsBox>(m_graphics, this, type)) : nullptr;
+}
+
+C3DButton* CGui::Create3DButton(const std::string& typeName, CScene* scene) {
+    auto* type = FindTextType<C3DButtonType>(*this, typeName, "3D button");
+    return type ? AddElement(std::make_unique<C3DButton>(type, m_graphics, this, scene)) : nullptr;
+}
+
+std::unique_ptr<CGuiTypeBase> CGui::CreateOwnType(CParser& /*parser*/, int /*keyId*/) { return nullptr; }

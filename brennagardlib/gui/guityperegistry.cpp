@@ -11,6 +11,7 @@
 #include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/dropdownmenutype.h"
 #include "brennagardlib/gui/editboxtype.h"
+#include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/icontype.h"
 #include "brennagardlib/gui/instanttextboxtype.h"
 #include "brennagardlib/gui/layouttype.h"
@@ -93,7 +94,11 @@ CGuiTypeBase* CGuiTypeRegistry::Find(const std::string& name, int kind) const {
 
 void CGuiTypeRegistry::Add(std::unique_ptr<CGuiTypeBase> type) {
     if (!type) return;
-    if (const CGuiTypeBase* const earlier = m_types.Find(type->GetName())) {
+    CGuiTypeBase* const earlier = m_types.Find(type->GetName());
+    if (earlier && m_replacing) {
+        // A file read again: its types take their former selves' place in every lookup.
+        m_types.Retire(earlier);
+    } else if (earlier) {
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
             << "GUI type \"" << type->GetName() << "\" defined again in file: \"" << type->GetSourceFile()
             << "\" near line: " << type->GetSourceLine() << "; it takes the place of the one in file: \""
@@ -105,8 +110,9 @@ void CGuiTypeRegistry::Add(std::unique_ptr<CGuiTypeBase> type) {
 void CGuiTypeRegistry::Clear() { m_types.Reset(); }
 
 std::unique_ptr<CGuiTypeBase> CGuiTypeRegistry::CreateType(CParser& parser, int keyId) const {
-    SMadeType made{m_graphics, m_gui, nullptr, 0};
-    DefinitionKeys().Dispatch(made, parser, keyId);
+    SMadeType made{m_graphics, m_gui, nullptr, keyId};
+    if (m_gui) made.m_type = m_gui->CreateOwnType(parser, keyId);
+    if (!made.m_type) DefinitionKeys().Dispatch(made, parser, keyId);
     if (!made.m_type) return nullptr;
     made.m_type->SetTypeToken(made.m_kind);
     made.m_type->SetSource(parser.GetFileName(), parser.GetLineNumber());

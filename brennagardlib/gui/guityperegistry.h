@@ -31,6 +31,10 @@ public:
     // Takes the type and registers it under its name; an earlier type of the same name is logged with
     // both files and lines and loses. Null is ignored.
     void Add(std::unique_ptr<CGuiTypeBase> type);
+    // While on, a type that takes an earlier one's name replaces it quietly (a file read again): the
+    // earlier one stays owned for the elements built from it, but no lookup, listing or resolving
+    // reaches it any more.
+    void SetReplacing(bool replacing) { m_replacing = replacing; }
     // The types in the order of registration.
     const std::vector<CGuiTypeBase*>& GetTypes() const { return m_types.GetObjects(); }
     size_t GetCount() const { return m_types.GetCount(); }
@@ -69,4 +73,5 @@ private:
     CGui* m_gui;
     CTextContext m_textContext;
     CNamedRegistry<CGuiTypeBase> m_types;
+    bool m_replacing = false;
 };

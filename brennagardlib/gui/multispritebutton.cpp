@@ -63,7 +63,12 @@ void CMultiSpriteButton::Configure(const std::vector<SGuiProperty>& properties) 
     if (!value || !own || !graphics) return;
     const std::vector<std::string> pieces = SplitPieces(*value);
     const int32_t count = static_cast<int32_t>(pieces.size());
+    // A sprite type takes its texture (and so its size) with its first shown instance: the button is
+    // measured shown.
+    const bool ownShown = own->IsShown();
+    if (!ownShown) own->Show();
     const SPixelSize button = SizeOf(*own);
+    if (!ownShown) own->Hide();
     for (int32_t i = 0; i < count; ++i) {
         if (pieces[i].empty()) {
             Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
@@ -76,8 +81,16 @@ void CMultiSpriteButton::Configure(const std::vector<SGuiProperty>& properties) 
                 << "Unknown sprite " << pieces[i] << " in the sprites of button " << GetName() << std::endl;
             continue;
         }
+        sprite->Show();
         const SPixelSize size = SizeOf(*sprite);
-        if (size.width <= 0 || size.height <= 0) continue;
+        if (size.width <= 0 || size.height <= 0) {
+            // No place in the grid: the sprite goes again rather than hang unseen under the button.
+            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                << "Sprite " << pieces[i] << " in the sprites of button " << GetName()
+                << " has no size; skipped" << std::endl;
+            graphics->DestroySpriteObject(sprite, false);
+            continue;
+        }
         // A sprite taller than the button still gets a row of its own rather than a division by zero.
         const int32_t rows = std::max(1, button.height / size.height);
         const int32_t column = i / rows;
@@ -85,7 +98,6 @@ void CMultiSpriteButton::Configure(const std::vector<SGuiProperty>& properties) 
         const int32_t row = rows - (i % rows) - 1;
         const int32_t dx = columns > 0 ? (button.width - size.width) / columns : 0;
         sprite->SetPosition(CPoint(dx * column, row * size.height));
-        sprite->Show();
         sprite->SetFrame(1);
         m_sprites.push_back(sprite);
     }

@@ -26,6 +26,7 @@
 #include "source/application/bookmarklist.h"
 #include "source/application/emptyframestate.h"
 #include "source/application/eventcommands.h"
+#include "source/application/gamegui.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/effects/eventmanager.h"
@@ -150,7 +151,7 @@ void CApplication::Init() {
          [&] {
              ShowLoadingProgress("LOADING_GUI_DEF", false);
              delete m_gui;
-             m_gui = new CGui(m_graphics, &GetGuiSettings());
+             m_gui = new CGameGui(m_graphics, &GetGuiSettings());
              m_gui->GetTypeRegistry().ReadInterfaceFiles();
              m_gui->ResolveTypes();
          }},

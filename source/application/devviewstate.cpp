@@ -4,15 +4,20 @@
 #include <cctype>
 #include <cstdlib>
 #include <ostream>
+#include <utility>
 
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/scene.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"
+#include "brennagardlib/gui/reloadablegui.h"
 #include "brennagardlib/platform/window.h"
+#include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
 #include "source/map/map.h"
 
 namespace {
@@ -32,7 +37,13 @@ CDevViewState::CDevViewState(CGraphics& graphics, CGraphicalMap& map, CGui* gui,
       m_graphics(graphics),
       m_gui(gui),
       m_shotFrames(shotFrames),
-      m_result(result) {}
+      m_result(result) {
+    // The water and rivers move by the view's clock once a game is loaded.
+    SetGameStartedQuery([] {
+        const CGameState* state = GetGameState();
+        return state && state->IsGameStarted();
+    });
+}
 
 void CDevViewState::Init() {
     CMapViewState::Init();
@@ -54,6 +65,8 @@ void CDevViewState::Init() {
     }
     m_settings->Hide();
     CreateSampleLists();
+    CreateSampleWidgets();
+    RegisterForReload();
 }
 
 CKeyInput CDevViewState::KeyForName(const std::string& name) const {
@@ -103,6 +116,22 @@ void CDevViewState::SelectAt(int32_t x, int32_t y) {
         << "Selected province " << m_selectedProvince << " at (" << x << ", " << y << ")." << std::endl;
 }
 
+bool CDevViewState::HandleViewKey(const CKeyInput& key) {
+    // The view's own keys; the rest go to the map view.
+    using Action = bool (CDevViewState::*)();
+    static const std::pair<int32_t, Action> KEYS[] = {{KEY_F12, &CDevViewState::ToggleSettingsWindow},
+                                                      {KEY_F11, &CDevViewState::ToggleSampleLists},
+                                                      {KEY_W, &CDevViewState::ToggleSampleWidgets},
+                                                      {KEY_F5, &CDevViewState::ReloadSampleInterface}};
+    if (key.GetMessage() != CKeyInput::MESSAGE_KEY_DOWN) return false;
+    for (const auto& entry : KEYS) {
+        if (entry.first != key.GetKey()) continue;
+        (this->*entry.second)();
+        return true;
+    }
+    return false;
+}
+
 void CDevViewState::DispatchPending() {
     std::vector<CInputEvent> records;
     records.swap(m_pending);
@@ -117,15 +146,7 @@ void CDevViewState::DispatchPending() {
     }
     for (const CInputEvent& record : records) {
         if (record.IsKeyEvent()) {
-            const CKeyInput& key = record.GetKeyInput();
-            if (key.GetMessage() == CKeyInput::MESSAGE_KEY_DOWN && key.GetKey() == KEY_F12) {
-                ToggleSettingsWindow();
-                continue;
-            }
-            if (key.GetMessage() == CKeyInput::MESSAGE_KEY_DOWN && key.GetKey() == KEY_F11) {
-                ToggleSampleLists();
-                continue;
-            }
+            if (HandleViewKey(record.GetKeyInput())) continue;
         } else if (record.GetKind() == CInputEvent::KIND_BUTTON_DOWN &&
                    record.GetButton() == CInputEvent::BUTTON_LEFT) {
             const CPoint position = m_mouse ? m_mouse->GetPosition() : CPoint();
@@ -146,6 +167,7 @@ void CDevViewState::Update(bool executeCommands) {
 }
 
 void CDevViewState::RenderOverMap() {
+    RenderWidgetScene();
     if (m_gui) m_graphics.RenderGui(false);
 }
 

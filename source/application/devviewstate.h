@@ -2,18 +2,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "source/mapgraphics/mapviewstate.h"
 
+class C3DButton;
 class CFixedWindow;
+class CLineObject;
 class CListBox;
 class CGui;
+class CRadioButtonGroup;
+class CReloadableGui;
+class CScene;
+class CScrollbarGroup;
 
 // The map view of CMapViewState (camera, colouring keys, frame order) with the GUI over the map. Each
 // frame the queued records go to the GUI first; of those it leaves, F12 shows or hides the sample
-// settings window, a left click selects the province under the cursor (logged), and the rest go to the
+// settings window (F11 the sample lists, W the sample widgets, F5 reads the sample interface again), a
+// left click selects the province under the cursor (logged), and the rest go to the
 // map view. With a shot frame count the frame of that number is written as a screenshot ("devview" and
 // a number, ".bmp", in the screenshots folder) and the program is asked to quit, so that it ends through
 // the orderly shut-down.
@@ -21,6 +29,10 @@ class CDevViewState : public CMapViewState {
 public:
     static constexpr int32_t KEY_F12 = 123;
     static constexpr int32_t KEY_F11 = 122;
+    // W shows and hides the sample widgets; F5 reads the sample interface file again (the map's
+    // colouring of F5 is not reachable in this view).
+    static constexpr int32_t KEY_W = 'W';
+    static constexpr int32_t KEY_F5 = 116;
     // The window type F12 shows and hides.
     static const char* const SETTINGS_WINDOW;
 
@@ -35,6 +47,8 @@ public:
     // None of the arguments is owned; gui may be null (no GUI, no settings window); result may be null.
     // shotFrames 0: no screenshot and no quitting.
     CDevViewState(CGraphics& graphics, CGraphicalMap& map, CGui* gui, int32_t shotFrames, SResult* result);
+    // Closes the sample widgets (the GUI deletes them) and destroys the line strip.
+    ~CDevViewState() override;
 
     // The key record of a key name: "F1".."F12" and single digits and letters as pressed keys, other
     // names as the GUI names its shortcut keys; empty for a name no key has.
@@ -59,6 +73,25 @@ public:
     CFixedWindow* GetListsWindow() const { return m_lists; }
     CListBox* GetListWindow() const { return m_listWindow; }
 
+    // ---- The sample widgets (W) ----
+    // Shows the widgets when hidden and hides them when shown; false without them.
+    bool ToggleSampleWidgets();
+    bool AreSampleWidgetsShown() const { return m_widgetsShown; }
+    // The window of the card row, the multi-sprite button and the line strip's rectangle.
+    CFixedWindow* GetWidgetsWindow() const { return m_widgets; }
+    CRadioButtonGroup* GetRadioGroup() const { return m_radio; }
+    CScrollbarGroup* GetBudget() const { return m_budget; }
+    C3DButton* GetGate() const { return m_gate; }
+    CLineObject* GetLineStrip() const { return m_line; }
+
+    // ---- Reloading (F5) ----
+    // Reads the sample windows' interface file again and rebuilds them; false (logged) when one could
+    // not be rebuilt or there is none.
+    bool ReloadSampleInterface();
+    // Closes the sample windows and widgets and builds them again from the types as they are now, each
+    // shown or hidden as before; false when one could not be built.
+    bool RebuildWindows();
+
     // The province id the last click selected; -1 before any and for a click beside the map.
     int32_t GetSelectedProvince() const { return m_selectedProvince; }
     // Selects (and logs) the province under the screen point.
@@ -71,8 +104,23 @@ protected:
 private:
     // Creates the sample lists' windows, hidden, and fills the lists.
     void CreateSampleLists();
-    // Offers the pending records to the GUI, handles F12 and clicks, hands the rest to the map view.
+    // Offers the pending records to the GUI, handles the view's keys and clicks, hands the rest to the
+    // map view.
     void DispatchPending();
+    // F12, F11, W and F5 pressed: their action run; true when the key was one of them.
+    bool HandleViewKey(const CKeyInput& key);
+    // The sample widgets, made hidden; their end; showing or hiding all of them.
+    void CreateSampleWidgets();
+    void DestroySampleWidgets();
+    void ShowSampleWidgets(bool show);
+    // Puts the 3D button on the middle of the map.
+    void PlaceGate();
+    // Draws the 3D button through the map's view.
+    void RenderWidgetScene();
+    // Registers the view for reloads of the settings window's file.
+    void RegisterForReload();
+
+    class CWindowsReload;
 
     CGraphics& m_graphics;
     CGui* m_gui;
@@ -86,4 +134,13 @@ private:
     // True once the camera was put over the middle of the map (the first Init).
     bool m_placed = false;
     std::vector<CInputEvent> m_pending;
+    CFixedWindow* m_widgets = nullptr;
+    CRadioButtonGroup* m_radio = nullptr;
+    CScrollbarGroup* m_budget = nullptr;
+    C3DButton* m_gate = nullptr;
+    CLineObject* m_line = nullptr;
+    bool m_widgetsShown = false;
+    // The scene the 3D button is drawn through, after the map.
+    std::unique_ptr<CScene> m_widgetScene;
+    std::unique_ptr<CReloadableGui> m_reload;
 };

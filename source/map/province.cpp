@@ -18,6 +18,7 @@
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
+#include "source/map/maprenamelistener.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/military/revoltmanager.h"
@@ -242,7 +243,10 @@ int32_t CProvince::GetSeaZone() const { return m_template ? m_template->GetSeaZo
 std::string CProvince::GetName() const { return m_template ? m_template->GetName() : std::string(); }
 
 void CProvince::SetName(const std::string& name) {
-    if (m_template) m_template->SetName(name);
+    if (!m_template || m_template->GetName() == name) return;
+    m_template->SetName(name);
+    // The names written on the map follow.
+    CMapRenameListener::NotifyProvince(m_id);
 }
 
 void CProvince::SetCulture(CCulture* culture) {

@@ -97,6 +97,7 @@ CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphi
         Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
             << "Unknown bitmap font " << MAP_FONT << "; the map shows no names." << std::endl;
     BuildProvinceNames();
+    CMapRenameListener::Set(this);
 }
 
 void CGraphicalMap::ConnectBorders() {
@@ -113,6 +114,7 @@ void CGraphicalMap::ConnectForest() {
 }
 
 CGraphicalMap::~CGraphicalMap() {
+    CMapRenameListener::Clear(this);
     m_graphics.RemoveDeviceListener(this);
     const SMapNameContext context = NameContext();
     BuildMapNames(context, nullptr, 0, m_mapFont, m_provinceNames, nullptr, 0);
@@ -193,6 +195,7 @@ bool CGraphicalMap::RefreshProvinceColors(int32_t mode) {
 }
 
 void CGraphicalMap::Update(const CViewport& view, float /*frameSeconds*/) {
+    RebuildRenamedNames();
     // The animation kit moves its actors on once a frame, by its own clock.
     UpdateAnimationKit();
     m_queued = 0;

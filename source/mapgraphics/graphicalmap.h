@@ -2,6 +2,7 @@
 // icon sets, the straits and the static objects, run by the interface state that shows the map.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "brennagardlib/graphics/devicelistener.h"
 #include "brennagardlib/graphics/scene.h"
+#include "source/map/maprenamelistener.h"
 #include "source/mapgraphics/mapname.h"
 #include "source/mapgraphics/mapstaticobject.h"
 
@@ -29,8 +31,9 @@ class CViewport;
 // the map's placement store, so that CMap::LoadPositions reads the positions file into them and builds
 // the straits. Per frame the owning state calls, in this order: Update (while the device is usable);
 // then, when the frame may be drawn, PrepareRender, the scene's begin and clear, Render, its own scene
-// and RenderSkyAndPostEffects.
-class CGraphicalMap : public CDeviceListener {
+// and RenderSkyAndPostEffects. It listens to renames: a renamed province or title has the names on
+// the map rebuilt at the next Update.
+class CGraphicalMap : public CDeviceListener, public CMapRenameListener {
 public:
     static constexpr int32_t SCENE_COUNT = 10;
     // The colouring types of the province texture: 0 (plain terrain) .. 19.
@@ -108,6 +111,12 @@ public:
 
     void OnLostDevice() override;
     void OnResetDevice() override;
+    // Take note only: the names are rebuilt at the next Update (renames may come from any thread, and
+    // a save's many renames cost one rebuild).
+    void OnProvinceRenamed(int32_t /*provinceId*/) override { m_provinceNamesStale = true; }
+    void OnTitleRenamed() override { m_groupLabelsStale = true; }
+    // Rebuilds the province names and the current label mode's labels when a rename made them stale.
+    void RebuildRenamedNames();
 
     CScene& GetScene(int32_t index) { return m_scenes[index]; }
     CMapRenderer& GetRenderer() { return *m_renderer; }
@@ -141,6 +150,8 @@ private:
     CBitmapFont* m_mapFont = nullptr;
     CMapNameList m_provinceNames;
     CMapNameList m_groupLabels;
+    std::atomic<bool> m_provinceNamesStale{false};
+    std::atomic<bool> m_groupLabelsStale{false};
     int32_t m_selectedProvince = -1;
     int32_t m_queued = 0;
     std::unique_ptr<CProvincePlacements> m_placements;

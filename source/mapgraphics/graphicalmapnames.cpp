@@ -63,6 +63,11 @@ void CGraphicalMap::BuildProvinceNames() {
                        m_provinceNames);
 }
 
+void CGraphicalMap::RebuildRenamedNames() {
+    if (m_provinceNamesStale.exchange(false)) BuildProvinceNames();
+    if (m_groupLabelsStale.exchange(false)) RefreshMapMode();
+}
+
 void CGraphicalMap::ShowSingleProvinceName(int32_t index) {
     const SMapNameContext context = NameContext();
     CProvince* province =

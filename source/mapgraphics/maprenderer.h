@@ -16,6 +16,8 @@ class CCamera;
 class CForestGeometry;
 class CGraphics;
 class CMapTextures;
+class CMeshType;
+class CTreeMesh;
 class CRiverGeometry;
 struct CBorderLine;
 struct CRiverSegment;
@@ -144,8 +146,13 @@ public:
     // Releases the old instance buffers and clears the list, builds the forest (painting it into the
     // terrain grid) and fills the list with one instance buffer per batch.
     void GenerateForest(platform::CRenderDevice* device, std::vector<CTreeInstanceBuffer>& buffers);
-    // Looks up "mapobject_<type + 1>" for every tree type that has a batch and makes its meshes.
+    // Looks up "mapobject_<type + 1>" for every tree type that has a batch and makes its meshes: the
+    // near level from the type's ".x" file and, when it names one, the far level.
     void BindTreeTypes();
+    // A tree mesh level from the ".x" file in the type's scale and textures; null (logged under the
+    // label) when the file cannot be read or lacks the second coordinate set.
+    std::unique_ptr<CTreeMesh> BuildTreeLevel(const CMeshType& type, const std::string& file,
+                                              const std::string& label);
     // The cell's squared horizontal distance from the eye: 0 with the eye strictly inside, the largest
     // float when the cell's box is outside the view.
     void ComputeCellDistances(const CCamera& camera, float distances[64]) const;

@@ -87,6 +87,22 @@ void CMapRenderer::GenerateForest(CRenderDevice* device, std::vector<CTreeInstan
                                            << buffers.size() << " batches." << std::endl;
 }
 
+std::unique_ptr<CTreeMesh> CMapRenderer::BuildTreeLevel(const CMeshType& type, const std::string& file,
+                                                        const std::string& label) {
+    SXMeshData data;
+    if (!CXFileReader::ReadFile(file, data)) {
+        Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
+            << label << ": " << file << " cannot be read; its trees are not drawn." << std::endl;
+        return nullptr;
+    }
+    auto level = std::make_unique<CTreeMesh>();
+    // A mesh without the second coordinate set cannot feed stream 1: its trees are not drawn.
+    if (!level->Build(m_graphics.GetDevice(), data, type.GetScale(), label + " (" + file + ")"))
+        return nullptr;
+    level->SetTextures(TypeTexture(m_graphics, type, 0), TypeTexture(m_graphics, type, 1));
+    return level;
+}
+
 void CMapRenderer::BindTreeTypes() {
     m_treeTypes.clear();
     m_treeTypes.resize(TREE_TYPES);
@@ -104,23 +120,21 @@ void CMapRenderer::BindTreeTypes() {
             Log(SOURCE, __LINE__, LOGCAT_GRAPHICS) << name << " failed to load" << std::endl;
             continue;
         }
-        // A plain mesh type has one level: its switch distance is the largest float.
+        // A plain mesh type has one level: its switch distance is the largest float. A far level is
+        // drawn past the type's switch distance.
         auto type = std::make_unique<STreeObjectType>();
         type->name = name;
-        SXMeshData data;
-        if (!CXFileReader::ReadFile(mesh->GetXFile(), data)) {
-            Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
-                << name << " submesh 0: " << mesh->GetXFile() << " cannot be read; its trees are not drawn."
-                << std::endl;
-            continue;
+        std::unique_ptr<CTreeMesh> nearLevel = BuildTreeLevel(*mesh, mesh->GetXFile(), name + " submesh 0");
+        if (!nearLevel) continue;
+        type->meshes.push_back(std::move(nearLevel));
+        if (!mesh->GetFarXFile().empty()) {
+            // A far level that cannot be built leaves the type drawing its near level everywhere.
+            if (std::unique_ptr<CTreeMesh> farLevel =
+                    BuildTreeLevel(*mesh, mesh->GetFarXFile(), name + " submesh 1")) {
+                type->meshes.push_back(std::move(farLevel));
+                type->switchDistance = mesh->GetSwitchDistanceSquared();
+            }
         }
-        auto level = std::make_unique<CTreeMesh>();
-        // A mesh without the second coordinate set cannot feed stream 1: its trees are not drawn.
-        if (!level->Build(m_graphics.GetDevice(), data, mesh->GetScale(),
-                          name + " submesh 0 (" + mesh->GetXFile() + ")"))
-            continue;
-        level->SetTextures(TypeTexture(m_graphics, *mesh, 0), TypeTexture(m_graphics, *mesh, 1));
-        type->meshes.push_back(std::move(level));
         m_treeTypes[static_cast<size_t>(t)] = std::move(type);
     }
 }

@@ -11,6 +11,7 @@
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guielement.h"
 #include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/maprenderer.h"
 
 namespace {
 
@@ -42,11 +43,19 @@ CMapViewState::~CMapViewState() { Deactivate(); }
 void CMapViewState::Init() {
     m_map.SetCamera(&m_camera);
     m_map.SetPickCamera(&m_view);
+    m_map.GetRenderer().SetTimeSource([this] { return GetWaterTime(); });
 }
 
 void CMapViewState::Deactivate() {
-    if (m_map.GetCamera() == &m_camera) m_map.SetCamera(nullptr);
+    if (m_map.GetCamera() == &m_camera) {
+        m_map.SetCamera(nullptr);
+        m_map.GetRenderer().SetTimeSource(nullptr);
+    }
     if (m_map.GetPickCamera() == &m_view) m_map.SetPickCamera(nullptr);
+}
+
+float CMapViewState::GetWaterTime() const {
+    return m_gameStarted && m_gameStarted() ? static_cast<float>(m_clockSeconds) : 0.0f;
 }
 
 int32_t CMapViewState::MapModeForKey(int32_t key) {
@@ -136,6 +145,7 @@ SMapCameraInput CMapViewState::TakeInput() {
 
 void CMapViewState::Update(bool /*executeCommands*/) {
     const float seconds = NextFrameSeconds();
+    m_clockSeconds += seconds;
     m_camera.UpdateMapCamera(TakeInput(), seconds);
     m_view.CopyCameraState(m_camera.GetCamera());
     m_view.GetCamera().UpdateViewProjection();

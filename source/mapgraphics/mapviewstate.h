@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "brennagardlib/graphics/viewport.h"
@@ -35,9 +36,10 @@ public:
     ~CMapViewState() override;
 
     void Update(bool executeCommands) override;
-    // Hands the map this state's camera and pick view.
+    // Hands the map this state's camera and pick view, and its renderer the state's clock as the time
+    // the water and rivers move by.
     void Init() override;
-    // Takes them back when they are still this state's.
+    // Takes them back when they are still this state's; the water stands still again.
     void Deactivate() override;
     void QueueInputEvent(const CInputEvent& event) override { m_queue.push_back(event); }
 
@@ -54,6 +56,13 @@ public:
     static int32_t LabelModeForColoring(int32_t coloring);
     // A fixed frame time (tests, benchmarks); 0 measures the time between frames.
     void SetFrameSeconds(float seconds) { m_fixedSeconds = seconds; }
+    // Whether a game has started (none: never); before it has, the water and river time is 0, as in
+    // the front end.
+    void SetGameStartedQuery(std::function<bool()> query) { m_gameStarted = std::move(query); }
+    // The state's clock: the seconds of the frames it ran.
+    double GetClockSeconds() const { return m_clockSeconds; }
+    // The water and river time: the clock while a game has started, else 0.
+    float GetWaterTime() const;
 
     CMapCameraControl& GetCameraControl() { return m_camera; }
     CViewport& GetView() { return m_view; }
@@ -77,4 +86,6 @@ private:
     const CGui* m_gui = nullptr;
     float m_fixedSeconds = 0.0f;
     double m_lastFrame = -1.0;
+    double m_clockSeconds = 0.0;
+    std::function<bool()> m_gameStarted;
 };

@@ -9,7 +9,14 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "source/characters/character.h"
+#include "source/map/maprenamelistener.h"
 #include "source/titles/titleblockmaker.h"
+
+void CTitle::SetLocalizedName(const std::string& name) {
+    if (m_name == name) return;
+    m_name = name;
+    CMapRenameListener::NotifyTitle();
+}
 
 CTitle::CTitle(const std::string& key, int32_t index)
     : m_name(LocalizeKey(key.empty() ? std::string("NO_TITLE") : key)), m_key(key), m_index(index) {}

@@ -63,8 +63,9 @@ public:
     bool IsSpymaster() const { return m_spymaster; }
 
 protected:
-    // Replaces the display name (a county takes its province's name).
-    void SetLocalizedName(const std::string& name) { m_name = name; }
+    // Replaces the display name (a county takes its province's name); the map's labels are told of a
+    // change.
+    void SetLocalizedName(const std::string& name);
 
     std::string m_name;
     int32_t m_dignity = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,19 @@ TEST(DevViewTest, HeadlessRunDrawsItsFramesAndEndsInOrder) {
     EXPECT_NE(log.find("Leaving the main loop."), std::string::npos) << log;
 }
 
+// W shows the sample widgets; F5 reads the sample interface file again and rebuilds the windows, the
+// settings window (shown by F12) staying shown.
+TEST(DevViewTest, F5ReloadsTheSampleInterfaceAndRebuildsItsWindows) {
+    DevViewRun run("devview_test_reload");
+    EXPECT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview shot=4 keys=W,F12,F5"), 0) << run.Errors();
+    const std::string log = run.SystemLog();
+    EXPECT_NE(log.find("Reloaded GUI Definition File: "), std::string::npos) << log;
+    EXPECT_NE(log.find("sample_settings.gui"), std::string::npos) << log;
+    EXPECT_NE(log.find("The interface was read again and its windows rebuilt."), std::string::npos) << log;
+    EXPECT_EQ(log.find("defined again"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Skipped GUI type"), std::string::npos) << log;
+}
+
 TEST(DevViewTest, BadOptionAndMissingSaveEndWithoutAPicture) {
     DevViewRun run("devview_test_bad");
     EXPECT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview shot=none"), 2);
@@ -223,6 +237,40 @@ TEST(DevViewGlTest, F11ShowsTheSampleListsOverTheMap) {
     EXPECT_GT(DifferingShare(*map, *over, 570, 162, 690, 210), 0.5) << "the single-choice list's rows";
     EXPECT_GT(DifferingShare(*map, *over, 562, 402, 686, 494), 0.9) << "the list window";
     EXPECT_LT(DifferingShare(*map, *over, 0, 0, 540, 768), 0.01);
+}
+
+// W shows the sample widgets: the widgets window's panel, the line strip drawn in its 3D GUI rectangle at
+// the window's corner, the multi-sprite button's panel, the row of overlapping cards and the 3D gate on the
+// map; the right of the screen stays as it was.
+TEST(DevViewGlTest, WShowsTheSampleWidgetsOverTheMap) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    DevViewRun plain("devview_test_gl_widgets_plain");
+    ASSERT_EQ(plain.Run("", "devview shot=4"), 0) << plain.Errors();
+    const std::unique_ptr<CBitmap> map = LoadShot(plain.Shot());
+    ASSERT_NE(map, nullptr);
+    DevViewRun widgets("devview_test_gl_widgets");
+    ASSERT_EQ(widgets.Run("", "devview shot=4 keys=W"), 0) << widgets.Errors();
+    const std::unique_ptr<CBitmap> over = LoadShot(widgets.Shot());
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(widgets.SystemLog().find("Skipped GUI type"), std::string::npos);
+    EXPECT_GT(DifferingShare(*map, *over, 34, 402, 158, 494), 0.9) << "the widgets window";
+    EXPECT_GT(DifferingShare(*map, *over, 234, 450, 358, 542), 0.9) << "the multi-sprite button";
+    EXPECT_GT(DifferingShare(*map, *over, 234, 562, 450, 590), 0.5) << "the row of cards";
+    // The strip is drawn in yellow across the rectangle (180 x 128 at the window's corner).
+    int32_t yellow = 0;
+    for (int32_t y = 400; y < 528; ++y) {
+        for (int32_t x = 32; x < 212; ++x) {
+            const uint8_t* p = Pixel(*over, x, y);
+            yellow += std::max(p[0], p[2]) > 200 && p[1] > 160 && std::min(p[0], p[2]) < 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 300) << "the line strip";
+    // The 3D gate stands on the middle of the map: its beam crosses the view's middle.
+    EXPECT_GT(DifferingShare(*map, *over, 470, 392, 550, 398), 0.5) << "the 3D button";
+    EXPECT_LT(DifferingShare(*map, *over, 600, 0, 1024, 768), 0.01);
 }
 
 // Each content layer switched off in a settings file: the developer view's picture changes where the

@@ -12,11 +12,13 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/primitivescontainer.h"
 #include "brennagardlib/graphics/scene.h"
 #include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/renderresource.h"
+#include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactorobject.h"
@@ -315,6 +317,36 @@ TEST_F(GraphicalMapTest, ProvinceNamesAreBuiltInTheMapFontAndDrawnNearTheEye) {
     EXPECT_GE(namesDrawn(2000.0f), near);
     NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = saved;
     map.SetCamera(nullptr);
+}
+
+// A renamed province has the names on the map rebuilt at the map's next update (not at once: renames
+// only take note); renaming it to its own name changes nothing.
+TEST_F(GraphicalMapTest, ARenamedProvinceHasTheNamesRebuiltAtTheNextUpdate) {
+    m_graphics->ReadGfx(
+        *TextParser("bitmapfonts = { bitmapfont = { name = \"mapfont\" fontName = \"akitsu_title\" } }\n"));
+    CGraphicalMap map(*m_graphics, *m_map);
+    auto vertices = [&map] {
+        int32_t count = 0;
+        for (const CMapName& name : map.GetProvinceNames()) count += name.m_vertices->GetVertexCount();
+        return count;
+    };
+    const int32_t before = vertices();
+    ASSERT_GT(before, 0);
+    CProvince* province = nullptr;
+    for (int32_t id = 1; id < m_map->GetProvinceCount() && !province; ++id) {
+        const CProvinceTemplate* place = m_map->GetProvinceTemplate(id);
+        if (place && place->IsLand()) province = m_map->GetProvince(id);
+    }
+    ASSERT_NE(province, nullptr);
+    const std::string former = province->GetName();
+    province->SetName(former + " of the Thousand Autumn Winds");
+    EXPECT_EQ(vertices(), before);
+    CViewport view(1024, 768);
+    map.Update(view, 0.0f);
+    EXPECT_GT(vertices(), before);
+    province->SetName(former);
+    map.Update(view, 0.0f);
+    EXPECT_EQ(vertices(), before);
 }
 
 // The subject set on the map colours the provinces of colouring type 18 from the next refresh on; once

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,15 +103,18 @@ TEST_F(MapRendererTreesTest, TheSampleForestIsBuiltPaintedIntoTheTerrainAndBound
               CountLines(LOGCAT_GRAPHICS, {"Forest: " + std::to_string(forest->GetTreeCount()) + " trees"}));
     // Painting the trees' footprints makes the forest grow into the blocks the bitmap marked.
     EXPECT_GT(CountForestPixels(), forestBefore);
-    // Tree type t draws "mapobject_<t + 1>": one mesh level, both coordinate sets, its texture.
+    // Tree type t draws "mapobject_<t + 1>": a near and a far level of fewer triangles, both coordinate
+    // sets, its texture on both; the far one past 200 units (squared).
     for (int32_t t : {0, 1}) {
         const STreeObjectType* type = renderer.GetTreeType(t);
         ASSERT_NE(type, nullptr) << t;
         EXPECT_EQ(type->name, "mapobject_" + std::to_string(t + 1));
-        ASSERT_EQ(type->meshes.size(), 1u);
-        EXPECT_GT(type->meshes[0]->GetTriangleCount(), 0u);
+        ASSERT_EQ(type->meshes.size(), 2u);
+        EXPECT_GT(type->meshes[1]->GetTriangleCount(), 0u);
+        EXPECT_LT(type->meshes[1]->GetTriangleCount() * 4, type->meshes[0]->GetTriangleCount());
         EXPECT_NE(type->meshes[0]->GetTexture(0), nullptr);
-        EXPECT_EQ(type->switchDistance, FAR_AWAY);
+        EXPECT_EQ(type->meshes[1]->GetTexture(0), type->meshes[0]->GetTexture(0));
+        EXPECT_EQ(type->switchDistance, 200.0f * 200.0f);
     }
     EXPECT_EQ(renderer.GetTreeType(2), nullptr);
     EXPECT_EQ(0, CountLines(LOGCAT_GRAPHICS, {"failed to load"}));
@@ -150,6 +155,7 @@ TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInM
     ASSERT_EQ(draws.size(), visible);
     int32_t lastType = -1;
     float lastDistance = 0.0f;
+    int32_t levels[2] = {0, 0};
     for (const SRecordedDraw& draw : draws) {
         const auto found =
             std::find_if(buffers.begin(), buffers.end(),
@@ -160,11 +166,14 @@ TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInM
         EXPECT_EQ(draw.streamFrequencies[1], STREAMSOURCE_INDEXEDDATA | found->count);
         EXPECT_EQ(draw.streamFrequencies[2], STREAMSOURCE_INSTANCEDATA | 1u);
         EXPECT_EQ(draw.declaration, renderer.GetDeclaration(CMapRenderer::DECL_TREE));
-        const CTreeMesh& mesh = *renderer.GetTreeType(found->type)->meshes[0];
+        // Cells past the switch distance draw the far level.
+        const float distance = distances[found->cell];
+        const STreeObjectType& type = *renderer.GetTreeType(found->type);
+        const CTreeMesh& mesh = *type.meshes[distance > type.switchDistance ? 1 : 0];
+        levels[distance > type.switchDistance ? 1 : 0] += 1;
         EXPECT_EQ(draw.vertexCount, mesh.GetVertexCount());
         EXPECT_EQ(draw.primitiveCount, mesh.GetTriangleCount());
         // By type, then by distance: the eye's own cell (0) leads its type.
-        const float distance = distances[found->cell];
         if (found->type == lastType) {
             EXPECT_GE(distance, lastDistance);
         } else {
@@ -176,6 +185,29 @@ TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInM
         lastType = found->type;
         lastDistance = distance;
     }
+    EXPECT_GT(levels[0], 0);
+    // Looking across the whole map from a corner, the cells past the switch distance draw the far level.
+    auto across = std::make_unique<CViewport>(1024, 768);
+    across->GetCamera().SetEye(CVector3(20.0f, 200.0f, 20.0f));
+    across->GetCamera().SetTarget(CVector3(500.0f, 0.0f, 300.0f));
+    across->GetCamera().SetUp(CVector3(0.0f, 1.0f, 0.0f));
+    across->GetCamera().UpdateViewProjection();
+    across->GetCamera().UpdateFrustum();
+    renderer.ComputeCellDistances(across->GetCamera(), distances);
+    Device().ClearDraws();
+    renderer.Render(*across);
+    int32_t farDraws = 0;
+    for (const SRecordedDraw& draw : TreeDraws()) {
+        const auto found =
+            std::find_if(buffers.begin(), buffers.end(),
+                         [&draw](const CTreeInstanceBuffer& b) { return b.buffer == draw.streams[2]; });
+        ASSERT_NE(found, buffers.end());
+        const STreeObjectType& type = *renderer.GetTreeType(found->type);
+        const size_t level = distances[found->cell] > type.switchDistance ? 1 : 0;
+        EXPECT_EQ(draw.primitiveCount, type.meshes[level]->GetTriangleCount());
+        farDraws += static_cast<int32_t>(level);
+    }
+    EXPECT_GT(farDraws, 0);
     // The frequencies are back to ordinary streams after the pass.
     for (uint32_t stream = 0; stream < 3; ++stream) EXPECT_EQ(Device().GetStreamSourceFreq(stream), 1u);
 
@@ -200,6 +232,23 @@ TEST_F(MapRendererTreesTest, MissingTypesAndMeshesWithoutTheSecondSetAreLoggedAn
     Device().ClearDraws();
     map->GetRenderer().Render(*MakeView(330.0f, 160.0f));
     EXPECT_TRUE(TreeDraws().empty());
+    map.reset();
+
+    // A far level that cannot be read leaves its type drawing the near level at every distance.
+    const std::string gfx = (std::filesystem::temp_directory_path() / "gui51_far_trees.gfx").string();
+    std::ofstream(gfx)
+        << "objectTypes = { meshType = { name = \"mapobject_1\" xFile = \"gfx\\models\\tree_pine.x\"\n"
+           "farXFile = \"gfx\\models\\no_such_tree.x\" switchDistance = 10 } }\n";
+    ASSERT_TRUE(m_graphics->ReadGfxFile(gfx));
+    std::filesystem::remove(gfx);
+    m_graphics->FindObjectType("mapobject_1")->LoadIfPhase(*m_graphics, 3);
+    m_lines.clear();
+    map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    const STreeObjectType* nearOnly = map->GetRenderer().GetTreeType(0);
+    ASSERT_NE(nearOnly, nullptr);
+    EXPECT_EQ(nearOnly->meshes.size(), 1u);
+    EXPECT_EQ(nearOnly->switchDistance, FAR_AWAY);
+    EXPECT_EQ(1, CountLines(LOGCAT_GRAPHICS, {"mapobject_1 submesh 1", "no_such_tree.x"}));
     map.reset();
 
     // A second MeshTextureCoords block is the second set; a mesh without it cannot be a tree mesh.

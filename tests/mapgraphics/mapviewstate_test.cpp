@@ -17,6 +17,7 @@
 #include "brennagardlib/platform/renderresource.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mappostprocess.h"
+#include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
 #include "tests/mapgraphics/graphicalmaptest.h"
 
@@ -96,6 +97,29 @@ TEST_F(MapViewStateTest, FramesRunTheMapsOrderAndSurviveALostDevice) {
     }
     // The state's destruction takes its camera back.
     EXPECT_EQ(nullptr, map.GetCamera());
+}
+
+// The water and the rivers move by the state's clock while a game has started; before (or without
+// anyone to ask) the time stays 0, and once the state goes the renderer has no time source.
+TEST_F(MapViewStateTest, TheWaterTimeIsTheStatesClockOnceAGameHasStarted) {
+    CGraphicalMap map(*m_graphics, *m_map);
+    bool started = false;
+    {
+        CMapViewState state(*m_graphics, map);
+        state.SetFrameSeconds(0.25f);
+        state.Init();
+        state.Update(true);
+        EXPECT_EQ(0.0f, map.GetRenderer().GetTimeValue());
+        state.SetGameStartedQuery([&started] { return started; });
+        state.Update(true);
+        EXPECT_EQ(0.0f, map.GetRenderer().GetTimeValue());
+        started = true;
+        EXPECT_EQ(0.5f, map.GetRenderer().GetTimeValue());
+        state.Update(true);
+        EXPECT_EQ(0.75f, map.GetRenderer().GetTimeValue());
+        EXPECT_DOUBLE_EQ(0.75, state.GetClockSeconds());
+    }
+    EXPECT_EQ(0.0f, map.GetRenderer().GetTimeValue());
 }
 
 // A frame draws the terrain, then the strait, the sky, then the post-processing of draw_postfx and
