@@ -1,23 +1,20 @@
 // CFormClanInteraction: a direct vassal of a clan leader breaks away and founds a clan of his own.
 #include "source/interactions/formclaninteraction.h"
 
-#include <ostream>
-
-#include "brennagardlib/core/log.h"
-#include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
+#include "source/effects/effectmessage.h"
 #include "source/interactions/clanambitions.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
 
-const char* const SOURCE = "formclaninteraction";
 // FORM_CLAN_INTERACTION of the cost table.
 constexpr int FORM_CLAN_ROW = 28;
 
@@ -62,10 +59,13 @@ void CFormClanInteraction::OnSent() {
             const char* type = local == recipient ? "JOIN_NEW_FORMED_CLAN_THEM"
                                : local == backer  ? "JOIN_NEW_FORMED_CLAN"
                                                   : "JOIN_NEW_FORMED_CLAN_OTHER";
-            // The message window comes with the interface; until then the log tells it.
-            Log(SOURCE, __LINE__, LOGCAT_GAME)
-                << type << ": " << backer->GetFullName() << " follows " << actor->GetFullName()
-                << " out of the clan of " << recipient->GetFullName() << std::endl;
+            CTextParameterList parameters;
+            if (IsValidCharacter(local)) local->FillTextScope(parameters);
+            parameters.Append("ACTOR", actor->GetFullName());
+            parameters.Append("RECIPIENT", recipient->GetFullName());
+            parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_CHAN"));
+            parameters.Append("TRAITOR", backer->GetFullName());
+            PostEffectMessage(type, parameters, recipient, nullptr, actor);
         }
     }
 

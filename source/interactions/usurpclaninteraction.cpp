@@ -1,7 +1,6 @@
 // CUsurpClanInteraction: a clan member demands that his clan leader hand the clan over to him.
 #include "source/interactions/usurpclaninteraction.h"
 
-#include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/worldcontext.h"
