@@ -112,10 +112,7 @@ void CCharacterInteraction::SetSecondCharacter(CCharacter*) {}
 // ---- Costs ----
 
 CFixedPoint CCharacterInteraction::GetCostValue(int kind) const {
-    const int row = GetCostIndex();
-    if (row < 0 || row >= NDefines::INTERACTION_COUNT || kind < 0 || kind >= NDefines::COST_KIND_COUNT)
-        return CFixedPoint();
-    return NDefines::INTERACTION_COSTS[row][kind];
+    return NDefines::GetInteractionCost(GetCostIndex(), kind);
 }
 
 void CCharacterInteraction::GetMoneyCost(CFixedPoint& value, std::string* text) const {
