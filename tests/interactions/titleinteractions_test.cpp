@@ -102,6 +102,27 @@ TEST_F(TitleInteractionTest, RevokeRefusedCostsTheRecipientHonour) {
     EXPECT_EQ(vassal->GetHonor(), CFixedPoint(6));
 }
 
+TEST_F(TitleInteractionTest, RequirementLinesShowTheLiegeLineThenTheClassLine) {
+    for (int kind = 0; kind < NDefines::COST_KIND_COUNT; ++kind)
+        NDefines::INTERACTION_COSTS[8][kind] = CFixedPoint();
+    CCharacter* vassal = Person(20, "1560.1.1", nullptr);
+    Held("d_v", 3, vassal, m_king);
+    Refresh({m_lord});
+    const struct {
+        CCharacter* actor;
+        bool liege;
+    } cases[] = {{m_lord, true}, {m_tak, false}};
+    for (const auto& c : cases) {
+        CRevokeTitleInteraction revoke(c.actor, vassal);
+        std::string lines;
+        std::string description;
+        revoke.GetRequirementTexts(lines, true, description);
+        EXPECT_EQ(lines, Mark(c.liege) + "INTERACTION_REQUIRES_ACTOR_LIEGE_OF_RECIPIENT\n" + Mark(true) +
+                             "P20 to " + c.actor->GetFullName())
+            << c.liege;
+    }
+}
+
 // ---- Grant ----
 
 TEST_F(TitleInteractionTest, GrantKeepsTheActorACountyAndOffersADuchyOnlyWhereTheRecipientHasLand) {
