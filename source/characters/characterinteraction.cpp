@@ -28,6 +28,7 @@ std::map<int, CCharacterInteraction::Factory>& Factories() {
 }
 
 CCharacterInteraction::Sender g_sender = nullptr;
+CCharacterInteraction::WindowMaker g_windowMaker = nullptr;
 
 CCharacter* Resolved(CNamedObjectRef& reference) {
     CCharacter* character = dynamic_cast<CCharacter*>(reference.Resolve());
@@ -186,6 +187,15 @@ void CCharacterInteraction::OnSent() {}
 bool CCharacterInteraction::Send() const { return g_sender && g_sender(*this); }
 
 void CCharacterInteraction::SetSender(Sender sender) { g_sender = sender; }
+
+CInteractionWindow* CCharacterInteraction::CreateWindow() {
+    CInteractionWindow* window = CreateCustomWindow();
+    if (!window && g_windowMaker) window = g_windowMaker(*this);
+    m_window = true;
+    return window;
+}
+
+void CCharacterInteraction::SetWindowMaker(WindowMaker maker) { g_windowMaker = maker; }
 
 void CCharacterInteraction::FireAnswerOnAction(bool accepted) const {
     // Fired on every machine alike whenever a player's character made the offer (events change the

@@ -23,6 +23,7 @@
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
 #include "source/effects/effectmessage.h"
+#include "source/interactions/interactionwindow.h"
 
 namespace {
 
@@ -280,9 +281,14 @@ void SendAnswer(CCharacterInteraction& interaction) {
     if (!interaction.Send()) ExecuteAnswer(interaction);
 }
 
+CInteractionWindow* MakeAnswerWindow(CCharacterInteraction& interaction) {
+    return new CInteractionWindow(interaction);
+}
+
 }  // namespace
 
 void InstallInteractionCommandHooks() {
     CCharacterInteraction::SetSender(&SendInteraction);
+    CCharacterInteraction::SetWindowMaker(&MakeAnswerWindow);
     CCharacter::SetInteractionHooks(&ExecuteAnswer, &SendAnswer, nullptr);
 }

@@ -65,6 +65,7 @@ private:
     std::unique_ptr<CCharacterInteraction> m_interaction;
 };
 
-// Installs the interactions' part of the characters' offer queues: an answer or a decline is executed
-// through this command, and a decided answer is sent through the session.
+// Installs the interactions' part of the characters' offer queues and of CCharacterInteraction: an
+// answer or a decline is executed through this command, a decided answer and CCharacterInteraction::Send
+// post one through the session, and answer windows are the default window (interactionwindow.h).
 void InstallInteractionCommandHooks();

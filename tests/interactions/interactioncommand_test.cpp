@@ -16,6 +16,7 @@
 #include "source/characters/rejectedaction.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
+#include "source/interactions/interactionwindow.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "tests/support/testinteraction.h"
 #include "tests/support/worldfixture.h"
@@ -68,6 +69,7 @@ public:
         CInteractionCommand::SetAIWaker(nullptr);
         CCharacterInteraction::RegisterType(GIFT, nullptr);
         CCharacterInteraction::SetSender(nullptr);
+        CCharacterInteraction::SetWindowMaker(nullptr);
         CCharacter::SetInteractionHooks(nullptr, nullptr, nullptr);
         WorldTest::TearDown();
     }
@@ -296,6 +298,37 @@ TEST_F(InteractionCommandTest, TheQueueDeclinesTheImpossibleThroughTheCommandAnd
         dynamic_cast<const CInteractionCommand*>(Services().m_posted[0].get());
     ASSERT_NE(posted, nullptr);
     EXPECT_EQ(posted->GetInteraction()->GetAnswer(), CCharacterInteraction::ANSWER_DECLINED);
+}
+
+TEST_F(InteractionCommandTest, APlayersWaitingOffersEachOpenOneWindowWhosePickIsSent) {
+    Services().m_localPlayer = m_recipient;
+    Services().m_commandSink = true;
+    CInteractionCommand(Gift()).Execute();
+    CInteractionCommand(Gift(AddCharacter(3, "Hideyori"))).Execute();
+    std::vector<std::unique_ptr<CInteractionWindow>> windows = OpenAnswerWindows(*m_recipient);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0]->GetInteraction()->GetActor(), m_actor);
+    // Each offer opens its window once.
+    EXPECT_TRUE(OpenAnswerWindows(*m_recipient).empty());
+    EXPECT_TRUE(windows[0]->Accept());
+    EXPECT_TRUE(windows[1]->Decline());
+    EXPECT_EQ(windows[0]->GetInteraction(), nullptr);
+    EXPECT_FALSE(windows[0]->Accept());
+    ASSERT_EQ(Services().m_posted.size(), 2u);
+    const auto answer = [this](size_t i) {
+        return dynamic_cast<const CInteractionCommand&>(*Services().m_posted[i])
+            .GetInteraction()
+            ->GetAnswer();
+    };
+    EXPECT_EQ(answer(0), CCharacterInteraction::ANSWER_ACCEPTED);
+    EXPECT_EQ(answer(1), CCharacterInteraction::ANSWER_DECLINED);
+    // The answers are the recipient's to send, and equal to what waits at him.
+    for (const auto& posted : Services().m_posted) {
+        int connection = 0;
+        posted->SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        Services().m_machineCharacter = m_recipient;
+        EXPECT_TRUE(posted->IsValid());
+    }
 }
 
 }  // namespace
