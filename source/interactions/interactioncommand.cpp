@@ -24,6 +24,7 @@
 #include "source/characters/incomingaction.h"
 #include "source/effects/effectmessage.h"
 #include "source/interactions/interactionwindow.h"
+#include "source/titles/landedtitle.h"
 
 namespace {
 
@@ -124,6 +125,14 @@ bool CInteractionCommand::IsSentByRightfulMachine() const {
     }
     if (!IsValidCharacter(player)) {
         LogRefusal(machine, interaction, "its machine plays no character");
+        return false;
+    }
+    // The further objects of the kind must exist as well.
+    if ((interaction.HasTitle() && !interaction.GetChosenTitle()->IsValid()) ||
+        (interaction.HasThirdCharacter() && !IsValidCharacter(interaction.GetThirdCharacter())) ||
+        (interaction.HasTwoCharacters() && (!IsValidCharacter(interaction.GetFirstCharacter()) ||
+                                            !IsValidCharacter(interaction.GetSecondCharacter())))) {
+        LogRefusal(machine, interaction, "an unknown title or character");
         return false;
     }
     switch (interaction.GetAnswer()) {

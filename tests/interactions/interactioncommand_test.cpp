@@ -9,14 +9,17 @@
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/script/keywords.h"
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
 #include "source/characters/rejectedaction.h"
+#include "source/effects/onactionmanager.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
 #include "source/interactions/interactionwindow.h"
+#include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "tests/support/testinteraction.h"
 #include "tests/support/worldfixture.h"
@@ -267,6 +270,18 @@ TEST_F(InteractionCommandTest, AnotherMachineSendsOnlyItsOwnOffersAndItsOwnAnswe
         while (!m_recipient->GetIncomingActions().empty())
             m_recipient->RemoveIncomingAction(*m_recipient->GetIncomingActions()[0]->GetInteraction());
     }
+    // A kind's further character or title that is none.
+    for (bool title : {true, false}) {
+        m_log.clear();
+        Services().m_machineCharacter = m_actor;
+        CInteractionCommand further(Gift());
+        CTestInteraction& gift = Carried(further);
+        gift.m_title = title ? GetNullLandedTitle() : nullptr;
+        gift.m_third = title ? nullptr : GetNullCharacter();
+        further.SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        EXPECT_FALSE(further.IsValid());
+        EXPECT_TRUE(Logged("an unknown title or character"));
+    }
     // A party that names no character.
     m_log.clear();
     CInteractionCommand lost(Gift());
@@ -329,6 +344,31 @@ TEST_F(InteractionCommandTest, APlayersWaitingOffersEachOpenOneWindowWhosePickIs
         Services().m_machineCharacter = m_recipient;
         EXPECT_TRUE(posted->IsValid());
     }
+}
+
+// The answer's on-action fires on every machine alike whenever a player's character made the offer (its
+// one random entry draws from the shared generator when it fires), and never for the AI's offers.
+TEST_F(InteractionCommandTest, TheAnswersOnActionFiresForAPlayersOfferOnly) {
+    COnActionManager::GetInstance()->ReadFile(
+        *TextParser("GIFT_ACCEPT_EVENT = { random_events = { 1 = 999 } }\n"
+                    "GIFT_DECLINE_EVENT = { random_events = { 1 = 999 } }\n"));
+    const struct {
+        bool playerActor;
+        int32_t answer;
+        int32_t draws;
+    } cases[] = {{true, CCharacterInteraction::ANSWER_ACCEPTED, 1},
+                 {true, CCharacterInteraction::ANSWER_DECLINED, 1},
+                 {false, CCharacterInteraction::ANSWER_ACCEPTED, 0}};
+    for (const auto& c : cases) {
+        Services().m_localPlayer = c.playerActor ? m_actor : nullptr;
+        m_actor->SetHonor(CFixedPoint(10));
+        m_actor->SetWealth(CFixedPoint(100));
+        std::unique_ptr<CInteractionCommand> answer = QueueAndAnswer(c.answer);
+        const int32_t before = GetGameRandomCount();
+        answer->Execute();
+        EXPECT_EQ(GetGameRandomCount() - before, c.draws) << c.playerActor << " " << c.answer;
+    }
+    COnActionManager::DestroyInstance();
 }
 
 }  // namespace
