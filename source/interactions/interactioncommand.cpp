@@ -31,6 +31,7 @@ namespace {
 const char* const SOURCE = "interactioncommand";
 
 CInteractionCommand::AIWaker g_aiWaker = nullptr;
+CInteractionCommand::ResolvedListener g_resolved = nullptr;
 
 void LogRandom(const std::string& text) {
     if (IsRandomLogEnabled()) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << text << std::endl;
@@ -85,6 +86,8 @@ CInteractionCommand::CInteractionCommand(const CInteractionCommand& other)
 CInteractionCommand::~CInteractionCommand() = default;
 
 void CInteractionCommand::SetAIWaker(AIWaker waker) { g_aiWaker = waker; }
+
+void CInteractionCommand::SetResolvedListener(ResolvedListener listener) { g_resolved = listener; }
 
 // ---- Stream form ----
 
@@ -233,7 +236,10 @@ void CInteractionCommand::PostAnswerMessage(const char* suffix, const CTextParam
 }
 
 void CInteractionCommand::Resolve(bool payCost) {
-    if (!m_interaction) return;
+    if (!m_interaction) {
+        if (g_resolved) g_resolved();
+        return;
+    }
     CCharacterInteraction& interaction = *m_interaction;
     LogRandom("execute with cost " + interaction.GetName());
     CTextParameterList parameters;
@@ -267,6 +273,7 @@ void CInteractionCommand::Resolve(bool payCost) {
         if (payCost) PayCost();
     }
     parameters.Clear();
+    if (g_resolved) g_resolved();
 }
 
 // ---- Hooks of the offer queues ----

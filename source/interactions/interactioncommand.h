@@ -47,6 +47,10 @@ public:
     // one).
     typedef void (*AIWaker)(CCharacter* character);
     static void SetAIWaker(AIWaker waker);
+    // The hook called after every resolution (the in-game interface refreshes its diplomacy view; none
+    // until it installs one).
+    typedef void (*ResolvedListener)();
+    static void SetResolvedListener(ResolvedListener listener);
 
 private:
     // The sender's right to send the interaction (only a command from another machine, on the host);

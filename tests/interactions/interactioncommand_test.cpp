@@ -42,6 +42,8 @@ public:
 
 std::vector<CCharacter*> g_woken;
 void RecordWaking(CCharacter* character) { g_woken.push_back(character); }
+int g_resolutions = 0;
+void CountResolution() { ++g_resolutions; }
 
 class InteractionCommandTest : public worldtest::WorldTest {
 public:
@@ -50,7 +52,9 @@ public:
         RegisterInteractionTypes();
         CCharacterInteraction::RegisterType(GIFT, &MakeGift);
         CInteractionCommand::SetAIWaker(&RecordWaking);
+        CInteractionCommand::SetResolvedListener(&CountResolution);
         g_woken.clear();
+        g_resolutions = 0;
         GetOpinionModifierDatabase()->ReadOpinionModifiersFile(
             *TextParser("GIFT_ON_ACCEPT = { opinion = 15 }\nGIFT_ON_DECLINE = { opinion = -10 }\n"));
         for (int kind = 0; kind < NDefines::COST_KIND_COUNT; ++kind)
@@ -70,6 +74,7 @@ public:
         for (int kind = 0; kind < NDefines::COST_KIND_COUNT; ++kind)
             NDefines::INTERACTION_COSTS[ROW][kind] = m_row[kind];
         CInteractionCommand::SetAIWaker(nullptr);
+        CInteractionCommand::SetResolvedListener(nullptr);
         CCharacterInteraction::RegisterType(GIFT, nullptr);
         CCharacterInteraction::SetSender(nullptr);
         CCharacterInteraction::SetWindowMaker(nullptr);
@@ -175,6 +180,7 @@ TEST_F(InteractionCommandTest, ANewOfferIsQueuedNumberedAndPaidForByTheActor) {
     EXPECT_EQ(m_actor->GetWealth(), CFixedPoint(80));
     EXPECT_EQ(m_actor->GetHonor(), CFixedPoint(7));
     EXPECT_EQ(Carried(command).m_accepted + Carried(command).m_declined, 0);
+    EXPECT_EQ(g_resolutions, 1);
     EXPECT_FALSE(Logged("Message GIFT"));
     // A second offer of his is impossible while the first waits.
     EXPECT_FALSE(CInteractionCommand(Gift()).IsValid());
