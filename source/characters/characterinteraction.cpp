@@ -3,7 +3,9 @@
 #include "source/characters/characterinteraction.h"
 
 #include <map>
+#include <ostream>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
@@ -271,9 +273,18 @@ void CCharacterInteraction::WriteFields(CWriter& writer) const {
 void CCharacterInteraction::ReadField(CParser& parser, int keyId) {
     CId id;
     switch (keyId) {
-        case TOKEN_TYPE:
-            parser.ReadInt(m_answer);
+        case TOKEN_TYPE: {
+            int32_t answer = ANSWER_NEW;
+            parser.ReadInt(answer);
+            if (answer < ANSWER_NEW || answer > ANSWER_ACCEPTED) {
+                Log("characterinteraction", __LINE__, LOGCAT_ERROR)
+                    << "Interaction state " << answer << " is none of 0 to 3, skipped, in file "
+                    << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+                break;
+            }
+            m_answer = answer;
             break;
+        }
         case TOKEN_ACTOR:
             parser.ReadId(id);
             m_actor.SetId(id);
