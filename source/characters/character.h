@@ -644,6 +644,9 @@ public:
     // refusal of its kind, a declined one is remembered as refused, each only when exactly one of the two
     // is played by the AI; then the waiting record goes.
     void QueueAnswer(const CCharacterInteraction& interaction);
+    // Drops, with a log line naming the file and the record's line, every waiting offer and remembered
+    // refusal whose actor or recipient is no character (called once a save's characters are all read).
+    void DropLostOfferRecords(const std::string& file);
 
     // ---- Pregnancies (a woman's children to come) ----
 

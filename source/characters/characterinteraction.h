@@ -11,6 +11,7 @@
 #include "brennagardlib/script/persistent.h"
 
 class CCharacter;
+class CInteractionWindow;
 class CLandedTitle;
 class CTextParameterList;
 
@@ -162,6 +163,13 @@ public:
     bool Send() const;
     typedef bool (*Sender)(const CCharacterInteraction& interaction);
     static void SetSender(Sender sender);
+    // The kind's own answer window (none: no kind has one).
+    virtual CInteractionWindow* CreateCustomWindow() { return nullptr; }
+    // CreateCustomWindow, else a new answer window of the installed maker (the interactions' default
+    // window; none without a maker); sets the window flag in both cases. The caller owns the window.
+    CInteractionWindow* CreateWindow();
+    typedef CInteractionWindow* (*WindowMaker)(CCharacterInteraction& interaction);
+    static void SetWindowMaker(WindowMaker maker);
     // The answer's on-action GetName + "_ACCEPT_EVENT" or + "_DECLINE_EVENT", fired with the actor's
     // scope (its FROM the recipient's, its ROOT the kind's further object).
     void FireAnswerOnAction(bool accepted) const;

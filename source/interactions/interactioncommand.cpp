@@ -23,12 +23,15 @@
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
 #include "source/effects/effectmessage.h"
+#include "source/interactions/interactionwindow.h"
+#include "source/titles/landedtitle.h"
 
 namespace {
 
 const char* const SOURCE = "interactioncommand";
 
 CInteractionCommand::AIWaker g_aiWaker = nullptr;
+CInteractionCommand::ResolvedListener g_resolved = nullptr;
 
 void LogRandom(const std::string& text) {
     if (IsRandomLogEnabled()) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << text << std::endl;
@@ -84,6 +87,8 @@ CInteractionCommand::~CInteractionCommand() = default;
 
 void CInteractionCommand::SetAIWaker(AIWaker waker) { g_aiWaker = waker; }
 
+void CInteractionCommand::SetResolvedListener(ResolvedListener listener) { g_resolved = listener; }
+
 // ---- Stream form ----
 
 void CInteractionCommand::WriteFields(CWriter& writer) const {
@@ -123,6 +128,14 @@ bool CInteractionCommand::IsSentByRightfulMachine() const {
     }
     if (!IsValidCharacter(player)) {
         LogRefusal(machine, interaction, "its machine plays no character");
+        return false;
+    }
+    // The further objects of the kind must exist as well.
+    if ((interaction.HasTitle() && !interaction.GetChosenTitle()->IsValid()) ||
+        (interaction.HasThirdCharacter() && !IsValidCharacter(interaction.GetThirdCharacter())) ||
+        (interaction.HasTwoCharacters() && (!IsValidCharacter(interaction.GetFirstCharacter()) ||
+                                            !IsValidCharacter(interaction.GetSecondCharacter())))) {
+        LogRefusal(machine, interaction, "an unknown title or character");
         return false;
     }
     switch (interaction.GetAnswer()) {
@@ -223,7 +236,10 @@ void CInteractionCommand::PostAnswerMessage(const char* suffix, const CTextParam
 }
 
 void CInteractionCommand::Resolve(bool payCost) {
-    if (!m_interaction) return;
+    if (!m_interaction) {
+        if (g_resolved) g_resolved();
+        return;
+    }
     CCharacterInteraction& interaction = *m_interaction;
     LogRandom("execute with cost " + interaction.GetName());
     CTextParameterList parameters;
@@ -257,6 +273,7 @@ void CInteractionCommand::Resolve(bool payCost) {
         if (payCost) PayCost();
     }
     parameters.Clear();
+    if (g_resolved) g_resolved();
 }
 
 // ---- Hooks of the offer queues ----
@@ -280,9 +297,14 @@ void SendAnswer(CCharacterInteraction& interaction) {
     if (!interaction.Send()) ExecuteAnswer(interaction);
 }
 
+CInteractionWindow* MakeAnswerWindow(CCharacterInteraction& interaction) {
+    return new CInteractionWindow(interaction);
+}
+
 }  // namespace
 
 void InstallInteractionCommandHooks() {
     CCharacterInteraction::SetSender(&SendInteraction);
+    CCharacterInteraction::SetWindowMaker(&MakeAnswerWindow);
     CCharacter::SetInteractionHooks(&ExecuteAnswer, &SendAnswer, nullptr);
 }
