@@ -98,6 +98,8 @@ CCharacter* CCharacterInteraction::GetRecipient() const { return Resolved(m_reci
 
 CLandedTitle* CCharacterInteraction::GetChosenTitle() const { return GetNullLandedTitle(); }
 
+bool CCharacterInteraction::HasValidChosenTitle() const { return GetChosenTitle()->IsValid(); }
+
 void CCharacterInteraction::SetChosenTitle(CLandedTitle*) {}
 
 CCharacter* CCharacterInteraction::GetThirdCharacter() const { return GetNullCharacter(); }

@@ -112,6 +112,9 @@ public:
     // ---- Further objects (the null title or character where the kind has none) ----
 
     virtual CLandedTitle* GetChosenTitle() const;
+    // Whether the chosen title, of whatever kind (an office is no landed title), exists: here whether
+    // GetChosenTitle is valid.
+    virtual bool HasValidChosenTitle() const;
     virtual void SetChosenTitle(CLandedTitle* title);
     virtual CCharacter* GetThirdCharacter() const;
     virtual void SetThirdCharacter(CCharacter* character);

@@ -139,11 +139,8 @@ bool CInteractionCommand::IsSentByRightfulMachine() const {
         LogRefusal(machine, interaction, "its machine plays no character");
         return false;
     }
-    // The further objects of the kind must exist as well.
-    if ((interaction.HasTitle() && !interaction.GetChosenTitle()->IsValid()) ||
-        (interaction.HasThirdCharacter() && !IsValidCharacter(interaction.GetThirdCharacter())) ||
-        (interaction.HasTwoCharacters() && (!IsValidCharacter(interaction.GetFirstCharacter()) ||
-                                            !IsValidCharacter(interaction.GetSecondCharacter())))) {
+    // The kind's title must exist as well (its further characters are checked above).
+    if (interaction.HasTitle() && !interaction.HasValidChosenTitle()) {
         LogRefusal(machine, interaction, "an unknown title or character");
         return false;
     }

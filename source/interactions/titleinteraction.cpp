@@ -49,6 +49,8 @@ CLandedTitle* CTitleInteraction::GetChosenTitle() const {
 
 void CTitleInteraction::SetChosenTitle(CLandedTitle* title) { ChooseTitle(title); }
 
+bool CTitleInteraction::HasValidChosenTitle() const { return m_title->IsValid(); }
+
 void CTitleInteraction::ChooseTitle(CTitle* title) {
     if (!title) return;
     AddTitle(title);

@@ -20,6 +20,8 @@ public:
     // The current title when it is a landed title, else the null landed title.
     CLandedTitle* GetChosenTitle() const override;
     void SetChosenTitle(CLandedTitle* title) override;
+    // The current title, landed or not, is a valid one.
+    bool HasValidChosenTitle() const override;
 
     // The current title, of any kind (never null).
     CTitle* GetCurrentTitle() const { return m_title; }

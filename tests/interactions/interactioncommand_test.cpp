@@ -286,7 +286,8 @@ TEST_F(InteractionCommandTest, AnotherMachineSendsOnlyItsOwnOffersAndItsOwnAnswe
         gift.m_third = title ? nullptr : GetNullCharacter();
         further.SetSender(reinterpret_cast<CNetConnection*>(&connection));
         EXPECT_FALSE(further.IsValid());
-        EXPECT_TRUE(Logged("an unknown title or character"));
+        EXPECT_TRUE(
+            Logged(title ? "an unknown title or character" : "a further character it names is unknown"));
     }
     // A party that names no character.
     m_log.clear();

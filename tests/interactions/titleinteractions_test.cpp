@@ -306,6 +306,25 @@ TEST_F(OfficeTest, AnAppointmentWithoutAValidOfficeIsRefusedAndChangesNobody) {
     EXPECT_FALSE(appoint.IsPossibleForClass(false));
 }
 
+// An office is no landed title: another machine's appointment names a valid one and is taken, while
+// one naming no office is refused.
+TEST_F(OfficeTest, AnotherMachinesAppointmentNeedsAValidOfficeNotALandedTitle) {
+    CCharacter* courtier = Member(20, m_lord, "1570.1.1");
+    m_lord->SetHonor(CFixedPoint(50));
+    m_state->GetServices().m_machineCharacter = m_lord;
+    int connection = 0;
+    for (bool office : {true, false}) {
+        m_log.clear();
+        auto* appoint = new CAppointToOfficeInteraction(m_lord, courtier);
+        if (office) appoint->ChooseTitle(m_marshal);
+        CInteractionCommand command(appoint);
+        command.SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        command.SetMachineId(4);
+        EXPECT_EQ(command.IsValid(), office);
+        EXPECT_EQ(Logged("an unknown title or character"), !office);
+    }
+}
+
 // ---- Save blocks ----
 
 TEST_F(OfficeTest, TitleSaveBlocksRoundTripWithTheirTitlesFirst) {
