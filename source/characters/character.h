@@ -662,6 +662,9 @@ public:
     // refusal of its kind, a declined one is remembered as refused, each only when exactly one of the two
     // is played by the AI; then the waiting record goes.
     void QueueAnswer(const CCharacterInteraction& interaction);
+    // Drops, with a log line naming the file and the record's line, every waiting offer and remembered
+    // refusal whose actor or recipient is no character (called once a save's characters are all read).
+    void DropLostOfferRecords(const std::string& file);
 
     // ---- Pregnancies (a woman's children to come) ----
 
@@ -776,6 +779,11 @@ public:
     // may; the old clan's name goes to the text parameters as OLDCLAN (when given).
     void LeaveClan(CCharacter* other, LeaveClanOptions options,
                    std::vector<std::pair<std::string, std::string>>* textParameters);
+    // The honour the joiner pays for a move between clans (LeaveClan with LEAVE_CLAN_PAY_HONOR, on him
+    // with the other): HONOR_BASE of ASK_JOIN_CLAN_INTERACTION when asked over, else of
+    // JOIN_CLAN_CIVILWAR_INTERACTION when his dynasty is the civil-war counterpart of the dynasty that
+    // holds the other's clan, else of JOIN_CLAN_INTERACTION. The clan-joining texts show the same amount.
+    CFixedPoint GetJoinClanHonorCost(const CCharacter* other, bool ask) const;
     // The options of founding a clan: FORM_CLAN_STATIC_DYNASTY lets a free dynasty of the data be taken;
     // FORM_CLAN_CIVIL_WAR makes the new dynasty the civil-war counterpart of his old one.
     enum EFormClanOption : uint32_t { FORM_CLAN_STATIC_DYNASTY = 1u << 0, FORM_CLAN_CIVIL_WAR = 1u << 1 };

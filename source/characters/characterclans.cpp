@@ -276,22 +276,15 @@ void CCharacter::LeaveClan(CCharacter* other, LeaveClanOptions options,
     CCharacter* target = ask ? this : other;
     if (!joiner->CanJoinClan(nullptr, target)) return;
 
-    CDynasty* own = GetDynasty();
-    const bool defector =
-        own->IsValid() && own == other->GetClan()->GetHolder()->GetDynasty()->GetCivilWarDynasty();
+    const CFixedPoint honorCost = GetJoinClanHonorCost(other, ask);
     CCharacter* oldLiege = joiner->GetLiege();
     const std::string oldClan = joiner->GetClan()->GetHolder()->GetDynasty()->GetNameText();
 
     joiner->JoinClanOf(target);
     if (textParameters) textParameters->emplace_back("OLDCLAN", oldClan);
 
-    if (options.Has(LEAVE_CLAN_PAY_HONOR)) {
-        const char* interaction = ask        ? "ASK_JOIN_CLAN_INTERACTION"
-                                  : defector ? "JOIN_CLAN_CIVILWAR_INTERACTION"
-                                             : "JOIN_CLAN_INTERACTION";
-        // The joiner pays, whichever side asked.
-        joiner->AddHonor(-HonorCost(interaction));
-    }
+    // The joiner pays, whichever side asked.
+    if (options.Has(LEAVE_CLAN_PAY_HONOR)) joiner->AddHonor(-honorCost);
 
     // The message to the old liege's player comes with the interface's messages; until then a log line.
     if (oldLiege->IsValid() && joiner->IsValid()) {
@@ -304,6 +297,14 @@ void CCharacter::LeaveClan(CCharacter* other, LeaveClanOptions options,
                 << ")" << std::endl;
         }
     }
+}
+
+CFixedPoint CCharacter::GetJoinClanHonorCost(const CCharacter* other, bool ask) const {
+    if (ask) return HonorCost("ASK_JOIN_CLAN_INTERACTION");
+    const CDynasty* own = GetDynasty();
+    const bool defector =
+        own->IsValid() && own == other->GetClan()->GetHolder()->GetDynasty()->GetCivilWarDynasty();
+    return HonorCost(defector ? "JOIN_CLAN_CIVILWAR_INTERACTION" : "JOIN_CLAN_INTERACTION");
 }
 
 // ---------------------------------------------------------------------------------------------------------

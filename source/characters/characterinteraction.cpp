@@ -3,7 +3,9 @@
 #include "source/characters/characterinteraction.h"
 
 #include <map>
+#include <ostream>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
@@ -28,6 +30,7 @@ std::map<int, CCharacterInteraction::Factory>& Factories() {
 }
 
 CCharacterInteraction::Sender g_sender = nullptr;
+CCharacterInteraction::WindowMaker g_windowMaker = nullptr;
 
 CCharacter* Resolved(CNamedObjectRef& reference) {
     CCharacter* character = dynamic_cast<CCharacter*>(reference.Resolve());
@@ -94,6 +97,8 @@ CCharacter* CCharacterInteraction::GetRecipient() const { return Resolved(m_reci
 // ---- Further objects ----
 
 CLandedTitle* CCharacterInteraction::GetChosenTitle() const { return GetNullLandedTitle(); }
+
+bool CCharacterInteraction::HasValidChosenTitle() const { return GetChosenTitle()->IsValid(); }
 
 void CCharacterInteraction::SetChosenTitle(CLandedTitle*) {}
 
@@ -187,6 +192,15 @@ bool CCharacterInteraction::Send() const { return g_sender && g_sender(*this); }
 
 void CCharacterInteraction::SetSender(Sender sender) { g_sender = sender; }
 
+CInteractionWindow* CCharacterInteraction::CreateWindow() {
+    CInteractionWindow* window = CreateCustomWindow();
+    if (!window && g_windowMaker) window = g_windowMaker(*this);
+    m_window = true;
+    return window;
+}
+
+void CCharacterInteraction::SetWindowMaker(WindowMaker maker) { g_windowMaker = maker; }
+
 void CCharacterInteraction::FireAnswerOnAction(bool accepted) const {
     // Fired on every machine alike whenever a player's character made the offer (events change the
     // world, so a machine of its own must not fire them alone).
@@ -261,9 +275,18 @@ void CCharacterInteraction::WriteFields(CWriter& writer) const {
 void CCharacterInteraction::ReadField(CParser& parser, int keyId) {
     CId id;
     switch (keyId) {
-        case TOKEN_TYPE:
-            parser.ReadInt(m_answer);
+        case TOKEN_TYPE: {
+            int32_t answer = ANSWER_NEW;
+            parser.ReadInt(answer);
+            if (answer < ANSWER_NEW || answer > ANSWER_ACCEPTED) {
+                Log("characterinteraction", __LINE__, LOGCAT_ERROR)
+                    << "Interaction state " << answer << " is none of 0 to 3, skipped, in file "
+                    << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+                break;
+            }
+            m_answer = answer;
             break;
+        }
         case TOKEN_ACTOR:
             parser.ReadId(id);
             m_actor.SetId(id);

@@ -11,6 +11,7 @@
 #include "brennagardlib/script/persistent.h"
 
 class CCharacter;
+class CInteractionWindow;
 class CLandedTitle;
 class CTextParameterList;
 
@@ -111,6 +112,9 @@ public:
     // ---- Further objects (the null title or character where the kind has none) ----
 
     virtual CLandedTitle* GetChosenTitle() const;
+    // Whether the chosen title, of whatever kind (an office is no landed title), exists: here whether
+    // GetChosenTitle is valid.
+    virtual bool HasValidChosenTitle() const;
     virtual void SetChosenTitle(CLandedTitle* title);
     virtual CCharacter* GetThirdCharacter() const;
     virtual void SetThirdCharacter(CCharacter* character);
@@ -162,6 +166,13 @@ public:
     bool Send() const;
     typedef bool (*Sender)(const CCharacterInteraction& interaction);
     static void SetSender(Sender sender);
+    // The kind's own answer window (none: no kind has one).
+    virtual CInteractionWindow* CreateCustomWindow() { return nullptr; }
+    // CreateCustomWindow, else a new answer window of the installed maker (the interactions' default
+    // window; none without a maker); sets the window flag in both cases. The caller owns the window.
+    CInteractionWindow* CreateWindow();
+    typedef CInteractionWindow* (*WindowMaker)(CCharacterInteraction& interaction);
+    static void SetWindowMaker(WindowMaker maker);
     // The answer's on-action GetName + "_ACCEPT_EVENT" or + "_DECLINE_EVENT", fired with the actor's
     // scope (its FROM the recipient's, its ROOT the kind's further object).
     void FireAnswerOnAction(bool accepted) const;

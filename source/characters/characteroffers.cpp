@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "brennagardlib/core/log.h"
@@ -64,6 +65,7 @@ void ReadRecords(CParser& parser, std::vector<std::unique_ptr<Record>>& records,
         }
         const int line = parser.GetLineNumber();
         auto record = std::make_unique<Record>();
+        record->SetReadLine(line);
         parser.ReadObject(*record);
         if (!record->GetInteraction()) {
             Log(SOURCE, __LINE__, LOGCAT_ERROR) << "A " << what << " of character " << owner.GetId().GetId()
@@ -76,7 +78,32 @@ void ReadRecords(CParser& parser, std::vector<std::unique_ptr<Record>>& records,
     parser.ConsumeBlockEnd();
 }
 
+// Drops the records whose interaction names a party that is no character, with a log line each.
+template <typename Record>
+void DropLost(std::vector<std::unique_ptr<Record>>& records, const CCharacter& owner, const char* what,
+              const std::string& file) {
+    for (size_t i = 0; i < records.size();) {
+        const CCharacterInteraction& interaction = *records[i]->GetInteraction();
+        const bool actorLost = !IsValidCharacter(GetCharacterById(interaction.GetActorId()));
+        if (!actorLost && IsValidCharacter(GetCharacterById(interaction.GetRecipientId()))) {
+            ++i;
+            continue;
+        }
+        const CId& lost = actorLost ? interaction.GetActorId() : interaction.GetRecipientId();
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "A " << what << " of character " << owner.GetId().GetId() << " names character "
+            << lost.GetId() << ", who does not exist, dropped, in file " << file << " : "
+            << records[i]->GetReadLine() << std::endl;
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 }  // namespace
+
+void CCharacter::DropLostOfferRecords(const std::string& file) {
+    DropLost(m_incomingActions, *this, "waiting offer", file);
+    DropLost(m_rejectedActions, *this, "refusal", file);
+}
 
 void CCharacter::SetInteractionHooks(InteractionExecutor executor, InteractionExecutor sender,
                                      InteractionAcceptance acceptance) {

@@ -1,6 +1,7 @@
 // CIncomingAction: an offer waiting in its recipient's queue for an answer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "brennagardlib/core/gregoriandate.h"
@@ -25,6 +26,9 @@ public:
     void ReadField(CParser& parser, int keyId) override;
 
     CCharacterInteraction* GetInteraction() const { return m_interaction.get(); }
+    // The line of the save the record was read at (0: not read).
+    int32_t GetReadLine() const { return m_readLine; }
+    void SetReadLine(int32_t line) { m_readLine = line; }
     bool IsAIAccepting() const { return m_aiAccepts; }
     CDate GetAnswerDate() const { return m_answerDate; }
     CDate GetAdded() const { return m_added; }
@@ -35,6 +39,7 @@ public:
 
 private:
     std::unique_ptr<CCharacterInteraction> m_interaction;
+    int32_t m_readLine = 0;
     bool m_aiAccepts = false;
     CDate m_answerDate;
     CDate m_added;

@@ -24,11 +24,15 @@ public:
     void ReadField(CParser& parser, int keyId) override;
 
     CCharacterInteraction* GetInteraction() const { return m_interaction.get(); }
+    // The line of the save the record was read at (0: not read).
+    int32_t GetReadLine() const { return m_readLine; }
+    void SetReadLine(int32_t line) { m_readLine = line; }
     CDate GetDate() const { return m_date; }
     int32_t GetOpinion() const { return m_opinion; }
 
 private:
     std::unique_ptr<CCharacterInteraction> m_interaction;
+    int32_t m_readLine = 0;
     CDate m_date;
     int32_t m_opinion = 0;
 };

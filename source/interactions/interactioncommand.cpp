@@ -23,12 +23,15 @@
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
 #include "source/effects/effectmessage.h"
+#include "source/interactions/interactionwindow.h"
+#include "source/titles/landedtitle.h"
 
 namespace {
 
 const char* const SOURCE = "interactioncommand";
 
 CInteractionCommand::AIWaker g_aiWaker = nullptr;
+CInteractionCommand::ResolvedListener g_resolved = nullptr;
 
 void LogRandom(const std::string& text) {
     if (IsRandomLogEnabled()) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << text << std::endl;
@@ -84,6 +87,8 @@ CInteractionCommand::~CInteractionCommand() = default;
 
 void CInteractionCommand::SetAIWaker(AIWaker waker) { g_aiWaker = waker; }
 
+void CInteractionCommand::SetResolvedListener(ResolvedListener listener) { g_resolved = listener; }
+
 // ---- Stream form ----
 
 void CInteractionCommand::WriteFields(CWriter& writer) const {
@@ -132,6 +137,11 @@ bool CInteractionCommand::IsSentByRightfulMachine() const {
     }
     if (!IsValidCharacter(player)) {
         LogRefusal(machine, interaction, "its machine plays no character");
+        return false;
+    }
+    // The kind's title must exist as well (its further characters are checked above).
+    if (interaction.HasTitle() && !interaction.HasValidChosenTitle()) {
+        LogRefusal(machine, interaction, "an unknown title or character");
         return false;
     }
     switch (interaction.GetAnswer()) {
@@ -232,7 +242,10 @@ void CInteractionCommand::PostAnswerMessage(const char* suffix, const CTextParam
 }
 
 void CInteractionCommand::Resolve(bool payCost) {
-    if (!m_interaction) return;
+    if (!m_interaction) {
+        if (g_resolved) g_resolved();
+        return;
+    }
     CCharacterInteraction& interaction = *m_interaction;
     LogRandom("execute with cost " + interaction.GetName());
     CTextParameterList parameters;
@@ -266,6 +279,7 @@ void CInteractionCommand::Resolve(bool payCost) {
         if (payCost) PayCost();
     }
     parameters.Clear();
+    if (g_resolved) g_resolved();
 }
 
 // ---- Hooks of the offer queues ----
@@ -289,9 +303,14 @@ void SendAnswer(CCharacterInteraction& interaction) {
     if (!interaction.Send()) ExecuteAnswer(interaction);
 }
 
+CInteractionWindow* MakeAnswerWindow(CCharacterInteraction& interaction) {
+    return new CInteractionWindow(interaction);
+}
+
 }  // namespace
 
 void InstallInteractionCommandHooks() {
     CCharacterInteraction::SetSender(&SendInteraction);
+    CCharacterInteraction::SetWindowMaker(&MakeAnswerWindow);
     CCharacter::SetInteractionHooks(&ExecuteAnswer, &SendAnswer, nullptr);
 }

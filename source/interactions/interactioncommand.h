@@ -47,6 +47,10 @@ public:
     // one).
     typedef void (*AIWaker)(CCharacter* character);
     static void SetAIWaker(AIWaker waker);
+    // The hook called after every resolution (the in-game interface refreshes its diplomacy view; none
+    // until it installs one).
+    typedef void (*ResolvedListener)();
+    static void SetResolvedListener(ResolvedListener listener);
 
 private:
     // The sender's right to send the interaction (only a command from another machine, on the host);
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<CCharacterInteraction> m_interaction;
 };
 
-// Installs the interactions' part of the characters' offer queues: an answer or a decline is executed
-// through this command, and a decided answer is sent through the session.
+// Installs the interactions' part of the characters' offer queues and of CCharacterInteraction: an
+// answer or a decline is executed through this command, a decided answer and CCharacterInteraction::Send
+// post one through the session, and answer windows are the default window (interactionwindow.h).
 void InstallInteractionCommandHooks();

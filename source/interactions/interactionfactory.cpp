@@ -5,7 +5,14 @@
 
 #include "brennagardlib/script/keywords.h"
 #include "source/characters/characterinteraction.h"
+#include "source/interactions/appointtoofficeinteraction.h"
+#include "source/interactions/formclaninteraction.h"
+#include "source/interactions/grantlandedtitleinteraction.h"
 #include "source/interactions/interactioncommand.h"
+#include "source/interactions/joinclaninteraction.h"
+#include "source/interactions/petitionfordaimyotitleinteraction.h"
+#include "source/interactions/revoketitleinteraction.h"
+#include "source/interactions/usurpclaninteraction.h"
 
 // War and peace, vassals and hostages.
 
@@ -46,14 +53,14 @@ const SInteractionType INTERACTION_TYPES[] = {
     {TOKEN_CANCEL_ALLIANCE_INTERACTION, nullptr},
 
     // Clans and titles.
-    {TOKEN_FORM_CLAN, nullptr},
-    {TOKEN_JOIN_CLAN, nullptr},
-    {TOKEN_INVITE_TO_CLAN, nullptr},
-    {TOKEN_USURP_TITLE_INTERACTION, nullptr},
-    {TOKEN_REVOKE_TITLE_INTERACTION, nullptr},
-    {TOKEN_GRANT_LANDED_TITLE_INTERACTION, nullptr},
-    {TOKEN_PETITION_FOR_DAIMYO_TITLE, nullptr},
-    {TOKEN_APPOINT_TO_OFFICE_INTERACTION, nullptr},
+    {TOKEN_FORM_CLAN, &Make<CFormClanInteraction>},
+    {TOKEN_JOIN_CLAN, &CJoinClanInteraction::Make},
+    {TOKEN_INVITE_TO_CLAN, &CJoinClanInteraction::Make},
+    {TOKEN_USURP_TITLE_INTERACTION, &Make<CUsurpClanInteraction>},
+    {TOKEN_REVOKE_TITLE_INTERACTION, &Make<CRevokeTitleInteraction>},
+    {TOKEN_GRANT_LANDED_TITLE_INTERACTION, &Make<CGrantLandedTitleInteraction>},
+    {TOKEN_PETITION_FOR_DAIMYO_TITLE, &Make<CPetitionForDaimyoTitleInteraction>},
+    {TOKEN_APPOINT_TO_OFFICE_INTERACTION, &Make<CAppointToOfficeInteraction>},
 
     // Marriages, seppuku, monastery, gifts, ambitions, negotiation and plots.
     {TOKEN_OFFER_MARRIGE_INTERACTION, &Make<COfferMarrigeInteraction>},

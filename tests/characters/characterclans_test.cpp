@@ -16,12 +16,10 @@
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
-#include "tests/characters/demesneworld.h"
+#include "tests/characters/clanworld.h"
 #include "tests/support/englishtexts.h"
 
 namespace {
-
-using demesnetest::DemesneTest;
 
 int32_t CostRow(const char* name) {
     for (int32_t row = 0; row < NDefines::INTERACTION_COUNT; ++row) {
@@ -33,55 +31,15 @@ int32_t CostRow(const char* name) {
 // A failure line as the conditions write it.
 std::string Line(const std::string& text) { return FormatConditionMark(false, "\xA7!") + text + "\n"; }
 
-class ClanTest : public DemesneTest {
+class ClanTest : public clanworld::ClanWorldTest {
 protected:
-    void SetUp() override {
-        DemesneTest::SetUp();
-        GetTitleDatabase()->CreateLandedTitle("e_clanleader", 5);
-        GetTitleDatabase()->CreateLandedTitle("k_clanleader", 4);
-        gametest::UseEnglishTexts(
-            "ALLREADY_IN_CLAN;in clan\n"
-            "NOT_THE_LEADER_OF_CLAN;not leader\n"
-            "NO_DECENDANT_BREAKS;descendant\n"
-            "NO_TROOP_BREAKS;troops $VAL$\n"
-            "ALLREADY_CLAN_LEADER;leads\n"
-            "NO_LIEGE_BREAK;not direct\n"
-            "NO_HONOR_BREAKS;honour\n"
-            "AND;and \n");
-    }
     void TearDown() override {
         // The armies go while their regiments' owners still live.
         m_armies.clear();
-        gametest::DropEnglishTexts();
-        NDefines::ResetToInitialValues();
-        DemesneTest::TearDown();
+        ClanWorldTest::TearDown();
         CCultureDatabase::DestroyInstance();
     }
 
-    static CDynasty* NewDynasty(const std::string& name, CDynasty* counterpart = nullptr) {
-        return GetDynastyDatabase()->CreateDynasty(nullptr, name, GetNullCharacter(), false,
-                                                   counterpart ? counterpart : GetNullDynasty(), -1);
-    }
-    static void Join(CCharacter* character, CDynasty* dynasty) {
-        character->SetDynasty(dynasty, dynasty->GetId());
-    }
-    // The character holds both clan titles of his dynasty, the king's under the emperor's.
-    static void LeadClan(CCharacter* leader, CDynasty* dynasty) {
-        Join(leader, dynasty);
-        Give(dynasty->GetEmperorClanTitle(), leader);
-        Give(dynasty->GetKingClanTitle(), leader);
-        dynasty->GetKingClanTitle()->SetDeFactoLiege(dynasty->GetEmperorClanTitle());
-    }
-    // A title of the tier held by the holder under the liege title (when given).
-    CLandedTitle* Held(const std::string& key, int32_t tier, CCharacter* holder, CLandedTitle* liege) {
-        CLandedTitle* title = Title(key, tier);
-        Give(title, holder);
-        if (liege) title->SetDeFactoLiege(liege);
-        return title;
-    }
-    static void Refresh(std::initializer_list<CCharacter*> leaders) {
-        for (CCharacter* leader : leaders) leader->GetDemesne().RebuildRealmVassals();
-    }
     // A new army of n regiments (each counts one troop) for the character; the test owns it, as the
     // fake world keeps no armies.
     void Troops(CCharacter* character, int32_t n) {
@@ -96,20 +54,6 @@ protected:
         title->GetHolder()->GetDemesne().RemoveTitle(title);
         title->AssignHolder(nullptr);
     }
-    // Two clans: Lord leads Oda's, Tak leads Takeda's.
-    void TwoClans() {
-        m_oda = NewDynasty("Oda");
-        m_takeda = NewDynasty("Takeda");
-        m_lord = Person(1, "1540.1.1", nullptr);
-        LeadClan(m_lord, m_oda);
-        m_tak = Person(10, "1540.1.1", nullptr);
-        LeadClan(m_tak, m_takeda);
-    }
-
-    CDynasty* m_oda = nullptr;
-    CDynasty* m_takeda = nullptr;
-    CCharacter* m_lord = nullptr;
-    CCharacter* m_tak = nullptr;
 };
 
 // ---- The king-tier clan title above a character ----

@@ -246,4 +246,15 @@ TEST_F(CharacterInteractionTest, TheSaveFormHoldsStatePartiesAndNumberAndCopiesL
     EXPECT_TRUE(copy->IsSameOffer(*gift));
 }
 
+TEST_F(CharacterInteractionTest, AStateOutsideItsFourValuesIsLoggedAndSkipped) {
+    CTestInteraction read(GIFT);
+    read.SetAnswer(CCharacterInteraction::ANSWER_QUEUED);
+    std::unique_ptr<CParser> parser = TextParser("gift={ type=7 interaction_id=3 }");
+    ASSERT_TRUE(parser->Next());
+    parser->ReadObject(read);
+    EXPECT_EQ(read.GetAnswer(), CCharacterInteraction::ANSWER_QUEUED);
+    EXPECT_EQ(read.GetInteractionId(), 3);
+    EXPECT_TRUE(Logged("Interaction state 7 is none of 0 to 3, skipped, in file"));
+}
+
 }  // namespace

@@ -232,4 +232,30 @@ TEST_F(CharacterOffersTest, TheQueuesAreSavedAndReadBackInOrder) {
     EXPECT_EQ(GetCharacterById(2u)->GetIncomingActions()[0]->GetInteraction()->GetInteractionId(), 0);
 }
 
+TEST_F(CharacterOffersTest, ReadRecordsNamingCharactersThatDoNotExistAreDroppedWithTheirLine) {
+    m_recipient->AddIncomingAction(Offer());
+    m_recipient->AddRejectedAction(Offer());
+    CCharacterManager& manager = m_state->GetCharacterManager();
+    std::string text = WriteText([&manager](CWriter& writer) { manager.WriteFields(writer); });
+    const std::string lost =
+        "\n{ imprison_character_interaction={ type=1 actor={ id=77 type=45 } recipient={ id=2 "
+        "type=45 } interaction_id=5 } }";
+    for (const char* block : {"character_action=\n{", "rejected=\n{"}) {
+        ASSERT_NE(text.find(block), std::string::npos) << text;
+        text.insert(text.find(block) + std::string(block).size(), lost);
+    }
+    manager.ClearAll();
+    manager.BeginPendingReferences("offers.txt");
+    TextParser(text)->ReadObject(manager);
+    manager.ResolvePendingReferences();
+    CCharacter* recipient = GetCharacterById(2u);
+    ASSERT_EQ(recipient->GetIncomingActions().size(), 1u);
+    EXPECT_EQ(recipient->GetIncomingActions()[0]->GetInteraction()->GetActorId().GetId(), 1u);
+    ASSERT_EQ(recipient->GetRejectedActions().size(), 1u);
+    EXPECT_TRUE(
+        Logged("A waiting offer of character 2 names character 77, who does not exist, dropped, in file "
+               "offers.txt : "));
+    EXPECT_TRUE(Logged("A refusal of character 2 names character 77"));
+}
+
 }  // namespace

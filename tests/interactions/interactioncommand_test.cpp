@@ -9,13 +9,17 @@
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/script/keywords.h"
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
 #include "source/characters/rejectedaction.h"
+#include "source/effects/onactionmanager.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
+#include "source/interactions/interactionwindow.h"
+#include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "tests/support/testinteraction.h"
 #include "tests/support/worldfixture.h"
@@ -38,6 +42,8 @@ public:
 
 std::vector<CCharacter*> g_woken;
 void RecordWaking(CCharacter* character) { g_woken.push_back(character); }
+int g_resolutions = 0;
+void CountResolution() { ++g_resolutions; }
 
 class InteractionCommandTest : public worldtest::WorldTest {
 public:
@@ -46,7 +52,9 @@ public:
         RegisterInteractionTypes();
         CCharacterInteraction::RegisterType(GIFT, &MakeGift);
         CInteractionCommand::SetAIWaker(&RecordWaking);
+        CInteractionCommand::SetResolvedListener(&CountResolution);
         g_woken.clear();
+        g_resolutions = 0;
         GetOpinionModifierDatabase()->ReadOpinionModifiersFile(
             *TextParser("GIFT_ON_ACCEPT = { opinion = 15 }\nGIFT_ON_DECLINE = { opinion = -10 }\n"));
         for (int kind = 0; kind < NDefines::COST_KIND_COUNT; ++kind)
@@ -66,8 +74,10 @@ public:
         for (int kind = 0; kind < NDefines::COST_KIND_COUNT; ++kind)
             NDefines::INTERACTION_COSTS[ROW][kind] = m_row[kind];
         CInteractionCommand::SetAIWaker(nullptr);
+        CInteractionCommand::SetResolvedListener(nullptr);
         CCharacterInteraction::RegisterType(GIFT, nullptr);
         CCharacterInteraction::SetSender(nullptr);
+        CCharacterInteraction::SetWindowMaker(nullptr);
         CCharacter::SetInteractionHooks(nullptr, nullptr, nullptr);
         WorldTest::TearDown();
     }
@@ -170,6 +180,7 @@ TEST_F(InteractionCommandTest, ANewOfferIsQueuedNumberedAndPaidForByTheActor) {
     EXPECT_EQ(m_actor->GetWealth(), CFixedPoint(80));
     EXPECT_EQ(m_actor->GetHonor(), CFixedPoint(7));
     EXPECT_EQ(Carried(command).m_accepted + Carried(command).m_declined, 0);
+    EXPECT_EQ(g_resolutions, 1);
     EXPECT_FALSE(Logged("Message GIFT"));
     // A second offer of his is impossible while the first waits.
     EXPECT_FALSE(CInteractionCommand(Gift()).IsValid());
@@ -265,6 +276,19 @@ TEST_F(InteractionCommandTest, AnotherMachineSendsOnlyItsOwnOffersAndItsOwnAnswe
         while (!m_recipient->GetIncomingActions().empty())
             m_recipient->RemoveIncomingAction(*m_recipient->GetIncomingActions()[0]->GetInteraction());
     }
+    // A kind's further character or title that is none.
+    for (bool title : {true, false}) {
+        m_log.clear();
+        Services().m_machineCharacter = m_actor;
+        CInteractionCommand further(Gift());
+        CTestInteraction& gift = Carried(further);
+        gift.m_title = title ? GetNullLandedTitle() : nullptr;
+        gift.m_third = title ? nullptr : GetNullCharacter();
+        further.SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        EXPECT_FALSE(further.IsValid());
+        EXPECT_TRUE(
+            Logged(title ? "an unknown title or character" : "a further character it names is unknown"));
+    }
     // A party that names no character.
     m_log.clear();
     CInteractionCommand lost(Gift());
@@ -296,6 +320,62 @@ TEST_F(InteractionCommandTest, TheQueueDeclinesTheImpossibleThroughTheCommandAnd
         dynamic_cast<const CInteractionCommand*>(Services().m_posted[0].get());
     ASSERT_NE(posted, nullptr);
     EXPECT_EQ(posted->GetInteraction()->GetAnswer(), CCharacterInteraction::ANSWER_DECLINED);
+}
+
+TEST_F(InteractionCommandTest, APlayersWaitingOffersEachOpenOneWindowWhosePickIsSent) {
+    Services().m_localPlayer = m_recipient;
+    Services().m_commandSink = true;
+    CInteractionCommand(Gift()).Execute();
+    CInteractionCommand(Gift(AddCharacter(3, "Hideyori"))).Execute();
+    std::vector<std::unique_ptr<CInteractionWindow>> windows = OpenAnswerWindows(*m_recipient);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0]->GetInteraction()->GetActor(), m_actor);
+    // Each offer opens its window once.
+    EXPECT_TRUE(OpenAnswerWindows(*m_recipient).empty());
+    EXPECT_TRUE(windows[0]->Accept());
+    EXPECT_TRUE(windows[1]->Decline());
+    EXPECT_EQ(windows[0]->GetInteraction(), nullptr);
+    EXPECT_FALSE(windows[0]->Accept());
+    ASSERT_EQ(Services().m_posted.size(), 2u);
+    const auto answer = [this](size_t i) {
+        return dynamic_cast<const CInteractionCommand&>(*Services().m_posted[i])
+            .GetInteraction()
+            ->GetAnswer();
+    };
+    EXPECT_EQ(answer(0), CCharacterInteraction::ANSWER_ACCEPTED);
+    EXPECT_EQ(answer(1), CCharacterInteraction::ANSWER_DECLINED);
+    // The answers are the recipient's to send, and equal to what waits at him.
+    for (const auto& posted : Services().m_posted) {
+        int connection = 0;
+        posted->SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        Services().m_machineCharacter = m_recipient;
+        EXPECT_TRUE(posted->IsValid());
+    }
+}
+
+// The answer's on-action fires on every machine alike whenever a player's character made the offer (its
+// one random entry draws from the shared generator when it fires), and never for the AI's offers.
+TEST_F(InteractionCommandTest, TheAnswersOnActionFiresForAPlayersOfferOnly) {
+    COnActionManager::GetInstance()->ReadFile(
+        *TextParser("GIFT_ACCEPT_EVENT = { random_events = { 1 = 999 } }\n"
+                    "GIFT_DECLINE_EVENT = { random_events = { 1 = 999 } }\n"));
+    const struct {
+        bool playerActor;
+        int32_t answer;
+        int32_t draws;
+    } cases[] = {{true, CCharacterInteraction::ANSWER_ACCEPTED, 1},
+                 {true, CCharacterInteraction::ANSWER_DECLINED, 1},
+                 {false, CCharacterInteraction::ANSWER_ACCEPTED, 0}};
+    for (const auto& c : cases) {
+        Services().m_localPlayer = c.playerActor ? m_actor : nullptr;
+        m_actor->SetHonor(CFixedPoint(10));
+        m_actor->SetWealth(CFixedPoint(100));
+        std::unique_ptr<CInteractionCommand> answer = QueueAndAnswer(c.answer);
+        const int32_t before = GetGameRandomCount();
+        answer->Execute();
+        EXPECT_EQ(GetGameRandomCount() - before, c.draws) << c.playerActor << " " << c.answer;
+    }
+    COnActionManager::DestroyInstance();
 }
 
 }  // namespace

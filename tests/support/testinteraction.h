@@ -29,6 +29,14 @@ public:
     bool RequiresRecipientInCourt() const override { return m_inCourt; }
     bool WakesActorAI() const override { return m_wakesActor; }
     bool WakesRecipientAI() const override { return m_wakesRecipient; }
+    bool HasTitle() const override { return m_title != nullptr; }
+    CLandedTitle* GetChosenTitle() const override {
+        return m_title ? m_title : CCharacterInteraction::GetChosenTitle();
+    }
+    bool HasThirdCharacter() const override { return m_third != nullptr; }
+    CCharacter* GetThirdCharacter() const override {
+        return m_third ? m_third : CCharacterInteraction::GetThirdCharacter();
+    }
 
     std::string m_name;
     int m_keyword;
@@ -41,6 +49,8 @@ public:
     bool m_inCourt = false;
     bool m_wakesActor = false;
     bool m_wakesRecipient = false;
+    CLandedTitle* m_title = nullptr;
+    CCharacter* m_third = nullptr;
     int m_accepted = 0;
     int m_declined = 0;
 };
