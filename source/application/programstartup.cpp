@@ -25,6 +25,7 @@
 #include "source/application/startup.h"
 #include "source/interactions/airealmevaluator.h"
 #include "source/interactions/characterai.h"
+#include "source/interactions/interactionfactory.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ bool StartProgram(const SStartupOptions& options, const std::string& modName,
 void LoadApplication(CApplication& application) {
     application.Init();
     RegisterPrototypes();
+    RegisterInteractionTypes();
 }
 
 namespace {
