@@ -4,14 +4,11 @@
 #include <algorithm>
 
 #include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
 
 CFixedPoint GetOpinionFactor(int32_t opinion) {
-    if (opinion < -25) return CFixedPoint::FromRaw(0);
-    if (opinion < 0) return CFixedPoint::FromRaw(200);
-    if (opinion < 25) return CFixedPoint::FromRaw(400);
-    if (opinion < 50) return CFixedPoint::FromRaw(600);
-    if (opinion < 75) return CFixedPoint::FromRaw(800);
-    return CFixedPoint::FromRaw(1000);
+    // The bands are the interactions' own, which price the honour cost by them.
+    return CFixedPoint::FromRaw(CCharacterInteraction::HonorFactorForOpinion(opinion));
 }
 
 int32_t CalcCharacterDifficulty(const CCharacter* character) {
