@@ -306,9 +306,9 @@ bool CCoatOfArmsManager::Register(CCoatOfArms& arms, int32_t id) {
     return true;
 }
 
-void CCoatOfArmsManager::Release(const CCoatOfArms& arms) {
+void CCoatOfArmsManager::Release(const CCoatOfArms& arms, int32_t id) {
     const auto found = m_registered.find(arms);
-    if (found == m_registered.end()) return;
+    if (found == m_registered.end() || (id >= 0 && found->second != id)) return;
     if (m_atlas) m_atlas->FreeSlot(found->second);
     // The entry goes with its cell: arms equal to it registered later get a cell again.
     m_registered.erase(found);

@@ -66,8 +66,9 @@ public:
     // Enters the arms under the id and gives them an atlas cell. Arms already in the table get the
     // atlas cell of the entry and the answer is false.
     bool Register(CCoatOfArms& arms, int32_t id);
-    // Frees the atlas cell of arms equal to these and removes them from the table.
-    void Release(const CCoatOfArms& arms);
+    // Frees the atlas cell of arms equal to these and removes them from the table. With an id of 0 or more,
+    // only when the arms were registered under that id: arms that another holder registered first stay.
+    void Release(const CCoatOfArms& arms, int32_t id = -1);
     // Frees every atlas cell and empties the table.
     void ClearUsed();
 

@@ -244,7 +244,8 @@ void CDynastyDatabase::DeleteDynasty(CDynasty* dynasty) {
     if (!dynasty || !dynasty->IsValid()) return;
     auto found = std::find(m_generated.begin(), m_generated.end(), dynasty);
     if (found == m_generated.end()) return;
-    GetCoatOfArmsManager()->Release(dynasty->GetCoatOfArms());
+    // Arms that the dynasty shares with one registered before it keep their cell.
+    GetCoatOfArmsManager()->Release(dynasty->GetCoatOfArms(), static_cast<int32_t>(dynasty->GetId().GetId()));
     m_generated.erase(found);
     delete dynasty;
 }

@@ -254,8 +254,11 @@ TEST_F(CoatOfArmsTest, RegisteredArmsShareTheirCellAndReleasedArmsLeaveTheTable)
     EXPECT_TRUE(manager->Register(other, 13));
     EXPECT_EQ(other.m_atlasSlot, 1);
 
+    // Released for the holder that only shares them, the arms keep their cell.
+    manager->Release(same, 12);
+    EXPECT_EQ(manager->FindRegisteredId(first), 11);
     // Released arms free their cell and leave the table: registered again, they get a cell again.
-    manager->Release(first);
+    manager->Release(first, 11);
     EXPECT_EQ(manager->FindRegisteredId(first), -1);
     EXPECT_EQ(m_atlas.m_keys, (std::vector<int32_t>{-1, 13, -1}));
     CCoatOfArms again = Arms(0, {CCoatOfArmsLayer(1, 0, 0, 1, 2, 2)});
