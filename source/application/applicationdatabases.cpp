@@ -26,6 +26,7 @@
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/characters/characteractiondatabase.h"
+#include "source/characters/charactertext.h"
 #include "source/characters/objectivedatabase.h"
 #include "source/conditions/triggerconditionblock.h"
 #include "source/effects/decisiondatabase.h"
@@ -140,6 +141,8 @@ const SDatabaseStep DATABASE_STEPS[] = {
      [](CParser& parser) {
          CCoatOfArmsManager* manager = GetCoatOfArmsManager();
          manager->ReadCoatsOfArmsFile(parser);
+         // Texts show a dynasty's arms inline by their atlas cell.
+         SetArmsSlotSource([](const CDynasty* dynasty) { return dynasty->GetCoatOfArms().m_atlasSlot; });
          if (CGameGraphics* graphics = CGameGraphics::GetInstance())
              manager->LoadTextures(graphics->GetTextureHandler());
      },
