@@ -121,6 +121,15 @@ bool CInteractionCommand::IsSentByRightfulMachine() const {
                        std::to_string(interaction.GetRecipientId().GetId()));
         return false;
     }
+    // The further characters a kind names (a marriage's two partners, a third party) must be known too.
+    const bool partners =
+        !interaction.HasTwoCharacters() || (IsValidCharacter(interaction.GetFirstCharacter()) &&
+                                            IsValidCharacter(interaction.GetSecondCharacter()));
+    if (!partners ||
+        (interaction.HasThirdCharacter() && !IsValidCharacter(interaction.GetThirdCharacter()))) {
+        LogRefusal(machine, interaction, "a further character it names is unknown");
+        return false;
+    }
     if (!IsValidCharacter(player)) {
         LogRefusal(machine, interaction, "its machine plays no character");
         return false;

@@ -12,6 +12,16 @@
 // Clans and titles.
 
 // Marriages, seppuku, monastery, gifts, ambitions, negotiation and plots.
+#include "source/interactions/abandonambitioninteraction.h"
+#include "source/interactions/breakbetrothalinteraction.h"
+#include "source/interactions/demandnegotiationrightsinteraction.h"
+#include "source/interactions/demandseppukuinteraction.h"
+#include "source/interactions/invitetoplotinteraction.h"
+#include "source/interactions/makechiefnegotiatorinteraction.h"
+#include "source/interactions/offermarrigeinteraction.h"
+#include "source/interactions/retiretomonasteryinteraction.h"
+#include "source/interactions/sendgiftinteraction.h"
+#include "source/interactions/withdrawnegotiationrightsinteraction.h"
 
 namespace {
 
@@ -46,16 +56,16 @@ const SInteractionType INTERACTION_TYPES[] = {
     {TOKEN_APPOINT_TO_OFFICE_INTERACTION, nullptr},
 
     // Marriages, seppuku, monastery, gifts, ambitions, negotiation and plots.
-    {TOKEN_OFFER_MARRIGE_INTERACTION, nullptr},
-    {TOKEN_BREAK_BETROTHAL_INTERACTION, nullptr},
-    {TOKEN_DEMAND_SEPPUKU_INTERACTION, nullptr},
-    {TOKEN_RETIRE_TO_MONASTERY_INTERACTION, nullptr},
-    {TOKEN_SEND_GIFT_INTERACTION, nullptr},
-    {TOKEN_ABANDON_AMBITION_INTERACTION, nullptr},
-    {TOKEN_MAKE_CHIEF_NEGOTIATOR_INTERACTION, nullptr},
-    {TOKEN_DEMAND_NEGOTIATION_RIGHTS_INTERACTION, nullptr},
-    {TOKEN_WITHDRAW_NEGOTIATION_RIGHTS_INTERACTION, nullptr},
-    {TOKEN_INVITE_TO_PLOT, nullptr},
+    {TOKEN_OFFER_MARRIGE_INTERACTION, &Make<COfferMarrigeInteraction>},
+    {TOKEN_BREAK_BETROTHAL_INTERACTION, &Make<CBreakBetrothalInteraction>},
+    {TOKEN_DEMAND_SEPPUKU_INTERACTION, &Make<CDemandSeppukuInteraction>},
+    {TOKEN_RETIRE_TO_MONASTERY_INTERACTION, &Make<CRetireToMonasteryInteraction>},
+    {TOKEN_SEND_GIFT_INTERACTION, &Make<CSendGiftInteraction>},
+    {TOKEN_ABANDON_AMBITION_INTERACTION, &Make<CAbandonAmbitionInteraction>},
+    {TOKEN_MAKE_CHIEF_NEGOTIATOR_INTERACTION, &Make<CMakeChiefNegotiatorInteraction>},
+    {TOKEN_DEMAND_NEGOTIATION_RIGHTS_INTERACTION, &Make<CDemandNegotiationRightsInteraction>},
+    {TOKEN_WITHDRAW_NEGOTIATION_RIGHTS_INTERACTION, &Make<CWithdrawNegotiationRightsInteraction>},
+    {TOKEN_INVITE_TO_PLOT, &Make<CInviteToPlotInteraction>},
 };
 
 }  // namespace
