@@ -310,6 +310,10 @@ def dynasties_text():
             out.append("\tprestige = %d" % prestige)
         if colour:
             out.append("\tcolor = { %d %d %d }" % colour)
+        if did in story.COATS_OF_ARMS:
+            out.append("\tcoat_of_arms = {")
+            out.extend("\t\t" + statement for statement in story.COATS_OF_ARMS[did])
+            out.append("\t}")
         out.append("}")
     return "\n".join(out) + "\n"
 

@@ -16,6 +16,17 @@ Masachika is seven, and Masanobu's brother Masayori, named regent for the boy, h
 Kurogane highlanders again. The Shiomi of Amagiri, Masachika's mother's kin, watch from their isle.
 """
 
+# Coats of arms written in the dynasties file, as the statements of their blocks (indexes into the tables
+# of data/interface/coats_of_arms.txt); every other house has arms generated from its id. The Kiriya's
+# layer names only two colours: the game chooses all three from the house's id. The Honjo have no colour
+# of their own and take the second colour of their arms.
+COATS_OF_ARMS = {
+    1: ["data = { 0 0 1 0 0 5 5 }"],
+    2: ["template = 0", "layer = { texture = 1 texture_internal = 0 emblem = 0 color = 1 color = 5 }"],
+    3: ["data = { 0 2 3 0 2 5 5 }"],
+    9: ["template = 0", "layer = { texture = 0 texture_internal = 3 emblem = 6 color = 6 color = 7 color = 7 }"],
+}
+
 # Houses: id -> (name, culture, prestige, colour or None, comment). 1 to 14 rule clans or did; 15 on are
 # the houses of vassals and courtiers. Culture keys as in data/common/cultures.txt.
 DYNASTIES = {

@@ -83,6 +83,8 @@ public:
     void SetWindowMoveTime(float seconds) { m_windowMoveTime = seconds; }
     // Seconds within which a second selection of the same object counts as a repeat.
     float GetSelectionRepeatTime() const { return m_selectionRepeatTime; }
+    // Seconds a window opened at a character stays open without the pointer on it; not in "settings.txt".
+    float GetWindowDisplayTime() const { return m_windowDisplayTime; }
 
     // The stored hints flag.
     bool GetHintsFlag() const { return m_hints; }
@@ -125,6 +127,7 @@ private:
     bool m_arrangedMarriages = false;
     float m_windowMoveTime = 0.2f;
     float m_selectionRepeatTime = 3.0f;
+    float m_windowDisplayTime = 3.0f;
     bool m_hints = true;
     std::vector<uint8_t> m_disabledHints;
     float m_cameraSpeed = 50.0f;

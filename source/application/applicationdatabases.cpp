@@ -26,6 +26,7 @@
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/characters/characteractiondatabase.h"
+#include "source/characters/charactertext.h"
 #include "source/characters/objectivedatabase.h"
 #include "source/conditions/triggerconditionblock.h"
 #include "source/effects/decisiondatabase.h"
@@ -42,10 +43,12 @@
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/triggeredmodifiermanager.h"
 #include "source/mapgraphics/forestsource.h"
+#include "source/mapgraphics/gamegraphics.h"
 #include "source/military/casusbellitype.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/military/subunittypedatabase.h"
+#include "source/titles/coatofarmsmanager.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/jobtitle.h"
@@ -134,8 +137,16 @@ const SDatabaseStep DATABASE_STEPS[] = {
     {"cultures", "\\cultures.txt", [](CParser& parser) { CCultureDatabase::GetInstance()->Read(parser); },
      nullptr, &CCultureDatabase::DestroyInstance, "CultureDatabase Initialized"},
     // The coat-of-arms templates; their textures are loaded into the graphics object after them.
-    {"coats of arms", "\\coats_of_arms.txt", nullptr, nullptr, nullptr, "Generating coats of arms",
-     CDirectorySettings::DIR_INTERFACE},
+    {"coats of arms", "\\coats_of_arms.txt",
+     [](CParser& parser) {
+         CCoatOfArmsManager* manager = GetCoatOfArmsManager();
+         manager->ReadCoatsOfArmsFile(parser);
+         // Texts show a dynasty's arms inline by their atlas cell.
+         SetArmsSlotSource([](const CDynasty* dynasty) { return dynasty->GetCoatOfArms().m_atlasSlot; });
+         if (CGameGraphics* graphics = CGameGraphics::GetInstance())
+             manager->LoadTextures(graphics->GetTextureHandler());
+     },
+     nullptr, &DestroyCoatOfArmsManager, "Generating coats of arms", CDirectorySettings::DIR_INTERFACE},
     {"buildings", "\\buildings.txt", [](CParser& parser) { CBuildingDatabase::GetInstance()->Read(parser); },
      nullptr, &CBuildingDatabase::DestroyInstance, "BuildingDatabase Initialized"},
     // The ninja clan manager is created before its file is read.

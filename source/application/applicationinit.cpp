@@ -32,9 +32,11 @@
 #include "source/effects/eventmanager.h"
 #include "source/history/historydatabase.h"
 #include "source/map/map.h"
+#include "source/mapgraphics/flagtexturemap.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalculturetypedatabase.h"
 #include "source/mapgraphics/graphicalmap.h"
+#include "source/titles/coatofarmsmanager.h"
 
 namespace {
 
@@ -161,7 +163,8 @@ void CApplication::Init() {
          [&] {
              ShowLoadingProgress("LOAD_DATABASES", false);
              LogTimedStep("Loading GUI <");
-             // The coat-of-arms manager is given the graphics object here once both exist.
+             // The coat-of-arms manager draws into the graphics object's atlas.
+             if (m_graphics) GetCoatOfArmsManager()->SetAtlas(&m_graphics->GetFlagTextureMap());
              LoadDatabases();
          }},
         // The 3D map over the map just loaded; then its icon sets read the positions file and the

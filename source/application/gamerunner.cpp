@@ -67,6 +67,7 @@ public:
             if (CProvince* province = state->GetProvince(id)) province->RefreshModifiers(state->GetDate());
         }
         state->StartAI();
+        state->StartStatistics();
         for (const std::vector<CCharacter*>* list :
              {&characters.GetLivingCharacters(), &characters.GetDeadCharacters()}) {
             for (CCharacter* character : *list) character->RecalculateModifiers();

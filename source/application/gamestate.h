@@ -32,6 +32,7 @@ class CCommand;
 class CGameWorldServices;
 class CIdler;
 class CMission;
+class CStatisticsSeries;
 class CParser;
 class CWriter;
 struct SRecordTable;
@@ -152,6 +153,10 @@ public:
     int32_t GetSpeed() const { return m_speed; }
     CPersistentList& GetFlags() { return m_flags; }
     int32_t GetStatisticsSampleIndex() const { return m_statisticsSampleIndex; }
+    // The yearly series of the dynasties' realm sizes, in their last sorted order.
+    const std::vector<std::unique_ptr<CStatisticsSeries>>& GetStatistics() const { return m_statistics; }
+    // When a game starts without series: the first recording.
+    void StartStatistics();
     bool HasShownEndScreen() const { return m_endScreenShown; }
     void SetEndScreenShown(bool shown) { m_endScreenShown = shown; }
     // The running combats (always present).
@@ -476,6 +481,7 @@ private:
     bool m_dailyTickInProgress = false;
     double m_lastTickTime = 0.0;
     int32_t m_statisticsSampleIndex = 0;
+    std::vector<std::unique_ptr<CStatisticsSeries>> m_statistics;
     CDate m_gameStartDate;
     bool m_endScreenShown = false;
     bool m_loadedFromSave = false;

@@ -21,6 +21,7 @@
 #include "source/characters/mission.h"
 #include "source/characters/objective.h"
 #include "source/characters/opinionmodifierentrylist.h"
+#include "source/characters/statisticsseries.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
@@ -200,7 +201,12 @@ SRecordTable CGameState::Table() {
         // A world without dynasties (no dynasties file read) writes no empty block.
         RecordCustom(
             TOKEN_DYNASTIES, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent&) { ReadBlock(p, *GetDynastyDatabase()); },
+            {[](CParser& p, CPersistent&) {
+                 // The arms of the save's dynasties take the atlas cells afresh.
+                 ClearUsedCoatsOfArms();
+                 ReadBlock(p, *GetDynastyDatabase());
+                 GetDynastyDatabase()->RegisterCoatsOfArms();
+             },
              [](CWriter& w, int key, const CPersistent&) { w.WriteObject(key, *GetDynastyDatabase()); },
              nullptr},
             [](const CPersistent&) { return GetDynastyDatabase()->GetCount() > 0; }),
@@ -356,7 +362,17 @@ SRecordTable CGameState::Table() {
         RecordCustom(TOKEN_INTERACTION_ID, RECORD_FORM_VALUE,
                      CounterHandlers<&GetNextInteractionId, &SetNextInteractionId>()),
         RecordField<&S::m_statisticsSampleIndex>(TOKEN_STATISTICS_ENTRIES),
-        // The statistics samples ("statistics") come here once they exist.
+        RecordCustom(TOKEN_STATISTICS, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) {
+                          if (!p.ExpectBlockValue()) return;
+                          auto series = std::make_unique<CStatisticsSeries>();
+                          p.ReadObject(*series);
+                          static_cast<S&>(r).m_statistics.push_back(std::move(series));
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          for (const auto& series : Self(r).m_statistics) w.WriteObject(key, *series);
+                      },
+                      nullptr}),
         RecordField<&S::m_endScreenShown>(TOKEN_HAS_SHOWN_ENDGAME_SCREEN),
         // Keys of other saves, accepted and ignored.
         RecordCustom(TOKEN_ENABLE, RECORD_FORM_ANY, {&SkipIgnored, nullptr, nullptr}),
@@ -487,8 +503,11 @@ void CGameState::Reset() {
     m_ownedWars.clear();
     m_missions.clear();
     GetTitleDatabase()->ResetLandedTitles();
+    // The generated dynasties go with their arms; the static ones take their atlas cells again.
+    ClearUsedCoatsOfArms();
     GetDynastyDatabase()->DeleteGeneratedDynasties();
     GetDynastyDatabase()->ClearStaticMembers();
+    GetDynastyDatabase()->RegisterCoatsOfArms();
     m_clanStandings.Clear();
     m_leadingClan = nullptr;
     m_localPlayerShare = 0;
@@ -500,6 +519,7 @@ void CGameState::Reset() {
     DestroyAIHolders(true);
     DestroyReleasedAIHolders();
     m_statisticsSampleIndex = 0;
+    m_statistics.clear();
     // The characters that the scenario history made stay (reset, waiting for their birth) while the
     // history database holds their histories; every other character goes.
     CHistoryDatabase* history = CHistoryDatabase::GetInstance();

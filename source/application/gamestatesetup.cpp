@@ -148,7 +148,10 @@ void CGameState::ReadRegionColours(CParser& parser) {
     }
 }
 
-void CGameState::StartDynasties() { GetDynastyDatabase()->ExtinctionSweep(); }
+void CGameState::StartDynasties() {
+    GetDynastyDatabase()->GenerateMissingCoatsOfArms();
+    GetDynastyDatabase()->ExtinctionSweep();
+}
 
 void CGameState::StartTitleLaws() {
     if (!m_loadedFromSave) GetTitleDatabase()->ApplyHistoricalLaws();

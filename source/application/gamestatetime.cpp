@@ -22,12 +22,15 @@
 #include "source/application/realmpassforecast.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
+#include "source/characters/statisticsseries.h"
 #include "source/effects/eventmanager.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 #include "source/military/combatmanager.h"
 #include "source/military/unit.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
 namespace {
@@ -273,9 +276,26 @@ void CGameState::MonthlyUpdate() {
 void CGameState::YearlyUpdate() { RecordDynastyStatistics(); }
 
 void CGameState::RecordDynastyStatistics() {
-    // One sample per dynasty whose clan title and holder are valid (the realm's provinces with vassals)
-    // is added and the samples sorted here once the dynasty database exists.
+    // One value per dynasty whose clan title has a holder: the provinces of his realm with his vassals'.
+    CDynastyDatabase* dynasties = GetDynastyDatabase();
+    CLogStream line = Log(SOURCE, __LINE__, LOGCAT_GAME);
+    line << "Statistics " << m_statisticsSampleIndex << " on " << GetDate().ToString() << ":";
+    for (int32_t i = 0; i < dynasties->GetCount(); ++i) {
+        const CDynasty* dynasty = dynasties->GetDynasty(i);
+        const CLandedTitle* clan = dynasty->GetEmperorClanTitle();
+        if (!clan->IsValid() || !clan->GetHolder()->IsValid()) continue;
+        const int32_t provinces = clan->GetHolder()->GetDemesne().CountProvinces(true);
+        RecordStatistic(m_statistics, dynasty->GetName(), provinces, m_statisticsSampleIndex,
+                        dynasty->GetColor(), static_cast<int32_t>(dynasty->GetId().GetId()));
+        line << " " << dynasty->GetName() << "=" << provinces;
+    }
+    line << std::endl;
+    SortStatistics(m_statistics);
     ++m_statisticsSampleIndex;
+}
+
+void CGameState::StartStatistics() {
+    if (m_statistics.empty()) RecordDynastyStatistics();
 }
 
 // ---------------------------------------------------------------------------------------------------------

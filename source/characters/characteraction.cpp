@@ -82,3 +82,8 @@ int32_t CCharacterAction::GetSkillOf(const CCharacter* performer) const {
     if (m_attribute < ATTRIBUTE_DIPLOMACY || m_attribute >= ATTRIBUTE_NONE) return 0;
     return std::max<int32_t>(0, performer->GetEffectiveAttribute(m_attribute));
 }
+
+CFixedPoint CCharacterAction::GetModifierValue(int32_t type, int32_t skill) const {
+    const CFixedPoint scale(static_cast<float>(skill));
+    return m_simple->GetValue(type) + m_multiplied->GetValue(type) * scale;
+}

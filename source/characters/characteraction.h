@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/script/persistent.h"
 
 class CCharacter;
@@ -56,6 +57,9 @@ public:
     // The performer's skill in the action's attribute: his effective value, at least 0 (0 for an action
     // of no attribute).
     int32_t GetSkillOf(const CCharacter* performer) const;
+    // The value of one modifier type for a performer of the skill: the `simple` value plus the
+    // `multiplied` value times the skill (the skill taken as a fixed-point number).
+    CFixedPoint GetModifierValue(int32_t type, int32_t skill) const;
 
 private:
     std::string m_name;

@@ -9,6 +9,8 @@
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
+#include "source/mapgraphics/flagtexturemap.h"
+#include "source/titles/coatofarmsmanager.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& setti
                              platform::CRenderSystem* system)
     : CGraphics(window, settings, system),
       m_gameTypeFactory(std::make_unique<CGfxTypeFactory>()),
-      m_actorBatches(std::make_unique<SActorBatches>()) {
+      m_actorBatches(std::make_unique<SActorBatches>()),
+      m_flagTextureMap(std::make_unique<CFlagTextureMap>(*this)) {
     g_instance = this;
     // The legacy effects stand beside the others in "legacy" folders; the game settings choose them.
     GetEffectHandler().SetLegacyMode(
@@ -39,6 +42,7 @@ CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& setti
 }
 
 CGameGraphics::~CGameGraphics() {
+    DetachCoatOfArmsAtlas(m_flagTextureMap.get());
     if (g_instance == this) g_instance = nullptr;
 }
 

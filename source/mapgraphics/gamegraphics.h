@@ -5,6 +5,7 @@
 
 #include "brennagardlib/graphics/graphics.h"
 
+class CFlagTextureMap;
 class CGfxTypeFactory;
 struct SActorBatches;
 
@@ -30,6 +31,9 @@ public:
     bool HasQueuedInstances() const override;
     void DrawQueuedInstances(CViewport& viewport) override;
 
+    // The coat-of-arms atlas.
+    CFlagTextureMap& GetFlagTextureMap() { return *m_flagTextureMap; }
+
     // The game's graphics object while one exists, else null.
     static CGameGraphics* GetInstance();
 
@@ -40,4 +44,5 @@ private:
     // The batches of the actor types' instances, filled each frame and drawn by the 3D pass. They go with
     // this object, after the map that holds the instances.
     std::unique_ptr<SActorBatches> m_actorBatches;
+    std::unique_ptr<CFlagTextureMap> m_flagTextureMap;
 };

@@ -17,6 +17,7 @@
 #include "source/characters/character.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/titles/coatofarmsmanager.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
@@ -105,7 +106,16 @@ SRecordTable CDynasty::Table() {
                      [](const CPersistent& r) { return Self(r).m_culture->IsValid(); }),
         RecordField<&D::m_prestige>(TOKEN_PRESTIGE,
                                     [](const CPersistent& r) { return Self(r).m_prestige > CFixedPoint(0); }),
-        // The coat of arms ("coat_of_arms") is written here once the coats of arms exist.
+        RecordCustom(
+            TOKEN_COAT_OF_ARMS, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) { static_cast<D&>(r).ReadCoatOfArms(p); },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_coatOfArms); },
+             [](CPersistent& r, const CId&) {
+                 D& dynasty = static_cast<D&>(r);
+                 dynasty.m_coatOfArms.m_template = 0;
+                 dynasty.m_coatOfArms.m_layers.assign(2, CCoatOfArmsLayer(1, 2, 3, 4, 5, 6));
+             }},
+            [](const CPersistent& r) { return Self(r).m_coatOfArms.IsSet(); }),
         RecordCustom(
             TOKEN_CIVIL_WAR, RECORD_FORM_ANY,
             {[](CParser& p, CPersistent& r) { p.ReadId(static_cast<D&>(r).m_civilWar); },
@@ -126,21 +136,49 @@ void CDynasty::ReadField(CParser& parser, int keyId) {
     if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CDynasty>())) return;
     // The keys of the dynasties file that a save does not hold.
     static const CKeyTable<CDynasty> KEYS(
-        {{TOKEN_COLOR, KEY_BLOCK,
-          [](CDynasty& d, CParser& p) {
-              d.m_color.Read(p);
-              d.m_colorSet = true;
-          }},
-         {TOKEN_COAT_OF_ARMS, KEY_ANY,
-          [](CDynasty& d, CParser& p) {
-              // The coats of arms come with their own subsystem; until then the block is passed over.
-              Log("dynasty", __LINE__, LOGCAT_ERROR)
-                  << "Coat of arms of dynasty " << d.m_name << " skipped in file " << p.GetFileName() << " : "
-                  << p.GetLineNumber() << std::endl;
-              p.SkipValue();
-          }}},
+        {
+            {TOKEN_COLOR, KEY_BLOCK,
+             [](CDynasty& d, CParser& p) {
+                 d.m_color.Read(p);
+                 d.m_colorSet = true;
+             }},
+        },
         {KEY_ANY, [](CDynasty& d, CParser& p) { d.CIdHolder::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CDynasty::ReadCoatOfArms(CParser& parser) {
+    if (!parser.ExpectBlockValue()) return;
+    m_coatOfArms.Clear();
+    parser.ReadObject(m_coatOfArms);
+    const int32_t id = static_cast<int32_t>(GetId().GetId());
+    CCoatOfArmsManager* manager = GetCoatOfArmsManager();
+    manager->FixColours(m_coatOfArms, id);
+    // Arms without a layer show nothing: they take no atlas cell.
+    if (!m_coatOfArms.IsSet()) return;
+    manager->Register(m_coatOfArms, id);
+    TakeColorFromArms(m_coatOfArms);
+}
+
+void CDynasty::TakeColorFromArms(const CCoatOfArms& arms) {
+    if (m_colorSet || !arms.IsSet()) return;
+    if (const CColor* color = GetCoatOfArmsManager()->FindColor(arms.m_layers[0].m_color2)) SetColor(*color);
+}
+
+void CDynasty::SetCoatOfArms(const CCoatOfArms& arms) {
+    if (!HasCoatOfArms()) TakeColorFromArms(arms);
+    m_coatOfArms = arms;
+    CDynasty* origin = GetCivilWarDynasty();
+    if (!origin->IsValid()) return;
+    // A dynasty of a civil-war split shows its origin's arms with the rebel emblem.
+    CCoatOfArmsManager* manager = GetCoatOfArmsManager();
+    for (CCoatOfArmsLayer& layer : m_coatOfArms.m_layers) layer.m_emblem = manager->GetRebelEmblem();
+    manager->Register(m_coatOfArms, static_cast<int32_t>(GetId().GetId()));
+}
+
+void CDynasty::RegisterCoatOfArms() {
+    if (m_coatOfArms.IsSet())
+        GetCoatOfArmsManager()->Register(m_coatOfArms, static_cast<int32_t>(GetId().GetId()));
 }
 
 void CDynasty::PostRead() {

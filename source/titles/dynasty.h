@@ -11,6 +11,7 @@
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/graphics/color.h"
 #include "source/characters/characterstypes.h"
+#include "source/titles/coatofarms.h"
 #include "source/titles/titlestypes.h"
 
 class CCulture;
@@ -34,11 +35,11 @@ public:
 
     // The fields of the save record in their written order.
     static SRecordTable Table();
-    // name; culture (when valid); prestige (when above 0); civil_war (when it resolves); is_civil_war
-    // (when set). Colour, flags, members and clan titles are not saved.
+    // name; culture (when valid); prestige (when above 0); coat_of_arms (when set); civil_war (when it
+    // resolves); is_civil_war (when set). Colour, flags, members and clan titles are not saved.
     void WriteFields(CWriter& writer) const override;
-    // name, color, culture, prestige, civil_war, is_civil_war; coat_of_arms is skipped with a log line
-    // until the coats of arms exist; other keys are reported.
+    // name, color, culture, prestige, coat_of_arms (its missing colours chosen, then registered),
+    // civil_war, is_civil_war; other keys are reported.
     void ReadField(CParser& parser, int keyId) override;
     // Creates the clan titles when the emperor clan title is not valid yet.
     void PostRead() override;
@@ -70,6 +71,17 @@ public:
     const CColor& GetColor() const { return m_color; }
     bool HasColor() const { return m_colorSet; }
     void SetColor(const CColor& color);
+
+    // ---- Coat of arms ----
+
+    const CCoatOfArms& GetCoatOfArms() const { return m_coatOfArms; }
+    // True when the template is 0 or more and there is a layer.
+    bool HasCoatOfArms() const { return m_coatOfArms.IsSet(); }
+    // Takes the arms (the colour from them when the dynasty has neither arms nor colour yet); a dynasty of
+    // a civil-war split shows them with the rebel emblem, registered under its own id.
+    void SetCoatOfArms(const CCoatOfArms& arms);
+    // Registers the arms with the manager under the dynasty's id (the atlas fields are the table's).
+    void RegisterCoatOfArms();
 
     // ---- Civil war ----
 
@@ -124,7 +136,10 @@ public:
     void CreateClanTitles();
 
 private:
-    // Reads the civil_war id block.
+    // The coat_of_arms block: read over cleared arms, missing colours chosen, registered.
+    void ReadCoatOfArms(CParser& parser);
+    // The colour of the first layer's second colour, when the dynasty has no colour yet.
+    void TakeColorFromArms(const CCoatOfArms& arms);
 
     std::string m_name;
     CNamedObjectRef m_civilWar;
@@ -144,6 +159,7 @@ private:
     CColor m_color;
     bool m_colorSet = false;
     std::vector<CLandedTitle*> m_clans;
+    CCoatOfArms m_coatOfArms;
 };
 
 // The null dynasty: answers IsValid false and the localised text of its (empty) name.

@@ -15,6 +15,7 @@
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/province.h"
+#include "source/titles/coatofarmsmanager.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 
@@ -75,7 +76,7 @@ CDynasty* CDynastyDatabase::FindDynasty(int32_t id) const {
 // ---- The dynasties file ----
 
 void CDynastyDatabase::AddStatic(CDynasty* dynasty) {
-    // Coats of arms are generated here for dynasties without one once the coats of arms exist.
+    if (dynasty->IsValid() && !dynasty->HasCoatOfArms()) GenerateCoatOfArms(dynasty, -1);
     m_static.push_back(dynasty);
     m_names.emplace(dynasty->GetName(), dynasty);
 }
@@ -124,7 +125,7 @@ void CDynastyDatabase::ReadDynastiesFile(CParser& parser) {
 
 CDynasty* CDynastyDatabase::CreateDynasty(CCulture* culture, const std::string& baseName,
                                           CCharacter* character, bool bastard, CDynasty* counterpart,
-                                          int32_t /*emblem*/) {
+                                          int32_t emblem) {
     CheckNotInParallelPass("the dynasties");
     const bool cultureValid = culture && culture->IsValid();
     const bool hasCounterpart = counterpart && counterpart->IsValid();
@@ -169,8 +170,12 @@ CDynasty* CDynastyDatabase::CreateDynasty(CCulture* culture, const std::string& 
         counterpart->SetCivilWarDynasty(result);
         result->SetIsCivilWar(true);
     }
-    // The coat of arms (the counterpart's copy, or a new one with the emblem) is set here once the coats
-    // of arms exist.
+    // The counterpart's arms (with the rebel emblem), or new ones with the emblem.
+    if (hasCounterpart) {
+        result->SetCoatOfArms(counterpart->GetCoatOfArms());
+    } else {
+        GenerateCoatOfArms(result, emblem);
+    }
     return result;
 }
 
@@ -239,10 +244,34 @@ void CDynastyDatabase::DeleteDynasty(CDynasty* dynasty) {
     if (!dynasty || !dynasty->IsValid()) return;
     auto found = std::find(m_generated.begin(), m_generated.end(), dynasty);
     if (found == m_generated.end()) return;
-    // The coat of arms is released here once the coats of arms exist.
+    // Arms that the dynasty shares with one registered before it keep their cell.
+    GetCoatOfArmsManager()->Release(dynasty->GetCoatOfArms(), static_cast<int32_t>(dynasty->GetId().GetId()));
     m_generated.erase(found);
     delete dynasty;
 }
+
+// ---- Coats of arms ----
+
+void CDynastyDatabase::GenerateCoatOfArms(CDynasty* dynasty, int32_t emblem) {
+    dynasty->SetCoatOfArms(
+        GetCoatOfArmsManager()->Generate(static_cast<int32_t>(dynasty->GetId().GetId()), emblem));
+}
+
+void CDynastyDatabase::GenerateMissingCoatsOfArms() {
+    for (const std::vector<CDynasty*>* list : {&m_static, &m_generated}) {
+        for (CDynasty* dynasty : *list) {
+            if (!dynasty->HasCoatOfArms()) GenerateCoatOfArms(dynasty, -1);
+        }
+    }
+}
+
+void CDynastyDatabase::RegisterCoatsOfArms() {
+    for (const std::vector<CDynasty*>* list : {&m_static, &m_generated}) {
+        for (CDynasty* dynasty : *list) dynasty->RegisterCoatOfArms();
+    }
+}
+
+void ClearUsedCoatsOfArms() { GetCoatOfArmsManager()->ClearUsed(); }
 
 // ---- Sweep and reset ----
 

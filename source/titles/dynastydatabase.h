@@ -71,6 +71,11 @@ public:
     // dynasty are never deleted.
     void DeleteDynasty(CDynasty* dynasty);
 
+    // Every static, then every generated dynasty without arms gets new ones (its id the seed).
+    void GenerateMissingCoatsOfArms();
+    // Registers the arms of every static, then every generated dynasty under its id.
+    void RegisterCoatsOfArms();
+
     // CheckExtinct for every static and then every generated dynasty.
     void ExtinctionSweep();
     // Deletes every generated dynasty and sets the id counter back to the highest static id.
@@ -85,6 +90,8 @@ private:
     void ReadStaticDynasty(CParser& parser);
     // Enters a finished static dynasty.
     void AddStatic(CDynasty* dynasty);
+    // New arms for the dynasty, seeded with its id, with the emblem when above 0.
+    static void GenerateCoatOfArms(CDynasty* dynasty, int32_t emblem);
 
     int32_t m_highestStaticId = 0;
     bool m_deferSweep = false;
@@ -98,3 +105,5 @@ private:
 CDynastyDatabase* GetDynastyDatabase();
 // Deletes the dynasty database; the next GetDynastyDatabase makes an empty one.
 void DestroyDynastyDatabase();
+// Empties the coat-of-arms manager's table of registered arms and frees every atlas cell.
+void ClearUsedCoatsOfArms();

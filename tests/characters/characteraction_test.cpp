@@ -207,3 +207,18 @@ TEST_F(CharacterActionTest, TheActionIsSavedByIndexAndABadIndexIsLoggedAndDroppe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharacterActionTest, ModifierValueIsTheSimpleValuePlusTheMultipliedValueTimesTheSkill) {
+    const int type = CModifierType::FindIndexByScriptKey(TOKEN_LOCAL_TAX_MODIFIER);
+    ASSERT_GE(type, 0);
+    // simple 0.05 + multiplied 0.1 x skill.
+    const std::pair<int32_t, int32_t> cases[] = {
+        {0, 50}, {7, 750}, {-3, -250}, {8191, 819150}, {-8192, -819150}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Action("act_demesne")->GetModifierValue(type, c.first).GetRaw(), c.second) << c.first;
+    EXPECT_EQ(Action("act_abroad")->GetModifierValue(type, 5).GetRaw(), 0);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/textlexer.h"
 #include "source/characters/charactermanager.h"
+#include "source/titles/coatofarmsmanager.h"
 #include "tests/titles/titlesworld.h"
 
 namespace {
@@ -357,6 +358,12 @@ TEST_F(DynastySampleTest, TheAkitsuDynastiesReadWithoutErrorsAndCompleteTheJapan
     const std::string data = std::string(BRENNAGARD_SOURCE_DIR) + "/data/common/";
     CParser cultures(new CTextLexer(data + "cultures.txt"), "UNNAMED_SESSION", true);
     CCultureDatabase::GetInstance()->Read(cultures);
+    // The coats of arms first, as the program reads them, so that every dynasty has arms (in a manager of
+    // its own: earlier tests may have registered arms).
+    DestroyCoatOfArmsManager();
+    CParser arms(new CTextLexer(std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/coats_of_arms.txt"),
+                 "UNNAMED_SESSION", true);
+    GetCoatOfArmsManager()->ReadCoatsOfArmsFile(arms);
     CParser dynasties(new CTextLexer(data + "dynasties.txt"), "UNNAMED_SESSION", true);
     GetDynastyDatabase()->ReadDynastiesFile(dynasties);
     for (const SLogLine& line : m_log)
@@ -373,7 +380,18 @@ TEST_F(DynastySampleTest, TheAkitsuDynastiesReadWithoutErrorsAndCompleteTheJapan
     EXPECT_EQ(database->FindDynasty(7)->GetCulture()->GetName(), "emishi");
     EXPECT_GT(database->GetHighestStaticId(), 10);
     EXPECT_EQ(GetDynastyIdCounter(), database->GetHighestStaticId());
+    // Every dynasty bears distinct arms: those of the file and those generated.
+    std::vector<CCoatOfArms> seen;
+    for (const CDynasty* dynasty : database->GetStaticDynasties()) {
+        EXPECT_TRUE(dynasty->HasCoatOfArms()) << dynasty->GetName();
+        EXPECT_TRUE(dynasty->HasColor()) << dynasty->GetName();
+        for (const CCoatOfArms& other : seen)
+            EXPECT_FALSE(other == dynasty->GetCoatOfArms()) << dynasty->GetName();
+        seen.push_back(dynasty->GetCoatOfArms());
+    }
+    EXPECT_EQ(GetCoatOfArmsManager()->GetRegisteredCount(), seen.size());
     DestroyDynastyDatabase();
+    DestroyCoatOfArmsManager();
     CCultureDatabase::DestroyInstance();
 }
 
