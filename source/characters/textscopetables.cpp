@@ -7,6 +7,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
 #include "source/characters/charactertext.h"
 #include "source/characters/demesne.h"
 #include "source/characters/localisedtext.h"
@@ -84,7 +85,7 @@ void CharacterValue(const void* object, std::string& out, int32_t value) {
             out += character->GetFullName();
             break;
         case 1:
-            out += GetTitledName(character, character->GetDemesne().GetPrimaryTitle());
+            out += character->GetTitledName(character->GetDemesne().GetPrimaryTitle());
             break;
         case 3:
             out += std::to_string(character->GetId().GetId());
@@ -150,12 +151,50 @@ const STextKeyword LANDED_TITLE_VALUES[] = {{"GetFullName", 0}, {"GetDeedName", 
 const STextKeyword OFFICE_VALUES[] = {{"GetFullName", 0}};
 
 void LandedTitleValue(const void* object, std::string& out, int32_t value) {
-    // The deed texts come with the titles' deeds; until then GetDeedName writes nothing.
-    if (value == 0) out += static_cast<const CLandedTitle*>(object)->GetName();
+    const CLandedTitle* title = static_cast<const CLandedTitle*>(object);
+    out += value == 0 ? title->GetName() : title->GetDeedText();
 }
 
 void OfficeValue(const void* object, std::string& out, int32_t) {
     out += static_cast<const CTitle*>(object)->GetLocalizedName();
+}
+
+// ---- Interactions ----
+
+const STextKeyword ACTION_STEPS[] = {
+    {"Actor", 0},          {"Recipient", 1},           {"ActorExtra", 2},
+    {"RecipientExtra", 3}, {"ThirdPartyCharacter", 4}, {"ThirdPartyTitle", 5},
+};
+const STextKeyword ACTION_VALUES[] = {
+    {"GetName", 0}, {"GetIsValidDesc", 1}, {"HonorCost", 2}, {"MoneyCost", 3}, {"GetOfferDesc", 4},
+};
+
+void ActionStep(const void* object, CTextScopeContext& context, int32_t value) {
+    const CCharacterInteraction* interaction = static_cast<const CCharacterInteraction*>(object);
+    switch (value) {
+        case 0:
+            context.SetCharacterScope(interaction->GetActor());
+            break;
+        case 1:
+            context.SetCharacterScope(interaction->GetRecipient());
+            break;
+        case 2:
+        case 3:
+        case 4:
+            // The common part of an interaction concerns no further character: the kinds that name one
+            // come with the interactions themselves.
+            context.SetCharacterScope(GetNullCharacter());
+            break;
+        default:
+            // Nor a title: the scope stays where it is.
+            break;
+    }
+}
+
+void ActionValue(const void* object, std::string& out, int32_t value) {
+    // The requirement texts, costs and offer descriptions come with the kinds of interaction; the
+    // common part knows its name alone.
+    if (value == 0) out += static_cast<const CCharacterInteraction*>(object)->GetName();
 }
 
 // ---- Casus belli ----
@@ -248,6 +287,8 @@ struct STables {
         kinds[CTextScope::JOB_TITLE] = {nullptr,    0, nullptr, OFFICE_VALUES, Count(OFFICE_VALUES),
                                         OfficeValue};
         kinds[CTextScope::MINOR_TITLE] = kinds[CTextScope::JOB_TITLE];
+        kinds[CTextScope::ACTION] = {ACTION_STEPS,  Count(ACTION_STEPS),  ActionStep,
+                                     ACTION_VALUES, Count(ACTION_VALUES), ActionValue};
         kinds[CTextScope::CASUS_BELLI] = {CASUS_BELLI_STEPS,  Count(CASUS_BELLI_STEPS),  CasusBelliStep,
                                           CASUS_BELLI_VALUES, Count(CASUS_BELLI_VALUES), CasusBelliValue};
         kinds[CTextScope::EVENT_SCOPE] = {
