@@ -90,6 +90,8 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // The marshals have been on their job actions since the first days: the save carries each one's
         // action and province, and the provinces take the actions' modifiers again when loaded.
         {"councillors on their job actions", "", 60, 12},
+        // Missions taken up on the first of February, some to lapse before the first of April.
+        {"missions under way", "", 90, 45},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

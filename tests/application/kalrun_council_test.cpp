@@ -1,6 +1,6 @@
 // A decade of a new game of the sample world: the AI lords send their councillors on the job actions of
-// their offices in their own provinces, where the councillors stay on them, and every message the game
-// logs reads with its names filled in, no bracket left.
+// their offices in their own provinces, where the councillors stay on them; they take up missions that
+// lapse again; and every message the game logs reads with its names filled in, no bracket left.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -24,7 +24,7 @@ std::set<std::string> ActingPlaces(const std::string& save) {
     return places;
 }
 
-TEST_F(KalrunTest, ADecadeKeepsCouncillorsActingInTheirLordsProvincesAndItsMessagesReadInFull) {
+TEST_F(KalrunTest, ADecadeKeepsCouncillorsActingBringsMissionsAndItsMessagesReadInFull) {
     const SKalrunResult run = Run({"days=3650", "threads=1", "save=decade"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
@@ -33,6 +33,11 @@ TEST_F(KalrunTest, ADecadeKeepsCouncillorsActingInTheirLordsProvincesAndItsMessa
     // the end of the decade.
     EXPECT_GE(Count(game, " goes on the job action action_drill_levies in province "), 5u);
     EXPECT_GE(ActingPlaces(ReadFile(SaveFile("decade"))).size(), 5u);
+
+    // Rulers short of money set out to fill their treasuries, and most of them do.
+    EXPECT_GE(Count(game, "A mission mission_fill_the_treasury is created"), 5u);
+    EXPECT_GE(Count(game, "The mission mission_fill_the_treasury lapses"), 3u);
+    EXPECT_NE(ReadFile(SaveFile("decade")).find("\nmission=\n"), std::string::npos);
 
     // Every logged message has its text, and no bracketed name is left in it.
     size_t messages = 0;
