@@ -113,9 +113,15 @@ const CMessageType* CMessageHandler::FindMessageType(const std::string& name) co
 
 std::string CMessageHandler::LocalizeKey(const std::string& key) { return ::LocalizeKey(key); }
 
-void CMessageHandler::PostMessage(std::unique_ptr<CMessageValue> message) {
+bool CMessageHandler::ConcernsPlayer(const CMessageValue& message) const {
+    return !m_subjectTest || m_subjectTest(message.GetFirstSubject()) ||
+           m_subjectTest(message.GetSecondSubject());
+}
+
+void CMessageHandler::PostMessage(std::unique_ptr<CMessageValue> message, bool force) {
     CheckNotInParallelPass("a posted message");
     if (!message || !m_postingEnabled || !m_receiver) return;
+    if (!force && !ConcernsPlayer(*message)) return;
     Log(SOURCE, __LINE__, LOGCAT_GAME) << message->GetLogText() << std::endl;
     m_receiver->OnMessagePosted(std::move(message));
 }

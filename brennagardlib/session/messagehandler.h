@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CId;
 class CMessageValue;
 class CParser;
 
@@ -60,12 +61,20 @@ public:
     static std::string LocalizeKey(const std::string& key);
 
     // Takes the message over: writes its log text to the "Game" log and hands it to the receiver, or
-    // releases it when posting is disabled or no receiver is installed.
-    void PostMessage(std::unique_ptr<CMessageValue> message);
+    // releases it when posting is disabled, no receiver is installed, or neither of its two subjects
+    // concerns the player (by the installed subject test) unless `force` is set.
+    void PostMessage(std::unique_ptr<CMessageValue> message, bool force = false);
     void EnablePosting() { m_postingEnabled = true; }
     void DisablePosting() { m_postingEnabled = false; }
     // Installs the receiver (null: none); the installer keeps it alive while installed.
     void SetReceiver(CMessageReceiver* receiver) { m_receiver = receiver; }
+
+    // Whether the character of the id concerns the local player (a null or unknown id does not). The
+    // world installs it; without one every message concerns the player.
+    using SubjectTest = bool (*)(const CId& subject);
+    void SetSubjectTest(SubjectTest test) { m_subjectTest = test; }
+    // True when no test is installed or one of the message's two subjects passes it.
+    bool ConcernsPlayer(const CMessageValue& message) const;
 
     // The interest levels of the MESSAGE_INTEREST block, by which a character's messages concern the
     // player (0 until read): `dynasty` 0 close family, 1 his clan, 2 his dynasty; `vassals` 1 direct
@@ -86,6 +95,7 @@ private:
     std::map<std::string, std::unique_ptr<CMessageType>> m_types;
     std::vector<CMessageType*> m_typeList;
     CMessageReceiver* m_receiver = nullptr;
+    SubjectTest m_subjectTest = nullptr;
     bool m_postingEnabled = true;
     int32_t m_interest[INTEREST_COUNT] = {0, 0, 0};
 };

@@ -43,6 +43,7 @@ CAddCharacterMessageInterestCommand::CAddCharacterMessageInterestCommand(const C
 
 void CAddCharacterMessageInterestCommand::RegisterMaker() {
     CCharacter::SetMessageInterestCommandMaker(&MakeCommand);
+    CCharacter::InstallMessageSubjectTest();
 }
 
 bool CAddCharacterMessageInterestCommand::IsValidHere() const {

@@ -22,7 +22,8 @@ public:
     CAddCharacterMessageInterestCommand();
     CAddCharacterMessageInterestCommand(const CCharacter* character, const CCharacter* actor, bool positive);
     void Execute() override;
-    // Lets CCharacter::ToggleMessageInterest make this command.
+    // Lets CCharacter::ToggleMessageInterest make this command, and installs the message handler's
+    // test of whether a message's subjects concern the player (the same interest lists and levels).
     static void RegisterMaker();
 
 protected:

@@ -27,6 +27,7 @@
 #include "source/characters/textscopecontext.h"
 #include "source/interactions/airealmevaluator.h"
 #include "source/interactions/characterai.h"
+#include "source/interactions/interactionfactory.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ bool StartProgram(const SStartupOptions& options, const std::string& modName,
 void LoadApplication(CApplication& application) {
     application.Init();
     RegisterPrototypes();
+    RegisterInteractionTypes();
 }
 
 namespace {

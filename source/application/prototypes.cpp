@@ -11,6 +11,7 @@
 #include "source/characters/changetechfocuscommand.h"
 #include "source/characters/charactercommands.h"
 #include "source/characters/plotcommands.h"
+#include "source/interactions/interactioncommand.h"
 #include "source/military/unitcommands.h"
 
 namespace {
@@ -31,12 +32,12 @@ CCommand* MakePrototype() {
 // the subsystems still to come go where their comment lines stand.
 const PrototypeMaker PROTOTYPE_MAKERS[] = {
     // character interactions, character commands, province and building commands
-    &MakePrototype<CCharacterActionCommand>, &MakePrototype<CNominateSuccessorCommand>,
-    &MakePrototype<CCreateTitleCommand>, &MakePrototype<CPickObjectiveCommand>,
-    &MakePrototype<CLeavePlotCommand>, &MakePrototype<CExposePlotCommand>,
-    &MakePrototype<CAssassinateCharacterCommand>, &MakePrototype<CSmearCharacterCommand>,
-    &MakePrototype<CCommitSeppukuCommand>, &MakePrototype<CAddCharacterMessageInterestCommand>,
-    &MakePrototype<CSideWithFactionCommand>,
+    &MakePrototype<CInteractionCommand>, &MakePrototype<CCharacterActionCommand>,
+    &MakePrototype<CNominateSuccessorCommand>, &MakePrototype<CCreateTitleCommand>,
+    &MakePrototype<CPickObjectiveCommand>, &MakePrototype<CLeavePlotCommand>,
+    &MakePrototype<CExposePlotCommand>, &MakePrototype<CAssassinateCharacterCommand>,
+    &MakePrototype<CSmearCharacterCommand>, &MakePrototype<CCommitSeppukuCommand>,
+    &MakePrototype<CAddCharacterMessageInterestCommand>, &MakePrototype<CSideWithFactionCommand>,
     // hire_ninja_command
     &MakePrototype<CSetAIFlagCommand>, &MakePrototype<CConstructBuildingCommand>,
     &MakePrototype<CDestroyBuildingCommand>, &MakePrototype<CCreateUnitCommand>,

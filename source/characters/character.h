@@ -449,6 +449,15 @@ public:
     using MessageInterestCommandMaker = CCommand* (*)(const CCharacter* player, const CCharacter* actor,
                                                       bool positive);
     static void SetMessageInterestCommandMaker(MessageInterestCommandMaker maker);
+    // Installs in the message handler the subject test by IsKnownToPlayer: a message goes on to the
+    // player only when one of its two subjects concerns him.
+    static void InstallMessageSubjectTest();
+
+    // ---- Seppuku demands ----
+
+    // The day his liege last demanded his seppuku and he refused (empty when never).
+    CDate GetLastSeppukuDemand() const { return m_lastSeppukuDemand; }
+    void SetLastSeppukuDemand(CDate date) { m_lastSeppukuDemand = date; }
     // On the player's character: the other is followed (and no longer ignored), or ignored (and no
     // longer followed). Not saved.
     void AddMessageInterest(CCharacter* other);

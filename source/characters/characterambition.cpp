@@ -141,11 +141,8 @@ bool CCharacter::UpdatePlotMonthly() {
     if (!m_ambition) return false;
     CObjective* plot = m_ambition.get();
     const bool wasKnown = plot->IsKnown();
+    // Uncovering tells the target's player itself.
     if (!wasKnown) plot->TryUncover(false);
-    if (plot->IsKnown() && !wasKnown) {
-        const CCharacter* target = plot->GetTargetCharacter();
-        if (LocalPlayer() == target) RaiseMessage("PLOT_UNCOVERED", *target, plot->GetDescription());
-    }
     if (plot->IsExposureOver() && plot == m_ambition.get()) {
         EndAmbition(true, true);
         return true;

@@ -11,6 +11,11 @@ namespace {
 
 CCharacter::MessageInterestCommandMaker g_interestCommandMaker = nullptr;
 
+bool SubjectConcernsPlayer(const CId& subject) {
+    const CCharacter* character = GetCharacterById(subject);
+    return character && character->IsKnownToPlayer();
+}
+
 }  // namespace
 
 bool CCharacter::IsKnownToPlayer() const {
@@ -50,6 +55,10 @@ bool CCharacter::IsKnownToPlayer() const {
 
 void CCharacter::SetMessageInterestCommandMaker(MessageInterestCommandMaker maker) {
     g_interestCommandMaker = maker;
+}
+
+void CCharacter::InstallMessageSubjectTest() {
+    CMessageHandler::GetInstance()->SetSubjectTest(&SubjectConcernsPlayer);
 }
 
 void CCharacter::ToggleMessageInterest() const {

@@ -3,6 +3,7 @@
 #include "source/characters/objective.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
@@ -15,9 +16,11 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objectivedatabase.h"
 #include "source/characters/objectivetype.h"
+#include "source/characters/plotmessages.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventtext.h"
@@ -351,6 +354,7 @@ void CObjective::RemoveBacker(CCharacter* leaver) {
     m_stakes.erase(m_stakes.begin() + static_cast<std::ptrdiff_t>(i));
     Log(SOURCE, __LINE__, LOGCAT_GAME) << leaver->GetFullName() << " leaves the plot " << m_type->GetKey()
                                        << " of " << GetOwner()->GetFullName() << std::endl;
+    RaisePlotBackerLeaves(*this, leaver);
 }
 
 void CObjective::DisbandBackers(bool refund) {
@@ -396,6 +400,7 @@ void CObjective::TryUncover(bool force) {
     target->AddKnownPlot(this);
     Log(SOURCE, __LINE__, LOGCAT_GAME) << target->GetFullName() << " uncovered the plot " << m_type->GetKey()
                                        << " of " << GetOwner()->GetFullName() << std::endl;
+    RaisePlotUncovered(*this);
 }
 
 bool CObjective::IsKnown() const { return !IsPlot() || m_known; }
@@ -438,4 +443,20 @@ CFixedPoint CObjective::GetJoinPlotHonorCost(const CCharacter* joiner, const CCh
         std::max<int32_t>(1, static_cast<int32_t>(other->GetDemesne().GetVassals().size()) - 1);
     const CFixedPoint q = (other->GetHonor() - NDefines::NCharacter::LOW_HONOR) / CFixedPoint(vassals);
     return q > CFixedPoint(1) ? base * q : base;
+}
+
+CFixedPoint CObjective::GetHonorCost(const CCharacter* joiner) const {
+    const int32_t kind = m_type->GetKind();
+    if (kind != OBJECTIVE_FORM_CLAN && kind != OBJECTIVE_TAKE_OVER_CLAN && kind != OBJECTIVE_ATTACK_TITLE)
+        return CFixedPoint(0);
+    CCharacter* target = GetTargetCharacter();
+    const bool vassal = joiner->IsVassalOf(target);
+    std::unique_ptr<CCharacterInteraction> interaction(
+        CCharacterInteraction::Create(vassal ? TOKEN_JOIN_CLAN : TOKEN_DECLARE_WAR_INTERACTION));
+    if (!interaction) return CFixedPoint(0);
+    interaction->SetActor(const_cast<CCharacter*>(joiner));
+    interaction->SetRecipient(vassal ? GetOwner() : target);
+    CFixedPoint cost;
+    interaction->GetHonorCost(cost, nullptr);
+    return cost;
 }

@@ -102,6 +102,10 @@ public:
     CFixedPoint GetVassalBackerRatio() const;
     // JOIN_PLOT_HONOR_COST, raised by how honoured `other` is when the joiner is his vassal.
     static CFixedPoint GetJoinPlotHonorCost(const CCharacter* joiner, const CCharacter* other);
+    // The honour a joiner stakes on a clan-forming, clan-taking or title-attacking plot: what asking the
+    // owner to join his clan would cost him when he is a vassal of the target, else what declaring war
+    // on the target would. 0 for other kinds (and while those interactions are not registered).
+    CFixedPoint GetHonorCost(const CCharacter* joiner) const;
     // Lets go of the backers and the known mark without telling anyone (the world is being torn down).
     void ForgetCharacters();
 

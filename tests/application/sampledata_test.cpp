@@ -183,11 +183,14 @@ TEST_F(SampleDataTest, LuaDefinesSetEveryKeyToItsInitialValue) {
     EXPECT_EQ(NDefines::NNinja::UNDERMINE_HONOR.GetRaw(), 10000);
     EXPECT_EQ(NDefines::NAI::OPTIMAL_VASSALS, 0);
     EXPECT_EQ(NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE, 500.0f);
-    for (int row = 0; row < NDefines::INTERACTION_COUNT; ++row) {
-        for (int kind = 0; kind < NDefines::COST_KIND_COUNT; ++kind) {
-            EXPECT_EQ(NDefines::GetInteractionCost(row, kind).GetRaw(), 0) << row << " " << kind;
-        }
-    }
+    EXPECT_EQ(NDefines::NAI::INTERACTION_MIN_DAYS_REJECTED, 90);
+    EXPECT_EQ(NDefines::NAI::INTERACTION_DAYS_REJECTED_RANDOM, 180);
+    // A few rows of the interaction cost table, each column once; the last row's prestige is set to 0.
+    EXPECT_EQ(NDefines::GetInteractionCost(13, NDefines::COST_MONEY).GetRaw(), 25000);
+    EXPECT_EQ(NDefines::GetInteractionCost(30, NDefines::COST_HONOR_BASE).GetRaw(), 20000);
+    EXPECT_EQ(NDefines::GetInteractionCost(30, NDefines::COST_HONOR_EXTRA).GetRaw(), 10000);
+    EXPECT_EQ(NDefines::GetInteractionCost(36, NDefines::COST_PRESTIGE).GetRaw(), 10000);
+    EXPECT_EQ(NDefines::GetInteractionCost(37, NDefines::COST_PRESTIGE).GetRaw(), 0);
 }
 
 TEST_F(SampleDataTest, LocalisationNamesTheDatesAndTheLanguages) {

@@ -12,6 +12,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/characters/incomingaction.h"
 #include "source/characters/rejectedaction.h"
+#include "tests/support/testinteraction.h"
 #include "tests/support/worldfixture.h"
 
 namespace {
@@ -19,7 +20,9 @@ namespace {
 const int GIFT = TOKEN_IMPRISON_CHARACTER_INTERACTION;
 const int FEAST = TOKEN_RELEASE_FROM_PRISON_INTERACTION;
 
-CCharacterInteraction* MakeInteraction(int keywordToken) { return new CCharacterInteraction(keywordToken); }
+using gametest::CTestInteraction;
+
+CCharacterInteraction* MakeInteraction(int keywordToken) { return new CTestInteraction(keywordToken); }
 
 class CharacterOffersTest : public worldtest::WorldTest {
 protected:
@@ -41,7 +44,7 @@ protected:
         WorldTest::TearDown();
     }
     CCharacterInteraction* Offer(int type = GIFT, CCharacter* actor = nullptr) {
-        return new CCharacterInteraction(type, (actor ? actor : m_actor)->GetId(), m_recipient->GetId());
+        return new CTestInteraction(type, actor ? actor : m_actor, m_recipient);
     }
     CTestWorldServices& Services() { return m_state->GetServices(); }
     std::vector<int32_t> QueuedIds() const {

@@ -2,9 +2,12 @@
 // regency ends, and which characters concern the player.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "source/characters/messageinterest.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
@@ -170,6 +173,45 @@ TEST_F(CharacterRegencyTest, FollowedAndIgnoredCharactersOverrideTheInterestLeve
     handler->SetInterestLevel(CMessageHandler::INTEREST_INDEPENDENT_RULERS, 2);
     EXPECT_TRUE(vassal->IsKnownToPlayer());
     handler->SetInterestLevel(CMessageHandler::INTEREST_INDEPENDENT_RULERS, 0);
+    CMessageHandler::DestroyInstance();
+}
+
+class CKeepingReceiver : public CMessageReceiver {
+public:
+    void OnMessagePosted(std::unique_ptr<CMessageValue> message) override {
+        m_messages.push_back(std::move(message));
+    }
+    std::vector<std::unique_ptr<CMessageValue>> m_messages;
+};
+
+// The installed test lets a message through when one subject concerns the player, whichever of the two.
+TEST_F(CharacterRegencyTest, AMessageReachesThePlayerOnlyWhenOneOfItsSubjectsConcernsHim) {
+    CCharacter* son = Courtier(2, 0, 0);
+    son->SetFather(m_lord);
+    m_lord->AddChild(son);
+    CCharacter* stranger = AddCharacter(3, "Stranger");
+    stranger->SetEmployer(stranger);
+    CTestLocalPlayer player(m_state->GetServices(), m_lord);
+    CMessageHandler* handler = CMessageHandler::GetInstance();
+    handler->SetInterestLevel(CMessageHandler::INTEREST_DYNASTY, 0);
+    handler->SetInterestLevel(CMessageHandler::INTEREST_VASSALS, 0);
+    CCharacter::InstallMessageSubjectTest();
+    CKeepingReceiver receiver;
+    handler->SetReceiver(&receiver);
+    const CMessageType* type = handler->AddMessageType("NEWBORN");
+    auto post = [&](const CCharacter* first, const CCharacter* second) {
+        handler->PostMessage(std::make_unique<CMessageValue>(type, CTextParameterList(), first->GetId(), 0,
+                                                             second->GetId(), CId()));
+    };
+    post(stranger, son);
+    post(son, GetNullCharacter());
+    post(stranger, GetNullCharacter());
+    ASSERT_EQ(receiver.m_messages.size(), 2u);
+    // Ignoring his son keeps the son's messages from him.
+    m_lord->RemoveMessageInterest(son);
+    post(stranger, son);
+    EXPECT_EQ(receiver.m_messages.size(), 2u);
+    handler->SetReceiver(nullptr);
     CMessageHandler::DestroyInstance();
 }
 

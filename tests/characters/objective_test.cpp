@@ -14,7 +14,10 @@
 #include "source/characters/objectivedatabase.h"
 #include "source/characters/objectivetype.h"
 #include "source/characters/plotcommands.h"
+#include "source/characters/plotmessages.h"
+#include "source/titles/jobtitle.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/testworldservices.h"
 #include "tests/support/worldfixture.h"
 
 namespace {
@@ -186,6 +189,51 @@ TEST_F(ObjectiveTest, ForcedUncoverMakesThePlotKnownToItsTarget) {
     bool against = false, shared = false, noPlot = false;
     m_owner->GetPlotStatus(m_target, against, shared, noPlot);
     EXPECT_TRUE(against);
+}
+
+// The target's player hears of an uncovered plot with the plotter's post; the owner's player hears of a
+// backer leaving; nobody else hears of either.
+TEST_F(ObjectiveTest, PlotMessagesReachOnlyThePlayerTheyConcern) {
+    AddClan("d_kaga", m_owner, 3);
+    m_owner->SetAmbition(false, 0, NewPlot());
+    CObjective* plot = m_owner->GetAmbition();
+    plot->AddBacker(m_backer, CFixedPoint(5));
+    {
+        CTestLocalPlayer player(m_state->GetServices(), m_backer);
+        plot->TryUncover(true);
+        plot->RemoveBacker(m_backer);
+    }
+    EXPECT_FALSE(Logged("Message PLOT_"));
+    plot->AddBacker(m_backer, CFixedPoint(5));
+
+    CTestLocalPlayer player(m_state->GetServices(), m_target);
+    std::unique_ptr<CObjective> second(NewPlot());
+    second->TryUncover(true);
+    EXPECT_TRUE(Logged("Message PLOT_UNCOVERED:"));
+    EXPECT_TRUE(Logged("PLOTTER=Taro"));
+    EXPECT_TRUE(Logged("PLOTTERJOB=" + GetPlotterJobText(m_owner)));
+    EXPECT_FALSE(Logged("Message PLOT_BACKER_LEAVES"));
+
+    CTestLocalPlayer owner(m_state->GetServices(), m_owner);
+    plot->RemoveBacker(m_backer);
+    EXPECT_TRUE(Logged("Message PLOT_BACKER_LEAVES: "));
+    EXPECT_TRUE(Logged("PLOTTER=Saburo"));
+}
+
+// The plotter's post: the rank and name of a lord's primary title, an office holder's office and his
+// host's realm, nothing for anyone else.
+TEST_F(ObjectiveTest, PlotterJobNamesTheLordsRealmOrTheOfficeAndItsCourt) {
+    EXPECT_EQ(GetPlotterJobText(m_owner), "");
+    CLandedTitle* kaga = AddClan("d_kaga", m_owner, 3);
+    EXPECT_EQ(GetPlotterJobText(m_owner), ", THE duke OF " + kaga->GetLocalizedName() + ",");
+    EXPECT_EQ(GetPlotterJobText(GetNullCharacter()), "");
+
+    GetTitleDatabase()->ReadJobTitles(*TextParser("job_spymaster = { attribute = intrigue }\n"));
+    m_backer->SetEmployer(m_owner);
+    m_backer->SetHost(m_owner);
+    m_backer->SetJobTitle(GetTitleDatabase()->GetJobTitle("job_spymaster"));
+    EXPECT_EQ(GetPlotterJobText(m_backer), ", THE " + m_backer->GetJobTitle()->GetLocalizedName() + " OF " +
+                                               kaga->GetLocalizedName() + ",");
 }
 
 TEST_F(ObjectiveTest, LeavePlotByTheLeaderEndsItAndByABackerOnlyRemovesHim) {

@@ -107,6 +107,40 @@ TEST_F(MessageHandlerTest, AKeyGivenAgainTakesTheLaterValue) {
     EXPECT_EQ(parameters.Find("HOLDING"), "");
 }
 
+// Only the character with the number 7 concerns the player here.
+bool OnlySevenConcerns(const CId& subject) { return subject == CId(1, 7); }
+
+TEST_F(MessageHandlerTest, AMessageGoesOnOnlyWhenASubjectConcernsThePlayerOrItIsForced) {
+    CMessageHandler* handler = CMessageHandler::GetInstance();
+    const CMessageType* type = handler->AddMessageType("UNITARRIVED");
+    CCollectingReceiver receiver;
+    handler->SetReceiver(&receiver);
+    handler->SetSubjectTest(&OnlySevenConcerns);
+    struct SCase {
+        CId first;
+        CId second;
+        bool force;
+        bool delivered;
+    };
+    const SCase CASES[] = {
+        {CId(1, 7), CId(), false, true},      {CId(), CId(1, 7), false, true},
+        {CId(1, 8), CId(1, 9), false, false}, {CId(), CId(), false, false},
+        {CId(1, 8), CId(1, 9), true, true},
+    };
+    for (const SCase& c : CASES) {
+        receiver.m_messages.clear();
+        m_lines.clear();
+        handler->PostMessage(
+            std::make_unique<CMessageValue>(type, CTextParameterList(), c.first, 0, c.second, CId()),
+            c.force);
+        EXPECT_EQ(receiver.m_messages.size(), c.delivered ? 1u : 0u)
+            << c.first.GetId() << " " << c.second.GetId() << " " << c.force;
+        // A filtered message leaves no log line either.
+        EXPECT_EQ(m_lines.size(), c.delivered ? 1u : 0u);
+    }
+    handler->SetReceiver(nullptr);
+}
+
 // A message posted by a task of a parallel pass would reach the receiver in the order of the threads.
 TEST_F(MessageHandlerTest, AMessagePostedFromAParallelPassIsReported) {
     CMessageHandler* handler = CMessageHandler::GetInstance();

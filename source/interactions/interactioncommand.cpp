@@ -1,0 +1,297 @@
+// CInteractionCommand: the command's stream form, its sender's rights and the four paths of an
+// interaction's resolution.
+#include "source/interactions/interactioncommand.h"
+
+#include <ostream>
+#include <string>
+
+#include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/memoryfile.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/core/soundsystem.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
+#include "brennagardlib/session/sessionrole.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldplayers.h"
+#include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
+#include "source/characters/incomingaction.h"
+#include "source/effects/effectmessage.h"
+
+namespace {
+
+const char* const SOURCE = "interactioncommand";
+
+CInteractionCommand::AIWaker g_aiWaker = nullptr;
+
+void LogRandom(const std::string& text) {
+    if (IsRandomLogEnabled()) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << text << std::endl;
+}
+
+void LogRefusal(int32_t machine, const CCharacterInteraction& interaction, const std::string& reason) {
+    Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Refused interaction " << GetTokenText(interaction.GetType())
+                                        << " from machine " << machine << ": " << reason << std::endl;
+}
+
+// The interaction's block in the text form, without its state: two offers are the same offer with the
+// same fields whatever their answer.
+std::string FormWithoutState(const CCharacterInteraction& interaction) {
+    std::unique_ptr<CCharacterInteraction> copy(interaction.Clone());
+    copy->SetAnswer(CCharacterInteraction::ANSWER_NEW);
+    CByteBuffer bytes;
+    {
+        CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
+        writer.WriteObject(copy->GetType(), *copy);
+    }
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
+}
+
+// The offer queued at the recipient that the answer answers; null when none is.
+const CCharacterInteraction* QueuedOffer(const CCharacter& recipient, const CCharacterInteraction& answer) {
+    for (const auto& record : recipient.GetIncomingActions()) {
+        if (record->GetInteraction()->IsSameOffer(answer)) return record->GetInteraction();
+    }
+    return nullptr;
+}
+
+CCharacter* LocalPlayer() {
+    CCharacter* player = FindLocalPlayerCharacter();
+    return IsValidCharacter(player) ? player : nullptr;
+}
+
+}  // namespace
+
+const SCommandDeclaration& CInteractionCommand::Declaration() {
+    static constexpr SCommandDeclaration DECLARATION =
+        DeclareCommand(TOKEN_CHARACTER_INTERACTION_COMMAND, SENDER_ANYONE, COMMAND_NOT_RECORDED);
+    return DECLARATION;
+}
+
+CInteractionCommand::CInteractionCommand() = default;
+
+CInteractionCommand::CInteractionCommand(CCharacterInteraction* interaction) : m_interaction(interaction) {}
+
+CInteractionCommand::CInteractionCommand(const CInteractionCommand& other)
+    : TDeclaredCommand(other), m_interaction(other.m_interaction ? other.m_interaction->Clone() : nullptr) {}
+
+CInteractionCommand::~CInteractionCommand() = default;
+
+void CInteractionCommand::SetAIWaker(AIWaker waker) { g_aiWaker = waker; }
+
+// ---- Stream form ----
+
+void CInteractionCommand::WriteFields(CWriter& writer) const {
+    if (m_interaction) writer.WriteObject(m_interaction->GetType(), *m_interaction);
+    CCommand::WriteFields(writer);
+}
+
+void CInteractionCommand::ReadField(CParser& parser, int keyId) {
+    if (!m_interaction && parser.IsBlockStatement()) {
+        std::unique_ptr<CCharacterInteraction> interaction(CCharacterInteraction::Create(keyId));
+        if (interaction) {
+            parser.ReadObject(*interaction);
+            m_interaction = std::move(interaction);
+            return;
+        }
+    }
+    CCommand::ReadField(parser, keyId);
+}
+
+// ---- Validity ----
+
+bool CInteractionCommand::IsSentByRightfulMachine() const {
+    if (!GetSender()) return true;
+    const CSessionRole* role = GetSessionRole();
+    // Only the host checks: the other machines run the host's ordered stream.
+    if (role && !role->IsHost()) return true;
+    const CCharacterInteraction& interaction = *m_interaction;
+    const int32_t machine = GetMachineId();
+    const CCharacter* player = role ? role->GetMachineCharacter(machine) : nullptr;
+    CCharacter* actor = interaction.GetActor();
+    CCharacter* recipient = interaction.GetRecipient();
+    if (!IsValidCharacter(actor) || !IsValidCharacter(recipient)) {
+        LogRefusal(machine, interaction,
+                   "unknown character " + std::to_string(interaction.GetActorId().GetId()) + " or " +
+                       std::to_string(interaction.GetRecipientId().GetId()));
+        return false;
+    }
+    // The further characters a kind names (a marriage's two partners, a third party) must be known too.
+    const bool partners =
+        !interaction.HasTwoCharacters() || (IsValidCharacter(interaction.GetFirstCharacter()) &&
+                                            IsValidCharacter(interaction.GetSecondCharacter()));
+    if (!partners ||
+        (interaction.HasThirdCharacter() && !IsValidCharacter(interaction.GetThirdCharacter()))) {
+        LogRefusal(machine, interaction, "a further character it names is unknown");
+        return false;
+    }
+    if (!IsValidCharacter(player)) {
+        LogRefusal(machine, interaction, "its machine plays no character");
+        return false;
+    }
+    switch (interaction.GetAnswer()) {
+        case CCharacterInteraction::ANSWER_NEW:
+            if (player == actor) return true;
+            LogRefusal(machine, interaction, "a new offer not by its character");
+            return false;
+        case CCharacterInteraction::ANSWER_ACCEPTED:
+        case CCharacterInteraction::ANSWER_DECLINED: {
+            if (player != recipient) {
+                LogRefusal(machine, interaction, "an answer not by the recipient");
+                return false;
+            }
+            const CCharacterInteraction* queued = QueuedOffer(*recipient, interaction);
+            if (!queued || FormWithoutState(*queued) != FormWithoutState(interaction)) {
+                LogRefusal(machine, interaction, "an answer to no offer queued at the recipient");
+                return false;
+            }
+            return true;
+        }
+        default:
+            LogRefusal(machine, interaction, "state " + std::to_string(interaction.GetAnswer()));
+            return false;
+    }
+}
+
+bool CInteractionCommand::IsValid() const {
+    if (!m_interaction) return false;
+    if (!IsSentByRightfulMachine()) return false;
+    const bool possible = m_interaction->IsPossible(false);
+    if (IsRandomLogEnabled()) {
+        std::string lines;
+        std::string description;
+        m_interaction->GetRequirementTexts(lines, false, description);
+        Log(SOURCE, __LINE__, LOGCAT_RANDOM)
+            << "interaction valid check " << m_interaction->GetName() << (possible ? "yes" : "no") << "\n"
+            << lines << "\nActor: " << m_interaction->GetActorId().GetId()
+            << " recipient: " << m_interaction->GetRecipientId().GetId() << std::endl;
+    }
+    return possible;
+}
+
+// ---- Resolution ----
+
+void CInteractionCommand::Execute() { Resolve(true); }
+
+void CInteractionCommand::PayCost() {
+    CCharacter* actor = m_interaction->GetActor();
+    if (!IsValidCharacter(actor)) return;
+    CFixedPoint money;
+    m_interaction->GetMoneyCost(money, nullptr);
+    if (money != CFixedPoint()) actor->AddWealth(-money);
+    CFixedPoint honor;
+    m_interaction->GetHonorCost(honor, nullptr);
+    if (honor != CFixedPoint()) actor->AddHonor(-honor);
+}
+
+void CInteractionCommand::Answer(bool accepted, CTextParameterList& parameters) {
+    if (CCharacter* player = LocalPlayer()) player->FillTextScope(parameters);
+    if (accepted)
+        m_interaction->Accept(parameters);
+    else
+        m_interaction->Decline(parameters);
+    parameters.Append("ACTOR", m_interaction->GetActor()->GetFullName());
+    parameters.Append("RECIPIENT", m_interaction->GetRecipient()->GetFullName());
+    parameters.Append("MESSAGE_HEAD_CHAN", CMessageHandler::LocalizeKey("MESSENGER"));
+}
+
+void CInteractionCommand::AddAnswerOpinion(const char* suffix) const {
+    CCharacter* actor = m_interaction->GetActor();
+    CCharacter* recipient = m_interaction->GetRecipient();
+    if (!IsValidCharacter(actor) || !IsValidCharacter(recipient)) return;
+    actor->AddOpinionModifier(recipient, m_interaction->GetName() + suffix);
+}
+
+void CInteractionCommand::UpdateParties() const {
+    for (CCharacter* party : {m_interaction->GetActor(), m_interaction->GetRecipient()}) {
+        if (IsValidCharacter(party)) party->DailyUpdate(CDayContext::FromWorld({}));
+    }
+}
+
+void CInteractionCommand::WakeAI() const {
+    if (!g_aiWaker) return;
+    if (m_interaction->WakesActorAI()) g_aiWaker(m_interaction->GetActor());
+    if (m_interaction->WakesRecipientAI()) g_aiWaker(m_interaction->GetRecipient());
+}
+
+void CInteractionCommand::PlayAnswerSound(bool accepted) const {
+    const CCharacter* player = LocalPlayer();
+    if (!player || player->GetId() != m_interaction->GetActorId()) return;
+    CSoundSystem::GetInstance()->PlayEffect(accepted ? "diplomaticsuccess" : "diplomaticfailure");
+}
+
+void CInteractionCommand::PostAnswerMessage(const char* suffix, const CTextParameterList& parameters) const {
+    if (!m_interaction->PostsMessage()) return;
+    PostEffectMessage(m_interaction->GetName() + suffix, parameters, m_interaction->GetActor(), nullptr,
+                      m_interaction->GetRecipient());
+}
+
+void CInteractionCommand::Resolve(bool payCost) {
+    if (!m_interaction) return;
+    CCharacterInteraction& interaction = *m_interaction;
+    LogRandom("execute with cost " + interaction.GetName());
+    CTextParameterList parameters;
+    CCharacter* recipient = interaction.GetRecipient();
+    if (interaction.IsAutoAccept()) {
+        LogRandom("autoaccepted");
+        if (payCost) PayCost();
+        Answer(true, parameters);
+        AddAnswerOpinion("_ON_ACCEPT");
+        WakeAI();
+        UpdateParties();
+        PlayAnswerSound(true);
+        PostAnswerMessage("_ACCEPT", parameters);
+    } else if (interaction.GetAnswer() == CCharacterInteraction::ANSWER_ACCEPTED ||
+               interaction.GetAnswer() == CCharacterInteraction::ANSWER_DECLINED) {
+        const bool accepted = interaction.GetAnswer() == CCharacterInteraction::ANSWER_ACCEPTED;
+        LogRandom(accepted ? "accepted" : "declined");
+        Answer(accepted, parameters);
+        AddAnswerOpinion(accepted ? "_ON_ACCEPT" : "_ON_DECLINE");
+        UpdateParties();
+        if (accepted) WakeAI();
+        PlayAnswerSound(accepted);
+        interaction.FireAnswerOnAction(accepted);
+        PostAnswerMessage(accepted ? "_ACCEPT" : "_DECLINE", parameters);
+        // The remembered refusal and the queued entry (only where exactly one party is the AI's).
+        if (IsValidCharacter(recipient)) recipient->QueueAnswer(interaction);
+    } else {
+        interaction.SetAnswer(CCharacterInteraction::ANSWER_QUEUED);
+        interaction.OnSent();
+        if (IsValidCharacter(recipient)) recipient->AddIncomingAction(interaction.Clone());
+        if (payCost) PayCost();
+    }
+    parameters.Clear();
+}
+
+// ---- Hooks of the offer queues ----
+
+namespace {
+
+void ExecuteAnswer(CCharacterInteraction& interaction) {
+    CInteractionCommand command(interaction.Clone());
+    command.Execute();
+}
+
+bool SendInteraction(const CCharacterInteraction& interaction) {
+    CSessionRole* role = GetSessionRole();
+    if (!role || !role->HasCommandSink()) return false;
+    role->PostCommand(new CInteractionCommand(interaction.Clone()));
+    return true;
+}
+
+// An answer decided on the host goes out through the session; without one it is executed here.
+void SendAnswer(CCharacterInteraction& interaction) {
+    if (!interaction.Send()) ExecuteAnswer(interaction);
+}
+
+}  // namespace
+
+void InstallInteractionCommandHooks() {
+    CCharacterInteraction::SetSender(&SendInteraction);
+    CCharacter::SetInteractionHooks(&ExecuteAnswer, &SendAnswer, nullptr);
+}

@@ -1,0 +1,171 @@
+// The family, court and plot kinds as a whole: their class answers in one table, their save blocks read
+// back the same, and the order in which costs and the kind's own test bind a new offer and an answer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "source/interactions/interactioncommand.h"
+#include "source/interactions/interactionfactory.h"
+#include "source/interactions/offermarrigeinteraction.h"
+#include "tests/interactions/familyfixture.h"
+#include "tests/support/testworldservices.h"
+
+namespace {
+
+struct SKind {
+    int keyword;
+    bool atPeace;
+    bool actorLiege;
+    bool inCourt;
+    bool independent;
+    bool autoAccept;
+    bool wakesAI;
+    bool twoCharacters;
+};
+
+const SKind KINDS[] = {
+    {TOKEN_OFFER_MARRIGE_INTERACTION, true, false, false, false, false, true, true},
+    {TOKEN_BREAK_BETROTHAL_INTERACTION, false, false, false, false, true, false, false},
+    {TOKEN_DEMAND_SEPPUKU_INTERACTION, false, true, false, false, false, true, false},
+    {TOKEN_RETIRE_TO_MONASTERY_INTERACTION, false, true, true, false, true, false, false},
+    {TOKEN_SEND_GIFT_INTERACTION, false, false, false, false, true, true, false},
+    {TOKEN_ABANDON_AMBITION_INTERACTION, false, false, false, false, false, false, false},
+    {TOKEN_MAKE_CHIEF_NEGOTIATOR_INTERACTION, false, false, false, true, false, false, false},
+    {TOKEN_DEMAND_NEGOTIATION_RIGHTS_INTERACTION, false, false, false, true, false, false, false},
+    {TOKEN_WITHDRAW_NEGOTIATION_RIGHTS_INTERACTION, false, false, false, true, true, false, false},
+    {TOKEN_INVITE_TO_PLOT, true, false, false, false, false, false, false},
+};
+
+class FamilyInteractionKindsTest : public familytest::FamilyTest {
+protected:
+    void SetUp() override {
+        FamilyTest::SetUp();
+        RegisterInteractionTypes();
+    }
+    static std::unique_ptr<CCharacterInteraction> Make(int keyword) {
+        return std::unique_ptr<CCharacterInteraction>(CCharacterInteraction::Create(keyword));
+    }
+};
+
+TEST_F(FamilyInteractionKindsTest, EachKindAnswersItsClassQuestions) {
+    for (const SKind& kind : KINDS) {
+        SCOPED_TRACE(GetTokenText(kind.keyword));
+        std::unique_ptr<CCharacterInteraction> made = Make(kind.keyword);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->RequiresAtPeace(), kind.atPeace);
+        EXPECT_EQ(made->RequiresActorLiegeOfRecipient(), kind.actorLiege);
+        EXPECT_EQ(made->RequiresRecipientInCourt(), kind.inCourt);
+        EXPECT_EQ(made->RequiresIndependentActor(), kind.independent);
+        EXPECT_EQ(made->RequiresIndependentRecipient(), kind.independent);
+        EXPECT_EQ(made->IsAutoAccept(), kind.autoAccept);
+        EXPECT_EQ(made->WakesActorAI(), kind.wakesAI);
+        EXPECT_EQ(made->WakesRecipientAI(), kind.wakesAI);
+        EXPECT_EQ(made->HasTwoCharacters(), kind.twoCharacters);
+        // The other flags are never set by these kinds.
+        EXPECT_FALSE(made->RequiresAtWar() || made->RequiresMaleRecipient() ||
+                     made->RequiresRecipientInPrison() || made->RequiresActorMasterOfRecipient() ||
+                     made->RequiresRecipientMasterOfActor() || made->RequiresRecipientLiegeOfActor());
+    }
+}
+
+// Written, read into a fresh object of the keyword and written again: the same block, the parties and
+// partners found again.
+TEST_F(FamilyInteractionKindsTest, EachKindsSaveBlockReadsBackTheSame) {
+    CCharacter* actor = Lord(1, "Masamune");
+    CCharacter* recipient = Lord(2, "Kagekatsu");
+    CCharacter* son = Member(actor, 3, "Tadamune", "1585.1.1", false, actor);
+    CCharacter* daughter = Member(recipient, 4, "Iroha", "1586.1.1", true, recipient);
+    for (const SKind& kind : KINDS) {
+        SCOPED_TRACE(GetTokenText(kind.keyword));
+        std::unique_ptr<CCharacterInteraction> written = Make(kind.keyword);
+        written->SetActor(actor);
+        written->SetRecipient(recipient);
+        written->SetFirstCharacter(son);
+        written->SetSecondCharacter(daughter);
+        written->SetAnswer(CCharacterInteraction::ANSWER_QUEUED);
+        written->SetInteractionId(17);
+        const std::string text = WriteText([&](CWriter& writer) { written->WriteFields(writer); });
+        std::unique_ptr<CCharacterInteraction> read = Make(kind.keyword);
+        TextParser(text)->ReadObject(*read);
+        EXPECT_EQ(WriteText([&](CWriter& writer) { read->WriteFields(writer); }), text);
+        EXPECT_EQ(read->GetActor(), actor);
+        EXPECT_EQ(read->GetRecipient(), recipient);
+        EXPECT_EQ(read->GetAnswer(), CCharacterInteraction::ANSWER_QUEUED);
+        EXPECT_EQ(read->GetInteractionId(), 17);
+        EXPECT_TRUE(read->IsSameOffer(*written));
+        if (kind.twoCharacters) {
+            // The partners come first, the actor's before the recipient's.
+            EXPECT_LT(text.find("extra_actor"), text.find("extra_recipient"));
+            EXPECT_LT(text.find("extra_recipient"), text.find("interaction_id"));
+            EXPECT_LT(text.find("}", text.find("extra_recipient")), text.find("type=1"));
+            EXPECT_EQ(read->GetFirstCharacter(), son);
+            EXPECT_EQ(read->GetSecondCharacter(), daughter);
+        } else {
+            EXPECT_EQ(text.find("extra_"), std::string::npos);
+        }
+    }
+}
+
+// A new offer must be paid for; an answer to a waiting offer is not bound by the actor's means any
+// more, while a kind that takes effect at once always is. The kind's own test binds both.
+TEST_F(FamilyInteractionKindsTest, CostsBindNewAndAutoAcceptedOffersButNotAnswers) {
+    CCharacter* lord = Lord(1, "Nobunaga");
+    CCharacter* retainer = Member(lord, 2, "Mitsuhide", "1570.1.1", false, nullptr);
+    CCharacter* other = Lord(3, "Ieyasu");
+    retainer->SetHonor(CFixedPoint(10));
+    NDefines::INTERACTION_COSTS[30][NDefines::COST_HONOR_BASE] = CFixedPoint(20);
+    NDefines::INTERACTION_COSTS[13][NDefines::COST_MONEY] = CFixedPoint(20);
+    lord->SetHonor(CFixedPoint(20));
+    lord->SetWealth(CFixedPoint(5));
+
+    std::unique_ptr<CCharacterInteraction> demand = Make(TOKEN_DEMAND_SEPPUKU_INTERACTION);
+    demand->SetActor(lord);
+    demand->SetRecipient(retainer);
+    EXPECT_FALSE(demand->IsPossible());
+    demand->SetAnswer(CCharacterInteraction::ANSWER_ACCEPTED);
+    EXPECT_TRUE(demand->IsPossible());
+    // The vassal's honour rose above the threshold: the answer is no longer possible either.
+    retainer->SetHonor(NDefines::NCharacter::DEMAND_SEPPUKU_THRESHOLD + CFixedPoint(1));
+    EXPECT_FALSE(demand->IsPossible());
+
+    std::unique_ptr<CCharacterInteraction> gift = Make(TOKEN_SEND_GIFT_INTERACTION);
+    gift->SetActor(lord);
+    gift->SetRecipient(other);
+    gift->SetAnswer(CCharacterInteraction::ANSWER_ACCEPTED);
+    EXPECT_FALSE(gift->IsPossible());
+    lord->SetWealth(CFixedPoint(20));
+    EXPECT_TRUE(gift->IsPossible());
+
+    NDefines::INTERACTION_COSTS[30][NDefines::COST_HONOR_BASE] = CFixedPoint(0);
+    NDefines::INTERACTION_COSTS[13][NDefines::COST_MONEY] = CFixedPoint(0);
+}
+
+// From another machine a marriage offer whose partner names nobody is refused and logged with the
+// machine; the same offer with known partners goes through.
+TEST_F(FamilyInteractionKindsTest, AnOfferNamingAnUnknownPartnerIsRefusedFromAnotherMachine) {
+    CCharacter* actor = Lord(1, "Masamune");
+    CCharacter* recipient = Lord(2, "Kagekatsu");
+    CCharacter* daughter = Member(recipient, 3, "Iroha", "1582.1.1", true, recipient);
+    m_state->GetServices().m_machineCharacter = actor;
+    int connection = 0;
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known);
+        m_log.clear();
+        auto* offer = new COfferMarrigeInteraction(actor, recipient);
+        offer->SetSecondCharacter(daughter);
+        if (!known) offer->SetFirstCharacter(nullptr);
+        CInteractionCommand command(offer);
+        command.SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        command.SetMachineId(4);
+        EXPECT_EQ(command.IsValid(), known);
+        EXPECT_EQ(Logged("a further character it names is unknown"), !known);
+        EXPECT_EQ(Logged("from machine 4"), !known);
+    }
+    m_state->GetServices().m_machineCharacter = nullptr;
+}
+
+}  // namespace
