@@ -2,6 +2,7 @@
 // gives, with the title lists of a character.
 #include <string>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -179,22 +180,62 @@ void ActionStep(const void* object, CTextScopeContext& context, int32_t value) {
             context.SetCharacterScope(interaction->GetRecipient());
             break;
         case 2:
-        case 3:
-        case 4:
-            // The common part of an interaction concerns no further character: the kinds that name one
-            // come with the interactions themselves.
-            context.SetCharacterScope(GetNullCharacter());
+            context.SetCharacterScope(interaction->GetFirstCharacter());
             break;
+        case 3:
+            context.SetCharacterScope(interaction->GetSecondCharacter());
+            break;
+        case 4:
+            context.SetCharacterScope(interaction->GetThirdCharacter());
+            break;
+        case 5: {
+            // Only a landed title can be an interaction's further title; without one the scope stays.
+            const CLandedTitle* title = interaction->GetChosenTitle();
+            if (title && title->IsValid()) context.SetLandedTitleScope(title);
+            break;
+        }
         default:
-            // Nor a title: the scope stays where it is.
             break;
     }
 }
 
+// How deep the interaction texts that expand their own interaction (the requirements, the offer) are
+// nested: an offer text naming [GetOfferDesc] would otherwise expand itself without end.
+thread_local int32_t g_interactionTextDepth = 0;
+
 void ActionValue(const void* object, std::string& out, int32_t value) {
-    // The requirement texts, costs and offer descriptions come with the kinds of interaction; the
-    // common part knows its name alone.
-    if (value == 0) out += static_cast<const CCharacterInteraction*>(object)->GetName();
+    const CCharacterInteraction* interaction = static_cast<const CCharacterInteraction*>(object);
+    CFixedPoint cost;
+    switch (value) {
+        case 0:
+            out += interaction->GetTitleText();
+            break;
+        case 1:
+        case 4: {
+            if (g_interactionTextDepth > 0) break;
+            ++g_interactionTextDepth;
+            if (value == 4) {
+                out += interaction->GetOfferText();
+            } else {
+                std::string lines;
+                std::string description;
+                interaction->GetRequirementTexts(lines, true, description);
+                out += lines;
+            }
+            --g_interactionTextDepth;
+            break;
+        }
+        case 2:
+            interaction->GetHonorCost(cost, nullptr);
+            out += FixedToString(cost);
+            break;
+        case 3:
+            interaction->GetMoneyCost(cost, nullptr);
+            out += FixedToString(cost);
+            break;
+        default:
+            break;
+    }
 }
 
 // ---- Casus belli ----

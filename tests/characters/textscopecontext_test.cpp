@@ -12,7 +12,6 @@
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/character.h"
-#include "source/characters/characterinteraction.h"
 #include "source/characters/charactertext.h"
 #include "source/characters/demesne.h"
 #include "source/military/diplomaticrelation.h"
@@ -20,6 +19,7 @@
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 #include "tests/characters/housetest.h"
+#include "tests/support/testinteraction.h"
 
 namespace {
 
@@ -49,6 +49,8 @@ const char* const TEXTS =
     "emperor;Tenno;x\n"
     "emperor_foa;Heika;x\n"
     "count_deed;Deed to;x\n"
+    "GREET_TITLE;greeting;x\n"
+    "GREET_OFFER;[Actor.GetName] greets [GetOfferDesc] again;x\n"
     "GREETING_LOG;[GetName] greets $WHO$ on [Global.GetDate];x\n"
     "THE_FATHER;[Father.GetName];x\n";
 
@@ -124,8 +126,9 @@ TEST_F(TextScopeContextTest, UnknownNamesAndStrayBracketsStayVisibleAndTheScopeI
     EXPECT_EQ(copy.Substitute("[GetDate]"), "1600.1.1");
 }
 
-TEST_F(TextScopeContextTest, InteractionsNameTheirActorRecipientAndKind) {
-    const CCharacterInteraction offer(TOKEN_ACTION, m_son->GetId(), m_father->GetId());
+TEST_F(TextScopeContextTest, InteractionsNameTheirPartiesTitleCostsAndOffer) {
+    gametest::CTestInteraction offer(TOKEN_ACTION, m_son, m_father);
+    offer.m_name = "GREET";
     CTextScopeContext context;
     context.SetActionScope(&offer);
     struct SCase {
@@ -134,11 +137,13 @@ TEST_F(TextScopeContextTest, InteractionsNameTheirActorRecipientAndKind) {
     };
     const SCase cases[] = {
         {"[Actor.GetName] asks [Recipient.Father.GetName]: [GetName]",
-         m_son->GetFullName() + " asks " + m_grandfather->GetFullName() + ": " + offer.GetName()},
-        // The common part of an interaction names no further character and no title.
+         m_son->GetFullName() + " asks " + m_grandfather->GetFullName() + ": greeting"},
+        // The kind names no further character and no title here.
         {"[ThirdPartyCharacter.GetName]", GetNullCharacter()->GetFullName()},
-        {"[ThirdPartyTitle.GetName]", offer.GetName()},
-        {"[HonorCost][GetOfferDesc]", ""},
+        {"[ThirdPartyTitle.GetName]", "greeting"},
+        {"[HonorCost]/[MoneyCost]", "0/0"},
+        // The offer text expands with the interaction bound; naming itself, it stops at one level.
+        {"<[GetOfferDesc]>", "<" + m_son->GetFullName() + " greets  again>"},
     };
     for (const SCase& c : cases) EXPECT_EQ(context.Substitute(c.text), c.expected) << c.text;
     EXPECT_EQ(context.GetScope().GetKind(), CTextScope::ACTION);
