@@ -1,6 +1,6 @@
 // The databases the character benchmarks load: the static modifiers of the sample world with three timed
-// ones, temples of the three faiths, twelve traits and a few opinion modifiers; read from text, so that no
-// benchmark needs the data folder.
+// ones, temples of the three faiths, twelve traits, a few opinion modifiers and the regent's title; read from
+// text, so that no benchmark needs the data folder.
 #pragma once
 
 #include "brennagardlib/core/id.h"
@@ -93,6 +93,9 @@ inline const char* const kOpinionModifiers =
     "oath = { opinion = 30 }\n";
 inline const char* const kOpinionKeys[] = {"sent_gift", "insult", "oath"};
 
+// The regent's title, which a lord too young to govern gives the courtier who governs for him.
+inline const char* const kMinorTitles = "title_regent = { dignity = 100 regent = yes grant_limit = 1 }\n";
+
 inline void LoadDatabases() {
     CTokenRegistry::EnsureBuilt();
     InitIdRegistry(0, 0);
@@ -101,6 +104,7 @@ inline void LoadDatabases() {
     CBuildingDatabase::GetInstance()->Read(*TextParser(kBuildings));
     GetTraitDatabase()->ReadTraitsFile(*TextParser(kTraits));
     GetOpinionModifierDatabase()->ReadOpinionModifiersFile(*TextParser(kOpinionModifiers));
+    GetTitleDatabase()->ReadMinorTitles(*TextParser(kMinorTitles));
     CreateNullLandedTitle();
     CreateNullCharacter();
 }

@@ -100,6 +100,7 @@ void CCharacter::Reset() {
     m_returnDate = CDate(0);
     m_deathDate = CDate();
     m_holdings.Reset();
+    m_retinueStale = true;
     m_lastVictory = CDate();
     m_reignStart = CDate();
     m_battleLink = 0;

@@ -402,6 +402,9 @@ public:
     CFixedPoint GetArquebusShock(std::string* text = nullptr) const;
     // Stores the six combat values above as his retinue's base values (the morale values stay).
     void RefreshRetinueValues();
+    // RefreshRetinueValues when what the values come from (his modifier totals, his held regiments) may
+    // have changed since they were last stored; else they stand as stored.
+    void RefreshStaleRetinueValues();
     // Whole regiments: (land_forcelimit_modifier + 1.0) x force_limit, truncated toward zero.
     int32_t GetForceLimit(std::string* text = nullptr) const;
     // 2.000 plus the land_morale modifier, at least 0.100.
@@ -494,8 +497,14 @@ public:
     // Appends, or removes the first occurrence, keeping the order.
     void AddOwnedRegiment(CSubUnit* regiment) { m_ownedRegiments.push_back(regiment); }
     void RemoveOwnedRegiment(CSubUnit* regiment);
-    void AddHeldRegiment(CSubUnit* regiment) { m_holdings.AddHeldRegiment(regiment); }
-    void RemoveHeldRegiment(CSubUnit* regiment) { m_holdings.RemoveHeldRegiment(regiment); }
+    void AddHeldRegiment(CSubUnit* regiment) {
+        m_holdings.AddHeldRegiment(regiment);
+        m_retinueStale = true;
+    }
+    void RemoveHeldRegiment(CSubUnit* regiment) {
+        m_holdings.RemoveHeldRegiment(regiment);
+        m_retinueStale = true;
+    }
 
     // ---- Appearance ----
 
@@ -1297,6 +1306,9 @@ private:
     bool m_rebel = false;
     // See MarkTitleHolder.
     bool m_titleHolderMark = false;
+    // Set when his modifier totals are recalculated or his held regiments change, cleared when the
+    // retinue's values are stored again (RefreshStaleRetinueValues).
+    bool m_retinueStale = true;
     CTimedModifierList m_timedModifiers;
     // The triggered modifiers in force (saved: the total of a loaded game must count them as before).
     std::vector<const CTriggeredModifier*> m_triggeredModifiers;

@@ -129,12 +129,15 @@ bool CCharacter::ChooseAmbitionMonthly() {
     if (IsHuman() || !IsLivingForPlots(this) || m_age < GetAdultAge() || m_prisoner) return false;
     if (!GetClan()->IsValid() || m_demesne.GetProvinceCount() > 0 || !HasAmbitionRunLong()) return false;
     if (GetGameRandom(DRAW_AMBITION, 0) % 12 != 0) return false;
+    const bool had = m_ambition != nullptr;
     SetAmbition(true, GetGameRandom(DRAW_AMBITION, 0), nullptr);
     if (IsRandomLogEnabled())
         Log(SOURCE, __LINE__, LOGCAT_RANDOM)
             << "Added objective " << GetId().GetId() << " "
             << (m_ambition ? m_ambition->GetDescription() : "NULL") << std::endl;
-    return true;
+    // Without an ambition before or after (no objective type fits him), nothing of his or anyone's
+    // changed but the draws.
+    return had || m_ambition != nullptr;
 }
 
 bool CCharacter::UpdatePlotMonthly() {

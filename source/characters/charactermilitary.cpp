@@ -96,6 +96,13 @@ void CCharacter::RefreshRetinueValues() {
     m_holdings.SetRetinueBase(CCharacterHoldings::RETINUE_CAVALRY_SHOCK, GetCavalryShock());
     m_holdings.SetRetinueBase(CCharacterHoldings::RETINUE_ARQUEBUS_FIRE, GetArquebusFire());
     m_holdings.SetRetinueBase(CCharacterHoldings::RETINUE_ARQUEBUS_SHOCK, GetArquebusShock());
+    m_retinueStale = false;
+}
+
+void CCharacter::RefreshStaleRetinueValues() {
+    // The values read his modifier totals and the kinds of his held regiments alone: a regiment's kind is
+    // fixed from its making, the bases and the bonus cap are defines.
+    if (m_retinueStale) RefreshRetinueValues();
 }
 
 int32_t CCharacter::GetForceLimit(std::string* text) const {

@@ -323,6 +323,7 @@ void CCharacterModifiers::MakeSetNames() {
 
 void CCharacter::RecalculateModifiers() {
     m_modifiersDirty = false;
+    m_retinueStale = true;
     // The game state's reset to history resets the characters without recalculating them, so the
     // recalculation needs no test for it here.
     const bool landed = !m_demesne.GetTitles().IsEmpty();

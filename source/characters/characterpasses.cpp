@@ -163,7 +163,7 @@ void CCharacter::DailyUpdate(const CDayContext& day) {
 void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     // The trait counters need no recount: AddTrait and RemoveTrait keep them, and nothing else changes the
     // held traits.
-    RefreshRetinueValues();
+    RefreshStaleRetinueValues();
     if (day.IsGameStarted()) {
         const CDate due(static_cast<int32_t>(static_cast<int64_t>(m_aiRealmEvaluation.GetDate().GetRaw()) +
                                              CDate::HOURS_PER_YEAR));

@@ -87,6 +87,31 @@ TEST_F(CharacterMilitaryTest, RetinueValuesSpreadTheModifierOverTheHeldRegiments
     EXPECT_EQ(m_regiments[0]->GetBaseAttack(false), base + Fp(150));
 }
 
+// The daily pass stores the values again only when his totals were recalculated or his held regiments
+// changed since it last stored them; in between they stand, whatever else changed.
+TEST_F(CharacterMilitaryTest, TheDailyRefreshStoresAgainAfterARecalculationOrAChangeOfTheHeldRegiments) {
+    const int32_t shock = CCharacterHoldings::RETINUE_INFANTRY_SHOCK;
+    const int32_t fire = CCharacterHoldings::RETINUE_INFANTRY_FIRE;
+    const CFixedPoint base = NDefines::NMilitary::INF_BASE_SHOCK;
+    Give("drill");
+    m_lord->RefreshStaleRetinueValues();
+    EXPECT_EQ(m_lord->GetRetinueBase(shock), base - Fp(300));
+    // -0.3 over three regiments taken, then over the two left when one is let go.
+    Hold("foot", 3);
+    m_lord->RefreshStaleRetinueValues();
+    EXPECT_EQ(m_lord->GetRetinueBase(shock), base - Fp(100));
+    m_regiments.back()->SetHolder(nullptr);
+    m_lord->RefreshStaleRetinueValues();
+    EXPECT_EQ(m_lord->GetRetinueBase(shock), base - Fp(150));
+    // A lower cap with nothing of his changed: the stored value stands until his next recalculation.
+    NDefines::NMilitary::MAX_MULTIPLIER_BONUS = Fp(100);
+    m_lord->RefreshStaleRetinueValues();
+    EXPECT_EQ(m_lord->GetRetinueBase(fire), NDefines::NMilitary::INF_BASE_FIRE + Fp(150));
+    m_lord->RecalculateModifiers();
+    m_lord->RefreshStaleRetinueValues();
+    EXPECT_EQ(m_lord->GetRetinueBase(fire), NDefines::NMilitary::INF_BASE_FIRE + Fp(100));
+}
+
 TEST_F(CharacterMilitaryTest, TheRetinueTextShowsTheSpreadOnlyForAPositiveModifier) {
     Give("drill");
     std::string shock;
