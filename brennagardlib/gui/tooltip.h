@@ -2,17 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "brennagardlib/core/textcontext.h"
 
-// A tooltip: a title text, a body text, a number and two flags, and the text context in which its
-// texts are resolved, copied by value. A tooltip whose title and text are both empty means the view
-// has none for the element: the interface then shows the element type's own tooltip. The map's
-// province tooltips keep a packed screen position in the number and clear both flags.
+// The game's context of bracketed expressions (the object a text names), bound by the producer of a
+// tooltip and used to expand its texts when they are shown.
+class CTextScopeContext;
+
+// A tooltip: a title text, a body text, a number and two flags, the text context in which its texts
+// are resolved and the text-scope context in which their brackets are expanded, copied by value. A tooltip
+// whose title and text are both empty means the view has none for the element: the interface then shows the
+// element type's own tooltip. The map's province tooltips keep a packed screen position in the number and
+// clear both flags.
 class CTooltip {
 public:
-    // Empty texts, number 0, both flags set, the default text context.
+    // Empty texts, number 0, both flags set, the default text context, no text-scope context.
     CTooltip() = default;
     CTooltip(const CTooltip&) = default;
     CTooltip& operator=(const CTooltip&) = default;
@@ -35,6 +42,10 @@ public:
     void SetSecondFlag(bool flag) { m_secondFlag = flag; }
     const CTextContext& GetTextContext() const { return m_textContext; }
     void SetTextContext(const CTextContext& context) { m_textContext = context; }
+    // The text-scope context; null for an empty one (no scope bound). A context once set is never
+    // changed, so copies of the tooltip may share it.
+    const std::shared_ptr<const CTextScopeContext>& GetTextScope() const { return m_textScope; }
+    void SetTextScope(std::shared_ptr<const CTextScopeContext> scope) { m_textScope = std::move(scope); }
 
 private:
     std::string m_title;
@@ -43,4 +54,5 @@ private:
     bool m_firstFlag = true;
     bool m_secondFlag = true;
     CTextContext m_textContext;
+    std::shared_ptr<const CTextScopeContext> m_textScope;
 };

@@ -1,6 +1,8 @@
 // CMessageValue: one message raised for the player.
 #include "brennagardlib/session/messagevalue.h"
 
+#include <set>
+
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -22,19 +24,25 @@ CMessageValue::CMessageValue(const CMessageType* type, const CTextParameterList&
       m_objectId(objectId),
       m_date(GetWorldDate()) {}
 
+namespace {
+
+MessageTextExpander g_expander = nullptr;
+
+}  // namespace
+
+void SetMessageTextExpander(MessageTextExpander expander) { g_expander = expander; }
+
 std::string CMessageValue::GetLogText() const {
-    std::string text = LocalizeKey(m_type->GetName() + "_LOG");
-    // From the last entry back, so that a key given again (a message's own NAME after the character's
-    // message keys) fills its placeholders with the later value.
+    // The parameters are the text's named arguments (each value localised when it is a key). A key
+    // given again (a message's own NAME after the character's message keys) takes the later value, so
+    // the entries are taken from the last back and each name once.
+    CInternationalizedText localised(m_type->GetName() + "_LOG");
+    std::set<std::string> named;
     const auto& entries = m_parameters.GetEntries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const auto& entry = *it;
-        const std::string placeholder = "$" + entry.first + "$";
-        const std::string value = LocalizeKey(entry.second);
-        for (size_t at = text.find(placeholder); at != std::string::npos;
-             at = text.find(placeholder, at + value.size())) {
-            text.replace(at, placeholder.size(), value);
-        }
+        if (named.insert(it->first).second) localised.AddString(it->first, LocalizeKey(it->second));
     }
+    std::string text = localised.GetString(GetLocalizationContext());
+    if (g_expander) text = g_expander(*this, text);
     return " " + text;
 }

@@ -50,7 +50,8 @@ public:
     CId GetObjectId() const { return m_objectId; }
     CDate GetDate() const { return m_date; }
     // " " followed by the localised text of the type's name with "_LOG", its $key$ placeholders filled
-    // by the parameters (each value localised when it is a key).
+    // by the parameters (each value localised when it is a key; the last of a key given twice) and then
+    // its bracketed expressions expanded by the installed expander.
     std::string GetLogText() const;
 
 private:
@@ -62,3 +63,8 @@ private:
     CId m_objectId;
     CDate m_date;
 };
+
+// What expands the bracketed expressions of a message's text (the names of its subjects): the game
+// installs one; without one the brackets stay as written.
+using MessageTextExpander = std::string (*)(const CMessageValue& message, const std::string& text);
+void SetMessageTextExpander(MessageTextExpander expander);

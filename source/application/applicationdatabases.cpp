@@ -27,6 +27,7 @@
 #include "source/characters/character.h"
 #include "source/characters/characteractiondatabase.h"
 #include "source/characters/charactertext.h"
+#include "source/characters/missiontype.h"
 #include "source/characters/objectivedatabase.h"
 #include "source/conditions/triggerconditionblock.h"
 #include "source/effects/decisiondatabase.h"
@@ -208,6 +209,8 @@ const SDatabaseStep DATABASE_STEPS[] = {
     {"objectives", "\\objectives.txt",
      [](CParser& parser) { CObjectiveDatabase::GetInstance()->Load(parser); }, nullptr, nullptr,
      "Objectives Initialized"},
+    {"missions", "\\missions.txt", [](CParser& parser) { GetMissionDatabase()->Load(parser); }, nullptr,
+     nullptr, "Missions Initialized"},
     {"triggered modifiers", "\\triggered_modifiers.txt",
      [](CParser& parser) { CTriggeredModifierManager::GetInstance()->Read(parser); }, nullptr,
      &CTriggeredModifierManager::DestroyInstance, "Triggered Modifiers Initialized"},

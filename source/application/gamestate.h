@@ -111,8 +111,13 @@ public:
     // The missions in play, in creation order (gamestatemissions.cpp). The world owns them.
     const std::vector<std::unique_ptr<CMission>>& GetMissions() const { return m_missions; }
     void AddMission(std::unique_ptr<CMission> mission);
-    // The day's mission step: a mission whose creation trigger no longer holds leaves the list.
+    // The day's mission step: a mission whose creation trigger no longer holds leaves the list; on the
+    // first of the month the host then orders the AI lords' new missions (OfferMissions).
     void CheckMissions();
+    // For every living lord no human plays, in list order, and every mission type, in load order, that
+    // he may create (potential_creator), whose creation trigger holds in his scope and of which he holds
+    // none: a create_mission_command with his scope as scope and root, posted by the host.
+    void OfferMissions();
     const CList<SClanStanding>& GetClanStandings() const { return m_clanStandings; }
     // The province at the id; null outside the table.
     CProvince* GetProvince(int32_t id) const;

@@ -3,9 +3,14 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
+#include "source/application/createmissioncommand.h"
 #include "source/application/gamestate.h"
+#include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/characters/mission.h"
 #include "source/characters/missiontype.h"
+#include "source/conditions/trigger.h"
+#include "source/effects/eventscope.h"
 
 void CGameState::AddMission(std::unique_ptr<CMission> mission) {
     if (mission) m_missions.push_back(std::move(mission));
@@ -33,4 +38,25 @@ void CGameState::CheckMissions() {
         return true;
     };
     m_missions.erase(std::remove_if(m_missions.begin(), m_missions.end(), lapsed), m_missions.end());
+    if (GetDate().GetDay() == 0) OfferMissions();
+}
+
+void CGameState::OfferMissions() {
+    if (!IsHost() || !HasCommandSink()) return;
+    const auto& types = GetMissionDatabase()->GetAll();
+    if (types.empty()) return;
+    for (CCharacter* lord : GetCharacterManager().GetLivingCharacters()) {
+        if (!lord->IsLiving() || !lord->HoldsTitles() || GetController(lord->GetId().GetId()) != 0) continue;
+        CEventScope scope;
+        scope.SetCharacter(lord);
+        for (const auto& type : types) {
+            if (!type->GetPotentialCreator().Evaluate(scope) || !type->GetCreationTrigger().Evaluate(scope))
+                continue;
+            const auto held = [&](const std::unique_ptr<CMission>& mission) {
+                return mission->GetType() == type.get() && mission->GetCreationScope().GetCharacter() == lord;
+            };
+            if (std::any_of(m_missions.begin(), m_missions.end(), held)) continue;
+            PostCommand(new CCreateMissionCommand(type->GetName(), scope, scope));
+        }
+    }
 }

@@ -19,10 +19,12 @@
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/textdatabase.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "source/application/gamestate.h"
 #include "source/application/prototypes.h"
 #include "source/application/qz_application.h"
 #include "source/application/startup.h"
+#include "source/characters/textscopecontext.h"
 #include "source/interactions/airealmevaluator.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/interactionfactory.h"
@@ -55,6 +57,8 @@ bool LoadLocalisation(CGameSettings* settings) {
     }
     CreateTextDatabase(tables, settings->GetTextContext());
     SetTextContextSource(&GameTextContext);
+    // Messages name their characters and titles in brackets.
+    SetMessageTextExpander(&ExpandMessageText);
     Log(SOURCE, __LINE__, LOGCAT_TIMING)
         << "Loading text.csv took " << CSystem::GetInstance()->GetTime() - start << " seconds..."
         << std::endl;

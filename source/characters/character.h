@@ -796,6 +796,26 @@ public:
 
     // Appends his message keys: MONARCHNAME, COUNTRY, MONARCHTITLE, RULERTITLE and NAME.
     void FillTextScope(CTextParameterList& parameters) const;
+
+    // ---- Tooltip and status texts (charactertooltip.cpp) ----
+
+    // His tooltip: the full name and best title as title; age, opinion of the local player, employer,
+    // host and liege lines, the heir line, the exposed objective, the attributes and the honour as text.
+    void GetTooltip(CTooltip& out) const;
+    // The line under his portrait: hostage, title, office, minor title, wife, courtier or prisoner.
+    std::string GetStatusText() const;
+    // The lines that explain his effective attribute of the kind (CAttributes::EAttribute): his own (or
+    // his regent's) value, the spouse's share and the council's share.
+    std::string GetAttributeBreakdown(int32_t attribute) const;
+    // TITLED_NAME with the title's titled name, his displayed name and the title's name; without a
+    // valid title (default: his primary title) the titled name, his name and his dynasty's name.
+    std::string GetTitledName(const CLandedTitle* title = nullptr) const;
+    // Whether he may commit seppuku of his own will: not without an heir (SEPPUKU_NO_HEIR), nor with
+    // more honour than VOLUNTARY_SEPPUKU_THRESHOLD (SEPPUKU_TO_MUCH_HONOR); the reason into the text.
+    bool CanCommitSeppuku(std::string* reason = nullptr) const;
+    // Takes a name of the title's (default: his primary title's) names for his sex, one draw of the
+    // game generator; nothing without a valid title or names.
+    void TakeNameFromTitle(const CLandedTitle* title = nullptr);
     // One line per war, truce, hostage and negotiation right of his clan (of tier 5), with the landed
     // index of the clan each line concerns.
     void GetRelationLines(std::vector<std::string>& lines, std::vector<int32_t>& titles) const;
@@ -1495,6 +1515,10 @@ std::string GetDeathReasonText(int32_t reason);
 // clan title and tier-4 title: the dynasty of the split-off side merges into its counterpart and goes,
 // and every vassal of both leaders serves him.
 void ReuniteClans(CCharacter* character, CLandedTitle* clanTitle, CLandedTitle* kingTitle);
+// TITLED_NAME with his primary title's titled name, his displayed name and its name, in every case.
+std::string GetTitledNameText(const CCharacter* character);
+// Whether character tooltips end with the character's id (a console switch; off by default).
+void SetTooltipIdsShown(bool shown);
 // The full names joined with ", " and, before the last, " " and the localised AND.
 std::string FormatCharacterList(const std::vector<CCharacter*>& characters);
 

@@ -107,7 +107,7 @@ void CCharacterActionCommand::Execute() {
     if (province && action->IsValid() && action->IsValidLocation(province, character)) {
         character->StartJobAction(action, province);
         Log("charactercommands", __LINE__, LOGCAT_GAME)
-            << character->GetName() << " goes on the job action " << action->GetKey() << " in province "
+            << character->GetFullName() << " goes on the job action " << action->GetKey() << " in province "
             << m_province << std::endl;
         return;
     }

@@ -37,8 +37,9 @@ bool CCharacter::CheckJobAction() {
     if (!m_jobAction) return false;
     const CProvince* province = FindWorldProvince(m_actionProvinceId);
     if (province && m_jobAction->IsValidLocation(province, this)) return false;
-    Log("character", __LINE__, LOGCAT_GAME) << GetName() << " ends the job action " << m_jobAction->GetKey()
-                                            << " in province " << m_actionProvinceId << std::endl;
+    Log("character", __LINE__, LOGCAT_GAME)
+        << GetFullName() << " ends the job action " << m_jobAction->GetKey() << " in province "
+        << m_actionProvinceId << std::endl;
     EndJobAction();
     return true;
 }

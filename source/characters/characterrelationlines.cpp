@@ -40,9 +40,8 @@ void CCharacter::FillTextScope(CTextParameterList& parameters) const {
     const CCharacter* ruler = employer;
     if (!ruler->HoldsTitles() && ruler->GetEmployer()) ruler = ruler->GetEmployer();
     const CLandedTitle* title = ruler->GetDemesne().GetPrimaryTitle();
-    const std::string& address = title->GetFormOfAddressKey();
-    parameters.Append("MONARCHTITLE", address.empty() ? std::string() : LocalizeKey(address));
-    parameters.Append("RULERTITLE", title->IsValid() ? title->GetName() : std::string());
+    parameters.Append("MONARCHTITLE", title->IsValid() ? title->GetFormOfAddress() : std::string());
+    parameters.Append("RULERTITLE", title->IsValid() ? title->GetTitledName() : std::string());
     parameters.Append("NAME", GetFullName());
 }
 

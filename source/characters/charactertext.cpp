@@ -81,19 +81,6 @@ std::string GetHighestTitleText(const CCharacter* character) {
     return LocalizeKey(key);
 }
 
-std::string GetTitledName(const CCharacter* character, const CLandedTitle* title) {
-    const bool valid = title && title->IsValid();
-    const std::string address = valid && !title->GetFormOfAddressKey().empty()
-                                    ? LocalizeKey(title->GetFormOfAddressKey())
-                                    : std::string();
-    const std::string holding = valid ? title->GetName() : std::string();
-    const std::string name = character->GetFullName();
-    if (!holding.empty())
-        return MakeFromKeyWith3("TITLED_NAME", "TITLE", address, "NAME", name, "HOLDING", holding);
-    const CDynasty* dynasty = character->GetDynasty();
-    return address + " " + name + " " + (dynasty ? dynasty->GetName() : std::string());
-}
-
 const CLandedTitle* GetRealmTitle(const CCharacter* character) {
     const CCharacter* named =
         character->HoldsTitles() || !character->GetEmployer() ? character : character->GetEmployer();

@@ -16,10 +16,6 @@ std::string GetTitlesText(const CCharacter* character, int32_t tier);
 std::string GetClanLeaderTitlesText(const CCharacter* character);
 // CLAN_LEADER, DAIMYO, KOKUJIN or NOT_LANDED by the highest rank among the titles he holds.
 std::string GetHighestTitleText(const CCharacter* character);
-// His name with the title: TITLED_NAME with TITLE (the title's form of address), NAME and HOLDING (the
-// title's name); without a valid title, the form of address, his name and his dynasty's name.
-std::string GetTitledName(const CCharacter* character, const CLandedTitle* title);
-
 // The primary title of the character, or of his employer's when he holds no landed title.
 const CLandedTitle* GetRealmTitle(const CCharacter* character);
 

@@ -1,6 +1,7 @@
 // CMissionType and CMissionDatabase: the blocks of a mission type and the lookup by name.
 #include "source/characters/missiontype.h"
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
@@ -63,6 +64,24 @@ CMissionDatabase::~CMissionDatabase() = default;
 const CMissionType* CMissionDatabase::Find(const std::string& name) const {
     const auto it = m_byName.find(name);
     return it == m_byName.end() ? m_null.get() : it->second;
+}
+
+void CMissionDatabase::Load(CParser& parser) {
+    m_byName.clear();
+    m_all.clear();
+    static const CKeyTable<CMissionDatabase> KEYS(
+        {},
+        {KEY_BLOCK,
+         [](CMissionDatabase& d, CParser& p) {
+             std::unique_ptr<CMissionType> type = std::make_unique<CMissionType>(p.GetKeyToken().GetText());
+             type->Read(p);
+             d.Add(std::move(type));
+         }},
+        NamedWording("missiontype", "mission type"));
+    KEYS.ReadFile(*this, parser, "missiontype");
+    for (size_t i = 0; i < m_all.size(); ++i)
+        Log("missiontype", __LINE__, LOGCAT_SETUP) << "Mission #" << i << " tag = " << m_all[i]->GetName()
+                                                   << " name = " << m_all[i]->GetText() << std::endl;
 }
 
 void CMissionDatabase::Add(std::unique_ptr<CMissionType> type) {

@@ -58,12 +58,16 @@ public:
     bool IsValid() const override { return false; }
 };
 
-// The mission types by name, in load order. No file fills it: the game creates no types of its own, so
-// every lookup gives "no_mission".
+// The mission types by name, in load order, as "missions.txt" defines them; a name it lacks gives
+// "no_mission".
 class CMissionDatabase {
 public:
     CMissionDatabase();
     ~CMissionDatabase();
+    // Reads the file's blocks (each a type's name and its block) after dropping the types read before;
+    // a statement that is no block is logged with file and line and skipped. One setup line per type.
+    void Load(CParser& parser);
+    const std::vector<std::unique_ptr<CMissionType>>& GetAll() const { return m_all; }
     // The type of that name, or "no_mission".
     const CMissionType* Find(const std::string& name) const;
     const CMissionType* GetNullType() const { return m_null.get(); }

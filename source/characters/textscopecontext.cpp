@@ -2,9 +2,13 @@
 #include "source/characters/textscopecontext.h"
 
 #include <cstring>
+#include <memory>
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/session/messagevalue.h"
+#include "source/characters/character.h"
 
 namespace {
 
@@ -40,6 +44,9 @@ void CTextScopeContext::SetLandedTitleScope(const CLandedTitle* title) {
 }
 void CTextScopeContext::SetJobTitleScope(const CJobTitle* title) { Bind(CTextScope::JOB_TITLE, title); }
 void CTextScopeContext::SetMinorTitleScope(const CMinorTitle* title) { Bind(CTextScope::MINOR_TITLE, title); }
+void CTextScopeContext::SetActionScope(const CCharacterInteraction* interaction) {
+    Bind(CTextScope::ACTION, interaction);
+}
 void CTextScopeContext::SetCasusBelliScope(const CCasusBelli* casusBelli) {
     Bind(CTextScope::CASUS_BELLI, casusBelli);
 }
@@ -118,4 +125,27 @@ void CTextScopeContext::Substitute(std::string& out, const std::string& text) {
         c = close + 1;
     }
     RestoreScope();
+}
+
+void SetTooltipTextScope(CTooltip& tooltip, const CTextScopeContext& context) {
+    tooltip.SetTextScope(std::make_shared<const CTextScopeContext>(context));
+}
+
+void ExpandTooltipTexts(const CTooltip& tooltip, std::string& title, std::string& text) {
+    CTextScopeContext context;
+    if (tooltip.GetTextScope()) context = *tooltip.GetTextScope();
+    if (context.GetScope().GetKind() == CTextScope::UNBOUND) context.SetGlobalScope();
+    context.Substitute(title, tooltip.GetTitle());
+    context.Substitute(text, tooltip.GetText());
+}
+
+std::string ExpandMessageText(const CMessageValue& message, const std::string& text) {
+    if (text.find('[') == std::string::npos) return text;
+    CTextScopeContext context;
+    const CCharacter* subject = GetCharacterById(message.GetFirstSubject());
+    if (IsValidCharacter(subject))
+        context.SetCharacterScope(subject);
+    else
+        context.SetGlobalScope();
+    return context.Substitute(text);
 }

@@ -8,11 +8,14 @@
 
 class CCasusBelli;
 class CCharacter;
+class CCharacterInteraction;
 class CEventScope;
 class CJobTitle;
 class CLandedTitle;
+class CMessageValue;
 class CMinorTitle;
 class CProvince;
+class CTooltip;
 
 // One name of a kind's table: the name as texts write it and the value its operation is given.
 struct STextKeyword {
@@ -80,6 +83,7 @@ public:
     void SetLandedTitleScope(const CLandedTitle* title);
     void SetJobTitleScope(const CJobTitle* title);
     void SetMinorTitleScope(const CMinorTitle* title);
+    void SetActionScope(const CCharacterInteraction* interaction);
     void SetCasusBelliScope(const CCasusBelli* casusBelli);
     void SetEventScope(const CEventScope* scope);
     void SetGlobalScope();
@@ -118,3 +122,12 @@ private:
 
 // The kinds' tables, made once.
 const STextScopeKindTable* GetTextScopeTables();
+
+// Gives the tooltip a copy of the context, with which its texts are expanded when shown.
+void SetTooltipTextScope(CTooltip& tooltip, const CTextScopeContext& context);
+// The tooltip's title and text with their expressions expanded in its context, or in the global scope
+// when it has none bound.
+void ExpandTooltipTexts(const CTooltip& tooltip, std::string& title, std::string& text);
+// A message's text with its expressions expanded for its first subject (the global scope when that is
+// no character); the game installs it as the message text expander.
+std::string ExpandMessageText(const CMessageValue& message, const std::string& text);

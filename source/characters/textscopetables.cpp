@@ -2,11 +2,13 @@
 // gives, with the title lists of a character.
 #include <string>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
 #include "source/characters/charactertext.h"
 #include "source/characters/demesne.h"
 #include "source/characters/localisedtext.h"
@@ -84,7 +86,7 @@ void CharacterValue(const void* object, std::string& out, int32_t value) {
             out += character->GetFullName();
             break;
         case 1:
-            out += GetTitledName(character, character->GetDemesne().GetPrimaryTitle());
+            out += character->GetTitledName(character->GetDemesne().GetPrimaryTitle());
             break;
         case 3:
             out += std::to_string(character->GetId().GetId());
@@ -150,12 +152,90 @@ const STextKeyword LANDED_TITLE_VALUES[] = {{"GetFullName", 0}, {"GetDeedName", 
 const STextKeyword OFFICE_VALUES[] = {{"GetFullName", 0}};
 
 void LandedTitleValue(const void* object, std::string& out, int32_t value) {
-    // The deed texts come with the titles' deeds; until then GetDeedName writes nothing.
-    if (value == 0) out += static_cast<const CLandedTitle*>(object)->GetName();
+    const CLandedTitle* title = static_cast<const CLandedTitle*>(object);
+    out += value == 0 ? title->GetName() : title->GetDeedText();
 }
 
 void OfficeValue(const void* object, std::string& out, int32_t) {
     out += static_cast<const CTitle*>(object)->GetLocalizedName();
+}
+
+// ---- Interactions ----
+
+const STextKeyword ACTION_STEPS[] = {
+    {"Actor", 0},          {"Recipient", 1},           {"ActorExtra", 2},
+    {"RecipientExtra", 3}, {"ThirdPartyCharacter", 4}, {"ThirdPartyTitle", 5},
+};
+const STextKeyword ACTION_VALUES[] = {
+    {"GetName", 0}, {"GetIsValidDesc", 1}, {"HonorCost", 2}, {"MoneyCost", 3}, {"GetOfferDesc", 4},
+};
+
+void ActionStep(const void* object, CTextScopeContext& context, int32_t value) {
+    const CCharacterInteraction* interaction = static_cast<const CCharacterInteraction*>(object);
+    switch (value) {
+        case 0:
+            context.SetCharacterScope(interaction->GetActor());
+            break;
+        case 1:
+            context.SetCharacterScope(interaction->GetRecipient());
+            break;
+        case 2:
+            context.SetCharacterScope(interaction->GetFirstCharacter());
+            break;
+        case 3:
+            context.SetCharacterScope(interaction->GetSecondCharacter());
+            break;
+        case 4:
+            context.SetCharacterScope(interaction->GetThirdCharacter());
+            break;
+        case 5: {
+            // Only a landed title can be an interaction's further title; without one the scope stays.
+            const CLandedTitle* title = interaction->GetChosenTitle();
+            if (title && title->IsValid()) context.SetLandedTitleScope(title);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// How deep the interaction texts that expand their own interaction (the requirements, the offer) are
+// nested: an offer text naming [GetOfferDesc] would otherwise expand itself without end.
+thread_local int32_t g_interactionTextDepth = 0;
+
+void ActionValue(const void* object, std::string& out, int32_t value) {
+    const CCharacterInteraction* interaction = static_cast<const CCharacterInteraction*>(object);
+    CFixedPoint cost;
+    switch (value) {
+        case 0:
+            out += interaction->GetTitleText();
+            break;
+        case 1:
+        case 4: {
+            if (g_interactionTextDepth > 0) break;
+            ++g_interactionTextDepth;
+            if (value == 4) {
+                out += interaction->GetOfferText();
+            } else {
+                std::string lines;
+                std::string description;
+                interaction->GetRequirementTexts(lines, true, description);
+                out += lines;
+            }
+            --g_interactionTextDepth;
+            break;
+        }
+        case 2:
+            interaction->GetHonorCost(cost, nullptr);
+            out += FixedToString(cost);
+            break;
+        case 3:
+            interaction->GetMoneyCost(cost, nullptr);
+            out += FixedToString(cost);
+            break;
+        default:
+            break;
+    }
 }
 
 // ---- Casus belli ----
@@ -248,6 +328,8 @@ struct STables {
         kinds[CTextScope::JOB_TITLE] = {nullptr,    0, nullptr, OFFICE_VALUES, Count(OFFICE_VALUES),
                                         OfficeValue};
         kinds[CTextScope::MINOR_TITLE] = kinds[CTextScope::JOB_TITLE];
+        kinds[CTextScope::ACTION] = {ACTION_STEPS,  Count(ACTION_STEPS),  ActionStep,
+                                     ACTION_VALUES, Count(ACTION_VALUES), ActionValue};
         kinds[CTextScope::CASUS_BELLI] = {CASUS_BELLI_STEPS,  Count(CASUS_BELLI_STEPS),  CasusBelliStep,
                                           CASUS_BELLI_VALUES, Count(CASUS_BELLI_VALUES), CasusBelliValue};
         kinds[CTextScope::EVENT_SCOPE] = {

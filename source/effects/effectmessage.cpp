@@ -18,9 +18,11 @@ void PostEffectMessage(const std::string& type, const CTextParameterList& parame
     CLogStream line = Log("effect", __LINE__, LOGCAT_GAME);
     line << "Message " << type << ":";
     for (const auto& entry : parameters.GetEntries()) line << " " << entry.first << "=" << entry.second;
-    line << " (" << one->GetId().GetId() << ", " << two->GetId().GetId() << ", province " << provinceId << ")"
-         << std::endl;
     CMessageHandler* messages = CMessageHandler::GetInstance();
-    messages->PostMessage(std::make_unique<CMessageValue>(messages->FindMessageType(type), parameters,
-                                                          one->GetId(), provinceId, two->GetId(), object));
+    auto message = std::make_unique<CMessageValue>(messages->FindMessageType(type), parameters, one->GetId(),
+                                                   provinceId, two->GetId(), object);
+    // The text as the player reads it, its names expanded.
+    line << " (" << one->GetId().GetId() << ", " << two->GetId().GetId() << ", province " << provinceId
+         << "):" << message->GetLogText() << std::endl;
+    messages->PostMessage(std::move(message));
 }

@@ -4,6 +4,7 @@
 #include "source/application/applicationtypes.h"
 #include "source/characters/character.h"
 #include "source/conditions/trigger.h"
+#include "source/interactions/councilactions.h"
 
 CCharacterAI::CCharacterAI(CCharacter* owner) : CAIWishes(owner), m_owner(owner) {
     // The top agent and its plans are created here once the agents exist.
@@ -19,6 +20,7 @@ void CCharacterAI::Update() {
     if (!m_owner->IsPlayable()) return;
     if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
     if (m_owner->IsRebel()) return;
+    ReviewCouncilActions(m_owner);
     // The army targets, the top agent's step, the monthly decision on the owner's own day of the month
     // and the use of interactions run here once the agents, decisions and interactions exist.
 }

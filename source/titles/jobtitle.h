@@ -7,6 +7,8 @@
 
 #include "source/titles/title.h"
 
+class CCharacterAction;
+
 // A court office: whether its holder may lead troops, whether it is the viceroy's office, its effect on
 // opinion, its job actions (in file order) and the attribute it draws on.
 class CJobTitle : public CTitle {
@@ -29,15 +31,22 @@ public:
     bool IsViceroy() const { return m_viceroy; }
     int32_t GetOpinionEffect() const { return m_opinionEffect; }
     int32_t GetAttribute() const { return m_attribute; }
-    // The names of the job actions, in file order. The actions are looked up by name once the job
-    // action table exists; until then the names are kept as written.
+    // The names of the job actions as written, in file order.
     const std::vector<std::string>& GetActionNames() const { return m_actions; }
+    // The job actions its holder may perform, in file order: each `action` looked up in the job
+    // action table when read (which is loaded before the job titles); a name the table lacks is logged
+    // and left out.
+    const std::vector<const CCharacterAction*>& GetActions() const { return m_actionList; }
 
 private:
+    // Keeps the name and appends the action of the name, or logs that the table lacks it.
+    void AddAction(CParser& parser, const std::string& name);
+
     bool m_canLeadTroops = false;
     bool m_viceroy = false;
     int32_t m_opinionEffect = 0;
     std::vector<std::string> m_actions;
+    std::vector<const CCharacterAction*> m_actionList;
     int32_t m_attribute = ATTRIBUTE_NONE;
 };
 

@@ -85,6 +85,13 @@ public:
     // title shows the display name alone. The clans' names from their holder's dynasty come with the
     // dynasties.
     std::string GetName() const;
+    // What the holder is called by the title: its own title text when set, else the tier's word for the
+    // character (for the holder when none is given).
+    std::string GetTitledName(const CCharacter* character = nullptr) const;
+    // The tier's deed word for the holder ("<tier>_deed") and the display name.
+    std::string GetDeedText() const;
+    // How the holder is addressed: its own form of address when set, else the tier's "<tier>_foa" word.
+    std::string GetFormOfAddress() const;
     // The localised key followed by "_adj".
     std::string GetAdjective() const;
     // Entry n modulo the count of the male (female) names; a fixed fallback name when there are none.

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
@@ -23,8 +22,6 @@
 namespace {
 
 const char* const SOURCE = "landedtitleholder";
-// The draw tag of the new given name of a title's new holder.
-constexpr int32_t DRAW_TITLE_NAME = 39;
 
 bool IsGameStarted() {
     const CWorldContext* world = GetWorldContext();
@@ -126,11 +123,7 @@ void RecomputeHeldLieges(const CCharacter* holder) {
 // The new holder takes a name of his primary title's names for his sex (one draw) when it has any, and
 // the gain is told.
 void AnnounceNewHolder(const CLandedTitle* title, CCharacter* newHolder) {
-    const CLandedTitle* primary = newHolder->GetDemesne().GetPrimaryTitle();
-    const std::vector<std::string>& names =
-        newHolder->IsFemale() ? primary->GetFemaleNames() : primary->GetMaleNames();
-    if (!names.empty())
-        newHolder->SetName(names[static_cast<size_t>(GetGameRandom(DRAW_TITLE_NAME, 0)) % names.size()]);
+    newHolder->TakeNameFromTitle();
     // The message comes with the interface; until then the log tells it.
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "TITLE_GAINED: " << newHolder->GetFullName() << " gains " << title->GetName() << std::endl;

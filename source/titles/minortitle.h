@@ -21,6 +21,9 @@ public:
     bool IsAuto() const { return m_auto; }
     bool IsRealmInName() const { return m_realmInName; }
     bool IsSpouseContext() const { return m_spouseContext; }
+    // The rank's text for the holder, by the tier of his employer's primary title (his spouse's
+    // employer's with spouse_context); with realm_in_name, TITLE_OF_EMPLOYER with that realm.
+    std::string GetTitleText(const CCharacter* character) const;
 
 private:
     bool m_regent = false;

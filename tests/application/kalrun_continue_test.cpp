@@ -87,6 +87,11 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // Ambitions under way and Nobuhisa's plot with the stakes of his backers: their lists of backed
         // and known plots are rebuilt from the saved ambitions.
         {"ambitions and a backed plot under way", "", 400, 250},
+        // The marshals have been on their job actions since the first days: the save carries each one's
+        // action and province, and the provinces take the actions' modifiers again when loaded.
+        {"councillors on their job actions", "", 60, 12},
+        // Missions taken up on the first of February, some to lapse before the first of April.
+        {"missions under way", "", 90, 45},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

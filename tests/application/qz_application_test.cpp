@@ -177,8 +177,8 @@ const std::vector<std::string> STEPS = {
     "event modifiers", "character actions", "cultures", "coats of arms", "buildings", "ninja clans",
     "null objects", "landed titles", "dynasties", "traits", "rebel types", "message types",
     "databases timing", "game state", "loading screen: map", "map", "job titles", "minor titles",
-    "on actions", "objectives", "triggered modifiers", "decisions", "loading screen: history", "history",
-    "history timing", "map icon sprites", "hints",
+    "on actions", "objectives", "missions", "triggered modifiers", "decisions", "loading screen: history",
+    "history", "history timing", "map icon sprites", "hints",
     // The rest of Init.
     "graphical map", "events", "sound effects", "flags", "world", "front end", "checksum", "bookmarks",
     "product checksum"};
@@ -203,6 +203,7 @@ const std::vector<std::string> FILES = {"common\\graphicalculturetype.txt",
                                         "common\\minor_titles.txt",
                                         "common\\on_actions.txt",
                                         "common\\objectives.txt",
+                                        "common\\missions.txt",
                                         "common\\triggered_modifiers.txt",
                                         "common\\hints.txt",
                                         "common\\bookmarks.txt"};
@@ -273,6 +274,7 @@ TEST_F(ApplicationTest, LoadingWritesItsSetupAndTimingLinesInOrder) {
                                                     "Minor Initialized\n",
                                                     "On Actions Modifiers Initialized\n",
                                                     "Objectives Initialized\n",
+                                                    "Missions Initialized\n",
                                                     "Triggered Modifiers Initialized\n",
                                                     "History Initialized\n"};
     // The last Setup line is the data checksum's.

@@ -63,6 +63,24 @@ TEST_F(MissionTest, ATypeReadsItsBlocksAndSkipsAnUnknownBlockWhole) {
     EXPECT_TRUE(CMission(ScopeOf(m_taro), ScopeOf(m_jiro), old.get()).HasLapsed());
 }
 
+TEST_F(MissionTest, TheFileFillsTheDatabaseInOrderAndABlocklessStatementIsLoggedAndSkipped) {
+    CMissionDatabase* database = GetMissionDatabase();
+    database->Load(
+        *TextParser("guard = { creation_trigger = { honor = 5 } }\nstray = 3\n"
+                    "escort = { success_trigger = { honor = 50 } }\n",
+                    "missions.txt"));
+    ASSERT_EQ(database->GetAll().size(), 2u);
+    EXPECT_EQ(database->GetAll()[0]->GetName(), "guard");
+    EXPECT_EQ(FindMissionType("escort"), database->GetAll()[1].get());
+    EXPECT_FALSE(FindMissionType("stray")->IsValid());
+    EXPECT_TRUE(Logged("Mission #1 tag = escort"));
+    EXPECT_TRUE(Logged("Malformed mission type 'stray' in file "));
+    // Read again, the file's types replace those read before.
+    database->Load(*TextParser("", "missions.txt"));
+    EXPECT_TRUE(database->GetAll().empty());
+    EXPECT_FALSE(FindMissionType("guard")->IsValid());
+}
+
 TEST_F(MissionTest, TheTakerAndSuccessTestsSeeTheCreationScopeAsRoot) {
     std::unique_ptr<CMissionType> type =
         ReadType("escort",

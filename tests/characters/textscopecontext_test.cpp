@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/character.h"
 #include "source/characters/charactertext.h"
@@ -15,8 +18,8 @@
 #include "source/military/war.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
-#include "tests/support/englishtexts.h"
-#include "tests/support/worldfixture.h"
+#include "tests/characters/housetest.h"
+#include "tests/support/testinteraction.h"
 
 namespace {
 
@@ -42,14 +45,21 @@ const char* const TEXTS =
     "HAS_HOSTAGE;holds from $CLAN$;x\n"
     "GIVEN_HOSTAGE;gave to $CLAN$;x\n"
     "CHIEF_NEGOTIATOR;we negotiate: $LIST$;x\n"
-    "OTHER_CHIEF_NEGOTIATOR;they negotiate: $LIST$;x\n";
+    "OTHER_CHIEF_NEGOTIATOR;they negotiate: $LIST$;x\n"
+    "emperor;Tenno;x\n"
+    "emperor_foa;Heika;x\n"
+    "count_deed;Deed to;x\n"
+    "GREET_TITLE;greeting;x\n"
+    "GREET_OFFER;[Actor.GetName] greets [GetOfferDesc] again;x\n"
+    "GREETING_LOG;[GetName] greets $WHO$ on [Global.GetDate];x\n"
+    "THE_FATHER;[Father.GetName];x\n";
 
-class TextScopeContextTest : public worldtest::WorldTest {
+class TextScopeContextTest : public HouseTest {
 protected:
+    TextScopeContextTest() : HouseTest(TEXTS) {}
+
     void SetUp() override {
-        WorldTest::SetUp();
-        gametest::UseEnglishTexts(TEXTS);
-        m_house = new CDynasty("Oda", nullptr, false);
+        HouseTest::SetUp();
         m_grandfather = Person(1, "Nobuhide", false);
         m_father = Person(2, "Nobunaga", false);
         m_father->SetFather(m_grandfather);
@@ -58,18 +68,6 @@ protected:
         m_wife = Person(4, "Kicho", true);
         m_son->SetMother(m_wife);
     }
-    void TearDown() override {
-        gametest::DropEnglishTexts();
-        WorldTest::TearDown();
-        delete m_house;
-    }
-
-    CCharacter* Person(uint32_t id, const std::string& name, bool female) {
-        CCharacter* character = AddCharacter(id, name);
-        character->SetFemale(female);
-        character->SetDynasty(m_house, CId());
-        return character;
-    }
 
     std::string Expand(const CCharacter* character, const std::string& text) {
         CTextScopeContext context;
@@ -77,7 +75,6 @@ protected:
         return context.Substitute(text);
     }
 
-    CDynasty* m_house = nullptr;
     CCharacter* m_grandfather = nullptr;
     CCharacter* m_father = nullptr;
     CCharacter* m_son = nullptr;
@@ -127,6 +124,73 @@ TEST_F(TextScopeContextTest, UnknownNamesAndStrayBracketsStayVisibleAndTheScopeI
     global.SetGlobalScope();
     CTextScopeContext copy = global;
     EXPECT_EQ(copy.Substitute("[GetDate]"), "1600.1.1");
+}
+
+TEST_F(TextScopeContextTest, InteractionsNameTheirPartiesTitleCostsAndOffer) {
+    gametest::CTestInteraction offer(TOKEN_ACTION, m_son, m_father);
+    offer.m_name = "GREET";
+    CTextScopeContext context;
+    context.SetActionScope(&offer);
+    struct SCase {
+        std::string text;
+        std::string expected;
+    };
+    const SCase cases[] = {
+        {"[Actor.GetName] asks [Recipient.Father.GetName]: [GetName]",
+         m_son->GetFullName() + " asks " + m_grandfather->GetFullName() + ": greeting"},
+        // The kind names no further character and no title here.
+        {"[ThirdPartyCharacter.GetName]", GetNullCharacter()->GetFullName()},
+        {"[ThirdPartyTitle.GetName]", "greeting"},
+        {"[HonorCost]/[MoneyCost]", "0/0"},
+        // The offer text expands with the interaction bound; naming itself, it stops at one level.
+        {"<[GetOfferDesc]>", "<" + m_son->GetFullName() + " greets  again>"},
+    };
+    for (const SCase& c : cases) EXPECT_EQ(context.Substitute(c.text), c.expected) << c.text;
+    EXPECT_EQ(context.GetScope().GetKind(), CTextScope::ACTION);
+}
+
+TEST_F(TextScopeContextTest, ALandedTitleGivesItsDeed) {
+    CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_kiyosu", 2);
+    county->AssignHolder(m_father);
+    CTextScopeContext context;
+    context.SetLandedTitleScope(county);
+    EXPECT_EQ(context.Substitute("[GetDeedName]"), "Deed to " + county->GetLocalizedName());
+}
+
+TEST_F(TextScopeContextTest, TooltipsAndMessagesExpandTheirBrackets) {
+    // A tooltip carries a copy of its producer's context; one with none bound reads the global scope.
+    CTooltip tooltip;
+    tooltip.GetTitle() = "[GetName]";
+    tooltip.GetText() = "[Father.GetName] on [Global.GetDate]";
+    CTextScopeContext context;
+    context.SetCharacterScope(m_son);
+    SetTooltipTextScope(tooltip, context);
+    context.SetCharacterScope(m_wife);
+    const CTooltip copy = tooltip;
+    std::string title;
+    std::string text;
+    ExpandTooltipTexts(copy, title, text);
+    EXPECT_EQ(title, m_son->GetFullName());
+    EXPECT_EQ(text, m_father->GetFullName() + " on 1600.1.1");
+    tooltip.Reset();
+    tooltip.GetText() = "[GetDate]";
+    ExpandTooltipTexts(tooltip, title, text);
+    EXPECT_EQ(text, "1600.1.1");
+
+    // A message names its first subject.
+    CMessageHandler* handler = CMessageHandler::GetInstance();
+    const CMessageType* type = handler->AddMessageType("GREETING");
+    CTextParameterList parameters;
+    // A key given again takes the later value, whose own localised text may name characters too.
+    parameters.Append("WHO", "nobody");
+    parameters.Append("WHO", "THE_FATHER");
+    SetMessageTextExpander(&ExpandMessageText);
+    const CMessageValue message(type, parameters, m_son->GetId(), 0, CId(), CId());
+    EXPECT_EQ(message.GetLogText(),
+              " " + m_son->GetFullName() + " greets " + m_father->GetFullName() + " on 1600.1.1");
+    SetMessageTextExpander(nullptr);
+    EXPECT_EQ(message.GetLogText(), " [GetName] greets [Father.GetName] on [Global.GetDate]");
+    CMessageHandler::DestroyInstance();
 }
 
 TEST_F(TextScopeContextTest, TitleListsAndRanks) {
@@ -214,7 +278,8 @@ TEST_F(TextScopeContextTest, MessageKeysNameTheRulerAndTheCharacter) {
     ASSERT_EQ(parameters.GetCount(), 5);
     EXPECT_EQ(parameters.Find("MONARCHNAME"), m_father->GetFullName());
     EXPECT_EQ(parameters.Find("COUNTRY"), clan->GetName());
-    EXPECT_EQ(parameters.Find("RULERTITLE"), clan->GetName());
+    EXPECT_EQ(parameters.Find("MONARCHTITLE"), "Heika");
+    EXPECT_EQ(parameters.Find("RULERTITLE"), "Tenno");
     EXPECT_EQ(parameters.Find("NAME"), m_wife->GetFullName());
 }
 

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "source/characters/characteractiondatabase.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/map/modifiertype.h"
@@ -32,6 +33,7 @@ protected:
     }
     void TearDown() override {
         DestroyTitleDatabase();
+        CCharacterActionDatabase::DestroyInstance();
         CDecisionDatabase::DestroyInstance();
         CModifierType::DestroyAll();
         SetLogSink(nullptr);
@@ -46,10 +48,20 @@ protected:
 TEST_F(SampleTitlesTest, TheSampleWorldsTitlesAndLawsReadWithoutErrors) {
     CParser laws(new CTextLexer(DataPath("decisions/succession_laws.txt")), "UNNAMED_SESSION", true);
     CDecisionDatabase::GetInstance()->ReadFile(laws);
+    // The job actions come before the job titles, whose `action` keys name them.
+    CParser actions(new CTextLexer(DataPath("common/job_actions.txt")), "UNNAMED_SESSION", true);
+    CCharacterActionDatabase::GetInstance()->Load(actions);
     Read("common/landed_titles.txt", &CTitleDatabase::ReadLandedTitles);
     Read("common/job_titles.txt", &CTitleDatabase::ReadJobTitles);
     Read("common/minor_titles.txt", &CTitleDatabase::ReadMinorTitles);
     EXPECT_TRUE(TextsOfCategory(m_lines, LOGCAT_ERROR).empty());
+    // Every office's actions are actions of the table, and every action belongs to an office.
+    size_t offered = 0;
+    for (const CJobTitle* job : GetTitleDatabase()->GetJobTitles()) {
+        EXPECT_EQ(job->GetActions().size(), job->GetActionNames().size()) << job->GetTag();
+        offered += job->GetActions().size();
+    }
+    EXPECT_EQ(offered + 1, CCharacterActionDatabase::GetInstance()->GetAll().size());
 
     // A county for each of the 62 settled land provinces, each under the realm of the isles.
     int32_t counties = 0;

@@ -10,11 +10,14 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "source/characters/characteraction.h"
+#include "source/characters/characteractiondatabase.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
 #include "tests/support/recordinglogsink.h"
+#include "tests/support/scriptmemoryio.h"
 
 namespace {
 
@@ -136,6 +139,10 @@ TEST_F(TitleDatabaseTest, BadStatementsAreLoggedWithFileAndLineAndSkipped) {
 }
 
 TEST_F(TitleDatabaseTest, JobTitlesReadTheirKeysAndTheLastViceroyWins) {
+    // The job actions are read before the job titles, whose `action` keys name them.
+    CCharacterActionDatabase::GetInstance()->Load(
+        *TextParser("sow_dissent = { abroad = yes }", "job_actions.txt"));
+    m_lines.clear();
     Read("job_titles.txt", &CTitleDatabase::ReadJobTitles);
     const CTitleDatabase& database = *GetTitleDatabase();
     const struct {
@@ -151,8 +158,16 @@ TEST_F(TitleDatabaseTest, JobTitlesReadTheirKeysAndTheLastViceroyWins) {
     EXPECT_TRUE(c->CanLeadTroops());
     EXPECT_TRUE(c->IsMarshal());
     EXPECT_EQ(database.GetViceroyTitle(), c);
-    EXPECT_TRUE(Lines(LOGCAT_ERROR).size() == 1u &&
-                Lines(LOGCAT_ERROR)[0].find("'juggling'") != std::string::npos);
+    // Only the action the table has is kept; the other one is logged.
+    ASSERT_EQ(b->GetActions().size(), 1u);
+    EXPECT_EQ(b->GetActions()[0], CCharacterActionDatabase::GetInstance()->Find("sow_dissent"));
+    const std::vector<std::string> errors = Lines(LOGCAT_ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Invalid Job Action: 'spy_on_clan' in job_b, in file"), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("job_titles.txt : 2"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("'juggling'"), std::string::npos);
+    CCharacterActionDatabase::GetInstance()->Load(*TextParser("", "job_actions.txt"));
     // The log starts with the null job title: empty tag, the "NO_TITLE" text.
     EXPECT_EQ(Lines(LOGCAT_SETUP)[0], "Job Title #0 tag =  name = NO_TITLE\n");
 
