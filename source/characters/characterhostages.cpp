@@ -55,19 +55,23 @@ CCharacter* ChooseHostage(CCharacter* giver, const CCharacter* receiver) {
     return best;
 }
 
+CCharacter* ChooseOrCreateHostage(CCharacter* giver, const CCharacter* receiver, CProvince* home) {
+    CCharacter* hostage = ChooseHostage(giver, receiver);
+    if (hostage->IsValid()) return hostage;
+    CCharacterManager* manager = GetWorldCharacterManager();
+    if (!manager) return hostage;
+    return manager->CreateCharacter(giver, giver->GetCulture(), false, giver->GetDynasty(), home,
+                                    CREATED_HOSTAGE_AGE + giver->GetAge() % 3, false);
+}
+
 void CCharacter::GiveStartHostages() {
     // A copy: the list is the history's and is not changed here.
     const std::vector<CCharacter*> owed = m_court.GetHostageList();
     for (CCharacter* receiver : owed) {
-        CCharacter* hostage = HoldsTitles() ? ChooseHostage(this, receiver) : this;
-        if (!hostage->IsValid()) {
-            CCharacterManager* manager = GetWorldCharacterManager();
-            if (!manager) continue;
-            // A home province of 0 (none) leaves the choice to the creation: the giver's first province.
-            CProvince* home = GetWorldLists()->FindProvince(m_province);
-            hostage = manager->CreateCharacter(this, m_culture, false, GetDynasty(), home,
-                                               CREATED_HOSTAGE_AGE + m_age % 3, false);
-        }
+        // A home province of 0 (none) leaves the choice to the creation: the giver's first province.
+        CCharacter* hostage = HoldsTitles() ? ChooseOrCreateHostage(this, receiver, FindWorldProvince(m_province))
+                                            : this;
+        if (!hostage->IsValid()) continue;
         // The title that holds the receiver's realm: his primary title, else his employer's.
         CLandedTitle* holder = receiver->HoldsTitles()
                                    ? receiver->GetDemesne().GetPrimaryTitle()

@@ -261,7 +261,15 @@ void CInteractionCommand::Resolve(bool payCost) {
         PostAnswerMessage("_ACCEPT", parameters);
     } else if (interaction.GetAnswer() == CCharacterInteraction::ANSWER_ACCEPTED ||
                interaction.GetAnswer() == CCharacterInteraction::ANSWER_DECLINED) {
-        const bool accepted = interaction.GetAnswer() == CCharacterInteraction::ANSWER_ACCEPTED;
+        bool accepted = interaction.GetAnswer() == CCharacterInteraction::ANSWER_ACCEPTED;
+        // An acceptance of an offer that can no longer take effect (the war a peace would end is over,
+        // the vassal offered became the actor's liege...) is carried out as a refusal, on every machine
+        // alike: it must not be reported as accepted.
+        if (accepted && !interaction.IsPossible()) {
+            LogRandom("no longer possible");
+            interaction.SetAnswer(CCharacterInteraction::ANSWER_DECLINED);
+            accepted = false;
+        }
         LogRandom(accepted ? "accepted" : "declined");
         Answer(accepted, parameters);
         AddAnswerOpinion(accepted ? "_ON_ACCEPT" : "_ON_DECLINE");

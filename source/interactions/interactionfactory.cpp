@@ -15,6 +15,12 @@
 #include "source/interactions/usurpclaninteraction.h"
 
 // War and peace, vassals and hostages.
+#include "source/interactions/declarewarinteraction.h"
+#include "source/interactions/exchangehostageinteraction.h"
+#include "source/interactions/offerpeaceinteraction.h"
+#include "source/interactions/offervassalizationinteraction.h"
+#include "source/interactions/returnhostageinteraction.h"
+#include "source/interactions/transfervassalinteraction.h"
 
 // Clans and titles.
 
@@ -45,12 +51,12 @@ struct SInteractionType {
 
 const SInteractionType INTERACTION_TYPES[] = {
     // War and peace, vassals and hostages.
-    {TOKEN_DECLARE_WAR_INTERACTION, nullptr},
-    {TOKEN_OFFER_PEACE_INTERACTION, nullptr},
-    {TOKEN_TRANSFER_VASSAL_INTERACTION, nullptr},
-    {TOKEN_OFFER_VASSALIZATION_INTERACTION, nullptr},
-    {TOKEN_OFFER_ALLIANCE_INTERACTION, nullptr},
-    {TOKEN_CANCEL_ALLIANCE_INTERACTION, nullptr},
+    {TOKEN_DECLARE_WAR_INTERACTION, &Make<CDeclareWarInteraction>},
+    {TOKEN_OFFER_PEACE_INTERACTION, &Make<COfferPeaceInteraction>},
+    {TOKEN_TRANSFER_VASSAL_INTERACTION, &Make<CTransferVassalInteraction>},
+    {TOKEN_OFFER_VASSALIZATION_INTERACTION, &Make<COfferVassalizationInteraction>},
+    {TOKEN_OFFER_ALLIANCE_INTERACTION, &Make<CExchangeHostageInteraction>},
+    {TOKEN_CANCEL_ALLIANCE_INTERACTION, &Make<CReturnHostageInteraction>},
 
     // Clans and titles.
     {TOKEN_FORM_CLAN, &Make<CFormClanInteraction>},
