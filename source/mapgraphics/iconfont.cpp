@@ -50,6 +50,11 @@ const std::array<CIconFont::SIconRecord, CIconFont::RECORD_COUNT>& CIconFont::Ge
     return *m_records;
 }
 
+void CIconFont::ReportMissing(const std::string& what) {
+    if (m_reported.size() >= 64 || !m_reported.insert(what).second) return;
+    Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Text icon names nothing: " << what << std::endl;
+}
+
 void CIconFont::DrawQuad(CRenderTexture* texture, const float (&corners)[4][5]) const {
     CRenderDevice* device = m_iconGraphics != nullptr ? m_iconGraphics->GetDevice() : nullptr;
     if (device == nullptr) return;
@@ -62,7 +67,10 @@ void CIconFont::DrawIcon(const char* code, float x, float y) {
     // Three decimal digits name the slot; anything else names no coat of arms.
     int32_t slot = 0;
     for (int32_t i = 0; i < 3; ++i) {
-        if (code[i] < '0' || code[i] > '9') return;
+        if (code[i] < '0' || code[i] > '9') {
+            ReportMissing(std::string("@") + code);
+            return;
+        }
         slot = slot * 10 + (code[i] - '0');
     }
     CGameGraphics* game = dynamic_cast<CGameGraphics*>(m_iconGraphics);
@@ -106,7 +114,10 @@ void CIconFont::DrawNamedIcon(const std::string& name, float x, float y) {
     if (m_iconGraphics == nullptr) return;
     const std::string word = name.substr(0, std::min(name.size(), MAX_ICON_WORD));
     auto* sprite = dynamic_cast<CSpriteType*>(m_iconGraphics->FindSpriteType(TEXT_ICON_PREFIX + word));
-    if (sprite == nullptr) return;
+    if (sprite == nullptr) {
+        ReportMissing(TEXT_ICON_PREFIX + word);
+        return;
+    }
     CTextureHandler& textures = m_iconGraphics->GetTextureHandler();
     // The sprite's own texture when it holds one, else the cached texture of its file.
     int32_t slot = sprite->GetTextureSlot();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "brennagardlib/gfxtypes/bitmapfont.h"
@@ -46,10 +47,14 @@ public:
     const std::array<SIconRecord, RECORD_COUNT>& GetRecords();
 
 private:
+    // Logs an icon that names nothing, once per name (at most 64 names, so that hostile texts cannot
+    // grow the list without bound).
+    void ReportMissing(const std::string& what);
     // Binds the texture and draws the four corners (position and texture coordinates) as a fan.
     void DrawQuad(platform::CRenderTexture* texture, const float (&corners)[4][5]) const;
 
     CGraphics* m_iconGraphics;
     std::unique_ptr<std::array<SIconRecord, RECORD_COUNT>> m_records;
     bool m_recordsFilled = false;
+    std::set<std::string> m_reported;
 };

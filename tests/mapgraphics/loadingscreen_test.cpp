@@ -165,7 +165,11 @@ TEST_F(LoadingScreenTest, IconFontDrawsAtlasCellsSpriteFramesAndTextIcons) {
     const uint32_t filter = Device().GetSamplerState(0, platform::SAMP_MINFILTER);
     font.DrawNamedIcon("ship", 10.0f, 10.0f);
     font.DrawNamedIcon("nothing", 10.0f, 10.0f);
+    font.DrawNamedIcon("nothing", 10.0f, 10.0f);
     EXPECT_EQ(Device().GetDraws().size(), 1u);
+    int32_t reported = 0;
+    for (const SLogLine& line : m_lines) reported += line.m_text.find("GFX_text_nothing") != std::string::npos;
+    EXPECT_EQ(reported, 1);
     EXPECT_EQ(Device().GetSamplerState(0, platform::SAMP_MINFILTER), filter);
 
     // "@012" draws the cell of atlas slot 12; a code that is not three digits or a slot past the atlas
