@@ -61,11 +61,18 @@ std::vector<std::string> CModelFolderScanner::ListFiles(const std::string& folde
 
 std::string CModelFolderScanner::MakeAnimatedTypesScript(const std::string& folder,
                                                          const std::vector<std::string>& files) {
+    std::vector<SModelFile> models;
+    for (const std::string& file : files) models.push_back({file, folder + "\\" + file});
+    return MakeAnimatedTypesScript(models);
+}
+
+std::string CModelFolderScanner::MakeAnimatedTypesScript(const std::vector<SModelFile>& files) {
     std::string text = "\nobjectTypes = {\n";
-    for (const std::string& file : files) {
+    for (const SModelFile& file : files) {
+        const std::string& name = file.m_name;
         text += "\nanimatedType ={ \n";
-        text += "\nname = \"" + file.substr(0, file.size() >= 5 ? file.size() - 5 : 0) + "\"";
-        text += "\nxfile = \"" + folder + "\\" + file + "\"";
+        text += "\nname = \"" + name.substr(0, name.size() >= 5 ? name.size() - 5 : 0) + "\"";
+        text += "\nxfile = \"" + file.m_path + "\"";
         text += "\n}\n";
     }
     text += "\n}\n";
@@ -73,7 +80,10 @@ std::string CModelFolderScanner::MakeAnimatedTypesScript(const std::string& fold
 }
 
 void CModelFolderScanner::RegisterAnimatedTypes(const std::string& folder, CPersistent& target) {
-    const std::string text = MakeAnimatedTypesScript(folder, ListFiles(folder, ".mrda"));
+    ReadScript(MakeAnimatedTypesScript(folder, ListFiles(folder, ".mrda")), target);
+}
+
+void CModelFolderScanner::ReadScript(const std::string& text, CPersistent& target) {
     CByteBuffer* buffer = new CByteBuffer;
     buffer->Append(text.data(), text.size());
     CParser parser(new CTextLexer(new CMemoryFile(buffer, false, CFile::MODE_TEXT, true), true),

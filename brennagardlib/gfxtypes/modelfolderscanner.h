@@ -27,6 +27,14 @@ public:
     // The script RegisterAnimatedTypes hands the target for these file names of the folder.
     static std::string MakeAnimatedTypesScript(const std::string& folder,
                                                const std::vector<std::string>& files);
+    // One model file: its bare name and the path its type loads.
+    struct SModelFile {
+        std::string m_name;
+        std::string m_path;
+    };
+    // The script declaring one animatedType per file: named like the file without its last five
+    // characters (the extension), xFile its path.
+    static std::string MakeAnimatedTypesScript(const std::vector<SModelFile>& files);
     // The files of the folder whose names end in the extension (".mrda"), in name order.
     static std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension);
 
@@ -38,6 +46,12 @@ public:
     static CModelFolderScanner& GetInstance();
     // Installs the application's scanner (null: back to the one that does nothing).
     static void SetInstance(std::unique_ptr<CModelFolderScanner> scanner);
+
+protected:
+    // Reads the script into the target as the top level of a ".gfx" file.
+    static void ReadScript(const std::string& text, CPersistent& target);
+    // Inserts or replaces the texture path stored under the name.
+    void StoreTexture(const std::string& name, const std::string& path) { m_textures[name] = path; }
 
 private:
     std::map<std::string, std::string> m_textures;

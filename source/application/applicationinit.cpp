@@ -20,6 +20,7 @@
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/platform/window.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/session.h"
@@ -33,6 +34,7 @@
 #include "source/history/historydatabase.h"
 #include "source/map/map.h"
 #include "source/mapgraphics/flagtexturemap.h"
+#include "source/mapgraphics/gameanimationloader.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalculturetypedatabase.h"
 #include "source/mapgraphics/graphicalmap.h"
@@ -88,9 +90,26 @@ std::unique_ptr<CParser> CApplication::OpenDataFile(const std::string& path) {
     return std::make_unique<CParser>(new CTextLexer(path), "UNNAMED_SESSION", true);
 }
 
-void CApplication::ShowLoadingProgress(const char* /*key*/, bool /*advance*/) {
-    // The loading screen draws the localised text of the key over its picture once the graphics and
-    // GUI objects exist; without them there is nothing to draw.
+namespace {
+
+// Installs the game's animation loader and lets it declare the models of the "anims" folders and index
+// their textures.
+void InstallAnimationLoader(CGameGraphics& graphics) {
+    auto loader = std::make_unique<CGameAnimationLoader>();
+    CGameAnimationLoader& installed = *loader;
+    CModelFolderScanner::SetInstance(std::move(loader));
+    installed.RegisterAnimatedTypes("gfx\\anims\\", graphics);
+    installed.IndexTextures("gfx\\anims\\", 0);
+    installed.SetGraphics(&graphics);
+}
+
+}  // namespace
+
+void CApplication::ShowLoadingProgress(const char* key, bool advance) {
+    // The loading screen draws the localised text of the key over its picture once the graphics object
+    // exists; without it there is nothing to draw.
+    if (m_graphics == nullptr || !m_graphics->HasDevice()) return;
+    m_graphics->DrawLoadingScreen(LocalizeKey(key), true, advance);
 }
 
 void CApplication::Init() {
@@ -139,6 +158,8 @@ void CApplication::Init() {
          [&] {
              ReadGfxFiles(*m_graphics);
              LogTimedStep("Loading .gfx files <");
+             // The animated map sprites of the "anims" folders declare their own types.
+             InstallAnimationLoader(*m_graphics);
          }},
         {"map sprites progress", [&] { ShowLoadingProgress("LOADING_MAP_SPRITES", true); }},
         // The animated-sprite manager registers its animations and textures, and the graphics object

@@ -38,6 +38,8 @@ public:
     // The texture's slot in the texture cache (-1 until created).
     int32_t GetTextureSlot() const { return m_textureSlot; }
     int32_t GetColumns() const { return m_columns; }
+    int32_t GetCellWidth() const { return m_cellWidth; }
+    int32_t GetCellHeight() const { return m_cellHeight; }
     int32_t GetRows() const { return m_rows; }
     int32_t GetSlotCount() const { return static_cast<int32_t>(m_slotKeys.size()); }
     // The id holding the cell, -1 for a free cell or one outside the atlas.

@@ -10,6 +10,8 @@
 #include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/flagtexturemap.h"
+#include "source/mapgraphics/loadingscreens.h"
+#include "source/mapgraphics/gamegfxtypes.h"
 #include "source/titles/coatofarmsmanager.h"
 
 namespace {
@@ -39,6 +41,9 @@ CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& setti
     for (int keyword : GAME_KEYWORDS) GetGfxTypeFactory().Declare(keyword);
     // The game's own classes.
     m_gameTypeFactory->Register(TOKEN_EMFX_ACTOR_TYPE, MakeActorType);
+    RegisterGameGfxTypes(*m_gameTypeFactory);
+    m_loadingScreens = std::make_unique<SLoadingScreens>();
+    LoadLoadingScreens();
 }
 
 CGameGraphics::~CGameGraphics() {

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "brennagardlib/graphics/graphics.h"
 
 class CFlagTextureMap;
 class CGfxTypeFactory;
 struct SActorBatches;
+struct SLoadingScreens;
 
 // The game's subclass of the graphics object, made by the application over its main window and the
 // graphics settings. It puts the effect cache in legacy mode when the game settings' map rendering
@@ -34,6 +36,18 @@ public:
     // The coat-of-arms atlas.
     CFlagTextureMap& GetFlagTextureMap() { return *m_flagTextureMap; }
 
+    // ---- The loading screen (gamegraphicsloading.cpp) ----
+    // Lists the ".dds" pictures of "gfx/loadingscreens" (the last one alone in legacy mode) and makes one
+    // texture each; a picture that cannot be read leaves its entry empty.
+    void LoadLoadingScreens();
+    // Releases every picture, or every one but the first.
+    void ReleaseLoadingScreens(bool keepFirst);
+    // With drawPicture: a whole frame of the current picture (the next one with advance, never past the
+    // last), the GUI's loading windows and the text in "Loading_Font". Without it: only the text, drawn
+    // into the frame under way (notices over a running game).
+    void DrawLoadingScreen(const std::string& text, bool drawPicture, bool advance);
+    const SLoadingScreens& GetLoadingScreens() const { return *m_loadingScreens; }
+
     // The game's graphics object while one exists, else null.
     static CGameGraphics* GetInstance();
 
@@ -45,4 +59,7 @@ private:
     // this object, after the map that holds the instances.
     std::unique_ptr<SActorBatches> m_actorBatches;
     std::unique_ptr<CFlagTextureMap> m_flagTextureMap;
+    // The text of a loading step, centred near the bottom of the screen in the loading font.
+    void DrawLoadingText(const std::string& text, int32_t width, int32_t height);
+    std::unique_ptr<SLoadingScreens> m_loadingScreens;
 };

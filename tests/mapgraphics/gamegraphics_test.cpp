@@ -65,7 +65,7 @@ TEST(GameGraphicsTest, GameKeywordsComeFirstAndTheRestFallThroughToTheEngine) {
         lines.clear();
         std::unique_ptr<CParser> parser = TextParser(
             "objectTypes = { provinceType = { name = \"P\" } flareType = { name = \"F\" }\n"
-            "  provinceWaterType = { name = \"W\" } noSuchType = { name = \"N\" } }\n"
+            "  coatOfArmsType = { name = \"W\" } noSuchType = { name = \"N\" } }\n"
             "bitmapfonts = { bitmapfont = { name = \"B\" } }\n");
         while (parser->NextTopLevelStatement()) graphics.ReadField(*parser, parser->GetKeyId());
 
@@ -89,10 +89,10 @@ TEST(GameGraphicsTest, GameKeywordsComeFirstAndTheRestFallThroughToTheEngine) {
             if (line.m_category == LOGCAT_ERROR || line.m_category == LOGCAT_BRENNAGARD_ERROR)
                 errors += line.m_text;
             if (line.m_category == LOGCAT_GRAPHICS)
-                skipped |= line.m_text.find("provinceWaterType") != std::string::npos;
+                skipped |= line.m_text.find("coatOfArmsType") != std::string::npos;
         }
         EXPECT_NE(std::string::npos, errors.find("noSuchType")) << errors;
-        EXPECT_EQ(std::string::npos, errors.find("provinceWaterType")) << errors;
+        EXPECT_EQ(std::string::npos, errors.find("coatOfArmsType")) << errors;
         EXPECT_TRUE(skipped);
     }
     EXPECT_EQ(nullptr, CGameGraphics::GetInstance());
