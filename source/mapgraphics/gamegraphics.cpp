@@ -10,6 +10,7 @@
 #include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/flagtexturemap.h"
+#include "source/mapgraphics/maskedshieldtype.h"
 #include "source/titles/coatofarmsmanager.h"
 
 namespace {
@@ -17,6 +18,12 @@ namespace {
 CGameGraphics* g_instance = nullptr;
 
 CPersistent* MakeActorType(CGraphics& graphics) { return new CEMFXActorType(&graphics); }
+
+// Shields show the cells of the game graphics' coat-of-arms atlas.
+CPersistent* MakeMaskedShieldType(CGraphics& graphics) {
+    auto* game = dynamic_cast<CGameGraphics*>(&graphics);
+    return new CMaskedShieldType(&graphics, game ? &game->GetFlagTextureMap() : nullptr);
+}
 
 }  // namespace
 
@@ -39,6 +46,7 @@ CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& setti
     for (int keyword : GAME_KEYWORDS) GetGfxTypeFactory().Declare(keyword);
     // The game's own classes.
     m_gameTypeFactory->Register(TOKEN_EMFX_ACTOR_TYPE, MakeActorType);
+    m_gameTypeFactory->Register(TOKEN_MASKED_SHIELD_TYPE, MakeMaskedShieldType);
 }
 
 CGameGraphics::~CGameGraphics() {
