@@ -12,6 +12,7 @@
 #include "source/mapgraphics/flagtexturemap.h"
 #include "source/mapgraphics/loadingscreens.h"
 #include "source/mapgraphics/gamegfxtypes.h"
+#include "source/mapgraphics/maskedshieldtype.h"
 #include "source/titles/coatofarmsmanager.h"
 
 namespace {
@@ -19,6 +20,12 @@ namespace {
 CGameGraphics* g_instance = nullptr;
 
 CPersistent* MakeActorType(CGraphics& graphics) { return new CEMFXActorType(&graphics); }
+
+// Shields show the cells of the game graphics' coat-of-arms atlas.
+CPersistent* MakeMaskedShieldType(CGraphics& graphics) {
+    auto* game = dynamic_cast<CGameGraphics*>(&graphics);
+    return new CMaskedShieldType(&graphics, game ? &game->GetFlagTextureMap() : nullptr);
+}
 
 }  // namespace
 
@@ -44,6 +51,7 @@ CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& setti
     RegisterGameGfxTypes(*m_gameTypeFactory);
     m_loadingScreens = std::make_unique<SLoadingScreens>();
     LoadLoadingScreens();
+    m_gameTypeFactory->Register(TOKEN_MASKED_SHIELD_TYPE, MakeMaskedShieldType);
 }
 
 CGameGraphics::~CGameGraphics() {

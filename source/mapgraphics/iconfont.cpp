@@ -8,6 +8,7 @@
 #include "brennagardlib/gfxtypes/texturedquad.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/texturehandler.h"
+#include "brennagardlib/graphics/vector2.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "source/mapgraphics/flagtexturemap.h"
 #include "source/mapgraphics/gamegraphics.h"
@@ -76,22 +77,19 @@ void CIconFont::DrawIcon(const char* code, float x, float y) {
     CGameGraphics* game = dynamic_cast<CGameGraphics*>(m_iconGraphics);
     if (game == nullptr) return;
     const CFlagTextureMap& atlas = game->GetFlagTextureMap();
-    if (!atlas.HasTexture() || atlas.GetColumns() <= 0 || slot >= atlas.GetSlotCount()) return;
-    const STextureSize size = game->GetTextureHandler().GetTextureSize(atlas.GetTextureSlot());
-    if (size.width <= 0 || size.height <= 0) return;
-    const float column = static_cast<float>(slot % atlas.GetColumns());
-    const float row = static_cast<float>(slot / atlas.GetColumns());
-    const float cu = static_cast<float>(atlas.GetCellWidth()) / static_cast<float>(size.width);
-    const float cv = static_cast<float>(atlas.GetCellHeight()) / static_cast<float>(size.height);
+    if (!atlas.HasTexture() || slot >= atlas.GetSlotCount()) return;
+    const CVector2 cell = atlas.GetCellPosition(slot);
+    const float cu = atlas.GetCellUSize();
+    const float cv = atlas.GetCellVSize();
     // The cell without a tenth of its size on every side.
-    const float ua = cu * (column + 0.1f), ub = cu * (column + 0.9f);
-    const float va = cv * (row + 0.1f), vb = cv * (row + 0.9f);
+    const float ua = cu * (cell.x + 0.1f), ub = cu * (cell.x + 0.9f);
+    const float va = cv * (cell.y + 0.1f), vb = cv * (cell.y + 0.9f);
     const float top = y - 3.0f;
     const float corners[4][5] = {{x - 0.5f, top + 2.5f, 0.0f, ua, va},
                                  {x - 0.5f, top - 11.5f, 0.0f, ua, vb},
                                  {x + 13.5f, top - 11.5f, 0.0f, ub, vb},
                                  {x + 13.5f, top + 2.5f, 0.0f, ub, va}};
-    DrawQuad(game->GetTextureHandler().GetTexture(atlas.GetTextureSlot()), corners);
+    DrawQuad(atlas.GetTexture(slot), corners);
 }
 
 void CIconFont::DrawNumberedIcon(int32_t kind, float x, float y, int32_t number) {

@@ -260,6 +260,8 @@ public:
     CProvince* GetDestination() const;
     CFixedPoint GetMovementProgress() const { return m_movementProgress; }
     void SetMovementProgress(CFixedPoint progress) { m_movementProgress = progress; }
+    // The cost of the step under way, as priced when the step began (0 before the first).
+    CFixedPoint GetPricedCost() const { return m_pricedCost; }
     bool IsRetreating() const { return m_retreating; }
     void SetRetreating(bool retreating) { m_retreating = retreating; }
     // The date the army enters the first province of its path; today while standing.

@@ -163,13 +163,13 @@ void CCoatOfArmsManager::ReadField(CParser& parser, int keyId) {
          [](M& m, CParser& p) {
              int32_t width = 0;
              int32_t height = 0;
-             if (ReadPair(p, width, height) && m.m_atlas) m.m_atlas->SetFlagSize(width, height);
+             if (ReadPair(p, width, height) && m.m_atlas) m.m_atlas->SetCellSize(width, height);
          }},
         {TOKEN_FLAG_TEXTURE_SIZE, KEY_BLOCK,
          [](M& m, CParser& p) {
              int32_t width = 0;
              int32_t height = 0;
-             if (ReadPair(p, width, height) && m.m_atlas) m.m_atlas->SetTextureSize(width, height);
+             if (ReadPair(p, width, height) && m.m_atlas) m.m_atlas->SetAtlasSize(width, height);
          }},
     });
     KEYS.Dispatch(*this, parser, keyId);
@@ -217,7 +217,7 @@ void CCoatOfArmsManager::ReadCoatsOfArmsFile(CParser& parser) {
         Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Coats of arms in file " << parser.GetFileName() << " lack "
                                             << missing << ": no coat of arms is generated" << std::endl;
     }
-    if (m_atlas) m_atlas->Initialize();
+    if (m_atlas) m_atlas->Create();
 }
 
 void CCoatOfArmsManager::LoadTextures(CTextureHandler& textures) {
@@ -301,7 +301,7 @@ bool CCoatOfArmsManager::Register(CCoatOfArms& arms, int32_t id) {
         arms.m_atlasSlot = found->first.m_atlasSlot;
         return false;
     }
-    if (m_atlas) m_atlas->AddCoatOfArms(id, arms, m_emblemSlot);
+    if (m_atlas) m_atlas->Assign(arms, id, m_emblemSlot);
     m_registered.emplace(arms, id);
     return true;
 }
@@ -309,13 +309,13 @@ bool CCoatOfArmsManager::Register(CCoatOfArms& arms, int32_t id) {
 void CCoatOfArmsManager::Release(const CCoatOfArms& arms, int32_t id) {
     const auto found = m_registered.find(arms);
     if (found == m_registered.end() || (id >= 0 && found->second != id)) return;
-    if (m_atlas) m_atlas->FreeSlot(found->second);
+    if (m_atlas) m_atlas->FreeKey(found->second);
     // The entry goes with its cell: arms equal to it registered later get a cell again.
     m_registered.erase(found);
 }
 
 void CCoatOfArmsManager::ClearUsed() {
-    if (m_atlas) m_atlas->ClearSlots();
+    if (m_atlas) m_atlas->ResetSlots();
     m_registered.clear();
 }
 

@@ -104,7 +104,8 @@ private:
     std::vector<std::vector<int>> m_allowed;
     std::map<CCoatOfArms, int32_t, CCoatOfArmsLess> m_registered;
     CRandom m_random;
-    int32_t m_emblemSlot = 0;
+    // The emblem strip's texture-cache slot; -1 while there is none (slot 0 is a texture like any other).
+    int32_t m_emblemSlot = -1;
     int32_t m_emblemCount = 0;
     std::string m_emblemFile;
     CCoatOfArmsAtlas* m_atlas = nullptr;

@@ -15,11 +15,11 @@ public:
     static constexpr int32_t TEXTURE = 77;
 
     explicit CFakeAtlas(size_t cells) : m_keys(cells, -1) {}
-    void SetFlagSize(int32_t width, int32_t height) override { m_flag = {width, height}; }
-    void SetTextureSize(int32_t width, int32_t height) override { m_texture = {width, height}; }
-    void Initialize() override { ++m_initialized; }
+    void SetCellSize(int32_t width, int32_t height) override { m_flag = {width, height}; }
+    void SetAtlasSize(int32_t width, int32_t height) override { m_texture = {width, height}; }
+    void Create() override { ++m_initialized; }
     // The lowest free cell, as the atlas of the game gives them.
-    bool AddCoatOfArms(int32_t id, CCoatOfArms& arms, int32_t) override {
+    bool Assign(CCoatOfArms& arms, int32_t id, int32_t) override {
         for (size_t i = 0; i < m_keys.size(); ++i) {
             if (m_keys[i] != -1) continue;
             m_keys[i] = id;
@@ -29,10 +29,10 @@ public:
         }
         return false;
     }
-    void FreeSlot(int32_t id) override {
+    void FreeKey(int32_t id) override {
         for (int32_t& key : m_keys) key = key == id ? -1 : key;
     }
-    void ClearSlots() override { m_keys.assign(m_keys.size(), -1); }
+    void ResetSlots() override { m_keys.assign(m_keys.size(), -1); }
 
     // The ids holding the cells, in cell order, up to the last cell held.
     std::vector<int32_t> HeldCells() const {
