@@ -23,6 +23,8 @@
 #include "source/application/playerinfo.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterstypes.h"
+#include "source/interactions/agent.h"
+#include "source/interactions/aistate.h"
 #include "source/interactions/interactionstypes.h"
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
@@ -446,6 +448,10 @@ private:
     std::map<int32_t, int32_t> m_controllers;
     std::map<int32_t, CCharacterAI*> m_aiHolders;
     std::vector<CCharacterAI*> m_aiQueue;
+    // The AI's own generator, seeded from the game's seed when the AI starts.
+    CAIGenerator m_aiGenerator;
+    // The AI state a save held, put back into the holders when the AI starts.
+    std::shared_ptr<CAIStateBlock> m_readAIState;
     CList<CCharacterAI*> m_releasedAIHolders;
     bool m_modifierReset = false;
     // The date, the started flag and the land-province count.

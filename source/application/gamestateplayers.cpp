@@ -6,7 +6,10 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "source/application/gamestate.h"
+#include "brennagardlib/session/sessionrole.h"
+#include "source/application/decisioncommands.h"
 #include "source/characters/character.h"
+#include "source/interactions/agent.h"
 #include "source/interactions/characterai.h"
 #include "source/military/mapobject.h"
 #include "source/military/unit.h"
@@ -20,7 +23,13 @@ void CGameState::SetAIHolderHooks(const SAIHolderHooks& hooks) { AIHolderHooks()
 
 // The AI holders are made by the interactions' hooks but installed by the game state, which sits above
 // them; so their installer lives here.
-void InstallCharacterAIHooks() { CGameState::SetAIHolderHooks(GetCharacterAIHooks()); }
+void InstallCharacterAIHooks() {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    InstallAgentEvents();
+    SetDecisionPoster([](const std::string& name, const CEventScope& scope) {
+        if (CSessionRole* role = GetSessionRole()) role->PostCommand(new CExecuteDecisionCommand(name, scope));
+    });
+}
 
 void CGameState::DestroyAIHolders(bool detachLedgers) {
     for (auto& entry : m_aiHolders) {
@@ -236,6 +245,11 @@ void CGameState::StartAI() {
         if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
     }
     m_aiHolders.clear();
+    // The AI draws from its own generator, which starts from the game's seed; a loaded game puts back
+    // the generator and the agents it saved once the holders are made.
+    m_aiGenerator.Seed(GetGameRandomSeed());
+    SetAgentIdCounter(0);
+    SetAIGenerator(&m_aiGenerator);
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (!character->IsPlayable()) continue;
         const int32_t controller = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
@@ -247,5 +261,9 @@ void CGameState::StartAI() {
             Log("gamestate", __LINE__, LOGCAT_AI)
                 << "AI takes control of " << character->GetFullName() << std::endl;
         }
+    }
+    if (m_readAIState) {
+        m_readAIState->Apply(m_aiHolders);
+        m_readAIState.reset();
     }
 }

@@ -163,6 +163,16 @@ SRecordTable CGameState::Table() {
                           w.WriteString(key, Self(r).GetDate().ToString());
                       },
                       nullptr}),
+        RecordCustom(TOKEN_AI, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          auto block = std::make_shared<CAIStateBlock>();
+                          p.ReadObject(*block);
+                          static_cast<S&>(r).m_readAIState = block;
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteObject(key, CAIStateBlock(&Self(r).m_aiHolders));
+                      },
+                      nullptr}),
         RecordCustom(TOKEN_RANDOM, RECORD_FORM_BLOCK,
                      {[](CParser& p, CPersistent& r) {
                           CRandomStateBlock random;

@@ -20,6 +20,7 @@
 #include "source/military/army.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
+#include "source/military/unitagentevents.h"
 
 namespace {
 
@@ -207,8 +208,9 @@ void CCreateUnitCommand::Execute() {
     }
     // Sieges come with the combat manager: no new army besieges yet.
     if (army->GetRegimentCount() == 1) context->NewUnitArrived(army, province);
-    // The character's AI is told of the new army with m_aiNumber, or the interface when he is the
-    // player's, once the AI and the in-game screen exist.
+    // The character's AI is told of the new army with the agent that asked for it. The interface's
+    // notice for the player's own army comes with the in-game screen.
+    NotifyUnitRaised(army, m_aiNumber);
 }
 
 // ---- recruit ----

@@ -20,6 +20,7 @@
 #include "source/map/province.h"
 #include "source/military/army.h"
 #include "source/military/unit.h"
+#include "source/military/unitagentevents.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
@@ -185,8 +186,7 @@ void CDemesne::LogUnknownTitle(const CParser& parser, const char* what, const st
 
 void CDemesne::TakeFromOwner(CUnit* unit) {
     CCharacter* owner = unit->GetOwner();
-    if (owner->IsValid()) owner->GetDemesne().m_army.Remove(unit);
-    // Releasing the unit from the AI agent that commands it comes with the AI of armies.
+    if (owner->IsValid() && owner->GetDemesne().m_army.Remove(unit)) NotifyUnitReleased(unit);
 }
 
 void CDemesne::AddUnit(CUnit* unit) {
@@ -198,7 +198,8 @@ void CDemesne::AddUnit(CUnit* unit) {
 
 void CDemesne::RemoveUnit(CUnit* unit) {
     m_army.Remove(unit);
-    // Releasing the unit from the AI agent that commands it comes with the AI of armies.
+    // The agent that commanded the army lets go of it.
+    NotifyUnitReleased(unit);
 }
 
 // ---------------------------------------------------------------------------------------------------------

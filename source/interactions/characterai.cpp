@@ -1,13 +1,61 @@
 // CCharacterAI: the AI holder's daily step and the hooks that let the game state manage holders.
 #include "source/interactions/characterai.h"
 
+#include <vector>
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/application/applicationtypes.h"
 #include "source/characters/character.h"
+#include "source/characters/demesne.h"
+#include "source/characters/objective.h"
+#include "source/characters/objectivetype.h"
 #include "source/conditions/trigger.h"
+#include "source/effects/decision.h"
+#include "source/effects/decisiondatabase.h"
+#include "source/effects/eventscope.h"
+#include "source/interactions/aiking.h"
+#include "source/interactions/aiplan.h"
 #include "source/interactions/councilactions.h"
+#include "source/map/province.h"
+#include "source/military/unit.h"
+#include "source/military/unitlist.h"
+#include "brennagardlib/session/worldlists.h"
+
+namespace {
+
+void (*g_decisionPoster)(const std::string& name, const CEventScope& scope) = nullptr;
+
+// The best decision of the table for the scope: potential, allowed and of the greatest AI weight above
+// `best` (the first of equal weights stays). Laws are skipped when asked.
+const CDecision* ScanDecisions(CDecisionDatabase::ETable table, const CEventScope& scope, bool skipLaws,
+                               float& best, const CDecision* chosen) {
+    for (const CDecision* decision : CDecisionDatabase::GetInstance()->GetEntries(table)) {
+        if (!decision || !decision->IsValid() || (skipLaws && decision->IsLaw())) continue;
+        if (!decision->IsPotential(scope) || !decision->IsAllowed(scope)) continue;
+        const float weight = decision->GetAIWeight(scope);
+        if (weight > best) {
+            best = weight;
+            chosen = decision;
+        }
+    }
+    return chosen;
+}
+
+}  // namespace
+
+void SetDecisionPoster(void (*poster)(const std::string& name, const CEventScope& scope)) {
+    g_decisionPoster = poster;
+}
 
 CCharacterAI::CCharacterAI(CCharacter* owner) : CAIWishes(owner), m_owner(owner) {
-    // The top agent and its plans are created here once the agents exist.
+    if (!owner) return;
+    m_king = new CAIKing(owner);
+    m_king->AssignNewId();
+    const CUnitList armies(owner->GetDemesne().GetUnits());
+    armies.TakeSnapshots();
+    m_king->Init();
+    armies.ClearSnapshots();
 }
 
 CCharacterAI::~CCharacterAI() {
@@ -21,12 +69,76 @@ void CCharacterAI::Update() {
     if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
     if (m_owner->IsRebel()) return;
     ReviewCouncilActions(m_owner);
-    // The army targets, the top agent's step, the monthly decision on the owner's own day of the month
-    // and the use of interactions run here once the agents, decisions and interactions exist.
+    RefreshArmyTargets();
+    const CUnitList armies(m_owner->GetDemesne().GetUnits());
+    armies.TakeSnapshots();
+    if (m_king) m_king->Update();
+    const CDate today = GetWorldDate();
+    if (IsDecisionDay(m_owner->GetId().GetId(), today.GetDay(), today.GetMonth())) ChooseDecision();
+    UseInteractions();
+    armies.ClearSnapshots();
 }
 
 void CCharacterAI::Shutdown() {
-    // Deletes the top agent (and with it the plans) once the agents exist.
+    CAIKing* king = m_king;
+    m_king = nullptr;
+    delete king;
+}
+
+bool CCharacterAI::IsDecisionDay(uint32_t ownerId, int32_t dayOfMonth, int32_t month) {
+    const int32_t length = CDate::GetDaysInMonth(month);
+    return length > 0 && static_cast<uint32_t>(dayOfMonth) == ownerId % static_cast<uint32_t>(length);
+}
+
+void CCharacterAI::RefreshArmyTargets() {
+    for (CUnit* army : m_owner->GetDemesne().GetUnits()) {
+        const CListNode<int32_t>* last = army->GetPath().GetTail();
+        army->SetAITarget(last ? last->GetValue() : 0);
+    }
+}
+
+bool CCharacterAI::HasArmyTarget(const CUnit* army) { return army && army->GetAITarget() > 0; }
+
+void CCharacterAI::SetArmyTarget(CUnit* army, int32_t provinceId) {
+    if (army) army->SetAITarget(provinceId);
+}
+
+CProvince* CCharacterAI::GetArmyTarget(const CUnit* army) {
+    if (!army) return nullptr;
+    if (army->GetAITarget() > 0) {
+        CWorldLists* lists = GetWorldLists();
+        return lists ? lists->GetProvinceSlot(army->GetAITarget()) : nullptr;
+    }
+    return army->IsMoving() ? army->GetDestination() : nullptr;
+}
+
+void CCharacterAI::ChooseDecision() {
+    CEventScope scope(CAgent::DrawRandom());
+    scope.SetCharacter(m_owner);
+    scope.SetDate(GetWorldDate());
+    const CEventScope root = scope;
+    scope.SetRoot(root);
+    float best = 0.0f;
+    const CDecision* chosen = nullptr;
+    bool plots = false;
+    if (const CObjective* ambition = m_owner->GetAmbition()) {
+        const std::string& kind = ambition->GetType().GetKey();
+        plots = kind != "form_clan" && kind != "take_over_clan";
+        const CAIPlanStrengthWealth* plan = m_king ? m_king->GetStrengthWealthPlan() : nullptr;
+        if (!plots && plan) {
+            const CFixedPoint requested = plan->GetRequestedBudget();
+            const CFixedPoint granted = plan->GetGrantedBudget();
+            const CFixedPoint income = m_owner->GetEstimatedYearlyIncome();
+            plots = granted > requested * CFixedPoint::FromRaw(850) &&
+                    (income < CFixedPoint() || granted + income < requested || granted >= requested);
+        }
+    }
+    if (plots) chosen = ScanDecisions(CDecisionDatabase::TABLE_PLOT, scope, false, best, chosen);
+    if (!chosen) {
+        chosen = ScanDecisions(CDecisionDatabase::TABLE_RELIGION, scope, false, best, chosen);
+        chosen = ScanDecisions(CDecisionDatabase::TABLE_DECISIONS, scope, true, best, chosen);
+    }
+    if (chosen && g_decisionPoster) g_decisionPoster(chosen->GetKey(), scope);
 }
 
 SAIHolderHooks GetCharacterAIHooks() {

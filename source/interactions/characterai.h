@@ -2,11 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
 #include "source/characters/aiwishes.h"
 #include "source/characters/characterstypes.h"
 
+class CAIKing;
 class CEventScope;
+class CProvince;
 class CTrigger;
+class CUnit;
 
 struct SAIHolderHooks;
 
@@ -28,6 +33,21 @@ public:
     virtual void Update();
     // Destroys the AI objects the holder owns (its agents); the holder itself stays.
     void Shutdown();
+    // For each army of the owner: its AI target becomes the last province of its path (0: none).
+    void RefreshArmyTargets();
+    // The monthly choice of one decision, posted as an order when one weighs above 0.
+    void ChooseDecision();
+    // The use of interactions (peace, war, alliances) comes with the AI's use of interactions.
+    void UseInteractions() {}
+    // The owner's top agent (null once shut down).
+    CAIKing* GetKing() const { return m_king; }
+    static bool HasArmyTarget(const CUnit* army);
+    static void SetArmyTarget(CUnit* army, int32_t provinceId);
+    // The province of the stored target; else the destination of a moving army; else null.
+    static CProvince* GetArmyTarget(const CUnit* army);
+    // Whether the owner chooses a decision on the date: the day of the month (from 0) equals the
+    // owner's id modulo the month's length.
+    static bool IsDecisionDay(uint32_t ownerId, int32_t dayOfMonth, int32_t month);
     // The goal refresh: the wishes are forgotten, then the goals of the condition block (the success
     // block of the owner's ambition, asked about the ambition's scope) are collected with weight 400. No
     // block (no ambition): no wishes. Ambitions come with the objectives; until then nothing calls it.
@@ -42,9 +62,14 @@ public:
 
 private:
     CCharacter* m_owner;
+    CAIKing* m_king = nullptr;
     bool m_disabled = false;
     int32_t m_lastMarriageSearch = 0;
 };
+
+// Posts the order that takes the named decision on the scope (installed by the game state, which knows the
+// order; while none is installed nothing is posted).
+void SetDecisionPoster(void (*poster)(const std::string& name, const CEventScope& scope));
 
 // The hooks through which the game state makes, disables and destroys real holders.
 SAIHolderHooks GetCharacterAIHooks();

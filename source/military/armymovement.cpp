@@ -23,6 +23,7 @@
 #include "source/military/combatside.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
+#include "source/military/unitagentevents.h"
 #include "source/military/unitlist.h"
 #include "source/titles/landedtitle.h"
 
@@ -331,7 +332,7 @@ bool CUnit::MoveStep() {
         SetLocation(next);
         if (logging) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "progress arrived" << std::endl;
         CheckForBattle(this);
-        // The AI agents hear of the move here once they exist.
+        NotifyUnitMoved(this);
         m_retreating = false;
         if (!IsInCombat() && !m_path.GetHead()) RaiseArrivalMessage(*this);
         if (!(next->GetTemplate() && next->GetTemplate()->IsCoastalSea())) {

@@ -13,6 +13,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/military/binaryheap.h"
 #include "source/military/unit.h"
+#include "source/military/unitagentevents.h"
 
 namespace {
 
@@ -172,8 +173,8 @@ double SnapshotEffectiveStrength(const CUnit& army) {
 }
 
 // Whether the army's controlling agent has it in a defence plan that takes units handed over by other
-// agents. Agents come with the AI; until then no army has one, and a standing friend never counts.
-bool IsHeldForDefence(const CUnit& army) { return army.GetAgent() != nullptr && false; }
+// agents.
+bool IsHeldForDefence(const CUnit& army) { return IsAgentHoldingForDefence(army.GetAgent()); }
 
 }  // namespace
 

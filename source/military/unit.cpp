@@ -29,6 +29,7 @@
 #include "source/military/nullunit.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittype.h"
+#include "source/military/unitagentevents.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -59,6 +60,8 @@ CCharacter* LocalPlayer() {
 CUnit::CUnit() = default;
 
 CUnit::~CUnit() {
+    // The agent that commands the army must not keep it.
+    if (m_agent) NotifyUnitDeleted(this);
     for (CSubUnit* regiment : m_regiments) {
         regiment->SetUnit(nullptr);
         delete regiment;

@@ -151,6 +151,9 @@ public:
     // Agents that keep the army among their memberships; told to forget it when it is deleted.
     void AddObserver(CAgent* agent);
     void RemoveObserver(CAgent* agent);
+    // The province id the AI means the army to reach (0: none); refreshed from the path at each AI step.
+    int32_t GetAITarget() const { return m_aiTarget; }
+    void SetAITarget(int32_t provinceId) { m_aiTarget = provinceId; }
     int32_t GetTag() const { return m_tag; }
     bool IsRebel() const { return m_rebel; }
     void SetRebel(bool rebel) { m_rebel = rebel; }
@@ -340,6 +343,7 @@ protected:
     std::string m_name = "NoNameDefined";
     CAgent* m_agent = nullptr;
     CList<CAgent*> m_observers;
+    int32_t m_aiTarget = 0;
     CDate m_nextArrivalDate;
     // The day of the last daily update: an army is stepped once a day, also when it entered a province
     // that comes later in the day's order.

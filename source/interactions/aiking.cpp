@@ -1,0 +1,472 @@
+// CAIKing: the King agent's step, the funding of the plans, the defence points and the armies' sharing.
+#include "source/interactions/aiking.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "brennagardlib/session/sessionrole.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
+#include "source/characters/character.h"
+#include "source/characters/charactercommands.h"
+#include "source/characters/demesne.h"
+#include "source/map/adjacency.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
+#include "source/interactions/aiplan.h"
+#include "source/military/unit.h"
+#include "source/military/unitlist.h"
+#include "source/titles/landedtitle.h"
+
+namespace {
+
+// The most a single province asks of the troop budget, in whole regiments.
+constexpr int32_t MAX_DEFENCE_NEED = 50;
+// The AI flag that counts the plans the King could not fund.
+constexpr int32_t AI_FLAG_UNFUNDED = 3;
+// The funding order's slots.
+enum { FUND_RELIGION, FUND_ARMY, FUND_COURT, FUND_NINJA, FUND_STRENGTH_WEALTH, FUND_COUNT };
+
+bool IsClanMember(const CCharacter* member, const CCharacter* character) {
+    return member && member->IsValid() && member->GetClan()->IsValid() && member->GetClan() == character->GetClan();
+}
+
+// Whether the province is owned by a member of the character's clan.
+bool IsProvinceOfClan(const CProvince* province, const CCharacter* character) {
+    return province && IsClanMember(province->GetOwner(), character);
+}
+
+int32_t WholeNeed(const CProvince* province) {
+    return std::min(GetDefenceNeed(province).ToInt(), MAX_DEFENCE_NEED);
+}
+
+CProvince* ProvinceById(int32_t id) {
+    CWorldLists* lists = GetWorldLists();
+    return lists ? lists->GetProvinceSlot(id) : nullptr;
+}
+
+}  // namespace
+
+int32_t GetAIPersonality(const CCharacter* /*character*/) { return 4; }
+
+CFixedPoint GetDefenceNeed(const CProvince* province) {
+    if (!province) return CFixedPoint();
+    return CFixedPoint::FromRaw(4000) * (province->GetMaxAttrition() + CFixedPoint::FromRaw(1000));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction, start and end
+
+CAIKing::CAIKing(CCharacter* character) : CAgent(character) {}
+
+CAIKing::~CAIKing() {
+    StopChildren();
+    DeleteReleasedAgents();
+    m_units.Clear();
+}
+
+template <class TPlan>
+TPlan* CAIKing::AddStandingPlan() {
+    TPlan* plan = new TPlan(this);
+    plan->SetParent(this);
+    AddChild(plan);
+    plan->Start();
+    return plan;
+}
+
+void CAIKing::Init() {
+    CAgent::Start();
+    m_religionPlan = AddStandingPlan<CAIPlanReligion>();
+    m_armyPlan = AddStandingPlan<CAIPlanArmy>();
+    m_courtPlan = AddStandingPlan<CAIPlanCourt>();
+    m_ninjaPlan = AddStandingPlan<CAIPlanNinja>();
+    m_plotPlan = AddStandingPlan<CAIPlanPlot>();
+    m_strengthWealthPlan = AddStandingPlan<CAIPlanStrengthWealth>();
+    RebuildDefencePlans();
+    GatherArmies();
+    DistributeArmies();
+    SetTimer(1);
+}
+
+void CAIKing::StopChildren() {
+    CAgent::StopChildren();
+    m_religionPlan = nullptr;
+    m_armyPlan = nullptr;
+    m_courtPlan = nullptr;
+    m_ninjaPlan = nullptr;
+    m_plotPlan = nullptr;
+    m_strengthWealthPlan = nullptr;
+    if (m_character) {
+        for (CUnit* army : m_character->GetDemesne().GetUnits()) {
+            if (CAgent* controller = army->GetAgent()) {
+                army->SetAgent(nullptr);
+                controller->OnUnitLost(army);
+            }
+        }
+    }
+    m_units.Clear();
+    DropDefencePlans();
+}
+
+void CAIKing::DropDefencePlans() {
+    std::vector<CAIPlanDefend*> plans;
+    plans.swap(m_defencePlans);
+    for (CAIPlanDefend* plan : plans) {
+        if (plan->IsActive()) plan->Fail();
+        // The King only notes its plans' outcomes, so it frees the plan itself.
+        AddReleasedAgent(plan);
+    }
+    if (!IsActive()) DeleteReleasedAgents();
+}
+
+void CAIKing::AdoptDefencePlan(CAIPlanDefend* plan) {
+    if (plan) m_defencePlans.push_back(plan);
+}
+
+void CAIKing::AddReleasedAgent(CAgent* agent) {
+    if (agent && agent != this && !m_released.Contains(agent)) m_released.AddTail(agent);
+}
+
+void CAIKing::DeleteReleasedAgents() {
+    while (CListNode<CAgent*>* node = m_released.GetHead()) {
+        CAgent* agent = node->GetValue();
+        m_released.RemoveNode(node);
+        RemoveChild(agent);
+        delete agent;
+    }
+}
+
+std::vector<CAIPlan*> CAIKing::GetFundedPlans() const {
+    return {m_religionPlan, m_armyPlan, m_courtPlan, m_ninjaPlan, m_strengthWealthPlan};
+}
+
+std::vector<CAIPlan*> CAIKing::GetStandingPlans() const {
+    return {m_religionPlan, m_armyPlan, m_courtPlan, m_ninjaPlan, m_plotPlan, m_strengthWealthPlan};
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The step
+
+void CAIKing::Update() {
+    if (!IsActive()) return;
+    if (GetWorldDate().GetDay() == 15) RebuildDefencePlans();
+    FundPlans();
+    CAgent::Update();
+    if (!m_defencePlans.empty()) {
+        RefreshKnownProvinces();
+    } else {
+        m_knownProvinces.clear();
+    }
+    // A copy: a plan's step may change the list.
+    const std::vector<CAIPlanDefend*> plans = m_defencePlans;
+    for (CAIPlanDefend* plan : plans) plan->Update();
+}
+
+void CAIKing::OnTimer() {
+    // Nothing fills the tables of armies handed between agents yet, so there is nothing to read back.
+    if (IsActive()) {
+        GatherArmies();
+        DistributeArmies();
+    }
+    SetTimer(1);
+    DeleteReleasedAgents();
+}
+
+void CAIKing::OnAgentEvent(int32_t list, CUnit* army) {
+    // Lists 0 and 5 only test whether the King can order the army; nothing follows from it yet.
+    if ((list == 0 || list == 5) && army) (void)(army->GetAgent() == this && army->CanBeOrdered());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Armies
+
+void CAIKing::AppendUnit(CUnit* army) {
+    if (army && !m_units.Contains(army)) m_units.AddTail(army);
+}
+
+bool CAIKing::DetachUnit(CUnit* army) { return m_units.Remove(army); }
+
+bool CAIKing::OfferUnit(CUnit* army) {
+    TakeUnit(army);
+    return true;
+}
+
+void CAIKing::OnUnitLost(CUnit* army) { m_units.Remove(army); }
+
+void CAIKing::OnUnitRaised(CUnit* army, int32_t agentId) {
+    if (!army || !army->IsValid() || agentId == static_cast<int32_t>(GetId().GetId())) return;
+    for (CAIPlanDefend* plan : m_defencePlans) {
+        if (static_cast<int32_t>(plan->GetId().GetId()) == agentId) plan->OfferUnit(army);
+    }
+}
+
+void CAIKing::GatherArmies() {
+    if (!m_character) return;
+    std::vector<CUnit*> armies;
+    for (CUnit* army : m_character->GetDemesne().GetUnits()) armies.push_back(army);
+    for (CUnit* army : armies) {
+        if (!army->IsValid() || (army->GetAgent() && army->GetAgent() != this)) continue;
+        bool offered = false;
+        if (army->GetHome() > 0) {
+            for (CAIPlanDefend* plan : m_defencePlans) {
+                if (plan->GetProvinceId() != army->GetHome()) continue;
+                plan->OfferUnit(army);
+                offered = true;
+            }
+        }
+        if (!offered && army->GetAgent() != this) OfferUnit(army);
+    }
+}
+
+void CAIKing::DistributeArmies() {
+    std::vector<CUnit*> armies;
+    for (CUnit* army : m_units) armies.push_back(army);
+    const CFixedPoint one = CFixedPoint::FromRaw(1000);
+    for (CUnit* army : armies) {
+        CAIPlanDefend* best = nullptr;
+        int64_t score = 1000000;
+        for (CAIPlanDefend* plan : m_defencePlans) {
+            CProvince* province = ProvinceById(plan->GetProvinceId());
+            if (!province) continue;
+            CFixedPoint strength;
+            CUnitList(*plan->GetUnitList()).GetSnapshotStrength(strength);
+            const CFixedPoint need = CFixedPoint::FromRaw(WholeNeed(province) * 1000);
+            if (!(strength < need) || need - strength < one) continue;
+            const CProvince* location = army->GetLocation();
+            const int64_t distance = location ? location->GetDistanceTo(*province).ToInt() : 0;
+            const int64_t s = distance * 10 + 10;
+            if (s < score) {
+                best = plan;
+                score = s;
+            }
+        }
+        if (best) best->OfferUnit(army);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Funding
+
+void CAIKing::FundPlans() {
+    if (!m_character || !m_religionPlan) return;
+    // A debt is no money to hand out: the plans are funded from nothing, not granted a debt.
+    m_freeMoney = std::max(m_character->GetWealth(), CFixedPoint());
+    int32_t weights[FUND_COUNT] = {0, 0, 0, 0, 0};
+    const int32_t personality = GetAIPersonality(m_character);
+    switch (personality) {
+    case 0:
+        weights[FUND_STRENGTH_WEALTH] += 3;
+        weights[FUND_ARMY] += 2;
+        weights[FUND_NINJA] += 1;
+        break;
+    case 1:
+        weights[FUND_RELIGION] += 1;
+        weights[FUND_COURT] += 2;
+        break;
+    case 2:
+        weights[FUND_STRENGTH_WEALTH] += 1;
+        weights[FUND_ARMY] += 2;
+        weights[FUND_COURT] += 2;
+        break;
+    case 3:
+        weights[FUND_NINJA] += 2;
+        weights[FUND_RELIGION] += 1;
+        break;
+    default:
+        break;
+    }
+    const int32_t enemies = static_cast<int32_t>(m_character->GetEnemyTitles().size());
+    if (enemies > 0) {
+        weights[FUND_ARMY] += enemies + 2;
+        weights[FUND_STRENGTH_WEALTH] += enemies + 4;
+    } else if (m_character->GetAmbition()) {
+        weights[FUND_STRENGTH_WEALTH] += 2 + (personality == 1 ? 1 : personality == 3 ? 5 : 0);
+    } else {
+        const CLandedTitle* clan = m_character->GetClan();
+        const std::vector<CCharacter*>& line = clan->GetCandidates();
+        const bool pretender = clan->IsValid() && !m_character->IsClanLeader() &&
+                               std::find(line.begin(), line.end(), m_character) != line.end();
+        if (pretender) {
+            weights[FUND_STRENGTH_WEALTH] += 1;
+        } else {
+            // War targets come with the AI's records; no character has any yet.
+            if (m_character->GetPersonalRetinueSize(nullptr) < 2) weights[FUND_ARMY] += 1;
+            weights[FUND_COURT] += 1;
+        }
+    }
+    if (m_religionPlan->GetChosenReligion() != 3) weights[FUND_RELIGION] += 1;
+
+    const std::vector<CAIPlan*> plans = GetFundedPlans();
+    int32_t unfunded = 0;
+    for (int32_t pass = 0; pass < FUND_COUNT; ++pass) {
+        int32_t best = 0;
+        for (int32_t i = 1; i < FUND_COUNT; ++i) {
+            if (weights[i] > weights[best]) best = i;
+        }
+        if (weights[best] <= 0) continue;
+        CAIPlan* plan = plans[best];
+        const CFixedPoint requested = plan->GetRequestedBudget();
+        if (requested > m_freeMoney) {
+            plan->SetGrantedBudget(m_freeMoney);
+            m_freeMoney = CFixedPoint();
+            ++unfunded;
+        } else {
+            plan->SetGrantedBudget(requested);
+            m_freeMoney -= requested;
+        }
+        weights[best] = -1;
+    }
+    if (unfunded != m_reportedUnfunded) {
+        m_reportedUnfunded = unfunded;
+        if (CSessionRole* role = GetSessionRole())
+            role->PostCommand(new CSetAIFlagCommand(m_character, AI_FLAG_UNFUNDED, unfunded));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Defence points
+
+void CAIKing::ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) const {
+    wanted.clear();
+    if (!m_character) return;
+    const std::vector<CProvince*>& own = m_character->GetDemesne().GetProvinces();
+    // A character without a province has nothing to defend.
+    if (own.empty() || !own.front()) return;
+    const CProvince* first = own.front();
+    wanted.push_back(first->GetId());
+    troops -= WholeNeed(first);
+    if (troops <= 0) return;
+    CWorldLists* lists = GetWorldLists();
+    const int32_t last = lists ? lists->GetProvinceSlotCount() : 0;
+    for (;;) {
+        int32_t bestId = 0;
+        int32_t bestScore = -10000;
+        for (int32_t id = 1; id < last; ++id) {
+            const CProvince* p = lists->GetProvinceSlot(id);
+            if (!p || !p->IsLand() || !IsProvinceOfClan(p, m_character)) continue;
+            if (std::find(wanted.begin(), wanted.end(), id) != wanted.end()) continue;
+            const int32_t need = GetDefenceNeed(p).ToInt();
+            bool kindOne = false, otherKind = false, clanNeighbour = false;
+            bool foreignOne = false, foreignTwo = false, foreign = false;
+            if (const CProvinceTemplate* shape = p->GetTemplate()) {
+                for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
+                    if (adjacency.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
+                    const CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
+                    if (!neighbour || !neighbour->IsLand()) continue;
+                    (adjacency.m_type == CAdjacency::TYPE_SEA ? kindOne : otherKind) = true;
+                    if (IsProvinceOfClan(neighbour, m_character)) {
+                        clanNeighbour = true;
+                        continue;
+                    }
+                    foreign = true;
+                    if (adjacency.m_type == CAdjacency::TYPE_SEA) foreignOne = true;
+                    if (adjacency.m_type == CAdjacency::TYPE_RIVER) foreignTwo = true;
+                }
+            }
+            int32_t u = otherKind ? need : need - 1000;
+            if (!clanNeighbour) u -= 200;
+            if (kindOne && otherKind) u += 5;
+            int32_t w = u + (foreignOne ? 20 : 0) + (foreignTwo ? 5 : 0) + (foreign ? 35 : 0);
+            int64_t nearest = -1;
+            for (int32_t chosen : wanted) {
+                const CProvince* other = lists->GetProvinceSlot(chosen);
+                if (!other) continue;
+                const int64_t distance = p->GetDistanceTo(*other).ToInt();
+                if (nearest < 0 || distance < nearest) nearest = distance;
+            }
+            if (nearest >= 0) w += static_cast<int32_t>(-0.5 * static_cast<double>(std::llabs(nearest - 500)));
+            if (w > bestScore) {
+                bestScore = w;
+                bestId = id;
+            }
+        }
+        if (bestId == 0) return;
+        wanted.push_back(bestId);
+        troops -= WholeNeed(lists->GetProvinceSlot(bestId));
+        if (troops < 1) return;
+    }
+}
+
+void CAIKing::RebuildDefencePlans() {
+    if (!m_character) return;
+    std::vector<int32_t> wanted;
+    ChooseDefencePoints(wanted, CUnitList(m_character->GetDemesne().GetUnits()).CountSnapshotRegiments());
+    std::vector<int32_t> toAdd;
+    for (int32_t id : wanted) {
+        const bool planned = std::any_of(m_defencePlans.begin(), m_defencePlans.end(),
+                                         [id](const CAIPlanDefend* plan) { return plan->GetProvinceId() == id; });
+        if (!planned) toAdd.push_back(id);
+    }
+    std::vector<CAIPlanDefend*> toDrop;
+    for (CAIPlanDefend* plan : m_defencePlans) {
+        if (std::find(wanted.begin(), wanted.end(), plan->GetProvinceId()) == wanted.end()) toDrop.push_back(plan);
+    }
+    for (CAIPlanDefend* plan : toDrop) {
+        const CProvince* from = ProvinceById(plan->GetProvinceId());
+        auto nearest = toAdd.end();
+        int64_t shortest = 100000;
+        for (auto it = toAdd.begin(); from && it != toAdd.end(); ++it) {
+            const CProvince* to = ProvinceById(*it);
+            if (!to) continue;
+            const int64_t distance = from->GetDistanceTo(*to).ToInt();
+            if (distance < shortest) {
+                shortest = distance;
+                nearest = it;
+            }
+        }
+        if (nearest != toAdd.end()) {
+            plan->MoveTo(*nearest);
+            toAdd.erase(nearest);
+            continue;
+        }
+        m_defencePlans.erase(std::find(m_defencePlans.begin(), m_defencePlans.end(), plan));
+        plan->Fail();
+        // The King only notes its plans' outcomes, so the plan is released here: its armies come back.
+        plan->Release();
+    }
+    for (int32_t id : toAdd) {
+        CAIPlanDefend* plan = new CAIPlanDefend(this, id);
+        plan->SetParent(this);
+        plan->Start();
+        m_defencePlans.push_back(plan);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Known provinces
+
+void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
+    CWorldLists* lists = GetWorldLists();
+    if (!lists || !clan || !clan->IsValid()) return;
+    const int32_t last = lists->GetProvinceSlotCount();
+    for (int32_t id = 1; id < last; ++id) {
+        CProvince* province = lists->GetProvinceSlot(id);
+        if (!province || !province->IsLand()) continue;
+        const CCharacter* owner = province->GetOwner();
+        if (!owner->IsValid() || owner->GetClan() != clan) continue;
+        const bool own = IsClanMember(owner, m_character);
+        bool add = own || !m_hostileBorder;
+        bool hostileNeighbour = false;
+        if (const CProvinceTemplate* shape = province->GetTemplate()) {
+            for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
+                const CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
+                if (!neighbour) continue;
+                const CCharacter* other = neighbour->GetOwner();
+                if (!own && IsClanMember(other, m_character)) add = true;
+                if (own && other->IsValid() && m_character->IsHostileTo(other)) hostileNeighbour = true;
+            }
+        }
+        if (own && hostileNeighbour && !m_defencePlans.empty()) m_hostileBorder = true;
+        if (add && std::find(m_knownProvinces.begin(), m_knownProvinces.end(), province) == m_knownProvinces.end())
+            m_knownProvinces.push_back(province);
+    }
+}
+
+void CAIKing::RefreshKnownProvinces() {
+    m_knownProvinces.clear();
+    m_hostileBorder = false;
+    if (!m_character) return;
+    AddClanProvinces(m_character->GetClan());
+    for (const CLandedTitle* enemy : m_character->GetEnemyTitles()) AddClanProvinces(enemy);
+    // The rebel factions' leaders come with the AI's use of the rebels.
+}

@@ -1,0 +1,111 @@
+// CAIKing: the top agent of one AI-run character: its standing plans and defence plans, the sharing of
+// its free money among the plans, the armies no plan uses and the choice of the provinces to defend.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brennagardlib/core/fixedpoint.h"
+#include "source/interactions/agent.h"
+
+class CAIPlan;
+class CLandedTitle;
+class CAIPlanArmy;
+class CAIPlanCourt;
+class CAIPlanDefend;
+class CAIPlanNinja;
+class CAIPlanPlot;
+class CAIPlanReligion;
+class CAIPlanStrengthWealth;
+
+// The character's AI personality (0 .. 4). The AI's records of characters do not hold personalities
+// yet: every character answers 4, the one that weighs no plan more than another.
+int32_t GetAIPersonality(const CCharacter* character);
+// A province's defence need: 4.0 x (its max_attrition + 1.0).
+CFixedPoint GetDefenceNeed(const CProvince* province);
+
+class CAIKing : public CAgent {
+public:
+    explicit CAIKing(CCharacter* character);
+    // Stops the plans, frees the defence plans and the released agents.
+    ~CAIKing() override;
+
+    // Init: creates the six standing plans, the defence plans, and shares out the armies.
+    void Start() override { Init(); }
+    void Init();
+    // Only while active: the monthly defence rebuild (day 15), the funding, the agent update, the known
+    // provinces and the defence plans' updates.
+    void Update() override;
+    void OnTimer() override;
+    void OnAgentEvent(int32_t list, CUnit* army) override;
+    void StopChildren() override;
+    CAgent* GetParentAgent() const override { return const_cast<CAIKing*>(this); }
+    bool IsKing() const override { return true; }
+    std::string GetName() const override { return "King"; }
+    void OnChildSucceeded(CAgent*) override {}
+    void OnChildFailed(CAgent*) override {}
+    CList<CUnit*>* GetUnitList() override { return &m_units; }
+    void AppendUnit(CUnit* army) override;
+    bool DetachUnit(CUnit* army) override;
+    // The King takes every army offered.
+    bool OfferUnit(CUnit* army) override;
+    void OnUnitLost(CUnit* army) override;
+
+    // Shares the character's wealth out among the plans' requests.
+    void FundPlans();
+    // Makes, moves and fails defence plans to fit the provinces worth defending.
+    void RebuildDefencePlans();
+    // The provinces to defend with a budget of `troops` whole regiments: the first province of the
+    // demesne, then the best placed provinces of the clan until the budget is spent. None without a
+    // province.
+    void ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) const;
+    void RefreshKnownProvinces();
+    void GatherArmies();
+    void DistributeArmies();
+    // Queues an agent that released itself for deletion at the King's next step.
+    void AddReleasedAgent(CAgent* agent);
+    // A command raised the army for the agent with the id number: the defence plan of that id takes it.
+    void OnUnitRaised(CUnit* army, int32_t agentId);
+
+    CAIPlanReligion* GetReligionPlan() const { return m_religionPlan; }
+    CAIPlanArmy* GetArmyPlan() const { return m_armyPlan; }
+    CAIPlanCourt* GetCourtPlan() const { return m_courtPlan; }
+    CAIPlanNinja* GetNinjaPlan() const { return m_ninjaPlan; }
+    CAIPlanPlot* GetPlotPlan() const { return m_plotPlan; }
+    CAIPlanStrengthWealth* GetStrengthWealthPlan() const { return m_strengthWealthPlan; }
+    // The plans in the funding order: religion, army, court, ninja, strength and wealth.
+    std::vector<CAIPlan*> GetFundedPlans() const;
+    // The standing plans in the order of their creation.
+    std::vector<CAIPlan*> GetStandingPlans() const;
+    const std::vector<CAIPlanDefend*>& GetDefencePlans() const { return m_defencePlans; }
+    // Takes the defence plan into the list (restoring a saved game).
+    void AdoptDefencePlan(CAIPlanDefend* plan);
+    // Frees every defence plan (their armies go back to nobody).
+    void DropDefencePlans();
+    const std::vector<CProvince*>& GetKnownProvinces() const { return m_knownProvinces; }
+    CFixedPoint GetFreeMoney() const { return m_freeMoney; }
+    bool HasHostileBorder() const { return m_hostileBorder; }
+    // The count of unfunded plans last reported through the AI flags.
+    int32_t GetReportedUnfunded() const { return m_reportedUnfunded; }
+    void SetReportedUnfunded(int32_t count) { m_reportedUnfunded = count; }
+
+private:
+    template <class TPlan>
+    TPlan* AddStandingPlan();
+    void DeleteReleasedAgents();
+    void AddClanProvinces(const CLandedTitle* clan);
+
+    std::vector<CProvince*> m_knownProvinces;
+    CAIPlanReligion* m_religionPlan = nullptr;
+    CAIPlanArmy* m_armyPlan = nullptr;
+    CAIPlanCourt* m_courtPlan = nullptr;
+    CAIPlanNinja* m_ninjaPlan = nullptr;
+    CAIPlanPlot* m_plotPlan = nullptr;
+    CAIPlanStrengthWealth* m_strengthWealthPlan = nullptr;
+    CList<CAgent*> m_released;
+    CList<CUnit*> m_units;
+    std::vector<CAIPlanDefend*> m_defencePlans;
+    CFixedPoint m_freeMoney;
+    bool m_hostileBorder = false;
+    int32_t m_reportedUnfunded = 0;
+};

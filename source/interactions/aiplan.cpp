@@ -1,0 +1,174 @@
+// CAIPlan: the plan base, the plan-type names, the standing plans' timers and the defence plan's armies.
+#include "source/interactions/aiplan.h"
+
+#include "brennagardlib/session/worldcontext.h"
+#include "source/interactions/aiking.h"
+#include "source/military/unit.h"
+
+namespace {
+
+constexpr const char* PLAN_TYPE_NAMES[AI_PLAN_TYPE_COUNT] = {
+    "_CAI_PLAN_GATHERARMIES_", "_CAI_PLAN_GATHERFLEETS_", "_CAI_PLAN_LANDATTACK_",
+    "_CAI_PLAN_NAVALATTACK_", "_CAI_PLAN_MOVEARMY_", "_CAI_PLAN_MOVEFLEET_",
+    "_CAI_PLAN_TRANSPORT_", "_CAI_PLAN_BUILDARMY_", "_CAI_PLAN_BUILDFLEET_",
+    "_CAI_PLAN_LANDCOMBAT_", "_CAI_PLAN_NAVALCOMBAT_", "_CAI_PLAN_CONQUER_",
+    "_CAI_PLAN_DEFEND_", "_CAI_PLAN_NAVALDEFEND_", "_CAI_PLAN_BREAKBLOCKADE_",
+    "_CAI_PLAN_BLOCKADE_", "_CAI_PLAN_INVASION_", "_CAI_PLAN_GARRISON_",
+    "_CAI_PLAN_BOOST_STABILITY_", "_CAI_PLAN_BOOST_PRODUCTION_", "_CAI_PLAN_BOOST_LANDTECH_",
+    "_CAI_PLAN_BOOST_NAVALTECH_", "_CAI_PLAN_BUILD_MANUFACTORY_", "_CAI_PLAN_DECLARE_WAR_",
+    "_CAI_PLAN_OFFER_ROYAL_MARRIAGE_", "_CAI_PLAN_OFFER_VASSALIZATION_", "_CAI_PLAN_CANCEL_ROYAL_MARRIAGE_",
+    "_CAI_PLAN_CANCEL_VASSALIZATION_", "_CAI_PLAN_OFFER_ANNEXATION_", "_CAI_PLAN_ASK_OFFER_PEACE_",
+    "_CAI_PLAN_ASK_LEAVE_NATION_", "_CAI_PLAN_ASK_DECLARE_WAR_", "_CAI_PLAN_INVITE_ALLIANCE_",
+    "_CAI_PLAN_JOIN_ALLIANCE_", "_CAI_PLAN_LEAVE_ALLIANCE_", "_CAI_PLAN_BAN_ALLIANCE_",
+    "_CAI_PLAN_ASK_LEAVE_AREA_", "_CAI_PLAN_ASK_HOLD_AREA_", "_CAI_PLAN_SEND_ECONOMIC_AID_",
+    "_CAI_PLAN_OFFER_PEACE_", "_CAI_PLAN_ALLY_AGAINST_", "_CAI_PLAN_EXPLORE_SEAZONE_",
+    "_CAI_PLAN_EXPLORE_PROVINCE_", "_CAI_PLAN_GENOCIDE_", "_CAI_PLAN_BUILD_BAILIFF_",
+    "_CAI_PLAN_BUILD_CITYRIGHTS_", "_CAI_PLAN_BUILD_COURTHOUSE_", "_CAI_PLAN_BUILD_FORTRESS_",
+    "_CAI_PLAN_BUILD_BARRACK_", "_CAI_PLAN_BUILD_SHIPYARD_", "_CAI_PLAN_INSULT_",
+    "_CAI_PLAN_CLAIM_THRONE_", "_CAI_PLAN_OFFER_AGREEMENT_", "_CAI_PLAN_CANCEL_AGREEMENT_",
+    "_CAI_PLAN_MILITARY_ACCESS_", "_CAI_PLAN_REVOKE_ACCESS_", "_CAI_PLAN_CANCEL_ACCESS_",
+    "_CAI_PLAN_GUARANTEE_", "_CAI_PLAN_WARNING_", "_CAI_PLAN_AIR_IDLE_",
+};
+
+// The interval of the standing plans whose own step has no draw of its own yet.
+constexpr int32_t STANDING_PLAN_INTERVAL = 30;
+
+}  // namespace
+
+const char* GetAIPlanTypeName(int32_t type) {
+    return type >= 0 && type < AI_PLAN_TYPE_COUNT ? PLAN_TYPE_NAMES[type] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The plan base
+
+CAIPlan::CAIPlan(CAgent* parent)
+    : CAgent(parent ? parent->GetCharacter() : nullptr), m_parentAgent(parent), m_root(this) {}
+
+void CAIPlan::SetParent(CAgent* parent) {
+    CAIPlan* plan = parent && parent->IsPlan() ? parent->AsPlan() : nullptr;
+    m_root = plan ? plan->GetRootPlan() : this;
+    m_parentAgent = parent;
+    CAgent::SetParent(parent);
+}
+
+void CAIPlan::Start() {
+    m_startDate = GetWorldDate();
+    CAgent::Start();
+}
+
+void CAIPlan::StartConcrete() {
+    m_priority = 25.0f;
+    CAIPlan::Start();
+    SetTimer(1);
+}
+
+std::string CAIPlan::GetName() const {
+    const char* name = GetAIPlanTypeName(GetPlanType());
+    return name ? name : m_name;
+}
+
+void CAIPlan::OnChildFailed(CAgent* child) {
+    DropChild(child);
+    if (IsActive()) Fail();
+}
+
+void CAIPlan::JoinList(uint32_t key) {
+    if (m_root != this) {
+        m_root->JoinList(key);
+    } else {
+        CAgent::JoinList(key);
+    }
+}
+
+void CAIPlan::LeaveAllLists() {
+    if (m_root != this) {
+        m_root->LeaveAllLists();
+    } else {
+        CAgent::LeaveAllLists();
+    }
+}
+
+bool CAIPlan::HasKey(uint32_t key) const { return m_root != this ? m_root->HasKey(key) : CAgent::HasKey(key); }
+
+void CAIPlan::ForgetKey(uint32_t key) {
+    if (m_root != this) {
+        m_root->ForgetKey(key);
+    } else {
+        CAgent::ForgetKey(key);
+    }
+}
+
+void CAIPlan::RememberKey(uint32_t key) {
+    if (m_root != this) {
+        m_root->RememberKey(key);
+    } else {
+        CAgent::RememberKey(key);
+    }
+}
+
+float CAIPlan::IsLowerPriority(const CAIPlan& other) const {
+    return other.GetRootPlan()->GetPriority() < m_root->GetPriority() ? 1.0f : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The standing plans: each re-arms its timer first; its own work comes with the plans' work.
+
+void CAIPlanReligion::OnTimer() { SetTimer(STANDING_PLAN_INTERVAL); }
+
+void CAIPlanArmy::Start() {
+    m_priority = 9999.0f;
+    CAIPlan::Start();
+    SetTimer(1);
+}
+
+void CAIPlanArmy::OnTimer() { SetTimer(STANDING_PLAN_INTERVAL); }
+
+void CAIPlanCourt::OnTimer() { SetTimer(static_cast<int32_t>(DrawRandom() % 3) + 2); }
+
+void CAIPlanNinja::Start() {
+    m_priority = 9999.0f;
+    CAIPlan::Start();
+    SetTimer(1);
+}
+
+void CAIPlanNinja::OnTimer() {
+    const int32_t draw = static_cast<int32_t>(DrawRandom() % 3);
+    SetTimer(draw + (GetAIPersonality(m_character) == 3 ? 5 : 7));
+}
+
+void CAIPlanPlot::OnTimer() { SetTimer(static_cast<int32_t>(DrawRandom() % 3) + 5); }
+
+void CAIPlanStrengthWealth::OnTimer() { SetTimer(static_cast<int32_t>(DrawRandom() % 3) + 10); }
+
+// ---------------------------------------------------------------------------------------------------------
+// The defence plan
+
+CAIPlanDefend::CAIPlanDefend(CAgent* parent, int32_t provinceId) : CAIPlan(parent), m_provinceId(provinceId) {}
+
+CAIPlanDefend::~CAIPlanDefend() {
+    for (CUnit* army : m_units) {
+        if (army->GetAgent() == this) army->SetAgent(nullptr);
+    }
+}
+
+void CAIPlanDefend::Start() {
+    m_priority = 1000.0f;
+    CAIPlan::Start();
+    SetTimer(1);
+}
+
+void CAIPlanDefend::OnTimer() { SetTimer(1); }
+
+void CAIPlanDefend::AppendUnit(CUnit* army) {
+    if (army && !m_units.Contains(army)) m_units.AddTail(army);
+}
+
+bool CAIPlanDefend::DetachUnit(CUnit* army) { return m_units.Remove(army); }
+
+bool CAIPlanDefend::OfferUnit(CUnit* army) {
+    TakeUnit(army);
+    return true;
+}
+
+void CAIPlanDefend::OnUnitLost(CUnit* army) { m_units.Remove(army); }

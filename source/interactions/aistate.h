@@ -1,0 +1,53 @@
+// CAIStateBlock: what the AI carries from one day to the next, in a save: its generator, the agents' id
+// counter and, per AI-run character, the timers and budgets of the plans, the defence plans and the
+// armies each agent commands.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/script/persistent.h"
+
+class CCharacterAI;
+
+class CAIStateBlock : public CPersistent {
+public:
+    // A block that writes the holders' state (null: an empty block to read into).
+    explicit CAIStateBlock(const std::map<int32_t, CCharacterAI*>* holders = nullptr);
+    ~CAIStateBlock() override;
+
+    void WriteFields(CWriter& writer) const override;
+    void ReadField(CParser& parser, int keyId) override;
+
+    // Puts the state read back: the generator, the counter, and each holder's agents. Entries naming a
+    // character without a holder, or armies that are not the character's, are logged and skipped.
+    void Apply(const std::map<int32_t, CCharacterAI*>& holders) const;
+    bool HasGenerator() const { return m_generatorRead; }
+
+    struct SPlan {
+        int32_t m_id = 0;
+        int32_t m_timer = 0;
+        int32_t m_province = 0;
+        int32_t m_requested = 0;
+        int32_t m_granted = 0;
+        std::vector<int> m_units;
+    };
+    struct SHolder {
+        int32_t m_reported = 0;
+        std::vector<SPlan> m_plans;
+        std::vector<SPlan> m_defence;
+        std::vector<int> m_units;
+    };
+
+private:
+    const std::map<int32_t, CCharacterAI*>* m_holders;
+    int32_t m_seed = 0;
+    int32_t m_count = 0;
+    int32_t m_counter = 0;
+    bool m_generatorRead = false;
+    std::map<int32_t, SHolder> m_read;
+    std::string m_fileName;
+};

@@ -1,0 +1,297 @@
+// The agents of the AI: timers, army control, plans' names and memberships, the King's funding and
+// defence points, the decision day, the AI's generator and the saved AI state.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
+#include "source/characters/character.h"
+#include "source/characters/charactercommands.h"
+#include "source/characters/demesne.h"
+#include "source/interactions/agent.h"
+#include "source/interactions/aiking.h"
+#include "source/interactions/aiplan.h"
+#include "source/interactions/aistate.h"
+#include "source/interactions/characterai.h"
+#include "source/military/army.h"
+#include "source/military/unitagentevents.h"
+#include "tests/support/scriptmemoryio.h"
+#include "tests/support/worldfixture.h"
+
+namespace {
+
+// An agent that counts its steps and the armies it lost.
+class CCountingAgent : public CAgent {
+public:
+    explicit CCountingAgent(CCharacter* character) : CAgent(character) {}
+    CAgent* GetParentAgent() const override { return m_parent; }
+    void OnTimer() override { ++m_steps; }
+    bool OfferUnit(CUnit* army) override {
+        TakeUnit(army);
+        return true;
+    }
+    void OnUnitLost(CUnit* army) override { m_lost.push_back(army); }
+    int m_steps = 0;
+    std::vector<CUnit*> m_lost;
+};
+
+// A plan of a given type.
+class CTypedPlan : public CAIPlan {
+public:
+    CTypedPlan(CAgent* parent, int32_t type) : CAIPlan(parent), m_type(type) {}
+    int32_t GetPlanType() const override { return m_type; }
+    int32_t m_type;
+};
+
+class AgentTest : public worldtest::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        InstallAgentEvents();
+        m_generator.Seed(7);
+        SetAIGenerator(&m_generator);
+        m_lord = AddCharacter(1, "Lord");
+        AddClan("e_lord", m_lord);
+    }
+    void TearDown() override {
+        m_holder.reset();
+        for (CArmy* army : m_armies) {
+            m_lord->GetDemesne().RemoveUnit(army);
+            delete army;
+        }
+        SetAIGenerator(nullptr);
+        SetUnitAgentEvents(SUnitAgentEvents());
+        WorldTest::TearDown();
+    }
+    CArmy* Army() {
+        CArmy* army = new CArmy();
+        army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(100 + m_armies.size())));
+        m_lord->GetDemesne().AddUnit(army);
+        m_armies.push_back(army);
+        return army;
+    }
+    std::vector<const CSetAIFlagCommand*> PostedFlags() {
+        std::vector<const CSetAIFlagCommand*> flags;
+        for (const auto& command : CurrentWorld().GetServices().m_posted) {
+            if (auto* flag = dynamic_cast<const CSetAIFlagCommand*>(command.get())) flags.push_back(flag);
+        }
+        return flags;
+    }
+
+    CAIGenerator m_generator;
+    CCharacter* m_lord = nullptr;
+    std::vector<CArmy*> m_armies;
+    std::unique_ptr<CCharacterAI> m_holder;
+};
+
+TEST_F(AgentTest, TimerStepsOnTheUpdateItRunsOutAndInactiveAgentsStillUpdateTheirChildren) {
+    for (int32_t timer : {1, 3}) {
+        CCountingAgent agent(m_lord);
+        agent.Start();
+        agent.SetTimer(timer);
+        for (int32_t day = 1; day < timer; ++day) agent.Update();
+        EXPECT_EQ(agent.m_steps, 0) << timer;
+        agent.Update();
+        EXPECT_EQ(agent.m_steps, 1) << timer;
+    }
+    auto* parent = new CCountingAgent(m_lord);
+    auto* child = new CCountingAgent(m_lord);
+    child->SetParent(parent);
+    parent->AddChild(child);
+    child->Start();
+    child->SetTimer(1);
+    parent->SetTimer(1);
+    parent->Update();
+    EXPECT_EQ(parent->m_steps, 0);
+    EXPECT_EQ(child->m_steps, 1);
+    EXPECT_EQ(parent->GetTimer(), 1);
+    delete parent;
+}
+
+TEST_F(AgentTest, HandingAnArmyOnTellsTheFormerAgentAndAFailedAgentKeepsNoLink) {
+    CArmy* army = Army();
+    CCountingAgent first(m_lord);
+    CCountingAgent second(m_lord);
+    first.TakeUnit(army);
+    EXPECT_EQ(army->GetAgent(), &first);
+    second.TakeUnit(army);
+    ASSERT_EQ(first.m_lost.size(), 1u);
+    EXPECT_EQ(first.m_lost[0], army);
+    EXPECT_EQ(army->GetAgent(), &second);
+
+    CCountingAgent failed(m_lord);
+    failed.Fail();
+    failed.TakeUnit(army);
+    EXPECT_EQ(army->GetAgent(), nullptr);
+    EXPECT_EQ(second.m_lost.size(), 1u);
+}
+
+TEST_F(AgentTest, AnArmyLeavingItsOwnerIsLetGoAndADefencePlanHoldsItForDefence) {
+    CAIKing king(m_lord);
+    CAIPlanDefend plan(&king, 3);
+    plan.Start();
+    CArmy* army = Army();
+    EXPECT_TRUE(plan.OfferUnit(army));
+    EXPECT_TRUE(IsAgentHoldingForDefence(army->GetAgent()));
+    EXPECT_EQ(plan.GetUnitList()->GetCount(), 1);
+    m_lord->GetDemesne().RemoveUnit(army);
+    EXPECT_EQ(army->GetAgent(), nullptr);
+    EXPECT_EQ(plan.GetUnitList()->GetCount(), 0);
+    EXPECT_FALSE(IsAgentHoldingForDefence(king.GetParentAgent()));
+}
+
+TEST_F(AgentTest, PlansAreNamedByTheirTypeAndShareTheirRootsMemberships) {
+    CCountingAgent king(m_lord);
+    struct SCase {
+        int32_t type;
+        const char* name;
+    };
+    for (const SCase& entry : {SCase{-1, "_CAI_PLAN_UNDEFINED_"}, SCase{60, "_CAI_PLAN_UNDEFINED_"},
+                               SCase{59, "_CAI_PLAN_AIR_IDLE_"}, SCase{12, "_CAI_PLAN_DEFEND_"},
+                               SCase{0, "_CAI_PLAN_GATHERARMIES_"}}) {
+        EXPECT_EQ(CTypedPlan(&king, entry.type).GetName(), entry.name) << entry.type;
+    }
+    CTypedPlan root(&king, 12);
+    root.SetParent(&king);
+    CTypedPlan below(&root, 12);
+    below.SetParent(&root);
+    EXPECT_EQ(below.GetRootPlan(), &root);
+    below.RememberKey(42);
+    EXPECT_TRUE(root.HasKey(42));
+    EXPECT_TRUE(below.HasKey(42));
+    root.ForgetKey(42);
+    EXPECT_FALSE(below.HasKey(42));
+
+    root.SetPriority(25.0f);
+    below.SetPriority(1.0f);
+    CTypedPlan other(&king, 12);
+    other.SetParent(&king);
+    other.SetPriority(10.0f);
+    EXPECT_EQ(root.IsLowerPriority(below), 0.0f);
+    EXPECT_EQ(below.IsLowerPriority(other), 1.0f);
+    EXPECT_EQ(other.IsLowerPriority(below), 0.0f);
+}
+
+TEST_F(AgentTest, FundingGivesTheWeightedPlansTheirRequestsInTurnAndCountsTheShortfall) {
+    // Personality 4, no enemies, ambition or claim: the army plan and the court plan weigh 1 each (the
+    // army first on equal weights), the others 0.
+    struct SCase {
+        int32_t wealth, army, court, strength;
+        int32_t armyGranted, courtGranted, strengthGranted, free, unfunded;
+    };
+    const SCase cases[] = {
+        {100, 30, 50, 40, 30, 50, 0, 20, 0},
+        {60, 30, 50, 0, 30, 30, 0, 0, 1},
+        {10, 30, 5, 0, 10, 0, 0, 0, 2},
+        // A debt is no money to hand out: nothing granted, nothing short.
+        {-50, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        CurrentWorld().GetServices().m_posted.clear();
+        m_lord->SetWealth(CFixedPoint(c.wealth));
+        CAIKing king(m_lord);
+        king.Init();
+        king.GetArmyPlan()->SetRequestedBudget(CFixedPoint(c.army));
+        king.GetCourtPlan()->SetRequestedBudget(CFixedPoint(c.court));
+        king.GetStrengthWealthPlan()->SetRequestedBudget(CFixedPoint(c.strength));
+        king.FundPlans();
+        EXPECT_EQ(king.GetArmyPlan()->GetGrantedBudget(), CFixedPoint(c.armyGranted)) << c.wealth;
+        EXPECT_EQ(king.GetCourtPlan()->GetGrantedBudget(), CFixedPoint(c.courtGranted)) << c.wealth;
+        EXPECT_EQ(king.GetStrengthWealthPlan()->GetGrantedBudget(), CFixedPoint(c.strengthGranted)) << c.wealth;
+        EXPECT_EQ(king.GetFreeMoney(), CFixedPoint(c.free)) << c.wealth;
+        EXPECT_EQ(PostedFlags().size(), c.unfunded ? 1u : 0u) << c.wealth;
+        EXPECT_EQ(king.GetReportedUnfunded(), c.unfunded) << c.wealth;
+        // The same shortfall again is not reported twice.
+        king.FundPlans();
+        EXPECT_EQ(PostedFlags().size(), c.unfunded ? 1u : 0u) << c.wealth;
+    }
+}
+
+TEST_F(AgentTest, ACharacterWithoutProvincesHasNoDefencePointsAndNoDefencePlans) {
+    CAIKing king(m_lord);
+    std::vector<int32_t> wanted = {5};
+    king.ChooseDefencePoints(wanted, 100);
+    EXPECT_TRUE(wanted.empty());
+    king.Init();
+    EXPECT_TRUE(king.GetDefencePlans().empty());
+}
+
+TEST_F(AgentTest, TheKingTakesTheArmiesOfItsCharacterAndReleasesThemWhenItEnds) {
+    CArmy* first = Army();
+    CArmy* second = Army();
+    {
+        CAIKing king(m_lord);
+        king.Init();
+        EXPECT_EQ(first->GetAgent(), &king);
+        EXPECT_EQ(second->GetAgent(), &king);
+        EXPECT_EQ(king.GetUnitList()->GetCount(), 2);
+        EXPECT_EQ(king.GetChildren().GetCount(), 6);
+    }
+    EXPECT_EQ(first->GetAgent(), nullptr);
+    EXPECT_EQ(second->GetAgent(), nullptr);
+}
+
+TEST_F(AgentTest, TheDecisionDayFollowsTheIdModuloTheMonthsLength) {
+    struct SCase {
+        uint32_t id;
+        int32_t day, month;
+        bool chooses;
+    };
+    const SCase cases[] = {
+        {0, 0, 0, true},   {0, 1, 0, false}, {59, 28, 0, true}, {59, 29, 3, true},
+        {59, 28, 3, false}, {59, 3, 1, true}, {56, 0, 1, true},  {4000000000u, 4000000000u % 31, 6, true},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(CCharacterAI::IsDecisionDay(c.id, c.day, c.month), c.chooses) << c.id << " " << c.day;
+    }
+}
+
+TEST_F(AgentTest, TheGeneratorPutBackFromSeedAndCountDrawsOnWhereItStood) {
+    CAIGenerator straight;
+    straight.Seed(12345);
+    for (int i = 0; i < 1000; ++i) straight.Draw();
+    CAIGenerator restored;
+    restored.Restore(straight.GetSeed(), straight.GetCount());
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(restored.Draw(), straight.Draw()) << i;
+}
+
+TEST_F(AgentTest, TheSavedAIStateComesBackIntoANewHolder) {
+    CArmy* kept = Army();
+    m_holder = std::make_unique<CCharacterAI>(m_lord);
+    CAIKing* king = m_holder->GetKing();
+    ASSERT_NE(king, nullptr);
+    king->GetCourtPlan()->SetTimer(3);
+    king->GetPlotPlan()->SetTimer(6);
+    king->GetStrengthWealthPlan()->SetRequestedBudget(CFixedPoint(40));
+    king->SetReportedUnfunded(2);
+    for (int i = 0; i < 5; ++i) m_generator.Draw();
+    const int32_t counter = GetAgentIdCounter();
+    std::map<int32_t, CCharacterAI*> holders = {{1, m_holder.get()}};
+    std::string text = WriteText([&](CWriter& writer) { writer.WriteObject(CAIStateBlock(&holders)); });
+    // The block's statements, without the braces the writer puts around a whole object.
+    text = text.substr(text.find('{') + 1, text.rfind('}') - text.find('{') - 1);
+
+    m_holder.reset();
+    m_generator.Seed(99);
+    m_holder = std::make_unique<CCharacterAI>(m_lord);
+    holders[1] = m_holder.get();
+    CAIStateBlock read;
+    TextParser(text + "\n77 = { value = 1 }\nbogus = 3\n")->ReadObject(read);
+    read.Apply(holders);
+    king = m_holder->GetKing();
+    EXPECT_EQ(king->GetCourtPlan()->GetTimer(), 3);
+    EXPECT_EQ(king->GetPlotPlan()->GetTimer(), 6);
+    EXPECT_EQ(king->GetStrengthWealthPlan()->GetRequestedBudget(), CFixedPoint(40));
+    EXPECT_EQ(king->GetReportedUnfunded(), 2);
+    EXPECT_EQ(kept->GetAgent(), king);
+    EXPECT_EQ(m_generator.GetSeed(), 7);
+    EXPECT_EQ(m_generator.GetCount(), 5);
+    EXPECT_EQ(GetAgentIdCounter(), counter);
+    EXPECT_TRUE(Logged("77"));
+    EXPECT_TRUE(Logged("bogus"));
+}
+
+}  // namespace
