@@ -133,8 +133,8 @@ const SDatabaseStep DATABASE_STEPS[] = {
      [](CParser& parser) { CStaticModifierManager::GetInstance()->Read(parser); }, nullptr, nullptr,
      "Event Modifiers Initialized"},
     {"character actions", "\\job_actions.txt",
-     [](CParser& parser) { CCharacterActionDatabase::GetInstance()->Load(parser); }, nullptr, nullptr,
-     "CharacterActionDatabase Initialized"},
+     [](CParser& parser) { CCharacterActionDatabase::GetInstance()->Load(parser); }, nullptr,
+     &CCharacterActionDatabase::DestroyInstance, "CharacterActionDatabase Initialized"},
     {"cultures", "\\cultures.txt", [](CParser& parser) { CCultureDatabase::GetInstance()->Read(parser); },
      nullptr, &CCultureDatabase::DestroyInstance, "CultureDatabase Initialized"},
     // The coat-of-arms templates; their textures are loaded into the graphics object after them.
@@ -184,10 +184,15 @@ const SDatabaseStep DATABASE_STEPS[] = {
      &CMessageHandler::DestroyInstance, nullptr},
     {"databases timing", nullptr, nullptr,
      [](SDatabaseLoading& loading) { LogSpan(loading, __LINE__, "Loading Databases"); }, nullptr, nullptr},
-    // The map made after it holds the provinces the world lives in: the map goes after the world.
+    // The map made after it holds the provinces the world lives in: the map goes after the world. So do
+    // the objective and mission types read after it: the world's ambitions, plots and missions point at
+    // them, and they point at the traits and other databases read before. They go with the world, so that
+    // a load in the same process reads them afresh and none keeps a pointer into a database gone.
     {"game state", nullptr, nullptr, [](SDatabaseLoading&) { CreateGameState(); },
      [] {
          DestroyGameState();
+         CObjectiveDatabase::DestroyInstance();
+         DestroyMissionDatabase();
          CMap::DestroyCurrent();
      },
      nullptr},

@@ -5,6 +5,7 @@
 // gamestatefiles.cpp.
 #include "source/application/gamestate.h"
 #include "source/characters/mission.h"
+#include "source/characters/objective.h"
 #include "source/characters/statisticsseries.h"
 
 #include <cstdint>

@@ -34,6 +34,7 @@ class CCommand;
 class CGameWorldServices;
 class CIdler;
 class CMission;
+class CObjective;
 class CStatisticsSeries;
 class CParser;
 class CWriter;
@@ -418,6 +419,12 @@ private:
     // Gives each army read at the top level to the first rebel faction that lists its id; one that no
     // faction lists, or that has an owner, is logged and deleted. Appends those kept to `armies`.
     void LinkReadUnheldArmies(const std::string& fileName, std::vector<CUnit*>& armies);
+    // Hands each ambition or plot read to its owner, once the characters are linked; one of no valid type
+    // or owner is logged with file and line and dropped.
+    void LinkReadObjectives(const std::string& fileName);
+    // The "active_objective" statement of a save.
+    void ReadActiveObjective(CParser& parser);
+    void HandReadObjective(std::unique_ptr<CObjective> objective, const std::string& fileName, int32_t line);
     // A refused read: the ids and wars waiting for links are forgotten.
     void AbandonRead();
     // Reads the held opinion modifiers of a "rel_" block.
@@ -510,6 +517,9 @@ private:
     // The armies of the save's top level (rebel armies that no character holds) with their lines, until
     // the link pass gives them to the factions that list them.
     std::vector<std::pair<CUnit*, int32_t>> m_readUnheldArmies;
+    // The ambitions and plots of the save being read with their lines, until the link pass hands each to
+    // its owner.
+    std::vector<std::pair<std::unique_ptr<CObjective>, int32_t>> m_readObjectives;
     // The statements of every save that the record read holds (see gamestateload.cpp).
     uint32_t m_readSaveKeys = 0;
     std::string m_loadFailure;

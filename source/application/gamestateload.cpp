@@ -17,6 +17,8 @@
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/characters/mission.h"
+#include "source/characters/objective.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
@@ -111,6 +113,7 @@ void CGameState::AbandonRead() {
     m_characterManager.AbandonPendingReferences();
     GetTitleDatabase()->ForgetReadLinks();
     m_readWars.clear();
+    m_readObjectives.clear();
     for (const std::pair<CUnit*, int32_t>& read : m_readUnheldArmies) DeleteUnit(read.first);
     m_readUnheldArmies.clear();
     GetDynastyDatabase()->DeferSweepAfterRead(false);
@@ -122,12 +125,19 @@ void CGameState::AbandonRead() {
 void CGameState::LinkAfterRead(const std::string& fileName) {
     const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
 
+    // 0. The generated dynasties in the order of their blocks (a title block read before them made some
+    // early, with their clan titles).
+    GetDynastyDatabase()->SettleReadOrder(fileName);
+
     // 1. Characters: every character reference of the record becomes the character it names (one that
     // names none is logged and dropped), and every character joins the dynasty his record names, in the
     // order of the records; empty slots take the null character; the courts' courtiers and characters
-    // abroad.
+    // abroad. Then the ambitions and plots go to their owners, in the order of the file, and the
+    // missions find their characters.
     m_characterManager.ResolvePendingReferences();
     m_characterManager.RepairLinks(true);
+    LinkReadObjectives(fileName);
+    for (const std::unique_ptr<CMission>& mission : m_missions) mission->LinkAfterRead();
 
     // 2. Titles to their holders (and previous holders and nominations), then to their lieges, in index
     // order; the holders' clans, the emperor clans' relation tables and factions.

@@ -118,21 +118,49 @@ const CGameState& Self(const CPersistent& record) { return static_cast<const CGa
 // written by its handler, read by the record's fallback; the row has no key of its own.
 constexpr int32_t NUMBERED_KEYS = -1;
 
-// An ambition: handed to its owner when its type and owner are valid, else dropped with a log line.
-void ReadActiveObjective(CParser& parser) {
-    std::unique_ptr<CObjective> objective(new CObjective());
-    parser.ReadObject(*objective);
+}  // namespace
+
+// An ambition: handed to its owner when its type and owner are valid, else dropped with a log line (with
+// the file and line when there is one).
+void CGameState::HandReadObjective(std::unique_ptr<CObjective> objective, const std::string& fileName,
+                                   int32_t line) {
     CCharacter* owner = objective->GetOwner();
-    if (!objective->IsValid() || !owner->IsValid()) {
+    if (!objective->IsValid() || !owner || !owner->IsValid()) {
         // Its backers keep what they staked: the plot goes as it was saved, not as if they had left it.
         objective->DisbandBackers(false);
         Log("gamestatesave", __LINE__, LOGCAT_SETUP)
             << "Warning: SaveFile contained ActiveObjective that doesn't exist in database. Ignored..."
             << std::endl;
+        if (!fileName.empty())
+            Log("gamestatesave", __LINE__, LOGCAT_ERROR)
+                << "Ambition of no valid type or owner dropped, in file " << fileName << " : " << line
+                << std::endl;
         return;
     }
     owner->SetAmbition(false, 0, objective.release());
 }
+
+// Within a whole save the ambition waits for the link pass (its owner may come later in the file).
+void CGameState::ReadActiveObjective(CParser& parser) {
+    const int32_t line = parser.GetLineNumber();
+    std::unique_ptr<CObjective> objective(new CObjective());
+    parser.ReadObject(*objective);
+    if (IsWorldBeingRead()) {
+        m_readObjectives.emplace_back(std::move(objective), line);
+        return;
+    }
+    HandReadObjective(std::move(objective), parser.GetFileName(), line);
+}
+
+void CGameState::LinkReadObjectives(const std::string& fileName) {
+    for (auto& read : m_readObjectives) {
+        read.first->LinkAfterRead(fileName);
+        HandReadObjective(std::move(read.first), fileName, read.second);
+    }
+    m_readObjectives.clear();
+}
+
+namespace {
 
 // A key accepted and ignored; a block value is passed over whole.
 void SkipIgnored(CParser& parser, CPersistent&) { parser.SkipValue(); }
@@ -293,7 +321,7 @@ SRecordTable CGameState::Table() {
                       nullptr}),
         // The ambition of each living character that has one.
         RecordCustom(TOKEN_ACTIVE_OBJECTIVE, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent&) { ReadActiveObjective(p); },
+                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadActiveObjective(p); },
                       [](CWriter& w, int key, const CPersistent& r) {
                           const S& s = Self(r);
                           for (const CCharacter* character : s.m_characterManager.GetLivingCharacters()) {

@@ -5,6 +5,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "source/characters/charactermanager.h"
 #include "source/characters/missiontype.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/effect.h"
@@ -45,15 +46,21 @@ void CMission::ReadField(CParser& parser, int keyId) {
                                     {TOKEN_CREATION_SCOPE, KEY_BLOCK,
                                      [](T& t, CParser& p) {
                                          p.ReadObject(t.m_creation);
-                                         t.m_creation.ResolveCharacterId();
+                                         if (!IsWorldBeingRead()) t.m_creation.ResolveCharacterId();
                                          t.LinkScopes();
                                      }},
                                     {TOKEN_CREATION_ROOT_SCOPE, KEY_BLOCK, [](T& t, CParser& p) {
                                          p.ReadObject(t.m_root);
-                                         t.m_root.ResolveCharacterId();
+                                         if (!IsWorldBeingRead()) t.m_root.ResolveCharacterId();
                                          t.LinkScopes();
                                      }}});
     KEYS.Dispatch(*this, parser, keyId);
+}
+
+void CMission::LinkAfterRead() {
+    m_creation.ResolveCharacterId();
+    m_root.ResolveCharacterId();
+    LinkScopes();
 }
 
 void CMission::LinkTo(CEventScope& scope) const {

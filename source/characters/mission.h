@@ -25,8 +25,11 @@ public:
     // "type" (the quoted name), "creation_scope", "creation_root_scope".
     void WriteFields(CWriter& writer) const override;
     // "type" is looked up ("no_mission" when the database lacks it); each scope is read and its
-    // character looked up, and the links are set again.
+    // character looked up, and the links are set again. Within a whole save (IsWorldBeingRead) the
+    // characters are looked up by LinkAfterRead, once every block is read.
     void ReadField(CParser& parser, int keyId) override;
+    // The world's link pass: the characters the scopes named, looked up in the world read.
+    void LinkAfterRead();
 
     // The type's tests and success effect in the scope, whose ROOT becomes the creation scope and whose
     // FROM the root scope.

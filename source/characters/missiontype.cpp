@@ -89,10 +89,21 @@ void CMissionDatabase::Add(std::unique_ptr<CMissionType> type) {
     m_all.push_back(std::move(type));
 }
 
-CMissionDatabase* GetMissionDatabase() {
+namespace {
+
+std::unique_ptr<CMissionDatabase>& MissionDatabaseHolder() {
     static std::unique_ptr<CMissionDatabase> holder;
+    return holder;
+}
+
+}  // namespace
+
+CMissionDatabase* GetMissionDatabase() {
+    std::unique_ptr<CMissionDatabase>& holder = MissionDatabaseHolder();
     if (!holder) holder.reset(new CMissionDatabase());
     return holder.get();
 }
+
+void DestroyMissionDatabase() { MissionDatabaseHolder().reset(); }
 
 const CMissionType* FindMissionType(const std::string& name) { return GetMissionDatabase()->Find(name); }

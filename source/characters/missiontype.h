@@ -81,7 +81,9 @@ private:
     std::map<std::string, const CMissionType*> m_byName;
 };
 
-// The database, created (with "no_mission") on first use and kept until exit.
+// The database, created (with "no_mission") on first use; DestroyMissionDatabase deletes it, and the next
+// use makes an empty one.
 CMissionDatabase* GetMissionDatabase();
+void DestroyMissionDatabase();
 // The type of that name in the database, or "no_mission".
 const CMissionType* FindMissionType(const std::string& name);

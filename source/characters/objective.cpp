@@ -17,6 +17,7 @@
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
+#include "source/characters/charactermanager.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objectivedatabase.h"
 #include "source/characters/objectivetype.h"
@@ -98,7 +99,8 @@ CObjective::CObjective(const CObjective& other)
 
 CObjective::~CObjective() {
     for (size_t i = 0; i < m_backers.size(); ++i) ReleaseBacker(i, true);
-    if (m_known) {
+    // A plot still waiting for the link pass is on no character's list.
+    if (m_known && !m_linkPending) {
         CCharacter* target = GetTargetCharacter();
         if (target->IsValid()) target->ForgetKnownPlot(this);
     }
@@ -142,12 +144,20 @@ void CObjective::ReadField(CParser& parser, int keyId) {
          {TOKEN_SCOPE, KEY_BLOCK,
           [](O& o, CParser& p) {
               p.ReadObject(o.m_target);
-              o.m_target.ResolveCharacterId();
+              if (IsWorldBeingRead()) {
+                  o.m_linkPending = true;
+              } else {
+                  o.m_target.ResolveCharacterId();
+              }
           }},
          {TOKEN_PARENT_SCOPE, KEY_BLOCK,
           [](O& o, CParser& p) {
               p.ReadObject(o.m_owner);
-              o.m_owner.ResolveCharacterId();
+              if (IsWorldBeingRead()) {
+                  o.m_linkPending = true;
+              } else {
+                  o.m_owner.ResolveCharacterId();
+              }
               o.LinkScopes();
           }},
          {TOKEN_START_DATE, KEY_VALUE, [](O& o, CParser& p) { p.ReadDate(o.m_startDate); }},
@@ -159,6 +169,11 @@ void CObjective::ReadField(CParser& parser, int keyId) {
           [](O& o, CParser& p) {
               CId id;
               p.ReadId(id);
+              if (IsWorldBeingRead()) {
+                  o.m_linkPending = true;
+                  o.m_readBackers.push_back({id, p.GetLineNumber(), CFixedPoint(0), false});
+                  return;
+              }
               CCharacter* backer = GetCharacterById(id);
               o.m_dropNextStake = !backer || !backer->IsValid();
               if (o.m_dropNextStake) {
@@ -172,6 +187,15 @@ void CObjective::ReadField(CParser& parser, int keyId) {
          {TOKEN_HONOR, KEY_VALUE, [](O& o, CParser& p) {
               CFixedPoint stake;
               p.ReadFixedPoint(stake);
+              if (!o.m_readBackers.empty()) {
+                  // The stake of the backer read last, when he has none yet.
+                  SReadBacker& last = o.m_readBackers.back();
+                  if (!last.m_staked) {
+                      last.m_stake = stake;
+                      last.m_staked = true;
+                  }
+                  return;
+              }
               if (o.m_dropNextStake || o.m_stakes.size() >= o.m_backers.size()) {
                   o.m_dropNextStake = false;
                   return;
@@ -182,6 +206,7 @@ void CObjective::ReadField(CParser& parser, int keyId) {
 }
 
 void CObjective::PostRead() {
+    if (m_linkPending) return;
     // A backer read without his stake backs it for nothing.
     m_stakes.resize(m_backers.size(), CFixedPoint(0));
     if (IsPlot() && m_known) {
@@ -189,6 +214,27 @@ void CObjective::PostRead() {
         if (target->IsValid()) target->AddKnownPlot(this);
     }
     for (CCharacter* backer : m_backers) backer->AddBackedPlot(this);
+}
+
+void CObjective::LinkAfterRead(const std::string& fileName) {
+    if (!m_linkPending) return;
+    m_linkPending = false;
+    m_target.ResolveCharacterId();
+    m_owner.ResolveCharacterId();
+    LinkScopes();
+    for (const SReadBacker& read : m_readBackers) {
+        CCharacter* backer = GetCharacterById(read.m_id);
+        if (!backer || !backer->IsValid()) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR) << fileName << ":" << read.m_line << ": plot backer "
+                                                << read.m_id.GetId() << " names no character; dropped"
+                                                << std::endl;
+            continue;
+        }
+        m_backers.push_back(backer);
+        m_stakes.push_back(read.m_stake);
+    }
+    m_readBackers.clear();
+    PostRead();
 }
 
 // ---- Setting up ----

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/effects/eventscope.h"
@@ -30,10 +31,16 @@ public:
     // a backer/honor pair per living backer.
     void WriteFields(CWriter& writer) const override;
     // The keys above. An unknown type name leaves "no_objective"; a backer whose id names nobody is
-    // logged with file and line and dropped with the stake after him.
+    // logged with file and line and dropped with the stake after him. Within a whole save
+    // (IsWorldBeingRead) the characters are only recorded: LinkAfterRead finds them.
     void ReadField(CParser& parser, int keyId) override;
-    // A known plot joins its target's known plots; each backer lists it among his backed plots.
+    // A known plot joins its target's known plots; each backer lists it among his backed plots. Within a
+    // whole save this waits for LinkAfterRead.
     void PostRead() override;
+    // The world's link pass, once every block of a save is read: the owner, the target and the backers
+    // the block named become characters of the world being read; a backer who names none is logged with
+    // the file and his line and dropped with his stake. Then as PostRead. Nothing when nothing waits.
+    void LinkAfterRead(const std::string& fileName);
 
     // ---- Setting up (start date today; a named type only when valid and allowed) ----
 
@@ -129,6 +136,16 @@ private:
     bool m_exposed = false;
     // Set when a backer read from a save named nobody: the stake that follows is dropped with him.
     bool m_dropNextStake = false;
+    // A backer of a whole save being read, until the link pass: his id, his line and the stake after him.
+    struct SReadBacker {
+        CId m_id;
+        int32_t m_line = 0;
+        CFixedPoint m_stake;
+        bool m_staked = false;
+    };
+    std::vector<SReadBacker> m_readBackers;
+    // Set while the characters read wait for the link pass.
+    bool m_linkPending = false;
 };
 
 // Whether the character counts as living for the plots: no death date set, or alive today.

@@ -2,6 +2,7 @@
 #include "source/titles/dynasty.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 
 #include "brennagardlib/core/defines.h"
@@ -31,6 +32,10 @@ CCulture* DefaultCulture() { return CCultureDatabase::GetInstance()->GetDefaultC
 
 // A new landed title made from the template with the key suffix, entered in the title database; the
 // null landed title when the database has no such template.
+// The templates of the two clan titles every dynasty has.
+const char* const EMPEROR_CLAN_TEMPLATE = "e_clanleader";
+const char* const KING_CLAN_TEMPLATE = "k_clanleader";
+
 CLandedTitle* MakeClanTitle(const char* templateKey, int32_t id, bool isStatic) {
     CTitleDatabase* titles = GetTitleDatabase();
     const CLandedTitle* base = titles->GetLandedTitle(templateKey);
@@ -309,8 +314,8 @@ void CDynasty::CheckExtinct() {
 
 void CDynasty::CreateClanTitles() {
     const int32_t id = static_cast<int32_t>(m_id.GetId());
-    m_emperorClanTitle = MakeClanTitle("e_clanleader", id, m_static);
-    m_kingClanTitle = MakeClanTitle("k_clanleader", id, m_static);
+    m_emperorClanTitle = MakeClanTitle(EMPEROR_CLAN_TEMPLATE, id, m_static);
+    m_kingClanTitle = MakeClanTitle(KING_CLAN_TEMPLATE, id, m_static);
     // The king clan serves the emperor clan de jure; a clan title taken over again keeps its one link.
     if (m_emperorClanTitle->IsValid() && m_kingClanTitle->IsValid() &&
         m_kingClanTitle->GetDeJureLiege() != m_emperorClanTitle)
@@ -344,3 +349,18 @@ void DestroyNullDynasty() {
 int32_t GetDynastyIdCounter() { return g_dynastyIdCounter; }
 
 void SetDynastyIdCounter(int32_t value) { g_dynastyIdCounter = value; }
+
+int32_t ClanTitleDynastyNumber(const std::string& key) {
+    for (const char* base : {EMPEROR_CLAN_TEMPLATE, KING_CLAN_TEMPLATE}) {
+        const std::string prefix = std::string(base) + "_";
+        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
+        int64_t number = 0;
+        for (size_t i = prefix.size(); i < key.size(); ++i) {
+            if (key[i] < '0' || key[i] > '9') return 0;
+            number = number * 10 + (key[i] - '0');
+            if (number > INT32_MAX) return 0;
+        }
+        return static_cast<int32_t>(number);
+    }
+    return 0;
+}

@@ -180,3 +180,5 @@ void DestroyNullDynasty();
 // The dynasty id counter shared by all dynasties.
 int32_t GetDynastyIdCounter();
 void SetDynastyIdCounter(int32_t value);
+// The dynasty id a clan title's key names ("e_clanleader_7", "k_clanleader_7": 7); 0 for any other key.
+int32_t ClanTitleDynastyNumber(const std::string& key);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ostream>
+#include <unordered_set>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
@@ -59,6 +60,8 @@ void CDynastyDatabase::DeleteAll() {
     for (CDynasty* dynasty : m_generated) delete dynasty;
     m_static.clear();
     m_generated.clear();
+    m_reserved.clear();
+    m_readOrder.clear();
     m_names.clear();
 }
 
@@ -247,6 +250,8 @@ void CDynastyDatabase::DeleteDynasty(CDynasty* dynasty) {
     // Arms that the dynasty shares with one registered before it keep their cell.
     GetCoatOfArmsManager()->Release(dynasty->GetCoatOfArms(), static_cast<int32_t>(dynasty->GetId().GetId()));
     m_generated.erase(found);
+    m_reserved.erase(std::remove(m_reserved.begin(), m_reserved.end(), dynasty), m_reserved.end());
+    m_readOrder.erase(std::remove(m_readOrder.begin(), m_readOrder.end(), dynasty), m_readOrder.end());
     delete dynasty;
 }
 
@@ -283,6 +288,8 @@ void CDynastyDatabase::ExtinctionSweep() {
 void CDynastyDatabase::DeleteGeneratedDynasties() {
     for (CDynasty* dynasty : m_generated) delete dynasty;
     m_generated.clear();
+    m_reserved.clear();
+    m_readOrder.clear();
     SetDynastyIdCounter(m_highestStaticId);
 }
 
@@ -314,7 +321,44 @@ void CDynastyDatabase::ReadField(CParser& parser, int /*keyId*/) {
         m_generated.push_back(dynasty);
         if (GetDynastyIdCounter() < id) SetDynastyIdCounter(id);
     }
+    if (!dynasty->IsStatic()) m_readOrder.push_back(dynasty);
     parser.ReadObject(*dynasty);
+}
+
+CDynasty* CDynastyDatabase::ReserveReadDynasty(int32_t id) {
+    CDynasty* dynasty = FindDynasty(id);
+    if (dynasty->IsValid() || id < 1) return dynasty;
+    dynasty = new CDynasty();
+    dynasty->SetId(CId(ID_TYPE_DYNASTY, static_cast<uint32_t>(id)));
+    dynasty->CreateClanTitles();
+    m_generated.push_back(dynasty);
+    m_reserved.push_back(dynasty);
+    if (GetDynastyIdCounter() < id) SetDynastyIdCounter(id);
+    return dynasty;
+}
+
+void CDynastyDatabase::SettleReadOrder(const std::string& fileName) {
+    if (!m_reserved.empty()) {
+        std::vector<CDynasty*> ordered;
+        ordered.reserve(m_generated.size());
+        std::unordered_set<const CDynasty*> placed;
+        for (CDynasty* dynasty : m_readOrder) {
+            if (placed.insert(dynasty).second) ordered.push_back(dynasty);
+        }
+        const std::unordered_set<const CDynasty*> reserved(m_reserved.begin(), m_reserved.end());
+        for (CDynasty* dynasty : m_generated) {
+            if (placed.count(dynasty)) continue;
+            if (reserved.count(dynasty)) {
+                Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                    << "The save names the clan titles of dynasty " << dynasty->GetId().GetId()
+                    << " but holds no block of it, in file " << fileName << std::endl;
+            }
+            ordered.push_back(dynasty);
+        }
+        m_generated.swap(ordered);
+    }
+    m_reserved.clear();
+    m_readOrder.clear();
 }
 
 void CDynastyDatabase::PostRead() {

@@ -76,6 +76,14 @@ public:
     // Registers the arms of every static, then every generated dynasty under its id.
     void RegisterCoatsOfArms();
 
+    // A save whose titles come before its dynasties names the clan titles of generated dynasties not read
+    // yet: the dynasty of that id is made at once (with its clan titles, for the title block to read
+    // into), and its own block, when it comes, reads into it.
+    CDynasty* ReserveReadDynasty(int32_t id);
+    // Once every block of a save is read: the generated dynasties take the order of their blocks, as if
+    // none had been made early; one made early whose block the save lacks is logged with the file.
+    void SettleReadOrder(const std::string& fileName);
+
     // CheckExtinct for every static and then every generated dynasty.
     void ExtinctionSweep();
     // Deletes every generated dynasty and sets the id counter back to the highest static id.
@@ -97,6 +105,10 @@ private:
     bool m_deferSweep = false;
     std::vector<CDynasty*> m_static;
     std::vector<CDynasty*> m_generated;
+    // While a save is read: the generated dynasties made early for the title block, and every generated
+    // dynasty in the order of the save's blocks.
+    std::vector<CDynasty*> m_reserved;
+    std::vector<CDynasty*> m_readOrder;
     // Dynasty name to static dynasty, used while the file is read.
     std::map<std::string, CDynasty*> m_names;
 };

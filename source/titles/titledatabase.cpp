@@ -12,6 +12,8 @@
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
@@ -244,6 +246,16 @@ void CTitleDatabase::WriteFields(CWriter& writer) const {
 
 void CTitleDatabase::ReadField(CParser& parser, int /*keyId*/) {
     CLandedTitle* title = GetLandedTitle(parser.GetKeyToken().GetText());
+    // A save may hold its titles before its dynasties: the clan title of a generated dynasty not read yet
+    // comes with its dynasty, made now (its block reads into it when it comes).
+    if (!title->IsValid() && parser.IsValueBlock() && IsWorldBeingRead()) {
+        const std::string key = parser.GetKeyToken().GetText();
+        const int32_t dynasty = ClanTitleDynastyNumber(key);
+        if (dynasty > 0) {
+            GetDynastyDatabase()->ReserveReadDynasty(dynasty);
+            title = GetLandedTitle(key);
+        }
+    }
     if (title->IsValid() && parser.IsValueBlock()) {
         parser.ReadObject(*title);
         return;

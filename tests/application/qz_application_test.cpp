@@ -25,6 +25,10 @@
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/qz_application.h"
+#include "source/characters/characteractiondatabase.h"
+#include "source/characters/missiontype.h"
+#include "source/characters/objectivedatabase.h"
+#include "source/characters/objectivetype.h"
 #include "source/map/map.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/titles/opinionmodifier.h"
@@ -342,6 +346,45 @@ TEST_F(ApplicationTest, MissingFileStopsStartUpAtItsStep) {
         delete CMap::GetCurrent();
         fs::rename(saved, entry.m_file);
     }
+}
+
+// The databases whose entries point into others (the objective types at traits, the job actions and the
+// mission types at modifiers and conditions) go with the rest at unloading: a second start-up in the same
+// process reads them afresh instead of keeping entries whose pointers lead into freed databases.
+TEST_F(ApplicationTest, UnloadingEmptiesTheDatabasesThatPointIntoOthers) {
+    struct SCounts {
+        size_t objectives;
+        size_t actions;
+        size_t missions;
+    };
+    auto counts = [] {
+        return SCounts{CObjectiveDatabase::GetInstance()->GetAll().size(),
+                       CCharacterActionDatabase::GetInstance()->GetAll().size(),
+                       GetMissionDatabase()->GetCount()};
+    };
+    m_application = std::make_unique<CApplication>(m_system, &m_settings);
+    m_application->Init();
+    const SCounts loaded = counts();
+    ASSERT_GT(loaded.objectives, 1u);
+    ASSERT_GT(loaded.actions, 1u);
+    ASSERT_GT(loaded.missions, 0u);
+    const std::string first = CObjectiveDatabase::GetInstance()->GetAll()[1]->GetKey();
+
+    m_application.reset();
+    CApplication::UnloadAll();
+    // Only the null entries that a fresh database makes.
+    const SCounts unloaded = counts();
+    EXPECT_EQ(unloaded.objectives, 1u);
+    EXPECT_EQ(unloaded.actions, 1u);
+    EXPECT_EQ(unloaded.missions, 0u);
+
+    m_application = std::make_unique<CApplication>(m_system, &m_settings);
+    m_application->Init();
+    const SCounts again = counts();
+    EXPECT_EQ(again.objectives, loaded.objectives);
+    EXPECT_EQ(again.actions, loaded.actions);
+    EXPECT_EQ(again.missions, loaded.missions);
+    EXPECT_EQ(CObjectiveDatabase::GetInstance()->GetAll()[1]->GetKey(), first);
 }
 
 TEST_F(ApplicationTest, CustomMessageTypesAreReadBeforeTheGamesOwn) {
