@@ -28,6 +28,7 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
+#include "fuzz/fuzzcommands.h"
 #include "fuzz/fuzzsupport.h"
 #include "source/application/controlcommands.h"
 #include "source/application/gamestate.h"
@@ -35,47 +36,14 @@
 
 namespace {
 
+using fuzzcommands::ReadList;
+using fuzzcommands::SCommands;
+using fuzzcommands::WriteList;
+
 const char* const SESSION_NAME = "Fuzz";
 // Random counts beyond this are not executed (see below).
 constexpr int32_t MAX_RANDOM_COUNT = 1 << 20;
 
-// Owns the commands of a list.
-struct SCommands {
-    std::vector<CCommand*> list;
-    SCommands() = default;
-    SCommands(const SCommands&) = delete;
-    SCommands& operator=(const SCommands&) = delete;
-    ~SCommands() {
-        for (CCommand* command : list) delete command;
-    }
-};
-
-CLexer* MakeLexer(CByteBuffer& bytes, bool binary) {
-    CMemoryFile* file = new CMemoryFile(&bytes, false, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT, false);
-    if (binary) return new CBinaryLexer(file, true);
-    return new CTextLexer(file, true);
-}
-
-// Reads a command list; `wrapped`: after a first statement whose value opens the list, as Resynch does.
-void ReadList(CByteBuffer& bytes, bool binary, bool wrapped, std::vector<CCommand*>& commands) {
-    CParser parser(MakeLexer(bytes, binary), SESSION_NAME, true);
-    CCommandFactory factory;
-    if (wrapped) {
-        if (parser.Next() && parser.IsValueBlock()) ReadCommandList(parser, commands, factory);
-        return;
-    }
-    ReadCommandList(parser, commands, factory);
-}
-
-// "commandlist = { ... }" in the form.
-CByteBuffer WriteList(const std::vector<CCommand*>& commands, bool binary) {
-    CByteBuffer bytes;
-    CWriter writer(new CMemoryFile(&bytes, true, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT, false),
-                   true);
-    WriteCommandList(writer, commands);
-    writer.Flush();
-    return bytes;
-}
 
 // The seeds: every prototype as it is, and a few commands with values, in both forms.
 void WriteSeeds(const std::string& directory) {

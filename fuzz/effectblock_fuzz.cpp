@@ -29,16 +29,6 @@ std::unique_ptr<CParser> TextParser(const uint8_t* data, size_t size) {
     return std::make_unique<CParser>(new CTextLexer(file, true), "UNNAMED_SESSION", true);
 }
 
-// The first living lord with courtiers and provinces; null when the world has none.
-CCharacter* FindLord() {
-    for (CCharacter* character : GetGameState()->GetCharacterManager().GetLivingCharacters()) {
-        if (character->IsLiving() && !character->GetDemesne().GetCourtiers().IsEmpty() &&
-            !character->GetDemesne().GetProvinces().empty())
-            return character;
-    }
-    return nullptr;
-}
-
 // Tooltip, affected characters and execution, as an event option shows and runs them.
 void RunOn(const CEffect& block, CEventScope& scope) {
     scope.RestartRandom();
@@ -50,17 +40,6 @@ void RunOn(const CEffect& block, CEventScope& scope) {
     block.Execute(scope);
 }
 
-// The number of walks over every character the text may name. Nested, such walks cost the world's size
-// to the power of their depth: the script's own price, not a fault, so an input may name one.
-int WorldWalksIn(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    int walks = 0;
-    for (const char* key : {"any_character", "random_character"}) {
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) ++walks;
-    }
-    return walks;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -69,9 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (WorldWalksIn(data, size) > 1) return 0;
+    if (fuzzworld::WorldWalksIn(data, size) > 1) return 0;
     const std::unique_ptr<CEffect> block = CEffect::ReadBlock(*TextParser(data, size));
-    CCharacter* lord = FindLord();
+    CCharacter* lord = fuzzworld::FindLord();
     if (!lord) return 0;
     CEventScope root(static_cast<uint32_t>(size));
     root.SetCharacter(lord);

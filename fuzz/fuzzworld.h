@@ -27,6 +27,9 @@
 #include "source/application/programstartup.h"
 #include "source/application/qz_application.h"
 #include "source/application/startup.h"
+#include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/map/province.h"
 
 namespace fuzzworld {
 
@@ -106,6 +109,27 @@ inline void LoadAndWriteSave(const std::string& text) {
     CByteBuffer bytes;
     CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
     writer.WriteRoot(*GetGameState());
+}
+
+// The first living lord with courtiers and provinces; null when the world has none.
+inline CCharacter* FindLord() {
+    for (CCharacter* character : GetGameState()->GetCharacterManager().GetLivingCharacters()) {
+        if (character->IsLiving() && !character->GetDemesne().GetCourtiers().IsEmpty() &&
+            !character->GetDemesne().GetProvinces().empty())
+            return character;
+    }
+    return nullptr;
+}
+
+// The number of walks over every character the text may name. Nested, such walks cost the world's size
+// to the power of their depth: the script's own price, not a fault, so an input may name one.
+inline int WorldWalksIn(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    int walks = 0;
+    for (const char* key : {"any_character", "random_character"}) {
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) ++walks;
+    }
+    return walks;
 }
 
 }  // namespace fuzzworld

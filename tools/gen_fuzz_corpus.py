@@ -457,6 +457,62 @@ def save_blocks(build):
     write_frame("relation_fuzz", armies, spare, spare - 1)
 
 
+def offers_and_arms():
+    # The job actions, missions and coats of arms of the sample world, and files that break their rules.
+    write("jobaction_fuzz", "job_actions.txt", read(os.path.join("data", "common", "job_actions.txt")))
+    write("jobaction_fuzz", "broken.txt",
+          b"action_twice = { abroad = yes }\naction_twice = { demesne = yes attribute = stewardship }\n"
+          b"action_bad = { multiplied = { local_tax_modifier = 2147483 } simple = 4 events = { x 7 } }\n"
+          b"stray = 5\naction_open = { vassals = maybe improve_relations = { } \n")
+    write("mission_fuzz", "missions.txt", read(os.path.join("data", "common", "missions.txt")))
+    write("mission_fuzz", "broken.txt",
+          b"mission_odd = { target_type = title unknown_block = { potential_creator = { always = no } }\n"
+          b"  success_trigger = { wealth = 100 } success_effect = { wealth = 5 } creation_effect = { }\n"
+          b"  ai_creation_factor = { factor = 0 modifier = { factor = 2 is_ruler = yes } } }\n"
+          b"mission_odd = { creation_trigger = { any_courtier = { age = 16 } } }\nloose = 3\n")
+    write("coatofarms_fuzz", "coats_of_arms.txt",
+          read(os.path.join("data", "interface", "coats_of_arms.txt")))
+    # Data that lacks what generation needs, and values at the edges of their range.
+    write("coatofarms_fuzz", "lacking.txt",
+          b'textures = { a = { noOfFrames = 0 } b = { file = "x.tga" noOfFrames = -3 size = { 1 } } 7 }\n'
+          b'templates = { "plain" "wide:-4" }\ncolor = { { 1 2 3 } 5 }\nbanned_colors = { { 0 9 -1 } 4 }\n')
+    write("coatofarms_fuzz", "edges.txt",
+          b'textures = { a = { noOfFrames = 2147483647 size = { 0 0 } emblem = yes } }\n'
+          b'templates = { "big:99" } color = { { 255 255 255 } { 0 0 0 } }\nbanned_colors = { { 1 } { 0 } }\n'
+          b'noOfEmblem = 2147483647 rebel = -5 flag_size = { 0 0 } flag_texture_size = { 1 1 }\n'
+          b'data = { 0 0 1 0 -1 -1 7 0 2 } layer = { texture = 1 color = 0 color = 1 }\n')
+
+
+def offer_queues():
+    # The input is read inside the record of character 1 of the start save: the offers waiting for his
+    # answer and the refusals he remembers. Seeds: offers of living lords, an answered and an undecided
+    # one, refusals, and records that name lost characters or unknown kinds.
+    lines = read(os.path.join("tests", "fixtures", "game", "akitsu_start.kdv")).decode("latin-1").split("\n")
+    first = lines.index("\t1=", lines.index("character=")) + 2
+    write_frame("offerqueue_fuzz", lines, first, first - 1)
+
+    def party(key, number):
+        return "%s=\n{\nid=%d\ntype=45\n}\n" % (key, number)
+
+    def interaction(kind, state, actor, number):
+        return ("%s=\n{\ntype=%d\n%s%sinteraction_id=%d\n}\n" %
+                (kind, state, party("actor", actor), party("recipient", 1), number))
+
+    write("offerqueue_fuzz", "waiting.txt", (
+        "character_action=\n{\n{\n" + interaction("send_gift_interaction", 1, 10, 0) +
+        "ai_will_do=yes\ndate=\"1560.1.3\"\nadded=\"1559.12.30\"\n}\n{\n" +
+        interaction("offer_marrige_interaction", 1, 11, 1) + "added=\"1560.1.1\"\n}\n{\n" +
+        interaction("demand_seppuku_interaction", 3, 106, 2) + "date=\"1560.1.1\"\n}\n}\n").encode())
+    write("offerqueue_fuzz", "refused.txt", (
+        "rejected=\n{\n{\n" + interaction("send_gift_interaction", 2, 10, 3) +
+        "opinion=-25\ndate=\"1560.3.1\"\n}\n{\n" + interaction("join_clan", 2, 11, 4) +
+        "opinion=2147483647\ndate=\"1561.1.1\"\n}\n}\n").encode())
+    write("offerqueue_fuzz", "broken.txt", (
+        "character_action=\n{\n{\n" + interaction("send_gift_interaction", 1, 9999, 5) + "}\n{\n" +
+        "no_such_interaction={ type=1 }\nstray=4\n}\n{ }\n7\n}\nrejected=\n{\n{\n" +
+        interaction("invite_to_plot", 7, 10, -1) + "opinion=x\ndate=\"bad\"\n}\n}\n").encode())
+
+
 def findings():
     for target in sorted(os.listdir(FINDINGS)):
         for name in sorted(os.listdir(os.path.join(FINDINGS, target))):
@@ -504,10 +560,13 @@ def main():
     effect_blocks()
     gui_files()
     save_blocks(build)
+    offers_and_arms()
+    offer_queues()
     findings()
     kept_seeds()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
+    from_target(build, "interaction_fuzz", "INTERACTION_FUZZ_SEEDS")
     # The binary forms of the common data seeds written above.
     from_target(build, "commondata_fuzz", "COMMONDATA_FUZZ_SEEDS")
 

@@ -266,8 +266,9 @@ void CCharacter::ForgetRejectedActions(CDate today) {
         bool drop = record.GetDate() <= today;
         if (!drop) {
             const CCharacter* actor = record.GetInteraction()->GetActor();
-            const int32_t now = IsValidCharacter(actor) ? CalcOpinionOf(actor) : 0;
-            drop = std::abs(now - record.GetOpinion()) >
+            const int64_t now = IsValidCharacter(actor) ? CalcOpinionOf(actor) : 0;
+            // In 64 bits: a saved opinion may lie anywhere in the 32-bit range.
+            drop = std::llabs(now - record.GetOpinion()) >
                    NDefines::NAI::INTERACTION_OPINION_CHANGE_TO_DISCARD_REJECTION;
         }
         if (drop)

@@ -119,7 +119,16 @@ void CCoatOfArmsManager::ReadTemplates(CParser& parser) {
     for (const std::string& text : texts) {
         const size_t colon = text.find(':');
         m_templateNames.push_back(colon == std::string::npos ? text : text.substr(0, colon));
-        m_templateLayers.push_back(ParseTemplateLayerCount(text));
+        int32_t layers = ParseTemplateLayerCount(text);
+        // Generated arms get as many layers as the count: a count in the millions would take all memory.
+        if (layers > MAX_TEMPLATE_LAYERS) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Coat-of-arms template \"" << text << "\" has more than " << MAX_TEMPLATE_LAYERS
+                << " layers, " << MAX_TEMPLATE_LAYERS << " taken, in file " << parser.GetFileName() << " : "
+                << parser.GetLineNumber() << std::endl;
+            layers = MAX_TEMPLATE_LAYERS;
+        }
+        m_templateLayers.push_back(layers);
     }
 }
 

@@ -36,6 +36,9 @@ public:
 
 class CCoatOfArmsManager : public CPersistent {
 public:
+    // The most layers a template gives generated arms; a larger count in the file is logged and cut.
+    static constexpr int32_t MAX_TEMPLATE_LAYERS = 16;
+
     // Empty tables; the generator seeded with 42.
     CCoatOfArmsManager();
     ~CCoatOfArmsManager() override;
@@ -93,7 +96,7 @@ public:
 private:
     // The `textures` block: named entries, each read into a new entry.
     void ReadTextures(CParser& parser);
-    // The `templates` list: "name:count" strings.
+    // The `templates` list: "name:count" strings; a count above MAX_TEMPLATE_LAYERS is logged and cut.
     void ReadTemplates(CParser& parser);
 
     std::vector<CCoatOfArmsTexture> m_textures;

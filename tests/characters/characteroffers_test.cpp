@@ -258,4 +258,30 @@ TEST_F(CharacterOffersTest, ReadRecordsNamingCharactersThatDoNotExistAreDroppedW
     EXPECT_TRUE(Logged("A refusal of character 2 names character 77"));
 }
 
+// A saved opinion at either end of the 32-bit range lies further from any opinion now than the define
+// allows: the refusal is forgotten at the monthly step (the difference once overflowed and kept it).
+TEST_F(CharacterOffersTest, ARefusalSavedWithAnOpinionAtTheEndsOfTheRangeIsForgotten) {
+    NDefines::NAI::INTERACTION_MIN_DAYS_REJECTED = 100;
+    NDefines::NAI::INTERACTION_DAYS_REJECTED_RANDOM = 1;
+    NDefines::NAI::INTERACTION_OPINION_CHANGE_TO_DISCARD_REJECTION = 1000;
+    CCharacterManager& manager = m_state->GetCharacterManager();
+    for (const char* opinion : {"opinion=-2147483648", "opinion=2147483647"}) {
+        SCOPED_TRACE(opinion);
+        m_recipient->AddRejectedAction(Offer());
+        std::string text = WriteText([&manager](CWriter& writer) { manager.WriteFields(writer); });
+        const size_t at = text.find("opinion=");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, text.find('\n', at) - at, opinion);
+        manager.ClearAll();
+        manager.BeginPendingReferences();
+        TextParser(text)->ReadObject(manager);
+        manager.ResolvePendingReferences();
+        m_actor = GetCharacterById(1u);
+        m_recipient = GetCharacterById(2u);
+        ASSERT_EQ(m_recipient->GetRejectedActions().size(), 1u);
+        m_recipient->MonthlyTick();
+        EXPECT_TRUE(m_recipient->GetRejectedActions().empty());
+    }
+}
+
 }  // namespace

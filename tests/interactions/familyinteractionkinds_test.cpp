@@ -8,6 +8,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "source/characters/incomingaction.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
 #include "source/interactions/offermarrigeinteraction.h"
@@ -165,6 +166,66 @@ TEST_F(FamilyInteractionKindsTest, AnOfferNamingAnUnknownPartnerIsRefusedFromAno
         EXPECT_EQ(Logged("a further character it names is unknown"), !known);
         EXPECT_EQ(Logged("from machine 4"), !known);
     }
+    m_state->GetServices().m_machineCharacter = nullptr;
+}
+
+// From another machine an answer to a waiting marriage offer is taken only from the recipient's machine,
+// only as an acceptance or a refusal, and only when it is the queued offer field for field: a forged
+// acceptance that swaps the bride, answers in the actor's place or claims another state is refused,
+// logged with the machine, and leaves the offer waiting.
+TEST_F(FamilyInteractionKindsTest, AForgedAnswerToAWaitingMarriageIsRefused) {
+    CCharacter* actor = Lord(1, "Masamune");
+    CCharacter* recipient = Lord(2, "Kagekatsu");
+    CCharacter* son = Member(actor, 5, "Tadamune", "1585.1.1", false, actor);
+    CCharacter* daughter = Member(recipient, 3, "Iroha", "1582.1.1", true, recipient);
+    CCharacter* niece = Member(recipient, 4, "Kiku", "1583.1.1", true, recipient);
+    int connection = 0;
+    auto* offer = new COfferMarrigeInteraction(actor, recipient);
+    offer->SetFirstCharacter(son);
+    offer->SetSecondCharacter(daughter);
+    CInteractionCommand(offer).Execute();
+    ASSERT_EQ(recipient->GetIncomingActions().size(), 1u);
+    const CCharacterInteraction& queued = *recipient->GetIncomingActions()[0]->GetInteraction();
+
+    const struct {
+        const char* what;
+        int32_t answer;
+        CCharacter* sender;
+        CCharacter* bride;
+        int32_t id;
+        const char* logged;
+    } cases[] = {
+        {"the recipient's refusal", CCharacterInteraction::ANSWER_DECLINED, recipient, daughter, 0, nullptr},
+        {"another bride", CCharacterInteraction::ANSWER_ACCEPTED, recipient, niece, 0,
+         "an answer to no offer queued"},
+        {"another offer's number", CCharacterInteraction::ANSWER_ACCEPTED, recipient, daughter, 1,
+         "an answer to no offer queued"},
+        {"the actor's acceptance", CCharacterInteraction::ANSWER_ACCEPTED, actor, daughter, 0,
+         "an answer not by the recipient"},
+        {"the pending state", CCharacterInteraction::ANSWER_QUEUED, recipient, daughter, 0, "state 1"},
+        {"a state of no answer", 7, recipient, daughter, 0, "state 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_log.clear();
+        CCharacterInteraction* reply = queued.Clone();
+        reply->SetAnswer(c.answer);
+        reply->SetSecondCharacter(c.bride);
+        reply->SetInteractionId(queued.GetInteractionId() + c.id);
+        CInteractionCommand command(reply);
+        command.SetSender(reinterpret_cast<CNetConnection*>(&connection));
+        command.SetMachineId(6);
+        m_state->GetServices().m_machineCharacter = c.sender;
+        if (c.logged) {
+            EXPECT_FALSE(command.IsValid());
+            EXPECT_TRUE(Logged(std::string("from machine 6: ") + c.logged));
+        } else {
+            // The sender's check passes (whether the marriage itself is still possible is the kind's).
+            (void)command.IsValid();
+            EXPECT_FALSE(Logged("Refused interaction"));
+        }
+    }
+    EXPECT_EQ(recipient->GetIncomingActions().size(), 1u);
     m_state->GetServices().m_machineCharacter = nullptr;
 }
 

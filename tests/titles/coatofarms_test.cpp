@@ -162,6 +162,20 @@ TEST_F(CoatOfArmsTest, TemplateCountsReadTheNumberAfterTheColon) {
     for (const auto& c : cases) EXPECT_EQ(ParseTemplateLayerCount(c.first), c.second) << c.first;
 }
 
+// A template of billions of layers would take all memory at the first generation: the count is cut to
+// the largest a template may give, with a log line naming the file and line.
+TEST_F(CoatOfArmsTest, ATemplateOfTooManyLayersIsLoggedAndCut) {
+    CCoatOfArmsManager* manager = GetCoatOfArmsManager();
+    std::unique_ptr<CParser> parser = TextParser(
+        "templates = { \"huge:2000000000\" \"max:16\" }\ncolor = { { 1 0 0 } { 0 1 0 } }\n"
+        "textures = { t = { noOfFrames = 1 emblem = no } }");
+    manager->ReadCoatsOfArmsFile(*parser);
+    EXPECT_EQ(manager->GetTemplateLayerCounts(), (std::vector<int32_t>{16, 16}));
+    EXPECT_EQ(CountLogged("template \"huge:2000000000\" has more than 16 layers, 16 taken, in file"), 1);
+    EXPECT_EQ(CountLogged("\"max:16\""), 0);
+    EXPECT_EQ(manager->Generate(5, -1).m_layers.size(), 16u);
+}
+
 TEST_F(CoatOfArmsTest, AllowedListsLeaveOutTheColourAndItsBans) {
     CCoatOfArmsManager* manager = GetCoatOfArmsManager();
     std::unique_ptr<CParser> parser =
