@@ -85,6 +85,25 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
     }
 }
 
+// Asks for the front of the character's demesne: its first fields (the title and province counts, the
+// seat's id, the province and title lists) on the first two cache lines after its base class. His
+// record's lines that the daily walks ask for ahead (PrefetchForDailyWalk) lie far from it.
+void PrefetchDemesneFront(const CCharacter* character) {
+    const char* front = reinterpret_cast<const char*>(&character->GetDemesne()) + sizeof(CPersistent);
+    __builtin_prefetch(front);
+    __builtin_prefetch(front + CCharacter::CACHE_LINE_BYTES);
+}
+
+// Asks for the front of the demesnes of the character's host and employer, which CCharacter::GetLocationId
+// reads: the courts' records lie elsewhere on the heap, and the walk of pass 3 would otherwise wait for
+// each.
+void PrefetchCourtDemesnes(const CCharacter* character) {
+    const CCharacter* host = character->GetHost();
+    const CCharacter* employer = character->GetEmployer();
+    if (host) PrefetchDemesneFront(host);
+    if (employer && employer != host) PrefetchDemesneFront(employer);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -344,7 +363,11 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     const bool forecast = forecasts.IsEnabled();
     if (forecast) forecasts.SetAllKnown();
     std::vector<int32_t>& values = forecasts.Values();
+    const size_t size = characters.size();
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+        // His steps read his primary title from his demesne (the emperor's refresh).
+        if (i + CCharacter::WALK_PREFETCH_AHEAD < size)
+            PrefetchDemesneFront(characters[i + CCharacter::WALK_PREFETCH_AHEAD]);
         if (!c->IsLivingOn(day.GetDate())) return;
         left[i] = c->RunOwnFirstPassSteps(day);
         if (forecast) values[i] = forecasts.Forecast(c);
@@ -370,6 +393,10 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
             // A character whose whole step runs has more of his record read than the others.
             const size_t ahead = i + CCharacter::WALK_PREFETCH_AHEAD;
             if (ahead < list.size() && forecasts.IsKnownBusy(ahead)) list[ahead]->PrefetchForRealmPass();
+            // Half as far ahead, the record asked for above has come: its courts' demesnes, which the
+            // placeless-death test at the end of the step reads, are asked for in turn.
+            const size_t nearer = i + CCharacter::WALK_PREFETCH_AHEAD / 2;
+            if (nearer < list.size() && forecasts.IsKnownBusy(nearer)) PrefetchCourtDemesnes(list[nearer]);
             changed = character->IsLivingOn(day.GetDate()) && character->DailyRealmUpdate(day);
         } else {
             // The quiet run from here to the last quiet position before the next busy one, the list's end
