@@ -282,7 +282,8 @@ bool COfferPeaceInteraction::OnlyClanPeace() const {
 }
 
 bool COfferPeaceInteraction::IsPossibleForClass(bool /*flag*/) const {
-    return m_offer.HasValidType() && NoCivilPeace() && OnlyClanPeace();
+    return m_offer.HasValidType() && m_offer.NamesParties(GetActorId(), GetRecipientId()) && NoCivilPeace() &&
+           OnlyClanPeace();
 }
 
 void COfferPeaceInteraction::GetClassRequirementText(std::string& text, bool /*newOffer*/,

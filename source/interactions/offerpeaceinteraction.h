@@ -29,6 +29,10 @@ public:
     void Set(CCharacter* actor, CCharacter* recipient);
     CCharacter* GetActor() const;
     CCharacter* GetRecipient() const;
+    // Whether the terms name the two characters (ids compared; a save or another machine may name others).
+    bool NamesParties(const CId& actor, const CId& recipient) const {
+        return m_actor.GetId() == actor && m_recipient.GetId() == recipient;
+    }
     int32_t GetType() const { return m_type; }
     void SetType(int32_t type) { m_type = type; }
     // Whether the type is one of the five kinds (a save or another machine may name anything).
@@ -86,7 +90,7 @@ public:
     // Shown while the two clans are at war.
     bool IsShown() const override;
     // Not across a civil war; both lead their clans; a subjugation not of a clan split by civil war; the
-    // terms one of the five.
+    // terms one of the five, between the offer's own two parties.
     bool IsPossibleForClass(bool flag) const override;
     // "NO_CIVIL_PEACE" and "ONLY_CLAN_PEACE", each with its mark.
     void GetClassRequirementText(std::string& text, bool newOffer,

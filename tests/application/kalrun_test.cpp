@@ -310,6 +310,32 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
     EXPECT_NE(std::stoi(decade.substr(id + 3)), 9);
 }
 
+TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOneAndAllThreads) {
+    // A white peace taken, hostages exchanged, and a dead lord's offer declined on the spot.
+    fs::create_directories(m_folder / "save games");
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_offers.kdv", SaveFile("offers"));
+    const SKalrunResult run = Run({"load=offers", "days=6", "save=out"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
+    const std::string game = ReadFile(m_folder / "logs" / "game.log");
+    for (const char* message : {"Message OFFER_PEACE_INTERACTION_ACCEPT: TERMS=",
+                                "Message EXCHANGE_HOSTAGE_INTERACTION_ACCEPT:",
+                                "Message OFFER_VASSALIZATION_INTERACTION_DECLINE:"})
+        EXPECT_EQ(Count(game, message), 1u) << message;
+    const std::string save = ReadFile(SaveFile("out"));
+    EXPECT_EQ(save.find("character_action="), std::string::npos);
+    // The Kanabe war is over with a truce of its own day; each clan of the exchange holds a hostage.
+    const size_t ended = save.find("previous_war=\n{\n\tname=\"Second Kanabe War\"");
+    EXPECT_NE(ended, std::string::npos);
+    EXPECT_NE(save.find("truce=\"1562.1.3\""), std::string::npos);
+    EXPECT_NE(save.find("first_hostage_end=\"1565.1.4\""), std::string::npos);
+    EXPECT_NE(save.find("second_hostage_end=\"1565.1.4\""), std::string::npos);
+
+    const SKalrunResult single = Run({"load=offers", "days=6", "save=single", "threads=1"});
+    ASSERT_EQ(single.exitCode, 0) << single.errors;
+    EXPECT_EQ(ReadFile(SaveFile("single")), save);
+}
+
 TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarriesTheBetrothed) {
     fs::create_directories(m_folder / "save games");
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / MIDGAME_SAVE, SaveFile("midgame"));

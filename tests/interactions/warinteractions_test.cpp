@@ -392,6 +392,13 @@ TEST_F(WarInteractionTest, PeaceOfferRoundTripsAndBadTermsAreLoggedAndNeverPossi
     EXPECT_EQ(read->GetInteractionId(), 9);
     EXPECT_EQ(WriteText([&](CWriter& writer) { read->WriteFields(writer); }), text);
 
+    // Terms naming other parties than the offer's own are never possible.
+    std::string others = text;
+    others.replace(others.find("actor=1\n"), 8, "actor=20\n");
+    std::unique_ptr<CCharacterInteraction> forged(CCharacterInteraction::Create(TOKEN_OFFER_PEACE_INTERACTION));
+    TextParser(others)->ReadObject(*forged);
+    EXPECT_FALSE(forged->IsPossible());
+
     for (int32_t bad : {-1, 5}) {
         SCOPED_TRACE(bad);
         std::string edited = text;

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Writes a save of the Akitsu isles with offers already decided by their computer-played recipients,
+tests/fixtures/game/akitsu_offers.kdv, from the start save tests/fixtures/game/akitsu_start.kdv.
+
+Each offer waits in its recipient's queue with the answer he chose and the day he gives it:
+
+- Kurogane Kagenori (68) takes the white peace that Hinoe Masatora (63), his enemy of the Second Kanabe
+  War, offers: the war ends with a truce;
+- Mizusawa Sadamune (9) takes Asahara Nobuhide's (1) offer to exchange hostages: each clan holds a
+  youth of the other's;
+- the offer of vassalage that Asahara Nobusada (16), dead these nine years, made to Sadamune is declined
+  on the spot.
+
+With --kalrun, the program then loads the save and writes it again at once (days=0), which puts the
+records in the form and key order that the game writes.
+
+    tools/gen_offers_save.py [--kalrun build/kalrun] [--start ...] [--output ...]
+"""
+import argparse
+import os
+import sys
+
+import sampleworld
+from gen_army_save import find, parse, write
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+START = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
+OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_offers.kdv")
+
+# The offers: recipient, keyword, actor, extra fields (raw lines), the recipient's choice, answer date.
+OFFERS = [
+    (68, "offer_peace_interaction", 63, ["peace_offer=", "{", "\ttype=2", "\tactor=63", "\trecipient=68", "}"],
+     True, "1560.1.3"),
+    (9, "offer_alliance_interaction", 1, [], True, "1560.1.4"),
+    (9, "offer_vassalization_interaction", 16, [], False, "1560.1.5"),
+]
+# The first number the game hands to offers made after these.
+NEXT_INTERACTION_ID = 100
+
+
+def character(save, number):
+    found = find(find(save, "character"), str(number))
+    if found is None:
+        sys.exit("character %d is missing from the start save" % number)
+    return found
+
+
+def offer_lines(number, keyword, actor, recipient, fields, accepts, date):
+    body = fields + ["type=1",
+                     "actor=", "{", "\tid=%d" % actor, "\ttype=45", "}",
+                     "recipient=", "{", "\tid=%d" % recipient, "\ttype=45", "}",
+                     "interaction_id=%d" % number]
+    lines = ["{", "\t%s=" % keyword, "\t{"] + ["\t\t" + line for line in body] + ["\t}"]
+    if accepts:
+        lines.append("\tai_will_do=yes")
+    lines += ['\tdate="%s"' % date, '\tadded="1560.1.1"', "}"]
+    return lines
+
+
+def offers(text):
+    save = parse(text)
+    for recipient, _, actor, _, _, _ in OFFERS:
+        if find(character(save, recipient), "rebel") is not None:
+            sys.exit("recipient %d is a rebel: no offer reaches him" % recipient)
+    blocks = {}
+    for number, (recipient, keyword, actor, fields, accepts, date) in enumerate(OFFERS, 1):
+        blocks.setdefault(recipient, []).extend(
+            offer_lines(number, keyword, actor, recipient, fields, accepts, date))
+    # The queues are written as a marker first and replaced by their keyless records afterwards.
+    for recipient in blocks:
+        character(save, recipient).append(["character_action", "@offers%d@" % recipient])
+    for i, (key, value) in enumerate(save):
+        if key == "interaction_id":
+            save[i][1] = str(NEXT_INTERACTION_ID)
+    lines = []
+    for line in write(save):
+        marker = line.strip()
+        if marker.startswith("character_action=@offers"):
+            recipient = int(marker[len("character_action=@offers"):-1])
+            pad = line[:len(line) - len(line.lstrip("\t"))]
+            lines += [pad + "character_action=", pad + "{"]
+            lines += [pad + "\t" + record for record in blocks[recipient]]
+            lines.append(pad + "}")
+        else:
+            lines.append(line)
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--kalrun", help="the kalrun program, to write the save in the game's own form")
+    parser.add_argument("--start", default=START)
+    parser.add_argument("--output", default=OUTPUT)
+    arguments = parser.parse_args()
+    with open(arguments.start, newline="") as file:
+        text = offers(file.read())
+    if arguments.kalrun:
+        text = sampleworld.resave(arguments.kalrun, text, "offers")
+    with open(arguments.output, "w", newline="") as file:
+        file.write(text)
+
+
+if __name__ == "__main__":
+    main()
