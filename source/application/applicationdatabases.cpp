@@ -185,10 +185,13 @@ const SDatabaseStep DATABASE_STEPS[] = {
     {"databases timing", nullptr, nullptr,
      [](SDatabaseLoading& loading) { LogSpan(loading, __LINE__, "Loading Databases"); }, nullptr, nullptr},
     // The map made after it holds the provinces the world lives in: the map goes after the world.
+    // The objective types go with the world, after it: its characters' plots name their types while they
+    // are taken apart, and the types' conditions name traits and titles, whose rows undo them later.
     {"game state", nullptr, nullptr, [](SDatabaseLoading&) { CreateGameState(); },
      [] {
          DestroyGameState();
          CMap::DestroyCurrent();
+         CObjectiveDatabase::DestroyInstance();
      },
      nullptr},
     {"loading screen: map", nullptr, nullptr,
