@@ -85,23 +85,17 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
     }
 }
 
-// Asks for the front of the character's demesne: its first fields (the title and province counts, the
-// seat's id, the province and title lists) on the first two cache lines after its base class. His
-// record's lines that the daily walks ask for ahead (PrefetchForDailyWalk) lie far from it.
-void PrefetchDemesneFront(const CCharacter* character) {
-    const char* front = reinterpret_cast<const char*>(&character->GetDemesne()) + sizeof(CPersistent);
-    __builtin_prefetch(front);
-    __builtin_prefetch(front + CCharacter::CACHE_LINE_BYTES);
-}
-
-// Asks for the front of the demesnes of the character's host and employer, which CCharacter::GetLocationId
-// reads: the courts' records lie elsewhere on the heap, and the walk of pass 3 would otherwise wait for
-// each.
+// Asks for the front of the demesnes of the character's host and employer (their first fields after the
+// base class: the title and province counts and the seat's id), which CCharacter::GetLocationId reads at
+// the end of his step of pass 3: the courts' records lie elsewhere on the heap, and the walk would
+// otherwise wait for each. His own record must have come (its front holds both references).
 void PrefetchCourtDemesnes(const CCharacter* character) {
     const CCharacter* host = character->GetHost();
     const CCharacter* employer = character->GetEmployer();
-    if (host) PrefetchDemesneFront(host);
-    if (employer && employer != host) PrefetchDemesneFront(employer);
+    for (const CCharacter* court : {host, employer == host ? nullptr : employer}) {
+        if (!court) continue;
+        __builtin_prefetch(reinterpret_cast<const char*>(&court->GetDemesne()) + sizeof(CPersistent));
+    }
 }
 
 }  // namespace
@@ -363,11 +357,7 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     const bool forecast = forecasts.IsEnabled();
     if (forecast) forecasts.SetAllKnown();
     std::vector<int32_t>& values = forecasts.Values();
-    const size_t size = characters.size();
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
-        // His steps read his primary title from his demesne (the emperor's refresh).
-        if (i + CCharacter::WALK_PREFETCH_AHEAD < size)
-            PrefetchDemesneFront(characters[i + CCharacter::WALK_PREFETCH_AHEAD]);
         if (!c->IsLivingOn(day.GetDate())) return;
         left[i] = c->RunOwnFirstPassSteps(day);
         if (forecast) values[i] = forecasts.Forecast(c);
