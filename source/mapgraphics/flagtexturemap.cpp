@@ -51,7 +51,8 @@ struct SLockedImage {
     }
     // True when the rectangle lies inside the image.
     bool Holds(int32_t x, int32_t y, int32_t width, int32_t height) const {
-        return x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= m_width && y + height <= m_height;
+        return x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= m_width &&
+               y + height <= m_height;
     }
     uint8_t* Pixel(int32_t x, int32_t y) const { return m_bits + y * m_pitch + x * 4; }
 };
@@ -143,6 +144,8 @@ bool CFlagTextureMap::Assign(CCoatOfArms& arms, int32_t key, int32_t emblemTextu
     *found = key;
     arms.m_atlasSlot = static_cast<int32_t>(found - m_slotKeys.begin());
     arms.m_atlasTexture = m_textures[static_cast<size_t>(GetTextureIndex(arms.m_atlasSlot))].m_cacheSlot;
+    Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
+        << "Coat of arms " << key << " in atlas slot " << arms.m_atlasSlot << std::endl;
     UpdateCell(arms, arms.m_atlasSlot, emblemTextureSlot);
     return true;
 }
@@ -158,6 +161,7 @@ void CFlagTextureMap::FreeKey(int32_t key) {
 void CFlagTextureMap::ResetSlots() {
     m_slotKeys.assign(static_cast<size_t>(m_slotCount), -1);
     m_fullLogged = false;
+    Log(SOURCE, __LINE__, LOGCAT_GRAPHICS) << "Coat-of-arms atlas: every cell freed" << std::endl;
 }
 
 void CFlagTextureMap::UpdateCell(const CCoatOfArms& arms, int32_t slot, int32_t emblemTextureSlot) {
@@ -179,7 +183,8 @@ void CFlagTextureMap::UpdateCell(const CCoatOfArms& arms, int32_t slot, int32_t 
         return;
     }
     // Slot 0 of the texture cache is a texture like any other: only a negative slot means no strip.
-    platform::CRenderTexture* strip = emblemTextureSlot >= 0 ? textures.GetTexture(emblemTextureSlot) : nullptr;
+    platform::CRenderTexture* strip =
+        emblemTextureSlot >= 0 ? textures.GetTexture(emblemTextureSlot) : nullptr;
     const STextureSize stripSize = strip ? textures.GetTextureSize(emblemTextureSlot) : STextureSize{};
     const int32_t emblemCount = manager.GetEmblemCount();
     const int32_t emblemWidth = emblemCount > 0 ? stripSize.width / emblemCount : 0;
@@ -206,8 +211,8 @@ void CFlagTextureMap::UpdateCell(const CCoatOfArms& arms, int32_t slot, int32_t 
         }
         if (!source.Holds(templateX, templateY, m_cellWidth, m_cellHeight)) {
             Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                << "Coat-of-arms template " << entry.m_file << " has no cell " << index << " of " << m_cellWidth
-                << " x " << m_cellHeight << std::endl;
+                << "Coat-of-arms template " << entry.m_file << " has no cell " << index << " of "
+                << m_cellWidth << " x " << m_cellHeight << std::endl;
             source.Unlock();
             break;
         }
@@ -294,9 +299,9 @@ bool CFlagTextureMap::SaveDebugImage() const { return SaveDebugImage(DEBUG_IMAGE
 bool CFlagTextureMap::SaveDebugImage(const std::string& path) const {
     SLockedImage image;
     if (m_textures.empty() || !image.Lock(m_textures[0].m_texture, platform::LOCK_READONLY)) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Coat-of-arms atlas image " << path << ": "
-                                            << platform::GetRenderResultName(platform::RENDERERR_INVALIDCALL)
-                                            << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Coat-of-arms atlas image " << path << ": "
+            << platform::GetRenderResultName(platform::RENDERERR_INVALIDCALL) << std::endl;
         return false;
     }
     // An uncompressed 32-bit TGA, rows top first (descriptor bit 5), 8 alpha bits.
@@ -319,8 +324,8 @@ bool CFlagTextureMap::SaveDebugImage(const std::string& path) const {
     }
     image.Unlock();
     if (!written) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Coat-of-arms atlas image " << path << " could not be written"
-                                            << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Coat-of-arms atlas image " << path << " could not be written" << std::endl;
     }
     return written;
 }

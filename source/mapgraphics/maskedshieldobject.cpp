@@ -6,7 +6,8 @@
 #include "source/mapgraphics/flagtexturemap.h"
 #include "source/mapgraphics/maskedshieldtype.h"
 
-CMaskedShieldObject::CMaskedShieldObject(uint32_t referenceSize, CMaskedShieldType* type, CFlagTextureMap* atlas)
+CMaskedShieldObject::CMaskedShieldObject(uint32_t referenceSize, CMaskedShieldType* type,
+                                         CFlagTextureMap* atlas)
     : CSpriteObject(referenceSize, type),
       m_shieldType(type),
       m_atlas(atlas),
@@ -38,8 +39,8 @@ void CMaskedShieldObject::GetFlagCoords(float out[4]) const {
     out[3] = cell.y;
 }
 
-void CMaskedShieldObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44& world, float,
-                               int32_t, int32_t) {
+void CMaskedShieldObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44& world,
+                               float, int32_t, int32_t) {
     if (!graphics || !m_shieldType) return;
     platform::CRenderTexture* texture = nullptr;
     if (m_textureSlot >= 0) {

@@ -113,15 +113,17 @@ bool CMaskedShieldType::IsPixelTransparent(const CPoint& point, int32_t) const {
     if (!m_shieldGraphics) return true;
     const CTextureHandler& textures = m_shieldGraphics->GetTextureHandler();
     if (TexelOpaque(textures.GetTexture(m_maskSlot), qx, qy, m_maskWidth, m_maskHeight)) return false;
-    return !TexelOpaque(textures.GetTexture(m_overlaySlot), point.m_x, point.m_y, m_overlayWidth, m_overlayHeight);
+    return !TexelOpaque(textures.GetTexture(m_overlaySlot), point.m_x, point.m_y, m_overlayWidth,
+                        m_overlayHeight);
 }
 
 CSceneObject2D* CMaskedShieldType::CreateObject(uint32_t referenceSize) {
     return new CMaskedShieldObject(referenceSize, this, m_atlas);
 }
 
-void CMaskedShieldType::DrawShield(CGraphics& graphics, platform::CRenderDevice* device, const CMatrix44& world,
-                                   int32_t state, platform::CRenderTexture* texture, const float flagCoords[4]) {
+void CMaskedShieldType::DrawShield(CGraphics& graphics, platform::CRenderDevice* device,
+                                   const CMatrix44& world, int32_t state, platform::CRenderTexture* texture,
+                                   const float flagCoords[4]) {
     if (!device) return;
     using namespace platform;
     const uint32_t zEnable = device->GetRenderState(RS_ZENABLE);

@@ -37,8 +37,8 @@ public:
 
     // Draws the shield of an instance: the texture with its cell (FlagCoords) through the mask with the
     // state's technique, then the overlay over it.
-    void DrawShield(CGraphics& graphics, platform::CRenderDevice* device, const CMatrix44& world, int32_t state,
-                    platform::CRenderTexture* texture, const float flagCoords[4]);
+    void DrawShield(CGraphics& graphics, platform::CRenderDevice* device, const CMatrix44& world,
+                    int32_t state, platform::CRenderTexture* texture, const float flagCoords[4]);
 
     const std::string& GetMaskFile() const { return m_maskFile; }
     const std::string& GetOverlayFile() const { return m_overlayFile; }

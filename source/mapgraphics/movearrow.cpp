@@ -42,8 +42,8 @@ CVector3 Normalised(const CVector3& v) {
 }
 }  // namespace
 
-CMoveArrow::CMoveArrow(CArrowType* type, CGraphics* graphics, void* holder, const CMap* mapPointer, CUnit* unit,
-                       const CVector3& start)
+CMoveArrow::CMoveArrow(CArrowType* type, CGraphics* graphics, void* holder, const CMap* mapPointer,
+                       CUnit* unit, const CVector3& start)
     : CGfxObject3D(type), m_arrowType(type), m_graphics(graphics), m_holder(holder), m_unit(unit) {
     SetOwner(holder);
     if (!unit || !mapPointer) return;
@@ -71,7 +71,8 @@ CMoveArrow::CMoveArrow(CArrowType* type, CGraphics* graphics, void* holder, cons
         current = next;
     }
     if (legs.empty()) return;
-    BuildMesh(BuildPath(start, legs), [&map](float x, float z) { return map.GetHeightAtPosition(x, z, true); });
+    BuildMesh(BuildPath(start, legs),
+              [&map](float x, float z) { return map.GetHeightAtPosition(x, z, true); });
 }
 
 CMoveArrow::~CMoveArrow() {
@@ -123,8 +124,7 @@ CMoveArrow::SRibbon CMoveArrow::BuildRibbon(const SPath& path, const HeightFunct
             const float step = d.Length();
             const CVector3 rawSide = HorizontalSide(d);
             // From the second segment on, each side is averaged with the one before to smooth the joints.
-            const CVector3 side =
-                i == 1 ? Normalised(rawSide) : Normalised((previousSide + rawSide) * 0.5f);
+            const CVector3 side = i == 1 ? Normalised(rawSide) : Normalised((previousSide + rawSide) * 0.5f);
             previousSide = rawSide;
             const CVector3 left = point + side * HALF_WIDTH;
             const CVector3 right = point - side * HALF_WIDTH;
@@ -180,7 +180,8 @@ void CMoveArrow::Advance(float seconds) {
 }
 
 bool CMoveArrow::Matches(const CUnit* unit) const {
-    return unit && unit == m_unit && unit->GetLocation() == m_location && unit->GetDestination() == m_destination;
+    return unit && unit == m_unit && unit->GetLocation() == m_location &&
+           unit->GetDestination() == m_destination;
 }
 
 float CMoveArrow::LegFraction(int32_t elapsedRaw, int32_t neededRaw) {
@@ -198,7 +199,8 @@ void CMoveArrow::Draw(CGraphics* graphics, platform::CRenderDevice* device, cons
     if (!effect || !viewport) return;
     effect->SetMatrix("ViewProjectionMatrix", viewport->GetCamera().GetViewProjection().Data());
     const float fraction =
-        m_unit ? LegFraction(m_unit->GetMovementProgress().GetRaw(), m_unit->GetPricedCost().GetRaw()) : -0.001f;
+        m_unit ? LegFraction(m_unit->GetMovementProgress().GetRaw(), m_unit->GetPricedCost().GetRaw())
+               : -0.001f;
     const float progress[4] = {m_grownLength, fraction * m_firstLegLength, 0.0f, 0.0f};
     effect->SetVector("vProgress_Move", progress);
     effect->SetFloat("vIsArmy", m_unit && m_unit->IsArmy() ? 1.0f : 0.0f);

@@ -88,7 +88,6 @@ public:
     void BuildMesh(const SPath& path, const HeightFunction& height);
 
 private:
-
     CArrowType* m_arrowType;
     CGraphics* m_graphics;
     void* m_holder;

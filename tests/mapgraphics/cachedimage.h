@@ -20,9 +20,10 @@ namespace mapgraphicstest {
 inline int32_t AddCachedImage(CGraphics& graphics, const std::string& name, int32_t width, int32_t height,
                               const std::vector<uint32_t>& argb) {
     platform::CRenderTexture* texture = nullptr;
-    EXPECT_EQ(graphics.GetDevice()->CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1,
-                                                  0, platform::FMT_A8R8G8B8, platform::POOL_MANAGED, &texture),
-              platform::RENDER_OK);
+    EXPECT_EQ(
+        graphics.GetDevice()->CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0,
+                                            platform::FMT_A8R8G8B8, platform::POOL_MANAGED, &texture),
+        platform::RENDER_OK);
     if (!texture) return -1;
     platform::SLockedBox box;
     EXPECT_EQ(texture->Lock(0, 0, box, 0), platform::RENDER_OK);

@@ -22,9 +22,9 @@
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/titles/coatofarms.h"
 #include "source/titles/coatofarmsmanager.h"
-#include "tests/support/scriptmemoryio.h"
 #include "tests/mapgraphics/cachedimage.h"
 #include "tests/support/recordinglogsink.h"
+#include "tests/support/scriptmemoryio.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ protected:
         DestroyCoatOfArmsManager();
         SetLogSink(nullptr);
     }
-    int32_t AddImage(const std::string& name, int32_t width, int32_t height, const std::vector<uint32_t>& argb) {
+    int32_t AddImage(const std::string& name, int32_t width, int32_t height,
+                     const std::vector<uint32_t>& argb) {
         return mapgraphicstest::AddCachedImage(m_graphics, name, width, height, argb);
     }
     // The atlas pixel (x, y) of texture 0 as A8R8G8B8.
@@ -132,8 +133,9 @@ TEST_F(FlagTextureMapTest, DefaultGeometryGivesFourHundredEightyFourCells) {
 TEST_F(FlagTextureMapTest, ComposesLayersFromTemplateWeightsColoursAndEmblem) {
     // The strip first, so that it takes the cache's slot 0 when that is free: slot 0 is a strip too.
     const uint32_t white = 0xffffffffu, clear = 0x00ff0000u;
-    const int32_t strip = AddImage("emblems.tga", 6, 2, {clear, clear, white, white, clear, clear,
-                                                         clear, clear, white, white, clear, clear});
+    const int32_t strip =
+        AddImage("emblems.tga", 6, 2,
+                 {clear, clear, white, white, clear, clear, clear, clear, white, white, clear, clear});
     ASSERT_GE(strip, 0);
     // A template of two 4 x 4 cells side by side: cell 1 holds red, green, blue and black quarters.
     std::vector<uint32_t> pixels(8 * 4, 0xff808080u);
@@ -145,8 +147,9 @@ TEST_F(FlagTextureMapTest, ComposesLayersFromTemplateWeightsColoursAndEmblem) {
     }
     AddImage("tpl.tga", 8, 4, pixels);
     CCoatOfArmsManager manager;
-    TextParser("textures = { tpl = { file = \"tpl.tga\" noOfFrames = 2 size = { 2 1 } } }\n"
-               "color = { { 1 1 0 } { 0 1 1 } { 1 0 1 } }\nemblem = \"emblems.tga\"\nnoOfEmblem = 3\n")
+    TextParser(
+        "textures = { tpl = { file = \"tpl.tga\" noOfFrames = 2 size = { 2 1 } } }\n"
+        "color = { { 1 1 0 } { 0 1 1 } { 1 0 1 } }\nemblem = \"emblems.tga\"\nnoOfEmblem = 3\n")
         ->ReadObject(manager);
     manager.LoadTextures(m_graphics.GetTextureHandler());
     ASSERT_EQ(manager.GetEmblemTextureSlot(), strip);
@@ -167,8 +170,7 @@ TEST_F(FlagTextureMapTest, ComposesLayersFromTemplateWeightsColoursAndEmblem) {
         {0, 3, 3, 0xff000000u},  // black stays black
         {1, 1, 1, 0xffffff00u},  // emblem number 1 is the strip's first emblem: never drawn
         {2, 1, 1, 0xffffffffu},  // emblem 2 covers the centre
-        {2, 2, 2, 0xffffffffu},
-        {2, 3, 3, 0xff000000u},
+        {2, 2, 2, 0xffffffffu}, {2, 3, 3, 0xff000000u},
         {2, 0, 0, 0xffffff00u},  // outside the emblem the template shows
         {3, 1, 1, 0xffffff00u},  // an emblem of alpha 0 leaves the colour
     };

@@ -14,7 +14,7 @@ namespace {
 
 TEST(MapIconRulesTest, TypeNamesBySlotTierAndLevel) {
     const std::pair<int32_t, const char*> shields[] = {
-        {0, "count_shield"}, {1, "count_shield"}, {2, "count_shield"}, {3, "duke_shield"},
+        {0, "count_shield"}, {1, "count_shield"},   {2, "count_shield"}, {3, "duke_shield"},
         {4, "king_shield"},  {5, "emperor_shield"}, {6, "count_shield"}};
     for (const auto& c : shields) EXPECT_STREQ(mapicons::ShieldTypeName(c.first), c.second) << c.first;
     const std::pair<int32_t, const char*> castles[] = {
@@ -33,12 +33,9 @@ TEST(MapIconRulesTest, ProjectionPlacesPanelsAndReleasesThemBehindOrFar) {
         float x, y;
     };
     const SCase cases[] = {
-        {CVector3(0.0f, 0.0f, 0.5f), true, 640.0f, 360.0f},
-        {CVector3(1.0f, 1.0f, 0.5f), true, 1280.0f, 0.0f},
-        {CVector3(-1.0f, -1.0f, 0.1f), true, 0.0f, 720.0f},
-        {CVector3(0.0f, 0.0f, 0.0f), false, 0.0f, 0.0f},
-        {CVector3(0.0f, 0.0f, -0.3f), false, 0.0f, 0.0f},
-        {CVector3(0.0f, 0.0f, 0.995f), false, 0.0f, 0.0f},
+        {CVector3(0.0f, 0.0f, 0.5f), true, 640.0f, 360.0f}, {CVector3(1.0f, 1.0f, 0.5f), true, 1280.0f, 0.0f},
+        {CVector3(-1.0f, -1.0f, 0.1f), true, 0.0f, 720.0f}, {CVector3(0.0f, 0.0f, 0.0f), false, 0.0f, 0.0f},
+        {CVector3(0.0f, 0.0f, -0.3f), false, 0.0f, 0.0f},   {CVector3(0.0f, 0.0f, 0.995f), false, 0.0f, 0.0f},
     };
     for (const SCase& c : cases) {
         float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -69,22 +66,21 @@ TEST(MapIconRulesTest, ClicksCycleThroughOverlappingIcons) {
         int32_t picked;
     };
     const SCase cases[] = {
-        {-1, false, 1},  // nothing selected: first to last, the first hit
-        {-1, true, 1},
-        {1, true, 2},    // the previous pick selected: the next overlapping one
-        {2, true, 4},
-        {4, true, 1},    // after the last the scan wraps
-        {1, false, 1},   // without cycling the selection does not matter
+        {-1, false, 1},                // nothing selected: first to last, the first hit
+        {-1, true, 1},  {1, true, 2},  // the previous pick selected: the next overlapping one
+        {2, true, 4},   {4, true, 1},  // after the last the scan wraps
+        {1, false, 1},                 // without cycling the selection does not matter
     };
     for (const SCase& c : cases) {
         EXPECT_EQ(mapicons::ScanForPick(6, c.selected, c.cycle, hits), c.picked) << c.selected;
     }
     // Only the selected object is hit: it is tested last and still returned.
     tested.clear();
-    EXPECT_EQ(mapicons::ScanForPick(3, 1, true, [&](int32_t i) {
-                  tested.push_back(i);
-                  return i == 1;
-              }),
+    EXPECT_EQ(mapicons::ScanForPick(3, 1, true,
+                                    [&](int32_t i) {
+                                        tested.push_back(i);
+                                        return i == 1;
+                                    }),
               1);
     EXPECT_EQ(tested, (std::vector<int32_t>{2, 0, 1}));
     EXPECT_EQ(mapicons::ScanForPick(0, -1, false, hits), -1);

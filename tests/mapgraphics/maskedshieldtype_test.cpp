@@ -32,9 +32,10 @@ protected:
         mask[0] = 0u;
         mapgraphicstest::AddCachedImage(m_graphics, "gfx/shield_overlay.tga", 8, 8, overlay);
         mapgraphicstest::AddCachedImage(m_graphics, "gfx/shield_mask.tga", 4, 4, mask);
-        TextParser("name = \"GFX_shield\" textureFile1 = \"gfx/shield_mask.tga\" "
-                   "textureFile2 = \"gfx/shield_overlay.tga\" effectFile = \"gfx/FX/coa_shield.fx\" "
-                   "clicksound = \"click\"")
+        TextParser(
+            "name = \"GFX_shield\" textureFile1 = \"gfx/shield_mask.tga\" "
+            "textureFile2 = \"gfx/shield_overlay.tga\" effectFile = \"gfx/FX/coa_shield.fx\" "
+            "clicksound = \"click\"")
             ->ReadObject(m_type);
         m_type.Load(m_graphics);
     }

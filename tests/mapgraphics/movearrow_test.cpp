@@ -114,7 +114,8 @@ TEST(MoveArrowTest, LegFractionInThousandths) {
         {1, 3, 0.333f},
     };
     for (const SCase& c : cases) {
-        EXPECT_FLOAT_EQ(CMoveArrow::LegFraction(c.elapsed, c.needed), c.fraction) << c.elapsed << "/" << c.needed;
+        EXPECT_FLOAT_EQ(CMoveArrow::LegFraction(c.elapsed, c.needed), c.fraction)
+            << c.elapsed << "/" << c.needed;
     }
 }
 
