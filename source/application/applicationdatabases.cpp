@@ -194,7 +194,6 @@ const SDatabaseStep DATABASE_STEPS[] = {
          CObjectiveDatabase::DestroyInstance();
          DestroyMissionDatabase();
          CMap::DestroyCurrent();
-         CObjectiveDatabase::DestroyInstance();
      },
      nullptr},
     {"loading screen: map", nullptr, nullptr,

@@ -30,8 +30,8 @@ void CFlagType::BuildVertices(float width, float height, SVertex (&vertices)[VER
             SVertex& vertex = vertices[row * 40 + column];
             vertex = SVertex();
             vertex.x = s * width;
-            vertex.y = (static_cast<float>(row) * ratio + 1.0f - (1.0f - ratio) * 0.5f) * height +
-                       (2.0f - height);
+            vertex.y =
+                (static_cast<float>(row) * ratio + 1.0f - (1.0f - ratio) * 0.5f) * height + (2.0f - height);
             vertex.z = 0.01f;
             vertex.diffuse = static_cast<uint32_t>(std::lround(s * s * 255.0f));
             vertex.u = s;
@@ -57,10 +57,10 @@ void CFlagType::Load(CGraphics& graphics) {
     m_cloth.Release();
     platform::CRenderDevice* device = graphics.GetDevice();
     if (device != nullptr) {
-        m_cloth.CreateVertices(device, VERTEX_COUNT, static_cast<int32_t>(sizeof(SVertex)),
-                               platform::FVF_XYZ | platform::FVF_NORMAL | platform::FVF_DIFFUSE |
-                                   platform::FVF_TEX1,
-                               false, false);
+        m_cloth.CreateVertices(
+            device, VERTEX_COUNT, static_cast<int32_t>(sizeof(SVertex)),
+            platform::FVF_XYZ | platform::FVF_NORMAL | platform::FVF_DIFFUSE | platform::FVF_TEX1, false,
+            false);
         m_cloth.CreateIndices(device, INDEX_COUNT, true);
     }
     // Both buffers or none: a half-made cloth could not be drawn.

@@ -10,8 +10,8 @@
 #include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/flagtexturemap.h"
-#include "source/mapgraphics/loadingscreens.h"
 #include "source/mapgraphics/gamegfxtypes.h"
+#include "source/mapgraphics/loadingscreens.h"
 #include "source/mapgraphics/maskedshieldtype.h"
 #include "source/titles/coatofarmsmanager.h"
 

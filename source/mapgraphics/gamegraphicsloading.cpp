@@ -53,7 +53,8 @@ void CGameGraphics::LoadLoadingScreens() {
     screens.Release(0);
     // Relative to the working directory: a mod brings no loading pictures of its own.
     screens.m_names = CModelFolderScanner::ListFiles(FOLDER, ".dds");
-    if (CGameSettings::GetInstance()->GetMapRenderingOptions().IsOptionOn(CMapRenderingOptions::LEGACY_MODE) &&
+    if (CGameSettings::GetInstance()->GetMapRenderingOptions().IsOptionOn(
+            CMapRenderingOptions::LEGACY_MODE) &&
         screens.m_names.size() > 1)
         screens.m_names.erase(screens.m_names.begin(), screens.m_names.end() - 1);
     screens.m_textures.assign(screens.m_names.size(), nullptr);
@@ -80,7 +81,8 @@ void CGameGraphics::DrawLoadingScreen(const std::string& text, bool drawPicture,
         return;
     }
     if (advance && !screens.m_textures.empty())
-        screens.m_current = std::min(screens.m_current + 1, static_cast<int32_t>(screens.m_textures.size()) - 1);
+        screens.m_current =
+            std::min(screens.m_current + 1, static_cast<int32_t>(screens.m_textures.size()) - 1);
 
     CMatrix44 identity;
     device->SetTransform(TS_WORLD, identity.Data());

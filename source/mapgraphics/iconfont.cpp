@@ -35,8 +35,8 @@ const std::array<CIconFont::SIconRecord, CIconFont::RECORD_COUNT>& CIconFont::Ge
     m_recordsFilled = true;
     auto* sprite = dynamic_cast<CSpriteType*>(m_iconGraphics->FindSpriteType(ICON_SPRITE));
     if (sprite == nullptr) {
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "No sprite type " << ICON_SPRITE << " for the text icons"
-                                                      << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "No sprite type " << ICON_SPRITE << " for the text icons" << std::endl;
         return *m_records;
     }
     CTextureHandler& textures = m_iconGraphics->GetTextureHandler();

@@ -65,12 +65,14 @@ void CPortraitObject::ApplyCodes(const CCharacterDna& dna, const CCharacterPrope
     if (hairColors > 0) type.CopyHairColor(CodeValue(dna, type.GetHairColorIndex()) % hairColors, *this);
     const std::vector<CColor>& eyeColors = type.GetEyeColors();
     if (!eyeColors.empty())
-        m_eyeColor = eyeColors[static_cast<size_t>(CodeValue(dna, type.GetEyeColorIndex())) % eyeColors.size()];
+        m_eyeColor =
+            eyeColors[static_cast<size_t>(CodeValue(dna, type.GetEyeColorIndex())) % eyeColors.size()];
 
     const CGraphics* graphics = type.GetGraphics();
     for (size_t i = 0; i < m_slots.size(); ++i) {
         STextureSize size;
-        if (graphics != nullptr && m_slots[i] >= 0) size = graphics->GetTextureHandler().GetTextureSize(m_slots[i]);
+        if (graphics != nullptr && m_slots[i] >= 0)
+            size = graphics->GetTextureHandler().GetTextureSize(m_slots[i]);
         float su = 1.0f, sv = 1.0f;
         UsedTexturePart(size, su, sv);
         const float frames = static_cast<float>(m_frameCounts[i] > 0 ? m_frameCounts[i] : 1);
@@ -87,8 +89,8 @@ void CPortraitObject::GetSize(SPixelSize& out) const {
     out.height = static_cast<int16_t>(static_cast<float>(first.GetTextureHeight()) * GetScale());
 }
 
-void CPortraitObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44& world, float,
-                           int32_t, int32_t) {
+void CPortraitObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44& world,
+                           float, int32_t, int32_t) {
     platform::CRenderEffect* effect = m_portraitType->GetEffect();
     if (m_slots.empty() || effect == nullptr || device == nullptr || graphics == nullptr) return;
     int32_t width = 0, height = 0;
@@ -101,8 +103,10 @@ void CPortraitObject::Draw(CGraphics* graphics, platform::CRenderDevice* device,
     SPixelSize size;
     GetSize(size);
     const float w = size.width, h = size.height;
-    const float quad[4][5] = {
-        {0.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {w, 0.0f, 0.0f, 1.0f, 1.0f}, {w, h, 0.0f, 1.0f, 0.0f}, {0.0f, h, 0.0f, 0.0f, 0.0f}};
+    const float quad[4][5] = {{0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+                              {w, 0.0f, 0.0f, 1.0f, 1.0f},
+                              {w, h, 0.0f, 1.0f, 0.0f},
+                              {0.0f, h, 0.0f, 0.0f, 0.0f}};
     device->SetFVF(platform::FVF_XYZ | platform::FVF_TEX1);
 
     float vector[4];

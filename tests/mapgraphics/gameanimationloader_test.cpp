@@ -36,8 +36,8 @@ protected:
     CDirectorySettings Directories(int mode) {
         CDirectorySettings directories;
         if (mode != 0) {
-            Write("mod/horses.mod", std::string("name = \"Horses\"\n") + (mode == 1 ? "replace" : "extend") +
-                                        " = gfx\n");
+            Write("mod/horses.mod",
+                  std::string("name = \"Horses\"\n") + (mode == 1 ? "replace" : "extend") + " = gfx\n");
             EXPECT_TRUE(directories.LoadMod("horses"));
         }
         return directories;
@@ -52,7 +52,8 @@ TEST_F(GameAnimationLoaderTest, ModeChoosesTheFoldersAndTheModShadowsTheGame) {
     } const CASES[] = {
         {0, "horse.mrda@gfx/anims/ rider.v2.mrda@gfx/anims/ "},
         {1, "camel.mrda@mod\\horses\\gfx/anims/ horse.mrda@mod\\horses\\gfx/anims/ "},
-        {2, "camel.mrda@mod\\horses\\gfx/anims/ horse.mrda@mod\\horses\\gfx/anims/ rider.v2.mrda@gfx/anims/ "},
+        {2,
+         "camel.mrda@mod\\horses\\gfx/anims/ horse.mrda@mod\\horses\\gfx/anims/ rider.v2.mrda@gfx/anims/ "},
     };
     for (const SCase& c : CASES) {
         const CDirectorySettings directories = Directories(c.mode);
@@ -60,7 +61,8 @@ TEST_F(GameAnimationLoaderTest, ModeChoosesTheFoldersAndTheModShadowsTheGame) {
         std::string listing;
         for (const auto& file : loader.ListAnimFiles(".mrda")) {
             ASSERT_EQ(file.m_path.substr(file.m_path.size() - file.m_name.size()), file.m_name);
-            listing += file.m_name + "@" + file.m_path.substr(0, file.m_path.size() - file.m_name.size()) + " ";
+            listing +=
+                file.m_name + "@" + file.m_path.substr(0, file.m_path.size() - file.m_name.size()) + " ";
         }
         EXPECT_EQ(listing, c.listing) << c.mode;
     }

@@ -13,8 +13,8 @@
 #include "brennagardlib/graphics/texturehandler.h"
 #include "source/mapgraphics/bannertype.h"
 #include "source/mapgraphics/flagtype.h"
-#include "source/mapgraphics/mapflagentity.h"
 #include "source/mapgraphics/gamegfxtypes.h"
+#include "source/mapgraphics/mapflagentity.h"
 #include "source/mapgraphics/projectiontype.h"
 #include "source/mapgraphics/provincewatertype.h"
 #include "tests/gfxtypes/typetestgraphics.h"
@@ -62,8 +62,9 @@ protected:
 };
 
 TEST_F(GameGfxTypesTest, BannerShowsHidesAndMovesBothPartsAndCountsOneUsePerShownEntity) {
-    ReadGfx("objectTypes = { meshType = { name = \"pole\" } meshType = { name = \"cloth\" }"
-            " BannerType = { name = \"banner\" polefile = \"pole\" flagfile = \"cloth\" } }");
+    ReadGfx(
+        "objectTypes = { meshType = { name = \"pole\" } meshType = { name = \"cloth\" }"
+        " BannerType = { name = \"banner\" polefile = \"pole\" flagfile = \"cloth\" } }");
     CBannerType* banner = Find<CBannerType>("banner");
     ASSERT_NE(banner, nullptr);
     std::unique_ptr<CSceneObject3D> object(banner->CreateObject());
@@ -100,9 +101,10 @@ TEST_F(GameGfxTypesTest, BannerShowsHidesAndMovesBothPartsAndCountsOneUsePerShow
 }
 
 TEST_F(GameGfxTypesTest, BannerFlagShowsTheAtlasRegisteredUnderItsOwnName) {
-    ReadGfx("objectTypes = { meshType = { name = \"pole\" } meshType = { name = \"cloth\" }"
-            " BannerType = { name = \"banner\" polefile = \"pole\" flagfile = \"cloth\" }"
-            " BannerType = { name = \"broken\" polefile = \"pole\" flagfile = \"nothing\" } }");
+    ReadGfx(
+        "objectTypes = { meshType = { name = \"pole\" } meshType = { name = \"cloth\" }"
+        " BannerType = { name = \"banner\" polefile = \"pole\" flagfile = \"cloth\" }"
+        " BannerType = { name = \"broken\" polefile = \"pole\" flagfile = \"nothing\" } }");
     CTextureHandler& textures = m_graphics->GetTextureHandler();
     // The atlas registers itself as "flagmap0": the flag takes it, with a reference of its own.
     const int32_t atlas = textures.AddTexture("flagmap0", nullptr, STextureSize());
@@ -137,7 +139,9 @@ TEST_F(GameGfxTypesTest, TitleGoesToTheFlagFirstThenToThePole) {
 }
 
 TEST_F(GameGfxTypesTest, FlagClothIsTwoRowsOfFortyVerticesAtTheHeightsOfItsSize) {
-    ReadGfx("objectTypes = { flagType = { name = \"plain\" } flagType = { name = \"wide\" size = { x = 6 y = 2 } } }");
+    ReadGfx(
+        "objectTypes = { flagType = { name = \"plain\" } flagType = { name = \"wide\" size = { x = 6 y = 2 } "
+        "} }");
     CFlagType* plain = Find<CFlagType>("plain");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->CreateObject(), nullptr);
@@ -172,10 +176,12 @@ TEST_F(GameGfxTypesTest, FlagClothIsTwoRowsOfFortyVerticesAtTheHeightsOfItsSize)
 TEST_F(GameGfxTypesTest, ProjectionKeepsItsParametersAndGivesItsTextureBackOnce) {
     Write("ring.dds", texturefiles::DdsHeader(4, 4, 0, "") + std::string(64, '\0'));
     const std::string texture = (m_directory / "ring.dds").string();
-    ReadGfx("objectTypes = { projectionType = { name = \"bare\" }"
-            " projectionType = { name = \"ring\" textureFile = \"" + texture +
-            "\" additative = yes pulsating = yes expanding = 2 size = 5 pulseLowest = 0.2 pulseSpeed = 1"
-            " spin = 0.5 duration = 4 fadeout = 1.5 } }");
+    ReadGfx(
+        "objectTypes = { projectionType = { name = \"bare\" }"
+        " projectionType = { name = \"ring\" textureFile = \"" +
+        texture +
+        "\" additative = yes pulsating = yes expanding = 2 size = 5 pulseLowest = 0.2 pulseSpeed = 1"
+        " spin = 0.5 duration = 4 fadeout = 1.5 } }");
     CProjectionType* bare = Find<CProjectionType>("bare");
     ASSERT_NE(bare, nullptr);
     EXPECT_FLOAT_EQ(bare->GetSize(), 1.0f);

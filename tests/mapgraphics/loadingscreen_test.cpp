@@ -32,9 +32,9 @@ class LoadingScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        m_directory = fs::temp_directory_path() /
-                      ("loadingscreen_test_" + std::to_string(::getpid()) + "_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_directory =
+            fs::temp_directory_path() / ("loadingscreen_test_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_directory);
         fs::create_directories(m_directory / "gfx/loadingscreens");
         m_previous = fs::current_path();
@@ -57,7 +57,8 @@ protected:
         std::ofstream(m_directory / relative, std::ios::binary) << bytes;
     }
     static std::string Dds(int32_t width, int32_t height) {
-        return texturefiles::DdsHeader(width, height, 0, "") + std::string(size_t(width * height * 4), '\x40');
+        return texturefiles::DdsHeader(width, height, 0, "") +
+               std::string(size_t(width * height * 4), '\x40');
     }
     void Create(const std::string& size) {
         m_settings = CGraphicsSettings();
@@ -126,8 +127,10 @@ TEST_F(LoadingScreenTest, LegacyModeKeepsTheLastPicture) {
 
 TEST(LoadingScreenViewTest, WideScreensCutThePictureAndTallOnesCapIt) {
     // A 1920 x 1080 back buffer shows 1024 x 576 of the 1024 x 768 picture; 1280 x 1024 is capped.
-    const int32_t CASES[][3] = {{1920, 1080, 576}, {1280, 1024, 768}, {1024, 768, 768}, {1280, 720, 576}, {0, 0, 768}};
-    for (const auto& c : CASES) EXPECT_EQ(SLoadingScreens::ViewHeight(c[0], c[1]), c[2]) << c[0] << " x " << c[1];
+    const int32_t CASES[][3] = {
+        {1920, 1080, 576}, {1280, 1024, 768}, {1024, 768, 768}, {1280, 720, 576}, {0, 0, 768}};
+    for (const auto& c : CASES)
+        EXPECT_EQ(SLoadingScreens::ViewHeight(c[0], c[1]), c[2]) << c[0] << " x " << c[1];
 }
 
 TEST_F(LoadingScreenTest, MissingFolderDrawsTheQuadWithoutPicture) {
@@ -146,7 +149,8 @@ TEST_F(LoadingScreenTest, IconFontDrawsAtlasCellsSpriteFramesAndTextIcons) {
     Write("ship.dds", Dds(24, 12));
     Create("x=1024 y=768");
     m_graphics->ReadGfx(*TextParser(
-        "spriteTypes = { spriteType = { name = \"GFX_icon_font_gold\" textureFile = \"gold.dds\" noOfFrames = 4 }"
+        "spriteTypes = { spriteType = { name = \"GFX_icon_font_gold\" textureFile = \"gold.dds\" noOfFrames "
+        "= 4 }"
         " spriteType = { name = \"GFX_text_ship\" textureFile = \"ship.dds\" norefcount = yes } }"));
     m_graphics->LoadAllTypes();
     CIconFont font(m_graphics.get());
@@ -168,7 +172,8 @@ TEST_F(LoadingScreenTest, IconFontDrawsAtlasCellsSpriteFramesAndTextIcons) {
     font.DrawNamedIcon("nothing", 10.0f, 10.0f);
     EXPECT_EQ(Device().GetDraws().size(), 1u);
     int32_t reported = 0;
-    for (const SLogLine& line : m_lines) reported += line.m_text.find("GFX_text_nothing") != std::string::npos;
+    for (const SLogLine& line : m_lines)
+        reported += line.m_text.find("GFX_text_nothing") != std::string::npos;
     EXPECT_EQ(reported, 1);
     EXPECT_EQ(Device().GetSamplerState(0, platform::SAMP_MINFILTER), filter);
 

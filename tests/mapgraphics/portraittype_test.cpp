@@ -23,12 +23,14 @@ protected:
     }
     // A sprite type of a width x height texture with the frames, loaded with the portrait types.
     std::string Sprite(const std::string& name, int32_t width, int32_t height, int32_t frames) {
-        const std::string path = WriteArgbDds(name + ".dds", width, height, [](int32_t, int32_t) { return 255; });
+        const std::string path =
+            WriteArgbDds(name + ".dds", width, height, [](int32_t, int32_t) { return 255; });
         return "spriteType = { name = \"" + name + "\" textureFile = \"" + path +
                "\" noOfFrames = " + std::to_string(frames) + " norefcount = yes }";
     }
     CPortraitType& ReadPortrait(const std::string& sprites, const std::string& portrait) {
-        m_graphics->ReadGfx(*TextParser("spriteTypes = { " + sprites + " portraitType = { name = \"face\" effectFile = \"" +
+        m_graphics->ReadGfx(*TextParser("spriteTypes = { " + sprites +
+                                        " portraitType = { name = \"face\" effectFile = \"" +
                                         EngineEffect("portrait.fx") + "\" " + portrait + " } }"));
         m_graphics->LoadAllTypes();
         auto* type = dynamic_cast<CPortraitType*>(m_graphics->FindSpriteType("face"));
@@ -66,12 +68,12 @@ TEST_F(PortraitTypeTest, LayerEntriesGiveTheirPositionsAndKinds) {
 }
 
 TEST_F(PortraitTypeTest, CodesChooseFramesColoursAndTextureRectangles) {
-    CPortraitType& type = ReadPortrait(
-        Sprite("base", 192, 100, 3) + Sprite("hair", 256, 128, 4) + Sprite("eyes", 64, 32, 2),
-        "layer = { \"base:p1\" \"hair:d2:h\" \"eyes::e\" \"missing:d0\" \"\" }"
-        " hair_color = { { 0 0 0 } { 0.5 0.5 0.5 } { 1 1 1 } { 1 0 0 } { 0 1 0 } { 0 0 1 } }"
-        " hair_color_index = 4 eye_color = { { 0.1 0.2 0.3 } { 0.4 0.5 0.6 } { 0.7 0.8 0.9 } }"
-        " eye_color_index = 5");
+    CPortraitType& type =
+        ReadPortrait(Sprite("base", 192, 100, 3) + Sprite("hair", 256, 128, 4) + Sprite("eyes", 64, 32, 2),
+                     "layer = { \"base:p1\" \"hair:d2:h\" \"eyes::e\" \"missing:d0\" \"\" }"
+                     " hair_color = { { 0 0 0 } { 0.5 0.5 0.5 } { 1 1 1 } { 1 0 0 } { 0 1 0 } { 0 0 1 } }"
+                     " hair_color_index = 4 eye_color = { { 0.1 0.2 0.3 } { 0.4 0.5 0.6 } { 0.7 0.8 0.9 } }"
+                     " eye_color_index = 5");
     std::unique_ptr<CSceneObject2D> object(type.CreateObject(SCREEN_SIZE));
     auto* portrait = dynamic_cast<CPortraitObject*>(object.get());
     ASSERT_NE(portrait, nullptr);
@@ -81,8 +83,8 @@ TEST_F(PortraitTypeTest, CodesChooseFramesColoursAndTextureRectangles) {
 
     CCharacterDna dna;
     CCharacterProperties properties;
-    dna.FromString("00gb0c00000");     // position 2 = 'g' = 7, position 4 = 0, position 5 = 'c' = 3
-    properties.FromString("0e0000");   // position 1 = 'e' = 5
+    dna.FromString("00gb0c00000");    // position 2 = 'g' = 7, position 4 = 0, position 5 = 'c' = 3
+    properties.FromString("0e0000");  // position 1 = 'e' = 5
     portrait->ApplyCodes(dna, properties);
     EXPECT_EQ(portrait->GetCurrentFrame(0), 5 % 3);
     EXPECT_EQ(portrait->GetCurrentFrame(1), 7 % 4);
@@ -116,9 +118,9 @@ TEST_F(PortraitTypeTest, CodesChooseFramesColoursAndTextureRectangles) {
 }
 
 TEST_F(PortraitTypeTest, DrawStacksOneQuadPerLayerWithTheLayersTechnique) {
-    CPortraitType& type = ReadPortrait(Sprite("base", 64, 64, 1) + Sprite("hair", 64, 64, 1) +
-                                           Sprite("eyes", 64, 64, 1),
-                                       "layer = { \"base\" \"hair:d1:h\" \"eyes:d2:e\" }");
+    CPortraitType& type =
+        ReadPortrait(Sprite("base", 64, 64, 1) + Sprite("hair", 64, 64, 1) + Sprite("eyes", 64, 64, 1),
+                     "layer = { \"base\" \"hair:d1:h\" \"eyes:d2:e\" }");
     std::unique_ptr<CSceneObject2D> object(type.CreateObject(SCREEN_SIZE));
     Device().ClearDraws();
     object->Draw(m_graphics.get(), m_graphics->GetDevice(), CMatrix44(), 0.0f, 0, 0);
