@@ -198,7 +198,8 @@ SRecordTable CGameState::Table() {
                           static_cast<S&>(r).m_readAIState = block;
                       },
                       [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteObject(key, CAIStateBlock(&Self(r).m_aiHolders));
+                          // A world without AI holders (a client's, or before the AI starts) has no AI state.
+                          if (!Self(r).m_aiHolders.empty()) w.WriteObject(key, CAIStateBlock(&Self(r).m_aiHolders));
                       },
                       nullptr}),
         RecordCustom(TOKEN_RANDOM, RECORD_FORM_BLOCK,
