@@ -438,7 +438,9 @@ void CCharacterAIData::ResolveReadEntries(const std::string& fileName) {
                     skip(entry, "no province " + std::to_string(entry.m_id));
                     break;
                 }
-                if (province->GetOwner() != m_character) AddConquerValue(entry.m_id, entry.m_value);
+                // Read as written, his own province too (one won since the last rebuild, which the next
+                // rebuild forgets): a loaded game must hold the record the unbroken one holds.
+                AddConquerValue(entry.m_id, entry.m_value);
                 break;
             }
             case TOKEN_BUILDING_PROV:

@@ -234,8 +234,8 @@ TEST_F(CharacterAIDataTest, TheSaveFormReadsBackAndSkipsWhatNamesNothing) {
     EXPECT_EQ(read.GetDate(), CDate("1600.2.1"));
     EXPECT_EQ(read.GetWantedTitleValue(m_three), 200);
     EXPECT_EQ(read.GetConquerValue(2), 30);
-    // His own province's value is not read back.
-    EXPECT_EQ(read.GetConquerValue(1), 0);
+    // His own province's value is read back as written (the next rebuild forgets it).
+    EXPECT_EQ(read.GetConquerValue(1), 12);
     EXPECT_EQ(read.GetConquerValue(4), 0);
     EXPECT_EQ(read.GetBuildingWishValue("temple", 3), 70);
     EXPECT_EQ(read.GetBuildingWishList().front().m_building, "temple");
