@@ -96,6 +96,12 @@ CCharacter* CCharacterInteraction::GetRecipient() const { return Resolved(m_reci
 
 // ---- Further objects ----
 
+bool CCharacterInteraction::AreFurtherCharactersKnown() const {
+    const bool partners =
+        !HasTwoCharacters() || (IsValidCharacter(GetFirstCharacter()) && IsValidCharacter(GetSecondCharacter()));
+    return partners && (!HasThirdCharacter() || IsValidCharacter(GetThirdCharacter()));
+}
+
 CLandedTitle* CCharacterInteraction::GetChosenTitle() const { return GetNullLandedTitle(); }
 
 bool CCharacterInteraction::HasValidChosenTitle() const { return GetChosenTitle()->IsValid(); }

@@ -122,6 +122,9 @@ public:
     virtual void SetFirstCharacter(CCharacter* character);
     virtual CCharacter* GetSecondCharacter() const;
     virtual void SetSecondCharacter(CCharacter* character);
+    // Whether the further characters the kind names (a marriage's two partners, a third party) all
+    // exist: an offer naming one who does not is refused from another machine and dropped from a save.
+    bool AreFurtherCharactersKnown() const;
 
     // ---- Costs ----
 

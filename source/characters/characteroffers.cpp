@@ -1,5 +1,6 @@
 // CCharacter: the offers waiting for his answer and the refusals he remembers; their save blocks, the
 // daily walk of the offers and the monthly forgetting of refusals.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -85,15 +86,18 @@ void DropLost(std::vector<std::unique_ptr<Record>>& records, const CCharacter& o
     for (size_t i = 0; i < records.size();) {
         const CCharacterInteraction& interaction = *records[i]->GetInteraction();
         const bool actorLost = !IsValidCharacter(GetCharacterById(interaction.GetActorId()));
-        if (!actorLost && IsValidCharacter(GetCharacterById(interaction.GetRecipientId()))) {
+        const bool recipientLost = !IsValidCharacter(GetCharacterById(interaction.GetRecipientId()));
+        if (!actorLost && !recipientLost && interaction.AreFurtherCharactersKnown()) {
             ++i;
             continue;
         }
         const CId& lost = actorLost ? interaction.GetActorId() : interaction.GetRecipientId();
-        Log(SOURCE, __LINE__, LOGCAT_ERROR)
-            << "A " << what << " of character " << owner.GetId().GetId() << " names character "
-            << lost.GetId() << ", who does not exist, dropped, in file " << file << " : "
-            << records[i]->GetReadLine() << std::endl;
+        const std::string named = actorLost || recipientLost
+                                      ? "character " + std::to_string(lost.GetId()) + ", who does not exist"
+                                      : "a further character who does not exist";
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "A " << what << " of character " << owner.GetId().GetId()
+                                            << " names " << named << ", dropped, in file " << file << " : "
+                                            << records[i]->GetReadLine() << std::endl;
         records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

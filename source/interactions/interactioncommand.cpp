@@ -127,11 +127,7 @@ bool CInteractionCommand::IsSentByRightfulMachine() const {
         return false;
     }
     // The further characters a kind names (a marriage's two partners, a third party) must be known too.
-    const bool partners =
-        !interaction.HasTwoCharacters() || (IsValidCharacter(interaction.GetFirstCharacter()) &&
-                                            IsValidCharacter(interaction.GetSecondCharacter()));
-    if (!partners ||
-        (interaction.HasThirdCharacter() && !IsValidCharacter(interaction.GetThirdCharacter()))) {
+    if (!interaction.AreFurtherCharactersKnown()) {
         LogRefusal(machine, interaction, "a further character it names is unknown");
         return false;
     }

@@ -216,10 +216,11 @@ TEST_F(GameStateLoadTest, ReferencesThatNameNothingAreLoggedAndDroppedAndNotWrit
 // clan's king title since (a new liege link would go to that king title): the Kitakami lord's duchies.
 TEST_F(GameStateLoadTest, ATitleUnderAnEmperorClanWhoseHolderHoldsAKingTitleStaysThere) {
     std::string text = m_start;
-    const std::string unheld =
-        "\tk_clanleader_7=\n\t{\n\t\tlaw=\"succ_primogeniture\"\n\t\tsuccession_law=primogeniture\n\t}\n";
-    const size_t king = text.find(unheld, TopLevel(text, "title"));
+    // The king title's block, unheld (its laws only).
+    const size_t king = text.find("\tk_clanleader_7=\n\t{\n", TopLevel(text, "title"));
     ASSERT_NE(king, std::string::npos);
+    const std::string unheld = text.substr(king, text.find("\n\t}\n", king) + 4 - king);
+    ASSERT_EQ(unheld.find("holder="), std::string::npos) << unheld;
     // The king title as the game writes it once the clan leader holds it: under his clan, his line.
     const size_t clan = text.find("\te_clanleader_7=\n\t{\n", TopLevel(text, "title"));
     const std::string clanBlock = text.substr(clan, text.find("\n\t}\n", clan) + 4 - clan);

@@ -154,8 +154,8 @@ std::string Reference(const std::string& key, int id) {
 }
 
 // The characters of a new game of the sample world: the history's living and those its start adds
-// (wives for unmarried rulers, children for childless couples).
-constexpr int START_CHARACTERS = 344;
+// (wives for unmarried rulers, children for childless couples, courtiers to fill the courts).
+constexpr int START_CHARACTERS = 590;
 
 const char* const START_SAVE = "tests/fixtures/game/akitsu_start.kdv";
 const char* const MIDGAME_SAVE = "tests/fixtures/game/akitsu_midgame.kdv";
@@ -346,7 +346,7 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     // The loaded rulers stand in their provinces from the first day (a ruler found nowhere would be
     // taken for lost in province 0 and die): none dies this year but of illness and age. The young men who
     // come to serve at the courts join them, and so do the children born and the courtiers made for the
-    // courts that are too small.
+    // courts that are too small (the new game fills the courts, so the year may need none).
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
     const size_t arrivals = Count(game, "Message CHARARRIVEUS: NEW_NAME=");
     const size_t births = Count(game, "Birth: ");
@@ -359,7 +359,6 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     }
     EXPECT_GT(arrivals, 0u);
     EXPECT_GT(births, 0u);
-    EXPECT_GT(made, 0u);
     EXPECT_EQ(Count(game, ", reason 1, age "), deaths);
     EXPECT_EQ(run.summary.at("characters"),
               std::to_string(START_CHARACTERS - deaths + arrivals + births + made));

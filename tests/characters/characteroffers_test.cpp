@@ -12,6 +12,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/characters/incomingaction.h"
 #include "source/characters/rejectedaction.h"
+#include "tests/support/offerqueuetext.h"
 #include "tests/support/testinteraction.h"
 #include "tests/support/worldfixture.h"
 
@@ -235,19 +236,10 @@ TEST_F(CharacterOffersTest, TheQueuesAreSavedAndReadBackInOrder) {
 TEST_F(CharacterOffersTest, ReadRecordsNamingCharactersThatDoNotExistAreDroppedWithTheirLine) {
     m_recipient->AddIncomingAction(Offer());
     m_recipient->AddRejectedAction(Offer());
-    CCharacterManager& manager = m_state->GetCharacterManager();
-    std::string text = WriteText([&manager](CWriter& writer) { manager.WriteFields(writer); });
     const std::string lost =
         "\n{ imprison_character_interaction={ type=1 actor={ id=77 type=45 } recipient={ id=2 "
         "type=45 } interaction_id=5 } }";
-    for (const char* block : {"character_action=\n{", "rejected=\n{"}) {
-        ASSERT_NE(text.find(block), std::string::npos) << text;
-        text.insert(text.find(block) + std::string(block).size(), lost);
-    }
-    manager.ClearAll();
-    manager.BeginPendingReferences("offers.txt");
-    TextParser(text)->ReadObject(manager);
-    manager.ResolvePendingReferences();
+    gametest::ReadQueuesWithRecord(m_state->GetCharacterManager(), lost, "offers.txt");
     CCharacter* recipient = GetCharacterById(2u);
     ASSERT_EQ(recipient->GetIncomingActions().size(), 1u);
     EXPECT_EQ(recipient->GetIncomingActions()[0]->GetInteraction()->GetActorId().GetId(), 1u);

@@ -9,10 +9,12 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/characters/incomingaction.h"
+#include "source/characters/rejectedaction.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
 #include "source/interactions/offermarrigeinteraction.h"
 #include "tests/interactions/familyfixture.h"
+#include "tests/support/offerqueuetext.h"
 #include "tests/support/testworldservices.h"
 
 namespace {
@@ -167,6 +169,36 @@ TEST_F(FamilyInteractionKindsTest, AnOfferNamingAnUnknownPartnerIsRefusedFromAno
         EXPECT_EQ(Logged("from machine 4"), !known);
     }
     m_state->GetServices().m_machineCharacter = nullptr;
+}
+
+// A saved offer or refusal whose marriage names a partner who is no character of the save is dropped with
+// its file and line; the records naming known characters stay.
+TEST_F(FamilyInteractionKindsTest, SavedMarriageOffersNamingALostPartnerAreDroppedWithTheirLine) {
+    CCharacter* actor = Lord(1, "Masamune");
+    CCharacter* recipient = Lord(2, "Kagekatsu");
+    CCharacter* son = Member(actor, 3, "Tadamune", "1585.1.1", false, actor);
+    CCharacter* daughter = Member(recipient, 4, "Iroha", "1586.1.1", true, recipient);
+    for (bool refused : {false, true}) {
+        auto* offer = new COfferMarrigeInteraction(actor, recipient);
+        offer->SetFirstCharacter(son);
+        offer->SetSecondCharacter(daughter);
+        if (refused) {
+            recipient->AddRejectedAction(offer);
+        } else {
+            recipient->AddIncomingAction(offer);
+        }
+    }
+    const std::string lost = "\n{ " + GetTokenText(TOKEN_OFFER_MARRIGE_INTERACTION) +
+                             "={ extra_actor={ id=88 type=45 } extra_recipient={ id=4 type=45 } actor={ id=1 "
+                             "type=45 } recipient={ id=2 type=45 } interaction_id=9 } }";
+    gametest::ReadQueuesWithRecord(m_state->GetCharacterManager(), lost, "offers.txt");
+    CCharacter* read = GetCharacterById(2u);
+    ASSERT_EQ(read->GetIncomingActions().size(), 1u);
+    EXPECT_EQ(read->GetIncomingActions()[0]->GetInteraction()->GetFirstCharacter(), GetCharacterById(3u));
+    ASSERT_EQ(read->GetRejectedActions().size(), 1u);
+    EXPECT_TRUE(Logged("A waiting offer of character 2 names a further character who does not exist, dropped, "
+                       "in file offers.txt : "));
+    EXPECT_TRUE(Logged("A refusal of character 2 names a further character who does not exist"));
 }
 
 // From another machine an answer to a waiting marriage offer is taken only from the recipient's machine,
