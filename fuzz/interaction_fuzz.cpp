@@ -135,12 +135,12 @@ void Receive(CInteractionCommand& command, uint16_t machine) {
     }
 }
 
-// The two clan leaders the machines play: the living ones of the lowest ids (the list of the living is in
-// no fixed order).
+// The two clan leaders the machines play: the living ones of the lowest ids that are no rebels (the list
+// of the living is in no fixed order; no interaction is possible with a rebel).
 void ChoosePlayers() {
     std::vector<int32_t> leaders;
     for (CCharacter* character : GetGameState()->GetCharacterManager().GetLivingCharacters()) {
-        if (character->IsLiving() && character->IsClanLeader())
+        if (character->IsLiving() && character->IsClanLeader() && !character->IsRebel())
             leaders.push_back(static_cast<int32_t>(character->GetId().GetId()));
     }
     std::sort(leaders.begin(), leaders.end());
