@@ -122,7 +122,8 @@ void Receive(CInteractionCommand& command, uint16_t machine) {
     } else {
         // Only the recipient's machine answers, and only what waits at him.
         Check(recipient == Character(machine == 2 ? g_first : g_second));
-        Check(answer == CCharacterInteraction::ANSWER_ACCEPTED || answer == CCharacterInteraction::ANSWER_DECLINED);
+        Check(answer == CCharacterInteraction::ANSWER_ACCEPTED ||
+              answer == CCharacterInteraction::ANSWER_DECLINED);
         Check(QueuedSameOffers(recipient, interaction) >= 1);
     }
     g_dirty = true;
@@ -149,13 +150,16 @@ void ChoosePlayers() {
     g_second = leaders[1];
 }
 
-void WriteSeed(const std::string& directory, const std::string& name, const std::vector<CCommand*>& commands) {
+void WriteSeed(const std::string& directory, const std::string& name,
+               const std::vector<CCommand*>& commands) {
     for (int form = 0; form < 2; ++form) {
         const CByteBuffer bytes = WriteList(commands, form == 1);
-        std::ofstream out(std::filesystem::path(directory) / (name + (form ? ".bin" : ".txt")), std::ios::binary);
+        std::ofstream out(std::filesystem::path(directory) / (name + (form ? ".bin" : ".txt")),
+                          std::ios::binary);
         // Written as a whole list: read after its first statement.
         out.put(static_cast<char>(form | 2));
-        out.write(reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.GetSize()));
+        out.write(reinterpret_cast<const char*>(bytes.GetData()),
+                  static_cast<std::streamsize>(bytes.GetSize()));
     }
 }
 
@@ -180,14 +184,16 @@ void WriteSeeds(const std::string& directory) {
     const auto& atSecond = Character(g_second)->GetIncomingActions();
     for (size_t i = 0; i < atFirst.size() && i < atSecond.size(); ++i) {
         const std::string name = atFirst[i]->GetInteraction()->GetName();
-        for (int32_t answer : {CCharacterInteraction::ANSWER_ACCEPTED, CCharacterInteraction::ANSWER_DECLINED}) {
+        for (int32_t answer :
+             {CCharacterInteraction::ANSWER_ACCEPTED, CCharacterInteraction::ANSWER_DECLINED}) {
             SCommands answers;
             for (const auto* queue : {&atFirst, &atSecond}) {
                 CCharacterInteraction* reply = (*queue)[i]->GetInteraction()->Clone();
                 reply->SetAnswer(answer);
                 answers.list.push_back(new CInteractionCommand(reply));
             }
-            WriteSeed(directory, name + (answer == CCharacterInteraction::ANSWER_ACCEPTED ? "_accepted" : "_declined"),
+            WriteSeed(directory,
+                      name + (answer == CCharacterInteraction::ANSWER_ACCEPTED ? "_accepted" : "_declined"),
                       answers.list);
         }
         SCommands forged;
