@@ -49,7 +49,8 @@ public:
     void FreeSlot(int32_t id) override { std::replace(m_cells.begin(), m_cells.end(), id, -1); }
     void ClearSlots() override { std::fill(m_cells.begin(), m_cells.end(), -1); }
     size_t Held() const {
-        return static_cast<size_t>(std::count_if(m_cells.begin(), m_cells.end(), [](int32_t id) { return id >= 0; }));
+        return static_cast<size_t>(
+            std::count_if(m_cells.begin(), m_cells.end(), [](int32_t id) { return id >= 0; }));
     }
 
     std::vector<int32_t> m_cells;
@@ -63,7 +64,8 @@ void Exercise(CByteBuffer& input, bool binary) {
     Check(atlas.m_cells.size() == CELLS);
     Check(manager.GetTemplateNames().size() == manager.GetTemplateLayerCounts().size());
     // A file with errors leaves the allowed lists unbuilt; built, there is one per colour.
-    Check(manager.GetAllowedColors().empty() || manager.GetAllowedColors().size() == manager.GetColors().size());
+    Check(manager.GetAllowedColors().empty() ||
+          manager.GetAllowedColors().size() == manager.GetColors().size());
     for (const std::vector<int>& allowed : manager.GetAllowedColors()) {
         for (int colour : allowed) Check(manager.FindColor(colour) != nullptr);
     }
@@ -79,7 +81,8 @@ void Exercise(CByteBuffer& input, bool binary) {
         const int32_t holder = manager.FindRegisteredId(arms);
         Check(holder >= 0 && holder <= id);
         for (const CCoatOfArmsLayer& layer : arms.m_layers) {
-            Check(layer.m_texture >= 0 && static_cast<size_t>(layer.m_texture) < manager.GetTextures().size());
+            Check(layer.m_texture >= 0 &&
+                  static_cast<size_t>(layer.m_texture) < manager.GetTextures().size());
             Check(manager.FindColor(layer.m_color1) && manager.FindColor(layer.m_color2) &&
                   manager.FindColor(layer.m_color3));
         }

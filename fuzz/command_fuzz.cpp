@@ -44,7 +44,6 @@ const char* const SESSION_NAME = "Fuzz";
 // Random counts beyond this are not executed (see below).
 constexpr int32_t MAX_RANDOM_COUNT = 1 << 20;
 
-
 // The seeds: every prototype as it is, and a few commands with values, in both forms.
 void WriteSeeds(const std::string& directory) {
     std::filesystem::create_directories(directory);

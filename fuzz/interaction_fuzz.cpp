@@ -1,6 +1,7 @@
 // Fuzz target of character interaction commands as the host receives them from other machines: any bytes
 // are read, in the text or the binary form, as a command list in the loaded sample world, where machine 2
-// plays one clan leader and machine 3 another. Each command is taken as sent by machine 2 (even places of
+// plays one clan leader and machine 3 another, and an offer of every kind that waits for an answer waits
+// at each of them from the other. Each command is taken as sent by machine 2 (even places of
 // the list) or machine 3 (odd places), checked as the host checks it and executed when it is valid, as
 // the session does. A valid new offer must be queued once at its recipient, a valid answer must answer
 // an offer queued at its recipient and take it from the queue, and nothing may crash, leak or read freed
@@ -9,6 +10,7 @@
 // The first byte of an input chooses the form (bit 0: binary) and whether the list is read after a
 // "commandlist = {" statement (bit 1) or from the top. With INTERACTION_FUZZ_SEEDS=<dir> in the
 // environment the target writes seeds into the directory and exits.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -65,6 +67,26 @@ void SeatPlayers() {
     }
 }
 
+// Every kind that waits for an answer queued once from each of the two players to the other, as if the
+// host had taken the offers before: the answers of the seeds (and what the fuzzer makes of them) have
+// offers to answer.
+void QueueOffers() {
+    for (int keyword = 0; keyword <= TOKEN_LAST_STATIC; ++keyword) {
+        if (!CCharacterInteraction::IsInteractionKeyword(keyword)) continue;
+        for (const bool firstActs : {true, false}) {
+            CCharacterInteraction* interaction = CCharacterInteraction::Create(keyword);
+            if (!interaction) break;
+            if (interaction->IsAutoAccept()) {
+                delete interaction;
+                break;
+            }
+            interaction->SetActor(Character(firstActs ? g_first : g_second));
+            interaction->SetRecipient(Character(firstActs ? g_second : g_first));
+            CInteractionCommand(interaction).Resolve(false);
+        }
+    }
+}
+
 void WriteBaseSave() {
     CByteBuffer bytes;
     {
@@ -100,7 +122,8 @@ void Receive(CInteractionCommand& command, uint16_t machine) {
     } else {
         // Only the recipient's machine answers, and only what waits at him.
         Check(recipient == Character(machine == 2 ? g_first : g_second));
-        Check(answer == CCharacterInteraction::ANSWER_ACCEPTED || answer == CCharacterInteraction::ANSWER_DECLINED);
+        Check(answer == CCharacterInteraction::ANSWER_ACCEPTED ||
+              answer == CCharacterInteraction::ANSWER_DECLINED);
         Check(QueuedSameOffers(recipient, interaction) >= 1);
     }
     g_dirty = true;
@@ -113,68 +136,71 @@ void Receive(CInteractionCommand& command, uint16_t machine) {
     }
 }
 
-// The two clan leaders the machines play: the first two living ones.
+// The two clan leaders the machines play: the living ones of the lowest ids that are no rebels (the list
+// of the living is in no fixed order; no interaction is possible with a rebel).
 void ChoosePlayers() {
+    std::vector<int32_t> leaders;
     for (CCharacter* character : GetGameState()->GetCharacterManager().GetLivingCharacters()) {
-        if (!character->IsLiving() || !character->IsClanLeader()) continue;
-        if (!g_first) {
-            g_first = character->GetId().GetId();
-        } else if (!g_second) {
-            g_second = character->GetId().GetId();
-            return;
-        }
+        if (character->IsLiving() && character->IsClanLeader() && !character->IsRebel())
+            leaders.push_back(static_cast<int32_t>(character->GetId().GetId()));
     }
+    std::sort(leaders.begin(), leaders.end());
+    if (leaders.size() < 2) return;
+    g_first = leaders[0];
+    g_second = leaders[1];
 }
 
-void WriteSeed(const std::string& directory, const std::string& name, const std::vector<CCommand*>& commands) {
+void WriteSeed(const std::string& directory, const std::string& name,
+               const std::vector<CCommand*>& commands) {
     for (int form = 0; form < 2; ++form) {
         const CByteBuffer bytes = WriteList(commands, form == 1);
-        std::ofstream out(std::filesystem::path(directory) / (name + (form ? ".bin" : ".txt")), std::ios::binary);
+        std::ofstream out(std::filesystem::path(directory) / (name + (form ? ".bin" : ".txt")),
+                          std::ios::binary);
         // Written as a whole list: read after its first statement.
         out.put(static_cast<char>(form | 2));
-        out.write(reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.GetSize()));
+        out.write(reinterpret_cast<const char*>(bytes.GetData()),
+                  static_cast<std::streamsize>(bytes.GetSize()));
     }
 }
 
-// Every interaction kind as a new offer of the first player to the second; for each kind that waits for
-// an answer, the offer and the second player's answer to it (accepted and declined), and the answer of
-// the wrong machine.
+// Every interaction kind as a new offer of the first player to the second; the answers (accepted and
+// declined) of both players to the offers waiting at them, each from his own machine; and an answer to an
+// offer waiting at the second player sent by the first player's machine.
 void WriteSeeds(const std::string& directory) {
     std::filesystem::create_directories(directory);
-    CCharacter* first = Character(g_first);
-    CCharacter* second = Character(g_second);
     for (int keyword = 0; keyword <= TOKEN_LAST_STATIC; ++keyword) {
         if (!CCharacterInteraction::IsInteractionKeyword(keyword)) continue;
         CCharacterInteraction* interaction = CCharacterInteraction::Create(keyword);
         if (!interaction) continue;
-        interaction->SetActor(first);
-        interaction->SetRecipient(second);
-        const std::string name = GetTokenText(keyword);
+        interaction->SetActor(Character(g_first));
+        interaction->SetRecipient(Character(g_second));
         SCommands offer;
         offer.list.push_back(new CInteractionCommand(interaction));
-        WriteSeed(directory, name + "_offer", offer.list);
-        if (interaction->IsAutoAccept()) continue;
-        for (int32_t answer : {CCharacterInteraction::ANSWER_ACCEPTED, CCharacterInteraction::ANSWER_DECLINED}) {
-            LoadSaveGameFile(BASE_SAVE);
-            SeatPlayers();
-            CInteractionCommand queued(CCharacterInteraction::Create(keyword));
-            queued.GetInteraction()->SetActor(Character(g_first));
-            queued.GetInteraction()->SetRecipient(Character(g_second));
-            queued.Execute();
-            const auto& waiting = Character(g_second)->GetIncomingActions();
-            if (waiting.empty()) continue;
-            CCharacterInteraction* reply = waiting.back()->GetInteraction()->Clone();
-            reply->SetAnswer(answer);
-            SCommands exchange;
-            exchange.list.push_back(new CInteractionCommand(*static_cast<CInteractionCommand*>(offer.list[0])));
-            exchange.list.push_back(new CInteractionCommand(reply));
-            WriteSeed(directory, name + (answer == CCharacterInteraction::ANSWER_ACCEPTED ? "_accepted" : "_declined"),
-                      exchange.list);
-            // The same answer from the actor's machine (first in the list: machine 2).
-            SCommands forged;
-            forged.list.push_back(new CInteractionCommand(reply->Clone()));
-            WriteSeed(directory, name + "_forged", forged.list);
+        WriteSeed(directory, GetTokenText(keyword) + "_offer", offer.list);
+    }
+    // The offers waiting at the first player (answered from machine 2, the even places) and at the second
+    // (machine 3, the odd places).
+    const auto& atFirst = Character(g_first)->GetIncomingActions();
+    const auto& atSecond = Character(g_second)->GetIncomingActions();
+    for (size_t i = 0; i < atFirst.size() && i < atSecond.size(); ++i) {
+        const std::string name = atFirst[i]->GetInteraction()->GetName();
+        for (int32_t answer :
+             {CCharacterInteraction::ANSWER_ACCEPTED, CCharacterInteraction::ANSWER_DECLINED}) {
+            SCommands answers;
+            for (const auto* queue : {&atFirst, &atSecond}) {
+                CCharacterInteraction* reply = (*queue)[i]->GetInteraction()->Clone();
+                reply->SetAnswer(answer);
+                answers.list.push_back(new CInteractionCommand(reply));
+            }
+            WriteSeed(directory,
+                      name + (answer == CCharacterInteraction::ANSWER_ACCEPTED ? "_accepted" : "_declined"),
+                      answers.list);
         }
+        SCommands forged;
+        CCharacterInteraction* reply = atSecond[i]->GetInteraction()->Clone();
+        reply->SetAnswer(CCharacterInteraction::ANSWER_ACCEPTED);
+        forged.list.push_back(new CInteractionCommand(reply));
+        WriteSeed(directory, name + "_forged", forged.list);
     }
 }
 
@@ -184,6 +210,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzworld::StartSampleWorld("interaction_fuzz");
     ChoosePlayers();
     Check(g_first != 0 && g_second != 0);
+    QueueOffers();
     WriteBaseSave();
     Check(LoadSaveGameFile(BASE_SAVE));
     SeatPlayers();

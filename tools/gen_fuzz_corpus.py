@@ -2,8 +2,8 @@
 """Writes the seed corpora of the fuzz targets to fuzz/corpus/<target>/: a few small files per target,
 taken from the project's own fixtures and sample world or drawn here.
 
-The command and map-data seeds and the binary common-data seeds are written by those targets themselves (COMMAND_FUZZ_SEEDS and
-MAPDATA_FUZZ_SEEDS), and the save-block targets take their frames and seeds from saves that the build's
+The command, interaction and map-data seeds and the binary common-data seeds are written by those targets themselves
+(COMMAND_FUZZ_SEEDS, INTERACTION_FUZZ_SEEDS and MAPDATA_FUZZ_SEEDS), and the save-block targets take their frames and seeds from saves that the build's
 kalrun plays from the battle fixture (mid-battle and after it), so a fuzz build must exist first:
 
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRENNAGARD_FUZZ=ON -DBRENNAGARD_TESTS=OFF
