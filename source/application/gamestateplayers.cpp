@@ -5,9 +5,9 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
-#include "source/application/gamestate.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "source/application/decisioncommands.h"
+#include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/characterai.h"
@@ -27,7 +27,8 @@ void InstallCharacterAIHooks() {
     CGameState::SetAIHolderHooks(GetCharacterAIHooks());
     InstallAgentEvents();
     SetDecisionPoster([](const std::string& name, const CEventScope& scope) {
-        if (CSessionRole* role = GetSessionRole()) role->PostCommand(new CExecuteDecisionCommand(name, scope));
+        if (CSessionRole* role = GetSessionRole())
+            role->PostCommand(new CExecuteDecisionCommand(name, scope));
     });
 }
 

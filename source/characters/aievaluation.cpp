@@ -274,13 +274,15 @@ int32_t CCharacterAIData::RateWarTarget(const CLandedTitle* title, CDate today) 
     const int64_t targetStrength = target->GetRealmStrength().GetRaw();
     if (!targetEnemies.empty()) {
         const int64_t q = Ratio(targetStrength, targetTroops);
-        e += static_cast<int64_t>(std::llround(static_cast<double>(th) * (1.0 - static_cast<double>(q) / 1000.0)));
+        e += static_cast<int64_t>(
+            std::llround(static_cast<double>(th) * (1.0 - static_cast<double>(q) / 1000.0)));
     }
 
     int64_t ownTroops = self->CalcRealmTroops().GetRaw() + ONE;
     int64_t ownStrength = self->GetRealmStrength().GetRaw() + ONE;
     if (const CObjective* ambition = self->GetAmbition()) {
-        if (ambition->GetTargetCharacter() == target && ambition->GetType().GetKind() == CONQUEST_OBJECTIVE_KIND)
+        if (ambition->GetTargetCharacter() == target &&
+            ambition->GetType().GetKind() == CONQUEST_OBJECTIVE_KIND)
             ownTroops += ambition->GetProgress().GetRaw();
     }
     const int64_t theirTroops = targetTroops + ONE;
@@ -326,7 +328,8 @@ int32_t CCharacterAIData::RateWarTarget(const CLandedTitle* title, CDate today) 
         const int64_t share = total > 0 ? theirProvinces * 100 / total : 0;
         const int64_t ownProvinces = self->GetDemesne().CountProvinces(true);
         if (share > 10) {
-            score += theirProvinces < ownProvinces ? share * ONE : (ownProvinces * 400 / theirProvinces) * ONE;
+            score +=
+                theirProvinces < ownProvinces ? share * ONE : (ownProvinces * 400 / theirProvinces) * ONE;
             // The world keeps no shogun: the term for or against him adds nothing.
         } else if (ownProvinces < theirProvinces) {
             score += (share / 5) * ONE;

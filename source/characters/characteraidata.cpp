@@ -195,7 +195,8 @@ void CCharacterAIData::SumTraitWeights() {
     m_consolidate = false;
 }
 
-void CCharacterAIData::SetTraitSums(int32_t ambition, int32_t rationality, int32_t honor, int32_t innovation) {
+void CCharacterAIData::SetTraitSums(int32_t ambition, int32_t rationality, int32_t honor,
+                                    int32_t innovation) {
     m_ambition = ambition;
     m_rationality = rationality;
     m_honor = honor;
@@ -240,7 +241,8 @@ void CCharacterAIData::AddConquerValue(int32_t province, int32_t amount) {
         const int32_t count = lists ? lists->GetProvinceSlotCount() : 0;
         m_conquest.assign(static_cast<size_t>(std::max(count, province + 1)), 0);
     }
-    if (static_cast<size_t>(province) >= m_conquest.size()) m_conquest.resize(static_cast<size_t>(province) + 1, 0);
+    if (static_cast<size_t>(province) >= m_conquest.size())
+        m_conquest.resize(static_cast<size_t>(province) + 1, 0);
     int32_t& value = m_conquest[static_cast<size_t>(province)];
     value = static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(value) + amount));
 }
@@ -306,12 +308,14 @@ void CCharacterAIData::WriteFields(CWriter& writer) const {
     };
     auto writeCharacters = [&writer](int key, const CAICharacterList& list) {
         for (const auto& entry : list.GetEntries()) {
-            writer.WriteObject(key, CAIIdValue(static_cast<int32_t>(entry.m_key->GetId().GetId()), entry.m_value));
+            writer.WriteObject(key,
+                               CAIIdValue(static_cast<int32_t>(entry.m_key->GetId().GetId()), entry.m_value));
         }
     };
     writeTitles(TOKEN_WAR, m_warTargets);
     for (const SBuildingWish& wish : m_buildingWishes)
-        writer.WriteObject(TOKEN_BUILDING_PROV, CAIKeyedValue(wish.m_province, wish.m_building, wish.m_value));
+        writer.WriteObject(TOKEN_BUILDING_PROV,
+                           CAIKeyedValue(wish.m_province, wish.m_building, wish.m_value));
     writeTitles(TOKEN_WANTED_TITLE, m_wantedTitles);
     writeCharacters(TOKEN_ALLY, m_allies);
     writeCharacters(TOKEN_ENEMY, m_enemies);
@@ -462,8 +466,9 @@ void CCharacterAIData::ResolveReadEntries(const std::string& fileName) {
             }
             default: {
                 CCharacter* other =
-                    entry.m_id > 0 ? GetCharacterById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(entry.m_id)))
-                                   : nullptr;
+                    entry.m_id > 0
+                        ? GetCharacterById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(entry.m_id)))
+                        : nullptr;
                 if (!IsValidCharacter(other)) {
                     skip(entry, "no character " + std::to_string(entry.m_id));
                     break;

@@ -69,8 +69,8 @@ void CCharacter::GiveStartHostages() {
     const std::vector<CCharacter*> owed = m_court.GetHostageList();
     for (CCharacter* receiver : owed) {
         // A home province of 0 (none) leaves the choice to the creation: the giver's first province.
-        CCharacter* hostage = HoldsTitles() ? ChooseOrCreateHostage(this, receiver, FindWorldProvince(m_province))
-                                            : this;
+        CCharacter* hostage =
+            HoldsTitles() ? ChooseOrCreateHostage(this, receiver, FindWorldProvince(m_province)) : this;
         if (!hostage->IsValid()) continue;
         // The title that holds the receiver's realm: his primary title, else his employer's.
         CLandedTitle* holder = receiver->HoldsTitles()

@@ -97,8 +97,8 @@ CCharacter* CCharacterInteraction::GetRecipient() const { return Resolved(m_reci
 // ---- Further objects ----
 
 bool CCharacterInteraction::AreFurtherCharactersKnown() const {
-    const bool partners =
-        !HasTwoCharacters() || (IsValidCharacter(GetFirstCharacter()) && IsValidCharacter(GetSecondCharacter()));
+    const bool partners = !HasTwoCharacters() ||
+                          (IsValidCharacter(GetFirstCharacter()) && IsValidCharacter(GetSecondCharacter()));
     return partners && (!HasThirdCharacter() || IsValidCharacter(GetThirdCharacter()));
 }
 

@@ -95,9 +95,9 @@ void DropLost(std::vector<std::unique_ptr<Record>>& records, const CCharacter& o
         const std::string named = actorLost || recipientLost
                                       ? "character " + std::to_string(lost.GetId()) + ", who does not exist"
                                       : "a further character who does not exist";
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "A " << what << " of character " << owner.GetId().GetId()
-                                            << " names " << named << ", dropped, in file " << file << " : "
-                                            << records[i]->GetReadLine() << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "A " << what << " of character " << owner.GetId().GetId() << " names " << named
+            << ", dropped, in file " << file << " : " << records[i]->GetReadLine() << std::endl;
         records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

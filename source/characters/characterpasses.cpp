@@ -165,8 +165,8 @@ void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     // held traits.
     RefreshStaleRetinueValues();
     if (day.IsGameStarted()) {
-        const CDate due(static_cast<int32_t>(static_cast<int64_t>(m_aiData.GetDate().GetRaw()) +
-                                             CDate::HOURS_PER_YEAR));
+        const CDate due(
+            static_cast<int32_t>(static_cast<int64_t>(m_aiData.GetDate().GetRaw()) + CDate::HOURS_PER_YEAR));
         if (due < day.GetDate()) m_aiData.SetDirty();
     }
     // The AI record's trait sums, which the personality choice of pass C reads (of his traits, or his

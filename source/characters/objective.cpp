@@ -225,9 +225,9 @@ void CObjective::LinkAfterRead(const std::string& fileName) {
     for (const SReadBacker& read : m_readBackers) {
         CCharacter* backer = GetCharacterById(read.m_id);
         if (!backer || !backer->IsValid()) {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << fileName << ":" << read.m_line << ": plot backer "
-                                                << read.m_id.GetId() << " names no character; dropped"
-                                                << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << fileName << ":" << read.m_line << ": plot backer " << read.m_id.GetId()
+                << " names no character; dropped" << std::endl;
             continue;
         }
         m_backers.push_back(backer);

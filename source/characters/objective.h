@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
-#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/effects/eventscope.h"
 

@@ -272,13 +272,9 @@ bool CAgent::MergeUnits(CUnit* army, CList<CUnit*>& candidates, bool onlyWholeGr
     return true;
 }
 
-bool CAgent::HasUnitTarget(const CUnit* army) const {
-    return army && army->GetAITarget() > 0;
-}
+bool CAgent::HasUnitTarget(const CUnit* army) const { return army && army->GetAITarget() > 0; }
 
-CProvince* CAgent::GetUnitTarget(const CUnit* army) const {
-    return CCharacterAI::GetArmyTarget(army);
-}
+CProvince* CAgent::GetUnitTarget(const CUnit* army) const { return CCharacterAI::GetArmyTarget(army); }
 
 void CAgent::SetUnitTarget(CUnit* army, int32_t provinceId) const {
     if (army) army->SetAITarget(provinceId);

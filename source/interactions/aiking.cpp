@@ -10,10 +10,10 @@
 #include "source/characters/character.h"
 #include "source/characters/charactercommands.h"
 #include "source/characters/demesne.h"
+#include "source/interactions/aiplan.h"
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
-#include "source/interactions/aiplan.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
 #include "source/titles/landedtitle.h"
@@ -28,7 +28,8 @@ constexpr int32_t AI_FLAG_UNFUNDED = 3;
 enum { FUND_RELIGION, FUND_ARMY, FUND_COURT, FUND_NINJA, FUND_STRENGTH_WEALTH, FUND_COUNT };
 
 bool IsClanMember(const CCharacter* member, const CCharacter* character) {
-    return member && member->IsValid() && member->GetClan()->IsValid() && member->GetClan() == character->GetClan();
+    return member && member->IsValid() && member->GetClan()->IsValid() &&
+           member->GetClan() == character->GetClan();
 }
 
 // Whether the province is owned by a member of the character's clan.
@@ -254,26 +255,26 @@ void CAIKing::FundPlans() {
     int32_t weights[FUND_COUNT] = {0, 0, 0, 0, 0};
     const int32_t personality = GetAIPersonality(m_character);
     switch (personality) {
-    case 0:
-        weights[FUND_STRENGTH_WEALTH] += 3;
-        weights[FUND_ARMY] += 2;
-        weights[FUND_NINJA] += 1;
-        break;
-    case 1:
-        weights[FUND_RELIGION] += 1;
-        weights[FUND_COURT] += 2;
-        break;
-    case 2:
-        weights[FUND_STRENGTH_WEALTH] += 1;
-        weights[FUND_ARMY] += 2;
-        weights[FUND_COURT] += 2;
-        break;
-    case 3:
-        weights[FUND_NINJA] += 2;
-        weights[FUND_RELIGION] += 1;
-        break;
-    default:
-        break;
+        case 0:
+            weights[FUND_STRENGTH_WEALTH] += 3;
+            weights[FUND_ARMY] += 2;
+            weights[FUND_NINJA] += 1;
+            break;
+        case 1:
+            weights[FUND_RELIGION] += 1;
+            weights[FUND_COURT] += 2;
+            break;
+        case 2:
+            weights[FUND_STRENGTH_WEALTH] += 1;
+            weights[FUND_ARMY] += 2;
+            weights[FUND_COURT] += 2;
+            break;
+        case 3:
+            weights[FUND_NINJA] += 2;
+            weights[FUND_RELIGION] += 1;
+            break;
+        default:
+            break;
     }
     const int32_t enemies = static_cast<int32_t>(m_character->GetEnemyTitles().size());
     if (enemies > 0) {
@@ -374,7 +375,8 @@ void CAIKing::ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) 
                 const int64_t distance = p->GetDistanceTo(*other).ToInt();
                 if (nearest < 0 || distance < nearest) nearest = distance;
             }
-            if (nearest >= 0) w += static_cast<int32_t>(-0.5 * static_cast<double>(std::llabs(nearest - 500)));
+            if (nearest >= 0)
+                w += static_cast<int32_t>(-0.5 * static_cast<double>(std::llabs(nearest - 500)));
             if (w > bestScore) {
                 bestScore = w;
                 bestId = id;
@@ -393,13 +395,15 @@ void CAIKing::RebuildDefencePlans() {
     ChooseDefencePoints(wanted, CUnitList(m_character->GetDemesne().GetUnits()).CountSnapshotRegiments());
     std::vector<int32_t> toAdd;
     for (int32_t id : wanted) {
-        const bool planned = std::any_of(m_defencePlans.begin(), m_defencePlans.end(),
-                                         [id](const CAIPlanDefend* plan) { return plan->GetProvinceId() == id; });
+        const bool planned =
+            std::any_of(m_defencePlans.begin(), m_defencePlans.end(),
+                        [id](const CAIPlanDefend* plan) { return plan->GetProvinceId() == id; });
         if (!planned) toAdd.push_back(id);
     }
     std::vector<CAIPlanDefend*> toDrop;
     for (CAIPlanDefend* plan : m_defencePlans) {
-        if (std::find(wanted.begin(), wanted.end(), plan->GetProvinceId()) == wanted.end()) toDrop.push_back(plan);
+        if (std::find(wanted.begin(), wanted.end(), plan->GetProvinceId()) == wanted.end())
+            toDrop.push_back(plan);
     }
     for (CAIPlanDefend* plan : toDrop) {
         const CProvince* from = ProvinceById(plan->GetProvinceId());
@@ -457,7 +461,8 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
             }
         }
         if (own && hostileNeighbour && !m_defencePlans.empty()) m_hostileBorder = true;
-        if (add && std::find(m_knownProvinces.begin(), m_knownProvinces.end(), province) == m_knownProvinces.end())
+        if (add &&
+            std::find(m_knownProvinces.begin(), m_knownProvinces.end(), province) == m_knownProvinces.end())
             m_knownProvinces.push_back(province);
     }
 }

@@ -40,13 +40,27 @@ public:
     }
     void ReadField(CParser& parser, int keyId) override {
         switch (keyId) {
-        case TOKEN_ID: parser.ReadInt(m_plan.m_id); break;
-        case TOKEN_VALUE: parser.ReadInt(m_plan.m_timer); break;
-        case TOKEN_PROVINCE: parser.ReadInt(m_plan.m_province); break;
-        case TOKEN_WEALTH: parser.ReadInt(m_plan.m_requested); break;
-        case TOKEN_COUNT: parser.ReadInt(m_plan.m_granted); break;
-        case TOKEN_UNIT: parser.ReadIntList(m_plan.m_units); break;
-        default: CPersistent::ReadField(parser, keyId); break;
+            case TOKEN_ID:
+                parser.ReadInt(m_plan.m_id);
+                break;
+            case TOKEN_VALUE:
+                parser.ReadInt(m_plan.m_timer);
+                break;
+            case TOKEN_PROVINCE:
+                parser.ReadInt(m_plan.m_province);
+                break;
+            case TOKEN_WEALTH:
+                parser.ReadInt(m_plan.m_requested);
+                break;
+            case TOKEN_COUNT:
+                parser.ReadInt(m_plan.m_granted);
+                break;
+            case TOKEN_UNIT:
+                parser.ReadIntList(m_plan.m_units);
+                break;
+            default:
+                CPersistent::ReadField(parser, keyId);
+                break;
         }
     }
 
@@ -62,22 +76,30 @@ public:
     void WriteFields(CWriter& writer) const override {
         writer.WriteInt(TOKEN_VALUE, m_holder.m_reported);
         for (CAIStateBlock::SPlan& plan : m_holder.m_plans) writer.WriteObject(TOKEN_TYPE, CPlanBlock(plan));
-        for (CAIStateBlock::SPlan& plan : m_holder.m_defence) writer.WriteObject(TOKEN_DEFENCE, CPlanBlock(plan));
+        for (CAIStateBlock::SPlan& plan : m_holder.m_defence)
+            writer.WriteObject(TOKEN_DEFENCE, CPlanBlock(plan));
         writer.WriteIntList(TOKEN_UNIT, m_holder.m_units);
     }
     void ReadField(CParser& parser, int keyId) override {
         switch (keyId) {
-        case TOKEN_VALUE: parser.ReadInt(m_holder.m_reported); break;
-        case TOKEN_TYPE:
-        case TOKEN_DEFENCE: {
-            std::vector<CAIStateBlock::SPlan>& list = keyId == TOKEN_TYPE ? m_holder.m_plans : m_holder.m_defence;
-            list.emplace_back();
-            CPlanBlock block(list.back());
-            parser.ReadObject(block);
-            break;
-        }
-        case TOKEN_UNIT: parser.ReadIntList(m_holder.m_units); break;
-        default: CPersistent::ReadField(parser, keyId); break;
+            case TOKEN_VALUE:
+                parser.ReadInt(m_holder.m_reported);
+                break;
+            case TOKEN_TYPE:
+            case TOKEN_DEFENCE: {
+                std::vector<CAIStateBlock::SPlan>& list =
+                    keyId == TOKEN_TYPE ? m_holder.m_plans : m_holder.m_defence;
+                list.emplace_back();
+                CPlanBlock block(list.back());
+                parser.ReadObject(block);
+                break;
+            }
+            case TOKEN_UNIT:
+                parser.ReadIntList(m_holder.m_units);
+                break;
+            default:
+                CPersistent::ReadField(parser, keyId);
+                break;
         }
     }
 
@@ -132,8 +154,9 @@ CUnit* FindOwnArmy(CCharacter* owner, int id) {
     for (CUnit* army : owner->GetDemesne().GetUnits()) {
         if (static_cast<int>(army->GetId().GetId()) == id) return army;
     }
-    Log("aistate", __LINE__, LOGCAT_ERROR) << "Saved AI of character " << owner->GetId().GetId()
-                                           << " names army " << id << " it does not own, skipped" << std::endl;
+    Log("aistate", __LINE__, LOGCAT_ERROR)
+        << "Saved AI of character " << owner->GetId().GetId() << " names army " << id
+        << " it does not own, skipped" << std::endl;
     return nullptr;
 }
 
@@ -160,7 +183,8 @@ void CAIStateBlock::WriteFields(CWriter& writer) const {
         SHolder state;
         state.m_reported = king->GetReportedUnfunded();
         for (CAIPlan* plan : king->GetStandingPlans()) state.m_plans.push_back(StateOf(plan, 0));
-        for (CAIPlanDefend* plan : king->GetDefencePlans()) state.m_defence.push_back(StateOf(plan, plan->GetProvinceId()));
+        for (CAIPlanDefend* plan : king->GetDefencePlans())
+            state.m_defence.push_back(StateOf(plan, plan->GetProvinceId()));
         state.m_units = UnitIds(king->GetUnitList());
         writer.WriteObject(std::to_string(entry.first), CHolderBlock(state));
     }
@@ -182,8 +206,9 @@ void CAIStateBlock::ReadField(CParser& parser, int keyId) {
     char* end = nullptr;
     const long id = std::strtol(key.c_str(), &end, 10);
     if (key.empty() || *end != '\0' || id <= 0 || !parser.IsValueBlock()) {
-        Log("aistate", __LINE__, LOGCAT_ERROR) << "Unknown AI entry " << key << " in file " << parser.GetFileName()
-                                               << " : " << parser.GetLineNumber() << ", skipped" << std::endl;
+        Log("aistate", __LINE__, LOGCAT_ERROR)
+            << "Unknown AI entry " << key << " in file " << parser.GetFileName() << " : "
+            << parser.GetLineNumber() << ", skipped" << std::endl;
         parser.SkipValue();
         return;
     }
@@ -199,9 +224,9 @@ void CAIStateBlock::Apply(const std::map<int32_t, CCharacterAI*>& holders) const
         auto found = holders.find(entry.first);
         CAIKing* king = found != holders.end() && found->second ? found->second->GetKing() : nullptr;
         if (!king) {
-            Log("aistate", __LINE__, LOGCAT_ERROR) << "Saved AI of character " << entry.first
-                                                   << " who has no AI, in file " << m_fileName << ", skipped"
-                                                   << std::endl;
+            Log("aistate", __LINE__, LOGCAT_ERROR)
+                << "Saved AI of character " << entry.first << " who has no AI, in file " << m_fileName
+                << ", skipped" << std::endl;
             continue;
         }
         CCharacter* owner = king->GetCharacter();

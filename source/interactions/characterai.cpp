@@ -5,6 +5,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/application/applicationtypes.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -20,7 +21,6 @@
 #include "source/map/province.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
-#include "brennagardlib/session/worldlists.h"
 
 namespace {
 

@@ -85,7 +85,8 @@ void CDeclareWarInteraction::CalcWarHonorCost(CFixedPoint& value, std::string* t
     const CDiplomaticRelation* relation = attacker->GetRelationWith(defender);
 
     const CFixedPoint truce = relation->HasTruce() ? BREAK_TRUCE_HONOR_COST : CFixedPoint();
-    const CFixedPoint kill = HoldsLivingHostage(*relation, attacker) ? KILL_HOSTAGE_HONOR_COST : CFixedPoint();
+    const CFixedPoint kill =
+        HoldsLivingHostage(*relation, attacker) ? KILL_HOSTAGE_HONOR_COST : CFixedPoint();
     const CFixedPoint held =
         HoldsLivingHostage(*relation, defender) ? ATTACK_WHEN_OTHER_HAS_HOSTAGE_HONOR_COST : CFixedPoint();
     const CFixedPoint troops =

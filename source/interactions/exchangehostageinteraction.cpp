@@ -39,7 +39,8 @@ void CExchangeHostageInteraction::OnAccept(CTextParameterList& /*parameters*/) {
     CCharacter* actor = GetActor();
     CCharacter* recipient = GetRecipient();
     if (!IsValidCharacter(actor) || !IsValidCharacter(recipient)) return;
-    CCharacter* fromActor = ChooseOrCreateHostage(actor, recipient, FindWorldProvince(actor->GetProvinceId()));
+    CCharacter* fromActor =
+        ChooseOrCreateHostage(actor, recipient, FindWorldProvince(actor->GetProvinceId()));
     CCharacter* fromRecipient =
         ChooseOrCreateHostage(recipient, actor, FindWorldProvince(recipient->GetProvinceId()));
     if (IsValidCharacter(fromActor)) fromActor->SetHostage(recipient->GetClan());

@@ -128,15 +128,14 @@ void CPeaceOffer::GetTermsText(std::string& text, bool coloured, bool recipientV
     text = LocalizeKeyWithArgs(TYPE_KEYS[m_type], "ACTOR", ClanName(actor), "RECIPIENT", ClanName(recipient));
     if (m_type == DEMAND_SUBJUGATION || m_type == OFFER_SUBJUGATION) {
         const CCharacter* subjugated = m_type == DEMAND_SUBJUGATION ? recipient : actor;
-        text += "\n" + LocalizeKeyWithArgs("SUBJUGATION_LOSE_HONOR", "WHO", subjugated->GetFullName(), "HONOR",
-                                           FixedToStringDecimals(GetSubjugationHonorLoss(subjugated), 2));
+        text +=
+            "\n" + LocalizeKeyWithArgs("SUBJUGATION_LOSE_HONOR", "WHO", subjugated->GetFullName(), "HONOR",
+                                       FixedToStringDecimals(GetSubjugationHonorLoss(subjugated), 2));
     }
     if (!coloured) return;
     // Good terms for the side that reads them are green, bad ones red, a white peace yellow.
     const bool actorGains = m_type < WHITE_PEACE;
-    const char* colour = m_type == WHITE_PEACE            ? "\xA7Y"
-                         : actorGains != recipientView ? "\xA7G"
-                                                       : "\xA7R";
+    const char* colour = m_type == WHITE_PEACE ? "\xA7Y" : actorGains != recipientView ? "\xA7G" : "\xA7R";
     text = colour + text + "\xA7!";
 }
 
@@ -222,7 +221,8 @@ void Subjugate(CCharacter* winner, CCharacter* loser) {
         if (!county || !county->IsValid()) continue;
         CLandedTitle* deJure = county->GetDeJureLiege();
         // A vacant de jure title above the land is settled on the winner.
-        if (deJure->IsValid() && !deJure->GetHolder()->IsValid()) deJure->SetHolder(winner, true, false, true);
+        if (deJure->IsValid() && !deJure->GetHolder()->IsValid())
+            deJure->SetHolder(winner, true, false, true);
     }
     loser->AddHonor(GetSubjugationHonorLoss(loser).Negate());
     loser->AddOpinionModifier(winner, "opinion_subjugated");
@@ -234,7 +234,8 @@ void Subjugate(CCharacter* winner, CCharacter* loser) {
     for (CCharacter* child : winnerChildren) loser->AddOpinionModifier(child, "opinion_subjugated");
     for (CCharacter* child : loser->GetChildren()) {
         if (!child->IsLiving()) continue;
-        for (CCharacter* winnerChild : winnerChildren) child->AddOpinionModifier(winnerChild, "opinion_subjugated");
+        for (CCharacter* winnerChild : winnerChildren)
+            child->AddOpinionModifier(winnerChild, "opinion_subjugated");
     }
 }
 
@@ -297,7 +298,8 @@ std::string COfferPeaceInteraction::GetInstantText() const {
     if (!m_offer.HasValidType()) return std::string();
     CTextScopeContext context;
     context.Bind(CTextScope::ACTION, this);
-    return context.Substitute(LocalizeKey(std::string(CPeaceOffer::GetTypeKey(m_offer.GetType())) + "_INSTANT"));
+    return context.Substitute(
+        LocalizeKey(std::string(CPeaceOffer::GetTypeKey(m_offer.GetType())) + "_INSTANT"));
 }
 
 std::string COfferPeaceInteraction::GetOfferText() const {

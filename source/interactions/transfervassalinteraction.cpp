@@ -106,7 +106,8 @@ void CTransferVassalInteraction::CalcHonorCost(CFixedPoint& value, std::string* 
     if (!IsValidCharacter(actor) || !IsValidCharacter(recipient)) return;
     const auto add = [&](CFixedPoint amount, const char* key) {
         value = value + amount;
-        if (text) *text += "\n   " + MakeFromKeyWith1(key, "COST", FormatColouredSignedFixed(amount, 2, false));
+        if (text)
+            *text += "\n   " + MakeFromKeyWith1(key, "COST", FormatColouredSignedFixed(amount, 2, false));
     };
     if (recipient->CalcOpinionOf(actor) < 0)
         add(NDefines::NDiplomacy::TRANSFER_BAD_RELATION_EXTRA_HONOR, "TRANSFER_BAD_RELATION_COST");

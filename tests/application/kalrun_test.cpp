@@ -313,14 +313,15 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
 TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOneAndAllThreads) {
     // A white peace taken, hostages exchanged, and a dead lord's offer declined on the spot.
     fs::create_directories(m_folder / "save games");
-    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_offers.kdv", SaveFile("offers"));
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_offers.kdv",
+                  SaveFile("offers"));
     const SKalrunResult run = Run({"load=offers", "days=6", "save=out"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
-    for (const char* message : {"Message OFFER_PEACE_INTERACTION_ACCEPT: TERMS=",
-                                "Message EXCHANGE_HOSTAGE_INTERACTION_ACCEPT:",
-                                "Message OFFER_VASSALIZATION_INTERACTION_DECLINE:"})
+    for (const char* message :
+         {"Message OFFER_PEACE_INTERACTION_ACCEPT: TERMS=", "Message EXCHANGE_HOSTAGE_INTERACTION_ACCEPT:",
+          "Message OFFER_VASSALIZATION_INTERACTION_DECLINE:"})
         EXPECT_EQ(Count(game, message), 1u) << message;
     const std::string save = ReadFile(SaveFile("out"));
     EXPECT_EQ(save.find("character_action="), std::string::npos);

@@ -92,25 +92,29 @@ TEST_F(ApplicationTest, InitCreatesTheGraphicsAndTheFirstStateDrawsClearedFrames
     CGameGraphics* graphics = m_application->GetGraphics();
     ASSERT_NE(graphics, nullptr);
     EXPECT_EQ(CGraphics::GetInstance(), graphics);
-    // Headless, the device is the null one; creation has shown one black frame.
+    // Headless, the device is the null one; creation has shown one black frame, and the loading steps
+    // have shown the loading screen: frames are counted from the end of Init.
     auto* device = dynamic_cast<platform::CNullRenderDevice*>(graphics->GetDevice());
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(device->GetPresentCount(), 1u);
+    const auto shown = device->GetPresentCount();
+    const auto cleared = device->GetClearCount();
+    const int32_t frames = graphics->GetFrameCount();
+    EXPECT_GE(shown, 1u);
     EXPECT_TRUE(Logged("Done creating device."));
     // The first frame makes the empty-frame state current; from then on each frame is cleared and shown.
     for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(m_application->RunFrame(false));
-    EXPECT_EQ(graphics->GetFrameCount(), 2);
-    EXPECT_EQ(device->GetPresentCount(), 3u);
-    EXPECT_EQ(device->GetClearCount(), 3u);
+    EXPECT_EQ(graphics->GetFrameCount(), frames + 2);
+    EXPECT_EQ(device->GetPresentCount(), shown + 2);
+    EXPECT_EQ(device->GetClearCount(), cleared + 2);
     // A lost device draws nothing until it is reset.
     device->LoseDevice(0);
     graphics->SetLossPause(0);
     ASSERT_TRUE(m_application->RunFrame(false));
     ASSERT_TRUE(m_application->RunFrame(false));
-    EXPECT_EQ(device->GetPresentCount(), 3u);
+    EXPECT_EQ(device->GetPresentCount(), shown + 2);
     EXPECT_TRUE(graphics->WasReset());
     ASSERT_TRUE(m_application->RunFrame(false));
-    EXPECT_EQ(device->GetPresentCount(), 4u);
+    EXPECT_EQ(device->GetPresentCount(), shown + 3);
 
     m_application.reset();
     EXPECT_EQ(CGraphics::GetInstance(), nullptr);

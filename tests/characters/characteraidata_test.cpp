@@ -79,14 +79,14 @@ TEST_F(CharacterAIDataTest, ListsStayInDescendingOrderOlderFirstAndDropWhatFalls
         std::vector<CCharacter*> order;
         std::vector<int32_t> values;
     } steps[] = {
-        {a, 0, {}, {}},                          // nothing for nothing
-        {a, -5, {}, {}},                         // no entry is made below 1
-        {a, 10, {a}, {10}},                      //
-        {b, 10, {a, b}, {10, 10}},               // the older entry stays first among equals
-        {c, 20, {c, a, b}, {20, 10, 10}},        //
-        {b, 10, {c, b, a}, {20, 20, 10}},        // a changed entry goes behind the last equal one
-        {c, -20, {b, a}, {20, 10}},              // falling to 0 removes it
-        {a, -11, {b}, {20}},                     // as does falling below
+        {a, 0, {}, {}},                    // nothing for nothing
+        {a, -5, {}, {}},                   // no entry is made below 1
+        {a, 10, {a}, {10}},                //
+        {b, 10, {a, b}, {10, 10}},         // the older entry stays first among equals
+        {c, 20, {c, a, b}, {20, 10, 10}},  //
+        {b, 10, {c, b, a}, {20, 20, 10}},  // a changed entry goes behind the last equal one
+        {c, -20, {b, a}, {20, 10}},        // falling to 0 removes it
+        {a, -11, {b}, {20}},               // as does falling below
     };
     for (const SStep& step : steps) {
         list.Add(step.key, step.amount);
@@ -105,9 +105,9 @@ TEST_F(CharacterAIDataTest, NormalisingBringsTheFirstToTheCeilingAndScalesTheRes
         std::vector<int32_t> expected;
     } cases[] = {
         {{800, 400, 100}, {400, 200, 50}},
-        {{400, 300}, {400, 300}},   // at the ceiling nothing changes
-        {{1000, 3, 1}, {400, 1}},   // 1.2 rounds to 1; 0.4 rounds to 0 and goes (it could not be read back)
-        {{1200, 3}, {400, 1}},      // exactly 1.0
+        {{400, 300}, {400, 300}},  // at the ceiling nothing changes
+        {{1000, 3, 1}, {400, 1}},  // 1.2 rounds to 1; 0.4 rounds to 0 and goes (it could not be read back)
+        {{1200, 3}, {400, 1}},     // exactly 1.0
     };
     std::vector<CCharacter*> keys;
     for (uint32_t id = 10; id < 14; ++id) keys.push_back(Person(id, "1560.1.1", nullptr));
@@ -127,14 +127,14 @@ TEST_F(CharacterAIDataTest, ThePersonalityIsTheBestPositiveScoreAndTheOneHeHasKe
         int32_t before;
         int32_t after;
     } cases[] = {
-        {0, 0, 0, 0, 0, 0, 4, 4},      // nothing positive: none is chosen
-        {0, 10, 0, 0, 0, 0, 4, 0},     // martial
-        {10, 0, 0, 0, 0, 0, 4, 1},     // diplomatic
-        {0, 0, 10, 0, 0, 0, 4, 3},     // intriguing
-        {4, 4, 4, 0, 0, 0, 4, 2},      // 20, 60, 80, 60
-        {4, 4, 4, 0, 0, 0, 1, 1},      // 60 + 50 beats 80
-        {0, 0, 0, 100, 0, 0, 4, 0},    // ambition alone: 100 for 0 and 3, the first kept
-        {0, 0, 0, 0, 0, 0, 2, 2},      // all 0 but his own 50: he keeps it
+        {0, 0, 0, 0, 0, 0, 4, 4},    // nothing positive: none is chosen
+        {0, 10, 0, 0, 0, 0, 4, 0},   // martial
+        {10, 0, 0, 0, 0, 0, 4, 1},   // diplomatic
+        {0, 0, 10, 0, 0, 0, 4, 3},   // intriguing
+        {4, 4, 4, 0, 0, 0, 4, 2},    // 20, 60, 80, 60
+        {4, 4, 4, 0, 0, 0, 1, 1},    // 60 + 50 beats 80
+        {0, 0, 0, 100, 0, 0, 4, 0},  // ambition alone: 100 for 0 and 3, the first kept
+        {0, 0, 0, 0, 0, 0, 2, 2},    // all 0 but his own 50: he keeps it
     };
     for (const SCase& c : cases) {
         m_lord->SetDiplomacy(c.diplomacy);
@@ -246,11 +246,12 @@ TEST_F(CharacterAIDataTest, TheSaveFormReadsBackAndSkipsWhatNamesNothing) {
     EXPECT_EQ(read.GetAIFlag(0), 2);
     EXPECT_EQ(read.GetAIFlag(5), -1);
     EXPECT_EQ(read.GetPersonality(), record.GetPersonality());
-    for (const char* line : {"AI entry \"enemy\" of character 1 names no character 99, skipped, in file save.txt",
-                             "names no landed title \"c_nowhere\", skipped, in file save.txt",
-                             "names no province 77, skipped, in file save.txt",
-                             "AI flags of character 1 give 2 values instead of 6, skipped, in file  : 56",
-                             "AI personality 9 of character 1 is none of 0 to 4, skipped, in file  : 57"})
+    for (const char* line :
+         {"AI entry \"enemy\" of character 1 names no character 99, skipped, in file save.txt",
+          "names no landed title \"c_nowhere\", skipped, in file save.txt",
+          "names no province 77, skipped, in file save.txt",
+          "AI flags of character 1 give 2 values instead of 6, skipped, in file  : 56",
+          "AI personality 9 of character 1 is none of 0 to 4, skipped, in file  : 57"})
         EXPECT_TRUE(Logged(line)) << line << "\n" << LogText();
 
     // A clean record read back is clean; a new one is not written at all.
@@ -266,9 +267,8 @@ TEST_F(CharacterAIDataTest, TheWarTargetScoreStepsAndItsChanceAreTheSameOnEveryM
     struct SCase {
         int32_t ratio;
         int32_t score;
-    } cases[] = {{6001, 10000}, {6000, 30000}, {4500, 70000}, {3001, 120000}, {2500, 70000},
-                 {1600, 25000}, {1300, 10000}, {1001, 5000},  {1000, -5000},  {500, -10000},
-                 {400, -15000}, {-1, -15000}};
+    } cases[] = {{6001, 10000}, {6000, 30000}, {4500, 70000}, {3001, 120000}, {2500, 70000}, {1600, 25000},
+                 {1300, 10000}, {1001, 5000},  {1000, -5000}, {500, -10000},  {400, -15000}, {-1, -15000}};
     for (const SCase& c : cases) EXPECT_EQ(CCharacterAIData::WarTargetBaseScore(c.ratio), c.score) << c.ratio;
 
     const CDate day("1600.5.1");
@@ -281,7 +281,8 @@ TEST_F(CharacterAIDataTest, TheWarTargetScoreStepsAndItsChanceAreTheSameOnEveryM
         seen.insert(chance);
     }
     EXPECT_GT(seen.size(), 40u);
-    EXPECT_NE(CCharacterAIData::WarTargetChance(day, 7, 1), CCharacterAIData::WarTargetChance(CDate("1600.5.2"), 7, 1));
+    EXPECT_NE(CCharacterAIData::WarTargetChance(day, 7, 1),
+              CCharacterAIData::WarTargetChance(CDate("1600.5.2"), 7, 1));
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST_F(CharacterCommandsTest, AnotherMachineOrdersOnlyForItsPlayersCharacterAndN
         {std::make_unique<CSideWithFactionCommand>(m_rival, SHINTO), "side_with_faction" + notRival},
         {std::make_unique<CSetAIFlagCommand>(m_rival, 1, 1),
          "set_ai_flag" + prefix + "only the host may send it"},
-        {std::make_unique<CSetAIFlagCommand>(m_lord, 1, 1), "set_ai_flag" + prefix + "only the host may send it"},
+        {std::make_unique<CSetAIFlagCommand>(m_lord, 1, 1),
+         "set_ai_flag" + prefix + "only the host may send it"},
         {std::make_unique<CChangeTechFocusCommand>(m_lord, 0, 3), ""},
         {std::make_unique<CChangeTechFocusCommand>(m_rival, 0, 3), "change_techfocus_command" + notRival},
     };
@@ -136,6 +137,7 @@ TEST_F(CharacterCommandsTest, AnAIFlagIsSetOnlyForAnAIRunCharacterAndOneOfTheSix
     CPlayerInfo player("Aki", 1);
     player.SetCharacter(m_lord);
     m_state->AddPlayer(player);
+    m_state->SetController(CObjectRef(m_lord), 1);
     ASSERT_FALSE(m_state->IsAIControlled(m_lord));
     struct SCase {
         CCharacter* character;

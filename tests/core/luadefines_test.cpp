@@ -392,8 +392,8 @@ TEST_F(LuaDefinesTest, AWarTreasuryOfNoMonthsIsLoggedAndCountsAsOne) {
         EXPECT_EQ(NDefines::NAI::WAR_TREASURY_MONTHS, 1) << months;
         const std::vector<std::string> errors = Lines(LOGCAT_BRENNAGARD_ERROR);
         EXPECT_NE(std::find(errors.begin(), errors.end(),
-                            std::string("4096 luadefines: Lua defines: NAI.WAR_TREASURY_MONTHS is ") + months +
-                                ", below 1; 1 is used, in " + path + "\n"),
+                            std::string("4096 luadefines: Lua defines: NAI.WAR_TREASURY_MONTHS is ") +
+                                months + ", below 1; 1 is used, in " + path + "\n"),
                   errors.end())
             << months;
     }

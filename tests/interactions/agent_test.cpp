@@ -200,7 +200,8 @@ TEST_F(AgentTest, FundingGivesTheWeightedPlansTheirRequestsInTurnAndCountsTheSho
         king.FundPlans();
         EXPECT_EQ(king.GetArmyPlan()->GetGrantedBudget(), CFixedPoint(c.armyGranted)) << c.wealth;
         EXPECT_EQ(king.GetCourtPlan()->GetGrantedBudget(), CFixedPoint(c.courtGranted)) << c.wealth;
-        EXPECT_EQ(king.GetStrengthWealthPlan()->GetGrantedBudget(), CFixedPoint(c.strengthGranted)) << c.wealth;
+        EXPECT_EQ(king.GetStrengthWealthPlan()->GetGrantedBudget(), CFixedPoint(c.strengthGranted))
+            << c.wealth;
         EXPECT_EQ(king.GetFreeMoney(), CFixedPoint(c.free)) << c.wealth;
         EXPECT_EQ(PostedFlags().size(), c.unfunded ? 1u : 0u) << c.wealth;
         EXPECT_EQ(king.GetReportedUnfunded(), c.unfunded) << c.wealth;
@@ -241,7 +242,7 @@ TEST_F(AgentTest, TheDecisionDayFollowsTheIdModuloTheMonthsLength) {
         bool chooses;
     };
     const SCase cases[] = {
-        {0, 0, 0, true},   {0, 1, 0, false}, {59, 28, 0, true}, {59, 29, 3, true},
+        {0, 0, 0, true},    {0, 1, 0, false}, {59, 28, 0, true}, {59, 29, 3, true},
         {59, 28, 3, false}, {59, 3, 1, true}, {56, 0, 1, true},  {4000000000u, 4000000000u % 31, 6, true},
     };
     for (const SCase& c : cases) {

@@ -196,8 +196,9 @@ TEST_F(FamilyInteractionKindsTest, SavedMarriageOffersNamingALostPartnerAreDropp
     ASSERT_EQ(read->GetIncomingActions().size(), 1u);
     EXPECT_EQ(read->GetIncomingActions()[0]->GetInteraction()->GetFirstCharacter(), GetCharacterById(3u));
     ASSERT_EQ(read->GetRejectedActions().size(), 1u);
-    EXPECT_TRUE(Logged("A waiting offer of character 2 names a further character who does not exist, dropped, "
-                       "in file offers.txt : "));
+    EXPECT_TRUE(
+        Logged("A waiting offer of character 2 names a further character who does not exist, dropped, "
+               "in file offers.txt : "));
     EXPECT_TRUE(Logged("A refusal of character 2 names a further character who does not exist"));
 }
 

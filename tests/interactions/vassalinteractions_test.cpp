@@ -142,7 +142,8 @@ TEST_F(VassalInteractionTest, TheChosenVassalRoundTripsUnderThirdparty) {
     ASSERT_EQ(transfer.GetThirdCharacter(), daimyo);
     const std::string text = WriteText([&](CWriter& writer) { transfer.WriteFields(writer); });
     EXPECT_EQ(text.rfind("thirdparty=21", 0), 0u) << text;
-    std::unique_ptr<CCharacterInteraction> read(CCharacterInteraction::Create(TOKEN_TRANSFER_VASSAL_INTERACTION));
+    std::unique_ptr<CCharacterInteraction> read(
+        CCharacterInteraction::Create(TOKEN_TRANSFER_VASSAL_INTERACTION));
     ASSERT_NE(read, nullptr);
     TextParser(text)->ReadObject(*read);
     EXPECT_EQ(read->GetThirdCharacter(), daimyo);

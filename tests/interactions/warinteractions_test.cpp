@@ -83,7 +83,8 @@ protected:
     // The leader holds a county of each of the provinces under his king clan title.
     void Counties(CCharacter* leader, std::initializer_list<int32_t> provinces) {
         for (int32_t province : provinces)
-            Held("c_" + std::to_string(province), 2, leader, leader->GetDynasty()->GetKingClanTitle(), province);
+            Held("c_" + std::to_string(province), 2, leader, leader->GetDynasty()->GetKingClanTitle(),
+                 province);
     }
     CFixedPoint Cost(CCharacter* actor, CCharacter* recipient, std::string* text = nullptr) {
         CDeclareWarInteraction war(actor, recipient);
@@ -128,7 +129,8 @@ TEST_F(WarInteractionTest, RealmSizeTermsOfTheHonourCost) {
         std::string text;
         EXPECT_EQ(Cost(m_lord, m_tak, &text), c.cost);
         if (c.line)
-            EXPECT_EQ(text, "\n   " + std::string(c.line) + " " + FormatColouredSignedFixed(c.cost, 2, false));
+            EXPECT_EQ(text,
+                      "\n   " + std::string(c.line) + " " + FormatColouredSignedFixed(c.cost, 2, false));
         else
             EXPECT_EQ(text, "");
     }
@@ -395,7 +397,8 @@ TEST_F(WarInteractionTest, PeaceOfferRoundTripsAndBadTermsAreLoggedAndNeverPossi
     // Terms naming other parties than the offer's own are never possible.
     std::string others = text;
     others.replace(others.find("actor=1\n"), 8, "actor=20\n");
-    std::unique_ptr<CCharacterInteraction> forged(CCharacterInteraction::Create(TOKEN_OFFER_PEACE_INTERACTION));
+    std::unique_ptr<CCharacterInteraction> forged(
+        CCharacterInteraction::Create(TOKEN_OFFER_PEACE_INTERACTION));
     TextParser(others)->ReadObject(*forged);
     EXPECT_FALSE(forged->IsPossible());
 
@@ -403,7 +406,8 @@ TEST_F(WarInteractionTest, PeaceOfferRoundTripsAndBadTermsAreLoggedAndNeverPossi
         SCOPED_TRACE(bad);
         std::string edited = text;
         edited.replace(edited.find("type=3"), 6, "type=" + std::to_string(bad));
-        std::unique_ptr<CCharacterInteraction> wrong(CCharacterInteraction::Create(TOKEN_OFFER_PEACE_INTERACTION));
+        std::unique_ptr<CCharacterInteraction> wrong(
+            CCharacterInteraction::Create(TOKEN_OFFER_PEACE_INTERACTION));
         m_log.clear();
         TextParser(edited, "save.kdv")->ReadObject(*wrong);
         EXPECT_TRUE(Logged("none of 0 to 4"));

@@ -180,9 +180,9 @@ TEST_F(LoadingScreenTest, IconFontDrawsAtlasCellsSpriteFramesAndTextIcons) {
     // "@012" draws the cell of atlas slot 12; a code that is not three digits or a slot past the atlas
     // draws nothing.
     CFlagTextureMap& atlas = m_graphics->GetFlagTextureMap();
-    atlas.SetFlagSize(32, 32);
-    atlas.SetTextureSize(128, 128);
-    atlas.Initialize();
+    atlas.SetCellSize(32, 32);
+    atlas.SetAtlasSize(128, 128);
+    atlas.Create();
     ASSERT_TRUE(atlas.HasTexture());
     Device().ClearDraws();
     font.DrawIcon("012", 0.0f, 0.0f);

@@ -12,7 +12,8 @@
 
 namespace gametest {
 
-inline void ReadQueuesWithRecord(CCharacterManager& manager, const std::string& record, const std::string& file) {
+inline void ReadQueuesWithRecord(CCharacterManager& manager, const std::string& record,
+                                 const std::string& file) {
     std::string text = WriteText([&manager](CWriter& writer) { manager.WriteFields(writer); });
     for (const char* block : {"character_action=\n{", "rejected=\n{"}) {
         ASSERT_NE(text.find(block), std::string::npos) << text;
