@@ -257,6 +257,7 @@ bool CGameRunner::PlayDay() {
         state->RunAIQueue();
         ExecuteCommands();
     }
+    state->SyncAIHolders();
     return GetGameState()->GetDate() != before;
 }
 

@@ -229,6 +229,9 @@ public:
     void ReleaseOrphanControllers();
     // When the in-game screen is made, on the host: builds the AI holders of the AI-run playable characters.
     void StartAI();
+    // Makes and releases AI holders so that they match the playable characters the AI runs, as StartAI
+    // would make them: called at the end of each day.
+    void SyncAIHolders();
     // The AI holder of the character id, or null.
     CCharacterAI* GetAIHolder(uint32_t characterId) const;
     // The AI work queue and the released holders.

@@ -76,6 +76,7 @@ bool CGameState::LoadSave(CParser& parser) {
     StoreRandomCheckValues();
     m_loadedFromSave = true;
     m_dateRead = false;
+    m_readAIState.reset();
     m_readSaveKeys = 0;
     m_loadFailure.clear();
     const CWorldBeingRead reading(m_characterManager);

@@ -234,6 +234,25 @@ void CGameState::ReleaseOrphanControllers() {
     }
 }
 
+void CGameState::SyncAIHolders() {
+    if (!m_host || !IsGameStarted()) return;
+    // The holders follow who is playable, as a loaded game's start makes them: a character who became
+    // playable during the day gets his holder now, one who stopped being playable loses his. Otherwise a
+    // game saved and loaded would run (and save) the AI of other characters than the unbroken game.
+    std::vector<uint32_t> gone;
+    for (const auto& entry : m_aiHolders) {
+        const CCharacter* character = GetCharacterById(static_cast<uint32_t>(entry.first));
+        if (!character->IsValid() || !character->IsLivingOn(GetDate()) || !character->IsPlayable() ||
+            GetController(static_cast<uint32_t>(entry.first)) != CONTROLLER_AI)
+            gone.push_back(static_cast<uint32_t>(entry.first));
+    }
+    for (uint32_t id : gone) ReleaseAIHolder(id);
+    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+        if (!character->IsPlayable() || !IsAIControlled(character)) continue;
+        CreateAIHolder(character);
+    }
+}
+
 void CGameState::StartAI() {
     if (!m_host) return;
     Log("gamestate", __LINE__, LOGCAT_AI) << "Starting AI" << std::endl;

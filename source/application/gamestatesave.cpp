@@ -198,8 +198,13 @@ SRecordTable CGameState::Table() {
                           static_cast<S&>(r).m_readAIState = block;
                       },
                       [](CWriter& w, int key, const CPersistent& r) {
-                          // A world without AI holders (a client's, or before the AI starts) has no AI state.
-                          if (!Self(r).m_aiHolders.empty()) w.WriteObject(key, CAIStateBlock(&Self(r).m_aiHolders));
+                          // A world without AI holders (a client's, or before the AI starts) has no AI state
+                          // of its own; a loaded one not yet started writes back the state it read.
+                          if (!Self(r).m_aiHolders.empty()) {
+                              w.WriteObject(key, CAIStateBlock(&Self(r).m_aiHolders));
+                          } else if (Self(r).m_readAIState) {
+                              w.WriteObject(key, *Self(r).m_readAIState);
+                          }
                       },
                       nullptr}),
         RecordCustom(TOKEN_RANDOM, RECORD_FORM_BLOCK,

@@ -27,6 +27,15 @@ int DirtyKey() {
     return id;
 }
 
+// The clan threats (vassals who threaten their liege) under a key of their own: read back as "threat",
+// they would be split by the liege of the day they are read, not of the day they were found.
+const char* const CLAN_THREAT_KEY = "clan_threat";
+
+int ClanThreatKey() {
+    static const int id = GetTokenId(CLAN_THREAT_KEY);
+    return id;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -320,7 +329,7 @@ void CCharacterAIData::WriteFields(CWriter& writer) const {
     writeCharacters(TOKEN_ALLY, m_allies);
     writeCharacters(TOKEN_ENEMY, m_enemies);
     writeCharacters(TOKEN_THREAT, m_threats);
-    writeCharacters(TOKEN_THREAT, m_clanThreats);
+    writeCharacters(ClanThreatKey(), m_clanThreats);
     writer.WriteIntList(TOKEN_FLAGS, std::vector<int>(std::begin(m_flags), std::end(m_flags)));
     writer.WriteInt(TOKEN_CHARACTER, m_personality);
     // Not a field of the record's older form: a loaded game must rebuild the same records as the
@@ -365,6 +374,10 @@ void CCharacterAIData::ReadEntry(CParser& parser, int keyId) {
 void CCharacterAIData::ReadField(CParser& parser, int keyId) {
     if (keyId == DirtyKey()) {
         parser.ReadBool(m_dirty);
+        return;
+    }
+    if (keyId == ClanThreatKey()) {
+        ReadEntry(parser, keyId);
         return;
     }
     switch (keyId) {
@@ -477,7 +490,9 @@ void CCharacterAIData::ResolveReadEntries(const std::string& fileName) {
                     m_allies.Add(other, entry.m_value);
                 } else if (entry.m_key == TOKEN_ENEMY) {
                     m_enemies.Add(other, entry.m_value);
-                } else if (other->GetLiege() == m_character) {
+                } else if (entry.m_key == ClanThreatKey() ||
+                           (entry.m_key == TOKEN_THREAT && other->GetLiege() == m_character)) {
+                    // An older save's "threat" entries carry no list: they are split by the liege.
                     m_clanThreats.Add(other, entry.m_value);
                 } else {
                     m_threats.Add(other, entry.m_value);

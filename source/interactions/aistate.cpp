@@ -167,6 +167,19 @@ CAIStateBlock::CAIStateBlock(const std::map<int32_t, CCharacterAI*>* holders) : 
 CAIStateBlock::~CAIStateBlock() = default;
 
 void CAIStateBlock::WriteFields(CWriter& writer) const {
+    if (!m_holders) {
+        // A block read but not yet handed to holders (a loaded game saved before its AI starts) writes
+        // back what it read, so that the save keeps the AI's state.
+        int32_t seed = m_seed;
+        int32_t count = m_count;
+        writer.WriteObject(TOKEN_RANDOM, CGeneratorBlock(seed, count));
+        writer.WriteInt(TOKEN_ID, m_counter);
+        for (const auto& entry : m_read) {
+            SHolder state = entry.second;
+            writer.WriteObject(std::to_string(entry.first), CHolderBlock(state));
+        }
+        return;
+    }
     int32_t seed = 0;
     int32_t count = 0;
     if (const CAIGenerator* generator = GetAIGenerator()) {
@@ -175,7 +188,6 @@ void CAIStateBlock::WriteFields(CWriter& writer) const {
     }
     writer.WriteObject(TOKEN_RANDOM, CGeneratorBlock(seed, count));
     writer.WriteInt(TOKEN_ID, GetAgentIdCounter());
-    if (!m_holders) return;
     for (const auto& entry : *m_holders) {
         const CCharacterAI* holder = entry.second;
         CAIKing* king = holder ? holder->GetKing() : nullptr;
