@@ -25,6 +25,7 @@
 #include "source/application/qz_application.h"
 #include "source/application/startup.h"
 #include "source/characters/textscopecontext.h"
+#include "source/interactions/airealmevaluator.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/interactionfactory.h"
 
@@ -90,6 +91,7 @@ bool StartProgram(const SStartupOptions& options, const std::string& modName,
     CGameState::SetParallelThreadCount(options.threadCount);
     CGameState::SetParallelPassMinimum(options.parallelMin);
     InstallCharacterAIHooks();
+    RegisterAIRealmEvaluator();
     RegisterNetworkEndpoints();
 
     system = std::make_unique<CWinSystem>();

@@ -6,6 +6,7 @@
 
 #include "brennagardlib/core/flagset.h"
 
+class CAIRealmEvaluation;
 class CBorderingClanCache;
 class CCharacter;
 class CCharacterManager;
