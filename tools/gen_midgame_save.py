@@ -20,7 +20,6 @@ records in the form and key order that the game writes.
 
     tools/gen_midgame_save.py [--kalrun build/kalrun] [--start ...] [--output ...]
 """
-import argparse
 import os
 import sys
 
@@ -146,17 +145,7 @@ def midgame(text):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--kalrun", help="the kalrun program, to write the save in the game's own form")
-    parser.add_argument("--start", default=START)
-    parser.add_argument("--output", default=OUTPUT)
-    arguments = parser.parse_args()
-    with open(arguments.start, newline="") as file:
-        text = midgame(file.read())
-    if arguments.kalrun:
-        text = sampleworld.resave(arguments.kalrun, text, "midgame")
-    with open(arguments.output, "w", newline="") as file:
-        file.write(text)
+    sampleworld.derived_save_main(__doc__, START, OUTPUT, "midgame", midgame)
 
 
 if __name__ == "__main__":

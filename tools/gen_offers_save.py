@@ -16,7 +16,6 @@ records in the form and key order that the game writes.
 
     tools/gen_offers_save.py [--kalrun build/kalrun] [--start ...] [--output ...]
 """
-import argparse
 import os
 import sys
 
@@ -87,17 +86,7 @@ def offers(text):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--kalrun", help="the kalrun program, to write the save in the game's own form")
-    parser.add_argument("--start", default=START)
-    parser.add_argument("--output", default=OUTPUT)
-    arguments = parser.parse_args()
-    with open(arguments.start, newline="") as file:
-        text = offers(file.read())
-    if arguments.kalrun:
-        text = sampleworld.resave(arguments.kalrun, text, "offers")
-    with open(arguments.output, "w", newline="") as file:
-        file.write(text)
+    sampleworld.derived_save_main(__doc__, START, OUTPUT, "offers", offers)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 """Runs kalrun in a throw-away copy of the sample world in data/ and answers the save it wrote. Shared by
 the scripts that make the test fixtures from the sample world."""
+import argparse
 import os
 import shutil
 import subprocess
@@ -41,3 +42,20 @@ def resave(kalrun, text, name):
     form and key order that the game writes; the saved text."""
     return run_kalrun(kalrun, ["load=" + name, "days=0", "save=out"], saves={name: text},
                       prefix="akitsu_%s_" % name)
+
+
+def derived_save_main(doc, start, output, name, transform):
+    """The command line of a generator that writes a fixture save from another one: reads --start, applies
+    transform to its text, puts the result in the game's own form when --kalrun is given (saved under
+    name), and writes --output."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--kalrun", help="the kalrun program, to write the save in the game's own form")
+    parser.add_argument("--start", default=start)
+    parser.add_argument("--output", default=output)
+    arguments = parser.parse_args()
+    with open(arguments.start, newline="") as file:
+        text = transform(file.read())
+    if arguments.kalrun:
+        text = resave(arguments.kalrun, text, name)
+    with open(arguments.output, "w", newline="") as file:
+        file.write(text)
