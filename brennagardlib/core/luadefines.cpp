@@ -339,6 +339,14 @@ void ReadTables(lua_State* state, const std::string& path) {
         double value = 0.0;
         if (present && ReadNumber(state, definesIndex + 1, define.m_table, define.m_key, value)) {
             Store(define, value);
+            // The AI divides by the months of war it keeps money for: none or fewer count as one.
+            if (define.m_target == &NDefines::NAI::WAR_TREASURY_MONTHS &&
+                NDefines::NAI::WAR_TREASURY_MONTHS < 1) {
+                Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                    << "Lua defines: NAI.WAR_TREASURY_MONTHS is " << NDefines::NAI::WAR_TREASURY_MONTHS
+                    << ", below 1; 1 is used, in " << path << std::endl;
+                NDefines::NAI::WAR_TREASURY_MONTHS = 1;
+            }
         }
     }
     lua_settop(state, top);

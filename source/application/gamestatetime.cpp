@@ -316,9 +316,9 @@ void CGameState::StartStatistics() {
 
 namespace {
 
-// True when pass C evaluates the character's realm: he has provinces and his evaluation is due.
+// True when pass C rebuilds the character's AI record: he has provinces and the record is due.
 bool IsRealmEvaluationDue(const CCharacter* character) {
-    return character->GetDemesne().GetProvinceCount() > 0 && character->GetAIRealmEvaluation().IsDue();
+    return character->GetDemesne().GetProvinceCount() > 0 && character->GetAIData().IsRebuildDue();
 }
 
 // True when pass 1 will fire a waiting event of a living character of the list.
@@ -496,7 +496,7 @@ void CGameState::DailyUpdate() {
     for (size_t i = 0; i < evaluations.size(); ++i) {
         if (evaluations[i]) due.push_back(characters[i]);
     }
-    RunHeavyParallelPass(due, [&day](CCharacter* c) { c->GetAIRealmEvaluation().Update(*c, day.GetDate()); });
+    RunHeavyParallelPass(due, [&day](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate()); });
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();

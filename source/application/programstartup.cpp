@@ -25,7 +25,6 @@
 #include "source/application/qz_application.h"
 #include "source/application/startup.h"
 #include "source/characters/textscopecontext.h"
-#include "source/interactions/airealmevaluator.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/interactionfactory.h"
 
@@ -91,7 +90,6 @@ bool StartProgram(const SStartupOptions& options, const std::string& modName,
     CGameState::SetParallelThreadCount(options.threadCount);
     CGameState::SetParallelPassMinimum(options.parallelMin);
     InstallCharacterAIHooks();
-    RegisterAIRealmEvaluator();
     RegisterNetworkEndpoints();
 
     system = std::make_unique<CWinSystem>();

@@ -30,10 +30,10 @@ public:
     CCharacter* GetWishOwner() const { return m_wishOwner; }
 
     // Adds the weight to the title's wish; a wish that falls to 0 or below goes; a missing one is made
-    // only for a weight of at least 1.
-    void AddTitleWish(CLandedTitle* title, int32_t weight);
+    // only for a weight of at least 1. The character's AI record keeps its own lists instead.
+    virtual void AddTitleWish(CLandedTitle* title, int32_t weight);
     // Adds the weight to the wish for the building in the province, or makes one with that weight.
-    void AddBuildingWish(const std::string& building, int32_t province, int32_t weight);
+    virtual void AddBuildingWish(const std::string& building, int32_t province, int32_t weight);
     // The weight of a wish; 0 without one.
     int32_t GetTitleWish(const CLandedTitle* title) const;
     int32_t GetBuildingWish(const std::string& building, int32_t province) const;

@@ -141,7 +141,7 @@ void CCharacter::Reset() {
     m_portraitRefreshPending = true;
     m_portraitRefreshRead = false;
     m_modifiersDirty = true;
-    m_aiRealmEvaluation.Reset();
+    m_aiData.Clear();
     m_knownPlots.clear();
     DropAmbitionAndPlots();
     // Unlike the rest of the record, the historical mark, the bastard mark and the dynasty are not

@@ -18,8 +18,8 @@
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/core/variabletable.h"
-#include "source/characters/airealmevaluation.h"
 #include "source/characters/attributes.h"
+#include "source/characters/characteraidata.h"
 #include "source/characters/charactercourt.h"
 #include "source/characters/characterdna.h"
 #include "source/characters/characterfamily.h"
@@ -1074,7 +1074,7 @@ public:
     // each in turn would spend most of its time waiting.
     void PrefetchForDailyWalk() const {
         __builtin_prefetch(&m_deathDate);
-        __builtin_prefetch(&m_aiRealmEvaluation);
+        __builtin_prefetch(m_aiData.GetMarks());
     }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
     // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health. True
@@ -1116,9 +1116,9 @@ public:
     // True when one of his timed modifiers has run out by today (his totals still count it): a test of
     // one date, the earliest at which one runs out.
     bool HasExpiredTimedModifier(CDate today) const { return m_timedModifiers.HasExpired(today); }
-    // The AI's evaluation of his realm (parallel pass C).
-    CAIRealmEvaluation& GetAIRealmEvaluation() { return m_aiRealmEvaluation; }
-    const CAIRealmEvaluation& GetAIRealmEvaluation() const { return m_aiRealmEvaluation; }
+    // The AI's record of his world (rebuilt by parallel pass C, saved as "ai").
+    CCharacterAIData& GetAIData() { return m_aiData; }
+    const CCharacterAIData& GetAIData() const { return m_aiData; }
     // The events waiting to fire on him, in the order they were made (saved as `delayed_event`); his
     // daily tick counts them down and fires the due ones.
     void AddPendingEvent(std::unique_ptr<CPendingEventRecord> record) {
@@ -1336,7 +1336,6 @@ private:
     int32_t m_age = 0;
     CFixedPoint m_honor;
     CFixedPoint m_health[2];
-    CAIRealmEvaluation m_aiRealmEvaluation;
     // The rest of the third pass's.
     CCharacter* m_host = this;
     CDynasty* m_dynasty = nullptr;
@@ -1435,6 +1434,8 @@ private:
     const CCharacterManager* m_filedBy = nullptr;
     int32_t m_filedVector = -1;
     size_t m_filedIndex = 0;
+    // Last: the record is large and only the daily due test reads it on every walk (its marks).
+    CCharacterAIData m_aiData{this};
 };
 
 BRENNAGARD_FLAG_SET_OPERATORS(CCharacter::EDeathOption)

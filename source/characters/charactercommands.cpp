@@ -296,7 +296,7 @@ const SCommandDeclaration& CSetAIFlagCommand::Declaration() {
         RecordField<&CSetAIFlagCommand::m_value>(TOKEN_VALUE),
     };
     static constexpr SCommandDeclaration DECLARATION =
-        DeclareCommand(TOKEN_SET_AI_FLAG, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
+        DeclareCommand(TOKEN_SET_AI_FLAG, SENDER_HOST, COMMAND_NOT_RECORDED, FIELDS);
     return DECLARATION;
 }
 
@@ -304,15 +304,20 @@ CSetAIFlagCommand::CSetAIFlagCommand(const CCharacter* character, int32_t key, i
     : m_character(CharacterRef(character)), m_key(key), m_value(value) {}
 
 bool CSetAIFlagCommand::IsValidHere() const {
-    if (!ResolveCharacterRef(m_character)) return false;
+    const CCharacter* character = ResolveCharacterRef(m_character);
+    if (!character) return false;
     if (m_key < 0 || m_key >= AI_FLAG_COUNT)
         return Reject(*this, "AI flag " + std::to_string(m_key) + " does not exist");
+    // The flags belong to the AI's plans: a character a human plays has none to set.
+    const CWorldPlayers* players = GetWorldPlayers();
+    if (players && !players->IsAIControlled(character))
+        return Reject(*this, DescribeRef(m_character) + " is played by a human");
     return true;
 }
 
 void CSetAIFlagCommand::Execute() {
     if (!IsValidHere()) return;
-    // The AI's record of the character keeps the flag once it exists.
+    ResolveCharacterRef(m_character)->GetAIData().SetAIFlag(m_key, m_value);
 }
 
 bool CSetAIFlagCommand::IsAllowedFor(const CCharacter* character, std::string& reason) const {

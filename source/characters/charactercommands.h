@@ -117,10 +117,9 @@ private:
     int32_t m_faction = 0;
 };
 
-// set_ai_flag: entry `key` of the character's AI flags takes the value. Always valid for a character who
-// exists. The flags are kept by the AI's record of the character, which comes with the AI: until then the
-// command checks its character and key and changes nothing. Another machine may send it only for its
-// player's character.
+// set_ai_flag: entry `key` (0..5) of the AI flags of the character's AI record takes the value. The AI's
+// plans post it, and the AI runs on the host alone: a command from another machine, for a character a
+// human plays or for a key outside 0..5 is refused and logged.
 class CSetAIFlagCommand : public TDeclaredCommand<CSetAIFlagCommand, CCharacterOrder> {
 public:
     static const SCommandDeclaration& Declaration();

@@ -246,7 +246,7 @@ void CCharacter::LeaveCourtsAndArmies(CDate today) {
         for (CUnit* unit : units) military->DeleteUnit(unit);
     }
     m_demesne.Clear();
-    m_aiRealmEvaluation.Reset();
+    m_aiData.Reset();
     // He leaves the plots he backs; his ambition goes. His delayed events go with their own records.
     DropAmbitionAndPlots();
 

@@ -212,7 +212,11 @@ void CCharacterManager::AddReadCharacter(CCharacter* character) {
 
 void CCharacterManager::ApplyReadMarks() {
     for (const std::vector<CCharacter*>* vector : {&m_living, &m_dead}) {
-        for (CCharacter* character : *vector) character->ApplyReadMarks();
+        for (CCharacter* character : *vector) {
+            character->ApplyReadMarks();
+            // The AI's entries name characters, titles and provinces, all linked by now.
+            character->GetAIData().ResolveReadEntries(m_readingFile);
+        }
     }
 }
 

@@ -165,10 +165,13 @@ void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     // held traits.
     RefreshStaleRetinueValues();
     if (day.IsGameStarted()) {
-        const CDate due(static_cast<int32_t>(static_cast<int64_t>(m_aiRealmEvaluation.GetDate().GetRaw()) +
-                                             CDate::HOURS_PER_YEAR));
-        if (due < day.GetDate()) m_aiRealmEvaluation.SetForced(true);
+        const CDate due(
+            static_cast<int32_t>(static_cast<int64_t>(m_aiData.GetDate().GetRaw()) + CDate::HOURS_PER_YEAR));
+        if (due < day.GetDate()) m_aiData.SetDirty();
     }
+    // The AI record's trait sums, which the personality choice of pass C reads (of his traits, or his
+    // regent's, which nothing in this pass changes).
+    m_aiData.SumTraitWeights();
     // Every vassal's value read here is yesterday's: today's is kept aside until the pass has ended
     // (CommitRealmStrength), so that no task reads a value another task is writing.
     m_pendingRealmStrength = CalcRealmStrength();

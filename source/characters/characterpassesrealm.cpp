@@ -139,8 +139,12 @@ bool CCharacter::MonthlyUpdate() {
             changed |= FillCourt();
         }
     }
-    // His nominations are written into the titles alone.
-    if (!IsHuman()) UpdateSuccessionNominations(true);
+    // His nominations are written into the titles alone. They read his AI record's trait sums, taken
+    // anew from his traits first (the record writes nothing but his own).
+    if (!IsHuman()) {
+        m_aiData.SumTraitWeights();
+        UpdateSuccessionNominations(true);
+    }
     changed |= UpdatePlotMonthly();
     // The revolt roll over his provinces draws from the shared generator: this step runs in a
     // sequential pass.

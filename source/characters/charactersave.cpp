@@ -466,7 +466,12 @@ SRecordTable CCharacter::Table() {
              [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); },
              [](CPersistent& r, const CId&) { Self(r).m_portraitRefreshPending = true; }},
             [](const CPersistent& r) { return Self(r).m_portraitRefreshPending && Self(r).IsLiving(); }),
-        // "ai" comes with the character AI's memory.
+        // The AI's record of his world; a record as new as a new character's is not written.
+        RecordCustom(TOKEN_AI, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { p.ReadObject(Self(r).m_aiData); },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_aiData); },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_aiData.IsWorthSaving(); }),
         RecordCustom(
             TOKEN_UNIT, RECORD_FORM_BLOCK,
             {[](CParser& p, CPersistent& r) { p.ReadId(Self(r).m_unit); },
@@ -513,8 +518,7 @@ void CCharacter::ReadField(CParser& parser, int keyId) {
                   << p.GetLineNumber() << std::endl;
           }},
          {TOKEN_RELIGION, KEY_IGNORED},
-         {TOKEN_PRESTIGE, KEY_IGNORED},
-         {TOKEN_AI, KEY_ANY, &C::SkipLaterKey}},
+         {TOKEN_PRESTIGE, KEY_IGNORED}},
         {KEY_ANY, [](C& c, CParser& p) { c.CIdHolder::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }

@@ -6,7 +6,6 @@
 
 #include "brennagardlib/core/flagset.h"
 
-class CAIRealmEvaluation;
 class CBorderingClanCache;
 class CCharacter;
 class CCharacterManager;

@@ -24,9 +24,11 @@ constexpr int32_t LIEGE_HAS_NO_HONOR_PENALTY = -100;
 // The spread of a pair of ids: 0 to 9 points at factor 1.
 constexpr uint32_t SPREAD_RANGE = 10;
 
-// The personality values of the AI record: 0 for the self-vote, 1 for the spread factor, 2 for backing
-// the liege's nominee. The AI record keeps none yet: every value is 0 until the AI sets them.
-int32_t PersonalityValue(const CCharacter*, int32_t) { return 0; }
+// The personality values of the AI record (its trait sums): 0 (ambition) for the self-vote, 1
+// (rationality) for the spread factor, 2 (honor) for backing the liege's nominee.
+int32_t PersonalityValue(const CCharacter* character, int32_t index) {
+    return character ? character->GetAIData().GetPersonalityValue(index) : 0;
+}
 
 // The voter's opinion of the other; none of a missing character.
 int32_t OpinionOf(const CCharacter* voter, const CCharacter* other) {

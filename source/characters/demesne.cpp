@@ -236,6 +236,8 @@ void CDemesne::AddTitle(CLandedTitle* title) {
     RebuildProvinces();
     // A holder of a landed title is playable; this also holds for titles read from a save.
     if (m_owner) m_owner->SetPlayable(true);
+    // His AI weighs his world anew with the next daily update.
+    if (m_owner) m_owner->GetAIData().SetDirty();
 }
 
 void CDemesne::RemoveTitle(CLandedTitle* title) {
@@ -243,6 +245,7 @@ void CDemesne::RemoveTitle(CLandedTitle* title) {
     CountTitles();
     RebuildProvinces();
     if (m_owner && !HasTitles()) m_owner->SetPlayable(false);
+    if (m_owner) m_owner->GetAIData().SetDirty();
 }
 
 CLandedTitle* CDemesne::GetPrimaryTitle() const {

@@ -96,31 +96,28 @@ TEST_F(DailyUpdateTest, SequentialPassesAndTheQueueTakeOnlyTheLiving) {
     EXPECT_EQ(m_state->GetAIQueue().size(), 4u);
 }
 
-TEST_F(DailyUpdateTest, RealmEvaluationRunsForDueCharactersWithProvinces) {
+TEST_F(DailyUpdateTest, AIRecordsAreRebuiltForDueCharactersWithProvinces) {
     AddProvinces(3);
     m_state->SetGameStarted(true);
     CCharacter* landed = AddCharacter(1, "Landed");
     landed->GetDemesne().AddProvince(m_provinces[1]);
     CCharacter* landless = AddCharacter(2, "Landless");
-    CCharacter* blocked = AddCharacter(3, "Blocked");
-    blocked->GetDemesne().AddProvince(m_provinces[2]);
-    blocked->GetAIRealmEvaluation().SetBlocked(true);
+    CCharacter* fixed = AddCharacter(3, "Static");
+    fixed->GetDemesne().AddProvince(m_provinces[2]);
+    fixed->GetAIData().SetStatic(true);
 
     m_state->DailyUpdate();
-    // A record never evaluated is forced by pass A (more than a year old) and evaluated by pass C; a
-    // character without provinces keeps the request.
-    EXPECT_TRUE(landed->GetAIRealmEvaluation().IsEvaluated());
-    EXPECT_EQ(landed->GetAIRealmEvaluation().GetDate(), m_state->GetDate());
-    EXPECT_FALSE(landed->GetAIRealmEvaluation().IsForced());
-    EXPECT_FALSE(landless->GetAIRealmEvaluation().IsEvaluated());
-    EXPECT_TRUE(landless->GetAIRealmEvaluation().IsForced());
-    EXPECT_TRUE(blocked->GetAIRealmEvaluation().IsEvaluated());
-
-    // Evaluated this day: not due again within the year.
-    const CDate first = m_state->GetDate();
-    m_state->SetDate(CDate("1600.6.1"));
-    m_state->DailyUpdate();
-    EXPECT_EQ(landed->GetAIRealmEvaluation().GetDate(), first);
+    // A new record is dirty: pass C rebuilds it for a character with provinces, static or not; a
+    // character without provinces keeps his as it is.
+    EXPECT_TRUE(landed->GetAIData().IsInitialized());
+    EXPECT_FALSE(landed->GetAIData().IsDirty());
+    EXPECT_FALSE(landless->GetAIData().IsInitialized());
+    EXPECT_TRUE(landless->GetAIData().IsDirty());
+    EXPECT_TRUE(fixed->GetAIData().IsInitialized());
+    EXPECT_FALSE(fixed->GetAIData().IsDirty());
+    // Holding no landed title, the rebuilt records are empty and keep no date.
+    EXPECT_EQ(landed->GetAIData().GetPersonality(), CCharacterAIData::NO_PERSONALITY);
+    EXPECT_EQ(landed->GetAIData().GetDate(), CDate());
 }
 
 TEST_F(DailyUpdateTest, ReleasedHoldersAreDestroyedAndNeverRunAfterwards) {
@@ -324,7 +321,7 @@ void BuildWorld(CGameState& state, std::vector<CProvince*>& provinces, int32_t c
         if (i % 13 == 0) {
             character->SetDeathDate(CDate(("1600." + std::to_string(1 + i % 12) + ".10").c_str()));
         }
-        if (i % 17 == 0) character->GetAIRealmEvaluation().SetBlocked(true);
+        if (i % 17 == 0) character->GetAIData().SetStatic(true);
         if (i % 5 == 0) {
             character->SetPlayable(true);
             for (int32_t p = 0; p < 1 + i % 3; ++p) {
@@ -358,10 +355,10 @@ std::string Digest(const CGameState& state) {
     for (int32_t value : state.GetRandomCheckValues()) text << ' ' << value;
     text << " samples " << state.GetStatisticsSampleIndex() << "\n";
     for (const CCharacter* c : state.GetCharacterManager().GetLivingCharacters()) {
-        const CAIRealmEvaluation& evaluation = c->GetAIRealmEvaluation();
+        const CCharacterAIData& record = c->GetAIData();
         text << c->GetId().GetId() << ' ' << c->IsMonthlyStepDone() << c->IsPortraitRefreshPending()
-             << c->AreModifiersDirty() << evaluation.IsEvaluated() << evaluation.IsForced() << ' '
-             << evaluation.GetDate().ToString() << "\n";
+             << c->AreModifiersDirty() << record.IsInitialized() << record.IsDirty() << ' '
+             << record.GetDate().ToString() << ' ' << record.GetPersonality() << "\n";
     }
     text << "queue";
     for (const CCharacterAI* holder : state.GetAIQueue()) text << ' ' << holder->GetOwner()->GetId().GetId();

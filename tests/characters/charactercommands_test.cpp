@@ -102,7 +102,10 @@ TEST_F(CharacterCommandsTest, AnotherMachineOrdersOnlyForItsPlayersCharacterAndN
         {std::make_unique<CCommitSeppukuCommand>(m_lord), ""},
         {std::make_unique<CCommitSeppukuCommand>(m_rival), "commit_seppuku" + notRival},
         {std::make_unique<CSideWithFactionCommand>(m_rival, SHINTO), "side_with_faction" + notRival},
-        {std::make_unique<CSetAIFlagCommand>(m_rival, 1, 1), "set_ai_flag" + notRival},
+        {std::make_unique<CSetAIFlagCommand>(m_rival, 1, 1),
+         "set_ai_flag" + prefix + "only the host may send it"},
+        {std::make_unique<CSetAIFlagCommand>(m_lord, 1, 1),
+         "set_ai_flag" + prefix + "only the host may send it"},
         {std::make_unique<CChangeTechFocusCommand>(m_lord, 0, 3), ""},
         {std::make_unique<CChangeTechFocusCommand>(m_rival, 0, 3), "change_techfocus_command" + notRival},
     };
@@ -127,6 +130,38 @@ TEST_F(CharacterCommandsTest, AnotherMachineOrdersOnlyForItsPlayersCharacterAndN
     CCommitSeppukuCommand relayed(m_rival);
     FromMachine(relayed, 2);
     EXPECT_TRUE(relayed.IsSenderAllowed());
+}
+
+TEST_F(CharacterCommandsTest, AnAIFlagIsSetOnlyForAnAIRunCharacterAndOneOfTheSixKeys) {
+    m_state->SetSessionRole(true, 1);
+    CPlayerInfo player("Aki", 1);
+    player.SetCharacter(m_lord);
+    m_state->AddPlayer(player);
+    m_state->SetController(CObjectRef(m_lord), 1);
+    ASSERT_FALSE(m_state->IsAIControlled(m_lord));
+    struct SCase {
+        CCharacter* character;
+        int32_t key;
+        std::string refusal;  // empty: carried out
+    } cases[] = {
+        {m_rival, 0, ""},
+        {m_rival, 5, ""},
+        {m_rival, 6, "AI flag 6 does not exist"},
+        {m_rival, -1, "AI flag -1 does not exist"},
+        {m_lord, 2, "character 5 is played by a human"},
+    };
+    for (const SCase& c : cases) {
+        m_log.clear();
+        CSetAIFlagCommand command(c.character, c.key, 7);
+        command.Execute();
+        EXPECT_EQ(c.character->GetAIData().GetAIFlag(c.key), c.refusal.empty() ? 7 : 0) << c.key;
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(Errors().empty()) << c.key;
+        } else {
+            ASSERT_EQ(Errors().size(), 1u) << c.key;
+            EXPECT_EQ(Errors()[0], "Command set_ai_flag not carried out: " + c.refusal + "\n");
+        }
+    }
 }
 
 TEST_F(CharacterCommandsTest, NoCommandActsOnACharacterWhoseIdNamesNone) {

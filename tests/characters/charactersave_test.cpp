@@ -220,11 +220,11 @@ TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSki
     // A waiting offer without an interaction names no offer: dropped.
     EXPECT_TRUE(Logged("A waiting offer of character 5 holds no interaction, dropped, in file  : 5"));
     EXPECT_TRUE(goro->GetIncomingActions().empty());
-    for (const char* key : {"'history'", "'ai'"}) {
-        EXPECT_TRUE(Logged(std::string("Key ") + key + " of character 5 is kept by a subsystem")) << key;
-        EXPECT_TRUE(Logged(
-            "'history' of character 5 is kept by a subsystem that is not built yet, skipped, in file  : 2"));
-    }
+    EXPECT_TRUE(Logged("Key 'history' of character 5 is kept by a subsystem"));
+    EXPECT_TRUE(Logged(
+        "'history' of character 5 is kept by a subsystem that is not built yet, skipped, in file  : 2"));
+    // The AI's record is read now: a key it does not know is its own block's error.
+    EXPECT_FALSE(Logged("Key 'ai' of character 5 is kept by a subsystem"));
     EXPECT_TRUE(Logged("Unknown trait 'no_such_trait' of character 5 in file  : 6, skipped"));
     bool colourWithLine = false;
     for (const SLogLine& line : m_log) {

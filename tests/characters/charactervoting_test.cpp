@@ -141,6 +141,16 @@ TEST_F(CharacterVotingTest, AVoteForHimselfBackedByHisLiegeScoresOneHundredAndTw
     EXPECT_EQ(VoteScore(m_kinsman, m_kinsman, m_lord, m_elder, CFixedPoint(), nullptr), 25);
 }
 
+TEST_F(CharacterVotingTest, TheVoterAddsHisAIRecordsAmbitionToHimselfAndHonourToTheLiegesNominee) {
+    m_kinsman->GetAIData().SetTraitSums(30, 0, -20, 0);
+    std::string text;
+    EXPECT_EQ(VoteScore(m_kinsman, m_kinsman, m_lord, m_elder, CFixedPoint(), &text), 55);
+    EXPECT_EQ(text, "self 55\n");
+    const int32_t plain = VoteScore(m_elder, m_kinsman, m_lord, m_kinsman, CFixedPoint(), nullptr);
+    m_elder->GetAIData().SetTraitSums(0, 0, -20, 0);
+    EXPECT_EQ(VoteScore(m_elder, m_kinsman, m_lord, m_kinsman, CFixedPoint(), nullptr), plain - 20);
+}
+
 TEST_F(CharacterVotingTest, HonourTroopsSpreadAndADishonouredLiegeEachAddTheirLine) {
     // Honour is taken in whole points toward zero; 0 gives no line, and no troops give no line.
     m_elder->SetHonor(CFixedPoint::FromRaw(-2500));

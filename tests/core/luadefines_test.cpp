@@ -383,6 +383,24 @@ TEST_F(LuaDefinesTest, ReloadKeepsValuesOfKeysThatWereRemoved) {
     EXPECT_EQ(NDefines::NMilitary::REGIMENT_SIZE, 800);
 }
 
+TEST_F(LuaDefinesTest, AWarTreasuryOfNoMonthsIsLoggedAndCountsAsOne) {
+    // The AI divides by it: a file giving 0 or less would make it divide by zero.
+    const std::string path = (m_directory / "defines.lua").string();
+    for (const char* months : {"0", "-3"}) {
+        m_lines.clear();
+        ReadLua(std::string("NDefines = { NAI = { WAR_TREASURY_MONTHS = ") + months + " } }");
+        EXPECT_EQ(NDefines::NAI::WAR_TREASURY_MONTHS, 1) << months;
+        const std::vector<std::string> errors = Lines(LOGCAT_BRENNAGARD_ERROR);
+        EXPECT_NE(std::find(errors.begin(), errors.end(),
+                            std::string("4096 luadefines: Lua defines: NAI.WAR_TREASURY_MONTHS is ") +
+                                months + ", below 1; 1 is used, in " + path + "\n"),
+                  errors.end())
+            << months;
+    }
+    ReadLua("NDefines = { NAI = { WAR_TREASURY_MONTHS = 12 } }");
+    EXPECT_EQ(NDefines::NAI::WAR_TREASURY_MONTHS, 12);
+}
+
 TEST_F(LuaDefinesTest, MissingTablesAreLoggedAndKeepTheirValues) {
     ReadLua("NDefines = { NMilitary = { REGIMENT_SIZE = 600 }, NAI = 5 }");
     EXPECT_EQ(NDefines::NMilitary::REGIMENT_SIZE, 600);

@@ -1,0 +1,255 @@
+// CCharacterAIData: the AI's picture of one character's world: provinces worth conquering, wanted titles,
+// allies, friends, enemies, rivals, threats, war targets, building wishes, personality and AI flags.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/script/persistent.h"
+#include "source/characters/aiwishes.h"
+
+class CCharacter;
+class CFixedPoint;
+class CLandedTitle;
+
+// A list of values kept in descending order of value, with a look-up by key beside it. A new or changed
+// entry goes behind the last entry whose value is greater than or equal to its own, so among equal values
+// the older entry stays first. The look-up is never walked, so its order changes nothing.
+template <typename Key>
+class CAIValueList {
+public:
+    struct SEntry {
+        Key m_key;
+        int32_t m_value;
+    };
+
+    // Adds the amount to the key's entry: nothing for 0; an entry falling to 0 or below goes; a missing
+    // entry is made only for an amount of at least 1.
+    void Add(Key key, int32_t amount);
+    // The key's value; 0 without an entry.
+    int32_t Get(Key key) const {
+        auto it = m_values.find(key);
+        return it == m_values.end() ? 0 : it->second;
+    }
+    bool Contains(Key key) const { return m_values.count(key) != 0; }
+    // Removes the key's entry, if any.
+    void Remove(Key key);
+    void Clear() {
+        m_entries.clear();
+        m_values.clear();
+    }
+    // When the first value is above the ceiling: the first becomes the ceiling and every other value v
+    // becomes v x 1000000 / (first x 1000 / ceiling) thousandths, rounded to the nearest (ties to even).
+    // An entry that comes out at 0 goes (a saved entry of 0 would not be read back).
+    void Normalise(int32_t ceiling);
+    const std::vector<SEntry>& GetEntries() const { return m_entries; }
+    bool IsEmpty() const { return m_entries.empty(); }
+    size_t GetSize() const { return m_entries.size(); }
+
+private:
+    void Insert(const SEntry& entry);
+    // The position of the key's entry, which has the value.
+    size_t Find(Key key, int32_t value) const;
+
+    std::vector<SEntry> m_entries;
+    std::unordered_map<Key, int32_t> m_values;
+};
+
+class CAICharacterList : public CAIValueList<CCharacter*> {};
+class CAITitleList : public CAIValueList<CLandedTitle*> {};
+
+// Every character carries one record. It is rebuilt by the daily update's parallel pass over characters
+// (Rebuild writes nothing but this record and draws no random number), saved with the character under
+// "ai", and read by the AI's plans, its King and its choice of interactions, and by the votes.
+// The condition blocks of an ambition collect their goals into it (CTrigger::CollectAIGoals): a false
+// "has_building" becomes a building wish, a false "holder" a wanted title.
+class CCharacterAIData : public CPersistent, public CAIWishes {
+public:
+    // Personality value of a record whose personality has not been chosen.
+    static constexpr int32_t NO_PERSONALITY = 4;
+    static constexpr int32_t AI_FLAG_COUNT = 6;
+    // Every list is brought down to this ceiling after the evaluation.
+    static constexpr int32_t LIST_CEILING = 400;
+    // The weight with which an ambition's goals are collected.
+    static constexpr int32_t GOAL_WEIGHT = 400;
+
+    struct SBuildingWish {
+        std::string m_building;
+        int32_t m_province;
+        int32_t m_value;
+    };
+
+    // The record of the character (not owned): dirty, not initialized, personality not chosen, flags 0.
+    explicit CCharacterAIData(CCharacter* character);
+    ~CCharacterAIData() override;
+    CCharacterAIData(const CCharacterAIData&) = delete;
+    CCharacterAIData& operator=(const CCharacterAIData&) = delete;
+
+    // "initialized", "consolidate", "date", "static", the entries, "flags", "character"; "dirty" when set.
+    void WriteFields(CWriter& writer) const override;
+    // Reads the block: a record read is not dirty unless its block says so. Entries are kept aside with
+    // their lines until ResolveReadEntries.
+    void Read(CParser& parser) override;
+    void ReadField(CParser& parser, int keyId) override;
+    // Enters the entries read: characters by id, titles by key, provinces by id; an entry naming nothing
+    // is logged with the file and line it was read at and skipped. A "threat" naming a vassal of the
+    // character becomes a clan threat. Then the trait sums are taken from the traits (they are not saved).
+    void ResolveReadEntries(const std::string& fileName);
+    // True when the record differs from a new one (only then is it saved).
+    bool IsWorthSaving() const;
+
+    // ---- The rebuild ----
+
+    // Does nothing for an invalid character; otherwise forgets what the last evaluation found (Reset
+    // keeping the personality, the flags and the trait sums), evaluates and chooses the personality when
+    // the character holds a landed title (the date becomes today's), then initialized and not dirty.
+    void Rebuild(CDate today);
+    // The daily pass rebuilds the record of a character with provinces when this is true.
+    bool IsRebuildDue() const { return m_dirty || (!m_initialized && !m_static); }
+    // Everything back to empty: conquest values, lists, trait sums, personality (not chosen), flags 0.
+    void Reset();
+    // The evaluation passes: goals of the ambition (AI-run characters), conquest values, wanted titles,
+    // enemies and rivals, allies and friends, threats, war targets; then the lists normalised.
+    void Evaluate(CDate today);
+    void ChoosePersonality();
+    // The four sums from the traits of the character (of his regent when he has a valid one), each
+    // clamped to -100..100; clears consolidate.
+    void SumTraitWeights();
+
+    // ---- The lists ----
+
+    // Adds to the province's conquest value (the array made on first use); a result below 0 becomes 0.
+    void AddConquerValue(int32_t province, int32_t amount);
+    int32_t GetConquerValue(int32_t province) const;
+    void AddBuildingWish(const std::string& building, int32_t province, int32_t weight) override;
+    void AddWantedTitle(CLandedTitle* title, int32_t weight);
+    // A title wish collected from a condition is a wanted title.
+    void AddTitleWish(CLandedTitle* title, int32_t weight) override { AddWantedTitle(title, weight); }
+    int32_t GetBuildingWishValue(const std::string& building, int32_t province) const;
+
+    int32_t GetAllyValue(const CCharacter* c) const { return m_allies.Get(Key(c)); }
+    int32_t GetFriendValue(const CCharacter* c) const { return m_friends.Get(Key(c)); }
+    int32_t GetEnemyValue(const CCharacter* c) const { return m_enemies.Get(Key(c)); }
+    int32_t GetRivalValue(const CCharacter* c) const { return m_rivals.Get(Key(c)); }
+    int32_t GetThreatValue(const CCharacter* c) const { return m_threats.Get(Key(c)); }
+    int32_t GetClanThreatValue(const CCharacter* c) const { return m_clanThreats.Get(Key(c)); }
+    int32_t GetWantedTitleValue(const CLandedTitle* t) const { return m_wantedTitles.Get(Key(t)); }
+    bool IsWarTarget(const CLandedTitle* t) const { return m_warTargets.Contains(Key(t)); }
+    int32_t GetWarTargetValue(const CLandedTitle* t) const { return m_warTargets.Get(Key(t)); }
+    void RemoveWarTarget(const CLandedTitle* t) { m_warTargets.Remove(Key(t)); }
+
+    const CAITitleList& GetWantedTitles() const { return m_wantedTitles; }
+    const CAICharacterList& GetAllies() const { return m_allies; }
+    const CAICharacterList& GetFriends() const { return m_friends; }
+    const CAICharacterList& GetEnemies() const { return m_enemies; }
+    const CAICharacterList& GetRivals() const { return m_rivals; }
+    const CAICharacterList& GetThreats() const { return m_threats; }
+    const CAICharacterList& GetClanThreats() const { return m_clanThreats; }
+    const CAITitleList& GetWarTargets() const { return m_warTargets; }
+    const std::vector<SBuildingWish>& GetBuildingWishList() const { return m_buildingWishes; }
+    const std::vector<int32_t>& GetConquerValues() const { return m_conquest; }
+
+    // ---- Personality, trait sums, flags ----
+
+    // 0..3, NO_PERSONALITY when none is chosen.
+    int32_t GetPersonality() const { return m_personality; }
+    // The four trait sums by index: 0 ambition, 1 rationality, 2 honor, 3 innovation (0 outside).
+    int32_t GetPersonalityValue(int32_t index) const;
+    int32_t GetAmbition() const { return m_ambition; }
+    int32_t GetRationality() const { return m_rationality; }
+    int32_t GetHonor() const { return m_honor; }
+    int32_t GetInnovation() const { return m_innovation; }
+    // The rationality sum / 100 when positive, else 0; the size of a negative one / 100, else 0.
+    CFixedPoint GetPositiveRationality() const;
+    CFixedPoint GetNegativeRationality() const;
+    // AI flag 0..5 (0 outside).
+    int32_t GetAIFlag(int32_t index) const;
+    // Only the "set_ai_flag" command calls it; an index outside 0..5 changes nothing.
+    void SetAIFlag(int32_t index, int32_t value);
+
+    // ---- The marks ----
+
+    CDate GetDate() const { return m_date; }
+    bool IsInitialized() const { return m_initialized; }
+    bool IsDirty() const { return m_dirty; }
+    // Asks for a rebuild on the next daily update (a year-old record, a change of titles).
+    void SetDirty() { m_dirty = true; }
+    bool IsStatic() const { return m_static; }
+    void SetStatic(bool value) { m_static = value; }
+    bool IsConsolidate() const { return m_consolidate; }
+    CCharacter* GetCharacter() const { return m_character; }
+    // The marks the daily due test reads, for the walks that ask for them ahead.
+    const void* GetMarks() const { return &m_initialized; }
+    // Back to a new record: Reset, then dirty, not initialized, not static, consolidate, no date.
+    void Clear();
+
+    // For tests and tools: sets the trait sums and the personality directly.
+    void SetTraitSums(int32_t ambition, int32_t rationality, int32_t honor, int32_t innovation);
+    void SetPersonality(int32_t personality) { m_personality = personality; }
+
+    // The six evaluation passes, each on a freshly reset record (public for tests).
+    void EvaluateConquest();
+    void CollectWantedTitles();
+    void EvaluateEnemies();
+    void EvaluateAllies();
+    void EvaluateThreats();
+    void EvaluateWarTargets(CDate today);
+    // The score of the clan title as a war target on the day (0 or less: none). Its chance term is a
+    // hash of the day, the character and the title, so every machine and every thread count agree.
+    int32_t RateWarTarget(const CLandedTitle* title, CDate today) const;
+    // The base score of RateWarTarget for the strength ratio A (thousandths), in thousandths.
+    static int32_t WarTargetBaseScore(int32_t ratio);
+    // The chance term of RateWarTarget: a number 0..32767 from the day, the character and the title.
+    static int32_t WarTargetChance(CDate today, uint32_t character, int32_t title);
+
+private:
+    // The lists' keys: the record only looks the pointers up.
+    static CCharacter* Key(const CCharacter* c) { return const_cast<CCharacter*>(c); }
+    static CLandedTitle* Key(const CLandedTitle* t) { return const_cast<CLandedTitle*>(t); }
+    // Adds to the rivals when the other is of the character's clan, else to the second list.
+    void AddByClan(CCharacter* other, int32_t amount, CAICharacterList& otherClan);
+    // Step 2 of the wanted titles for one demesne: de jure vassal titles not held by him or his vassals.
+    void AddDeJureWishes(const CCharacter* holder, int32_t amount);
+    // The rebuild's reset: the lists and the conquest values only.
+    void ClearFindings();
+
+    // An entry read from a save, entered once the save's characters and titles are linked.
+    struct SReadEntry {
+        int32_t m_key;
+        int32_t m_id;
+        std::string m_text;
+        int32_t m_value;
+        int32_t m_line;
+    };
+    void ReadEntry(CParser& parser, int keyId);
+
+    CCharacter* m_character;
+    CDate m_date;
+    bool m_initialized = false;
+    bool m_dirty = true;
+    bool m_static = false;
+    bool m_consolidate = true;
+    int32_t m_ambition = 0;
+    int32_t m_rationality = 0;
+    int32_t m_honor = 0;
+    int32_t m_innovation = 0;
+    std::vector<int32_t> m_conquest;
+    CAITitleList m_wantedTitles;
+    CAICharacterList m_allies;
+    CAICharacterList m_friends;
+    CAICharacterList m_enemies;
+    CAICharacterList m_rivals;
+    CAICharacterList m_threats;
+    CAICharacterList m_clanThreats;
+    CAITitleList m_warTargets;
+    std::vector<SBuildingWish> m_buildingWishes;
+    int32_t m_personality = NO_PERSONALITY;
+    int32_t m_flags[AI_FLAG_COUNT] = {0, 0, 0, 0, 0, 0};
+    std::vector<SReadEntry> m_readEntries;
+    // The rebuild mark of a block read, put back once the save is linked (linking titles marks it).
+    bool m_readBlock = false;
+    bool m_dirtyRead = false;
+};
