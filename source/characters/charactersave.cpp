@@ -61,6 +61,9 @@ const char* const HEIR_KEY = "heir";
 // keywords); a job action is saved under "action" instead.
 const char* const BUILDING_ACTION_KEY = "building_action";
 const char* const BUILDING_SKILL_KEY = "building_skill";
+// The realm strength of the last day: each day's sum reads the vassals' values of the day before, so a
+// loaded game needs them as they were, not summed afresh.
+const char* const REALM_STRENGTH_KEY = "realm_strength";
 
 bool HasBuildingAction(const CPersistent& record);
 bool HasJobActionRecord(const CPersistent& record);
@@ -466,6 +469,7 @@ SRecordTable CCharacter::Table() {
              [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); },
              [](CPersistent& r, const CId&) { Self(r).m_portraitRefreshPending = true; }},
             [](const CPersistent& r) { return Self(r).m_portraitRefreshPending && Self(r).IsLiving(); }),
+        RecordField<&C::m_realmStrength>(GetTokenId(REALM_STRENGTH_KEY), &WhenSet<&C::m_realmStrength>),
         // The AI's record of his world; a record as new as a new character's is not written.
         RecordCustom(TOKEN_AI, RECORD_FORM_BLOCK,
                      {[](CParser& p, CPersistent& r) { p.ReadObject(Self(r).m_aiData); },

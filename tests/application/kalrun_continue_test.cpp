@@ -92,6 +92,10 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         {"councillors on their job actions", "", 60, 12},
         // Missions taken up on the first of February, some to lapse before the first of April.
         {"missions under way", "", 90, 45},
+        // Saved on 1 April of the second year: a lord's yearly AI rebuild on the 3rd rates his war targets
+        // by his and his rivals' realm strengths, which are sums of the vassals' strengths of the day
+        // before; they must come back from the save, not start from nothing.
+        {"a yearly AI rebuild reading realm strengths", "", 460, 455},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

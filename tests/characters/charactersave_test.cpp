@@ -173,11 +173,13 @@ TEST_F(CharacterSaveTest, OnlyClearedFlagsOrZeroVariablesWriteNoBlockSoTheRecord
 
 TEST_F(CharacterSaveTest, WhatADayNeedsSurvivesTheSaveMarksHeirAndBuildingAction) {
     // A saved character has run his first monthly step, has his portrait and his titles' lines of
-    // succession unless his record says they are due; the cached heir and a building action (kind,
-    // province, skill) are kept as they were.
+    // succession unless his record says they are due; the cached heir, a building action (kind,
+    // province, skill) and yesterday's realm strength (which tomorrow's liege sums read) are kept as
+    // they were.
     ReadCharacters(
         "1={ birth_name=\"Taro\" heir={ id=2 type=45 } demesne={ titles_dirty=yes } building_action=1 "
-        "action_location=3 building_skill=7 monthly_step_due=yes portrait_refresh_due=yes }\n"
+        "action_location=3 building_skill=7 monthly_step_due=yes portrait_refresh_due=yes "
+        "realm_strength=12.345 }\n"
         "2={ birth_name=\"Jiro\" building_action=5 action_location=4 }\n");
     const CCharacter* taro = GetCharacterById(1u);
     const CCharacter* jiro = GetCharacterById(2u);
@@ -191,16 +193,20 @@ TEST_F(CharacterSaveTest, WhatADayNeedsSurvivesTheSaveMarksHeirAndBuildingAction
     EXPECT_EQ(taro->GetBuildingActionKind(), 1);
     EXPECT_EQ(taro->GetActionProvinceId(), 3);
     EXPECT_EQ(taro->GetBuildingSkill(), 7);
+    EXPECT_EQ(taro->GetRealmStrength().GetRaw(), 12345);
+    EXPECT_EQ(jiro->GetRealmStrength().GetRaw(), 0);
     // A kind that is no building action is logged and read as none, and writes nothing.
     EXPECT_EQ(jiro->GetBuildingActionKind(), -1);
     EXPECT_TRUE(Logged("Building action 5 of character 2 is none, in file  : 2"));
 
     const std::string text = WriteCharacters();
     for (const char* kept : {"heir=\n", "building_action=1\n", "action_location=3\n", "building_skill=7\n",
-                             "monthly_step_due=yes\n", "portrait_refresh_due=yes\n", "titles_dirty=yes\n"})
+                             "monthly_step_due=yes\n", "portrait_refresh_due=yes\n", "titles_dirty=yes\n",
+                             "realm_strength=12.345\n"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
     EXPECT_EQ(text.find("monthly_step_due"), text.rfind("monthly_step_due")) << text;
     EXPECT_EQ(text.find("building_action"), text.rfind("building_action")) << text;
+    EXPECT_EQ(text.find("realm_strength"), text.rfind("realm_strength")) << text;
     ReadCharacters(text);
     EXPECT_EQ(WriteCharacters(), text);
 }
