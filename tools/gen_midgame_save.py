@@ -13,7 +13,10 @@ castles and running modifiers. What a running game keeps and the history has no 
 - the votes for the next head of the Mizusawa, who elect their heads: the old lord backs his eldest son
   Sadayuki, who votes for himself, and Yoshitaka of the north stands for himself;
 - the clans' religious factions;
-- Mizuho's flags, variables and a raised base tax.
+- Mizuho's flags, variables and a raised base tax;
+- a marshal already drilling the levies of one of his lord's provinces (his job action there);
+- a refusal remembered: Kurogane Kagenori turned down Asahara Nobuhide's offer to exchange hostages, and
+  will not hear it again until March.
 
 With --kalrun, the program then loads the save and writes it again at once (days=0), which puts the new
 records in the form and key order that the game writes.
@@ -48,6 +51,11 @@ MIZUHO = 3
 MIZUHO_FLAG = ("pirate_haven", "1559.8.15")
 MIZUHO_VARIABLE = ("harbour_fees", "2.500")
 MIZUHO_BASE_TAX = "14.000"
+# The acting councillor: character, province, job action (its index in job_actions.txt, counted from 1).
+ACTING_COUNCILLOR = (14, 4, 3)
+# The remembered refusal: who refused, the offer's keyword, who made it, his opinion then, the day it is
+# forgotten.
+REFUSAL = (68, "offer_alliance_interaction", 1, -10, "1560.3.10")
 
 
 def building_index(key):
@@ -134,6 +142,33 @@ def add_mizuho_state(save):
     province.append(["base_tax", MIZUHO_BASE_TAX])
 
 
+def add_acting_councillor(save):
+    number, province, action = ACTING_COUNCILLOR
+    character = record(record(save, "character", "block"), str(number), "character")
+    if find(character, "job_title") is None:
+        sys.exit("character %d holds no office" % number)
+    character += [["action_location", str(province)], ["action", str(action)]]
+
+
+def add_refusal(save):
+    """Marks the refusing character's record; the marker becomes the keyless refusal record when written.
+    The refused offer takes the next number of the game's interaction counter."""
+    number, keyword, actor, opinion, date = REFUSAL
+    record(record(save, "character", "block"), str(number), "character").append(["rejected", "@rejected@"])
+    for i, (key, value) in enumerate(save):
+        if key == "interaction_id":
+            interaction = int(value)
+            save[i][1] = str(interaction + 1)
+            break
+    else:
+        sys.exit("the start save has no interaction counter")
+    body = ["type=1", "actor=", "{", "\tid=%d" % actor, "\ttype=45", "}",
+            "recipient=", "{", "\tid=%d" % number, "\ttype=45", "}", "interaction_id=%d" % interaction]
+    return ["{", "\t%s=" % keyword, "\t{"] + ["\t\t" + line for line in body] + ["\t}",
+                                                                              "\topinion=%d" % opinion,
+                                                                              '\tdate="%s"' % date, "}"]
+
+
 def midgame(text):
     save = parse(text)
     add_construction(save)
@@ -141,7 +176,16 @@ def midgame(text):
     add_betrothal(save)
     add_title_state(save)
     add_mizuho_state(save)
-    return "\n".join(write(save)) + "\n"
+    add_acting_councillor(save)
+    refusal = add_refusal(save)
+    lines = []
+    for line in write(save):
+        if line.strip() == "rejected=@rejected@":
+            pad = line[:len(line) - len(line.lstrip("\t"))]
+            lines += [pad + "rejected=", pad + "{"] + [pad + "\t" + entry for entry in refusal] + [pad + "}"]
+        else:
+            lines.append(line)
+    return "\n".join(lines) + "\n"
 
 
 def main():

@@ -163,7 +163,8 @@ const char* const MIDGAME_SAVE = "tests/fixtures/game/akitsu_midgame.kdv";
 TEST_F(KalrunTest, TheFixtureSavesLoadedAndSavedOnTheSameDayWriteBackByteForByte) {
     // The start save holds what the history says (families, a hostage, a truce, a civil war, running
     // modifiers, castles); the midgame save adds what only a running game keeps (a construction, spent
-    // levies, a betrothal, nominations, factions, flags and variables). All of it is read into the world
+    // levies, a betrothal, nominations, factions, flags and variables, a marshal at his job action, a
+    // remembered refusal). All of it is read into the world
     // and written again unchanged (the dynasties' sweep at the start keeps every clan with a living member).
     fs::create_directories(m_folder / "save games");
     for (const char* fixture : {START_SAVE, MIDGAME_SAVE}) {
@@ -388,6 +389,9 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_NE(kiriyama.find("stone_walls=yes"), std::string::npos) << kiriyama;
     EXPECT_EQ(kiriyama.find("building_construction"), std::string::npos) << kiriyama;
     EXPECT_NE(kiriyama.find("1.700 0.850 0.000"), std::string::npos) << kiriyama;
+
+    // Kagenori forgot in March that he had refused Nobuhide's hostages.
+    EXPECT_EQ(CharacterBlock(save, 68).find("rejected"), std::string::npos) << CharacterBlock(save, 68);
 
     // Flags, variables and base tax are kept as they were.
     const std::string mizuho = ProvinceBlock(save, 3);
