@@ -11,6 +11,8 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "brennagardlib/session/worldplayers.h"
+#include "source/military/combat.h"
+#include "source/military/siegedefenderside.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/localisedtext.h"
@@ -189,6 +191,13 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options) {
         if (demesne.AreTitlesDirty()) demesne.UpdateTitles();
     }
     if (m_female && GetCurrentSpouse()->IsValid()) GetCurrentSpouse()->MarkModifiersDirty();
+
+    // The garrison he commanded chooses its next commander (a dead man is never kept).
+    if (const std::shared_ptr<CCombat> combat = GetCommandedCombat()) {
+        if (combat->GetType() == CCombat::TYPE_SIEGE)
+            static_cast<CSiegeDefenderSide*>(combat->GetDefender())->SelectCommander();
+        m_commandedCombat.reset();
+    }
 }
 
 void CCharacter::SendEmployeesHome() {
