@@ -227,6 +227,8 @@ int32_t CCombatManager::PickFight(CProvince* province, CUnit* unit) {
     }
     if (IsRandomLogEnabled()) RandomLine(__LINE__, "COMBAT");
     if (province->GetBattle()) return type;
+    // A province holds one siege: an army that could not join it starts no second one.
+    if (type == CCombat::TYPE_SIEGE && province->HasSiege()) return CCombat::TYPE_NONE;
     if (IsRandomLogEnabled()) RandomLine(__LINE__, "Create COMBAT");
     CreateCombat(province, type, unit, opponent);
     return type;

@@ -85,10 +85,20 @@ CCharacter* CSiegeDefenderSide::GetCommander() const {
     return m_commander ? m_commander : GetNullCharacter();
 }
 
+namespace {
+
+// The character's clan leader; a character outside any clan (a rebel) stands for himself.
+const CCharacter* LeaderOf(const CCharacter* character) {
+    const CCharacter* leader = character->GetClanLeader();
+    return leader->IsValid() ? leader : character;
+}
+
+}  // namespace
+
 bool CSiegeDefenderSide::IsHostileToHolder(const CUnit* unit) const {
     const CProvince* location = m_combat ? m_combat->GetLocation() : nullptr;
     if (!unit || !location) return false;
-    return location->GetOwner()->GetClanLeader()->IsHostileTo(unit->GetOwner()->GetClanLeader());
+    return LeaderOf(location->GetOwner())->IsHostileTo(LeaderOf(unit->GetOwner()));
 }
 
 // ---- Commander ----
