@@ -17,8 +17,8 @@
 #include "source/map/construction.h"
 #include "source/map/culture.h"
 #include "source/map/province.h"
-#include "source/military/siege.h"
 #include "source/map/settlement.h"
+#include "source/military/siege.h"
 #include "source/titles/landedtitle.h"
 
 namespace {

@@ -304,8 +304,10 @@ void CSiege::OnVictory(bool byAssault) {
         losers.SetFrom(base);
         Fire("on_siege_lost", losers);
     }
-    if (attackingCommander->IsValid()) FireForCharacter("on_siege_won_commander", attackingCommander, DRAW_START);
-    if (defendingCommander->IsValid()) FireForCharacter("on_siege_lost_commander", defendingCommander, DRAW_START);
+    if (attackingCommander->IsValid())
+        FireForCharacter("on_siege_won_commander", attackingCommander, DRAW_START);
+    if (defendingCommander->IsValid())
+        FireForCharacter("on_siege_lost_commander", defendingCommander, DRAW_START);
 
     // The report to the local player who besieged or lost the province.
     CCharacter* player = LocalPlayer();
@@ -323,7 +325,7 @@ void CSiege::OnVictory(bool byAssault) {
     parameters.Append("WINNER", GetCharacterFullName(m_location->GetOwner(), winner));
     parameters.Append("REASON", CMessageHandler::LocalizeKey(byAssault ? "SIEGE_ASSAULT" : "SIEGE_DEFEAT"));
     parameters.Append("RESDESC", CMessageHandler::LocalizeKey(byAssault ? "SIEGE_REASON_DESC_KILL"
-                                                                       : "SIEGE_REASON_DESC_LIVE"));
+                                                                        : "SIEGE_REASON_DESC_LIVE"));
     parameters.Append("RESULT", CMessageHandler::LocalizeKey(playerLost ? "RESULT_LOSS" : "RESULT_WON"));
     parameters.Append("NUM", FixedToStringDecimals(CFixedPoint::FromRaw(m_attacker->GetLosses()), 0));
     parameters.Append("ATTACKER", m_attacker->GetPartyNames());

@@ -64,14 +64,16 @@ void CCombatManager::ReadField(CParser& parser, int keyId) {
         if (m_combats[i]->GetLocation() == location && m_combats[i]->GetType() == combat->GetType())
             earlier = m_combats[i];
     }
-    const bool noArmies = combat->GetType() == CCombat::TYPE_SIEGE && combat->GetAttacker()->GetUnitCount() == 0;
+    const bool noArmies =
+        combat->GetType() == CCombat::TYPE_SIEGE && combat->GetAttacker()->GetUnitCount() == 0;
     if (location && !earlier && !noArmies) {
         if (combat->GetType() == CCombat::TYPE_SIEGE) m_readSieges.emplace_back(combat.get(), line);
         return;
     }
     if (location && noArmies && !earlier) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "A siege without besieging armies in file " << parser.GetFileName()
-                                            << " : " << line << ", dropped" << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "A siege without besieging armies in file " << parser.GetFileName() << " : " << line
+            << ", dropped" << std::endl;
     } else if (location) {
         Log(SOURCE, __LINE__, LOGCAT_ERROR)
             << "A second combat in province " << location->GetId() << " in file " << parser.GetFileName()
@@ -97,8 +99,8 @@ void CCombatManager::LinkAfterRead(const std::string& fileName) {
         const CProvince* location = combat->GetLocation();
         if (location->GetFortLevel() <= 0) {
             Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                << "A siege of province " << location->GetId() << " without a fort in file " << fileName << " : "
-                << entry.second << ", dropped" << std::endl;
+                << "A siege of province " << location->GetId() << " without a fort in file " << fileName
+                << " : " << entry.second << ", dropped" << std::endl;
             RemoveCombat(combat);
             continue;
         }

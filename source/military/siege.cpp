@@ -171,14 +171,18 @@ bool CSiege::TryJoin(CUnit* unit) {
 
 // ---- Values ----
 
-CFixedPoint CSiege::GetGarrison() const { return m_location ? m_location->GetBattleGarrison() : CFixedPoint(); }
+CFixedPoint CSiege::GetGarrison() const {
+    return m_location ? m_location->GetBattleGarrison() : CFixedPoint();
+}
 
 CCharacter* CSiege::GetBesiegedOwner() const {
     CCharacter* owner = dynamic_cast<CCharacter*>(m_besiegedOwner.Get());
     return owner ? owner : GetNullCharacter();
 }
 
-bool CSiege::AttackerExceedsGarrison() const { return TotalStrength(m_attacker->GetUnits()) >= GetGarrison(); }
+bool CSiege::AttackerExceedsGarrison() const {
+    return TotalStrength(m_attacker->GetUnits()) >= GetGarrison();
+}
 
 void CSiege::SetAssault(bool assault) {
     m_assault = assault;
@@ -229,8 +233,9 @@ CSiege::SAssault CSiege::ComputeAssault(int32_t defenderDie, int32_t attackerDie
     SAssault figures;
     const CList<CUnit*>& units = m_attacker->GetUnits();
     const int32_t x = MilitaryValue(3).ToInt() - m_breach;
-    const CFixedPoint power = CategoryTotal(units, REGIMENT_INFANTRY) * NDefines::NMilitary::INF_BASE_SHOCK +
-                              CategoryTotal(units, REGIMENT_ARQUEBUSIERS) * NDefines::NMilitary::ARQ_BASE_FIRE;
+    const CFixedPoint power =
+        CategoryTotal(units, REGIMENT_INFANTRY) * NDefines::NMilitary::INF_BASE_SHOCK +
+        CategoryTotal(units, REGIMENT_ARQUEBUSIERS) * NDefines::NMilitary::ARQ_BASE_FIRE;
     const CFixedPoint garrison = GetGarrison();
     const CFixedPoint attackFactor = CCombatSide::GetCasualtyFactor(attackerDie - x);
     figures.garrisonMoraleLoss = power > garrison ? attackFactor : CFixedPoint();
@@ -283,7 +288,8 @@ bool CSiege::AssaultDay() {
     if (figures.garrisonLoss > CFixedPoint()) m_location->AddGarrison(CFixedPoint() - figures.garrisonLoss);
     if (logging) {
         RandomLine(__LINE__, "_vMorale " + Fixed(m_morale));
-        RandomLine(__LINE__, "GetLocation()->GetBattleGarrison() / CFixedPoint(1000) " + Fixed(GetGarrison()));
+        RandomLine(__LINE__,
+                   "GetLocation()->GetBattleGarrison() / CFixedPoint(1000) " + Fixed(GetGarrison()));
     }
 
     const CFixedPoint least = CFixedPoint::FromRaw(1);
@@ -342,7 +348,8 @@ bool CSiege::PhaseDay() {
         }
         outnumbering = std::min(outnumbering, 6);
     }
-    const int32_t edge = m_attacker->GetCommander()->GetLeaderSiege() - m_defender->GetCommander()->GetLeaderSiege();
+    const int32_t edge =
+        m_attacker->GetCommander()->GetLeaderSiege() - m_defender->GetCommander()->GetLeaderSiege();
     const int32_t sign = edge > 0 ? 1 : (edge < 0 ? -1 : 0);
     const int32_t die = GetGameRandom(DRAW_SIEGE_PHASE, 0) % 10;
     int32_t s = die + 1 + outnumbering + m_result + sign - m_location->GetFortLevel();
@@ -415,8 +422,8 @@ CFixedPoint CSiege::EstimateAssault() const {
     CFixedPoint morale;
     CUnitList(units).GetNonCavalryMorale(morale);
     if (morale < CFixedPoint::FromRaw(200)) morale = CFixedPoint();
-    const CFixedPoint attackers = std::min(DaysToEnd(morale, mean.attackerMoraleLoss),
-                                           DaysToEnd(FootTotal(units), mean.attackerLoss));
+    const CFixedPoint attackers =
+        std::min(DaysToEnd(morale, mean.attackerMoraleLoss), DaysToEnd(FootTotal(units), mean.attackerLoss));
     const CFixedPoint garrison =
         std::min(DaysToEnd(m_morale, mean.garrisonMoraleLoss), DaysToEnd(GetGarrison(), mean.garrisonLoss));
     if (garrison <= CFixedPoint()) return NO_END;

@@ -57,7 +57,8 @@ protected:
     void TearDown() override {
         Manager().Clear();
         for (auto& province : m_provinces) {
-            while (!province->GetUnits().IsEmpty()) m_state->DeleteUnit(province->GetUnits().GetHead()->GetValue());
+            while (!province->GetUnits().IsEmpty())
+                m_state->DeleteUnit(province->GetUnits().GetHead()->GetValue());
         }
         CSubUnitTypeDatabase::Destroy();
         CDefines::DestroyInstance();
@@ -72,7 +73,8 @@ protected:
     void Fortify(int32_t id, int32_t level) {
         CSettlement& castle = P(id)->GetCastle();
         castle.AddBuilding(CBuildingDatabase::GetInstance()->FindBuildingOrNull("walls"), true, false);
-        if (level > 1) castle.AddBuilding(CBuildingDatabase::GetInstance()->FindBuildingOrNull("keep"), true, false);
+        if (level > 1)
+            castle.AddBuilding(CBuildingDatabase::GetInstance()->FindBuildingOrNull("keep"), true, false);
         P(id)->RefreshModifiers(m_state->GetDate());
         P(id)->SetGarrison(CFixedPoint(level));
     }
@@ -82,9 +84,10 @@ protected:
         CUnit* army = new CArmy();
         army->SetId(CId(ID_TYPE_UNIT, id ? id : static_cast<uint32_t>(m_state->TakeNextUnitId())));
         for (int32_t i = 0; i < foot + horse; ++i) {
-            auto* regiment = new CSubUnit(CSubUnitTypeDatabase::GetInstance()->FindType(i < foot ? "foot" : "horse"));
-            const uint32_t number =
-                id ? 100 * id + static_cast<uint32_t>(i) + 1 : static_cast<uint32_t>(m_state->TakeNextRegimentId());
+            auto* regiment =
+                new CSubUnit(CSubUnitTypeDatabase::GetInstance()->FindType(i < foot ? "foot" : "horse"));
+            const uint32_t number = id ? 100 * id + static_cast<uint32_t>(i) + 1
+                                       : static_cast<uint32_t>(m_state->TakeNextRegimentId());
             regiment->SetId(CId(ID_TYPE_REGIMENT, number));
             regiment->SetStrength(CFixedPoint(1));
             regiment->SetMorale(CFixedPoint(1));
@@ -219,7 +222,8 @@ TEST_F(SiegeTest, ASiegeSavedAndReadBackMidwayGoesOnAsTheUnbrokenOne) {
     auto run = [this](int32_t reloadOn) {
         Manager().Clear();
         for (auto& province : m_provinces) {
-            while (!province->GetUnits().IsEmpty()) m_state->DeleteUnit(province->GetUnits().GetHead()->GetValue());
+            while (!province->GetUnits().IsEmpty())
+                m_state->DeleteUnit(province->GetUnits().GetHead()->GetValue());
         }
         P(1)->SetGarrison(CFixedPoint(2));
         m_state->SetDate(CDate("1600.1.1"));
@@ -328,8 +332,8 @@ TEST(TacticTest, CombatEventKeywordsAndTheirNames) {
     const struct {
         const char* word;
         int32_t index;
-    } cases[] = {{"rally", 0}, {"envelope", 1}, {"wedge", 2}, {"hold_ground", 3}, {"force_attack", 4},
-                 {"charge", 5}, {"", 5}};
+    } cases[] = {{"rally", 0},        {"envelope", 1}, {"wedge", 2}, {"hold_ground", 3},
+                 {"force_attack", 4}, {"charge", 5},   {"", 5}};
     for (const auto& c : cases) EXPECT_EQ(ParseCombatEvent(c.word), c.index) << c.word;
     EXPECT_EQ(GetCombatEventName(COMBAT_EVENT_NONE), "");
     EXPECT_EQ(GetCombatEventName(-1), "");
