@@ -261,6 +261,9 @@ void CSiege::OnVictory(bool byAssault) {
     CCharacter* defendingCommander = m_defender->GetCommander();
     const std::vector<CCharacter*> attackers = m_attacker->GetParticipants();
     const bool defenders = !m_defender->GetParticipants().empty();
+    // Taken before the transfer: a holder change may end the siege and empty its sides.
+    const std::string partyNames = m_attacker->GetPartyNames();
+    const int32_t losses = m_attacker->GetLosses();
 
     // The province goes to the owner of the army the attacking commander leads, else to the first party.
     CCharacter* holder = nullptr;
@@ -327,7 +330,7 @@ void CSiege::OnVictory(bool byAssault) {
     parameters.Append("RESDESC", CMessageHandler::LocalizeKey(byAssault ? "SIEGE_REASON_DESC_KILL"
                                                                         : "SIEGE_REASON_DESC_LIVE"));
     parameters.Append("RESULT", CMessageHandler::LocalizeKey(playerLost ? "RESULT_LOSS" : "RESULT_WON"));
-    parameters.Append("NUM", FixedToStringDecimals(CFixedPoint::FromRaw(m_attacker->GetLosses()), 0));
-    parameters.Append("ATTACKER", m_attacker->GetPartyNames());
+    parameters.Append("NUM", FixedToStringDecimals(CFixedPoint::FromRaw(losses), 0));
+    parameters.Append("ATTACKER", partyNames);
     PostMessage("SIEGEOVER", parameters, besieged, m_location, attackers.front());
 }

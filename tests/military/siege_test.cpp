@@ -13,6 +13,8 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/modifiertype.h"
@@ -28,6 +30,16 @@
 #include "tests/support/englishtexts.h"
 
 namespace {
+
+class CCollectingReceiver : public CMessageReceiver {
+public:
+    CCollectingReceiver() { CMessageHandler::GetInstance()->SetReceiver(this); }
+    ~CCollectingReceiver() override { CMessageHandler::GetInstance()->SetReceiver(nullptr); }
+    void OnMessagePosted(std::unique_ptr<CMessageValue> message) override {
+        m_messages.push_back(std::move(message));
+    }
+    std::vector<std::unique_ptr<CMessageValue>> m_messages;
+};
 
 class SiegeTest : public demesnetest::DemesneWorldTest {
 protected:
@@ -187,6 +199,28 @@ TEST_F(SiegeTest, AGarrisonOfNothingSurrendersAtTheEndOfThePhaseAndTheProvinceCh
     EXPECT_EQ(P(1)->GetCountyTitle()->GetHolder(), m_rebel);
     // A small garrison, whatever the fort would hold.
     EXPECT_EQ(P(1)->GetGarrison(), std::min(CFixedPoint::FromRaw(100), CFixedPoint(P(1)->GetFortLevel())));
+}
+
+TEST_F(SiegeTest, TheLordWhoLostHisCastleIsToldHowItFell) {
+    CMessageHandler* messages = CMessageHandler::GetInstance();
+    for (const char* type : {"SIEGETHEM", "SIEGEUS", "SIEGEOVER"}) messages->AddMessageType(type);
+    CCollectingReceiver receiver;
+    m_state->SetLocalPlayerCharacter(CObjectRef(m_lord));
+    CSiege* siege = Besiege(Army(m_rebel, 1, 3));
+    ASSERT_NE(siege, nullptr);
+    P(1)->SetGarrison(CFixedPoint());
+    const std::string attackers = siege->GetAttacker()->GetPartyNames();
+    Days(NDefines::NMilitary::DAYS_PER_SIEGE_PHASE + 1);
+    ASSERT_EQ(receiver.m_messages.size(), 2u);
+    EXPECT_EQ(receiver.m_messages[0]->GetType()->GetName(), "SIEGEUS");
+    const CMessageValue& over = *receiver.m_messages[1];
+    EXPECT_EQ(over.GetType()->GetName(), "SIEGEOVER");
+    EXPECT_EQ(over.GetParameters().Find("TIME"),
+              std::to_string(NDefines::NMilitary::DAYS_PER_SIEGE_PHASE + 1));
+    EXPECT_EQ(over.GetParameters().Find("RESULT"), CMessageHandler::LocalizeKey("RESULT_LOSS"));
+    EXPECT_EQ(over.GetParameters().Find("REASON"), CMessageHandler::LocalizeKey("SIEGE_DEFEAT"));
+    EXPECT_EQ(over.GetParameters().Find("ATTACKER"), attackers);
+    EXPECT_EQ(over.GetParameters().Find("NUM"), "0");
 }
 
 TEST_F(SiegeTest, AnAssaultOfHorseOnlyStopsOnItsFirstDayWithoutHarmToTheGarrison) {
