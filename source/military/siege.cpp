@@ -94,7 +94,7 @@ SRecordTable CSiege::Table() {
         RecordField<&T::m_morale>(TOKEN_MORALE).Within(0, 1000000),
         RecordField<&T::m_breach>(TOKEN_BREACH).Within(0, 1000000),
         RecordField<&T::m_total>(TOKEN_TOTAL).Within(0, 100000000),
-        RecordField<&T::m_result>(TOKEN_RESULT).Within(0, 1000),
+        RecordField<&T::m_result>(TOKEN_RESULT).Within(0, 100),
         RecordField<&T::m_previous>(TOKEN_PREVIOUS).Within(PREVIOUS_WEAK, PREVIOUS_SURRENDER),
         RecordField<&T::m_bonus>(TOKEN_BONUS).Within(0, 100000000),
         // The day the assault dice were last rolled: a game loaded on that day does not roll them again.
@@ -118,7 +118,6 @@ void CSiege::ReadField(CParser& parser, int keyId) {
 
 void CSiege::PostRead() {
     CCombat::PostRead();
-    m_result = std::min(m_result, NDefines::NMilitary::SIEGE_MAX_RESULT);
     RegisterWithLocation();
 }
 
@@ -129,6 +128,7 @@ void CSiege::LinkAfterRead() {
     // The saved commander goes on commanding while he lives and is free to; else the choice is made anew.
     CSiegeDefenderSide* defender = GetDefenderSide();
     CCharacter* saved = dynamic_cast<CCharacter*>(FindById(defender->GetSavedCommander()));
+    defender->ClearSavedCommander();
     if (saved && saved->IsValid() && saved->IsLiving() && !saved->GetCommandedCombat()) {
         defender->SetCommander(saved);
     } else {

@@ -55,11 +55,15 @@ SRecordTable CSiegeDefenderSide::Table() {
                  CId id;
                  if (p.ReadId(id)) static_cast<T&>(r).m_savedCommander = id;
              },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_commander->GetId()); },
-             nullptr},
+             // The linked commander; before the link after a load, the id read.
+             [](CWriter& w, int key, const CPersistent& r) {
+                 const T& side = Self(r);
+                 w.WriteId(key, side.m_commander ? side.m_commander->GetId() : side.m_savedCommander);
+             },
+             [](CPersistent& r, const CId& reference) { static_cast<T&>(r).m_savedCommander = reference; }},
             [](const CPersistent& r) {
-                const CCharacter* commander = Self(r).m_commander;
-                return commander && commander->IsValid();
+                const T& side = Self(r);
+                return side.m_commander ? side.m_commander->IsValid() : !side.m_savedCommander.IsNull();
             }),
     };
     return RecordTable(FIELDS);

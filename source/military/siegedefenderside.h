@@ -37,6 +37,7 @@ public:
     bool IsHostileToHolder(const CUnit* unit) const;
     // The saved commander's id, linked once the load has linked the characters.
     const CId& GetSavedCommander() const { return m_savedCommander; }
+    void ClearSavedCommander() { m_savedCommander = CId(); }
 
 private:
     CCharacter* m_commander = nullptr;
