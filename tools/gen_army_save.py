@@ -14,10 +14,14 @@ With --battle it writes tests/fixtures/game/akitsu_battle.kdv instead: two clans
 between their clan titles is added) whose armies converge on Kiriyama, the Minase host over the strait
 through Asahara and the Isonami host over the Hino river through Hinokuni.
 
+With --siege it writes tests/fixtures/game/akitsu_siege.kdv instead: the clan of Minase at war with the
+clan of Asahara, whose castle the Minase host, over the strait, has been besieging for some weeks. This
+needs --kalrun: the program plays the weeks of the march and the siege.
+
 With --kalrun, the program then loads the save and writes it again at once (days=0), which puts the new
 records in the form and key order that the game writes.
 
-    tools/gen_army_save.py [--battle] [--kalrun build/kalrun] [--start ...] [--output ...]
+    tools/gen_army_save.py [--battle | --siege] [--kalrun build/kalrun] [--start ...] [--output ...]
 """
 import argparse
 import os
@@ -30,6 +34,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 START = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
 OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_armies.kdv")
 BATTLE_OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_battle.kdv")
+SIEGE_OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_siege.kdv")
 
 # The armies: name, the province it stands in (its owner holds that province's county), the provinces of
 # its path in order (each a neighbour of the one before), and its regiments as (type, strength, home)
@@ -49,6 +54,15 @@ BATTLE_ARMIES = [
 ]
 # The war of --battle between the clans of the two armies' owners (their clan titles' keys).
 BATTLE_WAR = ("Strait War", "e_clanleader_3", "e_clanleader_4")
+
+# The army of --siege: the lord of Minase (9) crosses the strait into Asahara (1), a castle of the clan
+# of Kiriyama, and besieges it; the war between the two clans; the days played before the save.
+SIEGE_ARMIES = [
+    ("Minase Besiegers", 9, [1], [("samurai", "1.000", 0), ("ashigaru", "1.000", 9), ("ashigaru", "1.000", 9),
+                                  ("ashigaru", "1.000", 9), ("archers", "1.000", 0), ("cavalry", "1.000", 0)]),
+]
+SIEGE_WAR = ("Siege of the Strait", "e_clanleader_3", "e_clanleader_1")
+SIEGE_DAYS = 40
 
 
 def parse(text):
@@ -203,14 +217,23 @@ def main():
     parser.add_argument("--start", default=START)
     parser.add_argument("--output")
     parser.add_argument("--battle", action="store_true", help="the two clans at war instead")
+    parser.add_argument("--siege", action="store_true", help="a castle besieged instead (needs --kalrun)")
     arguments = parser.parse_args()
-    output = arguments.output or (BATTLE_OUTPUT if arguments.battle else OUTPUT)
+    if arguments.siege and not arguments.kalrun:
+        sys.exit("--siege needs --kalrun: the program plays the march and the siege")
+    output = arguments.output or (
+        SIEGE_OUTPUT if arguments.siege else BATTLE_OUTPUT if arguments.battle else OUTPUT)
     with open(arguments.start, newline="") as file:
         if arguments.battle:
             text = add_armies(file.read(), BATTLE_ARMIES, BATTLE_WAR)
+        elif arguments.siege:
+            text = add_armies(file.read(), SIEGE_ARMIES, SIEGE_WAR)
         else:
             text = add_armies(file.read())
-    if arguments.kalrun:
+    if arguments.siege:
+        text = sampleworld.run_kalrun(arguments.kalrun, ["load=siege", "days=%d" % SIEGE_DAYS, "save=out"],
+                                      saves={"siege": text}, prefix="akitsu_siege_")
+    elif arguments.kalrun:
         text = sampleworld.resave(arguments.kalrun, text, "armies")
     with open(output, "w", newline="") as file:
         file.write(text)

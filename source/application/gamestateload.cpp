@@ -21,6 +21,7 @@
 #include "source/characters/objective.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
+#include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
@@ -189,6 +190,9 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
         if (title->IsValid() && title->IsEmperorTier() && title->GetHolder()->IsValid())
             title->RefreshEnemies();
     }
+
+    // The sieges find their besieged owners and garrison commanders among the linked characters.
+    m_combatManager->LinkAfterRead(fileName);
 
     // 9. The claim: a claimant who is no character of the save ends it.
     if (!m_savedClaimant.IsNull()) m_claimant = m_characterManager.FindHeld(m_savedClaimant);

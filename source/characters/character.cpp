@@ -103,7 +103,7 @@ void CCharacter::Reset() {
     m_retinueStale = true;
     m_lastVictory = CDate();
     m_reignStart = CDate();
-    m_battleLink = 0;
+    m_commandedCombat.reset();
     m_attributes = CAttributes();
     for (int32_t i = 0; i < CAttributes::COUNT; ++i) m_attributes.SetBase(i, -1);
     m_wealth = CFixedPoint();

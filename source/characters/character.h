@@ -386,6 +386,11 @@ public:
     bool CanLead() const;
     // The army commander test of the military (CanLead).
     bool CanLeadArmy() const { return CanLead(); }
+    // The combat whose side he commands (a siege's garrison), through a weak link: the combat manager
+    // alone owns combats. Empty when he commands none.
+    std::shared_ptr<CCombat> GetCommandedCombat() const { return m_commandedCombat.lock(); }
+    void SetCommandedCombat(std::weak_ptr<CCombat> combat) { m_commandedCombat = std::move(combat); }
+    void ClearCommandedCombat() { m_commandedCombat.reset(); }
     // Unfit to lead an army by age, death or incapacity (IsIncapable); his own command is not asked.
     bool IsUnfitToLead(bool alsoWhenAway, bool ignoreAge) const {
         return IsIncapable(alsoWhenAway, ignoreAge);
@@ -1363,7 +1368,8 @@ private:
     bool m_civilWarLeader = false;
     int32_t m_birthProvince = 0;
     std::unique_ptr<CPersistent> m_history;
-    int32_t m_battleLink = 0;
+    // The combat whose side he commands (a siege's garrison); empty when none.
+    std::weak_ptr<CCombat> m_commandedCombat;
     std::string m_birthName;
     std::string m_name;
     int32_t m_province = 0;

@@ -16,6 +16,8 @@
 #include "source/characters/localisedtext.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/map/province.h"
+#include "source/military/combat.h"
+#include "source/military/siegedefenderside.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"
@@ -189,6 +191,13 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options) {
         if (demesne.AreTitlesDirty()) demesne.UpdateTitles();
     }
     if (m_female && GetCurrentSpouse()->IsValid()) GetCurrentSpouse()->MarkModifiersDirty();
+
+    // The garrison he commanded chooses its next commander (a dead man is never kept).
+    if (const std::shared_ptr<CCombat> combat = GetCommandedCombat()) {
+        if (combat->GetType() == CCombat::TYPE_SIEGE)
+            static_cast<CSiegeDefenderSide*>(combat->GetDefender())->SelectCommander();
+        m_commandedCombat.reset();
+    }
 }
 
 void CCharacter::SendEmployeesHome() {

@@ -132,7 +132,7 @@ bool CCharacter::CanLead() const {
     if (!IsLiving() || m_host != m_employer || HoldsIncapacitatingTrait()) return false;
     if (m_unit.HasId() && m_unit.Get()) return false;
     if (m_age < GetAdultAge() && !GetRegent()->IsValid()) return false;
-    return m_battleLink == 0;
+    return m_commandedCombat.expired();
 }
 
 // ---- Minor and job titles ----

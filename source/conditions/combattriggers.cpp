@@ -7,6 +7,7 @@
 #include "source/characters/character.h"
 #include "source/conditions/keywordtable.h"
 #include "source/effects/eventscope.h"
+#include "source/military/tactic.h"
 
 struct STroopTypeRow {
     int32_t m_token;
@@ -21,8 +22,6 @@ struct SCombatStateRow {
 };
 
 namespace {
-
-const char* const PHASE_KEYS[] = {"PHASE_SKIRMISH", "PHASE_MELEE", "PHASE_PURSUE"};
 
 const STroopTypeRow TROOP_ROWS[] = {
     {TOKEN_HEAVY_INFANTRY, "TROOP_HEAVY_INFANTRY"},
@@ -62,7 +61,7 @@ bool CPhaseTrigger::SetValue(CToken token) {
 
 std::string CPhaseTrigger::Describe(const CEventScope&, bool negate, int) const {
     if (m_phase == NO_PHASE) return std::string();
-    return LocalizeKey(negate ? "PHASE_IS_NOT" : "PHASE_IS") + ": '\xA7Y" + LocalizeKey(PHASE_KEYS[m_phase]) +
+    return LocalizeKey(negate ? "PHASE_IS_NOT" : "PHASE_IS") + ": '\xA7Y" + GetTacticPhaseName(m_phase) +
            "\xA7W'\n";
 }
 

@@ -18,6 +18,7 @@
 #include "source/map/culture.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
+#include "source/military/siege.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -195,6 +196,12 @@ std::string CAddConstructionTimeEffect::GetTooltipLine(CEventScope& scope) const
 
 std::unique_ptr<CEffect> CChangeSiegeEffect::Make(int /*token*/) {
     return std::make_unique<CChangeSiegeEffect>();
+}
+
+void CChangeSiegeEffect::Execute(CEventScope& scope) const {
+    const CProvince* province = ScopeProvince(scope);
+    const std::shared_ptr<CCombat> siege = province ? province->GetSiege() : nullptr;
+    if (siege && siege->GetType() == CCombat::TYPE_SIEGE) static_cast<CSiege&>(*siege).AddResult(m_value);
 }
 
 // ---- revolt risk ----

@@ -73,11 +73,12 @@ public:
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
 
-// change_siege: the result of the siege laid to the province. Provinces hold no sieges yet: the effect
-// reads its value and finds no siege.
+// change_siege: the result of the siege laid to the scope's province grows by the value (kept within
+// 0 and the siege's maximum). Nothing without a siege.
 class CChangeSiegeEffect : public CIntValueEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);
+    void Execute(CEventScope& scope) const override;
 };
 
 // revolt_risk: the stored revolt risk of the flagged province (the scope's own without a flag) grows by

@@ -289,6 +289,13 @@ void CProvince::SetLooted(CDate today) {
     m_recentlyLooted = true;
 }
 
+void CProvince::SetSiege(std::weak_ptr<CCombat> siege) {
+    m_siege = std::move(siege);
+    // While a game is read the sum waits for the refresh after the load: the world is only partly read.
+    const CWorldContext* world = GetWorldContext();
+    if (world && world->IsGameStarted()) RefreshModifiers(GetWorldDate());
+}
+
 void CProvince::SetConquered(CDate today) {
     m_conqueredDate = today;
     m_recentlyConquered = NDefines::NProvince::CONQUERED_DAYS > 0;
@@ -331,10 +338,12 @@ void CProvince::DailyUpdate(const CDate& date) {
 
 void CProvince::MonthlyUpdate() {
     RefreshModifiers(GetWorldDate());
-    // The garrison grows only while no siege of the province is alive; sieges come with the military.
-    const CFixedPoint fort(m_fortLevel);
-    const CFixedPoint growth = fort * m_modifiers.GetValue(MODIFIER_GARRISON_GROWTH);
-    m_garrison = std::min(fort, NotNegative(m_garrison + growth));
+    // The garrison grows only while no siege of the province is alive.
+    if (!HasSiege()) {
+        const CFixedPoint fort(m_fortLevel);
+        const CFixedPoint growth = fort * m_modifiers.GetValue(MODIFIER_GARRISON_GROWTH);
+        m_garrison = std::min(fort, NotNegative(m_garrison + growth));
+    }
     UpdateUnits(&CUnit::MonthlyUpdate);
     m_castle.Reinforce();
     m_revoltRisk = NotNegative(m_revoltRisk - MONTHLY_REVOLT_DECAY);
@@ -385,7 +394,7 @@ void CProvince::RefreshModifiers(CDate today) {
     AddJobActionModifiers();
     if (m_recentlyConquered) AddStatic(m_modifiers, STATIC_MODIFIER_RECENTLY_CONQUERED);
     if (m_recentlyLooted) AddStatic(m_modifiers, STATIC_MODIFIER_LOOTED);
-    // under_siege is added while a siege is alive, once sieges exist.
+    if (HasSiege()) AddStatic(m_modifiers, STATIC_MODIFIER_UNDER_SIEGE);
     if (IsLand()) AddStatic(m_modifiers, STATIC_MODIFIER_LAND_PROVINCE);
     m_timedModifiers.AddTo(m_modifiers, today);
 

@@ -241,8 +241,14 @@ public:
     // True while the castle's construction is active; IsConstructing also needs it not stalled.
     bool HasConstruction() const;
     bool IsConstructing() const;
-    // True while a siege of the province is alive; sieges come with the military.
-    bool HasSiege() const { return false; }
+    // True while a siege of the province is alive.
+    bool HasSiege() const { return !m_siege.expired(); }
+    // The siege laid to the province, through a weak link (the combat manager alone owns combats); empty
+    // when none.
+    std::shared_ptr<CCombat> GetSiege() const { return m_siege.lock(); }
+    // Links the siege; in a running game the modifier sum is rebuilt at once (under_siege).
+    void SetSiege(std::weak_ptr<CCombat> siege);
+    void ClearSiege() { m_siege.reset(); }
     // The land battle fought here, through a weak link (the combat manager alone owns combats); empty
     // when none.
     std::shared_ptr<CCombat> GetBattle() const { return m_battle.lock(); }
@@ -338,6 +344,7 @@ private:
     CList<CUnit*> m_units;
     CList<CUnit*> m_unitDisplayOrder;
     std::weak_ptr<CCombat> m_battle;
+    std::weak_ptr<CCombat> m_siege;
     CLandedTitle* m_countyTitle = nullptr;
     CSettlement m_castle;
     std::vector<CCharacter*> m_charactersPresent;

@@ -21,6 +21,7 @@
 #include "source/military/army.h"
 #include "source/military/combat.h"
 #include "source/military/combatside.h"
+#include "source/military/siege.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitagentevents.h"
@@ -177,10 +178,11 @@ CDate CUnit::GetArrivalDate(CDate& out, const CProvince* province) const {
 bool CUnit::SetPath(const CList<int32_t>& path, bool replace) {
     m_displayTimer = 0.0f;
     if (IsInCombat() && !CanLeaveCombat()) return true;
-    if (IsSieging()) {
-        // The siege's attacking side lets the army go here once sieges exist.
-        ClearSiege();
+    if (const std::shared_ptr<CCombat> siege = GetSiege()) {
+        // The army leaves the siege's attacking side (and drops its link).
+        siege->RemoveUnit(this, false);
     }
+    ClearSiege();
     if (IsInCombat()) {
         if (EnemyStillInBattle()) m_retreating = true;
         if (!LeaveCombat()) return false;
@@ -577,8 +579,10 @@ bool CUnit::MonthlyUpdate() {
         CFixedPoint out;
         Reinforce(out, true);
     }
-    // Armies assaulting a siege do not recover; sieges come with the combat manager.
-    RestoreMorale();
+    // Armies assaulting a siege do not recover.
+    const std::shared_ptr<CCombat> siege = GetSiege();
+    if (!siege || siege->GetType() != CCombat::TYPE_SIEGE || !static_cast<CSiege&>(*siege).IsAssaultOrdered())
+        RestoreMorale();
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "source/military/combatside.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/landbattle.h"
+#include "source/military/siege.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
 
@@ -46,6 +47,7 @@ CCombat::~CCombat() = default;
 std::shared_ptr<CCombat> CCombat::CreateFromKeyword(int keywordId) {
     std::shared_ptr<CCombat> combat;
     if (keywordId == TOKEN_LAND_COMBAT) combat = std::make_shared<CLandBattle>();
+    if (keywordId == TOKEN_SIEGE_COMBAT) combat = std::make_shared<CSiege>();
     if (combat) combat->Init();
     return combat;
 }

@@ -30,8 +30,8 @@ public:
     CCombat(const CCombat&) = delete;
     CCombat& operator=(const CCombat&) = delete;
 
-    // A new combat of the saved keyword (land_combat), held by a shared pointer and initialised (its
-    // sides exist); empty for any other keyword.
+    // A new combat of the saved keyword (land_combat or siege_combat), held by a shared pointer and
+    // initialised (its sides exist); empty for any other keyword.
     static std::shared_ptr<CCombat> CreateFromKeyword(int keywordId);
 
     // The fields of the record in their written order: location, phase, day, duration, attacker,

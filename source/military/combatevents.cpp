@@ -1,4 +1,5 @@
 // The start and the end of a combat: on-actions, the player's messages, the war's battle record and score.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "source/military/combat.h"
 #include "source/military/combatside.h"
 #include "source/military/diplomaticrelation.h"
+#include "source/military/siege.h"
+#include "source/military/unit.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 
@@ -247,4 +250,87 @@ void CCombat::EndBattle(bool attackerLost) {
     parameters.Append("RESULT", LocalizeKey(playerLost ? "RESULT_LOSS" : "RESULT_WON"));
     parameters.Append("OTHERRESULT", LocalizeKey(playerLost ? "RESULT_WON" : "RESULT_LOSS"));
     PostMessage("LANDBATTLEOVER", parameters, player, m_location, firstDefender);
+}
+
+// ---- A siege won ----
+
+void CSiege::OnVictory(bool byAssault) {
+    if (!m_location) return;
+    const CDate today = GetWorldDate();
+    CCharacter* attackingCommander = m_attacker->GetCommander();
+    CCharacter* defendingCommander = m_defender->GetCommander();
+    const std::vector<CCharacter*> attackers = m_attacker->GetParticipants();
+    const bool defenders = !m_defender->GetParticipants().empty();
+    // Taken before the transfer: a holder change may end the siege and empty its sides.
+    const std::string partyNames = m_attacker->GetPartyNames();
+    const int32_t losses = m_attacker->GetLosses();
+
+    // The province goes to the owner of the army the attacking commander leads, else to the first party.
+    CCharacter* holder = nullptr;
+    if (attackingCommander->IsValid()) {
+        const CUnit* led = attackingCommander->GetUnit();
+        if (led) holder = led->GetOwner();
+    }
+    if ((!holder || !holder->IsValid()) && !attackers.empty()) holder = attackers.front();
+    CCharacter* previous = m_location->GetOwner();
+    CLandedTitle* county = m_location->GetCountyTitle();
+    if (holder && holder->IsValid() && county && county->IsValid() && county->GetHolder() != holder) {
+        county->SetHolder(holder, false, true, false);
+        m_location->SetConquered(today);
+        m_location->RefreshModifiers(today);
+        // The score goes to the side of the war the new holder fights on. (Counted by whether the war's
+        // leader himself besieged, an ally's siege scored for the enemy.)
+        CWar* war = previous ? FindWarBetween(holder, previous) : nullptr;
+        if (war && war->HasBothSides()) {
+            if (war->GetAttackers().Contains(holder->GetClan())) {
+                war->AddAttackerScore(3);
+            } else {
+                war->AddDefenderScore(3);
+            }
+        }
+    }
+    m_location->SetGarrison(CFixedPoint::FromRaw(100));
+
+    // The on-actions: the base scope costs no draw; every other scope one.
+    CEventScope base(0u);
+    base.SetProvince(m_location->GetId());
+    {
+        CEventScope winners = MakeScope(DRAW_START);
+        winners.SetProvince(m_location->GetId());
+        winners.SetFrom(base);
+        Fire("on_siege_won", winners);
+        if (byAssault) Fire("on_assault_won", winners);
+    }
+    if (defenders) {
+        CEventScope losers = MakeScope(DRAW_START);
+        losers.SetProvince(m_location->GetId());
+        losers.SetFrom(base);
+        Fire("on_siege_lost", losers);
+    }
+    if (attackingCommander->IsValid())
+        FireForCharacter("on_siege_won_commander", attackingCommander, DRAW_START);
+    if (defendingCommander->IsValid())
+        FireForCharacter("on_siege_lost_commander", defendingCommander, DRAW_START);
+
+    // The report to the local player who besieged or lost the province.
+    CCharacter* player = LocalPlayer();
+    CCharacter* besieged = GetBesiegedOwner();
+    if (!player || !besieged->IsValid() || attackers.empty()) return;
+    const bool playerAttacked = std::find(attackers.begin(), attackers.end(), player) != attackers.end();
+    const bool playerLost = besieged == player;
+    if (!playerAttacked && !playerLost) return;
+    CTextParameterList parameters;
+    player->FillTextScope(parameters);
+    parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_MARS"));
+    parameters.Append("PROV", m_location->GetName());
+    parameters.Append("TIME", std::to_string(m_total));
+    std::string winner;
+    parameters.Append("WINNER", GetCharacterFullName(m_location->GetOwner(), winner));
+    parameters.Append("REASON", CMessageHandler::LocalizeKey(byAssault ? "SIEGE_ASSAULT" : "SIEGE_DEFEAT"));
+    parameters.Append("RESDESC", CMessageHandler::LocalizeKey(byAssault ? "SIEGE_REASON_DESC_KILL"
+                                                                        : "SIEGE_REASON_DESC_LIVE"));
+    parameters.Append("RESULT", CMessageHandler::LocalizeKey(playerLost ? "RESULT_LOSS" : "RESULT_WON"));
+    parameters.Append("NUM", FixedToStringDecimals(CFixedPoint::FromRaw(losses), 0));
+    parameters.Append("ATTACKER", partyNames);
+    PostMessage("SIEGEOVER", parameters, besieged, m_location, attackers.front());
 }

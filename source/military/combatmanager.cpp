@@ -15,6 +15,8 @@
 #include "source/map/provincetemplate.h"
 #include "source/military/combat.h"
 #include "source/military/combatside.h"
+#include "source/military/siege.h"
+#include "source/military/siegedefenderside.h"
 #include "source/military/unit.h"
 
 namespace {
@@ -62,8 +64,17 @@ void CCombatManager::ReadField(CParser& parser, int keyId) {
         if (m_combats[i]->GetLocation() == location && m_combats[i]->GetType() == combat->GetType())
             earlier = m_combats[i];
     }
-    if (location && !earlier) return;
-    if (location) {
+    const bool noArmies =
+        combat->GetType() == CCombat::TYPE_SIEGE && combat->GetAttacker()->GetUnitCount() == 0;
+    if (location && !earlier && !noArmies) {
+        if (combat->GetType() == CCombat::TYPE_SIEGE) m_readSieges.emplace_back(combat.get(), line);
+        return;
+    }
+    if (location && noArmies && !earlier) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "A siege without besieging armies in file " << parser.GetFileName() << " : " << line
+            << ", dropped" << std::endl;
+    } else if (location) {
         Log(SOURCE, __LINE__, LOGCAT_ERROR)
             << "A second combat in province " << location->GetId() << " in file " << parser.GetFileName()
             << " : " << line << ", dropped" << std::endl;
@@ -73,8 +84,28 @@ void CCombatManager::ReadField(CParser& parser, int keyId) {
     }
     combat->Detach();
     m_combats.pop_back();
-    // The dropped combat took the province's link: the battle read first keeps it.
+    // The dropped combat took the province's link: the combat read first keeps it.
     if (earlier && earlier->GetType() == CCombat::TYPE_LAND_BATTLE) location->SetBattle(earlier);
+    if (earlier && earlier->GetType() == CCombat::TYPE_SIEGE) location->SetSiege(earlier);
+}
+
+void CCombatManager::LinkAfterRead(const std::string& fileName) {
+    // A siege of a province without a fort cannot go on: it is logged and dropped, its armies free again.
+    const std::vector<std::pair<const CCombat*, int>> read = std::move(m_readSieges);
+    m_readSieges.clear();
+    for (const auto& entry : read) {
+        const std::shared_ptr<CCombat> combat = FindCombat(entry.first);
+        if (!combat) continue;
+        const CProvince* location = combat->GetLocation();
+        if (location->GetFortLevel() <= 0) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "A siege of province " << location->GetId() << " without a fort in file " << fileName
+                << " : " << entry.second << ", dropped" << std::endl;
+            RemoveCombat(combat);
+            continue;
+        }
+        static_cast<CSiege&>(*combat).LinkAfterRead();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -93,6 +124,7 @@ void CCombatManager::Clear() {
     // Detached from a copy: a detaching combat must not find the list changing under it.
     const std::vector<std::shared_ptr<CCombat>> combats = std::move(m_combats);
     m_combats.clear();
+    m_readSieges.clear();
     for (const auto& combat : combats) combat->Detach();
 }
 
@@ -162,7 +194,8 @@ void CCombatManager::NewUnitArrived(CUnit* unit, CProvince* province) {
 int32_t CCombatManager::JoinCombat(CProvince* province, CUnit* unit) {
     const std::shared_ptr<CCombat> battle = province->GetBattle();
     if (battle && battle->TryJoin(unit)) return battle->GetType();
-    // A province's siege joins here once sieges exist.
+    const std::shared_ptr<CCombat> siege = province->GetSiege();
+    if (siege && siege->TryJoin(unit)) return siege->GetType();
     return CCombat::TYPE_NONE;
 }
 
@@ -196,6 +229,8 @@ int32_t CCombatManager::PickFight(CProvince* province, CUnit* unit) {
     }
     if (IsRandomLogEnabled()) RandomLine(__LINE__, "COMBAT");
     if (province->GetBattle()) return type;
+    // A province holds one siege: an army that could not join it starts no second one.
+    if (type == CCombat::TYPE_SIEGE && province->HasSiege()) return CCombat::TYPE_NONE;
     if (IsRandomLogEnabled()) RandomLine(__LINE__, "Create COMBAT");
     CreateCombat(province, type, unit, opponent);
     return type;
@@ -211,19 +246,22 @@ bool CCombatManager::MayBesiege(const CProvince* province, const CUnit* unit) {
     return unit->CanBesiege(province);
 }
 
-int32_t CCombatManager::CheckSiege(CProvince* /*province*/, CUnit* /*unit*/) {
-    // Sieges do not exist yet: no army starts one. With them this answers TYPE_SIEGE ("Siege it is")
-    // when MayBesiege holds.
-    return CCombat::TYPE_NONE;
+int32_t CCombatManager::CheckSiege(CProvince* province, CUnit* unit) {
+    if (!province || !unit || !MayBesiege(province, unit)) return CCombat::TYPE_NONE;
+    if (IsRandomLogEnabled()) RandomLine(__LINE__, "Siege it is");
+    return CCombat::TYPE_SIEGE;
 }
 
 std::shared_ptr<CCombat> CCombatManager::CreateCombat(CProvince* province, int32_t type, CUnit* unit,
                                                       CUnit* opponent) {
-    // Sieges come with their own class; no other type makes a combat.
-    if (type != CCombat::TYPE_LAND_BATTLE) return {};
-    std::shared_ptr<CCombat> combat = CCombat::CreateFromKeyword(TOKEN_LAND_COMBAT);
+    const int keyword = type == CCombat::TYPE_LAND_BATTLE ? TOKEN_LAND_COMBAT
+                        : type == CCombat::TYPE_SIEGE     ? TOKEN_SIEGE_COMBAT
+                                                          : 0;
+    std::shared_ptr<CCombat> combat = CCombat::CreateFromKeyword(keyword);
+    if (!combat) return {};
     m_combats.insert(m_combats.begin(), combat);
     combat->SetLocation(province);
+    if (type == CCombat::TYPE_SIEGE) static_cast<CSiege&>(*combat).GetDefenderSide()->SelectCommander();
     combat->AddAttacker(unit);
     combat->AddDefender(opponent);
     // The province's other armies take sides; the list is copied, joining does not change it but the

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/script/persistent.h"
@@ -26,6 +28,10 @@ public:
     // without a location, or in a province that has a battle read before, is logged and dropped; other
     // keys are logged with file and line and skipped.
     void ReadField(CParser& parser, int keyId) override;
+    // Once a load has linked characters and titles: each siege read finds its besieged owner and garrison
+    // commander; one of a province without a fort is logged with file and line and dropped. (A siege
+    // block without besieging armies is dropped as it is read.)
+    void LinkAfterRead(const std::string& fileName);
 
     // Steps every combat listed at the start of the day once; ends the invalid ones and those whose
     // day answers over. Combats created during the pass wait for the next day; combats ended during it
@@ -53,7 +59,7 @@ public:
     // Internal steps, public for the tests: the combat type picked for the unit (0 for none), after
     // creating the combat when the province has no battle yet; 2 when the unit may besiege the province.
     int32_t PickFight(CProvince* province, CUnit* unit);
-    // 0 while sieges do not exist; the rules that would allow one are MayBesiege.
+    // TYPE_SIEGE when the unit may besiege the province (MayBesiege), else 0.
     int32_t CheckSiege(CProvince* province, CUnit* unit);
     // True when every condition for the unit to start a siege of the province holds: no battle there,
     // an army standing still that can siege, a fort, another owner of another clan, and CanBesiege.
@@ -72,4 +78,6 @@ private:
 
     // The only strong references; the daily pass steps a copy, so erasing here is always immediate.
     std::vector<std::shared_ptr<CCombat>> m_combats;
+    // The sieges read by the load under way and the lines of their blocks, until LinkAfterRead.
+    std::vector<std::pair<const CCombat*, int>> m_readSieges;
 };

@@ -36,12 +36,15 @@ constexpr int32_t CASUALTY_TABLE[15] = {20,  40,  60,  80,  100, 120, 160, 200,
 const char* const LOST_KEYS[REGIMENT_CATEGORY_COUNT] = {"lost_infantry", "lost_cavalry", "lost_artillery"};
 const char* const WIPED_OUT_KEY = "wiped_out";
 
-// The martial of a commander: base attribute plus his martial modifier in whole units, at least 0.
-int32_t GetCommanderMartial(const CCharacter* character) {
+}  // namespace
+
+int32_t CCombatSide::GetCommanderMartial(const CCharacter* character) {
     const int32_t martial = character->GetAttributes().GetBase(CAttributes::MARTIAL) +
                             character->GetModifierTotal().GetValue(MODIFIER_MARTIAL).ToInt();
     return std::max(martial, 0);
 }
+
+namespace {
 
 // True when the candidate leader outranks the current commander.
 bool OutranksCommander(const CCharacter* candidate, const CCharacter* current) {
@@ -51,7 +54,7 @@ bool OutranksCommander(const CCharacter* candidate, const CCharacter* current) {
     const bool candidateJob = candidate->GetJobTitle() != nullptr;
     const bool currentJob = current->GetJobTitle() != nullptr;
     if (candidateJob != currentJob) return candidateJob;
-    return GetCommanderMartial(candidate) > GetCommanderMartial(current);
+    return CCombatSide::GetCommanderMartial(candidate) > CCombatSide::GetCommanderMartial(current);
 }
 
 // The rebel faction of a rebel owner's army, or null.
@@ -246,8 +249,10 @@ CUnit* CCombatSide::ReadUnitEntry(CParser& parser) const {
     } else if (m_units.Contains(unit)) {
         fault = "An army listed twice";
     } else {
-        const std::shared_ptr<CCombat> battle = unit->GetCombat();
-        if (battle && battle.get() != m_combat) fault = "An army already in another battle";
+        const bool siege = m_combat && m_combat->GetType() == CCombat::TYPE_SIEGE;
+        const std::shared_ptr<CCombat> battle = siege ? unit->GetSiege() : unit->GetCombat();
+        if (battle && battle.get() != m_combat)
+            fault = siege ? "An army already in another siege" : "An army already in another battle";
         if (m_combat && (m_combat->GetAttacker()->GetUnits().Contains(unit) ||
                          m_combat->GetDefender()->GetUnits().Contains(unit))) {
             fault = "An army on both sides";

@@ -100,6 +100,8 @@ public:
     std::string GetPartyNames() const;
     // Draws the side's die (0..9) from the shared game generator.
     void RollDie();
+    // The martial of a commander: base attribute plus his martial modifier in whole units, at least 0.
+    static int32_t GetCommanderMartial(const CCharacter* character);
     // The casualty factor of a roll: a fixed table over rolls -2 .. 12 (0.020 .. 0.600), clamped.
     static CFixedPoint GetCasualtyFactor(int32_t roll);
 

@@ -16,6 +16,7 @@
 #include "source/map/region.h"
 #include "source/map/settlement.h"
 #include "source/military/pathsearch.h"
+#include "source/military/siege.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitcommandsupport.h"
@@ -205,14 +206,23 @@ const SCommandDeclaration& CAssaultCommand::Declaration() {
 
 CAssaultCommand::CAssaultCommand(const CUnit* army) { SetArmy(army); }
 
+namespace {
+
+// The siege the army besieges, or null.
+CSiege* SiegeOf(const CUnit* army) {
+    const std::shared_ptr<CCombat> siege = army ? army->GetSiege() : nullptr;
+    return siege && siege->GetType() == CCombat::TYPE_SIEGE ? static_cast<CSiege*>(siege.get()) : nullptr;
+}
+
+}  // namespace
+
 bool CAssaultCommand::IsValidHere() const {
-    // The siege's own assault flag comes with the sieges; until then no army besieges.
-    const CUnit* army = GetArmy();
-    return army && army->IsSieging();
+    const CSiege* siege = SiegeOf(GetArmy());
+    return siege && !siege->IsAssaultOrdered();
 }
 
 void CAssaultCommand::Execute() {
-    // The siege is told to storm (its assault flag) once sieges exist.
+    if (CSiege* siege = SiegeOf(GetArmy())) siege->SetAssault(true);
 }
 
 // ---- attach_to_region ----

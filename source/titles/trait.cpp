@@ -8,22 +8,12 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "source/characters/localisedtext.h"
+#include "source/military/tactic.h"
 #include "source/titles/traitdatabase.h"
 
 namespace {
 
 CTrait* g_nullTrait = nullptr;
-
-// The localisation keys of the five combat events, by event.
-const char* const COMBAT_EVENT_KEYS[] = {"RALLY", "ENVELOPE", "WEDGE", "HOLD_GROUND", "FORCE_ATTACK"};
-
-int32_t CombatEventOf(const std::string& word) {
-    static const char* const WORDS[] = {"rally", "envelope", "wedge", "hold_ground", "force_attack"};
-    for (int32_t i = 0; i < 5; ++i) {
-        if (word == WORDS[i]) return i;
-    }
-    return CTrait::COMBAT_NONE;
-}
 
 }  // namespace
 
@@ -68,7 +58,7 @@ void CTrait::ReadField(CParser& parser, int keyId) {
           [](CTrait& t, CParser& p) {
               std::string word;
               p.ReadString(word);
-              t.m_combat = CombatEventOf(word);
+              t.m_combat = ParseCombatEvent(word);
           }},
          {TOKEN_AI_AMBITION, KEY_VALUE, [](CTrait& t, CParser& p) { p.ReadInt(t.m_aiAmbition); }},
          {TOKEN_AI_HONOR, KEY_VALUE, [](CTrait& t, CParser& p) { p.ReadInt(t.m_aiHonor); }},
@@ -165,7 +155,7 @@ std::string CTrait::GetSameViewLine() const { return ViewLine("SAME_TRAIT_VIEW",
 std::string CTrait::GetTraitTooltip() const {
     std::string text;
     if (m_combat >= 0 && m_combat < COMBAT_NONE) {
-        text += MakeFromKeyWith1("ENABLE_COMBAT_EVENT", "WHICH", LocalizeKey(COMBAT_EVENT_KEYS[m_combat]));
+        text += MakeFromKeyWith1("ENABLE_COMBAT_EVENT", "WHICH", GetCombatEventName(m_combat));
     }
     text += CModifier::GetTooltip(2);
     return text;

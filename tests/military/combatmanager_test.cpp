@@ -221,7 +221,7 @@ TEST_F(CombatManagerTest, AProvinceNeverGetsASecondBattleLaterArmiesJoinTheFirst
     EXPECT_EQ(Manager().GetCount(), 1);
 }
 
-TEST_F(CombatManagerTest, CombatsAreListedNewestFirstAndOnlyLandBattlesAreCreated) {
+TEST_F(CombatManagerTest, CombatsAreListedNewestFirstAndUnknownTypesCreateNothing) {
     Army(m_rebel, 1);
     Arrive(m_lord, 1);
     Army(m_rebel, 3);
@@ -229,7 +229,6 @@ TEST_F(CombatManagerTest, CombatsAreListedNewestFirstAndOnlyLandBattlesAreCreate
     ASSERT_EQ(Manager().GetCount(), 2);
     EXPECT_EQ(Manager().GetCombats()[0]->GetLocation(), P(3));
     EXPECT_EQ(Manager().GetCombats()[1]->GetLocation(), P(1));
-    EXPECT_EQ(Manager().CreateCombat(P(4), CCombat::TYPE_SIEGE, Army(m_lord, 4), nullptr), nullptr);
     EXPECT_EQ(Manager().CreateCombat(P(4), 7, Army(m_lord, 4), nullptr), nullptr);
     EXPECT_EQ(Manager().GetCount(), 2);
 }
