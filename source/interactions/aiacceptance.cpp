@@ -83,12 +83,6 @@ int32_t CountNeighbours(const CCharacter* character) {
     return count;
 }
 
-bool HoldsHostage(const CDiplomaticRelation* relation) {
-    return relation && relation->IsReal() &&
-           (relation->GetHostage(relation->GetFirst())->IsValid() ||
-            relation->GetHostage(relation->GetSecond())->IsValid());
-}
-
 // 3. form_clan: whether the answering lord would follow the actor into a clan of his own.
 int32_t FormClanValue(CCharacter* r, CCharacter* a) {
     if (a->GetClan() == r->GetClan()) return 0;
@@ -228,7 +222,7 @@ int32_t OfferPeaceValue(CCharacter* r, const CCharacterInteraction& interaction)
 
 // 8. offer_alliance_interaction: the exchange of hostages.
 int32_t ExchangeHostageValue(CCharacter* r, CCharacter* a) {
-    if (HoldsHostage(a->GetRelationWith(r)) || a->IsHostileTo(r)) return 0;
+    if (RelationHoldsHostage(a->GetRelationWith(r)) || a->IsHostileTo(r)) return 0;
     const CWorldContext* world = GetWorldContext();
     if (world && world->GetClaimant() == a) return 0;
     if (a->GetRealmSharePercent() > 10 && r->GetRealmSharePercent() > 10) return 0;
@@ -357,6 +351,12 @@ bool DecideOffer(CCharacter* recipient, CCharacterInteraction& interaction) {
 int32_t DrawAnswer() { return static_cast<int32_t>(CAgent::DrawRandom() & 0x7FFF); }
 
 }  // namespace
+
+bool RelationHoldsHostage(const CDiplomaticRelation* relation) {
+    return relation && relation->IsReal() &&
+           (relation->GetHostage(relation->GetFirst())->IsValid() ||
+            relation->GetHostage(relation->GetSecond())->IsValid());
+}
 
 int32_t MonthsBetween(int32_t fromRaw, int32_t toRaw) {
     const CDate from(fromRaw);

@@ -7,6 +7,7 @@
 
 class CCharacter;
 class CCharacterInteraction;
+class CDiplomaticRelation;
 
 // The answers of GetAIInteractionAcceptance.
 enum EAIAnswer : int32_t { AI_ANSWER_NO = 0, AI_ANSWER_MAYBE = 1, AI_ANSWER_YES = 2 };
@@ -24,6 +25,9 @@ int32_t GetAIAcceptanceValue(CCharacter* answering, const CCharacterInteraction&
 // Appends the reason's localised text, resolved for the character, to the tooltip (after a line break
 // when it is not empty); nothing without a tooltip.
 void AddAIReasonLine(std::string* tooltip, const std::string& key, const CCharacter* character);
+
+// Whether the relation holds a hostage on either side.
+bool RelationHoldsHostage(const CDiplomaticRelation* relation);
 
 // The whole months from the first date to the second (0 or less when the second is not later).
 int32_t MonthsBetween(int32_t fromRaw, int32_t toRaw);

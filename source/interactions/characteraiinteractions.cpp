@@ -43,12 +43,6 @@ int64_t StrengthPerTroop(const CCharacter* character) {
     return troops == 0 ? -1 : Strength(character) * ONE / troops;
 }
 
-bool HoldsHostage(const CDiplomaticRelation* relation) {
-    return relation && relation->IsReal() &&
-           (relation->GetHostage(relation->GetFirst())->IsValid() ||
-            relation->GetHostage(relation->GetSecond())->IsValid());
-}
-
 // The holders' realm strengths of the clans, whole for neighbours of the character and x 0.7 otherwise.
 int64_t EnemyStrength(const std::vector<CLandedTitle*>& clans, const CCharacter* character) {
     int64_t sum = 0;
@@ -340,7 +334,7 @@ bool CCharacterAI::SeekAlliance() {
     int64_t bestValue = 0;
     for (const CAIRecordView::SCharacterEntry& threat : threats) {
         CCharacter* x = threat.m_character;
-        if (!IsValidCharacter(x) || HoldsHostage(a->GetRelationWith(x))) continue;
+        if (!IsValidCharacter(x) || RelationHoldsHostage(a->GetRelationWith(x))) continue;
         const int64_t value = (static_cast<int64_t>(threat.m_value) -
                                CAIRecordView::GetWarTargetValue(a, x->GetDemesne().GetPrimaryTitle())) *
                               ONE;
