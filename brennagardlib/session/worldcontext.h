@@ -46,6 +46,10 @@ public:
         m_technology = technology;
         m_claimant = claimant;
     }
+    // The leading ruler the realm-share pass records each day, read through the owner's own value; null
+    // while there is none or none is installed.
+    const CCharacter* GetLeadingRuler() const { return m_leadingRuler ? *m_leadingRuler : nullptr; }
+    void SetLeadingRulerSource(CCharacter* const* ruler) { m_leadingRuler = ruler; }
 
 private:
     CDate m_date;
@@ -56,6 +60,7 @@ private:
     const bool* m_westernComplete = nullptr;
     const int32_t* m_technology = nullptr;
     CCharacter* const* m_claimant = nullptr;
+    CCharacter* const* m_leadingRuler = nullptr;
 };
 
 // The context of the running world, or null while no world runs (installed with the world's services by

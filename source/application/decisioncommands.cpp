@@ -9,6 +9,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/application/gamestate.h"
@@ -134,6 +135,7 @@ bool CExecuteDecisionCommand::IsValidHere() const {
 void CExecuteDecisionCommand::Execute() {
     const CDecision* entry = FindEntry(m_decision);
     if (!entry->IsValid()) return;
+    CountInChronicle(CChronicle::DECISIONS);
     Prepare(m_scope);
     CCharacter* actor = m_scope.GetRootCharacter();
     CCharacter* ruler = GetRuler(m_scope);

@@ -253,11 +253,11 @@ bool CGameRunner::PlayDay() {
     // with the random check values.
     state->UpdateClock(CGameState::GetSecondsPerDay(state->GetSpeed()));
     ExecuteCommands();
+    // The headless runner empties the day's AI queue (the game's frames take a slice each).
     while (!state->GetAIQueue().empty()) {
         state->RunAIQueue();
         ExecuteCommands();
     }
-    state->SyncAIHolders();
     return GetGameState()->GetDate() != before;
 }
 

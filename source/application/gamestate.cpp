@@ -64,6 +64,8 @@ CGameState::CGameState() : m_combatManager(std::make_unique<CCombatManager>()), 
 void CGameState::BindWorldContext() {
     m_world.SetWesternSwitches(&m_westernInfluence, &m_westernComplete);
     m_world.SetClaimSources(&m_technology, &m_claimant);
+    m_world.SetLeadingRulerSource(&m_leadingClan);
+    ::SetChronicle(&m_chronicle);
     SetAIGenerator(&m_aiGenerator);
     m_services->SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
 }
@@ -77,6 +79,7 @@ CGameState::~CGameState() {
     DestroyAIHolders(false);
     DestroyReleasedAIHolders();
     if (GetAIGenerator() == &m_aiGenerator) SetAIGenerator(nullptr);
+    if (::GetChronicle() == &m_chronicle) ::SetChronicle(nullptr);
     // The combats go without detaching (the provinces they would detach from may already serve the world
     // that replaces this one); the armies then leave the provinces, which outlive the world, and go before
     // the characters that own them.

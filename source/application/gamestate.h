@@ -17,6 +17,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/applicationtypes.h"
 #include "source/application/gamestatefiles.h"
@@ -161,6 +162,8 @@ public:
     int32_t GetSpeed() const { return m_speed; }
     CPersistentList& GetFlags() { return m_flags; }
     int32_t GetStatisticsSampleIndex() const { return m_statisticsSampleIndex; }
+    // The running year's counts of wars, peace, marriages, births, deaths and decisions.
+    CChronicle& GetChronicle() { return m_chronicle; }
     // The yearly series of the dynasties' realm sizes, in their last sorted order.
     const std::vector<std::unique_ptr<CStatisticsSeries>>& GetStatistics() const { return m_statistics; }
     // When a game starts without series: the first recording.
@@ -236,6 +239,8 @@ public:
     CCharacterAI* GetAIHolder(uint32_t characterId) const;
     // The AI work queue and the released holders.
     const std::vector<CCharacterAI*>& GetAIQueue() const { return m_aiQueue; }
+    // Empties the AI queue without running it (a bench that runs and times the holders itself).
+    void ClearAIQueue() { m_aiQueue.clear(); }
     const CList<CCharacterAI*>& GetReleasedAIHolders() const { return m_releasedAIHolders; }
     // Appends the holder to the AI work queue.
     void QueueAIHolder(CCharacterAI* holder);
@@ -502,6 +507,7 @@ private:
     bool m_dailyTickInProgress = false;
     double m_lastTickTime = 0.0;
     int32_t m_statisticsSampleIndex = 0;
+    CChronicle m_chronicle;
     std::vector<std::unique_ptr<CStatisticsSeries>> m_statistics;
     CDate m_gameStartDate;
     bool m_endScreenShown = false;

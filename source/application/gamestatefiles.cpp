@@ -84,6 +84,9 @@ bool SaveGame(const std::string& name) {
         Log("gamestate", __LINE__, LOGCAT_ERROR) << "Refused save game name '" << name << "'" << std::endl;
         return false;
     }
+    // Between days the holders follow the playable characters first, as the next day's start would make
+    // them: a game loaded from the save then runs the same AI as the unbroken one.
+    if (state->GetAIQueue().empty()) state->SyncAIHolders();
     return WriteSaveGameFile(*state, GetSaveGamePath(name));
 }
 

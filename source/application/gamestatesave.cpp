@@ -15,6 +15,7 @@
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/token.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
@@ -174,6 +175,47 @@ constexpr SRecordHandlers CounterHandlers() {
 
 }  // namespace
 
+namespace {
+
+// The running year's chronicle counts, each under its own key; an unknown key or a negative count is
+// logged with file and line and skipped.
+class CChronicleBlock : public CPersistent {
+public:
+    explicit CChronicleBlock(CChronicle& chronicle) : m_chronicle(chronicle) {}
+    void WriteFields(CWriter& writer) const override {
+        for (int32_t i = 0; i < CChronicle::ENTRY_COUNT; ++i) {
+            const int32_t count = m_chronicle.Get(static_cast<CChronicle::EEntry>(i));
+            if (count != 0) writer.WriteInt(GetTokenId(CChronicle::GetKey(i)), count);
+        }
+    }
+    void ReadField(CParser& parser, int /*keyId*/) override {
+        const std::string key = parser.GetKeyToken().GetText();
+        const int line = parser.GetLineNumber();
+        for (int32_t i = 0; i < CChronicle::ENTRY_COUNT; ++i) {
+            if (key != CChronicle::GetKey(i)) continue;
+            int32_t count = 0;
+            if (!parser.ReadInt(count)) return;
+            if (count < 0) {
+                Log("gamestate", __LINE__, LOGCAT_ERROR)
+                    << "Negative chronicle count " << key << " in file " << parser.GetFileName() << " : "
+                    << line << ", skipped" << std::endl;
+                return;
+            }
+            m_chronicle.Set(static_cast<CChronicle::EEntry>(i), count);
+            return;
+        }
+        Log("gamestate", __LINE__, LOGCAT_ERROR)
+            << "Unknown chronicle entry " << key << " in file " << parser.GetFileName() << " : " << line
+            << ", skipped" << std::endl;
+        parser.SkipValue();
+    }
+
+private:
+    CChronicle& m_chronicle;
+};
+
+}  // namespace
+
 SRecordTable CGameState::Table() {
     typedef CGameState S;
     // The nested records check their own form: ReadBlock logs a plain value in their place.
@@ -205,6 +247,20 @@ SRecordTable CGameState::Table() {
                           } else if (Self(r).m_readAIState) {
                               w.WriteObject(key, *Self(r).m_readAIState);
                           }
+                      },
+                      nullptr}),
+        // The year's chronicle counts, written once any is not 0.
+        RecordCustom(TOKEN_YEAR, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          CChronicleBlock block(static_cast<S&>(r).m_chronicle);
+                          p.ReadObject(block);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          CChronicle& chronicle = const_cast<S&>(Self(r)).m_chronicle;
+                          bool any = false;
+                          for (int32_t i = 0; i < CChronicle::ENTRY_COUNT; ++i)
+                              any = any || chronicle.Get(static_cast<CChronicle::EEntry>(i)) != 0;
+                          if (any) w.WriteObject(key, CChronicleBlock(chronicle));
                       },
                       nullptr}),
         RecordCustom(TOKEN_RANDOM, RECORD_FORM_BLOCK,
@@ -564,6 +620,7 @@ void CGameState::Reset() {
     DestroyReleasedAIHolders();
     m_statisticsSampleIndex = 0;
     m_statistics.clear();
+    m_chronicle.Clear();
     // The characters that the scenario history made stay (reset, waiting for their birth) while the
     // history database holds their histories; every other character goes.
     CHistoryDatabase* history = CHistoryDatabase::GetInstance();

@@ -244,6 +244,9 @@ void CGameState::ReportOutOfStep(const std::vector<int32_t>& hostValues) {
 }
 
 void CGameState::DailyTick(const std::vector<int32_t>& hostValues) {
+    // The AI holders follow who became or stopped being playable since the last day, once that day's AI
+    // and the orders it posted are done (a save made between days has them already: SaveGame syncs).
+    SyncAIHolders();
     m_dailyTickInProgress = true;
     PostCommand(new CClientPingCommand(GetDate(), GetLocalPlayer().GetMachineId()));
     m_lastTickTime = Now();
@@ -286,7 +289,13 @@ void CGameState::MonthlyUpdate() {
     GetDynastyDatabase()->ExtinctionSweep();
 }
 
-void CGameState::YearlyUpdate() { RecordDynastyStatistics(); }
+void CGameState::YearlyUpdate() {
+    RecordDynastyStatistics();
+    // The chronicle of the year that ended, then the counts of the new one start from 0.
+    Log(SOURCE, __LINE__, LOGCAT_GAME)
+        << "Chronicle of " << GetDate().GetYear() - 1 << ": " << m_chronicle.Describe() << std::endl;
+    m_chronicle.Clear();
+}
 
 void CGameState::RecordDynastyStatistics() {
     // One value per dynasty whose clan title has a holder: the provinces of his realm with his vassals'.

@@ -663,6 +663,10 @@ public:
     typedef bool (*InteractionAcceptance)(CCharacter* recipient, CCharacterInteraction& interaction);
     static void SetInteractionHooks(InteractionExecutor executor, InteractionExecutor sender,
                                     InteractionAcceptance acceptance);
+    // The AI's decision on an offer and the draw (0..32767) its answer delay is taken from, both on the
+    // machine that orders the commands (the AI installs them; without a draw, one of the offer's own).
+    typedef int32_t (*AnswerDraw)();
+    static void SetAIAnswerHooks(InteractionAcceptance acceptance, AnswerDraw draw);
     // The queues' part of an answer's execution on the recipient: an accepted offer forgets an earlier
     // refusal of its kind, a declined one is remembered as refused, each only when exactly one of the two
     // is played by the AI; then the waiting record goes.
@@ -909,6 +913,11 @@ public:
     // The AI's score (0 to 100) of how a war would go for his clan, from the cached strengths of his
     // enemies and their enemies, less the sieges in his realm.
     int32_t CalcWarProspect() const;
+    // CalcWarProspect under the name the AI's choices read it by.
+    int32_t GetWarStanding() const { return CalcWarProspect(); }
+    // The months his wealth pays for a war: 120 when his yearly upkeep exceeds his estimated yearly income
+    // by at most 1.0, else whole wealth x 12 / whole deficit, never below 120.
+    int32_t GetWarFundingMonths() const;
 
     // Appends his titles to the list, best first, until it holds n: landed titles by tier (no tier 4 once
     // a tier 5 was met), the job title and the minor titles by the tier of their court times dignity.

@@ -8,6 +8,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "brennagardlib/session/worldplayers.h"
@@ -130,6 +131,7 @@ std::string GetDeathReasonText(int32_t reason) {
 void CCharacter::SetUnit(CUnit* unit) { m_unit.SetObject(unit); }
 
 void CCharacter::Die(EDeathReason reason, DeathOptions options) {
+    CountInChronicle(CChronicle::DEATHS);
     CWorldPlayers* players = GetWorldPlayers();
     const CDate today = GetWorldDate();
     const bool gameStarted = GetWorldContext() && GetWorldContext()->IsGameStarted();

@@ -1,5 +1,6 @@
 // CCharacter: spouses, betrothals and the marriage with its test.
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/session/chronicle.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/military/diplomaticrelation.h"
@@ -92,6 +93,7 @@ CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other) {
 }
 
 void CCharacter::Marry(CCharacter* other) {
+    CountInChronicle(CChronicle::MARRIAGES);
     if (GetBetrothed()->IsValid() && GetBetrothed() == other) {
         m_family.SetBetrothed(GetNullCharacter());
         other->m_family.SetBetrothed(GetNullCharacter());

@@ -29,6 +29,7 @@ const char* const SOURCE = "characteroffers";
 CCharacter::InteractionExecutor g_executor = nullptr;
 CCharacter::InteractionExecutor g_sender = nullptr;
 CCharacter::InteractionAcceptance g_acceptance = nullptr;
+CCharacter::AnswerDraw g_answerDraw = nullptr;
 
 // The execution of an answer: the installed executor, else the queues' own part on the recipient.
 void Execute(CCharacterInteraction& interaction) {
@@ -114,6 +115,11 @@ void CCharacter::SetInteractionHooks(InteractionExecutor executor, InteractionEx
     g_executor = executor;
     g_sender = sender;
     g_acceptance = acceptance;
+}
+
+void CCharacter::SetAIAnswerHooks(InteractionAcceptance acceptance, AnswerDraw draw) {
+    g_acceptance = acceptance;
+    g_answerDraw = draw;
 }
 
 void CCharacter::AddIncomingAction(CCharacterInteraction* interaction) {
@@ -237,10 +243,11 @@ void CCharacter::ProcessIncomingQueue(const CDayContext& day) {
             continue;
         }
         if (answersForHim && record.GetAnswerDate().GetRaw() == 0) {
+            // The decision may draw from the AI's generator first; the delay is the next draw.
             const bool accepts = g_acceptance ? g_acceptance(this, interaction) : false;
-            const int32_t r = OfferDraw(*this, interaction, today);
+            const int32_t r = g_answerDraw ? g_answerDraw() : OfferDraw(*this, interaction, today);
             int32_t days;
-            if (interaction.GetTypeToken() == TOKEN_GRANT_LANDED_TITLE_INTERACTION)
+            if (interaction.AnswersQuickly())
                 days = r % 3 + 1;
             else
                 days = accepts ? r % 15 + 1 : r % 8 + 7;

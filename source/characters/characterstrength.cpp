@@ -1,6 +1,7 @@
 // CCharacter: the troops and strength of a realm, the AI's war prospect, and the names, titles and plots
 // shown for a character.
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -148,6 +149,17 @@ int32_t CCharacter::CalcWarProspect() const {
     score -= sieges;
     if (static_cast<int32_t>(provinces.size()) - sieges < 2) score -= 15;
     return std::clamp(score, 0, 100);
+}
+
+int32_t CCharacter::GetWarFundingMonths() const {
+    constexpr int32_t FLOOR = 120;
+    CFixedPoint upkeep;
+    CalcUpkeep(upkeep, nullptr);
+    const int64_t deficit = static_cast<int64_t>(upkeep.GetRaw()) - GetEstimatedYearlyIncome().GetRaw();
+    if (deficit <= 1000) return FLOOR;
+    const int64_t wholeDeficit = deficit / 1000;
+    const int64_t months = static_cast<int64_t>(m_wealth.ToInt()) * 12 / wholeDeficit;
+    return months > FLOOR ? static_cast<int32_t>(std::min<int64_t>(months, INT32_MAX)) : FLOOR;
 }
 
 void CCharacter::CollectTitlesForDisplay(std::vector<CTitle*>& titles, int32_t n) const {

@@ -5,6 +5,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
@@ -71,6 +72,7 @@ void CPregnancy::ReadField(CParser& parser, int keyId) {
 CCharacter* CPregnancy::Deliver(CCharacterManager& manager) const {
     CCharacter* mother = ValidOrNull(m_mother);
     CCharacter* father = ValidOrNull(m_father);
+    CountInChronicle(CChronicle::BIRTHS);
     CCharacter* child = new CCharacter();
     child->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(manager.NewId())));
     child->SetMother(mother ? mother : GetNullCharacter());

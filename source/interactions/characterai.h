@@ -37,8 +37,34 @@ public:
     void RefreshArmyTargets();
     // The monthly choice of one decision, posted as an order when one weighs above 0.
     void ChooseDecision();
-    // The use of interactions (peace, war, alliances) comes with the AI's use of interactions.
-    void UseInteractions() {}
+    // One day's use of interactions: on one day in ten (a draw of the AI's generator), the owner seeks
+    // peace, then war, then an alliance by exchanging hostages, and sends at most one proposal.
+    void UseInteractions();
+    // The sections of UseInteractions; each returns true when it sent a proposal.
+    bool SeekPeace();
+    bool SeekWar();
+    bool SeekAlliance();
+
+    // ---- The evaluations the AI's answers and proposals rest on (strengths, honour in thousandths) ----
+
+    // Whether the character keeps his honour reserve after paying the cost; when not, the honour missing
+    // goes to `missing` (may be null).
+    static bool HasHonorReserve(const CCharacter* character, int64_t cost, int64_t* missing);
+    // How much the character's wars press him towards peace (thousandths; 0 when they go well).
+    static int64_t GetWarPressure(const CCharacter* character);
+    // The character's strength and the other's as the character weighs a war between them (thousandths).
+    static void CompareStrength(const CCharacter* character, const CCharacter* other, int64_t& own,
+                                int64_t& theirs);
+    // Declares war on the other when the strengths and the honour allow; the running shortfalls of the
+    // call (strength, honour) are updated when not. True when war was declared.
+    static bool ConsiderWar(CCharacter* character, CCharacter* other, int64_t& strengthShortfall,
+                            int64_t& honorShortfall);
+    // The relations of the character's clan that hold a hostage plus the exchanges of hostages offered to
+    // him that he has decided to accept but not yet answered.
+    static int32_t CountHeldAlliances(const CCharacter* character);
+    // The running shortfalls of the last call of UseInteractions.
+    int64_t GetStrengthShortfall() const { return m_strengthShortfall; }
+    int64_t GetHonorShortfall() const { return m_honorShortfall; }
     // The owner's top agent (null once shut down).
     CAIKing* GetKing() const { return m_king; }
     static bool HasArmyTarget(const CUnit* army);
@@ -65,6 +91,10 @@ private:
     CAIKing* m_king = nullptr;
     bool m_disabled = false;
     int32_t m_lastMarriageSearch = 0;
+    int64_t m_strengthShortfall = 0;
+    int64_t m_honorShortfall = 0;
+    // Set by SeekPeace when an enemy clan without a war between them ends the day's use of interactions.
+    bool m_peaceSearchEnded = false;
 };
 
 // Posts the order that takes the named decision on the scope (installed by the game state, which knows the

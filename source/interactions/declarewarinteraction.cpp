@@ -8,6 +8,7 @@
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/keywords.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "brennagardlib/session/worldplayers.h"
@@ -129,6 +130,7 @@ void CDeclareWarInteraction::CalcWarHonorCost(CFixedPoint& value, std::string* t
 }
 
 void CDeclareWarInteraction::OnAccept(CTextParameterList& /*parameters*/) {
+    CountInChronicle(CChronicle::WARS_DECLARED);
     CCharacter* actor = GetActor();
     CCharacter* recipient = GetRecipient();
     CWorldLists* lists = GetWorldLists();

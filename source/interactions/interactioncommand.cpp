@@ -23,6 +23,7 @@
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
 #include "source/effects/effectmessage.h"
+#include "source/interactions/aiacceptance.h"
 #include "source/interactions/interactionwindow.h"
 #include "source/titles/landedtitle.h"
 
@@ -317,4 +318,5 @@ void InstallInteractionCommandHooks() {
     CCharacterInteraction::SetSender(&SendInteraction);
     CCharacterInteraction::SetWindowMaker(&MakeAnswerWindow);
     CCharacter::SetInteractionHooks(&ExecuteAnswer, &SendAnswer, nullptr);
+    InstallAIAcceptanceHooks();
 }

@@ -12,6 +12,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
@@ -145,6 +146,7 @@ void CPeaceOffer::Apply() const {
     if (!IsValidCharacter(actor) || !IsValidCharacter(recipient) || !HasValidType()) return;
     CWar* war = actor->GetRelationWith(recipient)->GetWar();
     if (!war) return;
+    CountInChronicle(CChronicle::PEACE_MADE);
     LeaveRepresentedWars(actor, recipient);
     LeaveRepresentedWars(recipient, actor);
     LeaveWar(*war, actor->GetClan(), recipient->GetClan());

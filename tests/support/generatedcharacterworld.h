@@ -38,11 +38,15 @@ inline uint64_t SaveHash(const CGameState& state) {
 // Builds the world of `characters` characters into the game state, with the provinces it owns.
 class CWorldBuilder {
 public:
-    CWorldBuilder(CGameState& state, int32_t characters) : m_state(state), m_target(characters) {}
+    // A province table of `provinces` entries besides slot 0 (0: one for every ten characters).
+    CWorldBuilder(CGameState& state, int32_t characters, int32_t provinces = 0)
+        : m_state(state),
+          m_target(characters),
+          m_provinceCount(provinces > 0 ? provinces : characters / 10) {}
 
     void Build(std::vector<std::unique_ptr<CProvince>>& owned) {
         std::vector<CProvince*> table;
-        for (int32_t id = 0; id <= m_target / 10; ++id) {
+        for (int32_t id = 0; id <= m_provinceCount; ++id) {
             owned.push_back(std::make_unique<CProvince>(id));
             table.push_back(owned.back().get());
         }
@@ -137,6 +141,7 @@ private:
 
     CGameState& m_state;
     int32_t m_target;
+    int32_t m_provinceCount;
     int32_t m_count = 0;
     std::vector<CProvince*> m_provinces;
     size_t m_nextProvince = 1;
@@ -146,7 +151,8 @@ private:
 // A new game state of the generated world of `characters` characters (the provinces it owns go into
 // `provinces`): started on 1600.1.1 at the top speed, this machine the host, the shared generator from
 // seed 4242. The databases must be loaded (benchdb::LoadDatabases); DestroyGameState ends it.
-inline CGameState* StartGame(int32_t characters, std::vector<std::unique_ptr<CProvince>>& provinces) {
+inline CGameState* StartGame(int32_t characters, std::vector<std::unique_ptr<CProvince>>& provinces,
+                             int32_t provinceCount = 0) {
     CGameState* state = CreateGameState();
     state->SetDate(CDate("1600.1.1"));
     state->SetSpeed(4);
@@ -156,7 +162,7 @@ inline CGameState* StartGame(int32_t characters, std::vector<std::unique_ptr<CPr
     SetGameRandomCount(0);
     ResetGameRandom();
     state->StoreRandomCheckValues();
-    CWorldBuilder(*state, characters).Build(provinces);
+    CWorldBuilder(*state, characters, provinceCount).Build(provinces);
     return state;
 }
 

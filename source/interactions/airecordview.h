@@ -1,0 +1,55 @@
+// CAIRecordView: what the AI's answers and proposals read of a character's AI record: his war targets
+// and threats in order of value, and the values he keeps of other characters.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CCharacter;
+class CLandedTitle;
+
+// The record a character's AI keeps is read through this view, whose reader the record installs. While
+// no reader is installed, no character has a built record: every list is empty and every value 0.
+class CAIRecordView {
+public:
+    struct STitleEntry {
+        CLandedTitle* m_title;
+        int32_t m_value;
+    };
+    struct SCharacterEntry {
+        CCharacter* m_character;
+        int32_t m_value;
+    };
+
+    // The reader of the records (one for the program; tests install their own).
+    class IReader {
+    public:
+        virtual ~IReader() = default;
+        virtual bool IsBuilt(const CCharacter* owner) const = 0;
+        virtual std::vector<STitleEntry> GetWarTargets(const CCharacter* owner) const = 0;
+        virtual std::vector<SCharacterEntry> GetThreats(const CCharacter* owner) const = 0;
+        virtual int32_t GetWarTargetValue(const CCharacter* owner, const CLandedTitle* title) const = 0;
+        virtual int32_t GetThreatValue(const CCharacter* owner, const CCharacter* other) const = 0;
+        virtual int32_t GetClanThreatValue(const CCharacter* owner, const CCharacter* other) const = 0;
+        virtual int32_t GetAllyValue(const CCharacter* owner, const CCharacter* other) const = 0;
+        virtual int32_t GetFriendValue(const CCharacter* owner, const CCharacter* other) const = 0;
+        virtual int32_t GetEnemyValue(const CCharacter* owner, const CCharacter* other) const = 0;
+    };
+
+    // Installs the reader (null: none; the caller keeps it).
+    static void SetReader(const IReader* reader);
+    static const IReader* GetReader();
+
+    // Whether the owner's record has been built at least once.
+    static bool IsBuilt(const CCharacter* owner);
+    // The war targets, highest value first.
+    static std::vector<STitleEntry> GetWarTargets(const CCharacter* owner);
+    // The threats, highest value first.
+    static std::vector<SCharacterEntry> GetThreats(const CCharacter* owner);
+    static int32_t GetWarTargetValue(const CCharacter* owner, const CLandedTitle* title);
+    static int32_t GetThreatValue(const CCharacter* owner, const CCharacter* other);
+    static int32_t GetClanThreatValue(const CCharacter* owner, const CCharacter* other);
+    static int32_t GetAllyValue(const CCharacter* owner, const CCharacter* other);
+    static int32_t GetFriendValue(const CCharacter* owner, const CCharacter* other);
+    static int32_t GetEnemyValue(const CCharacter* owner, const CCharacter* other);
+};
