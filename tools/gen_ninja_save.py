@@ -4,11 +4,11 @@ from the start save tests/fixtures/game/akitsu_start.kdv.
 
 The five clans of data/common/ninjas.txt are each at work:
 
-- Kage no Mori, for the lord of Minase, near the end of an attempt on the life of a son of the lord of
-  Asahara, who lives at his father's court;
+- Kage no Mori, for the lord of Minase, near the end of an attempt on the life of a member of the court
+  of the lord of Asahara;
 - Kiri-gakure guards the lord of Asahara, so the attempt above runs against a guarded court;
-- Ishiyama weakens the defences of Kawazoe for the lord of Nakaoka;
-- Tsukikage spreads rumours against the lord of Kawazoe for the lord of Isonami;
+- Ishiyama Band weakens the defences of Nakaoka for the lord of Takase;
+- Tsukikage spreads rumours against the lord of Nakaoka for the lord of Isonami;
 - Hebi-ryu waits for the orders of the lord of Minase.
 
 Each employer and target is read from the start save (the holder of a county, a member of a court), so
@@ -58,13 +58,13 @@ def mission(employer=None, target=None, province=0, progress=0, kind=IDLE, disco
 def add_ninja_missions(text):
     save = parse(text)
     minase, asahara = county_holder(save, 9), county_holder(save, 1)
-    nakaoka, kawazoe, isonami = county_holder(save, 4), county_holder(save, 22), county_holder(save, 7)
-    son = court_member(save, asahara)
+    takase, nakaoka, isonami = county_holder(save, 4), county_holder(save, 22), county_holder(save, 7)
+    courtier = court_member(save, asahara)
     records = [
-        mission(minase, son, 1, 380, ASSASSINATE, 400),
+        mission(minase, courtier, 1, 380, ASSASSINATE, 400),
         mission(asahara, None, 0, 20, PROTECT),
-        mission(nakaoka, None, 22, 150, WEAKEN_DEFENSES, 170),
-        mission(isonami, kawazoe, 22, 120, UNDERMINE_HONOR, 140),
+        mission(takase, None, 22, 150, WEAKEN_DEFENSES, 170),
+        mission(isonami, nakaoka, 22, 120, UNDERMINE_HONOR, 140),
         mission(minase),
     ]
     save = [item for item in save if item[0] != "ninja"]
