@@ -3,8 +3,8 @@
 // types, the cultures, the static and event modifiers, the triggered modifiers (twice, so that a second
 // reading must free the first), the opinion modifiers, the timed-modifier entries of a save record, a
 // technology record, a variable table, the landed, job and minor titles, the decision files, a
-// landed title's save block, the ninja clans and mission types, and the ninja clans' save block. What the save records loaded is written, read back and
-// written again: both writings must be the same bytes.
+// landed title's save block, the ninja clans and mission types, and the ninja clans' save block. What the
+// save records loaded is written, read back and written again: both writings must be the same bytes.
 //
 // With COMMONDATA_FUZZ_SEEDS=<dir> in the environment the target writes the binary form of the save
 // record seed and of the culture and modifier files of the text seeds into the directory and exits.
@@ -232,7 +232,8 @@ void ReadNinjas(CByteBuffer& input, bool binary) {
     CNinjaClanManager* const manager = CNinjaClanManager::CreateInstance();
     manager->ReadDatabase(*ParserOver(input, binary));
     for (int32_t number = 0; number < NINJA_MISSION_TYPE_COUNT; ++number) {
-        if (const CNinjaMissionType* type = manager->GetMissionType(number)) Check(type->GetNumber() == number);
+        if (const CNinjaMissionType* type = manager->GetMissionType(number))
+            Check(type->GetNumber() == number);
         Check(manager->GetRecordType(number) != nullptr);
     }
     manager->Clear();

@@ -20,7 +20,8 @@ namespace {
 const char* const SOURCE = "hireninjacommand";
 
 bool Reject(const std::string& reason) {
-    Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Command hire_ninja_command not carried out: " << reason << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_ERROR)
+        << "Command hire_ninja_command not carried out: " << reason << std::endl;
     return false;
 }
 
@@ -61,7 +62,8 @@ bool CHireNinjaCommand::IsValidHere() const {
     if (m_mission < 0 || m_mission >= NINJA_MISSION_TYPE_COUNT)
         return Reject("ninja mission type " + std::to_string(m_mission) + " does not exist");
     if (m_mission != NINJA_IDLE && !manager->GetMissionType(m_mission))
-        return Reject(std::string("ninja mission '") + GetNinjaMissionTypeName(m_mission) + "' is not defined");
+        return Reject(std::string("ninja mission '") + GetNinjaMissionTypeName(m_mission) +
+                      "' is not defined");
     if (record->GetEmployer() != character) return false;
     if (m_mission == NINJA_IDLE) return record->GetTypeNumber() != NINJA_IDLE;
     if (record->GetTypeNumber() != NINJA_IDLE) return false;
@@ -75,7 +77,8 @@ void CHireNinjaCommand::Execute() {
     CCharacter* character = ResolveCharacterRef(m_character);
     CNinjaClanManager* manager = CNinjaClanManager::GetExisting();
     CNinjaMission* record = manager ? manager->GetMission(m_clan) : nullptr;
-    if (!IsValidCharacter(character) || !record || m_mission < 0 || m_mission >= NINJA_MISSION_TYPE_COUNT) return;
+    if (!IsValidCharacter(character) || !record || m_mission < 0 || m_mission >= NINJA_MISSION_TYPE_COUNT)
+        return;
     character->SpendMoney(record->GetClan()->GetMissionCost(m_mission), false);
     if (IsRandomLogEnabled()) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Ninja from command" << std::endl;
     if (m_mission == NINJA_IDLE) {

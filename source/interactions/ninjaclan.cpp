@@ -11,8 +11,15 @@
 namespace {
 
 const char* const TYPE_NAMES[NINJA_MISSION_TYPE_COUNT] = {
-    "idle",          "assasinate",        "protect",          "kidnap",         "free_hostage",
-    "weaken_defenses", "undermine_faction", "burn_manufactory", "undermine_honor",
+    "idle",
+    "assasinate",
+    "protect",
+    "kidnap",
+    "free_hostage",
+    "weaken_defenses",
+    "undermine_faction",
+    "burn_manufactory",
+    "undermine_honor",
 };
 
 }  // namespace

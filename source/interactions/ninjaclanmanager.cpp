@@ -77,8 +77,8 @@ CFixedPoint CNinjaClanManager::ReadDatabase(CParser& parser) {
             if (number < 0 || number >= NINJA_MISSION_TYPE_COUNT) {
                 // A name outside the table has no slot: the block is left out whole.
                 Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                    << "Unknown ninja mission type '" << type->GetName() << "' in file " << parser.GetFileName()
-                    << " : " << line << ", skipped" << std::endl;
+                    << "Unknown ninja mission type '" << type->GetName() << "' in file "
+                    << parser.GetFileName() << " : " << line << ", skipped" << std::endl;
             } else {
                 costSum += type->GetCost().GetRaw();
                 m_types[number] = std::move(type);
@@ -91,12 +91,14 @@ CFixedPoint CNinjaClanManager::ReadDatabase(CParser& parser) {
     if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
     for (int32_t i = 0; i < NINJA_MISSION_TYPE_COUNT; ++i) {
         if (!m_types[i])
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "File " << parser.GetFileName() << " defines no ninja mission '"
-                                                << GetNinjaMissionTypeName(i) << "'" << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "File " << parser.GetFileName() << " defines no ninja mission '"
+                << GetNinjaMissionTypeName(i) << "'" << std::endl;
     }
     if (m_clans.empty()) {
         // Without clans there is no mean value to price a mission by.
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "File " << parser.GetFileName() << " defines no ninja clan" << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "File " << parser.GetFileName() << " defines no ninja clan" << std::endl;
         m_referencePrice = CFixedPoint();
         return m_referencePrice;
     }
@@ -142,7 +144,8 @@ void CNinjaClanManager::Clear() {
     m_weights.clear();
 }
 
-CNinjaMission* CNinjaClanManager::FindNextMissionOf(const CCharacter* character, const CNinjaMission* after) const {
+CNinjaMission* CNinjaClanManager::FindNextMissionOf(const CCharacter* character,
+                                                    const CNinjaMission* after) const {
     size_t start = 0;
     if (after) start = static_cast<size_t>(after->GetClan()->GetIndex()) + 1;
     for (size_t i = start; i < m_missions.size(); ++i) {
@@ -195,7 +198,8 @@ void CNinjaClanManager::DailyUpdate() {
     }
     for (const std::unique_ptr<CNinjaMission>& mission : m_missions) {
         if (!mission->Resolve()) continue;
-        if (IsRandomLogEnabled()) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Ninja daily find new employer" << std::endl;
+        if (IsRandomLogEnabled())
+            Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Ninja daily find new employer" << std::endl;
         mission->FindNewEmployer();
     }
     const CWorldLists* lists = GetWorldLists();
@@ -204,7 +208,8 @@ void CNinjaClanManager::DailyUpdate() {
     for (int32_t id = 1; id < count; ++id) {
         const CProvince* province = lists->GetProvinceSlot(id);
         if (!province) continue;
-        const int32_t gain = province->GetModifiers().GetValue(MODIFIER_NINJA_RECRUITMENT_CHANCE).GetRaw() / 1000;
+        const int32_t gain =
+            province->GetModifiers().GetValue(MODIFIER_NINJA_RECRUITMENT_CHANCE).GetRaw() / 1000;
         m_weights[static_cast<size_t>(id)] += gain;
     }
 }
@@ -213,8 +218,10 @@ void CNinjaClanManager::DailyUpdate() {
 // The save block
 
 void CNinjaClanManager::WriteFields(CWriter& writer) const {
-    for (const std::unique_ptr<CNinjaMission>& mission : m_missions) writer.WriteObject(TOKEN_NINJA_MISSION, *mission);
-    if (!m_weights.empty()) writer.WriteIntList(TOKEN_CHANCE, std::vector<int>(m_weights.begin(), m_weights.end()));
+    for (const std::unique_ptr<CNinjaMission>& mission : m_missions)
+        writer.WriteObject(TOKEN_NINJA_MISSION, *mission);
+    if (!m_weights.empty())
+        writer.WriteIntList(TOKEN_CHANCE, std::vector<int>(m_weights.begin(), m_weights.end()));
 }
 
 void CNinjaClanManager::ReadField(CParser& parser, int keyId) {
@@ -238,7 +245,8 @@ void CNinjaClanManager::ReadField(CParser& parser, int keyId) {
                   p.SkipToBlockEnd();
                   return;
               }
-              auto mission = std::make_unique<CNinjaMission>(m.m_clans[index].get(), m.GetRecordType(NINJA_IDLE));
+              auto mission =
+                  std::make_unique<CNinjaMission>(m.m_clans[index].get(), m.GetRecordType(NINJA_IDLE));
               mission->Read(p);
               m.m_missions.push_back(std::move(mission));
           }}},

@@ -56,8 +56,9 @@ CCharacter* ReadCharacter(CParser& parser) {
     if (!parser.ReadId(id)) return GetNullCharacter();
     CCharacter* character = GetCharacterById(id);
     if (!character->IsValid())
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Ninja mission names no character " << id.GetId() << " in file "
-                                            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Ninja mission names no character " << id.GetId() << " in file " << parser.GetFileName()
+            << " : " << parser.GetLineNumber() << std::endl;
     return character;
 }
 
@@ -71,7 +72,8 @@ CCharacter* GetNinjaSpymaster(const CCharacter* character) {
 
 bool NinjaGuardCatches(int32_t a, int32_t b, int32_t stealth, int32_t discovery, int32_t guardStealth) {
     const int32_t ours = Wrap32(static_cast<int64_t>(b) * stealth) % 100;
-    const int32_t theirs = Wrap32(static_cast<int64_t>(a) * Wrap32(static_cast<int64_t>(discovery) + guardStealth)) % 100;
+    const int32_t theirs =
+        Wrap32(static_cast<int64_t>(a) * Wrap32(static_cast<int64_t>(discovery) + guardStealth)) % 100;
     return ours < theirs;
 }
 
@@ -90,50 +92,54 @@ CNinjaMission::CNinjaMission(const CNinjaClan* clan, const CNinjaMissionType* id
 
 SRecordTable CNinjaMission::Table() {
     static constexpr SRecordField FIELDS[] = {
-        RecordCustom(TOKEN_TARGET, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { Self(r).m_target = ReadCharacter(p); },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_target->GetId()); },
-                      nullptr},
-                     [](const CPersistent& r) { return IsValidCharacter(Self(r).m_target); }),
-        RecordCustom(TOKEN_EMPLOYER, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { Self(r).m_employer = ReadCharacter(p); },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_employer->GetId()); },
-                      nullptr},
-                     [](const CPersistent& r) { return IsValidCharacter(Self(r).m_employer); }),
-        RecordCustom(TOKEN_PROVINCE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          int32_t id = 0;
-                          if (!p.ReadInt(id)) return;
-                          const CWorldLists* lists = GetWorldLists();
-                          if (id >= 1 && lists && lists->FindProvince(id)) {
-                              Self(r).m_provinceId = id;
-                          } else if (id >= 1) {
-                              Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                                  << "Ninja mission names no province " << id << " in file " << p.GetFileName()
-                                  << " : " << p.GetLineNumber() << std::endl;
-                          }
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_provinceId); },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_provinceId > 0; }),
+        RecordCustom(
+            TOKEN_TARGET, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) { Self(r).m_target = ReadCharacter(p); },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_target->GetId()); },
+             nullptr},
+            [](const CPersistent& r) { return IsValidCharacter(Self(r).m_target); }),
+        RecordCustom(
+            TOKEN_EMPLOYER, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent& r) { Self(r).m_employer = ReadCharacter(p); },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_employer->GetId()); },
+             nullptr},
+            [](const CPersistent& r) { return IsValidCharacter(Self(r).m_employer); }),
+        RecordCustom(
+            TOKEN_PROVINCE, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 int32_t id = 0;
+                 if (!p.ReadInt(id)) return;
+                 const CWorldLists* lists = GetWorldLists();
+                 if (id >= 1 && lists && lists->FindProvince(id)) {
+                     Self(r).m_provinceId = id;
+                 } else if (id >= 1) {
+                     Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                         << "Ninja mission names no province " << id << " in file " << p.GetFileName()
+                         << " : " << p.GetLineNumber() << std::endl;
+                 }
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_provinceId); },
+             nullptr},
+            [](const CPersistent& r) { return Self(r).m_provinceId > 0; }),
         RecordField<&CNinjaMission::m_progress>(TOKEN_PROGRESS),
-        RecordCustom(TOKEN_MISSION, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          int32_t number = 0;
-                          if (!p.ReadInt(number)) return;
-                          const CNinjaClanManager* manager = CNinjaClanManager::GetExisting();
-                          const CNinjaMissionType* type = manager ? manager->GetRecordType(number) : nullptr;
-                          if (type) {
-                              Self(r).m_type = type;
-                              return;
-                          }
-                          Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                              << "Ninja mission type " << number << " outside 0.." << NINJA_MISSION_TYPE_COUNT - 1
-                              << " in file " << p.GetFileName() << " : " << p.GetLineNumber() << ", kept idle"
-                              << std::endl;
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).GetTypeNumber()); },
-                      nullptr}),
+        RecordCustom(
+            TOKEN_MISSION, RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 int32_t number = 0;
+                 if (!p.ReadInt(number)) return;
+                 const CNinjaClanManager* manager = CNinjaClanManager::GetExisting();
+                 const CNinjaMissionType* type = manager ? manager->GetRecordType(number) : nullptr;
+                 if (type) {
+                     Self(r).m_type = type;
+                     return;
+                 }
+                 Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                     << "Ninja mission type " << number << " outside 0.." << NINJA_MISSION_TYPE_COUNT - 1
+                     << " in file " << p.GetFileName() << " : " << p.GetLineNumber() << ", kept idle"
+                     << std::endl;
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).GetTypeNumber()); },
+             nullptr}),
         RecordField<&CNinjaMission::m_discovered>(TOKEN_DISCOVERED),
     };
     return RecordTable(FIELDS);
@@ -142,7 +148,8 @@ SRecordTable CNinjaMission::Table() {
 void CNinjaMission::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CNinjaMission::ReadField(CParser& parser, int keyId) {
-    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CNinjaMission>())) CPersistent::ReadField(parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CNinjaMission>()))
+        CPersistent::ReadField(parser, keyId);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -155,7 +162,9 @@ CProvince* CNinjaMission::GetProvince() const {
     return lists ? lists->FindProvince(m_provinceId) : nullptr;
 }
 
-void CNinjaMission::SetEmployer(CCharacter* employer) { m_employer = employer ? employer : GetNullCharacter(); }
+void CNinjaMission::SetEmployer(CCharacter* employer) {
+    m_employer = employer ? employer : GetNullCharacter();
+}
 
 CCharacter* CNinjaMission::GetDefender() const {
     if (IsValidCharacter(m_target)) return m_target->GetHost();
@@ -232,8 +241,8 @@ bool CNinjaMission::Resolve() {
         return false;
     }
     if (IsRandomLogEnabled())
-        Log(SOURCE, __LINE__, LOGCAT_RANDOM)
-            << "Ninja resolve " << m_progress << " " << (m_type ? m_type->GetName() : std::string()) << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Ninja resolve " << m_progress << " "
+                                             << (m_type ? m_type->GetName() : std::string()) << std::endl;
     ApplyOutcome();
     return true;
 }
@@ -282,7 +291,8 @@ void CNinjaMission::ApplyOutcome() {
     if (!captured) return;
     FireCapturedOnAction(defender, success);
     if (IsValidCharacter(defender)) defender->AddOpinionModifier(m_employer, "sent_ninja");
-    if ((type == NINJA_ASSASSINATE || type == NINJA_KIDNAP) && IsValidCharacter(m_target) && m_target->IsLiving())
+    if ((type == NINJA_ASSASSINATE || type == NINJA_KIDNAP) && IsValidCharacter(m_target) &&
+        m_target->IsLiving())
         m_target->AddOpinionModifier(m_employer, "sent_ninja");
 }
 
@@ -292,7 +302,8 @@ void CNinjaMission::ApplySuccess() {
     switch (GetTypeNumber()) {
         case NINJA_ASSASSINATE:
             if (targetLiving)
-                m_target->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
+                m_target->Die(CCharacter::DEATH_NATURAL,
+                              CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
             break;
         case NINJA_KIDNAP:
             if (targetLiving && IsValidCharacter(m_employer) && m_employer->GetClan()->IsValid())
@@ -339,7 +350,8 @@ void CNinjaMission::ApplySuccess() {
 }
 
 void CNinjaMission::FireCapturedOnAction(CCharacter* defender, bool success) const {
-    const std::string name = std::string(success ? "on_ninja_captured_" : "on_ninja_backfire_") + m_type->GetName();
+    const std::string name =
+        std::string(success ? "on_ninja_captured_" : "on_ninja_backfire_") + m_type->GetName();
     const CDate today = GetWorldDate();
     CEventScope root;
     CEventScope from;
@@ -396,5 +408,6 @@ void CNinjaMission::LogOutcome(const CCharacter* defender, bool success, bool ca
     if (IsValidCharacter(m_target)) line << " against " << m_target->GetFullName();
     if (const CProvince* province = GetProvince()) line << " in " << province->GetName();
     if (IsValidCharacter(defender)) line << " (defender " << defender->GetFullName() << ")";
-    line << (success ? ": won" : ": failed") << (captured ? ", agent captured" : ", agent escaped") << std::endl;
+    line << (success ? ": won" : ": failed") << (captured ? ", agent captured" : ", agent escaped")
+         << std::endl;
 }

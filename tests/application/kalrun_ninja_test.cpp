@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 TEST_F(KalrunTest, NinjaMissionsUnderWayEndWonAndFailedAlikeStraightSplitAndOnAllThreads) {
     fs::create_directories(m_folder / "save games");
-    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_ninja.kdv", SaveFile("ninja"));
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_ninja.kdv",
+                  SaveFile("ninja"));
 
     const SKalrunResult straight = Run({"load=ninja", "days=30", "threads=1", "save=straight"});
     ASSERT_EQ(straight.exitCode, 0) << straight.errors;

@@ -150,8 +150,9 @@ TEST_F(NinjaTest, TypeNamesAreMatchedExactly) {
     const struct {
         const char* name;
         int32_t number;
-    } cases[] = {{"idle", 0},           {"assasinate", 1},  {"protect", 2},        {"free_hostage", 4},
-                 {"undermine_honor", 8}, {"assassinate", 9}, {"Idle", 9},           {"", 9}};
+    } cases[] = {
+        {"idle", 0},        {"assasinate", 1}, {"protect", 2}, {"free_hostage", 4}, {"undermine_honor", 8},
+        {"assassinate", 9}, {"Idle", 9},       {"", 9}};
     for (const auto& c : cases) EXPECT_EQ(CNinjaMissionTypeFromName(c.name), c.number) << c.name;
     EXPECT_STREQ(GetNinjaMissionTypeName(7), "burn_manufactory");
     EXPECT_STREQ(GetNinjaMissionTypeName(9), "");
@@ -269,7 +270,8 @@ TEST_F(NinjaTest, TheDailyPassMakesTheRecordsAndGrowsTheWeights) {
         EXPECT_FALSE(Mission(i).GetEmployer()->IsValid());
     }
     Manager().DailyUpdate();
-    ASSERT_EQ(Manager().GetWeights().size(), static_cast<size_t>(m_state->GetServices().GetProvinceSlotCount()));
+    ASSERT_EQ(Manager().GetWeights().size(),
+              static_cast<size_t>(m_state->GetServices().GetProvinceSlotCount()));
     EXPECT_EQ(Manager().GetWeight(0), 0);  // province 0 never gains
     EXPECT_EQ(Manager().GetWeight(1), 4);
     EXPECT_EQ(Manager().GetWeight(4), 4);
@@ -422,11 +424,11 @@ TEST_F(NinjaTest, AGuardCatchesByTheRemaindersOfWrappedProducts) {
         int32_t a, b, stealth, discovery, guardStealth;
         bool caught;
     } cases[] = {
-        {3, 1, 10, 5, 0, true},             // 10 < 15
-        {1, 2, 10, 5, 0, false},            // 20 < 5 fails
-        {0, 2000000000, 2, 1, 1, true},     // b x 2 wraps to -294967296: -96 < 0
-        {2000000000, 0, 5, 1, 1, false},    // a x 2 wraps: 0 < -96 fails
-        {150, 0, 3, 1, 0, true},            // the remainder of 150, not of a remainder: 0 < 50
+        {3, 1, 10, 5, 0, true},           // 10 < 15
+        {1, 2, 10, 5, 0, false},          // 20 < 5 fails
+        {0, 2000000000, 2, 1, 1, true},   // b x 2 wraps to -294967296: -96 < 0
+        {2000000000, 0, 5, 1, 1, false},  // a x 2 wraps: 0 < -96 fails
+        {150, 0, 3, 1, 0, true},          // the remainder of 150, not of a remainder: 0 < 50
         {7, 0, 3, 0, 0, false},
     };
     for (const auto& c : cases)
@@ -477,7 +479,8 @@ TEST_F(NinjaTest, BadRecordsAreLoggedAndAShortSaveKeepsWhatItHolds) {
     EXPECT_EQ(Manager().GetWeight(1), 5);
 
     m_log.clear();
-    ReadBlock("ninja = { ninja_mission = { } ninja_mission = { } ninja_mission = { } ninja_mission = { } }\n");
+    ReadBlock(
+        "ninja = { ninja_mission = { } ninja_mission = { } ninja_mission = { } ninja_mission = { } }\n");
     EXPECT_EQ(Manager().GetMissions().size(), 3u);
     EXPECT_TRUE(Logged("Ninja mission record 3 has no clan (3 clans)"));
 }
@@ -508,7 +511,8 @@ TEST_F(NinjaTest, TargetsByType) {
     };
     for (const auto& c : cases) {
         const CCharacter* target = c.target ? c.target : GetNullCharacter();
-        EXPECT_EQ(IsNinjaTargetValid(c.type, c.sender, target, c.province ? Province(c.province) : nullptr), c.valid)
+        EXPECT_EQ(IsNinjaTargetValid(c.type, c.sender, target, c.province ? Province(c.province) : nullptr),
+                  c.valid)
             << c.name;
     }
 }
@@ -537,7 +541,8 @@ TEST_F(NinjaTest, TheHireCommandChecksEmployerPriceAndTarget) {
         {"type 9", m_oda, 0, 9, m_hanzo, 3, false},
     };
     for (const auto& c : cases) {
-        CHireNinjaCommand command(c.employer, c.clan, c.type, c.target, c.province ? Province(c.province) : nullptr);
+        CHireNinjaCommand command(c.employer, c.clan, c.type, c.target,
+                                  c.province ? Province(c.province) : nullptr);
         EXPECT_EQ(command.IsValid(), c.valid) << c.name;
     }
     m_oda->SetWealth(CFixedPoint(59));
