@@ -2,9 +2,9 @@
 // as text and as the binary script form, by each reader on a fresh instance: the graphical culture
 // types, the cultures, the static and event modifiers, the triggered modifiers (twice, so that a second
 // reading must free the first), the opinion modifiers, the timed-modifier entries of a save record, a
-// technology record, a variable table, the landed, job and minor titles, the decision files and a
-// landed title's save block. What the save records loaded is written, read back and
-// written again: both writings must be the same bytes.
+// technology record, a variable table, the landed, job and minor titles, the decision files, a
+// landed title's save block, the ninja clans and mission types, and the ninja clans' save block. What the
+// save records loaded is written, read back and written again: both writings must be the same bytes.
 //
 // With COMMONDATA_FUZZ_SEEDS=<dir> in the environment the target writes the binary form of the save
 // record seed and of the culture and modifier files of the text seeds into the directory and exits.
@@ -32,6 +32,7 @@
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/scripttitleblockmaker.h"
+#include "source/interactions/ninjaclanmanager.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/culturegroup.h"
@@ -223,6 +224,29 @@ void ReadTitles(CByteBuffer& input, bool binary) {
     CStaticModifierManager::DestroyInstance();
 }
 
+// The input as "ninjas.txt" into a fresh manager, then as the manager's save block over those clans: every
+// type sits in the slot of its number, no record is read beyond the clans, and the block written, read
+// back and written again gives the same bytes.
+void ReadNinjas(CByteBuffer& input, bool binary) {
+    CNinjaClanManager::DestroyInstance();
+    CNinjaClanManager* const manager = CNinjaClanManager::CreateInstance();
+    manager->ReadDatabase(*ParserOver(input, binary));
+    for (int32_t number = 0; number < NINJA_MISSION_TYPE_COUNT; ++number) {
+        if (const CNinjaMissionType* type = manager->GetMissionType(number))
+            Check(type->GetNumber() == number);
+        Check(manager->GetRecordType(number) != nullptr);
+    }
+    manager->Clear();
+    manager->Read(*ParserOver(input, binary));
+    Check(manager->GetMissions().size() <= manager->GetClans().size());
+    CByteBuffer first = Written(binary, [&](CWriter& writer) { manager->WriteFields(writer); });
+    manager->Clear();
+    manager->Read(*ParserOver(first, binary));
+    const CByteBuffer second = Written(binary, [&](CWriter& writer) { manager->WriteFields(writer); });
+    Check(first.GetBytes() == second.GetBytes());
+    CNinjaClanManager::DestroyInstance();
+}
+
 // A table of two groups, so that a technology record has levels to read.
 void InstallTechnologyTable() {
     std::vector<STechnologyGroup> groups(2);
@@ -284,6 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadModifiers(input, binary);
         ReadRecords(input, binary);
         ReadTitles(input, binary);
+        ReadNinjas(input, binary);
     }
     return 0;
 }

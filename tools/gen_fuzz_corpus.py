@@ -220,6 +220,17 @@ def common_data():
           b'modifier = { modifier = "unrest" date = "1.1.1" }\n'
           b'level = { 1 5 0 2 }\n'
           b'Rice_Stock = 12.5 debt = -3 zero = 0\n')
+    # The ninja clans' save block: records for the first clans (one beyond them when fewer are read), a
+    # type outside the table, and the provinces' weights.
+    write("commondata_fuzz", "ninja_record.txt",
+          b'ninja_clan = { name = "A" ability = 2 stealth = 3 }\n'
+          b'ninja_clan = { name = "B" ability = 1 }\n'
+          b'ninja_mission = { type = protect cost = 10 time = 5 }\n'
+          b'ninja_mission = { target = { id = 5 type = 45 } employer = { id = 1 type = 45 } province = 3\n'
+          b'  progress = 17 mission = 1 discovered = 40 }\n'
+          b'ninja_mission = { progress = 2 mission = 9 discovered = 0 }\n'
+          b'ninja_mission = { mission = 2 }\n'
+          b'chance = { 0 4 -2 7 }\n')
 
 
 def start_save_block(key):

@@ -35,6 +35,7 @@
 #include "source/effects/scripttitleblockmaker.h"
 #include "source/history/historydatabase.h"
 #include "source/history/historykinds.h"
+#include "source/interactions/ninjaclanmanager.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
 #include "source/map/culturedatabase.h"
@@ -151,7 +152,9 @@ const SDatabaseStep DATABASE_STEPS[] = {
     {"buildings", "\\buildings.txt", [](CParser& parser) { CBuildingDatabase::GetInstance()->Read(parser); },
      nullptr, &CBuildingDatabase::DestroyInstance, "BuildingDatabase Initialized"},
     // The ninja clan manager is created before its file is read.
-    {"ninja clans", "\\ninjas.txt", nullptr, nullptr, nullptr, "Ninjas initialized"},
+    {"ninja clans", "\\ninjas.txt",
+     [](CParser& parser) { CNinjaClanManager::CreateInstance()->ReadDatabase(parser); }, nullptr,
+     &CNinjaClanManager::DestroyInstance, "Ninjas initialized"},
     {"null objects", nullptr, nullptr, [](SDatabaseLoading&) { CreateNullObjects(); }, nullptr, nullptr},
     {"landed titles", "\\landed_titles.txt",
      [](CParser& parser) { GetTitleDatabase()->ReadLandedTitles(parser); }, nullptr, &DestroyTitleDatabase,

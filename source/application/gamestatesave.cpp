@@ -24,6 +24,7 @@
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/characters/statisticsseries.h"
 #include "source/history/historydatabase.h"
+#include "source/interactions/ninjaclanmanager.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
 #include "source/military/combatmanager.h"
@@ -457,8 +458,28 @@ SRecordTable CGameState::Table() {
                           for (const auto& mission : Self(r).m_missions) w.WriteObject(key, *mission);
                       },
                       nullptr}),
-        // The two statistics records, the ninja clans and the retinues ("income_statistics",
-        // "nation_size_statistics", "ninja", "retinue") come here once they exist.
+        // The ninja clans' records and the provinces' recruitment weights; emptied before the block is
+        // read. Written once the first day has made them: before that the block would be empty, and a
+        // save without it reads the same.
+        RecordCustom(
+            TOKEN_NINJA, RECORD_FORM_ANY,
+            {[](CParser& p, CPersistent&) {
+                 CNinjaClanManager* ninja = CNinjaClanManager::GetExisting();
+                 if (!ninja) {
+                     p.SkipValue();
+                     return;
+                 }
+                 ninja->Clear();
+                 ReadBlock(p, *ninja);
+             },
+             [](CWriter& w, int key, const CPersistent&) { w.WriteObject(key, *CNinjaClanManager::GetExisting()); },
+             nullptr},
+            [](const CPersistent&) {
+                const CNinjaClanManager* ninja = CNinjaClanManager::GetExisting();
+                return ninja && (!ninja->GetMissions().empty() || !ninja->GetWeights().empty());
+            }),
+        // The two statistics records and the retinues ("income_statistics", "nation_size_statistics",
+        // "retinue") come here once they exist.
         RecordCustom(TOKEN_INTERACTION_ID, RECORD_FORM_VALUE,
                      CounterHandlers<&GetNextInteractionId, &SetNextInteractionId>()),
         RecordField<&S::m_statisticsSampleIndex>(TOKEN_STATISTICS_ENTRIES),
@@ -577,6 +598,7 @@ void CGameState::Reset() {
     // Detached first, while their armies and provinces are still there; then the armies go, so that a
     // game read over this one does not find their ids taken.
     m_combatManager->Clear();
+    if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->Clear();
     DeleteAllUnits();
     m_localPlayerCharacter = nullptr;
     m_mapObjects.Clear();

@@ -25,6 +25,7 @@
 #include "source/characters/statisticsseries.h"
 #include "source/effects/eventmanager.h"
 #include "source/interactions/characterai.h"
+#include "source/interactions/ninjaclanmanager.h"
 #include "source/map/province.h"
 #include "source/military/combatmanager.h"
 #include "source/military/unit.h"
@@ -510,7 +511,7 @@ void CGameState::DailyUpdate() {
 
     GetTitleDatabase()->UpdateFactionHeads();
     // The retinue manager's daily step runs here once the retinues exist.
-    // The ninja clans' daily step runs here once the ninja clans exist.
+    if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->DailyUpdate();
     for (CProvince* province : m_provinces) {
         if (province) province->DailyUpdate(day.GetDate());
     }

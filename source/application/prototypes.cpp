@@ -11,6 +11,7 @@
 #include "source/characters/changetechfocuscommand.h"
 #include "source/characters/charactercommands.h"
 #include "source/characters/plotcommands.h"
+#include "source/interactions/hireninjacommand.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/military/unitcommands.h"
 
@@ -38,14 +39,13 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CExposePlotCommand>, &MakePrototype<CAssassinateCharacterCommand>,
     &MakePrototype<CSmearCharacterCommand>, &MakePrototype<CCommitSeppukuCommand>,
     &MakePrototype<CAddCharacterMessageInterestCommand>, &MakePrototype<CSideWithFactionCommand>,
-    // hire_ninja_command
-    &MakePrototype<CSetAIFlagCommand>, &MakePrototype<CConstructBuildingCommand>,
-    &MakePrototype<CDestroyBuildingCommand>, &MakePrototype<CCreateUnitCommand>,
-    &MakePrototype<CRecruitCommand>, &MakePrototype<CCancelRetinueCommand>,
-    &MakePrototype<CSetControllerCommand>, &MakePrototype<CClearAllControllersCommand>,
-    &MakePrototype<CExecuteDecisionCommand>, &MakePrototype<CRevokeDecisionCommand>,
-    &MakePrototype<CSelectEventOptionCommand>, &MakePrototype<CStartGameCommand>,
-    &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
+    &MakePrototype<CHireNinjaCommand>, &MakePrototype<CSetAIFlagCommand>,
+    &MakePrototype<CConstructBuildingCommand>, &MakePrototype<CDestroyBuildingCommand>,
+    &MakePrototype<CCreateUnitCommand>, &MakePrototype<CRecruitCommand>,
+    &MakePrototype<CCancelRetinueCommand>, &MakePrototype<CSetControllerCommand>,
+    &MakePrototype<CClearAllControllersCommand>, &MakePrototype<CExecuteDecisionCommand>,
+    &MakePrototype<CRevokeDecisionCommand>, &MakePrototype<CSelectEventOptionCommand>,
+    &MakePrototype<CStartGameCommand>, &MakePrototype<CQuitCommand>, &MakePrototype<CSelectBookmarkCommand>,
     &MakePrototype<CClearBookmarkCommand>, &MakePrototype<CLoadGameCommand>,
     &MakePrototype<CLoadGameStartCommand>, &MakePrototype<CResetGameCommand>,
     &MakePrototype<CSetDifficultyCommand>, &MakePrototype<CClaimCommand>,

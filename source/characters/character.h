@@ -466,6 +466,11 @@ public:
     // The day his liege last demanded his seppuku and he refused (empty when never).
     CDate GetLastSeppukuDemand() const { return m_lastSeppukuDemand; }
     void SetLastSeppukuDemand(CDate date) { m_lastSeppukuDemand = date; }
+    // The day a ninja mission against him was last discovered (the default date when never).
+    CDate GetLastNinja() const { return m_lastNinja; }
+    // A ninja mission against him has been discovered: the date is today and "on_ninja_discovered" fires
+    // for him (its scope's seed one draw of the shared generator).
+    void OnNinjaDiscovered();
     // On the player's character: the other is followed (and no longer ignored), or ignored (and no
     // longer followed). Not saved.
     void AddMessageInterest(CCharacter* other);

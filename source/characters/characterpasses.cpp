@@ -5,6 +5,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/effects/onactionmanager.h"
 #include "source/map/modifier.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/titles/landedtitle.h"
@@ -234,4 +235,10 @@ void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters, const s
                 spouse->RecalculateModifiers();
         }
     }
+}
+
+void CCharacter::OnNinjaDiscovered() {
+    m_lastNinja = GetWorldDate();
+    const uint32_t seed = static_cast<uint32_t>(GetGameRandom(32, 0));
+    COnActionManager::FireForCharacter("on_ninja_discovered", this, seed);
 }
