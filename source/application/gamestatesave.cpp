@@ -27,6 +27,7 @@
 #include "source/military/army.h"
 #include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
+#include "source/military/retinuemanager.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
@@ -401,8 +402,19 @@ SRecordTable CGameState::Table() {
                           for (const auto& mission : Self(r).m_missions) w.WriteObject(key, *mission);
                       },
                       nullptr}),
-        // The two statistics records, the ninja clans and the retinues ("income_statistics",
-        // "nation_size_statistics", "ninja", "retinue") come here once they exist.
+        // The two statistics records and the ninja clans ("income_statistics", "nation_size_statistics",
+        // "ninja") come here once they exist.
+        // The ronin bands and recruitments: the manager is emptied, then reads its block.
+        RecordCustom(TOKEN_RETINUE, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          CRetinueManager& manager = *static_cast<S&>(r).m_retinueManager;
+                          manager.Clear();
+                          p.ReadObject(manager);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteObject(key, *Self(r).m_retinueManager);
+                      },
+                      nullptr}),
         RecordCustom(TOKEN_INTERACTION_ID, RECORD_FORM_VALUE,
                      CounterHandlers<&GetNextInteractionId, &SetNextInteractionId>()),
         RecordField<&S::m_statisticsSampleIndex>(TOKEN_STATISTICS_ENTRIES),
@@ -521,6 +533,7 @@ void CGameState::Reset() {
     // Detached first, while their armies and provinces are still there; then the armies go, so that a
     // game read over this one does not find their ids taken.
     m_combatManager->Clear();
+    m_retinueManager->Clear();
     DeleteAllUnits();
     m_localPlayerCharacter = nullptr;
     m_mapObjects.Clear();

@@ -27,6 +27,8 @@
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 #include "source/military/combatmanager.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/retinuemanager.h"
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
@@ -442,7 +444,8 @@ void CGameState::DailyUpdate() {
                                  IsRealmPassForecast(characters));
     RunFirstPasses(*this, characters, day, forecasts);
     SmoothFrame();
-    // The daily cleanup of every rebel faction runs here once the rebel factions have their own step.
+    // The daily step of every rebel faction, in order.
+    for (const std::unique_ptr<CRebelFaction>& faction : m_rebelFactions) faction->DailyUpdate();
     RunRealmPass(*this, characters, day, forecasts);
     SmoothFrame();
 
@@ -500,7 +503,7 @@ void CGameState::DailyUpdate() {
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
-    // The retinue manager's daily step runs here once the retinues exist.
+    m_retinueManager->DailyUpdate();
     // The ninja clans' daily step runs here once the ninja clans exist.
     for (CProvince* province : m_provinces) {
         if (province) province->DailyUpdate(day.GetDate());
