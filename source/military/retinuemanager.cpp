@@ -159,6 +159,8 @@ CRetinue* CRetinueManager::CreateRoninBand() {
     band->PlaceAt(province);
     band->SetCounts(infantry, cavalry, 0);
     m_bands.push_back(std::move(band));
+    Log(SOURCE, __LINE__, LOGCAT_GAME) << "RONIN_BAND: " << leader->GetFullName() << " gathers " << infantry
+                                       << " infantry and " << cavalry << " cavalry" << std::endl;
     return m_bands.back().get();
 }
 
