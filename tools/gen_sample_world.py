@@ -315,7 +315,20 @@ def dynasties_text():
             out.extend("\t\t" + statement for statement in story.COATS_OF_ARMS[did])
             out.append("\t}")
         out.append("}")
+    out.append("# The rebel houses: each leads the rising of the rebel type of its key (rebel_types.txt). They are")
+    out.append("# numbered apart from the houses above, so that the houses made in play keep their numbers.")
+    for did, (name, culture) in sorted(REBEL_HOUSES.items()):
+        out.extend(["%d = {" % did, "\tname = \"%s\"" % name, "\tculture = %s" % culture, "}"])
     return "\n".join(out) + "\n"
+
+
+# The rebel houses by number: the key of their rebel type and their culture.
+REBEL_HOUSES = {
+    9001: ("ikki_rebels", "Japanese"),
+    9002: ("monk_rebels", "Japanese"),
+    9003: ("kirishitan_rebels", "Japanese"),
+    9004: ("kaizoku_rebels", "minase_folk"),
+}
 
 
 # ---------------------------------------------------------------------------------------------------------

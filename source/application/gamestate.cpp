@@ -20,6 +20,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
+#include "source/military/retinuemanager.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
@@ -43,6 +44,7 @@ void Install(CGameState* state) {
     if (state)
         g_installed =
             std::make_unique<CWorldServicesScope>(&state->GetWorldContext(), &state->GetWorldServices());
+    SetWorldRetinueManager(state ? &state->GetRetinueManager() : nullptr);
     CPersistentList::SetCurrentDateProvider(&GetWorldDate);
 }
 
@@ -51,7 +53,10 @@ void Install(CGameState* state) {
 // ---------------------------------------------------------------------------------------------------------
 // Construction
 
-CGameState::CGameState() : m_combatManager(std::make_unique<CCombatManager>()), m_randomCheckValues(2, 0) {
+CGameState::CGameState()
+    : m_combatManager(std::make_unique<CCombatManager>()),
+      m_retinueManager(std::make_unique<CRetinueManager>()),
+      m_randomCheckValues(2, 0) {
     // This machine's own generators: never kept in step between machines.
     m_localRandom.SeedFromTime();
     m_lcgRandom.Reset();
@@ -84,6 +89,8 @@ CGameState::~CGameState() {
     // that replaces this one); the armies then leave the provinces, which outlive the world, and go before
     // the characters that own them.
     m_combatManager->DropAll();
+    // The bands and recruitments name characters of this world: they go first.
+    m_retinueManager->Clear();
     DeleteAllUnits();
     // The world's context and services must not stay installed after it.
     if (::GetWorldServices() == m_services.get()) g_installed.reset();

@@ -36,6 +36,7 @@ class CGameWorldServices;
 class CIdler;
 class CMission;
 class CObjective;
+class CRetinueManager;
 class CStatisticsSeries;
 class CParser;
 class CWriter;
@@ -172,6 +173,8 @@ public:
     void SetEndScreenShown(bool shown) { m_endScreenShown = shown; }
     // The running combats (always present).
     CCombatManager& GetCombatManager() const { return *m_combatManager; }
+    // The ronin bands and retinue recruitments (always present).
+    CRetinueManager& GetRetinueManager() const { return *m_retinueManager; }
     // The spare war (created by the reset), or null.
     CWar* GetSpareWar() const { return m_spareWar.get(); }
     // True while a reset runs; the combat code and the modifier recalculation read them.
@@ -485,6 +488,7 @@ private:
     std::unique_ptr<CWar> m_spareWar;
     std::vector<std::unique_ptr<CMission>> m_missions;
     std::unique_ptr<CCombatManager> m_combatManager;
+    std::unique_ptr<CRetinueManager> m_retinueManager;
     CCharacter* m_localPlayerCharacter = nullptr;
     CNamedObjectRef m_savedPlayer;
     std::vector<int32_t> m_randomCheckValues;

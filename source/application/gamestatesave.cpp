@@ -29,6 +29,7 @@
 #include "source/military/army.h"
 #include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
+#include "source/military/retinuemanager.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
@@ -478,8 +479,19 @@ SRecordTable CGameState::Table() {
                 const CNinjaClanManager* ninja = CNinjaClanManager::GetExisting();
                 return ninja && (!ninja->GetMissions().empty() || !ninja->GetWeights().empty());
             }),
-        // The two statistics records and the retinues ("income_statistics", "nation_size_statistics",
-        // "retinue") come here once they exist.
+        // The two statistics records ("income_statistics", "nation_size_statistics") come here once they
+        // exist.
+        // The ronin bands and recruitments: the manager is emptied, then reads its block.
+        RecordCustom(TOKEN_RETINUE, RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          CRetinueManager& manager = *static_cast<S&>(r).m_retinueManager;
+                          manager.Clear();
+                          p.ReadObject(manager);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteObject(key, *Self(r).m_retinueManager);
+                      },
+                      nullptr}),
         RecordCustom(TOKEN_INTERACTION_ID, RECORD_FORM_VALUE,
                      CounterHandlers<&GetNextInteractionId, &SetNextInteractionId>()),
         RecordField<&S::m_statisticsSampleIndex>(TOKEN_STATISTICS_ENTRIES),
@@ -599,6 +611,7 @@ void CGameState::Reset() {
     // game read over this one does not find their ids taken.
     m_combatManager->Clear();
     if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->Clear();
+    m_retinueManager->Clear();
     DeleteAllUnits();
     m_localPlayerCharacter = nullptr;
     m_mapObjects.Clear();

@@ -28,6 +28,8 @@
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/map/province.h"
 #include "source/military/combatmanager.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/retinuemanager.h"
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
@@ -452,7 +454,8 @@ void CGameState::DailyUpdate() {
                                  IsRealmPassForecast(characters));
     RunFirstPasses(*this, characters, day, forecasts);
     SmoothFrame();
-    // The daily cleanup of every rebel faction runs here once the rebel factions have their own step.
+    // The daily step of every rebel faction, in order.
+    for (const std::unique_ptr<CRebelFaction>& faction : m_rebelFactions) faction->DailyUpdate();
     RunRealmPass(*this, characters, day, forecasts);
     SmoothFrame();
 
@@ -510,7 +513,7 @@ void CGameState::DailyUpdate() {
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
-    // The retinue manager's daily step runs here once the retinues exist.
+    m_retinueManager->DailyUpdate();
     if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->DailyUpdate();
     for (CProvince* province : m_provinces) {
         if (province) province->DailyUpdate(day.GetDate());

@@ -18,6 +18,9 @@
 #include "source/map/province.h"
 #include "source/map/settlement.h"
 #include "source/military/army.h"
+#include "source/military/retinue.h"
+#include "source/military/retinuemanager.h"
+#include "source/military/retinuerecruit.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitagentevents.h"
@@ -46,6 +49,20 @@ CCharacter* ResolveCharacter(const CObjectRef& reference) {
 CSubUnit* FindRegiment(int32_t number) {
     if (number <= 0) return nullptr;
     return dynamic_cast<CSubUnit*>(FindById(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(number))));
+}
+
+// The wandering band at the index of the manager's list, or null outside it.
+CRetinue* FindOfferedBand(int32_t index) {
+    const CRetinueManager* manager = GetWorldRetinueManager();
+    if (!manager || index < 0 || static_cast<size_t>(index) >= manager->GetBands().size()) return nullptr;
+    return manager->GetBands()[static_cast<size_t>(index)].get();
+}
+
+// The recruitment of single regiments (no band taken over) with the id, or null.
+CRetinueRecruit* FindQueuedRecruit(int32_t id) {
+    const CRetinueManager* manager = GetWorldRetinueManager();
+    CRetinueRecruit* recruit = manager && id >= 0 ? manager->FindRecruit(id) : nullptr;
+    return recruit && !recruit->GetBand() ? recruit : nullptr;
 }
 
 }  // namespace
@@ -244,9 +261,9 @@ bool CRecruitCommand::IsValidHere() const {
     const CCharacter* character = ResolveCharacter(m_character);
     if (!character || character->IsRebel()) return false;
     if (m_retinue == -1) return GetNewRetinueKind() >= 0;
-    // An offered retinue of that index, in a province the character owns, is looked up here once the
-    // retinue manager exists; until then nothing is offered.
-    return false;
+    // An offered band of that index (in range), standing in a province the character owns.
+    const CRetinue* band = FindOfferedBand(m_retinue);
+    return band && band->GetProvince() && band->GetProvince()->GetOwner() == character;
 }
 
 bool CRecruitCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
@@ -257,8 +274,15 @@ bool CRecruitCommand::IsAllowedFrom(int32_t machineId, std::string& reason) cons
 }
 
 void CRecruitCommand::Execute() {
-    // The retinue manager hands the offered retinue to the character, or starts a new retinue of
-    // GetNewRetinueKind() for him, once it exists.
+    CCharacter* character = ResolveCharacter(m_character);
+    CRetinueManager* manager = GetWorldRetinueManager();
+    if (!character || !manager) return;
+    if (m_retinue >= 0) {
+        if (CRetinue* band = FindOfferedBand(m_retinue)) manager->HireRetinue(band, character);
+        return;
+    }
+    const int32_t kind = GetNewRetinueKind();
+    if (kind >= 0) manager->QueueRegiment(kind, character);
 }
 
 // ---- cancel_retinue ----
@@ -279,18 +303,17 @@ CCancelRetinueCommand::CCancelRetinueCommand(int32_t retinueId, int32_t cavalry,
                                              int32_t arquebus)
     : m_retinue(retinueId), m_infantry(infantry), m_cavalry(cavalry), m_arquebus(arquebus) {}
 
-bool CCancelRetinueCommand::IsValidHere() const {
-    // A retinue of that id that was started new is looked up here once the retinue manager exists.
-    return false;
-}
+bool CCancelRetinueCommand::IsValidHere() const { return FindQueuedRecruit(m_retinue) != nullptr; }
 
-bool CCancelRetinueCommand::IsAllowedFrom(int32_t /*machineId*/, std::string& reason) const {
-    // The owner of the retinue is compared with the sender's player character once retinues exist;
-    // until then there is no retinue to own.
+bool CCancelRetinueCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+    const CRetinueRecruit* recruit = FindQueuedRecruit(m_retinue);
+    const CCharacter* character = SenderCharacter(machineId);
+    if (recruit && character && recruit->GetOwner() == character) return true;
     reason = "its player owns no retinue " + std::to_string(m_retinue);
     return false;
 }
 
 void CCancelRetinueCommand::Execute() {
-    // The queued regiments are struck off from the end of the retinue's queue once retinues exist.
+    if (CRetinueRecruit* recruit = FindQueuedRecruit(m_retinue))
+        recruit->RemoveQueued(m_cavalry, m_infantry, m_arquebus);
 }

@@ -91,10 +91,9 @@ private:
     std::vector<int32_t> m_regiments;
 };
 
-// recruit: the character takes an offered retinue (its index in the offers) or, with retinue -1, starts a
-// new one of the first kind asked for (cavalry before infantry before arquebusiers). The retinues come
-// with their manager; until then no offer exists and starting one does nothing. Another machine may send
-// it only for its own player's character.
+// recruit: the character hires a wandering ronin band (its index in the manager's bands; it must stand in
+// a province he owns) or, with retinue -1, queues one regiment of the first kind asked for (cavalry before
+// infantry before arquebusiers). Another machine may send it only for its own player's character.
 class CRecruitCommand : public TDeclaredCommand<CRecruitCommand, CControlCommand> {
 public:
     static const SCommandDeclaration& Declaration();
@@ -117,10 +116,9 @@ private:
     int32_t m_arquebus = 0;
 };
 
-// cancel_retinue: regiments still queued in a retinue that was started new are struck off from the end
-// of its queue. Valid only for such a retinue, which the retinue manager keeps once it exists; until then
-// no retinue is found and the command is invalid. Another machine may send it only for a retinue its
-// player's character owns.
+// cancel_retinue: regiments still queued in a recruitment of single regiments (not a hired band) are
+// struck off from the end of its queue. Invalid for an id the retinue manager does not hold. Another
+// machine may send it only for a recruitment its player's character owns.
 class CCancelRetinueCommand : public TDeclaredCommand<CCancelRetinueCommand, CControlCommand> {
 public:
     static const SCommandDeclaration& Declaration();

@@ -635,6 +635,7 @@ public:
     static void SetHistoryFactory(HistoryFactory factory);
     static HistoryFactory GetHistoryFactory();
     bool IsRonin() const { return m_ronin; }
+    void SetRonin(bool ronin) { m_ronin = ronin; }
     bool IsPrisoner() const { return m_prisoner; }
     bool IsBastard() const { return m_bastard; }
 

@@ -14,7 +14,10 @@
 #include "source/characters/titlehandover.h"
 #include "source/map/province.h"
 #include "source/map/timedmodifier.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/retinuemanager.h"
 #include "source/military/subunit.h"
+#include "source/military/subunittype.h"
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
@@ -53,19 +56,24 @@ void DisbandRegiments(const SetAside& regiments) {
     }
 }
 
-// The regiments the character owns, set aside for disbanding; a ronin retinue of them is raised for the
-// conqueror's clan with the ronin's records (until then the log tells it). True when he had any.
+// The regiments the character owns, set aside for disbanding; he leads a ronin band of as many regiments
+// of each category, where he stands, avoiding the conqueror's clan. True when he had any.
 bool SetAsideRegiments(CCharacter* character, const CLandedTitle* conquerorClan, SetAside& aside) {
     const std::vector<CSubUnit*>& owned = character->GetOwnedRegiments();
     if (owned.empty()) return false;
+    int32_t counts[REGIMENT_CATEGORY_COUNT] = {0, 0, 0};
     for (CSubUnit* regiment : owned) {
+        const int32_t category = regiment->GetType() ? regiment->GetType()->GetCategory() : REGIMENT_INFANTRY;
+        ++counts[category >= 0 && category < REGIMENT_CATEGORY_COUNT ? category : REGIMENT_INFANTRY];
         const bool known = std::any_of(aside.begin(), aside.end(),
                                        [regiment](const auto& entry) { return entry.first == regiment; });
         if (!known) aside.push_back({regiment, character});
     }
-    Log(SOURCE, __LINE__, LOGCAT_GAME)
-        << "RONIN: " << character->GetFullName() << " leads " << owned.size()
-        << " regiments as ronin against " << conquerorClan->GetName() << std::endl;
+    if (CRetinueManager* retinues = GetWorldRetinueManager()) {
+        retinues->AddRetinue(character, character->GetLocation(), counts[REGIMENT_INFANTRY],
+                             counts[REGIMENT_CAVALRY], counts[REGIMENT_ARQUEBUSIERS],
+                             const_cast<CLandedTitle*>(conquerorClan));
+    }
     return true;
 }
 
@@ -197,7 +205,10 @@ CCharacter* CCharacter::PassOnRebelTitles() {
         for (CLandedTitle* title : titles) {
             if (title->GetTier() <= CLandedTitle::TIER_DUKE) title->SetHolder(heir, false, true, true);
         }
-        // The rebel faction takes the heir as its leader with the revolts' records.
+        // The faction of a rebel who led it passes to the heir.
+        if (clan->IsValid() && clan->GetHolder() == this) {
+            if (CRebelFaction* faction = CRebelFaction::FindOfCharacter(this)) faction->MakeLeader(heir);
+        }
         std::vector<CCharacter*> courtiers;
         for (CCharacter* courtier : m_demesne.GetCourtiers()) courtiers.push_back(courtier);
         for (CCharacter* courtier : courtiers) MoveToCourtOf(courtier, heir);

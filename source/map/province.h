@@ -286,6 +286,9 @@ public:
     // count per adjacency): (m x 100) / 1000 + (S / 1000) / 2 + 1 on raw values, S the neighbours' raw
     // values x 100, every division truncating.
     int32_t GetMercenaryChanceValue() const;
+    // The pull of the province on wandering ronin: 1 + floor(m / 10) + floor(s / 20), m its own
+    // mercenary_chance and s its neighbours' together (one count per adjacency), both in thousandths.
+    int32_t GetRoninAttraction() const;
     CFixedPoint GetMaxAttrition() const;
     CFixedPoint GetAttrition() const;
 

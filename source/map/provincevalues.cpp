@@ -6,6 +6,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/culture.h"
 #include "source/map/map.h"
@@ -74,6 +75,20 @@ int32_t CProvince::GetMercenaryChanceValue() const {
     return static_cast<int32_t>(own + neighbours / 1000 / 2 + 1);
 }
 
+int32_t CProvince::GetRoninAttraction() const {
+    int64_t neighbours = 0;
+    if (m_template) {
+        for (int32_t i = 0; i < m_template->GetAdjacencyCount(); ++i) {
+            if (const CProvince* neighbour = FindWorldProvince(m_template->GetNeighbour(i)))
+                neighbours += neighbour->m_modifiers.GetValue(MODIFIER_MERCENARY_CHANCE).GetRaw();
+        }
+    }
+    const int64_t own = m_modifiers.GetValue(MODIFIER_MERCENARY_CHANCE).GetRaw();
+    // Floors, also of a negative chance a modder may give.
+    const auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    return static_cast<int32_t>(1 + floorDiv(own, 10) + floorDiv(neighbours, 20));
+}
+
 int32_t CProvince::GetSupplyFactor(bool viewerClanHolds, bool viewerClanBorders, bool underSiege) {
     if (viewerClanHolds) return 4;
     if (viewerClanBorders) return 3;
@@ -123,7 +138,7 @@ std::string CProvince::GetRevoltRiskTooltip() const {
         text += LocalizeWith("REBEL_NEIGHBOUR", "VAL", Decimals(neighbours, 1)) + "\n";
     // The rebels that agitate: the type the province would raise, and how many men.
     if (GetRevoltRisk() > CFixedPoint()) {
-        const CRebelType* type = CRebelTypeDatabase::GetInstance()->ChooseForProvince(this);
+        const CRebelType* type = CRebelTypeDatabase::GetInstance()->GetLikeliestForProvince(this);
         const int32_t men = CRevoltManager::GetInstance()->GetRebelCount(*this, CFixedPoint(1), type) *
                             NDefines::NMilitary::REGIMENT_SIZE;
         text += LocalizeWith("REBEL_AGITATE", "TYPE", type ? type->GetTitleText() : std::string()) + "\n" +

@@ -21,6 +21,8 @@
 #include "source/military/army.h"
 #include "source/military/combat.h"
 #include "source/military/combatside.h"
+#include "source/military/rebelfaction.h"
+#include "source/military/rebeltype.h"
 #include "source/military/siege.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
@@ -39,6 +41,19 @@ constexpr int32_t DRAW_RETREAT = 62;
 // A step between land and sea costs this much; a step to a province that is no neighbour this much.
 constexpr CFixedPoint LAND_SEA_STEP_COST = CFixedPoint::FromRaw(12000);
 constexpr CFixedPoint NO_NEIGHBOUR_STEP_COST = CFixedPoint::FromRaw(1000);
+// The rebel faction of a rebel owner's army, or null.
+const CRebelFaction* RebelFactionOf(const CUnit& unit) {
+    if (!unit.GetOwner()->IsRebel()) return nullptr;
+    const CWorldLists* lists = GetWorldLists();
+    return lists ? lists->FindRebelFactionOfUnit(&unit) : nullptr;
+}
+
+// The rebel type of a rebel owner's army, or null.
+const CRebelType* RebelTypeOf(const CUnit& unit) {
+    const CRebelFaction* faction = RebelFactionOf(unit);
+    return faction ? faction->GetRebelType() : nullptr;
+}
+
 // Strength below which a standing rebel army disbands.
 constexpr CFixedPoint REBEL_DISBAND_STRENGTH = CFixedPoint::FromRaw(100);
 
@@ -366,8 +381,11 @@ CFixedPoint CUnit::GetAttritionLevel(CFixedPoint& out) const {
     const CCharacter* owner = GetOwner();
     CFixedPoint weight = AttritionWeight(*this) + ProvinceValue(m_location, MODIFIER_ATTRITION);
     weight = weight * (CFixedPoint(1) + CharacterValue(owner, MODIFIER_ATTRITION));
-    // A rebel faction's own supply limit joins here with the rebel factions' supply.
-    const CFixedPoint supply(m_location->GetSupplyLimit(SupplyFactorFor(*m_location, owner)).ToInt());
+    // A rebel faction's armies live off the faction's own supply limit.
+    const CRebelFaction* faction = RebelFactionOf(*this);
+    const CFixedPoint supply(faction
+                                 ? faction->GetSupplyLimit(m_location).ToInt()
+                                 : m_location->GetSupplyLimit(SupplyFactorFor(*m_location, owner)).ToInt());
     if (supply < weight) {
         const CFixedPoint most(ProvinceValue(m_location, MODIFIER_MAX_ATTRITION).ToInt());
         out = std::min(most, weight - supply);
@@ -468,8 +486,9 @@ CFixedPoint CUnit::GetReinforceFactor(CFixedPoint& out) const {
     if (m_location->GetOwner() == owner && owner->IsValid()) {
         out = CFixedPoint(2);
     } else if (owner->IsRebel()) {
-        // Half a share once the rebel types' reinforcing flag reaches their armies.
-        out = CFixedPoint();
+        // Half a share for the armies of a reinforcing rebel type.
+        const CRebelType* type = RebelTypeOf(*this);
+        out = type && type->IsReinforcing() ? CFixedPoint::FromRaw(500) : CFixedPoint();
     } else if (m_location->HasValidOwner()) {
         out = CFixedPoint(1);
         if (IsHostile(m_location->GetOwner()->GetClanLeader(), owner)) {
@@ -591,9 +610,12 @@ bool CUnit::MonthlyUpdate() {
 
 CProvince* CUnit::FindRetreatProvince(bool random) {
     const CCharacter* owner = GetOwner();
-    // Only rebels of a resilient type may retreat, and only to the sea; the rebel types' flags reach
-    // their armies with the rebel factions.
-    if (owner->IsRebel()) return nullptr;
+    // Only rebels of a resilient type may retreat, and only to the sea.
+    const bool rebel = owner->IsRebel();
+    if (rebel) {
+        const CRebelType* type = RebelTypeOf(*this);
+        if (!type || !type->IsResilient()) return nullptr;
+    }
     const CProvinceTemplate* area = TemplateOf(m_location);
     if (!area) return nullptr;
     CProvince* best = nullptr;
@@ -610,6 +632,7 @@ CProvince* CUnit::FindRetreatProvince(bool random) {
         } else {
             // From the sea an army lands only where the sea is the province's own sea zone.
             if (!m_location->IsLand() && candidate->GetSeaZone() != m_location->GetId()) continue;
+            if (rebel) continue;
             if (!CanEnterAgainst(candidate)) continue;
             const CUnitList there(candidate->GetUnits());
             CFixedPoint clan;

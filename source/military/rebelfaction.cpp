@@ -6,19 +6,30 @@
 #include <vector>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/idcounters.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
+#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/effects/eventscope.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/landedtitle.h"
 
 CRebelFaction::CRebelFaction(const CRebelType* type) : m_type(type) {}
 
@@ -33,11 +44,158 @@ bool CRebelFaction::HoldsProvince(int32_t provinceId) const {
     return false;
 }
 
-CCharacter* CRebelFaction::GetLeader() const { return m_leader ? m_leader : GetNullCharacter(); }
+CCharacter* CRebelFaction::GetLeader() const {
+    const CLandedTitle* title = m_type ? m_type->GetLeaderTitle() : nullptr;
+    if (title && title->IsValid()) return title->GetHolder();
+    return m_leader ? m_leader : GetNullCharacter();
+}
 
-void CRebelFaction::TakeNewLeader(CProvince* /*province*/) {
-    // A new character of the rebel type's dynasty, holding its clan title, is made here once characters
-    // can be generated.
+void CRebelFaction::MakeLeader(CCharacter* character) {
+    CLandedTitle* leaderTitle = m_type ? m_type->GetLeaderTitle() : nullptr;
+    if (!leaderTitle || !leaderTitle->IsValid()) {
+        m_leader = character;
+        return;
+    }
+    leaderTitle->SetHolder(character, false, true, false);
+    CLandedTitle* second = m_type->GetSecondTitle();
+    if (second && second->IsValid()) second->SetHolder(character, false, true, false);
+}
+
+CRebelFaction* CRebelFaction::FindOfCharacter(const CCharacter* character) {
+    CWorldLists* lists = GetWorldLists();
+    if (!lists || !character || !character->IsValid()) return nullptr;
+    const CDynasty* dynasty = character->GetDynasty();
+    if (!dynasty || !dynasty->IsValid()) return nullptr;
+    for (const CRebelType* type : CRebelTypeDatabase::GetInstance()->GetObjects()) {
+        if (type->GetDynasty() == dynasty) return lists->FindRebelFaction(type);
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The culture of the province's owner, for the rebels raised there.
+CCulture* OwnerCulture(const CProvince* province) {
+    return province ? province->GetOwner()->GetCulture() : nullptr;
+}
+
+// The random log's tag of the draw seeding the scope of a taken province.
+constexpr int32_t TAKE_PROVINCE_DRAW_SITE = 60;
+
+}  // namespace
+
+CCharacter* CRebelFaction::CreateLeader(CProvince* province) {
+    CWorldLists* lists = GetWorldLists();
+    CCharacterManager* manager = lists ? lists->GetCharacterManager() : nullptr;
+    if (!manager) return nullptr;
+    CDynasty* dynasty = m_type ? m_type->GetDynasty() : nullptr;
+    // A type without its house has no clan titles for a leader to hold: its armies stay leaderless (held
+    // by the faction and saved with it) rather than led by a man no save would remember as leader.
+    if (!dynasty) return nullptr;
+    CCharacter* rebel = manager->CreateCharacter(GetNullCharacter(), OwnerCulture(province), false, dynasty,
+                                                 province, -1, false);
+    rebel->SetRebel(true);
+    if (!GetLeader()->IsValid()) MakeLeader(rebel);
+    CLandedTitle* leaderTitle = m_type ? m_type->GetLeaderTitle() : nullptr;
+    if (leaderTitle && leaderTitle->IsValid()) {
+        leaderTitle->RefreshEnemies();
+        rebel->SetClan(leaderTitle);
+    }
+    return rebel;
+}
+
+std::string CRebelFaction::GetArmyName() const {
+    if (!m_type) return std::string();
+    const CCharacter* leader = GetLeader();
+    return LocalizeKeyWithArgs(m_type->GetArmyKey(), "PRETENDER_GENERAL",
+                               leader->IsValid() ? leader->GetFullName() : std::string(), "PRETENDER_MONARCH",
+                               " ");
+}
+
+CId CRebelFaction::SpawnArmy(CProvince* province, int32_t regiments) {
+    CUnit* army = AddRebelArmy(province, regiments, GetArmyName());
+    if (!army) return CId();
+    CCharacter* leader = GetLeader();
+    if (leader->IsValid()) {
+        const CUnit* commanded = leader->GetUnit();
+        CWorldLists* lists = GetWorldLists();
+        CCharacterManager* manager = lists ? lists->GetCharacterManager() : nullptr;
+        if (commanded && commanded->IsValid() && manager) {
+            CCharacter* general =
+                manager->CreateCharacter(leader, OwnerCulture(province), false,
+                                         m_type ? m_type->GetDynasty() : nullptr, nullptr, -1, false);
+            general->SetRebel(true);
+            CUnit::AssignUnitLeader(army, general);
+            leader->GetClan()->EnsureRelationTable();
+            leader->SetClan(leader->GetPrimaryOrEmployerTitle());
+        } else {
+            CUnit::AssignUnitLeader(army, leader);
+        }
+    }
+    if (IsRandomLogEnabled()) Log("rebelfaction", __LINE__, LOGCAT_RANDOM) << "Add rebel army" << std::endl;
+    if (CWorldLists* lists = GetWorldLists()) {
+        if (province) lists->NewUnitArrived(army, province);
+    }
+    ReportRising(province);
+    return army->GetId();
+}
+
+void CRebelFaction::ReportRising(const CProvince* province) const {
+    CCharacter* player = FindLocalPlayerCharacter();
+    if (!province || !m_type || !player || !player->IsValid()) return;
+    CCharacter* owner = province->GetOwner();
+    if (!owner->IsValid() || (owner != player && !owner->IsVassalOf(player))) return;
+    CTextParameterList parameters;
+    owner->FillTextScope(parameters);
+    parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_MARS"));
+    parameters.Append("FACTION", m_type->GetNameKey());
+    parameters.Append("PROV", province->GetName());
+    CMessageHandler* messages = CMessageHandler::GetInstance();
+    messages->PostMessage(std::make_unique<CMessageValue>(messages->FindMessageType("REVOLT"), parameters,
+                                                          owner->GetId(), province->GetId(),
+                                                          GetLeader()->GetId(), CId()));
+    // The "revolt" sound plays here once the game has sound.
+}
+
+void CRebelFaction::TakeProvince(int32_t provinceId) {
+    CEventScope scope(static_cast<uint32_t>(GetGameRandom(TAKE_PROVINCE_DRAW_SITE, 0)));
+    scope.SetDate(GetWorldDate());
+    scope.SetProvince(provinceId);
+    if (m_type && m_type->IsSiegeWonTriggered(scope)) m_type->ExecuteSiegeWonEffect(scope);
+    m_provinces.AddTail(provinceId);
+}
+
+CFixedPoint CRebelFaction::GetSupplyLimit(const CProvince* province) const {
+    if (!province) return CFixedPoint();
+    if (HoldsProvince(province->GetId())) return province->GetSupplyLimit(4);
+    return province->GetSupplyLimit(province->HasSiege() ? 2 : 1);
+}
+
+void CRebelFaction::CollectArmies(std::vector<CUnit*>& armies) const {
+    for (auto* node = m_armies.GetHead(); node; node = node->GetNext()) {
+        if (CUnit* unit = dynamic_cast<CUnit*>(FindById(node->GetValue()))) armies.push_back(unit);
+    }
+}
+
+void CRebelFaction::DailyUpdate() {
+    if (m_type && m_type->IsSmart()) {
+        std::vector<CUnit*> armies;
+        CollectArmies(armies);
+        std::vector<CProvince*> besieged;
+        for (const CUnit* army : armies) {
+            CProvince* location = army->GetLocation();
+            if (army->IsSieging() && location &&
+                std::find(besieged.begin(), besieged.end(), location) == besieged.end())
+                besieged.push_back(location);
+        }
+        // A smart faction storms a siege its armies lead once the estimate and the besiegers' morale
+        // allow; the decision is taken here once sieges can be stormed.
+    }
+    std::vector<CId> gone;
+    for (auto* node = m_armies.GetHead(); node; node = node->GetNext()) {
+        if (!dynamic_cast<CUnit*>(FindById(node->GetValue()))) gone.push_back(node->GetValue());
+    }
+    for (const CId& id : gone) m_armies.Remove(id);
 }
 
 CUnit* CRebelFaction::AddRebelArmy(CProvince* province, int32_t count, const std::string& name) {
@@ -51,11 +209,15 @@ CUnit* CRebelFaction::AddRebelArmy(CProvince* province, int32_t count, const std
     if (leader->IsValid()) army->SetOwner(leader);
     const CSubUnitType* type =
         CSubUnitTypeDatabase::GetInstance()->FindType(m_type ? m_type->GetUnitName() : std::string());
+    const CFixedPoint morale = leader->IsValid() ? leader->GetLandMorale() : CFixedPoint();
     for (int32_t i = 0; i < std::max(count, 1); ++i) {
         CSubUnit* regiment = new CSubUnit(type);
         regiment->SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(context->TakeNextRegimentId())));
         regiment->SetName(type->GetDisplayName());
-        if (leader->IsValid()) regiment->SetOwner(leader);
+        if (leader->IsValid()) {
+            regiment->SetOwner(leader);
+            regiment->SetMorale(morale);
+        }
         army->AddSubUnit(regiment);
     }
     if (province) {

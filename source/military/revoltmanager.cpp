@@ -63,8 +63,8 @@ CRebelFaction* CRevoltManager::SpawnRebelsOfType(CProvince* province, const CReb
     size = std::max(size, 1);
     CRebelFaction* faction = context->FindRebelFaction(type);
     if (!faction) return context->CreateRebelFaction(type);
-    if (!faction->GetLeader()->IsValid()) faction->TakeNewLeader(province);
-    faction->AddRebelArmy(province, size, std::string());
+    if (!faction->GetLeader()->IsValid()) faction->CreateLeader(province);
+    faction->SpawnArmy(province, size);
     return faction;
 }
 
@@ -99,8 +99,8 @@ bool CRevoltManager::CheckCountyRevolt(CProvince& province, CLandedTitle& county
     const bool dead = holder->GetDeathDate().GetYear() > 1 && !holder->IsAlive();
     if (holder->GetClan()->IsEmperorTier() && !dead) return false;
     CRebelFaction* faction = SpawnRebels(&province, -1);
-    // The full transfer of the title between realms comes with the titles' holder changes; the holder
-    // is set here.
-    if (faction && faction->GetLeader()->IsValid()) county.AssignHolder(faction->GetLeader());
+    // The county passes to the rebels' leader between realms, as every change of holder does.
+    if (faction && faction->GetLeader()->IsValid())
+        county.SetHolder(faction->GetLeader(), false, true, false);
     return true;
 }

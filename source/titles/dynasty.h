@@ -52,9 +52,12 @@ public:
     // The stored name.
     const std::string& GetName() const { return m_name; }
     // A copy of the name; the null dynasty answers the localised text of its name.
-    virtual std::string GetNameText() const { return m_name; }
+    virtual std::string GetNameText() const { return m_nameText.empty() ? m_name : m_nameText; }
     std::string GetDisplayName() const { return GetNameText(); }
     void SetName(const std::string& name) { m_name = name; }
+    // A text shown in place of the name (a rebel dynasty shows its rebel type's title); not saved, so
+    // the stored name stays the key the rebel types find it by.
+    void SetNameText(const std::string& text) { m_nameText = text; }
 
     CCulture* GetCulture() const { return m_culture; }
     void SetCulture(CCulture* culture);
@@ -158,6 +161,7 @@ private:
     // The clan colour; unset (m_colorSet false) until read or given.
     CColor m_color;
     bool m_colorSet = false;
+    std::string m_nameText;
     std::vector<CLandedTitle*> m_clans;
     CCoatOfArms m_coatOfArms;
 };

@@ -45,7 +45,8 @@ void LogSkipped(const CParser& parser, const char* reason) {
 }
 
 // True when the dynasty's living list is empty.
-bool IsFree(const CDynasty* dynasty) { return dynasty->GetLivingList().empty(); }
+// A rebel house is never handed to a new man: he would be a rebel of its rising.
+bool IsFree(const CDynasty* dynasty) { return !dynasty->IsRebel() && dynasty->GetLivingList().empty(); }
 
 CCulture* DefaultCulture() { return CCultureDatabase::GetInstance()->GetDefaultCulture(); }
 
@@ -206,6 +207,8 @@ CDynasty* CDynastyDatabase::GetFreeDynasty(CCulture* culture, const std::string&
 
 CDynasty* CDynastyDatabase::PickWeightedDynasty(const std::vector<CDynasty*>& dynasties, int32_t draw) {
     auto weight = [](const CDynasty* dynasty) -> int32_t {
+        // A rebel house takes no random new members (they would be rebels of its rising).
+        if (dynasty->IsRebel()) return 0;
         const CLandedTitle* king = dynasty->GetKingClanTitle();
         if (king->IsValid() && king->GetHolder()->IsValid()) return 0;
         return std::max<int32_t>(1, 10 - static_cast<int32_t>(dynasty->GetLivingList().size()));

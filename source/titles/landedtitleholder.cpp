@@ -12,6 +12,7 @@
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
 #include "source/map/province.h"
+#include "source/military/rebelfaction.h"
 #include "source/military/subunit.h"
 #include "source/military/war.h"
 #include "source/titles/dynasty.h"
@@ -187,7 +188,17 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
         if (inherited) old->GetDemesne().AddOldHolding(this);
     }
     AssignHolder(newHolder);
-    // The provinces that rebel factions hold follow their rebels with the revolt manager's records.
+    // The provinces that rebel factions hold follow their rebels.
+    if (m_province > 0 && newHolder->GetDynasty() != old->GetDynasty()) {
+        if (newHolder->IsRebel()) {
+            if (CRebelFaction* faction = CRebelFaction::FindOfCharacter(newHolder))
+                faction->TakeProvince(m_province);
+        }
+        if (old->IsRebel()) {
+            if (CRebelFaction* faction = CRebelFaction::FindOfCharacter(old))
+                faction->LoseProvince(m_province);
+        }
+    }
     // A clan is named after its holder's dynasty; a holder without one leaves the name as it was.
     if ((m_tier == TIER_KING || m_tier == TIER_EMPEROR) && newHolder->GetDynasty()->IsValid())
         SetLocalizedName(newHolder->GetDynasty()->GetDisplayName());

@@ -120,8 +120,8 @@ TEST_F(GameSetupTest, SetupEmptiesTheWorldButKeepsThePlayers) {
 
 TEST_F(GameSetupTest, EveryRebelTypeHasItsFactionFromTheStartSoTheFirstRevoltRaisesAnArmy) {
     CSubUnitTypeDatabase::GetInstance()->Load(*TextParser("ashigaru = { type = infantry }\n"));
-    CRebelTypeDatabase::GetInstance()->Load(
-        *TextParser("ikki = { unit = ashigaru }\nmonks = { unit = ashigaru }\n"));
+    CRebelTypeDatabase::GetInstance()->Load(*TextParser(
+        "ikki = { unit = ashigaru }\nmonks = { unit = ashigaru spawn_chance = { factor = 0 } }\n"));
     EnterTempDirectory();
     m_state->Setup();
     const auto& factions = m_state->GetRebelFactions();

@@ -359,6 +359,8 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
         const size_t number = game.rfind(" takes ", at);
         made += static_cast<size_t>(std::stoi(game.substr(number + 7)));
     }
+    // The leaders of the ronin bands that gather to keep their number.
+    made += Count(game, "RONIN_BAND: ");
     EXPECT_GT(arrivals, 0u);
     EXPECT_GT(births, 0u);
     EXPECT_EQ(Count(game, ", reason 1, age "), deaths);

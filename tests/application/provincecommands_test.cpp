@@ -18,6 +18,9 @@
 #include "source/map/province.h"
 #include "source/map/settlement.h"
 #include "source/military/army.h"
+#include "source/military/retinue.h"
+#include "source/military/retinuemanager.h"
+#include "source/military/retinuerecruit.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "tests/map/holdingfixture.h"
@@ -335,6 +338,49 @@ TEST_F(ProvinceCommandsTest, AnOrderIsValidOnlyWhereTheBuildingsTriggerHoldsForT
     // A building without a trigger needs nothing of the province or its owner.
     EXPECT_TRUE(CConstructBuildingCommand(Type("walls"), &Castle(2)).IsValid());
     m_provinces[1]->SetCountyTitle(nullptr);
+}
+
+TEST_F(ProvinceCommandsTest, RecruitHiresABandInTheLordsLandAndCancelStrikesHisQueuedRegiments) {
+    m_state->SetSessionRole(true, 1);
+    CCharacter* lord = AddCharacter(5, "Nobunaga");
+    CCharacter* ronin = AddCharacter(7, "Musashi");
+    CCharacter* rival = AddCharacter(6, "Shingen");
+    CPlayerInfo player("Aki", 2);
+    player.SetCharacter(rival);
+    m_state->AddPlayer(player);
+    CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_one", 1);
+    county->AssignHolder(lord);
+    m_provinces[1]->SetCountyTitle(county);
+    CRetinueManager& retinues = m_state->GetRetinueManager();
+    retinues.AddRetinue(ronin, m_provinces[1].get(), 2, 1, 0, nullptr);
+    ASSERT_EQ(retinues.GetBands().size(), 1u);
+
+    // An index outside the bands is invalid; the band in his land is his to hire.
+    EXPECT_FALSE(CRecruitCommand(lord, 1, 0, 0, 0).IsValid());
+    EXPECT_FALSE(CRecruitCommand(rival, 0, 0, 0, 0).IsValid());
+    CRecruitCommand hire(lord, 0, 0, 0, 0);
+    ASSERT_TRUE(hire.IsValid());
+    hire.Execute();
+    EXPECT_TRUE(retinues.GetBands().empty());
+    ASSERT_EQ(retinues.GetRecruits().size(), 1u);
+    EXPECT_EQ(retinues.GetRecruits()[0]->GetBand()->GetLeader(), ronin);
+
+    // Three regiments queued in one recruitment of single regiments; a cancel strikes from the end.
+    for (int32_t infantry : {1, 0, 1}) CRecruitCommand(lord, -1, 1 - infantry, infantry, 0).Execute();
+    ASSERT_EQ(retinues.GetRecruits().size(), 2u);
+    const CRetinueRecruit& queued = *retinues.GetRecruits()[1];
+    EXPECT_EQ(queued.GetQueue(), (std::vector<int32_t>{0, 1, 0}));
+    // The hired band is no recruitment of single regiments.
+    EXPECT_FALSE(CCancelRetinueCommand(retinues.GetRecruits()[0]->GetId(), 0, 1, 0).IsValid());
+    CCancelRetinueCommand cancel(queued.GetId(), 0, 1, 0);
+    ASSERT_TRUE(cancel.IsValid());
+    // Another machine may cancel only what its own character recruits.
+    static int connection = 0;
+    cancel.SetSender(reinterpret_cast<CNetConnection*>(&connection));
+    cancel.SetMachineId(2);
+    EXPECT_FALSE(cancel.IsSenderAllowed());
+    cancel.Execute();
+    EXPECT_EQ(queued.GetQueue(), (std::vector<int32_t>{0, 1}));
 }
 
 }  // namespace

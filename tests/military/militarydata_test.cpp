@@ -9,8 +9,11 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "source/map/culturedatabase.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/military/subunittypedatabase.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -25,6 +28,9 @@ protected:
     void TearDown() override {
         CSubUnitTypeDatabase::Destroy();
         CRebelTypeDatabase::Destroy();
+        DestroyDynastyDatabase();
+        DestroyNullDynasty();
+        CCultureDatabase::DestroyInstance();
         SetLogSink(nullptr);
     }
     std::vector<std::string> Texts(uint32_t category) const { return TextsOfCategory(m_lines, category); }
@@ -90,8 +96,15 @@ TEST_F(MilitaryDataTest, BadStatementsAreLoggedWithTheirLineAndTheRestLoads) {
     m_lines.clear();
     CRebelTypeDatabase::GetInstance()->Load(
         *TextParser("ikki = { unit = foot spawn_chance = { factor = 1 } banner = red }\nmonks = { }\n"));
-    ASSERT_EQ(Errors().size(), 1u) << ::testing::PrintToString(Errors());
-    EXPECT_NE(Errors()[0].find("line: 1"), std::string::npos) << Errors()[0];
+    // The unknown key with its line; and, with no dynasties read, each type's missing house.
+    ASSERT_EQ(Errors().size(), 3u) << ::testing::PrintToString(Errors());
+    int32_t unexpected = 0, houseless = 0;
+    for (const std::string& error : Errors()) {
+        unexpected += error.find("banner") != std::string::npos && error.find("line: 1") != std::string::npos;
+        houseless += error.find("names no dynasty") != std::string::npos;
+    }
+    EXPECT_EQ(unexpected, 1);
+    EXPECT_EQ(houseless, 2);
     EXPECT_EQ(CRebelTypeDatabase::GetInstance()->FindType("ikki")->GetUnitName(), "foot");
     EXPECT_EQ(Texts(LOGCAT_SETUP),
               std::vector<std::string>({"Rebel Type #0 tag = ikki\n", "Rebel Type #1 tag = monks\n"}));
@@ -101,6 +114,12 @@ TEST_F(MilitaryDataTest, BadStatementsAreLoggedWithTheirLineAndTheRestLoads) {
 TEST_F(MilitaryDataTest, TheSampleWorldsRegimentAndRebelTypesLoadCleanly) {
     CParser units(new CTextLexer(SamplePath("units.txt")), "UNNAMED_SESSION", true);
     CSubUnitTypeDatabase::GetInstance()->Load(units);
+    // The cultures that the types' conditions name, and the houses that lead them.
+    CParser cultures(new CTextLexer(SamplePath("cultures.txt")), "UNNAMED_SESSION", true);
+    CCultureDatabase::GetInstance()->Read(cultures);
+    CParser dynasties(new CTextLexer(SamplePath("dynasties.txt")), "UNNAMED_SESSION", true);
+    GetDynastyDatabase()->ReadDynastiesFile(dynasties);
+    m_lines.clear();
     CParser rebels(new CTextLexer(SamplePath("rebel_types.txt")), "UNNAMED_SESSION", true);
     CRebelTypeDatabase::GetInstance()->Load(rebels);
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
@@ -112,10 +131,18 @@ TEST_F(MilitaryDataTest, TheSampleWorldsRegimentAndRebelTypesLoadCleanly) {
         EXPECT_TRUE(type->IsValid()) << name;
         EXPECT_EQ(type->GetCategory(), category) << name;
     }
-    // Every rebel type raises a regiment type that exists.
-    for (const CRebelType* type : CRebelTypeDatabase::GetInstance()->GetObjects())
+    // Every rebel type is led by its house; one raises no army, the others a regiment type that exists.
+    int32_t armyless = 0;
+    for (const CRebelType* type : CRebelTypeDatabase::GetInstance()->GetObjects()) {
+        EXPECT_NE(type->GetDynasty(), nullptr) << type->GetKey();
+        if (type->GetUnitName().empty()) {
+            ++armyless;
+            continue;
+        }
         EXPECT_TRUE(CSubUnitTypeDatabase::GetInstance()->FindType(type->GetUnitName())->IsValid())
             << type->GetKey();
+    }
+    EXPECT_EQ(armyless, 1);
     ASSERT_GE(CRebelTypeDatabase::GetInstance()->GetCount(), 1u);
     EXPECT_EQ(CRebelTypeDatabase::GetInstance()->GetAt(0)->GetSize(nullptr), CFixedPoint(1));
 }

@@ -36,7 +36,8 @@ protected:
         SetLogSink(new CLineSink(&m_lines));
         CSubUnitTypeDatabase::GetInstance()->Load(*TextParser("ashigaru = { type = infantry }\n"));
         CRebelTypeDatabase::GetInstance()->Load(
-            *TextParser("ikki = { unit = ashigaru size = { factor = 2 } }\nmonks = { unit = ashigaru }\n"));
+            *TextParser("ikki = { unit = ashigaru size = { factor = 2 } }\n"
+                        "monks = { unit = ashigaru spawn_chance = { factor = 0 } }\n"));
         m_type = CRebelTypeDatabase::GetInstance()->FindType("ikki");
         m_factor = NDefines::NProvince::BASE_REBEL_FACTOR;
         m_character.CreateId(CId(ID_TYPE_CHARACTER, 90101));
@@ -66,7 +67,12 @@ protected:
             ++*draws;
             if (static_cast<int32_t>(random.NextUInt() % d) >= h) continue;
             ++*draws;
-            if (random.NextUInt() % 12 == 0) revolts.push_back(i);
+            if (random.NextUInt() % 12 != 0) continue;
+            revolts.push_back(i);
+            // The choice of the rising's type draws once per type (ikki and monks).
+            random.NextUInt();
+            random.NextUInt();
+            *draws += 2;
         }
         return revolts;
     }
@@ -94,14 +100,15 @@ TEST_F(RevoltManagerTest, RebelCountIsTaxIncomeOverTheFactorTimesTheSizeAtLeastO
         int32_t expected;
     };
     const SCase cases[] = {
-        {7.9, 4, 1.0, 1},
+        // The type's size block doubles every count.
+        {7.9, 4, 1.0, 2},
         {0.0, 4, 1.0, 1},
-        {40.0, 4, 1.0, 10},
-        {40.0, 4, 0.25, 2},
+        {40.0, 4, 1.0, 20},
+        {40.0, 4, 0.25, 5},
         {10.0, 4, 0.0, 1},
         // A factor of 0 or less in the defines counts as 1 instead of dividing by zero.
-        {12.0, 0, 1.0, 12},
-        {12.0, -3, 1.0, 12},
+        {12.0, 0, 1.0, 24},
+        {12.0, -3, 1.0, 24},
     };
     CProvince& province = *m_provinces[0];
     for (const SCase& c : cases) {
@@ -130,12 +137,13 @@ TEST_F(RevoltManagerTest, ATypesFirstRisingCreatesItsFactionAndTheNextRaiseArmie
     EXPECT_EQ(revolts->SpawnRebels(province, 0), faction);
     EXPECT_EQ(revolts->SpawnRebels(province, -1), faction);
     EXPECT_EQ(revolts->SpawnRebelsOfType(province, m_type, -5), faction);
-    // 12 / 4 = 3 regiments; a negative size raises one.
-    EXPECT_EQ(ArmySizes(*faction), std::vector<int32_t>({3, 1, 1}));
+    // 12 / 4 = 3 regiments, doubled by the type's size; a negative size raises one.
+    EXPECT_EQ(ArmySizes(*faction), std::vector<int32_t>({6, 1, 1}));
     EXPECT_EQ(province->GetUnits().GetCount(), 3);
     const CUnit* army = province->GetUnits().GetHead()->GetValue();
     EXPECT_EQ(army->GetLocation(), province);
-    EXPECT_EQ(army->GetName(), "");
+    // The army is named by the type's army text (the key itself where no text is loaded).
+    EXPECT_EQ(army->GetName(), "ikki_army");
     EXPECT_EQ(army->GetRegiments().GetHead()->GetValue()->GetType()->GetName(), "ashigaru");
     EXPECT_EQ(m_context.m_factions.size(), 1u);
 
@@ -155,8 +163,9 @@ TEST_F(RevoltManagerTest, TheRollDrawsTwiceOnlyPastTheFirstTestAndRaisesAtTheSec
         if (expected.size() >= 2) break;
     }
     ASSERT_GE(expected.size(), 2u);
-    // h = 1000 and d = 1000: every province passes the first test and draws twice.
-    EXPECT_EQ(draws, 48);
+    // h = 1000 and d = 1000: every province passes the first test and draws twice; every revolt draws
+    // for the two types.
+    EXPECT_EQ(draws, 48 + 2 * static_cast<int32_t>(expected.size()));
 
     SeedSharedGenerator(seed);
     CRevoltManager::GetInstance()->CheckProvinces(&m_character, 0);
