@@ -63,9 +63,16 @@ int RunDevView(CApplication& application, const SDevViewOptions& options) {
         return 1;
     }
     application.GetGraphics()->LoadTypesOfPhase(GFX_LOAD_FRONTEND);
+    // The map's in-game types (arrows, panels' sprites) are wanted while a game is played.
+    if (options.player >= 0) application.GetGraphics()->LoadTypesOfPhase(GFX_LOAD_INGAME);
     CDevViewState::SResult result;
     CDevViewState* view = new CDevViewState(*application.GetGraphics(), *application.GetGraphicalMap(),
                                             application.GetGui(), options.shotFrames, &result);
+    CDevViewState::SPlay play;
+    play.player = options.player;
+    play.days = options.days;
+    play.executeCommands = [&application] { application.ExecuteSessionCommands(); };
+    view->SetPlay(play);
     application.SetNextIdler(view);
     for (const std::string& key : options.keys) view->PressKey(key);
     const int code = application.Run();
