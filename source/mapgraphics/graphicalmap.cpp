@@ -17,6 +17,7 @@
 #include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/graphics/tarnbitmap.h"
 #include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/gui/gui.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
@@ -132,9 +133,11 @@ CGraphicalMap::~CGraphicalMap() {
     BuildMapNames(context, nullptr, 0, m_mapFont, m_provinceNames, nullptr, 0);
     BuildMapNames(context, nullptr, 0, m_mapFont, m_groupLabels, nullptr, 0);
     if (m_map.GetPlacementStore() == m_placements.get()) m_map.SetPlacementStore(nullptr);
-    // The icons' objects live in scene 0 and their panels in the GUI: both go before the scenes.
+    // The icons' objects live in scene 0 and their panels in the GUI: both go before the scenes. Panels
+    // of a GUI that is gone already are only forgotten.
+    const bool guiAlive = m_iconFrame.gui && CGui::GetGlobal() == m_iconFrame.gui;
     for (int32_t i = 0; i < m_placements->GetCount(); ++i)
-        if (CProvinceMapIcons* icons = m_placements->GetIcons(i)) icons->ReleaseAll(*this);
+        if (CProvinceMapIcons* icons = m_placements->GetIcons(i)) icons->ReleaseAll(*this, guiAlive);
     m_panels.clear();
     DestroyStaticObjects();
     m_postProcess.reset();
@@ -265,6 +268,12 @@ void CGraphicalMap::OnLostDevice() {
 
 void CGraphicalMap::OnResetDevice() {
     // The post-processing resources listen to the device themselves; a reload makes them again.
+}
+
+void CGraphicalMap::ReleasePanels() {
+    for (int32_t i = 0; i < m_placements->GetCount(); ++i)
+        if (CProvinceMapIcons* icons = m_placements->GetIcons(i)) icons->ReleasePanels(true);
+    m_panels.clear();
 }
 
 float CGraphicalMap::GetTerrainHeight(float x, float z) const { return m_map.GetInterpolatedHeight(x, z); }

@@ -119,6 +119,8 @@ public:
     // A click on a panel's shield: the player's army is selected alone or deselected; another's asks
     // for the relations view of its owner once the game has started.
     void OnArmyShieldClicked(CGuiElement* element);
+    // Closes every panel the icons placed (the GUI that made them is about to go).
+    void ReleasePanels();
     // The callback every panel shield carries (its click handler is OnArmyShieldClicked).
     CGuiCallback* GetShieldCallback() { return &m_shieldCallback; }
 

@@ -11,13 +11,10 @@
 #include "brennagardlib/script/persistent.h"
 #include "source/mapgraphics/mapiconframe.h"
 
-class CCharacter;
 class CCombat;
-class CFixedWindow;
 class CGraphicalMap;
 class CProvince;
 class CSceneObject;
-class CTooltip;
 class CUnit;
 class CViewport;
 
@@ -94,7 +91,10 @@ public:
     // Hides and destroys the objects of all twelve slots.
     void ClearIcons(CGraphicalMap& map);
     // Everything the set made: slot objects, weapons, markers and panels (the map goes, or is rebuilt).
-    void ReleaseAll(CGraphicalMap& map);
+    // Panels are closed when closePanels is set, else only forgotten (their GUI is gone).
+    void ReleaseAll(CGraphicalMap& map, bool closePanels);
+    // Closes the panels (or forgets them when the GUI that made them is gone).
+    void ReleasePanels(bool close);
     SMarker* FindMarker(int32_t kind, int32_t subIndex, const CUnit* army);
     // Places the object on the terrain at the map point (x, z), shows it and appends a used marker.
     void AddMarker(int32_t kind, int32_t subIndex, CUnit* army, CSceneObject* object, float x, float z,
@@ -145,8 +145,6 @@ private:
     // ".gfx" file defines.
     static CSceneObject* CreateIconObject(CGraphicalMap& map, const std::string& typeName);
     static void DestroyIconObject(CGraphicalMap& map, CSceneObject*& object);
-    // The army model of slot s: created, coloured, armed and faced.
-    void UpdateArmyModel(CGraphicalMap& map, int32_t kind, CUnit& army, bool justCreatedFacing);
 
     int32_t m_provinceId = 0;
     CSceneObject* m_slotObjects[SLOT_COUNT] = {};

@@ -69,13 +69,20 @@ void CProvinceMapIcons::ClearIcons(CGraphicalMap& map) {
     for (CSceneObject*& object : m_slotObjects) DestroyIconObject(map, object);
 }
 
-void CProvinceMapIcons::ReleaseAll(CGraphicalMap& map) {
+void CProvinceMapIcons::ReleasePanels(bool close) {
+    for (CGuiElement*& icon : m_mapIcons) {
+        if (close) ReleaseMapIcon(icon);
+        icon = nullptr;
+    }
+}
+
+void CProvinceMapIcons::ReleaseAll(CGraphicalMap& map, bool closePanels) {
     // Weapons hang on their models: they go first.
     for (CSceneObject*& weapon : m_weapons) DestroyIconObject(map, weapon);
     ClearIcons(map);
     for (SMarker& marker : m_markers) DestroyIconObject(map, marker.object);
     m_markers.clear();
-    for (CGuiElement*& icon : m_mapIcons) ReleaseMapIcon(icon);
+    ReleasePanels(closePanels);
     m_shieldKey = -1;
     m_shieldTier = 0;
 }
