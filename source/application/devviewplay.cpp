@@ -14,6 +14,7 @@
 #include "brennagardlib/graphics/sceneobject.h"
 #include "source/application/controlcommands.h"
 #include "source/application/devviewstate.h"
+#include "source/application/gamerunner.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
@@ -31,6 +32,8 @@
 namespace {
 
 const char* const SOURCE = "devviewstate";
+// The camera's height over the player's army when the view starts playing.
+constexpr float PLAY_HEIGHT = 350.0f;
 
 // The valid armies of every province, in province and list order.
 std::vector<CUnit*> AllArmies() {
@@ -66,6 +69,11 @@ void CDevViewState::StartPlaying() {
     }
     state->SetLocalPlayerCharacter(CObjectRef(character));
     state->SetSpeed(CGameState::SPEED_COUNT - 1);
+    if (!state->GetInterfaceState()) {
+        // Nothing on screen answers the game's start here: the headless state does, as in kalrun.
+        m_gameInterface = MakeHeadlessInterfaceState();
+        state->SetInterfaceState(m_gameInterface.get());
+    }
     if (!state->IsGameStarted()) {
         // As a loaded game goes on: the generator's state is the one the save holds.
         CGameState::PostCommand(new CSetRandomCommand(GetGameRandomSeed(), GetGameRandomCount()));
@@ -83,7 +91,8 @@ void CDevViewState::StartPlaying() {
     if (icons) {
         const CVector3& at = icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
         CMapCameraControl& camera = GetCameraControl();
-        camera.JumpTo(CVector3(at.x, camera.GetPosition().y, at.z));
+        // Low enough for the armies' panels, which stand only nearer than the far end of the depth range.
+        camera.JumpTo(CVector3(at.x, std::min(camera.GetPosition().y, PLAY_HEIGHT), at.z));
     }
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
         << "Playing character " << m_play.player << (state->IsGameStarted() ? "." : "; the game did not start.")

@@ -187,6 +187,8 @@ private:
     std::unique_ptr<CScene> m_widgetScene;
     std::unique_ptr<CReloadableGui> m_reload;
     SPlay m_play;
+    // The interface state that answers the game's start while the view plays (the world's while set).
+    std::unique_ptr<CIdler> m_gameInterface;
     bool m_playing = false;
     bool m_paused = false;
     int32_t m_daysPlayed = 0;

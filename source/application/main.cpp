@@ -71,7 +71,10 @@ int RunDevView(CApplication& application, const SDevViewOptions& options) {
     CDevViewState::SPlay play;
     play.player = options.player;
     play.days = options.days;
-    play.executeCommands = [&application] { application.ExecuteSessionCommands(); };
+    // Commands that executed ones post run in the next passes (a start posts the first day's).
+    play.executeCommands = [&application] {
+        for (int pass = 0; pass < 4; ++pass) application.ExecuteSessionCommands();
+    };
     view->SetPlay(play);
     application.SetNextIdler(view);
     for (const std::string& key : options.keys) view->PressKey(key);
