@@ -99,7 +99,7 @@ TEST(MapIconRulesTest, SiegeBarFillsToAHundredAndNoFurther) {
 // A box over the whole view gives the camera's own frustum; a box over its left half keeps the points of
 // that half and drops those of the other.
 TEST(MapIconRulesTest, ABoxNarrowsTheViewFrustum) {
-    CCamera camera(false, 0.785398f, 1.0f, 1.0f, 1000.0f);
+    CCamera camera(false, 0.785398f, 1.0f, 50.0f, 1000.0f);
     camera.SetEye(CVector3(100.0f, 200.0f, 100.0f));
     camera.SetTarget(CVector3(100.0f, 0.0f, 100.0f));
     camera.SetUp(CVector3(0.0f, 0.0f, 1.0f));
