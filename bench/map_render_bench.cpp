@@ -363,6 +363,10 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
         icons.gui = &gui;
         icons.gameStarted = true;
         frame.graphicalMap->SetIconFrame(icons);
+        // Low over the middle of the map: panels stand only nearer than the far end of the depth range.
+        const float x = static_cast<float>(frame.map->GetBitmapWidth()) / 2.0f;
+        const float z = static_cast<float>(frame.map->GetBitmapHeight()) / 2.0f;
+        frame.state->GetCameraControl().JumpTo(CVector3(x, 300.0f, z));
         frame.state->Update(true);
         size_t panels = 0;
         for (auto _ : state) {
@@ -371,6 +375,8 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
         }
         state.counters["panels"] = static_cast<double>(panels);
         state.SetItemsProcessed(state.iterations());
+        // The panels go while their GUI lives; the view state before the map it shows.
+        frame.state.reset();
         frame.graphicalMap.reset();
         for (CProvince* province : frame.map->GetProvinces()) {
             while (province && !province->GetUnits().IsEmpty()) world->DeleteUnit(province->GetUnits().GetHead()->GetValue());
