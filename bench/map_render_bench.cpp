@@ -28,6 +28,7 @@
 #include "bench/benchlargemap.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/maprenderingoptions.h"
@@ -37,39 +38,38 @@
 #include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/texturehandler.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/renderresource.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/parser.h"
-#include "source/map/map.h"
-#include "source/map/province.h"
-#include "source/map/provincetemplate.h"
-#include "source/titles/coatofarms.h"
-#include "source/titles/coatofarmsmanager.h"
-#include "source/mapgraphics/bordergeometry.h"
-#include "source/mapgraphics/borderkind.h"
-#include "source/mapgraphics/forestgeometry.h"
-#include "source/mapgraphics/forestsource.h"
-#include "source/mapgraphics/flagtexturemap.h"
-#include "source/mapgraphics/gamegraphics.h"
-#include "source/mapgraphics/graphicalmap.h"
-#include "source/mapgraphics/mapname.h"
-#include "source/mapgraphics/mapviewstate.h"
-#include "source/mapgraphics/rivergeometry.h"
-#include "brennagardlib/core/id.h"
-#include "brennagardlib/gui/gui.h"
-#include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/map/map.h"
 #include "source/map/modifiertype.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
+#include "source/mapgraphics/bordergeometry.h"
+#include "source/mapgraphics/borderkind.h"
+#include "source/mapgraphics/flagtexturemap.h"
+#include "source/mapgraphics/forestgeometry.h"
+#include "source/mapgraphics/forestsource.h"
+#include "source/mapgraphics/gamegraphics.h"
+#include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mapiconframe.h"
+#include "source/mapgraphics/mapname.h"
+#include "source/mapgraphics/mapviewstate.h"
+#include "source/mapgraphics/rivergeometry.h"
 #include "source/military/army.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
-#include "source/mapgraphics/mapiconframe.h"
+#include "source/titles/coatofarms.h"
+#include "source/titles/coatofarmsmanager.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -340,9 +340,11 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
         frame.graphics->ReadGfxFile((data / "interface/map_shields.gfx").string());
         frame.graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
         for (const char* type : {"levy_sprite", "levy_sprite_weapon", "castle_1", "count_shield"})
-            if (CGfxType* loaded = frame.graphics->FindObjectType(type)) loaded->LoadIfPhase(*frame.graphics, 3);
+            if (CGfxType* loaded = frame.graphics->FindObjectType(type))
+                loaded->LoadIfPhase(*frame.graphics, 3);
         CGui gui(frame.graphics.get());
-        if (std::unique_ptr<CParser> parser = CParser::OpenTextFile((data / "interface/map_icons.gui").string()))
+        if (std::unique_ptr<CParser> parser =
+                CParser::OpenTextFile((data / "interface/map_icons.gui").string()))
             gui.GetTypeRegistry().ReadFile(*parser);
         gui.ResolveTypes();
         const int32_t armies = std::min<int32_t>(1000, frame.map->GetProvinceCount() - 1);
@@ -379,7 +381,8 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
         frame.state.reset();
         frame.graphicalMap.reset();
         for (CProvince* province : frame.map->GetProvinces()) {
-            while (province && !province->GetUnits().IsEmpty()) world->DeleteUnit(province->GetUnits().GetHead()->GetValue());
+            while (province && !province->GetUnits().IsEmpty())
+                world->DeleteUnit(province->GetUnits().GetHead()->GetValue());
         }
         DestroyGameState();
         CSubUnitTypeDatabase::Destroy();
@@ -400,7 +403,8 @@ int32_t AddImage(CGraphics& graphics, const std::string& name, int32_t width, in
     texture->Lock(0, 0, box, 0);
     for (int32_t y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + y * box.rowPitch);
-        for (int32_t x = 0; x < width; ++x) row[x] = (seed * 2654435761u) ^ static_cast<uint32_t>(x * 131 + y * 977);
+        for (int32_t x = 0; x < width; ++x)
+            row[x] = (seed * 2654435761u) ^ static_cast<uint32_t>(x * 131 + y * 977);
     }
     texture->Unlock(0, 0);
     return graphics.GetTextureHandler().AddTexture(name, texture, STextureSize{width, height});

@@ -9,9 +9,9 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guielement.h"
-#include "brennagardlib/graphics/sceneobject.h"
 #include "source/application/controlcommands.h"
 #include "source/application/devviewstate.h"
 #include "source/application/gamerunner.h"
@@ -60,10 +60,11 @@ void CDevViewState::StartPlaying() {
     if (m_playing || m_play.player < 0) return;
     m_playing = true;
     CGameState* state = GetGameState();
-    auto* character = dynamic_cast<CCharacter*>(FindById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(m_play.player))));
+    auto* character =
+        dynamic_cast<CCharacter*>(FindById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(m_play.player))));
     if (!state || !IsValidCharacter(character)) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR)
-            << "No living character " << m_play.player << " to play; the view only shows the map." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "No living character " << m_play.player
+                                            << " to play; the view only shows the map." << std::endl;
         m_play.days = 0;
         return;
     }
@@ -95,8 +96,8 @@ void CDevViewState::StartPlaying() {
         camera.JumpTo(CVector3(at.x, std::min(camera.GetPosition().y, PLAY_HEIGHT), at.z));
     }
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
-        << "Playing character " << m_play.player << (state->IsGameStarted() ? "." : "; the game did not start.")
-        << std::endl;
+        << "Playing character " << m_play.player
+        << (state->IsGameStarted() ? "." : "; the game did not start.") << std::endl;
 }
 
 void CDevViewState::PlayDay() {
@@ -123,7 +124,8 @@ void CDevViewState::PlayDay() {
 
 bool CDevViewState::TogglePause() {
     m_paused = !m_paused;
-    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << (m_paused ? "Days paused." : "Days run again.") << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+        << (m_paused ? "Days paused." : "Days run again.") << std::endl;
     return true;
 }
 
@@ -140,7 +142,8 @@ bool CDevViewState::SelectOwnArmies() {
     for (CUnit* army : AllArmies())
         if (army->GetOwner() == player) own.push_back(army);
     SetSelectedArmies(own);
-    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Selected " << own.size() << " armies of the player." << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+        << "Selected " << own.size() << " armies of the player." << std::endl;
     return true;
 }
 
@@ -164,8 +167,8 @@ void CDevViewState::SelectInBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1) 
     frustum.CopyFrom(GetView().GetCamera());
     float planes[24];
     mapicons::BoxFrustumPlanes(GetView().GetCamera().GetViewProjection(), static_cast<float>(x0),
-                               static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1), width, height,
-                               planes);
+                               static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1), width,
+                               height, planes);
     frustum.SetFrustumPlanes(planes);
     // The player's armies: the game's selectable list when it holds them, else every army he owns.
     const CCharacter* player = PlayerCharacter();
@@ -176,14 +179,16 @@ void CDevViewState::SelectInBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1) 
     } else {
         for (CUnit* army : AllArmies()) {
             CSceneObject* icon = GetGraphicalMap().FindArmyIcon(*army);
-            if (army->GetOwner() == player && icon && mapicons::BoxReachesInside(*icon, frustum)) found.push_back(army);
+            if (army->GetOwner() == player && icon && mapicons::BoxReachesInside(*icon, frustum))
+                found.push_back(army);
         }
     }
     std::vector<CUnit*> armies;
     for (CMapObject* object : found) armies.push_back(static_cast<CUnit*>(object));
     SetSelectedArmies(armies);
-    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Selected " << armies.size() << " armies in the box (" << x0
-                                                 << ", " << y0 << ")-(" << x1 << ", " << y1 << ")." << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+        << "Selected " << armies.size() << " armies in the box (" << x0 << ", " << y0 << ")-(" << x1 << ", "
+        << y1 << ")." << std::endl;
 }
 
 void CDevViewState::FillIconFrame() {
@@ -217,5 +222,6 @@ void CDevViewState::LogMapIcons() const {
     }
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
         << "Map icons: " << shields << " shields, " << castles << " castles, " << armies << " armies, "
-        << unitPanels << " army panels, " << battlePanels << " battle panels, " << arrows << " arrows." << std::endl;
+        << unitPanels << " army panels, " << battlePanels << " battle panels, " << arrows << " arrows."
+        << std::endl;
 }

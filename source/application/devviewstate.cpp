@@ -120,12 +120,10 @@ void CDevViewState::SelectAt(int32_t x, int32_t y) {
 bool CDevViewState::HandleViewKey(const CKeyInput& key) {
     // The view's own keys; the rest go to the map view.
     using Action = bool (CDevViewState::*)();
-    static const std::pair<int32_t, Action> KEYS[] = {{KEY_F12, &CDevViewState::ToggleSettingsWindow},
-                                                      {KEY_F11, &CDevViewState::ToggleSampleLists},
-                                                      {KEY_W, &CDevViewState::ToggleSampleWidgets},
-                                                      {KEY_P, &CDevViewState::TogglePause},
-                                                      {KEY_A, &CDevViewState::SelectOwnArmies},
-                                                      {KEY_F5, &CDevViewState::ReloadSampleInterface}};
+    static const std::pair<int32_t, Action> KEYS[] = {
+        {KEY_F12, &CDevViewState::ToggleSettingsWindow}, {KEY_F11, &CDevViewState::ToggleSampleLists},
+        {KEY_W, &CDevViewState::ToggleSampleWidgets},    {KEY_P, &CDevViewState::TogglePause},
+        {KEY_A, &CDevViewState::SelectOwnArmies},        {KEY_F5, &CDevViewState::ReloadSampleInterface}};
     if (key.GetMessage() != CKeyInput::MESSAGE_KEY_DOWN) return false;
     for (const auto& entry : KEYS) {
         if (entry.first != key.GetKey()) continue;
@@ -162,7 +160,8 @@ void CDevViewState::DispatchPending() {
                    record.GetButton() == CInputEvent::BUTTON_LEFT && m_dragging) {
             const CPoint position = m_mouse ? m_mouse->GetPosition() : CPoint(m_dragX, m_dragY);
             m_dragging = false;
-            if (std::abs(position.m_x - m_dragX) < DRAG_PIXELS && std::abs(position.m_y - m_dragY) < DRAG_PIXELS)
+            if (std::abs(position.m_x - m_dragX) < DRAG_PIXELS &&
+                std::abs(position.m_y - m_dragY) < DRAG_PIXELS)
                 PickAt(m_dragX, m_dragY);
             else
                 SelectInBox(m_dragX, m_dragY, position.m_x, position.m_y);

@@ -26,9 +26,9 @@ class CUnit;
 // pauses the days, A selects the player's armies), a left click picks the army or province under the
 // cursor and a left drag selects the armies in its box (both logged; the selection is the view's own,
 // no command is sent), and the rest go to the map view. With a player the view starts the game as him
-// and plays a day a frame; the map icons show his shields, armies, panels and arrows. With a shot frame count the frame of that number is written as a screenshot ("devview" and
-// a number, ".bmp", in the screenshots folder) and the program is asked to quit, so that it ends through
-// the orderly shut-down.
+// and plays a day a frame; the map icons show his shields, armies, panels and arrows. With a shot frame count
+// the frame of that number is written as a screenshot ("devview" and a number, ".bmp", in the screenshots
+// folder) and the program is asked to quit, so that it ends through the orderly shut-down.
 class CDevViewState : public CMapViewState {
 public:
     static constexpr int32_t KEY_F12 = 123;

@@ -68,7 +68,9 @@ T* Child(CFixedWindow& window, const char* panel, const std::string& name) {
 CInstantTextBox* Text(CFixedWindow& w, const char* panel, const std::string& name) {
     return Child<CInstantTextBox>(w, panel, name);
 }
-CIcon* Icon(CFixedWindow& w, const char* panel, const std::string& name) { return Child<CIcon>(w, panel, name); }
+CIcon* Icon(CFixedWindow& w, const char* panel, const std::string& name) {
+    return Child<CIcon>(w, panel, name);
+}
 CWindowButton* Button(CFixedWindow& w, const char* panel, const std::string& name) {
     return Child<CWindowButton>(w, panel, name);
 }
@@ -124,7 +126,9 @@ struct SGroup {
         ++count;
         if (!first) first = &army;
     }
-    int32_t Percent() const { return count > 0 ? static_cast<int32_t>(std::lround(ratio / count / 10.0)) : 0; }
+    int32_t Percent() const {
+        return count > 0 ? static_cast<int32_t>(std::lround(ratio / count / 10.0)) : 0;
+    }
 };
 
 // Writes one side of a panel: strength, morale bar, shield (tag, arms, callback) and relation frame.
@@ -203,8 +207,9 @@ bool CProvinceMapIcons::PlaceMapIcon(CGuiElement*& icon, const CViewport* camera
     return false;
 }
 
-void CProvinceMapIcons::UpdateArmyIcons(CGraphicalMap& map, const CProvince& province, const SMapIconFrame& frame,
-                                        float seconds, const CViewport* camera, std::vector<SMapIconEntry>& list) {
+void CProvinceMapIcons::UpdateArmyIcons(CGraphicalMap& map, const CProvince& province,
+                                        const SMapIconFrame& frame, float seconds, const CViewport* camera,
+                                        std::vector<SMapIconEntry>& list) {
     CGraphics& graphics = map.GetGraphics();
     const CCharacter* player = frame.player;
     CUnit* shown[6] = {};
@@ -232,8 +237,8 @@ void CProvinceMapIcons::UpdateArmyIcons(CGraphicalMap& map, const CProvince& pro
         const CProvince* destination = army->GetDestination();
         const char* typeName = army->IsRetreating() ? "retreatArrow"
                                : destination && IsValidCharacter(destination->GetOwner()) &&
-                                         IsValidCharacter(army->GetOwner()) &&
-                                         destination->GetOwner()->IsHostileTo(army->GetOwner())
+                                       IsValidCharacter(army->GetOwner()) &&
+                                       destination->GetOwner()->IsHostileTo(army->GetOwner())
                                    ? "attackArrow"
                                    : "moveArrow";
         auto* type = dynamic_cast<CArrowType*>(graphics.GetGfxTypes().FindObjectType(typeName)
@@ -247,7 +252,8 @@ void CProvinceMapIcons::UpdateArmyIcons(CGraphicalMap& map, const CProvince& pro
             continue;
         }
         const CVector3& start = m_slotPositions[slot];
-        auto* made = new CMoveArrow(type, &graphics, nullptr, map.GetMap(), army, CVector3(start.x, 0.0f, start.z));
+        auto* made =
+            new CMoveArrow(type, &graphics, nullptr, map.GetMap(), army, CVector3(start.x, 0.0f, start.z));
         map.GetScene(0).Add(made);
         made->Advance(army->GetDisplayTimer());
         AddMarker(arrowKind, ARROW_SUB_INDEX, army, made, start.x, start.z, map);
@@ -273,8 +279,8 @@ void CProvinceMapIcons::UpdateArmyIcons(CGraphicalMap& map, const CProvince& pro
             if (marker)
                 marker->used = true;
             else
-                AddMarker(OCCUPATION_MARKER, slot, army, CreateIconObject(map, "occupation"), m_slotPositions[1].x,
-                          m_slotPositions[1].z, map);
+                AddMarker(OCCUPATION_MARKER, slot, army, CreateIconObject(map, "occupation"),
+                          m_slotPositions[1].x, m_slotPositions[1].z, map);
         }
         if (army->IsSelected()) {
             SMarker* marker = FindMarker(RingMarkerKind(kind), slot, army);
@@ -291,14 +297,15 @@ void CProvinceMapIcons::UpdateArmyIcons(CGraphicalMap& map, const CProvince& pro
             model = CreateIconObject(map, types.first);
             if (model) {
                 created = true;
-                model->SetWorldMatrix(
-                    mapicons::RotatedAbout(model->GetLocalMatrix(), m_slotRotations[slot], m_slotPositions[slot]));
+                model->SetWorldMatrix(mapicons::RotatedAbout(model->GetLocalMatrix(), m_slotRotations[slot],
+                                                             m_slotPositions[slot]));
                 model->SetAnimation(kind == 1 ? "move" : kind == 0 || kind == 4 ? "idle" : "attack", 0);
             }
         }
         if (model) {
             const CCharacter* owner = army->GetOwner();
-            mapicons::ApplyArms(*model, map.GetFlagTextureMap(), mapicons::ArmsKeyOf(owner, map.GetFlagTextureMap()),
+            mapicons::ApplyArms(*model, map.GetFlagTextureMap(),
+                                mapicons::ArmsKeyOf(owner, map.GetFlagTextureMap()),
                                 mapicons::ClanArmsOf(owner));
             if (!weapon || !mapicons::IsOfType(*weapon, types.second)) {
                 DestroyIconObject(map, weapon);
@@ -323,8 +330,8 @@ void CProvinceMapIcons::UpdateArmyIcons(CGraphicalMap& map, const CProvince& pro
                 face = true;
             }
             if (face && (target.x != from.x || target.z != from.z))
-                model->SetWorldMatrix(
-                    mapicons::RotatedAbout(model->GetLocalMatrix(), mapicons::FacingAngle(from, target), from));
+                model->SetWorldMatrix(mapicons::RotatedAbout(model->GetLocalMatrix(),
+                                                             mapicons::FacingAngle(from, target), from));
             // A weapon the model has no hand node for stands with the model.
             auto* held = dynamic_cast<CEMFXAnimatedActorObject*>(weapon);
             if (weapon && !(held && held->IsAttached())) weapon->SetWorldMatrix(model->GetWorldMatrix());
@@ -342,9 +349,9 @@ void CProvinceMapIcons::UpdateArmyIcons(CGraphicalMap& map, const CProvince& pro
     }
 }
 
-void CProvinceMapIcons::UpdateArmyPanel(CGraphicalMap& map, int32_t slot, CUnit& army, const SMapIconFrame& frame,
-                                        const CVector3& point, const CViewport* camera,
-                                        std::vector<SMapIconEntry>& list) {
+void CProvinceMapIcons::UpdateArmyPanel(CGraphicalMap& map, int32_t slot, CUnit& army,
+                                        const SMapIconFrame& frame, const CVector3& point,
+                                        const CViewport* camera, std::vector<SMapIconEntry>& list) {
     int32_t width = 0, height = 0;
     map.GetGraphics().GetResolution(width, height);
     if (!PlaceMapIcon(m_mapIcons[slot], camera, frame, UNIT_PANEL, point, width, height, list)) return;
@@ -356,7 +363,8 @@ void CProvinceMapIcons::UpdateArmyPanel(CGraphicalMap& map, int32_t slot, CUnit&
     const CProvince* location = army.GetLocation();
     if (location) {
         for (CUnit* other : location->GetUnits()) {
-            if (!other || other == &army || !other->IsValid() || mapicons::MapIconKind(*other) != kind) continue;
+            if (!other || other == &army || !other->IsValid() || mapicons::MapIconKind(*other) != kind)
+                continue;
             const int32_t otherClass = RelationClass(frame.player, *other);
             if (otherClass == relation)
                 own.Add(*other);
@@ -366,14 +374,14 @@ void CProvinceMapIcons::UpdateArmyPanel(CGraphicalMap& map, int32_t slot, CUnit&
     }
     // The panel's own side names the shown army first.
     own.first = &army;
-    FillPanelSide(map, window, UNIT_PANEL, own, relation, "unit_strenght", "unit_panel_moral_bar", "holder_shield",
-                  "unit_panel_relation", 0);
+    FillPanelSide(map, window, UNIT_PANEL, own, relation, "unit_strenght", "unit_panel_moral_bar",
+                  "holder_shield", "unit_panel_relation", 0);
     CFixedWindow* enemy = dynamic_cast<CFixedWindow*>(window.FindSubWindow("unit_mapicon_enemy"));
     if (!enemy) LogMissingChild(UNIT_PANEL, "unit_mapicon_enemy");
     if (enemy && hostile.count > 0) {
         enemy->Show();
-        FillPanelSide(map, *enemy, UNIT_PANEL, hostile, 4, "unit_strenght", "unit_panel_moral_bar", "holder_shield",
-                      "unit_panel_relation", 0);
+        FillPanelSide(map, *enemy, UNIT_PANEL, hostile, 4, "unit_strenght", "unit_panel_moral_bar",
+                      "holder_shield", "unit_panel_relation", 0);
     } else if (enemy) {
         enemy->Hide();
     }
@@ -395,8 +403,8 @@ void CProvinceMapIcons::UpdateArmyPanel(CGraphicalMap& map, int32_t slot, CUnit&
 }
 
 void CProvinceMapIcons::UpdateBattlePanel(CGraphicalMap& map, int32_t slot, CCombat& combat,
-                                          const SMapIconFrame& frame, const CVector3& point, const CViewport* camera,
-                                          std::vector<SMapIconEntry>& list) {
+                                          const SMapIconFrame& frame, const CVector3& point,
+                                          const CViewport* camera, std::vector<SMapIconEntry>& list) {
     int32_t width = 0, height = 0;
     map.GetGraphics().GetResolution(width, height);
     if (!PlaceMapIcon(m_mapIcons[slot], camera, frame, COMBAT_PANEL, point, width, height, list)) return;

@@ -32,8 +32,9 @@ int32_t NextPowerOfTwo(int32_t value) {
 struct SCenter : public CPersistent {
     float x = 0.0f, y = 0.0f;
     void ReadField(CParser& parser, int keyId) override {
-        static const CKeyTable<SCenter> KEYS({{TOKEN_X, KEY_VALUE, [](SCenter& c, CParser& p) { p.ReadFloat(c.x); }},
-                                              {TOKEN_Y, KEY_VALUE, [](SCenter& c, CParser& p) { p.ReadFloat(c.y); }}});
+        static const CKeyTable<SCenter> KEYS(
+            {{TOKEN_X, KEY_VALUE, [](SCenter& c, CParser& p) { p.ReadFloat(c.x); }},
+             {TOKEN_Y, KEY_VALUE, [](SCenter& c, CParser& p) { p.ReadFloat(c.y); }}});
         KEYS.Dispatch(*this, parser, keyId);
     }
 };
@@ -47,15 +48,16 @@ void SetVector(platform::CRenderEffect& effect, const char* name, const float va
 
 void CCoatOfArmsTypeLayer::ReadField(CParser& parser, int keyId) {
     typedef CCoatOfArmsTypeLayer L;
-    static const CKeyTable<L> KEYS({{TOKEN_CENTER, KEY_BLOCK,
-                                     [](L& l, CParser& p) {
-                                         SCenter center;
-                                         center.Read(p);
-                                         l.m_centerX = center.x;
-                                         l.m_centerY = center.y;
-                                     }},
-                                    {TOKEN_MASK, KEY_VALUE, [](L& l, CParser& p) { p.ReadString(l.m_mask); }},
-                                    {TOKEN_SCALE, KEY_VALUE, [](L& l, CParser& p) { p.ReadFloat(l.m_scale); }}});
+    static const CKeyTable<L> KEYS(
+        {{TOKEN_CENTER, KEY_BLOCK,
+          [](L& l, CParser& p) {
+              SCenter center;
+              center.Read(p);
+              l.m_centerX = center.x;
+              l.m_centerY = center.y;
+          }},
+         {TOKEN_MASK, KEY_VALUE, [](L& l, CParser& p) { p.ReadString(l.m_mask); }},
+         {TOKEN_SCALE, KEY_VALUE, [](L& l, CParser& p) { p.ReadFloat(l.m_scale); }}});
     KEYS.Dispatch(*this, parser, keyId);
 }
 
@@ -87,7 +89,8 @@ void CCoatOfArmsType::Load(CGraphics& graphics) {
     m_armsGraphics = &graphics;
     CTextureHandler& textures = graphics.GetTextureHandler();
     for (CCoatOfArmsTypeLayer& layer : m_layers)
-        if (!layer.m_mask.empty() && layer.m_maskSlot <= 0) layer.m_maskSlot = textures.LoadTexture(layer.m_mask, true, false);
+        if (!layer.m_mask.empty() && layer.m_maskSlot <= 0)
+            layer.m_maskSlot = textures.LoadTexture(layer.m_mask, true, false);
     if (m_frameSlot < 0 && !m_frameFile.empty()) {
         m_frameSlot = textures.LoadTexture(m_frameFile, true, false);
         const STextureSize size = m_frameSlot >= 0 ? textures.GetTextureSize(m_frameSlot) : STextureSize{};
@@ -112,8 +115,8 @@ void CCoatOfArmsType::Unload(CGraphics& graphics) {
 
 bool CCoatOfArmsType::IsPointInside(const CPoint& point, const CPoint& origin, float scale) const {
     const float w = static_cast<float>(m_frameWidth) * scale, h = static_cast<float>(m_frameHeight) * scale;
-    return point.m_x >= origin.m_x && point.m_y >= origin.m_y && static_cast<float>(point.m_x - origin.m_x) < w &&
-           static_cast<float>(point.m_y - origin.m_y) < h;
+    return point.m_x >= origin.m_x && point.m_y >= origin.m_y &&
+           static_cast<float>(point.m_x - origin.m_x) < w && static_cast<float>(point.m_y - origin.m_y) < h;
 }
 
 void CCoatOfArmsType::GetSize(SPixelSize& out) const {
@@ -151,9 +154,14 @@ void CCoatOfArmsType::DrawArms(CGraphics& graphics, platform::CRenderDevice* dev
     const CCoatOfArmsManager* manager = GetCoatOfArmsManager();
     CRenderTexture* emblems = manager ? textures.GetTexture(manager->GetEmblemTextureSlot()) : nullptr;
     const float w = static_cast<float>(m_frameWidth) * scale, h = static_cast<float>(m_frameHeight) * scale;
-    const float u = m_frameWidth > 0 ? static_cast<float>(m_frameWidth) / static_cast<float>(NextPowerOfTwo(m_frameWidth)) : 0.0f;
-    const float v = m_frameHeight > 0 ? static_cast<float>(m_frameHeight) / static_cast<float>(NextPowerOfTwo(m_frameHeight)) : 0.0f;
-    const SArmsVertex quad[4] = {{0, 0, 1, 0, 0, 0, 0}, {w, 0, 1, 1, 0, u, 0}, {0, h, 1, 0, 1, 0, v}, {w, h, 1, 1, 1, u, v}};
+    const float u = m_frameWidth > 0
+                        ? static_cast<float>(m_frameWidth) / static_cast<float>(NextPowerOfTwo(m_frameWidth))
+                        : 0.0f;
+    const float v = m_frameHeight > 0 ? static_cast<float>(m_frameHeight) /
+                                            static_cast<float>(NextPowerOfTwo(m_frameHeight))
+                                      : 0.0f;
+    const SArmsVertex quad[4] = {
+        {0, 0, 1, 0, 0, 0, 0}, {w, 0, 1, 1, 0, u, 0}, {0, h, 1, 0, 1, 0, v}, {w, h, 1, 1, 1, u, v}};
     CRenderEffect& effect = *m_armsEffect;
     auto drawQuad = [&]() {
         uint32_t passes = 0;
@@ -182,8 +190,10 @@ void CCoatOfArmsType::DrawArms(CGraphics& graphics, platform::CRenderDevice* dev
                 SetVector(effect, names[c], colour);
             }
         }
-        effect.SetTexture("tex0", layer.m_textureSlot >= 0 ? textures.GetTexture(layer.m_textureSlot) : nullptr);
-        effect.SetTexture("masktex", typeLayer.m_maskSlot > 0 ? textures.GetTexture(typeLayer.m_maskSlot) : nullptr);
+        effect.SetTexture("tex0",
+                          layer.m_textureSlot >= 0 ? textures.GetTexture(layer.m_textureSlot) : nullptr);
+        effect.SetTexture("masktex",
+                          typeLayer.m_maskSlot > 0 ? textures.GetTexture(typeLayer.m_maskSlot) : nullptr);
         effect.SetTexture("emblemtex", emblems);
         const float templateCoords[4] = {typeLayer.m_centerX, typeLayer.m_centerY, typeLayer.m_scale,
                                          typeLayer.m_scale};
@@ -212,7 +222,7 @@ void CCoatOfArmsObject::GetSize(SPixelSize& out) const {
     out.height = static_cast<int16_t>(m_height);
 }
 
-void CCoatOfArmsObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44& world, float,
-                             int32_t, int32_t) {
+void CCoatOfArmsObject::Draw(CGraphics* graphics, platform::CRenderDevice* device, const CMatrix44& world,
+                             float, int32_t, int32_t) {
     if (graphics && m_armsType) m_armsType->DrawArms(*graphics, device, world, GetScale(), m_layers);
 }

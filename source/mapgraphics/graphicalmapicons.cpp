@@ -80,21 +80,24 @@ CTooltip& CGraphicalMap::GetMapIconTooltip(CTooltip& out, const CGuiElement* ele
     const std::string name = element->GetName();
     const CUnit* army = nullptr;
     if (view == "unit_mapicon") {
-        army = ArmyOfId(name == "holder_shield" ? static_cast<uint32_t>(element->GetTagB()) : element->m_userWord);
+        army = ArmyOfId(name == "holder_shield" ? static_cast<uint32_t>(element->GetTagB())
+                                                : element->m_userWord);
     } else if (view == "combat_mapicon") {
         if (name == "attackar_shield" || name == "defender_shield") {
             army = ArmyOfId(static_cast<uint32_t>(element->GetTagB()));
         } else {
             // The battle panel's words name the battle by its province.
             const CProvince* province = element->m_userWord > 0 && static_cast<int32_t>(element->m_userWord) <
-                                                                        m_map.GetProvinceCount()
+                                                                       m_map.GetProvinceCount()
                                             ? m_map.GetProvince(static_cast<int32_t>(element->m_userWord))
                                             : nullptr;
             if (province) {
                 for (const CUnit* unit : province->GetUnits()) {
                     const std::shared_ptr<CCombat> combat = unit ? unit->GetCombat() : nullptr;
-                    if (!combat || (m_iconFrame.combats && !m_iconFrame.combats->Contains(combat.get()))) continue;
-                    army = combat->GetAttacker() ? mapicons::FirstArmy(combat->GetAttacker()->GetUnits()) : nullptr;
+                    if (!combat || (m_iconFrame.combats && !m_iconFrame.combats->Contains(combat.get())))
+                        continue;
+                    army = combat->GetAttacker() ? mapicons::FirstArmy(combat->GetAttacker()->GetUnits())
+                                                 : nullptr;
                     break;
                 }
             }
@@ -127,8 +130,8 @@ void CGraphicalMap::OnArmyShieldClicked(CGuiElement* element) {
         return;
     }
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
-        << "Relations with the owner of army " << army->GetId().GetId() << " asked for; no view shows them here."
-        << std::endl;
+        << "Relations with the owner of army " << army->GetId().GetId()
+        << " asked for; no view shows them here." << std::endl;
 }
 
 CSceneObject* CGraphicalMap::FindArmyIcon(const CUnit& army) const {
@@ -137,8 +140,9 @@ CSceneObject* CGraphicalMap::FindArmyIcon(const CUnit& army) const {
     return icons ? icons->GetSlotObject(mapicons::FIRST_UNIT_SLOT + mapicons::MapIconKind(army)) : nullptr;
 }
 
-CGraphicalMap::SPick CGraphicalMap::PickObjectAt(int32_t x, int32_t y, const std::vector<CMapObject*>& selection,
-                                                 bool cycle, bool allArmies) const {
+CGraphicalMap::SPick CGraphicalMap::PickObjectAt(int32_t x, int32_t y,
+                                                 const std::vector<CMapObject*>& selection, bool cycle,
+                                                 bool allArmies) const {
     SPick pick;
     if (!m_pickView) return pick;
     const CCamera& camera = m_pickView->GetCamera();
@@ -150,8 +154,8 @@ CGraphicalMap::SPick CGraphicalMap::PickObjectAt(int32_t x, int32_t y, const std
     auto hits = [&](const CUnit& army) {
         CSceneObject* icon = FindArmyIcon(army);
         // A hit answers 1 or a distance; a miss 0 or -1.
-        return icon && icon->Intersect(static_cast<float>(x), static_cast<float>(y), camera.GetView(), ray.x, ray.y,
-                                       ray.z, 0, orthographic) > 0.0f;
+        return icon && icon->Intersect(static_cast<float>(x), static_cast<float>(y), camera.GetView(), ray.x,
+                                       ray.y, ray.z, 0, orthographic) > 0.0f;
     };
     if (m_iconFrame.selectable) {
         std::vector<CMapObject*> objects;
@@ -161,13 +165,13 @@ CGraphicalMap::SPick CGraphicalMap::PickObjectAt(int32_t x, int32_t y, const std
             const auto found = std::find(objects.begin(), objects.end(), selection.front());
             if (found != objects.end()) selected = static_cast<int32_t>(found - objects.begin());
         }
-        const int32_t index = mapicons::ScanForPick(static_cast<int32_t>(objects.size()), selected, cycle,
-                                                    [&](int32_t i) {
-                                                        // Job titles pick by their action icons, which
-                                                        // the selectable list does not hold yet.
-                                                        const CUnit* army = AsArmy(objects[i]);
-                                                        return army && hits(*army);
-                                                    });
+        const int32_t index =
+            mapicons::ScanForPick(static_cast<int32_t>(objects.size()), selected, cycle, [&](int32_t i) {
+                // Job titles pick by their action icons, which
+                // the selectable list does not hold yet.
+                const CUnit* army = AsArmy(objects[i]);
+                return army && hits(*army);
+            });
         if (index >= 0) {
             pick.object = objects[static_cast<size_t>(index)];
             return pick;
@@ -188,7 +192,8 @@ CGraphicalMap::SPick CGraphicalMap::PickObjectAt(int32_t x, int32_t y, const std
     SMapCamera mapCamera;
     CMapCameraControl::FillMapCamera(camera, width, height, mapCamera);
     const int32_t index = m_map.PickProvince(CPoint(x, y), &mapCamera, true);
-    if (index != -1 && index >= 0 && index < m_map.GetProvinceCount()) pick.province = m_map.GetProvince(index);
+    if (index != -1 && index >= 0 && index < m_map.GetProvinceCount())
+        pick.province = m_map.GetProvince(index);
     return pick;
 }
 

@@ -150,8 +150,7 @@ void BoxFrustumPlanes(const CMatrix44& viewProjection, float x0, float y0, float
     const int32_t axis[6] = {0, 0, 1, 1, 2, 2};
     for (int32_t i = 0; i < 6; ++i) {
         float p[4];
-        for (int32_t r = 0; r < 4; ++r)
-            p[r] = i == 4 ? m[r][2] : m[r][3] + sign[i] * m[r][axis[i]];
+        for (int32_t r = 0; r < 4; ++r) p[r] = i == 4 ? m[r][2] : m[r][3] + sign[i] * m[r][axis[i]];
         const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
         const float scale = length > 0.0f ? -1.0f / length : -1.0f;
         for (int32_t k = 0; k < 4; ++k) planes[i * 4 + k] = p[k] * scale;

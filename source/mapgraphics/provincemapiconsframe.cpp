@@ -198,8 +198,8 @@ int32_t CProvinceMapIcons::UpdateActionIcons(CGraphicalMap& map, const CProvince
 }
 
 void CProvinceMapIcons::UpdateProvinceIcons(CGraphicalMap& map, const CProvince& province,
-                                            const SMapIconFrame& frame, float seconds, const CViewport* camera,
-                                            std::vector<SMapIconEntry>& list) {
+                                            const SMapIconFrame& frame, float seconds,
+                                            const CViewport* camera, std::vector<SMapIconEntry>& list) {
     for (SMarker& marker : m_markers) marker.used = false;
     // The holder's shield stands at the first province of his demesne only.
     int32_t key = -1, tier = 0;

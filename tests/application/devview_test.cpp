@@ -171,7 +171,8 @@ std::vector<int32_t> MapIconCounts(const std::string& log) {
     std::vector<int32_t> counts;
     std::string word;
     while (line >> word)
-        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) counts.push_back(std::stoi(word));
+        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])))
+            counts.push_back(std::stoi(word));
     return counts;
 }
 

@@ -28,16 +28,18 @@ protected:
     void SetUp() override {
         CTokenRegistry::EnsureBuilt();
         // A 6 x 4 frame; a 6 x 4 first mask clear in its left column.
-        mapgraphicstest::AddCachedImage(m_graphics, "gfx/coa_frame.tga", 6, 4, std::vector<uint32_t>(24, 0xff202020u));
+        mapgraphicstest::AddCachedImage(m_graphics, "gfx/coa_frame.tga", 6, 4,
+                                        std::vector<uint32_t>(24, 0xff202020u));
         std::vector<uint32_t> mask(24, 0xffffffffu);
         for (int32_t y = 0; y < 4; ++y) mask[static_cast<size_t>(y * 6)] = 0u;
         mapgraphicstest::AddCachedImage(m_graphics, "gfx/coa_mask1.tga", 6, 4, mask);
-        mapgraphicstest::AddCachedImage(m_graphics, "gfx/coa_mask2.tga", 6, 4, std::vector<uint32_t>(24, 0xffffffffu));
-        m_graphics.ReadGfx(*TextParser(
-            "spriteTypes = { CoatOfArmsType = { name = \"GFX_arms\" frame = \"gfx/coa_frame.tga\""
-            " effect = \"" BRENNAGARD_SOURCE_DIR "/data/gfx/FX/coatofarms.fx\""
-            " layer = { center = { x = 0.25 y = 0.75 } mask = \"gfx/coa_mask1.tga\" scale = 0.5 }"
-            " layer = { mask = \"gfx/coa_mask2.tga\" } clicksound = \"click\" } }"));
+        mapgraphicstest::AddCachedImage(m_graphics, "gfx/coa_mask2.tga", 6, 4,
+                                        std::vector<uint32_t>(24, 0xffffffffu));
+        m_graphics.ReadGfx(
+            *TextParser("spriteTypes = { CoatOfArmsType = { name = \"GFX_arms\" frame = \"gfx/coa_frame.tga\""
+                        " effect = \"" BRENNAGARD_SOURCE_DIR "/data/gfx/FX/coatofarms.fx\""
+                        " layer = { center = { x = 0.25 y = 0.75 } mask = \"gfx/coa_mask1.tga\" scale = 0.5 }"
+                        " layer = { mask = \"gfx/coa_mask2.tga\" } clicksound = \"click\" } }"));
         m_type = dynamic_cast<CCoatOfArmsType*>(m_graphics.FindSpriteType("GFX_arms"));
         ASSERT_NE(m_type, nullptr);
         m_type->Load(m_graphics);

@@ -1,6 +1,6 @@
 // The game's graphics object: the legacy mode of its effect cache follows the game settings.
-#include "source/mapgraphics/coatofarmstype.h"
 #include "source/mapgraphics/gamegraphics.h"
+#include "source/mapgraphics/coatofarmstype.h"
 
 #include <gtest/gtest.h>
 

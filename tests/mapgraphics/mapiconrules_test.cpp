@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "brennagardlib/graphics/matrix44.h"
 #include "brennagardlib/graphics/camera.h"
+#include "brennagardlib/graphics/matrix44.h"
 #include "brennagardlib/graphics/vector3.h"
 #include "source/mapgraphics/mapiconarms.h"
 
@@ -91,7 +91,8 @@ TEST(MapIconRulesTest, ClicksCycleThroughOverlappingIcons) {
 TEST(MapIconRulesTest, SiegeBarFillsToAHundredAndNoFurther) {
     const struct {
         int32_t result, maximum, percent;
-    } cases[] = {{0, 50, 0}, {25, 50, 50}, {49, 50, 98}, {50, 50, 100}, {80, 50, 100}, {-5, 50, 0}, {10, 0, 0}};
+    } cases[] = {{0, 50, 0},    {25, 50, 50}, {49, 50, 98}, {50, 50, 100},
+                 {80, 50, 100}, {-5, 50, 0},  {10, 0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(mapicons::SiegeBarPercent(c.result, c.maximum), c.percent) << c.result << "/" << c.maximum;
 }
@@ -117,7 +118,8 @@ TEST(MapIconRulesTest, ABoxNarrowsTheViewFrustum) {
     // The screen point of a ground point tells on which half it lies.
     auto inside = [](const float p[24], const CVector3& point) {
         for (int32_t i = 0; i < 4; ++i)
-            if (p[i * 4] * point.x + p[i * 4 + 1] * point.y + p[i * 4 + 2] * point.z + p[i * 4 + 3] > 0.0f) return false;
+            if (p[i * 4] * point.x + p[i * 4 + 1] * point.y + p[i * 4 + 2] * point.z + p[i * 4 + 3] > 0.0f)
+                return false;
         return true;
     };
     float x = 0, y = 0, z = 0;

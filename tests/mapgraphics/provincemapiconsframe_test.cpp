@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         GraphicalMapTestBase::SetUp();
         m_graphics->ReadGfx(*TextParser(
-            "objectTypes = { provinceType = { name = \"count_shield\" } provinceType = { name = \"duke_shield\" }"
+            "objectTypes = { provinceType = { name = \"count_shield\" } provinceType = { name = "
+            "\"duke_shield\" }"
             " provinceType = { name = \"selection\" } provinceType = { name = \"castle_3\" } }\n"));
         m_graphical = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
         m_icons = m_graphical->GetProvinceIcons(3);
@@ -124,8 +125,10 @@ TEST_F(ProvinceMapIconsFrameTest, APanelWithoutCameraOrGuiIsReleased) {
     std::vector<SMapIconEntry> list;
     SMapIconFrame frame;
     CViewport view(640, 480);
-    EXPECT_FALSE(CProvinceMapIcons::PlaceMapIcon(icon, nullptr, frame, "unit_mapicon", CVector3(), 640, 480, list));
-    EXPECT_FALSE(CProvinceMapIcons::PlaceMapIcon(icon, &view, frame, "unit_mapicon", CVector3(), 640, 480, list));
+    EXPECT_FALSE(
+        CProvinceMapIcons::PlaceMapIcon(icon, nullptr, frame, "unit_mapicon", CVector3(), 640, 480, list));
+    EXPECT_FALSE(
+        CProvinceMapIcons::PlaceMapIcon(icon, &view, frame, "unit_mapicon", CVector3(), 640, 480, list));
     EXPECT_EQ(icon, nullptr);
     EXPECT_TRUE(list.empty());
 }
