@@ -12,8 +12,13 @@
 // layout, curve and buffers) and its forest (placing the trees and painting forest under them) on one
 // core. The forest frames are taken in colouring type 0 (the plain terrain, where trees are drawn); the
 // others in type 3 (province colours, no trees).
+//
+// With the map icons: the same CPU frame with 1,000 armies of the player standing on the generated map,
+// their models and panels (aim: under 4 ms a frame), and composing one coat of arms into its atlas cell
+// on the CPU (aim: under 0.1 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -23,6 +28,7 @@
 #include "bench/benchlargemap.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/maprenderingoptions.h"
@@ -31,22 +37,39 @@
 #include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/texturehandler.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/platform/renderdevice.h"
+#include "brennagardlib/platform/renderresource.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
+#include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
+#include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/map/map.h"
+#include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/mapgraphics/bordergeometry.h"
 #include "source/mapgraphics/borderkind.h"
+#include "source/mapgraphics/flagtexturemap.h"
 #include "source/mapgraphics/forestgeometry.h"
 #include "source/mapgraphics/forestsource.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mapiconframe.h"
 #include "source/mapgraphics/mapname.h"
 #include "source/mapgraphics/mapviewstate.h"
 #include "source/mapgraphics/rivergeometry.h"
+#include "source/military/army.h"
+#include "source/military/subunit.h"
+#include "source/military/subunittypedatabase.h"
+#include "source/titles/coatofarms.h"
+#include "source/titles/coatofarmsmanager.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -284,6 +307,130 @@ void BM_LargeMapBuildNames(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LargeMapBuildNames)->Unit(benchmark::kMillisecond);
+
+// The map's CPU work of a frame over the generated map with 1,000 armies of the player standing on it
+// (one a province), each with its model and, in view, its panel ("unit_mapicon" of the sample
+// interface): the icon sets' update, the panels placed and stacked by depth, and the frame's draw
+// submission on the null back end. The aim is under 4 ms a frame.
+class CQuietSink : public CLogSink {
+public:
+    void Write(uint32_t, const std::string&, int32_t, const std::string&) override {}
+};
+
+void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
+    SetLogSink(new CQuietSink);
+    {
+        SMapFrame frame(true, nullptr, new platform::CNullRenderSystem(), 3);
+        CTokenRegistry::EnsureBuilt();
+        CModifierType::CreateAll();
+        InitIdRegistry(0, 0);
+        CSubUnitTypeDatabase::GetInstance()->Load(*TextParser("foot = { type = infantry maneuver = 1 }\n"));
+        CGameState* world = CreateGameState();
+        world->SetDate(CDate("1600.1.1"));
+        world->SetProvinces(frame.map->GetProvinces());
+        world->SetGameStarted(true);
+        world->SetSessionRole(true, 0);
+        auto* lord = new CCharacter();
+        lord->CreateId(CId(ID_TYPE_CHARACTER, 1));
+        lord->SetName("Lord");
+        lord->SetBirthDate(CDate("1560.1.1"));
+        world->GetCharacterManager().AddLiving(lord);
+        const fs::path data = fs::path(BRENNAGARD_SOURCE_DIR) / "data";
+        frame.graphics->ReadGfxFile((data / "interface/map_icons.gfx").string());
+        frame.graphics->ReadGfxFile((data / "interface/map_shields.gfx").string());
+        frame.graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
+        for (const char* type : {"levy_sprite", "levy_sprite_weapon", "castle_1", "count_shield"})
+            if (CGfxType* loaded = frame.graphics->FindObjectType(type))
+                loaded->LoadIfPhase(*frame.graphics, 3);
+        CGui gui(frame.graphics.get());
+        if (std::unique_ptr<CParser> parser =
+                CParser::OpenTextFile((data / "interface/map_icons.gui").string()))
+            gui.GetTypeRegistry().ReadFile(*parser);
+        gui.ResolveTypes();
+        const int32_t armies = std::min<int32_t>(1000, frame.map->GetProvinceCount() - 1);
+        for (int32_t i = 1; i <= armies; ++i) {
+            CUnit* army = new CArmy();
+            army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(i)));
+            auto* regiment = new CSubUnit(CSubUnitTypeDatabase::GetInstance()->FindType("foot"));
+            regiment->SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(i)));
+            regiment->SetStrength(CFixedPoint(1));
+            regiment->SetMorale(CFixedPoint(1));
+            army->AddSubUnit(regiment);
+            army->SetOwner(lord);
+            lord->GetDemesne().AddUnit(army);
+            army->SetLocation(frame.map->GetProvince(i));
+        }
+        SMapIconFrame icons;
+        icons.player = lord;
+        icons.gui = &gui;
+        icons.gameStarted = true;
+        frame.graphicalMap->SetIconFrame(icons);
+        // Low over the middle of the map: panels stand only nearer than the far end of the depth range.
+        const float x = static_cast<float>(frame.map->GetBitmapWidth()) / 2.0f;
+        const float z = static_cast<float>(frame.map->GetBitmapHeight()) / 2.0f;
+        frame.state->GetCameraControl().JumpTo(CVector3(x, 300.0f, z));
+        frame.state->Update(true);
+        size_t panels = 0;
+        for (auto _ : state) {
+            frame.state->Update(true);
+            panels = frame.graphicalMap->GetPlacedPanels().size();
+        }
+        state.counters["panels"] = static_cast<double>(panels);
+        state.SetItemsProcessed(state.iterations());
+        // The panels go while their GUI lives; the view state before the map it shows.
+        frame.state.reset();
+        frame.graphicalMap.reset();
+        for (CProvince* province : frame.map->GetProvinces()) {
+            while (province && !province->GetUnits().IsEmpty())
+                world->DeleteUnit(province->GetUnits().GetHead()->GetValue());
+        }
+        DestroyGameState();
+        CSubUnitTypeDatabase::Destroy();
+        CModifierType::DestroyAll();
+    }
+    SetLogSink(nullptr);
+}
+BENCHMARK(BM_LargeMapArmiesCpuNull)->Unit(benchmark::kMillisecond);
+
+// Composing one coat of arms into its 92 x 92 atlas cell on the CPU: two layers over a template of two
+// cells, with an emblem from a strip of three; the aim is under 0.1 ms.
+int32_t AddImage(CGraphics& graphics, const std::string& name, int32_t width, int32_t height, uint32_t seed) {
+    platform::CRenderTexture* texture = nullptr;
+    graphics.GetDevice()->CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0,
+                                        platform::FMT_A8R8G8B8, platform::POOL_MANAGED, &texture);
+    if (!texture) return -1;
+    platform::SLockedBox box;
+    texture->Lock(0, 0, box, 0);
+    for (int32_t y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + y * box.rowPitch);
+        for (int32_t x = 0; x < width; ++x)
+            row[x] = (seed * 2654435761u) ^ static_cast<uint32_t>(x * 131 + y * 977);
+    }
+    texture->Unlock(0, 0);
+    return graphics.GetTextureHandler().AddTexture(name, texture, STextureSize{width, height});
+}
+
+void BM_ComposeCoatOfArms(benchmark::State& state) {
+    CGraphicsSettings settings;
+    CGameGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
+    AddImage(graphics, "bench_emblems.tga", 92 * 3, 92, 1);
+    AddImage(graphics, "bench_template.tga", 92 * 2, 92, 2);
+    CCoatOfArmsManager manager;
+    TextParser(
+        "textures = { tpl = { file = \"bench_template.tga\" noOfFrames = 2 size = { 2 1 } } }\n"
+        "color = { { 1 1 0 } { 0 1 1 } { 1 0 1 } }\nemblem = \"bench_emblems.tga\"\nnoOfEmblem = 3\n")
+        ->ReadObject(manager);
+    manager.LoadTextures(graphics.GetTextureHandler());
+    CFlagTextureMap& atlas = graphics.GetFlagTextureMap();
+    atlas.Create();
+    CCoatOfArms arms;
+    arms.m_template = 0;
+    arms.m_layers.push_back(CCoatOfArmsLayer(0, 2, 1, 0, 1, 2));
+    arms.m_layers.push_back(CCoatOfArmsLayer(0, 0, 0, 2, 1, 0));
+    for (auto _ : state) atlas.UpdateCell(arms, 7, manager.GetEmblemTextureSlot(), manager);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComposeCoatOfArms)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

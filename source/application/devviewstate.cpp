@@ -56,6 +56,7 @@ void CDevViewState::Init() {
                                0.5f * static_cast<float>(map->GetBitmapHeight())));
         m_placed = true;
     }
+    StartPlaying();
     if (!m_gui || m_settings) return;
     m_settings = m_gui->CreateTopWindow(SETTINGS_WINDOW);
     if (!m_settings) {
@@ -119,10 +120,10 @@ void CDevViewState::SelectAt(int32_t x, int32_t y) {
 bool CDevViewState::HandleViewKey(const CKeyInput& key) {
     // The view's own keys; the rest go to the map view.
     using Action = bool (CDevViewState::*)();
-    static const std::pair<int32_t, Action> KEYS[] = {{KEY_F12, &CDevViewState::ToggleSettingsWindow},
-                                                      {KEY_F11, &CDevViewState::ToggleSampleLists},
-                                                      {KEY_W, &CDevViewState::ToggleSampleWidgets},
-                                                      {KEY_F5, &CDevViewState::ReloadSampleInterface}};
+    static const std::pair<int32_t, Action> KEYS[] = {
+        {KEY_F12, &CDevViewState::ToggleSettingsWindow}, {KEY_F11, &CDevViewState::ToggleSampleLists},
+        {KEY_W, &CDevViewState::ToggleSampleWidgets},    {KEY_P, &CDevViewState::TogglePause},
+        {KEY_A, &CDevViewState::SelectOwnArmies},        {KEY_F5, &CDevViewState::ReloadSampleInterface}};
     if (key.GetMessage() != CKeyInput::MESSAGE_KEY_DOWN) return false;
     for (const auto& entry : KEYS) {
         if (entry.first != key.GetKey()) continue;
@@ -149,8 +150,21 @@ void CDevViewState::DispatchPending() {
             if (HandleViewKey(record.GetKeyInput())) continue;
         } else if (record.GetKind() == CInputEvent::KIND_BUTTON_DOWN &&
                    record.GetButton() == CInputEvent::BUTTON_LEFT) {
+            // A press starts a drag; its release decides between a click and a box.
             const CPoint position = m_mouse ? m_mouse->GetPosition() : CPoint();
-            SelectAt(position.m_x, position.m_y);
+            m_dragging = true;
+            m_dragX = position.m_x;
+            m_dragY = position.m_y;
+            continue;
+        } else if (record.GetKind() == CInputEvent::KIND_BUTTON_UP &&
+                   record.GetButton() == CInputEvent::BUTTON_LEFT && m_dragging) {
+            const CPoint position = m_mouse ? m_mouse->GetPosition() : CPoint(m_dragX, m_dragY);
+            m_dragging = false;
+            if (std::abs(position.m_x - m_dragX) < DRAG_PIXELS &&
+                std::abs(position.m_y - m_dragY) < DRAG_PIXELS)
+                PickAt(m_dragX, m_dragY);
+            else
+                SelectInBox(m_dragX, m_dragY, position.m_x, position.m_y);
             continue;
         }
         CMapViewState::QueueInputEvent(record);
@@ -159,6 +173,8 @@ void CDevViewState::DispatchPending() {
 
 void CDevViewState::Update(bool executeCommands) {
     DispatchPending();
+    PlayDay();
+    FillIconFrame();
     CMapViewState::Update(executeCommands);
     ++m_frames;
     if (m_result) m_result->frames = m_frames;
@@ -173,6 +189,7 @@ void CDevViewState::RenderOverMap() {
 
 void CDevViewState::OnFrameDrawn() {
     if (m_shotFrames <= 0 || m_frames + 1 != m_shotFrames) return;
+    LogMapIcons();
     const std::string path = m_graphics.SaveScreenshot(SHOT_FOLDER, "devview");
     if (m_result) m_result->shotPath = path;
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)

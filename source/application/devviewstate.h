@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,14 +18,17 @@ class CRadioButtonGroup;
 class CReloadableGui;
 class CScene;
 class CScrollbarGroup;
+class CUnit;
 
 // The map view of CMapViewState (camera, colouring keys, frame order) with the GUI over the map. Each
 // frame the queued records go to the GUI first; of those it leaves, F12 shows or hides the sample
-// settings window (F11 the sample lists, W the sample widgets, F5 reads the sample interface again), a
-// left click selects the province under the cursor (logged), and the rest go to the
-// map view. With a shot frame count the frame of that number is written as a screenshot ("devview" and
-// a number, ".bmp", in the screenshots folder) and the program is asked to quit, so that it ends through
-// the orderly shut-down.
+// settings window (F11 the sample lists, W the sample widgets, F5 reads the sample interface again, P
+// pauses the days, A selects the player's armies), a left click picks the army or province under the
+// cursor and a left drag selects the armies in its box (both logged; the selection is the view's own,
+// no command is sent), and the rest go to the map view. With a player the view starts the game as him
+// and plays a day a frame; the map icons show his shields, armies, panels and arrows. With a shot frame count
+// the frame of that number is written as a screenshot ("devview" and a number, ".bmp", in the screenshots
+// folder) and the program is asked to quit, so that it ends through the orderly shut-down.
 class CDevViewState : public CMapViewState {
 public:
     static constexpr int32_t KEY_F12 = 123;
@@ -33,6 +37,18 @@ public:
     // colouring of F5 is not reachable in this view).
     static constexpr int32_t KEY_W = 'W';
     static constexpr int32_t KEY_F5 = 116;
+    static constexpr int32_t KEY_P = 'P';
+    static constexpr int32_t KEY_A = 'A';
+    // A drag shorter than this (pixels, either axis) is a click.
+    static constexpr int32_t DRAG_PIXELS = 4;
+
+    // How the view plays: the character it plays (-1: none; the game is then not started), the days
+    // it plays at most (-1: no end) and the call that executes the session's posted commands.
+    struct SPlay {
+        int32_t player = -1;
+        int32_t days = -1;
+        std::function<void()> executeCommands;
+    };
     // The window type F12 shows and hides.
     static const char* const SETTINGS_WINDOW;
 
@@ -97,6 +113,23 @@ public:
     // Selects (and logs) the province under the screen point.
     void SelectAt(int32_t x, int32_t y);
 
+    // ---- Playing and the armies (devviewplay.cpp) ----
+    // Takes the player and starts the game as him at the first Init (logged; an unknown id is logged and
+    // the view only shows the map).
+    void SetPlay(const SPlay& play) { m_play = play; }
+    // Pauses the days when they run, and lets them run again.
+    bool TogglePause();
+    bool IsPaused() const { return m_paused; }
+    int32_t GetDaysPlayed() const { return m_daysPlayed; }
+    // Selects every army of the player alone (false without a player).
+    bool SelectOwnArmies();
+    // A click: the army under the point (cycling through overlapping ones) becomes the only selection,
+    // else the province under it is selected.
+    void PickAt(int32_t x, int32_t y);
+    // A drag: the player's armies whose icons lie in the box become the selection.
+    void SelectInBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    const std::vector<CUnit*>& GetSelectedArmies() const { return m_armies; }
+
 protected:
     void RenderOverMap() override;
     void OnFrameDrawn() override;
@@ -119,6 +152,16 @@ private:
     void RenderWidgetScene();
     // Registers the view for reloads of the settings window's file.
     void RegisterForReload();
+    // Starts the game as the player (once).
+    void StartPlaying();
+    // Plays one day unless paused or done.
+    void PlayDay();
+    // Hands the map the frame's icon data (player, selection, panels' GUI).
+    void FillIconFrame();
+    // Replaces the selected armies (their flags too).
+    void SetSelectedArmies(const std::vector<CUnit*>& armies);
+    // Logs what the map icons show: shields, castles, armies, panels and arrows.
+    void LogMapIcons() const;
 
     class CWindowsReload;
 
@@ -143,4 +186,14 @@ private:
     // The scene the 3D button is drawn through, after the map.
     std::unique_ptr<CScene> m_widgetScene;
     std::unique_ptr<CReloadableGui> m_reload;
+    SPlay m_play;
+    // The interface state that answers the game's start while the view plays (the world's while set).
+    std::unique_ptr<CIdler> m_gameInterface;
+    bool m_playing = false;
+    bool m_paused = false;
+    int32_t m_daysPlayed = 0;
+    std::vector<CUnit*> m_armies;
+    bool m_dragging = false;
+    int32_t m_dragX = 0;
+    int32_t m_dragY = 0;
 };

@@ -23,6 +23,7 @@
 #include "brennagardlib/gui/threedguielement.h"
 #include "brennagardlib/gui/windowtype.h"
 #include "source/application/devviewstate.h"
+#include "source/application/gamestate.h"
 #include "source/map/map.h"
 
 namespace {
@@ -58,6 +59,10 @@ private:
 CDevViewState::~CDevViewState() {
     DestroySampleWidgets();
     m_reload.reset();
+    // The world must not keep the interface state that goes with the view.
+    CGameState* state = GetGameState();
+    if (state && m_gameInterface && state->GetInterfaceState() == m_gameInterface.get())
+        state->SetInterfaceState(nullptr);
 }
 
 void CDevViewState::CreateSampleWidgets() {

@@ -84,6 +84,8 @@ public:
 
 }  // namespace
 
+std::unique_ptr<CIdler> MakeHeadlessInterfaceState() { return std::make_unique<CHeadlessRunState>(); }
+
 CGameRunner::CGameRunner(CApplication& application, const SRunOptions& options)
     : m_application(application), m_options(options), m_interfaceState(new CHeadlessRunState) {}
 

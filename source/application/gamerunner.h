@@ -33,6 +33,9 @@ struct SRunSummary {
 // Loads the save game of the name (in the save games folder) over the current world; false with the
 // reason in `error` when there is no such save or it cannot be loaded.
 bool LoadSaveGame(const std::string& name, std::string& error);
+// The interface state of a game played without a screen of its own (kalrun, the developer view): it
+// answers startgame by starting the game with every seat without a player left to the computer.
+std::unique_ptr<CIdler> MakeHeadlessInterfaceState();
 
 // Drives a loaded application like a host whose seats are all left to the computer. Everything goes
 // through the control commands and the session: setrandom and startgame to begin, then per day the

@@ -63,9 +63,19 @@ int RunDevView(CApplication& application, const SDevViewOptions& options) {
         return 1;
     }
     application.GetGraphics()->LoadTypesOfPhase(GFX_LOAD_FRONTEND);
+    // The map's in-game types (arrows, panels' sprites) are wanted while a game is played.
+    if (options.player >= 0) application.GetGraphics()->LoadTypesOfPhase(GFX_LOAD_INGAME);
     CDevViewState::SResult result;
     CDevViewState* view = new CDevViewState(*application.GetGraphics(), *application.GetGraphicalMap(),
                                             application.GetGui(), options.shotFrames, &result);
+    CDevViewState::SPlay play;
+    play.player = options.player;
+    play.days = options.days;
+    // Commands that executed ones post run in the next passes (a start posts the first day's).
+    play.executeCommands = [&application] {
+        for (int pass = 0; pass < 4; ++pass) application.ExecuteSessionCommands();
+    };
+    view->SetPlay(play);
     application.SetNextIdler(view);
     for (const std::string& key : options.keys) view->PressKey(key);
     const int code = application.Run();

@@ -41,6 +41,8 @@ CApplication::~CApplication() {
     // cameras on the map): they go before all three.
     m_pendingIdler.reset();
     m_idler.reset();
+    // The map's army and battle panels are the GUI's elements: the map closes them first.
+    if (m_graphicalMap) m_graphicalMap->ReleasePanels();
     // The GUI's elements hold sprites of the graphics object: the GUI goes first.
     delete m_gui;
     m_gui = nullptr;

@@ -126,6 +126,10 @@ bool ParseDevViewOptions(const std::vector<std::string>& arguments, SDevViewOpti
             options.load = value;
         } else if (key == "shot") {
             ok = ReadInteger(value, 1, INT32_HIGH, options.shotFrames);
+        } else if (key == "player") {
+            ok = ReadInteger(value, 0, INT32_HIGH, options.player);
+        } else if (key == "days") {
+            ok = ReadInteger(value, 0, INT32_HIGH, options.days);
         } else if (key == "keys") {
             size_t start = 0;
             while (ok) {
@@ -149,5 +153,6 @@ bool ParseDevViewOptions(const std::vector<std::string>& arguments, SDevViewOpti
 }
 
 const char* GetDevViewUsage() {
-    return "usage: kalgame devview [load=<save>] [shot=<frames>] [keys=<name>,...] [-<kalgame option>...]";
+    return "usage: kalgame devview [load=<save>] [shot=<frames>] [keys=<name>,...] [player=<id>] [days=<n>]"
+           " [-<kalgame option>...]";
 }

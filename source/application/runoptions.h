@@ -59,12 +59,17 @@ struct SDevViewOptions {
     // Key names (as the GUI's shortcuts name them, e.g. "F12" or "3") pressed before the first frame, in
     // order: a screenshot of the view after a key, without a keyboard.
     std::vector<std::string> keys;
+    // The character id the view plays as (-1: none; the game is not started and no days pass).
+    int32_t player = -1;
+    // The days it plays at most, a day a frame (-1: no end).
+    int32_t days = -1;
 };
 
 // True when the first argument is "devview".
 bool IsDevViewCommand(const std::vector<std::string>& arguments);
 // Reads the arguments behind "devview" up to the first that starts with "-" (those are kalgame's own
-// start-up options): load=<save>, shot=<frames> (1 or more) and keys=<name>[,<name>...]. False, with a
+// start-up options): load=<save>, shot=<frames> (1 or more), keys=<name>[,<name>...], player=<id> (0 or
+// more) and days=<n> (0 or more). False, with a
 // one-line reason in `error`, for anything else, a save name that is empty or names a folder, or a frame
 // count that is not a positive number, or an empty key name.
 bool ParseDevViewOptions(const std::vector<std::string>& arguments, SDevViewOptions& options,

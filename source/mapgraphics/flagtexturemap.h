@@ -71,6 +71,11 @@ public:
 
     // True once the texture exists.
     bool HasTexture() const { return !m_textures.empty(); }
+    // The texture-cache slot of the atlas texture holding the slot (texture 0 beyond the textures; -1
+    // until created).
+    int32_t GetTextureCacheSlot(int32_t slot) const {
+        return m_textures.empty() ? -1 : m_textures[static_cast<size_t>(GetTextureIndex(slot))].m_cacheSlot;
+    }
     // The texture-cache slot of atlas texture 0 (-1 until created).
     int32_t GetTextureSlot() const { return m_textures.empty() ? -1 : m_textures[0].m_cacheSlot; }
     int32_t GetSlotCount() const { return m_slotCount; }

@@ -6,6 +6,7 @@
 #include "brennagardlib/gfxtypes/gfxtypefactory.h"
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/script/keywords.h"
+#include "source/mapgraphics/coatofarmstype.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
@@ -25,6 +26,11 @@ CPersistent* MakeActorType(CGraphics& graphics) { return new CEMFXActorType(&gra
 CPersistent* MakeMaskedShieldType(CGraphics& graphics) {
     auto* game = dynamic_cast<CGameGraphics*>(&graphics);
     return new CMaskedShieldType(&graphics, game ? &game->GetFlagTextureMap() : nullptr);
+}
+
+CPersistent* MakeCoatOfArmsType(CGraphics& graphics) {
+    auto* game = dynamic_cast<CGameGraphics*>(&graphics);
+    return new CCoatOfArmsType(&graphics, game ? &game->GetFlagTextureMap() : nullptr);
 }
 
 }  // namespace
@@ -52,6 +58,7 @@ CGameGraphics::CGameGraphics(platform::SWindow* window, CGraphicsSettings& setti
     m_loadingScreens = std::make_unique<SLoadingScreens>();
     LoadLoadingScreens();
     m_gameTypeFactory->Register(TOKEN_MASKED_SHIELD_TYPE, MakeMaskedShieldType);
+    m_gameTypeFactory->Register(TOKEN_COAT_OF_ARMS_TYPE, MakeCoatOfArmsType);
 }
 
 CGameGraphics::~CGameGraphics() {

@@ -17,6 +17,7 @@
 #include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/graphics/tarnbitmap.h"
 #include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/gui/gui.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
@@ -25,12 +26,15 @@
 #include "source/mapgraphics/borderkind.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
+#include "source/mapgraphics/flagtexturemap.h"
 #include "source/mapgraphics/forestgeometry.h"
 #include "source/mapgraphics/forestsource.h"
+#include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/mappostprocess.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
+#include "source/mapgraphics/movearrow.h"
 #include "source/mapgraphics/provincemapicons.h"
 #include "source/mapgraphics/provinceplacements.h"
 #include "source/mapgraphics/rivergeometry.h"
@@ -57,7 +61,16 @@ bool IsVisible(CSceneObject& object, const CVector3& position, const CCamera& ca
 
 const char* const CGraphicalMap::LIGHT_TYPE = "MapSetLight";
 
-CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map) : m_graphics(graphics), m_map(map) {
+namespace {
+CMemberCallback<CGraphicalMap>::Handlers ShieldHandlers() {
+    CMemberCallback<CGraphicalMap>::Handlers handlers;
+    handlers.onClick = &CGraphicalMap::OnArmyShieldClicked;
+    return handlers;
+}
+}  // namespace
+
+CGraphicalMap::CGraphicalMap(CGraphics& graphics, CMap& map)
+    : m_graphics(graphics), m_map(map), m_shieldCallback(this, ShieldHandlers()) {
     g_graphicalMap = this;
     CreateLights();
     m_mapWidth = map.GetBitmapWidth();
@@ -120,6 +133,12 @@ CGraphicalMap::~CGraphicalMap() {
     BuildMapNames(context, nullptr, 0, m_mapFont, m_provinceNames, nullptr, 0);
     BuildMapNames(context, nullptr, 0, m_mapFont, m_groupLabels, nullptr, 0);
     if (m_map.GetPlacementStore() == m_placements.get()) m_map.SetPlacementStore(nullptr);
+    // The icons' objects live in scene 0 and their panels in the GUI: both go before the scenes. Panels
+    // of a GUI that is gone already are only forgotten.
+    const bool guiAlive = m_iconFrame.gui && CGui::GetGlobal() == m_iconFrame.gui;
+    for (int32_t i = 0; i < m_placements->GetCount(); ++i)
+        if (CProvinceMapIcons* icons = m_placements->GetIcons(i)) icons->ReleaseAll(*this, guiAlive);
+    m_panels.clear();
     DestroyStaticObjects();
     m_postProcess.reset();
     m_renderer.reset();
@@ -194,7 +213,7 @@ bool CGraphicalMap::RefreshProvinceColors(int32_t mode) {
     return m_renderer->RefreshProvinceColors(mode);
 }
 
-void CGraphicalMap::Update(const CViewport& view, float /*frameSeconds*/) {
+void CGraphicalMap::Update(const CViewport& view, float frameSeconds) {
     RebuildRenamedNames();
     // The animation kit moves its actors on once a frame, by its own clock.
     UpdateAnimationKit();
@@ -203,12 +222,12 @@ void CGraphicalMap::Update(const CViewport& view, float /*frameSeconds*/) {
     // The actors' batches are refilled by the instances found visible below.
     ClearActorBatches(m_graphics);
     ClearAnimatedActorBatches(m_graphics);
+    m_panels.clear();
     if (!m_camera) return;
-    // The province icon sets fill their slots with the icons' per-frame half; until then only the
-    // static objects stand on the map.
     // The distance test measures from the map camera's eye; the frustum is the frame's view.
     const CCamera& camera = view.GetCamera();
     const CVector3 eye = m_camera->GetCamera().GetEye();
+    UpdateProvinceIcons(view, frameSeconds, eye);
     for (CMapStaticObject& record : m_staticObjects) {
         if (!record.m_object) continue;
         const CVector3 position(record.m_position[0], record.m_position[1], record.m_position[2]);
@@ -219,6 +238,7 @@ void CGraphicalMap::Update(const CViewport& view, float /*frameSeconds*/) {
         m_scenes[0].Enqueue(record.m_object);
         ++m_queued;
     }
+    StackPanels();
 }
 
 void CGraphicalMap::PrepareRender(const CViewport& view) { m_renderer->PrepareFrame(view); }
@@ -248,4 +268,33 @@ void CGraphicalMap::OnLostDevice() {
 
 void CGraphicalMap::OnResetDevice() {
     // The post-processing resources listen to the device themselves; a reload makes them again.
+}
+
+void CGraphicalMap::ReleasePanels() {
+    for (int32_t i = 0; i < m_placements->GetCount(); ++i)
+        if (CProvinceMapIcons* icons = m_placements->GetIcons(i)) icons->ReleasePanels(true);
+    m_panels.clear();
+}
+
+float CGraphicalMap::GetTerrainHeight(float x, float z) const { return m_map.GetInterpolatedHeight(x, z); }
+
+CFlagTextureMap* CGraphicalMap::GetFlagTextureMap() const {
+    auto* game = dynamic_cast<CGameGraphics*>(&m_graphics);
+    return game ? &game->GetFlagTextureMap() : nullptr;
+}
+
+void CGraphicalMap::QueueIcon(CSceneObject* object, const CCamera& camera, const CVector3& eye) {
+    if (!object) return;
+    bool visible = true;
+    // An arrow's ribbon spans provinces: it is drawn whole whenever it exists.
+    if (!dynamic_cast<CMoveArrow*>(object)) {
+        const CMatrix44& world = object->GetWorldMatrix();
+        const CVector3 position(world.m[3][0], world.m[3][1], world.m[3][2]);
+        const float dx = eye.x - position.x, dz = eye.z - position.z;
+        visible = IsVisible(*object, position, camera, dx * dx + dz * dz);
+    }
+    object->SetInView(visible);
+    if (!visible || object->QueueForBatch()) return;
+    m_scenes[0].Enqueue(object);
+    ++m_queued;
 }

@@ -10,12 +10,19 @@
 
 #include "brennagardlib/graphics/devicelistener.h"
 #include "brennagardlib/graphics/scene.h"
+#include "brennagardlib/gui/membercallback.h"
 #include "source/map/maprenamelistener.h"
+#include "source/mapgraphics/mapiconframe.h"
 #include "source/mapgraphics/mapname.h"
 #include "source/mapgraphics/mapstaticobject.h"
 
 class CBitmapFont;
+class CCamera;
+class CFlagTextureMap;
 class CGraphics;
+class CGuiCallback;
+class CProvince;
+class CTooltip;
 class CMap;
 class CMapCameraControl;
 class CMapModeSubject;
@@ -97,9 +104,52 @@ public:
     void SetSelectedProvince(int32_t id) { m_selectedProvince = id; }
     int32_t GetSelectedProvince() const { return m_selectedProvince; }
 
-    // The per-frame visibility pass over the static objects: frustum and cull distance, queued in scene
-    // 0. Nothing until a camera is set.
+    // The per-frame pass: the province icon sets are updated from the icon frame (shields, castles,
+    // armies, markers, panels), then the static objects and icons in the frustum and within their cull
+    // distance are queued in scene 0, and the panels placed are stacked by depth, the nearest on top.
+    // Nothing until a camera is set.
     void Update(const CViewport& view, float frameSeconds);
+    // What the icons read of the game and the screen this frame (copied; see SMapIconFrame).
+    void SetIconFrame(const SMapIconFrame& frame) { m_iconFrame = frame; }
+    const SMapIconFrame& GetIconFrame() const { return m_iconFrame; }
+    // The panels the last Update placed, nearest last.
+    const std::vector<SMapIconEntry>& GetPlacedPanels() const { return m_panels; }
+    // The tooltip of an element of an army or battle panel (see the .cpp); an empty one for others.
+    CTooltip& GetMapIconTooltip(CTooltip& out, const CGuiElement* element) const;
+    // A click on a panel's shield: the player's army is selected alone or deselected; another's asks
+    // for the relations view of its owner once the game has started.
+    void OnArmyShieldClicked(CGuiElement* element);
+    // Closes every panel the icons placed (the GUI that made them is about to go).
+    void ReleasePanels();
+    // The callback every panel shield carries (its click handler is OnArmyShieldClicked).
+    CGuiCallback* GetShieldCallback() { return &m_shieldCallback; }
+
+    // ---- Picking (graphicalmappicking.cpp) ----
+    // What a click found: an object of the selectable list, else the province under the point, else
+    // nothing.
+    struct SPick {
+        CMapObject* object = nullptr;
+        CProvince* province = nullptr;
+    };
+    // The selectable map object whose icon the ray through the screen point hits (the pick camera's
+    // view). Without cycling the objects are tested from the first; with cycling and exactly one
+    // selected object of the list, from the one after it round to itself. With allArmies every army of
+    // every province is tried next; then the province under the point.
+    SPick PickObjectAt(int32_t x, int32_t y, const std::vector<CMapObject*>& selection, bool cycle,
+                       bool allArmies) const;
+    // The selectable objects of the kind (0: armies) whose icon's box reaches inside the four side
+    // planes of the selection frustum (a camera over the selection box), in list order.
+    std::vector<CMapObject*>& CollectObjectsInFrustum(std::vector<CMapObject*>& out, const CCamera& frustum,
+                                                      int32_t kind) const;
+    // The unit slot icon of an army in its province's set, or null.
+    CSceneObject* FindArmyIcon(const CUnit& army) const;
+
+    CGraphics& GetGraphics() const { return m_graphics; }
+    const CMap* GetMap() const { return &m_map; }
+    // The terrain height at the map point (x, z), without the water clamp.
+    float GetTerrainHeight(float x, float z) const;
+    // The coat-of-arms atlas of the game's graphics; null on a plain graphics object.
+    CFlagTextureMap* GetFlagTextureMap() const;
     // The renderer's level of detail and underwater image for the frame.
     void PrepareRender(const CViewport& view);
     // The map passes, then scene 0 through the view.
@@ -137,6 +187,12 @@ private:
     // Province names, or group labels when there are some and the eye is high enough.
     void RenderNames(const CViewport& view);
     void DestroyStaticObjects();
+    // Updates every province's icon set and queues its visible objects.
+    void UpdateProvinceIcons(const CViewport& view, float frameSeconds, const CVector3& eye);
+    // Queues one object when it is in view (arrows: always).
+    void QueueIcon(CSceneObject* object, const CCamera& camera, const CVector3& eye);
+    // Stacks the panels placed this frame by depth: the farthest first, the nearest drawn on top.
+    void StackPanels();
 
     CGraphics& m_graphics;
     CMap& m_map;
@@ -161,4 +217,7 @@ private:
     std::unique_ptr<CMapPostProcess> m_postProcess;
     std::vector<CMapStaticObject> m_staticObjects;
     std::string m_staticPath;
+    SMapIconFrame m_iconFrame;
+    std::vector<SMapIconEntry> m_panels;
+    CMemberCallback<CGraphicalMap> m_shieldCallback;
 };

@@ -7,7 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "brennagardlib/core/list.h"
+
 class CCharacter;
+class CCombatSide;
 class CMatrix44;
 class CUnit;
 struct CVector3;
@@ -38,6 +41,16 @@ std::string CastleTypeName(int32_t level);
 // from the fourth on, which gets no icon (and so is never picked in another's slot).
 int32_t ActionIconSlot(int32_t before);
 
+// The men an army shows on its panel: over infantry, cavalry and arquebusiers, the category's strength
+// times the regiment size, each term truncated.
+int32_t ArmyStrength(const CUnit& army);
+// The same summed over the armies of a battle side, category by category.
+int32_t SideStrength(const CCombatSide& side);
+// The siege bar's fill: result x 100 / maximum (integer division), 100 from there on, 0 without a maximum.
+int32_t SiegeBarPercent(int32_t result, int32_t maximum);
+// The first army of the list (removed nodes skipped), or null.
+CUnit* FirstArmy(const CList<CUnit*>& armies);
+
 // A screen point of a world point: x and y in pixels, z the projected depth. False when the point
 // lies behind the camera or at its far end (the panel is then released).
 bool ProjectToScreen(const CMatrix44& viewProjection, const CVector3& point, int32_t width, int32_t height,
@@ -45,6 +58,11 @@ bool ProjectToScreen(const CMatrix44& viewProjection, const CVector3& point, int
 // The view-space direction of the pick ray through a screen point: ((2x / width - 1) / P11,
 // -(2y / height - 1) / P22, 1).
 CVector3 PickRayDirection(int32_t x, int32_t y, int32_t width, int32_t height, const CMatrix44& projection);
+// The frustum planes (left, right, top, bottom, near, far; 4 floats each, facing outwards, as the
+// camera keeps them) of the screen box (x0, y0)-(x1, y1) in pixels of a width x height view with the
+// view-projection: the view's frustum narrowed to the box. Corners in any order.
+void BoxFrustumPlanes(const CMatrix44& viewProjection, float x0, float y0, float x1, float y1, int32_t width,
+                      int32_t height, float planes[24]);
 // The order in which a click tests the `count` pickable objects: from the one after `start` round to
 // `start` itself, where start is the selected object when cycling with exactly one selected, else the
 // last. Answers the first index the test hits, -1 for none.

@@ -66,6 +66,7 @@ public:
 
     CMapCameraControl& GetCameraControl() { return m_camera; }
     CViewport& GetView() { return m_view; }
+    CGraphicalMap& GetGraphicalMap() { return m_map; }
 
 protected:
     // Draws over the map inside the frame's scene, after the sky and the post effects; nothing here.

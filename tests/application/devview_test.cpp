@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,10 @@ TEST(DevViewOptionsTest, ReadsItsOwnArgumentsAndRefusesBadOnes) {
         {{"devview", "load="}, false, "", 0, 0},
         {{"devview", "keys=F12,,3"}, false, "", 0, 0},
         {{"devview", "keys="}, false, "", 0, 0},
-        {{"devview", "days=3"}, false, "", 0, 0},
+        {{"devview", "player=9", "days=3"}, true, "", 0, 0},
+        {{"devview", "player=-1"}, false, "", 0, 0},
+        {{"devview", "days=x"}, false, "", 0, 0},
+        {{"devview", "seed=3"}, false, "", 0, 0},
         {{"devview", "shot"}, false, "", 0, 0},
     };
     for (const SCase& c : cases) {
@@ -69,6 +73,11 @@ TEST(DevViewOptionsTest, ReadsItsOwnArgumentsAndRefusesBadOnes) {
         EXPECT_EQ(options.shotFrames, c.shot) << label;
         EXPECT_EQ(options.keys.size(), c.keys) << label;
     }
+    SDevViewOptions played;
+    std::string error;
+    ASSERT_TRUE(ParseDevViewOptions({"devview", "player=9", "days=3"}, played, error));
+    EXPECT_EQ(played.player, 9);
+    EXPECT_EQ(played.days, 3);
     EXPECT_TRUE(IsDevViewCommand({"devview"}));
     EXPECT_FALSE(IsDevViewCommand({"-devview"}));
     EXPECT_FALSE(IsDevViewCommand({}));
@@ -108,6 +117,13 @@ public:
         std::ofstream(m_folder / name, std::ios::binary) << text;
     }
     std::string SystemLog() const { return ReadFile(m_folder / "logs" / "system.log"); }
+    // Removes a file of the world's copy.
+    void RemoveFile(const std::string& name) const { fs::remove(m_folder / name); }
+    // Copies a save game into the world's save games folder under the name.
+    void AddSave(const std::string& name, const fs::path& from) const {
+        fs::create_directories(m_folder / "save games");
+        fs::copy_file(from, m_folder / "save games" / (name + ".kdv"), fs::copy_options::overwrite_existing);
+    }
     fs::path Shot() const { return m_folder / "screenshots" / "devview1.bmp"; }
 
 private:
@@ -144,6 +160,62 @@ TEST(DevViewTest, BadOptionAndMissingSaveEndWithoutAPicture) {
     EXPECT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview load=nosuchsave shot=1"), 1);
     EXPECT_NE(run.Errors().find("kalgame: no save game"), std::string::npos) << run.Errors();
     EXPECT_FALSE(fs::exists(run.Shot()));
+}
+
+// The numbers of the view's last "Map icons:" line: shields, castles, armies, army panels, battle
+// panels, arrows; empty when there is none.
+std::vector<int32_t> MapIconCounts(const std::string& log) {
+    const size_t at = log.rfind("Map icons: ");
+    if (at == std::string::npos) return {};
+    std::istringstream line(log.substr(at + 11, log.find('\n', at) - at - 11));
+    std::vector<int32_t> counts;
+    std::string word;
+    while (line >> word)
+        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])))
+            counts.push_back(std::stoi(word));
+    return counts;
+}
+
+// Played as the lord of the Minase host on the battle save: after a day his selected army marches under
+// its arrow beside the shields, castles and armies with their panels; on the 22nd day the two hosts fight
+// at Kiriyama under one battle panel.
+TEST(DevViewTest, PlayingTheBattleSaveShowsShieldsCastlesArmiesPanelsAndArrows) {
+    DevViewRun run("devview_test_icons");
+    run.AddSave("battle", BRENNAGARD_SOURCE_DIR "/tests/fixtures/game/akitsu_battle.kdv");
+    ASSERT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview load=battle player=9 days=1 keys=A shot=4"), 0)
+        << run.Errors();
+    std::string log = run.SystemLog();
+    EXPECT_NE(log.find("Playing character 9."), std::string::npos) << log;
+    EXPECT_NE(log.find("Selected 1 armies of the player."), std::string::npos) << log;
+    std::vector<int32_t> counts = MapIconCounts(log);
+    ASSERT_EQ(counts.size(), 6u) << log;
+    EXPECT_GT(counts[0], 0) << "shields";
+    EXPECT_GT(counts[1], 0) << "castles";
+    EXPECT_GE(counts[2], 2) << "armies";
+    EXPECT_GE(counts[3], 1) << "army panels";
+    EXPECT_EQ(counts[4], 0) << "battle panels";
+    EXPECT_EQ(counts[5], 1) << "arrows";
+
+    ASSERT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview load=battle player=9 days=22 keys=A shot=26"), 0)
+        << run.Errors();
+    log = run.SystemLog();
+    counts = MapIconCounts(log);
+    ASSERT_EQ(counts.size(), 6u) << log;
+    EXPECT_EQ(counts[4], 1) << "battle panels\n" << log.substr(log.rfind("Map icons"));
+    EXPECT_EQ(counts[5], 0) << "arrows";
+}
+
+// P pauses the days: none is played however many frames pass.
+TEST(DevViewTest, PauseKeepsTheDay) {
+    DevViewRun run("devview_test_pause");
+    run.AddSave("battle", BRENNAGARD_SOURCE_DIR "/tests/fixtures/game/akitsu_battle.kdv");
+    ASSERT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview load=battle player=9 days=22 keys=A,P shot=26"), 0)
+        << run.Errors();
+    const std::string log = run.SystemLog();
+    EXPECT_NE(log.find("Days paused."), std::string::npos) << log;
+    const std::vector<int32_t> counts = MapIconCounts(log);
+    ASSERT_EQ(counts.size(), 6u) << log;
+    EXPECT_EQ(counts[4], 0) << "no battle yet";
 }
 
 #ifdef BRENNAGARD_WITH_OPENGL
@@ -341,6 +413,38 @@ TEST(DevViewGlTest, NamesAndGroupLabelsShowOverTheLand) {
         // The names lie on the land: the screen's corners, beyond the map, stay as they were.
         EXPECT_EQ(0.0, DifferingShare(*shown, *hidden, 0, 0, 128, 96)) << content.file;
     }
+}
+
+// On OpenGL the map icons of the battle save draw: the view played as the lord of the Minase host shows
+// his shields, castles, armies, panels and arrow as headless; without the icons' types and panels the
+// picture differs around them and nowhere far from the land.
+TEST(DevViewGlTest, TheBattleSaveShowsItsMapIconsOverTheMap) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    const std::string arguments = "devview load=battle player=9 days=1 keys=A shot=4";
+    DevViewRun with("devview_test_gl_icons");
+    with.AddSave("battle", BRENNAGARD_SOURCE_DIR "/tests/fixtures/game/akitsu_battle.kdv");
+    ASSERT_EQ(with.Run("", arguments), 0) << with.Errors();
+    const std::vector<int32_t> counts = MapIconCounts(with.SystemLog());
+    ASSERT_EQ(counts.size(), 6u) << with.SystemLog();
+    EXPECT_GT(counts[0], 0) << "shields";
+    EXPECT_GT(counts[1], 0) << "castles";
+    EXPECT_GE(counts[2], 2) << "armies";
+    EXPECT_GE(counts[3], 1) << "army panels";
+    EXPECT_EQ(counts[5], 1) << "arrows";
+    const std::unique_ptr<CBitmap> shown = LoadShot(with.Shot());
+
+    DevViewRun without("devview_test_gl_no_icons");
+    without.AddSave("battle", BRENNAGARD_SOURCE_DIR "/tests/fixtures/game/akitsu_battle.kdv");
+    without.RemoveFile("interface/map_icons.gfx");
+    without.RemoveFile("interface/map_icons.gui");
+    without.RemoveFile("interface/map_arrows.gfx");
+    ASSERT_EQ(without.Run("", arguments), 0) << without.Errors();
+    const std::unique_ptr<CBitmap> bare = LoadShot(without.Shot());
+    ASSERT_TRUE(shown && bare);
+    EXPECT_GT(DifferingShare(*shown, *bare, 0, 0, 1024, 768), 0.002);
 }
 
 #endif

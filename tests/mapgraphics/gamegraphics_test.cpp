@@ -1,5 +1,6 @@
 // The game's graphics object: the legacy mode of its effect cache follows the game settings.
 #include "source/mapgraphics/gamegraphics.h"
+#include "source/mapgraphics/coatofarmstype.h"
 
 #include <gtest/gtest.h>
 
@@ -76,24 +77,20 @@ TEST(GameGraphicsTest, GameKeywordsComeFirstAndTheRestFallThroughToTheEngine) {
         ASSERT_NE(nullptr, tables.FindObjectType("F"));
         EXPECT_EQ(nullptr, dynamic_cast<const CGameObjectType*>(tables.FindObjectType("F")));
         EXPECT_EQ(TOKEN_FLARE_TYPE, tables.FindObjectType("F")->GetKind());
-        EXPECT_EQ(nullptr, tables.FindObjectType("W"));
+        // The coat-of-arms sprite type is the game's own class.
+        EXPECT_NE(nullptr, dynamic_cast<const CCoatOfArmsType*>(tables.FindObjectType("W")));
         EXPECT_EQ(nullptr, tables.FindObjectType("N"));
         ASSERT_NE(nullptr, tables.GetFont("B"));
         EXPECT_NE(nullptr, dynamic_cast<CGameFont*>(tables.GetFont("B")));
 
-        // The declared game keyword without a class is passed over (a Graphics line); the unknown one is
-        // an error.
+        // The unknown keyword is an error; the game's are not.
         std::string errors = parser->GetErrorText();
-        bool skipped = false;
         for (const SLogLine& line : lines) {
             if (line.m_category == LOGCAT_ERROR || line.m_category == LOGCAT_BRENNAGARD_ERROR)
                 errors += line.m_text;
-            if (line.m_category == LOGCAT_GRAPHICS)
-                skipped |= line.m_text.find("coatOfArmsType") != std::string::npos;
         }
         EXPECT_NE(std::string::npos, errors.find("noSuchType")) << errors;
         EXPECT_EQ(std::string::npos, errors.find("coatOfArmsType")) << errors;
-        EXPECT_TRUE(skipped);
     }
     EXPECT_EQ(nullptr, CGameGraphics::GetInstance());
     SetLogSink(nullptr);
