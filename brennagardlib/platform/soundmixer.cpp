@@ -267,14 +267,15 @@ void CSoundMixer::MixVoice(SVoice& voice, int32_t* accumulator, size_t frames) {
             for (size_t k = 0; k < run; ++k, position += step) {
                 const size_t frame = static_cast<size_t>(position >> 32);
                 const size_t next = frame < last ? frame + 1 : last;
-                const int32_t fraction = static_cast<int32_t>((position >> 16) & 0xFFFF);
+                // 15 bits of fraction: a full-range difference times it stays inside 32 bits.
+                const int32_t fraction = static_cast<int32_t>((position >> 17) & 0x7FFF);
                 int32_t l, r;
                 if (stereo) {
-                    l = samples[2 * frame] + (((samples[2 * next] - samples[2 * frame]) * fraction) >> 16);
+                    l = samples[2 * frame] + (((samples[2 * next] - samples[2 * frame]) * fraction) >> 15);
                     r = samples[2 * frame + 1] +
-                        (((samples[2 * next + 1] - samples[2 * frame + 1]) * fraction) >> 16);
+                        (((samples[2 * next + 1] - samples[2 * frame + 1]) * fraction) >> 15);
                 } else {
-                    l = samples[frame] + (((samples[next] - samples[frame]) * fraction) >> 16);
+                    l = samples[frame] + (((samples[next] - samples[frame]) * fraction) >> 15);
                     r = l;
                 }
                 accumulator[2 * (i + k)] += (l * gainLeft) >> 16;

@@ -133,7 +133,7 @@ TEST_F(ConsoleTest, HistoryBrowsesAndItsFileGrowsUpToItsCap) {
     ASSERT_EQ(console.GetHistory().size(), 50u);
     EXPECT_EQ(console.GetHistory().front(), "line 49");
     console.Execute("help");
-    EXPECT_EQ(console.GetHistory().size(), 10u);  // one added, older ones dropped to the cap
+    EXPECT_EQ(console.GetHistory().size(), 50u);  // one added, the oldest dropped
     console.Execute("help");
     console.Execute("");
     EXPECT_EQ(console.GetHistory()[0], "help");

@@ -12,12 +12,11 @@
 #include "tests/support/wavefiles.h"
 
 TEST(PlaylistTest, ReadsStepsAndWraps) {
-    auto parser =
-        TextParser("dir = \"music\\\\Calm\\\\\" file = \"a.mp3\" file = \"b.mp3\" file = \"c.mp3\"");
+    auto parser = TextParser("dir = \"music/Calm/\" file = \"a.mp3\" file = \"b.mp3\" file = \"c.mp3\"");
     CPlaylist playlist;
     playlist.Read(*parser);
     ASSERT_EQ(playlist.GetSongs().size(), 3u);
-    EXPECT_EQ(playlist.GetSongPath(1), "music\\Calm\\b.mp3");
+    EXPECT_EQ(playlist.GetSongPath(1), "music/Calm/b.mp3");
     EXPECT_EQ(playlist.GetSongPath(3), "");
     EXPECT_EQ(playlist.GetSongPath(-1), "");
     EXPECT_EQ(playlist.NextSong(), 1);
