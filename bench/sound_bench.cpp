@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brennagardlib/core/sdlsoundsystem.h"
+#include "brennagardlib/core/sounddatabase.h"
 #include "brennagardlib/platform/soundmixer.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"

@@ -1,13 +1,12 @@
-// The sound-effects interface's base part, its process-wide instance, the sound definitions and the
-// database of sound names.
+// The sound-effects interface's base part and its process-wide instance.
 #include "brennagardlib/core/soundsystem.h"
 
 #include <cstdlib>
 #include <memory>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/core/stringutils.h"
-#include "brennagardlib/script/keytable.h"
+#include "brennagardlib/core/sounddatabase.h"
+#include "brennagardlib/core/sounddefinition.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 
@@ -17,19 +16,6 @@ const char* const SOURCE = "sound";
 
 // Deleted at process exit.
 std::unique_ptr<CSoundSystem> g_instance;
-
-// The sound names (lower-cased) and their ids; the next id of a definition.
-std::map<std::string, int32_t>& Names() {
-    static std::map<std::string, int32_t> names;
-    return names;
-}
-int32_t g_nextId = 0;
-
-std::string Lowered(const std::string& name) {
-    std::string key = name;
-    StringToLower(key);
-    return key;
-}
 
 }  // namespace
 
@@ -108,54 +94,4 @@ void CSoundSystem::PlayIfIdleByName(const std::string& name) { PlayIfIdle(FindSo
 
 void CSoundSystem::PlayIfIdle(int32_t id) {
     if (!IsPlaying(id)) Play(id);
-}
-
-void CSoundDefinition::ReadField(CParser& parser, int keyId) {
-    static const CKeyTable<CSoundDefinition> KEYS(
-        {{"file", KEY_VALUE, [](CSoundDefinition& d, CParser& p) { d.ReadFile(p); }},
-         {"pitch", KEY_VALUE, [](CSoundDefinition& d, CParser& p) { p.ReadInt(d.m_pitch); }},
-         {"pan", KEY_VALUE, [](CSoundDefinition& d, CParser& p) { p.ReadInt(d.m_pan); }},
-         {"voicetype", KEY_VALUE,
-          [](CSoundDefinition& d, CParser& p) {
-              std::string type;
-              if (p.ReadString(type)) d.m_multipleVoices = type != "single";
-          }},
-         {"volume", KEY_VALUE, [](CSoundDefinition& d, CParser& p) { p.ReadInt(d.m_volume); }}});
-    KEYS.Dispatch(*this, parser, keyId);
-}
-
-void CSoundDefinition::ReadFile(CParser& parser) { parser.ReadString(m_file); }
-
-void CSoundDefinition::PostRead() {
-    CSoundSystem* system = CSoundSystem::GetInstance();
-    const int32_t id = CSoundDatabase::GetNextId();
-    system->LoadSound(id, m_file, m_multipleVoices);
-    CSoundDatabase::RegisterSound(m_name, id);
-    system->SetSoundVolume(static_cast<float>(m_volume), id);
-    if (m_pitch != -1) system->SetFrequency(id, m_pitch);
-    if (m_pan != 0) system->SetPan(id, m_pan);
-    CSoundDatabase::SetNextId(id + 1);
-    Log(SOURCE, 87, LOGCAT_KERNEL_DEBUG)
-        << "Loaded sound " << m_file << " " << CSoundDatabase::GetNextId() << " " << m_volume << std::endl;
-}
-
-void CSoundDatabase::RegisterSound(const std::string& name, int32_t id) {
-    const auto inserted = Names().emplace(Lowered(name), id);
-    if (!inserted.second)
-        Log(SOURCE, 240, LOGCAT_BRENNAGARD_ERROR) << "Duplicate sound: " << name << std::endl;
-}
-
-int32_t CSoundDatabase::Find(const std::string& name) {
-    if (name.empty()) return -1;
-    const auto found = Names().find(Lowered(name));
-    return found == Names().end() ? -1 : found->second;
-}
-
-int32_t CSoundDatabase::GetNextId() { return g_nextId; }
-
-void CSoundDatabase::SetNextId(int32_t id) { g_nextId = id; }
-
-void CSoundDatabase::Clear() {
-    Names().clear();
-    g_nextId = 0;
 }

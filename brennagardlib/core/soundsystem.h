@@ -1,12 +1,8 @@
-// The sound-effects interface, its process-wide instance, the silent form, the sound definitions of
-// "interface\sound.sfx" and the database of sound names.
+// The sound-effects interface, its process-wide instance and the silent form.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
-
-#include "brennagardlib/script/persistent.h"
 
 class CParser;
 class CSoundDefinition;
@@ -117,47 +113,4 @@ protected:
 class CSilentSoundSystem : public CSoundSystem {
 public:
     CSilentSoundSystem() = default;
-};
-
-// One block of "interface\sound.sfx": a named sound, its wave file and how it plays. Reading a block
-// without errors loads the file into the current sound system and registers the name.
-class CSoundDefinition : public CPersistent {
-public:
-    explicit CSoundDefinition(const std::string& name) : m_name(name) {}
-
-    void ReadField(CParser& parser, int keyId) override;
-    // Loads and registers the sound under the next id; the id is used even when the load fails.
-    void PostRead() override;
-
-    const std::string& GetName() const { return m_name; }
-    const std::string& GetFile() const { return m_file; }
-    int32_t GetPitch() const { return m_pitch; }
-    int32_t GetPan() const { return m_pan; }
-    bool HasMultipleVoices() const { return m_multipleVoices; }
-    int32_t GetVolume() const { return m_volume; }
-
-protected:
-    // Reads the `file` value; this form keeps it as written.
-    virtual void ReadFile(CParser& parser);
-
-    std::string m_name;
-    std::string m_file;
-    int32_t m_pitch = -1;
-    int32_t m_pan = 0;
-    bool m_multipleVoices = true;
-    int32_t m_volume = 100;
-};
-
-// The process-wide table of sound names (letter case ignored) and the next sound id.
-class CSoundDatabase {
-public:
-    // Enters the name with the id; a name already there keeps its first id and is logged.
-    static void RegisterSound(const std::string& name, int32_t id);
-    // The id of the name, or -1.
-    static int32_t Find(const std::string& name);
-    // The id the next definition read takes (0 at start).
-    static int32_t GetNextId();
-    static void SetNextId(int32_t id);
-    // Forgets every name and sets the next id to 0 (tests, and a second load of the definitions).
-    static void Clear();
 };

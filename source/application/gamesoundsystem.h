@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brennagardlib/core/sdlsoundsystem.h"
+#include "brennagardlib/core/sounddefinition.h"
 
 // A sound definition whose `file` is a path inside the "sound" data directory. A path that would leave
 // it (".." parts, absolute or drive-like paths) is refused: the definition keeps no file, so its load

@@ -17,6 +17,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/sounddatabase.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/sounddatabase.h"
 #include "brennagardlib/script/parser.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
