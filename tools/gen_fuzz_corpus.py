@@ -207,6 +207,14 @@ def cursors():
     write("cursor_fuzz", "busy.ani", read("data/gfx/cursors/busy.ani"))
 
 
+def waves():
+    # A sample effect, and a small stereo file with two frames.
+    write("wave_fuzz", "click.wav", read("data/sound/click.wav"))
+    write("wave_fuzz", "stereo.wav", b"RIFF" + struct.pack("<I", 44) + b"WAVE" + b"fmt " +
+          struct.pack("<IHHIIHH", 16, 1, 2, 8000, 32000, 4, 16) + b"data" + struct.pack("<I", 8) +
+          bytes([1, 0, 2, 0, 3, 0, 4, 0]))
+
+
 def common_data():
     # Every file of the sample world's common data, and a save record of a province's timed modifiers,
     # technology levels and variables (the target installs a table of three technologies).
@@ -559,6 +567,7 @@ def main():
     scripts()
     tables()
     cursors()
+    waves()
     gfx_files()
     font_files()
     xfiles()

@@ -78,6 +78,12 @@ def loading_rows():
         ("LOAD_EVENTS", "Preparing the tides of fortune"),
         ("LOADING_SOUNDS", "Tuning the drums"),
         ("CREATING_CHKSUM", "Sealing the records"),
+        # The tips under the loading picture, numbered from 0 without gaps.
+        ("LOADING_TIP_0", "A clan whose lord is honoured keeps its vassals loyal"),
+        ("LOADING_TIP_1", "Castles slow an army down: a siege takes months"),
+        ("LOADING_TIP_2", "Arquebuses win battles that swords would lose"),
+        ("LOADING_TIP_3", "A ninja clan's help is bought with gold and kept with favour"),
+        ("LOADING_TIP_4", "An heir chosen early spares the clan a war of succession"),
     ]
 
 

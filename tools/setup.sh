@@ -7,7 +7,9 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libtbb-dev libboost-dev libenet-dev libbz2-dev libphysfs-dev
-  libsdl2-dev libgl-dev libsqlite3-dev
+  libsdl2-dev libsdl2-mixer-dev libgl-dev libsqlite3-dev
+  # lame encodes the sample world's music in tools/gen_sample_audio.py
+  lame
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0
   clang-format git

@@ -8,6 +8,8 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/core/process.h"
+#include "brennagardlib/core/sdlmusicplayer.h"
+#include "brennagardlib/core/sdlsoundsystem.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/core/wincriticalsection.h"
@@ -104,12 +106,21 @@ CMouseDevice* CWinSystem::CreateMouse(void* window, int32_t fullScreen) {
 
 CSoundSystem* CWinSystem::CreateSoundSystem() {
     CComInitializer::GetInstance();
-    CSoundSystem* system = new CSilentSoundSystem;
-    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Sound Init Done" << std::endl;
-    return system;
+    CSdlSoundSystem* system = new CSdlSoundSystem;
+    if (system->HasDevice()) return system;
+    // Without an audio device nothing could play: the silent system takes its place.
+    delete system;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "No audio device: sound effects are silent" << std::endl;
+    return new CSilentSoundSystem;
 }
 
-CMusicPlayer* CWinSystem::CreateMusicPlayer() { return new CSilentMusicPlayer; }
+CMusicPlayer* CWinSystem::CreateMusicPlayer() {
+    CSdlMusicPlayer* player = new CSdlMusicPlayer;
+    if (player->HasDevice()) return player;
+    delete player;
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "No audio device: music is silent" << std::endl;
+    return new CSilentMusicPlayer;
+}
 
 CProcess* CWinSystem::LaunchProcess(const std::string& commandLine) { return new CWinProcess(commandLine); }
 

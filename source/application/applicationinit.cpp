@@ -28,6 +28,7 @@
 #include "source/application/emptyframestate.h"
 #include "source/application/eventcommands.h"
 #include "source/application/gamegui.h"
+#include "source/application/gamesoundsystem.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/effects/eventmanager.h"
@@ -212,6 +213,7 @@ void CApplication::Init() {
         {"sound effects",
          [&] {
              ShowLoadingProgress("LOADING_SOUNDS", false);
+             LoadSoundEffects();
              LogTimedStep("Loading Soundeffects <");
          }},
         // Flags need no loading step of their own.
@@ -279,12 +281,28 @@ void CApplication::InitSound() {
     }
     CMusicPlayer::SetInstance(m_system->CreateMusicPlayer());
     try {
-        CSoundSystem::SetInstance(m_system->CreateSoundSystem());
+        CSoundSystem* system = m_system->CreateSoundSystem();
+        if (dynamic_cast<CSdlSoundSystem*>(system)) {
+            // The application's form reads its files from the sound folder; made before the first one
+            // is deleted, so the audio output stays open.
+            CGameSoundSystem* game = new CGameSoundSystem;
+            delete system;
+            system = game;
+        }
+        CSoundSystem::SetInstance(system);
     } catch (const CSoundException&) {
         CSoundSystem::SetInstance(new CSilentSoundSystem);
         Log(SOURCE, __LINE__, LOGCAT_SETUP)
             << "Failed to initialize sound. Sound card not installed." << std::endl;
     }
+}
+
+void CApplication::LoadSoundEffects() {
+    const std::string path = ResolveFile(CDirectorySettings::DIR_INTERFACE, "\\sound.sfx");
+    TraceStep("> " + path);
+    std::unique_ptr<CParser> parser = CParser::OpenTextFile(path);
+    if (!parser) return;
+    CSoundSystem::GetInstance()->ReadSounds(*parser);
 }
 
 void CApplication::CreateChecksum() {

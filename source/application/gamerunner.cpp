@@ -13,6 +13,7 @@
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/session.h"
+#include "source/application/console.h"
 #include "source/application/controlcommands.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
@@ -111,6 +112,7 @@ bool CGameRunner::Run(std::string& error) {
     CGameState::SetSmoothingEnabled(false);
     if (!Start(m_options.randomGiven || m_options.load.empty(), error)) return false;
     if (!m_options.hashLog.empty() && !OpenHashLog(error)) return false;
+    if (!m_options.console.empty() && !RunConsoleFile(error)) return false;
 
     const auto start = std::chrono::steady_clock::now();
     for (int32_t day = 1; day <= m_options.days; ++day) {
@@ -180,6 +182,27 @@ bool CGameRunner::Start(bool setRandom, std::string& error) {
         error = "the game did not start";
         return false;
     }
+    return true;
+}
+
+bool CGameRunner::RunConsoleFile(std::string& error) {
+    std::ifstream in(platform::DiscPath(m_options.console), std::ios::binary);
+    if (!in) {
+        error = "could not read console file " + m_options.console;
+        return false;
+    }
+    // No history file: the runner leaves nothing behind in the data folder.
+    CConsole console("");
+    console.SetPrintHook([](const std::string& text) { std::printf("console: %s\n", text.c_str()); });
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::printf("> %s\n", line.c_str());
+        console.Execute(line);
+    }
+    std::fflush(stdout);
+    // Commands the lines posted run now, before the first day.
+    ExecuteCommands();
     return true;
 }
 

@@ -73,6 +73,9 @@ private:
     bool Start(bool setRandom, std::string& error);
     // Opens the hash log and writes the line of the first day.
     bool OpenHashLog(std::string& error);
+    // Runs the lines of the console file (console=) through a console without history file, printing
+    // each line and its replies on standard output; false when the file cannot be read.
+    bool RunConsoleFile(std::string& error);
     // Appends the date and the hash of the world's save text to the hash log.
     void WriteHashLine();
     // The check of check_every: the world saved, loaded again and saved once more must write the same

@@ -114,6 +114,9 @@ private:
     void LoadDatabases();
     // Installs the music player and the sound system, or their silent forms when sound is switched off.
     void InitSound();
+    // Reads "interface\sound.sfx" into the current sound system (names registered, files loaded); a
+    // missing file is logged and leaves no sounds.
+    void LoadSoundEffects();
     // Creates the graphics object over the main window and the graphics settings. Raises CException
     // ("Failed to create a graphics device.") when no device could be made.
     void CreateGraphics();

@@ -77,6 +77,9 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
             options.randomGiven = true;
         } else if (key == "check_every") {
             ok = ReadInteger(value, 1, INT32_HIGH, options.checkEvery);
+        } else if (key == "console") {
+            ok = !value.empty();
+            options.console = value;
         } else if (key == "hashlog") {
             ok = !value.empty();
             options.hashLog = value;
@@ -104,7 +107,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 
 const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>] [seed=<n>] [draws=<n>]"
-           " [check_every=<n>] [hashlog=<file>] [threads=<n>] [parallel_min=<n>] [randomlog] [timing]"
+           " [check_every=<n>] [hashlog=<file>] [console=<file>] [threads=<n>] [parallel_min=<n>] "
+           "[randomlog] [timing]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }
 

@@ -31,6 +31,9 @@ struct SRunOptions {
     int32_t checkEvery = 0;
     // A file that receives one line a day: the date and a hash of the world (its save). Empty: none.
     std::string hashLog;
+    // A file of console lines run once the game has started, before the first day; the console's
+    // replies go to standard output. Empty: none.
+    std::string console;
     // Appends the wall-clock seconds and the game days per second to the summary line.
     bool timing = false;
     // The options the start-up shares with kalgame: threads=, randomlog, logprefix=, logpostfix=,
@@ -41,10 +44,10 @@ struct SRunOptions {
 };
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
-// leading "-": load=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=, threads=,
-// parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing; "-mod <name>" takes every argument
-// after it as the mod name. False, with a one-line reason in `error`, for an unknown option, a number that is
-// not one (or out of its range) or a save name that is empty or names a folder.
+// leading "-": load=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=, console=,
+// threads=, parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing; "-mod <name>" takes every
+// argument after it as the mod name. False, with a one-line reason in `error`, for an unknown option, a
+// number that is not one (or out of its range) or a save name that is empty or names a folder.
 bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
 
 // The usage text of kalrun, on one line.

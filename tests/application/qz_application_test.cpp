@@ -214,6 +214,7 @@ const std::vector<std::string> FILES = {"common\\graphicalculturetype.txt",
                                         "common\\missions.txt",
                                         "common\\triggered_modifiers.txt",
                                         "common\\hints.txt",
+                                        "interface\\sound.sfx",
                                         "common\\bookmarks.txt"};
 
 // The trace's step names and its opened files apart.

@@ -17,10 +17,14 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/sounddatabase.h"
+#include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textdatabase.h"
+#include "source/application/gamesoundsystem.h"
 #include "source/application/startup.h"
 #include "tests/support/recordinglogsink.h"
 
@@ -316,3 +320,54 @@ TEST_F(SampleDataTest, SakuraModExtendsTheLocalisationTheEventsAndTheHistory) {
 }
 
 }  // namespace
+
+TEST_F(SampleDataTest, SoundEffectsLoadEveryFileOfTheSoundFolder) {
+    CSoundDatabase::Clear();
+    auto* sounds = new CGameSoundSystem(CSdlSoundSystem::OUTPUT_MANUAL);
+    CSoundSystem::SetInstance(sounds);
+    auto parser = CParser::OpenTextFile(
+        CDirectorySettings::ResolveFilePath(CDirectorySettings::DIR_INTERFACE, "\\sound.sfx"));
+    ASSERT_TRUE(parser);
+    sounds->ReadSounds(*parser);
+    std::vector<std::string> errors;
+    for (const std::string& line : m_lines)
+        if (line.find("Couldn't load") != std::string::npos || line.find("rror") != std::string::npos)
+            errors.push_back(line);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    // Every sound the game plays by name is there and loaded.
+    for (const char* name :
+         {"click", "sample_click", "sample_open", "sample_close", "army_selected", "army_move",
+          "illegal_moveorder", "disband_unit", "character_death", "we_start_war", "other_start_war",
+          "diplomaticsuccess", "diplomaticfailure", "historical_event", "battle_event_musket_5",
+          "battle_event_cannon_1", "battle_event_swordhit_0"}) {
+        const int32_t id = CSoundSystem::FindSound(name, false);
+        EXPECT_GE(id, 0) << name;
+        EXPECT_GE(sounds->GetSlotOfId(id), 0) << name;
+    }
+    EXPECT_EQ(sounds->GetSlotCount(), CSoundDatabase::GetNextId());
+    // The same names with the silent system: registered all the same.
+    CSoundDatabase::Clear();
+    CSoundSystem::SetInstance(new CSilentSoundSystem);
+    auto again = CParser::OpenTextFile("interface/sound.sfx");
+    ASSERT_TRUE(again);
+    CSoundSystem::GetInstance()->ReadSounds(*again);
+    EXPECT_GE(CSoundSystem::FindSound("battle_event_musket_5", false), 0);
+    CSoundDatabase::Clear();
+}
+
+TEST(GameSoundDefinitionTest, FileNamesLeavingTheSoundFolderAreRefused) {
+    struct Case {
+        const char* value;
+        bool kept;
+    };
+    for (const Case c :
+         {Case{"click.wav", true}, Case{"sub\\click.wav", true}, Case{"..\\settings.txt", false},
+          Case{"../../etc/passwd", false}, Case{"/etc/passwd", false}, Case{"\\click.wav", false},
+          Case{"C:\\windows\\x.wav", false}, Case{"", false}}) {
+        const std::string resolved = CGameSoundDefinition::ResolveSoundFile(c.value);
+        EXPECT_EQ(!resolved.empty(), c.kept) << c.value;
+        if (c.kept) {
+            EXPECT_EQ(resolved.rfind("sound", 0), 0u) << resolved;
+        }
+    }
+}

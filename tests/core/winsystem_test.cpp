@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -262,12 +263,31 @@ TEST_F(WinSystemTest, SoundSystemStartUpIsLogged) {
         }
         std::vector<std::string>* m_lines;
     };
-    std::vector<std::string> lines;
-    SetLogSink(new CSink(&lines));
-    std::unique_ptr<CSoundSystem> sound(m_system.CreateSoundSystem());
-    SetLogSink(nullptr);
-    EXPECT_NE(sound.get(), nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Sound Init Done\n"}));
+    // A driver that does not exist gives no device and the silent system; SDL's null driver a device.
+    struct Case {
+        const char* driver;
+        bool silent;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"no_such_driver",
+         true,
+         {"Init DirectSound\n", "Sound Init Done\n", "No audio device: sound effects are silent\n"}},
+#ifdef BRENNAGARD_TEST_AUDIO
+        {"dummy", false, {"Init DirectSound\n", "Sound initialised with result 0\n", "Sound Init Done\n"}},
+#endif
+    };
+    for (const Case& c : cases) {
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        std::vector<std::string> lines;
+        SetLogSink(new CSink(&lines));
+        std::unique_ptr<CSoundSystem> sound(m_system.CreateSoundSystem());
+        SetLogSink(nullptr);
+        ASSERT_NE(sound.get(), nullptr);
+        EXPECT_EQ(dynamic_cast<CSilentSoundSystem*>(sound.get()) != nullptr, c.silent) << c.driver;
+        EXPECT_EQ(lines, c.lines) << c.driver;
+    }
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
