@@ -18,8 +18,8 @@ Each offer waits in its recipient's queue with the answer he chose and the day h
 - Sadakatsu (122), the lord of Mikumo, has broken away from Tomoyuki (71) and founded a clan of his own
   (the save holds it founded, as sending the request does); Tomoyuki refuses the request and makes war
   on the new clan;
-- Tokihide (75) demands that his clan leader Tokitsuna (74) hand him the clan; refused, the clan falls
-  into civil war.
+- Naokage (118), the lord of Iwakura, demands that his clan leader Kagenori (68) hand him the clan;
+  refused, the clan falls into civil war.
 
 With --kalrun, the program then loads the save and writes it again at once (days=0), which puts the
 records in the form and key order that the game writes.
@@ -54,7 +54,7 @@ OFFERS = [
     (124, "offer_marrige_interaction", 132, partners(292, 258), True, "1560.1.4"),
     (154, "grant_landed_title_interaction", 1, ['landed_title="c_ishizue"'], True, "1560.1.5"),
     (71, "form_clan", 122, [], False, "1560.1.6"),
-    (74, "usurp_title_interaction", 75, [], False, "1560.1.6"),
+    (68, "usurp_title_interaction", 118, [], False, "1560.1.6"),
 ]
 # The clan founded by the request to break away: its founder, his clan title (his own dynasty's, which
 # nobody holds) and the titles of his that served his old liege and now serve the new clan.
