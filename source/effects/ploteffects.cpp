@@ -151,8 +151,9 @@ void CPlotActionEffect::Execute(CEventScope& scope) const {
         case OBJECTIVE_TAKE_OVER_CLAN: {
             // The request goes to the head of his clan as if sent, without its cost; the plot stays
             // until the answer. A plotter who heads his clan himself has nobody to ask.
-            const int keyword = plot->GetType().GetKind() == OBJECTIVE_FORM_CLAN ? TOKEN_FORM_CLAN
-                                                                                 : TOKEN_USURP_TITLE_INTERACTION;
+            const int keyword = plot->GetType().GetKind() == OBJECTIVE_FORM_CLAN
+                                    ? TOKEN_FORM_CLAN
+                                    : TOKEN_USURP_TITLE_INTERACTION;
             CCharacter* head = character->GetClanLeader();
             if (IsValidCharacter(head) && head != character)
                 CCharacterInteraction::ResolveAtOnce(keyword, character, head);

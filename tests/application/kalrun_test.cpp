@@ -357,8 +357,7 @@ TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOn
     // Ishizue is Korenobu's, who rules it with the computer's mind of his own from that day.
     const size_t ishizue = save.find("\n\tc_ishizue=\n");
     ASSERT_NE(ishizue, std::string::npos);
-    EXPECT_EQ(save.find("\t\tholder=\n\t\t{\n\t\t\tid=154\n", ishizue),
-              save.find("\t\tholder=\n", ishizue));
+    EXPECT_EQ(save.find("\t\tholder=\n\t\t{\n\t\t\tid=154\n", ishizue), save.find("\t\tholder=\n", ishizue));
     const std::string ai = save.substr(0, save.find("\nrandom=\n"));
     EXPECT_NE(ai.find("\n\t154=\n"), std::string::npos);
     // The clan that broke away is at war with the one it left; Kagenori's clan is in civil war.
