@@ -3,6 +3,7 @@
 #include "source/characters/characterinteraction.h"
 
 #include <map>
+#include <memory>
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
@@ -11,6 +12,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
@@ -30,6 +32,7 @@ std::map<int, CCharacterInteraction::Factory>& Factories() {
 }
 
 CCharacterInteraction::Sender g_sender = nullptr;
+CCharacterInteraction::Resolver g_resolver = nullptr;
 CCharacterInteraction::WindowMaker g_windowMaker = nullptr;
 
 CCharacter* Resolved(CNamedObjectRef& reference) {
@@ -197,6 +200,23 @@ void CCharacterInteraction::OnSent() {}
 bool CCharacterInteraction::Send() const { return g_sender && g_sender(*this); }
 
 void CCharacterInteraction::SetSender(Sender sender) { g_sender = sender; }
+
+bool CCharacterInteraction::ResolveAtOnce(int keywordToken, CCharacter* actor, CCharacter* recipient) {
+    std::unique_ptr<CCharacterInteraction> interaction(g_resolver ? Create(keywordToken) : nullptr);
+    if (!interaction) {
+        Log("characterinteraction", __LINE__, LOGCAT_ERROR)
+            << "No interaction " << GetTokenText(keywordToken) << " can be made between "
+            << (actor ? actor->GetFullName() : "nobody") << " and "
+            << (recipient ? recipient->GetFullName() : "nobody") << ": skipped" << std::endl;
+        return false;
+    }
+    interaction->SetActor(actor);
+    interaction->SetRecipient(recipient);
+    g_resolver(interaction.release());
+    return true;
+}
+
+void CCharacterInteraction::SetResolver(Resolver resolver) { g_resolver = resolver; }
 
 CInteractionWindow* CCharacterInteraction::CreateWindow() {
     CInteractionWindow* window = CreateCustomWindow();

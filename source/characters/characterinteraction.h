@@ -169,6 +169,13 @@ public:
     bool Send() const;
     typedef bool (*Sender)(const CCharacterInteraction& interaction);
     static void SetSender(Sender sender);
+    // Makes an interaction of the keyword between the two and resolves it on the spot as its command
+    // does, without its cost or its test: a war declared, or a request made, by another rule (a plot
+    // carried out, a refusal). The interactions install the resolver; without one, or for a keyword that
+    // is no interaction, the call is logged and nothing happens. False then.
+    static bool ResolveAtOnce(int keywordToken, CCharacter* actor, CCharacter* recipient);
+    typedef void (*Resolver)(CCharacterInteraction* interaction);
+    static void SetResolver(Resolver resolver);
     // The kind's own answer window (none: no kind has one).
     virtual CInteractionWindow* CreateCustomWindow() { return nullptr; }
     // CreateCustomWindow, else a new answer window of the installed maker (the interactions' default

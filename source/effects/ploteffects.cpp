@@ -1,10 +1,13 @@
 // The plot, objective, job-action and crown effects.
 #include "source/effects/ploteffects.h"
 
+#include <vector>
+
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
 #include "source/effects/charactereffects.h"
@@ -128,16 +131,35 @@ void CPlotActionEffect::Execute(CEventScope& scope) const {
         return;
     }
     switch (plot->GetType().GetKind()) {
-        case OBJECTIVE_ATTACK_TITLE:
-            // The backers' attacks come with the interactions; the plot ends with their stakes paid.
+        case OBJECTIVE_ATTACK_TITLE: {
+            CCharacter* target = plot->GetTargetCharacter();
+            // A copy: joining a clan or going to war may change the plot's list.
+            const std::vector<CCharacter*> backers = plot->GetBackers();
+            for (CCharacter* backer : backers) {
+                if (target && backer->IsVassalOf(target)) {
+                    backer->JoinClanOf(character);
+                } else if (target && backer->IsClanLeader()) {
+                    CCharacterInteraction::ResolveAtOnce(TOKEN_DECLARE_WAR_INTERACTION, backer, target);
+                }
+            }
+            // The plot ends with its backers' stakes kept.
             plot->DisbandBackers(false);
             character->RemoveAmbition(plot, true, false);
             break;
+        }
         case OBJECTIVE_FORM_CLAN:
-        case OBJECTIVE_TAKE_OVER_CLAN:
-            // The clan interactions come with the interactions between characters.
+        case OBJECTIVE_TAKE_OVER_CLAN: {
+            // The request goes to the head of his clan as if sent, without its cost; the plot stays
+            // until the answer. A plotter who heads his clan himself has nobody to ask.
+            const int keyword = plot->GetType().GetKind() == OBJECTIVE_FORM_CLAN
+                                    ? TOKEN_FORM_CLAN
+                                    : TOKEN_USURP_TITLE_INTERACTION;
+            CCharacter* head = character->GetClanLeader();
+            if (IsValidCharacter(head) && head != character)
+                CCharacterInteraction::ResolveAtOnce(keyword, character, head);
             character->GetFlags().FindOrCreateMarked("PLOT_IN_MOTION");
             break;
+        }
         default:
             break;
     }

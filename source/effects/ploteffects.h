@@ -38,8 +38,10 @@ private:
 // reveal_plot = yes and execute_plot = yes: the scope's character's plot is uncovered (one shared draw)
 // or carried out. reveal_plot shows "PLOT_IS_REVEALED" for a valid character; execute_plot lists, by the
 // plot's kind, the backers who join a clan and those who attack the target (only backers heading a clan
-// attack). Carrying out an attack plot ends it, its backers keeping their stakes paid; the wars and clan
-// changes the backers start come with the interactions between characters.
+// attack). Carrying out an attack plot brings the target's vassals among the backers into the plotter's
+// clan and has the other backers who head a clan declare war on the target (at once, free of cost), then
+// ends the plot, its backers keeping their stakes paid. A plot to form a clan or to take one over sends
+// its request to the head of the plotter's clan (as if sent, free of cost) and marks the plot in motion.
 class CPlotActionEffect : public CEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);

@@ -2,10 +2,6 @@
 // lists of names the clan offers show.
 #include "source/interactions/clanambitions.h"
 
-#include <memory>
-#include <ostream>
-
-#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
@@ -13,14 +9,7 @@
 #include "source/characters/characterinteraction.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
-#include "source/interactions/interactioncommand.h"
 #include "source/titles/landedtitle.h"
-
-namespace {
-
-const char* const SOURCE = "clanambitions";
-
-}  // namespace
 
 CObjective* GetAmbitionOfKind(const CCharacter* character, int32_t kind) {
     CObjective* ambition = character ? character->GetAmbition() : nullptr;
@@ -34,18 +23,7 @@ void EndAmbition(CCharacter* character, CObjective* ambition, bool refund) {
 }
 
 void DeclareWarAtOnce(CCharacter* attacker, CCharacter* defender) {
-    std::unique_ptr<CCharacterInteraction> declaration(
-        CCharacterInteraction::Create(TOKEN_DECLARE_WAR_INTERACTION));
-    if (!declaration) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR)
-            << "No declaration of war can be made: " << attacker->GetFullName() << " does not declare war on "
-            << defender->GetFullName() << std::endl;
-        return;
-    }
-    declaration->SetActor(attacker);
-    declaration->SetRecipient(defender);
-    CInteractionCommand command(declaration.release());
-    command.Resolve(false);
+    CCharacterInteraction::ResolveAtOnce(TOKEN_DECLARE_WAR_INTERACTION, attacker, defender);
 }
 
 void BackersDeclareWar(const CObjective& ambition, CCharacter* actor, CCharacter* recipient) {

@@ -308,6 +308,12 @@ void SendAnswer(CCharacterInteraction& interaction) {
     if (!interaction.Send()) ExecuteAnswer(interaction);
 }
 
+// Another rule's interaction, resolved here and now without its cost.
+void ResolveAtOnce(CCharacterInteraction* interaction) {
+    CInteractionCommand command(interaction);
+    command.Resolve(false);
+}
+
 CInteractionWindow* MakeAnswerWindow(CCharacterInteraction& interaction) {
     return new CInteractionWindow(interaction);
 }
@@ -316,6 +322,7 @@ CInteractionWindow* MakeAnswerWindow(CCharacterInteraction& interaction) {
 
 void InstallInteractionCommandHooks() {
     CCharacterInteraction::SetSender(&SendInteraction);
+    CCharacterInteraction::SetResolver(&ResolveAtOnce);
     CCharacterInteraction::SetWindowMaker(&MakeAnswerWindow);
     CCharacter::SetInteractionHooks(&ExecuteAnswer, &SendAnswer, nullptr);
     InstallAIAcceptanceHooks();

@@ -31,6 +31,12 @@ bool InDynasty(const CCharacter* character, const CDynasty* dynasty) {
     return character->GetDynasty() == dynasty;
 }
 
+// A title serves only a title of a higher tier: a vassal whose titles rank as high as the new liege's
+// could not be moved under him, so he is never offered and never paid for.
+bool CanServe(const CCharacter* vassal, const CCharacter* liege) {
+    return vassal->GetHighestTier() < liege->GetHighestTier();
+}
+
 }  // namespace
 
 CTransferVassalInteraction::CTransferVassalInteraction(CCharacter* actor, CCharacter* recipient)
@@ -60,10 +66,13 @@ void CTransferVassalInteraction::GetSelectableVassals(std::vector<CCharacter*>& 
     vassals.clear();
     const CCharacter* actor = GetActor();
     if (!IsValidCharacter(actor)) return;
-    const bool same = IsValidCharacter(GetRecipient()) && SameDynasty();
+    const CCharacter* recipient = GetRecipient();
+    const bool valid = IsValidCharacter(recipient);
+    const bool same = valid && SameDynasty();
     for (CCharacter* vassal : actor->GetDemesne().GetVassals()) {
         if (vassal->GetHighestTier() <= MOVABLE_TIER) continue;
         if (same && !InDynasty(vassal, actor->GetDynasty())) continue;
+        if (valid && !CanServe(vassal, recipient)) continue;
         vassals.push_back(vassal);
     }
 }
@@ -72,7 +81,9 @@ bool CTransferVassalInteraction::HasValidVassal() const {
     const CCharacter* vassal = GetThirdCharacter();
     if (!IsValidCharacter(vassal)) return false;
     if (vassal->GetDeathDate().GetYear() > 1 && !vassal->IsAlive()) return false;
-    return vassal->GetLiege() == GetActor();
+    if (vassal->GetLiege() != GetActor()) return false;
+    const CCharacter* recipient = GetRecipient();
+    return IsValidCharacter(recipient) && CanServe(vassal, recipient);
 }
 
 bool CTransferVassalInteraction::IsPossibleForClass(bool flag) const {
@@ -123,7 +134,7 @@ void CTransferVassalInteraction::OnAccept(CTextParameterList& /*parameters*/) {
     CCharacter* recipient = GetRecipient();
     if (!IsValidCharacter(vassal) || !IsValidCharacter(recipient)) return;
     vassal->SetLiege(recipient);
-    // A title serves only a title of a higher tier: a daimyo whose titles outrank the kokujin's stays
+    // The test keeps out a vassal who cannot serve the recipient; should one come all the same, he stays
     // where he is, and the log says so.
     if (vassal->GetLiege() != recipient)
         Log("transfervassalinteraction", __LINE__, LOGCAT_ERROR)

@@ -7,7 +7,8 @@
 #include "source/interactions/vassalinteraction.h"
 
 // Takes effect at once: the chosen vassal's liege becomes the recipient. Moving a vassal to a kokujin of
-// the actor's own dynasty is limited to vassals of that dynasty.
+// the actor's own dynasty is limited to vassals of that dynasty. A vassal whose titles rank as high as the
+// recipient's cannot serve him: he is not offered, and a transfer naming him is not possible (nor paid).
 class CTransferVassalInteraction : public CVassalInteraction {
 public:
     // The first selectable vassal, when there is one, is chosen.
@@ -24,7 +25,8 @@ public:
     bool WakesRecipientAI() const override { return true; }
     // The recipient serves the actor directly, the actor ranks above tier 3, the recipient below it.
     bool IsShown() const override;
-    // The actor's vassals above tier 2 (only those of the dynasty the two share, when they share one).
+    // The actor's vassals above tier 2 (only those of the dynasty the two share, when they share one)
+    // whose titles rank below the recipient's, since only those can serve him.
     void GetSelectableVassals(std::vector<CCharacter*>& vassals) const override;
     // With flag (the general test), whether any vassal may be chosen; else whether the chosen one may.
     bool IsPossibleForClass(bool flag) const override;
@@ -41,6 +43,6 @@ protected:
 private:
     // Whether the actor and the recipient belong to the same dynasty.
     bool SameDynasty() const;
-    // The chosen vassal is valid, not dead and the actor's.
+    // The chosen vassal is valid, not dead, the actor's, and ranks below the recipient.
     bool HasValidVassal() const;
 };

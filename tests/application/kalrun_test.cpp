@@ -312,7 +312,8 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
 }
 
 TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOneAndAllThreads) {
-    // A white peace taken, hostages exchanged, and a dead lord's offer declined on the spot.
+    // A white peace taken, hostages exchanged, a dead lord's offer declined on the spot, a marriage and a
+    // betrothal taken, a county granted, and the requests to break away and to take over a clan refused.
     fs::create_directories(m_folder / "save games");
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_offers.kdv",
                   SaveFile("offers"));
@@ -320,10 +321,19 @@ TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOn
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
-    for (const char* message :
-         {"Message OFFER_PEACE_INTERACTION_ACCEPT: TERMS=", "Message EXCHANGE_HOSTAGE_INTERACTION_ACCEPT:",
-          "Message OFFER_VASSALIZATION_INTERACTION_DECLINE:"})
-        EXPECT_EQ(Count(game, message), 1u) << message;
+    const struct {
+        const char* message;
+        size_t count;
+    } messages[] = {
+        {"Message OFFER_PEACE_INTERACTION_ACCEPT: TERMS=", 1},
+        {"Message EXCHANGE_HOSTAGE_INTERACTION_ACCEPT:", 1},
+        {"Message OFFER_VASSALIZATION_INTERACTION_DECLINE:", 1},
+        {"Message OFFER_MARRIGE_INTERACTION_ACCEPT:", 2},
+        {"Message GRANT_LANDED_TITLE_INTERACTION_ACCEPT:", 1},
+        {"Message FORM_CLAN_INTERACTION_DECLINE:", 1},
+        {"Message USURP_CLAN_INTERACTION_DECLINE:", 1},
+    };
+    for (const auto& m : messages) EXPECT_EQ(Count(game, m.message), m.count) << m.message;
     const std::string save = ReadFile(SaveFile("out"));
     EXPECT_EQ(save.find("character_action="), std::string::npos);
     // The Kanabe war is over with a truce of its own day; each clan of the exchange holds a hostage.
@@ -332,10 +342,44 @@ TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOn
     EXPECT_NE(save.find("truce=\"1562.1.3\""), std::string::npos);
     EXPECT_NE(save.find("first_hostage_end=\"1565.1.4\""), std::string::npos);
     EXPECT_NE(save.find("second_hostage_end=\"1565.1.4\""), std::string::npos);
+    // Kagehisa and Kikue are wed, Katsunori and Kiyoko betrothed.
+    const auto block = [&save](const std::string& number) {
+        const size_t at = save.find("\n\t" + number + "=\n\t{\n", save.find("\ncharacter=\n"));
+        return at == std::string::npos ? std::string() : save.substr(at, save.find("\n\t}\n", at) - at);
+    };
+    const auto names = [](const std::string& record, const char* key, const char* number) {
+        return record.find(std::string("\t\t") + key + "=\n\t\t{\n\t\t\tid=" + number + "\n") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(names(block("69"), "spouse", "384"));
+    EXPECT_TRUE(names(block("384"), "spouse", "69"));
+    EXPECT_TRUE(names(block("292"), "betrothal", "258"));
+    EXPECT_TRUE(names(block("258"), "betrothal", "292"));
+    // Ishizue is Korenobu's, who rules it with the computer's mind of his own from that day.
+    const size_t ishizue = save.find("\n\tc_ishizue=\n");
+    ASSERT_NE(ishizue, std::string::npos);
+    EXPECT_EQ(save.find("\t\tholder=\n\t\t{\n\t\t\tid=154\n", ishizue), save.find("\t\tholder=\n", ishizue));
+    const std::string ai = save.substr(0, save.find("\nrandom=\n"));
+    EXPECT_NE(ai.find("\n\t154=\n"), std::string::npos);
+    // The clan that broke away is at war with the one it left; Kagenori's clan is in civil war.
+    EXPECT_NE(save.find("attacker=\"e_clanleader_12\"\n\tdefender=\"e_clanleader_32\""), std::string::npos);
+    EXPECT_EQ(Count(game, "CIVIL_WAR: "), 1u);
+    EXPECT_NE(save.find("attacker=\"e_clanleader_13\"\n\tdefender=\"e_clanleader_31\""), std::string::npos);
 
     const SKalrunResult single = Run({"load=offers", "days=6", "save=single", "threads=1"});
     ASSERT_EQ(single.exitCode, 0) << single.errors;
     EXPECT_EQ(ReadFile(SaveFile("single")), save);
+    // Saved midway, with offers still waiting, and loaded: the rest of the run ends where the unbroken one
+    // does, byte for byte.
+    for (int split : {2, 4}) {
+        SCOPED_TRACE(split);
+        const SKalrunResult half = Run({"load=offers", "days=" + std::to_string(split), "save=half"});
+        ASSERT_EQ(half.exitCode, 0) << half.errors;
+        const SKalrunResult rest = Run({"load=half", "days=" + std::to_string(6 - split), "save=rest"});
+        ASSERT_EQ(rest.exitCode, 0) << rest.errors;
+        EXPECT_EQ(ReadFile(SaveFile("rest")), save);
+    }
+    EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
 }
 
 TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarriesTheBetrothed) {

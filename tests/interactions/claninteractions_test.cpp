@@ -14,6 +14,8 @@
 #include "source/characters/incomingaction.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivedatabase.h"
+#include "source/effects/eventscope.h"
+#include "source/effects/ploteffects.h"
 #include "source/interactions/formclaninteraction.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
@@ -52,6 +54,7 @@ protected:
 std::vector<std::pair<CCharacter*, CCharacter*>> CRecordedDeclaration::s_wars;
 
 const char* const PLOT_TYPES =
+    "attack = { type = attack_title plot = yes }\n"
     "form_own = { type = form_clan plot = yes }\n"
     "take_over = { type = take_over_clan plot = yes }\n";
 
@@ -61,6 +64,8 @@ protected:
         ClanWorldTest::SetUp();
         std::unique_ptr<CParser> parser = TextParser(PLOT_TYPES, "objectives.txt");
         CObjectiveDatabase::GetInstance()->Load(*parser);
+        // The kinds and the command's hooks (the resolver of wars declared at once among them).
+        RegisterInteractionTypes();
         CRecordedDeclaration::s_wars.clear();
         CCharacterInteraction::RegisterType(TOKEN_DECLARE_WAR_INTERACTION, &CRecordedDeclaration::Make);
         TwoClans();
@@ -407,6 +412,63 @@ TEST_F(ClanInteractionTest, JoinClanAcceptedThroughTheCommandMovesTheJoinerAndNa
     EXPECT_EQ(vassal->GetLiege(), m_tak);
     EXPECT_EQ(vassal->GetClan(), m_tak->GetClan());
     EXPECT_TRUE(m_tak->GetIncomingActions().empty());
+}
+
+// ---- Plots carried out ----
+
+TEST_F(ClanInteractionTest, APlotCarriedOutSendsItsClanRequestOrItsBackersWars) {
+    const struct {
+        const char* type;
+        int keyword;  // the request queued at the plotter's clan head; 0: none
+    } cases[] = {
+        {"form_own", TOKEN_FORM_CLAN},
+        {"take_over", TOKEN_USURP_TITLE_INTERACTION},
+        {"attack", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        TearDown();
+        SetUp();
+        // A vassal plots to break away or take over; Lord, a clan head, to attack Tak.
+        CCharacter* plotter = c.keyword ? Vassal(20, m_lord, "c_p") : m_lord;
+        CCharacter* insider = Vassal(21, m_lord, "c_in");
+        CCharacter* takVassal = Vassal(22, m_tak, "c_tv");
+        // A third clan head backs the plot from outside.
+        CCharacter* other = Person(30, "1540.1.1", nullptr);
+        LeadClan(other, NewDynasty("Mori"));
+        Refresh({m_lord, m_tak, other});
+        const CFixedPoint honor(20);
+        plotter->SetHonor(honor);
+        CCharacter* target = c.keyword ? m_lord : m_tak;
+        Plot(plotter, target, c.type, {insider, takVassal, other});
+
+        CEventScope scope;
+        scope.SetCharacter(plotter);
+        CPlotActionEffect(false).Execute(scope);
+
+        // Free of cost in every case.
+        EXPECT_EQ(plotter->GetHonor(), honor);
+        if (c.keyword) {
+            ASSERT_EQ(m_lord->GetIncomingActions().size(), 1u);
+            const CCharacterInteraction* request = m_lord->GetIncomingActions()[0]->GetInteraction();
+            EXPECT_EQ(request->GetType(), c.keyword);
+            EXPECT_EQ(request->GetActor(), plotter);
+            EXPECT_EQ(request->GetAnswer(), CCharacterInteraction::ANSWER_QUEUED);
+            // The plot waits for the answer, in motion.
+            EXPECT_NE(plotter->GetAmbition(), nullptr);
+            EXPECT_TRUE(plotter->GetFlags().IsSet("PLOT_IN_MOTION"));
+            EXPECT_TRUE(CRecordedDeclaration::s_wars.empty());
+            if (c.keyword == TOKEN_FORM_CLAN) EXPECT_TRUE(plotter->IsClanLeader());
+        } else {
+            // Tak's vassal joins Lord's clan; the clan head outside declares war on Tak; Lord's own
+            // vassal, neither, does nothing. The plot is over.
+            EXPECT_EQ(takVassal->GetClan(), plotter->GetClan());
+            const std::vector<std::pair<CCharacter*, CCharacter*>> wars = {{other, m_tak}};
+            EXPECT_EQ(CRecordedDeclaration::s_wars, wars);
+            EXPECT_EQ(plotter->GetAmbition(), nullptr);
+            EXPECT_TRUE(m_lord->GetIncomingActions().empty());
+        }
+    }
 }
 
 }  // namespace

@@ -69,16 +69,21 @@ protected:
 
 // ---- Transfer vassal ----
 
-TEST_F(VassalInteractionTest, TransferOffersOnlyDaimyoOfTheSharedDynasty) {
-    CCharacter* kokujin = VassalOfTier(20, m_lord, 2, m_oda);
+TEST_F(VassalInteractionTest, TransferOffersOnlyDaimyoOfTheSharedDynastyWhoCanServeTheRecipient) {
+    // A recipient whose title ranks above the daimyo's (tier 4, under the clan title) can take them.
+    CCharacter* high = Person(20, "1560.1.1", nullptr);
+    Join(high, m_oda);
+    Held("t_20", 4, high, m_oda->GetEmperorClanTitle());
     CCharacter* foreign = VassalOfTier(21, m_lord, 3, NewDynasty("Mori"));
     CCharacter* kin = VassalOfTier(22, m_lord, 3, m_oda);
     VassalOfTier(23, m_lord, 2, m_oda);
-    CCharacter* stranger = VassalOfTier(24, m_lord, 2, NewDynasty("Ito"));
+    CCharacter* stranger = Person(24, "1560.1.1", nullptr);
+    Join(stranger, NewDynasty("Ito"));
+    Held("t_24", 4, stranger, m_oda->GetEmperorClanTitle());
     Refresh({m_lord});
-    ASSERT_EQ(kokujin->GetLiege(), m_lord);
+    ASSERT_EQ(high->GetLiege(), m_lord);
 
-    CTransferVassalInteraction toKin(m_lord, kokujin);
+    CTransferVassalInteraction toKin(m_lord, high);
     std::vector<CCharacter*> vassals;
     toKin.GetSelectableVassals(vassals);
     EXPECT_EQ(vassals, std::vector<CCharacter*>({kin}));
@@ -88,7 +93,7 @@ TEST_F(VassalInteractionTest, TransferOffersOnlyDaimyoOfTheSharedDynasty) {
     EXPECT_EQ(vassals, std::vector<CCharacter*>({foreign, kin}));
     EXPECT_EQ(toStranger.GetThirdCharacter(), foreign);
 
-    // The kin one passes for the kin kokujin, the foreign one does not.
+    // The kin one passes for the kin lord, the foreign one does not.
     toKin.SetThirdCharacter(foreign);
     EXPECT_FALSE(toKin.IsPossibleForClass(false));
     EXPECT_TRUE(toKin.IsPossibleForClass(true));
@@ -103,21 +108,55 @@ TEST_F(VassalInteractionTest, TransferOffersOnlyDaimyoOfTheSharedDynasty) {
     // Tak's vassal is not Lord's to give.
     toStranger.SetThirdCharacter(m_tak);
     EXPECT_FALSE(toStranger.IsPossibleForClass(false));
+
+    // Carried out: the kin daimyo now serves the recipient.
+    CInteractionCommand(toKin.Clone()).Execute();
+    EXPECT_EQ(kin->GetLiege(), high);
+    EXPECT_FALSE(Logged("cannot serve"));
 }
 
-TEST_F(VassalInteractionTest, TransferToADislikingPretenderCostsTheExtraHonour) {
+TEST_F(VassalInteractionTest, ADaimyoIsNeverTransferredToAKokujinHeCannotServeNorPaidFor) {
+    // A daimyo's title cannot serve a kokujin's lower one: he is not offered, the transfer naming him is
+    // not possible, and the command is refused before anything is paid.
     NDefines::INTERACTION_COSTS[6][NDefines::COST_HONOR_BASE] = CFixedPoint(2);
     CCharacter* kokujin = VassalOfTier(20, m_lord, 2, NewDynasty("Ito"));
     CCharacter* daimyo = VassalOfTier(21, m_lord, 3, NewDynasty("Mori"));
     Refresh({m_lord});
     CTransferVassalInteraction transfer(m_lord, kokujin);
+    std::vector<CCharacter*> vassals;
+    transfer.GetSelectableVassals(vassals);
+    EXPECT_TRUE(vassals.empty());
+    EXPECT_FALSE(transfer.IsPossible(true));
+    std::string lines;
+    std::vector<std::string> arguments;
+    transfer.GetClassRequirementText(lines, true, arguments);
+    EXPECT_EQ(lines, FormatConditionMark(false, "\xA7!") + "a vassal");
+
+    transfer.SetThirdCharacter(daimyo);
+    EXPECT_FALSE(transfer.IsPossible());
+    transfer.GetClassRequirementText(lines, false, arguments);
+    EXPECT_EQ(lines, FormatConditionMark(false, "\xA7!") + "his vassal");
+    CInteractionCommand command(transfer.Clone());
+    EXPECT_FALSE(command.IsValid());
+    EXPECT_EQ(m_lord->GetHonor(), CFixedPoint(60));
+    EXPECT_EQ(daimyo->GetLiege(), m_lord);
+}
+
+TEST_F(VassalInteractionTest, TransferToADislikingPretenderCostsTheExtraHonour) {
+    NDefines::INTERACTION_COSTS[6][NDefines::COST_HONOR_BASE] = CFixedPoint(2);
+    CCharacter* lord = Person(20, "1560.1.1", nullptr);
+    Join(lord, NewDynasty("Ito"));
+    Held("t_20", 4, lord, m_oda->GetEmperorClanTitle());
+    CCharacter* daimyo = VassalOfTier(21, m_lord, 3, NewDynasty("Mori"));
+    Refresh({m_lord});
+    CTransferVassalInteraction transfer(m_lord, lord);
     CFixedPoint value;
     transfer.CalcHonorCost(value, nullptr);
     EXPECT_EQ(value, CFixedPoint(2));
 
-    kokujin->AddOpinionModifier(m_lord, "hated");
-    ASSERT_LT(kokujin->CalcOpinionOf(m_lord), 0);
-    m_lord->GetClan()->AddCandidate(kokujin);
+    lord->AddOpinionModifier(m_lord, "hated");
+    ASSERT_LT(lord->CalcOpinionOf(m_lord), 0);
+    m_lord->GetClan()->AddCandidate(lord);
     std::string text;
     transfer.CalcHonorCost(value, &text);
     EXPECT_EQ(value, CFixedPoint(2 + 7 + 3));
@@ -125,17 +164,17 @@ TEST_F(VassalInteractionTest, TransferToADislikingPretenderCostsTheExtraHonour) 
                              "\n   pretender " + FormatColouredSignedFixed(CFixedPoint(3), 2, false);
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
-    // Carried out at once and paid; a daimyo's title cannot serve a kokujin's lower one, so he stays
-    // and the log says why.
+    // Carried out at once and paid.
     ASSERT_TRUE(transfer.IsPossible());
     CInteractionCommand(transfer.Clone()).Execute();
     EXPECT_EQ(m_lord->GetHonor(), CFixedPoint(60 - 12));
-    EXPECT_EQ(daimyo->GetLiege(), m_lord);
-    EXPECT_TRUE(Logged("cannot serve"));
+    EXPECT_EQ(daimyo->GetLiege(), lord);
 }
 
 TEST_F(VassalInteractionTest, TheChosenVassalRoundTripsUnderThirdparty) {
-    CCharacter* kokujin = VassalOfTier(20, m_lord, 2, NewDynasty("Ito"));
+    CCharacter* kokujin = Person(20, "1560.1.1", nullptr);
+    Join(kokujin, NewDynasty("Ito"));
+    Held("t_20", 4, kokujin, m_oda->GetEmperorClanTitle());
     CCharacter* daimyo = VassalOfTier(21, m_lord, 3, NewDynasty("Mori"));
     Refresh({m_lord});
     CTransferVassalInteraction transfer(m_lord, kokujin);
