@@ -35,7 +35,9 @@ CSdlSoundSystem::CSdlSoundSystem(EOutput output)
             platform::CAudioOutput::AttachMixer(m_mixer.get());
             Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Sound initialised with result 0" << std::endl;
         } else {
-            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            // No audio device is no fault of the game (a headless host, a server): the caller falls back to
+            // the silent system, so this is a note, not an error.
+            Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
                 << "Failed to initialise sound " << error << std::endl;
         }
     }

@@ -525,6 +525,7 @@ private:
     bool m_dateRead = false;
     // The claimant's id read from a save, resolved when the whole record has been read.
     CId m_savedClaimant;
+    CId m_savedLeadingClan;
     // The wars of a save being read (true: an ended war), until the link pass.
     std::vector<std::pair<std::unique_ptr<CWar>, bool>> m_readWars;
     // The armies of the save's top level (rebel armies that no character holds) with their lines, until

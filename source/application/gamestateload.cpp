@@ -196,6 +196,7 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
 
     // 9. The claim: a claimant who is no character of the save ends it.
     if (!m_savedClaimant.IsNull()) m_claimant = m_characterManager.FindHeld(m_savedClaimant);
+    if (!m_savedLeadingClan.IsNull()) m_leadingClan = m_characterManager.FindHeld(m_savedLeadingClan);
     if (!GetClaimant()->IsValid() && m_claimActive) {
         m_claimActive = false;
         m_victory = false;

@@ -332,6 +332,18 @@ SRecordTable CGameState::Table() {
                       },
                       nullptr},
                      &WhenSet<&S::m_claimActive>),
+        // The leading clan's head of the last day's standings, which the first day after a load reads
+        // before its own standings are made; resolved in the link pass like the claimant.
+        RecordCustom(TOKEN_LEADING_CLAN, RECORD_FORM_ANY,
+                     {[](CParser& p, CPersistent& r) {
+                          CObjectRef reference;
+                          if (p.ReadId(reference)) static_cast<S&>(r).m_savedLeadingClan = reference.GetId();
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteId(key, CObjectRef(Self(r).m_leadingClan));
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_leadingClan != nullptr; }),
         RecordCustom(TOKEN_CHARACTER, RECORD_FORM_ANY,
                      {[](CParser& p, CPersistent& r) { ReadBlock(p, static_cast<S&>(r).m_characterManager); },
                       [](CWriter& w, int key, const CPersistent& r) {
@@ -625,6 +637,7 @@ void CGameState::Reset() {
     m_claimDate = CDate();
     m_claimant = nullptr;
     m_savedClaimant = CId();
+    m_savedLeadingClan = CId();
     m_endScreenShown = false;
     m_flags.Clear();
     // The provinces outlive a game: their waiting events do not.

@@ -36,6 +36,18 @@ int ClanThreatKey() {
     return id;
 }
 
+// Friends and rivals, words of this record's own: the answers to offers read them between rebuilds, so a
+// loaded game needs them as the unbroken game holds them.
+int FriendKey() {
+    static const int id = GetTokenId("friend");
+    return id;
+}
+
+int RivalKey() {
+    static const int id = GetTokenId("rival");
+    return id;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -297,9 +309,9 @@ bool CCharacterAIData::IsWorthSaving() const {
         return true;
     if (std::any_of(std::begin(m_flags), std::end(m_flags), [](int32_t f) { return f != 0; })) return true;
     if (std::any_of(m_conquest.begin(), m_conquest.end(), [](int32_t v) { return v != 0; })) return true;
-    return !m_wantedTitles.IsEmpty() || !m_allies.IsEmpty() || !m_enemies.IsEmpty() || !m_threats.IsEmpty() ||
-           !m_clanThreats.IsEmpty() || !m_warTargets.IsEmpty() || !m_buildingWishes.empty() ||
-           !m_readEntries.empty();
+    return !m_wantedTitles.IsEmpty() || !m_allies.IsEmpty() || !m_friends.IsEmpty() || !m_rivals.IsEmpty() ||
+           !m_enemies.IsEmpty() || !m_threats.IsEmpty() || !m_clanThreats.IsEmpty() ||
+           !m_warTargets.IsEmpty() || !m_buildingWishes.empty() || !m_readEntries.empty();
 }
 
 void CCharacterAIData::WriteFields(CWriter& writer) const {
@@ -330,6 +342,8 @@ void CCharacterAIData::WriteFields(CWriter& writer) const {
     writeCharacters(TOKEN_ENEMY, m_enemies);
     writeCharacters(TOKEN_THREAT, m_threats);
     writeCharacters(ClanThreatKey(), m_clanThreats);
+    writeCharacters(FriendKey(), m_friends);
+    writeCharacters(RivalKey(), m_rivals);
     writer.WriteIntList(TOKEN_FLAGS, std::vector<int>(std::begin(m_flags), std::end(m_flags)));
     writer.WriteInt(TOKEN_CHARACTER, m_personality);
     // Not a field of the record's older form: a loaded game must rebuild the same records as the
@@ -376,7 +390,7 @@ void CCharacterAIData::ReadField(CParser& parser, int keyId) {
         parser.ReadBool(m_dirty);
         return;
     }
-    if (keyId == ClanThreatKey()) {
+    if (keyId == ClanThreatKey() || keyId == FriendKey() || keyId == RivalKey()) {
         ReadEntry(parser, keyId);
         return;
     }
@@ -488,6 +502,10 @@ void CCharacterAIData::ResolveReadEntries(const std::string& fileName) {
                 }
                 if (entry.m_key == TOKEN_ALLY) {
                     m_allies.Add(other, entry.m_value);
+                } else if (entry.m_key == FriendKey()) {
+                    m_friends.Add(other, entry.m_value);
+                } else if (entry.m_key == RivalKey()) {
+                    m_rivals.Add(other, entry.m_value);
                 } else if (entry.m_key == TOKEN_ENEMY) {
                     m_enemies.Add(other, entry.m_value);
                 } else if (entry.m_key == ClanThreatKey() ||

@@ -1,6 +1,8 @@
 // CAIKing: the King agent's step, the funding of the plans, the defence points and the armies' sharing.
 #include "source/interactions/aiking.h"
 
+#include "source/characters/characteraidata.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -48,7 +50,9 @@ CProvince* ProvinceById(int32_t id) {
 
 }  // namespace
 
-int32_t GetAIPersonality(const CCharacter* /*character*/) { return 4; }
+int32_t GetAIPersonality(const CCharacter* character) {
+    return character ? character->GetAIData().GetPersonality() : CCharacterAIData::NO_PERSONALITY;
+}
 
 CFixedPoint GetDefenceNeed(const CProvince* province) {
     if (!province) return CFixedPoint();

@@ -1,8 +1,50 @@
-// CAIRecordView: the installed reader of the AI records, and the empty answers while none is installed.
+// CAIRecordView: the installed reader of the AI records, the reader of the characters' own records, and the
+// empty answers while none is installed.
 #include "source/interactions/airecordview.h"
+
+#include "source/characters/character.h"
+#include "source/characters/characteraidata.h"
 
 namespace {
 
+// Reads each character's own record.
+class CCharacterRecordReader : public CAIRecordView::IReader {
+public:
+    bool IsBuilt(const CCharacter* owner) const override { return owner->GetAIData().IsInitialized(); }
+    std::vector<CAIRecordView::STitleEntry> GetWarTargets(const CCharacter* owner) const override {
+        std::vector<CAIRecordView::STitleEntry> entries;
+        for (const auto& entry : owner->GetAIData().GetWarTargets().GetEntries())
+            entries.push_back({entry.m_key, entry.m_value});
+        return entries;
+    }
+    std::vector<CAIRecordView::SCharacterEntry> GetThreats(const CCharacter* owner) const override {
+        std::vector<CAIRecordView::SCharacterEntry> entries;
+        for (const auto& entry : owner->GetAIData().GetThreats().GetEntries())
+            entries.push_back({entry.m_key, entry.m_value});
+        return entries;
+    }
+    int32_t GetWarTargetValue(const CCharacter* owner, const CLandedTitle* title) const override {
+        return owner->GetAIData().GetWarTargetValue(title);
+    }
+    int32_t GetThreatValue(const CCharacter* owner, const CCharacter* other) const override {
+        return owner->GetAIData().GetThreatValue(other);
+    }
+    int32_t GetClanThreatValue(const CCharacter* owner, const CCharacter* other) const override {
+        return owner->GetAIData().GetClanThreatValue(other);
+    }
+    int32_t GetAllyValue(const CCharacter* owner, const CCharacter* other) const override {
+        return owner->GetAIData().GetAllyValue(other);
+    }
+    int32_t GetFriendValue(const CCharacter* owner, const CCharacter* other) const override {
+        return owner->GetAIData().GetFriendValue(other);
+    }
+    int32_t GetEnemyValue(const CCharacter* owner, const CCharacter* other) const override {
+        return owner->GetAIData().GetEnemyValue(other);
+    }
+};
+
+const CCharacterRecordReader g_recordReader;
+// Off until a loaded game reads exactly what the unbroken game reads from the records.
 const CAIRecordView::IReader* g_reader = nullptr;
 
 }  // namespace
@@ -10,6 +52,8 @@ const CAIRecordView::IReader* g_reader = nullptr;
 void CAIRecordView::SetReader(const IReader* reader) { g_reader = reader; }
 
 const CAIRecordView::IReader* CAIRecordView::GetReader() { return g_reader; }
+
+const CAIRecordView::IReader* CAIRecordView::GetCharacterRecordReader() { return &g_recordReader; }
 
 bool CAIRecordView::IsBuilt(const CCharacter* owner) { return g_reader && owner && g_reader->IsBuilt(owner); }
 

@@ -8,8 +8,8 @@
 class CCharacter;
 class CLandedTitle;
 
-// The record a character's AI keeps is read through this view, whose reader the record installs. While
-// no reader is installed, no character has a built record: every list is empty and every value 0.
+// The record a character's AI keeps is read through this view, through the reader installed. While none is
+// (the default), every list is empty and every value 0.
 class CAIRecordView {
 public:
     struct STitleEntry {
@@ -39,6 +39,8 @@ public:
     // Installs the reader (null: none; the caller keeps it).
     static void SetReader(const IReader* reader);
     static const IReader* GetReader();
+    // The reader of each character's own record (CCharacterAIData), for SetReader.
+    static const IReader* GetCharacterRecordReader();
 
     // Whether the owner's record has been built at least once.
     static bool IsBuilt(const CCharacter* owner);
