@@ -73,7 +73,7 @@ TEST_F(SdlSoundSystemTest, PlayTakesAFreeVoiceAndTheSixtyFifthRestartsVoiceZero)
     std::vector<int16_t> out(2 * 100);
     system.GetMixer().MixInto(out.data(), 100);
     system.Play(0);
-    std::fill(out.begin(), out.end(), 0);
+    out.assign(2 * 4700, 0);
     system.GetMixer().MixInto(out.data(), 4700);
     EXPECT_EQ(system.GetMixer().CountPlaying(), 1);  // voice 0 had 100 frames more to go
     EXPECT_NE(Status(0, 0), 0u);
