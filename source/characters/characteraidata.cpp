@@ -53,12 +53,22 @@ int RivalKey() {
 // ---------------------------------------------------------------------------------------------------------
 // The sorted lists
 
+namespace {
+
+uint32_t KeyRank(const CCharacter* character) { return character->GetId().GetId(); }
+uint32_t KeyRank(const CLandedTitle* title) { return static_cast<uint32_t>(title->GetIndex()); }
+
+}  // namespace
+
+template <typename Key>
+bool CAIValueList<Key>::ComesBefore(const SEntry& a, const SEntry& b) {
+    if (a.m_value != b.m_value) return a.m_value > b.m_value;
+    return KeyRank(a.m_key) < KeyRank(b.m_key);
+}
+
 template <typename Key>
 void CAIValueList<Key>::Insert(const SEntry& entry) {
-    // Behind the last entry whose value is greater than or equal to the new one's.
-    auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry.m_value,
-                               [](int32_t value, const SEntry& e) { return value > e.m_value; });
-    m_entries.insert(at, entry);
+    m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), entry, &ComesBefore), entry);
 }
 
 template <typename Key>
@@ -113,7 +123,8 @@ void CAIValueList<Key>::Normalise(int32_t ceiling) {
         entry.m_value = CFixedPoint::FromRaw(static_cast<int32_t>(raw)).ToIntRounded();
         m_values[entry.m_key] = entry.m_value;
     }
-    // Scaling keeps the order; what comes out at 0 goes.
+    // Values that round alike fall back to the order of their keys; what comes out at 0 goes.
+    std::sort(m_entries.begin(), m_entries.end(), &ComesBefore);
     while (!m_entries.empty() && m_entries.back().m_value <= 0) {
         m_values.erase(m_entries.back().m_key);
         m_entries.pop_back();

@@ -15,9 +15,10 @@ class CCharacter;
 class CFixedPoint;
 class CLandedTitle;
 
-// A list of values kept in descending order of value, with a look-up by key beside it. A new or changed
-// entry goes behind the last entry whose value is greater than or equal to its own, so among equal values
-// the older entry stays first. The look-up is never walked, so its order changes nothing.
+// A list of values kept in descending order of value, equal values in the order of their keys (characters
+// by id, titles by index), with a look-up by key beside it. The order depends on nothing but the entries,
+// so a list read back from a save is in the order of the list that was written, however its entries came
+// in. The look-up is never walked, so its order changes nothing.
 template <typename Key>
 class CAIValueList {
 public:
@@ -50,6 +51,8 @@ public:
     size_t GetSize() const { return m_entries.size(); }
 
 private:
+    // True when a goes before b: a higher value, or an equal value and a lower key.
+    static bool ComesBefore(const SEntry& a, const SEntry& b);
     void Insert(const SEntry& entry);
     // The position of the key's entry, which has the value.
     size_t Find(Key key, int32_t value) const;

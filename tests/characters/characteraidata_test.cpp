@@ -68,7 +68,7 @@ protected:
     CLandedTitle* m_three = nullptr;
 };
 
-TEST_F(CharacterAIDataTest, ListsStayInDescendingOrderOlderFirstAndDropWhatFallsToZero) {
+TEST_F(CharacterAIDataTest, ListsStayInDescendingOrderEqualsByIdAndDropWhatFallsToZero) {
     CAICharacterList list;
     CCharacter* a = m_lord;
     CCharacter* b = m_vassal;
@@ -82,9 +82,9 @@ TEST_F(CharacterAIDataTest, ListsStayInDescendingOrderOlderFirstAndDropWhatFalls
         {a, 0, {}, {}},                    // nothing for nothing
         {a, -5, {}, {}},                   // no entry is made below 1
         {a, 10, {a}, {10}},                //
-        {b, 10, {a, b}, {10, 10}},         // the older entry stays first among equals
+        {b, 10, {a, b}, {10, 10}},         // equals in the order of their ids
         {c, 20, {c, a, b}, {20, 10, 10}},  //
-        {b, 10, {c, b, a}, {20, 20, 10}},  // a changed entry goes behind the last equal one
+        {b, 10, {b, c, a}, {20, 20, 10}},  // however they came in: a save reads back the same order
         {c, -20, {b, a}, {20, 10}},        // falling to 0 removes it
         {a, -11, {b}, {20}},               // as does falling below
     };
