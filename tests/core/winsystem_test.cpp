@@ -259,7 +259,9 @@ TEST_F(WinSystemTest, SoundSystemStartUpIsLogged) {
     public:
         explicit CSink(std::vector<std::string>* lines) : m_lines(lines) {}
         void Write(uint32_t category, const std::string&, int32_t, const std::string& text) override {
-            if (category == LOGCAT_KERNEL_RELEASE) m_lines->push_back(text);
+            // The driver's own reason for having no device varies; the lines around it do not.
+            if (category == LOGCAT_KERNEL_RELEASE && text.rfind("Failed to initialise sound", 0) != 0)
+                m_lines->push_back(text);
         }
         std::vector<std::string>* m_lines;
     };
