@@ -35,10 +35,10 @@ std::unique_ptr<CParser> ParserOver(CByteBuffer& bytes, bool binary) {
 // An atlas of a few cells, each free (-1) or held by an id.
 class CCellAtlas : public CCoatOfArmsAtlas {
 public:
-    void SetFlagSize(int32_t, int32_t) override {}
-    void SetTextureSize(int32_t, int32_t) override {}
-    void Initialize() override { m_cells.assign(CELLS, -1); }
-    bool AddCoatOfArms(int32_t id, CCoatOfArms& arms, int32_t) override {
+    void SetCellSize(int32_t, int32_t) override {}
+    void SetAtlasSize(int32_t, int32_t) override {}
+    void Create() override { m_cells.assign(CELLS, -1); }
+    bool Assign(CCoatOfArms& arms, int32_t id, int32_t) override {
         const auto found = std::find(m_cells.begin(), m_cells.end(), -1);
         if (found == m_cells.end()) return false;
         *found = id;
@@ -46,8 +46,8 @@ public:
         arms.m_atlasSlot = static_cast<int32_t>(found - m_cells.begin());
         return true;
     }
-    void FreeSlot(int32_t id) override { std::replace(m_cells.begin(), m_cells.end(), id, -1); }
-    void ClearSlots() override { std::fill(m_cells.begin(), m_cells.end(), -1); }
+    void FreeKey(int32_t id) override { std::replace(m_cells.begin(), m_cells.end(), id, -1); }
+    void ResetSlots() override { std::fill(m_cells.begin(), m_cells.end(), -1); }
     size_t Held() const {
         return static_cast<size_t>(
             std::count_if(m_cells.begin(), m_cells.end(), [](int32_t id) { return id >= 0; }));
