@@ -28,6 +28,7 @@ import sys
 
 import sampleworld
 from gen_army_save import find, id_block, parse, write
+from gen_offers_save import interaction_record
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 START = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
@@ -162,11 +163,8 @@ def add_refusal(save):
             break
     else:
         sys.exit("the start save has no interaction counter")
-    body = ["type=1", "actor=", "{", "\tid=%d" % actor, "\ttype=45", "}",
-            "recipient=", "{", "\tid=%d" % number, "\ttype=45", "}", "interaction_id=%d" % interaction]
-    return ["{", "\t%s=" % keyword, "\t{"] + ["\t\t" + line for line in body] + ["\t}",
-                                                                              "\topinion=%d" % opinion,
-                                                                              '\tdate="%s"' % date, "}"]
+    return interaction_record(keyword, actor, number, interaction, [],
+                              ["opinion=%d" % opinion, 'date="%s"' % date])
 
 
 def midgame(text):

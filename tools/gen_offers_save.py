@@ -70,16 +70,19 @@ def character(save, number):
     return found
 
 
-def offer_lines(number, keyword, actor, recipient, fields, accepts, date):
+def interaction_record(keyword, actor, recipient, number, fields, tail):
+    """A keyless record holding one interaction (its extra fields first), then the record's own lines."""
     body = fields + ["type=1",
                      "actor=", "{", "\tid=%d" % actor, "\ttype=45", "}",
                      "recipient=", "{", "\tid=%d" % recipient, "\ttype=45", "}",
                      "interaction_id=%d" % number]
-    lines = ["{", "\t%s=" % keyword, "\t{"] + ["\t\t" + line for line in body] + ["\t}"]
-    if accepts:
-        lines.append("\tai_will_do=yes")
-    lines += ['\tdate="%s"' % date, '\tadded="1560.1.1"', "}"]
-    return lines
+    return (["{", "\t%s=" % keyword, "\t{"] + ["\t\t" + line for line in body] + ["\t}"] +
+            ["\t" + line for line in tail] + ["}"])
+
+
+def offer_lines(number, keyword, actor, recipient, fields, accepts, date):
+    tail = (["ai_will_do=yes"] if accepts else []) + ['date="%s"' % date, 'added="1560.1.1"']
+    return interaction_record(keyword, actor, recipient, number, fields, tail)
 
 
 def found_clan(save):
