@@ -33,6 +33,22 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// Empty when the two saves are the same; otherwise where they first part, with the line of each (a diff of
+// two whole saves is too large to print).
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return "";
+    const std::vector<std::string> a = Lines(actual), e = Lines(expected);
+    std::size_t i = 0;
+    while (i < a.size() && i < e.size() && a[i] == e[i]) ++i;
+    const auto at = [i](const std::vector<std::string>& lines) {
+        return i < lines.size() ? lines[i] : std::string("<end of save>");
+    };
+    std::string context;
+    for (std::size_t k = i > 3 ? i - 3 : 0; k < i; ++k) context += "  " + e[k] + "\n";
+    return "line " + std::to_string(i + 1) + ": got \"" + at(a) + "\", expected \"" + at(e) + "\" after\n" +
+           context;
+}
+
 class KalrunContinueTest : public KalrunTest {
 protected:
     // Copies a fixture save of tests/fixtures/game into the world's save folder under `name`.
@@ -124,9 +140,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
 
         const std::string expected = ReadFile(SaveFile("straight"));
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(ReadFile(SaveFile("all")), expected);
-        EXPECT_EQ(ReadFile(SaveFile("rest1")), expected);
-        EXPECT_EQ(ReadFile(SaveFile("rest")), expected);
+        EXPECT_EQ(FirstDifference(ReadFile(SaveFile("all")), expected), "") << "all threads";
+        EXPECT_EQ(FirstDifference(ReadFile(SaveFile("rest1")), expected), "") << "split, one thread";
+        EXPECT_EQ(FirstDifference(ReadFile(SaveFile("rest")), expected), "") << "split, all threads";
         EXPECT_EQ(WithoutDays(all), WithoutDays(straight));
         EXPECT_EQ(WithoutDays(restOne), WithoutDays(straight));
         EXPECT_EQ(WithoutDays(restAll), WithoutDays(straight));
