@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
@@ -56,6 +57,11 @@ public:
     void SetRequestedBudget(CFixedPoint budget) { m_requestedBudget = budget; }
     CFixedPoint GetGrantedBudget() const { return m_grantedBudget; }
     void SetGrantedBudget(CFixedPoint budget) { m_grantedBudget = budget; }
+
+    // The plan's own state beyond what every plan keeps, as numbers for the save (empty: nothing).
+    virtual std::vector<int> GetSavedFields() const { return {}; }
+    // Takes back what GetSavedFields gave; a list it cannot read is logged and leaves the plan as it is.
+    virtual void RestoreSavedFields(const std::vector<int>& fields) { (void)fields; }
 
 protected:
     // The start of the court, plot, strength and wealth and religion plans: priority 25.0, Start, timer 1.

@@ -37,6 +37,7 @@ public:
         if (m_plan.m_requested) writer.WriteInt(TOKEN_WEALTH, m_plan.m_requested);
         if (m_plan.m_granted) writer.WriteInt(TOKEN_COUNT, m_plan.m_granted);
         writer.WriteIntList(TOKEN_UNIT, m_plan.m_units);
+        if (!m_plan.m_fields.empty()) writer.WriteIntList(TOKEN_DATA, m_plan.m_fields);
     }
     void ReadField(CParser& parser, int keyId) override {
         switch (keyId) {
@@ -57,6 +58,9 @@ public:
                 break;
             case TOKEN_UNIT:
                 parser.ReadIntList(m_plan.m_units);
+                break;
+            case TOKEN_DATA:
+                parser.ReadIntList(m_plan.m_fields);
                 break;
             default:
                 CPersistent::ReadField(parser, keyId);
@@ -139,6 +143,7 @@ CAIStateBlock::SPlan StateOf(CAIPlan* plan, int32_t province) {
     state.m_requested = plan->GetRequestedBudget().GetRaw();
     state.m_granted = plan->GetGrantedBudget().GetRaw();
     state.m_units = UnitIds(plan->GetUnitList());
+    state.m_fields = plan->GetSavedFields();
     return state;
 }
 
@@ -147,6 +152,7 @@ void RestorePlan(CAIPlan* plan, const CAIStateBlock::SPlan& state) {
     plan->SetTimer(state.m_timer);
     plan->SetRequestedBudget(CFixedPoint::FromRaw(state.m_requested));
     plan->SetGrantedBudget(CFixedPoint::FromRaw(state.m_granted));
+    if (!state.m_fields.empty()) plan->RestoreSavedFields(state.m_fields);
 }
 
 // The owner's army of the id number, or null (logged).

@@ -34,6 +34,8 @@ public:
         int32_t m_requested = 0;
         int32_t m_granted = 0;
         std::vector<int> m_units;
+        // The plan's own fields (CAIPlan::GetSavedFields), written as one list.
+        std::vector<int> m_fields;
     };
     struct SHolder {
         int32_t m_reported = 0;
