@@ -44,9 +44,10 @@ void LogSkipped(const CParser& parser, const char* reason) {
         << parser.GetLineNumber() << std::endl;
 }
 
-// True when the dynasty's living list is empty.
+// True when no member of the dynasty lives. The living list may still hold members who died since they
+// joined (a loaded game lists them as dead), so the members are counted, not the list's length.
 // A rebel house is never handed to a new man: he would be a rebel of its rising.
-bool IsFree(const CDynasty* dynasty) { return !dynasty->IsRebel() && dynasty->GetLivingList().empty(); }
+bool IsFree(const CDynasty* dynasty) { return !dynasty->IsRebel() && dynasty->CountLivingMembers() == 0; }
 
 CCulture* DefaultCulture() { return CCultureDatabase::GetInstance()->GetDefaultCulture(); }
 
@@ -211,7 +212,8 @@ CDynasty* CDynastyDatabase::PickWeightedDynasty(const std::vector<CDynasty*>& dy
         if (dynasty->IsRebel()) return 0;
         const CLandedTitle* king = dynasty->GetKingClanTitle();
         if (king->IsValid() && king->GetHolder()->IsValid()) return 0;
-        return std::max<int32_t>(1, 10 - static_cast<int32_t>(dynasty->GetLivingList().size()));
+        // Members who died count no more (see IsFree).
+        return std::max<int32_t>(1, 10 - dynasty->CountLivingMembers());
     };
     int64_t total = 0;
     for (const CDynasty* dynasty : dynasties) total += weight(dynasty);

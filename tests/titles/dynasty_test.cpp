@@ -209,6 +209,17 @@ TEST_F(DynastyTest, WeightedPickSkipsHeldClansAndFavoursSmallDynasties) {
         EXPECT_EQ(CDynastyDatabase::PickWeightedDynasty(list, c.draw), c.picked) << c.draw;
     EXPECT_FALSE(CDynastyDatabase::PickWeightedDynasty({oda}, 5)->IsValid());
     EXPECT_FALSE(CDynastyDatabase::PickWeightedDynasty({}, 5)->IsValid());
+
+    // Members who died stay in the living list they joined while alive, where a loaded game lists them
+    // as dead: they must weigh nothing either way. Sato's dead twelve leave it weighing 10 against
+    // Ito's 7.
+    for (CCharacter* member : sato->GetLivingList()) {
+        member->SetBirthDate(CDate("1500.1.1"));
+        member->SetDeathDate(CDate("1550.1.1"));
+    }
+    EXPECT_EQ(CDynastyDatabase::PickWeightedDynasty(list, 7), sato);
+    EXPECT_EQ(CDynastyDatabase::PickWeightedDynasty(list, 16), sato);
+    EXPECT_EQ(CDynastyDatabase::PickWeightedDynasty(list, 17), ito);
 }
 
 TEST_F(DynastyTest, RepresentativeIsTheClanHolderElseTheBestScoredLivingMember) {
