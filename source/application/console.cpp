@@ -221,11 +221,10 @@ void Age(const SLine& line) {
         line.Print("Invalid Character");
         return;
     }
-    const CDate birth = character->GetBirthDate();
-    const int32_t years = StringToInt(line.Word(1));
-    const std::string text = std::to_string(birth.GetYear() - years) + "." +
-                             std::to_string(birth.GetMonth()) + "." + std::to_string(birth.GetDay());
-    character->SetBirthDate(CDate(text));
+    // The same day and month, the given number of years earlier.
+    CDate birth = character->GetBirthDate();
+    birth.SetYear(birth.GetYear() - StringToInt(line.Word(1)));
+    character->SetBirthDate(birth);
     character->UpdateAge();
     line.Print("Changed birth date of " + FullName(character));
 }

@@ -17,7 +17,8 @@ TEST_F(KalrunTest, EachDynastyHoldsItsOwnAtlasCellAndEveryYearRecordsTheRealmSiz
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
 
     // "Coat of arms <id> in atlas slot <slot>" since the atlas was last cleared (the game's reset): no id
-    // and no slot twice, and as many as the dynasties with arms in the save.
+    // and no slot twice, and as many as the different arms in the save (dynasties whose arms are the
+    // same share one cell).
     const std::string log = ReadFile(m_folder / "logs" / "graphics.log");
     const size_t cleared = log.rfind("every cell freed");
     ASSERT_NE(cleared, std::string::npos);
@@ -39,7 +40,14 @@ TEST_F(KalrunTest, EachDynastyHoldsItsOwnAtlasCellAndEveryYearRecordsTheRealmSiz
     EXPECT_EQ(static_cast<int>(ids.size()), cells);
     EXPECT_EQ(static_cast<int>(slots.size()), cells);
     const std::string save = ReadFile(SaveFile("year"));
-    EXPECT_EQ(Count(save, "coat_of_arms="), static_cast<size_t>(cells));
+    std::set<std::string> arms;
+    const std::string head = "coat_of_arms=\n\t\t{\n\t\t\tdata=\n\t\t\t{\n";
+    for (size_t at = save.find(head); at != std::string::npos; at = save.find(head, at + 1)) {
+        const size_t from = at + head.size();
+        arms.insert(save.substr(from, save.find('}', from) - from));
+    }
+    EXPECT_GE(Count(save, "coat_of_arms="), arms.size());
+    EXPECT_EQ(arms.size(), static_cast<size_t>(cells));
 
     // The start save holds the recording of the game's start; the new year adds one value per ruling
     // dynasty.

@@ -331,7 +331,9 @@ TEST_F(SampleDataTest, SoundEffectsLoadEveryFileOfTheSoundFolder) {
     sounds->ReadSounds(*parser);
     std::vector<std::string> errors;
     for (const std::string& line : m_lines)
-        if (line.find("Couldn't load") != std::string::npos || line.find("rror") != std::string::npos)
+        // (a line that reports loading error.wav is no error)
+        if (line.find("Couldn't load") != std::string::npos ||
+            (line.find("rror") != std::string::npos && line.find("Loaded sound") == std::string::npos))
             errors.push_back(line);
     EXPECT_TRUE(errors.empty()) << errors.front();
     // Every sound the game plays by name is there and loaded.
