@@ -36,6 +36,11 @@ void AddOnce(CList<T*>& list, T* entry) {
 
 // The key of the titles' changed mark (a word that is no keyword).
 const char* const TITLES_DIRTY_KEY = "titles_dirty";
+// The three neighbour arrays, as lists of character ids (words that are no keywords).
+const char* const NEIGHBOUR_KEYS[3] = {"neighbours", "bordering_clan_holders", "realm_neighbour_leaders"};
+// The order of the held titles, as indexes of the landed titles.
+const char* const TITLE_ORDER_KEY = "title_order";
+const char* const NEIGHBOUR_WHATS[3] = {"neighbour", "bordering clan holder", "realm neighbour leader"};
 
 // The characters of the manager's world that the pending ids name, appended to the list; ids that name
 // none are logged and dropped.
@@ -80,6 +85,44 @@ const CRecordRegistration DEMESNE_RECORD({"demesne", &CDemesne::Table, []() -> s
                                           }});
 
 }  // namespace
+
+// One neighbour array (0 the neighbours, 1 the bordering clan holders, 2 the realm neighbour leaders) as a
+// list of character ids, written when it lists anyone; read into ids that wait for ResolveReferences.
+template <int WHICH>
+SRecordField CDemesne::NeighbourField() {
+    return RecordCustom(GetTokenId(NEIGHBOUR_KEYS[WHICH]), RECORD_FORM_BLOCK,
+                        {[](CParser& p, CPersistent& r) {
+                             const int32_t line = p.GetLineNumber();
+                             std::vector<int> ids;
+                             if (!p.ReadIntList(ids)) return;
+                             std::vector<SReadId>& pending =
+                                 static_cast<CDemesne&>(r).m_pendingNeighbours[WHICH];
+                             pending.clear();
+                             for (int id : ids) {
+                                 SReadId reference;
+                                 reference.m_id = CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(id));
+                                 reference.m_line = line;
+                                 pending.push_back(reference);
+                             }
+                         },
+                         [](CWriter& w, int key, const CPersistent& r) {
+                             const CDemesne& demesne = Self(r);
+                             const CCharacter* const* array = WHICH == 0   ? demesne.m_neighbours
+                                                              : WHICH == 1 ? demesne.m_borderingClanHolders
+                                                                           : demesne.m_realmNeighbourLeaders;
+                             std::vector<int> ids;
+                             for (const CCharacter* const* at = array; *at; ++at)
+                                 ids.push_back(static_cast<int>((*at)->GetId().GetId()));
+                             w.WriteIntList(key, ids);
+                         },
+                         nullptr},
+                        [](const CPersistent& r) {
+                            const CDemesne& demesne = Self(r);
+                            return (WHICH == 0   ? demesne.m_neighbourCount
+                                    : WHICH == 1 ? demesne.m_borderingClanHolderCount
+                                                 : demesne.m_realmNeighbourLeaderCount) > 0;
+                        });
+}
 
 SRecordTable CDemesne::Table() {
     typedef CDemesne D;
@@ -154,6 +197,19 @@ SRecordTable CDemesne::Table() {
                       }}),
         // Titles changed since their lines of succession were last drawn up: the next day draws them anew.
         // A word that is no keyword, read into the mark that takes effect when the load is done.
+        NeighbourField<0>(),
+        NeighbourField<1>(),
+        NeighbourField<2>(),
+        RecordCustom(GetTokenId(TITLE_ORDER_KEY), RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { p.ReadIntList(static_cast<D&>(r).m_readTitleOrder); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          std::vector<int> order;
+                          for (const CLandedTitle* title : Self(r).m_titles)
+                              order.push_back(title->GetIndex());
+                          w.WriteIntList(key, order);
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return Self(r).m_titles.GetLiveCount() > 1; }),
         RecordCustom(GetTokenId(TITLES_DIRTY_KEY), RECORD_FORM_ANY,
                      {[](CParser& p, CPersistent& r) { p.ReadBool(static_cast<D&>(r).m_titlesDirtyRead); },
                       [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }, nullptr},
@@ -172,6 +228,45 @@ void CDemesne::ReadField(CParser& parser, int keyId) {
 void CDemesne::ResolveReferences(const CCharacterManager& characters) {
     ResolvePending(m_pendingCourtiers, m_courtiers, m_owner, "courtier", characters);
     ResolvePending(m_pendingAbroad, m_abroad, m_owner, "character abroad", characters);
+    ResolveNeighbours(characters);
+}
+
+void CDemesne::ResolveNeighbours(const CCharacterManager& characters) {
+    size_t most = 0;
+    for (const std::vector<SReadId>& pending : m_pendingNeighbours) most = std::max(most, pending.size());
+    if (most == 0) return;
+    // Room as UpdateNeighbours makes it (a neighbour a province at the most), or for the lists read.
+    const CWorldLists* lists = GetWorldLists();
+    const int32_t capacity =
+        std::max<int32_t>(lists ? lists->GetProvinceSlotCount() + 1 : 0, static_cast<int32_t>(most) + 1);
+    if (m_neighbourCapacity < capacity) {
+        for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
+            if (m_neighbourCapacity > 0) delete[] array;
+        }
+        m_neighbours = new CCharacter*[static_cast<size_t>(capacity)]();
+        m_borderingClanHolders = new CCharacter*[static_cast<size_t>(capacity)]();
+        m_realmNeighbourLeaders = new CCharacter*[static_cast<size_t>(capacity)]();
+        m_neighbourCapacity = capacity;
+    }
+    CCharacter** arrays[3] = {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders};
+    int32_t* counts[3] = {&m_neighbourCount, &m_borderingClanHolderCount, &m_realmNeighbourLeaderCount};
+    for (int i = 0; i < 3; ++i) {
+        int32_t count = 0;
+        for (const SReadId& reference : m_pendingNeighbours[i]) {
+            CCharacter* character = characters.FindHeld(reference.m_id);
+            if (character) {
+                arrays[i][count++] = character;
+            } else {
+                characters.LogDroppedReference(
+                    NEIGHBOUR_WHATS[i],
+                    "the neighbours of character " + std::to_string(m_owner->GetId().GetId()), reference.m_id,
+                    reference.m_line);
+            }
+        }
+        arrays[i][count] = nullptr;
+        *counts[i] = count;
+        m_pendingNeighbours[i].clear();
+    }
 }
 
 void CDemesne::LogUnknownTitle(const CParser& parser, const char* what, const std::string& value) const {
@@ -283,6 +378,28 @@ void CDemesne::MoveTitlesToOldHoldings() {
 }
 
 void CDemesne::CountTitles() { m_titleCount = m_titles.GetLiveCount(); }
+
+void CDemesne::ApplyReadMarks() {
+    m_titlesDirty = m_titlesDirtyRead;
+    if (m_readTitleOrder.empty()) return;
+    // The titles the order names first, in its order; any other held title after them, as linked. An
+    // index of a title he does not hold names nothing to move.
+    std::vector<CLandedTitle*> ordered;
+    for (const int index : m_readTitleOrder) {
+        CLandedTitle* title = GetTitleDatabase()->GetLandedTitleByIndex(index);
+        if (title->IsValid() && m_titles.Contains(title) &&
+            std::find(ordered.begin(), ordered.end(), title) == ordered.end())
+            ordered.push_back(title);
+    }
+    for (CLandedTitle* title : m_titles) {
+        if (std::find(ordered.begin(), ordered.end(), title) == ordered.end()) ordered.push_back(title);
+    }
+    m_readTitleOrder.clear();
+    m_titles.Clear();
+    for (CLandedTitle* title : ordered) m_titles.AddTail(title);
+    CountTitles();
+    RebuildProvinces();
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Provinces and seat

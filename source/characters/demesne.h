@@ -33,6 +33,8 @@ public:
     // The fields of the record in their written order: war_exhaustion, courtier, abroad, army (units
     // saved with their owner), capital, old_holding, titles_dirty.
     static SRecordTable Table();
+    template <int WHICH>
+    static struct SRecordField NeighbourField();
     void WriteFields(CWriter& writer) const override;
     // The keys above; courtiers and abroad wait as ids until ResolveReferences; other keys are ignored.
     void ReadField(CParser& parser, int keyId) override;
@@ -135,6 +137,9 @@ public:
     // The courtier and abroad ids of a save become the characters of the manager's world; ids that name
     // none are logged with file and line and dropped.
     void ResolveReferences(const CCharacterManager& characters);
+    // The neighbour arrays from the ids read (part of ResolveReferences); ids of no character are logged
+    // and dropped.
+    void ResolveNeighbours(const CCharacterManager& characters);
 
     // ---- War exhaustion ----
 
@@ -168,6 +173,9 @@ public:
     // this demesne's arrays. The bordering clan holders are copied from `borderingClans` when it lists
     // the owner's clan (the day's lists, CDayContext::GetBorderingClans), else scanned.
     void UpdateNeighbours(const CBorderingClanCache* borderingClans = nullptr);
+    // The arrays as the day's pass left them go into the save and come back with it: the first passes of
+    // the next day read them before that day's pass recomputes them, and a demesne that lost its
+    // provinces keeps them.
     // Characters of other clans bordering the owner's land or the land of his clan connected to it.
     bool IsNeighbour(const CCharacter* character) const;
     // Holders of the clans bordering the owner's clan.
@@ -195,7 +203,9 @@ public:
     void SetTitlesDirty() { m_titlesDirty = true; }
     // After a save is read and linked: the titles' changed mark is the one the save gave (linking the
     // titles to their holders marks them changed).
-    void ApplyReadMarks() { m_titlesDirty = m_titlesDirtyRead; }
+    // The titles also take the order the save gave them: linking lists them in the title table's order,
+    // while the game lists titles of one rank in the order gained, which successions and seats follow.
+    void ApplyReadMarks();
     // Up to three candidates per held title by its succession law, then the liege, vassal and courtier
     // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started, or with
     // `beforeStart` (the link pass of a loaded world).
@@ -255,12 +265,17 @@ private:
     std::vector<CCharacter*> m_vassals;
     CList<CCharacter*> m_courtiers;
     std::vector<SReadId> m_pendingCourtiers;
+    // The neighbour arrays read from a save (in the order of m_neighbours, m_borderingClanHolders,
+    // m_realmNeighbourLeaders), waiting as ids for ResolveReferences.
+    std::vector<SReadId> m_pendingNeighbours[3];
     CList<CCharacter*> m_abroad;
     std::vector<SReadId> m_pendingAbroad;
     CList<CCharacter*> m_councillors;
     CFixedPoint m_warExhaustion;
     // The titles' changed mark of the save being read.
     bool m_titlesDirtyRead = false;
+    // The titles' order of the save being read (indexes of the landed titles).
+    std::vector<int> m_readTitleOrder;
     std::vector<CCharacter*> m_realmVassals;
     CLandedTitle* m_capital = nullptr;
     CCharacter** m_neighbours;

@@ -277,6 +277,14 @@ void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
     }
     collect(m_realmNeighbourLeaders, m_realmNeighbourLeaderCount,
             [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, true, false); });
+    // In the order of their ids: the scans meet them in the order of the demesne's titles, which a loaded
+    // game lists otherwise than the game that gained them, and the arrays are walked, drawn from and saved.
+    const auto byId = [](const CCharacter* a, const CCharacter* b) {
+        return a->GetId().GetId() < b->GetId().GetId();
+    };
+    std::sort(m_neighbours, m_neighbours + m_neighbourCount, byId);
+    std::sort(m_borderingClanHolders, m_borderingClanHolders + m_borderingClanHolderCount, byId);
+    std::sort(m_realmNeighbourLeaders, m_realmNeighbourLeaders + m_realmNeighbourLeaderCount, byId);
 }
 
 bool CDemesne::IsNeighbour(const CCharacter* character) const {

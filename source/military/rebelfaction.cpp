@@ -101,6 +101,9 @@ CCharacter* CRebelFaction::CreateLeader(CProvince* province) {
         leaderTitle->RefreshEnemies();
         rebel->SetClan(leaderTitle);
     }
+    // His totals were taken at his creation, before he was a rebel of the rising's house: the next day
+    // takes them again (as a loaded game does).
+    rebel->MarkModifiersDirty();
     return rebel;
 }
 
@@ -125,6 +128,7 @@ CId CRebelFaction::SpawnArmy(CProvince* province, int32_t regiments) {
                 manager->CreateCharacter(leader, OwnerCulture(province), false,
                                          m_type ? m_type->GetDynasty() : nullptr, nullptr, -1, false);
             general->SetRebel(true);
+            general->MarkModifiersDirty();
             CUnit::AssignUnitLeader(army, general);
             leader->GetClan()->EnsureRelationTable();
             leader->SetClan(leader->GetPrimaryOrEmployerTitle());

@@ -211,6 +211,40 @@ TEST_F(CharacterSaveTest, WhatADayNeedsSurvivesTheSaveMarksHeirAndBuildingAction
     EXPECT_EQ(WriteCharacters(), text);
 }
 
+TEST_F(CharacterSaveTest, TheNeighbourArraysOfTheLastDayComeBackWithTheSave) {
+    // The next day's first passes read them before that day's pass recomputes them; a character the
+    // save does not hold is logged with the line and dropped.
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" demesne={\nneighbours={ 2 3 }\nbordering_clan_holders={ 3 }\n"
+        "realm_neighbour_leaders={ 2 99 }\n} }\n"
+        "2={ birth_name=\"Jiro\" }\n3={ birth_name=\"Saburo\" }\n");
+    // The demesnes' references are resolved as a load of the whole game resolves them.
+    m_state->GetCharacterManager().RepairLinks(true);
+    const CDemesne& demesne = GetCharacterById(1u)->GetDemesne();
+    const CCharacter* jiro = GetCharacterById(2u);
+    const CCharacter* saburo = GetCharacterById(3u);
+    EXPECT_TRUE(demesne.IsNeighbour(jiro));
+    EXPECT_TRUE(demesne.IsNeighbour(saburo));
+    EXPECT_FALSE(demesne.IsBorderingClanHolder(jiro));
+    EXPECT_TRUE(demesne.IsBorderingClanHolder(saburo));
+    EXPECT_TRUE(demesne.IsRealmNeighbourLeader(jiro));
+    EXPECT_FALSE(demesne.IsRealmNeighbourLeader(saburo));
+    EXPECT_TRUE(
+        Logged("The realm neighbour leader 99 45 of the neighbours of character 1 names nothing in "
+               "the save, dropped, in file  : 4"));
+    EXPECT_TRUE(GetCharacterById(2u)->GetDemesne().GetNeighbours()[0] == nullptr);
+
+    const std::string text = WriteCharacters();
+    const std::string arrays =
+        "demesne=\n{\n\tneighbours=\n\t{\n2 3 \t}\n\tbordering_clan_holders=\n\t{\n3 \t}\n"
+        "\trealm_neighbour_leaders=\n\t{\n2 \t}\n}\n";
+    EXPECT_NE(text.find(arrays), std::string::npos) << text;
+    EXPECT_EQ(text.find("neighbours", text.find("Jiro")), std::string::npos) << text;
+    ReadCharacters(text);
+    m_state->GetCharacterManager().RepairLinks(true);
+    EXPECT_NE(WriteCharacters().find(arrays), std::string::npos);
+}
+
 TEST_F(CharacterSaveTest, UnknownAndNotYetKeptKeysAreLoggedWithFileAndLineAndSkipped) {
     ReadCharacters(
         "5={ birth_name=\"Goro\"\n"
