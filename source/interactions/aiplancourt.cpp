@@ -330,8 +330,17 @@ void CAIPlanCourt::ReviewCouncilActions() {
     };
     std::vector<SChoice> choices;
     int32_t holders = 0;
+    // The demesne's list of office holders is not kept in the save (it is rebuilt from the characters'
+    // offices), so it is walked in the order of the holders' ids: a loaded game chooses as the running one.
+    std::vector<const CCharacter*> councillors;
     for (const CCharacter* holder : m_character->GetDemesne().GetCouncillors()) {
-        if (!IsValidCharacter(holder) || !holder->IsLiving()) continue;
+        if (IsValidCharacter(holder)) councillors.push_back(holder);
+    }
+    std::sort(councillors.begin(), councillors.end(), [](const CCharacter* a, const CCharacter* b) {
+        return a->GetId().GetId() < b->GetId().GetId();
+    });
+    for (const CCharacter* holder : councillors) {
+        if (!holder->IsLiving()) continue;
         ++holders;
         const CCharacterAction* current = holder->GetJobAction();
         if (current->IsValid() && (current->IsProvinceImprovement() || holder->GetReturnDate().GetRaw() != 0))

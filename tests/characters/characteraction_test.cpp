@@ -175,6 +175,20 @@ TEST_F(CharacterActionTest, TheOrderStartsAnActionWhichAddsItsModifiersAndEndsWh
     EXPECT_TRUE(Province(1)->GetCharactersPresent().empty());
 }
 
+TEST_F(CharacterActionTest, LosingTheOfficeTakesTheActionsModifiersOffTheProvinceAtOnce) {
+    GetTitleDatabase()->ReadJobTitles(*TextParser("job_agent = { action = act_demesne }", "job_titles.txt"));
+    m_ninja->SetJobTitle(GetTitleDatabase()->GetJobTitle("job_agent"));
+    m_ninja->GetAttributes().SetBase(CAttributes::MARTIAL, 4);
+    const CFixedPoint before = Province(1)->GetModifiers().GetValue(MODIFIER_LOCAL_TAX_MODIFIER);
+    CCharacterActionCommand(m_oda, m_ninja, "act_demesne", 1).Execute();
+    ASSERT_EQ(m_ninja->GetJobAction(), Action("act_demesne"));
+    m_ninja->RemoveJobTitle(true);
+    EXPECT_FALSE(m_ninja->GetJobAction()->IsValid());
+    EXPECT_TRUE(Province(1)->GetCharactersPresent().empty());
+    EXPECT_EQ(Province(1)->GetModifiers().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), before)
+        << "no tax bonus of an action nobody carries out is left behind until the next refresh";
+}
+
 TEST_F(CharacterActionTest, AnUnknownTagOrAnInvalidPlaceCallsTheCharacterBack) {
     CCharacterActionCommand(m_oda, m_ninja, "act_abroad", 3).Execute();
     ASSERT_TRUE(m_ninja->GetJobAction()->IsValid());
