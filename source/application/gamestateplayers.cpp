@@ -7,14 +7,14 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "source/application/decisioncommands.h"
+#include "source/application/gamestate.h"
 #include "source/application/playercommands.h"
 #include "source/application/provincecommands.h"
-#include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aiplancourt.h"
-#include "source/map/province.h"
 #include "source/interactions/characterai.h"
+#include "source/map/province.h"
 #include "source/military/mapobject.h"
 #include "source/military/unit.h"
 
@@ -41,7 +41,8 @@ void InstallCharacterAIHooks() {
             role->PostCommand(new CConstructBuildingCommand(building, &province->GetCastle()));
     };
     posters.m_claim = [](const CCharacter* character) {
-        if (CSessionRole* role = GetSessionRole()) role->PostCommand(new CClaimCommand(CObjectRef(const_cast<CCharacter*>(character))));
+        if (CSessionRole* role = GetSessionRole())
+            role->PostCommand(new CClaimCommand(CObjectRef(const_cast<CCharacter*>(character))));
     };
     SetCourtOrderPosters(posters);
 }

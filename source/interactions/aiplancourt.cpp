@@ -69,7 +69,8 @@ int64_t Whole(CFixedPoint value) { return value.GetRaw() / 1000; }
 // The construction of the settlement when it builds a building of the castle's own kind; null otherwise.
 const CSettlementConstruction* BuildingConstruction(const CProvince* province) {
     const CConstruction* construction = province->GetCastle().GetConstruction();
-    if (!construction || !construction->IsActive() || !construction->IsSettlementConstruction()) return nullptr;
+    if (!construction || !construction->IsActive() || !construction->IsSettlementConstruction())
+        return nullptr;
     return static_cast<const CSettlementConstruction*>(construction);
 }
 
@@ -159,9 +160,9 @@ void CAIPlanCourt::Step() {
 }
 
 void CAIPlanCourt::ReviewOffices() {
-    m_officeCountdown = RunOfficeStep(
-        m_character, [this](const CJobTitle& title, const CCharacter& candidate,
-                            const std::vector<const CCharacter*>& chosen, bool current) {
+    m_officeCountdown =
+        RunOfficeStep(m_character, [this](const CJobTitle& title, const CCharacter& candidate,
+                                          const std::vector<const CCharacter*>& chosen, bool current) {
             return ScoreForOffice(title, candidate, chosen, current);
         });
 }
@@ -234,10 +235,11 @@ const CBuilding* CAIPlanCourt::ChooseBuilding(const CCharacter* character) {
     const CBuildingDatabase* database = CBuildingDatabase::GetInstance();
     const CBuilding* none = database ? database->GetNoBuilding() : nullptr;
     if (!database) return none;
-    static const int32_t KINDS[6] = {MODIFIER_INFANTRY_FIRE, MODIFIER_CAVALRY_FIRE, MODIFIER_ARTILLERY_FIRE,
-                                     MODIFIER_INFANTRY_SHOCK, MODIFIER_CAVALRY_SHOCK, MODIFIER_ARTILLERY_SHOCK};
-    const CFixedPoint bases[6] = {NDefines::NMilitary::INF_BASE_FIRE, NDefines::NMilitary::CAV_BASE_FIRE,
-                                  NDefines::NMilitary::ARQ_BASE_FIRE, NDefines::NMilitary::INF_BASE_SHOCK,
+    static const int32_t KINDS[6] = {MODIFIER_INFANTRY_FIRE,  MODIFIER_CAVALRY_FIRE,
+                                     MODIFIER_ARTILLERY_FIRE, MODIFIER_INFANTRY_SHOCK,
+                                     MODIFIER_CAVALRY_SHOCK,  MODIFIER_ARTILLERY_SHOCK};
+    const CFixedPoint bases[6] = {NDefines::NMilitary::INF_BASE_FIRE,  NDefines::NMilitary::CAV_BASE_FIRE,
+                                  NDefines::NMilitary::ARQ_BASE_FIRE,  NDefines::NMilitary::INF_BASE_SHOCK,
                                   NDefines::NMilitary::CAV_BASE_SHOCK, NDefines::NMilitary::ARQ_BASE_SHOCK};
     const CCharacterAIData& data = character->GetAIData();
     const std::vector<CProvince*>& provinces = character->GetDemesne().GetProvinces();
@@ -248,7 +250,8 @@ const CBuilding* CAIPlanCourt::ChooseBuilding(const CCharacter* character) {
         const CBuilding* building = database->GetBuildingByIndex(index);
         if (!building || !building->IsValid()) continue;
         int64_t value = static_cast<int64_t>(building->GetAIValueCache() * 1000.0f);
-        if (m_revoltMeasure >= 1) value -= m_revoltMeasure * building->GetValue(MODIFIER_LOCAL_REVOLT_RISK).GetRaw();
+        if (m_revoltMeasure >= 1)
+            value -= m_revoltMeasure * building->GetValue(MODIFIER_LOCAL_REVOLT_RISK).GetRaw();
         if (m_flag2 != 0) value += m_flag2 * building->GetValue(MODIFIER_FORCE_LIMIT).GetRaw();
         const int64_t musket = building->GetValue(MODIFIER_MUSKET_VALUE).GetRaw();
         value += data.GetInnovation() * musket;
@@ -256,7 +259,8 @@ const CBuilding* CAIPlanCourt::ChooseBuilding(const CCharacter* character) {
         for (int32_t k = 0; k < 6; ++k) {
             if (building->GetValue(KINDS[k]) <= CFixedPoint()) continue;
             value += 3 * (NDefines::NMilitary::MAX_MULTIPLIER_BONUS + bases[k] -
-                          character->GetModifierTotal().GetValue(KINDS[k])).GetRaw();
+                          character->GetModifierTotal().GetValue(KINDS[k]))
+                             .GetRaw();
         }
         int32_t having = 0;
         bool western = false;
@@ -292,11 +296,13 @@ void CAIPlanCourt::OrderBuilding() {
         ForEachNeighbour(province, [&](const CProvince* neighbour, int32_t) {
             ++n;
             if (IsProvinceOfClan(neighbour, clan)) ++c;
-            if (IsValidCharacter(neighbour->GetOwner()) && IsAtWarWithClan(m_character, neighbour->GetOwner()->GetClan()))
+            if (IsValidCharacter(neighbour->GetOwner()) &&
+                IsAtWarWithClan(m_character, neighbour->GetOwner()->GetClan()))
                 ++w;
         });
         int64_t value = 10 * province->GetFortLevel() + Whole(m_chosenBuilding->GetAIValue(province)) -
-                        2 * province->GetCastle().CountBuildingsOfType(HOLDING_TRADE_POST) - (n - c) - n - w + 110;
+                        2 * province->GetCastle().CountBuildingsOfType(HOLDING_TRADE_POST) - (n - c) - n - w +
+                        110;
         if (province->HasConstruction()) value /= 2;
         if (value > best) {
             best = value;
@@ -349,7 +355,8 @@ void CAIPlanCourt::ReviewCouncilActions() {
         const CCharacterAction* best = ChooseAction(holder->GetJobTitle(), holder, score);
         if (current->IsValid()) {
             if (best != current)
-                PostOrder(new CCharacterActionCommand(m_character, holder, GetNullCharacterAction()->GetKey(), 0));
+                PostOrder(
+                    new CCharacterActionCommand(m_character, holder, GetNullCharacterAction()->GetKey(), 0));
         } else {
             choices.push_back({holder, best, score});
         }
@@ -389,7 +396,9 @@ const CCharacterAction* CAIPlanCourt::ChooseAction(const CJobTitle* title, const
                         ++q;
                 }
                 if (kind == 0) {
-                    if (q > 0) score = (taxes < 3 * forts ? 3 * forts - taxes + 1 : 1) + m_flag2 * q + (n < q + 2 ? 1 : 0);
+                    if (q > 0)
+                        score = (taxes < 3 * forts ? 3 * forts - taxes + 1 : 1) + m_flag2 * q +
+                                (n < q + 2 ? 1 : 0);
                     if (personality == 1) score += 2;
                     if (q <= 2 && !building && taxes >= 3 * forts) score += 2 * forts - taxes;
                 } else {
@@ -413,7 +422,10 @@ const CCharacterAction* CAIPlanCourt::ChooseAction(const CJobTitle* title, const
         } else if (action->GetImproveRelations() > 0) {
             if (m_character->GetHighestTier() == 5) {
                 if (ambition) {
-                    score = (personality == 3 ? 5 : personality == 1 ? 3 : 2) + static_cast<int32_t>(DrawRandom() % 5);
+                    score = (personality == 3   ? 5
+                             : personality == 1 ? 3
+                                                : 2) +
+                            static_cast<int32_t>(DrawRandom() % 5);
                 } else {
                     const CLandedTitle* primary = m_character->GetDemesne().GetPrimaryTitle();
                     const std::vector<CCharacter*>& line = primary->GetCandidates();
@@ -433,7 +445,10 @@ const CCharacterAction* CAIPlanCourt::ChooseAction(const CJobTitle* title, const
             }
         } else if (action->GetSowDissent() > 0) {
             if (ambition)
-                score = (personality == 3 ? 5 : personality == 1 ? 2 : 0) + static_cast<int32_t>(DrawRandom() % 5);
+                score = (personality == 3   ? 5
+                         : personality == 1 ? 2
+                                            : 0) +
+                        static_cast<int32_t>(DrawRandom() % 5);
         } else {
             score = ScoreOtherAction(action, holder);
         }
@@ -455,22 +470,24 @@ int32_t CAIPlanCourt::ScoreOtherAction(const CCharacterAction* action, const CCh
     const CModifier& multiplied = action->GetMultiplied();
     const CModifier& simple = action->GetSimple();
     if (m_flag1 > 0) {
-        if ((multiplied.GetValue(MODIFIER_NINJA_RECRUITMENT_CHANCE) + simple.GetValue(MODIFIER_NINJA_RECRUITMENT_CHANCE)) >
-            CFixedPoint())
+        if ((multiplied.GetValue(MODIFIER_NINJA_RECRUITMENT_CHANCE) +
+             simple.GetValue(MODIFIER_NINJA_RECRUITMENT_CHANCE)) > CFixedPoint())
             value += 5000 * m_flag1;
         const CNinjaClanManager* manager = CNinjaClanManager::GetExisting();
         if (holder->GetJobAction() == action && holder->GetActionProvinceId() > 0 && manager)
             value += std::min<int64_t>(manager->GetWeight(holder->GetActionProvinceId()) / 10, 100) * 1000;
     }
-    if (m_flag4 > 0 &&
-        (multiplied.GetValue(MODIFIER_MERCENARY_CHANCE) + simple.GetValue(MODIFIER_MERCENARY_CHANCE)) > CFixedPoint())
+    if (m_flag4 > 0 && (multiplied.GetValue(MODIFIER_MERCENARY_CHANCE) +
+                        simple.GetValue(MODIFIER_MERCENARY_CHANCE)) > CFixedPoint())
         value += 5000 * m_flag4;
     if (m_revoltMeasure != 0)
         value -= (a * multiplied.GetValue(MODIFIER_LOCAL_REVOLT_RISK).GetRaw() +
-                  simple.GetValue(MODIFIER_LOCAL_REVOLT_RISK).GetRaw()) * m_revoltMeasure;
+                  simple.GetValue(MODIFIER_LOCAL_REVOLT_RISK).GetRaw()) *
+                 m_revoltMeasure;
     if (m_flag3 != 0)
         value += (a * multiplied.GetValue(MODIFIER_LOCAL_TAX_MODIFIER).GetRaw() +
-                  simple.GetValue(MODIFIER_LOCAL_TAX_MODIFIER).GetRaw()) * m_flag3;
+                  simple.GetValue(MODIFIER_LOCAL_TAX_MODIFIER).GetRaw()) *
+                 m_flag3;
     return static_cast<int32_t>(value / 1000);
 }
 
@@ -510,7 +527,8 @@ int32_t CAIPlanCourt::RateDemesneProvince(const CProvince* province, const CChar
     const int64_t tax = Whole(province->GetTaxIncome());
     const int64_t posts = province->GetCastle().CountBuildingsOfType(HOLDING_TRADE_POST);
     int64_t value = 10;
-    if (kind == 1) value = 3 * atWar + 2 * (tax - 2 * forts + kindOne) + 110 - ofClan + (n - ofClan) + n + 4 * posts;
+    if (kind == 1)
+        value = 3 * atWar + 2 * (tax - 2 * forts + kindOne) + 110 - ofClan + (n - ofClan) + n + 4 * posts;
     if (kind == 0) value = 1000 * forts - n - atWar + 1110;
     if (kind == 2) value = 2 * (2 * forts - posts) + 110 - n - atWar;
     int64_t gain = RateProvinceGain(province, action, attribute);
@@ -535,7 +553,8 @@ const CCharacter* CAIPlanCourt::ChooseDissentTarget(const CCharacter* holder) {
         const CCharacter* target = ambition->GetTargetCharacter();
         if (!IsValidCharacter(target)) return nullptr;
         const int32_t kind = ambition->GetType().GetKind();
-        const CFixedPoint own = kind == OBJECTIVE_TAKE_OVER_CLAN ? m_character->CalcRealmTroops() : CFixedPoint();
+        const CFixedPoint own =
+            kind == OBJECTIVE_TAKE_OVER_CLAN ? m_character->CalcRealmTroops() : CFixedPoint();
         const CCharacter* chosen = nullptr;
         int32_t best = 0;
         for (const CCharacter* vassal : target->GetDemesne().GetVassals()) {
@@ -572,7 +591,8 @@ const CCharacter* CAIPlanCourt::ChooseDissentTarget(const CCharacter* holder) {
             int64_t score = vassal->GetDynasty() != threat->GetDynasty() ? 110 : 100;
             const CCharacter* leader = vassal->GetClan()->GetHolder();
             const int64_t leaderTroops = IsValidCharacter(leader) ? leader->CalcRealmTroops().GetRaw() : 0;
-            const int64_t share = leaderTroops > 0 ? vassal->CalcRealmTroops().GetRaw() * 1000 / leaderTroops : -1;
+            const int64_t share =
+                leaderTroops > 0 ? vassal->CalcRealmTroops().GetRaw() * 1000 / leaderTroops : -1;
             score += share / 5 + vassal->CalcOpinionOf(m_character);
             if (!chosen || score > best) {
                 best = score;
@@ -677,16 +697,25 @@ std::vector<int> CAIPlanCourt::GetSavedFields() const {
     int32_t reserve = 0;
     static_assert(sizeof(reserve) == sizeof(m_reserve), "the reserve is kept as its bits");
     std::memcpy(&reserve, &m_reserve, sizeof(reserve));
-    return {m_officeCountdown, m_driveCountdown, m_claimCountdown, m_revoltMeasure, m_flag1, m_flag2,
-            m_buildingDrive, m_flag3, m_flag4, static_cast<int>(m_income.GetRaw()),
-            m_chosenBuilding && m_chosenBuilding->IsValid() ? m_chosenBuilding->GetIndex() : 0, reserve};
+    return {m_officeCountdown,
+            m_driveCountdown,
+            m_claimCountdown,
+            m_revoltMeasure,
+            m_flag1,
+            m_flag2,
+            m_buildingDrive,
+            m_flag3,
+            m_flag4,
+            static_cast<int>(m_income.GetRaw()),
+            m_chosenBuilding && m_chosenBuilding->IsValid() ? m_chosenBuilding->GetIndex() : 0,
+            reserve};
 }
 
 void CAIPlanCourt::RestoreSavedFields(const std::vector<int>& fields) {
     if (fields.size() != SAVED_FIELD_COUNT) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Saved court plan of character " << m_character->GetId().GetId()
-                                            << " has " << fields.size() << " fields, not "
-                                            << SAVED_FIELD_COUNT << ", skipped" << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Saved court plan of character " << m_character->GetId().GetId() << " has " << fields.size()
+            << " fields, not " << SAVED_FIELD_COUNT << ", skipped" << std::endl;
         return;
     }
     const CBuildingDatabase* database = CBuildingDatabase::GetInstance();
@@ -696,9 +725,10 @@ void CAIPlanCourt::RestoreSavedFields(const std::vector<int>& fields) {
                        ? database->GetBuildingByIndex(fields[10])
                        : nullptr;
         if (!building || !building->IsValid()) {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Saved court plan of character " << m_character->GetId().GetId()
-                                                << " names building " << fields[10] << " that does not exist, "
-                                                << "no building kept" << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Saved court plan of character " << m_character->GetId().GetId() << " names building "
+                << fields[10] << " that does not exist, "
+                << "no building kept" << std::endl;
             building = nullptr;
         }
     }

@@ -130,7 +130,8 @@ void CAIPlanNinja::Step() {
         if (!m_character->GetKnownPlots().empty()) value = CFixedPoint::FromRaw(value.GetRaw() / 2);
         if (budget > value) flag = 1;
     }
-    if (data.GetAIFlag(AI_FLAG_NINJA) != flag) PostOrder(new CSetAIFlagCommand(m_character, AI_FLAG_NINJA, flag));
+    if (data.GetAIFlag(AI_FLAG_NINJA) != flag)
+        PostOrder(new CSetAIFlagCommand(m_character, AI_FLAG_NINJA, flag));
 }
 
 int32_t CAIPlanNinja::ChooseMission(CCharacter*& target, CProvince*& province) {
@@ -191,7 +192,8 @@ int32_t CAIPlanNinja::ChooseMission(CCharacter*& target, CProvince*& province) {
                 const CLandedTitle* keeper = son->GetHost()->GetClan();
                 const CDiplomaticRelation* relation = m_character->GetRelationWith(son->GetHost());
                 if (keeper->IsValid() && relation && relation != CDiplomaticRelation::GetDefault() &&
-                    GetWorldDate().GetRaw() >= relation->GetHostageEndFor(keeper).GetRaw() + CDate::HOURS_PER_YEAR &&
+                    GetWorldDate().GetRaw() >=
+                        relation->GetHostageEndFor(keeper).GetRaw() + CDate::HOURS_PER_YEAR &&
                     data.GetWarTargetValue(keeper) > 0) {
                     target = son;
                     return NINJA_FREE_HOSTAGE;
@@ -309,7 +311,8 @@ void CAIPlanNinja::Hire(const CNinjaMission* waiting, int32_t type, CCharacter* 
                 if (!IsValidCharacter(entry.m_key)) continue;
                 for (CProvince* candidate : entry.m_key->GetDemesne().GetProvinces()) {
                     if (candidate->GetCastle().CountBuildingsOfType(HOLDING_TRADE_POST) < 1) continue;
-                    const int32_t score = (BordersClan(candidate, m_character) ? 0 : 1) + (candidate->HasSiege() ? 0 : 2);
+                    const int32_t score =
+                        (BordersClan(candidate, m_character) ? 0 : 1) + (candidate->HasSiege() ? 0 : 2);
                     if (score > best) {
                         best = score;
                         place = candidate;

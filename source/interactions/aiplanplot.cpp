@@ -62,7 +62,8 @@ std::vector<CDynasty*> AllDynasties() {
     std::vector<CDynasty*> all;
     if (const CDynastyDatabase* database = GetDynastyDatabase()) {
         all = database->GetStaticDynasties();
-        all.insert(all.end(), database->GetGeneratedDynasties().begin(), database->GetGeneratedDynasties().end());
+        all.insert(all.end(), database->GetGeneratedDynasties().begin(),
+                   database->GetGeneratedDynasties().end());
     }
     return all;
 }
@@ -176,7 +177,8 @@ int32_t JoinPlotScore(const CCharacter* x, const CCharacter* owner, bool backer,
                 AddReason(reasons, "JOIN_PLOT_REASON_NOT_MY_TARGET");
                 return 0;
             }
-            if (!x->GetDemesne().BordersClan(target->GetClan()) && !x->GetDemesne().BordersClan(owner->GetClan())) {
+            if (!x->GetDemesne().BordersClan(target->GetClan()) &&
+                !x->GetDemesne().BordersClan(owner->GetClan())) {
                 AddReason(reasons, "JOIN_PLOT_REASON_NOT_NEIGHBOR");
                 return 0;
             }
@@ -269,7 +271,8 @@ int32_t JoinPlotScore(const CCharacter* x, const CCharacter* owner, bool backer,
     }
     if (!backer) u -= 20 * static_cast<int64_t>(x->GetBackedPlots().size());
     u += (ratio - 1000) / 10 + data.GetAmbition() / 5 - data.GetHonor() / 3;
-    const int64_t half = (data.GetPositiveRationality().GetRaw() - data.GetNegativeRationality().GetRaw()) / 2;
+    const int64_t half =
+        (data.GetPositiveRationality().GetRaw() - data.GetNegativeRationality().GetRaw()) / 2;
     return static_cast<int32_t>(u + half * (u - 50) / 1000);
 }
 
@@ -280,8 +283,8 @@ namespace {
 
 // The candidate with the best score strictly above `best` among those the test lets through.
 template <class Candidates, class Test>
-CCharacter* BestCandidate(CCharacter* inviter, const CObjective* plot, const Candidates& candidates, Test test,
-                          int32_t& best) {
+CCharacter* BestCandidate(CCharacter* inviter, const CObjective* plot, const Candidates& candidates,
+                          Test test, int32_t& best) {
     CCharacter* chosen = nullptr;
     for (CCharacter* candidate : candidates) {
         if (!IsValidCharacter(candidate) || candidate == inviter || !test(candidate)) continue;
@@ -324,13 +327,13 @@ bool InviteToOwnPlot(CCharacter* character) {
     if (kind == OBJECTIVE_FORM_CLAN || kind == OBJECTIVE_TAKE_OVER_CLAN) {
         const bool form = kind == OBJECTIVE_FORM_CLAN;
         int32_t best = 0;
-        CCharacter* chosen = BestCandidate(character, plot, target->GetDemesne().GetRealmVassals(),
-                                           [&](const CCharacter* c) { return !form || !SameDynasty(c, target); },
-                                           best);
+        CCharacter* chosen = BestCandidate(
+            character, plot, target->GetDemesne().GetRealmVassals(),
+            [&](const CCharacter* c) { return !form || !SameDynasty(c, target); }, best);
         if (chosen && best > 50) return Invite(character, chosen);
         best = 0;
-        chosen = BestCandidate(character, plot, NullTerminated(character->GetDemesne().GetBorderingClanHolders()),
-                               free, best);
+        chosen = BestCandidate(character, plot,
+                               NullTerminated(character->GetDemesne().GetBorderingClanHolders()), free, best);
         return chosen && best > 50 && Invite(character, chosen);
     }
     if (kind != OBJECTIVE_ATTACK_TITLE) return false;
@@ -341,13 +344,14 @@ bool InviteToOwnPlot(CCharacter* character) {
             leaders.push_back(leader);
     }
     int32_t best = 0;
-    CCharacter* chosen = BestCandidate(character, plot, leaders,
-                                       [&](const CCharacter* c) { return free(c) && !character->IsHostileTo(c); },
-                                       best);
+    CCharacter* chosen = BestCandidate(
+        character, plot, leaders, [&](const CCharacter* c) { return free(c) && !character->IsHostileTo(c); },
+        best);
     if (chosen && best > 75) return Invite(character, chosen);
     best = 0;
-    chosen = BestCandidate(character, plot, target->GetDemesne().GetVassals(),
-                           [&](const CCharacter* c) { return !SameDynasty(c, target); }, best);
+    chosen = BestCandidate(
+        character, plot, target->GetDemesne().GetVassals(),
+        [&](const CCharacter* c) { return !SameDynasty(c, target); }, best);
     return chosen && best > 50 && Invite(character, chosen);
 }
 
@@ -670,9 +674,9 @@ void CAIPlanPlot::RestoreSavedFields(const std::vector<int>& fields) {
         CObjective* plot = owner ? owner->GetAmbition() : nullptr;
         const std::vector<CObjective*>& backed = m_character->GetBackedPlots();
         if (!IsPlot(plot) || std::find(backed.begin(), backed.end(), plot) == backed.end()) {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Saved plot plan of character " << m_character->GetId().GetId()
-                                                << " names the plot of character " << f[0]
-                                                << " that he does not back, skipped" << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Saved plot plan of character " << m_character->GetId().GetId()
+                << " names the plot of character " << f[0] << " that he does not back, skipped" << std::endl;
             continue;
         }
         STrackedPlot record;

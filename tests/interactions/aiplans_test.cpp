@@ -162,9 +162,11 @@ TEST_F(NinjaPlanTest, WaitingClanIsHiredWhenTheMoneyIsThereAndAsksForTheBudgetWh
             EXPECT_TRUE(hires.empty()) << c.daysSinceFoundOut << " " << c.wealth;
         } else {
             ASSERT_EQ(hires.size(), 1u) << c.wealth;
-            EXPECT_NE(Text(*hires[0]).find("ninja_mission=" + std::to_string(c.hiredMission)), std::string::npos)
+            EXPECT_NE(Text(*hires[0]).find("ninja_mission=" + std::to_string(c.hiredMission)),
+                      std::string::npos)
                 << Text(*hires[0]);
-            EXPECT_LT(King().GetFreeMoney(), CFixedPoint(c.wealth)) << "the price is paid from the free money";
+            EXPECT_LT(King().GetFreeMoney(), CFixedPoint(c.wealth))
+                << "the price is paid from the free money";
         }
         if (c.requested >= 0) {
             EXPECT_EQ(plan->GetRequestedBudget(), CFixedPoint(c.requested)) << c.wealth;
@@ -292,7 +294,8 @@ TEST_F(PlotPlanTest, OwnPlotIsAbandonedOnlyWhenItHasLostMoreThanHalfItsBackers) 
         m_lord->DropAmbitionAndPlots();
         CObjective* plot = OwnPlot();
         ASSERT_NE(plot, nullptr);
-        for (int32_t i = 0; i < c.most; ++i) plot->AddBacker(m_backers[static_cast<size_t>(i)], CFixedPoint());
+        for (int32_t i = 0; i < c.most; ++i)
+            plot->AddBacker(m_backers[static_cast<size_t>(i)], CFixedPoint());
         m_king.reset();
         CAIPlanPlot* plan = King().GetPlotPlan();
         plan->ManageOwnPlot();
