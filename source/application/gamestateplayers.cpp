@@ -8,9 +8,13 @@
 #include "brennagardlib/session/sessionrole.h"
 #include "source/application/decisioncommands.h"
 #include "source/application/gamestate.h"
+#include "source/application/playercommands.h"
+#include "source/application/provincecommands.h"
 #include "source/characters/character.h"
 #include "source/interactions/agent.h"
+#include "source/interactions/aiplancourt.h"
 #include "source/interactions/characterai.h"
+#include "source/map/province.h"
 #include "source/military/mapobject.h"
 #include "source/military/unit.h"
 
@@ -30,6 +34,17 @@ void InstallCharacterAIHooks() {
         if (CSessionRole* role = GetSessionRole())
             role->PostCommand(new CExecuteDecisionCommand(name, scope));
     });
+    SCourtOrderPosters posters;
+    posters.m_construct = [](const CBuilding* building, const CProvince* province) {
+        CSessionRole* role = GetSessionRole();
+        if (role && province)
+            role->PostCommand(new CConstructBuildingCommand(building, &province->GetCastle()));
+    };
+    posters.m_claim = [](const CCharacter* character) {
+        if (CSessionRole* role = GetSessionRole())
+            role->PostCommand(new CClaimCommand(CObjectRef(const_cast<CCharacter*>(character))));
+    };
+    SetCourtOrderPosters(posters);
 }
 
 void CGameState::DestroyAIHolders(bool detachLedgers) {

@@ -241,7 +241,9 @@ void CCharacter::RemoveJobTitle(bool markDirty) {
     const bool held = GetJobTitle()->IsValid();
     m_jobTitle = GetNullJobTitle();
     if (!held) return;
-    // The office's action ends with it.
+    // The office's action ends with it, and he leaves the province he acted in, so that its modifiers no
+    // longer count an action nobody carries out.
+    EndJobAction();
     SetBuildingAction(-1, 0, 0);
     // Mended: he leaves the council he joined, his host's, rather than his employer's.
     if (m_host) m_host->GetDemesne().RemoveCouncillor(this);

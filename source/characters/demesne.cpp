@@ -486,7 +486,20 @@ void CDemesne::AddCourtier(CCharacter* character) { AddOnce(m_courtiers, charact
 void CDemesne::RemoveCourtier(CCharacter* character) { m_courtiers.Remove(character); }
 void CDemesne::AddAbroad(CCharacter* character) { AddOnce(m_abroad, character); }
 void CDemesne::RemoveAbroad(CCharacter* character) { m_abroad.Remove(character); }
-void CDemesne::AddCouncillor(CCharacter* character) { AddOnce(m_councillors, character); }
+// The office holders are kept in the order of their ids: the list is not saved but rebuilt from the
+// characters' offices when a game is loaded, so any other order would differ between a running game and
+// the same game loaded (the heir takes over the council in this order, for one).
+void CDemesne::AddCouncillor(CCharacter* character) {
+    if (!character || m_councillors.Contains(character)) return;
+    std::vector<CCharacter*> council;
+    for (CCharacter* councillor : m_councillors) council.push_back(councillor);
+    const auto place = std::find_if(council.begin(), council.end(), [&](const CCharacter* other) {
+        return character->GetId().GetId() < other->GetId().GetId();
+    });
+    council.insert(place, character);
+    m_councillors.Clear();
+    for (CCharacter* councillor : council) m_councillors.AddTail(councillor);
+}
 void CDemesne::RemoveCouncillor(CCharacter* character) { m_councillors.Remove(character); }
 
 CCharacter* CDemesne::FindCourtierWithJobTitle(const CJobTitle* jobTitle) const {

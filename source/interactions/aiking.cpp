@@ -13,6 +13,9 @@
 #include "source/characters/charactercommands.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/aiplan.h"
+#include "source/interactions/aiplancourt.h"
+#include "source/interactions/aiplanninja.h"
+#include "source/interactions/aiplanplot.h"
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -22,22 +25,17 @@
 
 namespace {
 
+bool IsClanMember(const CCharacter* member, const CCharacter* character) {
+    return member && member->IsValid() && member->GetClan()->IsValid() &&
+           member->GetClan() == character->GetClan();
+}
+
 // The most a single province asks of the troop budget, in whole regiments.
 constexpr int32_t MAX_DEFENCE_NEED = 50;
 // The AI flag that counts the plans the King could not fund.
 constexpr int32_t AI_FLAG_UNFUNDED = 3;
 // The funding order's slots.
 enum { FUND_RELIGION, FUND_ARMY, FUND_COURT, FUND_NINJA, FUND_STRENGTH_WEALTH, FUND_COUNT };
-
-bool IsClanMember(const CCharacter* member, const CCharacter* character) {
-    return member && member->IsValid() && member->GetClan()->IsValid() &&
-           member->GetClan() == character->GetClan();
-}
-
-// Whether the province is owned by a member of the character's clan.
-bool IsProvinceOfClan(const CProvince* province, const CCharacter* character) {
-    return province && IsClanMember(province->GetOwner(), character);
-}
 
 int32_t WholeNeed(const CProvince* province) {
     return std::min(GetDefenceNeed(province).ToInt(), MAX_DEFENCE_NEED);
@@ -348,7 +346,7 @@ void CAIKing::ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) 
         int32_t bestScore = -10000;
         for (int32_t id = 1; id < last; ++id) {
             const CProvince* p = lists->GetProvinceSlot(id);
-            if (!p || !p->IsLand() || !IsProvinceOfClan(p, m_character)) continue;
+            if (!p || !p->IsLand() || !IsProvinceOfSameClan(p, m_character)) continue;
             if (std::find(wanted.begin(), wanted.end(), id) != wanted.end()) continue;
             const int32_t need = GetDefenceNeed(p).ToInt();
             bool kindOne = false, otherKind = false, clanNeighbour = false;
@@ -359,7 +357,7 @@ void CAIKing::ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) 
                     const CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
                     if (!neighbour || !neighbour->IsLand()) continue;
                     (adjacency.m_type == CAdjacency::TYPE_SEA ? kindOne : otherKind) = true;
-                    if (IsProvinceOfClan(neighbour, m_character)) {
+                    if (IsProvinceOfSameClan(neighbour, m_character)) {
                         clanNeighbour = true;
                         continue;
                     }

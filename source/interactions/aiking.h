@@ -84,6 +84,8 @@ public:
     void DropDefencePlans();
     const std::vector<CProvince*>& GetKnownProvinces() const { return m_knownProvinces; }
     CFixedPoint GetFreeMoney() const { return m_freeMoney; }
+    // A plan spends the amount out of the free money (a negative amount gives money back).
+    void SpendFreeMoney(CFixedPoint amount) { m_freeMoney -= amount; }
     bool HasHostileBorder() const { return m_hostileBorder; }
     // The count of unfunded plans last reported through the AI flags.
     int32_t GetReportedUnfunded() const { return m_reportedUnfunded; }

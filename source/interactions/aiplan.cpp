@@ -1,6 +1,8 @@
 // CAIPlan: the plan base, the plan-type names, the standing plans' timers and the defence plan's armies.
 #include "source/interactions/aiplan.h"
 
+#include "brennagardlib/session/order.h"
+#include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/interactions/aiking.h"
 #include "source/military/unit.h"
@@ -149,6 +151,34 @@ void CAIPlan::RememberKey(uint32_t key) {
     }
 }
 
+CAIKing* CAIPlan::FindKing() const {
+    for (CAgent* agent = m_parentAgent; agent; agent = agent->GetParent()) {
+        if (agent->IsKing()) return static_cast<CAIKing*>(agent);
+        if (!agent->IsPlan()) break;
+    }
+    return nullptr;
+}
+
+CFixedPoint CAIPlan::GetSpendableMoney() const {
+    const CAIKing* king = FindKing();
+    return (king ? king->GetFreeMoney() : CFixedPoint()) + m_grantedBudget;
+}
+
+void CAIPlan::PayFromBudget(CFixedPoint price) {
+    if (CAIKing* king = FindKing()) king->SpendFreeMoney(price - m_grantedBudget);
+    m_requestedBudget = CFixedPoint();
+    m_grantedBudget = CFixedPoint();
+}
+
+void CAIPlan::PostOrder(CCommand* command) {
+    CSessionRole* role = GetSessionRole();
+    if (role) {
+        role->PostCommand(command);
+    } else {
+        delete command;
+    }
+}
+
 float CAIPlan::IsLowerPriority(const CAIPlan& other) const {
     return other.GetRootPlan()->GetPriority() < m_root->GetPriority() ? 1.0f : 0.0f;
 }
@@ -165,21 +195,6 @@ void CAIPlanArmy::Start() {
 }
 
 void CAIPlanArmy::OnTimer() { SetTimer(STANDING_PLAN_INTERVAL); }
-
-void CAIPlanCourt::OnTimer() { SetTimer(static_cast<int32_t>(DrawRandom() % 3) + 2); }
-
-void CAIPlanNinja::Start() {
-    m_priority = 9999.0f;
-    CAIPlan::Start();
-    SetTimer(1);
-}
-
-void CAIPlanNinja::OnTimer() {
-    const int32_t draw = static_cast<int32_t>(DrawRandom() % 3);
-    SetTimer(draw + (GetAIPersonality(m_character) == 3 ? 5 : 7));
-}
-
-void CAIPlanPlot::OnTimer() { SetTimer(static_cast<int32_t>(DrawRandom() % 3) + 5); }
 
 void CAIPlanStrengthWealth::OnTimer() { SetTimer(static_cast<int32_t>(DrawRandom() % 3) + 10); }
 

@@ -11,6 +11,9 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "source/interactions/agent.h"
 
+class CAIKing;
+class CCommand;
+
 // The number of entries of the plan-type table.
 constexpr int32_t AI_PLAN_TYPE_COUNT = 60;
 // The name of plan type t (0 .. 59); null outside.
@@ -64,6 +67,15 @@ public:
     virtual void RestoreSavedFields(const std::vector<int>& fields) { (void)fields; }
 
 protected:
+    // The King above the plan (null for a plan outside a King's tree).
+    CAIKing* FindKing() const;
+    // The money the plan may spend now: the King's free money plus the plan's granted budget.
+    CFixedPoint GetSpendableMoney() const;
+    // The plan pays the price: the King's free money gives what the granted budget does not cover, and
+    // the plan's requested and granted budgets go back to 0.
+    void PayFromBudget(CFixedPoint price);
+    // Hands the order to the session (dropped when there is none).
+    static void PostOrder(CCommand* command);
     // The start of the court, plot, strength and wealth and religion plans: priority 25.0, Start, timer 1.
     void StartConcrete();
 
@@ -95,33 +107,6 @@ public:
     using CAIPlan::CAIPlan;
     int32_t GetPlanType() const override { return 7; }
     void Start() override;
-    void OnTimer() override;
-};
-
-// The court plan: steps every 2 to 4 days.
-class CAIPlanCourt : public CAIPlan {
-public:
-    using CAIPlan::CAIPlan;
-    int32_t GetPlanType() const override { return 59; }
-    void Start() override { StartConcrete(); }
-    void OnTimer() override;
-};
-
-// The ninja plan: steps every 7 to 9 days (5 to 7 for the scheming personality).
-class CAIPlanNinja : public CAIPlan {
-public:
-    using CAIPlan::CAIPlan;
-    int32_t GetPlanType() const override { return -1; }
-    void Start() override;
-    void OnTimer() override;
-};
-
-// The plot plan: steps every 5 to 7 days.
-class CAIPlanPlot : public CAIPlan {
-public:
-    using CAIPlan::CAIPlan;
-    int32_t GetPlanType() const override { return 43; }
-    void Start() override { StartConcrete(); }
     void OnTimer() override;
 };
 

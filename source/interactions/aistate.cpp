@@ -13,6 +13,9 @@
 #include "source/interactions/agent.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/aiplan.h"
+#include "source/interactions/aiplancourt.h"
+#include "source/interactions/aiplanninja.h"
+#include "source/interactions/aiplanplot.h"
 #include "source/interactions/characterai.h"
 #include "source/military/unit.h"
 

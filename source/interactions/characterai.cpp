@@ -17,7 +17,6 @@
 #include "source/effects/eventscope.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/aiplan.h"
-#include "source/interactions/councilactions.h"
 #include "source/map/province.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
@@ -68,7 +67,6 @@ void CCharacterAI::Update() {
     if (!m_owner->IsPlayable()) return;
     if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
     if (m_owner->IsRebel()) return;
-    ReviewCouncilActions(m_owner);
     RefreshArmyTargets();
     const CUnitList armies(m_owner->GetDemesne().GetUnits());
     armies.TakeSnapshots();

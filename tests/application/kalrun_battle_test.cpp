@@ -44,7 +44,7 @@ TEST_F(KalrunTest, TheArmiesOfTwoClansAtWarMeetFightSavedMidBattleAndTheWarRecor
     // used to pick the impassable peaks next door, find no path and be caught again); no combat is left
     // to save. The generator is seeded afresh for a battle that leaves the beaten army standing (under
     // other draws it can be wiped out, and nothing is left to march).
-    const SKalrunResult second = Run({"load=mid", "days=20", "threads=1", "randomlog", "seed=3", "save=end"});
+    const SKalrunResult second = Run({"load=mid", "days=20", "threads=1", "randomlog", "seed=1", "save=end"});
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     EXPECT_EQ(Count(second.errors, "End Combat"), 1u);
     EXPECT_EQ(Count(second.errors, "Create COMBAT"), 0u);

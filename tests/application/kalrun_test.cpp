@@ -433,7 +433,8 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     // quarter (0.5 infantry and 0.25 cavalry), has grown by 0.1 and 0.05 a month towards its maximum of
     // 2 and 1.
     EXPECT_NE(kiriyama.find("stone_walls=yes"), std::string::npos) << kiriyama;
-    EXPECT_EQ(kiriyama.find("building_construction"), std::string::npos) << kiriyama;
+    // (A new construction the lord has ordered since may stand; the walls' own is gone.)
+    EXPECT_EQ(kiriyama.find("start_date=\"1559.10.1\""), std::string::npos) << kiriyama;
     EXPECT_NE(kiriyama.find("1.700 0.850 0.000"), std::string::npos) << kiriyama;
 
     // Kagenori forgot in March that he had refused Nobuhide's hostages.

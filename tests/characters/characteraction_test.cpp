@@ -10,7 +10,6 @@
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
 #include "source/characters/charactercommands.h"
-#include "source/interactions/councilactions.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
@@ -176,6 +175,20 @@ TEST_F(CharacterActionTest, TheOrderStartsAnActionWhichAddsItsModifiersAndEndsWh
     EXPECT_TRUE(Province(1)->GetCharactersPresent().empty());
 }
 
+TEST_F(CharacterActionTest, LosingTheOfficeTakesTheActionsModifiersOffTheProvinceAtOnce) {
+    GetTitleDatabase()->ReadJobTitles(*TextParser("job_agent = { action = act_demesne }", "job_titles.txt"));
+    m_ninja->SetJobTitle(GetTitleDatabase()->GetJobTitle("job_agent"));
+    m_ninja->GetAttributes().SetBase(CAttributes::MARTIAL, 4);
+    const CFixedPoint before = Province(1)->GetModifiers().GetValue(MODIFIER_LOCAL_TAX_MODIFIER);
+    CCharacterActionCommand(m_oda, m_ninja, "act_demesne", 1).Execute();
+    ASSERT_EQ(m_ninja->GetJobAction(), Action("act_demesne"));
+    m_ninja->RemoveJobTitle(true);
+    EXPECT_FALSE(m_ninja->GetJobAction()->IsValid());
+    EXPECT_TRUE(Province(1)->GetCharactersPresent().empty());
+    EXPECT_EQ(Province(1)->GetModifiers().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), before)
+        << "no tax bonus of an action nobody carries out is left behind until the next refresh";
+}
+
 TEST_F(CharacterActionTest, AnUnknownTagOrAnInvalidPlaceCallsTheCharacterBack) {
     CCharacterActionCommand(m_oda, m_ninja, "act_abroad", 3).Execute();
     ASSERT_TRUE(m_ninja->GetJobAction()->IsValid());
@@ -207,32 +220,6 @@ TEST_F(CharacterActionTest, TheActionIsSavedByIndexAndABadIndexIsLoggedAndDroppe
     EXPECT_FALSE(bad.GetJobAction()->IsValid());
     EXPECT_TRUE(Logged("Job action 40 in province 3"));
     EXPECT_TRUE(Province(3)->GetCharactersPresent().empty());
-}
-
-TEST_F(CharacterActionTest, AnAILordsCouncillorGoesOnTheFirstActionOfHisOfficeDoneInTheLordsProvinces) {
-    // The abroad action and the improvement are left to the court plan; the demesne action is taken.
-    GetTitleDatabase()->ReadJobTitles(*TextParser(
-        "job_agent = { action = act_abroad action = act_build action = act_demesne }", "job_titles.txt"));
-    CJobTitle* agent = GetTitleDatabase()->GetJobTitle("job_agent");
-    ASSERT_EQ(agent->GetActions().size(), 3u);
-    m_ninja->SetJobTitle(agent);
-    m_oda->GetDemesne().AddProvince(Province(1));
-    CTestWorldServices services;
-    ReviewCouncilActions(m_oda);
-    EXPECT_TRUE(services.m_posted.empty()) << "no orders without a command sink";
-    services.m_commandSink = true;
-    ReviewCouncilActions(m_oda);
-    ASSERT_EQ(services.m_posted.size(), 1u);
-    services.m_posted[0]->Execute();
-    EXPECT_EQ(m_ninja->GetJobAction(), Action("act_demesne"));
-    EXPECT_EQ(m_ninja->GetActionProvinceId(), 1);
-    // Acting, or on his way back, he is given no new order.
-    services.m_posted.clear();
-    ReviewCouncilActions(m_oda);
-    m_ninja->EndJobAction();
-    m_ninja->SetReturnDate(CDate("1600.2.1"));
-    ReviewCouncilActions(m_oda);
-    EXPECT_TRUE(services.m_posted.empty());
 }
 
 }  // namespace

@@ -57,6 +57,21 @@ TEST_F(DemesneTest, TitlesStandInRankOrderAndEqualRanksInOrderOfAdding) {
     EXPECT_EQ(demesne.GetOldHoldings().GetLiveCount(), 5);
 }
 
+TEST_F(DemesneTest, OfficeHoldersStandInTheOrderOfTheirIdsHoweverTheyCame) {
+    // A loaded game rebuilds the list from the characters in id order; a running one must agree.
+    CCharacter* lord = AddCharacter(1, "Nobunaga");
+    CCharacter* late = AddCharacter(9, "Hideyoshi");
+    CCharacter* early = AddCharacter(4, "Mitsuhide");
+    CCharacter* middle = AddCharacter(6, "Katsuie");
+    for (CCharacter* holder : {late, early, middle, early}) lord->GetDemesne().AddCouncillor(holder);
+    std::vector<CCharacter*> order;
+    for (CCharacter* holder : lord->GetDemesne().GetCouncillors()) order.push_back(holder);
+    EXPECT_EQ(order, (std::vector<CCharacter*>{early, middle, late}));
+    lord->GetDemesne().RemoveCouncillor(middle);
+    lord->GetDemesne().AddCouncillor(middle);
+    EXPECT_EQ(lord->GetDemesne().GetCouncillors().GetHead()->GetValue(), early);
+}
+
 TEST_F(DemesneTest, AHolderOfALandedTitleIsPlayableHoweverTheTitleCame) {
     // As a save reads its titles: straight into the demesne, not through a change of holder.
     CCharacter* lord = AddCharacter(1, "Nobunaga");

@@ -1,0 +1,355 @@
+// The King's court, ninja and plot plans: what each posts on its step, the money it asks for, the plot
+// join score's refusals and the plans' own saved fields.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/writer.h"
+#include "source/characters/character.h"
+#include "source/characters/characteraidata.h"
+#include "source/characters/charactercommands.h"
+#include "source/characters/demesne.h"
+#include "source/characters/objective.h"
+#include "source/characters/objectivedatabase.h"
+#include "source/characters/plotcommands.h"
+#include "source/interactions/aiking.h"
+#include "source/interactions/aiplancourt.h"
+#include "source/interactions/aiplanninja.h"
+#include "source/interactions/aiplanplot.h"
+#include "source/interactions/hireninjacommand.h"
+#include "source/interactions/ninjaclanmanager.h"
+#include "source/interactions/ninjamission.h"
+#include "source/map/province.h"
+#include "source/titles/jobtitle.h"
+#include "source/titles/landedtitle.h"
+#include "tests/support/scriptmemoryio.h"
+#include "tests/support/worldfixture.h"
+
+namespace {
+
+const char* const NINJAS =
+    "ninja_clan = { name = \"Kage\" ability = 2 stealth = 3 }\n"
+    "ninja_mission = { type = idle cost = 0 time = 50 }\n"
+    "ninja_mission = { type = assasinate cost = 50 time = 100 }\n"
+    "ninja_mission = { type = protect cost = 20 time = 30 }\n"
+    "ninja_mission = { type = kidnap cost = 40 time = 100 }\n"
+    "ninja_mission = { type = free_hostage cost = 30 time = 100 }\n"
+    "ninja_mission = { type = weaken_defenses cost = 20 time = 100 }\n"
+    "ninja_mission = { type = undermine_faction cost = 20 time = 100 }\n"
+    "ninja_mission = { type = burn_manufactory cost = 20 time = 100 }\n"
+    "ninja_mission = { type = undermine_honor cost = 10 time = 100 }\n";
+
+std::vector<const CCharacter*> g_claims;
+
+class AIPlansTest : public worldtest::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        m_generator.Seed(11);
+        SetAIGenerator(&m_generator);
+        m_lord = AddCharacter(1, "Lord");
+        m_clan = AddClan("e_lord", m_lord);
+        m_lord->SetEmployer(m_lord);
+        m_lord->SetHost(m_lord);
+        m_lord->GetAIData().SetStatic(true);
+        g_claims.clear();
+        SCourtOrderPosters posters;
+        posters.m_claim = [](const CCharacter* character) { g_claims.push_back(character); };
+        SetCourtOrderPosters(posters);
+    }
+    void TearDown() override {
+        SetCourtOrderPosters(SCourtOrderPosters());
+        m_king.reset();
+        for (const auto& province : m_provinces) m_lord->GetDemesne().RemoveProvince(province.get());
+        m_provinces.clear();
+        CNinjaClanManager::DestroyInstance();
+        CObjectiveDatabase::DestroyInstance();
+        SetAIGenerator(nullptr);
+        WorldTest::TearDown();
+    }
+    CAIKing& King() {
+        if (!m_king) {
+            m_king = std::make_unique<CAIKing>(m_lord);
+            m_king->Init();
+        }
+        return *m_king;
+    }
+    // The lord's wealth becomes the King's free money (no plan asks for any).
+    void Fund(int32_t wealth) {
+        m_lord->SetWealth(CFixedPoint(wealth));
+        for (CAIPlan* plan : King().GetFundedPlans()) plan->SetRequestedBudget(CFixedPoint());
+        King().FundPlans();
+        Posted().clear();
+    }
+    std::vector<std::unique_ptr<CCommand>>& Posted() { return CurrentWorld().GetServices().m_posted; }
+    template <class T>
+    std::vector<const T*> PostedOf() {
+        std::vector<const T*> found;
+        for (const auto& command : Posted()) {
+            if (const T* typed = dynamic_cast<const T*>(command.get())) found.push_back(typed);
+        }
+        return found;
+    }
+    static std::string Text(const CPersistent& command) {
+        return WriteText([&](CWriter& writer) { command.WriteFields(writer); });
+    }
+    void GiveProvinces(int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            m_provinces.push_back(std::make_unique<CProvince>(static_cast<int32_t>(m_provinces.size()) + 1));
+            m_lord->GetDemesne().AddProvince(m_provinces.back().get());
+        }
+    }
+
+    CAIGenerator m_generator;
+    CCharacter* m_lord = nullptr;
+    CLandedTitle* m_clan = nullptr;
+    std::unique_ptr<CAIKing> m_king;
+    std::vector<std::unique_ptr<CProvince>> m_provinces;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Ninja plan
+
+class NinjaPlanTest : public AIPlansTest {
+protected:
+    void SetUp() override {
+        AIPlansTest::SetUp();
+        CNinjaClanManager* manager = CNinjaClanManager::CreateInstance();
+        manager->ReadDatabase(*TextParser(NINJAS, "ninjas.txt"));
+        manager->CreateMissions();
+    }
+    static CNinjaMission& Record() { return *CNinjaClanManager::GetExisting()->GetMission(0); }
+};
+
+TEST_F(NinjaPlanTest, WaitingClanIsHiredWhenTheMoneyIsThereAndAsksForTheBudgetWhenNot) {
+    // Clan Kage's base value is 1.2: protect costs 24, the cheapest other mission 12.
+    struct SCase {
+        bool built;
+        int32_t daysSinceFoundOut;  // 0: never
+        bool waiting;
+        int32_t wealth;
+        int32_t hiredMission;  // -1: no hire posted
+        int32_t requested;
+        int32_t flag;  // -1: no flag posted
+    };
+    // The cases that need no mission found out come first: the mark is only ever set.
+    const SCase cases[] = {
+        {false, 0, true, 1000, -1, 0, -1},             // the AI data was never built: nothing at all
+        {true, 0, true, 5, -1, -1, -1},                // any mission too dear: its price is asked for
+        {true, 0, false, 1000, -1, 0, 1},              // no clan waits but the money would pay for one
+        {true, 10, true, 1000, NINJA_PROTECT, 0, -1},  // found out lately: the clan guards him first
+        {true, 10, true, 5, -1, 24, -1},               // ... unless he cannot pay; the price is asked for
+        {true, 10, false, 1000, -1, 0, 5},             // found out lately and no clan waits: flag 5
+    };
+    const CDate start = GetWorldDate();
+    for (const SCase& c : cases) {
+        m_lord->GetAIData().SetStatic(c.built);
+        Record().SetEmployer(c.waiting ? m_lord : GetNullCharacter());
+        if (c.daysSinceFoundOut) {
+            m_state->SetDate(start);
+            m_lord->OnNinjaDiscovered();
+            m_state->SetDate(CDate(start.GetRaw() + c.daysSinceFoundOut * CDate::HOURS_PER_DAY));
+        }
+        Fund(c.wealth);
+        CAIPlanNinja* plan = King().GetNinjaPlan();
+        plan->SetRequestedBudget(CFixedPoint());
+        plan->Step();
+        const auto hires = PostedOf<CHireNinjaCommand>();
+        if (c.hiredMission < 0) {
+            EXPECT_TRUE(hires.empty()) << c.daysSinceFoundOut << " " << c.wealth;
+        } else {
+            ASSERT_EQ(hires.size(), 1u) << c.wealth;
+            EXPECT_NE(Text(*hires[0]).find("ninja_mission=" + std::to_string(c.hiredMission)),
+                      std::string::npos)
+                << Text(*hires[0]);
+            EXPECT_LT(King().GetFreeMoney(), CFixedPoint(c.wealth))
+                << "the price is paid from the free money";
+        }
+        if (c.requested >= 0) {
+            EXPECT_EQ(plan->GetRequestedBudget(), CFixedPoint(c.requested)) << c.wealth;
+        } else {
+            EXPECT_GT(plan->GetRequestedBudget(), CFixedPoint(5)) << "a mission's price is asked for";
+        }
+        const auto flags = PostedOf<CSetAIFlagCommand>();
+        if (c.flag < 0) {
+            EXPECT_TRUE(flags.empty()) << c.daysSinceFoundOut << " " << c.wealth;
+        } else {
+            ASSERT_EQ(flags.size(), 1u) << c.daysSinceFoundOut;
+            EXPECT_NE(Text(*flags[0]).find("value=" + std::to_string(c.flag)), std::string::npos)
+                << Text(*flags[0]);
+        }
+        m_king.reset();
+        Posted().clear();
+    }
+}
+
+TEST_F(NinjaPlanTest, MissionsWithoutATargetPostNothing) {
+    // With no enemy that holds a trade post or cares for a religion there is nobody to send them at.
+    Record().SetEmployer(m_lord);
+    CAIPlanNinja* plan = King().GetNinjaPlan();
+    for (int32_t type : {NINJA_BURN_MANUFACTORY, NINJA_UNDERMINE_FACTION, NINJA_IDLE}) {
+        plan->Hire(&Record(), type, nullptr, nullptr);
+        EXPECT_TRUE(PostedOf<CHireNinjaCommand>().empty()) << type;
+    }
+    CCharacter* rival = AddCharacter(2, "Rival");
+    AddClan("e_rival", rival);
+    plan->Hire(&Record(), NINJA_UNDERMINE_HONOR, rival, nullptr);
+    EXPECT_EQ(PostedOf<CHireNinjaCommand>().size(), 1u) << "a character target is enough";
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Court plan
+
+TEST_F(AIPlansTest, CourtClaimsVictoryOnlyAboveHalfTheLandAndOnlyOnce) {
+    int32_t technology = 0;
+    CCharacter* claimant = nullptr;
+    CurrentWorld().GetServices().m_context.SetLandProvinceCount(100);
+    CurrentWorld().GetServices().m_context.SetClaimSources(&technology, &claimant);
+    struct SCase {
+        int32_t provinces;
+        bool alreadyClaimant;
+        bool claims;
+    };
+    for (const SCase& c : {SCase{50, false, false}, SCase{51, false, true}, SCase{60, true, false}}) {
+        GiveProvinces(c.provinces - static_cast<int32_t>(m_provinces.size()));
+        claimant = c.alreadyClaimant ? m_lord : nullptr;
+        g_claims.clear();
+        CAIPlanCourt* court = King().GetCourtPlan();
+        court->SetClaimCountdown(1);
+        court->Step();
+        EXPECT_EQ(g_claims.size(), c.claims ? 1u : 0u) << c.provinces;
+        EXPECT_GE(court->GetClaimCountdown(), 5) << "the next review is 5 to 34 steps away";
+        EXPECT_LE(court->GetClaimCountdown(), 34);
+    }
+    CurrentWorld().GetServices().m_context.SetClaimSources(nullptr, nullptr);
+}
+
+TEST_F(AIPlansTest, CourtOfficeScoreTurnsAwayCourtiersWhoDoNotLiveAtTheirEmployersCourt) {
+    CJobTitle office("job_test", 1);
+    CCharacter* courtier = AddCharacter(3, "Courtier");
+    courtier->SetEmployer(m_lord);
+    courtier->SetHost(m_lord);
+    CAIPlanCourt* court = King().GetCourtPlan();
+    const int32_t present = court->ScoreForOffice(office, *courtier, {}, true);
+    EXPECT_GT(present, 0);
+    EXPECT_EQ(court->ScoreForOffice(office, *courtier, {courtier}, true), -1) << "already chosen this step";
+    CCharacter* guest = AddCharacter(4, "Guest");
+    courtier->SetHost(guest);
+    EXPECT_EQ(court->ScoreForOffice(office, *courtier, {}, true), -1);
+}
+
+TEST_F(AIPlansTest, CourtFieldsComeBackFromTheSaveAndABadListLeavesThePlanAsItWas) {
+    CAIPlanCourt* court = King().GetCourtPlan();
+    court->AddReserve(2.5f);
+    court->SetClaimCountdown(17);
+    const std::vector<int> saved = court->GetSavedFields();
+    m_king.reset();
+    CAIPlanCourt* fresh = King().GetCourtPlan();
+    fresh->RestoreSavedFields(saved);
+    EXPECT_EQ(fresh->GetSavedFields(), saved);
+    EXPECT_FLOAT_EQ(fresh->GetReserve(), 2.5f);
+    std::vector<int> unknownBuilding = saved;
+    unknownBuilding[10] = 999;
+    fresh->RestoreSavedFields(unknownBuilding);
+    EXPECT_EQ(fresh->GetChosenBuilding(), nullptr);
+    EXPECT_TRUE(Logged("names building 999"));
+    fresh->RestoreSavedFields({1, 2, 3});
+    EXPECT_TRUE(Logged("has 3 fields"));
+    EXPECT_EQ(fresh->GetClaimCountdown(), 17);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Plot plan and join score
+
+class PlotPlanTest : public AIPlansTest {
+protected:
+    void SetUp() override {
+        AIPlansTest::SetUp();
+        CObjectiveDatabase::GetInstance()->Load(
+            *TextParser("plot_attack_title = { type = attack_title plot = yes }\n", "objectives.txt"));
+        m_target = AddCharacter(2, "Target");
+        AddClan("e_target", m_target);
+        for (uint32_t id = 10; id < 16; ++id) m_backers.push_back(AddCharacter(id, "Backer"));
+    }
+    CObjective* OwnPlot() {
+        CObjective* plot = new CObjective();
+        EXPECT_TRUE(plot->InitAgainst(m_lord, m_target, "plot_attack_title"));
+        m_lord->SetAmbition(false, 0, plot);
+        return m_lord->GetAmbition();
+    }
+    CCharacter* m_target = nullptr;
+    std::vector<CCharacter*> m_backers;
+};
+
+TEST_F(PlotPlanTest, OwnPlotIsAbandonedOnlyWhenItHasLostMoreThanHalfItsBackers) {
+    struct SCase {
+        int32_t most;
+        int32_t now;
+        bool leaves;
+    };
+    for (const SCase& c : {SCase{6, 3, false}, SCase{6, 2, true}, SCase{1, 0, true}, SCase{2, 2, false}}) {
+        m_lord->DropAmbitionAndPlots();
+        CObjective* plot = OwnPlot();
+        ASSERT_NE(plot, nullptr);
+        for (int32_t i = 0; i < c.most; ++i)
+            plot->AddBacker(m_backers[static_cast<size_t>(i)], CFixedPoint());
+        m_king.reset();
+        CAIPlanPlot* plan = King().GetPlotPlan();
+        plan->ManageOwnPlot();
+        EXPECT_EQ(plan->GetMostBackers(), c.most);
+        for (int32_t i = c.now; i < c.most; ++i) plot->RemoveBacker(m_backers[static_cast<size_t>(i)]);
+        Posted().clear();
+        plan->ManageOwnPlot();
+        const auto leaves = PostedOf<CLeavePlotCommand>();
+        EXPECT_EQ(leaves.size(), c.leaves ? 1u : 0u) << c.most << " -> " << c.now;
+        plot->DisbandBackers(false);
+    }
+}
+
+TEST_F(PlotPlanTest, ThePlotOfAnotherClansManIsExposed) {
+    CObjective* plot = new CObjective();
+    ASSERT_TRUE(plot->InitAgainst(m_target, m_lord, "plot_attack_title"));
+    m_target->SetAmbition(false, 0, plot);
+    King().GetPlotPlan()->ReactToPlot(m_target->GetAmbition());
+    EXPECT_EQ(PostedOf<CExposePlotCommand>().size(), 1u);
+}
+
+TEST_F(PlotPlanTest, JoinScoreGivesItsReasonWhenItRefuses) {
+    std::string reasons;
+    EXPECT_EQ(JoinPlotScore(m_backers[0], m_lord, false, 1000, &reasons), 0) << "no plot";
+    EXPECT_TRUE(reasons.empty());
+    OwnPlot();
+    m_backers[0]->SetHonor(CFixedPoint(0));
+    EXPECT_EQ(JoinPlotScore(m_backers[0], m_lord, false, 1000, &reasons), 0);
+    EXPECT_NE(reasons.find("JOIN_PLOT_REASON_HONOR"), std::string::npos) << reasons;
+    reasons.clear();
+    m_backers[0]->SetHonor(CFixedPoint(100));
+    EXPECT_EQ(JoinPlotScore(m_backers[0], m_lord, false, 1000, &reasons), 0);
+    EXPECT_NE(reasons.find("JOIN_PLOT_REASON_NOT_MY_TARGET"), std::string::npos) << reasons;
+}
+
+TEST_F(PlotPlanTest, SavedRecordsOfPlotsHeNoLongerBacksAreLoggedAndSkipped) {
+    CObjective* plot = new CObjective();
+    ASSERT_TRUE(plot->InitAgainst(m_target, m_backers[0], "plot_attack_title"));
+    m_target->SetAmbition(false, 0, plot);
+    m_target->GetAmbition()->AddBacker(m_lord, CFixedPoint());
+    CAIPlanPlot* plan = King().GetPlotPlan();
+    plan->Step();
+    ASSERT_EQ(plan->GetTrackedPlots().size(), 1u);
+    const std::vector<int> saved = plan->GetSavedFields();
+    m_king.reset();
+    CAIPlanPlot* fresh = King().GetPlotPlan();
+    fresh->RestoreSavedFields(saved);
+    EXPECT_EQ(fresh->GetSavedFields(), saved);
+    std::vector<int> unknown = saved;
+    unknown[0] = 777;
+    fresh->RestoreSavedFields(unknown);
+    EXPECT_TRUE(fresh->GetTrackedPlots().empty());
+    EXPECT_TRUE(Logged("plot of character 777"));
+    m_target->GetAmbition()->DisbandBackers(false);
+}
+
+}  // namespace
