@@ -87,6 +87,21 @@ bool SiegeEnding(const CUnit* army) {
     return siege && siege->IsAssaultOrdered();
 }
 
+// The whole days from today to the date (0 when it is past).
+int32_t DaysUntil(CDate date) {
+    return std::max(0, (date.GetRaw() - GetWorldDate().GetRaw()) / CDate::HOURS_PER_DAY);
+}
+
+// The days the army needs to enter the neighbour of its location.
+int32_t StepDays(const CUnit* army, const CProvince* neighbour) {
+    CFixedPoint cost;
+    CFixedPoint speed;
+    army->GetStepCost(cost, neighbour);
+    army->GetSpeed(speed);
+    const int64_t perDay = std::max<int64_t>(speed.GetRaw(), 1);
+    return static_cast<int32_t>((int64_t{std::max(cost.GetRaw(), 0)} + perDay - 1) / perDay);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -107,7 +122,6 @@ void CArrivalDays::Search(CUnit* army, int32_t horizon) {
     // Costs in thousandths of a day's march; ties leave in province id order.
     using SEntry = std::pair<int64_t, int32_t>;
     std::priority_queue<SEntry, std::vector<SEntry>, std::greater<SEntry>> open;
-    std::vector<std::pair<int32_t, int64_t>> best;
     auto settle = [&](int32_t id, int64_t cost) {
         if (id <= 0 || static_cast<size_t>(id) >= count) return;
         open.push({cost, id});
@@ -383,8 +397,7 @@ void CAIPlanDefend::LeadStep() {
         if (lead->IsMoving() && current - 50.0f > best && lead->GetAITarget() != target &&
             (!IsNeighbour(next, chosen) || IsNeighbour(lead->GetLocation(), chosen))) {
             if (next && next->GetId() == lead->GetAITarget()) {
-                const int32_t day = DaysOf(lead).Get(next);
-                redirect = (day < 0 || day > 10) && !IsHostileOwner(m_character, next->GetOwner()) &&
+                redirect = DaysUntil(lead->GetNextArrivalDate()) > 10 && !IsHostileOwner(m_character, next->GetOwner()) &&
                            CUnitList(next->GetUnits()).CountHostileRegiments(m_character) == 0;
             } else {
                 redirect = true;
@@ -451,10 +464,7 @@ bool CAIPlanDefend::Evade(CUnit* army) {
         if (combat && combat->IsValid()) return false;
     }
     int32_t d0 = 10000;
-    if (army->IsMoving() && !army->IsInCombat()) {
-        const int32_t days = DaysOf(army).Get(army->GetNextProvince());
-        d0 = days < 0 ? 10000 : days;
-    }
+    if (army->IsMoving() && !army->IsInCombat()) d0 = DaysUntil(army->GetNextArrivalDate());
     CFixedPoint friendly;
     for (const CUnit* other : location->GetUnits()) {
         const CCharacter* owner = other->GetOwner();
@@ -472,10 +482,7 @@ bool CAIPlanDefend::Evade(CUnit* army) {
             if (other->IsInCombat() || other->GetNextProvince() != location) continue;
             if (IsHostileOwner(m_character, other->GetOwner())) {
                 hostile += Effective(other);
-                const int32_t days =
-                    std::max(0, (other->GetNextArrivalDate().GetRaw() - GetWorldDate().GetRaw()) /
-                                    CDate::HOURS_PER_DAY);
-                earliest = std::min(earliest, days);
+                earliest = std::min(earliest, DaysUntil(other->GetNextArrivalDate()));
             } else if (IsClanMember(other->GetOwner(), m_character)) {
                 friendly += Effective(other);
             }
@@ -496,14 +503,13 @@ bool CAIPlanDefend::Evade(CUnit* army) {
 CProvince* CAIPlanDefend::ChooseRefuge(CUnit* army, int32_t& bestDay, int32_t dayLimit, bool inCombat) {
     CProvince* location = army ? army->GetLocation() : nullptr;
     if (!location) return nullptr;
-    const CArrivalDays& days = DaysOf(army);
     CProvince* best = nullptr;
     int32_t bestScore = -1;
     const int32_t regiments = army->GetRegimentCount();
     ForEachLandNeighbour(location, [&](CProvince* p, const CAdjacency&) {
         if (!army->MayEnter(p)) return;
-        const int32_t d = days.Get(p);
-        if (d < 0 || d > dayLimit) return;
+        const int32_t d = StepDays(army, p);
+        if (d > dayLimit) return;
         const int32_t u = CUnitList(p->GetUnits()).CountHostileRegiments(m_character);
         if (!(u < 1 || u < regiments / 2)) return;
         CFixedPoint own;
@@ -647,10 +653,8 @@ int32_t CAIPlanDefend::ChooseTarget(CUnit* army, float& bestCost) {
 
 float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
     if (!army || !q || !m_character) return UNSUITABLE;
-    const CArrivalDays& days = DaysOf(army);
-    const int32_t reach = days.Get(q);
-    const int32_t arrival = reach < 0 ? 100000 : reach;
-    const CDate today = GetWorldDate();
+    // The army's own arrival is searched only when an enemy there might leave before it comes.
+    int32_t arrival = -1;
     int32_t friends = 0;
     int32_t enemies = 0;
     CFixedPoint friendStrength;
@@ -668,8 +672,11 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
         } else if (IsHostileOwner(m_character, owner) && !v->IsInCombat()) {
             const CProvince* heading = v->GetNextProvince();
             if ((v->IsMoving() || v->IsRetreating()) && heading && heading != army->GetLocation()) {
-                const int32_t leaves = (v->GetNextArrivalDate().GetRaw() - today.GetRaw()) / CDate::HOURS_PER_DAY;
-                if (leaves < arrival) continue;
+                if (arrival < 0) {
+                    const int32_t reach = DaysOf(army).Get(q);
+                    arrival = reach < 0 ? 100000 : reach;
+                }
+                if (DaysUntil(v->GetNextArrivalDate()) < arrival) continue;
             }
             ++enemies;
             enemyStrength += Effective(v);

@@ -96,7 +96,20 @@ void CSettlementLevy::WriteRaisedRegiments(CWriter& writer) const {
 
 void CSettlementLevy::ReadRaisedRegiment(CParser& parser) {
     CId id;
-    if (parser.ReadId(id) && FindRegiment(id)) m_raised.AddTail(id);
+    if (parser.ReadId(id) && !id.IsNull()) m_raised.AddTail(id);
+}
+
+void CSettlementLevy::DropMissingRaisedRegiments(const std::string& fileName, int32_t provinceId) {
+    std::vector<CId> missing;
+    for (const CId& id : m_raised) {
+        if (!FindRegiment(id)) missing.push_back(id);
+    }
+    for (const CId& id : missing) {
+        Log("settlementlevy", __LINE__, LOGCAT_ERROR)
+            << "The levy of province " << provinceId << " in file " << fileName << " names regiment "
+            << id.GetId() << " that does not exist, skipped" << std::endl;
+        m_raised.Remove(id);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

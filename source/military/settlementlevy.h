@@ -131,9 +131,11 @@ public:
 
     // One `unit` id statement per raised regiment, for the castle's record.
     void WriteRaisedRegiments(CWriter& writer) const;
-    // Reads one `unit` id of the castle's record and appends it when it names a regiment that exists; an
-    // id that resolves to nothing is skipped.
+    // Reads one `unit` id of the castle's record and appends it: the regiments of a save may be read after
+    // the castles, so the ids are checked once everything is read (DropMissingRaisedRegiments).
     void ReadRaisedRegiment(CParser& parser);
+    // Drops the raised ids that name no regiment, each logged with the file and the province.
+    void DropMissingRaisedRegiments(const std::string& fileName, int32_t provinceId);
     // Forgets the raised regiments (the castle's Init); the regiments themselves stay.
     void ClearRaisedRegiments() { m_raised.Clear(); }
 

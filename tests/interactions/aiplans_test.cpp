@@ -205,12 +205,25 @@ TEST_F(AIPlansTest, TheLeadArmyMarchesOnAWeakerInvaderButNeverOnAStrongerOne) {
 TEST_F(AIPlansTest, AStepSearchesTheMapOnceForItsArmyWhateverTheNumberOfCandidates) {
     War();
     CAIPlanDefend* plan = DefencePlan(1);
-    plan->OfferUnit(Army(m_oda, 1, 3));
+    CUnit* lead = Army(m_oda, 1, 6);
+    plan->OfferUnit(lead);
+    // Enemies on the move in three candidates: each asks when the lead army would get there.
+    for (auto [at, to] : {std::pair{3, 4}, {4, 5}, {5, 6}}) {
+        CUnit* enemy = Army(m_takeda, at, 1);
+        CList<int32_t> path;
+        path.AddTail(to);
+        enemy->SetPath(path, true);
+        enemy->SetNextArrivalDate(CDate(GetWorldDate().GetRaw() + 50 * CDate::HOURS_PER_DAY));
+    }
     KnowProvinces();
-    ASSERT_GE(m_king->GetKnownProvinces().size(), 4u);
+    float fresh = 1000000.0f;
+    const int32_t expected = plan->ChooseTarget(lead, fresh);
     const int64_t before = CArrivalDays::GetSearchCount();
     plan->Step();
     EXPECT_EQ(CArrivalDays::GetSearchCount() - before, 1);
+    // The answer read from the one search is the answer of searches made afresh.
+    EXPECT_NE(expected, 0);
+    EXPECT_EQ(lead->GetAITarget(), expected);
 }
 
 TEST_F(AIPlansTest, ALeadArmyFleesAMuchStrongerArmyMarchingOnItsProvince) {
