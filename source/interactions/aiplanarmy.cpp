@@ -160,7 +160,7 @@ void CAIPlanArmy::SumLevies() {
     ForEachLandProvince([&](const CProvince* province) {
         if (!SameClan(province->GetOwner(), x)) return;
         const CSettlementLevy& levy = province->GetCastle().GetLevy();
-        if (levy.IsRaised()) m_raisedLevies += levy.GetRaisedRegiments().GetCount();
+        m_raisedLevies += levy.CountRaisedRegiments();
     });
     m_targetLevies = 0;
     const CAITitleList& targets = x->GetAIData().GetWarTargets();

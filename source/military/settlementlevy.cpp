@@ -91,7 +91,10 @@ void CSettlementLevy::ReadField(CParser& parser, int keyId) {
 }
 
 void CSettlementLevy::WriteRaisedRegiments(CWriter& writer) const {
-    for (const CId& id : m_raised) writer.WriteId(TOKEN_UNIT, id);
+    // A regiment destroyed since the last monthly refresh is left out, as every reader leaves it out.
+    for (const CId& id : m_raised) {
+        if (FindRegiment(id)) writer.WriteId(TOKEN_UNIT, id);
+    }
 }
 
 void CSettlementLevy::ReadRaisedRegiment(CParser& parser) {
@@ -311,7 +314,7 @@ int32_t CSettlementLevy::GetLevyState(bool isClanLeader) const {
 }
 
 CFixedPoint CSettlementLevy::GetLevyRegimentCount() const {
-    if (IsRaised()) return CFixedPoint(m_raised.GetLiveCount());
+    if (IsRaised()) return CFixedPoint(CountRaisedRegiments());
     return WholePart(GetTotalMaximum());
 }
 
@@ -328,6 +331,14 @@ CFixedPoint CSettlementLevy::GetRaisedStrength(int32_t category) const {
             strength += regiment->GetStrength();
     }
     return strength;
+}
+
+bool CSettlementLevy::IsRaised() const { return CountRaisedRegiments() > 0; }
+
+int32_t CSettlementLevy::CountRaisedRegiments() const {
+    int32_t count = 0;
+    for (const CId& id : m_raised) count += FindRegiment(id) ? 1 : 0;
+    return count;
 }
 
 void CSettlementLevy::RemoveRaisedRegiment(const CSubUnit* regiment) {

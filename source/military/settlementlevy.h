@@ -96,8 +96,10 @@ public:
     static CFixedPoint GetReinforceRate(bool cavalry, const CModifier& provinceModifiers,
                                         const CModifier* ownerModifiers, std::string* tooltip);
 
-    // True while regiments are raised.
-    bool IsRaised() const { return !m_raised.IsEmpty(); }
+    // True while regiments are raised (one destroyed since the last refresh no longer counts).
+    bool IsRaised() const;
+    // The raised regiments that still exist.
+    int32_t CountRaisedRegiments() const;
     // Nothing raised and at least 1.000 current infantry or cavalry.
     bool HasLevyToRaise() const;
     // Whether the character may raise it: only the clan leader of the province owner; not while raised
