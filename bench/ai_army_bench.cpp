@@ -87,7 +87,8 @@ void BM_AIArmyYear(benchmark::State& bench) {
             clan->EnsureRelationTable();
             for (int32_t k = 0; k < kProvincesPerLord; ++k) {
                 const int32_t id = 1 + i * kProvincesPerLord + k;
-                CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_bench" + std::to_string(id), 1);
+                CLandedTitle* county =
+                    GetTitleDatabase()->CreateLandedTitle("c_bench" + std::to_string(id), 1);
                 map->GetProvince(id)->SetCountyTitle(county);
                 county->AssignHolder(lord);
                 lord->GetDemesne().AddTitle(county);
@@ -101,7 +102,8 @@ void BM_AIArmyYear(benchmark::State& bench) {
                 army->SetLocation(map->GetProvince(1 + i * kProvincesPerLord + (a * 2) % kProvincesPerLord));
                 for (int32_t r = 0; r < kRegiments; ++r) {
                     auto* regiment = new CSubUnit();
-                    regiment->SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(state->TakeNextRegimentId())));
+                    regiment->SetId(
+                        CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(state->TakeNextRegimentId())));
                     regiment->SetOwner(lord);
                     regiment->SetHolder(lord);
                     regiment->SetStrength(CFixedPoint(1));
@@ -177,7 +179,8 @@ void BM_AIArmyYear(benchmark::State& bench) {
     }
     const double runs = static_cast<double>(bench.iterations());
     bench.counters["year_s"] = seconds / runs;
-    bench.counters["searches_per_king_step"] = kingSteps > 0 ? static_cast<double>(searches) / static_cast<double>(kingSteps) : 0.0;
+    bench.counters["searches_per_king_step"] =
+        kingSteps > 0 ? static_cast<double>(searches) / static_cast<double>(kingSteps) : 0.0;
     bench.counters["orders_per_year"] = static_cast<double>(orders) / runs;
 }
 BENCHMARK(BM_AIArmyYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

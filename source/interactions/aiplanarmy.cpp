@@ -54,8 +54,8 @@ int32_t LevySize(const CProvince* province) {
 // The provinces whose owner belongs to the clan the character leads.
 bool OfLedClan(const CProvince* province, const CCharacter* leader) {
     const CCharacter* owner = province->GetOwner();
-    return owner && owner->IsValid() && owner->GetClan()->IsValid() && owner->GetClan() == leader->GetClan() &&
-           leader->IsClanLeader();
+    return owner && owner->IsValid() && owner->GetClan()->IsValid() &&
+           owner->GetClan() == leader->GetClan() && leader->IsClanLeader();
 }
 
 // The average strength of the army's regiments (0 without regiments).
@@ -136,7 +136,8 @@ void CAIPlanArmy::OnTimer() {
     }
     // Recruiting comes with the retinue offers; the flag tells what the plan wants meanwhile.
     const int32_t flag = m_rich ? 0 : wanted;
-    if (x->GetAIData().GetAIFlag(AI_FLAG_RETINUE) != flag) Post(new CSetAIFlagCommand(x, AI_FLAG_RETINUE, flag));
+    if (x->GetAIData().GetAIFlag(AI_FLAG_RETINUE) != flag)
+        Post(new CSetAIFlagCommand(x, AI_FLAG_RETINUE, flag));
 
     bool disbanded = false;
     if (free < 0 && (!x->IsAtWar() || free < -2)) {
@@ -155,7 +156,8 @@ void CAIPlanArmy::OnTimer() {
 void CAIPlanArmy::SumLevies() {
     const CCharacter* x = m_character;
     m_enemyLevies = 0;
-    for (const CLandedTitle* enemy : x->GetEnemyTitles()) m_enemyLevies += GetLevySum(enemy->GetHolder(), false);
+    for (const CLandedTitle* enemy : x->GetEnemyTitles())
+        m_enemyLevies += GetLevySum(enemy->GetHolder(), false);
     m_raisedLevies = 0;
     ForEachLandProvince([&](const CProvince* province) {
         if (!SameClan(province->GetOwner(), x)) return;
@@ -234,7 +236,8 @@ void CAIPlanArmy::BalanceLevies() {
 void CAIPlanArmy::RaiseLevies() {
     CCharacter* x = m_character;
     if (!m_rich) return;
-    const int32_t need = std::max(static_cast<int32_t>((m_enemyLevies + m_raisedLevies) * 2.0) + m_targetLevies, 10);
+    const int32_t need =
+        std::max(static_cast<int32_t>((m_enemyLevies + m_raisedLevies) * 2.0) + m_targetLevies, 10);
     if (m_clanLevies >= need) return;
     int32_t shortBy = need - m_clanLevies;
     CFixedPoint cost;
@@ -244,8 +247,11 @@ void CAIPlanArmy::RaiseLevies() {
     bool done = false;
     auto handle = [&](CProvince* province) {
         const CSettlementLevy& levy = province->GetCastle().GetLevy();
-        cost += (levy.GetCurrent(0) * NDefines::NMilitary::INFANTRY_COST + levy.GetCurrent(1) * NDefines::NMilitary::CAVALRY_COST) * NDefines::NCharacter::LEVY_MAINTENANCE_FACTOR;
-        if ((x->GetEstimatedMonthlyIncome() - (upkeep + cost)) * CFixedPoint(6) + x->GetWealth() < CFixedPoint()) {
+        cost += (levy.GetCurrent(0) * NDefines::NMilitary::INFANTRY_COST +
+                 levy.GetCurrent(1) * NDefines::NMilitary::CAVALRY_COST) *
+                NDefines::NCharacter::LEVY_MAINTENANCE_FACTOR;
+        if ((x->GetEstimatedMonthlyIncome() - (upkeep + cost)) * CFixedPoint(6) + x->GetWealth() <
+            CFixedPoint()) {
             done = true;
             return;
         }

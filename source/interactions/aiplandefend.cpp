@@ -157,7 +157,8 @@ int64_t CArrivalDays::GetSearchCount() { return g_searches; }
 // ---------------------------------------------------------------------------------------------------------
 // Construction, lifecycle and armies
 
-CAIPlanDefend::CAIPlanDefend(CAgent* parent, int32_t provinceId) : CAIPlan(parent), m_provinceId(provinceId) {}
+CAIPlanDefend::CAIPlanDefend(CAgent* parent, int32_t provinceId)
+    : CAIPlan(parent), m_provinceId(provinceId) {}
 
 CAIPlanDefend::~CAIPlanDefend() {
     UnsubscribeEvent(0);
@@ -205,9 +206,8 @@ std::vector<int> CAIPlanDefend::GetSavedFields() const { return {m_evading ? 1 :
 
 void CAIPlanDefend::RestoreSavedFields(const std::vector<int>& fields) {
     if (fields.size() != 1 || (fields[0] != 0 && fields[0] != 1)) {
-        Log("aiplandefend", __LINE__, LOGCAT_ERROR)
-            << "Saved defence plan of province " << m_provinceId << " has unreadable fields, kept as it was"
-            << std::endl;
+        Log("aiplandefend", __LINE__, LOGCAT_ERROR) << "Saved defence plan of province " << m_provinceId
+                                                    << " has unreadable fields, kept as it was" << std::endl;
         return;
     }
     m_evading = fields[0] == 1;
@@ -397,7 +397,8 @@ void CAIPlanDefend::LeadStep() {
         if (lead->IsMoving() && current - 50.0f > best && lead->GetAITarget() != target &&
             (!IsNeighbour(next, chosen) || IsNeighbour(lead->GetLocation(), chosen))) {
             if (next && next->GetId() == lead->GetAITarget()) {
-                redirect = DaysUntil(lead->GetNextArrivalDate()) > 10 && !IsHostileOwner(m_character, next->GetOwner()) &&
+                redirect = DaysUntil(lead->GetNextArrivalDate()) > 10 &&
+                           !IsHostileOwner(m_character, next->GetOwner()) &&
                            CUnitList(next->GetUnits()).CountHostileRegiments(m_character) == 0;
             } else {
                 redirect = true;
@@ -537,7 +538,8 @@ bool CAIPlanDefend::HoldsSiege(CUnit* army) const {
     const CSiege* siege = SiegeOf(army);
     if (!siege) return false;
     const CProvince* location = army->GetLocation();
-    const CAIKing* king = m_parentAgent && m_parentAgent->IsKing() ? static_cast<CAIKing*>(m_parentAgent) : nullptr;
+    const CAIKing* king =
+        m_parentAgent && m_parentAgent->IsKing() ? static_cast<CAIKing*>(m_parentAgent) : nullptr;
     for (const CUnit* other : location->GetUnits()) {
         if (other->GetOwner() == m_character || !other->IsRetreating()) continue;
         if (!IsHostileOwner(m_character, other->GetOwner())) continue;
@@ -596,7 +598,8 @@ int32_t CAIPlanDefend::GatheringPoint() {
             const CProvince* step = ProvinceById(id);
             if (!IsNeighbour(location, step)) continue;
             ++total;
-            auto it = std::find_if(counts.begin(), counts.end(), [id](const auto& c) { return c.first == id; });
+            auto it =
+                std::find_if(counts.begin(), counts.end(), [id](const auto& c) { return c.first == id; });
             if (it == counts.end()) {
                 counts.push_back({id, 1});
             } else {
@@ -703,7 +706,8 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
             if (!IsHostileOwner(m_character, h->GetOwner())) continue;
             if (h->IsRebel() && q->GetOwner() != m_character) continue;
             hostileNear = true;
-            if ((h->IsMoving() || h->IsRetreating()) && h->GetNextProvince() == q) enemyStrength += Effective(h);
+            if ((h->IsMoving() || h->IsRetreating()) && h->GetNextProvince() == q)
+                enemyStrength += Effective(h);
             if (h->IsRetreating() && h->GetLocation() == army->GetLocation() &&
                 !(Snapshot(h) < armySnapshot * CFixedPoint::FromRaw(400)))
                 dangerous = true;
@@ -716,7 +720,8 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
             for (const CUnit* own : m_units) {
                 if (own->GetAITarget() == q->GetId()) headed += own->GetRegimentCount();
             }
-            if (friendSnapshot.ToInt() >= headed + CUnitList(m_units).CountRegiments(nullptr)) cost -= 20000.0f;
+            if (friendSnapshot.ToInt() >= headed + CUnitList(m_units).CountRegiments(nullptr))
+                cost -= 20000.0f;
         }
         if (q->GetId() == m_provinceId) cost -= 10000.0f;
         if (hostileNear) {
@@ -746,8 +751,8 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
     }
     if (outnumbered) base += 5.0f;
     if (!(armySnapshot + friendSnapshot < q->GetBattleGarrison()) && friendSnapshot < CFixedPoint(50)) {
-        const uint32_t spread = static_cast<uint32_t>(q->GetId()) + static_cast<uint32_t>(army->GetId().GetId()) +
-                                GetId().GetId() +
+        const uint32_t spread = static_cast<uint32_t>(q->GetId()) +
+                                static_cast<uint32_t>(army->GetId().GetId()) + GetId().GetId() +
                                 static_cast<uint32_t>(m_character->GetId().GetId());
         return base + static_cast<float>(spread % 100u);
     }

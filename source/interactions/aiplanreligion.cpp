@@ -29,7 +29,8 @@ int32_t DrawIndex(uint32_t draw, int32_t count) {
 std::vector<int> CAIPlanReligion::GetSavedFields() const { return {m_chosenReligion, m_decided ? 1 : 0}; }
 
 void CAIPlanReligion::RestoreSavedFields(const std::vector<int>& fields) {
-    if (fields.size() != 2 || fields[0] < 0 || fields[0] > NO_RELIGION || (fields[1] != 0 && fields[1] != 1)) {
+    if (fields.size() != 2 || fields[0] < 0 || fields[0] > NO_RELIGION ||
+        (fields[1] != 0 && fields[1] != 1)) {
         Log("aiplanreligion", __LINE__, LOGCAT_ERROR)
             << "Saved religion plan has unreadable fields, kept as it was" << std::endl;
         return;
@@ -42,7 +43,8 @@ void CAIPlanReligion::OnTimer() {
     SetTimer(DrawIndex(DrawRandom(), 3) + 5);
     if (!IsActive() || !IsAIDataReady(m_character)) return;
     const CLandedTitle* clan = m_character->GetClan();
-    m_clanReligion = clan->IsValid() && clan->GetRelationTable() ? clan->GetRelationTable()->GetFaction() : NO_RELIGION;
+    m_clanReligion =
+        clan->IsValid() && clan->GetRelationTable() ? clan->GetRelationTable()->GetFaction() : NO_RELIGION;
     if (m_clanReligion < 0 || m_clanReligion > NO_RELIGION) m_clanReligion = NO_RELIGION;
     if (m_character->GetHighestTier() == TOP_TIER) {
         ChooseReligion();
@@ -100,7 +102,8 @@ void CAIPlanReligion::ChooseReligion() {
 void CAIPlanReligion::SideWithFaction() {
     CCharacter* x = m_character;
     if (m_chosenReligion == m_clanReligion) return;
-    if (m_chosenReligion != NO_RELIGION && !(x->GetReligionRelation(m_chosenReligion) > CFixedPoint())) return;
+    if (m_chosenReligion != NO_RELIGION && !(x->GetReligionRelation(m_chosenReligion) > CFixedPoint()))
+        return;
     if (x->GetReligiousFaction() == m_chosenReligion) return;
     Post(new CSideWithFactionCommand(x, m_chosenReligion));
 }

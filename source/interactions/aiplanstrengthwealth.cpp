@@ -29,8 +29,8 @@ CFixedPoint CalcArmyUpkeep(const CCharacter* character, bool withoutRetinue) {
     n = std::max<int64_t>(n, 0);
     const int64_t a = 2 * n / 3;
     const int64_t b = n / 3;
-    const CFixedPoint men = CFixedPoint::FromRaw(static_cast<int32_t>(a * NDefines::NMilitary::INFANTRY_COST.GetRaw() +
-                                                                      b * NDefines::NMilitary::CAVALRY_COST.GetRaw()));
+    const CFixedPoint men = CFixedPoint::FromRaw(static_cast<int32_t>(
+        a * NDefines::NMilitary::INFANTRY_COST.GetRaw() + b * NDefines::NMilitary::CAVALRY_COST.GetRaw()));
     return men * NDefines::NCharacter::LEVY_MAINTENANCE_FACTOR;
 }
 

@@ -194,7 +194,8 @@ void CCombat::EndBattle(bool attackerLost) {
     CCharacter* firstAttacker = m_attacker->GetParticipants().front();
     CCharacter* firstDefender = m_defender->GetParticipants().front();
     // Rebels beaten in the field: a rising put down.
-    if ((attackerLost ? firstAttacker : firstDefender)->IsRebel()) CountInChronicle(CChronicle::RISINGS_PUT_DOWN);
+    if ((attackerLost ? firstAttacker : firstDefender)->IsRebel())
+        CountInChronicle(CChronicle::RISINGS_PUT_DOWN);
 
     // The record names the war's attacker as its attacker.
     auto record = std::make_unique<CBattleResult>();

@@ -193,7 +193,8 @@ TEST_F(AIPlansTest, TheLeadArmyMarchesOnAWeakerInvaderButNeverOnAStrongerOne) {
         const bool unsuitable = plan->EvaluateProvince(lead, P(3)) == CAIPlanDefend::UNSUITABLE;
         EXPECT_EQ(unsuitable, !c.attacked) << c.name;
         bool toThree = false;
-        for (const CMoveOrderCommand* move : Posted<CMoveOrderCommand>()) toThree = toThree || move->GetProvinceId() == 3;
+        for (const CMoveOrderCommand* move : Posted<CMoveOrderCommand>())
+            toThree = toThree || move->GetProvinceId() == 3;
         EXPECT_EQ(toThree, c.attacked) << c.name;
         EXPECT_EQ(lead->GetAITarget() == 3, c.attacked) << c.name;
         m_king.reset();
