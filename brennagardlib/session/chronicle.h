@@ -18,6 +18,8 @@ public:
         BIRTHS,
         DEATHS,
         DECISIONS,
+        CASTLES_TAKEN,
+        RISINGS_PUT_DOWN,
         ENTRY_COUNT
     };
 

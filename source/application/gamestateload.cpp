@@ -21,8 +21,10 @@
 #include "source/characters/objective.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
+#include "source/map/settlement.h"
 #include "source/military/combatmanager.h"
 #include "source/military/rebelfaction.h"
+#include "source/military/settlementlevy.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
@@ -180,6 +182,10 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
     }
     // The rebel armies that no character holds go back to their factions.
     LinkReadUnheldArmies(fileName, armies);
+    // The levies' raised regiments, named by id before the regiments were read, are all known now.
+    for (CProvince* province : m_provinces) {
+        if (province) province->GetCastle().GetLevy().DropMissingRaisedRegiments(fileName, province->GetId());
+    }
     CUnit::DropSharedLeadersAfterRead(armies, fileName);
 
     // 8. Wars: each takes its parties (those with a living holder) and carries itself into its parties'

@@ -1,11 +1,10 @@
-// CAIPlan: the plan base, the plan-type names, the standing plans' timers and the defence plan's armies.
+// CAIPlan: the plan base, the plan-type names and what every plan does with the King's money and orders.
 #include "source/interactions/aiplan.h"
 
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/interactions/aiking.h"
-#include "source/military/unit.h"
 
 namespace {
 
@@ -71,9 +70,6 @@ constexpr const char* PLAN_TYPE_NAMES[AI_PLAN_TYPE_COUNT] = {
     "_CAI_PLAN_WARNING_",
     "_CAI_PLAN_AIR_IDLE_",
 };
-
-// The interval of the standing plans whose own step has no draw of its own yet.
-constexpr int32_t STANDING_PLAN_INTERVAL = 30;
 
 }  // namespace
 
@@ -182,51 +178,3 @@ void CAIPlan::PostOrder(CCommand* command) {
 float CAIPlan::IsLowerPriority(const CAIPlan& other) const {
     return other.GetRootPlan()->GetPriority() < m_root->GetPriority() ? 1.0f : 0.0f;
 }
-
-// ---------------------------------------------------------------------------------------------------------
-// The standing plans: each re-arms its timer first; its own work comes with the plans' work.
-
-void CAIPlanReligion::OnTimer() { SetTimer(STANDING_PLAN_INTERVAL); }
-
-void CAIPlanArmy::Start() {
-    m_priority = 9999.0f;
-    CAIPlan::Start();
-    SetTimer(1);
-}
-
-void CAIPlanArmy::OnTimer() { SetTimer(STANDING_PLAN_INTERVAL); }
-
-void CAIPlanStrengthWealth::OnTimer() { SetTimer(static_cast<int32_t>(DrawRandom() % 3) + 10); }
-
-// ---------------------------------------------------------------------------------------------------------
-// The defence plan
-
-CAIPlanDefend::CAIPlanDefend(CAgent* parent, int32_t provinceId)
-    : CAIPlan(parent), m_provinceId(provinceId) {}
-
-CAIPlanDefend::~CAIPlanDefend() {
-    for (CUnit* army : m_units) {
-        if (army->GetAgent() == this) army->SetAgent(nullptr);
-    }
-}
-
-void CAIPlanDefend::Start() {
-    m_priority = 1000.0f;
-    CAIPlan::Start();
-    SetTimer(1);
-}
-
-void CAIPlanDefend::OnTimer() { SetTimer(1); }
-
-void CAIPlanDefend::AppendUnit(CUnit* army) {
-    if (army && !m_units.Contains(army)) m_units.AddTail(army);
-}
-
-bool CAIPlanDefend::DetachUnit(CUnit* army) { return m_units.Remove(army); }
-
-bool CAIPlanDefend::OfferUnit(CUnit* army) {
-    TakeUnit(army);
-    return true;
-}
-
-void CAIPlanDefend::OnUnitLost(CUnit* army) { m_units.Remove(army); }

@@ -1,6 +1,5 @@
-// CAIPlan: the base of the plans below a character's King agent, the plan-type names, and the standing
-// plans the King creates (their own steps come with the plans' work: until then each only keeps its
-// timer) and the defence plan that holds the armies of one province.
+// CAIPlan: the base of the plans below a character's King agent and the plan-type names. Each plan the
+// King creates lives in its own file.
 #pragma once
 
 #include <cstdint>
@@ -86,60 +85,4 @@ protected:
     std::string m_name = "_CAI_PLAN_UNDEFINED_";
     CFixedPoint m_requestedBudget;
     CFixedPoint m_grantedBudget;
-};
-
-// The religion plan: the religion the character leans to (3: none chosen yet).
-class CAIPlanReligion : public CAIPlan {
-public:
-    using CAIPlan::CAIPlan;
-    int32_t GetPlanType() const override { return 43; }
-    void Start() override { StartConcrete(); }
-    void OnTimer() override;
-    int32_t GetChosenReligion() const { return m_chosenReligion; }
-
-private:
-    int32_t m_chosenReligion = 3;
-};
-
-// The army plan.
-class CAIPlanArmy : public CAIPlan {
-public:
-    using CAIPlan::CAIPlan;
-    int32_t GetPlanType() const override { return 7; }
-    void Start() override;
-    void OnTimer() override;
-};
-
-// The strength and wealth plan: the money held back for troops; steps every 10 to 12 days.
-class CAIPlanStrengthWealth : public CAIPlan {
-public:
-    using CAIPlan::CAIPlan;
-    int32_t GetPlanType() const override { return 43; }
-    void Start() override { StartConcrete(); }
-    void OnTimer() override;
-};
-
-// The defence plan of one province: it keeps the armies handed to it (its own moves come with the plans'
-// work). Not a child of the King: the King keeps and updates it.
-class CAIPlanDefend : public CAIPlan {
-public:
-    CAIPlanDefend(CAgent* parent, int32_t provinceId);
-    ~CAIPlanDefend() override;
-    int32_t GetPlanType() const override { return 12; }
-    void Start() override;
-    void OnTimer() override;
-    bool TakesHandedUnits() const override { return true; }
-    CList<CUnit*>* GetUnitList() override { return &m_units; }
-    void AppendUnit(CUnit* army) override;
-    bool DetachUnit(CUnit* army) override;
-    bool OfferUnit(CUnit* army) override;
-    void OnUnitLost(CUnit* army) override;
-
-    int32_t GetProvinceId() const { return m_provinceId; }
-    // Moves the plan to another province; it keeps its armies.
-    void MoveTo(int32_t provinceId) { m_provinceId = provinceId; }
-
-private:
-    int32_t m_provinceId;
-    CList<CUnit*> m_units;
 };

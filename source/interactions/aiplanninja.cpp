@@ -11,6 +11,7 @@
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
 #include "source/interactions/aiking.h"
+#include "source/interactions/aiplanreligion.h"
 #include "source/interactions/hireninjacommand.h"
 #include "source/interactions/ninjaclan.h"
 #include "source/interactions/ninjaclanmanager.h"

@@ -13,9 +13,13 @@
 #include "source/interactions/agent.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/aiplan.h"
+#include "source/interactions/aiplanarmy.h"
 #include "source/interactions/aiplancourt.h"
+#include "source/interactions/aiplandefend.h"
 #include "source/interactions/aiplanninja.h"
 #include "source/interactions/aiplanplot.h"
+#include "source/interactions/aiplanreligion.h"
+#include "source/interactions/aiplanstrengthwealth.h"
 #include "source/interactions/characterai.h"
 #include "source/military/unit.h"
 

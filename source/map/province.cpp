@@ -125,7 +125,7 @@ SRecordTable CProvince::Table() {
         RecordField<&P::m_revoltRisk>(
             TOKEN_REVOLT_RISK, [](const CPersistent& r) { return Self(r).m_revoltRisk > CFixedPoint(); })
             .Within(0, FIXED_POINT_MAX),
-        // The marks themselves are recomputed from the dates by the next daily step.
+        // A date read sets its mark (ReadField); the next daily step recomputes the marks from the dates.
         RecordField<&P::m_lootedDate>(TOKEN_LOOTED, &WhenSet<&P::m_recentlyLooted>),
         RecordField<&P::m_conqueredDate>(TOKEN_CONQUERED, &WhenSet<&P::m_recentlyConquered>),
         RecordField<&P::m_winter>(TOKEN_WINTER, [](const CPersistent& r) { return Self(r).m_winter > 0; }),
@@ -210,8 +210,14 @@ SRecordTable CProvince::Table() {
 void CProvince::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CProvince::ReadField(CParser& parser, int keyId) {
-    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CProvince>()))
+    if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CProvince>())) {
         CPersistent::ReadField(parser, keyId);
+        return;
+    }
+    // The dates are saved only while their marks are set: a date read brings its mark back, so that a
+    // loaded game counts the mark's modifier on its first day as the unbroken game does.
+    if (keyId == TOKEN_CONQUERED) m_recentlyConquered = true;
+    if (keyId == TOKEN_LOOTED) m_recentlyLooted = true;
 }
 
 void CProvince::ReadUnitOrder(CParser& parser) {

@@ -5,6 +5,7 @@
 
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -192,6 +193,9 @@ void CCombat::EndBattle(bool attackerLost) {
     if (m_attacker->GetParticipants().empty() || m_defender->GetParticipants().empty()) return;
     CCharacter* firstAttacker = m_attacker->GetParticipants().front();
     CCharacter* firstDefender = m_defender->GetParticipants().front();
+    // Rebels beaten in the field: a rising put down.
+    if ((attackerLost ? firstAttacker : firstDefender)->IsRebel())
+        CountInChronicle(CChronicle::RISINGS_PUT_DOWN);
 
     // The record names the war's attacker as its attacker.
     auto record = std::make_unique<CBattleResult>();
@@ -277,6 +281,7 @@ void CSiege::OnVictory(bool byAssault) {
     if (holder && holder->IsValid() && county && county->IsValid() && county->GetHolder() != holder) {
         county->SetHolder(holder, false, true, false);
         m_location->SetConquered(today);
+        CountInChronicle(CChronicle::CASTLES_TAKEN);
         m_location->RefreshModifiers(today);
         // The score goes to the side of the war the new holder fights on. (Counted by whether the war's
         // leader himself besieged, an ally's siege scored for the enemy.)

@@ -91,12 +91,28 @@ void CSettlementLevy::ReadField(CParser& parser, int keyId) {
 }
 
 void CSettlementLevy::WriteRaisedRegiments(CWriter& writer) const {
-    for (const CId& id : m_raised) writer.WriteId(TOKEN_UNIT, id);
+    // A regiment destroyed since the last monthly refresh is left out, as every reader leaves it out.
+    for (const CId& id : m_raised) {
+        if (FindRegiment(id)) writer.WriteId(TOKEN_UNIT, id);
+    }
 }
 
 void CSettlementLevy::ReadRaisedRegiment(CParser& parser) {
     CId id;
-    if (parser.ReadId(id) && FindRegiment(id)) m_raised.AddTail(id);
+    if (parser.ReadId(id) && !id.IsNull()) m_raised.AddTail(id);
+}
+
+void CSettlementLevy::DropMissingRaisedRegiments(const std::string& fileName, int32_t provinceId) {
+    std::vector<CId> missing;
+    for (const CId& id : m_raised) {
+        if (!FindRegiment(id)) missing.push_back(id);
+    }
+    for (const CId& id : missing) {
+        Log("settlementlevy", __LINE__, LOGCAT_ERROR)
+            << "The levy of province " << provinceId << " in file " << fileName << " names regiment "
+            << id.GetId() << " that does not exist, skipped" << std::endl;
+        m_raised.Remove(id);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -298,7 +314,7 @@ int32_t CSettlementLevy::GetLevyState(bool isClanLeader) const {
 }
 
 CFixedPoint CSettlementLevy::GetLevyRegimentCount() const {
-    if (IsRaised()) return CFixedPoint(m_raised.GetLiveCount());
+    if (IsRaised()) return CFixedPoint(CountRaisedRegiments());
     return WholePart(GetTotalMaximum());
 }
 
@@ -315,6 +331,14 @@ CFixedPoint CSettlementLevy::GetRaisedStrength(int32_t category) const {
             strength += regiment->GetStrength();
     }
     return strength;
+}
+
+bool CSettlementLevy::IsRaised() const { return CountRaisedRegiments() > 0; }
+
+int32_t CSettlementLevy::CountRaisedRegiments() const {
+    int32_t count = 0;
+    for (const CId& id : m_raised) count += FindRegiment(id) ? 1 : 0;
+    return count;
 }
 
 void CSettlementLevy::RemoveRaisedRegiment(const CSubUnit* regiment) {

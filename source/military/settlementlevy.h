@@ -96,8 +96,10 @@ public:
     static CFixedPoint GetReinforceRate(bool cavalry, const CModifier& provinceModifiers,
                                         const CModifier* ownerModifiers, std::string* tooltip);
 
-    // True while regiments are raised.
-    bool IsRaised() const { return !m_raised.IsEmpty(); }
+    // True while regiments are raised (one destroyed since the last refresh no longer counts).
+    bool IsRaised() const;
+    // The raised regiments that still exist.
+    int32_t CountRaisedRegiments() const;
     // Nothing raised and at least 1.000 current infantry or cavalry.
     bool HasLevyToRaise() const;
     // Whether the character may raise it: only the clan leader of the province owner; not while raised
@@ -131,9 +133,11 @@ public:
 
     // One `unit` id statement per raised regiment, for the castle's record.
     void WriteRaisedRegiments(CWriter& writer) const;
-    // Reads one `unit` id of the castle's record and appends it when it names a regiment that exists; an
-    // id that resolves to nothing is skipped.
+    // Reads one `unit` id of the castle's record and appends it: the regiments of a save may be read after
+    // the castles, so the ids are checked once everything is read (DropMissingRaisedRegiments).
     void ReadRaisedRegiment(CParser& parser);
+    // Drops the raised ids that name no regiment, each logged with the file and the province.
+    void DropMissingRaisedRegiments(const std::string& fileName, int32_t provinceId);
     // Forgets the raised regiments (the castle's Init); the regiments themselves stay.
     void ClearRaisedRegiments() { m_raised.Clear(); }
 

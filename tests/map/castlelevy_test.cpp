@@ -162,12 +162,14 @@ TEST_F(CastleLevyTest, OnlyTheOwnersClanLeaderRaisesItAndAConquestSendsTheRegime
     EXPECT_TRUE(province.GetUnits().IsEmpty());
     EXPECT_EQ(Troops(castle), std::vector<CFixedPoint>({Fp(2.5), Fp(2), Fp(0)}));
 
-    // An army destroyed in the field no longer holds the levy: the next refresh lets it be raised again.
+    // An army destroyed in the field no longer holds the levy: it may be raised again at once, and the
+    // next refresh forgets the ids.
     CUnit* beaten = castle.RaiseLevy();
     ASSERT_NE(beaten, CUnit::GetPlaceholderUnit());
     context.DeleteUnit(beaten);
-    EXPECT_TRUE(castle.GetLevy().IsRaised());
+    EXPECT_FALSE(castle.GetLevy().IsRaised());
     province.RefreshModifiers(Today());
+    EXPECT_TRUE(castle.GetLevy().GetRaisedRegiments().IsEmpty());
     EXPECT_FALSE(castle.GetLevy().IsRaised());
     EXPECT_EQ(castle.GetLevyState(m_lord), 0);
 

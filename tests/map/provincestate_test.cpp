@@ -127,7 +127,9 @@ TEST_F(ProvinceStateTest, EveryValueRoundTripsThroughTheSaveBlock) {
     // The fort level of the keep holds the garrison once the sum is rebuilt after reading.
     EXPECT_EQ(copy.GetFortLevel(), 2);
     EXPECT_EQ(copy.GetVariables().GetValue("HARBOUR_FEES"), CFixedPoint(1.25));
-    // The marks come back from the dates with the next day.
+    // The marks come back with their dates at once: a game saved and loaded writes them again.
+    EXPECT_TRUE(copy.IsRecentlyConquered());
+    EXPECT_EQ(Save(copy), Save(province));
     copy.DailyUpdate(TODAY);
     province.DailyUpdate(TODAY);
     EXPECT_EQ(Save(copy), Save(province));

@@ -316,6 +316,8 @@ TEST_F(SettlementLevyTest, RaisedRegimentsRoundTripAsUnitIdsAndIdsOfNothingAreSk
     CSettlementLevy read;
     std::unique_ptr<CParser> parser = TextParser(text);
     while (parser->NextTopLevelStatement()) read.ReadRaisedRegiment(*parser);
+    // The ids are checked once the whole save is read: an id of nothing is logged and dropped then.
+    read.DropMissingRaisedRegiments("levy.txt", 3);
     std::vector<CId> ids;
     for (const CId& id : read.GetRaisedRegiments()) ids.push_back(id);
     EXPECT_EQ(ids, std::vector<CId>({CId(ID_TYPE_REGIMENT, 50001), CId(ID_TYPE_REGIMENT, 50002)}));

@@ -1,0 +1,304 @@
+// CAIPlanArmy: the army plan's step: money, retinue size, the levy sums and the raising and returning of
+// the clan's levies.
+#include "source/interactions/aiplanarmy.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/session/sessionrole.h"
+#include "brennagardlib/session/worldlists.h"
+#include "source/characters/character.h"
+#include "source/characters/characteraidata.h"
+#include "source/characters/charactercommands.h"
+#include "source/interactions/aiplanstrengthwealth.h"
+#include "source/map/adjacency.h"
+#include "source/map/province.h"
+#include "source/map/provincetemplate.h"
+#include "source/map/settlement.h"
+#include "source/military/settlementlevy.h"
+#include "source/military/siege.h"
+#include "source/military/subunit.h"
+#include "source/military/subunittype.h"
+#include "source/military/unit.h"
+#include "source/military/unitcommands.h"
+#include "source/military/unitlist.h"
+#include "source/titles/landedtitle.h"
+
+namespace {
+
+// The AI flag that holds the number of retinue regiments wanted.
+constexpr int32_t AI_FLAG_RETINUE = 2;
+
+bool SameClan(const CCharacter* a, const CCharacter* b) {
+    return a && b && a->IsValid() && b->IsValid() && a->GetClan()->IsValid() && a->GetClan() == b->GetClan();
+}
+
+// The land provinces in id order.
+template <class F>
+void ForEachLandProvince(F&& visit) {
+    CWorldLists* lists = GetWorldLists();
+    if (!lists) return;
+    const int32_t last = lists->GetProvinceSlotCount();
+    for (int32_t id = 1; id < last; ++id) {
+        CProvince* province = lists->GetProvinceSlot(id);
+        if (province && province->IsLand()) visit(province);
+    }
+}
+
+int32_t LevySize(const CProvince* province) {
+    return province->GetCastle().GetLevy().GetLevyRegimentCount().ToInt();
+}
+
+// The provinces whose owner belongs to the clan the character leads.
+bool OfLedClan(const CProvince* province, const CCharacter* leader) {
+    const CCharacter* owner = province->GetOwner();
+    return owner && owner->IsValid() && owner->GetClan()->IsValid() &&
+           owner->GetClan() == leader->GetClan() && leader->IsClanLeader();
+}
+
+// The average strength of the army's regiments (0 without regiments).
+CFixedPoint AverageStrength(const CUnit* army) {
+    const int32_t count = army->GetRegimentCount();
+    if (count <= 0) return CFixedPoint();
+    CFixedPoint total;
+    army->GetTotalStrength(total);
+    return CFixedPoint::FromRaw(total.GetRaw() / count);
+}
+
+bool HasForeignNeighbour(const CProvince* province, const CCharacter* character) {
+    CWorldLists* lists = GetWorldLists();
+    if (!lists || !province->GetTemplate()) return false;
+    for (const CAdjacency& adjacency : province->GetTemplate()->GetAdjacencies()) {
+        if (adjacency.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
+        const CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
+        if (neighbour && neighbour->IsLand() && !SameClan(neighbour->GetOwner(), character)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CUnit* GetLevyArmy(const CProvince* province) {
+    if (!province) return nullptr;
+    for (const CId& id : province->GetCastle().GetLevy().GetRaisedRegiments()) {
+        if (auto* regiment = dynamic_cast<CSubUnit*>(FindById(id))) {
+            if (regiment->GetUnit()) return regiment->GetUnit();
+        }
+    }
+    return nullptr;
+}
+
+void CAIPlanArmy::Start() {
+    CAIPlan::Start();
+    m_priority = 9999.0f;
+    SetTimer(1);
+}
+
+int32_t CAIPlanArmy::GetLevySum(const CCharacter* character, bool halfVassals) {
+    if (!character || !character->IsValid()) return 0;
+    int32_t own = 0;
+    int32_t others = 0;
+    ForEachLandProvince([&](const CProvince* province) {
+        const CCharacter* owner = province->GetOwner();
+        if (owner == character) {
+            own += LevySize(province);
+        } else if (SameClan(owner, character) && character->IsClanLeader()) {
+            others += LevySize(province);
+        }
+    });
+    return own + (halfVassals ? others / 2 : others);
+}
+
+void CAIPlanArmy::OnTimer() {
+    CCharacter* x = m_character;
+    const bool leader = x && x->IsClanLeader();
+    int32_t t = static_cast<int32_t>(DrawRandom() % 5) + 1;
+    if (!leader) t *= 2;
+    SetTimer(x && x->IsAtWar() ? t : 2 * t);
+    if (!IsActive() || !IsAIDataReady(x)) return;
+
+    m_retinueLimit = x->GetForceLimit();
+    m_retinueSize = x->GetPersonalRetinueSize(nullptr);
+    const int32_t free = m_retinueLimit - m_retinueSize;
+    const int32_t wanted = std::max(3 - free, 0);
+    CFixedPoint upkeep;
+    x->CalcUpkeep(upkeep, nullptr);
+    m_balance = x->GetEstimatedMonthlyIncome() - upkeep;
+    const CFixedPoint wealth = x->GetWealth();
+    if (!(wealth > CFixedPoint())) {
+        m_rich = false;
+        m_broke = wealth + CFixedPoint(3) * m_balance < CFixedPoint();
+    } else {
+        m_broke = wealth + CFixedPoint(6) * m_balance < CFixedPoint();
+        m_rich = wealth + CFixedPoint(24) * m_balance > CFixedPoint();
+    }
+    // Recruiting comes with the retinue offers; the flag tells what the plan wants meanwhile.
+    const int32_t flag = m_rich ? 0 : wanted;
+    if (x->GetAIData().GetAIFlag(AI_FLAG_RETINUE) != flag)
+        PostOrder(new CSetAIFlagCommand(x, AI_FLAG_RETINUE, flag));
+
+    bool disbanded = false;
+    if (free < 0 && (!x->IsAtWar() || free < -2)) {
+        DisbandRetinue();
+        disbanded = true;
+    }
+    if (leader) {
+        SumLevies();
+        if (x->IsAtWar()) RaiseLevies();
+        BalanceLevies();
+    } else if (!disbanded && m_broke) {
+        DisbandRetinue();
+    }
+}
+
+void CAIPlanArmy::SumLevies() {
+    const CCharacter* x = m_character;
+    m_enemyLevies = 0;
+    for (const CLandedTitle* enemy : x->GetEnemyTitles())
+        m_enemyLevies += GetLevySum(enemy->GetHolder(), false);
+    m_raisedLevies = 0;
+    ForEachLandProvince([&](const CProvince* province) {
+        if (!SameClan(province->GetOwner(), x)) return;
+        const CSettlementLevy& levy = province->GetCastle().GetLevy();
+        m_raisedLevies += levy.CountRaisedRegiments();
+    });
+    m_targetLevies = 0;
+    const CAITitleList& targets = x->GetAIData().GetWarTargets();
+    if (m_enemyLevies == 0 && !targets.IsEmpty())
+        m_targetLevies = GetLevySum(targets.GetEntries().front().m_key->GetHolder(), false);
+    m_clanLevies = GetLevySum(x->GetClan()->GetHolder(), true);
+}
+
+int32_t CAIPlanArmy::GetLevyAim() const {
+    if (m_broke) return -1;
+    int32_t a = m_targetLevies + 2 * m_enemyLevies + 2 * m_raisedLevies;
+    a += a / 2;
+    if (m_character && m_character->IsAtWar()) {
+        a = std::max(a, 15);
+    } else if (m_character && !m_character->GetAIData().GetThreats().IsEmpty()) {
+        a = std::max(a, 5);
+    }
+    return a;
+}
+
+void CAIPlanArmy::BalanceLevies() {
+    const CCharacter* x = m_character;
+    const int32_t a = GetLevyAim();
+    std::vector<CProvince*> raised;
+    ForEachLandProvince([&](CProvince* province) {
+        if (OfLedClan(province, x) && province->GetCastle().GetLevy().IsRaised()) raised.push_back(province);
+    });
+    if (a < m_clanLevies) {
+        for (CProvince* province : raised) {
+            const CUnit* army = GetLevyArmy(province);
+            if (army && !army->IsInCombat() && !army->IsSieging()) {
+                PostOrder(new CDisbandLevyCommand(province));
+                return;
+            }
+        }
+        CProvince* weakest = nullptr;
+        CFixedPoint lowest;
+        for (CProvince* province : raised) {
+            const CUnit* army = GetLevyArmy(province);
+            if (!army || !army->IsSieging()) continue;
+            const CFixedPoint average = AverageStrength(army);
+            if (!weakest || average < lowest) {
+                weakest = province;
+                lowest = average;
+            }
+        }
+        if (weakest) {
+            PostOrder(new CDisbandLevyCommand(weakest));
+        } else if (a == -1) {
+            DisbandRetinue();
+        }
+        return;
+    }
+    if (m_clanLevies < 1) return;
+    for (CProvince* province : raised) {
+        const CUnit* army = GetLevyArmy(province);
+        if (!army || army->IsInCombat()) continue;
+        const CFixedPoint v = AverageStrength(army);
+        if (!(v < CFixedPoint::FromRaw(100))) {
+            if (army->IsSieging() || !(v < CFixedPoint::FromRaw(300))) return;
+            const CSettlementLevy& levy = province->GetCastle().GetLevy();
+            const int64_t maximum = levy.GetTotalMaximum().GetRaw();
+            const int64_t pool = maximum == 0 ? -1000 : int64_t{levy.GetTotal().GetRaw()} * 1000 / maximum;
+            if (pool <= 700) return;
+        }
+        PostOrder(new CDisbandLevyCommand(province));
+        return;
+    }
+}
+
+void CAIPlanArmy::RaiseLevies() {
+    CCharacter* x = m_character;
+    if (!m_rich) return;
+    const int32_t need =
+        std::max(static_cast<int32_t>((m_enemyLevies + m_raisedLevies) * 2.0) + m_targetLevies, 10);
+    if (m_clanLevies >= need) return;
+    int32_t shortBy = need - m_clanLevies;
+    CFixedPoint cost;
+    CFixedPoint upkeep;
+    x->CalcUpkeep(upkeep, nullptr);
+    std::vector<CProvince*> aside;
+    bool done = false;
+    auto handle = [&](CProvince* province) {
+        const CSettlementLevy& levy = province->GetCastle().GetLevy();
+        cost += (levy.GetCurrent(0) * NDefines::NMilitary::INFANTRY_COST +
+                 levy.GetCurrent(1) * NDefines::NMilitary::CAVALRY_COST) *
+                NDefines::NCharacter::LEVY_MAINTENANCE_FACTOR;
+        if ((x->GetEstimatedMonthlyIncome() - (upkeep + cost)) * CFixedPoint(6) + x->GetWealth() <
+            CFixedPoint()) {
+            done = true;
+            return;
+        }
+        bool raise = true;
+        if (province->GetSiege()) {
+            CFixedPoint hostile;
+            CUnitList(province->GetUnits()).GetHostileEffectiveStrength(hostile, x);
+            CFixedPoint morale;
+            CUnitList(province->GetUnits()).GetWeightedMorale(morale);
+            raise = hostile < levy.GetTotal() || morale < CFixedPoint::FromRaw(100);
+        }
+        if (!raise) return;
+        PostOrder(new CRaiseAllLeviesCommand(province, x));
+        shortBy -= levy.GetTotal().ToInt();
+        if (shortBy < 1) done = true;
+    };
+    ForEachLandProvince([&](CProvince* province) {
+        if (done || !OfLedClan(province, x) || !province->GetCastle().CanRaiseLevy(x, false, nullptr)) return;
+        if (HasForeignNeighbour(province, x)) {
+            if (aside.size() < 10) aside.push_back(province);
+            return;
+        }
+        handle(province);
+    });
+    for (int pass = 0; pass < 2 && !done; ++pass) {
+        for (CProvince* province : aside) {
+            if (done) break;
+            if ((province->GetOwner() == x) == (pass == 0)) continue;
+            handle(province);
+        }
+    }
+}
+
+void CAIPlanArmy::DisbandRetinue() {
+    const CCharacter* x = m_character;
+    const CSubUnit* strongest[3] = {nullptr, nullptr, nullptr};
+    for (const CSubUnit* regiment : x->GetHeldRegiments()) {
+        if (!regiment || regiment->GetOwner() != x || !regiment->GetType()) continue;
+        const int32_t category = regiment->GetType()->GetCategory();
+        if (category < 0 || category > 2) continue;
+        if (!strongest[category] || regiment->GetStrength() > strongest[category]->GetStrength())
+            strongest[category] = regiment;
+    }
+    for (const CSubUnit* regiment : strongest) {
+        if (regiment) {
+            PostOrder(new CDisbandRegimentCommand(regiment));
+            return;
+        }
+    }
+}
