@@ -69,7 +69,8 @@ public:
     static CCharacter* FindMatchInFamily(CCharacter* a, CCharacter* q, CCharacter* h,
                                          COfferMarrigeInteraction& offer, int32_t& bestScore);
     // k as q's partner: 0 for no match, else his score above `bestScore` (the offer then names k).
-    static int32_t ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInteraction& offer, int32_t bestScore);
+    static int32_t ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInteraction& offer,
+                              int32_t bestScore);
     // The worth of k as a match by her gifts (a woman) and by the titles held by him or his employer.
     static int32_t GetMatchBaseValue(const CCharacter* k);
     // How willing the clan leader would be to see the actor leave with a clan of his own (0 .. 100): the

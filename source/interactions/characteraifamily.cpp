@@ -3,12 +3,14 @@
 // daimyo petitions, moving vassals, and the wish to rise against the liege.
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
@@ -23,6 +25,7 @@
 #include "source/interactions/demandseppukuinteraction.h"
 #include "source/interactions/formclaninteraction.h"
 #include "source/interactions/grantlandedtitleinteraction.h"
+#include "source/interactions/invitetoplotinteraction.h"
 #include "source/interactions/joinclaninteraction.h"
 #include "source/interactions/offermarrigeinteraction.h"
 #include "source/interactions/petitionfordaimyotitleinteraction.h"
@@ -37,11 +40,10 @@
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifier.h"
-#include "source/titles/trait.h"
-#include "source/titles/traitdatabase.h"
-#include "source/interactions/invitetoplotinteraction.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/titlerelations.h"
+#include "source/titles/trait.h"
+#include "source/titles/traitdatabase.h"
 
 namespace {
 
@@ -99,6 +101,14 @@ bool BacksAmbition(const CObjective* ambition, const CCharacter* character) {
 int32_t (*g_joinPlotScore)(CCharacter*, CCharacter*) = nullptr;
 bool (*g_inviteToOwnPlot)(CCharacter*) = nullptr;
 
+// Sends the proposal, with a line in the AI log naming who proposes what to whom.
+bool SendLogged(const CCharacterInteraction& interaction) {
+    Log("characteraifamily", __LINE__, LOGCAT_AI)
+        << GetWorldDate().ToString() << ": " << interaction.GetActor()->GetId().GetId() << " sends "
+        << interaction.GetName() << " to " << interaction.GetRecipient()->GetId().GetId() << std::endl;
+    return interaction.Send();
+}
+
 int32_t Tier(const CLandedTitle* title) { return title && title->IsValid() ? title->GetTier() : 0; }
 
 }  // namespace
@@ -107,7 +117,9 @@ int32_t CCharacterAI::JoinPlotScore(CCharacter* vassal, CCharacter* schemer) {
     return g_joinPlotScore ? g_joinPlotScore(vassal, schemer) : 0;
 }
 
-bool CCharacterAI::InviteToOwnPlot(CCharacter* schemer) { return g_inviteToOwnPlot && g_inviteToOwnPlot(schemer); }
+bool CCharacterAI::InviteToOwnPlot(CCharacter* schemer) {
+    return g_inviteToOwnPlot && g_inviteToOwnPlot(schemer);
+}
 
 void CCharacterAI::SetPlotHooks(int32_t (*joinPlotScore)(CCharacter*, CCharacter*),
                                 bool (*inviteToOwnPlot)(CCharacter*)) {
@@ -142,7 +154,7 @@ bool CCharacterAI::InviteIntoClan() {
     if (!best || value <= 45) return false;
     if (value > 50 || HoldsModifier(best, a, "sent_gift")) {
         invitation.SetRecipient(best);
-        return invitation.Send();
+        return SendLogged(invitation);
     }
     m_giftCandidate = best;
     return false;
@@ -158,7 +170,7 @@ bool CCharacterAI::JoinNeighbourClan() {
         if (!IsValidCharacter(*x)) continue;
         request.SetRecipient(*x);
         if (!request.IsPossible() || !HasHonorFor(a, request)) continue;
-        if (CAIRecordView::GetAllyValue(a, *x) / 4 - leaderFriend / 4 > 100) return request.Send();
+        if (CAIRecordView::GetAllyValue(a, *x) / 4 - leaderFriend / 4 > 100) return SendLogged(request);
     }
     return false;
 }
@@ -202,14 +214,16 @@ bool CCharacterAI::SendGift() {
     } else if (ambitionAtLiege) {
         // The liege's vassals who would join a plot: the plot plan's score of them stands in.
         for (CCharacter* v : liege->GetDemesne().GetVassals()) {
-            if (!IsValidCharacter(v) || BacksAmbition(ambition, v) || HoldsModifier(v, a, "sent_gift")) continue;
+            if (!IsValidCharacter(v) || BacksAmbition(ambition, v) || HoldsModifier(v, a, "sent_gift"))
+                continue;
             if (JoinPlotScore(v, a) > 40 && canReceive(v)) {
                 recipient = v;
                 break;
             }
         }
     } else if (liegeInNeed) {
-        if (!HoldsModifier(liege, a, "sent_gift") && Opinion(a, liege) > 0 && canReceive(liege)) recipient = liege;
+        if (!HoldsModifier(liege, a, "sent_gift") && Opinion(a, liege) > 0 && canReceive(liege))
+            recipient = liege;
     } else if (plotExposure) {
         const COpinionModifier* sent = GetOpinionModifierDatabase()->GetModifier("sent_gift");
         const int32_t bonus = sent ? sent->GetOpinion() : 0;
@@ -247,7 +261,7 @@ bool CCharacterAI::SendGift() {
     }
     if (!recipient) return false;
     gift.SetRecipient(recipient);
-    return gift.Send();
+    return SendLogged(gift);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -301,13 +315,14 @@ bool CCharacterAI::SeekMarriage() {
     CCharacter* r = offer.GetRecipient();
     if (GetAIInteractionAcceptance(r, offer, nullptr, nullptr) == AI_ANSWER_NO || r->HasRejectedAction(offer))
         return false;
-    return offer.Send();
+    return SendLogged(offer);
 }
 
 CCharacter* CCharacterAI::FindMatchInFamily(CCharacter* a, CCharacter* q, CCharacter* h,
                                             COfferMarrigeInteraction& offer, int32_t& bestScore) {
     if (!IsValidCharacter(h)) return nullptr;
-    if (h->IsHuman() && Tier(a->GetDemesne().GetPrimaryTitle()) < 4 && Tier(h->GetDemesne().GetPrimaryTitle()) < 4)
+    if (h->IsHuman() && Tier(a->GetDemesne().GetPrimaryTitle()) < 4 &&
+        Tier(h->GetDemesne().GetPrimaryTitle()) < 4)
         return nullptr;
     if (h->HasIncomingActionFrom(a)) return nullptr;
     if (ScoreMatch(h, q, offer, 0) > 0) return h;
@@ -323,13 +338,15 @@ CCharacter* CCharacterAI::FindMatchInFamily(CCharacter* a, CCharacter* q, CChara
     return result;
 }
 
-int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInteraction& offer, int32_t bestScore) {
+int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInteraction& offer,
+                                 int32_t bestScore) {
     if (k->IsFemale() == q->IsFemale() || k->GetEmployer() != k->GetHost() || k->IsMarried()) return 0;
     if (IsAdult(k) != IsAdult(q)) return 0;
     if (!IsAdult(q) && std::abs(k->GetAge() - q->GetAge()) > 5) return 0;
     int32_t s = GetMatchBaseValue(k);
     if (k->IsFemale() && q->CountLivingSons() < 3) {
-        const int32_t g = CDefines::GetInstance()->GetCharacterValue(CDefines::CHARACTER_MAX_PREGNANCY_AGE).GetRaw() / 1000;
+        const int32_t g =
+            CDefines::GetInstance()->GetCharacterValue(CDefines::CHARACTER_MAX_PREGNANCY_AGE).GetRaw() / 1000;
         const int32_t age = k->GetAge();
         if (age > g) return 0;
         int64_t h = k->GetFertility().GetRaw();
@@ -421,7 +438,7 @@ bool CCharacterAI::FormClan() {
     }
     const int64_t threshold = o < -80 ? 600 : o < -40 ? 800 : 900;
     if (theirs != 0 && mine * 1000 / theirs <= threshold) return false;
-    return form.Send();
+    return SendLogged(form);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -438,16 +455,17 @@ bool CCharacterAI::DemandSeppukuOrRevoke() {
             if (c > 0 && HasHonorFor(a, demand)) {
                 const int32_t f = CAIRecordView::GetFriendValue(a, v);
                 if (DrawShort() % 300 < c - f && demand.IsPossible()) {
-                    if (v->GetFather() != a) return demand.Send();
-                    if (Opinion(v, a) < -50 && Opinion(a, v) < -25) return demand.Send();
+                    if (v->GetFather() != a) return SendLogged(demand);
+                    if (Opinion(v, a) < -50 && Opinion(a, v) < -25) return SendLogged(demand);
                 }
             }
         }
         if (a->GetDemesne().GetProvinceCount() < CDemesne::GetDemesneLimit()) {
             CRevokeTitleInteraction revoke(a, v);
             if (revoke.IsPossible() && HasHonorFor(a, revoke) &&
-                CAIRecordView::GetEnemyValue(a, v) != CAIRecordView::GetFriendValue(a, v) && revoke.IsPossible())
-                return revoke.Send();
+                CAIRecordView::GetEnemyValue(a, v) != CAIRecordView::GetFriendValue(a, v) &&
+                revoke.IsPossible())
+                return SendLogged(revoke);
         }
     }
     return false;
@@ -516,7 +534,8 @@ bool CCharacterAI::GrantLand(bool& ended) {
         int32_t highestAge = -1;
         for (CCharacter* child : a->GetChildren()) {
             if (!IsValidCharacter(child) || !child->IsLiving()) continue;
-            if (child->IsFemale() || !IsAdult(child) || child->IsHostage() || child->GetLiege() != a) continue;
+            if (child->IsFemale() || !IsAdult(child) || child->IsHostage() || child->GetLiege() != a)
+                continue;
             if (!child->IsPlayable() && child->GetAge() > highestAge) recipient = child;
             highestAge = std::max(highestAge, child->GetAge());
         }
@@ -552,7 +571,8 @@ bool CCharacterAI::GrantLand(bool& ended) {
         for (auto it = ranks.rbegin(); it != ranks.rend() && !recipient; ++it) {
             CCharacter* v = *it;
             if (!IsValidCharacter(v) || CAIRecordView::GetEnemyValue(a, v) > 0) continue;
-            if (v->GetHighestTier() >= 3 || v->GetDemesne().GetProvinceCount() < CDemesne::GetDemesneLimit()) {
+            if (v->GetHighestTier() >= 3 ||
+                v->GetDemesne().GetProvinceCount() < CDemesne::GetDemesneLimit()) {
                 recipient = v;
             } else if (Tier(a->GetClan()) >= 4 && tierThree > 1) {
                 recipient = v;
@@ -570,7 +590,8 @@ bool CCharacterAI::GrantLand(bool& ended) {
                                 recipient->GetDemesne().GetProvinceCount() >= CDemesne::GetDemesneLimit()))) {
         int32_t bestScore = 0;
         for (CCharacter* c : demesne.GetCourtiers()) {
-            if (!IsValidCharacter(c) || c->IsFemale() || c->IsHostage() || c->IsRebel() || !c->IsLiving()) continue;
+            if (!IsValidCharacter(c) || c->IsFemale() || c->IsHostage() || c->IsRebel() || !c->IsLiving())
+                continue;
             int32_t score = SameDynasty(c, a) != kin ? 70 : 0;
             if (HasTraitOfKey(c, "ambitious", g_ambitious, g_ambitiousLooked)) {
                 score -= 30;
@@ -605,7 +626,7 @@ bool CCharacterAI::GrantLand(bool& ended) {
     ended = true;
     bool accepted = false;
     GetAIInteractionAcceptance(a, grant, &accepted, nullptr);
-    return accepted && grant.Send();
+    return accepted && SendLogged(grant);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -636,7 +657,7 @@ bool CCharacterAI::PetitionForDaimyoTitle() {
     if (!best || count <= 0) return false;
     CPetitionForDaimyoTitleInteraction petition(a, best->GetHolder());
     if (!petition.IsPossible() || !HasHonorFor(a, petition) || !petition.IsPossible()) return false;
-    return petition.Send();
+    return SendLogged(petition);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -646,13 +667,15 @@ bool CCharacterAI::ChooseVassalTransfer(CCharacter* a, CTransferVassalInteractio
     const std::vector<CCharacter*>& vassals = a->GetDemesne().GetVassals();
     const int32_t x = static_cast<int32_t>(vassals.size()) - NDefines::NAI::OPTIMAL_VASSALS;
     if (x <= 0) return false;
-    const int64_t k = static_cast<int64_t>(x - 1) * NDefines::NAI::TRANSFER_VASSAL_COUNT_FACTOR.GetRaw() / 1000;
+    const int64_t k =
+        static_cast<int64_t>(x - 1) * NDefines::NAI::TRANSFER_VASSAL_COUNT_FACTOR.GetRaw() / 1000;
     if (a->GetHonor().GetRaw() <= NDefines::NCharacter::HIGH_HONOR.GetRaw() - k * 1000) return false;
     CCharacter* liege = nullptr;
     int32_t liegeScore = 0;
     for (CCharacter* v : vassals) {
         if (!IsValidCharacter(v) || v->GetHighestTier() >= 3) continue;
-        if (v->GetFather() == a || (IsValidCharacter(v->GetFather()) && v->GetFather()->GetFather() == a)) continue;
+        if (v->GetFather() == a || (IsValidCharacter(v->GetFather()) && v->GetFather()->GetFather() == a))
+            continue;
         transfer.SetRecipient(v);
         if (!transfer.IsPossible(true)) continue;
         CFixedPoint cost;
@@ -687,9 +710,10 @@ bool CCharacterAI::ChooseVassalTransfer(CCharacter* a, CTransferVassalInteractio
 bool CCharacterAI::MoveVassalOrInvite() {
     CCharacter* a = m_owner;
     CTransferVassalInteraction transfer(a, nullptr);
-    if (ChooseVassalTransfer(a, transfer)) return transfer.Send();
+    if (ChooseVassalTransfer(a, transfer)) return SendLogged(transfer);
     if (a->GetAmbition() &&
-        HasHonorReserve(a, CInviteToPlotInteraction(a, a).GetCostValue(NDefines::COST_HONOR_BASE).GetRaw(), nullptr) &&
+        HasHonorReserve(a, CInviteToPlotInteraction(a, a).GetCostValue(NDefines::COST_HONOR_BASE).GetRaw(),
+                        nullptr) &&
         DrawShort() % 2 == 0)
         return InviteToOwnPlot(a);
     return false;

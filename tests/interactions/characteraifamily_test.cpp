@@ -2,16 +2,22 @@
 // days between marriage searches, the transfer of vassals and the wish to rise against the liege.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/attributes.h"
 #include "source/interactions/agent.h"
+#include "source/interactions/airecordview.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/offermarrigeinteraction.h"
 #include "source/interactions/transfervassalinteraction.h"
+#include "tests/characters/clanworld.h"
 #include "tests/interactions/familyfixture.h"
 
 namespace {
@@ -73,7 +79,8 @@ TEST_F(CharacterAIFamilyTest, AWomanPastTheFertilityAgeIsAMatchOnlyForAManWithTh
     EXPECT_EQ(CCharacterAI::ScoreMatch(m_ume, m_kenshin, offer, -1000), 0);
     EXPECT_EQ(offer.GetRecipient(), m_kenshin);
     EXPECT_EQ(offer.GetSecondCharacter(), m_kenshin);
-    for (uint32_t id = 20; id < 22; ++id) Member(m_kenshin, id, "Son" + std::to_string(id), "1585.1.1", false, m_kenshin);
+    for (uint32_t id = 20; id < 22; ++id)
+        Member(m_kenshin, id, "Son" + std::to_string(id), "1585.1.1", false, m_kenshin);
     ASSERT_EQ(m_kenshin->CountLivingSons(), 3);
     CCharacterAI::ScoreMatch(m_ume, m_kenshin, offer, -1000);
     EXPECT_EQ(offer.GetRecipient(), m_ume);
@@ -135,6 +142,101 @@ TEST_F(CharacterAIFamilyTest, TheCivilWarDesireIsZeroForPlayersIndependentsAndTh
     m_kenshin->SetHuman(true);
     EXPECT_EQ(CCharacterAI::GetCivilWarDesire(m_kenshin), 0);
     EXPECT_EQ(CCharacterAI::GetCivilWarDesire(GetNullCharacter()), 0);
+}
+
+// A record reader of fixed clan-threat, friend and enemy values.
+class CFixedRecords : public CAIRecordView::IReader {
+public:
+    bool IsBuilt(const CCharacter*) const override { return true; }
+    std::vector<CAIRecordView::STitleEntry> GetWarTargets(const CCharacter*) const override { return {}; }
+    std::vector<CAIRecordView::SCharacterEntry> GetThreats(const CCharacter*) const override { return {}; }
+    int32_t GetWarTargetValue(const CCharacter*, const CLandedTitle*) const override { return 0; }
+    int32_t GetThreatValue(const CCharacter*, const CCharacter*) const override { return 0; }
+    int32_t GetClanThreatValue(const CCharacter*, const CCharacter* other) const override {
+        return Get(m_clanThreat, other);
+    }
+    int32_t GetAllyValue(const CCharacter*, const CCharacter*) const override { return 0; }
+    int32_t GetFriendValue(const CCharacter*, const CCharacter* other) const override {
+        return Get(m_friend, other);
+    }
+    int32_t GetEnemyValue(const CCharacter*, const CCharacter* other) const override {
+        return Get(m_enemy, other);
+    }
+
+    std::map<const CCharacter*, int32_t> m_clanThreat;
+    std::map<const CCharacter*, int32_t> m_friend;
+    std::map<const CCharacter*, int32_t> m_enemy;
+
+private:
+    static int32_t Get(const std::map<const CCharacter*, int32_t>& values, const CCharacter* c) {
+        auto it = values.find(c);
+        return it == values.end() ? 0 : it->second;
+    }
+};
+
+// What the sections sent: the keyword and the recipient's id of each interaction.
+std::vector<std::pair<int, uint32_t>> g_sent;
+bool RecordSent(const CCharacterInteraction& interaction) {
+    g_sent.emplace_back(interaction.GetType(), interaction.GetRecipient()->GetId().GetId());
+    return true;
+}
+
+// Lord (P1) leads Oda's clan with a son (P2) and an outsider (P3) as his vassals, both of low honour.
+class CharacterAIVassalsTest : public clanworld::ClanWorldTest {
+protected:
+    void SetUp() override {
+        ClanWorldTest::SetUp();
+        TwoClans();
+        m_lord->SetHonor(CFixedPoint(80));
+        m_son = Person(2, "1570.1.1", m_lord);
+        Join(m_son, m_oda);
+        Held("c_son", 2, m_son, m_oda->GetKingClanTitle());
+        m_outsider = Vassal(3, m_lord, "c_outsider");
+        for (CCharacter* c : {m_son, m_outsider}) {
+            c->SetHonor(CFixedPoint(5));
+            c->UpdateAge();
+        }
+        Refresh({m_lord});
+        m_generator.Seed(5);
+        SetAIGenerator(&m_generator);
+        CAIRecordView::SetReader(&m_records);
+        CCharacterInteraction::SetSender(&RecordSent);
+        g_sent.clear();
+    }
+    void TearDown() override {
+        CCharacterInteraction::SetSender(nullptr);
+        CAIRecordView::SetReader(nullptr);
+        SetAIGenerator(nullptr);
+        ClanWorldTest::TearDown();
+    }
+
+    CAIGenerator m_generator;
+    CFixedRecords m_records;
+    CCharacter* m_son = nullptr;
+    CCharacter* m_outsider = nullptr;
+};
+
+// A clan threat of 400 against a friendship of 0 passes any draw below 300: the outsider is asked to take
+// his life; a son is asked only when he hates his father and is disliked back, which neutral feelings are
+// not.
+TEST_F(CharacterAIVassalsTest, ASonIsSparedTheSeppukuDemandThatAnOutsiderGets) {
+    ASSERT_EQ(m_lord->GetDemesne().GetVassals().size(), 2u);
+    CCharacterAI holder(m_lord);
+    m_records.m_clanThreat[m_son] = 400;
+    EXPECT_FALSE(holder.DemandSeppukuOrRevoke());
+    EXPECT_TRUE(g_sent.empty());
+    m_records.m_clanThreat[m_outsider] = 400;
+    EXPECT_TRUE(holder.DemandSeppukuOrRevoke());
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].first, TOKEN_DEMAND_SEPPUKU_INTERACTION);
+    EXPECT_EQ(g_sent[0].second, 3u);
+    // Without a clan threat there is no draw and no demand.
+    m_records.m_clanThreat.clear();
+    g_sent.clear();
+    const int32_t draws = m_generator.GetCount();
+    EXPECT_FALSE(holder.DemandSeppukuOrRevoke());
+    EXPECT_EQ(m_generator.GetCount(), draws);
+    EXPECT_TRUE(g_sent.empty());
 }
 
 }  // namespace
