@@ -231,7 +231,14 @@ void CProvince::ReadUnitOrder(CParser& parser) {
         << parser.GetLineNumber() << std::endl;
 }
 
-void CProvince::PostRead() { RefreshModifiers(GetWorldDate()); }
+void CProvince::PostRead() {
+    // A looted or conquered date is written only while its mark is set: a date read back sets the mark
+    // again (the next daily step recomputes it), so that the modifiers and a save written at once after
+    // loading are those of the game that was saved.
+    if (m_lootedDate.GetRaw() != CDate().GetRaw()) m_recentlyLooted = true;
+    if (m_conqueredDate.GetRaw() != CDate().GetRaw()) m_recentlyConquered = true;
+    RefreshModifiers(GetWorldDate());
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Accessors

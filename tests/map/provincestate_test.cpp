@@ -127,6 +127,9 @@ TEST_F(ProvinceStateTest, EveryValueRoundTripsThroughTheSaveBlock) {
     // The fort level of the keep holds the garrison once the sum is rebuilt after reading.
     EXPECT_EQ(copy.GetFortLevel(), 2);
     EXPECT_EQ(copy.GetVariables().GetValue("HARBOUR_FEES"), CFixedPoint(1.25));
+    // A loaded province written at once keeps its looted and conquered dates: the dates set the marks.
+    EXPECT_TRUE(copy.IsRecentlyConquered());
+    EXPECT_EQ(Save(copy), text);
     // The marks come back from the dates with the next day.
     copy.DailyUpdate(TODAY);
     province.DailyUpdate(TODAY);
