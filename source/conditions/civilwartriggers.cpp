@@ -144,10 +144,16 @@ std::string CCivilWarPowerTrigger::Describe(const CEventScope&, bool negate, int
 
 // ---- ai_want_civil_war ----
 
+namespace {
+CAiWantCivilWarTrigger::DesireFunction g_civilWarDesire = nullptr;
+}  // namespace
+
+void CAiWantCivilWarTrigger::SetDesireFunction(DesireFunction function) { g_civilWarDesire = function; }
+
 bool CAiWantCivilWarTrigger::Evaluate(const CEventScope& scope) const {
-    if (!ScopeCharacter(scope)) return false;
-    // The AI's civil-war desire comes with the computer's plans; until then it is 0, never above 99.
-    const int32_t desire = 0;
+    const CCharacter* character = ScopeCharacter(scope);
+    if (!character) return false;
+    const int32_t desire = g_civilWarDesire ? g_civilWarDesire(character) : 0;
     return (desire > 99) == m_value;
 }
 

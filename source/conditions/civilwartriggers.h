@@ -10,6 +10,8 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "source/conditions/trigger.h"
 
+class CCharacter;
+
 // has_sided_with_faction = RELIGION and is_faction_leader = RELIGION (buddhist, shinto, christian; any
 // other word is "no faction"): the scope's character's tier-5 primary title has sided with the faction,
 // or he leads his clan and is of the faction himself.
@@ -68,10 +70,14 @@ private:
     CFixedPoint m_threshold;
 };
 
-// ai_want_civil_war = yes|no: the AI of the scope's character wishes (or not) to rise against his liege.
-// The AI does not weigh that wish yet: it is never above the threshold.
+// ai_want_civil_war = yes|no: the AI of the scope's character wishes (or not) to rise against his liege:
+// his civil-war desire, read through the installed function, is above 99 (never without one).
 class CAiWantCivilWarTrigger : public CYesNoTrigger {
 public:
+    typedef int32_t (*DesireFunction)(const CCharacter* character);
+    // Installs the desire (the AI installs its own; null: none).
+    static void SetDesireFunction(DesireFunction function);
+
     bool Evaluate(const CEventScope& scope) const override;
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
 };

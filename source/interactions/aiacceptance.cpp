@@ -20,6 +20,7 @@
 #include "source/characters/demesne.h"
 #include "source/characters/incomingaction.h"
 #include "source/characters/textscopecontext.h"
+#include "source/conditions/civilwartriggers.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/airecordview.h"
@@ -84,8 +85,8 @@ int32_t CountNeighbours(const CCharacter* character) {
 }
 
 // 3. form_clan: whether the answering lord would follow the actor into a clan of his own.
-int32_t FormClanValue(CCharacter* r, CCharacter* a) {
-    if (a->GetClan() == r->GetClan()) return 0;
+int32_t FormClanValue(CCharacter* r, CCharacter* a, bool sameClanTest = true) {
+    if (sameClanTest && a->GetClan() == r->GetClan()) return 0;
     const int64_t troops = r->CalcRealmTroops().GetRaw();
     const int64_t leaderTroops = r->GetClanLeader()->CalcRealmTroops().GetRaw();
     if (troops >= 20 * leaderTroops) return 0;
@@ -375,6 +376,11 @@ void AddAIReasonLine(std::string* tooltip, const std::string& key, const CCharac
     *tooltip += line;
 }
 
+int32_t GetFormClanAcceptance(CCharacter* answering, CCharacter* actor, bool sameClanTest) {
+    if (!IsValidCharacter(answering) || !IsValidCharacter(actor)) return 0;
+    return FormClanValue(answering, actor, sameClanTest);
+}
+
 int32_t GetAIAcceptanceValue(CCharacter* answering, const CCharacterInteraction& interaction,
                              std::string* tooltip) {
     if (!IsValidCharacter(answering)) return 0;
@@ -447,4 +453,7 @@ int32_t GetAIInteractionAcceptance(CCharacter* answering, const CCharacterIntera
     return AI_ANSWER_NO;
 }
 
-void InstallAIAcceptanceHooks() { CCharacter::SetAIAnswerHooks(&DecideOffer, &DrawAnswer); }
+void InstallAIAcceptanceHooks() {
+    CCharacter::SetAIAnswerHooks(&DecideOffer, &DrawAnswer);
+    CAiWantCivilWarTrigger::SetDesireFunction(&CCharacterAI::GetCivilWarDesire);
+}

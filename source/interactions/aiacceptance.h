@@ -22,6 +22,9 @@ int32_t GetAIInteractionAcceptance(CCharacter* answering, const CCharacterIntera
 // The acceptance value (0..100; some kinds may leave the range) of the kind's own rule.
 int32_t GetAIAcceptanceValue(CCharacter* answering, const CCharacterInteraction& interaction,
                              std::string* tooltip);
+// The form_clan rule: how willing the answering lord would be to follow the actor into a clan of his own;
+// its refusal of two of the same clan only with `sameClanTest`.
+int32_t GetFormClanAcceptance(CCharacter* answering, CCharacter* actor, bool sameClanTest);
 // Appends the reason's localised text, resolved for the character, to the tooltip (after a line break
 // when it is not empty); nothing without a tooltip.
 void AddAIReasonLine(std::string* tooltip, const std::string& key, const CCharacter* character);
@@ -33,5 +36,6 @@ bool RelationHoldsHostage(const CDiplomaticRelation* relation);
 int32_t MonthsBetween(int32_t fromRaw, int32_t toRaw);
 
 // Installs the decision of the waiting offers of AI characters and the draws of their answer delays
-// from the AI's generator (called with the interactions' other hooks).
+// from the AI's generator, and the AI's civil-war desire for "ai_want_civil_war" (called with the
+// interactions' other hooks).
 void InstallAIAcceptanceHooks();

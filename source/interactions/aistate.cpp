@@ -86,6 +86,7 @@ public:
     explicit CHolderBlock(CAIStateBlock::SHolder& holder) : m_holder(holder) {}
     void WriteFields(CWriter& writer) const override {
         writer.WriteInt(TOKEN_VALUE, m_holder.m_reported);
+        if (m_holder.m_marriageSearch != 0) writer.WriteInt(TOKEN_DAY, m_holder.m_marriageSearch);
         for (CAIStateBlock::SPlan& plan : m_holder.m_plans) writer.WriteObject(TOKEN_TYPE, CPlanBlock(plan));
         for (CAIStateBlock::SPlan& plan : m_holder.m_defence)
             writer.WriteObject(TOKEN_DEFENCE, CPlanBlock(plan));
@@ -95,6 +96,9 @@ public:
         switch (keyId) {
             case TOKEN_VALUE:
                 parser.ReadInt(m_holder.m_reported);
+                break;
+            case TOKEN_DAY:
+                parser.ReadInt(m_holder.m_marriageSearch);
                 break;
             case TOKEN_TYPE:
             case TOKEN_DEFENCE: {
@@ -207,6 +211,7 @@ void CAIStateBlock::WriteFields(CWriter& writer) const {
         if (!king || holder->IsDisabled()) continue;
         SHolder state;
         state.m_reported = king->GetReportedUnfunded();
+        state.m_marriageSearch = holder->GetLastMarriageSearch();
         for (CAIPlan* plan : king->GetStandingPlans()) state.m_plans.push_back(StateOf(plan, 0));
         for (CAIPlanDefend* plan : king->GetDefencePlans())
             state.m_defence.push_back(StateOf(plan, plan->GetProvinceId()));
@@ -257,6 +262,7 @@ void CAIStateBlock::Apply(const std::map<int32_t, CCharacterAI*>& holders) const
         CCharacter* owner = king->GetCharacter();
         const SHolder& state = entry.second;
         king->SetReportedUnfunded(state.m_reported);
+        found->second->SetLastMarriageSearch(state.m_marriageSearch);
         const std::vector<CAIPlan*> plans = king->GetStandingPlans();
         for (size_t i = 0; i < plans.size() && i < state.m_plans.size(); ++i) {
             if (plans[i]) RestorePlan(plans[i], state.m_plans[i]);

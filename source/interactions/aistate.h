@@ -39,6 +39,8 @@ public:
     };
     struct SHolder {
         int32_t m_reported = 0;
+        // The day number of the holder's last marriage search (0: never; written only when set).
+        int32_t m_marriageSearch = 0;
         std::vector<SPlan> m_plans;
         std::vector<SPlan> m_defence;
         std::vector<int> m_units;

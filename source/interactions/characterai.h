@@ -9,6 +9,9 @@
 
 class CAIKing;
 class CEventScope;
+class CFormClanInteraction;
+class COfferMarrigeInteraction;
+class CTransferVassalInteraction;
 class CProvince;
 class CTrigger;
 class CUnit;
@@ -38,12 +41,54 @@ public:
     // The monthly choice of one decision, posted as an order when one weighs above 0.
     void ChooseDecision();
     // One day's use of interactions: on one day in ten (a draw of the AI's generator), the owner seeks
-    // peace, then war, then an alliance by exchanging hostages, and sends at most one proposal.
+    // peace, then war; a clan leader invites kin into his clan or joins a neighbour's; then gifts,
+    // marriage, an alliance by exchanging hostages, a clan of his own, seppuku demands and revocations,
+    // land grants, a daimyo petition and the moving of a vassal. He sends at most one proposal.
     void UseInteractions();
     // The sections of UseInteractions; each returns true when it sent a proposal.
     bool SeekPeace();
     bool SeekWar();
     bool SeekAlliance();
+    // The clan, court and family sections (characteraifamily.cpp), in the order UseInteractions runs them.
+    bool InviteIntoClan();
+    bool JoinNeighbourClan();
+    bool SendGift();
+    bool SeekMarriage();
+    bool FormClan();
+    bool DemandSeppukuOrRevoke();
+    // A land grant; `ended` is set when a grant was asked about, which ends the day's call either way.
+    bool GrantLand(bool& ended);
+    bool PetitionForDaimyoTitle();
+    // Moves a vassal under another, else (on an even draw) invites into his own plot; ends the call.
+    bool MoveVassalOrInvite();
+
+    // ---- The marriage search ----
+
+    // The partner for q in the family of h (h himself, else the courtier of h with the best score above
+    // `bestScore`, which is raised); the offer keeps the partner as recipient. Null when none.
+    static CCharacter* FindMatchInFamily(CCharacter* a, CCharacter* q, CCharacter* h,
+                                         COfferMarrigeInteraction& offer, int32_t& bestScore);
+    // k as q's partner: 0 for no match, else his score above `bestScore` (the offer then names k).
+    static int32_t ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInteraction& offer,
+                              int32_t bestScore);
+    // The worth of k as a match by her gifts (a woman) and by the titles held by him or his employer.
+    static int32_t GetMatchBaseValue(const CCharacter* k);
+    // How willing the clan leader would be to see the actor leave with a clan of his own (0 .. 100): the
+    // leader's form_clan answer, its same-clan refusal only with `sameClanTest`.
+    static int32_t GetFormClanValue(CCharacter* leader, const CFormClanInteraction& interaction,
+                                    std::string* reasons, bool sameClanTest);
+    // Fills the transfer with the new liege and the vassal to move; true when it is then possible.
+    static bool ChooseVassalTransfer(CCharacter* a, CTransferVassalInteraction& transfer);
+    // The plot plan's answers the sections ask for, through the hooks installed by SetPlotHooks: how
+    // gladly the vassal would join a plot of the schemer (above 40: gladly; 0 without a hook), and the
+    // schemer's invitations into his own plot (true when one was sent; none without a hook).
+    static int32_t JoinPlotScore(CCharacter* vassal, CCharacter* schemer);
+    static bool InviteToOwnPlot(CCharacter* schemer);
+    static void SetPlotHooks(int32_t (*joinPlotScore)(CCharacter* vassal, CCharacter* schemer),
+                             bool (*inviteToOwnPlot)(CCharacter* schemer));
+    // How much the character wishes to rise against his liege (above 99: he does). Computed only from
+    // what every machine holds; 0 for a character a player plays.
+    static int32_t GetCivilWarDesire(const CCharacter* character);
 
     // ---- The evaluations the AI's answers and proposals rest on (strengths, honour in thousandths) ----
 
@@ -85,6 +130,12 @@ public:
     void SetDisabled(bool disabled) { m_disabled = disabled; }
     // The day number of the last marriage search (0: never).
     int32_t GetLastMarriageSearch() const { return m_lastMarriageSearch; }
+    void SetLastMarriageSearch(int32_t day) { m_lastMarriageSearch = day; }
+    // For tests: the running shortfalls as the war section would leave them.
+    void SetShortfalls(int64_t strength, int64_t honor) {
+        m_strengthShortfall = strength;
+        m_honorShortfall = honor;
+    }
 
 private:
     CCharacter* m_owner;
@@ -95,6 +146,8 @@ private:
     int64_t m_honorShortfall = 0;
     // Set by SeekPeace when an enemy clan without a war between them ends the day's use of interactions.
     bool m_peaceSearchEnded = false;
+    // The vassal the clan invitation valued but did not invite, for the gift section of the same call.
+    CCharacter* m_giftCandidate = nullptr;
 };
 
 // Posts the order that takes the named decision on the scope (installed by the game state, which knows the

@@ -206,16 +206,21 @@ void CCharacterAI::UseInteractions() {
     m_strengthShortfall = 0;
     m_honorShortfall = 0;
     m_peaceSearchEnded = false;
+    m_giftCandidate = nullptr;
     if (CAgent::DrawRandom() % 10 != 0) return;
     CCharacter* owner = m_owner;
     const bool leads = owner->IsClanLeader();
     if (leads && owner->IsAtWar() && SeekPeace()) return;
     if (m_peaceSearchEnded) return;
     if (leads && SeekWar()) return;
-    // The sections for clan membership, gifts and marriage come with the computer's plans.
+    if (leads && (InviteIntoClan() || JoinNeighbourClan())) return;
+    if (SendGift() || SeekMarriage()) return;
     if (SeekAlliance()) return;
-    // The sections for clan forming, seppuku demands, titles, petitions and the ambition step come with
-    // the computer's plans.
+    if (FormClan() || DemandSeppukuOrRevoke()) return;
+    bool ended = false;
+    if (GrantLand(ended) || ended) return;
+    if (PetitionForDaimyoTitle()) return;
+    MoveVassalOrInvite();
 }
 
 bool CCharacterAI::SeekPeace() {

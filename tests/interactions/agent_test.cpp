@@ -275,6 +275,7 @@ TEST_F(AgentTest, TheSavedAIStateComesBackIntoANewHolder) {
     king->GetPlotPlan()->SetTimer(6);
     king->GetStrengthWealthPlan()->SetRequestedBudget(CFixedPoint(40));
     king->SetReportedUnfunded(2);
+    m_holder->SetLastMarriageSearch(730123);
     for (int i = 0; i < 5; ++i) m_generator.Draw();
     const int32_t counter = GetAgentIdCounter();
     std::map<int32_t, CCharacterAI*> holders = {{1, m_holder.get()}};
@@ -294,6 +295,8 @@ TEST_F(AgentTest, TheSavedAIStateComesBackIntoANewHolder) {
     EXPECT_EQ(king->GetPlotPlan()->GetTimer(), 6);
     EXPECT_EQ(king->GetStrengthWealthPlan()->GetRequestedBudget(), CFixedPoint(40));
     EXPECT_EQ(king->GetReportedUnfunded(), 2);
+    // The marriage search's 30 days run on from the day the saved game last searched.
+    EXPECT_EQ(m_holder->GetLastMarriageSearch(), 730123);
     EXPECT_EQ(kept->GetAgent(), king);
     EXPECT_EQ(m_generator.GetSeed(), 7);
     EXPECT_EQ(m_generator.GetCount(), 5);
