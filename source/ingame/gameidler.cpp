@@ -31,8 +31,9 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
     : m_host(host), m_clock(frameClock), m_music(music), m_multiplayer(multiplayer) {}
 
 CGameIdler::~CGameIdler() {
-    // The selection does not own its objects; they must not keep a flag of a screen that is gone.
-    m_selection.Clear();
+    // The selected objects may be gone already (Deactivate told the living ones): only the list's own
+    // nodes go.
+    static_cast<CList<CSelectable*>&>(m_selection).Clear();
     m_host.SaveSettings();
 }
 

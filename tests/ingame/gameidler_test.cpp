@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,16 @@ TEST_F(GameIdlerTest, OneCalmSongPlaysAgainAndNoCalmSongsMeansSilence) {
     m_music.endNow = true;
     FrameAt(idler, 4.0);
     EXPECT_EQ(m_music.played.back(), "music/Battle/war.ogg");
+}
+
+TEST_F(GameIdlerTest, TheScreenMayOutliveItsSelectedObjects) {
+    auto idler = std::make_unique<CGameIdler>(m_host, m_clock, false, &m_music);
+    auto unit = std::make_unique<CTestSelectable>(0);
+    idler->Select(unit.get());
+    // The unit goes first; the screen's end must not reach it.
+    unit.reset();
+    idler.reset();
+    EXPECT_EQ(m_host.settingsSaved, 1);
 }
 
 }  // namespace
