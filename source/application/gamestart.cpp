@@ -71,7 +71,8 @@ void LogStartConsistency(CGameState& state) {
     }
     for (const CCharacter* character : living) {
         const CLandedTitle* clan = character->GetClan();
-        if (!character->HoldsTitles() || !clan || clan->IsEmperorTier()) continue;
+        // Characters of no clan (the null title) have no clan leader to miss.
+        if (!character->HoldsTitles() || !clan || !clan->IsValid() || clan->IsEmperorTier()) continue;
         Log(SOURCE, __LINE__, LOGCAT_ERROR)
             << "Character " << character->GetId().GetId() << " " << character->GetFullName()
             << " has not a super clan leader at the top " << clan->GetName() << " is top." << std::endl;
