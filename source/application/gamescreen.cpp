@@ -102,7 +102,8 @@ public:
     }
     int32_t GetMonth() const override {
         const CGameState* state = GetGameState();
-        return state ? state->GetDate().GetMonth() : 1;
+        // The date counts months from 0.
+        return state ? state->GetDate().GetMonth() + 1 : 1;
     }
     int32_t GetYear() const override {
         const CGameState* state = GetGameState();
