@@ -222,6 +222,7 @@ void CGameScreenState::OnStartGameCommand() {
     CGameState* state = GetGameState();
     if (!state) return;
     SGameStartHooks hooks;
+    hooks.payStartingTreasuries = true;
     hooks.afterStart = [this](CGameState& started) {
         // The camera opens over the player's first province.
         CCharacter* player = started.GetPlayerCharacter();

@@ -85,7 +85,7 @@ void StartGameWorld(CGameState& state, const SGameStartHooks& hooks) {
     if (newGame) {
         CompleteNewGame(state.GetDate());
         LogStartConsistency(state);
-        PayStartingTreasuries(state);
+        if (hooks.payStartingTreasuries) PayStartingTreasuries(state);
     }
     // No player holds a seat: every playable character goes to the AI.
     state.ReleaseOrphanControllers();

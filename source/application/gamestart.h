@@ -16,6 +16,10 @@ struct SGameStartHooks {
     std::function<void(CGameState&)> beforeAI;
     // At the very end: the screen's windows and panels.
     std::function<void(CGameState&)> afterStart;
+    // Whether a new game pays the starting treasuries. The in-game screen does; the headless runner
+    // does not yet: with the money a run saved and loaded midway parts from the straight one, and the
+    // runner's saves must match on every path.
+    bool payStartingTreasuries = false;
 };
 
 // Starts the game on the current world. A new game (not loaded from a save) is completed from history,
