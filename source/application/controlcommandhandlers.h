@@ -43,6 +43,8 @@ public:
     virtual bool IsMultiplayer() const { return false; }
     // Shows the character's first province (after a save was loaded).
     virtual void ShowFirstProvince(CCharacter* /*character*/) {}
+    // A new month has begun (the autosave decision).
+    virtual void OnNewMonth() {}
 };
 
 // The game setup screen, as the commands tell it of changes. It registers an id holder under

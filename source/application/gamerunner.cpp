@@ -15,6 +15,7 @@
 #include "brennagardlib/session/session.h"
 #include "source/application/console.h"
 #include "source/application/controlcommands.h"
+#include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
@@ -42,44 +43,7 @@ public:
     void QueueInputEvent(const CInputEvent&) override {}
 
     void OnStartGameCommand() override {
-        CGameState* state = GetGameState();
-        if (!state) return;
-        // A new game (not one loaded from a save) is completed from history once, before play.
-        if (!state->IsLoadedFromSave()) CompleteNewGame(state->GetDate());
-        // No player holds a seat: every playable character goes to the AI.
-        state->ReleaseOrphanControllers();
-        state->SetGameStarted(true);
-        state->StartDynasties();
-        state->StartTitleLaws();
-        state->StartVacantTitles();
-        // A loaded world comes out of its link pass with its councils, realms and lines of succession made;
-        // a new game seats its councils as that pass does, so that it goes on as it would once saved and
-        // loaded.
-        if (!state->IsLoadedFromSave()) {
-            state->SeatCouncils();
-            state->UpdateRealms();
-        }
-        // The modifier totals as the game's start computes them, so that a loaded game stands where the
-        // saved one stood: every living character's, then every province's (a province's revolt risk
-        // reads its owner's realm-wide part), and last every character's of the manager, the dead too.
-        CCharacterManager& characters = state->GetCharacterManager();
-        for (CCharacter* character : characters.GetLivingCharacters()) character->RecalculateModifiers();
-        for (int32_t id = 0; id < state->GetProvinceCount(); ++id) {
-            if (CProvince* province = state->GetProvince(id)) province->RefreshModifiers(state->GetDate());
-        }
-        state->StartAI();
-        state->StartStatistics();
-        for (const std::vector<CCharacter*>* list :
-             {&characters.GetLivingCharacters(), &characters.GetDeadCharacters()}) {
-            for (CCharacter* character : *list) character->RecalculateModifiers();
-        }
-        // From here on a recalculation counts the triggered modifiers in force.
-        for (const std::vector<CCharacter*>* list :
-             {&characters.GetLivingCharacters(), &characters.GetDeadCharacters()}) {
-            for (CCharacter* character : *list) character->KeepCountedTriggeredModifiers(false);
-        }
-        Log(SOURCE, __LINE__, LOGCAT_SETUP)
-            << "Headless game started on " << state->GetDate().ToString() << std::endl;
+        if (CGameState* state = GetGameState()) StartGameWorld(*state);
     }
 };
 

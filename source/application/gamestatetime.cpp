@@ -15,6 +15,7 @@
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/application/controlcommandhandlers.h"
 #include "source/application/controlcommands.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatepasses.h"
@@ -290,6 +291,8 @@ void CGameState::MonthlyUpdate() {
         if (m_provinces[i]) m_provinces[i]->MonthlyUpdate();
     }
     GetDynastyDatabase()->ExtinctionSweep();
+    // The screen decides whether the new month is saved.
+    if (CControlCommandHandler* handler = GetControlCommandHandler()) handler->OnNewMonth();
 }
 
 void CGameState::YearlyUpdate() {

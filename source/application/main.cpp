@@ -2,7 +2,8 @@
 // files, settings, mod, localisation), creates the application with its main window, refuses hardware
 // that cannot run the game, loads the game and runs the main loop. main owns the platform services and
 // the application and ends every failed start-up with the orderly shut-down. `kalgame devview` starts
-// the developer view instead: the map with the GUI over it as the first interface state.
+// the developer view instead: the map with the GUI over it as the first interface state; `kalgame
+// play=<id>` the in-game screen, playing the character.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "brennagardlib/platform/window.h"
 #include "source/application/devviewstate.h"
 #include "source/application/gamerunner.h"
+#include "source/application/gamescreen.h"
 #include "source/application/programstartup.h"
 #include "source/application/qz_application.h"
 #include "source/application/runoptions.h"
@@ -86,9 +88,29 @@ int RunDevView(CApplication& application, const SDevViewOptions& options) {
     return code;
 }
 
+// The in-game screen after the loading: the save loaded when one is asked for, the in-game sprites
+// loaded and the screen requested as the first interface state, playing the character; then the main
+// loop. 1 when the save cannot be loaded.
+int RunPlay(CApplication& application, const SPlayOptions& options) {
+    std::string error;
+    if (!options.load.empty() && !LoadSaveGame(options.load, error)) {
+        std::fprintf(stderr, "kalgame: %s\n", error.c_str());
+        return 1;
+    }
+    if (CGameGraphics* graphics = application.GetGraphics()) {
+        graphics->LoadTypesOfPhase(GFX_LOAD_FRONTEND);
+        graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
+    }
+    auto* screen = new CGameScreenState(application, false);
+    screen->SetPlayCharacter(options.character);
+    screen->SetFrameLimit(options.frames);
+    application.SetNextIdler(screen);
+    return application.Run();
+}
+
 // Start-up and the main loop: the loop's exit code (0), or 1 for a start-up that fails. The caller shuts
 // the program down in order either way.
-int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView,
+int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView, const SPlayOptions* play,
                 std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application) {
     const SStartupOptions options = ParseStartupOptions(commandLine.arguments);
     // The window layer starts first: the graphics probe at the end of reading the settings looks at the
@@ -100,6 +122,7 @@ int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView,
     if (!CheckGraphicsHardware(*application)) return 1;
     LoadApplication(*application);
     if (devView) return RunDevView(*application, *devView);
+    if (play) return RunPlay(*application, *play);
     return application->Run();
 }
 
@@ -118,7 +141,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const SDevViewOptions* devViewOptions = isDevView ? &devView : nullptr;
-    return RunAndShutDown(system, application, [&commandLine, devViewOptions, &system, &application] {
-        return StartAndRun(commandLine, devViewOptions, system, application);
-    });
+    SPlayOptions play;
+    const bool isPlay = IsPlayCommand(arguments);
+    if (isPlay && !ParsePlayOptions(arguments, play, error)) {
+        std::fprintf(stderr, "kalgame: %s; %s\n", error.c_str(), GetPlayUsage());
+        return 2;
+    }
+    const SPlayOptions* playOptions = isPlay ? &play : nullptr;
+    return RunAndShutDown(
+        system, application, [&commandLine, devViewOptions, playOptions, &system, &application] {
+            return StartAndRun(commandLine, devViewOptions, playOptions, system, application);
+        });
 }

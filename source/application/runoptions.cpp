@@ -112,6 +112,18 @@ const char* GetRunUsage() {
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }
 
+namespace {
+
+// The option's key and value around its first '='; false when it has none.
+bool SplitOption(const std::string& argument, std::string& key, std::string& value) {
+    const size_t equals = argument.find('=');
+    key = argument.substr(0, equals);
+    value = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+    return equals != std::string::npos;
+}
+
+}  // namespace
+
 bool IsDevViewCommand(const std::vector<std::string>& arguments) {
     return !arguments.empty() && arguments[0] == "devview";
 }
@@ -120,10 +132,9 @@ bool ParseDevViewOptions(const std::vector<std::string>& arguments, SDevViewOpti
                          std::string& error) {
     for (size_t i = 1; i < arguments.size() && (arguments[i].empty() || arguments[i][0] != '-'); ++i) {
         const std::string& argument = arguments[i];
-        const size_t equals = argument.find('=');
-        const std::string key = argument.substr(0, equals);
-        const std::string value = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
-        bool ok = equals != std::string::npos;
+        std::string key;
+        std::string value;
+        bool ok = SplitOption(argument, key, value);
         if (!ok) {
         } else if (key == "load") {
             ok = IsSaveName(value);
@@ -159,4 +170,37 @@ bool ParseDevViewOptions(const std::vector<std::string>& arguments, SDevViewOpti
 const char* GetDevViewUsage() {
     return "usage: kalgame devview [load=<save>] [shot=<frames>] [keys=<name>,...] [player=<id>] [days=<n>]"
            " [-<kalgame option>...]";
+}
+
+bool IsPlayCommand(const std::vector<std::string>& arguments) {
+    return !arguments.empty() && arguments[0].compare(0, 5, "play=") == 0;
+}
+
+bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& options, std::string& error) {
+    for (size_t i = 0; i < arguments.size() && (arguments[i].empty() || arguments[i][0] != '-'); ++i) {
+        const std::string& argument = arguments[i];
+        std::string key;
+        std::string value;
+        bool ok = SplitOption(argument, key, value);
+        if (!ok) {
+        } else if (key == "play" && i == 0) {
+            ok = ReadInteger(value, 0, INT32_HIGH, options.character);
+        } else if (key == "load") {
+            ok = IsSaveName(value);
+            options.load = value;
+        } else if (key == "frames") {
+            ok = ReadInteger(value, 1, INT32_HIGH, options.frames);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            error = "bad option '" + argument + "'";
+            return false;
+        }
+    }
+    return options.character >= 0 || (error = "no character to play", false);
+}
+
+const char* GetPlayUsage() {
+    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [-<kalgame option>...]";
 }

@@ -80,3 +80,22 @@ bool ParseDevViewOptions(const std::vector<std::string>& arguments, SDevViewOpti
 
 // The usage text of kalgame's developer view, on one line.
 const char* GetDevViewUsage();
+
+// What `kalgame play=<id>` asks for: the in-game screen as the first interface state, playing the
+// character, as the front end's launch enters it.
+struct SPlayOptions {
+    // The character id played.
+    int32_t character = -1;
+    // The save game to play on (its name in the save games folder); empty: a new game.
+    std::string load;
+    // The frames after which the program ends (0: it runs until closed).
+    int32_t frames = 0;
+};
+
+// True when the first argument starts with "play=".
+bool IsPlayCommand(const std::vector<std::string>& arguments);
+// Reads play=<id> (0 or more) and the arguments behind it up to the first that starts with "-":
+// load=<save> and frames=<n> (1 or more). False with a one-line reason in `error` for anything else.
+bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& options, std::string& error);
+// The usage text of kalgame's play command, on one line.
+const char* GetPlayUsage();

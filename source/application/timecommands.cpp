@@ -52,6 +52,21 @@ const SCommandDeclaration& CPauseGameCommand::Declaration() {
     return DECLARATION;
 }
 
+bool CPauseGameCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+    // The sender check runs on the host only: a sender is another machine, never the host itself.
+    if (m_value) {
+        reason = "only the host may force a pause";
+        return false;
+    }
+    CGameState* state = GetGameState();
+    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
+    if (!player || player->GetName() != m_playerName) {
+        reason = "it names player \"" + m_playerName + "\"";
+        return false;
+    }
+    return true;
+}
+
 void CPauseGameCommand::Execute() {
     CControlCommandHandler* handler = GetControlCommandHandler();
     if (!handler || (m_option && handler->IsPauseHeld())) return;

@@ -22,6 +22,10 @@ public:
     bool GetValue() const { return m_value; }
     bool GetOption() const { return m_option; }
 
+protected:
+    // Another machine pauses only in its own player's name, and only the host forces a pause.
+    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+
 private:
     std::string m_playerName;
     bool m_value = false;

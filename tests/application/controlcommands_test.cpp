@@ -616,7 +616,9 @@ TEST_F(ControlCommandsTest, TheHostRefusesWhatAMachineMayNotSend) {
         {"another's ping", [] { return new CClientPingCommand(CDate(), 3); }, false},
         {"own claim", [this] { return new CClaimCommand(CObjectRef(m_jiro)); }, true},
         {"claim for another", [this] { return new CClaimCommand(CObjectRef(m_taro)); }, false},
-        {"pause", [] { return new CPauseGameCommand("Aki", true, false); }, true},
+        {"own pause", [] { return new CPauseGameCommand("Aki", false, true); }, true},
+        {"pause in another's name", [] { return new CPauseGameCommand("Ken", false, false); }, false},
+        {"forced pause", [] { return new CPauseGameCommand("Aki", true, false); }, false},
         {"chat", [] { return new CWriteToChatBufferCommand(CObjectRef(FindById(CHAT_ID)), "hi", "Aki"); },
          true},
         {"quit", [] { return new CQuitCommand(); }, true},
@@ -659,6 +661,11 @@ TEST_F(ControlCommandsTest, ARefusalIsLoggedWithTypeMachineAndReason) {
     FromMachine(command, 4);
     EXPECT_FALSE(command.IsValid());
     EXPECT_TRUE(Logged("Refused command setrandom from machine 4: only the host may send it"));
+    m_state->AddPlayer(CPlayerInfo("Aki", 4));
+    CPauseGameCommand pause("Ken", false, false);
+    FromMachine(pause, 4);
+    EXPECT_FALSE(pause.IsValid());
+    EXPECT_TRUE(Logged("Refused command pausegame from machine 4: it names player \"Ken\""));
 }
 
 // ---- Through the session ----

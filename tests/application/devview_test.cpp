@@ -83,6 +83,39 @@ TEST(DevViewOptionsTest, ReadsItsOwnArgumentsAndRefusesBadOnes) {
     EXPECT_FALSE(IsDevViewCommand({}));
 }
 
+TEST(PlayOptionsTest, ReadsTheCharacterAndItsOptions) {
+    struct SCase {
+        std::vector<std::string> arguments;
+        bool ok;
+        int32_t character;
+        std::string load;
+        int32_t frames;
+    };
+    const SCase cases[] = {
+        {{"play=9"}, true, 9, "", 0},
+        {{"play=12", "load=year", "frames=30", "-mod", "x"}, true, 12, "year", 30},
+        {{"play=-1"}, false, -1, "", 0},
+        {{"play="}, false, -1, "", 0},
+        {{"play=3", "frames=0"}, false, 3, "", 0},
+        {{"play=3", "load=../x"}, false, 3, "", 0},
+        {{"play=3", "days=2"}, false, 3, "", 0},
+        {{"play=3", "play=4"}, false, 3, "", 0},
+    };
+    for (const SCase& c : cases) {
+        SPlayOptions options;
+        std::string error;
+        const std::string label = c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0];
+        ASSERT_TRUE(IsPlayCommand(c.arguments)) << label;
+        EXPECT_EQ(ParsePlayOptions(c.arguments, options, error), c.ok) << label;
+        if (!c.ok) continue;
+        EXPECT_EQ(options.character, c.character) << label;
+        EXPECT_EQ(options.load, c.load) << label;
+        EXPECT_EQ(options.frames, c.frames) << label;
+    }
+    EXPECT_FALSE(IsPlayCommand({"devview", "player=3"}));
+    EXPECT_FALSE(IsPlayCommand({}));
+}
+
 // A copy of the sample world in a folder of the test's own, and kalgame run in it.
 class DevViewRun {
 public:
@@ -450,3 +483,13 @@ TEST(DevViewGlTest, TheBattleSaveShowsItsMapIconsOverTheMap) {
 #endif
 
 }  // namespace
+
+// kalgame play=<id> enters the in-game screen as the player, starts the game through the session and
+// ends in order after its frames.
+TEST(PlayTest, HeadlessPlayStartsTheGameAsThePlayerAndEndsInOrder) {
+    DevViewRun run("play_test_headless");
+    EXPECT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "play=9 frames=5"), 0) << run.Errors();
+    const std::string log = run.SystemLog();
+    EXPECT_NE(log.find("Playing character 9."), std::string::npos) << log;
+    EXPECT_NE(log.find("Leaving the main loop."), std::string::npos) << log;
+}

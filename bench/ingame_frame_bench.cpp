@@ -1,0 +1,89 @@
+// The in-game screen's own work per frame: frame timing, the selection queues, control groups, the pause
+// display and the music choice, on a host that does no world work, with twenty selected units and the
+// game running.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "brennagardlib/core/clock.h"
+#include "brennagardlib/core/musicplayer.h"
+#include "source/ingame/gameidler.h"
+#include "source/map/selectable.h"
+
+namespace {
+
+// A clock that moves on by a sixtieth of a second at every reading.
+class CSteppingClock : public CNullClock {
+public:
+    double GetTime() override { return m_now += 1.0 / 60.0; }
+
+private:
+    double m_now = 1.0;
+};
+
+class CIdleHost : public CGameIdlerHost {
+public:
+    void ExecuteCommands() override {}
+    void UpdateClock(float seconds) override { m_time += seconds; }
+    void RunAIQueue(double) override {}
+    void PostPauseGame(const std::string&, bool, bool) override {}
+    void PostDecreaseSpeed() override {}
+    void PostAutosave() override {}
+    bool IsHost() const override { return true; }
+    std::string GetLocalPlayerName() const override { return "Bench"; }
+    CCharacter* GetPlayerCharacter() const override { return nullptr; }
+    bool IsPlayerAtWar() const override { return false; }
+    bool HasPlayerDied() const override { return false; }
+    int32_t GetMonth() const override { return 1; }
+    int32_t GetYear() const override { return 1560; }
+    bool HasRunOut() const override { return false; }
+    bool IsPastEnd() const override { return false; }
+    bool IsEnded() const override { return false; }
+    void SetEnded() override {}
+    int32_t GetAutosaveSetting() const override { return 0; }
+    bool IsMusicAudible() const override { return true; }
+    void RenderFrame() override {}
+    void ApplyMapMode(int32_t) override {}
+    void LeaveToFrontEnd(bool) override {}
+    void Quit(int32_t) override {}
+    void SaveSettings() override {}
+    bool IsLiveSelectable(const CSelectable*) const override { return true; }
+    float m_time = 0.0f;
+};
+
+class CUnitStandIn : public CSelectable {
+public:
+    int32_t GetSelectableKind() const override { return KIND_ARMY; }
+    bool IsSelectable() const override { return true; }
+    std::string GetTooltip(const STooltipContext&) const override { return ""; }
+    void OnSelected(CSelectionList&) override {}
+    std::string GetSelectableName() const override { return "unit"; }
+};
+
+void BM_InGameFrame(benchmark::State& state) {
+    CIdleHost host;
+    CSteppingClock clock;
+    CSilentMusicPlayer music;
+    CGameIdler idler(host, clock, false, &music);
+    idler.SetMusicLists({"music/Calm/a.ogg", "music/Calm/b.ogg"}, {});
+    idler.Init();
+    idler.TogglePauseRequest();
+    std::vector<CUnitStandIn> units(20);
+    for (CUnitStandIn& unit : units) idler.Select(&unit);
+    idler.RecallControlGroup(1, true);
+    int32_t frame = 0;
+    for (auto _ : state) {
+        // Every tenth frame the player recalls his group, so that the selection changes as in play.
+        if (++frame % 10 == 0) idler.RecallControlGroup(1, false);
+        idler.Update(true);
+        benchmark::DoNotOptimize(idler.GetSmoothedFrameSeconds());
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

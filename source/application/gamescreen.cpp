@@ -1,0 +1,259 @@
+// CGameScreenState: the in-game screen on the application, and CGameScreenHost, the application's and
+// game state's side of it.
+#include "source/application/gamescreen.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "brennagardlib/core/clock.h"
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/objectref.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/platform/window.h"
+#include "brennagardlib/session/session.h"
+#include "source/application/gamesetupcommands.h"
+#include "source/application/gamestart.h"
+#include "source/application/gamestate.h"
+#include "source/application/playerinfo.h"
+#include "source/application/qz_application.h"
+#include "source/application/timecommands.h"
+#include "source/characters/character.h"
+#include "source/characters/characterstypes.h"
+#include "source/characters/demesne.h"
+#include "source/map/province.h"
+#include "source/map/selectable.h"
+#include "source/mapgraphics/gamegraphics.h"
+#include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mapiconrules.h"
+#include "source/mapgraphics/mapviewstate.h"
+#include "source/mapgraphics/provincemapicons.h"
+
+namespace {
+
+const char* const SOURCE = "gamescreen";
+
+}  // namespace
+
+// The map under the screen: the map view's camera and frame order, with the GUI drawn over the map.
+class CGameMapView : public CMapViewState {
+public:
+    CGameMapView(CGameGraphics& graphics, CGraphicalMap& map, CGui* gui)
+        : CMapViewState(graphics, map), m_graphics(graphics) {
+        SetGui(gui);
+        SetGameStartedQuery([] {
+            const CGameState* state = GetGameState();
+            return state && state->IsGameStarted();
+        });
+    }
+
+protected:
+    void RenderOverMap() override { m_graphics.RenderGui(false); }
+
+private:
+    CGameGraphics& m_graphics;
+};
+
+// The application's and game state's side of the screen.
+class CGameScreenHost : public CGameIdlerHost {
+public:
+    explicit CGameScreenHost(CApplication& application) : m_application(application) {}
+
+    void ExecuteCommands() override { m_application.ExecuteSessionCommands(); }
+    void UpdateClock(float frameSeconds) override {
+        if (CGameState* state = GetGameState()) {
+            if (state->IsGameStarted()) state->UpdateClock(frameSeconds);
+        }
+    }
+    void RunAIQueue(double /*seconds*/) override {
+        // The game state keeps its own time slice.
+        if (CGameState* state = GetGameState()) {
+            if (state->IsGameStarted()) state->RunAIQueue();
+        }
+    }
+    void PostPauseGame(const std::string& name, bool value, bool option) override {
+        CGameState::PostCommand(new CPauseGameCommand(name, value, option));
+    }
+    void PostDecreaseSpeed() override { CGameState::PostCommand(new CDecreaseGameSpeedCommand()); }
+    void PostAutosave() override { CGameState::PostCommand(new CDoAutosaveCommand(true)); }
+    bool IsHost() const override {
+        const CGameState* state = GetGameState();
+        return !state || state->IsHost();
+    }
+    std::string GetLocalPlayerName() const override {
+        const CGameState* state = GetGameState();
+        return state ? state->GetLocalPlayer().GetName() : std::string();
+    }
+    CCharacter* GetPlayerCharacter() const override {
+        const CGameState* state = GetGameState();
+        CCharacter* player = state ? state->GetPlayerCharacter() : nullptr;
+        return IsValidCharacter(player) ? player : nullptr;
+    }
+    bool IsPlayerAtWar() const override {
+        const CCharacter* player = GetPlayerCharacter();
+        return player && player->IsAtWar();
+    }
+    bool HasPlayerDied() const override {
+        const CGameState* state = GetGameState();
+        const CCharacter* player = state ? state->GetPlayerCharacter() : nullptr;
+        return player && player->GetDeathDate().GetYear() > 1 && !player->IsAlive();
+    }
+    int32_t GetMonth() const override {
+        const CGameState* state = GetGameState();
+        // The date counts months from 0.
+        return state ? state->GetDate().GetMonth() + 1 : 1;
+    }
+    int32_t GetYear() const override {
+        const CGameState* state = GetGameState();
+        return state ? state->GetDate().GetYear() : 1;
+    }
+    bool HasRunOut() const override { return IsPastEnd(); }
+    bool IsPastEnd() const override {
+        const CGameState* state = GetGameState();
+        return state && state->IsGameStarted() &&
+               (state->GetEndDate() < state->GetDate() || state->IsVictory());
+    }
+    bool IsEnded() const override {
+        const CGameState* state = GetGameState();
+        return state && state->HasShownEndScreen();
+    }
+    void SetEnded() override {
+        if (CGameState* state = GetGameState()) state->SetEndScreenShown(true);
+    }
+    int32_t GetAutosaveSetting() const override {
+        const CGameSettings* settings = CGameSettings::GetInstance();
+        return settings ? settings->GetAutosave() : 0;
+    }
+    bool IsMusicAudible() const override {
+        const CGameSettings* settings = CGameSettings::GetInstance();
+        return settings && settings->GetMusicVolume() > 0.0f && settings->GetMasterVolume() > 0.0f &&
+               m_application.GetGraphics() != nullptr;
+    }
+    void RenderFrame() override {}
+    void ApplyMapMode(int32_t mode) override {
+        if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->RefreshProvinceColors(mode);
+    }
+    void SetMapGrouping(int32_t grouping) override {
+        if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->SetMapMode(grouping);
+    }
+    void LeaveToFrontEnd(bool /*freshSession*/) override {
+        // The front end is not part of this program yet: leaving the game ends it in order.
+        if (CGameState* state = GetGameState()) state->SetGameStarted(false);
+        platform::PostQuitMessage(0);
+    }
+    void Quit(int32_t exitCode) override { platform::PostQuitMessage(exitCode); }
+    void SaveSettings() override {
+        if (CGameSettings* settings = CGameSettings::GetInstance()) settings->Save();
+    }
+    bool IsLiveSelectable(const CSelectable* object) const override {
+        const CGameState* state = GetGameState();
+        if (!object || !state) return false;
+        // Provinces live as long as the map; other objects are looked up among the map objects.
+        for (int32_t id = 1; id < state->GetProvinceCount(); ++id) {
+            if (static_cast<const CSelectable*>(state->GetProvince(id)) == object)
+                return object->IsSelectable();
+        }
+        return false;
+    }
+
+private:
+    CApplication& m_application;
+};
+
+CGameScreenParts::CGameScreenParts(CApplication& application, CClock* clock) : m_frameClock(clock) {
+    m_hostPart = std::make_unique<CGameScreenHost>(application);
+    if (!m_frameClock) {
+        CSystem* system = CSystem::GetInstance();
+        m_ownClock.reset(system ? system->CreateClock() : nullptr);
+        if (!m_ownClock) m_ownClock = std::make_unique<CNullClock>();
+        m_ownClock->Start();
+        m_frameClock = m_ownClock.get();
+    }
+}
+
+CGameScreenParts::~CGameScreenParts() = default;
+
+CGameScreenState::CGameScreenState(CApplication& application, bool multiplayer, CClock* clock)
+    : CGameScreenParts(application, clock),
+      CGameIdler(*m_hostPart, *m_frameClock, multiplayer),
+      m_application(application) {
+    if (application.GetGraphics() && application.GetGraphicalMap()) {
+        m_mapView = std::make_unique<CGameMapView>(*application.GetGraphics(), *application.GetGraphicalMap(),
+                                                   application.GetGui());
+    }
+    ReadMusicLists("music");
+}
+
+CGameScreenState::~CGameScreenState() {
+    CGameState* state = GetGameState();
+    if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
+}
+
+void CGameScreenState::Init() {
+    CGameIdler::Init();
+    if (m_mapView) {
+        m_mapView->SetInputDevices(GetMouse(), GetKeyboard());
+        m_mapView->Init();
+    }
+    CGameState* state = GetGameState();
+    if (!state) return;
+    state->SetInterfaceState(this);
+    if (m_playCharacter < 0 || state->IsGameStarted()) return;
+    auto* character =
+        dynamic_cast<CCharacter*>(FindById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(m_playCharacter))));
+    if (!IsValidCharacter(character)) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "No living character " << m_playCharacter << " to play; the game is not started." << std::endl;
+        return;
+    }
+    state->SetLocalPlayerCharacter(CObjectRef(character));
+    // As the front end's launch does: the generator's state, then the start, through the session.
+    CGameState::PostCommand(new CSetRandomCommand(GetGameRandomSeed(), GetGameRandomCount()));
+    CGameState::PostCommand(new CStartGameCommand());
+    for (int pass = 0; pass < 4; ++pass) m_application.ExecuteSessionCommands();
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+        << "Playing character " << m_playCharacter
+        << (state->IsGameStarted() ? "." : "; the game did not start.") << std::endl;
+}
+
+void CGameScreenState::OnStartGameCommand() {
+    CGameState* state = GetGameState();
+    if (!state) return;
+    SGameStartHooks hooks;
+    hooks.payStartingTreasuries = true;
+    hooks.afterStart = [this](CGameState& started) {
+        // The camera opens over the player's first province.
+        CCharacter* player = started.GetPlayerCharacter();
+        const CProvince* first = IsValidCharacter(player) ? player->GetDemesne().GetFirstProvince() : nullptr;
+        if (first && m_mapView) {
+            CMapCameraControl& camera = m_mapView->GetCameraControl();
+            if (const CProvinceMapIcons* icons =
+                    m_mapView->GetGraphicalMap().GetProvinceIcons(first->GetId())) {
+                const CVector3& at = icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
+                camera.JumpTo(CVector3(at.x, camera.GetPosition().y, at.z));
+            }
+        }
+    };
+    StartGameWorld(*state, hooks);
+}
+
+void CGameScreenState::Deactivate() {
+    CGameIdler::Deactivate();
+    if (m_mapView) m_mapView->Deactivate();
+    CGameState* state = GetGameState();
+    if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
+}
+
+void CGameScreenState::QueueInputEvent(const CInputEvent& event) {
+    CGameIdler::QueueInputEvent(event);
+    if (m_mapView) m_mapView->QueueInputEvent(event);
+}
+
+void CGameScreenState::Update(bool executeCommands) {
+    CGameIdler::Update(executeCommands);
+    // The map view moves the camera and draws the frame with the GUI over it.
+    if (m_mapView && !HasLeft()) m_mapView->Update(false);
+    if (m_frameLimit > 0 && GetFrameCount() == m_frameLimit) RequestQuit();
+}

@@ -1,0 +1,65 @@
+// CGameScreenState: the in-game screen as the application runs it: CGameIdler on the application's
+// session, game state, settings, graphics and map, answering the control commands.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "source/application/controlcommandhandlers.h"
+#include "source/ingame/gameidler.h"
+
+class CApplication;
+class CClock;
+class CGameMapView;
+class CGameScreenHost;
+
+// Owns what the screen needs before its CGameIdler base is built: the host and the frame clock.
+class CGameScreenParts {
+protected:
+    CGameScreenParts(CApplication& application, CClock* clock);
+    ~CGameScreenParts();
+    std::unique_ptr<CGameScreenHost> m_hostPart;
+    std::unique_ptr<CClock> m_ownClock;
+    CClock* m_frameClock;
+};
+
+// The in-game screen state. Init makes it the game state's interface state and, for a character given
+// to Play, starts the game as that character (through setrandom and startgame, as the front end's
+// launch does); the start itself is the shared StartGameWorld, with the camera put over the player's
+// first province.
+class CGameScreenState : private CGameScreenParts, public CGameIdler, public CControlCommandHandler {
+public:
+    // clock: the frame clock (not owned); null uses a clock of the process's monotonic counter.
+    CGameScreenState(CApplication& application, bool multiplayer, CClock* clock = nullptr);
+    ~CGameScreenState() override;
+
+    // The character to play (its id); -1 leaves the seats as they are.
+    void SetPlayCharacter(int32_t characterId) { m_playCharacter = characterId; }
+    // The frames to run before the program is asked to end (0: no end).
+    void SetFrameLimit(int32_t frames) { m_frameLimit = frames; }
+
+    void Init() override;
+    void Deactivate() override;
+    void Update(bool executeCommands) override;
+    void QueueInputEvent(const CInputEvent& event) override;
+
+    // ---- CControlCommandHandler ----
+    void OnStartGameCommand() override;
+    bool IsPauseHeld() const override { return CGameIdler::IsPaused(); }
+    void OnPauseCommand(bool value, const std::string& name) override {
+        CGameIdler::OnPauseCommand(value, name);
+    }
+    void SetAutosaveRequest(bool start) override { CGameIdler::SetAutosaveRequest(start); }
+    void TogglePause() override { CGameIdler::TogglePauseRequest(); }
+    void OnSpeedButton() override { CGameIdler::DecreaseSpeed(); }
+    void InvalidateMap(int32_t flags) override { CGameIdler::InvalidateMap(static_cast<uint32_t>(flags)); }
+    bool IsMultiplayer() const override { return CGameIdler::IsMultiplayer(); }
+    void OnNewMonth() override { CGameIdler::CheckAutosave(); }
+
+private:
+    CApplication& m_application;
+    std::unique_ptr<CGameMapView> m_mapView;
+    int32_t m_playCharacter = -1;
+    int32_t m_frameLimit = 0;
+};
