@@ -253,7 +253,10 @@ void CDemesne::ResolveNeighbours(const CCharacterManager& characters) {
     for (int i = 0; i < 3; ++i) {
         int32_t count = 0;
         for (const SReadId& reference : m_pendingNeighbours[i]) {
-            CCharacter* character = characters.FindHeld(reference.m_id);
+            // The scans may list the null character (a neighbour without a clan leader): it is saved as -1.
+            CCharacter* character = reference.m_id.GetId() == GetNullCharacter()->GetId().GetId()
+                                        ? GetNullCharacter()
+                                        : characters.FindHeld(reference.m_id);
             if (character) {
                 arrays[i][count++] = character;
             } else {
@@ -379,8 +382,7 @@ void CDemesne::MoveTitlesToOldHoldings() {
 
 void CDemesne::CountTitles() { m_titleCount = m_titles.GetLiveCount(); }
 
-void CDemesne::ApplyReadMarks() {
-    m_titlesDirty = m_titlesDirtyRead;
+void CDemesne::ApplyReadTitleOrder() {
     if (m_readTitleOrder.empty()) return;
     // The titles the order names first, in its order; any other held title after them, as linked. An
     // index of a title he does not hold names nothing to move.

@@ -203,9 +203,11 @@ public:
     void SetTitlesDirty() { m_titlesDirty = true; }
     // After a save is read and linked: the titles' changed mark is the one the save gave (linking the
     // titles to their holders marks them changed).
-    // The titles also take the order the save gave them: linking lists them in the title table's order,
-    // while the game lists titles of one rank in the order gained, which successions and seats follow.
-    void ApplyReadMarks();
+    void ApplyReadMarks() { m_titlesDirty = m_titlesDirtyRead; }
+    // After a save is read and linked, before the realms are rebuilt: the titles take the order the save
+    // gave them. Linking lists them in the title table's order, while the game lists titles of one rank in
+    // the order gained, which realms, successions and seats follow.
+    void ApplyReadTitleOrder();
     // Up to three candidates per held title by its succession law, then the liege, vassal and courtier
     // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started, or with
     // `beforeStart` (the link pass of a loaded world).
