@@ -209,7 +209,7 @@ SRecordTable CDemesne::Table() {
                           w.WriteIntList(key, order);
                       },
                       nullptr},
-                     [](const CPersistent& r) { return Self(r).m_titles.GetLiveCount() > 1; }),
+                     [](const CPersistent& r) { return !Self(r).HasLinkedTitleOrder(); }),
         RecordCustom(GetTokenId(TITLES_DIRTY_KEY), RECORD_FORM_ANY,
                      {[](CParser& p, CPersistent& r) { p.ReadBool(static_cast<D&>(r).m_titlesDirtyRead); },
                       [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }, nullptr},
@@ -382,23 +382,41 @@ void CDemesne::MoveTitlesToOldHoldings() {
 
 void CDemesne::CountTitles() { m_titleCount = m_titles.GetLiveCount(); }
 
+bool CDemesne::HasLinkedTitleOrder() const {
+    // The order linking gives: the titles taken by rank in the order of the title table.
+    std::vector<CLandedTitle*> byIndex;
+    for (CLandedTitle* title : m_titles) byIndex.push_back(title);
+    if (byIndex.size() < 2) return true;
+    std::sort(byIndex.begin(), byIndex.end(),
+              [](const CLandedTitle* a, const CLandedTitle* b) { return a->GetIndex() < b->GetIndex(); });
+    CList<CLandedTitle*> linked;
+    for (CLandedTitle* title : byIndex) InsertTitleByRank(linked, title);
+    auto held = m_titles.begin();
+    for (CLandedTitle* title : linked) {
+        if (held == m_titles.end() || *held != title) return false;
+        ++held;
+    }
+    return held == m_titles.end();
+}
+
 void CDemesne::ApplyReadTitleOrder() {
     if (m_readTitleOrder.empty()) return;
-    // The titles the order names first, in its order; any other held title after them, as linked. An
-    // index of a title he does not hold names nothing to move.
-    std::vector<CLandedTitle*> ordered;
+    // The titles the order names first, in its order; any other held title (a save edited by hand)
+    // joins them by rank. An index of a title he does not hold names nothing to move.
+    std::vector<CLandedTitle*> held;
+    for (CLandedTitle* title : m_titles) held.push_back(title);
+    CList<CLandedTitle*> ordered;
     for (const int index : m_readTitleOrder) {
         CLandedTitle* title = GetTitleDatabase()->GetLandedTitleByIndex(index);
-        if (title->IsValid() && m_titles.Contains(title) &&
-            std::find(ordered.begin(), ordered.end(), title) == ordered.end())
-            ordered.push_back(title);
+        if (title->IsValid() && std::find(held.begin(), held.end(), title) != held.end() &&
+            !ordered.Contains(title))
+            ordered.AddTail(title);
     }
-    for (CLandedTitle* title : m_titles) {
-        if (std::find(ordered.begin(), ordered.end(), title) == ordered.end()) ordered.push_back(title);
+    for (CLandedTitle* title : held) {
+        if (!ordered.Contains(title)) InsertTitleByRank(ordered, title);
     }
     m_readTitleOrder.clear();
-    m_titles.Clear();
-    for (CLandedTitle* title : ordered) m_titles.AddTail(title);
+    m_titles = std::move(ordered);
     CountTitles();
     RebuildProvinces();
 }

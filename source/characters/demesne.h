@@ -208,6 +208,9 @@ public:
     // gave them. Linking lists them in the title table's order, while the game lists titles of one rank in
     // the order gained, which realms, successions and seats follow.
     void ApplyReadTitleOrder();
+    // True when the titles stand in the order linking a save gives them (the "title_order" key is
+    // written only otherwise).
+    bool HasLinkedTitleOrder() const;
     // Up to three candidates per held title by its succession law, then the liege, vassal and courtier
     // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started, or with
     // `beforeStart` (the link pass of a loaded world).
