@@ -196,7 +196,7 @@ TEST(DevViewTest, PlayingTheBattleSaveShowsShieldsCastlesArmiesPanelsAndArrows) 
     EXPECT_EQ(counts[4], 0) << "battle panels";
     EXPECT_EQ(counts[5], 1) << "arrows";
 
-    ASSERT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview load=battle player=9 days=22 keys=A shot=26"), 0)
+    ASSERT_EQ(run.Run("BRENNAGARD_HEADLESS=1", "devview load=battle player=9 days=22 keys=A shot=40"), 0)
         << run.Errors();
     log = run.SystemLog();
     counts = MapIconCounts(log);
