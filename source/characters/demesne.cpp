@@ -239,15 +239,7 @@ void CDemesne::ResolveNeighbours(const CCharacterManager& characters) {
     const CWorldLists* lists = GetWorldLists();
     const int32_t capacity =
         std::max<int32_t>(lists ? lists->GetProvinceSlotCount() + 1 : 0, static_cast<int32_t>(most) + 1);
-    if (m_neighbourCapacity < capacity) {
-        for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
-            if (m_neighbourCapacity > 0) delete[] array;
-        }
-        m_neighbours = new CCharacter*[static_cast<size_t>(capacity)]();
-        m_borderingClanHolders = new CCharacter*[static_cast<size_t>(capacity)]();
-        m_realmNeighbourLeaders = new CCharacter*[static_cast<size_t>(capacity)]();
-        m_neighbourCapacity = capacity;
-    }
+    ReserveNeighbourArrays(capacity);
     CCharacter** arrays[3] = {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders};
     int32_t* counts[3] = {&m_neighbourCount, &m_borderingClanHolderCount, &m_realmNeighbourLeaderCount};
     for (int i = 0; i < 3; ++i) {

@@ -140,6 +140,9 @@ public:
     // The neighbour arrays from the ids read (part of ResolveReferences); ids of no character are logged
     // and dropped.
     void ResolveNeighbours(const CCharacterManager& characters);
+    // Gives the three neighbour arrays room for `capacity` entries (terminator included), emptied when
+    // they grow.
+    void ReserveNeighbourArrays(int32_t capacity);
 
     // ---- War exhaustion ----
 
