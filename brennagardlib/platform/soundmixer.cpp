@@ -72,7 +72,7 @@ bool ParseWave(const uint8_t* data, size_t size, SWaveData& wave, std::string& e
             wave.m_samples[i] = static_cast<int16_t>(LoadLittleEndian16(samples + 2 * i));
     } else {
         for (size_t i = 0; i < wave.m_samples.size(); ++i)
-            wave.m_samples[i] = static_cast<int16_t>((int(samples[i]) - 128) << 8);
+            wave.m_samples[i] = static_cast<int16_t>((int(samples[i]) - 128) * 256);
     }
     return true;
 }

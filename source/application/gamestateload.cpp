@@ -231,6 +231,7 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
     // the save holds: they are drawn up again only when titles change, so drawing them up on the day of
     // the load could give others than the unbroken game has.
     SetRealmRebuildEnabled(true);
+    for (CCharacter* character : living) character->GetDemesne().ApplyReadTitleOrder();
     for (CCharacter* character : living) {
         if (character->GetDemesne().GetTitles().GetLiveCount() > 0)
             character->GetDemesne().RebuildRealmVassals(true);

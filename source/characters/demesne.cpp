@@ -209,7 +209,7 @@ SRecordTable CDemesne::Table() {
                           w.WriteIntList(key, order);
                       },
                       nullptr},
-                     [](const CPersistent& r) { return Self(r).m_titles.GetLiveCount() > 1; }),
+                     [](const CPersistent& r) { return !Self(r).HasLinkedTitleOrder(); }),
         RecordCustom(GetTokenId(TITLES_DIRTY_KEY), RECORD_FORM_ANY,
                      {[](CParser& p, CPersistent& r) { p.ReadBool(static_cast<D&>(r).m_titlesDirtyRead); },
                       [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }, nullptr},
@@ -239,21 +239,16 @@ void CDemesne::ResolveNeighbours(const CCharacterManager& characters) {
     const CWorldLists* lists = GetWorldLists();
     const int32_t capacity =
         std::max<int32_t>(lists ? lists->GetProvinceSlotCount() + 1 : 0, static_cast<int32_t>(most) + 1);
-    if (m_neighbourCapacity < capacity) {
-        for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
-            if (m_neighbourCapacity > 0) delete[] array;
-        }
-        m_neighbours = new CCharacter*[static_cast<size_t>(capacity)]();
-        m_borderingClanHolders = new CCharacter*[static_cast<size_t>(capacity)]();
-        m_realmNeighbourLeaders = new CCharacter*[static_cast<size_t>(capacity)]();
-        m_neighbourCapacity = capacity;
-    }
+    ReserveNeighbourArrays(capacity);
     CCharacter** arrays[3] = {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders};
     int32_t* counts[3] = {&m_neighbourCount, &m_borderingClanHolderCount, &m_realmNeighbourLeaderCount};
     for (int i = 0; i < 3; ++i) {
         int32_t count = 0;
         for (const SReadId& reference : m_pendingNeighbours[i]) {
-            CCharacter* character = characters.FindHeld(reference.m_id);
+            // The scans may list the null character (a neighbour without a clan leader): it is saved as -1.
+            CCharacter* character = reference.m_id.GetId() == GetNullCharacter()->GetId().GetId()
+                                        ? GetNullCharacter()
+                                        : characters.FindHeld(reference.m_id);
             if (character) {
                 arrays[i][count++] = character;
             } else {
@@ -379,24 +374,41 @@ void CDemesne::MoveTitlesToOldHoldings() {
 
 void CDemesne::CountTitles() { m_titleCount = m_titles.GetLiveCount(); }
 
-void CDemesne::ApplyReadMarks() {
-    m_titlesDirty = m_titlesDirtyRead;
+bool CDemesne::HasLinkedTitleOrder() const {
+    // The order linking gives: the titles taken by rank in the order of the title table.
+    std::vector<CLandedTitle*> byIndex;
+    for (CLandedTitle* title : m_titles) byIndex.push_back(title);
+    if (byIndex.size() < 2) return true;
+    std::sort(byIndex.begin(), byIndex.end(),
+              [](const CLandedTitle* a, const CLandedTitle* b) { return a->GetIndex() < b->GetIndex(); });
+    CList<CLandedTitle*> linked;
+    for (CLandedTitle* title : byIndex) InsertTitleByRank(linked, title);
+    auto held = m_titles.begin();
+    for (CLandedTitle* title : linked) {
+        if (held == m_titles.end() || *held != title) return false;
+        ++held;
+    }
+    return held == m_titles.end();
+}
+
+void CDemesne::ApplyReadTitleOrder() {
     if (m_readTitleOrder.empty()) return;
-    // The titles the order names first, in its order; any other held title after them, as linked. An
-    // index of a title he does not hold names nothing to move.
-    std::vector<CLandedTitle*> ordered;
+    // The titles the order names first, in its order; any other held title (a save edited by hand)
+    // joins them by rank. An index of a title he does not hold names nothing to move.
+    std::vector<CLandedTitle*> held;
+    for (CLandedTitle* title : m_titles) held.push_back(title);
+    CList<CLandedTitle*> ordered;
     for (const int index : m_readTitleOrder) {
         CLandedTitle* title = GetTitleDatabase()->GetLandedTitleByIndex(index);
-        if (title->IsValid() && m_titles.Contains(title) &&
-            std::find(ordered.begin(), ordered.end(), title) == ordered.end())
-            ordered.push_back(title);
+        if (title->IsValid() && std::find(held.begin(), held.end(), title) != held.end() &&
+            !ordered.Contains(title))
+            ordered.AddTail(title);
     }
-    for (CLandedTitle* title : m_titles) {
-        if (std::find(ordered.begin(), ordered.end(), title) == ordered.end()) ordered.push_back(title);
+    for (CLandedTitle* title : held) {
+        if (!ordered.Contains(title)) InsertTitleByRank(ordered, title);
     }
     m_readTitleOrder.clear();
-    m_titles.Clear();
-    for (CLandedTitle* title : ordered) m_titles.AddTail(title);
+    m_titles = std::move(ordered);
     CountTitles();
     RebuildProvinces();
 }

@@ -140,6 +140,9 @@ public:
     // The neighbour arrays from the ids read (part of ResolveReferences); ids of no character are logged
     // and dropped.
     void ResolveNeighbours(const CCharacterManager& characters);
+    // Gives the three neighbour arrays room for `capacity` entries (terminator included), emptied when
+    // they grow.
+    void ReserveNeighbourArrays(int32_t capacity);
 
     // ---- War exhaustion ----
 
@@ -203,9 +206,14 @@ public:
     void SetTitlesDirty() { m_titlesDirty = true; }
     // After a save is read and linked: the titles' changed mark is the one the save gave (linking the
     // titles to their holders marks them changed).
-    // The titles also take the order the save gave them: linking lists them in the title table's order,
-    // while the game lists titles of one rank in the order gained, which successions and seats follow.
-    void ApplyReadMarks();
+    void ApplyReadMarks() { m_titlesDirty = m_titlesDirtyRead; }
+    // After a save is read and linked, before the realms are rebuilt: the titles take the order the save
+    // gave them. Linking lists them in the title table's order, while the game lists titles of one rank in
+    // the order gained, which realms, successions and seats follow.
+    void ApplyReadTitleOrder();
+    // True when the titles stand in the order linking a save gives them (the "title_order" key is
+    // written only otherwise).
+    bool HasLinkedTitleOrder() const;
     // Up to three candidates per held title by its succession law, then the liege, vassal and courtier
     // fallbacks; the cached heir of the owner. Runs on the main thread once the game has started, or with
     // `beforeStart` (the link pass of a loaded world).

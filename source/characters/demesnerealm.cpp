@@ -236,21 +236,24 @@ void CDemesne::CollectBorderingClanHolders(const CLandedTitle* clan, const std::
     holders.resize(static_cast<size_t>(scan.count));
 }
 
+void CDemesne::ReserveNeighbourArrays(int32_t capacity) {
+    if (m_neighbourCapacity >= capacity) return;
+    for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
+        if (m_neighbourCapacity > 0) delete[] array;
+    }
+    m_neighbours = new CCharacter*[static_cast<size_t>(capacity)]();
+    m_borderingClanHolders = new CCharacter*[static_cast<size_t>(capacity)]();
+    m_realmNeighbourLeaders = new CCharacter*[static_cast<size_t>(capacity)]();
+    m_neighbourCapacity = capacity;
+}
+
 void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
     const CWorldLists* lists = GetWorldLists();
     if (m_provinces.empty() || !lists) return;
     const int32_t n = lists->GetProvinceSlotCount();
     if (n <= 0) return;
     // Arrays of their own, sized once by the province count and rewritten in place afterwards.
-    if (m_neighbourCapacity < n + 1) {
-        for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
-            if (m_neighbourCapacity > 0) delete[] array;
-        }
-        m_neighbours = new CCharacter*[static_cast<size_t>(n) + 1]();
-        m_borderingClanHolders = new CCharacter*[static_cast<size_t>(n) + 1]();
-        m_realmNeighbourLeaders = new CCharacter*[static_cast<size_t>(n) + 1]();
-        m_neighbourCapacity = n + 1;
-    }
+    ReserveNeighbourArrays(n + 1);
     thread_local CVisitedProvinces visited;
     auto collect = [&](CCharacter** array, int32_t& count, auto&& fill) {
         visited.Begin(n);

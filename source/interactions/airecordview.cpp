@@ -44,8 +44,8 @@ public:
 };
 
 const CCharacterRecordReader g_recordReader;
-// The characters' own records, unless a test installs another reader.
-const CAIRecordView::IReader* g_reader = &g_recordReader;
+// Off until a loaded game reads exactly what the unbroken game reads from the records.
+const CAIRecordView::IReader* g_reader = nullptr;
 
 }  // namespace
 

@@ -48,6 +48,28 @@ int LineAt(const std::string& text, size_t offset) {
 
 // The text from the start of the top-level statement `key=` to the start of the next top-level
 // statement (a line that begins with a letter or digit), or the end.
+// Empty when the texts are the same, else the first line where they part (a diff of two whole worlds is too
+// large to print).
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return "";
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    const size_t line = actual.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t from = line == std::string::npos ? 0 : line + 1;
+    return "got \"" + actual.substr(from, actual.find('\n', at) - from) + "\", expected \"" +
+           expected.substr(from, expected.find('\n', at) - from) + "\"";
+}
+
+// The text without the lords' "title_order" lists.
+std::string WithoutTitleOrders(std::string text) {
+    const std::string key = "\t\t\ttitle_order=\n";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        const size_t end = text.find("}\n", at);
+        text.erase(at, end + 2 - at);
+    }
+    return text;
+}
+
 size_t TopLevel(const std::string& text, const std::string& key) {
     return key.empty() ? std::string::npos : text.find("\n" + key + "=\n") + 1;
 }
@@ -134,7 +156,7 @@ TEST_F(GameStateLoadTest, TheStartSaveCutShortIsRefusedWholeAndTheWorldStays) {
         const std::string path = SaveAndLoad("cut", c.m_text, loaded);
         EXPECT_FALSE(loaded);
         EXPECT_EQ(GetGameState(), world);
-        EXPECT_EQ(WorldText(), before);
+        EXPECT_EQ(FirstDifference(WorldText(), before), "");
         EXPECT_TRUE(
             Logged("Failed to load save game " + path + ": " + c.m_cause + "; the current game stays"))
             << c.m_cause;
@@ -189,7 +211,7 @@ TEST_F(GameStateLoadTest, ReferencesThatNameNothingAreLoggedAndDroppedAndNotWrit
     ASSERT_TRUE(loaded);
     for (const std::string& line : expected) EXPECT_TRUE(Logged(line + ", in file " + path + " : ")) << line;
     EXPECT_TRUE(Logged("Save names unknown landed title e_unknown_clan, skipped, in file " + path));
-    EXPECT_EQ(WorldText(), m_start);
+    EXPECT_EQ(FirstDifference(WorldText(), m_start), "");
 
     // A holder the save does not hold: the title stays without one and writes none (no null holder); it
     // is still written for the laws it keeps.
@@ -237,7 +259,9 @@ TEST_F(GameStateLoadTest, ATitleUnderAnEmperorClanWhoseHolderHoldsAKingTitleStay
     const CLandedTitle* nupuri = GetTitleDatabase()->GetLandedTitle("d_nupuri");
     EXPECT_EQ(nupuri->GetLiegeTitle()->GetTag(), "e_clanleader_7");
     EXPECT_EQ(GetTitleDatabase()->GetLandedTitle("k_clanleader_7")->GetHolder(), nupuri->GetHolder());
-    EXPECT_EQ(WorldText(), text);
+    // The holder's titles, edited by hand, no longer stand in his saved order but in the order of their
+    // ranks: his "title_order" is the one thing that changes.
+    EXPECT_EQ(FirstDifference(WithoutTitleOrders(WorldText()), WithoutTitleOrders(text)), "");
 }
 
 // Every link is made once every block is read: the blocks in another order give the same world.
@@ -269,7 +293,7 @@ TEST_F(GameStateLoadTest, TheOrderOfTheBlocksChangesNothing) {
         bool loaded = false;
         SaveAndLoad("reordered", c.m_text, loaded);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(WorldText(), s);
+        EXPECT_EQ(FirstDifference(WorldText(), s), "");
     }
 }
 

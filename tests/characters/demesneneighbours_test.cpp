@@ -140,7 +140,8 @@ TEST_F(DemesneNeighboursTest, TheDaysListsGiveTheArraysOfTheScanAlone) {
     m_state->DailyUpdate();
     std::vector<std::vector<CCharacter*>> daily;
     for (CCharacter* character : characters) daily.push_back(holders(character));
-    EXPECT_EQ(daily[0], (std::vector<CCharacter*>{m_uesugi, m_takeda}));
+    // In the order of their ids.
+    EXPECT_EQ(daily[0], (std::vector<CCharacter*>{m_takeda, m_uesugi}));
     size_t i = 0;
     for (CCharacter* character : characters) {
         character->GetDemesne().UpdateNeighbours();
