@@ -415,6 +415,7 @@ private:
     static void ReadBlock(CParser& parser, CPersistent& object);
     // The other keys: "rel_" blocks and province blocks.
     void ReadOtherField(CParser& parser);
+    bool ReadIdCounter(CParser& parser, const std::string& key);
     // An active or ended war of the record, kept for the link pass.
     void ReadWarField(CParser& parser);
     // One saved "mission" block appended to the missions; a key without a block is logged and skipped.

@@ -1,5 +1,6 @@
 // CGameState: the save record (writing, reading, the completion of a read) and the reset and load of a
 // world.
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -526,7 +527,39 @@ SRecordTable CGameState::Table() {
     return RecordTable(FIELDS);
 }
 
-void CGameState::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+namespace {
+
+// The counters new armies and regiments take their ids from. A load raises them above every id it reads,
+// but armies and regiments that were disbanded leave the running counters higher than that: they are
+// saved, so that a loaded game numbers its next levies as the unbroken game would.
+const char* const NEXT_UNIT_ID_KEY = "next_unit_id";
+const char* const NEXT_REGIMENT_ID_KEY = "next_regiment_id";
+
+}  // namespace
+
+void CGameState::WriteFields(CWriter& writer) const {
+    WriteRecordFields(writer, *this, Table());
+    writer.WriteInt(GetTokenId(NEXT_UNIT_ID_KEY), m_nextUnitId);
+    writer.WriteInt(GetTokenId(NEXT_REGIMENT_ID_KEY), m_nextRegimentId);
+}
+
+// A saved id counter only raises the counter: ids read before or after it have raised it already.
+bool CGameState::ReadIdCounter(CParser& parser, const std::string& key) {
+    int32_t* counter = key == NEXT_UNIT_ID_KEY       ? &m_nextUnitId
+                       : key == NEXT_REGIMENT_ID_KEY ? &m_nextRegimentId
+                                                     : nullptr;
+    if (!counter) return false;
+    const int line = parser.GetLineNumber();
+    int32_t value = 0;
+    if (!parser.ReadInt(value)) return true;
+    if (value < 0) {
+        Log("gamestate", __LINE__, LOGCAT_ERROR) << "Negative " << key << " in file " << parser.GetFileName()
+                                                 << " : " << line << ", skipped" << std::endl;
+        return true;
+    }
+    *counter = std::max(*counter, value);
+    return true;
+}
 
 void CGameState::ReadBlock(CParser& parser, CPersistent& object) {
     if (parser.IsValueBlock()) {
@@ -564,6 +597,7 @@ void CGameState::ReadOtherField(CParser& parser) {
         ReadRelations(parser, static_cast<uint32_t>(LeadingNumber(key.c_str() + underscore + 1)));
         return;
     }
+    if (ReadIdCounter(parser, key)) return;
     const int64_t id = LeadingNumber(key.c_str());
     if (id > 0 && id < GetProvinceCount() && parser.IsValueBlock()) {
         CProvince* province = m_provinces[static_cast<size_t>(id)];

@@ -215,9 +215,17 @@ void CSettlement::RemoveBuilding(CBuilding* type, bool refresh, bool fire) {
 }
 
 void CSettlement::MarkOwnerDirty() const {
-    // The owner's lieges are marked as well once characters have lieges.
-    CCharacter* const owner = GetOwner();
-    if (owner->IsValid()) owner->MarkModifiersDirty();
+    // The owner's lieges count the province's faith among their realm's too: each up the chain is
+    // marked. The walk stops at the top of the realm, and after a bounded number of steps should bad
+    // data have made a loop of lieges.
+    constexpr int32_t MAX_LIEGE_STEPS = 64;
+    CCharacter* character = GetOwner();
+    for (int32_t step = 0; character && character->IsValid() && step < MAX_LIEGE_STEPS; ++step) {
+        character->MarkModifiersDirty();
+        CCharacter* const liege = character->GetLiege();
+        if (liege == character) break;
+        character = liege;
+    }
 }
 
 void CSettlement::FireOnAction(const char* prefix, const CBuilding* type) const {

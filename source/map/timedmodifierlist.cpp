@@ -7,6 +7,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/map/namedmodifier.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/timedmodifier.h"
@@ -86,7 +87,12 @@ void CTimedModifierList::AddTo(CModifier& sum, CDate today) {
 void CTimedModifierList::Write(CWriter& writer) const { Write(writer, TOKEN_MODIFIER); }
 
 void CTimedModifierList::Write(CWriter& writer, int key) const {
-    for (const std::unique_ptr<CTimedModifier>& entry : m_entries) writer.WriteObject(key, *entry);
+    // Entries expired by the world's date are left out: a load drops them as the game starts, while the
+    // running game keeps them until their holder is next recalculated (never, for the dead).
+    const CDate today = GetWorldDate();
+    for (const std::unique_ptr<CTimedModifier>& entry : m_entries) {
+        if (!entry->IsExpired(today)) writer.WriteObject(key, *entry);
+    }
 }
 
 bool CTimedModifierList::ReadEntry(CParser& parser) {

@@ -64,17 +64,13 @@ void CCombatManager::ReadField(CParser& parser, int keyId) {
         if (m_combats[i]->GetLocation() == location && m_combats[i]->GetType() == combat->GetType())
             earlier = m_combats[i];
     }
-    const bool noArmies =
-        combat->GetType() == CCombat::TYPE_SIEGE && combat->GetAttacker()->GetUnitCount() == 0;
-    if (location && !earlier && !noArmies) {
+    // A siege whose armies all left today is kept: it ends in the next day's pass, as it would have
+    // in the unbroken game.
+    if (location && !earlier) {
         if (combat->GetType() == CCombat::TYPE_SIEGE) m_readSieges.emplace_back(combat.get(), line);
         return;
     }
-    if (location && noArmies && !earlier) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR)
-            << "A siege without besieging armies in file " << parser.GetFileName() << " : " << line
-            << ", dropped" << std::endl;
-    } else if (location) {
+    if (location) {
         Log(SOURCE, __LINE__, LOGCAT_ERROR)
             << "A second combat in province " << location->GetId() << " in file " << parser.GetFileName()
             << " : " << line << ", dropped" << std::endl;

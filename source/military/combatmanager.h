@@ -30,7 +30,8 @@ public:
     void ReadField(CParser& parser, int keyId) override;
     // Once a load has linked characters and titles: each siege read finds its besieged owner and garrison
     // commander; one of a province without a fort is logged with file and line and dropped. (A siege
-    // block without besieging armies is dropped as it is read.)
+    // without besieging armies is kept: its armies left on the day of the save, and the next day's pass
+    // ends it.)
     void LinkAfterRead(const std::string& fileName);
 
     // Steps every combat listed at the start of the day once; ends the invalid ones and those whose

@@ -138,6 +138,11 @@ TEST_F(SaveRecordTest, RoundTripGivesTheSameWorld) {
         random.Skip(1234);
         return static_cast<int32_t>(random.NextUInt());
     }();
+    // Armies and regiments numbered and since disbanded leave the counters above every id held.
+    for (int i = 0; i < 5; ++i) m_state->TakeNextUnitId();
+    for (int i = 0; i < 9; ++i) m_state->TakeNextRegimentId();
+    const int32_t unitIds = m_state->GetNextUnitId();
+    const int32_t regimentIds = m_state->GetNextRegimentId();
     const std::filesystem::path path = TempDirectory() / "round.kdv";
     ASSERT_TRUE(WriteSaveGameFile(*m_state, path.string()));
     const std::string first = SaveText(*m_state);
@@ -182,6 +187,8 @@ TEST_F(SaveRecordTest, RoundTripGivesTheSameWorld) {
     ASSERT_EQ(loaded->GetRebelFactions().size(), 1u);
     EXPECT_TRUE(loaded->GetRebelFactions()[0]->HasArmy(CId(ID_TYPE_UNIT, 7)));
     EXPECT_EQ(GetUnitCounter(), 4);
+    EXPECT_EQ(loaded->GetNextUnitId(), unitIds);
+    EXPECT_EQ(loaded->GetNextRegimentId(), regimentIds);
     EXPECT_EQ(GetNextInteractionId(), 5);
     EXPECT_EQ(GetNextRebelFactionId(), 2);
     EXPECT_TRUE(loaded->GetFlags().IsSet("war_started"));

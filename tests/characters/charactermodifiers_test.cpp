@@ -319,6 +319,28 @@ TEST_F(CharacterModifiersTest, TheRealmsFaithsCountByShareAndByProvince) {
     }
 }
 
+TEST_F(CharacterModifiersTest, ATempleBuiltInAVassalsProvinceMarksHisLiegeForRecalculation) {
+    CCharacter* lord = AddCharacter(70, "Lord");
+    CCharacter* vassal = AddCharacter(71, "Vassal");
+    CLandedTitle* clan = AddClan("e_clan_70", lord);
+    CLandedTitle* county = AddClan("c_county_71", vassal, 2);
+    county->SetDeFactoLiege(clan);
+    vassal->SetClan(clan);
+    lord->GetDemesne().AddVassal(vassal);
+    ASSERT_EQ(vassal->GetLiege(), lord);
+    CProvince* province = AddProvince(vassal, nullptr);
+    province->SetCountyTitle(county);
+    lord->RecalculateModifiers();
+    vassal->RecalculateModifiers();
+    EXPECT_DOUBLE_EQ(Value(lord, MODIFIER_BUDDHIST_RELATION), 0.0);
+
+    province->GetCastle().AddBuilding(CBuildingDatabase::GetInstance()->FindBuilding("pagoda"), true, false);
+    EXPECT_TRUE(vassal->AreModifiersDirty());
+    EXPECT_TRUE(lord->AreModifiersDirty());
+    lord->RecalculateModifiers();
+    EXPECT_DOUBLE_EQ(Value(lord, MODIFIER_BUDDHIST_RELATION), 1.0);
+}
+
 TEST_F(CharacterModifiersTest, PenaltiesOfTheDemesneTheTreasuryAndABankruptClanLeader) {
     CLandedTitle* clan = AddClan("e_oda", m_lord);
     for (int i = 0; i < 30; ++i) AddProvince(m_lord, nullptr);  // 25 over the limit of 5

@@ -11,6 +11,8 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
+#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldservices.h"
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/timedmodifier.h"
@@ -191,6 +193,22 @@ TEST_F(TimedModifierListTest, SaveFormRoundTripsInTextAndBinary) {
         }
     }
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+}
+
+// A save leaves out what a load would drop as the game starts: entries the world's date has passed.
+TEST_F(TimedModifierListTest, EntriesExpiredByTheWorldsDateAreNotWritten) {
+    CTimedModifierList list;
+    list.Add(m_harvest, CDate("1560.3.10"), 10, false, true);  // to 1560.3.20
+    list.Add(m_unrest, CDate("1560.3.10"), 30, false, true);   // to 1560.4.9
+    for (const char* date : {"1560.3.15", "1560.3.20", "1560.3.21"}) {
+        CWorldContext world;
+        world.SetDate(CDate(date));
+        const CWorldServicesScope scope(&world, nullptr);
+        const std::string text = WriteText([&list](CWriter& writer) { list.Write(writer); });
+        EXPECT_EQ(text.find("\"harvest\"") != std::string::npos, std::string(date) != "1560.3.21") << date;
+        EXPECT_NE(text.find("\"unrest\""), std::string::npos) << date;
+    }
+    EXPECT_EQ(list.GetCount(), 2u);
 }
 
 TEST_F(TimedModifierListTest, UnresolvableRecordsAreDroppedAndLoggedTheRestIsKept) {

@@ -279,7 +279,7 @@ TEST_F(SiegeTest, ASiegeSavedAndReadBackMidwayGoesOnAsTheUnbrokenOne) {
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
-TEST_F(SiegeTest, SavedSiegesWithoutArmiesOrFortAreLoggedWithFileAndLineAndDropped) {
+TEST_F(SiegeTest, SavedSiegesWithoutAFortAreLoggedAndDroppedAndOnesWithoutArmiesEndNextDay) {
     CUnit* army = Army(m_rebel, 1, 4);
     ASSERT_NE(Besiege(army), nullptr);
     const std::string good = SaveManager();
@@ -289,11 +289,15 @@ TEST_F(SiegeTest, SavedSiegesWithoutArmiesOrFortAreLoggedWithFileAndLineAndDropp
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
     EXPECT_EQ(SaveManager(), good);
 
+    // Its armies left on the day of the save: the siege is kept, and the next day ends it. Its end
+    // looks again at the armies standing there: the hostile army begins a siege of its own.
     LoadManager("combat = {\n siege_combat = { location = 1 morale = 1 }\n}\n");
-    EXPECT_EQ(Manager().GetCount(), 0);
-    ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_NE(Errors()[0].find("without besieging armies in file "), std::string::npos) << Errors()[0];
-    EXPECT_NE(Errors()[0].find(" : 2,"), std::string::npos) << Errors()[0];
+    EXPECT_EQ(Manager().GetCount(), 1);
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+    EXPECT_FALSE(army->IsSieging());
+    Days(1);
+    EXPECT_EQ(Manager().GetCount(), 1);
+    EXPECT_TRUE(army->IsSieging());
 
     m_log.clear();
     std::string unfortified = good;
