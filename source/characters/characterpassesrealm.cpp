@@ -135,7 +135,10 @@ bool CCharacter::MonthlyUpdate() {
         const int32_t household = CountHousehold(this);
         if (household > NDefines::NCharacter::BIG_COURT) {
             changed |= RelocateSurplusCourtier(this);
-        } else if (household < NDefines::NCharacter::SMALL_COURT && m_demesne.GetProvinceCount() > 0) {
+        } else if (household < NDefines::NCharacter::SMALL_COURT && m_demesne.HasTitles() &&
+                   m_demesne.GetProvinceCount() > 0) {
+            // (A lord who lost his lands keeps his old holdings' provinces listed, but has no court to
+            // fill.)
             changed |= FillCourt();
         }
     }

@@ -344,7 +344,11 @@ CLandedTitle* CDemesne::GetPrimaryTitle() const {
 }
 
 void CDemesne::AddOldHolding(CLandedTitle* title) {
-    if (title && title->IsValid() && !m_oldHoldings.Contains(title)) InsertTitleByRank(m_oldHoldings, title);
+    if (!title || !title->IsValid() || m_oldHoldings.Contains(title)) return;
+    InsertTitleByRank(m_oldHoldings, title);
+    // Without held titles the provinces are those of the old holdings: they are listed now, as a load's
+    // rebuild would list them, and not only at the next change of titles.
+    if (!HasTitles()) RebuildProvinces();
 }
 
 CLandedTitle* CDemesne::GetFirstOldHolding() const {
