@@ -30,6 +30,15 @@ void CCharacter::SetHost(CCharacter* host) {
     if (employer && employer != this && old == employer && host != employer && living)
         employer->m_demesne.AddAbroad(this);
     if (employer && host == employer) employer->m_demesne.RemoveAbroad(this);
+    // An office holder sits in his host's council: he moves with his host, as a load seats him.
+    if (HasJobTitle()) {
+        if (old && old->IsValid()) old->m_demesne.RemoveCouncillor(this);
+        if (host && host->IsValid() && living) {
+            host->m_demesne.AddCouncillor(this);
+            host->m_modifiersDirty = true;
+        }
+        if (old && old->IsValid()) old->m_modifiersDirty = true;
+    }
     m_host = host;
 }
 

@@ -128,6 +128,25 @@ TEST_F(CharacterStateTest, TheOfficeJoinsAndLeavesTheHostsCouncil) {
     EXPECT_EQ(retainer->GetBuildingActionKind(), -1);
 }
 
+// A council is the host's: an office holder who goes to another court sits in its council, as a load
+// seats him, and comes back to his lord's with him.
+TEST_F(CharacterStateTest, AnOfficeHolderMovesToTheCouncilOfHisNewHost) {
+    CCharacter* lord = AddCharacter(1, "Nobunaga");
+    CCharacter* jailer = AddCharacter(3, "Yoshimoto");
+    CCharacter* retainer = AddCharacter(2, "Hideyoshi");
+    retainer->SetEmployer(lord);
+    retainer->SetHost(lord);
+    ASSERT_TRUE(retainer->SetJobTitle(GetTitleDatabase()->GetJobTitle("job_marshal")));
+    lord->RecalculateModifiers();
+    retainer->SetHost(jailer);
+    EXPECT_FALSE(lord->GetDemesne().GetCouncillors().Contains(retainer));
+    EXPECT_TRUE(jailer->GetDemesne().GetCouncillors().Contains(retainer));
+    EXPECT_TRUE(lord->AreModifiersDirty());
+    retainer->SetHost(lord);
+    EXPECT_TRUE(lord->GetDemesne().GetCouncillors().Contains(retainer));
+    EXPECT_FALSE(jailer->GetDemesne().GetCouncillors().Contains(retainer));
+}
+
 TEST_F(CharacterStateTest, AMinorTitleWithinItsGrantLimit) {
     CCharacter* lord = AddCharacter(1, "Ieyasu");
     CCharacter* first = AddCharacter(2, "Tadakatsu");
