@@ -52,7 +52,8 @@ CSelectable* CGameScreenInput::PickObjectAt(int32_t x, int32_t y, const CSelecti
     }
     // Every army of the map is tried, so that the player's armies are found without a list of them.
     const CGraphicalMap::SPick pick = m_mapView->GetGraphicalMap().PickObjectAt(x, y, selected, true, true);
-    if (pick.object && pick.object->GetMapObjectKind() == MAP_OBJECT_UNIT) return static_cast<CUnit*>(pick.object);
+    if (pick.object && pick.object->GetMapObjectKind() == MAP_OBJECT_UNIT)
+        return static_cast<CUnit*>(pick.object);
     return pick.province;
 }
 

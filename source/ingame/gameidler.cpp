@@ -32,7 +32,11 @@ constexpr int32_t CURSOR_SELECTED = 4;
 CGameIdlerHost::~CGameIdlerHost() = default;
 
 CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplayer, CMusicPlayer* music)
-    : m_host(host), m_clock(frameClock), m_music(music), m_multiplayer(multiplayer), m_inputHost(&g_noInput) {}
+    : m_host(host),
+      m_clock(frameClock),
+      m_music(music),
+      m_multiplayer(multiplayer),
+      m_inputHost(&g_noInput) {}
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 

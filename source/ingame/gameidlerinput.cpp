@@ -103,7 +103,8 @@ void CGameIdler::HandleInput(bool releaseQueued) {
 
     for (const CInputEvent& event : m_input) {
         if (!event.IsKeyEvent()) {
-            if (event.GetKind() == CInputEvent::KIND_BUTTON_DOWN && event.GetButton() == CInputEvent::BUTTON_LEFT) {
+            if (event.GetKind() == CInputEvent::KIND_BUTTON_DOWN &&
+                event.GetButton() == CInputEvent::BUTTON_LEFT) {
                 BeginDrag(x, y);
                 m_dragPending = true;
                 complete = false;
@@ -198,7 +199,8 @@ void CGameIdler::FinishClick(CSelectable* picked) {
     if (IsAnyTabViewShown()) {
         CCourtView* court = GetCourtView();
         CNinjaView* ninja = GetNinjaView();
-        if (holding && m_currentView == VIEW_GOVERNMENT && court && court->IsShown() && court->IsActionArmed()) {
+        if (holding && m_currentView == VIEW_GOVERNMENT && court && court->IsShown() &&
+            court->IsActionArmed()) {
             court->OnProvinceClicked(holding->GetId());
             consumed = true;
         } else if (holding && m_currentView == VIEW_NINJA && ninja && ninja->IsShown() &&

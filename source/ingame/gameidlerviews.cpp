@@ -51,7 +51,9 @@ CDynasticView* CGameIdler::GetDynasticView() const { return ViewAt<CDynasticView
 CCourtView* CGameIdler::GetCourtView() const { return ViewAt<CCourtView>(m_views, VIEW_GOVERNMENT); }
 CDomainView* CGameIdler::GetDomainView() const { return ViewAt<CDomainView>(m_views, VIEW_DOMAIN); }
 CMilitaryView* CGameIdler::GetMilitaryView() const { return ViewAt<CMilitaryView>(m_views, VIEW_MILITARY); }
-CDiplomacyView* CGameIdler::GetDiplomacyView() const { return ViewAt<CDiplomacyView>(m_views, VIEW_DIPLOMACY); }
+CDiplomacyView* CGameIdler::GetDiplomacyView() const {
+    return ViewAt<CDiplomacyView>(m_views, VIEW_DIPLOMACY);
+}
 CNinjaView* CGameIdler::GetNinjaView() const { return ViewAt<CNinjaView>(m_views, VIEW_NINJA); }
 
 bool CGameIdler::IsAnyTabViewShown() const {

@@ -1,6 +1,6 @@
 // CGameInputHost: what the in-game screen's input walk and its tab views ask of the window, the map,
-// the console and the other windows around them. Every answer has a neutral default, so that a screen without a map or window
-// (headless runs, tests of other parts) still walks its input.
+// the console and the other windows around them. Every answer has a neutral default, so that a screen without
+// a map or window (headless runs, tests of other parts) still walks its input.
 #pragma once
 
 #include <cstdint>
