@@ -10,6 +10,7 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "source/ingame/gameidler.h"
 #include "source/map/selectable.h"
+#include "tests/support/quietgameidlerhost.h"
 
 namespace {
 
@@ -22,33 +23,11 @@ private:
     double m_now = 1.0;
 };
 
-class CIdleHost : public CGameIdlerHost {
+// The quiet host, with the game clock counted and the music audible.
+class CIdleHost : public CQuietGameIdlerHost {
 public:
-    void ExecuteCommands() override {}
     void UpdateClock(float seconds) override { m_time += seconds; }
-    void RunAIQueue(double) override {}
-    void PostPauseGame(const std::string&, bool, bool) override {}
-    void PostDecreaseSpeed() override {}
-    void PostAutosave() override {}
-    bool IsHost() const override { return true; }
-    std::string GetLocalPlayerName() const override { return "Bench"; }
-    CCharacter* GetPlayerCharacter() const override { return nullptr; }
-    bool IsPlayerAtWar() const override { return false; }
-    bool HasPlayerDied() const override { return false; }
-    int32_t GetMonth() const override { return 1; }
-    int32_t GetYear() const override { return 1560; }
-    bool HasRunOut() const override { return false; }
-    bool IsPastEnd() const override { return false; }
-    bool IsEnded() const override { return false; }
-    void SetEnded() override {}
-    int32_t GetAutosaveSetting() const override { return 0; }
     bool IsMusicAudible() const override { return true; }
-    void RenderFrame() override {}
-    void ApplyMapMode(int32_t) override {}
-    void LeaveToFrontEnd(bool) override {}
-    void Quit(int32_t) override {}
-    void SaveSettings() override {}
-    bool IsLiveSelectable(const CSelectable*) const override { return true; }
     float m_time = 0.0f;
 };
 

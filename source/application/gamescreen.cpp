@@ -14,6 +14,7 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
+#include "source/application/gamescreeninput.h"
 #include "source/application/gamesetupcommands.h"
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
@@ -183,10 +184,14 @@ CGameScreenState::CGameScreenState(CApplication& application, bool multiplayer, 
         m_mapView = std::make_unique<CGameMapView>(*application.GetGraphics(), *application.GetGraphicalMap(),
                                                    application.GetGui());
     }
+    m_inputHost = std::make_unique<CGameScreenInput>(*this, m_mapView.get());
+    SetInputHost(m_inputHost.get());
+    SetGui(application.GetGui());
     ReadMusicLists("music");
 }
 
 CGameScreenState::~CGameScreenState() {
+    SetInputHost(nullptr);
     CGameState* state = GetGameState();
     if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
 }
@@ -237,6 +242,8 @@ void CGameScreenState::OnStartGameCommand() {
         }
     };
     StartGameWorld(*state, hooks);
+    // The tab views are made for the game, none of them shown.
+    CreateTabViews();
 }
 
 void CGameScreenState::Deactivate() {
@@ -248,6 +255,9 @@ void CGameScreenState::Deactivate() {
 
 void CGameScreenState::QueueInputEvent(const CInputEvent& event) {
     CGameIdler::QueueInputEvent(event);
+    // On this screen the digit keys recall control groups; the map view would take them as map modes.
+    const int32_t key = event.GetKeyInput().GetKey();
+    if (event.IsKeyEvent() && !event.GetKeyInput().IsCharacter() && key >= '0' && key <= '9') return;
     if (m_mapView) m_mapView->QueueInputEvent(event);
 }
 

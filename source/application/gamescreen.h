@@ -13,6 +13,7 @@ class CApplication;
 class CClock;
 class CGameMapView;
 class CGameScreenHost;
+class CGameScreenInput;
 
 // Owns what the screen needs before its CGameIdler base is built: the host and the frame clock.
 class CGameScreenParts {
@@ -60,6 +61,7 @@ public:
 private:
     CApplication& m_application;
     std::unique_ptr<CGameMapView> m_mapView;
+    std::unique_ptr<CGameScreenInput> m_inputHost;
     int32_t m_playCharacter = -1;
     int32_t m_frameLimit = 0;
 };

@@ -11,11 +11,15 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "source/ingame/gameinputhost.h"
+#include "source/ingame/view.h"
 #include "source/map/selectable.h"
 
 namespace {
 
 const char* const SOURCE = "gameidler";
+// The answers of a screen with no window, map or console around it.
+CGameInputHost g_noInput;
 // A drag shorter than this (pixels, straight line) is a click.
 constexpr float DRAG_PIXELS = 4.0f;
 // Mouse cursors of the application's table.
@@ -28,7 +32,13 @@ constexpr int32_t CURSOR_SELECTED = 4;
 CGameIdlerHost::~CGameIdlerHost() = default;
 
 CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplayer, CMusicPlayer* music)
-    : m_host(host), m_clock(frameClock), m_music(music), m_multiplayer(multiplayer) {}
+    : m_host(host),
+      m_clock(frameClock),
+      m_music(music),
+      m_multiplayer(multiplayer),
+      m_inputHost(&g_noInput) {}
+
+void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
     // The selected objects may be gone already (Deactivate told the living ones): only the list's own
@@ -91,6 +101,7 @@ void CGameIdler::Update(bool executeCommands) {
     m_host.RunAIQueue(AI_SLICE_SECONDS);
     ServeSelectionQueues();
     UpdatePauseDisplay();
+    HandleInput(IsReleaseQueued());
     m_input.clear();
     m_host.RenderFrame();
     PlayMusic();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,24 @@
 #include "source/map/selectionlist.h"
 
 class CCharacter;
+class CCharacterInteraction;
+class CCharacterBrowserView;
 class CClock;
+class CCourtView;
+class CDiplomacyView;
+class CDomainView;
+class CDynasticView;
+class CGameInputHost;
+class CGui;
+class CGuiElement;
+class CGuiWindow;
+class CMilitaryView;
 class CMusicPlayer;
+class CNamedObjectRef;
+class CNinjaView;
 class CSelectable;
+class CTooltip;
+class CView;
 
 // What the in-game screen asks of the game it shows. The application implements it on its game state
 // and session; tests implement a recording one.
@@ -204,7 +220,87 @@ public:
     bool IsMultiplayer() const { return m_multiplayer; }
     int32_t GetFrameCount() const { return m_frames; }
 
+    // ---- Keyboard and map input (gameidlerinput.cpp) ----
+    // What the walk asks of the window, map, console and other windows (not owned; null: neutral
+    // answers). The tab views ask it to close the windows around them too.
+    void SetInputHost(CGameInputHost* host);
+    CGameInputHost& GetInputHost() const { return *m_inputHost; }
+    // The walk of the frame's input queue after the GUI has had it: hot keys, the left click or box
+    // that selects, the right-button release that orders the selection. releaseQueued: a drag was
+    // pending and the queue holds a left-button release.
+    void HandleInput(bool releaseQueued);
+    bool IsDragPending() const { return m_dragPending; }
+    // True when a drag is pending and the queue holds a left-button release.
+    bool IsReleaseQueued() const;
+
+    // ---- Tab views (gameidlerviews.cpp) ----
+    enum ETabView : int32_t {
+        VIEW_CHARACTER = 0,
+        VIEW_GOVERNMENT = 1,
+        VIEW_DOMAIN = 2,
+        VIEW_MILITARY = 3,
+        VIEW_PLOTS = 4,
+        VIEW_DIPLOMACY = 5,
+        VIEW_CHARACTERS = 6,
+        VIEW_RELIGION = 7,
+        VIEW_NINJA = 8,
+        TAB_VIEW_COUNT = 9
+    };
+    // The GUI the views make their windows in (not owned; null: views without windows).
+    void SetGui(CGui* gui) { m_gui = gui; }
+    CGui* GetGui() const { return m_gui; }
+    // Deletes the views and makes the nine anew (none shown).
+    void CreateTabViews();
+    // Opens view index, or closes it when it is the one shown.
+    void OpenView(int32_t index);
+    // Closes the shown view, or opens the current one again.
+    void ToggleCurrentView();
+    // The ruler portrait: the character view on the player (closed when it shows him already).
+    void OpenRulerCharacter();
+    // The clan icon: the domain view on the player's clan head (closed when it shows him already).
+    void OpenClanView();
+    // The diplomacy view on a recipient: refreshed when shown, else opened.
+    void ShowDiplomacy(const CNamedObjectRef& recipient);
+    // The character view on a valid character: refreshed when shown, else opened.
+    void OpenCharacter(CCharacter* character);
+    // The character view on the character of the id: OpenView(0), which closes a shown view.
+    void OpenCharacterById(int32_t characterId);
+    // Moves the chat list to its home position.
+    void ResetChatListPosition();
+    // The chat list window (not owned; may be null) and its home position, recorded by the main
+    // interface binding.
+    void SetChatList(CGuiWindow* chatList, int16_t homeX, int16_t homeY);
+    // Where the chat list was last put (x, y).
+    int16_t GetChatListX() const { return m_chatX; }
+    int16_t GetChatListY() const { return m_chatY; }
+    // The first non-empty tooltip of the shown views for the element, else an empty one.
+    CTooltip GetViewTooltip(const CGuiElement* element) const;
+    bool IsAnyTabViewShown() const;
+    // View index, null when out of range or before CreateTabViews.
+    CView* GetView(int32_t index) const;
+    int32_t GetCurrentViewIndex() const { return m_currentView; }
+    CDynasticView* GetDynasticView() const;
+    CCourtView* GetCourtView() const;
+    CDomainView* GetDomainView() const;
+    CMilitaryView* GetMilitaryView() const;
+    CDiplomacyView* GetDiplomacyView() const;
+    CNinjaView* GetNinjaView() const;
+
+    // ---- Screen operations for views and windows (gameidlerviews.cpp) ----
+    // The character view on the character: opened when hidden, refreshed (and kept open) when shown.
+    void ShowCharacter(CCharacter* character);
+    // The diplomacy view with the interaction selected; a shown view is refreshed and selects nothing.
+    void OpenInteraction(const CCharacterInteraction& interaction);
+    // The military view by OpenView(3); when it is then shown, its retinue recruiting panel opens.
+    void ShowRetinueRecruiting();
+
 private:
+    // Closes a view: its close hook, then Hide.
+    static void CloseView(CView& view);
+    void MoveChatList(int16_t x, int16_t y);
+    // Steps of a plain click on the picked object (null: empty map): the selection emptied, a shown
+    // view given the province or closed, the object selected.
+    void FinishClick(CSelectable* picked);
     void MeasureFrame();
     void ServeSelectionQueues();
     void UpdatePauseDisplay();
@@ -253,6 +349,18 @@ private:
     bool m_quitRequested = false;
     bool m_exitRequested = false;
     bool m_left = false;
+
+    CGameInputHost* m_inputHost;
+    bool m_dragPending = false;
+
+    CGui* m_gui = nullptr;
+    std::vector<std::unique_ptr<CView>> m_views;
+    int32_t m_currentView = 0;
+    CGuiWindow* m_chatList = nullptr;
+    int16_t m_chatHomeX = 0;
+    int16_t m_chatHomeY = 0;
+    int16_t m_chatX = 0;
+    int16_t m_chatY = 0;
 
     std::vector<std::string> m_calmSongs;
     std::vector<std::string> m_battleSongs;

@@ -137,6 +137,8 @@ public:
     // every province is tried next; then the province under the point.
     SPick PickObjectAt(int32_t x, int32_t y, const std::vector<CMapObject*>& selection, bool cycle,
                        bool allArmies) const;
+    // The province under the screen point (the pick camera's view), or null.
+    CProvince* GetProvinceAt(int32_t x, int32_t y) const;
     // The selectable objects of the kind (0: armies) whose icon's box reaches inside the four side
     // planes of the selection frustum (a camera over the selection box), in list order.
     std::vector<CMapObject*>& CollectObjectsInFrustum(std::vector<CMapObject*>& out, const CCamera& frustum,

@@ -189,12 +189,19 @@ CGraphicalMap::SPick CGraphicalMap::PickObjectAt(int32_t x, int32_t y,
             }
         }
     }
-    SMapCamera mapCamera;
-    CMapCameraControl::FillMapCamera(camera, width, height, mapCamera);
-    const int32_t index = m_map.PickProvince(CPoint(x, y), &mapCamera, true);
-    if (index != -1 && index >= 0 && index < m_map.GetProvinceCount())
-        pick.province = m_map.GetProvince(index);
+    pick.province = GetProvinceAt(x, y);
     return pick;
+}
+
+CProvince* CGraphicalMap::GetProvinceAt(int32_t x, int32_t y) const {
+    if (!m_pickView) return nullptr;
+    const int32_t width = static_cast<int32_t>(m_pickView->GetRect().width);
+    const int32_t height = static_cast<int32_t>(m_pickView->GetRect().height);
+    if (width <= 0 || height <= 0) return nullptr;
+    SMapCamera mapCamera;
+    CMapCameraControl::FillMapCamera(m_pickView->GetCamera(), width, height, mapCamera);
+    const int32_t index = m_map.PickProvince(CPoint(x, y), &mapCamera, true);
+    return index >= 0 && index < m_map.GetProvinceCount() ? m_map.GetProvince(index) : nullptr;
 }
 
 std::vector<CMapObject*>& CGraphicalMap::CollectObjectsInFrustum(std::vector<CMapObject*>& out,

@@ -15,6 +15,7 @@
 #include "brennagardlib/core/objectref.h"
 #include "source/characters/characterstypes.h"
 #include "source/map/maptypes.h"
+#include "source/map/selectable.h"
 #include "source/military/mapobject.h"
 #include "source/military/militarytypes.h"
 
@@ -24,7 +25,7 @@ struct SRecordTable;
 // that province's unit lists), is listed in its owner's demesne and saved there under `army`. The
 // virtual operations after the map object's kind keep this order; the movement members live in
 // armymovement.cpp, the player's order in unitcommands.cpp, the threat estimate with the path search.
-class CUnit : public CIdHolder, public CMapObject {
+class CUnit : public CIdHolder, public CMapObject, public CSelectable {
 public:
     // An army with no id, no owner, leader, location or regiments, named "NoNameDefined".
     CUnit();
@@ -159,9 +160,16 @@ public:
     void SetRebel(bool rebel) { m_rebel = rebel; }
     int32_t GetHome() const { return m_home; }
     void SetHome(int32_t home) { m_home = home; }
-    // True while the army is in the interface's selection.
-    bool IsSelected() const { return m_selected; }
-    void SetSelected(bool selected) { m_selected = selected; }
+    // ---- In the in-game selection (kind 0; the selected flag is the selectable's) ----
+    int32_t GetSelectableKind() const override { return KIND_ARMY; }
+    // Only a real army of this machine's player may join the selection: its orders are his to give.
+    bool IsSelectable() const override { return IsValid() && IsOwnedByLocalPlayer(); }
+    std::string GetTooltip(const STooltipContext& /*context*/) const override { return GetTooltip(); }
+    // Joining the selection brings the army to the front of its province and plays its sound.
+    void OnSelected(CSelectionList& /*list*/) override { Select(); }
+    // The order of a right click: the province, and a non-zero argument while Shift is held (appended).
+    void HandleOrder(CProvince* province, int32_t argument) override { OrderTo(province, argument != 0); }
+    std::string GetSelectableName() const override { return GetName(); }
     // True: the owner's demesne writes the army under `army`.
     bool IsSavedWithOwner() const { return true; }
     float GetDisplayTimer() const { return m_displayTimer; }
@@ -362,7 +370,6 @@ protected:
     bool m_regimentRetinue = false;
     CFixedPoint m_regimentStrength;
     float m_displayTimer = 0.0f;
-    bool m_selected = false;
     bool m_readRejected = false;
     // The line of the save at which the army's block began (0: not read from a save).
     int32_t m_saveLine = 0;

@@ -17,6 +17,7 @@
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/map/selectionlist.h"
 #include "source/military/army.h"
 #include "source/military/pathsearch.h"
 #include "source/military/subunit.h"
@@ -239,6 +240,34 @@ TEST_F(OrderToTest, TheOrderOnAProvincePostsAMoveACancelOrNothing) {
             EXPECT_EQ(move->GetArmy(), c.army) << c.name;
         }
     }
+}
+
+// The in-game selection holds the local player's armies only, and a right click hands each of them
+// the order in selection order (Shift appends).
+TEST_F(OrderToTest, TheSelectedArmiesOfThePlayerTakeTheRightClickOrderInTurn) {
+    if (!PathSearchIsBuilt()) GTEST_SKIP() << "the path search is not built on this branch";
+    m_state->SetLocalPlayerCharacter(CObjectRef(m_lord));
+    CUnit* first = Army(m_lord, 1);
+    CUnit* second = Army(m_lord, 2);
+    CUnit* foreign = Army(m_rival, 1);
+    CSelectionList selection;
+    EXPECT_FALSE(selection.CanSelect(*foreign));
+    selection.Select(*second);
+    selection.Select(*first);
+    EXPECT_TRUE(first->IsSelected());
+    // A province is of another kind: it cannot join the armies.
+    EXPECT_FALSE(selection.CanSelect(*P(3)));
+    selection.GiveOrder(P(4), 1);
+    ASSERT_EQ(s_posted.size(), 2u);
+    const auto* toSecond = dynamic_cast<CMoveOrderCommand*>(s_posted[0].get());
+    const auto* toFirst = dynamic_cast<CMoveOrderCommand*>(s_posted[1].get());
+    ASSERT_TRUE(toSecond && toFirst);
+    EXPECT_EQ(toSecond->GetArmy(), second);
+    EXPECT_EQ(toFirst->GetArmy(), first);
+    EXPECT_FALSE(toFirst->IsReplacing());
+    selection.Clear();
+    EXPECT_FALSE(first->IsSelected());
+    m_state->SetLocalPlayerCharacter(CObjectRef());
 }
 
 // ---- Disbanding ----

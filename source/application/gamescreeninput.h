@@ -1,0 +1,34 @@
+// CGameScreenInput: the in-game screen's input walk and tab views answered by the application's mouse,
+// keyboard, map view and session.
+#pragma once
+
+#include "source/ingame/gameinputhost.h"
+
+class CGameIdler;
+class CKeyboardDevice;
+class CMapViewState;
+class CMouseDevice;
+
+class CGameScreenInput : public CGameInputHost {
+public:
+    // None is owned; any may be null (no map: no picks; no devices: the mouse at 0, 0, nothing held).
+    CGameScreenInput(CGameIdler& screen, CMapViewState* mapView) : m_screen(screen), m_mapView(mapView) {}
+
+    void GetMousePosition(int32_t& x, int32_t& y) const override;
+    bool IsLeftButtonHeld() const override;
+    bool IsShiftHeld() const override;
+    bool IsControlHeld() const override;
+    CProvince* GetProvinceAt(int32_t x, int32_t y) override;
+    CSelectable* PickObjectAt(int32_t x, int32_t y, const CSelectionList& selection) override;
+    std::vector<CSelectable*> CollectInBox(float x0, float y0, float x1, float y1) override;
+    void CenterOn(const CProvince& province) override;
+    void SpeedUp() override;
+    void SpeedDown() override;
+
+private:
+    CMouseDevice* Mouse() const;
+    CKeyboardDevice* Keyboard() const;
+
+    CGameIdler& m_screen;
+    CMapViewState* m_mapView;
+};
