@@ -11,11 +11,15 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/gamesetupcommands.h"
+#include "source/application/console.h"
 #include "source/application/gamestart.h"
+#include "source/application/gamestatefiles.h"
 #include "source/application/gamestate.h"
 #include "source/application/playerinfo.h"
 #include "source/application/qz_application.h"
@@ -23,7 +27,10 @@
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
+#include "source/ingame/mappicture.h"
+#include "source/map/map.h"
 #include "source/map/province.h"
+#include "source/titles/landedtitle.h"
 #include "source/map/selectable.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
@@ -147,6 +154,47 @@ public:
     void SaveSettings() override {
         if (CGameSettings* settings = CGameSettings::GetInstance()) settings->Save();
     }
+    CGui* GetGui() const override { return m_application.GetGui(); }
+    bool WriteGameSave(const std::string& path, std::string& error) override {
+        CGameState* state = GetGameState();
+        if (!state) {
+            error = "no game";
+            return false;
+        }
+        // As the named save does: between days the holders follow the playable characters first.
+        if (state->GetAIQueue().empty()) state->SyncAIHolders();
+        if (WriteSaveGameFile(*state, path)) return true;
+        error = "could not write " + path;
+        return false;
+    }
+    void PostAutosaveEnd() override { CGameState::PostCommand(new CDoAutosaveCommand(false)); }
+    void GetDate(CDate& date) const override {
+        if (const CGameState* state = GetGameState()) date = state->GetDate();
+    }
+    SAutosaveSwitches GetAutosaveSwitches() const override {
+        const SConsoleSwitches& console = GetConsoleSwitches();
+        SAutosaveSwitches switches;
+        switches.keepAll = console.keepAllAutosaves;
+        switches.saveMap = console.saveMapOnAutosave;
+        switches.mapMaxWidth = console.mapAutosaveMaxWidth;
+        switches.mapMaxHeight = console.mapAutosaveMaxHeight;
+        return switches;
+    }
+    std::string GetPlayerTitleName() const override {
+        const CCharacter* player = GetPlayerCharacter();
+        const CLandedTitle* title = player ? player->GetPrimaryOrEmployerTitle() : nullptr;
+        return title ? title->GetName() : std::string();
+    }
+    bool SaveBackBuffer(const std::string& path, std::string& error) override {
+        CGameGraphics* graphics = m_application.GetGraphics();
+        std::unique_ptr<CBitmap> image(graphics ? graphics->CaptureBackBuffer() : nullptr);
+        if (!image) {
+            error = "the back buffer could not be read";
+            return false;
+        }
+        return WriteBitmapFile(*image, path, error);
+    }
+    const CMap* GetMap() const override { return CMap::GetCurrent(); }
     bool IsLiveSelectable(const CSelectable* object) const override {
         const CGameState* state = GetGameState();
         if (!object || !state) return false;
