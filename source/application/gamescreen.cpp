@@ -13,7 +13,6 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/system.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/gamesetupcommands.h"
@@ -187,12 +186,11 @@ public:
     }
     bool SaveBackBuffer(const std::string& path, std::string& error) override {
         CGameGraphics* graphics = m_application.GetGraphics();
-        std::unique_ptr<CBitmap> image(graphics ? graphics->CaptureBackBuffer() : nullptr);
-        if (!image) {
-            error = "the back buffer could not be read";
+        if (!graphics) {
+            error = "no graphics device";
             return false;
         }
-        return WriteBitmapFile(*image, path, error);
+        return SaveBackBufferFile(*graphics, path, error);
     }
     const CMap* GetMap() const override { return CMap::GetCurrent(); }
     bool IsLiveSelectable(const CSelectable* object) const override {

@@ -79,9 +79,9 @@ CDialogWindow::CDialogWindow(const CDialogType& type, CGraphics* graphics, CGui*
     if (CDragButton* background = GetBackground()) background->AddCallback(&m_frontCallback);
 }
 
-CDialogWindow::~CDialogWindow() {
-    if (CDragButton* background = GetBackground()) background->RemoveCallback(&m_frontCallback);
-}
+// The background closes with the window and the GUI deletes both in one sweep: the callback is not
+// removed from an element that may be gone already.
+CDialogWindow::~CDialogWindow() = default;
 
 void CDialogWindow::CreateShields() {
     CGui* gui = GetGui();

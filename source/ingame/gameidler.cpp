@@ -30,7 +30,15 @@ constexpr int32_t CURSOR_SELECTED = 4;
 CGameIdlerHost::~CGameIdlerHost() = default;
 
 CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplayer, CMusicPlayer* music)
-    : m_host(host), m_clock(frameClock), m_music(music), m_multiplayer(multiplayer) {}
+    : m_host(host),
+      m_clock(frameClock),
+      m_music(music),
+      m_multiplayer(multiplayer),
+      m_saveEntryCallback(this, [] {
+          CMemberCallback<CGameIdler>::Handlers handlers;
+          handlers.onClick = &CGameIdler::OnSaveEntryClicked;
+          return handlers;
+      }()) {}
 
 CGameIdler::~CGameIdler() {
     for (CDialog* popup : m_popups) delete popup;

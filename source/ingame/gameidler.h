@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "brennagardlib/gui/membercallback.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/inputevent.h"
 #include "source/map/selectionlist.h"
@@ -17,6 +19,7 @@ class CDate;
 class CDialog;
 class CFixedWindow;
 class CGui;
+class CGuiElement;
 class CMap;
 class CMusicPlayer;
 class CSelectable;
@@ -259,6 +262,9 @@ public:
     void CloseMenu();
     void OpenSavePanel();
     void OnSaveButton();
+    // A save list entry's `game` button: its name goes into the name box; the other entries' buttons
+    // lose their pressed state.
+    void OnSaveEntryClicked(CGuiElement* button);
     // The last notice the screen shows ("" when none), and the flags of the picture notices.
     const std::string& GetNotice() const { return m_notice; }
     bool WasScreenshotTaken() const { return m_screenshotTaken; }
@@ -358,6 +364,9 @@ private:
     bool m_screenshotTaken = false;
     bool m_mapSaved = false;
     std::vector<CDialog*> m_popups;
+    // The save list's `game` buttons with their shown names, and the callback bound to them.
+    std::vector<std::pair<CGuiElement*, std::string>> m_saveEntries;
+    CMemberCallback<CGameIdler> m_saveEntryCallback;
     bool m_spectator = false;
     bool m_quitRequested = false;
     bool m_exitRequested = false;

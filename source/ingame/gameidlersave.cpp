@@ -10,6 +10,9 @@
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/guientry.h"
+#include "brennagardlib/gui/listboxelement.h"
+#include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/gui/guiwindow.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "source/ingame/dialog.h"
@@ -169,6 +172,23 @@ void CGameIdler::OpenSavePanel() {
     m_menu->HideSubWindows();
     auto* panel = dynamic_cast<CFixedWindow*>(m_menu->FindSubWindow("menu_save"));
     if (!panel) return;
+    if (CListBoxElement* games = panel->FindChild("games") ? panel->GetListBox("games") : nullptr) {
+        games->Clear();
+        m_saveEntries.clear();
+        for (const std::string& file : ListSaveGames()) {
+            auto* entry = new CGuiEntry(GetGui(), "save_game_entry");
+            CFixedWindow* window = entry->GetWindow();
+            CWindowButton* button = window ? window->GetButton("game") : nullptr;
+            if (button) {
+                const std::string label = GetSaveDisplayName(file);
+                button->SetText(label);
+                button->AddCallback(&m_saveEntryCallback);
+                m_saveEntries.emplace_back(button, label);
+            }
+            games->AddItem(entry, false);
+        }
+        games->Relayout();
+    }
     if (panel->FindChild("game_name")) {
         if (CEditBox* box = panel->GetEditBox("game_name")) {
             box->SetText(GetSuggestedSaveName());
@@ -177,6 +197,19 @@ void CGameIdler::OpenSavePanel() {
     }
     panel->Show();
     m_menu->BringToFront();
+}
+
+void CGameIdler::OnSaveEntryClicked(CGuiElement* button) {
+    auto* panel = m_menu ? dynamic_cast<CFixedWindow*>(m_menu->FindSubWindow("menu_save")) : nullptr;
+    for (const auto& entry : m_saveEntries) {
+        if (entry.first != button) {
+            entry.first->SetSelected(false);
+            continue;
+        }
+        if (panel && panel->FindChild("game_name")) {
+            if (CEditBox* box = panel->GetEditBox("game_name")) box->SetText(entry.second);
+        }
+    }
 }
 
 void CGameIdler::OnSaveButton() {

@@ -1,4 +1,4 @@
-// The flat political map picture.
+// The picture files: the flat political map picture and the back buffer's screenshot.
 #include "source/ingame/mappicture.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/color.h"
+#include "brennagardlib/graphics/graphics.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -39,30 +40,32 @@ uint32_t Pack(const CColor& colour) { return Pack(colour.GetRed(), colour.GetGre
 
 CMapPictureSource::~CMapPictureSource() = default;
 
+uint32_t MapPictureColour(int32_t provinceId, bool land, const CLandedTitle* ownerRealm,
+                          const CLandedTitle* playerRealm, bool onlyPlayerRealm) {
+    if (provinceId <= 0) return BLACK;
+    if (!land) return WHITE;
+    if (onlyPlayerRealm) {
+        return ownerRealm && ownerRealm == playerRealm ? Pack(playerRealm->GetColor()) : Pack(0.66f, 0.66f, 0.66f);
+    }
+    // A province without an owner has no realm: drawn as the default colour.
+    return ownerRealm ? Pack(ownerRealm->GetColor()) : Pack(CColor());
+}
+
 CMapOwnerColours::CMapOwnerColours(const CMap& map, const CCharacter* player, bool onlyPlayerRealm)
     : m_map(map) {
     const CLandedTitle* playerRealm = player ? player->GetClan() : nullptr;
-    const uint32_t grey = Pack(0.66f, 0.66f, 0.66f);
     int32_t top = 0;
     for (const CProvinceTemplate* type : map.GetTemplates()) {
         if (type) top = std::max(top, type->GetId());
     }
+    // Worked out once per province for the picture, not once per pixel.
     m_colours.assign(static_cast<size_t>(top) + 1, BLACK);
     for (const CProvinceTemplate* type : map.GetTemplates()) {
         if (!type || type->GetId() <= 0) continue;
-        uint32_t& colour = m_colours[static_cast<size_t>(type->GetId())];
-        if (!type->IsLand()) {
-            colour = WHITE;
-            continue;
-        }
-        const CProvince* province = map.GetProvince(type->GetId());
+        const CProvince* province = type->IsLand() ? map.GetProvince(type->GetId()) : nullptr;
         const CCharacter* owner = province ? province->GetOwner() : nullptr;
-        const CLandedTitle* realm = owner ? owner->GetClan() : nullptr;
-        if (onlyPlayerRealm) {
-            colour = realm && realm == playerRealm ? Pack(playerRealm->GetColor()) : grey;
-        } else {
-            colour = realm ? Pack(realm->GetColor()) : Pack(CColor());
-        }
+        m_colours[static_cast<size_t>(type->GetId())] = MapPictureColour(
+            type->GetId(), type->IsLand(), owner ? owner->GetClan() : nullptr, playerRealm, onlyPlayerRealm);
     }
 }
 
@@ -160,4 +163,13 @@ bool WriteBitmapFile(CBitmap& image, const std::string& path, std::string& error
         error = exception.GetDescription();
         return false;
     }
+}
+
+bool SaveBackBufferFile(const CGraphics& graphics, const std::string& path, std::string& error) {
+    std::unique_ptr<CBitmap> image(graphics.CaptureBackBuffer());
+    if (!image) {
+        error = "the back buffer could not be read";
+        return false;
+    }
+    return WriteBitmapFile(*image, path, error);
 }

@@ -1,14 +1,25 @@
-// The flat political map picture: one colour per province-bitmap pixel, averaged down to a size limit
-// when the autosave picture's limits are on, as a 24-bit image.
+// The picture files of the in-game screen: the flat political map picture (one colour per province-bitmap
+// pixel, averaged down to a size limit when the autosave picture's limits are on) and the screenshot of
+// the back buffer, both as 24-bit BMP files.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CBitmap;
 class CCharacter;
+class CGraphics;
 class CMap;
+
+class CLandedTitle;
+
+// The colour 0x00RRGGBB of a map pixel: black without a province (id 0 or less), white for sea, for land
+// the realm colour of the province owner's realm; with onlyPlayerRealm the player's realm's colour where
+// the owner's realm is the player's and grey (0.66) elsewhere.
+uint32_t MapPictureColour(int32_t provinceId, bool land, const CLandedTitle* ownerRealm,
+                          const CLandedTitle* playerRealm, bool onlyPlayerRealm);
 
 // Where the picture's colours come from: the map's size and one row of pixel colours at a time.
 class CMapPictureSource {
@@ -50,3 +61,7 @@ std::unique_ptr<CBitmap> BuildMapPicture(const CMapPictureSource& source, const 
 
 // Writes the image as a BMP file at the path (folders made as needed); false (logged) on failure.
 bool WriteBitmapFile(CBitmap& image, const std::string& path, std::string& error);
+
+// Reads the graphics device's back buffer (a cleared picture on the null back end) and writes it as a
+// 24-bit BMP at the path; false with the reason in `error` when it cannot be read or written.
+bool SaveBackBufferFile(const CGraphics& graphics, const std::string& path, std::string& error);

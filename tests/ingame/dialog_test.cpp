@@ -18,6 +18,7 @@
 #include "source/ingame/dialogwindow.h"
 #include "source/ingame/gameidler.h"
 #include "tests/gui/windowtestkit.h"
+#include "tests/ingame/idlerhoststub.h"
 
 namespace windowtest {
 namespace {
@@ -32,33 +33,10 @@ public:
     }
 };
 
-class CDialogHost : public CGameIdlerHost {
+class CDialogHost : public CStubIdlerHost {
 public:
-    void ExecuteCommands() override {}
-    void UpdateClock(float) override {}
-    void RunAIQueue(double) override {}
-    void PostPauseGame(const std::string&, bool, bool) override {}
-    void PostDecreaseSpeed() override {}
-    void PostAutosave() override {}
-    bool IsHost() const override { return true; }
-    std::string GetLocalPlayerName() const override { return "Kenji"; }
-    CCharacter* GetPlayerCharacter() const override { return nullptr; }
-    bool IsPlayerAtWar() const override { return false; }
-    bool HasPlayerDied() const override { return false; }
-    int32_t GetMonth() const override { return 1; }
-    int32_t GetYear() const override { return 1570; }
-    bool HasRunOut() const override { return false; }
-    bool IsPastEnd() const override { return false; }
-    bool IsEnded() const override { return false; }
-    void SetEnded() override {}
-    int32_t GetAutosaveSetting() const override { return 0; }
-    bool IsMusicAudible() const override { return false; }
-    void RenderFrame() override {}
-    void ApplyMapMode(int32_t) override {}
     void LeaveToFrontEnd(bool) override { ++leftToFrontEnd; }
     void Quit(int32_t code) override { quitCodes.push_back(code); }
-    void SaveSettings() override {}
-    bool IsLiveSelectable(const CSelectable*) const override { return true; }
     CGui* GetGui() const override { return gui; }
     bool WriteGameSave(const std::string& path, std::string&) override {
         written.push_back(path);

@@ -13,10 +13,13 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/bitmap.h"
+#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/platform/discpath.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/mappicture.h"
 #include "source/ingame/savegamenames.h"
+#include "source/titles/landedtitle.h"
+#include "tests/ingame/idlerhoststub.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/testclock.h"
 
@@ -36,34 +39,14 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // A host that writes "save <n>" files, knows a date and counts what the screen asks of it.
-class CSavingHost : public CGameIdlerHost {
+class CSavingHost : public CStubIdlerHost {
 public:
-    void ExecuteCommands() override {}
-    void UpdateClock(float) override {}
-    void RunAIQueue(double) override {}
-    void PostPauseGame(const std::string&, bool, bool) override {}
-    void PostDecreaseSpeed() override {}
     void PostAutosave() override { posted.push_back("doautosave yes"); }
     void PostAutosaveEnd() override { posted.push_back("doautosave no"); }
     bool IsHost() const override { return host; }
-    std::string GetLocalPlayerName() const override { return "Kenji"; }
-    CCharacter* GetPlayerCharacter() const override { return nullptr; }
-    bool IsPlayerAtWar() const override { return false; }
-    bool HasPlayerDied() const override { return false; }
     int32_t GetMonth() const override { return date.GetMonth() + 1; }
     int32_t GetYear() const override { return date.GetYear(); }
-    bool HasRunOut() const override { return false; }
-    bool IsPastEnd() const override { return false; }
-    bool IsEnded() const override { return false; }
-    void SetEnded() override {}
     int32_t GetAutosaveSetting() const override { return autosave; }
-    bool IsMusicAudible() const override { return false; }
-    void RenderFrame() override {}
-    void ApplyMapMode(int32_t) override {}
-    void LeaveToFrontEnd(bool) override {}
-    void Quit(int32_t) override {}
-    void SaveSettings() override {}
-    bool IsLiveSelectable(const CSelectable*) const override { return true; }
 
     bool WriteGameSave(const std::string& path, std::string& error) override {
         if (failWrites) {
@@ -443,6 +426,30 @@ TEST(MapPictureTest, PixelsAverageTheirBlockAndTheTopShowsTheLastRow) {
     EXPECT_EQ(PixelAt(*small, 1, 0), (std::vector<int>{5, 100, 40}));
     EXPECT_EQ(PixelAt(*small, 1, 1), (std::vector<int>{1, 100, 40}));
     EXPECT_EQ(BuildMapPicture(CStripeSource(0, 5), SMapPictureLimits()), nullptr);
+}
+
+TEST(MapPictureTest, ColoursByOwnerAndTheShiftRule) {
+    CLandedTitle mine("k_mine", 1, 4);
+    mine.SetColor(CColor(1.0f, 0.0f, 0.0f, 1.0f));
+    CLandedTitle theirs("k_theirs", 2, 4);
+    theirs.SetColor(CColor(0.0f, 0.0f, 1.0f, 1.0f));
+    const struct {
+        int32_t id;
+        bool land;
+        const CLandedTitle* owner;
+        bool onlyPlayer;
+        uint32_t colour;
+    } cases[] = {
+        {0, true, &mine, false, 0x000000},    {-3, true, &mine, true, 0x000000},
+        {5, false, nullptr, false, 0xFFFFFF}, {5, false, &mine, true, 0xFFFFFF},
+        {7, true, &mine, false, 0xFF0000},    {7, true, &theirs, false, 0x0000FF},
+        {7, true, &mine, true, 0xFF0000},     {7, true, &theirs, true, 0xA8A8A8},
+        {7, true, nullptr, true, 0xA8A8A8},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(MapPictureColour(entry.id, entry.land, entry.owner, &mine, entry.onlyPlayer), entry.colour)
+            << entry.id << " " << entry.land << " " << entry.onlyPlayer;
+    }
 }
 
 }  // namespace
