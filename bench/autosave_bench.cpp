@@ -73,7 +73,8 @@ void BM_AutosaveWithBackup(benchmark::State& state) {
     const CCharacterManager& characters = world.GetCharacterManager();
     state.counters["characters"] =
         characters.GetLivingCount() + static_cast<double>(characters.GetDeadCharacters().size());
-    state.counters["bytes"] = static_cast<double>(fs::file_size(g_world->GetFolder() / "save games" / "autosave.kdv"));
+    state.counters["bytes"] =
+        static_cast<double>(fs::file_size(g_world->GetFolder() / "save games" / "autosave.kdv"));
     state.counters["backup_bytes"] =
         static_cast<double>(fs::file_size(g_world->GetFolder() / "save games" / "oldautosave.kdv"));
 }

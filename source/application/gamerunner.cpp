@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
@@ -13,19 +15,17 @@
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/session.h"
-#include "brennagardlib/core/gamesettings.h"
-#include "brennagardlib/core/gregoriandate.h"
 #include "source/application/console.h"
-#include "source/application/gamestatefiles.h"
-#include "source/ingame/savegamenames.h"
 #include "source/application/controlcommands.h"
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/effects/eventmanager.h"
 #include "source/history/historystart.h"
+#include "source/ingame/savegamenames.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 
@@ -113,7 +113,8 @@ bool CGameRunner::Run(std::string& error) {
             // A failed autosave is logged by the save path and keeps the earlier file; the run goes on.
             Save(name + "_" + std::to_string(day));
         }
-        if (m_options.autosaveSchedule && static_cast<CHeadlessRunState&>(*m_interfaceState).TakeAutosaveDue())
+        if (m_options.autosaveSchedule &&
+            static_cast<CHeadlessRunState&>(*m_interfaceState).TakeAutosaveDue())
             WriteScheduledAutosave();
         if (m_options.checkEvery > 0 && day % m_options.checkEvery == 0 && !CheckSaveAndLoad(day, error))
             return false;
@@ -279,15 +280,16 @@ bool CGameRunner::Save(const std::string& name) { return SaveGame(name); }
 void CGameRunner::WriteScheduledAutosave() {
     CGameState* state = GetGameState();
     const SConsoleSwitches& switches = GetConsoleSwitches();
-    const std::string path = WriteAutosaveFiles(
-        GetCurrentSaveFolder(), switches.keepAllAutosaves, state->GetDate(),
-        [state](const std::string& target, std::string& error) {
-            // As the named save does: between days the holders follow the playable characters first.
-            if (state->GetAIQueue().empty()) state->SyncAIHolders();
-            if (WriteSaveGameFile(*state, target)) return true;
-            error = "could not write " + target;
-            return false;
-        });
+    const std::string path =
+        WriteAutosaveFiles(GetCurrentSaveFolder(), switches.keepAllAutosaves, state->GetDate(),
+                           [state](const std::string& target, std::string& error) {
+                               // As the named save does: between days the holders follow the playable
+                               // characters first.
+                               if (state->GetAIQueue().empty()) state->SyncAIHolders();
+                               if (WriteSaveGameFile(*state, target)) return true;
+                               error = "could not write " + target;
+                               return false;
+                           });
     if (!path.empty()) {
         ++m_summary.autosaves;
         Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Autosaved " << path << std::endl;

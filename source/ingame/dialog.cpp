@@ -39,7 +39,8 @@ CDialog::CDialog(CGameIdler& idler, const std::string& windowType)
     if (!m_window) return;
     m_window->Show();
     if (CWindowButton* agree = m_window->GetButton("AgreeButton")) agree->AddCallback(&m_agreeCallback);
-    if (CWindowButton* decline = m_window->GetButton("DeclineButton")) decline->AddCallback(&m_declineCallback);
+    if (CWindowButton* decline = m_window->GetButton("DeclineButton"))
+        decline->AddCallback(&m_declineCallback);
 }
 
 CDialog::~CDialog() {
@@ -101,7 +102,9 @@ void CDialog::SetDescription(const std::string& text) {
     if (m_window) m_window->SetDescription(text);
 }
 
-CWindowButton* CDialog::GetAgreeButton() const { return m_window ? m_window->GetButton("AgreeButton") : nullptr; }
+CWindowButton* CDialog::GetAgreeButton() const {
+    return m_window ? m_window->GetButton("AgreeButton") : nullptr;
+}
 
 void CDialog::CentreOnScreen() {
     if (!m_window) return;

@@ -91,8 +91,8 @@ void CDialogWindow::CreateShields() {
     for (const std::string& name : m_shieldNames) {
         CIconType* type = m_dialogType.GetShieldType(name);
         if (!type) continue;
-        CIcon* shield = gui->AddElement(type->CreateIcon(gui->GetGraphics(), gui, GetSceneNode(), nullptr,
-                                                         width, height));
+        CIcon* shield = gui->AddElement(
+            type->CreateIcon(gui->GetGraphics(), gui, GetSceneNode(), nullptr, width, height));
         if (!shield) continue;
         shield->Show();
         AddElement(name, shield);

@@ -11,9 +11,9 @@
 #include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/guientry.h"
+#include "brennagardlib/gui/guiwindow.h"
 #include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/windowbutton.h"
-#include "brennagardlib/gui/guiwindow.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameidler.h"
@@ -65,10 +65,9 @@ void CGameIdler::SaveGame() {
     const SAutosaveSwitches switches = m_host.GetAutosaveSwitches();
     CDate date;
     m_host.GetDate(date);
-    WriteAutosaveFiles(m_host.GetSaveFolder(), switches.keepAll, date,
-                       [this](const std::string& path, std::string& error) {
-                           return m_host.WriteGameSave(path, error);
-                       });
+    WriteAutosaveFiles(
+        m_host.GetSaveFolder(), switches.keepAll, date,
+        [this](const std::string& path, std::string& error) { return m_host.WriteGameSave(path, error); });
     m_host.SetCursor(CURSOR_NORMAL);
     if (m_multiplayer) m_host.PostAutosaveEnd();
     if (switches.saveMap) m_mapPictureRequest = 2;
@@ -90,7 +89,8 @@ bool CGameIdler::WriteSaveFile(const std::string& path) {
     std::string error;
     const bool written = m_host.WriteGameSave(path, error);
     if (!written) {
-        Log(SOURCE, __LINE__, LOGCAT_SAVE) << "Failed to write save file File exception: " << error << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_SAVE)
+            << "Failed to write save file File exception: " << error << std::endl;
         m_notice = "SAVE_FAILED";
         if (m_menu) m_menu->Hide();
     }
@@ -106,9 +106,9 @@ void CGameIdler::SaveAs(const std::string& typed) {
         case SAVE_NAME_EMPTY:
             return;
         case SAVE_NAME_REFUSED:
-            Log(SOURCE, __LINE__, LOGCAT_SAVE) << "Refused save name '" << typed
-                                               << "': a save name is a plain file name of at most "
-                                               << SAVE_NAME_MAX_BYTES << " bytes" << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_SAVE)
+                << "Refused save name '" << typed << "': a save name is a plain file name of at most "
+                << SAVE_NAME_MAX_BYTES << " bytes" << std::endl;
             m_notice = "SAVE_NAME_REFUSED";
             return;
         case SAVE_NAME_OK:
@@ -224,7 +224,8 @@ void CGameIdler::ReadPictureKeys() {
     for (const CInputEvent& event : m_input) {
         if (!event.IsKeyEvent()) continue;
         const CKeyInput& key = event.GetKeyInput();
-        if (key.GetMessage() != CKeyInput::MESSAGE_KEY_DOWN && key.GetMessage() != CKeyInput::MESSAGE_SYSTEM_KEY_DOWN)
+        if (key.GetMessage() != CKeyInput::MESSAGE_KEY_DOWN &&
+            key.GetMessage() != CKeyInput::MESSAGE_SYSTEM_KEY_DOWN)
             continue;
         if (key.GetKey() == KEY_F11) m_screenshotRequest = true;
         if (key.GetKey() == KEY_F12) m_mapPictureRequest = 1;
@@ -243,12 +244,13 @@ void CGameIdler::TakeScreenshot() {
         return;
     }
     m_screenshotRequest = false;
-    const std::string name = ChooseNumberedName(std::string(PICTURE_FOLDER) + "kaldera_",
-                                                [this](const std::string& path) { return m_host.FileExists(path); });
+    const std::string name =
+        ChooseNumberedName(std::string(PICTURE_FOLDER) + "kaldera_",
+                           [this](const std::string& path) { return m_host.FileExists(path); });
     if (name.empty()) {
         // Every number is taken: the request is dropped rather than tried again every frame.
-        Log(SOURCE, __LINE__, LOGCAT_PICTURE_ERROR)
-            << "Screenshot error.  All " << PICTURE_NUMBER_LIMIT << " screenshot names are taken." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_PICTURE_ERROR) << "Screenshot error.  All " << PICTURE_NUMBER_LIMIT
+                                                    << " screenshot names are taken." << std::endl;
         return;
     }
     platform::MakeDirectory(PICTURE_FOLDER);
@@ -296,13 +298,14 @@ void CGameIdler::SaveMapPicture() {
     limits.scaled = switches.saveMap;
     limits.maxWidth = switches.mapMaxWidth;
     limits.maxHeight = switches.mapMaxHeight;
-    const CMapOwnerColours colours(*map, m_host.GetPlayerCharacter(), GetKeyboard() && GetKeyboard()->IsShiftDown());
+    const CMapOwnerColours colours(*map, m_host.GetPlayerCharacter(),
+                                   GetKeyboard() && GetKeyboard()->IsShiftDown());
     std::unique_ptr<CBitmap> image = BuildMapPicture(colours, limits);
     std::string error;
     if (!image) return;
     if (!WriteBitmapFile(*image, name, error)) {
-        Log(SOURCE, __LINE__, LOGCAT_PICTURE_ERROR) << "Could not write the map picture " << name << ": " << error
-                                                    << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_PICTURE_ERROR)
+            << "Could not write the map picture " << name << ": " << error << std::endl;
         return;
     }
     Log(SOURCE, __LINE__, LOGCAT_PICTURE) << "Map look saved: " << name << std::endl;

@@ -45,7 +45,8 @@ uint32_t MapPictureColour(int32_t provinceId, bool land, const CLandedTitle* own
     if (provinceId <= 0) return BLACK;
     if (!land) return WHITE;
     if (onlyPlayerRealm) {
-        return ownerRealm && ownerRealm == playerRealm ? Pack(playerRealm->GetColor()) : Pack(0.66f, 0.66f, 0.66f);
+        return ownerRealm && ownerRealm == playerRealm ? Pack(playerRealm->GetColor())
+                                                       : Pack(0.66f, 0.66f, 0.66f);
     }
     // A province without an owner has no realm: drawn as the default colour.
     return ownerRealm ? Pack(ownerRealm->GetColor()) : Pack(CColor());
@@ -77,8 +78,8 @@ void CMapOwnerColours::GetRowColours(int32_t y, uint32_t* colours) const {
     for (int32_t x = 0; x < width; ++x) {
         const CProvinceTemplate* type = m_map.GetProvinceTemplateAt(CPoint(x, y));
         const int32_t id = type ? type->GetId() : 0;
-        colours[x] = id > 0 && static_cast<size_t>(id) < m_colours.size() ? m_colours[static_cast<size_t>(id)]
-                                                                          : BLACK;
+        colours[x] =
+            id > 0 && static_cast<size_t>(id) < m_colours.size() ? m_colours[static_cast<size_t>(id)] : BLACK;
     }
 }
 
@@ -138,8 +139,8 @@ std::unique_ptr<CBitmap> BuildMapPicture(const CMapPictureSource& source, const 
                 for (int32_t c = 0; c < width; ++c, out += 3) {
                     const uint32_t* cell = &sums[(static_cast<size_t>(c) * height + r) * 4];
                     for (int channel = 0; channel < 3; ++channel) {
-                        out[channel] = cell[3] > 0 ? static_cast<uint8_t>(std::min(cell[channel] / cell[3], 255u))
-                                                   : 0;
+                        out[channel] =
+                            cell[3] > 0 ? static_cast<uint8_t>(std::min(cell[channel] / cell[3], 255u)) : 0;
                     }
                 }
             }

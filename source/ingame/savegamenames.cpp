@@ -76,7 +76,8 @@ std::string GetAutosaveFileName(bool keepAll, const CDate& date) {
     return "autosave" + date.ToString() + SAVE_EXTENSION;
 }
 
-std::string ChooseNumberedName(const std::string& prefix, const std::function<bool(const std::string&)>& exists) {
+std::string ChooseNumberedName(const std::string& prefix,
+                               const std::function<bool(const std::string&)>& exists) {
     for (int32_t n = 1; n <= PICTURE_NUMBER_LIMIT; ++n) {
         std::string name = prefix + std::to_string(n) + ".bmp";
         if (!exists(name)) return name;
@@ -102,13 +103,14 @@ std::string WriteAutosaveFiles(const std::string& folder, bool keepAll, const CD
         const std::string temporary = backup + ".tmp";
         platform::MakeWritable(backup);
         if (!platform::PathExists(path)) {
-            Log(source, __LINE__, category) << "Can not find an old autosave File exception: no file " << path
-                                            << std::endl;
+            Log(source, __LINE__, category)
+                << "Can not find an old autosave File exception: no file " << path << std::endl;
         } else if (!platform::CopyFile(path, temporary) || !platform::ReplaceFile(temporary, backup)) {
             // The backup too goes through a temporary file: a failed copy leaves the older backup whole.
             platform::DeleteFile(temporary);
             Log(source, __LINE__, category)
-                << "Failed to make backup of autosave File exception: could not write " << backup << std::endl;
+                << "Failed to make backup of autosave File exception: could not write " << backup
+                << std::endl;
         }
     }
     std::string error;

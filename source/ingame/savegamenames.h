@@ -55,7 +55,8 @@ extern const char* const OLD_AUTOSAVE_FILE;
 // The picture folder below the working directory.
 extern const char* const PICTURE_FOLDER;
 // prefix + n + ".bmp" for the first n in 1..9999 that `exists` does not report; empty when all are taken.
-std::string ChooseNumberedName(const std::string& prefix, const std::function<bool(const std::string&)>& exists);
+std::string ChooseNumberedName(const std::string& prefix,
+                               const std::function<bool(const std::string&)>& exists);
 // "Screenshots\autosave" + year + MM + DD + ".bmp".
 std::string GetAutosavePictureName(const CDate& date);
 

@@ -81,24 +81,37 @@ protected:
         WindowTest::SetUp();
         m_gui.reset();
         m_gui = std::make_unique<CDialogGui>(m_graphics.get());
-        m_graphics->GetGfxTypes().GetSpriteTypes().Register(std::make_unique<CRectSpriteType>("GFX_shield", 8, 8));
+        m_graphics->GetGfxTypes().GetSpriteTypes().Register(
+            std::make_unique<CRectSpriteType>("GFX_shield", 8, 8));
         const std::string buttons =
-            "guiButtonType = { name = \"AgreeButton\" spriteType = \"GFX_button\" position = { x = 10 y = 60 }"
+            "guiButtonType = { name = \"AgreeButton\" spriteType = \"GFX_button\" position = { x = 10 y = 60 "
+            "}"
             " shortcut = \"y\" }"
-            " guiButtonType = { name = \"DeclineButton\" spriteType = \"GFX_button\" position = { x = 60 y = 60 }"
+            " guiButtonType = { name = \"DeclineButton\" spriteType = \"GFX_button\" position = { x = 60 y = "
+            "60 }"
             " shortcut = \"n\" }"
-            " instantTextBoxType = { name = \"Title\" position = { x = 20 y = 4 } maxWidth = 100 maxHeight = 16 }"
-            " instantTextBoxType = { name = \"Description\" position = { x = 4 y = 24 } maxWidth = 100 maxHeight = 30 }";
-        ReadGui("guitypes = {"
-                " vx3dialogtype = { name = \"ask\" size = { x = 200 y = 100 } background = \"ask_bg\""
-                "   guiButtonType = { name = \"ask_bg\" spriteType = \"GFX_panel\" } " + buttons +
-                "   shieldtype = { name = \"left_shield\" spriteType = \"GFX_shield\" position = { x = 2 y = 2 } }"
-                "   shieldtype = { name = \"right_shield\" spriteType = \"GFX_shield\" position = { x = 180 y = 2 } } }"
-                " vx3dialogtype = { name = \"DefaultDialog\" size = { x = 200 y = 100 } " + buttons + " }"
-                " vx3dialogtype = { name = \"DefaultConfirm\" size = { x = 300 y = 120 } " + buttons + " }"
-                " vx3dialogtype = { name = \"DefaultInfoDialog\" size = { x = 200 y = 100 }"
-                "   guiButtonType = { name = \"AgreeButton\" spriteType = \"GFX_button\" shortcut = \"y\" } }"
-                " windowType = { name = \"plain\" size = { x = 50 y = 50 } } }");
+            " instantTextBoxType = { name = \"Title\" position = { x = 20 y = 4 } maxWidth = 100 maxHeight = "
+            "16 }"
+            " instantTextBoxType = { name = \"Description\" position = { x = 4 y = 24 } maxWidth = 100 "
+            "maxHeight = 30 }";
+        ReadGui(
+            "guitypes = {"
+            " vx3dialogtype = { name = \"ask\" size = { x = 200 y = 100 } background = \"ask_bg\""
+            "   guiButtonType = { name = \"ask_bg\" spriteType = \"GFX_panel\" } " +
+            buttons +
+            "   shieldtype = { name = \"left_shield\" spriteType = \"GFX_shield\" position = { x = 2 y = 2 } "
+            "}"
+            "   shieldtype = { name = \"right_shield\" spriteType = \"GFX_shield\" position = { x = 180 y = "
+            "2 } } }"
+            " vx3dialogtype = { name = \"DefaultDialog\" size = { x = 200 y = 100 } " +
+            buttons +
+            " }"
+            " vx3dialogtype = { name = \"DefaultConfirm\" size = { x = 300 y = 120 } " +
+            buttons +
+            " }"
+            " vx3dialogtype = { name = \"DefaultInfoDialog\" size = { x = 200 y = 100 }"
+            "   guiButtonType = { name = \"AgreeButton\" spriteType = \"GFX_button\" shortcut = \"y\" } }"
+            " windowType = { name = \"plain\" size = { x = 50 y = 50 } } }");
         m_host.gui = m_gui.get();
         m_idler = std::make_unique<CGameIdler>(m_host, m_clock, false);
     }

@@ -90,8 +90,9 @@ class SaveGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_previous = fs::current_path();
-        m_scratch = fs::temp_directory_path() /
-                    ("savegame_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_scratch =
+            fs::temp_directory_path() /
+            ("savegame_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_scratch);
         fs::create_directories(m_scratch);
         fs::current_path(m_scratch);
@@ -152,7 +153,8 @@ TEST(SaveNameTest, TypedNamesGetTheExtensionOrAreRefused) {
 
 TEST(SaveNameTest, SuggestedNamesFoldersAndShownNames) {
     EXPECT_EQ(MakeSuggestedSaveName("A B", CDate("1570.3.5"), false), "A_B1570_03_05");
-    EXPECT_EQ(MakeSuggestedSaveName("Kumo Bay Clan", CDate("1467.11.21"), true), "mp_Kumo_Bay Clan1467_11_21");
+    EXPECT_EQ(MakeSuggestedSaveName("Kumo Bay Clan", CDate("1467.11.21"), true),
+              "mp_Kumo_Bay Clan1467_11_21");
     EXPECT_EQ(MakeSuggestedSaveName("", CDate("1467.1.1"), false), "1467_01_01");
     EXPECT_EQ(GetSaveFolderFor(""), "save games\\");
     EXPECT_EQ(GetSaveFolderFor("sakura"), "mod\\sakura\\save games\\");
@@ -171,9 +173,9 @@ TEST(SaveNameTest, TheScheduleByMonthAndYear) {
         int32_t year;
         bool due;
     } cases[] = {
-        {0, 0, 1570, false}, {1, 4, 1571, true},  {2, 0, 1571, true},  {2, 6, 1571, true},
-        {2, 5, 1571, false}, {2, 7, 1571, false}, {3, 0, 1571, true},  {3, 6, 1571, false},
-        {4, 0, 1570, true},  {4, 0, 1571, false}, {4, 6, 1575, false}, {5, 0, 1570, false},
+        {0, 0, 1570, false},  {1, 4, 1571, true},  {2, 0, 1571, true},  {2, 6, 1571, true},
+        {2, 5, 1571, false},  {2, 7, 1571, false}, {3, 0, 1571, true},  {3, 6, 1571, false},
+        {4, 0, 1570, true},   {4, 0, 1571, false}, {4, 6, 1575, false}, {5, 0, 1570, false},
         {-1, 0, 1570, false},
     };
     for (const auto& entry : cases) {
@@ -395,7 +397,8 @@ TEST(MapPictureTest, SizesFollowTheLimitsOnlyWithTheSwitch) {
         int32_t maxWidth, maxHeight;
         int32_t width, height;
     } cases[] = {
-        {false, 4, 2, 12, 8}, {true, 4, 2, 4, 2}, {true, 0, 0, 12, 8}, {true, 20, 2, 12, 2}, {true, 12, 8, 12, 8},
+        {false, 4, 2, 12, 8}, {true, 4, 2, 4, 2},   {true, 0, 0, 12, 8},
+        {true, 20, 2, 12, 2}, {true, 12, 8, 12, 8},
     };
     for (const auto& entry : cases) {
         SMapPictureLimits limits;

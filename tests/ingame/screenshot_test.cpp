@@ -22,9 +22,8 @@
 
 #ifdef BRENNAGARD_WITH_OPENGL
 #include "brennagardlib/core/list.h"
-#include "brennagardlib/graphics/sceneobject2d.h"
-#include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
+#include "tests/support/colourquadnode.h"
 #include "tests/support/gltestwindow.h"
 #endif
 
@@ -103,34 +102,6 @@ TEST(IngameScreenshotTest, OnTheNullBackEndF11WritesTheClearedScreen) {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// A 6 x 4 green block at the node's pixel position, its edges at -0.5 as the 2D layer's quads have them.
-class CBlockNode : public CSceneObject2D {
-public:
-    CBlockNode() : CSceneObject2D(static_cast<uint32_t>(kWidth) | (static_cast<uint32_t>(kHeight) << 16)) {}
-    void Draw(CGraphics*, platform::CRenderDevice* device, const CMatrix44& world, float, int32_t, int32_t) override {
-        using namespace platform;
-        struct SVertex {
-            float x, y, z;
-            uint32_t color;
-        };
-        const float left = world.m[3][0] - kWidth / 2.0f - 0.5f;
-        const float top = world.m[3][1] + kHeight / 2.0f + 0.5f;
-        const uint32_t green = 0xFF00FF00;
-        const SVertex quad[4] = {{left, top, 0.0f, green},
-                                 {left + 6.0f, top, 0.0f, green},
-                                 {left, top - 4.0f, 0.0f, green},
-                                 {left + 6.0f, top - 4.0f, 0.0f, green}};
-        const CMatrix44 identity;
-        device->SetTransform(TS_WORLD, &identity.m[0][0]);
-        device->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
-        device->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
-        device->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
-        device->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
-        device->SetFVF(FVF_XYZ | FVF_DIFFUSE);
-        device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
-    }
-};
-
 TEST(IngameScreenshotGlTest, F11WritesTheBackBufferPixelForPixel) {
     CGlTestWindow glWindow;
     const std::string closed = glWindow.Open("IngameShot", "In-game screenshot", kWidth, kHeight);
@@ -138,11 +109,13 @@ TEST(IngameScreenshotGlTest, F11WritesTheBackBufferPixelForPixel) {
     CScratchFolder scratch("ingame_screenshot_gl");
     CGraphicsSettings settings;
     settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
-    CGraphics graphics(glWindow.Get(), settings, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl));
+    CGraphics graphics(glWindow.Get(), settings,
+                       platform::CreateRenderSystem(platform::ERenderBackend::OpenGl));
     if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
         GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
     }
-    auto* block = new CBlockNode();
+    // A 6 x 4 green block.
+    auto* block = new CColourQuadNode(kWidth, kHeight, 6.0f, 4.0f, 0xFF00FF00);
     block->Show();
     block->SetPosition(CPoint(200, 120));
     graphics.AddSpriteObject(block);
