@@ -2,11 +2,14 @@
 #include "source/ingame/savegamenames.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/platform/discpath.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/platform/replacefile.h"
 
@@ -91,6 +94,20 @@ std::string GetAutosavePictureName(const CDate& date) {
     return std::string(PICTURE_FOLDER) + "autosave" + text + ".bmp";
 }
 
+namespace {
+
+// The backup's bytes are the old autosave's: a second name for the same file serves as well as a copy
+// and costs nothing, because the new autosave replaces its name by a rename and never writes into the old
+// file. Where the disc has no such names the file is copied.
+bool LinkOrCopy(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::remove(platform::DiscPath(to), error);
+    std::filesystem::create_hard_link(platform::DiscPath(from), platform::DiscPath(to), error);
+    return !error || platform::CopyFile(from, to);
+}
+
+}  // namespace
+
 std::string WriteAutosaveFiles(const std::string& folder, bool keepAll, const CDate& date,
                                const std::function<bool(const std::string&, std::string&)>& write) {
     // The log lines of saving name this source and category.
@@ -105,7 +122,7 @@ std::string WriteAutosaveFiles(const std::string& folder, bool keepAll, const CD
         if (!platform::PathExists(path)) {
             Log(source, __LINE__, category)
                 << "Can not find an old autosave File exception: no file " << path << std::endl;
-        } else if (!platform::CopyFile(path, temporary) || !platform::ReplaceFile(temporary, backup)) {
+        } else if (!LinkOrCopy(path, temporary) || !platform::ReplaceFile(temporary, backup)) {
             // The backup too goes through a temporary file: a failed copy leaves the older backup whole.
             platform::DeleteFile(temporary);
             Log(source, __LINE__, category)

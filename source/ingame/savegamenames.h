@@ -61,7 +61,8 @@ std::string ChooseNumberedName(const std::string& prefix,
 std::string GetAutosavePictureName(const CDate& date);
 
 // Writes an automatic save in the folder: unless keepAll, the previous "autosave.kdv" is first copied to
-// "oldautosave.kdv" (a missing one is logged and skipped); then `write` (path, error) writes the game.
+// "oldautosave.kdv" (a missing one is logged and skipped); then `write` (path, error) writes the game,
+// which it must do through a new file renamed into place (the backup may share the old file).
 // Every failure is logged and the next step goes on. Answers the path written, empty on failure.
 std::string WriteAutosaveFiles(const std::string& folder, bool keepAll, const CDate& date,
                                const std::function<bool(const std::string&, std::string&)>& write);

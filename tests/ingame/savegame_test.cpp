@@ -53,7 +53,9 @@ public:
             error = "disc full";
             return false;
         }
-        WriteFile(path, "save " + std::to_string(++saves));
+        // As the game's writer does: a temporary file renamed into place.
+        WriteFile(path + ".tmp", "save " + std::to_string(++saves));
+        fs::rename(platform::DiscPath(path + ".tmp"), platform::DiscPath(path));
         written.push_back(path);
         return true;
     }
