@@ -1,11 +1,4 @@
-// CDialogType: the game's dialog window definition ("vx3dialogtype").
+// CDialogType lives with the dialogs of the in-game screen; the application's GUI makes it.
 #pragma once
 
-#include "brennagardlib/gui/windowtype.h"
-
-// A window definition the game's dialogs are built from; it reads the window keys and has no fields of
-// its own yet (the dialog fields come with the modal dialog).
-class CDialogType : public CWindowType {
-public:
-    CDialogType(CGraphics* graphics, CGui* gui) : CWindowType(graphics, gui) {}
-};
+#include "source/ingame/dialogtype.h"

@@ -6,7 +6,7 @@
 
 #include "brennagardlib/gui/gui.h"
 
-class CFixedWindow;
+class CDialogWindow;
 
 // The GUI the program makes at start-up: the common GUI whose type factory also knows the dialog window
 // definition, and which puts dialog windows at the front of its live list so that they are updated
@@ -20,5 +20,5 @@ public:
     std::unique_ptr<CGuiTypeBase> CreateOwnType(CParser& parser, int keyId) override;
     // The window of the named dialog type under the parent node (the GUI root when null), at the front
     // of the live list; null (logged) for an unknown name or another kind of type.
-    CFixedWindow* CreateDialogWindow(const std::string& typeName, CSceneObject* parent = nullptr);
+    CDialogWindow* CreateDialogWindow(const std::string& typeName, CSceneObject* parent = nullptr);
 };

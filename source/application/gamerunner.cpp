@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
@@ -17,11 +19,13 @@
 #include "source/application/controlcommands.h"
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/effects/eventmanager.h"
 #include "source/history/historystart.h"
+#include "source/ingame/savegamenames.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 
@@ -45,6 +49,24 @@ public:
     void OnStartGameCommand() override {
         if (CGameState* state = GetGameState()) StartGameWorld(*state);
     }
+    // The month's autosave decision, as the in-game screen makes it; the runner writes the save after
+    // the day.
+    void OnNewMonth() override {
+        const CGameState* state = GetGameState();
+        const CGameSettings* settings = CGameSettings::GetInstance();
+        if (!state || !settings) return;
+        const CDate date = state->GetDate();
+        if (IsAutosaveDue(settings->GetAutosave(), date.GetMonth(), date.GetYear())) m_autosaveDue = true;
+    }
+    // True once when an automatic save became due since the last call.
+    bool TakeAutosaveDue() {
+        const bool due = m_autosaveDue;
+        m_autosaveDue = false;
+        return due;
+    }
+
+private:
+    bool m_autosaveDue = false;
 };
 
 }  // namespace
@@ -91,6 +113,9 @@ bool CGameRunner::Run(std::string& error) {
             // A failed autosave is logged by the save path and keeps the earlier file; the run goes on.
             Save(name + "_" + std::to_string(day));
         }
+        if (m_options.autosaveSchedule &&
+            static_cast<CHeadlessRunState&>(*m_interfaceState).TakeAutosaveDue())
+            WriteScheduledAutosave();
         if (m_options.checkEvery > 0 && day % m_options.checkEvery == 0 && !CheckSaveAndLoad(day, error))
             return false;
     }
@@ -252,6 +277,25 @@ bool CGameRunner::PlayDay() {
 
 bool CGameRunner::Save(const std::string& name) { return SaveGame(name); }
 
+void CGameRunner::WriteScheduledAutosave() {
+    CGameState* state = GetGameState();
+    const SConsoleSwitches& switches = GetConsoleSwitches();
+    const std::string path =
+        WriteAutosaveFiles(GetCurrentSaveFolder(), switches.keepAllAutosaves, state->GetDate(),
+                           [state](const std::string& target, std::string& error) {
+                               // As the named save does: between days the holders follow the playable
+                               // characters first.
+                               if (state->GetAIQueue().empty()) state->SyncAIHolders();
+                               if (WriteSaveGameFile(*state, target)) return true;
+                               error = "could not write " + target;
+                               return false;
+                           });
+    if (!path.empty()) {
+        ++m_summary.autosaves;
+        Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Autosaved " << path << std::endl;
+    }
+}
+
 void CGameRunner::Summarise() {
     CGameState* state = GetGameState();
     m_summary.date = state->GetDate().ToString();
@@ -284,6 +328,8 @@ std::string CGameRunner::FormatSummary(const SRunSummary& summary, bool timing) 
     } else {
         line << "none";
     }
+    // Only runs that autosave on the schedule report their count: other summaries stay as they were.
+    if (summary.autosaves > 0) line << " autosaves=" << summary.autosaves;
     if (timing) {
         const double rate = summary.seconds > 0.0 ? summary.days / summary.seconds : 0.0;
         line << " seconds=" << summary.seconds << " days_per_second=" << rate;

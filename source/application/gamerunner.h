@@ -23,6 +23,8 @@ struct SRunSummary {
     int32_t wars = 0;
     // Events fired during the run.
     int64_t events = 0;
+    // Automatic saves written on the schedule (autosave=schedule).
+    int32_t autosaves = 0;
     // True once the final save was written; hash is then the 64-bit FNV-1a hash of its file.
     bool saved = false;
     uint64_t hash = 0;
@@ -87,6 +89,8 @@ private:
     bool PlayDay();
     // Writes the save game; false (logged by the save path) on failure.
     bool Save(const std::string& name);
+    // Writes the automatic save the schedule asked for (autosave=schedule).
+    void WriteScheduledAutosave();
     // Fills the world's counts and the generator's state into the summary.
     void Summarise();
 

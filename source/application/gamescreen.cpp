@@ -7,6 +7,7 @@
 
 #include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/objectref.h"
@@ -15,15 +16,19 @@
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/gamescreeninput.h"
+#include "source/application/console.h"
 #include "source/application/gamesetupcommands.h"
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
 #include "source/application/playerinfo.h"
 #include "source/application/qz_application.h"
 #include "source/application/timecommands.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
+#include "source/ingame/mappicture.h"
+#include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/selectable.h"
 #include "source/mapgraphics/gamegraphics.h"
@@ -31,6 +36,7 @@
 #include "source/mapgraphics/mapiconrules.h"
 #include "source/mapgraphics/mapviewstate.h"
 #include "source/mapgraphics/provincemapicons.h"
+#include "source/titles/landedtitle.h"
 
 namespace {
 
@@ -148,6 +154,46 @@ public:
     void SaveSettings() override {
         if (CGameSettings* settings = CGameSettings::GetInstance()) settings->Save();
     }
+    CGui* GetGui() const override { return m_application.GetGui(); }
+    bool WriteGameSave(const std::string& path, std::string& error) override {
+        CGameState* state = GetGameState();
+        if (!state) {
+            error = "no game";
+            return false;
+        }
+        // As the named save does: between days the holders follow the playable characters first.
+        if (state->GetAIQueue().empty()) state->SyncAIHolders();
+        if (WriteSaveGameFile(*state, path)) return true;
+        error = "could not write " + path;
+        return false;
+    }
+    void PostAutosaveEnd() override { CGameState::PostCommand(new CDoAutosaveCommand(false)); }
+    void GetDate(CDate& date) const override {
+        if (const CGameState* state = GetGameState()) date = state->GetDate();
+    }
+    SAutosaveSwitches GetAutosaveSwitches() const override {
+        const SConsoleSwitches& console = GetConsoleSwitches();
+        SAutosaveSwitches switches;
+        switches.keepAll = console.keepAllAutosaves;
+        switches.saveMap = console.saveMapOnAutosave;
+        switches.mapMaxWidth = console.mapAutosaveMaxWidth;
+        switches.mapMaxHeight = console.mapAutosaveMaxHeight;
+        return switches;
+    }
+    std::string GetPlayerTitleName() const override {
+        const CCharacter* player = GetPlayerCharacter();
+        const CLandedTitle* title = player ? player->GetPrimaryOrEmployerTitle() : nullptr;
+        return title ? title->GetName() : std::string();
+    }
+    bool SaveBackBuffer(const std::string& path, std::string& error) override {
+        CGameGraphics* graphics = m_application.GetGraphics();
+        if (!graphics) {
+            error = "no graphics device";
+            return false;
+        }
+        return SaveBackBufferFile(*graphics, path, error);
+    }
+    const CMap* GetMap() const override { return CMap::GetCurrent(); }
     bool IsLiveSelectable(const CSelectable* object) const override {
         const CGameState* state = GetGameState();
         if (!object || !state) return false;

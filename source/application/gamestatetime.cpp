@@ -12,6 +12,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -25,6 +26,8 @@
 #include "source/characters/character.h"
 #include "source/characters/statisticsseries.h"
 #include "source/effects/eventmanager.h"
+#include "source/ingame/dialog.h"
+#include "source/ingame/gameidler.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/map/province.h"
@@ -239,8 +242,13 @@ void CGameState::ReportOutOfStep(const std::vector<int32_t>& hostValues) {
         ResetGameRandom();
     }
     if (!m_outOfStepReported) {
-        // The "DefaultInfoDialog" with "OOS_TITLE" and "OOS_DESC" is shown here once the interface has
-        // dialogs; until then the log lines above are the report.
+        // The player is told once, by a notice over the in-game screen (none in a headless run).
+        if (auto* screen = dynamic_cast<CGameIdler*>(m_interfaceState)) {
+            auto* notice = new CDialog(*screen, "DefaultInfoDialog");
+            notice->SetTitle(LocalizeKey("OOS_TITLE"));
+            notice->SetDescription(LocalizeKey("OOS_DESC"));
+            screen->AddPopup(notice);
+        }
         Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Out of synch reported, game paused" << std::endl;
         PostCommand(new CPauseGameCommand(GetLocalPlayer().GetName(), false, false));
     }

@@ -67,6 +67,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
             options.save = value;
         } else if (key == "days") {
             ok = ReadInteger(value, 0, INT32_HIGH, options.days);
+        } else if (key == "autosave" && value == "schedule") {
+            options.autosaveSchedule = true;
         } else if (key == "autosave") {
             ok = ReadInteger(value, 1, INT32_HIGH, options.autosave);
         } else if (key == "seed") {
@@ -106,7 +108,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 }
 
 const char* GetRunUsage() {
-    return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>] [seed=<n>] [draws=<n>]"
+    return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>|schedule] [seed=<n>] "
+           "[draws=<n>]"
            " [check_every=<n>] [hashlog=<file>] [console=<file>] [threads=<n>] [parallel_min=<n>] "
            "[randomlog] [timing]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";

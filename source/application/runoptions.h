@@ -19,6 +19,9 @@ struct SRunOptions {
     // Every this many days a save "<name>_<days played>" is written (name: the save name, else
     // "autosave"); 0: never.
     int32_t autosave = 0;
+    // "autosave=schedule": the automatic save follows the settings' schedule as in the game (decided on
+    // the first day of a month, "autosave.kdv" with its backup "oldautosave.kdv").
+    bool autosaveSchedule = false;
     // The shared generator's seed and draw count at the start (setrandom). Unless either is given, a new
     // game starts from 0 and 0 and a loaded save goes on with the seed and count it holds (a save without
     // them from 0 and 0).

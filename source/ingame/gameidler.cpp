@@ -13,6 +13,8 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/view.h"
+#include "source/ingame/dialog.h"
+#include "source/ingame/savegamenames.h"
 #include "source/map/selectable.h"
 
 namespace {
@@ -36,11 +38,18 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
       m_clock(frameClock),
       m_music(music),
       m_multiplayer(multiplayer),
-      m_inputHost(&g_noInput) {}
+      m_inputHost(&g_noInput),
+      m_saveEntryCallback(this, [] {
+          CMemberCallback<CGameIdler>::Handlers handlers;
+          handlers.onClick = &CGameIdler::OnSaveEntryClicked;
+          return handlers;
+      }()) {}
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
+    for (CDialog* popup : m_popups) delete popup;
+    m_popups.clear();
     // The selected objects may be gone already (Deactivate told the living ones): only the list's own
     // nodes go.
     static_cast<CList<CSelectable*>&>(m_selection).Clear();
@@ -54,6 +63,8 @@ void CGameIdler::Init() {
 }
 
 void CGameIdler::Deactivate() {
+    for (CDialog* popup : m_popups) delete popup;
+    m_popups.clear();
     m_selection.Clear();
     m_deselectQueue.clear();
     m_toSelect = nullptr;
@@ -86,11 +97,20 @@ void CGameIdler::Update(bool executeCommands) {
     MeasureFrame();
     // The keep-alive call of a long day must not execute commands: the day is one of them.
     if (executeCommands) m_host.ExecuteCommands();
+    UpdatePopups();
     if (m_mapModeRefresh) {
         m_mapModeRefresh = false;
         if (m_mapMode != 0) m_host.ApplyMapMode(m_mapMode);
     }
     CheckEndOfGame();
+    // The pictures and the automatic save, in this order: an autosave's map picture follows a frame later.
+    // The notice flags of the last frame's pictures were drawn by its render.
+    m_screenshotTaken = false;
+    m_mapSaved = false;
+    ReadPictureKeys();
+    TakeScreenshot();
+    SaveMapPicture();
+    SaveGame();
     if (m_refreshFlags != 0) {
         // A refresh of the realms' colours leaves the special mode 8 for the first one.
         if ((m_refreshFlags & 0x100) != 0 && m_mapMode == 8) SetMapMode(1);
@@ -332,25 +352,11 @@ void CGameIdler::InvalidateMap(uint32_t flags, const void* object) {
 
 bool CGameIdler::CheckAutosave() {
     m_autosaveRequest = false;
-    const int32_t month = m_host.GetMonth();
-    bool due = false;
-    switch (m_host.GetAutosaveSetting()) {
-        case 1:
-            due = true;
-            break;
-        case 2:
-            due = month == 1 || month == 7;
-            break;
-        case 3:
-            due = month == 1;
-            break;
-        case 4:
-            due = month == 1 && m_host.GetYear() % 5 == 0;
-            break;
-        default:
-            break;
-    }
-    if (!due) return true;
+    // The schedule is checked by the month's number from 0 (January); the host answers 1..12.
+    // No automatic saves during a tutorial: the rule asks for a tutorial request, which only the start of
+    // a tutorial sets, so a running tutorial counts as well.
+    if (m_host.IsTutorialActive()) return true;
+    if (!IsAutosaveDue(m_host.GetAutosaveSetting(), m_host.GetMonth() - 1, m_host.GetYear())) return true;
     if (!m_multiplayer) {
         m_autosaveRequest = true;
     } else if (m_host.IsHost()) {

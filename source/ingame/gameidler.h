@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "brennagardlib/gui/membercallback.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/inputevent.h"
 #include "source/map/selectionlist.h"
@@ -17,13 +19,17 @@ class CCharacterInteraction;
 class CCharacterBrowserView;
 class CClock;
 class CCourtView;
+class CDate;
+class CDialog;
 class CDiplomacyView;
 class CDomainView;
 class CDynasticView;
+class CFixedWindow;
 class CGameInputHost;
 class CGui;
 class CGuiElement;
 class CGuiWindow;
+class CMap;
 class CMilitaryView;
 class CMusicPlayer;
 class CNamedObjectRef;
@@ -31,6 +37,16 @@ class CNinjaView;
 class CSelectable;
 class CTooltip;
 class CView;
+
+// The process-wide switches of the automatic save (console commands keepautosave and mapautosave).
+struct SAutosaveSwitches {
+    // Every automatic save gets its own dated file; no backup is made.
+    bool keepAll = false;
+    // A map picture follows every automatic save; the limits (0: none) also scale the F12 picture.
+    bool saveMap = false;
+    int32_t mapMaxWidth = 0;
+    int32_t mapMaxHeight = 0;
+};
 
 // What the in-game screen asks of the game it shows. The application implements it on its game state
 // and session; tests implement a recording one.
@@ -91,6 +107,38 @@ public:
     virtual bool IsLiveSelectable(const CSelectable* object) const = 0;
     // Shows the end screen (created for the character when missing).
     virtual void ShowEndScreen(CCharacter* /*character*/, bool /*landless*/) {}
+
+    // ---- Saving and pictures (defaults: nothing to save or draw) ----
+    // The GUI dialogs and the game menu are made through; null without one.
+    virtual CGui* GetGui() const { return nullptr; }
+    // Writes the game as a text save at the path (through a temporary file renamed into place); false
+    // with the reason in `error` on failure.
+    virtual bool WriteGameSave(const std::string& /*path*/, std::string& error) {
+        error = "no game to save";
+        return false;
+    }
+    // Posts doautosave with its flag clear (the end of an automatic save on every machine).
+    virtual void PostAutosaveEnd() {}
+    // The game's current date.
+    virtual void GetDate(CDate& /*date*/) const {}
+    // The application's mouse cursor: 0 normal, 1 busy.
+    virtual void SetCursor(int32_t /*cursor*/) {}
+    virtual SAutosaveSwitches GetAutosaveSwitches() const { return SAutosaveSwitches(); }
+    // A tutorial is asked for or runs: no automatic saves then.
+    virtual bool IsTutorialActive() const { return false; }
+    // The save folder (the active mod's when there is one).
+    virtual std::string GetSaveFolder() const;
+    // The name of the player's primary title (or of his employer's), for the suggested save name.
+    virtual std::string GetPlayerTitleName() const { return std::string(); }
+    // Saves the graphics device's back buffer as a 24-bit BMP at the path; false with the reason.
+    virtual bool SaveBackBuffer(const std::string& /*path*/, std::string& error) {
+        error = "no graphics device";
+        return false;
+    }
+    // The map the map picture is made of; null without one.
+    virtual const CMap* GetMap() const { return nullptr; }
+    // Whether a file exists (the platform's test; tests replace it).
+    virtual bool FileExists(const std::string& path) const;
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -201,8 +249,65 @@ public:
     // Called on the first day of a month: true always; sets the request (single player) or posts
     // doautosave (multiplayer host) when an autosave is due.
     bool CheckAutosave();
-    void SetAutosaveRequest(bool request) { m_autosaveRequest = request; }
+    // Stores the request; false also clears the autosaving flag.
+    void SetAutosaveRequest(bool request) {
+        m_autosaveRequest = request;
+        if (!request) m_autosaving = false;
+    }
     bool IsAutosaveRequested() const { return m_autosaveRequest; }
+    // The "AUTOSAVING" notice is shown.
+    bool IsAutosaving() const { return m_autosaving; }
+    // The automatic save step of every frame: the notice in one frame, the file in the next (host only).
+    void SaveGame();
+    // Writes a manual save at the path and returns the menu to its main panel; false when it failed.
+    bool WriteSaveFile(const std::string& path);
+    // The save folder of the game (the active mod's when there is one).
+    std::string GetSaveFolder() const;
+    // The name the save panel suggests.
+    std::string GetSuggestedSaveName() const;
+    // The save button with the typed name: nothing for blanks, a notice for a refused name, the
+    // overwrite question for an existing file, else the save.
+    void SaveAs(const std::string& typed);
+    // The save files of the save folder (names with extension), oldest first.
+    std::vector<std::string> ListSaveGames() const;
+    // The game menu: shown on its main panel, or closed (a sub-panel goes back to the main panel).
+    void SetMenuWindow(CFixedWindow* menu) { m_menu = menu; }
+    void ToggleMenu();
+    void CloseMenu();
+    void OpenSavePanel();
+    void OnSaveButton();
+    // A save list entry's `game` button: its name goes into the name box; the other entries' buttons
+    // lose their pressed state.
+    void OnSaveEntryClicked(CGuiElement* button);
+    // The last notice the screen shows ("" when none), and the flags of the picture notices.
+    const std::string& GetNotice() const { return m_notice; }
+    bool WasScreenshotTaken() const { return m_screenshotTaken; }
+    bool WasMapSaved() const { return m_mapSaved; }
+
+    // ---- Pictures ----
+    // F11 and F12 (key-down records of exactly those keys) of this frame's input become requests.
+    void ReadPictureKeys();
+    void RequestScreenshot() { m_screenshotRequest = true; }
+    // 1 numbered map picture, 2 the autosave map picture.
+    void RequestMapPicture(int32_t kind) { m_mapPictureRequest = kind; }
+    int32_t GetMapPictureRequest() const { return m_mapPictureRequest; }
+    // Serve at most one request each and count down their cooldowns (every frame).
+    void TakeScreenshot();
+    void SaveMapPicture();
+    // The frames after a picture during which requests of its kind are dropped (process-wide).
+    static void ResetPictureCooldowns();
+
+    // ---- Popups and the leaving questions ----
+    // Takes the dialog; it is polled every frame and deleted once finished.
+    void AddPopup(CDialog* dialog);
+    int32_t GetPopupCount() const { return static_cast<int32_t>(m_popups.size()); }
+    CDialog* GetPopup(int32_t index) const { return m_popups[static_cast<size_t>(index)]; }
+    // Polls the popups, deleting the finished ones.
+    void UpdatePopups();
+    // The game menu's quit and resign buttons: the "QUIT" and "RESIGN" questions.
+    void OnQuitButton();
+    void OnResignButton();
+    CGui* GetGui() const { return m_host.GetGui(); }
     void SetSpectatorMode(bool on) { m_spectator = on; }
     // The game's end for the player: the end screen, paused (forced when the player is gone).
     void ShowGameOver(CCharacter* character, bool landless);
@@ -345,6 +450,17 @@ private:
     std::vector<const void*> m_refreshQueue;
 
     bool m_autosaveRequest = false;
+    bool m_autosaving = false;
+    CFixedWindow* m_menu = nullptr;
+    std::string m_notice;
+    bool m_screenshotRequest = false;
+    int32_t m_mapPictureRequest = 0;
+    bool m_screenshotTaken = false;
+    bool m_mapSaved = false;
+    std::vector<CDialog*> m_popups;
+    // The save list's `game` buttons with their shown names, and the callback bound to them.
+    std::vector<std::pair<CGuiElement*, std::string>> m_saveEntries;
+    CMemberCallback<CGameIdler> m_saveEntryCallback;
     bool m_spectator = false;
     bool m_quitRequested = false;
     bool m_exitRequested = false;

@@ -8,10 +8,13 @@
 
 #include "brennagardlib/script/keywords.h"
 #include "source/application/controlcommands.h"
+#include "source/ingame/gameidler.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
 #include "source/military/unit.h"
 #include "tests/application/timetestsupport.h"
+#include "tests/ingame/idlerhoststub.h"
+#include "tests/support/testclock.h"
 
 namespace {
 
@@ -195,6 +198,21 @@ TEST_F(GameClockTest, MismatchIsListedAndTheHostsGeneratorIsAdopted) {
     ASSERT_GE(error.size(), 3u);
     EXPECT_EQ(error[2], "Checksum: 1 " + std::to_string(now[1]) + " : " + std::to_string(now[1]) + "\n");
     EXPECT_EQ(GetGameRandomCount(), now[0] + 1 + 1000);
+}
+
+TEST_F(GameClockTest, TheFirstMismatchPutsANoticeOverTheInGameScreen) {
+    CStubIdlerHost host;
+    testclock::CTestClock clock;
+    CGameIdler screen(host, clock, true);
+    m_state->SetInterfaceState(&screen);
+    m_state->DailyTick({});
+    // The notice is the screen's popup (without a GUI it has no window and goes at the next poll).
+    EXPECT_EQ(screen.GetPopupCount(), 1);
+    m_state->DailyTick({});
+    EXPECT_EQ(screen.GetPopupCount(), 1);
+    screen.UpdatePopups();
+    EXPECT_EQ(screen.GetPopupCount(), 0);
+    m_state->SetInterfaceState(nullptr);
 }
 
 TEST_F(GameClockTest, ShortHostListIsListedWithoutReadingPastIt) {

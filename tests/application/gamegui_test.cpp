@@ -7,6 +7,7 @@
 
 #include "source/application/dialogtype.h"
 #include "source/application/gamegui.h"
+#include "source/ingame/dialogwindow.h"
 #include "tests/gui/windowtestkit.h"
 
 namespace windowtest {

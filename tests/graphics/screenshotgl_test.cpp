@@ -15,9 +15,9 @@
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/graphics.h"
-#include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
+#include "tests/support/colourquadnode.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -27,34 +27,6 @@ using namespace platform;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// A 10 x 10 red square at the node's pixel position, its edges at -0.5 as the 2D layer's quads have them.
-class CSquareNode : public CSceneObject2D {
-public:
-    CSquareNode() : CSceneObject2D(static_cast<uint32_t>(kWidth) | (static_cast<uint32_t>(kHeight) << 16)) {}
-    void Draw(CGraphics*, CRenderDevice* device, const CMatrix44& world, float, int32_t, int32_t) override {
-        struct SVertex {
-            float x, y, z;
-            uint32_t color;
-        };
-        // The world row holds (x, -y) in pixels from the top left; the projection is centred on the screen.
-        const float left = world.m[3][0] - kWidth / 2.0f - 0.5f;
-        const float top = world.m[3][1] + kHeight / 2.0f + 0.5f;
-        const uint32_t red = 0xFFFF0000;
-        const SVertex quad[4] = {{left, top, 0.0f, red},
-                                 {left + 10.0f, top, 0.0f, red},
-                                 {left, top - 10.0f, 0.0f, red},
-                                 {left + 10.0f, top - 10.0f, 0.0f, red}};
-        const CMatrix44 identity;
-        device->SetTransform(TS_WORLD, &identity.m[0][0]);
-        device->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
-        device->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
-        device->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
-        device->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
-        device->SetFVF(FVF_XYZ | FVF_DIFFUSE);
-        device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
-    }
-};
 
 TEST(ScreenshotGlTest, TwoDimensionalQuadLandsOnWholePixelsInTheScreenshot) {
     CGlTestWindow glWindow;
@@ -74,7 +46,8 @@ TEST(ScreenshotGlTest, TwoDimensionalQuadLandsOnWholePixelsInTheScreenshot) {
         graphics.GetResolution(width, height);
         ASSERT_EQ(width, kWidth);
         ASSERT_EQ(height, kHeight);
-        auto* square = new CSquareNode();
+        // A 10 x 10 red square.
+        auto* square = new CColourQuadNode(kWidth, kHeight, 10.0f, 10.0f, 0xFFFF0000);
         square->Show();
         square->SetPosition(CPoint(100, 50));
         graphics.AddSpriteObject(square);
