@@ -6,12 +6,14 @@
 #include <ostream>
 #include <utility>
 
+#include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/gui.h"
 #include "brennagardlib/platform/process.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
@@ -29,6 +31,7 @@
 #include "source/frontend/frontendhost.h"
 #include "source/frontend/frontendview.h"
 #include "source/frontend/gamesetup.h"
+#include "source/frontend/guifrontendview.h"
 #include "source/mapgraphics/graphicalmap.h"
 
 namespace {
@@ -87,7 +90,10 @@ void ReplaceWithLocalSession(CApplication& application, const std::string& name)
     application.SetSession(new CSession(parameters));
 }
 
-CFrontEndView* MakeFrontEndView(CApplication& /*application*/) { return new CNullFrontEndView(); }
+CFrontEndView* MakeFrontEndView(CApplication& application) {
+    if (CGui* gui = application.GetGui()) return new CGuiFrontEndView(*gui);
+    return new CNullFrontEndView();
+}
 
 CFrontEndScreenState* NewFrontEndState(CApplication& application) {
     return new CFrontEndScreenState(application, MakeFrontEndView(application));
@@ -150,6 +156,10 @@ public:
     double GetClockSeconds() const override {
         return m_clock ? m_clock() : static_cast<double>(std::time(nullptr));
     }
+    double GetSecondsSinceStart() const override {
+        CClock* clock = m_application.GetClock();
+        return clock ? clock->GetTime() : 0.0;
+    }
     void Quit() override { platform::PostQuitMessage(0); }
     void LaunchGame(bool multiplayer) override {
         if (m_launch) {
@@ -177,6 +187,7 @@ public:
         CGraphics* graphics = CGraphics::GetInstance();
         if (!graphics || !graphics->CheckDevice()) return;
         graphics->BeginScene(true);
+        graphics->RenderGui(false);
         graphics->EndScene();
         graphics->Present();
     }
@@ -305,6 +316,8 @@ CFrontEndScreenState::CFrontEndScreenState(CApplication& application, CFrontEndV
       CFrontEnd(*m_hostPart, *m_viewPart),
       m_application(application) {
     m_hostPart->SetFrontEnd(this);
+    if (auto* windows = dynamic_cast<CGuiFrontEndView*>(m_viewPart.get()))
+        windows->SetClickFunction([this](const std::string& path, int32_t value) { OnElementClicked(path, value); });
 }
 
 CFrontEndScreenState::~CFrontEndScreenState() {

@@ -44,6 +44,8 @@ void CFrontEnd::Init() {
     BuildPanels();
     m_host.PlayMusic(THEME);
     m_view.SetCursor(CURSOR_NORMAL);
+    Log(SOURCE, __LINE__, LOGCAT_TIMING) << "\n\n\nTotal loadtime was " << m_host.GetSecondsSinceStart()
+                                         << " seconds.\n\n\n" << std::endl;
     m_host.ResetCamera();
 }
 
@@ -177,7 +179,7 @@ void CFrontEnd::Update(bool /*executeCommands*/) {
     m_lastFrameTime = now;
     m_host.ExecuteCommands();
     // The windows take the input; their clicks come back through OnElementClicked.
-    m_view.Update();
+    m_view.Update(m_input, GetMouse(), GetKeyboard());
     if (CheckLaunch()) {
         m_input.clear();
         return;
@@ -220,7 +222,6 @@ bool CFrontEnd::CheckLaunch() {
 void CFrontEnd::Render() {
     if (m_launchRequested) return;
     m_host.RenderFrame(m_currentPanel == PANEL_GAME_SETUP);
-    m_view.Render();
     ++m_renderedFrames;
 }
 

@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+class CInputEvent;
+class CKeyboardDevice;
+class CMouseDevice;
+
 // One row of a list box: the row's window type, the texts of its named children and the user value its
 // buttons carry (a character id, a bookmark index, a save's index).
 struct SFrontEndListEntry {
@@ -44,12 +48,13 @@ public:
     // Marks one row of a list as chosen (-1: none).
     virtual void SelectListEntry(const std::string& path, int32_t index) = 0;
     virtual int32_t GetListSize(const std::string& path) const = 0;
+    // Clicks on the element come back through the front end with its path.
+    virtual void BindClick(const std::string& /*path*/) {}
     // Moves the mouse cursor (0 normal, 1 busy).
     virtual void SetCursor(int32_t /*cursor*/) {}
-    // Feeds the frame's input to the windows (clicks come back through the front end).
-    virtual void Update() {}
-    // Draws the windows.
-    virtual void Render() {}
+    // Feeds the frame's input records to the windows; the records they took are removed (clicks come
+    // back through the front end).
+    virtual void Update(std::vector<CInputEvent>& /*input*/, CMouseDevice* /*mouse*/, CKeyboardDevice* /*keyboard*/) {}
 };
 
 // A view without windows: every call is accepted and forgotten. The headless runner uses it.

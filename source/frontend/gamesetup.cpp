@@ -89,6 +89,11 @@ bool EndsWith(const std::string& text, const std::string& end) {
 CGameSetup::CGameSetup(CFrontEnd& owner) : CMenuPanel(owner), m_host(owner.GetHost()) {
     m_startDate = m_host.GetStartDate();
     m_localPlayer.machineId = m_host.GetMachineId();
+    CFrontEndView& view = owner.GetView();
+    for (const std::string& path : {BACK_BUTTON, PLAY_BUTTON, NEWGAME_TAB, SAVEDGAME_TAB, SINGLE + "/player_shield",
+                                    SINGLE + "/liege_portrait"})
+        view.BindClick(path);
+    for (const auto& button : MAP_VIEW_BUTTONS) view.BindClick(LOBBY + "/" + button.first);
 }
 
 CGameSetup::~CGameSetup() = default;

@@ -13,6 +13,13 @@ const char* const CMainMenuPanel::LINKS[4][2] = {
     {"social_button_b", "https://example.org/akitsu/community"},
 };
 
+CMainMenuPanel::CMainMenuPanel(CFrontEnd& owner) : CMenuPanel(owner) {
+    for (const char* button : {"single_player_button", "multi_player_button", "settings_button", "credits_button",
+                               "nudge_button", "exit_button"})
+        owner.GetView().BindClick(std::string(WINDOW) + "/" + button);
+    for (const auto& link : LINKS) owner.GetView().BindClick(std::string(WINDOW) + "/" + link[0]);
+}
+
 void CMainMenuPanel::Show() {
     CFrontEndView& view = m_owner.GetView();
     view.SetShown(WINDOW, true);

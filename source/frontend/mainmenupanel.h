@@ -13,7 +13,8 @@ public:
     // The web addresses of the link buttons, in the order home page, forum, two social pages.
     static const char* const LINKS[4][2];
 
-    explicit CMainMenuPanel(CFrontEnd& owner) : CMenuPanel(owner) {}
+    // Binds the buttons of the window.
+    explicit CMainMenuPanel(CFrontEnd& owner);
     void Activate() override {}
     // Shows the window and hides its "nudge_button".
     void Show() override;

@@ -11,6 +11,15 @@ const std::string& CMenuPanel::GetBookmarkName() const {
     return EMPTY;
 }
 
+CPlaceholderPanel::CPlaceholderPanel(CFrontEnd& owner, std::string window)
+    : CMenuPanel(owner), m_window(std::move(window)) {
+    // Each has its own window.
+    owner.GetView().CreateWindow(m_window);
+    owner.GetView().BindClick(m_window + "/back_button");
+}
+
+CPlaceholderPanel::~CPlaceholderPanel() { m_owner.GetView().DestroyWindow(m_window); }
+
 void CPlaceholderPanel::Show() { m_owner.GetView().SetShown(m_window, true); }
 
 void CPlaceholderPanel::Hide() { m_owner.GetView().SetShown(m_window, false); }

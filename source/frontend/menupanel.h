@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "source/frontend/frontendtypes.h"
 
@@ -46,7 +47,8 @@ protected:
 // the interface has it) is shown and hidden, and its "back_button" returns to the main menu.
 class CPlaceholderPanel : public CMenuPanel {
 public:
-    CPlaceholderPanel(CFrontEnd& owner, std::string window) : CMenuPanel(owner), m_window(std::move(window)) {}
+    CPlaceholderPanel(CFrontEnd& owner, std::string window);
+    ~CPlaceholderPanel() override;
     void Activate() override {}
     void Show() override;
     void Hide() override;
