@@ -77,17 +77,7 @@ const CBookmarkRecord* BookmarkAt(int32_t index) {
 }
 
 void ReplaceWithLocalSession(CApplication& application, const std::string& name) {
-    // Built as the program's first session is.
-    SSessionParameters parameters;
-    parameters.name = name;
-    parameters.address = "NoAdress";
-    parameters.mode = 2;
-    parameters.port = 666;
-    parameters.peerLimit = 32;
-    parameters.incomingBandwidth = 0;
-    parameters.outgoingBandwidth = 0;
-    parameters.checksum = CChecksum("");
-    application.SetSession(new CSession(parameters));
+    application.SetSession(CApplication::CreateLocalSession(name));
 }
 
 CFrontEndView* MakeFrontEndView(CApplication& application) {

@@ -22,12 +22,10 @@ const char* const LOBBY_WINDOW = "lobby";
 
 }  // namespace
 
-CFrontEnd::CFrontEnd(CFrontEndHost& host, CFrontEndView& view) : m_host(host), m_view(view) {
-    SetNetworkModeListener([this](bool multiplayer) { m_multiplayer = multiplayer; });
-}
+CFrontEnd::CFrontEnd(CFrontEndHost& host, CFrontEndView& view) : m_host(host), m_view(view) {}
 
 CFrontEnd::~CFrontEnd() {
-    SetNetworkModeListener(nullptr);
+    if (m_listening) SetNetworkModeListener(nullptr);
     DestroyPanels();
 }
 
@@ -40,6 +38,9 @@ CGameSetup* CFrontEnd::GetGameSetup() const {
 }
 
 void CFrontEnd::Init() {
+    // The current state's multiplayer flag follows the network mode.
+    SetNetworkModeListener([this](bool multiplayer) { m_multiplayer = multiplayer; });
+    m_listening = true;
     m_host.ResetPlayers();
     BuildPanels();
     m_host.PlayMusic(THEME);
@@ -226,5 +227,7 @@ void CFrontEnd::Render() {
 }
 
 void CFrontEnd::Deactivate() {
+    if (m_listening) SetNetworkModeListener(nullptr);
+    m_listening = false;
     DestroyPanels();
 }

@@ -100,6 +100,7 @@ private:
     bool m_multiplayer = false;
     bool m_launched = false;
     bool m_built = false;
+    bool m_listening = false;
     double m_lastFrameTime = 0.0;
     float m_frameDelta = 0.0f;
     int32_t m_renderedFrames = 0;

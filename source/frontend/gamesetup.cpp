@@ -54,6 +54,31 @@ const std::pair<const char*, int32_t> MAP_VIEW_BUTTONS[] = {
     {"diplomacy_button", MAP_VIEW_DIPLOMACY},
 };
 
+// How each map view colours the map: the grouping, the colouring subject (1 daimyos, 2 players, 3 the
+// chosen character), the province colouring (-1 none), the layers and rendering mode, and the map mode
+// the front end reports for it.
+struct SMapViewRow {
+    int32_t view;
+    int32_t mapMode;
+    int32_t subject;
+    int32_t provinceColors;
+    uint32_t drawMask;
+    int32_t renderMode;
+    int32_t frontEndMode;
+};
+constexpr SMapViewRow MAP_VIEW_ROWS[] = {
+    {MAP_VIEW_CLANS, 0, 0, 1, 0xFFBA, 2, 1},      {MAP_VIEW_DAIMYOS, 1, 1, 18, 0xFFBA, 2, 3},
+    {MAP_VIEW_CHARACTERS, 4, 0, 10, 0xFFBA, 2, 2}, {MAP_VIEW_TERRAIN, 4, 0, -1, 0xFFFF, 0, 0},
+    {MAP_VIEW_DIPLOMACY, 4, 3, 4, 0xFFBA, 2, 4},   {MAP_VIEW_PLAYERS, 3, 2, 18, 0xFFBA, 2, 18},
+};
+
+const SMapViewRow* FindMapViewRow(int32_t view) {
+    for (const SMapViewRow& row : MAP_VIEW_ROWS) {
+        if (row.view == view) return &row;
+    }
+    return nullptr;
+}
+
 // The first tier of a daimyo's title: below it a holder is shown with his liege's colour.
 constexpr int32_t DAIMYO_TIER = 3;
 // Hours in a day and days in a year of the banner's year.
@@ -441,60 +466,31 @@ void CGameSetup::RefreshCharacterPanel() {
 
 // ---- Map views ----
 
-SMapViewSettings CGameSetup::GetMapViewSettings(int32_t view, int32_t chosenCharacter, int32_t currentMapMode) {
+SMapViewSettings CGameSetup::GetMapViewSettings(int32_t view, int32_t chosenCharacter) {
     SMapViewSettings settings;
-    switch (view) {
-    case MAP_VIEW_CLANS:
-        settings.mapMode = 0;
-        settings.provinceColors = 1;
-        break;
-    case MAP_VIEW_DAIMYOS:
-        settings.mapMode = 1;
-        settings.subject = 1;
-        settings.provinceColors = 18;
-        break;
-    case MAP_VIEW_CHARACTERS:
-        settings.mapMode = 4;
-        settings.provinceColors = 10;
-        break;
-    case MAP_VIEW_TERRAIN:
-        settings.mapMode = 4;
-        settings.drawMask = 0xFFFF;
-        settings.renderMode = 0;
-        break;
-    case MAP_VIEW_DIPLOMACY:
-        settings.mapMode = 4;
-        settings.subject = 3;
-        settings.subjectCharacter = chosenCharacter;
-        settings.provinceColors = 4;
-        break;
-    case MAP_VIEW_PLAYERS:
-        settings.mapMode = 3;
-        settings.subject = 2;
-        settings.provinceColors = 18;
-        (void)currentMapMode;
-        break;
-    default:
+    const SMapViewRow* row = FindMapViewRow(view);
+    if (!row) {
+        // Another value recolours the provinces and leaves the grouping and the subject.
         settings.provinceColors = 16;
-        break;
+        return settings;
     }
+    settings.mapMode = row->mapMode;
+    settings.subject = row->subject;
+    settings.provinceColors = row->provinceColors;
+    settings.drawMask = row->drawMask;
+    settings.renderMode = row->renderMode;
+    if (view == MAP_VIEW_DIPLOMACY) settings.subjectCharacter = chosenCharacter;
     return settings;
 }
 
 void CGameSetup::SetMapView(int32_t view) {
     m_mapView = view;
-    m_host.ApplyMapView(GetMapViewSettings(view, m_chosenCharacter, 0));
+    m_host.ApplyMapView(GetMapViewSettings(view, m_chosenCharacter));
 }
 
 int32_t CGameSetup::GetMapMode() const {
-    switch (m_mapView) {
-    case MAP_VIEW_CLANS: return 1;
-    case MAP_VIEW_DAIMYOS: return 3;
-    case MAP_VIEW_CHARACTERS: return 2;
-    case MAP_VIEW_DIPLOMACY: return 4;
-    case MAP_VIEW_PLAYERS: return 18;
-    default: return 0;
-    }
+    const SMapViewRow* row = FindMapViewRow(m_mapView);
+    return row ? row->frontEndMode : 0;
 }
 
 // ---- Update and the start ----

@@ -66,7 +66,7 @@ public:
     void SetMapView(int32_t view);
     int32_t GetMapView() const { return m_mapView; }
     // The map settings of a view (the chosen character for the diplomacy view).
-    static SMapViewSettings GetMapViewSettings(int32_t view, int32_t chosenCharacter, int32_t currentMapMode);
+    static SMapViewSettings GetMapViewSettings(int32_t view, int32_t chosenCharacter);
 
     // ---- Year and characters ----
     // Writes "year_label" for the shown date.
