@@ -61,7 +61,8 @@ SBookmarkView ViewOf(const CBookmarkRecord& bookmark) {
     view.description = bookmark.GetDescription();
     view.date = bookmark.m_date;
     view.endDate = bookmark.m_endDate;
-    for (const CNamedObjectRef& character : bookmark.GetCharacters()) view.characters.push_back(CharacterIdOf(character));
+    for (const CNamedObjectRef& character : bookmark.GetCharacters())
+        view.characters.push_back(CharacterIdOf(character));
     return view;
 }
 
@@ -307,7 +308,8 @@ CFrontEndScreenState::CFrontEndScreenState(CApplication& application, CFrontEndV
       m_application(application) {
     m_hostPart->SetFrontEnd(this);
     if (auto* windows = dynamic_cast<CGuiFrontEndView*>(m_viewPart.get()))
-        windows->SetClickFunction([this](const std::string& path, int32_t value) { OnElementClicked(path, value); });
+        windows->SetClickFunction(
+            [this](const std::string& path, int32_t value) { OnElementClicked(path, value); });
 }
 
 CFrontEndScreenState::~CFrontEndScreenState() {
@@ -320,7 +322,9 @@ void CFrontEndScreenState::SetLaunchHandler(std::function<void(bool)> launch) {
     m_hostPart->m_launch = std::move(launch);
 }
 
-void CFrontEndScreenState::SetClockSeconds(std::function<double()> clock) { m_hostPart->m_clock = std::move(clock); }
+void CFrontEndScreenState::SetClockSeconds(std::function<double()> clock) {
+    m_hostPart->m_clock = std::move(clock);
+}
 
 void CFrontEndScreenState::Init() {
     if (CGameState* state = GetGameState()) state->SetInterfaceState(this);

@@ -112,7 +112,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 
 const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>] [seed=<n>] [draws=<n>]"
-           " [bookmark=<name>] [character=<id>] [check_every=<n>] [hashlog=<file>] [console=<file>] [threads=<n>] [parallel_min=<n>] "
+           " [bookmark=<name>] [character=<id>] [check_every=<n>] [hashlog=<file>] [console=<file>] "
+           "[threads=<n>] [parallel_min=<n>] "
            "[randomlog] [timing]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }

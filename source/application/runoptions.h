@@ -49,10 +49,10 @@ struct SRunOptions {
 };
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
-// leading "-": load=, bookmark=, character=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=, console=,
-// threads=, parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing; "-mod <name>" takes every
-// argument after it as the mod name. False, with a one-line reason in `error`, for an unknown option, a
-// number that is not one (or out of its range) or a save name that is empty or names a folder.
+// leading "-": load=, bookmark=, character=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=,
+// console=, threads=, parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing; "-mod <name>"
+// takes every argument after it as the mod name. False, with a one-line reason in `error`, for an unknown
+// option, a number that is not one (or out of its range) or a save name that is empty or names a folder.
 bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
 
 // The usage text of kalrun, on one line.

@@ -45,8 +45,9 @@ void CFrontEnd::Init() {
     BuildPanels();
     m_host.PlayMusic(THEME);
     m_view.SetCursor(CURSOR_NORMAL);
-    Log(SOURCE, __LINE__, LOGCAT_TIMING) << "\n\n\nTotal loadtime was " << m_host.GetSecondsSinceStart()
-                                         << " seconds.\n\n\n" << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_TIMING)
+        << "\n\n\nTotal loadtime was " << m_host.GetSecondsSinceStart() << " seconds.\n\n\n"
+        << std::endl;
     m_host.ResetCamera();
 }
 
@@ -65,11 +66,13 @@ void CFrontEnd::BuildPanels() {
     }
     DestroyPanels();
     if (!m_view.CreateWindow(FRONT_WINDOW))
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "The interface has no window " << FRONT_WINDOW << "." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "The interface has no window " << FRONT_WINDOW << "." << std::endl;
     m_view.SetText(std::string(FRONT_WINDOW) + "/version_label", m_host.GetVersionText());
     m_view.SetShown(FRONT_WINDOW, true);
     if (!m_view.CreateWindow(LOBBY_WINDOW))
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "The interface has no window " << LOBBY_WINDOW << "." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "The interface has no window " << LOBBY_WINDOW << "." << std::endl;
     m_view.SetShown(LOBBY_WINDOW, false);
     m_built = true;
     // In the order the windows are stacked: the setup under the menus.
@@ -200,8 +203,10 @@ bool CFrontEnd::CheckLaunch() {
     if (m_launchRequested) {
         m_view.SetCursor(CURSOR_BUSY);
         Log(SOURCE, __LINE__, LOGCAT_GAME)
-            << (m_multiplayer ? "\n\n\t\t[[ Launching MULTIPLAYER-game ]]\n" : "\n\n\t\t[[ Launching SINGLEPLAYER-game ]]\n")
-            << (m_multiplayer ? std::string("\tServer: ") + (m_host.IsHost() ? "yes" : "no") + "\n" : std::string())
+            << (m_multiplayer ? "\n\n\t\t[[ Launching MULTIPLAYER-game ]]\n"
+                              : "\n\n\t\t[[ Launching SINGLEPLAYER-game ]]\n")
+            << (m_multiplayer ? std::string("\tServer: ") + (m_host.IsHost() ? "yes" : "no") + "\n"
+                              : std::string())
             << "\tStart-date: " << m_host.GetDate().ToString() << "\n"
             << "\tCharacter: " << m_host.GetLocalPlayer().characterId << "\n\n"
             << std::endl;

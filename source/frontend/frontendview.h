@@ -54,7 +54,8 @@ public:
     virtual void SetCursor(int32_t /*cursor*/) {}
     // Feeds the frame's input records to the windows; the records they took are removed (clicks come
     // back through the front end).
-    virtual void Update(std::vector<CInputEvent>& /*input*/, CMouseDevice* /*mouse*/, CKeyboardDevice* /*keyboard*/) {}
+    virtual void Update(std::vector<CInputEvent>& /*input*/, CMouseDevice* /*mouse*/,
+                        CKeyboardDevice* /*keyboard*/) {}
 };
 
 // A view without windows: every call is accepted and forgotten. The headless runner uses it.

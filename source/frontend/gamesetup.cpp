@@ -2,10 +2,10 @@
 // launch, and the saved-games tab.
 #include "source/frontend/gamesetup.h"
 
+#include <dirent.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <ostream>
 
@@ -49,7 +49,7 @@ const std::string CHATLOG = LOBBY + "/chatlog";
 
 // The five map-view buttons and their views ("character_button" is the characters or the players view).
 const std::pair<const char*, int32_t> MAP_VIEW_BUTTONS[] = {
-    {"clan_button", MAP_VIEW_CLANS},        {"daimyo_button", MAP_VIEW_DAIMYOS},
+    {"clan_button", MAP_VIEW_CLANS},           {"daimyo_button", MAP_VIEW_DAIMYOS},
     {"character_button", MAP_VIEW_CHARACTERS}, {"terrain_button", MAP_VIEW_TERRAIN},
     {"diplomacy_button", MAP_VIEW_DIPLOMACY},
 };
@@ -67,7 +67,7 @@ struct SMapViewRow {
     int32_t frontEndMode;
 };
 constexpr SMapViewRow MAP_VIEW_ROWS[] = {
-    {MAP_VIEW_CLANS, 0, 0, 1, 0xFFBA, 2, 1},      {MAP_VIEW_DAIMYOS, 1, 1, 18, 0xFFBA, 2, 3},
+    {MAP_VIEW_CLANS, 0, 0, 1, 0xFFBA, 2, 1},       {MAP_VIEW_DAIMYOS, 1, 1, 18, 0xFFBA, 2, 3},
     {MAP_VIEW_CHARACTERS, 4, 0, 10, 0xFFBA, 2, 2}, {MAP_VIEW_TERRAIN, 4, 0, -1, 0xFFFF, 0, 0},
     {MAP_VIEW_DIPLOMACY, 4, 3, 4, 0xFFBA, 2, 4},   {MAP_VIEW_PLAYERS, 3, 2, 18, 0xFFBA, 2, 18},
 };
@@ -115,8 +115,8 @@ CGameSetup::CGameSetup(CFrontEnd& owner) : CMenuPanel(owner), m_host(owner.GetHo
     m_startDate = m_host.GetStartDate();
     m_localPlayer.machineId = m_host.GetMachineId();
     CFrontEndView& view = owner.GetView();
-    for (const std::string& path : {BACK_BUTTON, PLAY_BUTTON, NEWGAME_TAB, SAVEDGAME_TAB, SINGLE + "/player_shield",
-                                    SINGLE + "/liege_portrait"})
+    for (const std::string& path : {BACK_BUTTON, PLAY_BUTTON, NEWGAME_TAB, SAVEDGAME_TAB,
+                                    SINGLE + "/player_shield", SINGLE + "/liege_portrait"})
         view.BindClick(path);
     for (const auto& button : MAP_VIEW_BUTTONS) view.BindClick(LOBBY + "/" + button.first);
 }
@@ -154,11 +154,13 @@ void CGameSetup::Prepare() {
         SFrontEndListEntry entry;
         entry.type = "bookmark_entry";
         entry.texts.emplace_back("title", m_bookmarks[i].name);
-        entry.texts.emplace_back("date", m_bookmarks[i].date.ToDisplayString(false, GetLocalizationContext()));
+        entry.texts.emplace_back("date",
+                                 m_bookmarks[i].date.ToDisplayString(false, GetLocalizationContext()));
         entry.userValue = static_cast<int32_t>(i);
         view.AddListEntry(BOOKMARKS_LIST, entry);
         // Only the host and a single player choose bookmarks.
-        if (IsClient()) view.SetButtonState(BOOKMARKS_LIST + "/" + std::to_string(i) + "/bookmark", BUTTON_DISABLED);
+        if (IsClient())
+            view.SetButtonState(BOOKMARKS_LIST + "/" + std::to_string(i) + "/bookmark", BUTTON_DISABLED);
     }
     view.SetShown(LOBBY, false);
     m_chosenSave.clear();
@@ -316,7 +318,8 @@ void CGameSetup::SelectBookmark(const SBookmarkView& bookmark) {
     m_mapView = MAP_VIEW_CLANS;
     SetMapView(MAP_VIEW_CLANS);
     const CDate definesEnd = m_host.GetDefinesEndDate();
-    m_host.PostSetHistoricalDate(bookmark.date, definesEnd > bookmark.endDate ? definesEnd : bookmark.endDate);
+    m_host.PostSetHistoricalDate(bookmark.date,
+                                 definesEnd > bookmark.endDate ? definesEnd : bookmark.endDate);
     if (!IsMultiplayerMode()) m_owner.GetView().SetText(DESCRIPTION, bookmark.description);
     m_bookmarkCharacters = bookmark.characters;
     m_bookmarkDate = bookmark.date;
@@ -335,8 +338,8 @@ int32_t CGameSetup::GetBannerYear(CDate date) {
 }
 
 void CGameSetup::UpdateYearLabel() {
-    const std::string text = LocalizeKeyWithArgs("JAPAN_YEAR", "YEAR", std::to_string(GetBannerYear(m_shownDate)),
-                                                 std::string(), std::string());
+    const std::string text = LocalizeKeyWithArgs(
+        "JAPAN_YEAR", "YEAR", std::to_string(GetBannerYear(m_shownDate)), std::string(), std::string());
     m_owner.GetView().SetText(YEAR_LABEL, text);
     m_yearChanged = true;
 }
@@ -379,7 +382,8 @@ void CGameSetup::ChooseCharacter(CCharacter* character, bool checkTaken) {
             if (player.characterId == m_chosenCharacter) taken = true;
         }
     }
-    if (!taken) m_host.PostSetController(m_chosenCharacter, m_host.GetPlayerCharacterId(), m_host.GetMachineId());
+    if (!taken)
+        m_host.PostSetController(m_chosenCharacter, m_host.GetPlayerCharacterId(), m_host.GetMachineId());
     m_host.CenterOnCharacter(m_chosenCharacter);
     m_host.PlaySound("country_select");
 }
@@ -454,8 +458,8 @@ void CGameSetup::RefreshCharacterPanel() {
     const bool independent = !IsValidCharacter(liege) || liege == character;
     view.SetText(SINGLE + "/selected_nation_status_label",
                  independent ? LocalizeKey("INDEPENDENT")
-                             : LocalizeKeyWithArgs("VASSAL_SUBJECT", "LORD", TitleNameOf(*liege), std::string(),
-                                                   std::string()));
+                             : LocalizeKeyWithArgs("VASSAL_SUBJECT", "LORD", TitleNameOf(*liege),
+                                                   std::string(), std::string()));
     view.SetText(SINGLE + "/selected_ruler", character->GetFullName());
     view.SetText(SINGLE + "/martial", std::to_string(character->GetEffectiveAttribute(1)));
     view.SetText(SINGLE + "/diplomacy", std::to_string(character->GetEffectiveAttribute(0)));
@@ -601,8 +605,8 @@ CGameSetup::SSaveEntry CGameSetup::ReadSaveEntry(const std::string& folder, cons
     ++at;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '"')) ++at;
     size_t end = at;
-    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
-                                 text[end] == '-'))
+    while (end < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' || text[end] == '-'))
         ++end;
     CDate date(0);
     if (end > at && date.Parse(text.substr(at, end - at))) {
@@ -650,7 +654,8 @@ void CGameSetup::OnSaveEntryClicked(int32_t index) {
     m_owner.GetView().ClearList(BOOKMARK_CHARACTERS);
     m_listedCharacters.clear();
     m_chosenSave.clear();
-    for (size_t i = 0; i < m_saveEntries.size(); ++i) m_saveEntries[i].selected = static_cast<int32_t>(i) == index;
+    for (size_t i = 0; i < m_saveEntries.size(); ++i)
+        m_saveEntries[i].selected = static_cast<int32_t>(i) == index;
     m_chosenSave = m_saveEntries[static_cast<size_t>(index)].fileName;
     m_owner.GetView().SelectListEntry(SAVE_GAMES_LIST, index);
     LoadSelectedSave();
@@ -660,7 +665,8 @@ void CGameSetup::LoadSelectedSave() {
     if (m_chosenSave.empty()) return;
     if (IsMultiplayerMode()) {
         // Sending a save to the other machines is not part of this program yet.
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "A saved game cannot be sent to other machines yet." << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "A saved game cannot be sent to other machines yet." << std::endl;
         AddNotice("COMPRESS_ERROR");
         return;
     }

@@ -3,9 +3,9 @@
 
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guiiconelement.h"
-#include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/textbox.h"
@@ -149,7 +149,8 @@ void CGuiFrontEndView::AddListEntry(const std::string& path, const SFrontEndList
             m_values[button] = entry.userValue;
         }
         if (entry.frame >= 0) {
-            if (auto* frame = dynamic_cast<CWindowButton*>(window->FindChild("frame"))) frame->SetSpriteValue(entry.frame);
+            if (auto* frame = dynamic_cast<CWindowButton*>(window->FindChild("frame")))
+                frame->SetSpriteValue(entry.frame);
         }
     }
     list->AddItem(row, true);
@@ -188,7 +189,8 @@ void CGuiFrontEndView::OnClick(CGuiElement* element) {
     m_click(clicked, value == m_values.end() ? 0 : value->second);
 }
 
-void CGuiFrontEndView::Update(std::vector<CInputEvent>& input, CMouseDevice* mouse, CKeyboardDevice* keyboard) {
+void CGuiFrontEndView::Update(std::vector<CInputEvent>& input, CMouseDevice* mouse,
+                              CKeyboardDevice* keyboard) {
     if (!mouse || !keyboard) return;
     CGuiEventQueue queue;
     for (const CInputEvent& record : input) queue.Push(record);

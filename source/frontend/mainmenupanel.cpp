@@ -14,8 +14,8 @@ const char* const CMainMenuPanel::LINKS[4][2] = {
 };
 
 CMainMenuPanel::CMainMenuPanel(CFrontEnd& owner) : CMenuPanel(owner) {
-    for (const char* button : {"single_player_button", "multi_player_button", "settings_button", "credits_button",
-                               "nudge_button", "exit_button"})
+    for (const char* button : {"single_player_button", "multi_player_button", "settings_button",
+                               "credits_button", "nudge_button", "exit_button"})
         owner.GetView().BindClick(std::string(WINDOW) + "/" + button);
     for (const auto& link : LINKS) owner.GetView().BindClick(std::string(WINDOW) + "/" + link[0]);
 }

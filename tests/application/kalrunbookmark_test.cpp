@@ -50,7 +50,8 @@ TEST_F(KalrunTest, AnUnknownBookmarkOrCharacterEndsWithItsCause) {
         std::string message;
     } cases[] = {
         {{"bookmark=BM_NOWHERE", "save=out"}, "kalrun: no bookmark BM_NOWHERE"},
-        {{"bookmark=BM_KAZAHAYA_GRANT", "character=999999", "save=out"}, "kalrun: no character 999999 to play"},
+        {{"bookmark=BM_KAZAHAYA_GRANT", "character=999999", "save=out"},
+         "kalrun: no character 999999 to play"},
     };
     for (const auto& c : cases) {
         const SKalrunResult run = Run(c.arguments);

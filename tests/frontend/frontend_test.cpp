@@ -32,9 +32,9 @@ protected:
         worldtest::WorldTest::TearDown();
     }
     int CountPosts(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(m_host.posts.begin(), m_host.posts.end(), [&](const std::string& post) {
-            return post.compare(0, prefix.size(), prefix) == 0;
-        }));
+        return static_cast<int>(std::count_if(
+            m_host.posts.begin(), m_host.posts.end(),
+            [&](const std::string& post) { return post.compare(0, prefix.size(), prefix) == 0; }));
     }
 
     CRecordingHost m_host;
@@ -92,8 +92,10 @@ TEST_F(FrontEndTest, MainMenuButtons) {
 
 TEST_F(FrontEndTest, EveryPlaceholderPanelLeadsBackToTheMainMenu) {
     const std::pair<int32_t, const char*> panels[] = {
-        {PANEL_SETTINGS, "menu_settings"}, {PANEL_MULTIPLAYER, "multiplayer_menu"},
-        {PANEL_LOBBY, "lobby_client"},     {PANEL_CREDITS, "credits"},
+        {PANEL_SETTINGS, "menu_settings"},
+        {PANEL_MULTIPLAYER, "multiplayer_menu"},
+        {PANEL_LOBBY, "lobby_client"},
+        {PANEL_CREDITS, "credits"},
     };
     for (const auto& panel : panels) {
         m_frontEnd->SwitchPanel(panel.first);

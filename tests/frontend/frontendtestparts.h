@@ -35,7 +35,9 @@ public:
         posts.push_back("setrandom " + std::to_string(seed) + " " + std::to_string(count));
     }
     void PostStartGame() override { posts.push_back("startgame"); }
-    void PostSelectBookmark(int32_t index) override { posts.push_back("selectbookmark " + std::to_string(index)); }
+    void PostSelectBookmark(int32_t index) override {
+        posts.push_back("selectbookmark " + std::to_string(index));
+    }
     void PostClearBookmark() override { posts.push_back("clearbookmark"); }
     void PostSetHistoricalDate(CDate date, CDate endDate) override {
         posts.push_back("sethistoricaldate " + date.ToString() + " " + endDate.ToString());

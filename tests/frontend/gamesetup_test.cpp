@@ -65,7 +65,8 @@ TEST_F(GameSetupTest, TheVisitJoinsAsMrHumanAndListsTheBookmarks) {
     EXPECT_TRUE(m_view.IsShown("lobby"));
     EXPECT_FALSE(m_view.IsShown("country_selection_panel"));
     ASSERT_EQ(m_view.lists["lobby/left_window/bookmarks/bookmarks_list"].size(), 1u);
-    EXPECT_EQ(m_view.lists["lobby/left_window/bookmarks/bookmarks_list"][0].texts[0].second, "The Strait War");
+    EXPECT_EQ(m_view.lists["lobby/left_window/bookmarks/bookmarks_list"][0].texts[0].second,
+              "The Strait War");
     EXPECT_EQ(m_setup->GetMapView(), MAP_VIEW_TERRAIN);
     EXPECT_NE(std::find(m_host.calls.begin(), m_host.calls.end(), "connect"), m_host.calls.end());
 }
@@ -147,14 +148,17 @@ TEST_F(GameSetupTest, CanPlayAndItsText) {
         {NETWORK_HOST, {{"Ken", 1, 101}}, false, "MP_FEW_PLAYERS\n"},
         {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 102}}, true, ""},
         {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 101}}, false, "NOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
-        {NETWORK_HOST, {{"Ken", 1, 0}, {"Aya", 2, 101}, {"Jo", 3, 101}}, false,
+        {NETWORK_HOST,
+         {{"Ken", 1, 0}, {"Aya", 2, 101}, {"Jo", 3, 101}},
+         false,
          "NOT_SELECT\nNOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
     };
     for (const SCase& test : cases) {
         SetNetworkMode(test.mode);
         m_host.players = test.players;
         EXPECT_EQ(m_setup->CanPlay(), test.canPlay) << test.players.size() << " players, mode " << test.mode;
-        EXPECT_EQ(m_setup->GetCanPlayText(), test.text) << test.players.size() << " players, mode " << test.mode;
+        EXPECT_EQ(m_setup->GetCanPlayText(), test.text)
+            << test.players.size() << " players, mode " << test.mode;
     }
 }
 
@@ -212,9 +216,12 @@ TEST_F(GameSetupTest, MapViews) {
         int32_t frontEndMode;
     };
     const SCase cases[] = {
-        {MAP_VIEW_CLANS, 0, 0, 1, 0xFFBA, 2, 1},      {MAP_VIEW_DAIMYOS, 1, 1, 18, 0xFFBA, 2, 3},
-        {MAP_VIEW_CHARACTERS, 4, 0, 10, 0xFFBA, 2, 2}, {MAP_VIEW_TERRAIN, 4, 0, -1, 0xFFFF, 0, 0},
-        {MAP_VIEW_DIPLOMACY, 4, 3, 4, 0xFFBA, 2, 4},   {MAP_VIEW_PLAYERS, 3, 2, 18, 0xFFBA, 2, 18},
+        {MAP_VIEW_CLANS, 0, 0, 1, 0xFFBA, 2, 1},
+        {MAP_VIEW_DAIMYOS, 1, 1, 18, 0xFFBA, 2, 3},
+        {MAP_VIEW_CHARACTERS, 4, 0, 10, 0xFFBA, 2, 2},
+        {MAP_VIEW_TERRAIN, 4, 0, -1, 0xFFFF, 0, 0},
+        {MAP_VIEW_DIPLOMACY, 4, 3, 4, 0xFFBA, 2, 4},
+        {MAP_VIEW_PLAYERS, 3, 2, 18, 0xFFBA, 2, 18},
         {9, -1, 0, 16, 0xFFBA, 2, 0},
     };
     for (const SCase& test : cases) {

@@ -64,11 +64,13 @@ protected:
 TEST_F(GuiFrontEndViewTest, TheInterfaceFilesHoldEveryElementTheScreensName) {
     for (const char* path :
          {"country_selection_panel/mainmenu_panel/single_player_button",
-          "country_selection_panel/mainmenu_panel/exit_button", "country_selection_panel/mainmenu_panel/forum_button",
-          "lobby/back_button", "lobby/play_button", "lobby/left_window/newgame_tab",
-          "lobby/left_window/bookmarks/bookmarks_list", "lobby/left_window/bookmarks/no_player/bookmark_characters",
-          "lobby/left_window/save_games/save_games_list", "lobby/banner/year_label", "lobby/singleplayer/selected_ruler",
-          "lobby/multiplayer/checksum", "menu_settings/back_button", "credits/back_button"})
+          "country_selection_panel/mainmenu_panel/exit_button",
+          "country_selection_panel/mainmenu_panel/forum_button", "lobby/back_button", "lobby/play_button",
+          "lobby/left_window/newgame_tab", "lobby/left_window/bookmarks/bookmarks_list",
+          "lobby/left_window/bookmarks/no_player/bookmark_characters",
+          "lobby/left_window/save_games/save_games_list", "lobby/banner/year_label",
+          "lobby/singleplayer/selected_ruler", "lobby/multiplayer/checksum", "menu_settings/back_button",
+          "credits/back_button"})
         EXPECT_NE(m_view->Find(path), nullptr) << path;
     EXPECT_EQ(m_view->Find("lobby/no_such_element"), nullptr);
     EXPECT_EQ(m_view->Find("no_such_window/back_button"), nullptr);
@@ -83,7 +85,8 @@ TEST_F(GuiFrontEndViewTest, AClickOnSinglePlayerOpensTheGameSetup) {
     FrontEndFrame({CInputEvent(&m_mouse, CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT)});
     m_mouse.m_left = false;
     FrontEndFrame({CInputEvent(&m_mouse, CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT)});
-    ASSERT_EQ(m_clicks, std::vector<std::string>{"country_selection_panel/mainmenu_panel/single_player_button 0"});
+    ASSERT_EQ(m_clicks,
+              std::vector<std::string>{"country_selection_panel/mainmenu_panel/single_player_button 0"});
     EXPECT_EQ(m_frontEnd->GetCurrentPanel(), PANEL_GAME_SETUP);
     EXPECT_TRUE(m_view->Find("lobby")->IsShown());
     EXPECT_FALSE(m_view->Find("country_selection_panel")->IsShown());
