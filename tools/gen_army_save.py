@@ -18,10 +18,13 @@ With --siege it writes tests/fixtures/game/akitsu_siege.kdv instead: the clan of
 clan of Asahara, whose castle the Minase host, over the strait, has been besieging for some weeks. This
 needs --kalrun: the program plays the weeks of the march and the siege.
 
+With --data it writes the sample world's save data/save games/akitsu_armies.kdv instead, the one the game
+setup's saved-games tab offers a player (use it with --kalrun).
+
 With --kalrun, the program then loads the save and writes it again at once (days=0), which puts the new
 records in the form and key order that the game writes.
 
-    tools/gen_army_save.py [--battle | --siege] [--kalrun build/kalrun] [--start ...] [--output ...]
+    tools/gen_army_save.py [--battle | --siege | --data] [--kalrun build/kalrun] [--start ...] [--output ...]
 """
 import argparse
 import os
@@ -35,6 +38,7 @@ START = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_start.kdv")
 OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_armies.kdv")
 BATTLE_OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_battle.kdv")
 SIEGE_OUTPUT = os.path.join(ROOT, "tests", "fixtures", "game", "akitsu_siege.kdv")
+DATA_OUTPUT = os.path.join(ROOT, "data", "save games", "akitsu_armies.kdv")
 
 # The armies: name, the province it stands in (its owner holds that province's county), the provinces of
 # its path in order (each a neighbour of the one before), and its regiments as (type, strength, home)
@@ -218,11 +222,12 @@ def main():
     parser.add_argument("--output")
     parser.add_argument("--battle", action="store_true", help="the two clans at war instead")
     parser.add_argument("--siege", action="store_true", help="a castle besieged instead (needs --kalrun)")
+    parser.add_argument("--data", action="store_true", help="the sample world's save instead of the fixture")
     arguments = parser.parse_args()
     if arguments.siege and not arguments.kalrun:
         sys.exit("--siege needs --kalrun: the program plays the march and the siege")
-    output = arguments.output or (
-        SIEGE_OUTPUT if arguments.siege else BATTLE_OUTPUT if arguments.battle else OUTPUT)
+    output = arguments.output or (SIEGE_OUTPUT if arguments.siege else BATTLE_OUTPUT if arguments.battle else
+                                  DATA_OUTPUT if arguments.data else OUTPUT)
     with open(arguments.start, newline="") as file:
         if arguments.battle:
             text = add_armies(file.read(), BATTLE_ARMIES, BATTLE_WAR)
@@ -235,6 +240,7 @@ def main():
                                       saves={"siege": text}, prefix="akitsu_siege_")
     elif arguments.kalrun:
         text = sampleworld.resave(arguments.kalrun, text, "armies")
+    os.makedirs(os.path.dirname(output), exist_ok=True)
     with open(output, "w", newline="") as file:
         file.write(text)
 

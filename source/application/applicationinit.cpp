@@ -25,8 +25,8 @@
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/bookmarklist.h"
-#include "source/application/emptyframestate.h"
 #include "source/application/eventcommands.h"
+#include "source/application/frontendscreen.h"
 #include "source/application/gamegui.h"
 #include "source/application/gamesoundsystem.h"
 #include "source/application/gamestate.h"
@@ -231,8 +231,7 @@ void CApplication::Init() {
         // the first frame of the main loop.
         {"front end",
          [&] {
-             // Until the front end exists, the first state draws cleared frames.
-             SetNextIdler(new CEmptyFrameState);
+             SetNextIdler(NewFrontEndState(*this));
              LogTimedStep("Idler Initialised <");
          }},
         {"checksum", [&] { CreateChecksum(); }},

@@ -17,6 +17,7 @@
 #include "brennagardlib/session/session.h"
 #include "source/application/console.h"
 #include "source/application/controlcommands.h"
+#include "source/application/frontendscreen.h"
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
@@ -24,6 +25,7 @@
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/effects/eventmanager.h"
+#include "source/frontend/gamesetup.h"
 #include "source/history/historystart.h"
 #include "source/ingame/savegamenames.h"
 #include "source/map/province.h"
@@ -96,7 +98,11 @@ bool CGameRunner::Run(std::string& error) {
 
     // The top speed; no frame is drawn inside a day.
     CGameState::SetSmoothingEnabled(false);
-    if (!Start(m_options.randomGiven || m_options.load.empty(), error)) return false;
+    if (!m_options.bookmark.empty() && m_options.load.empty()) {
+        if (!StartThroughSetup(error)) return false;
+    } else if (!Start(m_options.randomGiven || m_options.load.empty(), error)) {
+        return false;
+    }
     if (!m_options.hashLog.empty() && !OpenHashLog(error)) return false;
     if (!m_options.console.empty() && !RunConsoleFile(error)) return false;
 
@@ -168,6 +174,61 @@ bool CGameRunner::Start(bool setRandom, std::string& error) {
     CGameState::PostCommand(new CStartGameCommand());
     ExecuteCommands();
     if (!GetGameState()->IsGameStarted()) {
+        error = "the game did not start";
+        return false;
+    }
+    return true;
+}
+
+bool CGameRunner::StartThroughSetup(std::string& error) {
+    const int32_t index = FindBookmarkIndex(m_options.bookmark);
+    if (index < 0) {
+        error = "no bookmark " + m_options.bookmark;
+        return false;
+    }
+    GetGameState()->SetSpeed(CGameState::SPEED_COUNT - 1);
+    // The menus without windows: the seed of the options stands for the clock, and the launch hands the
+    // world back to the runner.
+    CFrontEndScreenState frontEnd(m_application);
+    const double seed = m_options.seed;
+    frontEnd.SetClockSeconds([seed] { return seed; });
+    bool launched = false;
+    frontEnd.SetLaunchHandler([&launched](bool) { launched = true; });
+    frontEnd.Init();
+    const auto frame = [&] {
+        ExecuteCommands();
+        frontEnd.Update(true);
+    };
+    frontEnd.OnElementClicked("country_selection_panel/mainmenu_panel/single_player_button", 0);
+    frame();
+    frontEnd.OnElementClicked("lobby/left_window/bookmarks/bookmarks_list/bookmark", index);
+    CGameSetup* setup = frontEnd.GetGameSetup();
+    for (int pass = 0; pass < 4 && setup->GetListedCharacters().empty(); ++pass) frame();
+    const std::vector<int32_t>& offered = setup->GetListedCharacters();
+    int32_t character = m_options.character;
+    if (character == 0 && !offered.empty()) character = offered.front();
+    if (character == 0) {
+        error = "the bookmark " + m_options.bookmark + " offers no character";
+        return false;
+    }
+    setup->OnCharacterClicked(character);
+    frame();
+    if (!setup->CanPlay()) {
+        error = "no character " + std::to_string(character) + " to play";
+        return false;
+    }
+    frontEnd.OnElementClicked("lobby/play_button", 0);
+    for (int pass = 0; pass < 4 && !launched; ++pass) frame();
+    frontEnd.Deactivate();
+    CGameState* state = GetGameState();
+    state->SetInterfaceState(m_interfaceState.get());
+    if (!launched) {
+        error = "the game setup did not launch";
+        return false;
+    }
+    StartGameWorld(*state);
+    ExecuteCommands();
+    if (!state->IsGameStarted()) {
         error = "the game did not start";
         return false;
     }

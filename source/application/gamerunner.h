@@ -73,6 +73,10 @@ private:
     // Starts the game through setrandom and startgame: the generator's state of the options when
     // `setRandom`, else the state the current world has (a loaded save's); false when it did not start.
     bool Start(bool setRandom, std::string& error);
+    // Starts a new game as a player does: the game setup's commands choose the bookmark of the options
+    // and a character, then play; false with the reason when the bookmark or character is missing or the
+    // game did not start.
+    bool StartThroughSetup(std::string& error);
     // Opens the hash log and writes the line of the first day.
     bool OpenHashLog(std::string& error);
     // Runs the lines of the console file (console=) through a console without history file, printing

@@ -17,6 +17,7 @@
 #include "brennagardlib/session/session.h"
 #include "source/application/gamescreeninput.h"
 #include "source/application/console.h"
+#include "source/application/frontendscreen.h"
 #include "source/application/gamesetupcommands.h"
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
@@ -146,9 +147,15 @@ public:
         if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->SetMapMode(grouping);
     }
     void LeaveToFrontEnd(bool /*freshSession*/) override {
-        // The front end is not part of this program yet: leaving the game ends it in order.
-        if (CGameState* state = GetGameState()) state->SetGameStarted(false);
-        platform::PostQuitMessage(0);
+        // The world goes back to its start, a fresh local session replaces the game's, and the menus
+        // follow the screen at the end of the frame.
+        if (CGameState* state = GetGameState()) {
+            state->SetGameStarted(false);
+            state->SetInterfaceState(nullptr);
+        }
+        m_application.ResetWorld(true, true);
+        ReplaceWithLocalSession(m_application, "InitialSession");
+        m_application.SetNextIdler(NewFrontEndState(m_application));
     }
     void Quit(int32_t exitCode) override { platform::PostQuitMessage(exitCode); }
     void SaveSettings() override {

@@ -19,8 +19,16 @@
 
 CApplication::CApplication(CSystem* system, CGameSettings* settings)
     : CBaseApplication(system, settings, "Kaldera", "Kaldera v1.04"), m_sessionChecksum("Kaldera v1.0.0") {
+    m_session = CreateLocalSession("InitialSession");
+    m_clock = system->CreateClock();
+    m_animationKit = new CAnimationKit(system);
+    // The Lua defines are read once now; reloading "defines" reads them again.
+    CDefines::ReadLua();
+}
+
+CSession* CApplication::CreateLocalSession(const std::string& name) {
     SSessionParameters parameters;
-    parameters.name = "InitialSession";
+    parameters.name = name;
     parameters.address = "NoAdress";
     parameters.mode = 2;
     parameters.port = 666;
@@ -28,11 +36,7 @@ CApplication::CApplication(CSystem* system, CGameSettings* settings)
     parameters.incomingBandwidth = 0;
     parameters.outgoingBandwidth = 0;
     parameters.checksum = CChecksum("");
-    m_session = new CSession(parameters);
-    m_clock = system->CreateClock();
-    m_animationKit = new CAnimationKit(system);
-    // The Lua defines are read once now; reloading "defines" reads them again.
-    CDefines::ReadLua();
+    return new CSession(parameters);
 }
 
 CApplication::~CApplication() {

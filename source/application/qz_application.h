@@ -47,6 +47,8 @@ public:
     // Deletes the current session and takes the new one (owned). Passing the current session changes
     // nothing.
     void SetSession(CSession* session);
+    // A new local session of the name, as the program's first one ("InitialSession") is built.
+    static CSession* CreateLocalSession(const std::string& name);
     // The current session (owned by the application).
     CSession* GetSession() const { return m_session; }
     // The second session slot; empty in this program.

@@ -65,6 +65,11 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
         } else if (key == "save") {
             ok = IsSaveName(value);
             options.save = value;
+        } else if (key == "bookmark") {
+            ok = !value.empty();
+            options.bookmark = value;
+        } else if (key == "character") {
+            ok = ReadInteger(value, 1, INT32_HIGH, options.character);
         } else if (key == "days") {
             ok = ReadInteger(value, 0, INT32_HIGH, options.days);
         } else if (key == "autosave" && value == "schedule") {
@@ -109,8 +114,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 
 const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>|schedule] [seed=<n>] "
-           "[draws=<n>]"
-           " [check_every=<n>] [hashlog=<file>] [console=<file>] [threads=<n>] [parallel_min=<n>] "
+           "[draws=<n>] [bookmark=<name>] [character=<id>] [check_every=<n>] [hashlog=<file>] "
+           "[console=<file>] [threads=<n>] [parallel_min=<n>] "
            "[randomlog] [timing]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }

@@ -12,6 +12,11 @@ struct SRunOptions {
     // The save game to continue (its name in the save games folder); empty: a new game at the default
     // start.
     std::string load;
+    // A new game started through the game setup's commands: the bookmark of this name key or localised
+    // name is chosen, then the character (0: the bookmark's first offered character), then play. Empty:
+    // the default start.
+    std::string bookmark;
+    int32_t character = 0;
     // The game days to play.
     int32_t days = 365;
     // The save game written at the end (a name in the save games folder); empty: none.
@@ -47,10 +52,10 @@ struct SRunOptions {
 };
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
-// leading "-": load=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=, console=,
-// threads=, parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing; "-mod <name>" takes every
-// argument after it as the mod name. False, with a one-line reason in `error`, for an unknown option, a
-// number that is not one (or out of its range) or a save name that is empty or names a folder.
+// leading "-": load=, bookmark=, character=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=,
+// console=, threads=, parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing; "-mod <name>"
+// takes every argument after it as the mod name. False, with a one-line reason in `error`, for an unknown
+// option, a number that is not one (or out of its range) or a save name that is empty or names a folder.
 bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
 
 // The usage text of kalrun, on one line.

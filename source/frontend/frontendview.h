@@ -1,0 +1,77 @@
+// CFrontEndView: the windows of the front end as its screens drive them, addressed by element path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CInputEvent;
+class CKeyboardDevice;
+class CMouseDevice;
+
+// One row of a list box: the row's window type, the texts of its named children and the user value its
+// buttons carry (a character id, a bookmark index, a save's index).
+struct SFrontEndListEntry {
+    std::string type;
+    std::vector<std::pair<std::string, std::string>> texts;
+    int32_t userValue = 0;
+    // The sprite frame of the row's "frame" child (-1 leaves it).
+    int32_t frame = -1;
+};
+
+// The screens of the front end speak to their windows only through this: elements are named by a path
+// of window and element names joined by '/' ("lobby/left_window/newgame_tab"). An element the loaded
+// interface lacks is ignored. Clicks come back through CFrontEnd::OnElementClicked with the path of the
+// clicked element (a list row's button as "<list path>/<button name>") and its user value.
+class CFrontEndView {
+public:
+    virtual ~CFrontEndView();
+    // Creates the window of the type (a top-level window of the interface files); false when missing.
+    virtual bool CreateWindow(const std::string& type) = 0;
+    // Destroys the window of the type and everything in it.
+    virtual void DestroyWindow(const std::string& type) = 0;
+    virtual void SetShown(const std::string& path, bool shown) = 0;
+    // Closed panels stay hidden when their parent is shown again; opening lifts that.
+    virtual void SetClosed(const std::string& path, bool closed) = 0;
+    virtual void SetText(const std::string& path, const std::string& text) = 0;
+    // A button's state (0 normal, 3 disabled).
+    virtual void SetButtonState(const std::string& path, int32_t state) = 0;
+    // A sprite button's frame.
+    virtual void SetFrame(const std::string& path, int32_t frame) = 0;
+    // A button's user value.
+    virtual void SetUserValue(const std::string& path, int32_t value) = 0;
+    // A progress bar's value (0..100).
+    virtual void SetBarValue(const std::string& path, int32_t value) = 0;
+    virtual void ClearList(const std::string& path) = 0;
+    virtual void AddListEntry(const std::string& path, const SFrontEndListEntry& entry) = 0;
+    // Marks one row of a list as chosen (-1: none).
+    virtual void SelectListEntry(const std::string& path, int32_t index) = 0;
+    virtual int32_t GetListSize(const std::string& path) const = 0;
+    // Clicks on the element come back through the front end with its path.
+    virtual void BindClick(const std::string& /*path*/) {}
+    // Moves the mouse cursor (0 normal, 1 busy).
+    virtual void SetCursor(int32_t /*cursor*/) {}
+    // Feeds the frame's input records to the windows; the records they took are removed (clicks come
+    // back through the front end).
+    virtual void Update(std::vector<CInputEvent>& /*input*/, CMouseDevice* /*mouse*/,
+                        CKeyboardDevice* /*keyboard*/) {}
+};
+
+// A view without windows: every call is accepted and forgotten. The headless runner uses it.
+class CNullFrontEndView : public CFrontEndView {
+public:
+    bool CreateWindow(const std::string&) override { return true; }
+    void DestroyWindow(const std::string&) override {}
+    void SetShown(const std::string&, bool) override {}
+    void SetClosed(const std::string&, bool) override {}
+    void SetText(const std::string&, const std::string&) override {}
+    void SetButtonState(const std::string&, int32_t) override {}
+    void SetFrame(const std::string&, int32_t) override {}
+    void SetUserValue(const std::string&, int32_t) override {}
+    void SetBarValue(const std::string&, int32_t) override {}
+    void ClearList(const std::string&) override {}
+    void AddListEntry(const std::string&, const SFrontEndListEntry&) override {}
+    void SelectListEntry(const std::string&, int32_t) override {}
+    int32_t GetListSize(const std::string&) const override { return 0; }
+};

@@ -1,0 +1,703 @@
+// CGameSetup: the game setup screen: bookmarks, the map views, the character choice and panel, the
+// launch, and the saved-games tab.
+#include "source/frontend/gamesetup.h"
+
+#include <dirent.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/core/random.h"
+#include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/session/worldlists.h"
+#include "source/characters/character.h"
+#include "source/characters/characterstypes.h"
+#include "source/characters/demesne.h"
+#include "source/frontend/frontend.h"
+#include "source/frontend/frontendview.h"
+#include "source/frontend/networkmode.h"
+#include "source/map/province.h"
+#include "source/titles/landedtitle.h"
+
+namespace {
+
+const char* const SOURCE = "gamesetup";
+
+// Element paths of the "lobby" window.
+const std::string LOBBY = "lobby";
+const std::string LEFT = LOBBY + "/left_window";
+const std::string NEWGAME_TAB = LEFT + "/newgame_tab";
+const std::string SAVEDGAME_TAB = LEFT + "/savedgame_tab";
+const std::string DESCRIPTION = LEFT + "/scenario_description";
+const std::string BOOKMARKS = LEFT + "/bookmarks";
+const std::string BOOKMARKS_LIST = BOOKMARKS + "/bookmarks_list";
+const std::string NO_PLAYER = BOOKMARKS + "/no_player";
+const std::string BOOKMARK_CHARACTERS = NO_PLAYER + "/bookmark_characters";
+const std::string SAVE_GAMES = LEFT + "/save_games";
+const std::string SAVE_GAMES_LIST = SAVE_GAMES + "/save_games_list";
+const std::string YEAR_LABEL = LOBBY + "/banner/year_label";
+const std::string PLAY_BUTTON = LOBBY + "/play_button";
+const std::string BACK_BUTTON = LOBBY + "/back_button";
+const std::string CHARACTER_BUTTON = LOBBY + "/character_button";
+const std::string SINGLE = LOBBY + "/singleplayer";
+const std::string MULTI = LOBBY + "/multiplayer";
+const std::string CHATLOG = LOBBY + "/chatlog";
+
+// The five map-view buttons and their views ("character_button" is the characters or the players view).
+const std::pair<const char*, int32_t> MAP_VIEW_BUTTONS[] = {
+    {"clan_button", MAP_VIEW_CLANS},           {"daimyo_button", MAP_VIEW_DAIMYOS},
+    {"character_button", MAP_VIEW_CHARACTERS}, {"terrain_button", MAP_VIEW_TERRAIN},
+    {"diplomacy_button", MAP_VIEW_DIPLOMACY},
+};
+
+// How each map view colours the map: the grouping, the colouring subject (1 daimyos, 2 players, 3 the
+// chosen character), the province colouring (-1 none), the layers and rendering mode, and the map mode
+// the front end reports for it.
+struct SMapViewRow {
+    int32_t view;
+    int32_t mapMode;
+    int32_t subject;
+    int32_t provinceColors;
+    uint32_t drawMask;
+    int32_t renderMode;
+    int32_t frontEndMode;
+};
+constexpr SMapViewRow MAP_VIEW_ROWS[] = {
+    {MAP_VIEW_CLANS, 0, 0, 1, 0xFFBA, 2, 1},       {MAP_VIEW_DAIMYOS, 1, 1, 18, 0xFFBA, 2, 3},
+    {MAP_VIEW_CHARACTERS, 4, 0, 10, 0xFFBA, 2, 2}, {MAP_VIEW_TERRAIN, 4, 0, -1, 0xFFFF, 0, 0},
+    {MAP_VIEW_DIPLOMACY, 4, 3, 4, 0xFFBA, 2, 4},   {MAP_VIEW_PLAYERS, 3, 2, 18, 0xFFBA, 2, 18},
+};
+
+const SMapViewRow* FindMapViewRow(int32_t view) {
+    for (const SMapViewRow& row : MAP_VIEW_ROWS) {
+        if (row.view == view) return &row;
+    }
+    return nullptr;
+}
+
+// The first tier of a daimyo's title: below it a holder is shown with his liege's colour.
+constexpr int32_t DAIMYO_TIER = 3;
+// Hours in a day and days in a year of the banner's year.
+constexpr int32_t HOURS_PER_DAY = 24;
+constexpr int32_t DAYS_PER_YEAR = 365;
+
+CCharacter* FindCharacter(int32_t id) {
+    if (id <= 0) return nullptr;
+    auto* character = dynamic_cast<CCharacter*>(FindById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(id))));
+    return IsValidCharacter(character) ? character : nullptr;
+}
+
+int32_t IdOf(const CCharacter* character) {
+    return character ? static_cast<int32_t>(character->GetId().GetId()) : 0;
+}
+
+std::string TitleNameOf(const CCharacter& character) {
+    const CLandedTitle* title = character.GetPrimaryOrEmployerTitle();
+    return title ? title->GetName() : std::string();
+}
+
+int32_t FrameOf(const CCharacter& character) {
+    const CLandedTitle* title = character.GetPrimaryOrEmployerTitle();
+    return (title ? title->GetTier() : 0) + 1;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+CGameSetup::CGameSetup(CFrontEnd& owner) : CMenuPanel(owner), m_host(owner.GetHost()) {
+    m_startDate = m_host.GetStartDate();
+    m_localPlayer.machineId = m_host.GetMachineId();
+    CFrontEndView& view = owner.GetView();
+    for (const std::string& path : {BACK_BUTTON, PLAY_BUTTON, NEWGAME_TAB, SAVEDGAME_TAB,
+                                    SINGLE + "/player_shield", SINGLE + "/liege_portrait"})
+        view.BindClick(path);
+    for (const auto& button : MAP_VIEW_BUTTONS) view.BindClick(LOBBY + "/" + button.first);
+}
+
+CGameSetup::~CGameSetup() = default;
+
+bool CGameSetup::IsMultiplayerMode() const { return GetNetworkMode() != NETWORK_SINGLE_PLAYER; }
+
+bool CGameSetup::IsClient() const { return GetNetworkMode() == NETWORK_CLIENT; }
+
+void CGameSetup::AddNotice(const std::string& key) {
+    const std::string text = LocalizeKey(key);
+    m_notices.push_back(key);
+    SFrontEndListEntry entry;
+    entry.type = "lobby_chat_text";
+    entry.texts.emplace_back("text", text);
+    m_owner.GetView().AddListEntry(CHATLOG, entry);
+    Log(SOURCE, __LINE__, LOGCAT_GAME) << "Game setup: " << key << std::endl;
+}
+
+// ---- Visit: Prepare, Activate, Show, Hide ----
+
+void CGameSetup::Prepare() {
+    CFrontEndView& view = m_owner.GetView();
+    m_bookmarkName.clear();
+    if (IsMultiplayerMode()) {
+        view.ClearList(MULTI + "/multiplayer_list");
+        view.SetShown(MULTI + "/multiplayer_list", false);
+    }
+    view.ClearList(CHATLOG);
+    view.ClearList(BOOKMARKS_LIST);
+    view.SetText(DESCRIPTION, std::string());
+    m_bookmarks = m_host.GetBookmarks();
+    for (size_t i = 0; i < m_bookmarks.size(); ++i) {
+        SFrontEndListEntry entry;
+        entry.type = "bookmark_entry";
+        entry.texts.emplace_back("title", m_bookmarks[i].name);
+        entry.texts.emplace_back("date",
+                                 m_bookmarks[i].date.ToDisplayString(false, GetLocalizationContext()));
+        entry.userValue = static_cast<int32_t>(i);
+        view.AddListEntry(BOOKMARKS_LIST, entry);
+        // Only the host and a single player choose bookmarks.
+        if (IsClient())
+            view.SetButtonState(BOOKMARKS_LIST + "/" + std::to_string(i) + "/bookmark", BUTTON_DISABLED);
+    }
+    view.SetShown(LOBBY, false);
+    m_chosenSave.clear();
+    m_transferPending = false;
+    m_saveLoaded = false;
+    m_mapView = MAP_VIEW_TERRAIN;
+    ApplyStartDate();
+}
+
+void CGameSetup::ApplyStartDate() {
+    m_shownDate = m_startDate;
+    m_host.ApplyStartDate(m_shownDate);
+    SetMapView(m_mapView);
+}
+
+void CGameSetup::Activate() {
+    CFrontEndView& view = m_owner.GetView();
+    m_bookmarkName.clear();
+    view.SetText(MULTI + "/checksum", m_host.GetVersionText());
+    UpdateYearLabel();
+    m_localPlayer = SPlayerView();
+    m_localPlayer.name = IsMultiplayerMode() ? m_localPlayer.name : "MrHuman";
+    m_localPlayer.machineId = m_host.GetMachineId();
+    if (!IsMultiplayerMode()) m_host.ConnectSession();
+    if (IsClient()) {
+        view.SetButtonState(SAVEDGAME_TAB, BUTTON_DISABLED);
+        JoinSetup();
+    } else {
+        JoinSetup();
+        view.SetButtonState(SAVEDGAME_TAB, BUTTON_NORMAL);
+    }
+    view.ClearList(BOOKMARK_CHARACTERS);
+    m_listedCharacters.clear();
+    view.SetCursor(CURSOR_NORMAL);
+}
+
+void CGameSetup::JoinSetup() {
+    m_host.PostAddPlayer(m_localPlayer.name, m_host.GetMachineId(), true);
+    m_localPlayer.characterId = 0;
+    AddNotice("CONNECTED");
+    m_connected = true;
+}
+
+void CGameSetup::Show() {
+    CFrontEndView& view = m_owner.GetView();
+    m_owner.HideFrontWindow();
+    view.SetShown(LOBBY, true);
+    OnNewGameTabClicked();
+    m_characterPanelShown = true;
+    ApplyLayout();
+    if (IsMultiplayerMode()) {
+        if (IsClient()) view.SetShown(LEFT, false);
+        view.SetText(CHARACTER_BUTTON, LocalizeKey("FE_PLAYERS"));
+        view.SetUserValue(CHARACTER_BUTTON, MAP_VIEW_PLAYERS);
+    } else {
+        view.SetText(CHARACTER_BUTTON, LocalizeKey("FE_CHARACTERS"));
+        view.SetUserValue(CHARACTER_BUTTON, MAP_VIEW_CHARACTERS);
+        view.SetClosed(LOBBY + "/multiplayer_tabs/select_tab", true);
+        view.SetClosed(LOBBY + "/multiplayer_tabs/list_tab", true);
+        view.SetClosed(LOBBY + "/right_sidepanel_top", true);
+    }
+}
+
+void CGameSetup::ApplyLayout() {
+    CFrontEndView& view = m_owner.GetView();
+    view.SetShown(SINGLE, m_characterPanelShown);
+    view.SetShown(MULTI, !m_characterPanelShown);
+    view.SetClosed(LOBBY + "/right_sidepanel", !m_characterPanelShown);
+    view.SetClosed(LOBBY + "/playerlist_sidepanel", m_characterPanelShown);
+    const bool multiplayer = IsMultiplayerMode();
+    view.SetShown(CHATLOG, multiplayer);
+    view.SetShown(LOBBY + "/multiplayer_tabs", multiplayer);
+    view.SetShown(LOBBY + "/lobby_chat_edit", multiplayer);
+}
+
+void CGameSetup::Hide() {
+    m_owner.GetView().SetShown(LOBBY, false);
+    m_owner.ResetCamera();
+}
+
+void CGameSetup::SetTabs(bool newGame) {
+    CFrontEndView& view = m_owner.GetView();
+    view.SetFrame(NEWGAME_TAB, newGame ? TAB_FRAME_CHOSEN : TAB_FRAME_OTHER);
+    view.SetFrame(SAVEDGAME_TAB, newGame ? TAB_FRAME_OTHER : TAB_FRAME_CHOSEN);
+    view.SetShown(BOOKMARKS, newGame);
+    view.SetShown(SAVE_GAMES, !newGame);
+}
+
+void CGameSetup::OnNewGameTabClicked() {
+    if (m_transferPending) return;
+    SetTabs(true);
+    if (m_host.IsLoadedFromSave()) {
+        m_host.PostClearAllControllers();
+        m_host.PostResetGame(false);
+    }
+}
+
+// ---- Clicks ----
+
+bool CGameSetup::OnElementClicked(const std::string& path, int32_t userValue) {
+    if (path == BACK_BUTTON) {
+        OnBackClicked();
+    } else if (path == PLAY_BUTTON) {
+        OnPlayClicked();
+    } else if (path == NEWGAME_TAB) {
+        OnNewGameTabClicked();
+    } else if (path == SAVEDGAME_TAB) {
+        if (!m_transferPending && !IsClient()) ShowSavedGames();
+    } else if (path == BOOKMARKS_LIST + "/bookmark") {
+        if (!IsClient()) OnBookmarkClicked(userValue);
+    } else if (path == SAVE_GAMES_LIST + "/save_game") {
+        OnSaveEntryClicked(userValue);
+    } else if (path == SINGLE + "/player_shield") {
+        OnOwnShieldClicked();
+    } else if (path == BOOKMARK_CHARACTERS + "/portrait" || path == BOOKMARK_CHARACTERS + "/frame" ||
+               path == BOOKMARK_CHARACTERS + "/shield" || path == SINGLE + "/liege_portrait" ||
+               path == SINGLE + "/Vassals_List/portrait" || path == SINGLE + "/Vassals_List/frame") {
+        OnCharacterClicked(userValue);
+    } else {
+        for (const auto& button : MAP_VIEW_BUTTONS) {
+            if (path == LOBBY + "/" + button.first) {
+                // "character_button" carries the players view in multiplayer.
+                const bool players = button.second == MAP_VIEW_CHARACTERS && IsMultiplayerMode();
+                SetMapView(players ? MAP_VIEW_PLAYERS : button.second);
+                return true;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+void CGameSetup::OnBookmarkClicked(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(m_bookmarks.size())) return;
+    m_host.PostSelectBookmark(index);
+}
+
+void CGameSetup::OnBackClicked() {
+    m_host.PostAddPlayer(m_localPlayer.name, m_host.GetMachineId(), false);
+    m_localPlayer.characterId = 0;
+    m_host.ExecuteCommands();
+    m_host.DisconnectSession();
+    if (IsMultiplayerMode()) m_host.ReplaceSession("InitialSession");
+    m_host.ResetGameState(true);
+    m_connected = false;
+    m_bookmarkCharacters.clear();
+    m_listedCharacters.clear();
+    m_owner.SwitchPanel(PANEL_MAIN_MENU);
+}
+
+// ---- Bookmarks ----
+
+void CGameSetup::SelectBookmark(const SBookmarkView& bookmark) {
+    m_bookmarkName = bookmark.name;
+    m_mapView = MAP_VIEW_CLANS;
+    SetMapView(MAP_VIEW_CLANS);
+    const CDate definesEnd = m_host.GetDefinesEndDate();
+    m_host.PostSetHistoricalDate(bookmark.date,
+                                 definesEnd > bookmark.endDate ? definesEnd : bookmark.endDate);
+    if (!IsMultiplayerMode()) m_owner.GetView().SetText(DESCRIPTION, bookmark.description);
+    m_bookmarkCharacters = bookmark.characters;
+    m_bookmarkDate = bookmark.date;
+}
+
+void CGameSetup::ClearBookmark() {
+    m_bookmarkName.clear();
+    m_owner.GetView().SetText(DESCRIPTION, std::string());
+    m_bookmarkCharacters.clear();
+    m_listedCharacters.clear();
+    m_owner.GetView().ClearList(BOOKMARK_CHARACTERS);
+}
+
+int32_t CGameSetup::GetBannerYear(CDate date) {
+    return (date.GetRaw() - CDate::YEAR_ZERO) / HOURS_PER_DAY / DAYS_PER_YEAR;
+}
+
+void CGameSetup::UpdateYearLabel() {
+    const std::string text = LocalizeKeyWithArgs(
+        "JAPAN_YEAR", "YEAR", std::to_string(GetBannerYear(m_shownDate)), std::string(), std::string());
+    m_owner.GetView().SetText(YEAR_LABEL, text);
+    m_yearChanged = true;
+}
+
+void CGameSetup::RefreshBookmarkCharacters() {
+    if (m_bookmarkDate.GetRaw() == 0 || m_bookmarkDate != m_shownDate) return;
+    // The world stands at the bookmark's date: its characters can be listed.
+    m_bookmarkDate = CDate(0);
+    CFrontEndView& view = m_owner.GetView();
+    view.SetShown(BOOKMARK_CHARACTERS, true);
+    view.ClearList(BOOKMARK_CHARACTERS);
+    m_listedCharacters.clear();
+    for (int32_t id : m_bookmarkCharacters) {
+        const CCharacter* character = FindCharacter(id);
+        if (!character) {
+            // The bookmark reader drops unknown characters; one that died or vanished since is skipped.
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "The bookmark " << m_bookmarkName << " offers character " << id
+                << ", who does not exist at its date; not listed." << std::endl;
+            continue;
+        }
+        SFrontEndListEntry entry;
+        entry.type = "character_list_entry";
+        entry.texts.emplace_back("name", character->GetFullName());
+        entry.userValue = id;
+        entry.frame = FrameOf(*character);
+        view.AddListEntry(BOOKMARK_CHARACTERS, entry);
+        m_listedCharacters.push_back(id);
+    }
+}
+
+// ---- Characters ----
+
+void CGameSetup::ChooseCharacter(CCharacter* character, bool checkTaken) {
+    if (!character) return;
+    m_chosenCharacter = IdOf(character);
+    bool taken = false;
+    if (checkTaken && IsMultiplayerMode()) {
+        for (const SPlayerView& player : m_host.GetPlayers()) {
+            if (player.characterId == m_chosenCharacter) taken = true;
+        }
+    }
+    if (!taken)
+        m_host.PostSetController(m_chosenCharacter, m_host.GetPlayerCharacterId(), m_host.GetMachineId());
+    m_host.CenterOnCharacter(m_chosenCharacter);
+    m_host.PlaySound("country_select");
+}
+
+void CGameSetup::OnProvinceClicked(int32_t provinceId) {
+    const CProvince* province = FindWorldProvince(provinceId);
+    if (!province) return;
+    const CLandedTitle* title = province->GetCountyTitle();
+    if (!title || !IsValidCharacter(title->GetHolder())) return;
+    CCharacter* holder = title->GetHolder();
+    if (m_mapView == MAP_VIEW_CLANS) {
+        title = holder->GetClan();
+    } else if (m_mapView == MAP_VIEW_DAIMYOS && holder->GetHighestTier() < DAIMYO_TIER) {
+        CCharacter* liege = holder->GetLiege();
+        title = IsValidCharacter(liege) ? liege->GetPrimaryOrEmployerTitle() : nullptr;
+    }
+    if (!title || !IsValidCharacter(title->GetHolder())) return;
+    ChooseCharacter(title->GetHolder(), true);
+}
+
+void CGameSetup::OnCharacterClicked(int32_t characterId) {
+    CCharacter* character = FindCharacter(characterId);
+    if (!character) return;
+    RecalculateIfDirty(character);
+    ChooseCharacter(character, true);
+}
+
+void CGameSetup::SelectCharacter(int32_t characterId) {
+    ChooseCharacter(FindCharacter(characterId), false);
+    SetMapView(m_mapView);
+}
+
+void CGameSetup::OnOwnShieldClicked() {
+    const std::vector<SPlayerView> players = m_host.GetPlayers();
+    if (players.empty()) return;
+    const CCharacter* character = FindCharacter(players.front().characterId);
+    if (character && character->GetDemesne().GetFirstProvince()) m_host.CenterOnCharacter(IdOf(character));
+}
+
+void CGameSetup::RefreshCharacterPanel() {
+    if (!m_yearChanged && !m_playersChanged) return;
+    m_yearChanged = false;
+    m_playersChanged = false;
+    SetMapView(m_mapView);
+    CFrontEndView& view = m_owner.GetView();
+    for (const char* element : {"character_portrait", "character_portrait_frame", "liege_portrait",
+                                "liege_portrait_frame", "liege_shield", "player_shield"})
+        view.SetClosed(SINGLE + "/" + element, true);
+    const CCharacter* character = FindCharacter(m_host.GetLocalPlayer().characterId);
+    if (!character) {
+        view.SetShown(SINGLE, false);
+        view.SetShown(NO_PLAYER, true);
+        for (const char* element :
+             {"selected_nation_label", "selected_fog", "selected_ruler", "selected_nation_status_label"})
+            view.SetText(SINGLE + "/" + element, std::string());
+        view.SetBarValue(SINGLE + "/difficultybar", 50);
+        return;
+    }
+    view.SetClosed(SINGLE + "/player_shield", false);
+    view.SetText(SINGLE + "/selected_nation_label", TitleNameOf(*character));
+    view.SetFrame(SINGLE + "/character_portrait_frame", FrameOf(*character));
+    view.SetClosed(SINGLE + "/character_portrait", false);
+    view.SetClosed(SINGLE + "/character_portrait_frame", false);
+    const CCharacter* liege = character->GetLiege();
+    if (!character->IsClanLeader() && IsValidCharacter(liege)) {
+        view.SetUserValue(SINGLE + "/liege_portrait", IdOf(liege));
+        view.SetUserValue(SINGLE + "/liege_portrait_frame", IdOf(liege));
+        view.SetFrame(SINGLE + "/liege_portrait_frame", FrameOf(*liege));
+        for (const char* element : {"liege_portrait", "liege_portrait_frame", "liege_shield"})
+            view.SetClosed(SINGLE + "/" + element, false);
+    }
+    const bool independent = !IsValidCharacter(liege) || liege == character;
+    view.SetText(SINGLE + "/selected_nation_status_label",
+                 independent ? LocalizeKey("INDEPENDENT")
+                             : LocalizeKeyWithArgs("VASSAL_SUBJECT", "LORD", TitleNameOf(*liege),
+                                                   std::string(), std::string()));
+    view.SetText(SINGLE + "/selected_ruler", character->GetFullName());
+    view.SetText(SINGLE + "/martial", std::to_string(character->GetEffectiveAttribute(1)));
+    view.SetText(SINGLE + "/diplomacy", std::to_string(character->GetEffectiveAttribute(0)));
+    view.SetText(SINGLE + "/intrigue", std::to_string(character->GetEffectiveAttribute(2)));
+    view.SetText(SINGLE + "/wars_label", LocalizeKey(character->IsAtWar() ? "ATWAR" : "ATPEACE"));
+    view.SetShown(SINGLE, true);
+}
+
+// ---- Map views ----
+
+SMapViewSettings CGameSetup::GetMapViewSettings(int32_t view, int32_t chosenCharacter) {
+    SMapViewSettings settings;
+    const SMapViewRow* row = FindMapViewRow(view);
+    if (!row) {
+        // Another value recolours the provinces and leaves the grouping and the subject.
+        settings.provinceColors = 16;
+        return settings;
+    }
+    settings.mapMode = row->mapMode;
+    settings.subject = row->subject;
+    settings.provinceColors = row->provinceColors;
+    settings.drawMask = row->drawMask;
+    settings.renderMode = row->renderMode;
+    if (view == MAP_VIEW_DIPLOMACY) settings.subjectCharacter = chosenCharacter;
+    return settings;
+}
+
+void CGameSetup::SetMapView(int32_t view) {
+    m_mapView = view;
+    m_host.ApplyMapView(GetMapViewSettings(view, m_chosenCharacter));
+}
+
+int32_t CGameSetup::GetMapMode() const {
+    const SMapViewRow* row = FindMapViewRow(m_mapView);
+    return row ? row->frontEndMode : 0;
+}
+
+// ---- Update and the start ----
+
+void CGameSetup::Update() {
+    const CDate date = m_host.GetDate();
+    if (date != m_shownDate) {
+        m_shownDate = date;
+        UpdateYearLabel();
+    }
+    RefreshBookmarkCharacters();
+    RefreshCharacterPanel();
+    CFrontEndView& view = m_owner.GetView();
+    view.SetShown(BOOKMARK_CHARACTERS, !m_listedCharacters.empty());
+    ApplyLayout();
+    const bool canPlay = CanPlay();
+    view.SetButtonState(PLAY_BUTTON, canPlay && m_host.IsHost() ? BUTTON_NORMAL : BUTTON_DISABLED);
+    if (m_owner.IsStartConfirmed() && canPlay) Launch();
+}
+
+bool CGameSetup::CanPlay() const {
+    if (m_transferPending) return false;
+    const std::vector<SPlayerView> players = m_host.GetPlayers();
+    if (players.empty()) return false;
+    for (const SPlayerView& player : players) {
+        if (!FindCharacter(player.characterId)) return false;
+    }
+    for (const SPlayerView& a : players) {
+        for (const SPlayerView& b : players) {
+            if (a.machineId != b.machineId && a.characterId == b.characterId) return false;
+        }
+    }
+    return !IsMultiplayerMode() || players.size() >= 2;
+}
+
+std::string CGameSetup::GetCanPlayText() const {
+    std::string text;
+    const std::vector<SPlayerView> players = m_host.GetPlayers();
+    if (IsMultiplayerMode() && players.size() < 2) text += LocalizeKey("MP_FEW_PLAYERS") + "\n";
+    if (std::any_of(players.begin(), players.end(),
+                    [](const SPlayerView& player) { return !FindCharacter(player.characterId); }))
+        text += LocalizeKey("NOT_SELECT") + "\n";
+    for (const SPlayerView& p : players) {
+        if (!FindCharacter(p.characterId)) continue;
+        for (const SPlayerView& q : players) {
+            if (q.machineId != p.machineId && q.characterId == p.characterId) {
+                text += LocalizeKeyWithArgs("NOT_SAME_CHARACTER", "FIRST", p.name, "SECOND", q.name) + "\n";
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+std::string CGameSetup::GetTooltip(const std::string& element, int32_t userValue) const {
+    if (element == "play_button") return GetCanPlayText();
+    if (element == "portrait" || element == "liege_portrait") {
+        const CCharacter* character = FindCharacter(userValue);
+        return character ? character->GetFullName() : std::string();
+    }
+    if (element == "selected_ruler" || element == "character_portrait") {
+        const CCharacter* character = FindCharacter(m_host.GetLocalPlayer().characterId);
+        return character ? character->GetFullName() : std::string();
+    }
+    return std::string();
+}
+
+void CGameSetup::StartGame() {
+    if (!m_owner.IsRandomSeeded()) {
+        const auto seed = static_cast<int32_t>(m_host.GetClockSeconds());
+        SetGameRandomSeed(seed);
+        SetGameRandomCount(0);
+        m_host.PostSetRandom(seed, 0);
+    }
+    m_host.PostStartGame();
+}
+
+void CGameSetup::OnPlayClicked() {
+    if (!CanPlay() || !m_host.IsHost()) return;
+    StartGame();
+}
+
+void CGameSetup::Launch() {
+    m_host.DisconnectSession();
+    if (!IsMultiplayerMode()) m_host.ReplaceSession("Launch");
+    m_owner.SetMultiplayer(IsMultiplayerMode());
+    m_owner.RequestLaunch();
+}
+
+// ---- Saved games ----
+
+CGameSetup::SSaveEntry CGameSetup::ReadSaveEntry(const std::string& folder, const std::string& fileName) {
+    SSaveEntry entry;
+    entry.fileName = fileName;
+    const size_t cut = fileName.find(".kdv");
+    entry.title = cut == std::string::npos ? fileName : fileName.substr(0, cut);
+    std::ifstream file(folder + "/" + fileName, std::ios::binary);
+    if (!file) return entry;
+    // The first statement of a save is its date: date="1560.1.1".
+    char head[64] = {};
+    file.read(head, sizeof(head) - 1);
+    std::string text(head, static_cast<size_t>(file.gcount()));
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    if (text.compare(at, 4, "date") != 0) return entry;
+    at = text.find('=', at + 4);
+    if (at == std::string::npos) return entry;
+    ++at;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '"')) ++at;
+    size_t end = at;
+    while (end < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' || text[end] == '-'))
+        ++end;
+    CDate date(0);
+    if (end > at && date.Parse(text.substr(at, end - at))) {
+        entry.date = date;
+        entry.hasDate = true;
+    }
+    return entry;
+}
+
+void CGameSetup::ShowSavedGames() {
+    if (m_transferPending) return;
+    SetTabs(false);
+    CFrontEndView& view = m_owner.GetView();
+    view.ClearList(SAVE_GAMES_LIST);
+    m_saveEntries.clear();
+    const std::string folder = m_host.GetSaveFolder();
+    if (DIR* directory = opendir(folder.c_str())) {
+        std::vector<std::string> names;
+        while (const dirent* item = readdir(directory)) {
+            const std::string name = item->d_name;
+            if (EndsWith(name, ".kdv")) names.push_back(name);
+        }
+        closedir(directory);
+        // Sorted, so the list is the same on every file system.
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) m_saveEntries.push_back(ReadSaveEntry(folder, name));
+    }
+    for (size_t i = 0; i < m_saveEntries.size(); ++i) {
+        SFrontEndListEntry entry;
+        entry.type = "savegameentry";
+        entry.texts.emplace_back("title", m_saveEntries[i].title);
+        entry.texts.emplace_back("date", m_saveEntries[i].hasDate ? m_saveEntries[i].date.ToDisplayString(
+                                                                        false, GetLocalizationContext())
+                                                                  : std::string());
+        entry.userValue = static_cast<int32_t>(i);
+        view.AddListEntry(SAVE_GAMES_LIST, entry);
+    }
+    view.SetShown(SAVE_GAMES, true);
+}
+
+void CGameSetup::OnSaveEntryClicked(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(m_saveEntries.size())) return;
+    m_host.PostClearAllControllers();
+    m_host.PostClearBookmark();
+    m_owner.GetView().ClearList(BOOKMARK_CHARACTERS);
+    m_listedCharacters.clear();
+    m_chosenSave.clear();
+    for (size_t i = 0; i < m_saveEntries.size(); ++i)
+        m_saveEntries[i].selected = static_cast<int32_t>(i) == index;
+    m_chosenSave = m_saveEntries[static_cast<size_t>(index)].fileName;
+    m_owner.GetView().SelectListEntry(SAVE_GAMES_LIST, index);
+    LoadSelectedSave();
+}
+
+void CGameSetup::LoadSelectedSave() {
+    if (m_chosenSave.empty()) return;
+    if (IsMultiplayerMode()) {
+        // Sending a save to the other machines is not part of this program yet.
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "A saved game cannot be sent to other machines yet." << std::endl;
+        AddNotice("COMPRESS_ERROR");
+        return;
+    }
+    CFrontEndView& view = m_owner.GetView();
+    view.SetCursor(CURSOR_BUSY);
+    std::string error;
+    const bool loaded = m_host.LoadSave(m_host.GetSaveFolder() + "/" + m_chosenSave, error);
+    if (!loaded) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Error loading savegame: " << error << std::endl;
+    }
+    view.SetCursor(CURSOR_NORMAL);
+    m_host.UpdateRealms();
+    SetMapView(m_mapView);
+    if (loaded) {
+        m_saveLoaded = true;
+        // The date of the save shows at the next frame; its player is chosen by set_controller.
+        AddNotice("SAVE_LOADED");
+    } else {
+        AddNotice("LOAD_GAME_FAILED");
+    }
+}
+
+void CGameSetup::RevertLoadedSave(bool clear) {
+    CFrontEndView& view = m_owner.GetView();
+    view.SetCursor(CURSOR_BUSY);
+    m_host.ResetGameState(clear);
+    view.SetCursor(CURSOR_NORMAL);
+    m_chosenSave.clear();
+    m_saveLoaded = false;
+    for (SSaveEntry& entry : m_saveEntries) entry.selected = false;
+    m_host.UpdateRealms();
+    SetMapView(m_mapView);
+    AddNotice("REVERT_SAVE_CAL");
+}

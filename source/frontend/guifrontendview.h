@@ -1,0 +1,62 @@
+// CGuiFrontEndView: the front end's windows on the GUI framework.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "brennagardlib/gui/membercallback.h"
+#include "source/frontend/frontendview.h"
+
+class CFixedWindow;
+class CGui;
+class CGuiElement;
+class CListBoxElement;
+
+// Creates the windows of the interface files through the GUI, finds elements by path and hands the
+// clicks of bound buttons (and of the buttons of list rows) to the click function with their path and
+// user value.
+class CGuiFrontEndView : public CFrontEndView {
+public:
+    using ClickFunction = std::function<void(const std::string& path, int32_t userValue)>;
+    // The buttons of list rows that report clicks.
+    static const char* const ROW_BUTTONS[];
+
+    explicit CGuiFrontEndView(CGui& gui);
+    ~CGuiFrontEndView() override;
+    // Where the clicks go (the front end's OnElementClicked).
+    void SetClickFunction(ClickFunction click) { m_click = std::move(click); }
+
+    bool CreateWindow(const std::string& type) override;
+    void DestroyWindow(const std::string& type) override;
+    void SetShown(const std::string& path, bool shown) override;
+    void SetClosed(const std::string& path, bool closed) override;
+    void SetText(const std::string& path, const std::string& text) override;
+    void SetButtonState(const std::string& path, int32_t state) override;
+    void SetFrame(const std::string& path, int32_t frame) override;
+    void SetUserValue(const std::string& path, int32_t value) override;
+    void SetBarValue(const std::string&, int32_t) override {}
+    void ClearList(const std::string& path) override;
+    void AddListEntry(const std::string& path, const SFrontEndListEntry& entry) override;
+    void SelectListEntry(const std::string& path, int32_t index) override;
+    int32_t GetListSize(const std::string& path) const override;
+    void BindClick(const std::string& path) override;
+    void Update(std::vector<CInputEvent>& input, CMouseDevice* mouse, CKeyboardDevice* keyboard) override;
+
+    // The element at the path; null when the windows lack it.
+    CGuiElement* Find(const std::string& path) const;
+
+private:
+    void OnClick(CGuiElement* element);
+    void Bind(CGuiElement* element, const std::string& path);
+    void Forget(const std::string& prefix);
+
+    CGui& m_gui;
+    ClickFunction m_click;
+    CMemberCallback<CGuiFrontEndView> m_callback;
+    std::map<std::string, CFixedWindow*> m_windows;
+    // The bound elements' paths and every element's user value.
+    std::map<const CGuiElement*, std::string> m_paths;
+    std::map<const CGuiElement*, int32_t> m_values;
+};

@@ -1,0 +1,150 @@
+// Test doubles of the front end: a host that records what it is asked and a view that keeps the state of
+// every element path.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "source/frontend/frontendhost.h"
+#include "source/frontend/frontendview.h"
+
+namespace frontendtest {
+
+class CRecordingHost : public CFrontEndHost {
+public:
+    // ---- The session and the program ----
+    void ExecuteCommands() override { ++executions; }
+    bool IsHost() const override { return host; }
+    int32_t GetMachineId() const override { return machine; }
+    void ConnectSession() override { calls.push_back("connect"); }
+    void DisconnectSession() override { calls.push_back("disconnect"); }
+    void ReplaceSession(const std::string& name) override { calls.push_back("session " + name); }
+    double GetClockSeconds() const override { return clock; }
+    void Quit() override { calls.push_back("quit"); }
+    void LaunchGame(bool multiplayer) override { calls.push_back(multiplayer ? "launch mp" : "launch sp"); }
+    void PlayMusic(const std::string& path) override { calls.push_back("music " + path); }
+    void OpenLink(const std::string& address) override { calls.push_back("link " + address); }
+    void RenderFrame(bool drawMap) override { renders.push_back(drawMap); }
+    void ApplyMapView(const SMapViewSettings& settings) override { mapViews.push_back(settings); }
+    void CenterOnCharacter(int32_t id) override { calls.push_back("centre " + std::to_string(id)); }
+
+    // ---- Commands ----
+    void PostSetRandom(int32_t seed, int32_t count) override {
+        posts.push_back("setrandom " + std::to_string(seed) + " " + std::to_string(count));
+    }
+    void PostStartGame() override { posts.push_back("startgame"); }
+    void PostSelectBookmark(int32_t index) override {
+        posts.push_back("selectbookmark " + std::to_string(index));
+    }
+    void PostClearBookmark() override { posts.push_back("clearbookmark"); }
+    void PostSetHistoricalDate(CDate date, CDate endDate) override {
+        posts.push_back("sethistoricaldate " + date.ToString() + " " + endDate.ToString());
+    }
+    void PostSetController(int32_t character, int32_t previous, int32_t machineId) override {
+        posts.push_back("set_controller " + std::to_string(character) + " " + std::to_string(previous) + " " +
+                        std::to_string(machineId));
+    }
+    void PostAddPlayer(const std::string& name, int32_t machineId, bool add) override {
+        posts.push_back("addplayer " + name + " " + std::to_string(machineId) + (add ? " add" : " remove"));
+    }
+    void PostClearAllControllers() override { posts.push_back("clear_all_controllers"); }
+    void PostResetGame(bool clear) override { posts.push_back(clear ? "resetgame 1" : "resetgame 0"); }
+
+    // ---- The world ----
+    std::vector<SBookmarkView> GetBookmarks() const override { return bookmarks; }
+    std::vector<SPlayerView> GetPlayers() const override { return players; }
+    SPlayerView GetLocalPlayer() const override {
+        for (const SPlayerView& player : players) {
+            if (player.machineId == machine) return player;
+        }
+        return SPlayerView();
+    }
+    int32_t GetPlayerCharacterId() const override { return GetLocalPlayer().characterId; }
+    CDate GetDate() const override { return date; }
+    CDate GetStartDate() const override { return CDate("1560.1.1"); }
+    CDate GetDefinesEndDate() const override { return CDate("1700.1.1"); }
+    void ApplyStartDate(CDate start) override {
+        date = start;
+        calls.push_back("start date " + start.ToString());
+    }
+    bool IsLoadedFromSave() const override { return loadedFromSave; }
+    void ResetGameState(bool clear) override {
+        calls.push_back(clear ? "reset clear" : "reset keep");
+        loadedFromSave = false;
+        if (clear) players.clear();
+    }
+    void ResetPlayers() override { players.clear(); }
+
+    // ---- Saves ----
+    std::string GetSaveFolder() const override { return saveFolder; }
+    bool LoadSave(const std::string& path, std::string& error) override {
+        calls.push_back("load " + path);
+        if (!loadSucceeds) {
+            error = "cut short";
+            return false;
+        }
+        loadedFromSave = true;
+        return true;
+    }
+
+    bool host = true;
+    int32_t machine = 1;
+    double clock = 1234.75;
+    int32_t executions = 0;
+    bool loadedFromSave = false;
+    bool loadSucceeds = true;
+    CDate date{"1560.1.1"};
+    std::string saveFolder = "/nonexistent";
+    std::vector<SBookmarkView> bookmarks;
+    std::vector<SPlayerView> players;
+    std::vector<std::string> posts;
+    std::vector<std::string> calls;
+    std::vector<bool> renders;
+    std::vector<SMapViewSettings> mapViews;
+};
+
+class CRecordingView : public CFrontEndView {
+public:
+    bool CreateWindow(const std::string& type) override {
+        created.push_back(type);
+        return true;
+    }
+    void DestroyWindow(const std::string& type) override { destroyed.push_back(type); }
+    void SetShown(const std::string& path, bool value) override { shown[path] = value; }
+    void SetClosed(const std::string& path, bool value) override { closed[path] = value; }
+    void SetText(const std::string& path, const std::string& text) override { texts[path] = text; }
+    void SetButtonState(const std::string& path, int32_t state) override { states[path] = state; }
+    void SetFrame(const std::string& path, int32_t frame) override { frames[path] = frame; }
+    void SetUserValue(const std::string& path, int32_t value) override { values[path] = value; }
+    void SetBarValue(const std::string& path, int32_t value) override { values[path] = value; }
+    void ClearList(const std::string& path) override { lists[path].clear(); }
+    void AddListEntry(const std::string& path, const SFrontEndListEntry& entry) override {
+        lists[path].push_back(entry);
+    }
+    void SelectListEntry(const std::string& path, int32_t index) override { values[path] = index; }
+    int32_t GetListSize(const std::string& path) const override {
+        auto it = lists.find(path);
+        return it == lists.end() ? 0 : static_cast<int32_t>(it->second.size());
+    }
+    void SetCursor(int32_t value) override { cursor = value; }
+
+    bool IsShown(const std::string& path) const {
+        auto it = shown.find(path);
+        return it != shown.end() && it->second;
+    }
+
+    std::vector<std::string> created;
+    std::vector<std::string> destroyed;
+    std::map<std::string, bool> shown;
+    std::map<std::string, bool> closed;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, int32_t> states;
+    std::map<std::string, int32_t> frames;
+    std::map<std::string, int32_t> values;
+    std::map<std::string, std::vector<SFrontEndListEntry>> lists;
+    int32_t cursor = -1;
+};
+
+}  // namespace frontendtest

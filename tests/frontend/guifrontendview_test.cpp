@@ -1,0 +1,112 @@
+// The front end's windows on the GUI framework: the sample world's menus and game setup built from their
+// interface files, a click on a menu button, and the rows of the setup's lists.
+#include "source/frontend/guifrontendview.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/instanttextbox.h"
+#include "source/frontend/frontend.h"
+#include "source/frontend/networkmode.h"
+#include "tests/frontend/frontendtestparts.h"
+#include "tests/gui/windowtestkit.h"
+
+namespace {
+
+class GuiFrontEndViewTest : public windowtest::SampleInterfaceTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        SetNetworkMode(NETWORK_SINGLE_PLAYER);
+        const std::string data = std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/";
+        ASSERT_TRUE(m_graphics->ReadGfxFile(data + "sample_sprites.gfx"));
+        ASSERT_TRUE(m_graphics->ReadGfxFile(data + "sample_window.gfx"));
+        ASSERT_TRUE(m_graphics->ReadGfxFile(data + "frontend.gfx"));
+        ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "frontend.gui"));
+        ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "options.gui"));
+        m_gui->ResolveTypes();
+        CSystem::ReleaseInstance();
+        CSystem::SetInstance(new CStopwatchFileSystem);
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(std::string(BRENNAGARD_SOURCE_DIR) + "/data");
+        m_graphics->LoadAllTypes();
+        m_view = std::make_unique<CGuiFrontEndView>(*m_gui);
+        m_frontEnd = std::make_unique<CFrontEnd>(m_host, *m_view);
+        m_view->SetClickFunction([this](const std::string& path, int32_t value) {
+            m_clicks.push_back(path + " " + std::to_string(value));
+            m_frontEnd->OnElementClicked(path, value);
+        });
+        m_frontEnd->SetInputDevices(&m_mouse, &m_keyboard);
+        m_frontEnd->Init();
+        Frame();
+    }
+    void TearDown() override {
+        m_frontEnd.reset();
+        m_view.reset();
+        SampleInterfaceTest::TearDown();
+    }
+    // One frame of the front end with the records queued to it.
+    void FrontEndFrame(std::vector<CInputEvent> records) {
+        for (const CInputEvent& record : records) m_frontEnd->QueueInputEvent(record);
+        m_frontEnd->Update(true);
+        m_graphics->RenderGui(false);
+    }
+
+    frontendtest::CRecordingHost m_host;
+    std::unique_ptr<CGuiFrontEndView> m_view;
+    std::unique_ptr<CFrontEnd> m_frontEnd;
+    std::vector<std::string> m_clicks;
+};
+
+TEST_F(GuiFrontEndViewTest, TheInterfaceFilesHoldEveryElementTheScreensName) {
+    for (const char* path :
+         {"country_selection_panel/mainmenu_panel/single_player_button",
+          "country_selection_panel/mainmenu_panel/exit_button",
+          "country_selection_panel/mainmenu_panel/forum_button", "lobby/back_button", "lobby/play_button",
+          "lobby/left_window/newgame_tab", "lobby/left_window/bookmarks/bookmarks_list",
+          "lobby/left_window/bookmarks/no_player/bookmark_characters",
+          "lobby/left_window/save_games/save_games_list", "lobby/banner/year_label",
+          "lobby/singleplayer/selected_ruler", "lobby/multiplayer/checksum", "menu_settings/back_button",
+          "credits/back_button"})
+        EXPECT_NE(m_view->Find(path), nullptr) << path;
+    EXPECT_EQ(m_view->Find("lobby/no_such_element"), nullptr);
+    EXPECT_EQ(m_view->Find("no_such_window/back_button"), nullptr);
+}
+
+TEST_F(GuiFrontEndViewTest, AClickOnSinglePlayerOpensTheGameSetup) {
+    // The button stands at (60, 40) in "mainmenu_panel", which stands at (362, 150).
+    m_mouse.m_position = CPoint(362 + 60 + 4, 150 + 40 + 4);
+    FrontEndFrame({});
+    FrontEndFrame({});
+    m_mouse.m_left = true;
+    FrontEndFrame({CInputEvent(&m_mouse, CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT)});
+    m_mouse.m_left = false;
+    FrontEndFrame({CInputEvent(&m_mouse, CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT)});
+    ASSERT_EQ(m_clicks,
+              std::vector<std::string>{"country_selection_panel/mainmenu_panel/single_player_button 0"});
+    EXPECT_EQ(m_frontEnd->GetCurrentPanel(), PANEL_GAME_SETUP);
+    EXPECT_TRUE(m_view->Find("lobby")->IsShown());
+    EXPECT_FALSE(m_view->Find("country_selection_panel")->IsShown());
+}
+
+TEST_F(GuiFrontEndViewTest, ListRowsCarryTheirTextsAndUserValues) {
+    const std::string list = "lobby/left_window/bookmarks/bookmarks_list";
+    SFrontEndListEntry entry;
+    entry.type = "bookmark_entry";
+    entry.texts = {{"title", "The Strait War"}, {"date", "1 March, 1570"}};
+    entry.userValue = 4;
+    m_view->AddListEntry(list, entry);
+    m_view->AddListEntry(list, entry);
+    EXPECT_EQ(m_view->GetListSize(list), 2);
+    m_view->ClearList(list);
+    EXPECT_EQ(m_view->GetListSize(list), 0);
+    m_view->SetText("lobby/banner/year_label", "Year 1570");
+    auto* label = dynamic_cast<CInstantTextBox*>(m_view->Find("lobby/banner/year_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "Year 1570");
+}
+
+}  // namespace
