@@ -328,9 +328,10 @@ bool CGameRunner::PlayDay() {
     // with the random check values.
     state->UpdateClock(CGameState::GetSecondsPerDay(state->GetSpeed()));
     ExecuteCommands();
-    // The headless runner empties the day's AI queue (the game's frames take a slice each).
+    // The headless runner empties the day's AI queue at once (the game's frames take a slice each), so
+    // that the commands the holders post execute at the same point however fast the machine is.
     while (!state->GetAIQueue().empty()) {
-        state->RunAIQueue();
+        state->RunAIQueue(false);
         ExecuteCommands();
     }
     return GetGameState()->GetDate() != before;

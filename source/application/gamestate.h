@@ -367,8 +367,10 @@ public:
     // Records one statistics sample per ruling dynasty and advances the sample index.
     void RecordDynastyStatistics();
     // Runs AI holders from the front of the work queue until more than 0.05 seconds have passed, at least
-    // one when the queue is not empty; the holders run leave the queue. Called every frame.
-    void RunAIQueue();
+    // one when the queue is not empty; the holders run leave the queue. Called every frame. Without the
+    // time limit (`timed` false) the whole queue runs: where the commands posted meanwhile execute must
+    // not hang on the machine's speed when a run has to come out the same every time.
+    void RunAIQueue(bool timed = true);
     // During a daily tick with smoothing on: when the smoothing interval of the speed has passed since the
     // last drawing, runs one frame of the main loop (without executing commands).
     void SmoothFrame();

@@ -575,7 +575,7 @@ void CGameState::SmoothFrame() {
 // ---------------------------------------------------------------------------------------------------------
 // AI work queue
 
-void CGameState::RunAIQueue() {
+void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
     const double start = Now();
     const size_t count = m_aiQueue.size();
@@ -585,7 +585,7 @@ void CGameState::RunAIQueue() {
         CCharacterAI* holder = m_aiQueue[run];
         ++run;
         if (holder) holder->Update();
-        if (Now() - start > AI_QUEUE_BUDGET) break;
+        if (timed && Now() - start > AI_QUEUE_BUDGET) break;
     }
     const size_t done = std::min(run, m_aiQueue.size());
     m_aiQueue.erase(m_aiQueue.begin(), m_aiQueue.begin() + static_cast<std::ptrdiff_t>(done));

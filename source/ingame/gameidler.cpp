@@ -38,12 +38,12 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
       m_clock(frameClock),
       m_music(music),
       m_multiplayer(multiplayer),
-      m_inputHost(&g_noInput),
       m_saveEntryCallback(this, [] {
           CMemberCallback<CGameIdler>::Handlers handlers;
           handlers.onClick = &CGameIdler::OnSaveEntryClicked;
           return handlers;
-      }()) {}
+      }()),
+      m_inputHost(&g_noInput) {}
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 

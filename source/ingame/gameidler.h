@@ -307,7 +307,8 @@ public:
     // The game menu's quit and resign buttons: the "QUIT" and "RESIGN" questions.
     void OnQuitButton();
     void OnResignButton();
-    CGui* GetGui() const { return m_host.GetGui(); }
+    // The GUI attached by the screen, else the host's.
+    CGui* GetGui() const { return m_gui ? m_gui : m_host.GetGui(); }
     void SetSpectatorMode(bool on) { m_spectator = on; }
     // The game's end for the player: the end screen, paused (forced when the player is gone).
     void ShowGameOver(CCharacter* character, bool landless);
@@ -353,7 +354,6 @@ public:
     };
     // The GUI the views make their windows in (not owned; null: views without windows).
     void SetGui(CGui* gui) { m_gui = gui; }
-    CGui* GetGui() const { return m_gui; }
     // Deletes the views and makes the nine anew (none shown).
     void CreateTabViews();
     // Opens view index, or closes it when it is the one shown.
