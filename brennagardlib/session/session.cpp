@@ -57,7 +57,7 @@ CSession::CSession(const CSessionInfo& description, const std::string& name)
     : m_port(description.GetPort()),
       m_peerLimit(DESCRIPTION_PEER_LIMIT),
       m_gameDescription(new CSessionInfo(description)) {
-    const int32_t mode = description.GetMode();
+    const int32_t mode = description.GetBasicType();
     m_address = (mode == SESSION_MODE_CLIENT || mode == SESSION_MODE_SERVER) ? description.GetAddressText()
                                                                              : description.GetAddress();
     Init(name, CNetHost::Create(mode), mode);
@@ -416,7 +416,7 @@ void CSession::GetLanGames(std::vector<CSessionInfo>& games) const {
     std::vector<CSessionInfo> found;
     m_endpoint->FindLocalGames(found);
     for (const CSessionInfo& game : found) {
-        if (game.GetFilter() == m_lanFilter) games.push_back(game);
+        if (game.GetType() == m_lanFilter) games.push_back(game);
     }
 }
 

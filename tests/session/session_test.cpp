@@ -463,7 +463,7 @@ TEST_F(SessionTest, ASessionIsFoundByItsNameWhileItLives) {
         EXPECT_EQ(FindIdByName("FindMe"), &session);
         EXPECT_EQ(session.GetGameDescription().GetGameName(), "Default Game");
         EXPECT_EQ(session.GetGameDescription().GetPort(), 666);
-        EXPECT_EQ(session.GetGameDescription().GetMode(), SESSION_MODE_SINGLE_PLAYER);
+        EXPECT_EQ(session.GetGameDescription().GetBasicType(), SESSION_MODE_SINGLE_PLAYER);
         CSession unnamed(SinglePlayer(""));
         EXPECT_EQ(FindIdByName(""), nullptr);
     }
