@@ -18,6 +18,8 @@ namespace {
 
 // The kind of session FindHost reports for an endpoint whose own machine hosts.
 constexpr int32_t SESSION_TYPE_HOSTED = 3;
+// Bytes reserved for the binary form of a posted command.
+constexpr size_t COMMAND_BYTES_RESERVED = 256;
 
 // The tick with which commands are stamped: a tick that does not fit 15 bits stamps 0.
 uint16_t StampOf(int32_t tick) {
@@ -27,7 +29,8 @@ uint16_t StampOf(int32_t tick) {
 
 // The command as a new command read back from its binary form, or null.
 std::unique_ptr<CCommand> ReadBack(const CCommand& command, const std::string& sessionName) {
-    CByteBuffer bytes;
+    // Room for a typical command's binary form, so that writing it does not grow the buffer in steps.
+    CByteBuffer bytes(COMMAND_BYTES_RESERVED);
     {
         CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_BINARY, false), true);
         writer.WriteObject(command.GetType(), command);

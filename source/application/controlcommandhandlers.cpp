@@ -13,7 +13,6 @@ CGameSetupHandler::~CGameSetupHandler() = default;
 
 CInGameLobbyHandler::~CInGameLobbyHandler() = default;
 
-CChatBufferHandler::~CChatBufferHandler() = default;
 
 CControlCommandHandler* GetControlCommandHandler() {
     CGameState* state = GetGameState();
