@@ -35,7 +35,8 @@ void ChatMessage(CByteBuffer& input, bool binary) {
     // Written and read again, the message carries the same line.
     CByteBuffer written;
     {
-        CWriter writer(new CMemoryFile(&written, true, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT, false), true);
+        CWriter writer(new CMemoryFile(&written, true, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT, false),
+                       true);
         message.WriteFields(writer);
     }
     CChatMessage again;

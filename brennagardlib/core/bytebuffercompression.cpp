@@ -36,7 +36,8 @@ struct SStreamEnd {
 
 // Runs the stream over `source` into a scratch array bounded by `limit`; on success appends the
 // result to `target`. bzip2 counts in unsigned ints, so the input is fed in pieces of at most that.
-bool RunStream(bz_stream& stream, bool compress, const CByteBuffer& source, CByteBuffer& target, size_t limit) {
+bool RunStream(bz_stream& stream, bool compress, const CByteBuffer& source, CByteBuffer& target,
+               size_t limit) {
     std::vector<uint8_t> out;
     size_t produced = 0;
     const uint8_t* in = source.GetData();
@@ -54,7 +55,8 @@ bool RunStream(bz_stream& stream, bool compress, const CByteBuffer& source, CByt
             // longer one is caught as soon as it passes the limit.
             const size_t cap = limit == SIZE_MAX ? limit : limit + 1;
             if (out.size() >= cap) return false;
-            const size_t grow = std::min({std::max<size_t>(out.size() / 2, 4096), GROWTH_STEP, cap - out.size()});
+            const size_t grow =
+                std::min({std::max<size_t>(out.size() / 2, 4096), GROWTH_STEP, cap - out.size()});
             out.resize(out.size() + grow);
         }
         const size_t room = std::min<size_t>(out.size() - produced, UINT_MAX);

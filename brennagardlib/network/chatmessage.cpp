@@ -23,7 +23,9 @@ CChatMessage::CChatMessage(const CChatRecord& line, CChatBuffer* buffer)
     : m_chatBuffer(buffer), m_line(line.Clone()) {}
 
 CChatMessage::CChatMessage(const CChatMessage& other)
-    : TDeclaredCommand(other), m_chatBuffer(other.m_chatBuffer), m_line(other.m_line ? other.m_line->Clone() : nullptr) {}
+    : TDeclaredCommand(other),
+      m_chatBuffer(other.m_chatBuffer),
+      m_line(other.m_line ? other.m_line->Clone() : nullptr) {}
 
 CChatMessage::~CChatMessage() = default;
 

@@ -51,8 +51,8 @@ void CStandardChatMessage::ReadField(CParser& parser, int keyId) {
 
 // ---- CPersonalMessage ----
 
-CPersonalMessage::CPersonalMessage(const std::string& message, const std::string& user, const CStringList& recipients,
-                                   bool toAll)
+CPersonalMessage::CPersonalMessage(const std::string& message, const std::string& user,
+                                   const CStringList& recipients, bool toAll)
     : CChatRecord(message), m_toAll(toAll), m_user(user), m_recipients(recipients) {}
 
 int32_t CPersonalMessage::GetType() const { return TOKEN_PERSONALMESSAGE; }

@@ -45,7 +45,8 @@ public:
 class CStandardChatMessage : public CChatRecord {
 public:
     CStandardChatMessage() = default;
-    CStandardChatMessage(const std::string& message, const std::string& user) : CChatRecord(message), m_user(user) {}
+    CStandardChatMessage(const std::string& message, const std::string& user)
+        : CChatRecord(message), m_user(user) {}
     int32_t GetType() const override;
     CChatRecord* Clone() const override { return new CStandardChatMessage(*this); }
     std::string GetText() const override;
@@ -87,8 +88,8 @@ protected:
 class CCountryChat : public CPersonalMessage {
 public:
     CCountryChat() = default;
-    CCountryChat(int32_t identity, const std::string& name, const std::string& message, const std::string& user,
-                 const CStringList& recipients, bool toAll);
+    CCountryChat(int32_t identity, const std::string& name, const std::string& message,
+                 const std::string& user, const CStringList& recipients, bool toAll);
     int32_t GetType() const override;
     CChatRecord* Clone() const override { return new CCountryChat(*this); }
     std::string GetText() const override;

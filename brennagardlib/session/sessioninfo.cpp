@@ -16,14 +16,25 @@ constexpr int32_t OWN_STATUS = 1;
 CSessionInfo::CSessionInfo() = default;
 
 CSessionInfo::CSessionInfo(const std::string& addressText, int32_t port, int32_t basicType)
-    : m_gameName(DEFAULT_GAME_NAME), m_addressText(addressText), m_status(OWN_STATUS), m_port(port),
+    : m_gameName(DEFAULT_GAME_NAME),
+      m_addressText(addressText),
+      m_status(OWN_STATUS),
+      m_port(port),
       m_basicType(basicType) {}
 
 CSessionInfo::CSessionInfo(const std::string& sessionName, const std::string& addressText, int32_t port,
                            const std::string& gameName, uint32_t address, int32_t type, int32_t basicType,
                            int32_t status, const CChecksum& version, bool flag)
-    : m_sessionName(sessionName), m_gameName(gameName), m_addressText(addressText), m_address(address),
-      m_type(type), m_status(status), m_port(port), m_basicType(basicType), m_version(version), m_flag(flag) {}
+    : m_sessionName(sessionName),
+      m_gameName(gameName),
+      m_addressText(addressText),
+      m_address(address),
+      m_type(type),
+      m_status(status),
+      m_port(port),
+      m_basicType(basicType),
+      m_version(version),
+      m_flag(flag) {}
 
 bool CSessionInfo::operator==(const CSessionInfo& other) const {
     return m_addressText == other.m_addressText && m_port == other.m_port && m_address == other.m_address;

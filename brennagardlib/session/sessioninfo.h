@@ -20,8 +20,8 @@ public:
     CSessionInfo(const std::string& addressText, int32_t port, int32_t basicType);
     // Every field.
     CSessionInfo(const std::string& sessionName, const std::string& addressText, int32_t port,
-                 const std::string& gameName, uint32_t address, int32_t type, int32_t basicType, int32_t status,
-                 const CChecksum& version, bool flag);
+                 const std::string& gameName, uint32_t address, int32_t type, int32_t basicType,
+                 int32_t status, const CChecksum& version, bool flag);
 
     // Equal when address text, port and address are: one game found twice is listed once.
     bool operator==(const CSessionInfo& other) const;

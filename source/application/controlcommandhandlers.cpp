@@ -13,7 +13,6 @@ CGameSetupHandler::~CGameSetupHandler() = default;
 
 CInGameLobbyHandler::~CInGameLobbyHandler() = default;
 
-
 CControlCommandHandler* GetControlCommandHandler() {
     CGameState* state = GetGameState();
     if (!state) return nullptr;

@@ -64,8 +64,7 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CReinforceCommand>, &MakePrototype<CTransferSubUnitCommand>,
     &MakePrototype<CRenameUnitCommand>, &MakePrototype<CRenameSubUnitCommand>,
     &MakePrototype<CConsolidateCommand>, &MakePrototype<CAttachToRegionCommand>,
-    &MakePrototype<CAssaultCommand>,
-    &MakePrototype<CChatMessage>, &MakePrototype<CWriteToChatBufferCommand>,
+    &MakePrototype<CAssaultCommand>, &MakePrototype<CChatMessage>, &MakePrototype<CWriteToChatBufferCommand>,
     // starttransfer, sendchunk, chunkreceived, then the lobby messages
 };
 

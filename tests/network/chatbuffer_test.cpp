@@ -29,7 +29,8 @@ public:
 
 class CRecordingListener : public CChatListener {
 public:
-    CRecordingListener(std::vector<std::string>* heard, std::string name) : m_heard(heard), m_name(std::move(name)) {}
+    CRecordingListener(std::vector<std::string>* heard, std::string name)
+        : m_heard(heard), m_name(std::move(name)) {}
     void OnChatLine(const CChatRecord& line) override { m_heard->push_back(m_name + ": " + line.GetText()); }
 
 private:
@@ -57,8 +58,8 @@ TEST(ChatBufferTest, TextsGoToTheOutputOnLinesOfTheirOwn) {
         buffer.AppendText("Aki> hi");
         buffer.PassDisplayValue(3);
     }
-    EXPECT_EQ(output.m_calls,
-              (std::vector<std::string>{"limit 250", "text Hiro> hello", "text \n", "text Aki> hi", "value 3"}));
+    EXPECT_EQ(output.m_calls, (std::vector<std::string>{"limit 250", "text Hiro> hello", "text \n",
+                                                        "text Aki> hi", "value 3"}));
     // Without an output element the texts go nowhere, and nothing breaks.
     CChatBuffer quiet(nullptr, CHAT_ID);
     quiet.AppendText("lost");
@@ -95,7 +96,8 @@ TEST(ChatMessageTest, ALineReachesTheNamedBufferThroughTheLocalEndpointOrIsSkipp
     CChatBuffer buffer(nullptr, CHAT_ID);
     CStringList recipients;
     recipients.PushBack("Aki");
-    session.PostCommand(new CChatMessage(CCountryChat(7, "Akitsu", "to arms", "Hiro", recipients, false), &buffer));
+    session.PostCommand(
+        new CChatMessage(CCountryChat(7, "Akitsu", "to arms", "Hiro", recipients, false), &buffer));
     session.ExecuteCommands();
     ASSERT_EQ(buffer.GetLines().size(), 1u);
     // What arrived was written and read again: kind and fields survive.
@@ -107,7 +109,8 @@ TEST(ChatMessageTest, ALineReachesTheNamedBufferThroughTheLocalEndpointOrIsSkipp
     // A message whose buffer this machine does not have is invalid and runs nowhere; one without a
     // line changes nothing.
     CChatMessage message(CSystemMessage("gone"), &buffer);
-    const CByteBuffer bytes = WriteToMemory(true, [&](CWriter& writer) { writer.WriteObject(TOKEN_CHATMESSAGE, message); });
+    const CByteBuffer bytes =
+        WriteToMemory(true, [&](CWriter& writer) { writer.WriteObject(TOKEN_CHATMESSAGE, message); });
     CChatMessage empty;
     EXPECT_FALSE(empty.IsValid());
     empty.Execute();

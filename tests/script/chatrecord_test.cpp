@@ -21,13 +21,15 @@ CStringList Names(const std::vector<std::string>& names) {
 
 std::vector<std::string> NamesOf(const CStringList& list) {
     std::vector<std::string> names;
-    for (const CStringList::Node* node = list.GetHead(); node; node = node->GetNext()) names.push_back(node->GetValue());
+    for (const CStringList::Node* node = list.GetHead(); node; node = node->GetNext())
+        names.push_back(node->GetValue());
     return names;
 }
 
 // The record written under its type keyword and read back through CreateChatRecord.
 std::unique_ptr<CChatRecord> RoundTrip(const CChatRecord& record, bool binary) {
-    const CByteBuffer bytes = WriteToMemory(binary, [&](CWriter& writer) { writer.WriteObject(record.GetType(), record); });
+    const CByteBuffer bytes =
+        WriteToMemory(binary, [&](CWriter& writer) { writer.WriteObject(record.GetType(), record); });
     std::unique_ptr<CParser> parser = ParserOver(bytes, binary);
     if (!parser->Next()) return nullptr;
     std::unique_ptr<CChatRecord> read = CreateChatRecord(parser->GetKeyId());
@@ -51,10 +53,14 @@ TEST(ChatRecordTest, DisplayLinesByKind) {
         {"personal to all", std::make_unique<CPersonalMessage>("hear", "Hiro", two, true), "Hiro*> hear"},
         {"personal, no user", std::make_unique<CPersonalMessage>("psst", "", two, true), "psst"},
         // The asterisk marks the opposite case in a country line.
-        {"country", std::make_unique<CCountryChat>(4, "Akitsu", "to arms", "Hiro", two, false), "Hiro(Akitsu)*: to arms"},
-        {"country to all", std::make_unique<CCountryChat>(4, "Akitsu", "peace", "Hiro", two, true), "Hiro(Akitsu): peace"},
-        {"country, no name", std::make_unique<CCountryChat>(-1, "", "quiet", "Hiro", two, false), "Hiro> quiet"},
-        {"country, no name to all", std::make_unique<CCountryChat>(-1, "", "loud", "Hiro", two, true), "Hiro*> loud"},
+        {"country", std::make_unique<CCountryChat>(4, "Akitsu", "to arms", "Hiro", two, false),
+         "Hiro(Akitsu)*: to arms"},
+        {"country to all", std::make_unique<CCountryChat>(4, "Akitsu", "peace", "Hiro", two, true),
+         "Hiro(Akitsu): peace"},
+        {"country, no name", std::make_unique<CCountryChat>(-1, "", "quiet", "Hiro", two, false),
+         "Hiro> quiet"},
+        {"country, no name to all", std::make_unique<CCountryChat>(-1, "", "loud", "Hiro", two, true),
+         "Hiro*> loud"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.record->GetText(), c.line) << c.what;
 }
@@ -82,10 +88,14 @@ TEST(ChatRecordTest, RecordsReadBackFromTheirKeywordInBothForms) {
     // A standard line without a user writes no user key; a personal line always writes its flag.
     const std::string standard = WriteText([](CWriter& w) { CStandardChatMessage("hi", "").WriteFields(w); });
     EXPECT_EQ(standard.find("user"), std::string::npos);
-    const std::string personal = WriteText([](CWriter& w) { CPersonalMessage("hi", "", Names({"A", "B", "C"}), false).WriteFields(w); });
+    const std::string personal = WriteText([](CWriter& w) {
+        CPersonalMessage("hi", "", Names({"A", "B", "C"}), false).WriteFields(w);
+    });
     EXPECT_NE(personal.find("alluserlist"), std::string::npos);
     size_t lines = 0;
-    for (size_t at = personal.find("userslist"); at != std::string::npos; at = personal.find("userslist", at + 1)) ++lines;
+    for (size_t at = personal.find("userslist"); at != std::string::npos;
+         at = personal.find("userslist", at + 1))
+        ++lines;
     EXPECT_EQ(lines, 3u);
 }
 

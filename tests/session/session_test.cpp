@@ -209,8 +209,10 @@ TEST_F(SessionTest, TheHistoryKeepsTheLastHundredIdentities) {
     EXPECT_EQ(session.GetExecutionHistory().back(), 101);
 
     CNetHost* endpoint = session.GetEndpoint();
-    endpoint->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(ORDERED, 1001, 2));  // still there: skipped
-    endpoint->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(ORDERED, 1000, 1));  // fell out: executes
+    endpoint->GetEarlyTargetedCommands().emplace_back(
+        MakeAsynchronous(ORDERED, 1001, 2));  // still there: skipped
+    endpoint->GetEarlyTargetedCommands().emplace_back(
+        MakeAsynchronous(ORDERED, 1000, 1));  // fell out: executes
     session.ExecuteCommands();
     ASSERT_EQ(Executions().size(), 102u);
     EXPECT_EQ(Executions().back().value, 1000);
@@ -227,7 +229,8 @@ TEST_F(SessionTest, OnlyRecordedTypesOfTheOrderedPathAreRecorded) {
     session.PostCommand(Make(NAMED, 3));
     session.GetEndpoint()->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(RECORDED, 4, 0));
     InvalidValues().insert(5);
-    session.GetEndpoint()->GetReadyCommands().emplace_back(Make(RECORDED, 5));  // invalid: neither run nor kept
+    session.GetEndpoint()->GetReadyCommands().emplace_back(
+        Make(RECORDED, 5));  // invalid: neither run nor kept
     session.ExecuteCommands();
     EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{1, 2, 3, 4}));
     const std::vector<CCommand*>& recorded = session.GetRecordedCommands();

@@ -11,7 +11,8 @@ namespace {
 
 CSessionInfo Evening() {
     CChecksum version("1.2");
-    return CSessionInfo("Hiro's table", "192.168.1.20", 1966, "Evening Game", 0xC0A80114u, 3, 1, 2, version, true);
+    return CSessionInfo("Hiro's table", "192.168.1.20", 1966, "Evening Game", 0xC0A80114u, 3, 1, 2, version,
+                        true);
 }
 
 }  // namespace
@@ -32,7 +33,8 @@ TEST(SessionInfoTest, SevenStatementsWithoutABlockReadBackInBothForms) {
     const std::string text = WriteText([](CWriter& writer) { Evening().Write(writer); });
     EXPECT_EQ(text.find('{'), std::string::npos) << text;
     // The written order.
-    const char* const keys[] = {"port", "type", "string_address", "status", "session_name", "address", "basic_type"};
+    const char* const keys[] = {"port",         "type",    "string_address", "status",
+                                "session_name", "address", "basic_type"};
     size_t at = 0;
     for (const char* key : keys) {
         const size_t found = text.find(std::string(key) + "=", at) != std::string::npos
