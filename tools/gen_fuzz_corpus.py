@@ -558,6 +558,25 @@ def from_target(build, target, variable):
                 write("script_fuzz", "binary_" + name, data[1:])
 
 
+def byte_buffers():
+    # bytebuffer_fuzz: the first byte picks the reader (bits 0-1: bzip2, Base64, chat message as text or
+    # binary) and the bzip2 output limit (bits 2-4).
+    import bz2
+    save = read("tests/fixtures/localisation/texts_a.csv")
+    write("bytebuffer_fuzz", "save_text.bz2", b"\x1c" + bz2.compress(save, 9))
+    write("bytebuffer_fuzz", "zeros_past_limit.bz2", b"\x00" + bz2.compress(bytes(4096), 9))
+    write("bytebuffer_fuzz", "empty.bz2", b"\x04" + bz2.compress(b"", 9))
+    write("bytebuffer_fuzz", "cut_short.bz2", b"\x1c" + bz2.compress(save, 9)[:-7])
+    write("bytebuffer_fuzz", "padded.b64", b"\x01" + base64.b64encode(b"chat line\x00"))
+    write("bytebuffer_fuzz", "bad_size.b64", b"\x01QUJD\x3d")
+    write("bytebuffer_fuzz", "chat_standard.txt", b"\x02tickstamp = 3 identity = 7 chatbuffer = { id = 4702 type = 3 }"
+          b" standardchatmessage = { message = \"konnichiwa\" user = \"Hiro\" }")
+    write("bytebuffer_fuzz", "chat_country.txt", b"\x02countrychat = { message = \"to arms\" alluserlist = no"
+          b" user = \"Hiro\" userslist = \"Aki\" userslist = \"Jun\" identity = 12 name = \"Akitsu\" }")
+    write("bytebuffer_fuzz", "chat_system_twice.txt", b"\x02systemmessage = { message = \"joined\" }"
+          b" personalmessage = { message = \"psst\" bogus = 1 }")
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-fuzz"))
     shutil.rmtree(CORPUS, ignore_errors=True)
@@ -582,6 +601,7 @@ def main():
     save_blocks(build)
     offers_and_arms()
     offer_queues()
+    byte_buffers()
     findings()
     kept_seeds()
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")

@@ -76,3 +76,16 @@ private:
     std::vector<uint8_t> m_bytes;
     std::string m_name;
 };
+
+// The most bytes CompressBuffer and DecompressBuffer produce: a larger result is an error.
+constexpr size_t BUFFER_COMPRESSION_LIMIT = 50000000;
+
+// Compresses every byte of `source` as one bzip2 stream (900 k blocks) and appends it to `target`.
+// False, with `target` unchanged, on a bzip2 error or when the stream would exceed `limit` bytes.
+bool CompressBuffer(const CByteBuffer& source, CByteBuffer& target, size_t limit = BUFFER_COMPRESSION_LIMIT);
+// Decompresses the bzip2 stream at the start of `source` and appends the bytes to `target` (bytes after
+// the end of the stream are ignored). False, with `target` unchanged, when the stream is damaged or cut
+// short, or when its content would exceed `limit` bytes: the output never grows past the limit, so a
+// hostile stream cannot make it grow without bound.
+bool DecompressBuffer(const CByteBuffer& source, CByteBuffer& target,
+                      size_t limit = BUFFER_COMPRESSION_LIMIT);

@@ -11,11 +11,15 @@
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/nethost.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
 
 namespace {
+
+// The kind of session FindHost reports for an endpoint whose own machine hosts.
+constexpr int32_t SESSION_TYPE_HOSTED = 3;
+// Bytes reserved for the binary form of a posted command.
+constexpr size_t COMMAND_BYTES_RESERVED = 256;
 
 // The tick with which commands are stamped: a tick that does not fit 15 bits stamps 0.
 uint16_t StampOf(int32_t tick) {
@@ -25,7 +29,8 @@ uint16_t StampOf(int32_t tick) {
 
 // The command as a new command read back from its binary form, or null.
 std::unique_ptr<CCommand> ReadBack(const CCommand& command, const std::string& sessionName) {
-    CByteBuffer bytes;
+    // Room for a typical command's binary form, so that writing it does not grow the buffer in steps.
+    CByteBuffer bytes(COMMAND_BYTES_RESERVED);
     {
         CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_BINARY, false), true);
         writer.WriteObject(command.GetType(), command);
@@ -44,25 +49,31 @@ std::unique_ptr<CCommand> ReadBack(const CCommand& command, const std::string& s
 
 CLocalHost::CLocalHost(CSession* session) { m_session = session; }
 
-CLocalHost::~CLocalHost() = default;
+CLocalHost::~CLocalHost() {
+    CCommand* command = nullptr;
+    while (m_queue.try_pop(command)) delete command;
+}
 
 void CLocalHost::PostCommand(std::unique_ptr<CCommand> command) {
     if (!command || !command->IsValid()) return;
     command->SetTickstamp(StampOf(m_session ? m_session->GetSessionTick() : 0));
-    if (!command->IsTargetAsynchronous()) command->SetIdentity(m_nextIdentity++);
+    if (!command->IsTargetAsynchronous()) command->SetIdentity(m_nextIdentity.fetch_add(1));
     std::unique_ptr<CCommand> copy = ReadBack(*command, m_session ? m_session->GetName() : std::string());
-    if (copy) m_queue.push_back(std::move(copy));
+    // Only this endpoint's own queue: a second single-player session in the process (a test, a tool
+    // running two games) must not execute the commands of the first.
+    if (copy) m_queue.push(copy.release());
 }
 
-void CLocalHost::Update(int32_t /*value*/) {
-    while (!m_queue.empty()) {
-        m_ready.push_back(std::move(m_queue.front()));
-        m_queue.pop_front();
-    }
+void CLocalHost::Update(bool /*hold*/) {
+    // The queued commands are already fresh copies decoded from the stream, named by the session's
+    // parser: they go to the ready list as they are (a further Clone would drop that name for most
+    // types).
+    CCommand* queued = nullptr;
+    while (m_queue.try_pop(queued)) m_ready.emplace_back(queued);
     if (m_session) m_session->SetSessionTick(m_session->GetSessionTick() + 1);
 }
 
-bool CLocalHost::Connect(int32_t /*first*/, int32_t /*value*/) {
+bool CLocalHost::Connect(bool /*rejoin*/, int32_t /*value*/) {
     if (m_session) m_session->SetState(SESSION_STATE_RUNNING);
     return true;
 }
@@ -71,4 +82,4 @@ void CLocalHost::Disconnect(int32_t /*milliseconds*/) {
     if (m_session) m_session->SetState(SESSION_STATE_NOT_CONNECTED);
 }
 
-int32_t CLocalHost::WaitForConnection(double /*seconds*/) { return SESSION_STATE_RUNNING; }
+int32_t CLocalHost::FindHost(double /*seconds*/) { return SESSION_TYPE_HOSTED; }

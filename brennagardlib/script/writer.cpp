@@ -14,6 +14,7 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/persistent.h"
@@ -72,7 +73,9 @@ std::string FixedPoint64Text(int64_t raw) {
 
 CWriter::CWriter(CFile* file, bool ownsFile)
     : m_file(file), m_binary(file != nullptr && file->IsBinary()), m_ownsFile(ownsFile) {
-    m_buffer.reserve(BUFFER_SIZE);
+    // A memory file is written to memory anyway: its writer buffers without reserving room up front
+    // (commands are written through short-lived writers, many per frame).
+    if (dynamic_cast<CMemoryFile*>(file) == nullptr) m_buffer.reserve(BUFFER_SIZE);
 }
 
 CWriter::CWriter(const std::string& path, bool wide, bool binary, int depth)
@@ -101,13 +104,15 @@ void CWriter::Flush() {
     // Emptied first, so that a failing file is not handed the same bytes again.
     std::string bytes;
     bytes.swap(m_buffer);
-    m_buffer.reserve(BUFFER_SIZE);
     // UTF-16 text goes through the file's text writer, which widens it; any other text is its bytes.
     if (m_file->IsUtf16()) {
         m_file->WriteString(bytes);
     } else {
         m_file->WriteData(bytes.data(), bytes.size());
     }
+    // Written: the emptied buffer keeps its room for the next bytes instead of taking new room.
+    bytes.clear();
+    m_buffer.swap(bytes);
 }
 
 void CWriter::Put(const void* data, size_t size) {

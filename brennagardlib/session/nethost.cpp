@@ -33,26 +33,42 @@ std::unique_ptr<CNetHost> CNetHost::Create(int32_t mode) {
     return found == Factories().end() ? nullptr : found->second();
 }
 
-bool CNetHost::Connect(int32_t /*first*/, int32_t /*value*/) { return false; }
+void CNetHost::InitializeTransport() {}
+
+bool CNetHost::Connect(bool /*rejoin*/, int32_t /*value*/) { return false; }
 
 void CNetHost::Disconnect(int32_t /*milliseconds*/) {}
 
-int32_t CNetHost::WaitForConnection(double /*seconds*/) { return 0; }
+void CNetHost::SendToAddress(const void* /*data*/, size_t /*size*/, const STransportAddress& /*address*/) {}
 
-void CNetHost::StartLanSearch() {}
+void CNetHost::SendMessage(const void* /*data*/, size_t /*size*/, int32_t /*peer*/, bool /*reliable*/) {}
 
-void CNetHost::StopLanSearch() {}
+CNetHost::CommandList& CNetHost::GetReadyCommands() { return m_ready; }
 
-bool CNetHost::IsLanSearchRunning() const { return false; }
+void CNetHost::FindLocalGames(std::vector<CSessionInfo>& /*games*/) const {}
 
-void CNetHost::GetLanGames(std::vector<CSessionInfo>& /*games*/) const {}
+void CNetHost::StartLocalSearch() {}
+
+void CNetHost::StopLocalSearch() {}
+
+const CNetHost::SessionInfoList& CNetHost::PollLocalGames() const { return m_localGames; }
+
+bool CNetHost::IsSearching() const { return false; }
+
+void CNetHost::ClearReadyCommands() { m_ready.clear(); }
 
 void CNetHost::KickMachine(int32_t /*machineId*/) {}
 
 int32_t CNetHost::GetMachineAddress(int32_t /*machineId*/) const { return -1; }
 
-int32_t CNetHost::GetAddressMachineId(int32_t /*address*/) const { return 0xFFFF; }
+int32_t CNetHost::GetMachinePort(int32_t /*machineId*/) const { return 0xFFFF; }
+
+CNetHost::CommandList& CNetHost::GetAsyncCommands() { return m_async; }
+
+CNetHost::CommandList& CNetHost::GetEarlyTargetedCommands() { return m_earlyTargeted; }
+
+bool CNetHost::HasSentBefore(int32_t /*tick*/) const { return true; }
 
 int32_t CNetHost::GetHostAddress() const { return 0; }
 
-int32_t CNetHost::GetPort() const { return 0; }
+uint16_t CNetHost::GetPort() const { return m_port; }

@@ -57,7 +57,7 @@ CSession::CSession(const CSessionInfo& description, const std::string& name)
     : m_port(description.GetPort()),
       m_peerLimit(DESCRIPTION_PEER_LIMIT),
       m_gameDescription(new CSessionInfo(description)) {
-    const int32_t mode = description.GetMode();
+    const int32_t mode = description.GetBasicType();
     m_address = (mode == SESSION_MODE_CLIENT || mode == SESSION_MODE_SERVER) ? description.GetAddressText()
                                                                              : description.GetAddress();
     Init(name, CNetHost::Create(mode), mode);
@@ -128,7 +128,7 @@ bool CSession::ExecuteCommands() {
         case SESSION_STATE_RUNNING_NOTICE:
             break;
         default:
-            if (m_endpoint) m_endpoint->Update(0);
+            if (m_endpoint) m_endpoint->Update(false);
             if (m_executing) {
                 Log("session", __LINE__, LOGCAT_MESSAGING_DEBUG)
                     << "Update within execution. Skipping." << std::endl;
@@ -138,7 +138,7 @@ bool CSession::ExecuteCommands() {
             return true;
     }
 
-    if (m_endpoint) m_endpoint->Update(0);
+    if (m_endpoint) m_endpoint->Update(false);
     if (m_executing) {
         // An Execute has called back into the session; its pass goes on when the call returns.
         Log("session", __LINE__, LOGCAT_MESSAGING_DEBUG) << "Update within execution. Skipping." << std::endl;
@@ -147,7 +147,7 @@ bool CSession::ExecuteCommands() {
 
     m_pass.clear();
     if (m_endpoint) {
-        CNetHost::CommandList& ready = m_endpoint->GetReadyList();
+        CNetHost::CommandList& ready = m_endpoint->GetReadyCommands();
         while (!ready.empty()) {
             m_pass.push_back(std::move(ready.front()));
             ready.pop_front();
@@ -204,7 +204,7 @@ void CSession::ExecuteAsynchronousList() {
     if (!m_endpoint) return;
     // Taken out whole first: commands an update adds while these execute wait for the next pass.
     CNetHost::CommandList commands;
-    commands.swap(m_endpoint->GetAsynchronousList());
+    commands.swap(m_endpoint->GetEarlyTargetedCommands());
     while (!commands.empty()) {
         std::unique_ptr<CCommand> command = std::move(commands.front());
         commands.pop_front();
@@ -283,7 +283,7 @@ void CSession::Resynch() {
     // The held commands move to the session: they are recorded, and executed when valid. The
     // endpoint's held list is emptied so that no command has two owners.
     CNetHost::CommandList held;
-    if (m_endpoint) held.swap(m_endpoint->GetHeldList());
+    if (m_endpoint) held.swap(m_endpoint->GetAsyncCommands());
     std::vector<CCommand*> heldCommands;
     for (std::unique_ptr<CCommand>& command : held) {
         heldCommands.push_back(command.get());
@@ -390,33 +390,33 @@ void CSession::SetLobbyObject(CSessionLobbyObject* object) {
 
 // ---- Forwarders ----
 
-bool CSession::Connect(int32_t value) { return m_endpoint ? m_endpoint->Connect(0, value) : false; }
+bool CSession::Connect(int32_t value) { return m_endpoint ? m_endpoint->Connect(false, value) : false; }
 
 void CSession::Disconnect(int32_t milliseconds) {
     if (m_endpoint) m_endpoint->Disconnect(milliseconds);
 }
 
 int32_t CSession::WaitForConnection(double seconds) {
-    return m_endpoint ? m_endpoint->WaitForConnection(seconds) : SESSION_STATE_REFUSED;
+    return m_endpoint ? m_endpoint->FindHost(seconds) : SESSION_STATE_REFUSED;
 }
 
 void CSession::StartLanSearch(int32_t value) {
     m_lanFilter = value;
-    if (m_endpoint) m_endpoint->StartLanSearch();
+    if (m_endpoint) m_endpoint->StartLocalSearch();
 }
 
 void CSession::StopLanSearch() {
-    if (m_endpoint) m_endpoint->StopLanSearch();
+    if (m_endpoint) m_endpoint->StopLocalSearch();
 }
 
-bool CSession::IsLanSearchRunning() const { return m_endpoint ? m_endpoint->IsLanSearchRunning() : false; }
+bool CSession::IsLanSearchRunning() const { return m_endpoint ? m_endpoint->IsSearching() : false; }
 
 void CSession::GetLanGames(std::vector<CSessionInfo>& games) const {
     if (!m_endpoint) return;
     std::vector<CSessionInfo> found;
-    m_endpoint->GetLanGames(found);
+    m_endpoint->FindLocalGames(found);
     for (const CSessionInfo& game : found) {
-        if (game.GetFilter() == m_lanFilter) games.push_back(game);
+        if (game.GetType() == m_lanFilter) games.push_back(game);
     }
 }
 
@@ -429,7 +429,7 @@ int32_t CSession::GetMachineAddress(int32_t machineId) const {
 }
 
 int32_t CSession::GetAddressMachineId(int32_t address) const {
-    return m_endpoint ? m_endpoint->GetAddressMachineId(address) : 0xFFFF;
+    return m_endpoint ? m_endpoint->GetMachinePort(address) : 0xFFFF;
 }
 
 int32_t CSession::GetHostAddress() const { return m_endpoint ? m_endpoint->GetHostAddress() : 0; }

@@ -13,8 +13,6 @@ CGameSetupHandler::~CGameSetupHandler() = default;
 
 CInGameLobbyHandler::~CInGameLobbyHandler() = default;
 
-CChatBufferHandler::~CChatBufferHandler() = default;
-
 CControlCommandHandler* GetControlCommandHandler() {
     CGameState* state = GetGameState();
     if (!state) return nullptr;

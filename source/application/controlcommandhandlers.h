@@ -1,5 +1,5 @@
 // The interfaces of the screens and objects the control commands call outside the world: the current
-// interface state, the game setup screen, the in-game lobby and the chat buffers.
+// interface state, the game setup screen and the in-game lobby (chat buffers are CChatBuffer).
 #pragma once
 
 #include <cstdint>
@@ -64,14 +64,6 @@ public:
     virtual ~CInGameLobbyHandler();
     virtual void OnPlayerArrived(const std::string& name, int32_t machineId) = 0;
     virtual void OnPlayerLeft(const std::string& name, int32_t machineId) = 0;
-};
-
-// A chat buffer, named by the writetochatbuffer command's chatbuffer id.
-class CChatBufferHandler {
-public:
-    virtual ~CChatBufferHandler();
-    // Appends one line to the buffer.
-    virtual void AppendLine(const std::string& line) = 0;
 };
 
 // The fixed id under which the game setup screen registers (the same on every machine).

@@ -7,6 +7,7 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/network/chatbuffer.h"
 #include "brennagardlib/script/keywords.h"
 #include "source/application/controlcommandhandlers.h"
 #include "source/application/gamestate.h"
@@ -273,11 +274,10 @@ CWriteToChatBufferCommand::CWriteToChatBufferCommand(const CObjectRef& chatBuffe
 }
 
 bool CWriteToChatBufferCommand::IsValidHere() const {
-    return !m_chatBuffer.GetId().IsNull() &&
-           dynamic_cast<CChatBufferHandler*>(FindById(m_chatBuffer.GetId()));
+    return !m_chatBuffer.GetId().IsNull() && dynamic_cast<CChatBuffer*>(FindById(m_chatBuffer.GetId()));
 }
 
 void CWriteToChatBufferCommand::Execute() {
-    if (auto* buffer = dynamic_cast<CChatBufferHandler*>(FindById(m_chatBuffer.GetId())))
-        buffer->AppendLine(m_user + "> " + m_text);
+    if (auto* buffer = dynamic_cast<CChatBuffer*>(FindById(m_chatBuffer.GetId())))
+        buffer->AppendText(m_user + "> " + m_text);
 }

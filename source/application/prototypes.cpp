@@ -2,6 +2,7 @@
 #include "source/application/prototypes.h"
 #include "source/application/createmissioncommand.h"
 
+#include "brennagardlib/network/chatmessage.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/controlcommands.h"
 #include "source/application/decisioncommands.h"
@@ -63,9 +64,7 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CReinforceCommand>, &MakePrototype<CTransferSubUnitCommand>,
     &MakePrototype<CRenameUnitCommand>, &MakePrototype<CRenameSubUnitCommand>,
     &MakePrototype<CConsolidateCommand>, &MakePrototype<CAttachToRegionCommand>,
-    &MakePrototype<CAssaultCommand>,
-    // chatmessage
-    &MakePrototype<CWriteToChatBufferCommand>,
+    &MakePrototype<CAssaultCommand>, &MakePrototype<CChatMessage>, &MakePrototype<CWriteToChatBufferCommand>,
     // starttransfer, sendchunk, chunkreceived, then the lobby messages
 };
 

@@ -10,6 +10,7 @@
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/network/chatbuffer.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/controlcommands.h"
@@ -24,10 +25,10 @@ using gametest::GameWorldTest;
 constexpr CId CHAT_ID(4702, 3);
 constexpr CId LOBBY_ID(4703, 4);
 
-class CQuietChatBuffer : public CIdHolder, public CChatBufferHandler {
+// A chat buffer without an output element.
+class CQuietChatBuffer : public CChatBuffer {
 public:
-    explicit CQuietChatBuffer(const CId& id) : CIdHolder(id) {}
-    void AppendLine(const std::string& /*line*/) override {}
+    explicit CQuietChatBuffer(const CId& id) : CChatBuffer(nullptr, id) {}
 };
 
 class CQuietLobby : public CIdHolder, public CInGameLobbyHandler {

@@ -11,6 +11,7 @@
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/network/chatbuffer.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/order.h"
@@ -73,11 +74,22 @@ public:
 };
 
 // A chat buffer and an in-game lobby of the tests.
-class CRecordingChatBuffer : public CIdHolder, public CChatBufferHandler {
+class CRecordingChatBuffer {
 public:
-    explicit CRecordingChatBuffer(const CId& id) : CIdHolder(id) {}
-    void AppendLine(const std::string& line) override { m_lines.push_back(line); }
-    std::vector<std::string> m_lines;
+    explicit CRecordingChatBuffer(const CId& id) : m_buffer(&m_output, id) {}
+    // The texts the buffer's element received.
+    const std::vector<std::string>& Texts() const { return m_output.m_texts; }
+    CChatBuffer* Buffer() { return &m_buffer; }
+
+private:
+    struct SOutput : CChatOutput {
+        void SetLineLimit(int32_t) override {}
+        void AddText(const std::string& text) override { m_texts.push_back(text); }
+        void SetDisplayValue(int32_t) override {}
+        std::vector<std::string> m_texts;
+    };
+    SOutput m_output;
+    CChatBuffer m_buffer;
 };
 
 class CRecordingLobby : public CIdHolder, public CInGameLobbyHandler {
@@ -532,8 +544,8 @@ TEST_F(ControlCommandsTest, DailyTickAdvancesTheWorldByOneDay) {
 TEST_F(ControlCommandsTest, ChatAndLobbyCommandsReachTheirObjects) {
     CRecordingChatBuffer chat(CHAT_ID);
     CRecordingLobby lobby(LOBBY_ID);
-    CWriteToChatBufferCommand(CObjectRef(&chat), "konnichiwa", "Hiro").Execute();
-    EXPECT_EQ(chat.m_lines, (std::vector<std::string>{"Hiro> konnichiwa"}));
+    CWriteToChatBufferCommand(CObjectRef(chat.Buffer()), "konnichiwa", "Hiro").Execute();
+    EXPECT_EQ(chat.Texts(), (std::vector<std::string>{"Hiro> konnichiwa"}));
     CPlayerConnectedCommand("Aki", 2, true, CObjectRef(&lobby)).Execute();
     CPlayerConnectedCommand("Aki", 2, false, CObjectRef(&lobby)).Execute();
     EXPECT_EQ(lobby.m_calls, (std::vector<std::string>{"arrived Aki 2", "left Aki 2"}));

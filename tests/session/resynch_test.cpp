@@ -80,8 +80,8 @@ TEST_F(ResynchTest, AJoiningSessionReplaysTheHostsRecordedCommandsThenTheHeldOne
         client.SetSynchronisationData(new CByteBuffer(data));
         CTestCommand* heldInvalid = Make(ORDERED, 101);
         heldInvalid->SetTickstamp(44);
-        client.GetEndpoint()->GetHeldList().emplace_back(Make(ORDERED, 100));
-        client.GetEndpoint()->GetHeldList().emplace_back(heldInvalid);
+        client.GetEndpoint()->GetAsyncCommands().emplace_back(Make(ORDERED, 100));
+        client.GetEndpoint()->GetAsyncCommands().emplace_back(heldInvalid);
         client.PostCommand(Make(ORDERED, 200));
         // Recorded commands replay without asking IsValid; held ones are asked.
         InvalidValues().insert(7);
@@ -118,7 +118,7 @@ TEST_F(ResynchTest, AJoiningSessionReplaysTheHostsRecordedCommandsThenTheHeldOne
         EXPECT_EQ(recorded[12], client.GetRecordedCommands()[12]);
         EXPECT_EQ(static_cast<CTestCommand*>(recorded[13])->GetValue(), 101);
         // The held commands belong to the session now.
-        EXPECT_TRUE(client.GetEndpoint()->GetHeldList().empty());
+        EXPECT_TRUE(client.GetEndpoint()->GetAsyncCommands().empty());
     }
     EXPECT_EQ(LiveCommands(), m_live);
 }

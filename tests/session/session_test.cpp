@@ -161,20 +161,20 @@ TEST_F(SessionTest, OnlyAsynchronousCommandsAreCheckedForRepeatedIdentities) {
     ASSERT_NE(endpoint, nullptr);
 
     // The ordered path executes a repeated identity.
-    endpoint->GetReadyList().emplace_back(Make(ORDERED, 1));
-    endpoint->GetReadyList().back()->SetIdentity(50);
-    endpoint->GetReadyList().emplace_back(Make(ORDERED, 2));
-    endpoint->GetReadyList().back()->SetIdentity(50);
+    endpoint->GetReadyCommands().emplace_back(Make(ORDERED, 1));
+    endpoint->GetReadyCommands().back()->SetIdentity(50);
+    endpoint->GetReadyCommands().emplace_back(Make(ORDERED, 2));
+    endpoint->GetReadyCommands().back()->SetIdentity(50);
     // The asynchronous path: 77 twice, 0 twice, and 50 which the ordered path executed.
-    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 3, 77));
-    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 4, 77));
-    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 5, 0));
-    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 6, 0));
-    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 7, 50));
+    endpoint->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(ORDERED, 3, 77));
+    endpoint->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(ORDERED, 4, 77));
+    endpoint->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(ORDERED, 5, 0));
+    endpoint->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(ORDERED, 6, 0));
+    endpoint->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(ORDERED, 7, 50));
     session.ExecuteCommands();
     EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{1, 2, 3, 5, 6}));
     EXPECT_EQ(CountLines("Command double! Skipping."), 2);
-    EXPECT_TRUE(endpoint->GetAsynchronousList().empty());
+    EXPECT_TRUE(endpoint->GetEarlyTargetedCommands().empty());
     EXPECT_EQ(LiveCommands(), m_live);
 }
 
@@ -184,7 +184,7 @@ TEST_F(SessionTest, AnInvalidAsynchronousCommandIsLoggedAndLaterCommandsStillExe
     CTestCommand* invalid = MakeAsynchronous(ORDERED, 9, 12);
     invalid->SetTickstamp(321);
     InvalidValues().insert(9);
-    endpoint->GetAsynchronousList().emplace_back(invalid);
+    endpoint->GetEarlyTargetedCommands().emplace_back(invalid);
     session.ExecuteCommands();
     EXPECT_TRUE(Executions().empty());
     EXPECT_EQ(CountLines("Atempted to execute invalid order with stamp 321"), 1);
@@ -193,7 +193,7 @@ TEST_F(SessionTest, AnInvalidAsynchronousCommandIsLoggedAndLaterCommandsStillExe
 
     // Not executed, so not remembered: the same identity executes once valid.
     InvalidValues().clear();
-    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 9, 12));
+    endpoint->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(ORDERED, 9, 12));
     session.PostCommand(Make(ORDERED, 10));
     session.ExecuteCommands();
     EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{10, 9}));
@@ -209,8 +209,10 @@ TEST_F(SessionTest, TheHistoryKeepsTheLastHundredIdentities) {
     EXPECT_EQ(session.GetExecutionHistory().back(), 101);
 
     CNetHost* endpoint = session.GetEndpoint();
-    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 1001, 2));  // still there: skipped
-    endpoint->GetAsynchronousList().emplace_back(MakeAsynchronous(ORDERED, 1000, 1));  // fell out: executes
+    endpoint->GetEarlyTargetedCommands().emplace_back(
+        MakeAsynchronous(ORDERED, 1001, 2));  // still there: skipped
+    endpoint->GetEarlyTargetedCommands().emplace_back(
+        MakeAsynchronous(ORDERED, 1000, 1));  // fell out: executes
     session.ExecuteCommands();
     ASSERT_EQ(Executions().size(), 102u);
     EXPECT_EQ(Executions().back().value, 1000);
@@ -225,9 +227,10 @@ TEST_F(SessionTest, OnlyRecordedTypesOfTheOrderedPathAreRecorded) {
     session.PostCommand(Make(ORDERED, 1));
     session.PostCommand(Make(RECORDED, 2));
     session.PostCommand(Make(NAMED, 3));
-    session.GetEndpoint()->GetAsynchronousList().emplace_back(MakeAsynchronous(RECORDED, 4, 0));
+    session.GetEndpoint()->GetEarlyTargetedCommands().emplace_back(MakeAsynchronous(RECORDED, 4, 0));
     InvalidValues().insert(5);
-    session.GetEndpoint()->GetReadyList().emplace_back(Make(RECORDED, 5));  // invalid: neither run nor kept
+    session.GetEndpoint()->GetReadyCommands().emplace_back(
+        Make(RECORDED, 5));  // invalid: neither run nor kept
     session.ExecuteCommands();
     EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{1, 2, 3, 4}));
     const std::vector<CCommand*>& recorded = session.GetRecordedCommands();
@@ -354,11 +357,13 @@ TEST_F(SessionTest, ModesWithoutAnEndpointInThisBuildAreRefused) {
 class CKeepingHost : public CNetHost {
 public:
     void PostCommand(std::unique_ptr<CCommand> command) override { m_kept.push_back(std::move(command)); }
-    void Update(int32_t) override {
+    void Update(bool) override {
         for (std::unique_ptr<CCommand>& command : m_kept) m_ready.push_back(std::move(command));
         m_kept.clear();
     }
-    int32_t GetPort() const override { return 4321; }
+    int32_t FindHost(double) override { return 4; }
+    void FlushCommands() override {}
+    uint16_t GetPort() const override { return 4321; }
     std::vector<std::unique_ptr<CCommand>> m_kept;
 };
 
@@ -389,7 +394,7 @@ TEST_F(SessionTest, ASessionMakesTheEndpointRegisteredForItsModeAndOwnsWhatIsPos
         EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{1, 2}));
         // Left with the endpoint: deleted with the session.
         session.PostCommand(Make(ORDERED, 3));
-        endpoint->GetHeldList().emplace_back(Make(ORDERED, 4));
+        endpoint->GetAsyncCommands().emplace_back(Make(ORDERED, 4));
     }
     EXPECT_EQ(LiveCommands(), m_live);
 
@@ -461,7 +466,7 @@ TEST_F(SessionTest, ASessionIsFoundByItsNameWhileItLives) {
         EXPECT_EQ(FindIdByName("FindMe"), &session);
         EXPECT_EQ(session.GetGameDescription().GetGameName(), "Default Game");
         EXPECT_EQ(session.GetGameDescription().GetPort(), 666);
-        EXPECT_EQ(session.GetGameDescription().GetMode(), SESSION_MODE_SINGLE_PLAYER);
+        EXPECT_EQ(session.GetGameDescription().GetBasicType(), SESSION_MODE_SINGLE_PLAYER);
         CSession unnamed(SinglePlayer(""));
         EXPECT_EQ(FindIdByName(""), nullptr);
     }

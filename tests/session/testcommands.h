@@ -1,6 +1,7 @@
 // Command types for the session and endpoint tests, with a trace of what they executed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -42,9 +43,9 @@ inline std::set<int32_t>& InvalidValues() {
     static std::set<int32_t> values;
     return values;
 }
-// Number of test commands alive (prototypes included).
-inline int& LiveCommands() {
-    static int count = 0;
+// Number of test commands alive (prototypes included); endpoints may read commands back on any thread.
+inline std::atomic<int>& LiveCommands() {
+    static std::atomic<int> count{0};
     return count;
 }
 // The session whose tick Execute records.

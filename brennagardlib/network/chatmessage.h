@@ -1,0 +1,45 @@
+// CChatMessage: the command that adds one chat line to a chat buffer on every machine.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "brennagardlib/core/objectref.h"
+#include "brennagardlib/session/declaredcommand.h"
+
+class CChatBuffer;
+class CChatRecord;
+
+// chatmessage: carries one chat record to the chat buffer it names. Never recorded: chat is not
+// replayed to a machine that joins later. On a machine without that buffer (the screen is closed) the
+// message is invalid and skipped.
+class CChatMessage : public TDeclaredCommand<CChatMessage> {
+public:
+    static const SCommandDeclaration& Declaration();
+
+    // The prototype: no buffer, no line.
+    CChatMessage();
+    // A copy of the line for the buffer.
+    CChatMessage(const CChatRecord& line, CChatBuffer* buffer);
+    CChatMessage(const CChatMessage& other);
+    ~CChatMessage() override;
+
+    // The base keys and `chatbuffer`, then the line under its kind's keyword.
+    void WriteFields(CWriter& writer) const override;
+    // `chatbuffer`, a line under a chat record keyword, or the base keys.
+    void ReadField(CParser& parser, int keyId) override;
+    // The buffer exists on this machine.
+    bool IsValid() const override;
+    // Adds the line to the buffer, when both exist.
+    void Execute() override;
+
+    const CNamedObjectRef& GetChatBuffer() const { return m_chatBuffer; }
+    const CChatRecord* GetLine() const { return m_line.get(); }
+
+private:
+    // The buffer the reference names on this machine, or null.
+    CChatBuffer* FindBuffer() const;
+
+    CNamedObjectRef m_chatBuffer;
+    std::unique_ptr<CChatRecord> m_line;
+};
