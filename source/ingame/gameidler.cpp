@@ -11,6 +11,7 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "source/ingame/ingamemessages.h"
 #include "source/map/selectable.h"
 
 namespace {
@@ -28,9 +29,14 @@ constexpr int32_t CURSOR_SELECTED = 4;
 CGameIdlerHost::~CGameIdlerHost() = default;
 
 CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplayer, CMusicPlayer* music)
-    : m_host(host), m_clock(frameClock), m_music(music), m_multiplayer(multiplayer) {}
+    : m_host(host),
+      m_clock(frameClock),
+      m_music(music),
+      m_multiplayer(multiplayer),
+      m_messages(std::make_unique<CIngameMessages>(*this, host)) {}
 
 CGameIdler::~CGameIdler() {
+    m_messages.reset();
     // The selected objects may be gone already (Deactivate told the living ones): only the list's own
     // nodes go.
     static_cast<CList<CSelectable*>&>(m_selection).Clear();
@@ -41,9 +47,12 @@ void CGameIdler::Init() {
     // A game starts paused, on the terrain map.
     m_paused = true;
     PressMapModeButton(1);
+    // The posted messages now reach this screen.
+    m_messages->Install();
 }
 
 void CGameIdler::Deactivate() {
+    m_messages->Uninstall();
     m_selection.Clear();
     m_deselectQueue.clear();
     m_toSelect = nullptr;
@@ -93,6 +102,8 @@ void CGameIdler::Update(bool executeCommands) {
     UpdatePauseDisplay();
     m_input.clear();
     m_host.RenderFrame();
+    // After the frame is drawn: the log trims a line, the pop-up slides and blinks.
+    m_messages->Update(m_frameSeconds);
     PlayMusic();
     if (Leave()) return;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 class CCharacter;
 class CClock;
+class CIngameMessages;
 class CMusicPlayer;
 class CSelectable;
 
@@ -75,6 +77,10 @@ public:
     virtual bool IsLiveSelectable(const CSelectable* object) const = 0;
     // Shows the end screen (created for the character when missing).
     virtual void ShowEndScreen(CCharacter* /*character*/, bool /*landless*/) {}
+    // Centres the map on the province (messages' click actions).
+    virtual void CenterMapOnProvince(int32_t /*provinceId*/) {}
+    // Opens the character view on the character.
+    virtual void ShowCharacter(CCharacter* /*character*/) {}
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -203,6 +209,8 @@ public:
 
     bool IsMultiplayer() const { return m_multiplayer; }
     int32_t GetFrameCount() const { return m_frames; }
+    // The message log, pop-up and settings; the screen receives the posted messages while current.
+    CIngameMessages& GetMessages() { return *m_messages; }
 
 private:
     void MeasureFrame();
@@ -259,4 +267,5 @@ private:
     int32_t m_lastSong = -1;
     bool m_musicStopped = false;
     std::string m_currentSong;
+    std::unique_ptr<CIngameMessages> m_messages;
 };
