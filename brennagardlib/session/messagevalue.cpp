@@ -7,6 +7,13 @@
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/worldcontext.h"
 
+namespace {
+
+MessageTextExpander g_expander = nullptr;
+MessageLocationResolver g_locationResolver = nullptr;
+
+}  // namespace
+
 std::string CTextParameterList::Find(const std::string& key) const {
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
         if (it->first == key) return it->second;
@@ -22,13 +29,12 @@ CMessageValue::CMessageValue(const CMessageType* type, const CTextParameterList&
       m_secondSubject(secondSubject),
       m_provinceId(provinceId),
       m_objectId(objectId),
-      m_date(GetWorldDate()) {}
+      m_date(GetWorldDate()) {
+    if (m_provinceId == 0 && g_locationResolver)
+        m_provinceId = g_locationResolver(firstSubject, secondSubject);
+}
 
-namespace {
-
-MessageTextExpander g_expander = nullptr;
-
-}  // namespace
+void SetMessageLocationResolver(MessageLocationResolver resolver) { g_locationResolver = resolver; }
 
 void SetMessageTextExpander(MessageTextExpander expander) { g_expander = expander; }
 

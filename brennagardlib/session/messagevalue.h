@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ public:
 
     // A new copy of the same class.
     virtual CMessageValue* Clone() const { return new CMessageValue(*this); }
+    // The click action; the plain message has none.
+    virtual void OnClick() {}
 
     // Never null.
     const CMessageType* GetType() const { return m_type; }
@@ -53,6 +56,9 @@ public:
     // by the parameters (each value localised when it is a key; the last of a key given twice) and then
     // its bracketed expressions expanded by the installed expander.
     std::string GetLogText() const;
+    // The resolved text the pop-up window shows (empty until it takes the message).
+    const std::string& GetDisplayText() const { return m_displayText; }
+    void SetDisplayText(const std::string& text) { m_displayText = text; }
 
 private:
     const CMessageType* m_type;
@@ -62,7 +68,28 @@ private:
     int32_t m_provinceId;
     CId m_objectId;
     CDate m_date;
+    std::string m_displayText;
 };
+
+// A message with a click action: a callable run with the message (a member function of an owner is
+// bound into it by the caller).
+class CCallbackMessageValue : public CMessageValue {
+public:
+    CCallbackMessageValue(const CMessageValue& message, std::function<void(CMessageValue&)> action)
+        : CMessageValue(message), m_action(std::move(action)) {}
+    CMessageValue* Clone() const override { return new CCallbackMessageValue(*this); }
+    void OnClick() override {
+        if (m_action) m_action(*this);
+    }
+
+private:
+    std::function<void(CMessageValue&)> m_action;
+};
+
+// What finds the province of a message raised without one: the first province of the first subject's
+// demesne, else of the second's (0 for none). The game installs it; without one the province stays 0.
+using MessageLocationResolver = int32_t (*)(CId firstSubject, CId secondSubject);
+void SetMessageLocationResolver(MessageLocationResolver resolver);
 
 // What expands the bracketed expressions of a message's text (the names of its subjects): the game
 // installs one; without one the brackets stay as written.

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/chronicle.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/application/gamestate.h"
@@ -17,6 +18,7 @@
 #include "source/characters/character.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
+#include "source/effects/effectmessage.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -32,13 +34,20 @@ bool IsLivingCharacter(const CCharacter* character) {
     return character && character->IsValid() && character->IsLiving();
 }
 
-// The message of an order: a log line until the message window shows it. `type` is the player's own
+// The message of an order: a log line, and the message to whom it concerns. `type` is the player's own
 // kind when the ruler is this machine's player, else the other kind.
-void RaiseMessage(const char* type, const CCharacter* subject, const std::string& who,
-                  const std::string& name, const std::string& description) {
+void RaiseDecisionMessage(const char* type, const CCharacter* subject, const std::string& who,
+                          const std::string& name, const std::string& description) {
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "Message " << type << ": " << who << ", " << name << " (" << subject->GetFullName() << ")"
         << (description.empty() ? "" : ": ") << description << std::endl;
+    CTextParameterList parameters;
+    parameters.Append("NAME", who);
+    parameters.Append("COUNTRY", who);
+    parameters.Append("DECISION", name);
+    parameters.Append("LAW", name);
+    parameters.Append("DESCRIPTION", description);
+    RaiseMessage(type, parameters, subject, nullptr, nullptr);
 }
 
 // Where the character stands in the line; -1 when not in it.
@@ -141,8 +150,8 @@ void CExecuteDecisionCommand::Execute() {
     CCharacter* ruler = GetRuler(m_scope);
     const bool own = ruler->IsValid() && ruler == FindLocalPlayerCharacter();
     const char* type = entry->IsLaw() ? (own ? "LAWUS" : "LAWOTHER") : (own ? "DECISIONUS" : "DECISIONOTHER");
-    RaiseMessage(type, actor, m_scope.GetCharacterField()->GetFullName(), entry->GetName(),
-                 entry->GetDescription(m_scope));
+    RaiseDecisionMessage(type, actor, m_scope.GetCharacterField()->GetFullName(), entry->GetName(),
+                         entry->GetDescription(m_scope));
 
     CLandedTitle* title = m_scope.GetTitle();
     const int32_t oldKind = title->GetSuccessionLaw();
@@ -190,8 +199,8 @@ void CRevokeDecisionCommand::Execute() {
     Prepare(m_scope);
     CCharacter* holder = m_scope.GetTitle()->GetHolder();
     const bool own = holder->IsValid() && holder == FindLocalPlayerCharacter();
-    RaiseMessage(own ? "LAWREVOKEUS" : "LAWREVOKEOTHER", m_scope.GetRootCharacter(), holder->GetFullName(),
-                 law->GetName(), law->GetDescription(m_scope));
+    RaiseDecisionMessage(own ? "LAWREVOKEUS" : "LAWREVOKEOTHER", m_scope.GetRootCharacter(),
+                         holder->GetFullName(), law->GetName(), law->GetDescription(m_scope));
     m_scope.RestartRandom();
     law->Revoke(m_scope);
     if (holder->IsValid()) holder->DailyUpdate(CDayContext::FromWorld({}));

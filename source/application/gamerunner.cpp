@@ -21,6 +21,7 @@
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/application/messagewatch.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
@@ -105,6 +106,10 @@ bool CGameRunner::Run(std::string& error) {
     }
     if (!m_options.hashLog.empty() && !OpenHashLog(error)) return false;
     if (!m_options.console.empty() && !RunConsoleFile(error)) return false;
+    if (m_options.watch >= 0) {
+        m_watch = std::make_unique<CMessageWatch>(m_options.watch);
+        m_watch->Install();
+    }
 
     const auto start = std::chrono::steady_clock::now();
     for (int32_t day = 1; day <= m_options.days; ++day) {
@@ -122,8 +127,10 @@ bool CGameRunner::Run(std::string& error) {
         if (m_options.autosaveSchedule &&
             static_cast<CHeadlessRunState&>(*m_interfaceState).TakeAutosaveDue())
             WriteScheduledAutosave();
-        if (m_options.checkEvery > 0 && day % m_options.checkEvery == 0 && !CheckSaveAndLoad(day, error))
-            return false;
+        if (m_options.checkEvery > 0 && day % m_options.checkEvery == 0) {
+            if (!CheckSaveAndLoad(day, error)) return false;
+            if (m_watch) m_watch->Install();
+        }
     }
     m_summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -361,6 +368,7 @@ void CGameRunner::WriteScheduledAutosave() {
 void CGameRunner::Summarise() {
     CGameState* state = GetGameState();
     m_summary.date = state->GetDate().ToString();
+    if (m_watch) m_summary.messages = m_watch->GetCount();
     m_summary.draws = GetGameRandomCount();
     m_summary.seed = GetGameRandomSeed();
     const std::vector<CCharacter*>& living = state->GetCharacterManager().GetLivingCharacters();
@@ -392,6 +400,7 @@ std::string CGameRunner::FormatSummary(const SRunSummary& summary, bool timing) 
     }
     // Only runs that autosave on the schedule report their count: other summaries stay as they were.
     if (summary.autosaves > 0) line << " autosaves=" << summary.autosaves;
+    if (summary.messages >= 0) line << " messages=" << summary.messages;
     if (timing) {
         const double rate = summary.seconds > 0.0 ? summary.days / summary.seconds : 0.0;
         line << " seconds=" << summary.seconds << " days_per_second=" << rate;

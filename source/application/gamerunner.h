@@ -11,6 +11,7 @@
 
 class CApplication;
 class CIdler;
+class CMessageWatch;
 
 // What a run reports.
 struct SRunSummary {
@@ -30,6 +31,8 @@ struct SRunSummary {
     uint64_t hash = 0;
     // Wall-clock seconds of the days (without start-up and the final save).
     double seconds = 0.0;
+    // With watch=: the messages that reached the watched character; -1 without.
+    int64_t messages = -1;
 };
 
 // Loads the save game of the name (in the save games folder) over the current world; false with the
@@ -103,4 +106,5 @@ private:
     std::unique_ptr<CIdler> m_interfaceState;
     SRunSummary m_summary;
     std::unique_ptr<std::ofstream> m_hashLog;
+    std::unique_ptr<CMessageWatch> m_watch;
 };

@@ -84,6 +84,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
             options.randomGiven = true;
         } else if (key == "check_every") {
             ok = ReadInteger(value, 1, INT32_HIGH, options.checkEvery);
+        } else if (key == "watch") {
+            ok = ReadInteger(value, 0, INT32_HIGH, options.watch);
         } else if (key == "console") {
             ok = !value.empty();
             options.console = value;
@@ -115,7 +117,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>|schedule] [seed=<n>] "
            "[draws=<n>] [bookmark=<name>] [character=<id>] [check_every=<n>] [hashlog=<file>] "
-           "[console=<file>] [threads=<n>] [parallel_min=<n>] "
+           "[console=<file>] [threads=<n>] [parallel_min=<n>] [watch=<character id>] "
            "[randomlog] [timing]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }

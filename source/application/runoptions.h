@@ -44,6 +44,9 @@ struct SRunOptions {
     std::string console;
     // Appends the wall-clock seconds and the game days per second to the summary line.
     bool timing = false;
+    // The character (id) whose messages the run raises: those concerning him are written to the game
+    // log and counted in the summary (messages=). -1: none.
+    int32_t watch = -1;
     // The options the start-up shares with kalgame: threads=, randomlog, logprefix=, logpostfix=,
     // settings=; and parallel_min=, kalrun's alone.
     SStartupOptions startup;
@@ -53,9 +56,10 @@ struct SRunOptions {
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
 // leading "-": load=, bookmark=, character=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=,
-// console=, threads=, parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing; "-mod <name>"
-// takes every argument after it as the mod name. False, with a one-line reason in `error`, for an unknown
-// option, a number that is not one (or out of its range) or a save name that is empty or names a folder.
+// console=, threads=, parallel_min=, logprefix=, logpostfix=, settings=, watch=, randomlog, timing; "-mod
+// <name>" takes every argument after it as the mod name. False, with a one-line reason in `error`, for an
+// unknown option, a number that is not one (or out of its range) or a save name that is empty or names a
+// folder.
 bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
 
 // The usage text of kalrun, on one line.

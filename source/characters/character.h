@@ -451,6 +451,12 @@ public:
     // Whether his messages concern the local player: the player's followed and ignored characters
     // first, then the interest levels (dynasty, independent rulers, vassals).
     bool IsKnownToPlayer() const;
+    // The same test for the given viewer in the player's place (null or invalid: false). His close kin
+    // concern him at every dynasty level.
+    bool IsKnownTo(const CCharacter* viewer) const;
+    // Has the subject test of InstallMessageSubjectTest ask for this viewer instead of the local player
+    // (the headless runner's watched character); the null id goes back to the local player.
+    static void SetMessageViewer(const CId& viewer);
     // The interface's toggle: posts the message-interest command (made by the registered maker) with the
     // player's character, him, and positive when his messages do not concern the player now.
     void ToggleMessageInterest() const;

@@ -5,12 +5,14 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
+#include "source/effects/effectmessage.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -29,10 +31,14 @@ CCharacter* LocalPlayer() {
     return players ? players->GetLocalPlayerCharacter() : nullptr;
 }
 
-// A message for the local player; shown as a log line until the interface shows messages.
-void RaiseMessage(const char* type, const CCharacter& about, const std::string& text) {
+// A message for the local player: a log line, and the message about the character.
+void RaiseAmbitionMessage(const char* type, const CCharacter& about, const std::string& text) {
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "Message " << type << ": " << about.GetFullName() << " " << text << std::endl;
+    CTextParameterList parameters;
+    parameters.Append("NAME", about.GetFullName());
+    parameters.Append("OBJECTIVE", text);
+    RaiseMessage(type, parameters, &about, nullptr, about.GetEmployer(), about.GetId());
 }
 
 void Remove(std::vector<CObjective*>& list, const CObjective* plot) {
@@ -70,7 +76,7 @@ void CCharacter::SetAmbition(bool notify, int32_t seed, CObjective* objective) {
     }
     const CCharacter* player = LocalPlayer();
     if (notify && player && player == GetEmployer())
-        RaiseMessage("OBJECTIVEACQUIRED", *this, m_ambition->GetDescription());
+        RaiseAmbitionMessage("OBJECTIVEACQUIRED", *this, m_ambition->GetDescription());
     MarkModifiersDirty();
 }
 
@@ -85,8 +91,8 @@ void CCharacter::UpdateAmbition() {
             Log(SOURCE, __LINE__, LOGCAT_RANDOM) << GetFullName() << " succeeded with Objective "
                                                  << m_ambition->GetType().GetKey() << std::endl;
         if (LocalPlayer() == this)
-            RaiseMessage(m_ambition->IsPlot() ? "PLOTSUCCEEDS" : "OBJECTIVEACHIEVED", *this,
-                         m_ambition->GetDescription());
+            RaiseAmbitionMessage(m_ambition->IsPlot() ? "PLOTSUCCEEDS" : "OBJECTIVEACHIEVED", *this,
+                                 m_ambition->GetDescription());
         m_ambition->Succeed();
         MarkModifiersDirty();
     } else if (m_ambition->ShouldAbort()) {

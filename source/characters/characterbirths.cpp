@@ -14,6 +14,7 @@
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/messagerecipient.h"
 #include "source/characters/pregnancy.h"
 #include "source/effects/effectmessage.h"
 #include "source/effects/onactionmanager.h"
@@ -170,7 +171,7 @@ bool CCharacter::DeliverBirths() {
             << "Birth: " << child->GetFullName() << " (" << child->GetId().GetId() << ") to " << GetFullName()
             << " (" << GetId().GetId() << ")" << (child->IsBastard() ? ", a bastard" : "") << std::endl;
         const CWorldPlayers* players = GetWorldPlayers();
-        if (players && players->GetLocalPlayerCharacter() == m_employer && IsValidCharacter(m_employer))
+        if (players && GetMessageRecipient() == m_employer && IsValidCharacter(m_employer))
             RaiseNewbornMessage(child);
         if (child->IsBastard())
             COnActionManager::FireForCharacter("on_bastard_birth", child, BASTARD_BIRTH_SEED);

@@ -12,11 +12,13 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
+#include "source/effects/effectmessage.h"
 #include "source/map/province.h"
 #include "source/military/war.h"
 #include "source/titles/dynasty.h"
@@ -295,6 +297,11 @@ void CCharacter::LeaveClan(CCharacter* other, LeaveClanOptions options,
                 << "LEAVE_CLAN_LIEGE: " << joiner->GetFullName() << " left " << oldLiege->GetFullName()
                 << " for the clan of " << target->GetFullName() << " (player " << player->GetId().GetId()
                 << ")" << std::endl;
+            CTextParameterList parameters;
+            parameters.Append("NAME", joiner->GetFullName());
+            parameters.Append("LIEGE", oldLiege->GetFullName());
+            parameters.Append("CLAN", target->GetFullName());
+            RaiseMessage("LEAVE_CLAN_LIEGE", parameters, joiner, nullptr, player);
         }
     }
 }

@@ -9,13 +9,16 @@
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/chronicle.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/localisedtext.h"
+#include "source/characters/messagerecipient.h"
 #include "source/characters/opinionmodifierentrylist.h"
+#include "source/effects/effectmessage.h"
 #include "source/map/province.h"
 #include "source/military/combat.h"
 #include "source/military/siegedefenderside.h"
@@ -95,6 +98,11 @@ void NotifyDeath(const CCharacter* character, const CCharacter* player) {
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "Message CHAR_DEATH: " << character->GetFullName() << " (" << character->GetId().GetId()
         << "), age " << character->GetAge() << ", " << country->GetName() << std::endl;
+    CTextParameterList parameters;
+    parameters.Append("NAME", character->GetFullName());
+    parameters.Append("AGE", std::to_string(character->GetAge()));
+    parameters.Append("COUNTRY", country->GetName());
+    RaiseMessage("CHAR_DEATH", parameters, character, nullptr, player, character->GetId());
 }
 
 // The succession view or the end screen of this machine's player, the elimination chat line of another
@@ -148,7 +156,7 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options) {
     if (m_demesne.AreTitlesDirty()) m_demesne.UpdateTitles();
 
     CCharacter* localPlayer = players ? players->GetLocalPlayerCharacter() : GetNullCharacter();
-    if (options.Has(DEATH_NOTIFY)) NotifyDeath(this, localPlayer);
+    if (options.Has(DEATH_NOTIFY)) NotifyDeath(this, GetMessageRecipient());
 
     if (IsHostage()) ReturnHostage();
     const CLandedTitle* primary = m_demesne.GetPrimaryTitle();

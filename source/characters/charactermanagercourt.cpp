@@ -1,8 +1,11 @@
 // CCharacterManager: the transfer of a character to another court and his arrival there.
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/messagerecipient.h"
+#include "source/effects/effectmessage.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 
@@ -15,6 +18,10 @@ void ReportArrival(const CCharacter* character, const CCharacter* employer, cons
         << "Message CHARARRIVEUS: " << character->GetFullName() << " (" << character->GetId().GetId()
         << ") arrives at the court of " << employer->GetFullName() << " from province "
         << (province ? province->GetId() : 0) << std::endl;
+    CTextParameterList parameters;
+    // The text names the newcomer, and the court he joins through its first subject.
+    parameters.Append("NEW_NAME", character->GetFullName());
+    RaiseMessage("CHARARRIVEUS", parameters, employer, province, character, character->GetId());
 }
 
 }  // namespace
@@ -25,7 +32,7 @@ void CCharacterManager::MoveToCourt(CCharacter* character, CCharacter* newEmploy
     if (!receiver) receiver = GetNullCharacter();
     CCharacter* oldHost = character->GetHost();
     const CWorldPlayers* players = GetWorldPlayers();
-    if (players && players->GetLocalPlayerCharacter() == newEmployer && character->IsLiving())
+    if (players && GetMessageRecipient() == newEmployer && character->IsLiving())
         ReportArrival(character, newEmployer, oldHost);
 
     if (options.Has(COURT_MOVE_GIVE_WEALTH)) {

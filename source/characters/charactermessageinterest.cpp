@@ -1,37 +1,69 @@
 // CCharacter: whether a character's messages concern the local player, and the player's followed and
 // ignored characters.
 #include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
+#include "source/characters/demesne.h"
 #include "source/characters/messageinterest.h"
+#include "source/characters/messagerecipient.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
 
 CCharacter::MessageInterestCommandMaker g_interestCommandMaker = nullptr;
+CId g_viewer;
 
 bool SubjectConcernsPlayer(const CId& subject) {
     const CCharacter* character = GetCharacterById(subject);
-    return character && character->IsKnownToPlayer();
+    if (!character) return false;
+    if (g_viewer.IsNull()) return character->IsKnownToPlayer();
+    return character->IsKnownTo(GetCharacterById(g_viewer));
+}
+
+// The first province of the character's demesne, 0 when he is not a valid character or has none.
+int32_t FirstProvinceOf(const CId& id) {
+    const CCharacter* character = GetCharacterById(id);
+    if (!character || !character->IsValid()) return 0;
+    return character->GetDemesne().GetFirstProvinceValue();
+}
+
+int32_t ResolveMessageLocation(CId first, CId second) {
+    const CCharacter* one = GetCharacterById(first);
+    if (one && one->IsValid()) return FirstProvinceOf(first);
+    return FirstProvinceOf(second);
 }
 
 }  // namespace
 
 bool CCharacter::IsKnownToPlayer() const {
-    if (!IsValid()) return false;
     const CWorldPlayers* players = GetWorldPlayers();
-    const CCharacter* player = players ? players->GetLocalPlayerCharacter() : nullptr;
+    return IsKnownTo(players ? players->GetLocalPlayerCharacter() : nullptr);
+}
+
+void CCharacter::SetMessageViewer(const CId& viewer) { g_viewer = viewer; }
+
+CCharacter* GetMessageRecipient() {
+    if (!g_viewer.IsNull()) {
+        if (CCharacter* viewer = GetCharacterById(g_viewer)) return viewer;
+    }
+    const CWorldPlayers* players = GetWorldPlayers();
+    return players ? players->GetLocalPlayerCharacter() : nullptr;
+}
+
+bool CCharacter::IsKnownTo(const CCharacter* player) const {
+    if (!IsValid()) return false;
     if (!player || !player->IsValid()) return false;
     if (const CMessageInterest* interest = player->GetMessageInterest()) {
         if (interest->IsIgnored(this)) return false;
         if (interest->IsFollowed(this)) return true;
     }
     const CMessageHandler* handler = CMessageHandler::GetInstance();
+    // His own close family concerns him whatever the dynasty level: a wider circle never drops the
+    // mother of another clan or the daughter married away.
+    if (IsPlayerFamily(player)) return true;
     switch (handler->GetInterestLevel(CMessageHandler::INTEREST_DYNASTY)) {
-        case 0:
-            if (IsPlayerFamily(player)) return true;
-            break;
         case 1:
             if (GetClan() == player->GetClan()) return true;
             break;
@@ -59,6 +91,7 @@ void CCharacter::SetMessageInterestCommandMaker(MessageInterestCommandMaker make
 
 void CCharacter::InstallMessageSubjectTest() {
     CMessageHandler::GetInstance()->SetSubjectTest(&SubjectConcernsPlayer);
+    SetMessageLocationResolver(&ResolveMessageLocation);
 }
 
 void CCharacter::ToggleMessageInterest() const {

@@ -7,10 +7,12 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/courtplacement.h"
 #include "source/characters/plotcommands.h"
+#include "source/effects/effectmessage.h"
 #include "source/map/province.h"
 #include "source/military/armyreassignment.h"
 #include "source/military/diplomaticrelation.h"
@@ -30,6 +32,10 @@ bool ReleaseHostageIfDue(CCharacter& character, CDate today) {
     if (!relation || !relation->IsReal() || today < relation->GetHostageEndFor(stay)) return false;
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "HOSTAGE_RELEASED: " << character.GetFullName() << " leaves " << stay->GetName() << std::endl;
+    CTextParameterList parameters;
+    parameters.Append("NAME", character.GetFullName());
+    parameters.Append("TITLE", stay->GetName());
+    RaiseMessage("HOSTAGE_RELEASED", parameters, &character, nullptr, stay->GetHolder(), character.GetId());
     character.ReturnHostage();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
+#include "source/characters/messagerecipient.h"
 #include "source/effects/effectmessage.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -16,9 +17,10 @@ namespace {
 
 const char* const SOURCE = "characterregency";
 
+// The player the regency messages are for (the watched character of a run without a screen).
 bool IsLocalPlayer(const CCharacter* character) {
     const CWorldPlayers* players = GetWorldPlayers();
-    return players && players->GetLocalPlayerCharacter() == character;
+    return players && GetMessageRecipient() == character;
 }
 
 }  // namespace

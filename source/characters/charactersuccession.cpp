@@ -7,11 +7,13 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/titlehandover.h"
+#include "source/effects/effectmessage.h"
 #include "source/map/province.h"
 #include "source/map/timedmodifier.h"
 #include "source/military/rebelfaction.h"
@@ -251,6 +253,9 @@ bool CCharacter::LoseRealm(CLandedTitle* refuge, CLandedTitle* conquerorClan) {
         // The end screen and the elimination chat line come with the interface; the log tells it.
         Log(SOURCE, __LINE__, LOGCAT_GAME)
             << "REALM_LOST: " << GetFullName() << " is eliminated" << std::endl;
+        CTextParameterList parameters;
+        parameters.Append("NAME", GetFullName());
+        RaiseMessage("REALM_LOST", parameters, this, nullptr, nullptr, GetId());
         m_human = false;
     }
     if (sheltered && m_host == this) MoveToCourtOf(this, host);

@@ -6,6 +6,7 @@
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
+#include "source/characters/messagerecipient.h"
 #include "source/effects/effectmessage.h"
 #include "source/map/triggeredmodifier.h"
 #include "source/map/triggeredmodifiermanager.h"
@@ -19,7 +20,7 @@ const char* const SOURCE = "charactertriggeredmodifiers";
 void RaiseGovernmentMessage(const char* type, const CCharacter* character, const CTriggeredModifier* modifier,
                             bool explained) {
     const CWorldPlayers* players = GetWorldPlayers();
-    if (!players || players->GetLocalPlayerCharacter() != character) return;
+    if (!players || GetMessageRecipient() != character) return;
     CTextParameterList parameters;
     character->FillTextScope(parameters);
     parameters.Append("MESSENGER", CMessageHandler::LocalizeKey("MESSAGE_HEAD_GOV"));

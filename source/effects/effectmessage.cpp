@@ -26,3 +26,13 @@ void PostEffectMessage(const std::string& type, const CTextParameterList& parame
          << "):" << message->GetLogText() << std::endl;
     messages->PostMessage(std::move(message));
 }
+
+void RaiseMessage(const std::string& type, const CTextParameterList& parameters, const CCharacter* first,
+                  const CProvince* place, const CCharacter* second, const CId& object) {
+    CMessageHandler* messages = CMessageHandler::GetInstance();
+    const CCharacter* one = first ? first : GetNullCharacter();
+    const CCharacter* two = second ? second : GetNullCharacter();
+    messages->PostMessage(std::make_unique<CMessageValue>(messages->FindMessageType(type), parameters,
+                                                          one->GetId(), place ? place->GetId() : 0,
+                                                          two->GetId(), object));
+}

@@ -14,3 +14,8 @@ class CTextParameterList;
 // The object is the army or character the message names (none by default).
 void PostEffectMessage(const std::string& type, const CTextParameterList& parameters, const CCharacter* first,
                        const CProvince* place, const CCharacter* second, const CId& object = CId());
+
+// Raises a message of the type through the message handler alone: the handler writes it to the log when
+// it concerns the player. For events whose own log line is written by their raiser.
+void RaiseMessage(const std::string& type, const CTextParameterList& parameters, const CCharacter* first,
+                  const CProvince* place, const CCharacter* second, const CId& object = CId());

@@ -15,6 +15,7 @@
 #include "source/ingame/view.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/savegamenames.h"
+#include "source/ingame/ingamemessages.h"
 #include "source/map/selectable.h"
 
 namespace {
@@ -43,13 +44,15 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
           handlers.onClick = &CGameIdler::OnSaveEntryClicked;
           return handlers;
       }()),
-      m_inputHost(&g_noInput) {}
+      m_inputHost(&g_noInput),
+      m_messages(std::make_unique<CIngameMessages>(*this, host)) {}
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
     for (CDialog* popup : m_popups) delete popup;
     m_popups.clear();
+    m_messages.reset();
     // The selected objects may be gone already (Deactivate told the living ones): only the list's own
     // nodes go.
     static_cast<CList<CSelectable*>&>(m_selection).Clear();
@@ -60,11 +63,14 @@ void CGameIdler::Init() {
     // A game starts paused, on the terrain map.
     m_paused = true;
     PressMapModeButton(1);
+    // The posted messages now reach this screen.
+    m_messages->Install();
 }
 
 void CGameIdler::Deactivate() {
     for (CDialog* popup : m_popups) delete popup;
     m_popups.clear();
+    m_messages->Uninstall();
     m_selection.Clear();
     m_deselectQueue.clear();
     m_toSelect = nullptr;
@@ -124,6 +130,8 @@ void CGameIdler::Update(bool executeCommands) {
     HandleInput(IsReleaseQueued());
     m_input.clear();
     m_host.RenderFrame();
+    // After the frame is drawn: the log trims a line, the pop-up slides and blinks.
+    m_messages->Update(m_frameSeconds);
     PlayMusic();
     if (Leave()) return;
 }

@@ -29,6 +29,7 @@ class CGameInputHost;
 class CGui;
 class CGuiElement;
 class CGuiWindow;
+class CIngameMessages;
 class CMap;
 class CMilitaryView;
 class CMusicPlayer;
@@ -139,6 +140,10 @@ public:
     virtual const CMap* GetMap() const { return nullptr; }
     // Whether a file exists (the platform's test; tests replace it).
     virtual bool FileExists(const std::string& path) const;
+    // Centres the map on the province (messages' click actions).
+    virtual void CenterMapOnProvince(int32_t /*provinceId*/) {}
+    // Opens the character view on the character.
+    virtual void ShowCharacter(CCharacter* /*character*/) {}
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -325,6 +330,8 @@ public:
 
     bool IsMultiplayer() const { return m_multiplayer; }
     int32_t GetFrameCount() const { return m_frames; }
+    // The message log, pop-up and settings; the screen receives the posted messages while current.
+    CIngameMessages& GetMessages() { return *m_messages; }
 
     // ---- Keyboard and map input (gameidlerinput.cpp) ----
     // What the walk asks of the window, map, console and other windows (not owned; null: neutral
@@ -483,4 +490,5 @@ private:
     int32_t m_lastSong = -1;
     bool m_musicStopped = false;
     std::string m_currentSong;
+    std::unique_ptr<CIngameMessages> m_messages;
 };

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
+#include "source/effects/effectmessage.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/subunit.h"
@@ -128,6 +130,10 @@ void AnnounceNewHolder(const CLandedTitle* title, CCharacter* newHolder) {
     // The message comes with the interface; until then the log tells it.
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "TITLE_GAINED: " << newHolder->GetFullName() << " gains " << title->GetName() << std::endl;
+    CTextParameterList parameters;
+    parameters.Append("NAME", newHolder->GetFullName());
+    parameters.Append("TITLE", title->GetName());
+    RaiseMessage("TITLE_GAINED", parameters, newHolder, nullptr, nullptr, newHolder->GetId());
 }
 
 // The realm vassals of the new holder's clan head are rebuilt, and those of the old clan leader when he

@@ -176,6 +176,34 @@ TEST_F(CharacterRegencyTest, FollowedAndIgnoredCharactersOverrideTheInterestLeve
     CMessageHandler::DestroyInstance();
 }
 
+// His close family concerns the player at every dynasty level, also a mother of another clan and house;
+// a courtier of his clan who is not his kin only from level 1. A viewer set in his place is asked instead.
+TEST_F(CharacterRegencyTest, CloseKinConcernThePlayerAtEveryDynastyLevel) {
+    CCharacter* mother = AddCharacter(2, "Mother");
+    mother->SetEmployer(mother);
+    AddClan("e_mothers_clan", mother);
+    m_lord->SetMother(mother);
+    CCharacter* courtier = Courtier(3, 0, 0);
+    CTestLocalPlayer player(m_state->GetServices(), m_lord);
+    CMessageHandler* handler = CMessageHandler::GetInstance();
+    handler->SetInterestLevel(CMessageHandler::INTEREST_VASSALS, 0);
+    struct SCase {
+        int32_t level;
+        bool courtierConcerns;
+    };
+    for (const SCase& c : {SCase{0, false}, SCase{1, true}}) {
+        handler->SetInterestLevel(CMessageHandler::INTEREST_DYNASTY, c.level);
+        EXPECT_TRUE(mother->IsKnownToPlayer()) << c.level;
+        EXPECT_TRUE(m_lord->IsKnownToPlayer()) << c.level;
+        EXPECT_EQ(courtier->IsKnownToPlayer(), c.courtierConcerns) << c.level;
+    }
+    handler->SetInterestLevel(CMessageHandler::INTEREST_DYNASTY, 2);
+    EXPECT_TRUE(mother->IsKnownToPlayer());
+    EXPECT_TRUE(mother->IsKnownTo(mother));
+    EXPECT_FALSE(mother->IsKnownTo(nullptr));
+    CMessageHandler::DestroyInstance();
+}
+
 class CKeepingReceiver : public CMessageReceiver {
 public:
     void OnMessagePosted(std::unique_ptr<CMessageValue> message) override {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
+#include "source/ingame/ingamemessages.h"
 #include "source/map/selectable.h"
 #include "tests/support/testclock.h"
 
@@ -434,6 +437,48 @@ TEST_F(GameIdlerTest, TheScreenMayOutliveItsSelectedObjects) {
     unit.reset();
     idler.reset();
     EXPECT_EQ(m_host.settingsSaved, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A running single-player screen receives the posted messages: the most urgent pauses it; every
+// message lands in the log and goes on to the pop-up; after the screen goes, messages are released.
+TEST_F(GameIdlerTest, APostedMessageReachesTheLogAndThePopUpAndTheMostUrgentPauses) {
+    CMessageHandler::DestroyInstance();
+    CMessageHandler* handler = CMessageHandler::GetInstance();
+    CMessageType* urgent = handler->AddMessageType("URGENT");
+    urgent->SetPriority(1);
+    CMessageType* calm = handler->AddMessageType("CALM");
+    calm->SetPriority(2);
+    auto post = [&](const CMessageType* type) {
+        handler->PostMessage(
+            std::make_unique<CMessageValue>(type, CTextParameterList(), CId(1, 5), 0, CId(), CId()));
+    };
+    {
+        CGameIdler idler(m_host, m_clock, false, &m_music);
+        idler.Init();
+        // The game starts paused: a pause request now would lift it.
+        idler.TogglePauseRequest();
+        ASSERT_FALSE(idler.IsPaused());
+        post(calm);
+        EXPECT_FALSE(idler.IsPaused());
+        post(urgent);
+        EXPECT_TRUE(idler.IsPaused());
+        // Already paused: a second urgent message leaves the pause on.
+        post(urgent);
+        EXPECT_TRUE(idler.IsPaused());
+        CIngameMessages& messages = idler.GetMessages();
+        EXPECT_EQ(messages.GetLog().GetCount(), 3);
+        // Strangers' messages of priority 1 and 2 wait in the low tab.
+        EXPECT_EQ(messages.GetWindow().GetCount(CMessageWindow::TAB_LOW), 3);
+        idler.Deactivate();
+        post(urgent);
+        EXPECT_EQ(messages.GetLog().GetCount(), 3);
+    }
+    post(urgent);
+    CMessageHandler::DestroyInstance();
 }
 
 }  // namespace
