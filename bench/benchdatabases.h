@@ -114,7 +114,8 @@ inline void UnloadDatabases() {
     DestroyTraitDatabase();
     DestroyOpinionModifierDatabase();
     CBuildingDatabase::DestroyInstance();
-    CCultureDatabase::DestroyInstance();
+    // The culture database stays: the null character, made once for the process, keeps its null culture,
+    // and the next world's characters and houses take it from him.
     CStaticModifierManager::DestroyInstance();
     CModifierType::DestroyAll();
 }

@@ -24,6 +24,8 @@ class RebelsTest : public titlestest::TitlesWorldTest {
 protected:
     void SetUp() override {
         TitlesWorldTest::SetUp();
+        // Made after the culture file is read, which makes the null culture the province takes afresh.
+        m_province = std::make_unique<CProvince>(5);
         ReadDynasties("1 = { name = \"ikki\" }\n2 = { name = \"west\" }\n3 = { name = \"bare\" }\n");
         CSubUnitTypeDatabase::GetInstance()->Load(*TextParser("ashigaru = { type = infantry }\n"));
         CRebelTypeDatabase::GetInstance()->Load(
@@ -36,8 +38,9 @@ protected:
         ResetGameRandom();
     }
     void TearDown() override {
-        m_province.reset();
+        // The world goes first: its armies still stand in the province when they are deleted.
         TitlesWorldTest::TearDown();
+        m_province.reset();
         CRebelTypeDatabase::Destroy();
         CSubUnitTypeDatabase::Destroy();
     }
@@ -50,7 +53,7 @@ protected:
         return faction;
     }
 
-    std::unique_ptr<CProvince> m_province = std::make_unique<CProvince>(5);
+    std::unique_ptr<CProvince> m_province;
 };
 
 TEST_F(RebelsTest, TypesAreBoundToTheHouseOfTheirKeyAndATypeWithoutOneIsLoggedAndHasNoLeader) {

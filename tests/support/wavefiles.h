@@ -2,6 +2,9 @@
 // folder.
 #pragma once
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -38,12 +41,16 @@ inline std::vector<uint8_t> MakeWaveBytes(const std::vector<int16_t>& samples, u
     return bytes;
 }
 
-// A fresh empty folder under the system's temporary folder, removed by the destructor.
+// A fresh empty folder under the system's temporary folder, removed by the destructor. Its name holds the
+// process id and a count of the folders made in the process: tests run in parallel processes, and an
+// object's address is no unique name (the address sanitizer's allocator hands out the same addresses
+// in every process).
 class CTempFolder {
 public:
     explicit CTempFolder(const std::string& name) {
+        static std::atomic<uint32_t> made{0};
         m_path = std::filesystem::temp_directory_path() /
-                 (name + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                 (name + "_" + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(made++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }

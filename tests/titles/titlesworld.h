@@ -15,8 +15,9 @@ namespace titlestest {
 // (tier 4).
 class TitlesWorldTest : public gametest::GameWorldTest {
 protected:
+    // The cultures are read before the world is made: reading them makes the null culture afresh, and the
+    // world makes the null character, who keeps the null culture for good.
     void SetUp() override {
-        GameWorldTest::SetUp();
         std::unique_ptr<CParser> cultures = TextParser(
             "yamato_group = {\n"
             "  Japanese = { clans = { Kiriya Hinoe Sakaki } }\n"
@@ -24,6 +25,7 @@ protected:
             "}\n"
             "emishi_group = { emishi = { bastard_dynasty_prefix = \"Kita-\" } }\n");
         CCultureDatabase::GetInstance()->Read(*cultures);
+        GameWorldTest::SetUp();
         GetTitleDatabase()->CreateLandedTitle("e_clanleader", 5);
         GetTitleDatabase()->CreateLandedTitle("k_clanleader", 4);
     }
