@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/benchdatabases.h"
+#include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/interactions/characterai.h"
