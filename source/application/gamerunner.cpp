@@ -242,7 +242,9 @@ bool CGameRunner::PlayDay() {
     // with the random check values.
     state->UpdateClock(CGameState::GetSecondsPerDay(state->GetSpeed()));
     ExecuteCommands();
-    // The headless runner empties the day's AI queue (the game's frames take a slice each).
+    // The headless runner empties the day's AI queue (the game's frames take a slice each); with noai
+    // the queue is dropped unrun.
+    if (m_options.noAI) state->ClearAIQueue();
     while (!state->GetAIQueue().empty()) {
         state->RunAIQueue();
         ExecuteCommands();

@@ -57,6 +57,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
             options.startup.randomLog = true;
         } else if (key == "timing" && !hasValue) {
             options.timing = true;
+        } else if (key == "noai" && !hasValue) {
+            options.noAI = true;
         } else if (!hasValue) {
             ok = false;
         } else if (key == "load") {
@@ -108,7 +110,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>] [seed=<n>] [draws=<n>]"
            " [check_every=<n>] [hashlog=<file>] [console=<file>] [threads=<n>] [parallel_min=<n>] "
-           "[randomlog] [timing]"
+           "[randomlog] [timing] [noai]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }
 

@@ -36,6 +36,10 @@ struct SRunOptions {
     std::string console;
     // Appends the wall-clock seconds and the game days per second to the summary line.
     bool timing = false;
+    // The computer-run characters make no plans: their daily AI work is dropped, so armies march only
+    // where they were sent and no one proposes, builds or schemes of his own accord (the AI's answers to
+    // offers still come). For runs that must show one mechanism alone.
+    bool noAI = false;
     // The options the start-up shares with kalgame: threads=, randomlog, logprefix=, logpostfix=,
     // settings=; and parallel_min=, kalrun's alone.
     SStartupOptions startup;
@@ -45,8 +49,8 @@ struct SRunOptions {
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
 // leading "-": load=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=, console=,
-// threads=, parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing; "-mod <name>" takes every
-// argument after it as the mod name. False, with a one-line reason in `error`, for an unknown option, a
+// threads=, parallel_min=, logprefix=, logpostfix=, settings=, randomlog, timing, noai; "-mod <name>" takes
+// every argument after it as the mod name. False, with a one-line reason in `error`, for an unknown option, a
 // number that is not one (or out of its range) or a save name that is empty or names a folder.
 bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
 

@@ -1,6 +1,6 @@
 // Armies on the move in the sample world: kalrun plays the armies save (two clans' armies, one of them
 // crossing the Minase strait) and the saved armies stand where their marches took them, with the marches
-// in the random log.
+// in the random log. The computer's plans are left out of the run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,8 +28,10 @@ TEST_F(KalrunTest, ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand) {
     ASSERT_NE(ArmyBlock(before, "Minase Vanguard").find("location=9"), std::string::npos);
     ASSERT_NE(ArmyBlock(before, "Takase Host").find("location=4"), std::string::npos);
 
+    // Without the computer's plans: its lords would send these armies elsewhere (and raise and march
+    // their own), and the run is to show the marches the save ordered.
     const SKalrunResult run =
-        Run({"load=akitsu_armies", "days=120", "threads=1", "randomlog", "save=marched"});
+        Run({"load=akitsu_armies", "days=120", "threads=1", "randomlog", "noai", "save=marched"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string after = ReadFile(SaveFile("marched"));
     ASSERT_FALSE(after.empty());
