@@ -53,6 +53,12 @@ TEST_F(KalrunTest, ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand) {
          at = random.find("progress arrived", at + 1))
         ++arrivals;
     EXPECT_EQ(arrivals, 4u) << random.substr(0, 2000);
+
+    // Without the plans, too, the marches end alike on all threads and when saved and loaded on the way.
+    const SKalrunResult checked =
+        Run({"load=akitsu_armies", "days=120", "threads=8", "noai", "check_every=30", "save=checked"});
+    ASSERT_EQ(checked.exitCode, 0) << checked.errors;
+    EXPECT_EQ(ReadFile(SaveFile("checked")), after);
 }
 
 }  // namespace
