@@ -336,7 +336,9 @@ bool CGameRunner::PlayDay() {
     state->UpdateClock(CGameState::GetSecondsPerDay(state->GetSpeed()));
     ExecuteCommands();
     // The headless runner empties the day's AI queue at once (the game's frames take a slice each), so
-    // that the commands the holders post execute at the same point however fast the machine is.
+    // that the commands the holders post execute at the same point however fast the machine is; with
+    // noai the queue is dropped unrun.
+    if (m_options.noAI) state->ClearAIQueue();
     while (!state->GetAIQueue().empty()) {
         state->RunAIQueue(false);
         ExecuteCommands();

@@ -57,6 +57,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
             options.startup.randomLog = true;
         } else if (key == "timing" && !hasValue) {
             options.timing = true;
+        } else if (key == "noai" && !hasValue) {
+            options.noAI = true;
         } else if (!hasValue) {
             ok = false;
         } else if (key == "load") {
@@ -118,7 +120,7 @@ const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>|schedule] [seed=<n>] "
            "[draws=<n>] [bookmark=<name>] [character=<id>] [check_every=<n>] [hashlog=<file>] "
            "[console=<file>] [threads=<n>] [parallel_min=<n>] [watch=<character id>] "
-           "[randomlog] [timing]"
+           "[randomlog] [timing] [noai]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }
 

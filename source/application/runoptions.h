@@ -47,6 +47,10 @@ struct SRunOptions {
     // The character (id) whose messages the run raises: those concerning him are written to the game
     // log and counted in the summary (messages=). -1: none.
     int32_t watch = -1;
+    // The computer-run characters make no plans: their daily AI work is dropped, so armies march only
+    // where they were sent and no one proposes, builds or schemes of his own accord (the AI's answers to
+    // offers still come). For runs that must show one mechanism alone.
+    bool noAI = false;
     // The options the start-up shares with kalgame: threads=, randomlog, logprefix=, logpostfix=,
     // settings=; and parallel_min=, kalrun's alone.
     SStartupOptions startup;
@@ -56,9 +60,9 @@ struct SRunOptions {
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
 // leading "-": load=, bookmark=, character=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=,
-// console=, threads=, parallel_min=, logprefix=, logpostfix=, settings=, watch=, randomlog, timing; "-mod
-// <name>" takes every argument after it as the mod name. False, with a one-line reason in `error`, for an
-// unknown option, a number that is not one (or out of its range) or a save name that is empty or names a
+// console=, threads=, parallel_min=, logprefix=, logpostfix=, settings=, watch=, randomlog, timing, noai;
+// "-mod <name>" takes every argument after it as the mod name. False, with a one-line reason in `error`, for
+// an unknown option, a number that is not one (or out of its range) or a save name that is empty or names a
 // folder.
 bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& options, std::string& error);
 

@@ -1,6 +1,6 @@
 // Armies on the move in the sample world: kalrun plays the armies save (two clans' armies, one of them
 // crossing the Minase strait) and the saved armies stand where their marches took them, with the marches
-// in the random log.
+// in the random log. The computer's plans are left out of the run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,8 +28,10 @@ TEST_F(KalrunTest, ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand) {
     ASSERT_NE(ArmyBlock(before, "Minase Vanguard").find("location=9"), std::string::npos);
     ASSERT_NE(ArmyBlock(before, "Takase Host").find("location=4"), std::string::npos);
 
+    // Without the computer's plans: its lords would send these armies elsewhere (and raise and march
+    // their own), and the run is to show the marches the save ordered.
     const SKalrunResult run =
-        Run({"load=akitsu_armies", "days=120", "threads=1", "randomlog", "save=marched"});
+        Run({"load=akitsu_armies", "days=120", "threads=1", "randomlog", "noai", "save=marched"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string after = ReadFile(SaveFile("marched"));
     ASSERT_FALSE(after.empty());
@@ -51,6 +53,12 @@ TEST_F(KalrunTest, ArmiesOfTheArmiesSaveMarchAcrossTheStraitAndOverLand) {
          at = random.find("progress arrived", at + 1))
         ++arrivals;
     EXPECT_EQ(arrivals, 4u) << random.substr(0, 2000);
+
+    // Without the plans, too, the marches end alike on all threads and when saved and loaded on the way.
+    const SKalrunResult checked =
+        Run({"load=akitsu_armies", "days=120", "threads=8", "noai", "check_every=30", "save=checked"});
+    ASSERT_EQ(checked.exitCode, 0) << checked.errors;
+    EXPECT_EQ(ReadFile(SaveFile("checked")), after);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A battle in the sample world: kalrun plays the battle save (two clans at war whose armies converge on
 // Kiriyama, one over the Minase strait, one over the Hino river). The battle starts when the second army
 // arrives, is saved mid-battle, fights on from the saved game to its end, and the war keeps its record
-// and its score.
+// and its score. The computer's plans are left out of the runs: its lords would send both hosts elsewhere
+// and raise armies of their own that fight other battles.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,7 +31,7 @@ TEST_F(KalrunTest, TheArmiesOfTwoClansAtWarMeetFightSavedMidBattleAndTheWarRecor
     ASSERT_EQ(start.find("\ncombat=\n"), std::string::npos);
 
     // The second army reaches Kiriyama on the 18th day: the battle runs on the 22nd.
-    const SKalrunResult first = Run({"load=battle", "days=22", "threads=1", "randomlog", "save=mid"});
+    const SKalrunResult first = Run({"load=battle", "days=22", "threads=1", "randomlog", "noai", "save=mid"});
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(Count(first.errors, "Create COMBAT"), 1u) << first.errors.substr(0, 2000);
     EXPECT_NE(first.errors.find("Land Intercept"), std::string::npos);
@@ -44,7 +45,8 @@ TEST_F(KalrunTest, TheArmiesOfTwoClansAtWarMeetFightSavedMidBattleAndTheWarRecor
     // used to pick the impassable peaks next door, find no path and be caught again); no combat is left
     // to save. The generator is seeded afresh for a battle that leaves the beaten army standing (under
     // other draws it can be wiped out, and nothing is left to march).
-    const SKalrunResult second = Run({"load=mid", "days=20", "threads=1", "randomlog", "seed=1", "save=end"});
+    const SKalrunResult second =
+        Run({"load=mid", "days=20", "threads=1", "randomlog", "noai", "seed=1", "save=end"});
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     EXPECT_EQ(Count(second.errors, "End Combat"), 1u);
     EXPECT_EQ(Count(second.errors, "Create COMBAT"), 0u);

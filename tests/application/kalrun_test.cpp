@@ -311,6 +311,26 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
     EXPECT_NE(std::stoi(decade.substr(id + 3)), 9);
 }
 
+// The interaction ids of the offers waiting in the characters' queues ("character_action" blocks) of the
+// save.
+std::vector<int> WaitingOfferIds(const std::string& save) {
+    std::vector<int> ids;
+    const std::string key = "character_action=";
+    for (size_t at = save.find(key); at != std::string::npos; at = save.find(key, at + 1)) {
+        const size_t open = save.find('{', at);
+        size_t close = open;
+        for (int depth = 0; close < save.size(); ++close) {
+            if (save[close] == '{') ++depth;
+            if (save[close] == '}' && --depth == 0) break;
+        }
+        const std::string block = save.substr(open, close - open);
+        const std::string id = "interaction_id=";
+        for (size_t i = block.find(id); i != std::string::npos; i = block.find(id, i + 1))
+            ids.push_back(std::stoi(block.substr(i + id.size())));
+    }
+    return ids;
+}
+
 TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOneAndAllThreads) {
     // A white peace taken, hostages exchanged, a dead lord's offer declined on the spot, a marriage and a
     // betrothal taken, a county granted, and the requests to break away and to take over a clan refused.
@@ -335,7 +355,11 @@ TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOn
     };
     for (const auto& m : messages) EXPECT_EQ(Count(game, m.message), m.count) << m.message;
     const std::string save = ReadFile(SaveFile("out"));
-    EXPECT_EQ(save.find("character_action="), std::string::npos);
+    // Every offer the save held is answered; what waits now are the lords' own proposals of these days.
+    const std::vector<int> saved = WaitingOfferIds(ReadFile(SaveFile("offers")));
+    ASSERT_EQ(saved.size(), 8u);
+    for (const int id : WaitingOfferIds(save))
+        EXPECT_EQ(std::find(saved.begin(), saved.end(), id), saved.end()) << "offer " << id << " still waits";
     // The Kanabe war is over with a truce of its own day; each clan of the exchange holds a hostage.
     const size_t ended = save.find("previous_war=\n{\n\tname=\"Second Kanabe War\"");
     EXPECT_NE(ended, std::string::npos);
@@ -462,9 +486,9 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_NE(CharacterBlock(save, 8).find("hostage=\"e_clanleader_1\""), std::string::npos);
 
     // Every county is held within a clan of the top tier, so no county revolts: the armies the characters
-    // keep are those of drilled levies. A rebel army that a province's monthly revolt roll raised stands
-    // apart, at the top of the save.
-    EXPECT_EQ(Count(save, "\t\t\tarmy="), Count(save, "name=\"Army of "));
+    // keep are those of drilled levies and the settlement levies their lords raised. A rebel army that a
+    // province's monthly revolt roll raised stands apart, at the top of the save.
+    EXPECT_EQ(Count(save, "\t\t\tarmy="), Count(save, "name=\"Army of ") + Count(save, "name=\"Levy of "));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ TEST(RunOptionsTest, ReadsEveryOptionWithOrWithoutADash) {
     SRunOptions options;
     std::string error;
     ASSERT_TRUE(ParseRunOptions({"load=old", "-days=12", "save=new", "autosave=3", "seed=-7", "draws=99",
-                                 "-threads=2", "parallel_min=0", "randomlog", "-timing", "logprefix=a",
-                                 "logpostfix=b", "settings=s.txt", "-mod", "big", "mod"},
+                                 "-threads=2", "parallel_min=0", "randomlog", "-timing", "noai",
+                                 "logprefix=a", "logpostfix=b", "settings=s.txt", "-mod", "big", "mod"},
                                 options, error))
         << error;
     EXPECT_EQ(options.load, "old");
@@ -26,6 +26,7 @@ TEST(RunOptionsTest, ReadsEveryOptionWithOrWithoutADash) {
     EXPECT_EQ(options.startup.parallelMin, 0);
     EXPECT_TRUE(options.startup.randomLog);
     EXPECT_TRUE(options.timing);
+    EXPECT_TRUE(options.noAI);
     EXPECT_EQ(options.startup.logPrefix, "a");
     EXPECT_EQ(options.startup.logPostfix, "b");
     EXPECT_EQ(options.startup.settingsFile, "s.txt");
