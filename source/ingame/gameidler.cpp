@@ -11,11 +11,11 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "source/ingame/gameinputhost.h"
-#include "source/ingame/view.h"
 #include "source/ingame/dialog.h"
-#include "source/ingame/savegamenames.h"
+#include "source/ingame/gameinputhost.h"
 #include "source/ingame/ingamemessages.h"
+#include "source/ingame/savegamenames.h"
+#include "source/ingame/view.h"
 #include "source/map/selectable.h"
 
 namespace {
@@ -39,11 +39,12 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
       m_clock(frameClock),
       m_music(music),
       m_multiplayer(multiplayer),
-      m_saveEntryCallback(this, [] {
-          CMemberCallback<CGameIdler>::Handlers handlers;
-          handlers.onClick = &CGameIdler::OnSaveEntryClicked;
-          return handlers;
-      }()),
+      m_saveEntryCallback(this,
+                          [] {
+                              CMemberCallback<CGameIdler>::Handlers handlers;
+                              handlers.onClick = &CGameIdler::OnSaveEntryClicked;
+                              return handlers;
+                          }()),
       m_inputHost(&g_noInput),
       m_messages(std::make_unique<CIngameMessages>(*this, host)) {}
 
