@@ -510,16 +510,19 @@ public:
 
     const std::vector<CSubUnit*>& GetOwnedRegiments() const { return m_ownedRegiments; }
     const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_holdings.GetHeldRegiments(); }
-    // Appends, or removes the first occurrence, keeping the order.
+    // Appends, or removes the first occurrence, keeping the order. A change of the held regiments
+    // marks his modifiers: a retinue over the force limit costs more upkeep.
     void AddOwnedRegiment(CSubUnit* regiment) { m_ownedRegiments.push_back(regiment); }
     void RemoveOwnedRegiment(CSubUnit* regiment);
     void AddHeldRegiment(CSubUnit* regiment) {
         m_holdings.AddHeldRegiment(regiment);
         m_retinueStale = true;
+        m_modifiersDirty = true;
     }
     void RemoveHeldRegiment(CSubUnit* regiment) {
         m_holdings.RemoveHeldRegiment(regiment);
         m_retinueStale = true;
+        m_modifiersDirty = true;
     }
 
     // ---- Appearance ----

@@ -216,7 +216,7 @@ TEST_F(KalrunContinueTest, CheckEveryReloadsTheWorldAndTheRunStaysTheSame) {
     // agree each time and the run, going on with the loaded world, ends where the unbroken one does.
     const SKalrunResult checked = Run({"load=battle", "days=40", "check_every=3", "save=checked"});
     ASSERT_EQ(checked.exitCode, 0) << checked.errors;
-    EXPECT_EQ(ReadFile(SaveFile("checked")), ReadFile(SaveFile("straight")));
+    EXPECT_EQ(FirstDifference(ReadFile(SaveFile("checked")), ReadFile(SaveFile("straight"))), "");
     EXPECT_EQ(WithoutDays(checked), WithoutDays(straight));
 }
 
