@@ -97,9 +97,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // modifier that adds to the monthly honour; nothing recalculates the total before the November
         // slot, so the save of 23 October must keep it out of the total that the load computes.
         {"a triggered modifier listed since the last recalculation", "autumn", 45, 20},
-        // Mid-July of the first year: wives with children on the way and others counting down to their
-        // next test, and the boy lord of Kanabe governed by his mother.
-        {"pregnancies under way and a regency", "", 400, 196},
+        // Early March of the first year: a wife with a child on the way and others counting down to
+        // their next test, and a boy lord governed by a regent.
+        {"pregnancies under way and a regency", "", 400, 60},
         // Ambitions under way and Nobuhisa's plot with the stakes of his backers: their lists of backed
         // and known plots are rebuilt from the saved ambitions.
         {"ambitions and a backed plot under way", "", 400, 250},
@@ -152,16 +152,19 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
     // by its end.
     ASSERT_EQ(Run({"load=battle", "days=20", "save=midbattle"}).exitCode, 0);
     EXPECT_NE(ReadFile(SaveFile("midbattle")).find("land_combat="), std::string::npos);
+    // The midgame save's own construction (begun on 1 October 1559) is under way on day 200 and done by
+    // day 300; the lords order others meanwhile.
+    const std::string savedConstruction = "start_date=\"1559.10.1\"";
     ASSERT_EQ(Run({"load=midgame", "days=200", "save=midbuild"}).exitCode, 0);
-    EXPECT_NE(ReadFile(SaveFile("midbuild")).find("building_construction="), std::string::npos);
+    EXPECT_NE(ReadFile(SaveFile("midbuild")).find(savedConstruction), std::string::npos);
     ASSERT_EQ(Run({"load=autumn", "days=20", "save=listed"}).exitCode, 0);
     EXPECT_NE(ReadFile(SaveFile("listed")).find("counted_triggered_modifiers="), std::string::npos);
-    ASSERT_EQ(Run({"days=196", "save=expecting"}).exitCode, 0);
+    ASSERT_EQ(Run({"days=60", "save=expecting"}).exitCode, 0);
     const std::string expecting = ReadFile(SaveFile("expecting"));
     EXPECT_NE(expecting.find("\t\tunborn=\n"), std::string::npos);
     EXPECT_NE(expecting.find("\t\tregent=\n"), std::string::npos);
     ASSERT_EQ(Run({"load=midgame", "days=300", "save=built"}).exitCode, 0);
-    EXPECT_EQ(ReadFile(SaveFile("built")).find("building_construction="), std::string::npos);
+    EXPECT_EQ(ReadFile(SaveFile("built")).find(savedConstruction), std::string::npos);
 }
 
 TEST_F(KalrunContinueTest, ARebelArmyWithoutALeaderIsReadBackWholeAndCounted) {
