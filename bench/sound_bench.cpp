@@ -1,4 +1,5 @@
-// Sound: 64 voices mixed into 10 ms of 48 kHz stereo, and 500 sound definitions read with their files.
+// Sound: 64 voices mixed into 10 ms of 48 kHz stereo, and 500 sound definitions read with their files;
+// and one loading frame of the sample world (picture, step text and tip windows) on OpenGL at 1280x720.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,11 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchwindow.h"
+#include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/sdlsoundsystem.h"
 #include "brennagardlib/core/sounddatabase.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/soundmixer.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
+#include "source/application/loadingscreen.h"
+#include "source/mapgraphics/gamegraphics.h"
+#include "tests/support/scriptmemoryio.h"
 #include "tests/support/wavefiles.h"
 
 namespace {
@@ -73,6 +84,42 @@ void BM_Read500Definitions(benchmark::State& state) {
     CSoundSystem::SetInstance(new CSilentSoundSystem);
 }
 BENCHMARK(BM_Read500Definitions)->Unit(benchmark::kMillisecond);
+
+// One loading frame as the start-up draws it: the sample world's picture, the step text and the tip in
+// their windows, presented. Needs a display (xvfb-run).
+void BM_LoadingFrameOpenGl(benchmark::State& state) {
+    platform::WindowHandle window = benchwindow::Open("LoadingBench", 1280, 720);
+    if (window == nullptr) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(BRENNAGARD_SOURCE_DIR "/data");
+    CSystem::SetInstance(new CWinSystem);
+    {
+        CGraphicsSettings settings;
+        settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no vsync=no"));
+        CGameGraphics graphics(window, settings,
+                               platform::CreateRenderSystem(platform::ERenderBackend::OpenGl));
+        if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
+            state.SkipWithError("no OpenGL 3.3 core device");
+        } else {
+            graphics.ReadGfxFile("interface/sample_sprites.gfx");
+            graphics.ReadGfxFile("interface/sample_portraits.gfx");
+            graphics.LoadAllTypes();
+            CGui gui(&graphics);
+            gui.GetTypeRegistry().ReadFile("interface/loading.gui");
+            gui.ResolveTypes();
+            CreateLoadingScreen(graphics, gui);
+            SetLoadingTip("A clan whose lord is honoured keeps its vassals loyal");
+            for (auto _ : state) ShowLoadingProgress(graphics, "Reading the provinces", false);
+            ForgetLoadingScreen();
+        }
+    }
+    CSystem::ReleaseInstance();
+    std::filesystem::current_path(previous);
+}
+BENCHMARK(BM_LoadingFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

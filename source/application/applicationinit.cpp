@@ -19,6 +19,7 @@
 #include "brennagardlib/gfxtypes/gfxtypetables.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/platform/sysinfo.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/parser.h"
@@ -30,6 +31,8 @@
 #include "source/application/gamegui.h"
 #include "source/application/gamesoundsystem.h"
 #include "source/application/gamestate.h"
+#include "source/application/loadingscreen.h"
+#include "source/application/loadingtips.h"
 #include "source/application/qz_application.h"
 #include "source/effects/eventmanager.h"
 #include "source/history/historydatabase.h"
@@ -110,7 +113,32 @@ void CApplication::ShowLoadingProgress(const char* key, bool advance) {
     // The loading screen draws the localised text of the key over its picture once the graphics object
     // exists; without it there is nothing to draw.
     if (m_graphics == nullptr || !m_graphics->HasDevice()) return;
-    m_graphics->DrawLoadingScreen(LocalizeKey(key), true, advance);
+    ::ShowLoadingProgress(*m_graphics, LocalizeKey(key), advance);
+}
+
+void CApplication::InitGraphicalMap() {
+    CMap* map = CMap::GetCurrent();
+    if (map == nullptr || m_graphics == nullptr) return;
+    // Made once; a start-up over another map (a second start in one process) makes it anew.
+    if (m_graphicalMap != nullptr && m_graphicalMap->GetMap() == map) return;
+    delete m_graphicalMap;
+    m_stepTime = m_clock ? m_clock->GetTime() : 0.0;
+    m_graphicalMap = new CGraphicalMap(*m_graphics, *map);
+    LogTimedStep("Initialising Graphical Map <");
+    ReportLoadingMemory("Used RAM Map before Loading Cleanup [",
+                        "Used video memory  before Loading Cleanup: ");
+    // The map hands its placements to the graphical map's icon sets; nothing else is kept for loading.
+    m_graphicalMap->LoadProvincePositions();
+    ReportLoadingMemory("Used RAM after Loading Cleanup [", "Used video memory after Loading Cleanup: ");
+}
+
+void CApplication::ReportLoadingMemory(const char* ramText, const char* videoText) const {
+    Log(SOURCE, __LINE__, LOGCAT_MEMORY)
+        << "     --------------------======================------------------" << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_MEMORY)
+        << ramText << platform::GetWorkingSetBytes() / 1024 << " KB]" << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_MEMORY)
+        << videoText << (m_graphics ? m_graphics->ReportVideoMemory() : std::string()) << std::endl;
 }
 
 void CApplication::Init() {
@@ -174,13 +202,18 @@ void CApplication::Init() {
         {"gui",
          [&] {
              ShowLoadingProgress("LOADING_GUI_DEF", false);
+             ForgetLoadingScreen();
              delete m_gui;
              m_gui = new CGameGui(m_graphics, &GetGuiSettings());
              m_gui->GetTypeRegistry().ReadInterfaceFiles();
              m_gui->ResolveTypes();
          }},
         // A loading tip is picked and the loading screen windows are created.
-        {"loading screen", [] {}},
+        {"loading screen",
+         [&] {
+             SetLoadingTip(GetRandomLoadingTip());
+             if (m_graphics && m_graphics->HasDevice() && m_gui) CreateLoadingScreen(*m_graphics, *m_gui);
+         }},
         {"databases",
          [&] {
              ShowLoadingProgress("LOAD_DATABASES", false);
@@ -191,16 +224,7 @@ void CApplication::Init() {
          }},
         // The 3D map over the map just loaded; then its icon sets read the positions file and the
         // straits are built.
-        {"graphical map",
-         [&] {
-             CMap* map = CMap::GetCurrent();
-             if (!map || !m_graphics) return;
-             m_stepTime = m_clock ? m_clock->GetTime() : 0.0;
-             delete m_graphicalMap;
-             m_graphicalMap = new CGraphicalMap(*m_graphics, *map);
-             LogTimedStep("Initialising Graphical Map <");
-             m_graphicalMap->LoadProvincePositions();
-         }},
+        {"graphical map", [&] { InitGraphicalMap(); }},
         // The event manager reads the events.
         {"events",
          [&] {

@@ -2,6 +2,8 @@
 // sequence is in applicationinit.cpp and applicationdatabases.cpp).
 #include "source/application/qz_application.h"
 
+#include "source/application/loadingscreen.h"
+
 #include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/gamesettings.h"
@@ -48,6 +50,7 @@ CApplication::~CApplication() {
     // The map's army and battle panels are the GUI's elements: the map closes them first.
     if (m_graphicalMap) m_graphicalMap->ReleasePanels();
     // The GUI's elements hold sprites of the graphics object: the GUI goes first.
+    ForgetLoadingScreen();
     delete m_gui;
     m_gui = nullptr;
     // The map's scenes and buffers hold the device too.

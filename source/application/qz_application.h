@@ -127,9 +127,13 @@ private:
     // Opens a data file through a script parser for its reader and traces the path. Raises
     // CFileException ("Could not open file: " and the path) when the file cannot be opened.
     std::unique_ptr<CParser> OpenDataFile(const std::string& path);
-    // A loading-screen step: the localised text of the key, the picture moved on when `advance`. A
-    // hook until the loading screen exists.
+    // A loading-screen step: the localised text of the key, the picture moved on when `advance`;
+    // nothing without a graphics device.
     void ShowLoadingProgress(const char* key, bool advance);
+    // Creates the graphical map over the current map once (later calls do nothing), timed, with the
+    // memory report around the map's loading clean-up.
+    void InitGraphicalMap();
+    void ReportLoadingMemory(const char* ramText, const char* videoText) const;
 
     CChecksum m_sessionChecksum;
     CAnimationKit* m_animationKit = nullptr;
