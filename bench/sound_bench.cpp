@@ -80,6 +80,8 @@ void BM_Read500Definitions(benchmark::State& state) {
         CParser parser(new CTextLexer(path), "UNNAMED_SESSION", true);
         system->ReadSounds(parser);
         benchmark::DoNotOptimize(system->GetSlotCount());
+        // A read that loads nothing measures nothing.
+        if (system->GetSlotCount() != 500) state.SkipWithError("not every sound was loaded");
     }
     CSoundSystem::SetInstance(new CSilentSoundSystem);
 }

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/platform/audiooutput.h"
-#include "brennagardlib/platform/discpath.h"
+#include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/platform/soundmixer.h"
 
 namespace {
@@ -16,7 +15,7 @@ namespace {
 const char* const SOURCE = "DirectSound";
 
 // Wave files larger than this are refused rather than read into memory.
-constexpr std::streamoff MAX_WAVE_BYTES = 64 * 1024 * 1024;
+constexpr uint64_t MAX_WAVE_BYTES = 64 * 1024 * 1024;
 
 bool IsBusy(uint32_t status) { return (status & (platform::VOICE_PLAYING | platform::VOICE_LOOPING)) != 0; }
 
@@ -85,25 +84,21 @@ void CSdlSoundSystem::RemoveFading(int32_t slot) {
 }
 
 std::shared_ptr<const platform::SWaveData> CSdlSoundSystem::LoadWaveFile(const std::string& file) const {
-    const std::string path = file.empty() ? std::string() : platform::DiscPath(file);
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Couldn't load file: " << file << std::endl;
-        return nullptr;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || size > MAX_WAVE_BYTES) {
+    std::vector<uint8_t> bytes;
+    const platform::EReadResult read =
+        file.empty() ? platform::EReadResult::Missing : platform::ReadWholeFile(file, MAX_WAVE_BYTES, bytes);
+    if (read == platform::EReadResult::TooLarge) {
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
             << "Couldn't load file: " << file << " (too large)" << std::endl;
         return nullptr;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0) in.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (read != platform::EReadResult::Read) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Couldn't load file: " << file << std::endl;
+        return nullptr;
+    }
     auto wave = std::make_shared<platform::SWaveData>();
     std::string error;
-    if (!in || !platform::ParseWave(bytes.data(), bytes.size(), *wave, error) || wave->m_frames == 0) {
+    if (!platform::ParseWave(bytes.data(), bytes.size(), *wave, error) || wave->m_frames == 0) {
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
             << "Couldn't load file: " << file << " (" << (error.empty() ? "no samples" : error) << ")"
             << std::endl;

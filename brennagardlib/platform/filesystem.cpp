@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -38,6 +39,33 @@ bool MakeWritable(const std::string& path) {
     struct stat info;
     if (::stat(discPath.c_str(), &info) != 0) return false;
     return ::chmod(discPath.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+EReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const int descriptor = ::open(DiscPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return EReadResult::Missing;
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return EReadResult::Failed;
+    }
+    if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > maxBytes) {
+        ::close(descriptor);
+        return EReadResult::TooLarge;
+    }
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    ::close(descriptor);
+    // A file that shrank while it was read is taken as it was found.
+    bytes.resize(done);
+    return EReadResult::Read;
 }
 
 std::string GetExecutablePath() {

@@ -27,6 +27,13 @@ bool CopyFile(const std::string& existingPath, const std::string& newPath);
 // Makes the file writable for its owner; false when that failed.
 bool MakeWritable(const std::string& path);
 
+// How ReadWholeFile ended.
+enum class EReadResult { Read, Missing, TooLarge, Failed };
+
+// Reads the regular file whole into bytes with one open, one size query and one read loop (a game reads
+// hundreds of short files at start-up). Files over maxBytes are not read.
+EReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes);
+
 // The full path of the running executable, or empty text when it cannot be read.
 std::string GetExecutablePath();
 
