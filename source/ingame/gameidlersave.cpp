@@ -219,6 +219,12 @@ void CGameIdler::OpenSavePanel() {
 
 void CGameIdler::CloseSavePanel() {
     if (m_windows) m_windows->GetSavePanel().Hide();
+    // The game menu's panel goes back to the menu's main panel.
+    if (m_menu && m_menu->IsShown() && m_menu->FindChild("menu_save")) {
+        if (CGuiWindow* panel = m_menu->FindSubWindow("menu_save")) {
+            if (panel->IsShown()) ToggleMenu();
+        }
+    }
 }
 
 void CGameIdler::OnSaveEntryClicked(CGuiElement* button) {

@@ -14,6 +14,8 @@
 #include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/guitextsprite.h"
 #include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/listboxelement.h"
+#include "brennagardlib/gui/scrollbar.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/platform/discpath.h"
 #include "brennagardlib/script/internationalizedtext.h"
@@ -209,6 +211,29 @@ TEST_F(IngameWindowsTest, TheLogKeepsAHundredRowsAndFollowsTheNewest) {
     // At the end: the newest row is shown, the oldest scrolled out.
     EXPECT_TRUE(rows.back()->IsShown());
     EXPECT_FALSE(rows.front()->IsShown());
+}
+
+TEST_F(IngameWindowsTest, APlayerWhoScrolledUpKeepsHisPlaceWhenNewsArrives) {
+    for (int32_t i = 0; i < 30; ++i) Post("NEWS_" + std::to_string(i), 3);
+    ScreenFrame();
+    CMessageLog& log = m_idler->GetMessages().GetLog();
+    CListBoxElement* list = Windows().GetLog().GetWindow()->GetListBox(CMessageLogWindow::LIST);
+    ASSERT_NE(list, nullptr);
+    CScrollbar* bar = list->GetScrollbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(log.GetScrollPosition(), 0);
+    EXPECT_EQ(static_cast<int32_t>(bar->GetValue()), log.GetScrollPosition());
+    // The player drags the bar to the top: the log follows, and keeps the place when news arrives.
+    bar->SetValue(0.0f, true);
+    ScreenFrame();
+    EXPECT_EQ(log.GetScrollPosition(), 0);
+    Post("LATE_NEWS", 3);
+    ScreenFrame();
+    EXPECT_EQ(log.GetScrollPosition(), 0);
+    const auto& rows = Windows().GetLog().GetRows();
+    EXPECT_TRUE(rows.front()->IsShown());
+    EXPECT_FALSE(rows.back()->IsShown());
+    EXPECT_EQ(static_cast<int32_t>(bar->GetValue()), 0);
 }
 
 // ---- The pop-up panel ----
