@@ -14,6 +14,7 @@
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/ingamemessages.h"
+#include "source/ingame/ingamewindows.h"
 #include "source/ingame/savegamenames.h"
 #include "source/ingame/view.h"
 #include "source/map/selectable.h"
@@ -53,6 +54,7 @@ void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host 
 CGameIdler::~CGameIdler() {
     for (CDialog* popup : m_popups) delete popup;
     m_popups.clear();
+    m_windows.reset();
     m_messages.reset();
     // The selected objects may be gone already (Deactivate told the living ones): only the list's own
     // nodes go.
@@ -72,6 +74,7 @@ void CGameIdler::Deactivate() {
     for (CDialog* popup : m_popups) delete popup;
     m_popups.clear();
     m_messages->Uninstall();
+    m_windows.reset();
     m_selection.Clear();
     m_deselectQueue.clear();
     m_toSelect = nullptr;
@@ -133,6 +136,7 @@ void CGameIdler::Update(bool executeCommands) {
     m_host.RenderFrame();
     // After the frame is drawn: the log trims a line, the pop-up slides and blinks.
     m_messages->Update(m_frameSeconds);
+    if (CIngameWindows* windows = GetWindows()) windows->Update(m_frameSeconds);
     PlayMusic();
     if (Leave()) return;
 }

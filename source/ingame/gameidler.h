@@ -30,6 +30,7 @@ class CGui;
 class CGuiElement;
 class CGuiWindow;
 class CIngameMessages;
+class CIngameWindows;
 class CMap;
 class CMilitaryView;
 class CMusicPlayer;
@@ -279,13 +280,18 @@ public:
     void SetMenuWindow(CFixedWindow* menu) { m_menu = menu; }
     void ToggleMenu();
     void CloseMenu();
+    // The save panel: the game menu's when it has one, else the screen's own window; filled with the
+    // saves and the suggested name. CloseSavePanel hides the screen's own.
     void OpenSavePanel();
+    void CloseSavePanel();
     void OnSaveButton();
     // A save list entry's `game` button: its name goes into the name box; the other entries' buttons
     // lose their pressed state.
     void OnSaveEntryClicked(CGuiElement* button);
     // The last notice the screen shows ("" when none), and the flags of the picture notices.
     const std::string& GetNotice() const { return m_notice; }
+    // Counts the notices given, so that the same notice given again shows again.
+    int32_t GetNoticeSerial() const { return m_noticeSerial; }
     bool WasScreenshotTaken() const { return m_screenshotTaken; }
     bool WasMapSaved() const { return m_mapSaved; }
 
@@ -332,6 +338,16 @@ public:
     int32_t GetFrameCount() const { return m_frames; }
     // The message log, pop-up and settings; the screen receives the posted messages while current.
     CIngameMessages& GetMessages() { return *m_messages; }
+
+    // ---- The windows on the GUI (ingamewindows.cpp) ----
+    // Made at the first call with a GUI; null without one.
+    CIngameWindows* GetWindows();
+    // The message log shown or hidden (at most once a frame).
+    void ToggleMessageLog();
+    // The message settings list: opened on the current filter, or closed (the player's file written).
+    void OpenMessageSettings();
+    void CloseMessageSettings();
+    void ToggleMessageSettings();
 
     // ---- Keyboard and map input (gameidlerinput.cpp) ----
     // What the walk asks of the window, map, console and other windows (not owned; null: neutral
@@ -407,6 +423,12 @@ public:
     void ShowRetinueRecruiting();
 
 private:
+    void SetNotice(const std::string& key) {
+        m_notice = key;
+        ++m_noticeSerial;
+    }
+    // The save panel in use: the game menu's "menu_save", else the screen's own window; null when none.
+    CFixedWindow* FindSavePanel() const;
     // Closes a view: its close hook, then Hide.
     static void CloseView(CView& view);
     void MoveChatList(int16_t x, int16_t y);
@@ -460,6 +482,7 @@ private:
     bool m_autosaving = false;
     CFixedWindow* m_menu = nullptr;
     std::string m_notice;
+    int32_t m_noticeSerial = 0;
     bool m_screenshotRequest = false;
     int32_t m_mapPictureRequest = 0;
     bool m_screenshotTaken = false;
@@ -491,4 +514,5 @@ private:
     bool m_musicStopped = false;
     std::string m_currentSong;
     std::unique_ptr<CIngameMessages> m_messages;
+    std::unique_ptr<CIngameWindows> m_windows;
 };

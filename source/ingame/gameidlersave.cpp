@@ -17,6 +17,7 @@
 #include "brennagardlib/platform/filesystem.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/ingamewindows.h"
 #include "source/ingame/mappicture.h"
 #include "source/ingame/savegamenames.h"
 
@@ -91,12 +92,14 @@ bool CGameIdler::WriteSaveFile(const std::string& path) {
     if (!written) {
         Log(SOURCE, __LINE__, LOGCAT_SAVE)
             << "Failed to write save file File exception: " << error << std::endl;
-        m_notice = "SAVE_FAILED";
+        SetNotice("SAVE_FAILED");
         if (m_menu) m_menu->Hide();
     }
     m_host.SetCursor(CURSOR_NORMAL);
     // After a save the menu goes back to its main panel; after a failure the hidden menu shows it again.
     if (m_menu) ToggleMenu();
+    // The screen's own panel closes after a save and stays open with its notice after a failure.
+    if (written) CloseSavePanel();
     return written;
 }
 
@@ -109,7 +112,7 @@ void CGameIdler::SaveAs(const std::string& typed) {
             Log(SOURCE, __LINE__, LOGCAT_SAVE)
                 << "Refused save name '" << typed << "': a save name is a plain file name of at most "
                 << SAVE_NAME_MAX_BYTES << " bytes" << std::endl;
-            m_notice = "SAVE_NAME_REFUSED";
+            SetNotice("SAVE_NAME_REFUSED");
             return;
         case SAVE_NAME_OK:
             break;
@@ -166,19 +169,30 @@ void CGameIdler::CloseMenu() {
     if (back) ToggleMenu();
 }
 
+CFixedWindow* CGameIdler::FindSavePanel() const {
+    if (m_menu && m_menu->FindChild("menu_save"))
+        return dynamic_cast<CFixedWindow*>(m_menu->FindSubWindow("menu_save"));
+    return m_windows ? m_windows->GetSavePanel().GetWindow() : nullptr;
+}
+
 void CGameIdler::OpenSavePanel() {
-    if (!m_menu) return;
-    m_menu->Show();
-    m_menu->HideSubWindows();
-    auto* panel = dynamic_cast<CFixedWindow*>(m_menu->FindSubWindow("menu_save"));
+    if (m_menu && m_menu->FindChild("menu_save")) {
+        m_menu->Show();
+        m_menu->HideSubWindows();
+    }
+    GetWindows();
+    CFixedWindow* panel = FindSavePanel();
     if (!panel) return;
+    if (m_windows) m_windows->GetSavePanel().BindButtons(panel);
+    // A notice of an earlier try is not this panel's.
+    m_notice.clear();
     if (CListBoxElement* games = panel->FindChild("games") ? panel->GetListBox("games") : nullptr) {
         games->Clear();
         m_saveEntries.clear();
         for (const std::string& file : ListSaveGames()) {
             auto* entry = new CGuiEntry(GetGui(), "save_game_entry");
             CFixedWindow* window = entry->GetWindow();
-            CWindowButton* button = window ? window->GetButton("game") : nullptr;
+            CWindowButton* button = window && window->FindChild("game") ? window->GetButton("game") : nullptr;
             if (button) {
                 const std::string label = GetSaveDisplayName(file);
                 button->SetText(label);
@@ -196,11 +210,25 @@ void CGameIdler::OpenSavePanel() {
         }
     }
     panel->Show();
-    m_menu->BringToFront();
+    if (m_menu && m_menu->IsShown() && m_menu->Contains(panel)) {
+        m_menu->BringToFront();
+    } else {
+        panel->BringToFront();
+    }
+}
+
+void CGameIdler::CloseSavePanel() {
+    if (m_windows) m_windows->GetSavePanel().Hide();
+    // The game menu's panel goes back to the menu's main panel.
+    if (m_menu && m_menu->IsShown() && m_menu->FindChild("menu_save")) {
+        if (CGuiWindow* panel = m_menu->FindSubWindow("menu_save")) {
+            if (panel->IsShown()) ToggleMenu();
+        }
+    }
 }
 
 void CGameIdler::OnSaveEntryClicked(CGuiElement* button) {
-    auto* panel = m_menu ? dynamic_cast<CFixedWindow*>(m_menu->FindSubWindow("menu_save")) : nullptr;
+    CFixedWindow* panel = FindSavePanel();
     for (const auto& entry : m_saveEntries) {
         if (entry.first != button) {
             entry.first->SetSelected(false);
@@ -213,7 +241,7 @@ void CGameIdler::OnSaveEntryClicked(CGuiElement* button) {
 }
 
 void CGameIdler::OnSaveButton() {
-    auto* panel = m_menu ? dynamic_cast<CFixedWindow*>(m_menu->FindSubWindow("menu_save")) : nullptr;
+    CFixedWindow* panel = FindSavePanel();
     if (!panel || !panel->FindChild("game_name")) return;
     if (CEditBox* box = panel->GetEditBox("game_name")) SaveAs(box->GetText());
 }

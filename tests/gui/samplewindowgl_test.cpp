@@ -32,6 +32,7 @@
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/litshare.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -41,19 +42,6 @@ using namespace platform;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// The share of the rectangle's pixels that are not black.
-double LitShare(const CBitmap& shot, int left, int top, int right, int bottom) {
-    int lit = 0, all = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const uint8_t* p = shot.GetPixels() + y * shot.GetRowSize() + x * 3;
-            if (p[0] > 8 || p[1] > 8 || p[2] > 8) ++lit;
-            ++all;
-        }
-    }
-    return all ? static_cast<double>(lit) / all : 0.0;
-}
 
 // An OpenGL graphics object of the test's screen size on a window of its own, with the game's data
 // directory as the working directory (where the interface files name their textures) and the platform
