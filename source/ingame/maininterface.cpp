@@ -141,17 +141,20 @@ CMainInterface::~CMainInterface() {
 
 CGuiElement* CMainInterface::FindIn(CFixedWindow* root, const std::vector<std::string>& path,
                                     const std::string& name) {
+    if (!root) return nullptr;
+    std::string key = root == m_menu ? MENU_WINDOW : MAIN_WINDOW;
+    for (const std::string& step : path) key += "/" + step;
+    key += "/" + name;
+    // What this binding found missing is not looked for again (the GUI's lookup reports each miss).
+    if (m_missing.count(key) != 0) return nullptr;
     CFixedWindow* window = root;
-    std::string where = root == m_menu ? MENU_WINDOW : MAIN_WINDOW;
     for (const std::string& step : path) {
         window = window ? dynamic_cast<CFixedWindow*>(window->FindSubWindow(step)) : nullptr;
-        where += "/" + step;
     }
-    CGuiElement* element = nullptr;
-    if (window) element = name.empty() ? window : window->FindChild(name);
-    if (!element && root) {
-        const std::string key = where + "/" + name;
-        // Each missing element is reported once, not every frame.
+    CGuiElement* element = window ? window->FindChild(name) : nullptr;
+    if (!element) {
+        m_missing.insert(key);
+        // Each missing element is reported once, not every frame nor at every reload.
         if (m_reported.insert(key).second) {
             Log(SOURCE, __LINE__, LOGCAT_ERROR)
                 << "The interface lacks the element " << key << "; it is skipped." << std::endl;
@@ -180,6 +183,7 @@ void CMainInterface::Bind() {
         m_main = nullptr;
     }
     m_callbacks.clear();
+    m_missing.clear();
     m_dateShown = false;
     m_shownCharacter = nullptr;
     if (!gui) return;
@@ -219,10 +223,6 @@ void CMainInterface::Bind() {
         if (m_host.IsHost()) {
             BindButton(up, [&screen] { screen.OnSpeedUpButton(); });
             BindButton(down, [&screen] { screen.OnSpeedDownButton(); });
-        } else {
-            // A multiplayer client changes no speed.
-            if (up) up->Hide();
-            if (down) down->Hide();
         }
         BindButton(Find({}, "topbar_realm"), [&screen] { screen.OpenClanView(); });
         BindButton(Find({}, "topbar_ruler_portrait"), [&screen] { screen.OpenRulerCharacter(); });
@@ -272,7 +272,13 @@ void CMainInterface::Bind() {
         };
         BindButton(Find({"minimap"}, "minimap_zoomin"), [zoom] { zoom(true); });
         BindButton(Find({"minimap"}, "minimap_zoomout"), [zoom] { zoom(false); });
+        // Showing a window shows all its elements: what stays hidden is hidden after.
         m_main->Show();
+        if (!m_host.IsHost()) {
+            // A multiplayer client changes no speed.
+            if (up) up->Hide();
+            if (down) down->Hide();
+        }
     }
     BindMenu();
 }

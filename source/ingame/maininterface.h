@@ -72,6 +72,7 @@ private:
     CFixedWindow* m_menu = nullptr;
     std::vector<std::unique_ptr<CGuiCallback>> m_callbacks;
     std::set<std::string> m_reported;
+    std::set<std::string> m_missing;
     CDate m_shownDate;
     bool m_dateShown = false;
     const CCharacter* m_shownCharacter = nullptr;
