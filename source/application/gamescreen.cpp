@@ -10,8 +10,8 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/maprenderingoptions.h"
+#include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
@@ -143,7 +143,8 @@ public:
         SRenderSwitches switches;
         const SConsoleSwitches& console = GetConsoleSwitches();
         switches.noGui = console.hideGui;
-        switches.aiCharacter = IsValidCharacter(console.aiDebugCharacter) ? console.aiDebugCharacter : nullptr;
+        switches.aiCharacter =
+            IsValidCharacter(console.aiDebugCharacter) ? console.aiDebugCharacter : nullptr;
         if (const CGameSettings* settings = CGameSettings::GetInstance()) {
             const CMapRenderingOptions& options = settings->GetMapRenderingOptions();
             // The screen enables the low sixteen flags; the debug flag lies above them.

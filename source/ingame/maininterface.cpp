@@ -214,8 +214,9 @@ void CMainInterface::Bind() {
             BindButton(Find({}, entry.name), [&screen, view] { screen.OpenView(view); });
         }
         BindButton(Find({}, "icon_topbar_technology"), [&screen] { screen.OpenClanView(); });
-        for (const char* name : {"icon_topbar_gold", "icon_topbar_demesne", "icon_topbar_honor", "gold", "demesne",
-                                 "top_honor", "strip_gamespeed", "topbar_country_name", "topbar_date"})
+        for (const char* name :
+             {"icon_topbar_gold", "icon_topbar_demesne", "icon_topbar_honor", "gold", "demesne", "top_honor",
+              "strip_gamespeed", "topbar_country_name", "topbar_date"})
             Find({}, name);
         BindButton(Find({}, "icon_topbar_pause"), [&screen] { screen.TogglePauseRequest(); });
         CGuiElement* up = Find({}, "icon_topbar_speedup");
@@ -251,7 +252,8 @@ void CMainInterface::Bind() {
         CGameIdlerHost& host = m_host;
         BindButton(Find({"minimap"}, "minimap_gotohome"), [&screen, &host] {
             CCharacter* player = host.GetPlayerCharacter();
-            const CLandedTitle* capital = IsValidCharacter(player) ? player->GetDemesne().GetCapital() : nullptr;
+            const CLandedTitle* capital =
+                IsValidCharacter(player) ? player->GetDemesne().GetCapital() : nullptr;
             const int32_t province = capital ? capital->GetCapital() : 0;
             if (province <= 0) return;
             host.CenterMapOnProvince(province);
@@ -293,7 +295,8 @@ void CMainInterface::BindMenu() {
     m_screen.SetMenuWindow(nullptr);
     if (!gui || !gui->GetType(MENU_WINDOW)) {
         if (m_reported.insert(MENU_WINDOW).second) {
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "No window type \"menu\"; the game has no menu." << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "No window type \"menu\"; the game has no menu." << std::endl;
         }
         return;
     }
@@ -302,9 +305,7 @@ void CMainInterface::BindMenu() {
     m_menu->Hide();
     m_screen.SetMenuWindow(m_menu);
     CGameIdler& screen = m_screen;
-    const auto find = [this](const char* window, const char* name) {
-        return FindIn(m_menu, {window}, name);
-    };
+    const auto find = [this](const char* window, const char* name) { return FindIn(m_menu, {window}, name); };
     BindButton(find("menu_panel", "menu_close_button"), [&screen] { screen.CloseMenu(); });
     BindButton(find("menu_panel", "menu_resign_button"), [&screen] { screen.OnResignButton(); });
     BindButton(find("menu_panel", "menu_quit_button"), [&screen] { screen.OnQuitButton(); });

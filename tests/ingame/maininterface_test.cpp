@@ -73,9 +73,9 @@ protected:
         return icon ? icon->GetFrameValue() + 1 : -1;
     }
     int32_t CountLines(const std::string& part) const {
-        return static_cast<int32_t>(std::count_if(m_lines.begin(), m_lines.end(), [&part](const SLogLine& line) {
-            return line.m_text.find(part) != std::string::npos;
-        }));
+        return static_cast<int32_t>(std::count_if(
+            m_lines.begin(), m_lines.end(),
+            [&part](const SLogLine& line) { return line.m_text.find(part) != std::string::npos; }));
     }
 
     CCharacter m_player{true};
@@ -150,7 +150,8 @@ TEST_F(MainInterfaceTest, SpeedButtonsPostTheSpeedCommandsAndAClientHasNone) {
         screen.SetGui(m_gui.get());
         screen.BindMainInterface();
         auto* up = dynamic_cast<CGuiIconElement*>(screen.GetMainInterface()->Find({}, "icon_topbar_speedup"));
-        auto* down = dynamic_cast<CGuiIconElement*>(screen.GetMainInterface()->Find({}, "icon_topbar_speeddown"));
+        auto* down =
+            dynamic_cast<CGuiIconElement*>(screen.GetMainInterface()->Find({}, "icon_topbar_speeddown"));
         ASSERT_NE(up, nullptr);
         ASSERT_NE(down, nullptr);
         EXPECT_EQ(up->GetCallbackCount(), 1);
@@ -159,8 +160,8 @@ TEST_F(MainInterfaceTest, SpeedButtonsPostTheSpeedCommandsAndAClientHasNone) {
         screen.OnSpeedUpButton();
         screen.OnSpeedUpButton();
         screen.OnSpeedDownButton();
-        EXPECT_EQ(m_host.posted,
-                  (std::vector<std::string>{"increase_game_speed", "increase_game_speed", "decrease_game_speed"}));
+        EXPECT_EQ(m_host.posted, (std::vector<std::string>{"increase_game_speed", "increase_game_speed",
+                                                           "decrease_game_speed"}));
     }
     m_host.posted.clear();
     m_host.host = false;
@@ -181,7 +182,8 @@ TEST_F(MainInterfaceTest, MissingElementsAreLoggedOnceAndSkipped) {
     NewGui();
     ReadGui(
         "guitypes = { windowType = { name = \"main\" size = { x = 200 y = 40 }"
-        " instantTextBoxType = { name = \"gold\" position = { x = 0 y = 0 } maxWidth = 60 maxHeight = 20 } } }");
+        " instantTextBoxType = { name = \"gold\" position = { x = 0 y = 0 } maxWidth = 60 maxHeight = 20 } } "
+        "}");
     CGameIdler screen(m_host, m_clock, false);
     screen.SetGui(m_gui.get());
     screen.BindMainInterface();
