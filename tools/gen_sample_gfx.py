@@ -11,6 +11,8 @@
 - data/interface/sample_text.gfx: text sprite types (on a nine-slice panel, in four frames) and map texts;
   the fonts and bitmap fonts blocks of sample_sprites.gfx name the pages of data/gfx/fonts/, which
   tools/gen_bitmap_font makes;
+- data/interface/main.gfx and its textures: the in-game screen's top bar strips (speed, end-game progress,
+  rank frame, minimap back), the portrait types by age and sex, and the debug overlay's font;
 - data/mod/yamabuki: a sample mod that extends the interface directory and replaces one ".gfx" file.
 
 Run from the repository root: python3 tools/gen_sample_gfx.py
@@ -242,6 +244,116 @@ varying vec2 vTexCoord;
 void main() {{ vTexCoord = inTexCoord0; gl_Position = vec4(inPosition, 1.0) * WorldViewProjection; }}
 @fragment
 void main() {{ vec4 t = texture(BodyTexture, vTexCoord); outColor = vec4(t.rgb * vec3({colour[1]}), t.a); }}
+"""
+
+
+def speed_strip(x, y):
+    """Six 16x16 frames: paused (two bars), then one to five rising ticks for the speeds."""
+    frame, fx = divmod(x, 16)
+    back = (30, 24, 20, 255)
+    if frame == 0:
+        return (230, 200, 90, 255) if 3 <= y <= 12 and (4 <= fx <= 6 or 9 <= fx <= 11) else back
+    ticks = frame
+    slot, px = divmod(fx - 1, 3)
+    if 0 <= slot < ticks and px < 2 and y >= 13 - 2 * slot:
+        return (110, 200, 90, 255)
+    return back
+
+
+def progress_strip(x, y):
+    """101 frames of 20x8: frame n fills n percent of the bar in gold over dark red."""
+    frame, fx = divmod(x, 20)
+    if y in (0, 7) or fx in (0, 19):
+        return (60, 40, 30, 255)
+    return (220, 180, 60, 255) if fx - 1 < frame * 18 // 100 else (90, 20, 20, 255)
+
+
+def rank_frame(x, y):
+    """Five 40x40 frames: a ring around the portrait whose colour rises with the rank."""
+    frame, fx = divmod(x, 40)
+    d = max(abs(fx - 19.5), abs(y - 19.5))
+    if d < 17.5 or d > 19.5:
+        return (0, 0, 0, 0)
+    return [(120, 110, 100), (150, 150, 160), (90, 140, 200), (200, 170, 60), (220, 60, 50)][frame] + (255,)
+
+
+def minimap_back(x, y):
+    """Two 96x48 frames: the minimap's back, the first with room for a ninth button."""
+    frame, fx = divmod(x, 96)
+    edge = fx < 2 or fx > 93 or y < 2 or y > 45
+    if edge:
+        return (70, 55, 40, 255)
+    return (40, 52, 44, 255) if frame == 0 else (36, 44, 52, 255)
+
+
+MAIN_GFX = """# The in-game screen's top bar strips, portrait types and overlay font, written by tools/gen_sample_gfx.py.
+spriteTypes = {
+	spriteType = {
+		name = "GFX_main_speed_strip"
+		textureFile = "gfx/interface/main_speed_strip.dds"
+		noOfFrames = 6
+		norefcount = yes
+	}
+	spriteType = {
+		name = "GFX_main_progress"
+		textureFile = "gfx/interface/main_progress.dds"
+		noOfFrames = 101
+		norefcount = yes
+	}
+	spriteType = {
+		name = "GFX_main_rank_frame"
+		textureFile = "gfx/interface/main_rank_frame.dds"
+		noOfFrames = 5
+		norefcount = yes
+	}
+	spriteType = {
+		name = "GFX_main_minimap_bg"
+		textureFile = "gfx/interface/main_minimap_bg.dds"
+		noOfFrames = 2
+		norefcount = yes
+	}
+	spriteType = {
+		name = "GFX_unknown_character"
+		textureFile = "gfx\\interface\\portrait_base.dds"
+		noOfFrames = 3
+		norefcount = yes
+	}
+	spriteType = {
+		name = "PORTRAIT_child_male"
+		textureFile = "gfx\\interface\\portrait_base.dds"
+		noOfFrames = 3
+		norefcount = yes
+	}
+	spriteType = {
+		name = "PORTRAIT_child_female"
+		textureFile = "gfx\\interface\\portrait_base.dds"
+		noOfFrames = 3
+		norefcount = yes
+	}
+""" + "".join(
+    """	portraitType = {
+		name = "PORTRAIT_japanesegfx_%s"
+		effectFile = "gfx\\FX\\portrait.fx"
+		layer = { "GFX_portrait_base:d0" "GFX_portrait_clothes:p0" "GFX_portrait_eyes:d3:e" "GFX_portrait_hair:d2:h" }
+		hair_color_index = 1
+		hair_color = {
+			{ 25 20 18 } { 10 8 8 } { 70 60 55 }
+			{ 90 55 30 } { 50 30 15 } { 150 110 70 }
+			{ 170 170 165 } { 120 120 118 } { 230 230 225 }
+		}
+		eye_color_index = 4
+		eye_color = {
+			{ 80 50 30 } { 40 30 20 } { 90 110 70 }
+		}
+	}
+""" % name for name in ("male", "female", "male2", "female2")) + """}
+bitmapfonts = {
+	bitmapfont = {
+		name = "FPS_Font"
+		fontName = "akitsu_body"
+		color = ff80ffff
+	}
+}
 """
 
 
@@ -534,6 +646,11 @@ def main():
     write("gfx/interface/sample_frame.dds", argb32(window_frame, 32, 32))
     write("interface/sample_kinds.gfx", KINDS_GFX)
     write("interface/sample_text.gfx", TEXT_GFX)
+    write("gfx/interface/main_speed_strip.dds", argb32(speed_strip, 96, 16))
+    write("gfx/interface/main_progress.dds", dxt1(progress_strip, 2020, 8))
+    write("gfx/interface/main_rank_frame.dds", dxt5(rank_frame, 200, 40))
+    write("gfx/interface/main_minimap_bg.dds", dxt1(minimap_back, 192, 48))
+    write("interface/main.gfx", MAIN_GFX)
     write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
           'name = "Yamabuki"\nextend = "interface"\n')
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)

@@ -45,6 +45,8 @@ public:
     virtual void ShowFirstProvince(CCharacter* /*character*/) {}
     // A new month has begun (the autosave decision).
     virtual void OnNewMonth() {}
+    // The end of a day: the screen shows the race for the shogunate.
+    virtual void ShowEndGameProgress() {}
 };
 
 // The game setup screen, as the commands tell it of changes. It registers an id holder under

@@ -10,8 +10,10 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
@@ -45,23 +47,17 @@ const char* const SOURCE = "gamescreen";
 
 }  // namespace
 
-// The map under the screen: the map view's camera and frame order, with the GUI drawn over the map.
+// The map under the screen: the map view's camera and frame order; the screen's Render draws the GUI and
+// its overlays into the same frame.
 class CGameMapView : public CMapViewState {
 public:
-    CGameMapView(CGameGraphics& graphics, CGraphicalMap& map, CGui* gui)
-        : CMapViewState(graphics, map), m_graphics(graphics) {
+    CGameMapView(CGameGraphics& graphics, CGraphicalMap& map, CGui* gui) : CMapViewState(graphics, map) {
         SetGui(gui);
         SetGameStartedQuery([] {
             const CGameState* state = GetGameState();
             return state && state->IsGameStarted();
         });
     }
-
-protected:
-    void RenderOverMap() override { m_graphics.RenderGui(false); }
-
-private:
-    CGameGraphics& m_graphics;
 };
 
 // The application's and game state's side of the screen.
@@ -140,6 +136,38 @@ public:
                m_application.GetGraphics() != nullptr;
     }
     void RenderFrame() override {}
+    CGraphics* GetGraphics() const override { return m_application.GetGraphics(); }
+    CMapViewState* GetMapView() const override { return m_mapView; }
+    void SetMapView(CMapViewState* view) { m_mapView = view; }
+    SRenderSwitches GetRenderSwitches() const override {
+        SRenderSwitches switches;
+        const SConsoleSwitches& console = GetConsoleSwitches();
+        switches.noGui = console.hideGui;
+        switches.aiCharacter =
+            IsValidCharacter(console.aiDebugCharacter) ? console.aiDebugCharacter : nullptr;
+        if (const CGameSettings* settings = CGameSettings::GetInstance()) {
+            const CMapRenderingOptions& options = settings->GetMapRenderingOptions();
+            // The screen enables the low sixteen flags; the debug flag lies above them.
+            switches.hud = (options.GetRenderFlags() & 0xFFFF & CMapRenderingOptions::RENDER_HUD) != 0;
+            switches.debugInfo = (options.GetRenderFlags() & (1u << 25)) != 0;
+            switches.masterVolume = settings->GetMasterVolume();
+        }
+        return switches;
+    }
+    void DisableSound() override {
+        if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->SetEnabled(false);
+    }
+    void EnableSound() override {
+        if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->SetEnabled(true);
+    }
+    int32_t GetGameSpeed() const override {
+        const CGameState* state = GetGameState();
+        return state ? state->GetSpeed() : 0;
+    }
+    void PostIncreaseSpeed() override { CGameState::PostCommand(new CIncreaseGameSpeedCommand()); }
+    void PlayInterfaceSound(const std::string& name) override {
+        if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->PlayIfIdleByName(name);
+    }
     void ApplyMapMode(int32_t mode) override {
         if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->RefreshProvinceColors(mode);
     }
@@ -214,6 +242,7 @@ public:
 
 private:
     CApplication& m_application;
+    CMapViewState* m_mapView = nullptr;
 };
 
 CGameScreenParts::CGameScreenParts(CApplication& application, CClock* clock) : m_frameClock(clock) {
@@ -237,6 +266,7 @@ CGameScreenState::CGameScreenState(CApplication& application, bool multiplayer, 
         m_mapView = std::make_unique<CGameMapView>(*application.GetGraphics(), *application.GetGraphicalMap(),
                                                    application.GetGui());
     }
+    m_hostPart->SetMapView(m_mapView.get());
     m_inputHost = std::make_unique<CGameScreenInput>(*this, m_mapView.get());
     SetInputHost(m_inputHost.get());
     SetGui(application.GetGui());
@@ -258,6 +288,9 @@ void CGameScreenState::Init() {
     CGameState* state = GetGameState();
     if (!state) return;
     state->SetInterfaceState(this);
+    // The top bar, the minimap and the game menu, for a new game and a loaded one alike.
+    BindMainInterface();
+    ShowEndGameProgress();
     if (m_playCharacter < 0 || state->IsGameStarted()) return;
     auto* character =
         dynamic_cast<CCharacter*>(FindById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(m_playCharacter))));
@@ -315,8 +348,7 @@ void CGameScreenState::QueueInputEvent(const CInputEvent& event) {
 }
 
 void CGameScreenState::Update(bool executeCommands) {
+    if (m_shotBeforeEnd && m_frameLimit > 2 && GetFrameCount() + 2 == m_frameLimit) RequestScreenshot();
     CGameIdler::Update(executeCommands);
-    // The map view moves the camera and draws the frame with the GUI over it.
-    if (m_mapView && !HasLeft()) m_mapView->Update(false);
     if (m_frameLimit > 0 && GetFrameCount() == m_frameLimit) RequestQuit();
 }

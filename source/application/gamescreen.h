@@ -39,6 +39,8 @@ public:
     void SetPlayCharacter(int32_t characterId) { m_playCharacter = characterId; }
     // The frames to run before the program is asked to end (0: no end).
     void SetFrameLimit(int32_t frames) { m_frameLimit = frames; }
+    // A screenshot (as F11 takes it) in the frame before the frame limit.
+    void SetShotBeforeEnd(bool shot) { m_shotBeforeEnd = shot; }
 
     void Init() override;
     void Deactivate() override;
@@ -57,6 +59,7 @@ public:
     void InvalidateMap(int32_t flags) override { CGameIdler::InvalidateMap(static_cast<uint32_t>(flags)); }
     bool IsMultiplayer() const override { return CGameIdler::IsMultiplayer(); }
     void OnNewMonth() override { CGameIdler::CheckAutosave(); }
+    void ShowEndGameProgress() override { CGameIdler::ShowEndGameProgress(); }
 
 private:
     CApplication& m_application;
@@ -64,4 +67,5 @@ private:
     std::unique_ptr<CGameScreenInput> m_inputHost;
     int32_t m_playCharacter = -1;
     int32_t m_frameLimit = 0;
+    bool m_shotBeforeEnd = false;
 };

@@ -538,7 +538,8 @@ void CGameState::DailyUpdate() {
     FillAIQueue();
     CheckMissions();
     SmoothFrame();
-    // The interface refreshes the race for the shogunate here once the in-game screen exists.
+    // The interface refreshes the race for the shogunate.
+    if (CControlCommandHandler* handler = GetControlCommandHandler()) handler->ShowEndGameProgress();
 }
 
 void CGameState::FillAIQueue() {

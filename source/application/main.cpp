@@ -104,6 +104,7 @@ int RunPlay(CApplication& application, const SPlayOptions& options) {
     auto* screen = new CGameScreenState(application, false);
     screen->SetPlayCharacter(options.character);
     screen->SetFrameLimit(options.frames);
+    screen->SetShotBeforeEnd(options.shot);
     application.SetNextIdler(screen);
     return application.Run();
 }

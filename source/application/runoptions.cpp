@@ -202,6 +202,9 @@ bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& o
             options.load = value;
         } else if (key == "frames") {
             ok = ReadInteger(value, 1, INT32_HIGH, options.frames);
+        } else if (key == "shot") {
+            ok = value == "yes" || value == "no";
+            options.shot = value == "yes";
         } else {
             ok = false;
         }
@@ -214,5 +217,5 @@ bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& o
 }
 
 const char* GetPlayUsage() {
-    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [-<kalgame option>...]";
+    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [shot=yes] [-<kalgame option>...]";
 }

@@ -15,6 +15,7 @@
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/ingamewindows.h"
+#include "source/ingame/maininterface.h"
 #include "source/ingame/savegamenames.h"
 #include "source/ingame/view.h"
 #include "source/map/selectable.h"
@@ -71,6 +72,9 @@ void CGameIdler::Init() {
 }
 
 void CGameIdler::Deactivate() {
+    // The bound windows go with the screen.
+    m_mainInterface.reset();
+    m_menu = nullptr;
     for (CDialog* popup : m_popups) delete popup;
     m_popups.clear();
     m_messages->Uninstall();
@@ -131,9 +135,10 @@ void CGameIdler::Update(bool executeCommands) {
     m_host.RunAIQueue(AI_SLICE_SECONDS);
     ServeSelectionQueues();
     UpdatePauseDisplay();
+    UpdateTopBar();
     HandleInput(IsReleaseQueued());
     m_input.clear();
-    m_host.RenderFrame();
+    Render();
     // After the frame is drawn: the log trims a line, the pop-up slides and blinks.
     m_messages->Update(m_frameSeconds);
     if (CIngameWindows* windows = GetWindows()) windows->Update(m_frameSeconds);

@@ -25,6 +25,9 @@ class CDiplomacyView;
 class CDomainView;
 class CDynasticView;
 class CFixedWindow;
+class CGraphics;
+class CMainInterface;
+class CMapViewState;
 class CGameInputHost;
 class CGui;
 class CGuiElement;
@@ -48,6 +51,20 @@ struct SAutosaveSwitches {
     bool saveMap = false;
     int32_t mapMaxWidth = 0;
     int32_t mapMaxHeight = 0;
+};
+
+// The process-wide switches the frame's drawing obeys (console commands and the settings' map flags).
+struct SRenderSwitches {
+    // Neither GUI layer is drawn (console nogui).
+    bool noGui = false;
+    // The HUD flag of the map rendering flags: while clear, neither GUI layer is drawn.
+    bool hud = true;
+    // The debug-information flag of the map rendering flags: the timing overlay.
+    bool debugInfo = false;
+    // The character whose AI strategy is shown (console ai); null: none.
+    CCharacter* aiCharacter = nullptr;
+    // The settings' master volume; at -0.01 or below the terrain ambience is not updated.
+    float masterVolume = 1.0f;
 };
 
 // What the in-game screen asks of the game it shows. The application implements it on its game state
@@ -91,7 +108,7 @@ public:
     virtual int32_t GetAutosaveSetting() const = 0;
     // The music can be heard (music and master volume above 0, a usable device).
     virtual bool IsMusicAudible() const = 0;
-    // Draws the frame: the map through the screen's camera, the GUI and the overlays.
+    // The frame's drawing begins (the terrain ambience follows the camera); the screen then draws.
     virtual void RenderFrame() = 0;
     // Rebuilds the province colours for a colouring mode (1..19).
     virtual void ApplyMapMode(int32_t mode) = 0;
@@ -145,6 +162,24 @@ public:
     virtual void CenterMapOnProvince(int32_t /*provinceId*/) {}
     // Opens the character view on the character.
     virtual void ShowCharacter(CCharacter* /*character*/) {}
+
+    // ---- Drawing and the top bar (defaults: no device, no map, a game at speed 0) ----
+    // The graphics device and the map view the frame is drawn with; null without them.
+    virtual CGraphics* GetGraphics() const { return nullptr; }
+    virtual CMapViewState* GetMapView() const { return nullptr; }
+    virtual SRenderSwitches GetRenderSwitches() const { return SRenderSwitches(); }
+    // The device was lost: every playing sound stops and the sound system is switched off.
+    virtual void DisableSound() {}
+    // The device is back: the sound system is switched on again.
+    virtual void EnableSound() {}
+    // The game state's speed index (0..4).
+    virtual int32_t GetGameSpeed() const { return 0; }
+    // Posts increase_game_speed.
+    virtual void PostIncreaseSpeed() {}
+    // The first character of the power ranking (null when none).
+    virtual CCharacter* GetLeadingRival() const { return nullptr; }
+    // Plays the named interface sound unless it is playing already.
+    virtual void PlayInterfaceSound(const std::string& /*name*/) {}
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -326,6 +361,38 @@ public:
     void RequestQuit() { m_quitRequested = true; }
     void RequestExitToMenu() { m_exitRequested = true; }
     bool HasLeft() const { return m_left; }
+
+    // ---- Drawing (gameidlerrender.cpp) ----
+    // Draws the frame: the map through the map view, the GUI, the overlays and the notices; measures
+    // its stages. Without a device (tests, headless runs) only the timing runs.
+    void Render();
+    // The stage times of the last frame, seconds: the frame's logic outside Render, the map's update,
+    // the 3D scene and the two GUI layers.
+    static float GetOtherTime();
+    static float GetMapUpdateTime();
+    static float GetRender3DTime();
+    static float GetRender2DTime();
+    // The debug overlay's text as the last frame with the overlay built it ("" before any).
+    static const std::string& GetDebugText();
+    // The frames the picture notices stay on.
+    static int32_t GetScreenshotNoticeFrames();
+    static int32_t GetMapSavedNoticeFrames();
+    // The device-loss latch: armed while the device is usable, disarmed by the first lost frame.
+    bool IsDeviceLatchArmed() const { return m_deviceLatch; }
+
+    // ---- The main interface (maininterface.cpp) ----
+    // Makes the windows "main" and "menu" anew and binds their elements (a reload of the file binds
+    // again).
+    void BindMainInterface();
+    // The top bar's refresh of every frame.
+    void UpdateTopBar();
+    // The speed buttons: post increase_game_speed or decrease_game_speed (host only in multiplayer).
+    void OnSpeedUpButton();
+    void OnSpeedDownButton();
+    // The end-game progress bars and button (called after each day).
+    void ShowEndGameProgress();
+    // The bound interface; null before the first bind.
+    CMainInterface* GetMainInterface() const { return m_mainInterface.get(); }
 
     // ---- Music ----
     // The song lists (paths as the music player takes them).
@@ -515,4 +582,9 @@ private:
     std::string m_currentSong;
     std::unique_ptr<CIngameMessages> m_messages;
     std::unique_ptr<CIngameWindows> m_windows;
+
+    bool m_deviceLatch = true;
+    bool m_savedInputLock = false;
+    bool m_deviceLost = false;
+    std::unique_ptr<CMainInterface> m_mainInterface;
 };

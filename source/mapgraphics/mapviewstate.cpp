@@ -144,6 +144,17 @@ SMapCameraInput CMapViewState::TakeInput() {
 }
 
 void CMapViewState::Update(bool /*executeCommands*/) {
+    const float seconds = BeginFrame();
+    UpdateMap(seconds);
+    if (!m_graphics.CheckDevice()) return;
+    DrawMap();
+    RenderOverMap();
+    m_graphics.EndScene();
+    OnFrameDrawn();
+    m_graphics.Present();
+}
+
+float CMapViewState::BeginFrame() {
     const float seconds = NextFrameSeconds();
     m_clockSeconds += seconds;
     m_camera.UpdateMapCamera(TakeInput(), seconds);
@@ -151,15 +162,19 @@ void CMapViewState::Update(bool /*executeCommands*/) {
     m_view.GetCamera().UpdateViewProjection();
     m_view.GetCamera().UpdateFrustum();
     m_view.UpdateFrustum();
-    if (m_graphics.IsDeviceUsable()) m_map.Update(m_view, seconds);
-    if (!m_graphics.CheckDevice()) return;
+    return seconds;
+}
+
+bool CMapViewState::UpdateMap(float seconds) {
+    if (!m_graphics.IsDeviceUsable()) return false;
+    m_map.Update(m_view, seconds);
+    return true;
+}
+
+void CMapViewState::DrawMap() {
     m_map.PrepareRender(m_view);
     m_graphics.BeginScene(false);
     m_graphics.Clear();
     m_map.Render(m_view);
     m_map.RenderSkyAndPostEffects(m_view);
-    RenderOverMap();
-    m_graphics.EndScene();
-    OnFrameDrawn();
-    m_graphics.Present();
 }

@@ -64,6 +64,15 @@ public:
     // The water and river time: the clock while a game has started, else 0.
     float GetWaterTime() const;
 
+    // The frame order in parts, for screens that put their own steps between them (Update runs all):
+    // BeginFrame takes the frame time, moves the camera by the queued input and refreshes the view's
+    // matrices and frustum (the seconds); UpdateMap runs the map's per-frame update while the device
+    // is usable (false when it is not); DrawMap prepares, begins and clears the scene, then draws the
+    // map, its sky and post effects, leaving the scene open.
+    float BeginFrame();
+    bool UpdateMap(float seconds);
+    void DrawMap();
+
     CMapCameraControl& GetCameraControl() { return m_camera; }
     CViewport& GetView() { return m_view; }
     CGraphicalMap& GetGraphicalMap() { return m_map; }

@@ -158,6 +158,7 @@ public:
         fs::copy_file(from, m_folder / "save games" / (name + ".kdv"), fs::copy_options::overwrite_existing);
     }
     fs::path Shot() const { return m_folder / "screenshots" / "devview1.bmp"; }
+    const fs::path& Folder() const { return m_folder; }
 
 private:
     fs::path m_folder;
@@ -486,6 +487,61 @@ TEST(DevViewGlTest, TheBattleSaveShowsItsMapIconsOverTheMap) {
     const std::unique_ptr<CBitmap> bare = LoadShot(without.Shot());
     ASSERT_TRUE(shown && bare);
     EXPECT_GT(DifferingShare(*shown, *bare, 0, 0, 1024, 768), 0.002);
+}
+
+// The in-game screen's pictures: kalgame play=9 with a screenshot a frame before its end.
+fs::path PlayShot(const DevViewRun& run) { return run.Folder() / "Screenshots" / "kaldera_1.bmp"; }
+
+// The top bar lies over the map along the upper edge: without the main window's file the same start
+// shows the map there; the map fills the middle of the screen either way.
+TEST(PlayGlTest, TheScreenShowsTheTopBarOverTheMap) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    DevViewRun with("play_test_gl_topbar");
+    ASSERT_EQ(with.Run("", "play=9 frames=8 shot=yes"), 0) << with.Errors();
+    const std::unique_ptr<CBitmap> shown = LoadShot(PlayShot(with));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->GetWidth(), 1024);
+    DevViewRun without("play_test_gl_no_topbar");
+    without.RemoveFile("interface/main.gui");
+    ASSERT_EQ(without.Run("", "play=9 frames=8 shot=yes"), 0) << without.Errors();
+    const std::unique_ptr<CBitmap> bare = LoadShot(PlayShot(without));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_GT(DifferingShare(*shown, *bare, 0, 0, 1024, 52), 0.05) << "the top bar";
+    // The land in the middle of the screen has many colours.
+    std::set<int32_t> colours;
+    for (int32_t y = 300; y < 500; y += 4) {
+        for (int32_t x = 400; x < 800; x += 4) {
+            const uint8_t* p = Pixel(*shown, x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    }
+    EXPECT_GT(colours.size(), 50u);
+}
+
+// While the game is paused no day passes: more frames show the same date. A later save shows another.
+TEST(PlayGlTest, TheDateStaysWhilePausedAndALaterSaveShowsAnother) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    // The date's box on the top bar.
+    const int32_t x0 = 430, y0 = 30, x1 = 650, y1 = 50;
+    DevViewRun early("play_test_gl_date_early");
+    ASSERT_EQ(early.Run("", "play=9 frames=8 shot=yes"), 0) << early.Errors();
+    DevViewRun paused("play_test_gl_date_paused");
+    ASSERT_EQ(paused.Run("", "play=9 frames=40 shot=yes"), 0) << paused.Errors();
+    DevViewRun later("play_test_gl_date_later");
+    later.AddSave("autumn", fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_autumn.kdv");
+    ASSERT_EQ(later.Run("", "play=9 load=autumn frames=8 shot=yes"), 0) << later.Errors();
+    const std::unique_ptr<CBitmap> a = LoadShot(PlayShot(early));
+    const std::unique_ptr<CBitmap> b = LoadShot(PlayShot(paused));
+    const std::unique_ptr<CBitmap> c = LoadShot(PlayShot(later));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(DifferingShare(*a, *b, x0, y0, x1, y1), 0.0);
+    EXPECT_GT(DifferingShare(*a, *c, x0, y0, x1, y1), 0.01);
 }
 
 #endif
