@@ -314,6 +314,8 @@ void CGameScreenState::QueueInputEvent(const CInputEvent& event) {
     if (m_mapView) m_mapView->QueueInputEvent(event);
 }
 
+CMapViewState* CGameScreenState::GetMapView() const { return m_mapView.get(); }
+
 void CGameScreenState::Update(bool executeCommands) {
     CGameIdler::Update(executeCommands);
     // The map view moves the camera and draws the frame with the GUI over it.

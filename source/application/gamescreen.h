@@ -14,6 +14,7 @@ class CClock;
 class CGameMapView;
 class CGameScreenHost;
 class CGameScreenInput;
+class CMapViewState;
 
 // Owns what the screen needs before its CGameIdler base is built: the host and the frame clock.
 class CGameScreenParts {
@@ -39,6 +40,8 @@ public:
     void SetPlayCharacter(int32_t characterId) { m_playCharacter = characterId; }
     // The frames to run before the program is asked to end (0: no end).
     void SetFrameLimit(int32_t frames) { m_frameLimit = frames; }
+    // The map under the screen (its camera and picks); null without a map.
+    CMapViewState* GetMapView() const;
 
     void Init() override;
     void Deactivate() override;
