@@ -12,6 +12,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/matrix44.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/graphics/vector2.h"
 #include "brennagardlib/graphics/vector3.h"
@@ -25,6 +26,7 @@
 #include "source/application/qz_application.h"
 #include "source/ingame/mappicture.h"
 #include "source/map/province.h"
+#include "source/map/selectionlist.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/mapiconrules.h"
@@ -91,6 +93,13 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         if (a.size() != 1) return "an element path has no spaces";
         return std::string();
     }
+    if (step.command == "drag") {
+        int32_t value = 0;
+        bool ok = a.size() == 4;
+        for (size_t i = 0; ok && i < a.size(); ++i) ok = ReadCount(a[i], 0, value);
+        if (ok || (a.size() == 2 && a[0] == "army" && ReadCount(a[1], 1, value))) return std::string();
+        return "'drag' needs 'X0 Y0 X1 Y1' or 'army PROVINCE'";
+    }
     if (step.command == "key") {
         if (a.size() != 1 && step.rest.empty()) return "'key' needs a key name";
         return std::string();
@@ -106,10 +115,11 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         if (a.size() >= 2 && a[0] == "screen" && (a[1] == "frontend" || a[1] == "ingame") &&
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
+        if (a.size() >= 2 && a[0] == "file") return std::string();
         if (a.size() >= 2 && a[0] == "element" && (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
-        return "'wait' needs frames, 'date', 'screen frontend|ingame' or 'element PATH', with an optional "
-               "frame limit";
+        return "'wait' needs frames, 'date', 'screen frontend|ingame' or 'element PATH' (each with an optional "
+               "frame limit), or 'file PATH'";
     }
     if (step.command == "screenshot") {
         if (a.size() != 1 || !IsPictureName(a[0]))
@@ -211,6 +221,22 @@ bool SearchAround(float startX, float startY, int32_t width, int32_t height, Tes
     return false;
 }
 
+// The pixel of a world point on a width x height screen; false behind the camera or beyond its far end.
+// Unlike the map icons' projection, points far down the view still count: a click needs only the pixel.
+bool ProjectPoint(const CMatrix44& viewProjection, const CVector3& point, int32_t width, int32_t height, float& x,
+                  float& y) {
+    float clip[4];
+    for (int i = 0; i < 4; ++i)
+        clip[i] = point.x * viewProjection.m[0][i] + point.y * viewProjection.m[1][i] +
+                  point.z * viewProjection.m[2][i] + viewProjection.m[3][i];
+    if (clip[3] <= 0.0f) return false;
+    const float depth = clip[2] / clip[3];
+    if (depth <= 0.0f || depth >= 1.0f) return false;
+    x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(width);
+    y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(height);
+    return true;
+}
+
 std::set<std::string> ListPictures() {
     std::set<std::string> names;
     std::error_code error;
@@ -228,6 +254,11 @@ struct CInputReplay::SState {
     int32_t x = 0;
     int32_t y = 0;
     bool centred = false;
+    // The far corner of a drag.
+    int32_t endX = 0;
+    int32_t endY = 0;
+    // The element of a wait was found in the frame before.
+    bool seen = false;
     CDate date{0};
     std::set<std::string> pictures;
     bool pictureWanted = false;
@@ -333,6 +364,7 @@ bool CInputReplay::RunStep(const SStep& step) {
     if (step.command == "click") return RunClick(step, false);
     if (step.command == "rclick") return RunClick(step, true);
     if (step.command == "wait") return RunWait(step);
+    if (step.command == "drag") return RunDrag(step);
     if (step.command == "screenshot") return RunScreenshot(step);
     if (step.command == "key") {
         const std::string& name = step.rest;
@@ -356,9 +388,22 @@ bool CInputReplay::RunStep(const SStep& step) {
         const char* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler())       ? "ingame"
                              : dynamic_cast<CFrontEndScreenState*>(m_application.GetCurrentIdler()) ? "frontend"
                                                                                                     : "other";
+        const auto* game = dynamic_cast<const CGameScreenState*>(m_application.GetCurrentIdler());
+        std::string selected;
+        if (game) {
+            for (const CSelectable* member : game->GetSelection()) {
+                if (const auto* province = dynamic_cast<const CProvince*>(member))
+                    selected += " province " + std::to_string(province->GetId());
+                else if (const auto* army = dynamic_cast<const CUnit*>(member))
+                    selected += " army " + std::to_string(army->GetId().GetId());
+            }
+        }
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay note: " << step.rest << " (date "
                                            << (state ? state->GetDate().ToString() : std::string("none"))
-                                           << ", screen " << screen << ")" << std::endl;
+                                           << ", screen " << screen << ", speed "
+                                           << (state ? state->GetSpeed() : 0) << ", paused "
+                                           << (game && game->IsPaused() ? "yes" : "no") << ", selected"
+                                           << (selected.empty() ? " none" : selected) << ")" << std::endl;
         return true;
     }
     if (step.command == "quit") {
@@ -373,6 +418,20 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
     const platform::EMouseButton button = right ? platform::EMouseButton::Right : platform::EMouseButton::Left;
     SState& state = *m_state;
     if (state.phase == 1) {
+        // A GUI element placed in its first frame may still move: the cursor follows it until it stands.
+        const std::string& target = step.arguments[0];
+        if (target != "at" && target != "province" && target != "army" && ++state.frames < 10) {
+            CGui* gui = m_application.GetGui();
+            CGraphics* graphics = CGraphics::GetInstance();
+            const CGuiElement* element = gui ? FindElement(*gui, target) : nullptr;
+            int32_t x = state.x, y = state.y;
+            if (element && graphics && ElementPoint(*graphics, element, x, y) && (x != state.x || y != state.y)) {
+                state.x = x;
+                state.y = y;
+                platform::PushMouseMotion(x, y);
+                return false;
+            }
+        }
         platform::PushMouseButton(button, true, state.x, state.y);
         state.phase = 2;
         return false;
@@ -424,8 +483,9 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
                 centre = CVector3(world.m[3][0], world.m[3][1], world.m[3][2]);
             }
         }
-        float sx = 0.0f, sy = 0.0f, sz = 0.0f;
-        if (mapicons::ProjectToScreen(camera.GetViewProjection(), centre, width, height, sx, sy, sz)) {
+        float sx = 0.0f, sy = 0.0f;
+        const bool projected = ProjectPoint(camera.GetViewProjection(), centre, width, height, sx, sy);
+        if (projected) {
             const std::vector<CMapObject*> none;
             if (army) {
                 found = SearchAround(sx, sy, width, height, [&](int32_t px, int32_t py) {
@@ -480,9 +540,10 @@ bool CInputReplay::RunWait(const SStep& step) {
     const CGameState* world = GetGameState();
     if (state.phase == 0 && world) state.date = world->GetDate();
     state.phase = 1;
-    if (a[0] != "date" && a[0] != "screen" && a[0] != "element") return state.frames++ >= std::atoi(a[0].c_str());
+    if (a[0] != "date" && a[0] != "screen" && a[0] != "element" && a[0] != "file") return state.frames++ >= std::atoi(a[0].c_str());
     const size_t limitAt = a[0] == "date" ? 1 : 2;
-    const int32_t limit = a.size() > limitAt ? std::atoi(a[limitAt].c_str()) : DEFAULT_WAIT_LIMIT;
+    const int32_t limit =
+        a.size() > limitAt && a[0] != "file" ? std::atoi(a[limitAt].c_str()) : DEFAULT_WAIT_LIMIT;
     bool met = false;
     if (a[0] == "date") {
         met = world && !(world->GetDate() == state.date);
@@ -491,12 +552,21 @@ bool CInputReplay::RunWait(const SStep& step) {
         met = a[1] == "ingame" ? dynamic_cast<CGameScreenState*>(idler) != nullptr
                                : dynamic_cast<CFrontEndScreenState*>(idler) != nullptr;
         met = met && !m_application.IsSwitchRequested();
+    } else if (a[0] == "file") {
+        std::error_code ignored;
+        // The path is the rest of the line: save folders have spaces in their names.
+        met = fs::exists(step.rest.substr(step.rest.find_first_not_of(" \t", 4)), ignored);
     } else {
         CGui* gui = m_application.GetGui();
         CGraphics* graphics = CGraphics::GetInstance();
         int32_t x = 0, y = 0;
         const CGuiElement* element = gui ? FindElement(*gui, a[1]) : nullptr;
-        met = element && graphics && ElementPoint(*graphics, element, x, y);
+        // Found where it stood in the frame before: placed, not in its first frame.
+        met = element && graphics && ElementPoint(*graphics, element, x, y) && state.x == x && state.y == y &&
+              state.seen;
+        state.x = x;
+        state.y = y;
+        state.seen = element != nullptr;
     }
     if (met) return true;
     if (++state.frames >= limit) {
@@ -550,5 +620,66 @@ bool CInputReplay::RunScreenshot(const SStep& step) {
         Fail(step, "no picture appeared after the picture key");
         return true;
     }
+    return false;
+}
+
+bool CInputReplay::RunDrag(const SStep& step) {
+    SState& state = *m_state;
+    const std::vector<std::string>& a = step.arguments;
+    switch (state.phase) {
+        case 0: {
+            if (a[0] == "army") {
+                // A box around the army's icon, as a player draws it to select the army.
+                auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
+                CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+                const CGameState* world = GetGameState();
+                const CProvince* province = world ? world->GetProvince(std::atoi(a[1].c_str())) : nullptr;
+                const CUnit* army = nullptr;
+                if (province)
+                    for (const CUnit* unit : province->GetUnits())
+                        if (unit && !army) army = unit;
+                const CSceneObject* icon = view && army ? view->GetGraphicalMap().FindArmyIcon(*army) : nullptr;
+                float x = 0.0f, y = 0.0f;
+                int32_t width = 0, height = 0;
+                if (icon) view->GetGraphicalMap().GetGraphics().GetResolution(width, height);
+                if (!icon || !ProjectPoint(view->GetView().GetCamera().GetViewProjection(),
+                                           CVector3(icon->GetWorldMatrix().m[3][0], icon->GetWorldMatrix().m[3][1],
+                                                    icon->GetWorldMatrix().m[3][2]),
+                                           width, height, x, y)) {
+                    Fail(step, "no army of province " + a[1] + " is on the screen");
+                    return true;
+                }
+                state.x = static_cast<int32_t>(x) - 30;
+                state.y = static_cast<int32_t>(y) - 30;
+                state.endX = static_cast<int32_t>(x) + 30;
+                state.endY = static_cast<int32_t>(y) + 30;
+            } else {
+                state.x = std::atoi(a[0].c_str());
+                state.y = std::atoi(a[1].c_str());
+                state.endX = std::atoi(a[2].c_str());
+                state.endY = std::atoi(a[3].c_str());
+            }
+            if (!platform::PushMouseMotion(state.x, state.y)) {
+                Fail(step, "no window takes synthetic input");
+                return true;
+            }
+            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: drag " << step.rest << " from " << state.x << ", "
+                                               << state.y << " to " << state.endX << ", " << state.endY << std::endl;
+            break;
+        }
+        case 1:
+            platform::PushMouseButton(platform::EMouseButton::Left, true, state.x, state.y);
+            break;
+        case 2:
+            platform::PushMouseMotion((state.x + state.endX) / 2, (state.y + state.endY) / 2);
+            break;
+        case 3:
+            platform::PushMouseMotion(state.endX, state.endY);
+            break;
+        default:
+            platform::PushMouseButton(platform::EMouseButton::Left, false, state.endX, state.endY);
+            return true;
+    }
+    ++state.phase;
     return false;
 }

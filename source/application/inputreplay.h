@@ -17,14 +17,18 @@ class CApplication;
 //                                     a point of the map inside the province (and, for click, on no army)
 //   click army PROVINCE               the first army standing in the province
 //   click at X Y | rclick at X Y      a point of the window
+//   drag X0 Y0 X1 Y1 | drag army PROVINCE
+//                                     a box drawn with the left button (around the first army standing
+//                                     in the province)
 //   key NAME                          press and release ("F11", "Space", "Escape", "A", "Keypad +")
 //   type TEXT                         typed text
 //   wait FRAMES                       let the frames pass
 //   wait date [FRAMES]                until the game's date differs from the date when the wait began
 //   wait screen frontend|ingame [FRAMES]
 //   wait element PATH [FRAMES]        until the element is shown
+//   wait file PATH                    until the file exists (the path is the rest of the line)
 //   screenshot NAME                   a picture of the frame, "Screenshots/NAME.bmp" (in game: by F11)
-//   note TEXT                         a line in "game.log" with the date and the screen
+//   note TEXT                         a line in "game.log": the date, screen, speed, pause, selection
 //   quit                              ends the program
 // A condition wait gives up after FRAMES (default 3000), logged as an error. Bad lines are logged with
 // the file and line and skipped.
@@ -60,6 +64,7 @@ private:
     bool RunStep(const SStep& step);
     bool RunClick(const SStep& step, bool right);
     bool RunWait(const SStep& step);
+    bool RunDrag(const SStep& step);
     bool RunScreenshot(const SStep& step);
     void Fail(const SStep& step, const std::string& problem);
 

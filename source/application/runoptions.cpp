@@ -202,6 +202,9 @@ bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& o
             options.load = value;
         } else if (key == "frames") {
             ok = ReadInteger(value, 1, INT32_HIGH, options.frames);
+        } else if (key == "replay") {
+            // The script is the program's own option, read by the program's entry.
+            ok = !value.empty();
         } else {
             ok = false;
         }
@@ -214,5 +217,5 @@ bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& o
 }
 
 const char* GetPlayUsage() {
-    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [-<kalgame option>...]";
+    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [replay=<script>] [-<kalgame option>...]";
 }
