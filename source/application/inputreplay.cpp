@@ -126,6 +126,7 @@ std::string CheckStep(const CInputReplay::SStep& step) {
             return "'screenshot' needs a name of letters, digits, '_' and '-'";
         return std::string();
     }
+    if (step.command == "locate") return a.size() == 1 ? std::string() : "'locate' needs an element path";
     if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
     return "unknown command '" + step.command + "'";
 }
@@ -178,8 +179,9 @@ const CGuiElement* FindElement(const CGui& gui, const std::string& path) {
     return inside;
 }
 
-// The middle of the element's first pick target on the screen; false when it has none.
-bool ElementPoint(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y) {
+// The screen rectangle of the element's first pick target; false when it has none.
+bool ElementRect(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y, int32_t& width,
+                 int32_t& height) {
     for (const SPickEntry& entry : graphics.GetPickTargets()) {
         if (entry.receiver != element) continue;
         const auto* object = dynamic_cast<const CSceneObject2D*>(entry.object);
@@ -188,17 +190,26 @@ bool ElementPoint(const CGraphics& graphics, const CGuiElement* element, int32_t
         object->GetScreenPosition(at);
         SPixelSize size;
         object->GetSize(size);
-        int32_t width = size.width;
-        int32_t height = size.height;
+        width = size.width;
+        height = size.height;
         if (width <= 0 || height <= 0) {
             width = object->GetDefaultWidth();
             height = object->GetDefaultHeight();
         }
-        x = static_cast<int32_t>(at.x) + width / 2;
-        y = static_cast<int32_t>(at.y) + height / 2;
+        x = static_cast<int32_t>(at.x);
+        y = static_cast<int32_t>(at.y);
         return true;
     }
     return false;
+}
+
+// The middle of the element's first pick target on the screen; false when it has none.
+bool ElementPoint(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y) {
+    int32_t width = 0, height = 0;
+    if (!ElementRect(graphics, element, x, y, width, height)) return false;
+    x += width / 2;
+    y += height / 2;
+    return true;
 }
 
 // Looks in rings around the start point (every 4 pixels, up to 240 away) for a point that passes the test.
@@ -394,8 +405,11 @@ bool CInputReplay::RunStep(const SStep& step) {
             for (const CSelectable* member : game->GetSelection()) {
                 if (const auto* province = dynamic_cast<const CProvince*>(member))
                     selected += " province " + std::to_string(province->GetId());
-                else if (const auto* army = dynamic_cast<const CUnit*>(member))
-                    selected += " army " + std::to_string(army->GetId().GetId());
+                else if (const auto* army = dynamic_cast<const CUnit*>(member)) {
+                    selected += " army " + std::to_string(army->GetId().GetId()) + " at " +
+                                std::to_string(army->GetLocation() ? army->GetLocation()->GetId() : -1) + " path";
+                    for (int32_t step : army->GetPath()) selected += " " + std::to_string(step);
+                }
             }
         }
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay note: " << step.rest << " (date "
@@ -404,6 +418,19 @@ bool CInputReplay::RunStep(const SStep& step) {
                                            << (state ? state->GetSpeed() : 0) << ", paused "
                                            << (game && game->IsPaused() ? "yes" : "no") << ", selected"
                                            << (selected.empty() ? " none" : selected) << ")" << std::endl;
+        return true;
+    }
+    if (step.command == "locate") {
+        CGui* gui = m_application.GetGui();
+        CGraphics* graphics = CGraphics::GetInstance();
+        const CGuiElement* element = gui ? FindElement(*gui, step.rest) : nullptr;
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        if (element && graphics && ElementRect(*graphics, element, x, y, width, height)) {
+            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: element " << step.rest << " at " << x << " " << y
+                                               << " size " << width << " " << height << std::endl;
+        } else {
+            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: element " << step.rest << " is not shown" << std::endl;
+        }
         return true;
     }
     if (step.command == "quit") {
