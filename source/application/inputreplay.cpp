@@ -116,9 +116,11 @@ std::string CheckStep(const CInputReplay::SStep& step) {
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
         if (a.size() >= 2 && a[0] == "file") return std::string();
-        if (a.size() >= 2 && a[0] == "element" && (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
+        if (a.size() >= 2 && a[0] == "element" &&
+            (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
-        return "'wait' needs frames, 'date', 'screen frontend|ingame' or 'element PATH' (each with an optional "
+        return "'wait' needs frames, 'date', 'screen frontend|ingame' or 'element PATH' (each with an "
+               "optional "
                "frame limit), or 'file PATH'";
     }
     if (step.command == "screenshot") {
@@ -155,7 +157,8 @@ const CGuiElement* FindElement(const CGui& gui, const std::string& path) {
     size_t start = 0;
     while (start <= path.size()) {
         const size_t end = path.find('/', start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::string name;
         int32_t index = 0;
         SplitPart(part, name, index);
@@ -180,8 +183,8 @@ const CGuiElement* FindElement(const CGui& gui, const std::string& path) {
 }
 
 // The screen rectangle of the element's first pick target; false when it has none.
-bool ElementRect(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y, int32_t& width,
-                 int32_t& height) {
+bool ElementRect(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y,
+                 int32_t& width, int32_t& height) {
     for (const SPickEntry& entry : graphics.GetPickTargets()) {
         if (entry.receiver != element) continue;
         const auto* object = dynamic_cast<const CSceneObject2D*>(entry.object);
@@ -214,7 +217,8 @@ bool ElementPoint(const CGraphics& graphics, const CGuiElement* element, int32_t
 
 // Looks in rings around the start point (every 4 pixels, up to 240 away) for a point that passes the test.
 template <class Test>
-bool SearchAround(float startX, float startY, int32_t width, int32_t height, Test test, int32_t& x, int32_t& y) {
+bool SearchAround(float startX, float startY, int32_t width, int32_t height, Test test, int32_t& x,
+                  int32_t& y) {
     for (int32_t radius = 0; radius <= 240; radius += 4) {
         const int32_t steps = radius == 0 ? 1 : 8 + radius / 2;
         for (int32_t i = 0; i < steps; ++i) {
@@ -234,8 +238,8 @@ bool SearchAround(float startX, float startY, int32_t width, int32_t height, Tes
 
 // The pixel of a world point on a width x height screen; false behind the camera or beyond its far end.
 // Unlike the map icons' projection, points far down the view still count: a click needs only the pixel.
-bool ProjectPoint(const CMatrix44& viewProjection, const CVector3& point, int32_t width, int32_t height, float& x,
-                  float& y) {
+bool ProjectPoint(const CMatrix44& viewProjection, const CVector3& point, int32_t width, int32_t height,
+                  float& x, float& y) {
     float clip[4];
     for (int i = 0; i < 4; ++i)
         clip[i] = point.x * viewProjection.m[0][i] + point.y * viewProjection.m[1][i] +
@@ -312,7 +316,8 @@ std::vector<CInputReplay::SStep> CInputReplay::Parse(const std::string& text, co
         SStep step;
         step.line = number;
         const size_t commandEnd = line.find_first_of(" \t", first);
-        step.command = line.substr(first, commandEnd == std::string::npos ? std::string::npos : commandEnd - first);
+        step.command =
+            line.substr(first, commandEnd == std::string::npos ? std::string::npos : commandEnd - first);
         if (commandEnd != std::string::npos) {
             const size_t restStart = line.find_first_not_of(" \t", commandEnd);
             if (restStart != std::string::npos) {
@@ -396,9 +401,10 @@ bool CInputReplay::RunStep(const SStep& step) {
     }
     if (step.command == "note") {
         const CGameState* state = GetGameState();
-        const char* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler())       ? "ingame"
-                             : dynamic_cast<CFrontEndScreenState*>(m_application.GetCurrentIdler()) ? "frontend"
-                                                                                                    : "other";
+        const char* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler()) ? "ingame"
+                             : dynamic_cast<CFrontEndScreenState*>(m_application.GetCurrentIdler())
+                                 ? "frontend"
+                                 : "other";
         const auto* game = dynamic_cast<const CGameScreenState*>(m_application.GetCurrentIdler());
         std::string selected;
         if (game) {
@@ -407,17 +413,18 @@ bool CInputReplay::RunStep(const SStep& step) {
                     selected += " province " + std::to_string(province->GetId());
                 else if (const auto* army = dynamic_cast<const CUnit*>(member)) {
                     selected += " army " + std::to_string(army->GetId().GetId()) + " at " +
-                                std::to_string(army->GetLocation() ? army->GetLocation()->GetId() : -1) + " path";
+                                std::to_string(army->GetLocation() ? army->GetLocation()->GetId() : -1) +
+                                " path";
                     for (int32_t step : army->GetPath()) selected += " " + std::to_string(step);
                 }
             }
         }
-        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay note: " << step.rest << " (date "
-                                           << (state ? state->GetDate().ToString() : std::string("none"))
-                                           << ", screen " << screen << ", speed "
-                                           << (state ? state->GetSpeed() : 0) << ", paused "
-                                           << (game && game->IsPaused() ? "yes" : "no") << ", selected"
-                                           << (selected.empty() ? " none" : selected) << ")" << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Replay note: " << step.rest << " (date "
+            << (state ? state->GetDate().ToString() : std::string("none")) << ", screen " << screen
+            << ", speed " << (state ? state->GetSpeed() : 0) << ", paused "
+            << (game && game->IsPaused() ? "yes" : "no") << ", selected"
+            << (selected.empty() ? " none" : selected) << ")" << std::endl;
         return true;
     }
     if (step.command == "locate") {
@@ -429,7 +436,8 @@ bool CInputReplay::RunStep(const SStep& step) {
             Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: element " << step.rest << " at " << x << " " << y
                                                << " size " << width << " " << height << std::endl;
         } else {
-            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: element " << step.rest << " is not shown" << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Replay: element " << step.rest << " is not shown" << std::endl;
         }
         return true;
     }
@@ -442,7 +450,8 @@ bool CInputReplay::RunStep(const SStep& step) {
 }
 
 bool CInputReplay::RunClick(const SStep& step, bool right) {
-    const platform::EMouseButton button = right ? platform::EMouseButton::Right : platform::EMouseButton::Left;
+    const platform::EMouseButton button =
+        right ? platform::EMouseButton::Right : platform::EMouseButton::Left;
     SState& state = *m_state;
     if (state.phase == 1) {
         // A GUI element placed in its first frame may still move: the cursor follows it until it stands.
@@ -452,7 +461,8 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
             CGraphics* graphics = CGraphics::GetInstance();
             const CGuiElement* element = gui ? FindElement(*gui, target) : nullptr;
             int32_t x = state.x, y = state.y;
-            if (element && graphics && ElementPoint(*graphics, element, x, y) && (x != state.x || y != state.y)) {
+            if (element && graphics && ElementPoint(*graphics, element, x, y) &&
+                (x != state.x || y != state.y)) {
                 state.x = x;
                 state.y = y;
                 platform::PushMouseMotion(x, y);
@@ -515,16 +525,22 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
         if (projected) {
             const std::vector<CMapObject*> none;
             if (army) {
-                found = SearchAround(sx, sy, width, height, [&](int32_t px, int32_t py) {
-                    const CGraphicalMap::SPick pick = map.PickObjectAt(px, py, none, false, true);
-                    return pick.object == static_cast<const CMapObject*>(army);
-                }, state.x, state.y);
+                found = SearchAround(
+                    sx, sy, width, height,
+                    [&](int32_t px, int32_t py) {
+                        const CGraphicalMap::SPick pick = map.PickObjectAt(px, py, none, false, true);
+                        return pick.object == static_cast<const CMapObject*>(army);
+                    },
+                    state.x, state.y);
             } else {
-                found = SearchAround(sx, sy, width, height, [&](int32_t px, int32_t py) {
-                    const CProvince* at = map.GetProvinceAt(px, py);
-                    if (!at || at->GetId() != id) return false;
-                    return right || map.PickObjectAt(px, py, none, false, true).object == nullptr;
-                }, state.x, state.y);
+                found = SearchAround(
+                    sx, sy, width, height,
+                    [&](int32_t px, int32_t py) {
+                        const CProvince* at = map.GetProvinceAt(px, py);
+                        if (!at || at->GetId() != id) return false;
+                        return right || map.PickObjectAt(px, py, none, false, true).object == nullptr;
+                    },
+                    state.x, state.y);
             }
         }
         if (!found && !state.centred && icons) {
@@ -537,7 +553,8 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
             return false;
         }
         if (!found) {
-            Fail(step, std::string("no point of the screen shows ") + (army ? "the army of province " : "province ") + a[1]);
+            Fail(step, std::string("no point of the screen shows ") +
+                           (army ? "the army of province " : "province ") + a[1]);
             return true;
         }
     } else {
@@ -567,7 +584,8 @@ bool CInputReplay::RunWait(const SStep& step) {
     const CGameState* world = GetGameState();
     if (state.phase == 0 && world) state.date = world->GetDate();
     state.phase = 1;
-    if (a[0] != "date" && a[0] != "screen" && a[0] != "element" && a[0] != "file") return state.frames++ >= std::atoi(a[0].c_str());
+    if (a[0] != "date" && a[0] != "screen" && a[0] != "element" && a[0] != "file")
+        return state.frames++ >= std::atoi(a[0].c_str());
     const size_t limitAt = a[0] == "date" ? 1 : 2;
     const int32_t limit =
         a.size() > limitAt && a[0] != "file" ? std::atoi(a[limitAt].c_str()) : DEFAULT_WAIT_LIMIT;
@@ -630,7 +648,8 @@ bool CInputReplay::RunScreenshot(const SStep& step) {
         return false;
     }
     for (const std::string& name : ListPictures()) {
-        if (state.pictures.count(name) || name.compare(0, std::string(PICTURE_PREFIX).size(), PICTURE_PREFIX) != 0)
+        if (state.pictures.count(name) ||
+            name.compare(0, std::string(PICTURE_PREFIX).size(), PICTURE_PREFIX) != 0)
             continue;
         const fs::path from = fs::path(PICTURE_DIRECTORY) / name;
         const fs::path to = fs::path(PICTURE_DIRECTORY) / (step.arguments[0] + ".bmp");
@@ -665,14 +684,16 @@ bool CInputReplay::RunDrag(const SStep& step) {
                 if (province)
                     for (const CUnit* unit : province->GetUnits())
                         if (unit && !army) army = unit;
-                const CSceneObject* icon = view && army ? view->GetGraphicalMap().FindArmyIcon(*army) : nullptr;
+                const CSceneObject* icon =
+                    view && army ? view->GetGraphicalMap().FindArmyIcon(*army) : nullptr;
                 float x = 0.0f, y = 0.0f;
                 int32_t width = 0, height = 0;
                 if (icon) view->GetGraphicalMap().GetGraphics().GetResolution(width, height);
-                if (!icon || !ProjectPoint(view->GetView().GetCamera().GetViewProjection(),
-                                           CVector3(icon->GetWorldMatrix().m[3][0], icon->GetWorldMatrix().m[3][1],
-                                                    icon->GetWorldMatrix().m[3][2]),
-                                           width, height, x, y)) {
+                if (!icon ||
+                    !ProjectPoint(view->GetView().GetCamera().GetViewProjection(),
+                                  CVector3(icon->GetWorldMatrix().m[3][0], icon->GetWorldMatrix().m[3][1],
+                                           icon->GetWorldMatrix().m[3][2]),
+                                  width, height, x, y)) {
                     Fail(step, "no army of province " + a[1] + " is on the screen");
                     return true;
                 }
@@ -690,8 +711,9 @@ bool CInputReplay::RunDrag(const SStep& step) {
                 Fail(step, "no window takes synthetic input");
                 return true;
             }
-            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: drag " << step.rest << " from " << state.x << ", "
-                                               << state.y << " to " << state.endX << ", " << state.endY << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Replay: drag " << step.rest << " from " << state.x << ", " << state.y << " to "
+                << state.endX << ", " << state.endY << std::endl;
             break;
         }
         case 1:

@@ -122,8 +122,8 @@ std::string FindReplayScript(const std::vector<std::string>& arguments) {
 }
 
 int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView, const SPlayOptions* play,
-                const std::string& replayScript, CStartupTimings& timings, std::unique_ptr<CWinSystem>& system,
-                std::unique_ptr<CApplication>& application) {
+                const std::string& replayScript, CStartupTimings& timings,
+                std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application) {
     const SStartupOptions options = ParseStartupOptions(commandLine.arguments);
     // The window layer starts first: the graphics probe at the end of reading the settings looks at the
     // displays it opens.
@@ -181,9 +181,10 @@ int main(int argc, char** argv) {
     }
     const SPlayOptions* playOptions = isPlay ? &play : nullptr;
     const std::string replayScript = FindReplayScript(arguments);
-    return RunAndShutDown(system, application,
-                          [&commandLine, devViewOptions, playOptions, &replayScript, &timings, &system, &application] {
-                              return StartAndRun(commandLine, devViewOptions, playOptions, replayScript, timings,
-                                                 system, application);
-                          });
+    return RunAndShutDown(
+        system, application,
+        [&commandLine, devViewOptions, playOptions, &replayScript, &timings, &system, &application] {
+            return StartAndRun(commandLine, devViewOptions, playOptions, replayScript, timings, system,
+                               application);
+        });
 }

@@ -217,5 +217,6 @@ bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& o
 }
 
 const char* GetPlayUsage() {
-    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [replay=<script>] [-<kalgame option>...]";
+    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [replay=<script>] [-<kalgame "
+           "option>...]";
 }

@@ -27,16 +27,16 @@ void CStartupTimings::OnFrame(CApplication& application, bool afterUpdate) {
     CIdler* current = application.GetCurrentIdler();
     if (m_menuSeconds < 0.0 && dynamic_cast<CFrontEndScreenState*>(current)) {
         m_menuSeconds = SecondsBetween(m_start, now);
-        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Timing: the main menu's first frame " << std::fixed
-                                           << std::setprecision(3) << m_menuSeconds << " s after start"
-                                           << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Timing: the main menu's first frame " << std::fixed << std::setprecision(3) << m_menuSeconds
+            << " s after start" << std::endl;
     }
     if (m_launched && current == m_launched) {
         m_launched = nullptr;
         m_playSeconds = SecondsBetween(m_launch, now);
-        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Timing: the first in-game frame " << std::fixed
-                                           << std::setprecision(3) << m_playSeconds << " s after play"
-                                           << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Timing: the first in-game frame " << std::fixed << std::setprecision(3) << m_playSeconds
+            << " s after play" << std::endl;
     }
     // A launch asks for the in-game screen in the frame that handles the play button.
     CIdler* pending = application.IsSwitchRequested() ? application.GetPendingIdler() : nullptr;

@@ -114,7 +114,8 @@ struct SPicture {
         const uint32_t offset = u32(10);
         width = static_cast<int32_t>(u32(18));
         height = std::abs(static_cast<int32_t>(u32(22)));
-        const uint16_t bits = static_cast<uint16_t>(static_cast<uint8_t>(data[28]) | (static_cast<uint8_t>(data[29]) << 8));
+        const uint16_t bits =
+            static_cast<uint16_t>(static_cast<uint8_t>(data[28]) | (static_cast<uint8_t>(data[29]) << 8));
         if (bits != 24 || width <= 0 || height <= 0) return false;
         const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
         if (data.size() < offset + stride * static_cast<size_t>(height)) return false;
@@ -186,7 +187,8 @@ protected:
             GTEST_SKIP() << "no display";
         }
         folder = fs::temp_directory_path() /
-                 ("kalgame_replay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("kalgame_replay_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         CopySampleWorld(folder);
     }
@@ -197,8 +199,9 @@ protected:
     // Writes the script and runs kalgame in the folder with it; the exit code (-1 when killed).
     int Run(const std::string& script, const std::string& arguments = "") {
         std::ofstream(folder / "script.txt", std::ios::binary) << script;
-        const std::string command = "cd '" + folder.string() + "' && timeout -s KILL 400 '" BRENNAGARD_BINARY_DIR
-                                    "/kalgame' " + arguments + " replay=script.txt >stdout.txt 2>stderr.txt";
+        const std::string command = "cd '" + folder.string() +
+                                    "' && timeout -s KILL 400 '" BRENNAGARD_BINARY_DIR "/kalgame' " +
+                                    arguments + " replay=script.txt >stdout.txt 2>stderr.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -302,7 +305,8 @@ TEST_F(KalgameReplayGlTest, FrontEndToAGameWhoseDateRunsAndHolds) {
     ASSERT_EQ(running1.width, 1024);
     ASSERT_EQ(running1.height, 768);
     std::smatch place;
-    if (!std::regex_search(log, place, std::regex(R"(Replay: element topbar_date at (-?\d+) (-?\d+) size (\d+) (\d+))")))
+    if (!std::regex_search(log, place,
+                           std::regex(R"(Replay: element topbar_date at (-?\d+) (-?\d+) size (\d+) (\d+))")))
         GTEST_SKIP() << "the in-game frame has no top bar date (\"topbar_date\") yet";
     const int32_t x = std::stoi(place[1]), y = std::stoi(place[2]);
     const int32_t width = std::stoi(place[3]), height = std::stoi(place[4]);
