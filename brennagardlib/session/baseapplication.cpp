@@ -173,6 +173,8 @@ bool CBaseApplication::RunFrame(bool full) {
         }
     }
 
+    const bool outermost = m_frameDepth == 0;
+    if (outermost && m_frameHook) m_frameHook(false);
     platform::SMessage message;
     while (platform::PeekMessage(message)) {
         m_lastMessage = message;
@@ -191,6 +193,7 @@ bool CBaseApplication::RunFrame(bool full) {
     ++m_frameDepth;
     if (m_idler) m_idler->Update(full);
     --m_frameDepth;
+    if (outermost && m_frameHook) m_frameHook(true);
 
     // A frame entered from inside the state's Update leaves the switch to the frame that called it: the
     // state whose Update is still running must not be deleted under it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,10 @@ public:
     // Requests that the state becomes current at the end of the current frame; takes ownership. A different
     // state that was pending is deleted.
     void SetNextIdler(CIdler* idler);
+    // Called in every outermost frame of the loop: with false before the window messages are read, with
+    // true after the current state's Update (before a requested switch). Scripted input and start-up
+    // timings watch the loop through it; empty by default.
+    void SetFrameHook(std::function<void(bool afterUpdate)> hook) { m_frameHook = std::move(hook); }
     // The main window's message procedure.
     intptr_t WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     // The window class procedure: hands every message to the one application object.
@@ -147,6 +152,7 @@ private:
     float m_lastMusicVolume = -1.0f;
     // Frames running now: a frame entered from inside a state's Update is nested.
     int32_t m_frameDepth = 0;
+    std::function<void(bool)> m_frameHook;
 };
 
 // The one application object; null before its main window is created.

@@ -347,6 +347,8 @@ void CGameScreenState::QueueInputEvent(const CInputEvent& event) {
     if (m_mapView) m_mapView->QueueInputEvent(event);
 }
 
+CMapViewState* CGameScreenState::GetMapView() const { return m_mapView.get(); }
+
 void CGameScreenState::Update(bool executeCommands) {
     if (m_shotBeforeEnd && m_frameLimit > 2 && GetFrameCount() + 2 == m_frameLimit) RequestScreenshot();
     CGameIdler::Update(executeCommands);

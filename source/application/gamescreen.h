@@ -14,6 +14,7 @@ class CClock;
 class CGameMapView;
 class CGameScreenHost;
 class CGameScreenInput;
+class CMapViewState;
 
 // Owns what the screen needs before its CGameIdler base is built: the host and the frame clock.
 class CGameScreenParts {
@@ -41,6 +42,8 @@ public:
     void SetFrameLimit(int32_t frames) { m_frameLimit = frames; }
     // A screenshot (as F11 takes it) in the frame before the frame limit.
     void SetShotBeforeEnd(bool shot) { m_shotBeforeEnd = shot; }
+    // The map under the screen (its camera and picks); null without a map.
+    CMapViewState* GetMapView() const;
 
     void Init() override;
     void Deactivate() override;

@@ -3,7 +3,9 @@
 // that cannot run the game, loads the game and runs the main loop. main owns the platform services and
 // the application and ends every failed start-up with the orderly shut-down. `kalgame devview` starts
 // the developer view instead: the map with the GUI over it as the first interface state; `kalgame
-// play=<id>` the in-game screen, playing the character.
+// play=<id>` the in-game screen, playing the character. `replay=<script>` plays a script of input into
+// the program (see CInputReplay). Every run logs its start-up timings to "game.log".
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,10 +19,12 @@
 #include "source/application/devviewstate.h"
 #include "source/application/gamerunner.h"
 #include "source/application/gamescreen.h"
+#include "source/application/inputreplay.h"
 #include "source/application/programstartup.h"
 #include "source/application/qz_application.h"
 #include "source/application/runoptions.h"
 #include "source/application/startup.h"
+#include "source/application/startuptimings.h"
 #include "source/mapgraphics/gamegraphics.h"
 
 namespace {
@@ -111,7 +115,15 @@ int RunPlay(CApplication& application, const SPlayOptions& options) {
 
 // Start-up and the main loop: the loop's exit code (0), or 1 for a start-up that fails. The caller shuts
 // the program down in order either way.
+// The script of a `replay=<script>` argument; empty without one.
+std::string FindReplayScript(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments)
+        if (argument.compare(0, 7, "replay=") == 0) return argument.substr(7);
+    return std::string();
+}
+
 int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView, const SPlayOptions* play,
+                const std::string& replayScript, CStartupTimings& timings,
                 std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application) {
     const SStartupOptions options = ParseStartupOptions(commandLine.arguments);
     // The window layer starts first: the graphics probe at the end of reading the settings looks at the
@@ -122,6 +134,25 @@ int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView,
     application = std::make_unique<CApplication>(system.get(), CGameSettings::GetInstance());
     if (!CheckGraphicsHardware(*application)) return 1;
     LoadApplication(*application);
+    std::unique_ptr<CInputReplay> replay;
+    if (!replayScript.empty()) {
+        replay = std::make_unique<CInputReplay>(*application);
+        if (!replay->Load(replayScript)) {
+            std::fprintf(stderr, "kalgame: cannot read the replay script %s\n", replayScript.c_str());
+            return 1;
+        }
+    }
+    CApplication* const app = application.get();
+    CInputReplay* const script = replay.get();
+    application->SetFrameHook([app, script, &timings](bool afterUpdate) {
+        timings.OnFrame(*app, afterUpdate);
+        if (script) script->OnFrame(afterUpdate);
+    });
+    // The script ends with this function: the hook goes before it.
+    struct SHookRemover {
+        CApplication* application;
+        ~SHookRemover() { application->SetFrameHook(nullptr); }
+    } remover{app};
     if (devView) return RunDevView(*application, *devView);
     if (play) return RunPlay(*application, *play);
     return application->Run();
@@ -130,6 +161,7 @@ int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView,
 }  // namespace
 
 int main(int argc, char** argv) {
+    CStartupTimings timings(CStartupTimings::Clock::now());
     std::unique_ptr<CWinSystem> system;
     std::unique_ptr<CApplication> application;
     const SCommandLine commandLine = JoinCommandLine(argc, argv);
@@ -149,8 +181,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const SPlayOptions* playOptions = isPlay ? &play : nullptr;
+    const std::string replayScript = FindReplayScript(arguments);
     return RunAndShutDown(
-        system, application, [&commandLine, devViewOptions, playOptions, &system, &application] {
-            return StartAndRun(commandLine, devViewOptions, playOptions, system, application);
+        system, application,
+        [&commandLine, devViewOptions, playOptions, &replayScript, &timings, &system, &application] {
+            return StartAndRun(commandLine, devViewOptions, playOptions, replayScript, timings, system,
+                               application);
         });
 }

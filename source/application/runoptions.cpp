@@ -205,6 +205,9 @@ bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& o
         } else if (key == "shot") {
             ok = value == "yes" || value == "no";
             options.shot = value == "yes";
+        } else if (key == "replay") {
+            // The script is the program's own option, read by the program's entry.
+            ok = !value.empty();
         } else {
             ok = false;
         }
@@ -217,5 +220,6 @@ bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& o
 }
 
 const char* GetPlayUsage() {
-    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [shot=yes] [-<kalgame option>...]";
+    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [shot=yes] [replay=<script>] "
+           "[-<kalgame option>...]";
 }

@@ -113,8 +113,8 @@ struct SPlayOptions {
 // True when the first argument starts with "play=".
 bool IsPlayCommand(const std::vector<std::string>& arguments);
 // Reads play=<id> (0 or more) and the arguments behind it up to the first that starts with "-":
-// load=<save>, frames=<n> (1 or more) and shot=yes|no. False with a one-line reason in `error` for
-// anything else.
+// load=<save>, frames=<n> (1 or more), shot=yes|no and replay=<script>. False with a one-line reason
+// in `error` for anything else.
 bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& options, std::string& error);
 // The usage text of kalgame's play command, on one line.
 const char* GetPlayUsage();

@@ -1,0 +1,734 @@
+// CInputReplay: the script reader and the steps, played through synthetic window-system events.
+#include "source/application/inputreplay.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/graphics/camera.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/matrix44.h"
+#include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/graphics/vector2.h"
+#include "brennagardlib/graphics/vector3.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guielement.h"
+#include "brennagardlib/platform/syntheticinput.h"
+#include "brennagardlib/platform/window.h"
+#include "source/application/frontendscreen.h"
+#include "source/application/gamescreen.h"
+#include "source/application/gamestate.h"
+#include "source/application/qz_application.h"
+#include "source/ingame/mappicture.h"
+#include "source/map/province.h"
+#include "source/map/selectionlist.h"
+#include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mapcameracontrol.h"
+#include "source/mapgraphics/mapiconrules.h"
+#include "source/mapgraphics/mapviewstate.h"
+#include "source/mapgraphics/provincemapicons.h"
+#include "source/military/unit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const SOURCE = "inputreplay";
+// The frames a condition wait lasts at most unless the line says otherwise.
+constexpr int32_t DEFAULT_WAIT_LIMIT = 3000;
+// The frames a picture taken by the in-game picture key may take to appear.
+constexpr int32_t PICTURE_WAIT_LIMIT = 120;
+// The folder of the in-game pictures and the name they start with.
+const char* const PICTURE_DIRECTORY = "Screenshots";
+const char* const PICTURE_PREFIX = "kaldera_";
+
+std::vector<std::string> SplitWords(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+bool ReadCount(const std::string& text, int32_t low, int32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::atoi(text.c_str());
+    return value >= low;
+}
+
+// A picture name: letters, digits, '_' and '-', at most 64 of them, so that it stays inside the folder.
+bool IsPictureName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// The problem of a step's arguments, or empty when the step is good.
+std::string CheckStep(const CInputReplay::SStep& step) {
+    const std::vector<std::string>& a = step.arguments;
+    int32_t number = 0;
+    if (step.command == "click" || step.command == "rclick") {
+        if (a.empty()) return "'" + step.command + "' needs an element, 'province ID', 'army ID' or 'at X Y'";
+        if (a[0] == "province" || (a[0] == "army" && step.command == "click")) {
+            if (a.size() != 2 || !ReadCount(a[1], 1, number)) return "'" + a[0] + "' needs a province id";
+            return std::string();
+        }
+        if (a[0] == "at") {
+            int32_t y = 0;
+            if (a.size() != 3 || !ReadCount(a[1], 0, number) || !ReadCount(a[2], 0, y))
+                return "'at' needs two pixel coordinates";
+            return std::string();
+        }
+        if (a.size() != 1) return "an element path has no spaces";
+        return std::string();
+    }
+    if (step.command == "drag") {
+        int32_t value = 0;
+        bool ok = a.size() == 4;
+        for (size_t i = 0; ok && i < a.size(); ++i) ok = ReadCount(a[i], 0, value);
+        if (ok || (a.size() == 2 && a[0] == "army" && ReadCount(a[1], 1, value))) return std::string();
+        return "'drag' needs 'X0 Y0 X1 Y1' or 'army PROVINCE'";
+    }
+    if (step.command == "key") {
+        if (a.size() != 1 && step.rest.empty()) return "'key' needs a key name";
+        return std::string();
+    }
+    if (step.command == "type" || step.command == "note") {
+        if (step.rest.empty()) return "'" + step.command + "' needs a text";
+        return std::string();
+    }
+    if (step.command == "wait") {
+        if (a.size() == 1 && ReadCount(a[0], 0, number)) return std::string();
+        if (!a.empty() && a[0] == "date" && (a.size() == 1 || (a.size() == 2 && ReadCount(a[1], 1, number))))
+            return std::string();
+        if (a.size() >= 2 && a[0] == "screen" && (a[1] == "frontend" || a[1] == "ingame") &&
+            (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
+            return std::string();
+        if (a.size() >= 2 && a[0] == "file") return std::string();
+        if (a.size() >= 2 && a[0] == "element" &&
+            (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
+            return std::string();
+        return "'wait' needs frames, 'date', 'screen frontend|ingame' or 'element PATH' (each with an "
+               "optional "
+               "frame limit), or 'file PATH'";
+    }
+    if (step.command == "screenshot") {
+        if (a.size() != 1 || !IsPictureName(a[0]))
+            return "'screenshot' needs a name of letters, digits, '_' and '-'";
+        return std::string();
+    }
+    if (step.command == "locate") return a.size() == 1 ? std::string() : "'locate' needs an element path";
+    if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
+    return "unknown command '" + step.command + "'";
+}
+
+// The name and index of a path part ("bookmark#2": "bookmark", 2).
+void SplitPart(const std::string& part, std::string& name, int32_t& index) {
+    const size_t hash = part.find('#');
+    name = part.substr(0, hash);
+    index = 0;
+    if (hash != std::string::npos && !ReadCount(part.substr(hash + 1), 0, index)) index = -1;
+}
+
+// Whether the element and every window holding it are shown.
+bool IsShownWithWindows(const CGui& gui, const CGuiElement* element) {
+    if (!element->IsShown() || element->IsMarkedForDeletion()) return false;
+    for (const auto& live : gui.GetLiveElements()) {
+        if (live.get() == element || !live->IsWindow()) continue;
+        if (live->Contains(element) && !live->IsShown()) return false;
+    }
+    return true;
+}
+
+// The shown element of the path, or null.
+const CGuiElement* FindElement(const CGui& gui, const std::string& path) {
+    const CGuiElement* inside = nullptr;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = path.find('/', start);
+        const std::string part =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string name;
+        int32_t index = 0;
+        SplitPart(part, name, index);
+        if (name.empty() || index < 0) return nullptr;
+        const CGuiElement* found = nullptr;
+        for (const auto& live : gui.GetLiveElements()) {
+            const CGuiElement* element = live.get();
+            if (element == inside || element->GetName() != name) continue;
+            if (inside && !inside->Contains(element)) continue;
+            if (!IsShownWithWindows(gui, element)) continue;
+            if (index-- == 0) {
+                found = element;
+                break;
+            }
+        }
+        if (!found) return nullptr;
+        inside = found;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return inside;
+}
+
+// The screen rectangle of the element's first pick target; false when it has none.
+bool ElementRect(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y,
+                 int32_t& width, int32_t& height) {
+    for (const SPickEntry& entry : graphics.GetPickTargets()) {
+        if (entry.receiver != element) continue;
+        const auto* object = dynamic_cast<const CSceneObject2D*>(entry.object);
+        if (!object) continue;
+        CVector2 at;
+        object->GetScreenPosition(at);
+        SPixelSize size;
+        object->GetSize(size);
+        width = size.width;
+        height = size.height;
+        if (width <= 0 || height <= 0) {
+            width = object->GetDefaultWidth();
+            height = object->GetDefaultHeight();
+        }
+        x = static_cast<int32_t>(at.x);
+        y = static_cast<int32_t>(at.y);
+        return true;
+    }
+    return false;
+}
+
+// The middle of the element's first pick target on the screen; false when it has none.
+bool ElementPoint(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y) {
+    int32_t width = 0, height = 0;
+    if (!ElementRect(graphics, element, x, y, width, height)) return false;
+    x += width / 2;
+    y += height / 2;
+    return true;
+}
+
+// Looks in rings around the start point (every 4 pixels, up to 240 away) for a point that passes the test.
+template <class Test>
+bool SearchAround(float startX, float startY, int32_t width, int32_t height, Test test, int32_t& x,
+                  int32_t& y) {
+    for (int32_t radius = 0; radius <= 240; radius += 4) {
+        const int32_t steps = radius == 0 ? 1 : 8 + radius / 2;
+        for (int32_t i = 0; i < steps; ++i) {
+            const double angle = 6.283185307179586 * i / steps;
+            const int32_t px = static_cast<int32_t>(std::lround(startX + radius * std::cos(angle)));
+            const int32_t py = static_cast<int32_t>(std::lround(startY + radius * std::sin(angle)));
+            if (px < 0 || py < 0 || px >= width || py >= height) continue;
+            if (test(px, py)) {
+                x = px;
+                y = py;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The pixel of a world point on a width x height screen; false behind the camera or beyond its far end.
+// Unlike the map icons' projection, points far down the view still count: a click needs only the pixel.
+bool ProjectPoint(const CMatrix44& viewProjection, const CVector3& point, int32_t width, int32_t height,
+                  float& x, float& y) {
+    float clip[4];
+    for (int i = 0; i < 4; ++i)
+        clip[i] = point.x * viewProjection.m[0][i] + point.y * viewProjection.m[1][i] +
+                  point.z * viewProjection.m[2][i] + viewProjection.m[3][i];
+    if (clip[3] <= 0.0f) return false;
+    const float depth = clip[2] / clip[3];
+    if (depth <= 0.0f || depth >= 1.0f) return false;
+    x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(width);
+    y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(height);
+    return true;
+}
+
+std::set<std::string> ListPictures() {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(PICTURE_DIRECTORY, error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+// What the current step keeps between frames.
+struct CInputReplay::SState {
+    int32_t phase = 0;
+    int32_t frames = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool centred = false;
+    // The far corner of a drag.
+    int32_t endX = 0;
+    int32_t endY = 0;
+    // The element of a wait was found in the frame before.
+    bool seen = false;
+    CDate date{0};
+    std::set<std::string> pictures;
+    bool pictureWanted = false;
+};
+
+CInputReplay::CInputReplay(CApplication& application)
+    : m_application(application), m_state(std::make_unique<SState>()) {}
+
+CInputReplay::~CInputReplay() = default;
+
+bool CInputReplay::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Replay: cannot read the script " << path << std::endl;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    m_fileName = path;
+    std::vector<std::string> problems;
+    m_steps = Parse(text.str(), path, problems);
+    for (const std::string& problem : problems) Log(SOURCE, __LINE__, LOGCAT_ERROR) << problem << std::endl;
+    m_next = 0;
+    *m_state = SState();
+    Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: " << m_steps.size() << " steps from " << path << std::endl;
+    return true;
+}
+
+std::vector<CInputReplay::SStep> CInputReplay::Parse(const std::string& text, const std::string& fileName,
+                                                     std::vector<std::string>& problems) {
+    std::vector<SStep> steps;
+    std::istringstream in(text);
+    std::string line;
+    int32_t number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        SStep step;
+        step.line = number;
+        const size_t commandEnd = line.find_first_of(" \t", first);
+        step.command =
+            line.substr(first, commandEnd == std::string::npos ? std::string::npos : commandEnd - first);
+        if (commandEnd != std::string::npos) {
+            const size_t restStart = line.find_first_not_of(" \t", commandEnd);
+            if (restStart != std::string::npos) {
+                step.rest = line.substr(restStart);
+                const size_t restEnd = step.rest.find_last_not_of(" \t");
+                step.rest.resize(restEnd + 1);
+            }
+        }
+        step.arguments = SplitWords(step.rest);
+        const std::string problem = CheckStep(step);
+        if (!problem.empty()) {
+            problems.push_back(fileName + "(" + std::to_string(number) + "): " + problem + "; line skipped");
+            continue;
+        }
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+bool CInputReplay::IsFinished() const { return m_next >= m_steps.size(); }
+
+void CInputReplay::Fail(const SStep& step, const std::string& problem) {
+    Log(SOURCE, __LINE__, LOGCAT_ERROR) << m_fileName << "(" << step.line << "): " << problem << std::endl;
+}
+
+void CInputReplay::OnFrame(bool afterUpdate) {
+    if (afterUpdate) {
+        // The front end's picture is drawn again and read before it is shown.
+        if (!m_state->pictureWanted) return;
+        m_state->pictureWanted = false;
+        CGraphics* graphics = CGraphics::GetInstance();
+        const SStep& step = m_steps[m_next];
+        if (!graphics || !graphics->CheckDevice()) {
+            Fail(step, "no device to take the picture from");
+            return;
+        }
+        graphics->BeginScene(true);
+        graphics->RenderGui(false);
+        graphics->EndScene();
+        std::error_code ignored;
+        fs::create_directories(PICTURE_DIRECTORY, ignored);
+        const std::string path = std::string(PICTURE_DIRECTORY) + "/" + step.arguments[0] + ".bmp";
+        std::string error;
+        if (SaveBackBufferFile(*graphics, path, error)) {
+            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: picture " << path << std::endl;
+        } else {
+            Fail(step, "the picture was not written: " + error);
+        }
+        return;
+    }
+    if (m_state->pictureWanted) return;
+    while (m_next < m_steps.size()) {
+        if (!RunStep(m_steps[m_next])) return;
+        ++m_next;
+        *m_state = SState();
+    }
+}
+
+bool CInputReplay::RunStep(const SStep& step) {
+    if (step.command == "click") return RunClick(step, false);
+    if (step.command == "rclick") return RunClick(step, true);
+    if (step.command == "wait") return RunWait(step);
+    if (step.command == "drag") return RunDrag(step);
+    if (step.command == "screenshot") return RunScreenshot(step);
+    if (step.command == "key") {
+        const std::string& name = step.rest;
+        if (m_state->phase == 0) {
+            if (!platform::PushKey(name, true)) {
+                Fail(step, "the key '" + name + "' cannot be pressed");
+                return true;
+            }
+            m_state->phase = 1;
+            return false;
+        }
+        platform::PushKey(name, false);
+        return true;
+    }
+    if (step.command == "type") {
+        if (!platform::PushText(step.rest)) Fail(step, "the text cannot be typed");
+        return true;
+    }
+    if (step.command == "note") {
+        const CGameState* state = GetGameState();
+        const char* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler()) ? "ingame"
+                             : dynamic_cast<CFrontEndScreenState*>(m_application.GetCurrentIdler())
+                                 ? "frontend"
+                                 : "other";
+        const auto* game = dynamic_cast<const CGameScreenState*>(m_application.GetCurrentIdler());
+        std::string selected;
+        if (game) {
+            for (const CSelectable* member : game->GetSelection()) {
+                if (const auto* province = dynamic_cast<const CProvince*>(member))
+                    selected += " province " + std::to_string(province->GetId());
+                else if (const auto* army = dynamic_cast<const CUnit*>(member)) {
+                    selected += " army " + std::to_string(army->GetId().GetId()) + " at " +
+                                std::to_string(army->GetLocation() ? army->GetLocation()->GetId() : -1) +
+                                " path";
+                    for (int32_t step : army->GetPath()) selected += " " + std::to_string(step);
+                }
+            }
+        }
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Replay note: " << step.rest << " (date "
+            << (state ? state->GetDate().ToString() : std::string("none")) << ", screen " << screen
+            << ", speed " << (state ? state->GetSpeed() : 0) << ", paused "
+            << (game && game->IsPaused() ? "yes" : "no") << ", selected"
+            << (selected.empty() ? " none" : selected) << ")" << std::endl;
+        return true;
+    }
+    if (step.command == "locate") {
+        CGui* gui = m_application.GetGui();
+        CGraphics* graphics = CGraphics::GetInstance();
+        const CGuiElement* element = gui ? FindElement(*gui, step.rest) : nullptr;
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        if (element && graphics && ElementRect(*graphics, element, x, y, width, height)) {
+            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: element " << step.rest << " at " << x << " " << y
+                                               << " size " << width << " " << height << std::endl;
+        } else {
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Replay: element " << step.rest << " is not shown" << std::endl;
+        }
+        return true;
+    }
+    if (step.command == "quit") {
+        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: quit" << std::endl;
+        platform::PostQuitMessage(0);
+        return true;
+    }
+    return true;
+}
+
+bool CInputReplay::RunClick(const SStep& step, bool right) {
+    const platform::EMouseButton button =
+        right ? platform::EMouseButton::Right : platform::EMouseButton::Left;
+    SState& state = *m_state;
+    if (state.phase == 1) {
+        // A GUI element placed in its first frame may still move: the cursor follows it until it stands.
+        const std::string& target = step.arguments[0];
+        if (target != "at" && target != "province" && target != "army" && ++state.frames < 10) {
+            CGui* gui = m_application.GetGui();
+            CGraphics* graphics = CGraphics::GetInstance();
+            const CGuiElement* element = gui ? FindElement(*gui, target) : nullptr;
+            int32_t x = state.x, y = state.y;
+            if (element && graphics && ElementPoint(*graphics, element, x, y) &&
+                (x != state.x || y != state.y)) {
+                state.x = x;
+                state.y = y;
+                platform::PushMouseMotion(x, y);
+                return false;
+            }
+        }
+        platform::PushMouseButton(button, true, state.x, state.y);
+        state.phase = 2;
+        return false;
+    }
+    if (state.phase == 2) {
+        platform::PushMouseButton(button, false, state.x, state.y);
+        return true;
+    }
+    if (state.phase == 3) {
+        // The camera was moved over the province: a frame or two draw the map there first.
+        if (++state.frames < 3) return false;
+        state.phase = 0;
+    }
+    const std::vector<std::string>& a = step.arguments;
+    bool found = false;
+    if (a[0] == "at") {
+        state.x = std::atoi(a[1].c_str());
+        state.y = std::atoi(a[2].c_str());
+        found = true;
+    } else if (a[0] == "province" || a[0] == "army") {
+        auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
+        CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+        const CGameState* world = GetGameState();
+        const int32_t id = std::atoi(a[1].c_str());
+        const CProvince* province = world ? world->GetProvince(id) : nullptr;
+        if (!view || !province) {
+            Fail(step, !view ? "no map is shown" : "no province " + a[1]);
+            return true;
+        }
+        CGraphicalMap& map = view->GetGraphicalMap();
+        const CProvinceMapIcons* icons = map.GetProvinceIcons(id);
+        int32_t width = 0, height = 0;
+        map.GetGraphics().GetResolution(width, height);
+        const CCamera& camera = view->GetView().GetCamera();
+        CVector3 centre = icons ? icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT) : CVector3();
+        const CUnit* army = nullptr;
+        if (a[0] == "army") {
+            for (const CUnit* unit : province->GetUnits())
+                if (unit) {
+                    army = unit;
+                    break;
+                }
+            if (!army) {
+                Fail(step, "no army stands in province " + a[1]);
+                return true;
+            }
+            if (const CSceneObject* icon = map.FindArmyIcon(*army)) {
+                const CMatrix44& world = icon->GetWorldMatrix();
+                centre = CVector3(world.m[3][0], world.m[3][1], world.m[3][2]);
+            }
+        }
+        float sx = 0.0f, sy = 0.0f;
+        const bool projected = ProjectPoint(camera.GetViewProjection(), centre, width, height, sx, sy);
+        if (projected) {
+            const std::vector<CMapObject*> none;
+            if (army) {
+                found = SearchAround(
+                    sx, sy, width, height,
+                    [&](int32_t px, int32_t py) {
+                        const CGraphicalMap::SPick pick = map.PickObjectAt(px, py, none, false, true);
+                        return pick.object == static_cast<const CMapObject*>(army);
+                    },
+                    state.x, state.y);
+            } else {
+                found = SearchAround(
+                    sx, sy, width, height,
+                    [&](int32_t px, int32_t py) {
+                        const CProvince* at = map.GetProvinceAt(px, py);
+                        if (!at || at->GetId() != id) return false;
+                        return right || map.PickObjectAt(px, py, none, false, true).object == nullptr;
+                    },
+                    state.x, state.y);
+            }
+        }
+        if (!found && !state.centred && icons) {
+            // Off the screen: the camera goes over the province, as a player would move it.
+            const CVector3& at = icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
+            view->GetCameraControl().CenterOn(at.x, at.z);
+            state.centred = true;
+            state.phase = 3;
+            state.frames = 0;
+            return false;
+        }
+        if (!found) {
+            Fail(step, std::string("no point of the screen shows ") +
+                           (army ? "the army of province " : "province ") + a[1]);
+            return true;
+        }
+    } else {
+        CGui* gui = m_application.GetGui();
+        CGraphics* graphics = CGraphics::GetInstance();
+        const CGuiElement* element = gui ? FindElement(*gui, a[0]) : nullptr;
+        found = element && graphics && ElementPoint(*graphics, element, state.x, state.y);
+        if (!found) {
+            Fail(step, "no shown element '" + a[0] + "'");
+            return true;
+        }
+    }
+    if (!platform::PushMouseMotion(state.x, state.y)) {
+        Fail(step, "no window takes synthetic input");
+        return true;
+    }
+    Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: " << step.command << " " << step.rest << " at " << state.x
+                                       << ", " << state.y << std::endl;
+    // The cursor stands over the point for a frame before the press, so that the hover is there.
+    state.phase = 1;
+    return false;
+}
+
+bool CInputReplay::RunWait(const SStep& step) {
+    const std::vector<std::string>& a = step.arguments;
+    SState& state = *m_state;
+    const CGameState* world = GetGameState();
+    if (state.phase == 0 && world) state.date = world->GetDate();
+    state.phase = 1;
+    if (a[0] != "date" && a[0] != "screen" && a[0] != "element" && a[0] != "file")
+        return state.frames++ >= std::atoi(a[0].c_str());
+    const size_t limitAt = a[0] == "date" ? 1 : 2;
+    const int32_t limit =
+        a.size() > limitAt && a[0] != "file" ? std::atoi(a[limitAt].c_str()) : DEFAULT_WAIT_LIMIT;
+    bool met = false;
+    if (a[0] == "date") {
+        met = world && !(world->GetDate() == state.date);
+    } else if (a[0] == "screen") {
+        CIdler* idler = m_application.GetCurrentIdler();
+        met = a[1] == "ingame" ? dynamic_cast<CGameScreenState*>(idler) != nullptr
+                               : dynamic_cast<CFrontEndScreenState*>(idler) != nullptr;
+        met = met && !m_application.IsSwitchRequested();
+    } else if (a[0] == "file") {
+        std::error_code ignored;
+        // The path is the rest of the line: save folders have spaces in their names.
+        met = fs::exists(step.rest.substr(step.rest.find_first_not_of(" \t", 4)), ignored);
+    } else {
+        CGui* gui = m_application.GetGui();
+        CGraphics* graphics = CGraphics::GetInstance();
+        int32_t x = 0, y = 0;
+        const CGuiElement* element = gui ? FindElement(*gui, a[1]) : nullptr;
+        // Found where it stood in the frame before: placed, not in its first frame.
+        met = element && graphics && ElementPoint(*graphics, element, x, y) && state.x == x && state.y == y &&
+              state.seen;
+        state.x = x;
+        state.y = y;
+        state.seen = element != nullptr;
+    }
+    if (met) return true;
+    if (++state.frames >= limit) {
+        Fail(step, "the wait gave up after " + std::to_string(limit) + " frames");
+        return true;
+    }
+    return false;
+}
+
+bool CInputReplay::RunScreenshot(const SStep& step) {
+    SState& state = *m_state;
+    const bool ingame = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler()) != nullptr;
+    if (!ingame) {
+        if (state.phase == 0) {
+            state.pictureWanted = true;
+            state.phase = 1;
+            return false;
+        }
+        return true;
+    }
+    // In the game the picture key takes it, and the new numbered picture gets the script's name.
+    if (state.phase == 0) {
+        state.pictures = ListPictures();
+        if (!platform::PushKey("F11", true)) {
+            Fail(step, "the picture key cannot be pressed");
+            return true;
+        }
+        state.phase = 1;
+        return false;
+    }
+    if (state.phase == 1) {
+        platform::PushKey("F11", false);
+        state.phase = 2;
+        return false;
+    }
+    for (const std::string& name : ListPictures()) {
+        if (state.pictures.count(name) ||
+            name.compare(0, std::string(PICTURE_PREFIX).size(), PICTURE_PREFIX) != 0)
+            continue;
+        const fs::path from = fs::path(PICTURE_DIRECTORY) / name;
+        const fs::path to = fs::path(PICTURE_DIRECTORY) / (step.arguments[0] + ".bmp");
+        std::error_code error;
+        fs::rename(from, to, error);
+        if (error) {
+            Fail(step, "the picture " + from.string() + " cannot be renamed: " + error.message());
+        } else {
+            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: picture " << to.string() << std::endl;
+        }
+        return true;
+    }
+    if (++state.frames >= PICTURE_WAIT_LIMIT) {
+        Fail(step, "no picture appeared after the picture key");
+        return true;
+    }
+    return false;
+}
+
+bool CInputReplay::RunDrag(const SStep& step) {
+    SState& state = *m_state;
+    const std::vector<std::string>& a = step.arguments;
+    switch (state.phase) {
+        case 0: {
+            if (a[0] == "army") {
+                // A box around the army's icon, as a player draws it to select the army.
+                auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
+                CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+                const CGameState* world = GetGameState();
+                const CProvince* province = world ? world->GetProvince(std::atoi(a[1].c_str())) : nullptr;
+                const CUnit* army = nullptr;
+                if (province)
+                    for (const CUnit* unit : province->GetUnits())
+                        if (unit && !army) army = unit;
+                const CSceneObject* icon =
+                    view && army ? view->GetGraphicalMap().FindArmyIcon(*army) : nullptr;
+                float x = 0.0f, y = 0.0f;
+                int32_t width = 0, height = 0;
+                if (icon) view->GetGraphicalMap().GetGraphics().GetResolution(width, height);
+                if (!icon ||
+                    !ProjectPoint(view->GetView().GetCamera().GetViewProjection(),
+                                  CVector3(icon->GetWorldMatrix().m[3][0], icon->GetWorldMatrix().m[3][1],
+                                           icon->GetWorldMatrix().m[3][2]),
+                                  width, height, x, y)) {
+                    Fail(step, "no army of province " + a[1] + " is on the screen");
+                    return true;
+                }
+                state.x = static_cast<int32_t>(x) - 30;
+                state.y = static_cast<int32_t>(y) - 30;
+                state.endX = static_cast<int32_t>(x) + 30;
+                state.endY = static_cast<int32_t>(y) + 30;
+            } else {
+                state.x = std::atoi(a[0].c_str());
+                state.y = std::atoi(a[1].c_str());
+                state.endX = std::atoi(a[2].c_str());
+                state.endY = std::atoi(a[3].c_str());
+            }
+            if (!platform::PushMouseMotion(state.x, state.y)) {
+                Fail(step, "no window takes synthetic input");
+                return true;
+            }
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Replay: drag " << step.rest << " from " << state.x << ", " << state.y << " to "
+                << state.endX << ", " << state.endY << std::endl;
+            break;
+        }
+        case 1:
+            platform::PushMouseButton(platform::EMouseButton::Left, true, state.x, state.y);
+            break;
+        case 2:
+            platform::PushMouseMotion((state.x + state.endX) / 2, (state.y + state.endY) / 2);
+            break;
+        case 3:
+            platform::PushMouseMotion(state.endX, state.endY);
+            break;
+        default:
+            platform::PushMouseButton(platform::EMouseButton::Left, false, state.endX, state.endY);
+            return true;
+    }
+    ++state.phase;
+    return false;
+}

@@ -1,0 +1,78 @@
+// CInputReplay: plays a script of input into the running program as synthetic window-system events, so
+// that everything goes through the program's real input path (a click is a cursor move, a press and a
+// release at a point of the window).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CApplication;
+
+// One command a line; blank lines and lines starting with '#' are skipped:
+//   click PATH | rclick PATH          a shown GUI element: names separated by '/', each one inside the
+//                                     previous, "name#n" for the n-th of that name (0 first)
+//   click province ID | rclick province ID
+//                                     a point of the map inside the province (and, for click, on no army)
+//   click army PROVINCE               the first army standing in the province
+//   click at X Y | rclick at X Y      a point of the window
+//   drag X0 Y0 X1 Y1 | drag army PROVINCE
+//                                     a box drawn with the left button (around the first army standing
+//                                     in the province)
+//   key NAME                          press and release ("F11", "Space", "Escape", "A", "Keypad +")
+//   type TEXT                         typed text
+//   wait FRAMES                       let the frames pass
+//   wait date [FRAMES]                until the game's date differs from the date when the wait began
+//   wait screen frontend|ingame [FRAMES]
+//   wait element PATH [FRAMES]        until the element is shown
+//   wait file PATH                    until the file exists (the path is the rest of the line)
+//   screenshot NAME                   a picture of the frame, "Screenshots/NAME.bmp" (in game: by F11)
+//   note TEXT                         a line in "game.log": the date, screen, speed, pause, selection
+//   locate PATH                       a line in "game.log": the element's place and size, or that it is
+//                                     not shown
+//   quit                              ends the program
+// A condition wait gives up after FRAMES (default 3000), logged as an error. Bad lines are logged with
+// the file and line and skipped.
+class CInputReplay {
+public:
+    struct SStep {
+        int32_t line = 0;
+        std::string command;
+        std::vector<std::string> arguments;
+        // Everything after the command (the text of type and note).
+        std::string rest;
+    };
+
+    // Reads the script; false (logged) when the file cannot be read.
+    bool Load(const std::string& path);
+    // Checks the lines of a script: the good ones as steps, the bad ones as "FILE(LINE): problem" texts.
+    static std::vector<SStep> Parse(const std::string& text, const std::string& fileName,
+                                    std::vector<std::string>& problems);
+
+    explicit CInputReplay(CApplication& application);
+    ~CInputReplay();
+    CInputReplay(const CInputReplay&) = delete;
+    CInputReplay& operator=(const CInputReplay&) = delete;
+
+    // The application's frame hook: steps run before the window messages are read; pictures are
+    // taken after the frame's update.
+    void OnFrame(bool afterUpdate);
+    bool IsFinished() const;
+
+private:
+    struct SState;
+    // Runs or continues the current step; true when it is done.
+    bool RunStep(const SStep& step);
+    bool RunClick(const SStep& step, bool right);
+    bool RunWait(const SStep& step);
+    bool RunDrag(const SStep& step);
+    bool RunScreenshot(const SStep& step);
+    void Fail(const SStep& step, const std::string& problem);
+
+    CApplication& m_application;
+    std::string m_fileName;
+    std::vector<SStep> m_steps;
+    size_t m_next = 0;
+    std::unique_ptr<SState> m_state;
+};
