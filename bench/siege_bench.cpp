@@ -102,7 +102,7 @@ void BM_SiegeYear(benchmark::State& state) {
     CGameState& world = *GetGameState();
     CRetinueManager& retinues = world.GetRetinueManager();
     if (retinues.GetTotal() < kBands) retinues.SetTotal(kBands);
-    // The lords with the most provinces each queue a regiment of every category once.
+    // The first lords of four provinces or more each queue a regiment of every category once.
     {
         int32_t queued = 0;
         for (CCharacter* character : world.GetCharacterManager().GetLivingCharacters()) {
