@@ -12,17 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "bench/benchgeneratedworld.h"
+#include "bench/benchstartedgame.h"
 #include "brennagardlib/graphics/bitmap.h"
-#include "brennagardlib/network/networkendpoints.h"
-#include "source/application/gamerunner.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
-#include "source/application/runoptions.h"
 #include "source/characters/charactermanager.h"
 #include "source/ingame/mappicture.h"
 #include "source/ingame/savegamenames.h"
-#include "source/interactions/characterai.h"
 #include "source/map/map.h"
 
 namespace {
@@ -31,31 +27,14 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kCharacters = 10000;
 
-std::unique_ptr<benchworld::CStartedWorld> g_world;
-std::string g_error;
-
 // The started world, made once.
-bool UseWorld(benchmark::State& state) {
-    if (!g_world && g_error.empty()) {
-        RegisterNetworkEndpoints();
-        InstallCharacterAIHooks();
-        CGameState::SetParallelThreadCount(1);
-        g_world = std::make_unique<benchworld::CStartedWorld>("autosave", kCharacters);
-        SRunOptions options;
-        options.days = 0;
-        std::string error;
-        CGameRunner runner(g_world->GetApplication(), options);
-        if (!runner.Run(error)) g_error = "the generated game did not start: " + error;
-    }
-    if (!g_error.empty()) {
-        state.SkipWithError(g_error.c_str());
-        return false;
-    }
-    return true;
+benchworld::CStartedWorld* UseWorld(benchmark::State& state) {
+    return benchworld::UseStartedGame(state, "autosave", kCharacters);
 }
 
 void BM_AutosaveWithBackup(benchmark::State& state) {
-    if (!UseWorld(state)) return;
+    benchworld::CStartedWorld* started = UseWorld(state);
+    if (!started) return;
     CGameState& world = *GetGameState();
     const auto write = [&world](const std::string& path, std::string& error) {
         if (WriteSaveGameFile(world, path)) return true;
@@ -74,9 +53,9 @@ void BM_AutosaveWithBackup(benchmark::State& state) {
     state.counters["characters"] =
         characters.GetLivingCount() + static_cast<double>(characters.GetDeadCharacters().size());
     state.counters["bytes"] =
-        static_cast<double>(fs::file_size(g_world->GetFolder() / "save games" / "autosave.kdv"));
+        static_cast<double>(fs::file_size(started->GetFolder() / "save games" / "autosave.kdv"));
     state.counters["backup_bytes"] =
-        static_cast<double>(fs::file_size(g_world->GetFolder() / "save games" / "oldautosave.kdv"));
+        static_cast<double>(fs::file_size(started->GetFolder() / "save games" / "oldautosave.kdv"));
 }
 
 void BM_MapPicture(benchmark::State& state) {
@@ -112,11 +91,4 @@ BENCHMARK(BM_MapPicture)->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    g_world.reset();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchworld::RunSharedWorldBenchmarks(argc, argv); }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "bench/benchgeneratedworld.h"
+#include "bench/benchstartedgame.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/random.h"
 #include "source/application/gamestate.h"
@@ -27,15 +27,9 @@ constexpr int32_t kCharacters = 10000;
 const char* const kStart = "1560.1.1";
 const char* const kEarlier = "1530.1.1";
 
-std::unique_ptr<benchworld::CStartedWorld> g_world;
-bool g_generated = false;
-
 void UseWorld(bool generated) {
-    if (g_world && g_generated == generated) return;
-    g_world.reset();
-    g_generated = generated;
-    g_world = std::make_unique<benchworld::CStartedWorld>(generated ? "history_large" : "history_sample",
-                                                          generated ? kCharacters : 0);
+    benchworld::UseSharedWorld(generated ? "history_large" : "history_sample", generated ? kCharacters : 0,
+                               false);
 }
 
 CDate StartDate() { return CDate(kStart); }
@@ -174,11 +168,4 @@ BENCHMARK_CAPTURE(BM_ApplyLaws, generated, true)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    g_world.reset();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchworld::RunSharedWorldBenchmarks(argc, argv); }

@@ -13,22 +13,17 @@
 #include <sstream>
 #include <string>
 
-#include "bench/benchgeneratedworld.h"
-#include "brennagardlib/network/networkendpoints.h"
-#include "source/application/gamerunner.h"
+#include "bench/benchstartedgame.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
-#include "source/application/runoptions.h"
 #include "source/characters/charactermanager.h"
-#include "source/interactions/characterai.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The started world of `characters` history characters and its save, made once for each count.
+// The save of the started world of `characters` history characters, made once for each count.
 struct SGeneratedSave {
-    std::unique_ptr<benchworld::CStartedWorld> m_world;
     int32_t m_characters = 0;
     std::string m_path;
     uintmax_t m_bytes = 0;
@@ -46,31 +41,18 @@ SGeneratedSave g_save;
 
 SGeneratedSave& UseSave(int32_t characters) {
     SGeneratedSave& save = g_save;
-    if (save.m_world && save.m_characters == characters) return save;
-    save.m_world.reset();
+    if (save.m_characters == characters && benchworld::SharedWorld().world) return save;
     save = SGeneratedSave();
     save.m_characters = characters;
-    // What kalrun's start-up installs before the application: the session's endpoints and the AI that
-    // takes every seat. The daily update runs on one thread.
-    RegisterNetworkEndpoints();
-    InstallCharacterAIHooks();
-    CGameState::SetParallelThreadCount(1);
-    save.m_world =
-        std::make_unique<benchworld::CStartedWorld>("load_" + std::to_string(characters), characters);
     // The new game started and saved on its first day, as `kalrun days=0 save=generated` does.
-    SRunOptions options;
-    options.days = 0;
-    options.save = "generated";
-    std::string error;
-    {
-        CGameRunner runner(save.m_world->GetApplication(), options);
-        if (!runner.Run(error)) {
-            save.m_error = "the generated game did not start and save: " + error;
-            return save;
-        }
+    const benchworld::SSharedWorld& shared =
+        benchworld::UseSharedWorld("load_" + std::to_string(characters), characters, true, "generated");
+    if (!shared.error.empty()) {
+        save.m_error = shared.error;
+        return save;
     }
     save.m_path = GetSaveGamePath("generated");
-    save.m_bytes = fs::file_size(save.m_world->GetFolder() / "save games" / "generated.kdv");
+    save.m_bytes = fs::file_size(shared.world->GetFolder() / "save games" / "generated.kdv");
     // The save read back writes the same file: a load that dropped or changed a record would be timed on
     // a lighter world.
     const std::string again = GetSaveGamePath("again");
@@ -110,11 +92,4 @@ BENCHMARK(BM_LoadSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    g_save.m_world.reset();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchworld::RunSharedWorldBenchmarks(argc, argv); }

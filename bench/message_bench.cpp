@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/benchhash.h"
+#include "bench/benchhouses.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/script/tokenregistry.h"
@@ -35,39 +36,9 @@ constexpr int32_t kPosts = 10000;
 
 const char* const kRows = "BENCH_MESSAGE_LOG;$NAME$ reports from $PROV$ to $OTHER$.;x\n";
 
-struct SWorld {
-    std::vector<std::unique_ptr<CCharacter>> characters;
-    std::vector<std::unique_ptr<CDynasty>> houses;
-
-    CCharacter* NewCharacter(const std::string& name, CDynasty* house, bool female) {
-        characters.push_back(std::make_unique<CCharacter>());
-        CCharacter* character = characters.back().get();
-        character->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(characters.size())));
-        character->SetName(name);
-        character->SetFemale(female);
-        character->SetBirthDate(CDate("1560.1.1"));
-        character->SetDynasty(house, CId());
-        return character;
-    }
-
-    SWorld() {
-        for (int32_t h = 0; h < kHouses; ++h) {
-            houses.push_back(std::make_unique<CDynasty>("House" + std::to_string(h), nullptr, false));
-            CDynasty* house = houses.back().get();
-            CCharacter* father = nullptr;
-            for (int32_t g = 0; g < kGenerations; ++g) {
-                CCharacter* man = NewCharacter("Man" + std::to_string(g), house, false);
-                CCharacter* wife = NewCharacter("Wife" + std::to_string(g), house, true);
-                man->AddSpouse(wife);
-                wife->AddSpouse(man);
-                if (father) {
-                    man->SetFather(father);
-                    man->SetMother(father->GetCurrentSpouse());
-                }
-                father = man;
-            }
-        }
-    }
+// The world: the houses of the generated characters.
+struct SWorld : benchworld::SHouses {
+    SWorld() { Build(kHouses, kGenerations, [](int32_t, int32_t, CCharacter*) {}); }
 };
 
 // The screen's side: the log copy into the message log, the message into the pop-up.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/benchhash.h"
+#include "bench/benchhouses.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/script/tokenregistry.h"
@@ -62,22 +63,9 @@ const char* const kExpressions[] = {
 };
 constexpr uint32_t kExpressionCount = sizeof(kExpressions) / sizeof(kExpressions[0]);
 
-struct SWorld {
-    std::vector<std::unique_ptr<CCharacter>> characters;
-    std::vector<std::unique_ptr<CDynasty>> houses;
+struct SWorld : benchworld::SHouses {
     std::vector<CCharacter*> subjects;
     std::vector<std::string> texts;
-
-    CCharacter* NewCharacter(const std::string& name, CDynasty* house, bool female) {
-        characters.push_back(std::make_unique<CCharacter>());
-        CCharacter* character = characters.back().get();
-        character->CreateId(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(characters.size())));
-        character->SetName(name);
-        character->SetFemale(female);
-        character->SetBirthDate(CDate("1560.1.1"));
-        character->SetDynasty(house, CId());
-        return character;
-    }
 
     void Hold(CCharacter* holder, const std::string& key, int32_t tier) {
         CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, tier);
@@ -86,28 +74,14 @@ struct SWorld {
     }
 
     SWorld() {
-        for (int32_t h = 0; h < kHouses; ++h) {
-            houses.push_back(std::make_unique<CDynasty>("House" + std::to_string(h), nullptr, false));
-            CDynasty* house = houses.back().get();
-            CCharacter* father = nullptr;
-            for (int32_t g = 0; g < kGenerations; ++g) {
-                CCharacter* man = NewCharacter("Man" + std::to_string(g), house, false);
-                CCharacter* wife = NewCharacter("Wife" + std::to_string(g), house, true);
-                man->AddSpouse(wife);
-                wife->AddSpouse(man);
-                if (father) {
-                    man->SetFather(father);
-                    man->SetMother(father->GetCurrentSpouse());
-                }
-                const std::string key = std::to_string(h) + "_" + std::to_string(g);
-                if (g == 0) Hold(man, "e_" + key, 5);
-                if (g == 1)
-                    for (int32_t t = 0; t < 1 + h % 2; ++t) Hold(man, "d_" + key + std::to_string(t), 3);
-                if (g == 2) Hold(man, "c_" + key, 2);
-                subjects.push_back(man);
-                father = man;
-            }
-        }
+        Build(kHouses, kGenerations, [this](int32_t h, int32_t g, CCharacter* man) {
+            const std::string key = std::to_string(h) + "_" + std::to_string(g);
+            if (g == 0) Hold(man, "e_" + key, 5);
+            if (g == 1)
+                for (int32_t t = 0; t < 1 + h % 2; ++t) Hold(man, "d_" + key + std::to_string(t), 3);
+            if (g == 2) Hold(man, "c_" + key, 2);
+            subjects.push_back(man);
+        });
         for (int32_t i = 0; i < kTexts; ++i) {
             const uint32_t hash = BenchHash(static_cast<uint32_t>(i) + 77);
             const uint32_t count = 3 + hash % 6;

@@ -2,6 +2,8 @@
 #include "brennagardlib/network/chatbuffer.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "brennagardlib/script/chatrecord.h"
 
@@ -15,8 +17,11 @@ CChatBuffer::CChatBuffer(CChatOutput* output, const CId& id) : CIdHolder(id), m_
 
 CChatBuffer::~CChatBuffer() = default;
 
-void CChatBuffer::AddLine(const CChatRecord& line) {
-    m_lines.emplace_back(line.Clone());
+void CChatBuffer::AddLine(const CChatRecord& line) { AddLine(std::unique_ptr<CChatRecord>(line.Clone())); }
+
+void CChatBuffer::AddLine(std::unique_ptr<CChatRecord> line) {
+    if (!line) return;
+    m_lines.push_back(std::move(line));
     const CChatRecord& kept = *m_lines.back();
     // A listener may remove itself or another while being told: the list is copied first.
     const std::vector<CChatListener*> listeners = m_listeners;

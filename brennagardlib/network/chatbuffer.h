@@ -47,6 +47,8 @@ public:
 
     // Keeps a copy of the line and tells every listener of the copy, in the order they were added.
     void AddLine(const CChatRecord& line);
+    // Keeps the line itself (null adds nothing) and tells every listener of it.
+    void AddLine(std::unique_ptr<CChatRecord> line);
     // Shows the text on a line of its own: every text but the first starts with "\n".
     void AppendText(const std::string& text);
 

@@ -1,6 +1,8 @@
 // CChatMessage: writing, reading and delivering one chat line.
 #include "brennagardlib/network/chatmessage.h"
 
+#include <utility>
+
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/network/chatbuffer.h"
 #include "brennagardlib/script/chatrecord.h"
@@ -59,5 +61,5 @@ bool CChatMessage::IsValid() const { return FindBuffer() != nullptr; }
 
 void CChatMessage::Execute() {
     CChatBuffer* buffer = FindBuffer();
-    if (buffer && m_line) buffer->AddLine(*m_line);
+    if (buffer && m_line) buffer->AddLine(std::move(m_line));
 }

@@ -30,7 +30,8 @@ public:
     void ReadField(CParser& parser, int keyId) override;
     // The buffer exists on this machine.
     bool IsValid() const override;
-    // Adds the line to the buffer, when both exist.
+    // Hands the line to the buffer, when both exist. The message is not recorded and runs once: the
+    // buffer keeps the line itself rather than a copy, and the message is left without one.
     void Execute() override;
 
     const CNamedObjectRef& GetChatBuffer() const { return m_chatBuffer; }

@@ -27,16 +27,31 @@ uint16_t StampOf(int32_t tick) {
     return value >= 0x8000 ? 0 : static_cast<uint16_t>(value);
 }
 
+// What writing a command's binary form needs, kept by each posting thread from one command to the next:
+// the bytes and the writer's own buffer keep their room, so that a post takes no new memory for them.
+struct SWriteScratch {
+    CByteBuffer bytes{COMMAND_BYTES_RESERVED};
+    CMemoryFile file{&bytes, true, CFile::MODE_BINARY, false};
+    CWriter writer{&file, false};
+};
+
 // The command as a new command read back from its binary form, or null.
 std::unique_ptr<CCommand> ReadBack(const CCommand& command, const std::string& sessionName) {
-    // Room for a typical command's binary form, so that writing it does not grow the buffer in steps.
-    CByteBuffer bytes(COMMAND_BYTES_RESERVED);
-    {
-        CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_BINARY, false), true);
-        writer.WriteObject(command.GetType(), command);
+    thread_local std::unique_ptr<SWriteScratch> scratch;
+    if (!scratch) scratch = std::make_unique<SWriteScratch>();
+    scratch->bytes.Resize(0);
+    scratch->file.Rewind();
+    try {
+        scratch->writer.WriteObject(command.GetType(), command);
+        scratch->writer.Flush();
+    } catch (...) {
+        // A writer left halfway through a command is not used again.
+        scratch.reset();
+        throw;
     }
-    CParser parser(new CBinaryLexer(new CMemoryFile(&bytes, false, CFile::MODE_BINARY, false), true),
-                   sessionName, true);
+    CMemoryFile file(&scratch->bytes, false, CFile::MODE_BINARY, false);
+    CBinaryLexer lexer(&file, false);
+    CParser parser(&lexer, sessionName, false);
     std::vector<CCommand*> commands;
     CCommandFactory factory;
     ReadCommandList(parser, commands, factory);

@@ -110,6 +110,10 @@ public:
     }
     // True while the token holds an integer value whose text has not been built yet.
     bool IsTextPending() const { return m_textPending; }
+    // True when the token holds an unsigned value (SetUnsignedValue, or a decoder's VALUE_UNSIGNED): its
+    // value is GetUnsignedValue, with no text to parse.
+    bool HasUnsignedValue() const { return m_valueKind == VALUE_UNSIGNED; }
+    uint32_t GetUnsignedValue() const { return m_value; }
 
     // The NUL-terminated text. For an integer value set without text, the text is built here; the
     // pointer stays valid until the token is changed.

@@ -152,7 +152,9 @@ void CWriter::WriteBinaryToken(const CToken& token) {
             size += 4;
             break;
         case TOKEN_UNSIGNED:
-            StoreU32(record + 2, static_cast<uint32_t>(static_cast<uint64_t>(ParseInt64(token.GetText()))));
+            StoreU32(record + 2, token.HasUnsignedValue()
+                                     ? token.GetUnsignedValue()
+                                     : static_cast<uint32_t>(static_cast<uint64_t>(ParseInt64(token.GetText()))));
             size += 4;
             break;
         case TOKEN_DECIMAL: {
@@ -259,13 +261,19 @@ void CWriter::WriteQuotedString(const std::string& text) {
 
 void CWriter::WriteInt(int keyId, int value) {
     WriteKey(keyId);
-    WriteToken(CToken(value));
+    // The value is kept as a number: the binary form stores it as it is, the text form builds the same
+    // "%d" text that formatting it would.
+    CToken token;
+    token.SetIntValue(TOKEN_INT, value);
+    WriteToken(token);
     WriteToken(NEWLINE);
 }
 
 void CWriter::WriteUnsigned(int keyId, unsigned int value) {
     WriteKey(keyId);
-    WriteToken(CToken(value));
+    CToken token;
+    token.SetUnsignedValue(TOKEN_UNSIGNED, value);
+    WriteToken(token);
     WriteToken(NEWLINE);
 }
 

@@ -364,6 +364,8 @@ public:
     void MonthlyUpdate();
     // The step at the turn of a year: the dynasty statistics.
     void YearlyUpdate();
+    // Deletes the units whose ids were marked for deletion during the day (the last step of a tick).
+    void DeletePendingUnits();
     // Records one statistics sample per ruling dynasty and advances the sample index.
     void RecordDynastyStatistics();
     // Runs AI holders from the front of the work queue until more than 0.05 seconds have passed, at least
@@ -407,8 +409,6 @@ private:
     void RebuildRandomCheckValues();
     // The out-of-step report of differing check values and the adoption of the host's generator state.
     void ReportOutOfStep(const std::vector<int32_t>& hostValues);
-    // Deletes the units whose ids were marked for deletion during the day.
-    void DeletePendingUnits();
     // The AI step of the daily update: every valid, living AI-held character's holder joins the queue.
     void FillAIQueue();
 

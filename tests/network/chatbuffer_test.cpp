@@ -133,3 +133,26 @@ TEST(ChatMessageTest, ALineReachesTheNamedBufferThroughTheLocalEndpointOrIsSkipp
     session.ExecuteCommands();
     EXPECT_EQ(buffer.GetLines().size(), 2u);
 }
+
+TEST(ChatMessageTest, EachPostedLineArrivesWholeAfterLongerOnesAndIsHandedOverOnce) {
+    RegisterChatPrototype();
+    SSessionParameters parameters;
+    parameters.name = "ChatTest";
+    parameters.mode = SESSION_MODE_SINGLE_PLAYER;
+    CSession session(parameters);
+    CChatBuffer buffer(nullptr, CHAT_ID);
+    // The endpoint writes every command through the same room: a short line after a long one must
+    // not read back any of the long one's bytes.
+    const std::vector<std::string> texts = {std::string(200, 'x'), "ok", "", std::string(40, 'y'), "z"};
+    for (const std::string& text : texts) session.PostCommand(new CChatMessage(CSystemMessage(text), &buffer));
+    session.ExecuteCommands();
+    ASSERT_EQ(buffer.GetLines().size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(buffer.GetLines()[i]->GetText(), texts[i]) << i;
+
+    // A message runs once: the buffer keeps its line, and running it again adds nothing.
+    CChatMessage message(CSystemMessage("once"), &buffer);
+    message.Execute();
+    message.Execute();
+    ASSERT_EQ(buffer.GetLines().size(), texts.size() + 1);
+    EXPECT_EQ(buffer.GetLines().back()->GetText(), "once");
+}
