@@ -12,6 +12,7 @@
 #include "source/characters/character.h"
 #include "source/characters/charactercommands.h"
 #include "source/characters/demesne.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiplan.h"
 #include "source/interactions/aiplanarmy.h"
 #include "source/interactions/aiplancourt.h"
@@ -448,12 +449,9 @@ void CAIKing::RebuildDefencePlans() {
 void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
     CWorldLists* lists = GetWorldLists();
     if (!lists || !clan || !clan->IsValid()) return;
-    const int32_t last = lists->GetProvinceSlotCount();
-    for (int32_t id = 1; id < last; ++id) {
-        CProvince* province = lists->GetProvinceSlot(id);
-        if (!province || !province->IsLand()) continue;
+    // The clan's land provinces of the day in id order, gathered once for all Kings.
+    for (CProvince* province : GetAIClanProvinces(clan)) {
         const CCharacter* owner = province->GetOwner();
-        if (!owner->IsValid() || owner->GetClan() != clan) continue;
         const bool own = IsClanMember(owner, m_character);
         bool add = own || !m_hostileBorder;
         bool hostileNeighbour = false;
