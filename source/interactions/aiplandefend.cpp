@@ -111,26 +111,32 @@ void CArrivalDays::Search(CUnit* army, int32_t horizon) {
     ++g_searches;
     for (int32_t id : m_touched) m_days[static_cast<size_t>(id)] = -1;
     m_touched.clear();
+    m_open.clear();
+    m_army = nullptr;
     CWorldLists* lists = GetWorldLists();
     CProvince* start = army ? army->GetLocation() : nullptr;
     if (!lists || !start) return;
     const size_t count = static_cast<size_t>(std::max(lists->GetProvinceSlotCount(), 0));
     if (m_days.size() < count) m_days.resize(count, -1);
+    const int32_t id = start->GetId();
+    if (id <= 0 || static_cast<size_t>(id) >= count) return;
     CFixedPoint speed;
     army->GetSpeed(speed);
-    const int64_t perDay = std::max<int64_t>(speed.GetRaw(), 1);
-    // Costs in thousandths of a day's march; ties leave in province id order.
-    using SEntry = std::pair<int64_t, int32_t>;
-    std::priority_queue<SEntry, std::vector<SEntry>, std::greater<SEntry>> open;
-    auto settle = [&](int32_t id, int64_t cost) {
-        if (id <= 0 || static_cast<size_t>(id) >= count) return;
-        open.push({cost, id});
-    };
-    settle(start->GetId(), 0);
-    const int64_t limit = static_cast<int64_t>(horizon) * 1000;
-    while (!open.empty()) {
-        const SEntry entry = open.top();
-        open.pop();
+    m_army = army;
+    m_perDay = std::max<int64_t>(speed.GetRaw(), 1);
+    m_limit = static_cast<int64_t>(horizon) * 1000;
+    m_open.push_back({0, id});
+}
+
+void CArrivalDays::SettleUntil(int32_t target) {
+    CWorldLists* lists = GetWorldLists();
+    if (!lists || !m_army) return;
+    const size_t count = m_days.size();
+    const auto later = std::greater<SEntry>();
+    while (!m_open.empty()) {
+        std::pop_heap(m_open.begin(), m_open.end(), later);
+        const SEntry entry = m_open.back();
+        m_open.pop_back();
         const size_t id = static_cast<size_t>(entry.second);
         if (m_days[id] >= 0) continue;
         // Entered on the day its cost is reached, rounded up.
@@ -138,18 +144,25 @@ void CArrivalDays::Search(CUnit* army, int32_t horizon) {
         m_touched.push_back(entry.second);
         CProvince* here = lists->GetProvinceSlot(entry.second);
         ForEachLandNeighbour(here, [&](CProvince* next, const CAdjacency& adjacency) {
-            if (m_days[static_cast<size_t>(next->GetId())] >= 0 || !army->MayEnter(next)) return;
-            const int64_t step = std::max<int64_t>(adjacency.m_cost.GetRaw(), 1) * 1000 / perDay;
+            const int32_t nextId = next->GetId();
+            if (nextId <= 0 || static_cast<size_t>(nextId) >= count) return;
+            if (m_days[static_cast<size_t>(nextId)] >= 0 || !m_army->MayEnter(next)) return;
+            const int64_t step = std::max<int64_t>(adjacency.m_cost.GetRaw(), 1) * 1000 / m_perDay;
             const int64_t cost = entry.first + step;
-            if (cost <= limit) settle(next->GetId(), cost);
+            if (cost > m_limit) return;
+            m_open.push_back({cost, nextId});
+            std::push_heap(m_open.begin(), m_open.end(), later);
         });
+        if (entry.second == target) return;
     }
 }
 
-int32_t CArrivalDays::Get(const CProvince* province) const {
+int32_t CArrivalDays::Get(const CProvince* province) {
     if (!province) return -1;
-    const size_t id = static_cast<size_t>(province->GetId());
-    return id < m_days.size() ? m_days[id] : -1;
+    const int32_t id = province->GetId();
+    if (id <= 0 || static_cast<size_t>(id) >= m_days.size()) return -1;
+    if (m_days[static_cast<size_t>(id)] < 0) SettleUntil(id);
+    return m_days[static_cast<size_t>(id)];
 }
 
 int64_t CArrivalDays::GetSearchCount() { return g_searches; }
@@ -219,7 +232,7 @@ CUnit* CAIPlanDefend::Lead() const {
     return head ? head->GetValue() : nullptr;
 }
 
-const CArrivalDays& CAIPlanDefend::DaysOf(CUnit* army) {
+CArrivalDays& CAIPlanDefend::DaysOf(CUnit* army) {
     if (m_searchedArmy != army) {
         m_days.Search(army, SEARCH_HORIZON);
         m_searchedArmy = army;
