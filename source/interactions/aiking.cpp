@@ -345,13 +345,16 @@ void CAIKing::ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) 
     troops -= WholeNeed(first);
     if (troops <= 0) return;
     CWorldLists* lists = GetWorldLists();
-    const int32_t last = lists ? lists->GetProvinceSlotCount() : 0;
+    if (!lists) return;
+    // The clan's land provinces in id order (none for a character without a valid clan).
+    const CLandedTitle* clan = m_character->GetClan();
+    static const std::vector<CProvince*> none;
+    const std::vector<CProvince*>& candidates = clan && clan->IsValid() ? GetAIClanProvinces(clan) : none;
     for (;;) {
         int32_t bestId = 0;
         int32_t bestScore = -10000;
-        for (int32_t id = 1; id < last; ++id) {
-            const CProvince* p = lists->GetProvinceSlot(id);
-            if (!p || !p->IsLand() || !IsProvinceOfSameClan(p, m_character)) continue;
+        for (const CProvince* p : candidates) {
+            const int32_t id = p->GetId();
             if (std::find(wanted.begin(), wanted.end(), id) != wanted.end()) continue;
             const int32_t need = GetDefenceNeed(p).ToInt();
             bool kindOne = false, otherKind = false, clanNeighbour = false;
