@@ -14,6 +14,7 @@
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/demesne.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiking.h"
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
@@ -39,6 +40,12 @@ CProvince* ProvinceById(int32_t id) {
 template <class F>
 void ForEachLandNeighbour(const CProvince* province, F&& visit) {
     if (!province || !province->GetTemplate()) return;
+    // The map's provinces read the neighbours gathered for the day.
+    const SAINeighbours gathered = GetAILandNeighbours(province);
+    if (gathered.m_found) {
+        for (const SAINeighbour& neighbour : gathered) visit(neighbour.m_province, *neighbour.m_adjacency);
+        return;
+    }
     for (const CAdjacency& adjacency : province->GetTemplate()->GetAdjacencies()) {
         if (adjacency.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
         CProvince* neighbour = ProvinceById(adjacency.m_neighbour);
