@@ -579,7 +579,7 @@ void CGameState::SmoothFrame() {
 void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
     // Commands executed since the last run may have changed owners: the AI's day tables are gathered anew.
-    InvalidateAIDayTables();
+    CAIDayTables::Invalidate();
     const double start = Now();
     const size_t count = m_aiQueue.size();
     size_t run = 0;

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CAdjacency;
-class CCharacter;
 class CLandedTitle;
 class CProvince;
+class CWorldLists;
 
 // One land neighbour of a province: the province over the border and the border's record.
 struct SAINeighbour {
@@ -26,21 +27,41 @@ struct SAINeighbours {
     const SAINeighbour* end() const { return m_end; }
 };
 
-// The land provinces whose owner is a valid character of the clan, in province id order. Gathered in one
-// pass over the map at the first call of a day (or after InvalidateAIDayTables); empty for an unknown
-// or null clan.
-const std::vector<CProvince*>& GetAIClanProvinces(const CLandedTitle* clan);
+class CAIDayTables {
+public:
+    // The tables of the current world and day, gathered in one pass over the map at the first call of a
+    // day (or after Invalidate). The reference stays good until the day changes or Invalidate is called:
+    // read it within one step.
+    static const CAIDayTables& Current();
+    // Drops the tables; the next Current gathers them again. The AI queue calls this each time it starts
+    // a run (commands may have changed owners since its last one), as do tests that change owners.
+    static void Invalidate();
+    // The number of times the tables were gathered since the program started.
+    static int64_t GetBuildCount();
 
-// The province's neighbours over borders that are not impassable, that are land and not the province
-// itself, in the order of the map's records. None for a null or unknown province.
-SAINeighbours GetAILandNeighbours(const CProvince* province);
+    // The land provinces whose owner is a valid character of the clan, in province id order; empty for
+    // an unknown or null clan.
+    const std::vector<CProvince*>& GetClanProvinces(const CLandedTitle* clan) const;
+    // The province's neighbours over borders that are not impassable, that are land and not the province
+    // itself, in the order of the map's records. Not found for a null province or one not in the map.
+    SAINeighbours GetLandNeighbours(const CProvince* province) const;
+    // The clan of the province's owner when the owner is a valid character of a valid clan, else null.
+    const CLandedTitle* GetOwnerClan(const CProvince* province) const;
 
-// The clan of the province's owner when the owner is a valid character of a valid clan, else null.
-const CLandedTitle* GetAIOwnerClan(const CProvince* province);
+private:
+    void Gather(CWorldLists* lists, int32_t slots, int32_t date);
+    // The province's id when it is the table's province of that id, else -1.
+    int32_t IndexOf(const CProvince* province) const;
 
-// Drops the tables; the next read gathers them again. The AI queue calls this each time it starts a run
-// (commands may have changed owners since its last one) and tests that change owners within a day.
-void InvalidateAIDayTables();
-
-// The number of times the tables were gathered since the program started (benches and tests count it).
-int64_t GetAIDayTablesBuildCount();
+    // What the tables were gathered for: the world, its province count and the day.
+    CWorldLists* m_lists = nullptr;
+    int32_t m_slots = 0;
+    int32_t m_date = 0;
+    bool m_valid = false;
+    std::unordered_map<const CLandedTitle*, std::vector<CProvince*>> m_clanProvinces;
+    // By province id: where its land neighbours begin in m_neighbours (the next id's entry ends them)
+    // and its owner's clan.
+    std::vector<uint32_t> m_firstNeighbour;
+    std::vector<SAINeighbour> m_neighbours;
+    std::vector<const CLandedTitle*> m_ownerClans;
+};

@@ -349,7 +349,7 @@ void CAIKing::ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) 
     // The clan's land provinces in id order (none for a character without a valid clan).
     const CLandedTitle* clan = m_character->GetClan();
     static const std::vector<CProvince*> none;
-    const std::vector<CProvince*>& candidates = clan && clan->IsValid() ? GetAIClanProvinces(clan) : none;
+    const std::vector<CProvince*>& candidates = clan && clan->IsValid() ? CAIDayTables::Current().GetClanProvinces(clan) : none;
     for (;;) {
         int32_t bestId = 0;
         int32_t bestScore = -10000;
@@ -453,7 +453,7 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
     CWorldLists* lists = GetWorldLists();
     if (!lists || !clan || !clan->IsValid()) return;
     // The clan's land provinces of the day in id order, gathered once for all Kings.
-    for (CProvince* province : GetAIClanProvinces(clan)) {
+    for (CProvince* province : CAIDayTables::Current().GetClanProvinces(clan)) {
         const CCharacter* owner = province->GetOwner();
         const bool own = IsClanMember(owner, m_character);
         bool add = own || !m_hostileBorder;

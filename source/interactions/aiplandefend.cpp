@@ -37,11 +37,11 @@ CProvince* ProvinceById(int32_t id) {
 }
 
 // The land neighbours of a province (no impassable border, land on the other side).
+// As read from the day's tables (for the map's provinces) or from the border records.
 template <class F>
-void ForEachLandNeighbour(const CProvince* province, F&& visit) {
+void ForEachLandNeighbour(const CAIDayTables& tables, const CProvince* province, F&& visit) {
     if (!province || !province->GetTemplate()) return;
-    // The map's provinces read the neighbours gathered for the day.
-    const SAINeighbours gathered = GetAILandNeighbours(province);
+    const SAINeighbours gathered = tables.GetLandNeighbours(province);
     if (gathered.m_found) {
         for (const SAINeighbour& neighbour : gathered) visit(neighbour.m_province, *neighbour.m_adjacency);
         return;
@@ -51,6 +51,11 @@ void ForEachLandNeighbour(const CProvince* province, F&& visit) {
         CProvince* neighbour = ProvinceById(adjacency.m_neighbour);
         if (neighbour && neighbour != province && neighbour->IsLand()) visit(neighbour, adjacency);
     }
+}
+
+template <class F>
+void ForEachLandNeighbour(const CProvince* province, F&& visit) {
+    ForEachLandNeighbour(CAIDayTables::Current(), province, std::forward<F>(visit));
 }
 
 bool IsNeighbour(const CProvince* a, const CProvince* b) {
@@ -139,6 +144,7 @@ void CArrivalDays::SettleUntil(int32_t target) {
     CWorldLists* lists = GetWorldLists();
     if (!lists || !m_army) return;
     const size_t count = m_days.size();
+    const CAIDayTables& tables = CAIDayTables::Current();
     const auto later = std::greater<SEntry>();
     while (!m_open.empty()) {
         std::pop_heap(m_open.begin(), m_open.end(), later);
@@ -150,7 +156,7 @@ void CArrivalDays::SettleUntil(int32_t target) {
         m_days[id] = static_cast<int32_t>((entry.first + 999) / 1000);
         m_touched.push_back(entry.second);
         CProvince* here = lists->GetProvinceSlot(entry.second);
-        ForEachLandNeighbour(here, [&](CProvince* next, const CAdjacency& adjacency) {
+        ForEachLandNeighbour(tables, here, [&](CProvince* next, const CAdjacency& adjacency) {
             const int32_t nextId = next->GetId();
             if (nextId <= 0 || static_cast<size_t>(nextId) >= count) return;
             if (m_days[static_cast<size_t>(nextId)] >= 0 || !m_army->MayEnter(next)) return;
@@ -706,22 +712,27 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
         }
     }
     const bool ownerHostile = IsHostileOwner(m_character, q->GetOwner());
-    const bool qOfClan = IsClanMember(q->GetOwner(), m_character);
+    const CLandedTitle* clan = m_character->GetClan();
+    const CAIDayTables& tables = CAIDayTables::Current();
+    const CLandedTitle* qClan = tables.GetOwnerClan(q);
+    const bool qOfClan = qClan && qClan == clan;
     int32_t clanNeighbours = 0;
     bool clanNextToHostile = false;
     bool warTargetNear = false;
     bool hostileNear = false;
     bool dangerous = false;
     const CFixedPoint armySnapshot = Snapshot(army);
-    ForEachLandNeighbour(q, [&](CProvince* b, const CAdjacency&) {
-        const CCharacter* owner = b->GetOwner();
-        const bool bOfClan = IsClanMember(owner, m_character);
-        if (bOfClan) {
+    ForEachLandNeighbour(tables, q, [&](CProvince* b, const CAdjacency&) {
+        const CLandedTitle* bClan = tables.GetOwnerClan(b);
+        if (bClan && bClan == clan) {
             ++clanNeighbours;
             if (ownerHostile) clanNextToHostile = true;
         }
-        if (qOfClan && owner && owner->IsValid() && m_character->GetAIData().IsWarTarget(owner->GetClan()))
-            warTargetNear = true;
+        if (qOfClan && !warTargetNear) {
+            const CCharacter* owner = b->GetOwner();
+            if (owner && owner->IsValid() && m_character->GetAIData().IsWarTarget(owner->GetClan()))
+                warTargetNear = true;
+        }
         for (const CUnit* h : b->GetUnits()) {
             if (!IsHostileOwner(m_character, h->GetOwner())) continue;
             if (h->IsRebel() && q->GetOwner() != m_character) continue;
