@@ -458,13 +458,18 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
         const bool own = IsClanMember(owner, m_character);
         bool add = own || !m_hostileBorder;
         bool hostileNeighbour = false;
-        if (const CProvinceTemplate* shape = province->GetTemplate()) {
+        // The borders are read only while they can still decide something: whether a foreign province
+        // is added, or whether a hostile border is first found for a character with defence plans.
+        const bool decides = own ? !m_hostileBorder && !m_defencePlans.empty() : !add;
+        const CProvinceTemplate* shape = decides ? province->GetTemplate() : nullptr;
+        if (shape) {
             for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
                 const CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
                 if (!neighbour) continue;
                 const CCharacter* other = neighbour->GetOwner();
                 if (!own && IsClanMember(other, m_character)) add = true;
                 if (own && other->IsValid() && m_character->IsHostileTo(other)) hostileNeighbour = true;
+                if (add && (!own || hostileNeighbour)) break;
             }
         }
         if (own && hostileNeighbour && !m_defencePlans.empty()) m_hostileBorder = true;
