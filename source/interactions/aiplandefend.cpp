@@ -140,13 +140,13 @@ void CArrivalDays::Search(CUnit* army, int32_t horizon) {
     m_open.push_back({0, id});
 }
 
-void CArrivalDays::SettleUntil(int32_t target) {
+void CArrivalDays::SettleUntil(int32_t target, int64_t bound) {
     CWorldLists* lists = GetWorldLists();
     if (!lists || !m_army) return;
     const size_t count = m_days.size();
     const CAIDayTables& tables = CAIDayTables::Current();
     const auto later = std::greater<SEntry>();
-    while (!m_open.empty()) {
+    while (!m_open.empty() && m_open.front().first <= bound) {
         std::pop_heap(m_open.begin(), m_open.end(), later);
         const SEntry entry = m_open.back();
         m_open.pop_back();
@@ -174,8 +174,24 @@ int32_t CArrivalDays::Get(const CProvince* province) {
     if (!province) return -1;
     const int32_t id = province->GetId();
     if (id <= 0 || static_cast<size_t>(id) >= m_days.size()) return -1;
-    if (m_days[static_cast<size_t>(id)] < 0) SettleUntil(id);
+    if (m_days[static_cast<size_t>(id)] < 0) SettleUntil(id, INT64_MAX);
     return m_days[static_cast<size_t>(id)];
+}
+
+bool CArrivalDays::ArrivesAfter(const CProvince* province, int32_t days) {
+    constexpr int32_t NEVER = 100000;
+    if (!province || days < 0 || days >= NEVER) {
+        const int32_t reach = Get(province);
+        return (reach < 0 ? NEVER : reach) > days;
+    }
+    const int32_t id = province->GetId();
+    if (id <= 0 || static_cast<size_t>(id) >= m_days.size()) return true;
+    // Every province still unsettled costs at least the cheapest open entry: once that is over `days`
+    // whole days, so is the province's arrival.
+    const int64_t bound = int64_t{days} * 1000;
+    if (m_days[static_cast<size_t>(id)] < 0) SettleUntil(id, bound);
+    const int32_t reach = m_days[static_cast<size_t>(id)];
+    return reach < 0 || reach > days;
 }
 
 int64_t CArrivalDays::GetSearchCount() { return g_searches; }
@@ -683,7 +699,6 @@ int32_t CAIPlanDefend::ChooseTarget(CUnit* army, float& bestCost) {
 float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
     if (!army || !q || !m_character) return UNSUITABLE;
     // The army's own arrival is searched only when an enemy there might leave before it comes.
-    int32_t arrival = -1;
     int32_t friends = 0;
     int32_t enemies = 0;
     CFixedPoint friendStrength;
@@ -701,11 +716,7 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
         } else if (IsHostileOwner(m_character, owner) && !v->IsInCombat()) {
             const CProvince* heading = v->GetNextProvince();
             if ((v->IsMoving() || v->IsRetreating()) && heading && heading != army->GetLocation()) {
-                if (arrival < 0) {
-                    const int32_t reach = DaysOf(army).Get(q);
-                    arrival = reach < 0 ? 100000 : reach;
-                }
-                if (DaysUntil(v->GetNextArrivalDate()) < arrival) continue;
+                if (DaysOf(army).ArrivesAfter(q, DaysUntil(v->GetNextArrivalDate()))) continue;
             }
             ++enemies;
             enemyStrength += Effective(v);

@@ -19,12 +19,16 @@ public:
     void Search(CUnit* army, int32_t horizon);
     // The days until the army enters the province; -1 when it cannot get there within the horizon.
     int32_t Get(const CProvince* province);
+    // Whether Get(province) would answer more than `days` (an unreachable province counts as 100,000
+    // days), settling only as far as that takes: no farther than `days` once the answer is known.
+    bool ArrivesAfter(const CProvince* province, int32_t days);
     // The number of searches made since the program started (the benches and tests count them).
     static int64_t GetSearchCount();
 
 private:
-    // Settles provinces until the one of the id is settled or nothing is left to settle.
-    void SettleUntil(int32_t id);
+    // Settles provinces until the one of the id is settled, nothing is left to settle or the nearest
+    // province left costs more than `bound` (thousandths of a day).
+    void SettleUntil(int32_t id, int64_t bound);
 
     // Costs in thousandths of a day's march and the province id; ties leave in province id order.
     using SEntry = std::pair<int64_t, int32_t>;

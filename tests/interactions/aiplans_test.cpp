@@ -597,6 +597,18 @@ TEST_F(MilitaryPlansTest, ArrivalDaysAskedInAnyOrderAreThoseOfASearchPerProvince
                 EXPECT_EQ(shared.Get(P(id)), alone[static_cast<size_t>(id - 1)])
                     << "province " << id << ", horizon " << horizon << ", first asked " << order.front();
             }
+            // Asking only whether the army comes later than some day settles no more than that day,
+            // and the full answers read afterwards are unchanged.
+            CArrivalDays bounded;
+            bounded.Search(army, horizon);
+            for (int32_t days : {0, 2, 1, 5, 100000}) {
+                for (int32_t id : order) {
+                    const int32_t reach = alone[static_cast<size_t>(id - 1)];
+                    EXPECT_EQ(bounded.ArrivesAfter(P(id), days), reach < 0 ? 100000 > days : reach > days)
+                        << "province " << id << ", " << days << " days, horizon " << horizon;
+                }
+            }
+            for (int32_t id : order) EXPECT_EQ(bounded.Get(P(id)), alone[static_cast<size_t>(id - 1)]);
         }
     }
 }
