@@ -453,7 +453,9 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
     CWorldLists* lists = GetWorldLists();
     if (!lists || !clan || !clan->IsValid()) return;
     // The clan's land provinces of the day in id order, gathered once for all Kings.
-    for (CProvince* province : CAIDayTables::Current().GetClanProvinces(clan)) {
+    const CAIDayTables& tables = CAIDayTables::Current();
+    const CLandedTitle* ownClan = m_character->GetClan();
+    for (CProvince* province : tables.GetClanProvinces(clan)) {
         const CCharacter* owner = province->GetOwner();
         const bool own = IsClanMember(owner, m_character);
         bool add = own || !m_hostileBorder;
@@ -466,9 +468,14 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
             for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
                 const CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
                 if (!neighbour) continue;
-                const CCharacter* other = neighbour->GetOwner();
-                if (!own && IsClanMember(other, m_character)) add = true;
-                if (own && other->IsValid() && m_character->IsHostileTo(other)) hostileNeighbour = true;
+                if (!own) {
+                    // A clan member's province: its owner's clan (valid) is the character's.
+                    const CLandedTitle* otherClan = tables.GetOwnerClan(neighbour);
+                    if (otherClan && otherClan == ownClan) add = true;
+                } else {
+                    const CCharacter* other = neighbour->GetOwner();
+                    if (other->IsValid() && m_character->IsHostileTo(other)) hostileNeighbour = true;
+                }
                 if (add && (!own || hostileNeighbour)) break;
             }
         }
