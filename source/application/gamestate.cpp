@@ -75,7 +75,7 @@ void CGameState::BindWorldContext() {
     SetAIGenerator(&m_aiGenerator);
     m_services->SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
     // A new province table: what the AI gathered about the old one is dropped.
-    CAIDayTables::Invalidate();
+    CAIDayTables::InvalidateMap();
 }
 
 CGameState::~CGameState() {
@@ -154,7 +154,7 @@ void CGameState::SetProvinces(const std::vector<CProvince*>& provinces) {
     m_world.SetLandProvinceCount(land);
     m_services->SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
     // A new province table: what the AI gathered about the old one is dropped.
-    CAIDayTables::Invalidate();
+    CAIDayTables::InvalidateMap();
 }
 
 bool CGameState::IsRealmRebuildEnabled() const { return m_services->IsRealmRebuildEnabled(); }

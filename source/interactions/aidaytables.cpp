@@ -1,5 +1,5 @@
-// The AI's tables of the day: the provinces of each clan, the land neighbours and owners' clans of each
-// province, gathered in one pass over the map.
+// The AI's tables of the day: the provinces of each clan and the owners' clans of each province,
+// gathered in one pass over the map each day, and the land neighbours, gathered once per map.
 #include "source/interactions/aidaytables.h"
 
 #include <algorithm>
@@ -31,35 +31,49 @@ const CAIDayTables& CAIDayTables::Current() {
 
 void CAIDayTables::Invalidate() { g_tables.m_valid = false; }
 
+void CAIDayTables::InvalidateMap() {
+    g_tables.m_valid = false;
+    g_tables.m_neighboursValid = false;
+}
+
 int64_t CAIDayTables::GetBuildCount() { return g_builds; }
 
 void CAIDayTables::Gather(CWorldLists* lists, int32_t slots, int32_t date) {
     ++g_builds;
     for (auto& entry : m_clanProvinces) entry.second.clear();
+    if (m_lists != lists || m_slots != slots) m_neighboursValid = false;
     m_lists = lists;
     m_slots = slots;
     m_date = date;
     m_valid = true;
-    const size_t count = static_cast<size_t>(slots);
-    m_firstNeighbour.assign(count + 1, 0);
-    m_neighbours.clear();
-    m_ownerClans.assign(count, nullptr);
+    if (!m_neighboursValid) GatherNeighbours();
+    m_ownerClans.assign(static_cast<size_t>(slots), nullptr);
     for (int32_t id = 0; id < slots; ++id) {
-        m_firstNeighbour[static_cast<size_t>(id)] = static_cast<uint32_t>(m_neighbours.size());
         CProvince* province = lists->GetProvinceSlot(id);
         if (!province) continue;
-        if (const CProvinceTemplate* shape = province->GetTemplate()) {
-            for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
-                if (adjacency.m_type == CAdjacency::TYPE_IMPASSABLE || adjacency.m_neighbour <= 0) continue;
-                CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
-                if (neighbour && neighbour != province && neighbour->IsLand())
-                    m_neighbours.push_back({neighbour, &adjacency});
-            }
-        }
         const CCharacter* owner = province->GetOwner();
         if (!IsValidCharacter(owner)) continue;
         if (owner->GetClan()->IsValid()) m_ownerClans[static_cast<size_t>(id)] = owner->GetClan();
         if (id > 0 && province->IsLand()) m_clanProvinces[owner->GetClan()].push_back(province);
+    }
+}
+
+void CAIDayTables::GatherNeighbours() {
+    m_neighboursValid = true;
+    const size_t count = static_cast<size_t>(m_slots);
+    m_firstNeighbour.assign(count + 1, 0);
+    m_neighbours.clear();
+    for (int32_t id = 0; id < m_slots; ++id) {
+        m_firstNeighbour[static_cast<size_t>(id)] = static_cast<uint32_t>(m_neighbours.size());
+        CProvince* province = m_lists->GetProvinceSlot(id);
+        const CProvinceTemplate* shape = province ? province->GetTemplate() : nullptr;
+        if (!shape) continue;
+        for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
+            if (adjacency.m_type == CAdjacency::TYPE_IMPASSABLE || adjacency.m_neighbour <= 0) continue;
+            CProvince* neighbour = m_lists->GetProvinceSlot(adjacency.m_neighbour);
+            if (neighbour && neighbour != province && neighbour->IsLand())
+                m_neighbours.push_back({neighbour, &adjacency});
+        }
     }
     m_firstNeighbour[count] = static_cast<uint32_t>(m_neighbours.size());
 }

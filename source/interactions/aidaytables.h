@@ -33,9 +33,12 @@ public:
     // day (or after Invalidate). The reference stays good until the day changes or Invalidate is called:
     // read it within one step.
     static const CAIDayTables& Current();
-    // Drops the tables; the next Current gathers them again. The AI queue calls this each time it starts
-    // a run (commands may have changed owners since its last one), as do tests that change owners.
+    // Drops the owners' tables; the next Current gathers them again. The AI queue calls this each time
+    // it starts a run (commands may have changed owners since its last one), as do tests that change
+    // owners.
     static void Invalidate();
+    // Drops every table, the neighbours too: for a new province table or changed borders.
+    static void InvalidateMap();
     // The number of times the tables were gathered since the program started.
     static int64_t GetBuildCount();
 
@@ -50,6 +53,7 @@ public:
 
 private:
     void Gather(CWorldLists* lists, int32_t slots, int32_t date);
+    void GatherNeighbours();
     // The province's id when it is the table's province of that id, else -1.
     int32_t IndexOf(const CProvince* province) const;
 
@@ -58,6 +62,8 @@ private:
     int32_t m_slots = 0;
     int32_t m_date = 0;
     bool m_valid = false;
+    // The neighbours hold for the map until its province table changes.
+    bool m_neighboursValid = false;
     std::unordered_map<const CLandedTitle*, std::vector<CProvince*>> m_clanProvinces;
     // By province id: where its land neighbours begin in m_neighbours (the next id's entry ends them)
     // and its owner's clan.

@@ -577,7 +577,7 @@ TEST_F(MilitaryPlansTest, ArrivalDaysAskedInAnyOrderAreThoseOfASearchPerProvince
     CAdjacency shortcut(CAdjacency::TYPE_LAND, 6, 0);
     shortcut.m_cost = CFixedPoint(9);
     m_map->GetProvinceTemplate(7)->AddAdjacency(shortcut);
-    CAIDayTables::Invalidate();
+    CAIDayTables::InvalidateMap();
     CUnit* army = Army(m_oda, 1, 2);
     for (int32_t horizon : {CAIPlanDefend::SEARCH_HORIZON, 3}) {
         std::vector<int32_t> alone;
@@ -616,12 +616,12 @@ TEST_F(MilitaryPlansTest, ArrivalDaysAskedInAnyOrderAreThoseOfASearchPerProvince
 // The AI's tables are gathered once for the day: an owner changed within the day shows after they are
 // dropped (as each run of the AI queue does) or on the next day.
 TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
+    CAIDayTables::InvalidateMap();
     auto ids = [](const std::vector<CProvince*>& provinces) {
         std::vector<int32_t> out;
         for (const CProvince* province : provinces) out.push_back(province->GetId());
         return out;
     };
-    CAIDayTables::Invalidate();
     const CAIDayTables& tables = CAIDayTables::Current();
     EXPECT_EQ(ids(tables.GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 3, 7}));
     EXPECT_EQ(tables.GetOwnerClan(P(4)), m_takedaClan);
