@@ -24,7 +24,8 @@ const CAIDayTables& CAIDayTables::Current() {
     CWorldLists* lists = GetWorldLists();
     const int32_t slots = lists ? std::max(lists->GetProvinceSlotCount(), 0) : 0;
     const int32_t date = GetWorldDate().GetRaw();
-    if (!g_tables.m_valid || g_tables.m_lists != lists || g_tables.m_slots != slots || g_tables.m_date != date)
+    if (!g_tables.m_valid || g_tables.m_lists != lists || g_tables.m_slots != slots ||
+        g_tables.m_date != date)
         g_tables.Gather(lists, slots, date);
     return g_tables;
 }
@@ -96,8 +97,8 @@ SAINeighbours CAIDayTables::GetLandNeighbours(const CProvince* province) const {
     const int32_t id = IndexOf(province);
     if (id < 0) return {};
     const SAINeighbour* base = m_neighbours.data();
-    return {base + m_firstNeighbour[static_cast<size_t>(id)], base + m_firstNeighbour[static_cast<size_t>(id) + 1],
-            true};
+    return {base + m_firstNeighbour[static_cast<size_t>(id)],
+            base + m_firstNeighbour[static_cast<size_t>(id) + 1], true};
 }
 
 const CLandedTitle* CAIDayTables::GetOwnerClan(const CProvince* province) const {

@@ -349,7 +349,8 @@ void CAIKing::ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) 
     // The clan's land provinces in id order (none for a character without a valid clan).
     const CLandedTitle* clan = m_character->GetClan();
     static const std::vector<CProvince*> none;
-    const std::vector<CProvince*>& candidates = clan && clan->IsValid() ? CAIDayTables::Current().GetClanProvinces(clan) : none;
+    const std::vector<CProvince*>& candidates =
+        clan && clan->IsValid() ? CAIDayTables::Current().GetClanProvinces(clan) : none;
     for (;;) {
         int32_t bestId = 0;
         int32_t bestScore = -10000;

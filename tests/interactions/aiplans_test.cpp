@@ -588,8 +588,8 @@ TEST_F(MilitaryPlansTest, ArrivalDaysAskedInAnyOrderAreThoseOfASearchPerProvince
         }
         // Everything is reached in the long horizon, not all in the short one.
         EXPECT_EQ(std::count(alone.begin(), alone.end(), -1) > 0, horizon == 3);
-        const std::vector<std::vector<int32_t>> orders = {{6, 5, 4, 3, 2, 1, 7}, {1, 2, 3, 4, 5, 6, 7},
-                                                          {7, 3, 6, 1, 5, 2, 4}};
+        const std::vector<std::vector<int32_t>> orders = {
+            {6, 5, 4, 3, 2, 1, 7}, {1, 2, 3, 4, 5, 6, 7}, {7, 3, 6, 1, 5, 2, 4}};
         for (const std::vector<int32_t>& order : orders) {
             CArrivalDays shared;
             shared.Search(army, horizon);
@@ -626,7 +626,8 @@ TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
     EXPECT_EQ(ids(tables.GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 3, 7}));
     EXPECT_EQ(tables.GetOwnerClan(P(4)), m_takedaClan);
     std::vector<int32_t> around;
-    for (const SAINeighbour& neighbour : tables.GetLandNeighbours(P(1))) around.push_back(neighbour.m_province->GetId());
+    for (const SAINeighbour& neighbour : tables.GetLandNeighbours(P(1)))
+        around.push_back(neighbour.m_province->GetId());
     EXPECT_EQ(around, (std::vector<int32_t>{2, 7}));
 
     const int64_t builds = CAIDayTables::GetBuildCount();
@@ -635,7 +636,8 @@ TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
     EXPECT_EQ(CAIDayTables::GetBuildCount(), builds);
     CAIDayTables::Invalidate();
     EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 7}));
-    EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_takedaClan)), (std::vector<int32_t>{3, 4, 5, 6}));
+    EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_takedaClan)),
+              (std::vector<int32_t>{3, 4, 5, 6}));
 
     P(2)->GetCountyTitle()->AssignHolder(m_takeda);
     m_state->SetDate(CDate(GetWorldDate().GetRaw() + CDate::HOURS_PER_DAY));
