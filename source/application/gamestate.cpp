@@ -16,6 +16,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gameworldservices.h"
 #include "source/characters/character.h"
+#include "source/interactions/aidaytables.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/military/combatmanager.h"
@@ -73,6 +74,8 @@ void CGameState::BindWorldContext() {
     ::SetChronicle(&m_chronicle);
     SetAIGenerator(&m_aiGenerator);
     m_services->SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
+    // A new province table: what the AI gathered about the old one is dropped.
+    CAIDayTables::InvalidateMap();
 }
 
 CGameState::~CGameState() {
@@ -150,6 +153,8 @@ void CGameState::SetProvinces(const std::vector<CProvince*>& provinces) {
     }
     m_world.SetLandProvinceCount(land);
     m_services->SetProvinceTable(m_provinces.data(), static_cast<int32_t>(m_provinces.size()));
+    // A new province table: what the AI gathered about the old one is dropped.
+    CAIDayTables::InvalidateMap();
 }
 
 bool CGameState::IsRealmRebuildEnabled() const { return m_services->IsRealmRebuildEnabled(); }

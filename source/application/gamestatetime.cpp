@@ -28,6 +28,7 @@
 #include "source/effects/eventmanager.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameidler.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/map/province.h"
@@ -578,6 +579,8 @@ void CGameState::SmoothFrame() {
 
 void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
+    // Commands executed since the last run may have changed owners: the AI's day tables are gathered anew.
+    CAIDayTables::Invalidate();
     const double start = Now();
     const size_t count = m_aiQueue.size();
     size_t run = 0;

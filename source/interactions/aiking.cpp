@@ -12,6 +12,7 @@
 #include "source/characters/character.h"
 #include "source/characters/charactercommands.h"
 #include "source/characters/demesne.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiplan.h"
 #include "source/interactions/aiplanarmy.h"
 #include "source/interactions/aiplancourt.h"
@@ -344,13 +345,17 @@ void CAIKing::ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) 
     troops -= WholeNeed(first);
     if (troops <= 0) return;
     CWorldLists* lists = GetWorldLists();
-    const int32_t last = lists ? lists->GetProvinceSlotCount() : 0;
+    if (!lists) return;
+    // The clan's land provinces in id order (none for a character without a valid clan).
+    const CLandedTitle* clan = m_character->GetClan();
+    static const std::vector<CProvince*> none;
+    const std::vector<CProvince*>& candidates =
+        clan && clan->IsValid() ? CAIDayTables::Current().GetClanProvinces(clan) : none;
     for (;;) {
         int32_t bestId = 0;
         int32_t bestScore = -10000;
-        for (int32_t id = 1; id < last; ++id) {
-            const CProvince* p = lists->GetProvinceSlot(id);
-            if (!p || !p->IsLand() || !IsProvinceOfSameClan(p, m_character)) continue;
+        for (const CProvince* p : candidates) {
+            const int32_t id = p->GetId();
             if (std::find(wanted.begin(), wanted.end(), id) != wanted.end()) continue;
             const int32_t need = GetDefenceNeed(p).ToInt();
             bool kindOne = false, otherKind = false, clanNeighbour = false;
@@ -448,22 +453,31 @@ void CAIKing::RebuildDefencePlans() {
 void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
     CWorldLists* lists = GetWorldLists();
     if (!lists || !clan || !clan->IsValid()) return;
-    const int32_t last = lists->GetProvinceSlotCount();
-    for (int32_t id = 1; id < last; ++id) {
-        CProvince* province = lists->GetProvinceSlot(id);
-        if (!province || !province->IsLand()) continue;
+    // The clan's land provinces of the day in id order, gathered once for all Kings.
+    const CAIDayTables& tables = CAIDayTables::Current();
+    const CLandedTitle* ownClan = m_character->GetClan();
+    for (CProvince* province : tables.GetClanProvinces(clan)) {
         const CCharacter* owner = province->GetOwner();
-        if (!owner->IsValid() || owner->GetClan() != clan) continue;
         const bool own = IsClanMember(owner, m_character);
         bool add = own || !m_hostileBorder;
         bool hostileNeighbour = false;
-        if (const CProvinceTemplate* shape = province->GetTemplate()) {
+        // The borders are read only while they can still decide something: whether a foreign province
+        // is added, or whether a hostile border is first found for a character with defence plans.
+        const bool decides = own ? !m_hostileBorder && !m_defencePlans.empty() : !add;
+        const CProvinceTemplate* shape = decides ? province->GetTemplate() : nullptr;
+        if (shape) {
             for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
                 const CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
                 if (!neighbour) continue;
-                const CCharacter* other = neighbour->GetOwner();
-                if (!own && IsClanMember(other, m_character)) add = true;
-                if (own && other->IsValid() && m_character->IsHostileTo(other)) hostileNeighbour = true;
+                if (!own) {
+                    // A clan member's province: its owner's clan (valid) is the character's.
+                    const CLandedTitle* otherClan = tables.GetOwnerClan(neighbour);
+                    if (otherClan && otherClan == ownClan) add = true;
+                } else {
+                    const CCharacter* other = neighbour->GetOwner();
+                    if (other->IsValid() && m_character->IsHostileTo(other)) hostileNeighbour = true;
+                }
+                if (add && (!own || hostileNeighbour)) break;
             }
         }
         if (own && hostileNeighbour && !m_defencePlans.empty()) m_hostileBorder = true;

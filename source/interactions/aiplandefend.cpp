@@ -14,6 +14,7 @@
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/demesne.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiking.h"
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
@@ -36,14 +37,25 @@ CProvince* ProvinceById(int32_t id) {
 }
 
 // The land neighbours of a province (no impassable border, land on the other side).
+// As read from the day's tables (for the map's provinces) or from the border records.
 template <class F>
-void ForEachLandNeighbour(const CProvince* province, F&& visit) {
+void ForEachLandNeighbour(const CAIDayTables& tables, const CProvince* province, F&& visit) {
     if (!province || !province->GetTemplate()) return;
+    const SAINeighbours gathered = tables.GetLandNeighbours(province);
+    if (gathered.m_found) {
+        for (const SAINeighbour& neighbour : gathered) visit(neighbour.m_province, *neighbour.m_adjacency);
+        return;
+    }
     for (const CAdjacency& adjacency : province->GetTemplate()->GetAdjacencies()) {
         if (adjacency.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
         CProvince* neighbour = ProvinceById(adjacency.m_neighbour);
         if (neighbour && neighbour != province && neighbour->IsLand()) visit(neighbour, adjacency);
     }
+}
+
+template <class F>
+void ForEachLandNeighbour(const CProvince* province, F&& visit) {
+    ForEachLandNeighbour(CAIDayTables::Current(), province, std::forward<F>(visit));
 }
 
 bool IsNeighbour(const CProvince* a, const CProvince* b) {
@@ -111,45 +123,75 @@ void CArrivalDays::Search(CUnit* army, int32_t horizon) {
     ++g_searches;
     for (int32_t id : m_touched) m_days[static_cast<size_t>(id)] = -1;
     m_touched.clear();
+    m_open.clear();
+    m_army = nullptr;
     CWorldLists* lists = GetWorldLists();
     CProvince* start = army ? army->GetLocation() : nullptr;
     if (!lists || !start) return;
     const size_t count = static_cast<size_t>(std::max(lists->GetProvinceSlotCount(), 0));
     if (m_days.size() < count) m_days.resize(count, -1);
+    const int32_t id = start->GetId();
+    if (id <= 0 || static_cast<size_t>(id) >= count) return;
     CFixedPoint speed;
     army->GetSpeed(speed);
-    const int64_t perDay = std::max<int64_t>(speed.GetRaw(), 1);
-    // Costs in thousandths of a day's march; ties leave in province id order.
-    using SEntry = std::pair<int64_t, int32_t>;
-    std::priority_queue<SEntry, std::vector<SEntry>, std::greater<SEntry>> open;
-    auto settle = [&](int32_t id, int64_t cost) {
-        if (id <= 0 || static_cast<size_t>(id) >= count) return;
-        open.push({cost, id});
-    };
-    settle(start->GetId(), 0);
-    const int64_t limit = static_cast<int64_t>(horizon) * 1000;
-    while (!open.empty()) {
-        const SEntry entry = open.top();
-        open.pop();
+    m_army = army;
+    m_perDay = std::max<int64_t>(speed.GetRaw(), 1);
+    m_limit = static_cast<int64_t>(horizon) * 1000;
+    m_open.push_back({0, id});
+}
+
+void CArrivalDays::SettleUntil(int32_t target, int64_t bound) {
+    CWorldLists* lists = GetWorldLists();
+    if (!lists || !m_army) return;
+    const size_t count = m_days.size();
+    const CAIDayTables& tables = CAIDayTables::Current();
+    const auto later = std::greater<SEntry>();
+    while (!m_open.empty() && m_open.front().first <= bound) {
+        std::pop_heap(m_open.begin(), m_open.end(), later);
+        const SEntry entry = m_open.back();
+        m_open.pop_back();
         const size_t id = static_cast<size_t>(entry.second);
         if (m_days[id] >= 0) continue;
         // Entered on the day its cost is reached, rounded up.
         m_days[id] = static_cast<int32_t>((entry.first + 999) / 1000);
         m_touched.push_back(entry.second);
         CProvince* here = lists->GetProvinceSlot(entry.second);
-        ForEachLandNeighbour(here, [&](CProvince* next, const CAdjacency& adjacency) {
-            if (m_days[static_cast<size_t>(next->GetId())] >= 0 || !army->MayEnter(next)) return;
-            const int64_t step = std::max<int64_t>(adjacency.m_cost.GetRaw(), 1) * 1000 / perDay;
+        ForEachLandNeighbour(tables, here, [&](CProvince* next, const CAdjacency& adjacency) {
+            const int32_t nextId = next->GetId();
+            if (nextId <= 0 || static_cast<size_t>(nextId) >= count) return;
+            if (m_days[static_cast<size_t>(nextId)] >= 0 || !m_army->MayEnter(next)) return;
+            const int64_t step = std::max<int64_t>(adjacency.m_cost.GetRaw(), 1) * 1000 / m_perDay;
             const int64_t cost = entry.first + step;
-            if (cost <= limit) settle(next->GetId(), cost);
+            if (cost > m_limit) return;
+            m_open.push_back({cost, nextId});
+            std::push_heap(m_open.begin(), m_open.end(), later);
         });
+        if (entry.second == target) return;
     }
 }
 
-int32_t CArrivalDays::Get(const CProvince* province) const {
+int32_t CArrivalDays::Get(const CProvince* province) {
     if (!province) return -1;
-    const size_t id = static_cast<size_t>(province->GetId());
-    return id < m_days.size() ? m_days[id] : -1;
+    const int32_t id = province->GetId();
+    if (id <= 0 || static_cast<size_t>(id) >= m_days.size()) return -1;
+    if (m_days[static_cast<size_t>(id)] < 0) SettleUntil(id, INT64_MAX);
+    return m_days[static_cast<size_t>(id)];
+}
+
+bool CArrivalDays::ArrivesAfter(const CProvince* province, int32_t days) {
+    constexpr int32_t NEVER = 100000;
+    if (!province || days < 0 || days >= NEVER) {
+        const int32_t reach = Get(province);
+        return (reach < 0 ? NEVER : reach) > days;
+    }
+    const int32_t id = province->GetId();
+    if (id <= 0 || static_cast<size_t>(id) >= m_days.size()) return true;
+    // Every province still unsettled costs at least the cheapest open entry: once that is over `days`
+    // whole days, so is the province's arrival.
+    const int64_t bound = int64_t{days} * 1000;
+    if (m_days[static_cast<size_t>(id)] < 0) SettleUntil(id, bound);
+    const int32_t reach = m_days[static_cast<size_t>(id)];
+    return reach < 0 || reach > days;
 }
 
 int64_t CArrivalDays::GetSearchCount() { return g_searches; }
@@ -219,7 +261,7 @@ CUnit* CAIPlanDefend::Lead() const {
     return head ? head->GetValue() : nullptr;
 }
 
-const CArrivalDays& CAIPlanDefend::DaysOf(CUnit* army) {
+CArrivalDays& CAIPlanDefend::DaysOf(CUnit* army) {
     if (m_searchedArmy != army) {
         m_days.Search(army, SEARCH_HORIZON);
         m_searchedArmy = army;
@@ -657,7 +699,6 @@ int32_t CAIPlanDefend::ChooseTarget(CUnit* army, float& bestCost) {
 float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
     if (!army || !q || !m_character) return UNSUITABLE;
     // The army's own arrival is searched only when an enemy there might leave before it comes.
-    int32_t arrival = -1;
     int32_t friends = 0;
     int32_t enemies = 0;
     CFixedPoint friendStrength;
@@ -675,33 +716,34 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
         } else if (IsHostileOwner(m_character, owner) && !v->IsInCombat()) {
             const CProvince* heading = v->GetNextProvince();
             if ((v->IsMoving() || v->IsRetreating()) && heading && heading != army->GetLocation()) {
-                if (arrival < 0) {
-                    const int32_t reach = DaysOf(army).Get(q);
-                    arrival = reach < 0 ? 100000 : reach;
-                }
-                if (DaysUntil(v->GetNextArrivalDate()) < arrival) continue;
+                if (DaysOf(army).ArrivesAfter(q, DaysUntil(v->GetNextArrivalDate()))) continue;
             }
             ++enemies;
             enemyStrength += Effective(v);
         }
     }
     const bool ownerHostile = IsHostileOwner(m_character, q->GetOwner());
-    const bool qOfClan = IsClanMember(q->GetOwner(), m_character);
+    const CLandedTitle* clan = m_character->GetClan();
+    const CAIDayTables& tables = CAIDayTables::Current();
+    const CLandedTitle* qClan = tables.GetOwnerClan(q);
+    const bool qOfClan = qClan && qClan == clan;
     int32_t clanNeighbours = 0;
     bool clanNextToHostile = false;
     bool warTargetNear = false;
     bool hostileNear = false;
     bool dangerous = false;
     const CFixedPoint armySnapshot = Snapshot(army);
-    ForEachLandNeighbour(q, [&](CProvince* b, const CAdjacency&) {
-        const CCharacter* owner = b->GetOwner();
-        const bool bOfClan = IsClanMember(owner, m_character);
-        if (bOfClan) {
+    ForEachLandNeighbour(tables, q, [&](CProvince* b, const CAdjacency&) {
+        const CLandedTitle* bClan = tables.GetOwnerClan(b);
+        if (bClan && bClan == clan) {
             ++clanNeighbours;
             if (ownerHostile) clanNextToHostile = true;
         }
-        if (qOfClan && owner && owner->IsValid() && m_character->GetAIData().IsWarTarget(owner->GetClan()))
-            warTargetNear = true;
+        if (qOfClan && !warTargetNear) {
+            const CCharacter* owner = b->GetOwner();
+            if (owner && owner->IsValid() && m_character->GetAIData().IsWarTarget(owner->GetClan()))
+                warTargetNear = true;
+        }
         for (const CUnit* h : b->GetUnits()) {
             if (!IsHostileOwner(m_character, h->GetOwner())) continue;
             if (h->IsRebel() && q->GetOwner() != m_character) continue;

@@ -4,24 +4,40 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "source/interactions/aiplan.h"
 
 // The travel days from one army's location to the provinces around it, found by one search: every
-// question about arrival days during one step of the army reads this instead of searching again.
+// question about arrival days during one step of the army reads this instead of searching again. The
+// search goes only as far as the questions need: it settles provinces in order of travel time and
+// stops once the asked province is settled, going on from there when a farther one is asked.
 class CArrivalDays {
 public:
-    // Searches from the army's location over land, as far as `horizon` days.
+    // Starts a search from the army's location over land, as far as `horizon` days.
     void Search(CUnit* army, int32_t horizon);
     // The days until the army enters the province; -1 when it cannot get there within the horizon.
-    int32_t Get(const CProvince* province) const;
+    int32_t Get(const CProvince* province);
+    // Whether Get(province) would answer more than `days` (an unreachable province counts as 100,000
+    // days), settling only as far as that takes: no farther than `days` once the answer is known.
+    bool ArrivesAfter(const CProvince* province, int32_t days);
     // The number of searches made since the program started (the benches and tests count them).
     static int64_t GetSearchCount();
 
 private:
+    // Settles provinces until the one of the id is settled, nothing is left to settle or the nearest
+    // province left costs more than `bound` (thousandths of a day).
+    void SettleUntil(int32_t id, int64_t bound);
+
+    // Costs in thousandths of a day's march and the province id; ties leave in province id order.
+    using SEntry = std::pair<int64_t, int32_t>;
     std::vector<int32_t> m_days;
     std::vector<int32_t> m_touched;
+    std::vector<SEntry> m_open;
+    CUnit* m_army = nullptr;
+    int64_t m_perDay = 1;
+    int64_t m_limit = 0;
 };
 
 class CAIPlanDefend : public CAIPlan {
@@ -88,7 +104,7 @@ public:
 private:
     CUnit* Lead() const;
     // The arrival days of the army, searched once per army and step.
-    const CArrivalDays& DaysOf(CUnit* army);
+    CArrivalDays& DaysOf(CUnit* army);
     // True when an army of another owner hostile to the character stands next to the province.
     bool HostileArmyNear(const CProvince* province) const;
     // True when another of the plan's armies has the province as its target.

@@ -2,6 +2,7 @@
 // the plot join score's refusals; on a small drawn map of two clans at war, the defence plan's merging,
 // targets, flight and step interval, the army plan's levies, the strength and wealth plan's reserve; and
 // the plans' own saved fields.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "source/characters/objectivedatabase.h"
 #include "source/characters/plotcommands.h"
 #include "source/interactions/agent.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/aiplanarmy.h"
 #include "source/interactions/aiplancourt.h"
@@ -567,6 +569,80 @@ TEST_F(MilitaryPlansTest, AStepSearchesTheMapOnceForItsArmyWhateverTheNumberOfCa
     // The answer read from the one search is the answer of searches made afresh.
     EXPECT_NE(expected, 0);
     EXPECT_EQ(lead->GetAITarget(), expected);
+}
+
+// The one search per step answers what a search of its own per candidate answered, whichever province
+// is asked first and however far: a costly second road to 6 and a short horizon leave some unreachable.
+TEST_F(MilitaryPlansTest, ArrivalDaysAskedInAnyOrderAreThoseOfASearchPerProvince) {
+    CAdjacency shortcut(CAdjacency::TYPE_LAND, 6, 0);
+    shortcut.m_cost = CFixedPoint(9);
+    m_map->GetProvinceTemplate(7)->AddAdjacency(shortcut);
+    CAIDayTables::InvalidateMap();
+    CUnit* army = Army(m_oda, 1, 2);
+    for (int32_t horizon : {CAIPlanDefend::SEARCH_HORIZON, 3}) {
+        std::vector<int32_t> alone;
+        for (int32_t id = 1; id < kProvinces - 1; ++id) {
+            CArrivalDays own;
+            own.Search(army, horizon);
+            alone.push_back(own.Get(P(id)));
+        }
+        // Everything is reached in the long horizon, not all in the short one.
+        EXPECT_EQ(std::count(alone.begin(), alone.end(), -1) > 0, horizon == 3);
+        const std::vector<std::vector<int32_t>> orders = {
+            {6, 5, 4, 3, 2, 1, 7}, {1, 2, 3, 4, 5, 6, 7}, {7, 3, 6, 1, 5, 2, 4}};
+        for (const std::vector<int32_t>& order : orders) {
+            CArrivalDays shared;
+            shared.Search(army, horizon);
+            for (int32_t id : order) {
+                EXPECT_EQ(shared.Get(P(id)), alone[static_cast<size_t>(id - 1)])
+                    << "province " << id << ", horizon " << horizon << ", first asked " << order.front();
+            }
+            // Asking only whether the army comes later than some day settles no more than that day,
+            // and the full answers read afterwards are unchanged.
+            CArrivalDays bounded;
+            bounded.Search(army, horizon);
+            for (int32_t days : {0, 2, 1, 5, 100000}) {
+                for (int32_t id : order) {
+                    const int32_t reach = alone[static_cast<size_t>(id - 1)];
+                    EXPECT_EQ(bounded.ArrivesAfter(P(id), days), reach < 0 ? 100000 > days : reach > days)
+                        << "province " << id << ", " << days << " days, horizon " << horizon;
+                }
+            }
+            for (int32_t id : order) EXPECT_EQ(bounded.Get(P(id)), alone[static_cast<size_t>(id - 1)]);
+        }
+    }
+}
+
+// The AI's tables are gathered once for the day: an owner changed within the day shows after they are
+// dropped (as each run of the AI queue does) or on the next day.
+TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
+    CAIDayTables::InvalidateMap();
+    auto ids = [](const std::vector<CProvince*>& provinces) {
+        std::vector<int32_t> out;
+        for (const CProvince* province : provinces) out.push_back(province->GetId());
+        return out;
+    };
+    const CAIDayTables& tables = CAIDayTables::Current();
+    EXPECT_EQ(ids(tables.GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 3, 7}));
+    EXPECT_EQ(tables.GetOwnerClan(P(4)), m_takedaClan);
+    std::vector<int32_t> around;
+    for (const SAINeighbour& neighbour : tables.GetLandNeighbours(P(1)))
+        around.push_back(neighbour.m_province->GetId());
+    EXPECT_EQ(around, (std::vector<int32_t>{2, 7}));
+
+    const int64_t builds = CAIDayTables::GetBuildCount();
+    P(3)->GetCountyTitle()->AssignHolder(m_takeda);
+    EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 3, 7}));
+    EXPECT_EQ(CAIDayTables::GetBuildCount(), builds);
+    CAIDayTables::Invalidate();
+    EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 7}));
+    EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_takedaClan)),
+              (std::vector<int32_t>{3, 4, 5, 6}));
+
+    P(2)->GetCountyTitle()->AssignHolder(m_takeda);
+    m_state->SetDate(CDate(GetWorldDate().GetRaw() + CDate::HOURS_PER_DAY));
+    EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 7}));
+    EXPECT_EQ(CAIDayTables::Current().GetOwnerClan(P(2)), m_takedaClan);
 }
 
 TEST_F(MilitaryPlansTest, ALeadArmyFleesAMuchStrongerArmyMarchingOnItsProvince) {
