@@ -241,6 +241,19 @@ void BM_LargeMapBuildBorders(benchmark::State& state) {
         for (auto _ : state) benchmark::DoNotOptimize(geometry.Build(source));
         state.counters["lines"] = static_cast<double>(geometry.GetLines().size());
         state.counters["vertices"] = static_cast<double>(geometry.GetVertices().size());
+        // A digest of the lines and vertices: a faster build must give the same geometry.
+        uint32_t digest = 2166136261u;
+        const auto mix = [&digest](const void* data, size_t size) {
+            for (size_t i = 0; i < size; ++i) digest = (digest ^ static_cast<const uint8_t*>(data)[i]) * 16777619u;
+        };
+        mix(geometry.GetVertices().data(), geometry.GetVertices().size() * sizeof(SBorderVertex));
+        for (const CBorderLine& line : geometry.GetLines()) {
+            const int32_t fields[6] = {line.provinceA,     line.provinceB,      line.vertexCount,
+                                       line.tubePrimitives, line.flatPrimitives, line.startVertex};
+            mix(fields, sizeof(fields));
+        }
+        for (const CBorderChunk& chunk : geometry.GetChunks()) mix(chunk.lines.data(), chunk.lines.size() * 2);
+        state.counters["digest"] = static_cast<double>(digest % 1000000u);
     });
 }
 BENCHMARK(BM_LargeMapBuildBorders)->Unit(benchmark::kMillisecond);
