@@ -40,6 +40,7 @@
 #include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/renderresource.h"
@@ -215,10 +216,20 @@ BENCHMARK(BM_SampleMapForestFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime
 void BM_LargeMapForestFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, true, false, 0); }
 BENCHMARK(BM_LargeMapForestFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The null device keeps every draw it is given until told to drop them: a frame drops the last frame's,
+// as a real device's would, so that the record's growth is not measured as the map's work.
+void DropRecordedDraws(const SMapFrame& frame) {
+    if (auto* device = dynamic_cast<platform::CNullRenderDevice*>(frame.graphics->GetDevice()))
+        device->ClearDraws();
+}
+
 void CpuOnNull(benchmark::State& state, int32_t colouring) {
     SMapFrame frame(true, nullptr, new platform::CNullRenderSystem(), colouring);
     frame.state->Update(true);
-    for (auto _ : state) frame.state->Update(true);
+    for (auto _ : state) {
+        DropRecordedDraws(frame);
+        frame.state->Update(true);
+    }
     state.SetItemsProcessed(state.iterations());
 }
 void BM_LargeMapCpuNull(benchmark::State& state) { CpuOnNull(state, 3); }
@@ -417,6 +428,7 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
         frame.state->Update(true);
         size_t panels = 0;
         for (auto _ : state) {
+            DropRecordedDraws(frame);
             frame.state->Update(true);
             panels = frame.graphicalMap->GetPlacedPanels().size();
         }
