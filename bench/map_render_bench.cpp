@@ -489,6 +489,20 @@ void BM_ComposeCoatOfArms(benchmark::State& state) {
     arms.m_layers.push_back(CCoatOfArmsLayer(0, 0, 0, 2, 1, 0));
     for (auto _ : state) atlas.UpdateCell(arms, 7, manager.GetEmblemTextureSlot(), manager);
     state.SetItemsProcessed(state.iterations());
+    // A digest of the atlas: a faster composition must give the same pixels.
+    platform::SLockedBox box;
+    platform::CRenderTexture* texture = atlas.GetTexture(7);
+    platform::SResourceDesc desc;
+    if (texture && !platform::RenderFailed(texture->GetLevelDesc(0, desc)) &&
+        !platform::RenderFailed(texture->Lock(0, 0, box, platform::LOCK_READONLY))) {
+        uint32_t digest = 2166136261u;
+        for (uint32_t y = 0; y < desc.height; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(box.bits) + y * box.rowPitch;
+            for (uint32_t i = 0; i < desc.width * 4; ++i) digest = (digest ^ row[i]) * 16777619u;
+        }
+        texture->Unlock(0, 0);
+        state.counters["digest"] = static_cast<double>(digest % 1000000u);
+    }
 }
 BENCHMARK(BM_ComposeCoatOfArms)->Unit(benchmark::kMicrosecond);
 
