@@ -60,3 +60,15 @@ inline platform::CRenderIndexBuffer* MakeMapIndexBuffer(platform::CRenderDevice*
         },
         texts);
 }
+
+// 32-bit indices.
+inline platform::CRenderIndexBuffer* MakeMapIndexBuffer32(platform::CRenderDevice* device, const void* bytes,
+                                                          uint32_t size, const SMapBufferTexts& texts) {
+    return MakeMapBuffer<platform::CRenderIndexBuffer>(
+        bytes, size,
+        [device](uint32_t bytesWanted, platform::CRenderIndexBuffer** out) {
+            return device->CreateIndexBuffer(bytesWanted, platform::USAGE_WRITEONLY, platform::FMT_INDEX32,
+                                             platform::POOL_MANAGED, out);
+        },
+        texts);
+}
