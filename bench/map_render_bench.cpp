@@ -36,8 +36,10 @@
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
+#include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/texturehandler.h"
+#include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/platform/nullrenderdevice.h"
@@ -63,12 +65,10 @@
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapiconframe.h"
+#include "source/mapgraphics/mapiconrules.h"
 #include "source/mapgraphics/mapname.h"
 #include "source/mapgraphics/mapviewstate.h"
 #include "source/mapgraphics/provincemapicons.h"
-#include "source/mapgraphics/mapiconrules.h"
-#include "brennagardlib/graphics/camera.h"
-#include "brennagardlib/graphics/viewport.h"
 #include "source/mapgraphics/rivergeometry.h"
 #include "source/military/army.h"
 #include "source/military/subunit.h"
@@ -259,15 +259,17 @@ void BM_LargeMapBuildBorders(benchmark::State& state) {
         // A digest of the lines and vertices: a faster build must give the same geometry.
         uint32_t digest = 2166136261u;
         const auto mix = [&digest](const void* data, size_t size) {
-            for (size_t i = 0; i < size; ++i) digest = (digest ^ static_cast<const uint8_t*>(data)[i]) * 16777619u;
+            for (size_t i = 0; i < size; ++i)
+                digest = (digest ^ static_cast<const uint8_t*>(data)[i]) * 16777619u;
         };
         mix(geometry.GetVertices().data(), geometry.GetVertices().size() * sizeof(SBorderVertex));
         for (const CBorderLine& line : geometry.GetLines()) {
-            const int32_t fields[6] = {line.provinceA,     line.provinceB,      line.vertexCount,
+            const int32_t fields[6] = {line.provinceA,      line.provinceB,      line.vertexCount,
                                        line.tubePrimitives, line.flatPrimitives, line.startVertex};
             mix(fields, sizeof(fields));
         }
-        for (const CBorderChunk& chunk : geometry.GetChunks()) mix(chunk.lines.data(), chunk.lines.size() * 2);
+        for (const CBorderChunk& chunk : geometry.GetChunks())
+            mix(chunk.lines.data(), chunk.lines.size() * 2);
         state.counters["digest"] = static_cast<double>(digest % 1000000u);
     });
 }
@@ -396,9 +398,9 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
             if (!provinceIcons) continue;
             const CVector3 point = provinceIcons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
             float sx = 0.0f, sy = 0.0f, sz = 0.0f;
-            const bool shown = mapicons::ProjectToScreen(camera.GetViewProjection(), point, width, height, sx,
-                                                         sy, sz) &&
-                               sx >= 0.0f && sy >= 0.0f && sx <= width && sy <= height;
+            const bool shown =
+                mapicons::ProjectToScreen(camera.GetViewProjection(), point, width, height, sx, sy, sz) &&
+                sx >= 0.0f && sy >= 0.0f && sx <= width && sy <= height;
             const float dx = point.x - camera.GetEye().x, dz = point.z - camera.GetEye().z;
             places.push_back({id, !shown, shown ? sz : dx * dx + dz * dz});
         }

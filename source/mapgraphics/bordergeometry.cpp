@@ -113,7 +113,8 @@ private:
             }
             std::swap(above, row);
         }
-        for (size_t label = 1; label < m_parents.size(); ++label) m_parents[label] = m_parents[m_parents[label]];
+        for (size_t label = 1; label < m_parents.size(); ++label)
+            m_parents[label] = m_parents[m_parents[label]];
         for (size_t i = 0; i < total; ++i) m_labels[i] = m_parents[m_labels[i]];
         m_labelCount = static_cast<int32_t>(m_parents.size()) - 1;
         std::vector<int32_t>().swap(m_parents);

@@ -258,8 +258,7 @@ void CFlagTextureMap::UpdateCell(const CCoatOfArms& arms, int32_t slot, int32_t 
         for (int32_t channel = 0; channel < 3; ++channel) {
             const float r = weighs[channel]->GetRed(), g = weighs[channel]->GetGreen(),
                         b = weighs[channel]->GetBlue();
-            for (int32_t i = 0; i < 256; ++i)
-                products[channel][i] = {r * unit[i], g * unit[i], b * unit[i]};
+            for (int32_t i = 0; i < 256; ++i) products[channel][i] = {r * unit[i], g * unit[i], b * unit[i]};
         }
         const SWeighted* byRed = products[0];
         const SWeighted* byGreen = products[1];
@@ -272,8 +271,9 @@ void CFlagTextureMap::UpdateCell(const CCoatOfArms& arms, int32_t slot, int32_t 
             const uint8_t* t = source.Pixel(templateX, templateY + y);
             uint8_t* out = atlas.Pixel(cellX, cellY + y);
             const bool emblemRow = withEmblem && y >= offsetY && y < offsetY + stripSize.height;
-            const uint8_t* e = emblemRow ? emblemImage.Pixel(emblem * emblemWidth + emblemFrom - offsetX, y - offsetY)
-                                         : nullptr;
+            const uint8_t* e =
+                emblemRow ? emblemImage.Pixel(emblem * emblemWidth + emblemFrom - offsetX, y - offsetY)
+                          : nullptr;
             // The template's colours, then the emblem over them on its columns.
             const auto plain = [&](int32_t from, int32_t to) {
                 for (int32_t x = from; x < to; ++x) {

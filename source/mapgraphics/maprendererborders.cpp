@@ -71,10 +71,11 @@ void CMapRenderer::BuildBorderBatchIndices() {
     }
     if (indices.empty()) return;
     CRenderDevice* device = m_graphics.GetDevice();
-    m_borderBatchIndices = MakeMapIndexBuffer32(
+    m_borderBatchIndices = MakeMapIndexBuffer(
         device, indices.data(), static_cast<uint32_t>(indices.size() * sizeof(uint32_t)),
         {"CreateIndexBuffer failed(BorderBatchBuffer)", "Failed to lock border batch index buffer",
-         "Failed to unlock border batch index buffer"});
+         "Failed to unlock border batch index buffer"},
+        FMT_INDEX32);
     if (!m_borderBatchIndices) m_borderIndexStarts.clear();
 }
 
