@@ -36,10 +36,13 @@
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
+#include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/texturehandler.h"
+#include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guityperegistry.h"
+#include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/renderresource.h"
@@ -62,8 +65,10 @@
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapiconframe.h"
+#include "source/mapgraphics/mapiconrules.h"
 #include "source/mapgraphics/mapname.h"
 #include "source/mapgraphics/mapviewstate.h"
+#include "source/mapgraphics/provincemapicons.h"
 #include "source/mapgraphics/rivergeometry.h"
 #include "source/military/army.h"
 #include "source/military/subunit.h"
@@ -211,10 +216,20 @@ BENCHMARK(BM_SampleMapForestFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime
 void BM_LargeMapForestFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, true, false, 0); }
 BENCHMARK(BM_LargeMapForestFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The null device keeps every draw it is given until told to drop them: a frame drops the last frame's,
+// as a real device's would, so that the record's growth is not measured as the map's work.
+void DropRecordedDraws(const SMapFrame& frame) {
+    if (auto* device = dynamic_cast<platform::CNullRenderDevice*>(frame.graphics->GetDevice()))
+        device->ClearDraws();
+}
+
 void CpuOnNull(benchmark::State& state, int32_t colouring) {
     SMapFrame frame(true, nullptr, new platform::CNullRenderSystem(), colouring);
     frame.state->Update(true);
-    for (auto _ : state) frame.state->Update(true);
+    for (auto _ : state) {
+        DropRecordedDraws(frame);
+        frame.state->Update(true);
+    }
     state.SetItemsProcessed(state.iterations());
 }
 void BM_LargeMapCpuNull(benchmark::State& state) { CpuOnNull(state, 3); }
@@ -241,6 +256,21 @@ void BM_LargeMapBuildBorders(benchmark::State& state) {
         for (auto _ : state) benchmark::DoNotOptimize(geometry.Build(source));
         state.counters["lines"] = static_cast<double>(geometry.GetLines().size());
         state.counters["vertices"] = static_cast<double>(geometry.GetVertices().size());
+        // A digest of the lines and vertices: a faster build must give the same geometry.
+        uint32_t digest = 2166136261u;
+        const auto mix = [&digest](const void* data, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+                digest = (digest ^ static_cast<const uint8_t*>(data)[i]) * 16777619u;
+        };
+        mix(geometry.GetVertices().data(), geometry.GetVertices().size() * sizeof(SBorderVertex));
+        for (const CBorderLine& line : geometry.GetLines()) {
+            const int32_t fields[6] = {line.provinceA,      line.provinceB,      line.vertexCount,
+                                       line.tubePrimitives, line.flatPrimitives, line.startVertex};
+            mix(fields, sizeof(fields));
+        }
+        for (const CBorderChunk& chunk : geometry.GetChunks())
+            mix(chunk.lines.data(), chunk.lines.size() * 2);
+        state.counters["digest"] = static_cast<double>(digest % 1000000u);
     });
 }
 BENCHMARK(BM_LargeMapBuildBorders)->Unit(benchmark::kMillisecond);
@@ -309,8 +339,8 @@ void BM_LargeMapBuildNames(benchmark::State& state) {
 BENCHMARK(BM_LargeMapBuildNames)->Unit(benchmark::kMillisecond);
 
 // The map's CPU work of a frame over the generated map with 1,000 armies of the player standing on it
-// (one a province), each with its model and, in view, its panel ("unit_mapicon" of the sample
-// interface): the icon sets' update, the panels placed and stacked by depth, and the frame's draw
+// (one a province; those in view first), each with its model and, in view, its panel ("unit_mapicon" of
+// the sample interface): the icon sets' update, the panels placed and stacked by depth, and the frame's draw
 // submission on the null back end. The aim is under 4 ms a frame.
 class CQuietSink : public CLogSink {
 public:
@@ -347,8 +377,40 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
                 CParser::OpenTextFile((data / "interface/map_icons.gui").string()))
             gui.GetTypeRegistry().ReadFile(*parser);
         gui.ResolveTypes();
-        const int32_t armies = std::min<int32_t>(1000, frame.map->GetProvinceCount() - 1);
+        // Over the middle of the map at the other frames' height; the armies stand in the provinces in
+        // view first (nearest first), then in those nearest the eye, so that every panel that can stand
+        // on the screen is placed.
+        const float x = static_cast<float>(frame.map->GetBitmapWidth()) / 2.0f;
+        const float z = static_cast<float>(frame.map->GetBitmapHeight()) / 2.0f;
+        frame.state->GetCameraControl().JumpTo(CVector3(x, 700.0f, z));
+        frame.state->Update(true);
+        const CCamera& camera = frame.state->GetView().GetCamera();
+        int32_t width = 0, height = 0;
+        frame.graphics->GetResolution(width, height);
+        struct SPlace {
+            int32_t id;
+            bool hidden;
+            float distance;
+        };
+        std::vector<SPlace> places;
+        for (int32_t id = 1; id < frame.map->GetProvinceCount(); ++id) {
+            const CProvinceMapIcons* provinceIcons = frame.graphicalMap->GetProvinceIcons(id);
+            if (!provinceIcons) continue;
+            const CVector3 point = provinceIcons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
+            float sx = 0.0f, sy = 0.0f, sz = 0.0f;
+            const bool shown =
+                mapicons::ProjectToScreen(camera.GetViewProjection(), point, width, height, sx, sy, sz) &&
+                sx >= 0.0f && sy >= 0.0f && sx <= width && sy <= height;
+            const float dx = point.x - camera.GetEye().x, dz = point.z - camera.GetEye().z;
+            places.push_back({id, !shown, shown ? sz : dx * dx + dz * dz});
+        }
+        std::sort(places.begin(), places.end(), [](const SPlace& a, const SPlace& b) {
+            return a.hidden != b.hidden ? !a.hidden : a.distance < b.distance;
+        });
+        const int32_t armies = std::min<int32_t>(1000, static_cast<int32_t>(places.size()));
+        int32_t inView = 0;
         for (int32_t i = 1; i <= armies; ++i) {
+            if (!places[static_cast<size_t>(i - 1)].hidden) ++inView;
             CUnit* army = new CArmy();
             army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(i)));
             auto* regiment = new CSubUnit(CSubUnitTypeDatabase::GetInstance()->FindType("foot"));
@@ -358,24 +420,24 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
             army->AddSubUnit(regiment);
             army->SetOwner(lord);
             lord->GetDemesne().AddUnit(army);
-            army->SetLocation(frame.map->GetProvince(i));
+            army->SetLocation(frame.map->GetProvince(places[static_cast<size_t>(i - 1)].id));
         }
         SMapIconFrame icons;
         icons.player = lord;
         icons.gui = &gui;
         icons.gameStarted = true;
         frame.graphicalMap->SetIconFrame(icons);
-        // Low over the middle of the map: panels stand only nearer than the far end of the depth range.
-        const float x = static_cast<float>(frame.map->GetBitmapWidth()) / 2.0f;
-        const float z = static_cast<float>(frame.map->GetBitmapHeight()) / 2.0f;
-        frame.state->GetCameraControl().JumpTo(CVector3(x, 300.0f, z));
         frame.state->Update(true);
         size_t panels = 0;
         for (auto _ : state) {
+            DropRecordedDraws(frame);
             frame.state->Update(true);
             panels = frame.graphicalMap->GetPlacedPanels().size();
         }
+        state.counters["armies"] = static_cast<double>(armies);
+        state.counters["in_view"] = static_cast<double>(inView);
         state.counters["panels"] = static_cast<double>(panels);
+        if (panels == 0) state.SkipWithError("no army panel was placed: the bench measures nothing");
         state.SetItemsProcessed(state.iterations());
         // The panels go while their GUI lives; the view state before the map it shows.
         frame.state.reset();
@@ -429,6 +491,20 @@ void BM_ComposeCoatOfArms(benchmark::State& state) {
     arms.m_layers.push_back(CCoatOfArmsLayer(0, 0, 0, 2, 1, 0));
     for (auto _ : state) atlas.UpdateCell(arms, 7, manager.GetEmblemTextureSlot(), manager);
     state.SetItemsProcessed(state.iterations());
+    // A digest of the atlas: a faster composition must give the same pixels.
+    platform::SLockedBox box;
+    platform::CRenderTexture* texture = atlas.GetTexture(7);
+    platform::SResourceDesc desc;
+    if (texture && !platform::RenderFailed(texture->GetLevelDesc(0, desc)) &&
+        !platform::RenderFailed(texture->Lock(0, 0, box, platform::LOCK_READONLY))) {
+        uint32_t digest = 2166136261u;
+        for (uint32_t y = 0; y < desc.height; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(box.bits) + y * box.rowPitch;
+            for (uint32_t i = 0; i < desc.width * 4; ++i) digest = (digest ^ row[i]) * 16777619u;
+        }
+        texture->Unlock(0, 0);
+        state.counters["digest"] = static_cast<double>(digest % 1000000u);
+    }
 }
 BENCHMARK(BM_ComposeCoatOfArms)->Unit(benchmark::kMicrosecond);
 

@@ -38,12 +38,11 @@ public:
     // Lines of each pair, newest first, in pair order.
     std::map<std::pair<int32_t, int32_t>, std::vector<STraceLine>> Trace() {
         Label();
-        Edges();
         std::vector<char> started(m_labelCount + 1, 0);
         for (int32_t y = 0; y < m_h; ++y) {
             for (int32_t x = 0; x < m_w; ++x) {
                 const int32_t label = LabelAt(x, y);
-                if (started[label] || !m_edges[Index(x, y)]) continue;
+                if (started[label] || !EdgesAt(x, y)) continue;
                 started[label] = 1;
                 const int32_t id = m_s.idAt(x, y);
                 if (id == -1) continue;
@@ -66,47 +65,70 @@ private:
     int32_t ClampX(int32_t x) const { return std::clamp(x, 0, m_w - 1); }
     int32_t ClampY(int32_t y) const { return std::clamp(y, 0, m_h - 1); }
 
-    // 4-connected regions of one colour, labelled from 1 in scan order.
-    void Label() {
-        m_labels.assign(static_cast<size_t>(m_w) * m_h, 0);
-        m_colours.resize(m_labels.size());
-        for (int32_t y = 0; y < m_h; ++y)
-            for (int32_t x = 0; x < m_w; ++x) m_colours[Index(x, y)] = m_s.colourAt(x, y);
-        std::vector<std::pair<int32_t, int32_t>> stack;
-        for (int32_t y = 0; y < m_h; ++y) {
-            for (int32_t x = 0; x < m_w; ++x) {
-                if (m_labels[Index(x, y)]) continue;
-                const int32_t label = ++m_labelCount;
-                const int32_t colour = m_colours[Index(x, y)];
-                m_labels[Index(x, y)] = label;
-                stack.assign(1, {x, y});
-                while (!stack.empty()) {
-                    const auto [px, py] = stack.back();
-                    stack.pop_back();
-                    for (int32_t d = 0; d < 4; ++d) {
-                        const int32_t nx = px + STEP_X[d], ny = py + STEP_Y[d];
-                        if (!Inside(nx, ny) || m_labels[Index(nx, ny)] || m_colours[Index(nx, ny)] != colour)
-                            continue;
-                        m_labels[Index(nx, ny)] = label;
-                        stack.push_back({nx, ny});
-                    }
-                }
-            }
+    // The colours of row y, as colourAt answers them.
+    void ReadRow(int32_t y, std::vector<int32_t>& row) const {
+        if (m_s.colourRow) {
+            m_s.colourRow(y, row.data());
+            return;
         }
+        for (int32_t x = 0; x < m_w; ++x) row[x] = m_s.colourAt(x, y);
+    }
+
+    int32_t Find(int32_t label) {
+        while (m_parents[label] != label) {
+            m_parents[label] = m_parents[m_parents[label]];
+            label = m_parents[label];
+        }
+        return label;
+    }
+
+    // 4-connected regions of one colour. Runs of a row take one provisional label; runs touching a run
+    // of the same colour above are joined, and every pixel then takes its region's root label. Only the
+    // partition matters to the trace, not the numbers.
+    void Label() {
+        const size_t total = static_cast<size_t>(m_w) * m_h;
+        m_labels.resize(total);
+        m_parents.assign(1, 0);
+        std::vector<int32_t> above(m_w), row(m_w);
+        for (int32_t y = 0; y < m_h; ++y) {
+            ReadRow(y, row);
+            int32_t* labels = &m_labels[Index(0, y)];
+            const int32_t* labelsAbove = y > 0 ? labels - m_w : nullptr;
+            for (int32_t x = 0; x < m_w; ++x) {
+                const int32_t colour = row[x];
+                const bool sameLeft = x > 0 && row[x - 1] == colour;
+                int32_t label;
+                if (sameLeft) {
+                    label = labels[x - 1];
+                } else {
+                    label = static_cast<int32_t>(m_parents.size());
+                    m_parents.push_back(label);
+                }
+                // Left and upper-left of one colour were joined when the left pixel was labelled.
+                if (labelsAbove && above[x] == colour && !(sameLeft && above[x - 1] == colour)) {
+                    const int32_t a = Find(label), b = Find(labelsAbove[x]);
+                    if (a != b) m_parents[std::max(a, b)] = std::min(a, b);
+                }
+                labels[x] = label;
+            }
+            std::swap(above, row);
+        }
+        for (size_t label = 1; label < m_parents.size(); ++label)
+            m_parents[label] = m_parents[m_parents[label]];
+        for (size_t i = 0; i < total; ++i) m_labels[i] = m_parents[m_labels[i]];
+        m_labelCount = static_cast<int32_t>(m_parents.size()) - 1;
+        std::vector<int32_t>().swap(m_parents);
     }
 
     // One bit per direction where the neighbour inside the map has another label.
-    void Edges() {
-        m_edges.assign(m_labels.size(), 0);
-        for (int32_t y = 0; y < m_h; ++y) {
-            for (int32_t x = 0; x < m_w; ++x) {
-                for (int32_t d = 0; d < 4; ++d) {
-                    const int32_t nx = x + STEP_X[d], ny = y + STEP_Y[d];
-                    if (Inside(nx, ny) && LabelAt(nx, ny) != LabelAt(x, y))
-                        m_edges[Index(x, y)] |= static_cast<uint8_t>(1u << d);
-                }
-            }
+    uint8_t EdgesAt(int32_t x, int32_t y) const {
+        const int32_t label = LabelAt(x, y);
+        uint8_t edges = 0;
+        for (int32_t d = 0; d < 4; ++d) {
+            const int32_t nx = x + STEP_X[d], ny = y + STEP_Y[d];
+            if (Inside(nx, ny) && LabelAt(nx, ny) != label) edges |= static_cast<uint8_t>(1u << d);
         }
+        return edges;
     }
 
     // The corner of the four pixels when they carry three or more labels.
@@ -128,7 +150,7 @@ private:
     bool IsSea(int32_t id) const { return id < m_s.noneId && m_s.isSea && m_s.isSea(id); }
 
     void TraceRegion(int32_t startX, int32_t startY, int32_t province) {
-        const uint8_t edges = m_edges[Index(startX, startY)];
+        const uint8_t edges = EdgesAt(startX, startY);
         const int32_t startDir = (edges & 1) ? 1 : (edges & 2) ? 2 : (edges & 4) ? 3 : 0;
         std::vector<STraceLine> lines;
         int32_t open = -1;
@@ -208,8 +230,7 @@ private:
     int32_t m_w, m_h;
     int32_t m_labelCount = 0;
     std::vector<int32_t> m_labels;
-    std::vector<int32_t> m_colours;
-    std::vector<uint8_t> m_edges;
+    std::vector<int32_t> m_parents;
     std::map<std::pair<int32_t, int32_t>, std::vector<STraceLine>> m_pairs;
 };
 
@@ -299,6 +320,14 @@ int32_t CBorderGeometry::Build(const SBorderSource& source) {
     }
     CTracer tracer(source);
     auto pairs = tracer.Trace();
+    size_t vertexTotal = 0, lineTotal = 0;
+    for (const auto& entry : pairs) {
+        for (const STraceLine& line : entry.second) vertexTotal += 4 * line.points.size() + 4;
+        lineTotal += entry.second.size();
+    }
+    m_vertices.reserve(vertexTotal);
+    m_lines.reserve(lineTotal);
+    m_points.reserve(lineTotal);
     int32_t longest = 0;
     for (auto& [pair, chain] : pairs) {
         for (STraceLine& line : chain) {

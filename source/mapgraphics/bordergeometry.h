@@ -36,6 +36,8 @@ struct SBorderSource {
     int32_t height = 0;
     // The province bitmap's colour (-1 for black, white and outside).
     std::function<int32_t(int32_t, int32_t)> colourAt;
+    // Optional: the colours of a whole row y into width values, as colourAt answers them (faster).
+    std::function<void(int32_t, int32_t*)> colourRow;
     // The province id of a pixel (-1 where no province is assigned).
     std::function<int32_t(int32_t, int32_t)> idAt;
     // One past the last province id: stands for no province.

@@ -1,6 +1,7 @@
 // The border source of a map, and ClassifyBorder: land flags, then the owners' clan leaders and clans.
 #include "source/mapgraphics/borderkind.h"
 
+#include "brennagardlib/graphics/tarnbitmap.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -22,6 +23,21 @@ SBorderSource MakeBorderSource(const CMap& map) {
     border.width = map.GetBitmapWidth();
     border.height = map.GetBitmapHeight();
     border.colourAt = [source](int32_t x, int32_t y) { return source->GetProvinceColourAt(x, y); };
+    border.colourRow = [source](int32_t y, int32_t* colours) {
+        const int32_t width = source->GetBitmapWidth();
+        const CTarnBitmap* bitmap = source->GetProvinceBitmap();
+        const int64_t start = static_cast<int64_t>(y) * (bitmap ? bitmap->GetRowSize() : 0);
+        if (!bitmap || bitmap->GetBitsPerPixel() != 24 || y < 0 || y >= source->GetBitmapHeight() ||
+            start + int64_t(width) * 3 > bitmap->GetPixelBufferSize()) {
+            for (int32_t x = 0; x < width; ++x) colours[x] = source->GetProvinceColourAt(x, y);
+            return;
+        }
+        const uint8_t* pixel = bitmap->GetPixels() + start;
+        for (int32_t x = 0; x < width; ++x, pixel += 3) {
+            const int32_t colour = pixel[2] * 65536 + pixel[1] * 256 + pixel[0];
+            colours[x] = colour == 0 || colour == 0xFFFFFF ? -1 : colour;
+        }
+    };
     border.idAt = [source](int32_t x, int32_t y) { return source->GetProvinceIdAt(x, y); };
     border.noneId = map.GetMaxProvinces();
     border.isSea = [source](int32_t id) {

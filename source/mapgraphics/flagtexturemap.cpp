@@ -2,6 +2,7 @@
 #include "source/mapgraphics/flagtexturemap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -56,6 +57,21 @@ struct SLockedImage {
     }
     uint8_t* Pixel(int32_t x, int32_t y) const { return m_bits + y * m_pitch + x * 4; }
 };
+
+// A colour weighed by a template channel's value.
+struct SWeighted {
+    float red, green, blue;
+};
+
+// Every byte over 255, as the composition reads template and emblem channels.
+const float* UnitTable() {
+    static const auto table = [] {
+        std::array<float, 256> values{};
+        for (int32_t i = 0; i < 256; ++i) values[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+        return values;
+    }();
+    return table.data();
+}
 
 // A colour channel of 0..1 as a byte: times 255, truncated; sums of colours above 1 are held at 255.
 uint8_t ToByte(float channel) {
@@ -189,6 +205,7 @@ void CFlagTextureMap::UpdateCell(const CCoatOfArms& arms, int32_t slot, int32_t 
     const int32_t emblemCount = manager.GetEmblemCount();
     const int32_t emblemWidth = emblemCount > 0 ? stripSize.width / emblemCount : 0;
     const std::vector<CCoatOfArmsTexture>& templates = manager.GetTextures();
+    SWeighted products[3][256];
 
     for (const CCoatOfArmsLayer& layer : arms.m_layers) {
         const CColor& c1 = ColorOr(manager, layer.m_color1);
@@ -234,29 +251,64 @@ void CFlagTextureMap::UpdateCell(const CCoatOfArms& arms, int32_t slot, int32_t 
         const bool withEmblem = emblemImage.m_texture != nullptr;
         const int32_t offsetX = (m_cellWidth - emblemWidth) / 2;
         const int32_t offsetY = (m_cellHeight - stripSize.height) / 2;
+        // Each template channel weighs one colour: its products for every byte value, taken once a layer
+        // rather than once a pixel (the same products, summed in the same order).
+        const float* unit = UnitTable();
+        const CColor* weighs[3] = {&c1, &c2, &c3};
+        for (int32_t channel = 0; channel < 3; ++channel) {
+            const float r = weighs[channel]->GetRed(), g = weighs[channel]->GetGreen(),
+                        b = weighs[channel]->GetBlue();
+            for (int32_t i = 0; i < 256; ++i) products[channel][i] = {r * unit[i], g * unit[i], b * unit[i]};
+        }
+        const SWeighted* byRed = products[0];
+        const SWeighted* byGreen = products[1];
+        const SWeighted* byBlue = products[2];
+        // The emblem's columns within the cell (none without an emblem); the rows are checked per row.
+        const int32_t emblemFrom = withEmblem ? std::clamp(offsetX, 0, m_cellWidth) : m_cellWidth;
+        const int32_t emblemTo =
+            withEmblem ? std::clamp(offsetX + emblemWidth, emblemFrom, m_cellWidth) : m_cellWidth;
         for (int32_t y = 0; y < m_cellHeight; ++y) {
-            for (int32_t x = 0; x < m_cellWidth; ++x) {
-                const uint8_t* t = source.Pixel(templateX + x, templateY + y);
-                const float wr = t[2] / 255.0f;
-                const float wg = t[1] / 255.0f;
-                const float wb = t[0] / 255.0f;
-                float red = c1.GetRed() * wr + c2.GetRed() * wg + c3.GetRed() * wb;
-                float green = c1.GetGreen() * wr + c2.GetGreen() * wg + c3.GetGreen() * wb;
-                float blue = c1.GetBlue() * wr + c2.GetBlue() * wg + c3.GetBlue() * wb;
-                if (withEmblem && x >= offsetX && x < offsetX + emblemWidth && y >= offsetY &&
-                    y < offsetY + stripSize.height) {
-                    const uint8_t* e = emblemImage.Pixel(emblem * emblemWidth + x - offsetX, y - offsetY);
-                    const float a = e[3] / 255.0f;
-                    red = red * (1.0f - a) + e[2] / 255.0f * a;
-                    green = green * (1.0f - a) + e[1] / 255.0f * a;
-                    blue = blue * (1.0f - a) + e[0] / 255.0f * a;
+            const uint8_t* t = source.Pixel(templateX, templateY + y);
+            uint8_t* out = atlas.Pixel(cellX, cellY + y);
+            const bool emblemRow = withEmblem && y >= offsetY && y < offsetY + stripSize.height;
+            const uint8_t* e =
+                emblemRow ? emblemImage.Pixel(emblem * emblemWidth + emblemFrom - offsetX, y - offsetY)
+                          : nullptr;
+            // The template's colours, then the emblem over them on its columns.
+            const auto plain = [&](int32_t from, int32_t to) {
+                for (int32_t x = from; x < to; ++x) {
+                    const uint8_t* p = t + 4 * x;
+                    const SWeighted& wr = byRed[p[2]];
+                    const SWeighted& wg = byGreen[p[1]];
+                    const SWeighted& wb = byBlue[p[0]];
+                    uint8_t* o = out + 4 * x;
+                    o[0] = ToByte(wr.blue + wg.blue + wb.blue);
+                    o[1] = ToByte(wr.green + wg.green + wb.green);
+                    o[2] = ToByte(wr.red + wg.red + wb.red);
+                    o[3] = 255;
                 }
-                uint8_t* out = atlas.Pixel(cellX + x, cellY + y);
-                out[0] = ToByte(blue);
-                out[1] = ToByte(green);
-                out[2] = ToByte(red);
-                out[3] = 255;
+            };
+            if (!e) {
+                plain(0, m_cellWidth);
+                continue;
             }
+            plain(0, emblemFrom);
+            for (int32_t x = emblemFrom; x < emblemTo; ++x, e += 4) {
+                const uint8_t* p = t + 4 * x;
+                const SWeighted& wr = byRed[p[2]];
+                const SWeighted& wg = byGreen[p[1]];
+                const SWeighted& wb = byBlue[p[0]];
+                const float a = unit[e[3]];
+                const float red = (wr.red + wg.red + wb.red) * (1.0f - a) + unit[e[2]] * a;
+                const float green = (wr.green + wg.green + wb.green) * (1.0f - a) + unit[e[1]] * a;
+                const float blue = (wr.blue + wg.blue + wb.blue) * (1.0f - a) + unit[e[0]] * a;
+                uint8_t* o = out + 4 * x;
+                o[0] = ToByte(blue);
+                o[1] = ToByte(green);
+                o[2] = ToByte(red);
+                o[3] = 255;
+            }
+            plain(emblemTo, m_cellWidth);
         }
         if (!source.Unlock()) {
             Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Coa unlock texture failed." << std::endl;

@@ -49,13 +49,14 @@ inline platform::CRenderVertexBuffer* MakeMapVertexBuffer(platform::CRenderDevic
         texts);
 }
 
-// 16-bit indices.
-inline platform::CRenderIndexBuffer* MakeMapIndexBuffer(platform::CRenderDevice* device, const void* bytes,
-                                                        uint32_t size, const SMapBufferTexts& texts) {
+// 16-bit indices unless FMT_INDEX32 is given.
+inline platform::CRenderIndexBuffer* MakeMapIndexBuffer(
+    platform::CRenderDevice* device, const void* bytes, uint32_t size, const SMapBufferTexts& texts,
+    platform::ERenderFormat format = platform::FMT_INDEX16) {
     return MakeMapBuffer<platform::CRenderIndexBuffer>(
         bytes, size,
-        [device](uint32_t bytesWanted, platform::CRenderIndexBuffer** out) {
-            return device->CreateIndexBuffer(bytesWanted, platform::USAGE_WRITEONLY, platform::FMT_INDEX16,
+        [device, format](uint32_t bytesWanted, platform::CRenderIndexBuffer** out) {
+            return device->CreateIndexBuffer(bytesWanted, platform::USAGE_WRITEONLY, format,
                                              platform::POOL_MANAGED, out);
         },
         texts);

@@ -102,6 +102,7 @@ CMapRenderer::~CMapRenderer() {
     ReleaseAndNull(m_borderVertices);
     ReleaseAndNull(m_lineIndices);
     ReleaseAndNull(m_flatLineIndices);
+    ReleaseAndNull(m_borderBatchIndices);
     ReleaseAndNull(m_riverVertices);
     ReleaseTrees();
 }

@@ -180,6 +180,9 @@ public:
     platform::CRenderVertexBuffer* GetBorderVertexBuffer() const { return m_borderVertices; }
     platform::CRenderIndexBuffer* GetLineIndexBuffer() const { return m_lineIndices; }
     platform::CRenderIndexBuffer* GetFlatLineIndexBuffer() const { return m_flatLineIndices; }
+    // Every border line's tube indices, line after line, as 32-bit vertex numbers: neighbouring lines of
+    // one list are drawn with one call.
+    platform::CRenderIndexBuffer* GetBorderBatchIndexBuffer() const { return m_borderBatchIndices; }
     const std::vector<CRiverSegment>& GetRiverSegments() const;
     platform::CRenderVertexBuffer* GetRiverVertexBuffer() const { return m_riverVertices; }
     // The time value of the water and river passes.
@@ -195,6 +198,8 @@ private:
     void RenderBorders(const CViewport& view);
     // Makes the two line index buffers for lines of up to the given point count unless they hold as many.
     void BuildLineIndexBuffers(int32_t points);
+    void BuildBorderBatchIndices();
+    void DrawBorderRuns(const std::vector<const CBorderLine*>& list);
     void RenderRivers(const CViewport& view);
     void RenderWater(const CViewport& view);
     void RenderTrees(const CViewport& view);
@@ -240,6 +245,9 @@ private:
     platform::CRenderVertexBuffer* m_borderVertices = nullptr;
     platform::CRenderIndexBuffer* m_lineIndices = nullptr;
     platform::CRenderIndexBuffer* m_flatLineIndices = nullptr;
+    platform::CRenderIndexBuffer* m_borderBatchIndices = nullptr;
+    // The first index of each line in m_borderBatchIndices.
+    std::vector<uint32_t> m_borderIndexStarts;
     std::unique_ptr<SForestSource> m_forestSource;
     std::unique_ptr<CForestGeometry> m_forest;
     std::vector<CTreeInstanceBuffer> m_treeBuffers;

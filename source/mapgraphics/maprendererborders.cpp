@@ -40,6 +40,8 @@ int32_t CMapRenderer::BuildBorders() {
         << " vertices, longest " << longest << " points; by kind " << counts[0] << " sea, " << counts[1]
         << " same clan, " << counts[2] << " other leaders, " << counts[3] << " other clans." << std::endl;
     ReleaseAndNull(m_borderVertices);
+    ReleaseAndNull(m_borderBatchIndices);
+    m_borderIndexStarts.clear();
     if (lines.empty()) return longest;
     CRenderDevice* device = m_graphics.GetDevice();
     const std::vector<SBorderVertex>& vertices = m_borders->GetVertices();
@@ -49,7 +51,32 @@ int32_t CMapRenderer::BuildBorders() {
          "Failed to unlock border vertex buffer"});
     // The river pass draws with the same lists: they are built for the longer of both.
     BuildLineIndexBuffers(std::max(longest, m_longestRiver));
+    BuildBorderBatchIndices();
     return longest;
+}
+
+void CMapRenderer::BuildBorderBatchIndices() {
+    const std::vector<CBorderLine>& lines = m_borders->GetLines();
+    const std::vector<uint16_t> ring = CBorderGeometry::BuildLineIndices(m_lineCapacity);
+    std::vector<uint32_t> indices;
+    size_t total = 0;
+    for (const CBorderLine& line : lines) total += 3u * line.tubePrimitives;
+    indices.reserve(total);
+    m_borderIndexStarts.reserve(lines.size());
+    for (const CBorderLine& line : lines) {
+        m_borderIndexStarts.push_back(static_cast<uint32_t>(indices.size()));
+        const size_t count = std::min<size_t>(3u * line.tubePrimitives, ring.size());
+        for (size_t i = 0; i < count; ++i)
+            indices.push_back(static_cast<uint32_t>(line.startVertex) + ring[i]);
+    }
+    if (indices.empty()) return;
+    CRenderDevice* device = m_graphics.GetDevice();
+    m_borderBatchIndices = MakeMapIndexBuffer(
+        device, indices.data(), static_cast<uint32_t>(indices.size() * sizeof(uint32_t)),
+        {"CreateIndexBuffer failed(BorderBatchBuffer)", "Failed to lock border batch index buffer",
+         "Failed to unlock border batch index buffer"},
+        FMT_INDEX32);
+    if (!m_borderBatchIndices) m_borderIndexStarts.clear();
 }
 
 void CMapRenderer::BuildLineIndexBuffers(int32_t points) {
@@ -125,16 +152,43 @@ void CMapRenderer::RenderBorders(const CViewport& view) {
     for (int32_t k = 1; k < BORDER_KINDS; ++k) {
         effect->SetFloat("vBorderLookup", static_cast<float>(k));
         for (uint32_t pass = 0; pass < passes; ++pass) {
-            device->SetIndices(pass == 0 ? m_lineIndices : m_flatLineIndices);
+            device->SetIndices(pass == 0 ? (m_borderBatchIndices ? m_borderBatchIndices : m_lineIndices)
+                                         : m_flatLineIndices);
             effect->BeginPass(pass);
             effect->CommitChanges();
-            for (const CBorderLine* line : lists[k]) {
-                device->DrawIndexedPrimitive(PT_TRIANGLELIST, line->startVertex, 0, line->vertexCount, 0,
-                                             pass == 0 ? line->tubePrimitives : line->flatPrimitives);
+            if (pass == 0 && m_borderBatchIndices) {
+                DrawBorderRuns(lists[k]);
+            } else {
+                for (const CBorderLine* line : lists[k]) {
+                    device->DrawIndexedPrimitive(PT_TRIANGLELIST, line->startVertex, 0, line->vertexCount, 0,
+                                                 pass == 0 ? line->tubePrimitives : line->flatPrimitives);
+                }
             }
             effect->EndPass();
         }
         if (!lists[k].empty()) device->Clear(0, nullptr, CLEAR_STENCIL, 0, 1.0f, 0);
     }
     effect->End();
+}
+
+void CMapRenderer::DrawBorderRuns(const std::vector<const CBorderLine*>& list) {
+    // A list holds its lines in line order: a run of neighbouring lines is one range of the batch
+    // indices and of the vertices, drawn with one call in the same triangle order.
+    CRenderDevice* device = m_graphics.GetDevice();
+    const CBorderLine* lines = m_borders->GetLines().data();
+    size_t i = 0;
+    while (i < list.size()) {
+        const CBorderLine* first = list[i];
+        uint32_t primitives = first->tubePrimitives;
+        uint32_t vertices = first->vertexCount;
+        size_t j = i + 1;
+        while (j < list.size() && list[j] == list[j - 1] + 1) {
+            primitives += list[j]->tubePrimitives;
+            vertices += list[j]->vertexCount;
+            ++j;
+        }
+        device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, static_cast<uint32_t>(first->startVertex), vertices,
+                                     m_borderIndexStarts[static_cast<size_t>(first - lines)], primitives);
+        i = j;
+    }
 }

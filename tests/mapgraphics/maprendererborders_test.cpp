@@ -120,16 +120,34 @@ TEST_F(MapRendererBordersTest, VisibleLinesAreSortedByKindWithTheSelectedProvinc
     EXPECT_EQ(Classify(*MakeView(2000.0f)), std::vector<CPairs>(CMapRenderer::BORDER_KINDS));
 }
 
-TEST_F(MapRendererBordersTest, BordersAreDrawnByKindWithBaseVerticesAndAStencilClearPerList) {
+TEST_F(MapRendererBordersTest, BordersAreDrawnByKindInRunsOfNeighbouringLinesAndAStencilClearPerList) {
     MakeRenderer();
     const std::unique_ptr<CViewport> view = MakeView();
     m_selected = 2;
     std::vector<const CBorderLine*> lists[CMapRenderer::BORDER_KINDS];
     m_renderer->ClassifyVisibleBorders(view->GetCamera(), lists);
-    std::vector<const CBorderLine*> expected;
-    for (int32_t k = 1; k < CMapRenderer::BORDER_KINDS; ++k)
-        expected.insert(expected.end(), lists[k].begin(), lists[k].end());
-    ASSERT_EQ(expected.size(), 6u);
+    // A run: neighbouring lines of one list, drawn with one call.
+    struct SRun {
+        const CBorderLine* first;
+        uint32_t vertices, primitives;
+    };
+    std::vector<SRun> expected;
+    size_t lines = 0;
+    for (int32_t k = 1; k < CMapRenderer::BORDER_KINDS; ++k) {
+        for (size_t i = 0; i < lists[k].size(); ++i, ++lines) {
+            const CBorderLine* line = lists[k][i];
+            if (i > 0 && line == lists[k][i - 1] + 1) {
+                expected.back().vertices += line->vertexCount;
+                expected.back().primitives += line->tubePrimitives;
+            } else {
+                expected.push_back({line, line->vertexCount, line->tubePrimitives});
+            }
+        }
+    }
+    ASSERT_EQ(lines, 6u);
+    ASSERT_LT(expected.size(), lines);
+    ASSERT_NE(m_renderer->GetBorderBatchIndexBuffer(), nullptr);
+    const CBorderLine* first = m_renderer->GetBorders()->GetLines().data();
     for (const bool on : {true, false}) {
         Options().SetOption(CMapRenderingOptions::DRAW_BORDERS, on);
         Device().ClearDraws();
@@ -145,13 +163,17 @@ TEST_F(MapRendererBordersTest, BordersAreDrawnByKindWithBaseVerticesAndAStencilC
         // One pass in our effect: the tube lists, lists 2 and 4 in order, a stencil clear after each.
         ASSERT_EQ(borders.size(), expected.size());
         for (size_t i = 0; i < borders.size(); ++i) {
+            // The batch indices are the lines' own tube indices moved to their blocks, line after line.
+            uint32_t startIndex = 0;
+            for (const CBorderLine* line = first; line != expected[i].first; ++line)
+                startIndex += 3u * line->tubePrimitives;
             EXPECT_TRUE(borders[i].indexed);
-            EXPECT_EQ(borders[i].baseVertex, expected[i]->startVertex);
-            EXPECT_EQ(borders[i].vertexCount, expected[i]->vertexCount);
-            EXPECT_EQ(borders[i].primitiveCount, expected[i]->tubePrimitives);
-            EXPECT_EQ(borders[i].startVertex, 0u);
+            EXPECT_EQ(borders[i].baseVertex, 0);
+            EXPECT_EQ(borders[i].vertexCount, expected[i].vertices);
+            EXPECT_EQ(borders[i].primitiveCount, expected[i].primitives);
+            EXPECT_EQ(borders[i].startVertex, startIndex);
             EXPECT_EQ(borders[i].stride, 20u);
-            EXPECT_EQ(borders[i].indexBuffer, m_renderer->GetLineIndexBuffer());
+            EXPECT_EQ(borders[i].indexBuffer, m_renderer->GetBorderBatchIndexBuffer());
             EXPECT_EQ(borders[i].vertexBuffer, m_renderer->GetBorderVertexBuffer());
             EXPECT_EQ(borders[i].declaration, m_renderer->GetDeclaration(CMapRenderer::DECL_BORDER));
         }
