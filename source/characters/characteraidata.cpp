@@ -168,7 +168,7 @@ void CCharacterAIData::Clear() {
     m_readBlock = false;
 }
 
-void CCharacterAIData::Rebuild(CDate today) {
+void CCharacterAIData::Rebuild(CDate today, const std::vector<CCharacter*>* rulers) {
     if (!IsValidCharacter(m_character)) return;
     // What the last evaluation found is forgotten. The personality stays, so that it keeps its bonus in
     // the choice; the flags stay, since only the plans' commands set them; the trait sums stay, since
@@ -176,7 +176,7 @@ void CCharacterAIData::Rebuild(CDate today) {
     ClearFindings();
     if (m_character->GetDemesne().HasTitles()) {
         m_date = today;
-        Evaluate(today);
+        Evaluate(today, rulers);
         ChoosePersonality();
     }
     m_initialized = true;
