@@ -521,7 +521,9 @@ void CGameState::DailyUpdate() {
     for (size_t i = 0; i < evaluations.size(); ++i) {
         if (evaluations[i]) due.push_back(characters[i]);
     }
-    RunHeavyParallelPass(due, [&day](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate()); });
+    const std::vector<CCharacter*> rulers =
+        due.empty() ? std::vector<CCharacter*>() : ListIndependentRulers(characters);
+    RunHeavyParallelPass(due, [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();

@@ -47,7 +47,7 @@ void ForEachIn(CCharacter* const* array, Visit visit) {
 
 }  // namespace
 
-void CCharacterAIData::Evaluate(CDate today) {
+void CCharacterAIData::Evaluate(CDate today, const std::vector<CCharacter*>* rulers) {
     const CWorldPlayers* players = GetWorldPlayers();
     if (!players || players->IsAIControlled(m_character)) {
         if (m_static) return;
@@ -61,7 +61,7 @@ void CCharacterAIData::Evaluate(CDate today) {
     EvaluateConquest();
     CollectWantedTitles();
     EvaluateEnemies();
-    EvaluateAllies();
+    EvaluateAllies(rulers);
     EvaluateThreats();
     EvaluateWarTargets(today);
     m_wantedTitles.Normalise(LIST_CEILING);
@@ -155,7 +155,25 @@ void CCharacterAIData::EvaluateEnemies() {
     });
 }
 
-void CCharacterAIData::EvaluateAllies() {
+namespace {
+
+// A ruler an independent character weighs as an ally (besides himself).
+bool IsIndependentRuler(const CCharacter* other) {
+    return other->GetDemesne().HasTitles() && !other->IsRebel() && IsValidCharacter(other) &&
+           IsIndependent(other);
+}
+
+}  // namespace
+
+std::vector<CCharacter*> ListIndependentRulers(const std::vector<CCharacter*>& living) {
+    std::vector<CCharacter*> rulers;
+    for (CCharacter* other : living) {
+        if (IsIndependentRuler(other)) rulers.push_back(other);
+    }
+    return rulers;
+}
+
+void CCharacterAIData::EvaluateAllies(const std::vector<CCharacter*>* rulers) {
     const CLandedTitle* clan = m_character->GetClan();
     auto byClan = [&](CCharacter* other, int32_t amount) {
         if (!IsValidCharacter(other)) return;
@@ -173,15 +191,21 @@ void CCharacterAIData::EvaluateAllies() {
         if (plot) byClan(plot->GetTargetCharacter(), 200);
     }
     if (!IsIndependent(m_character)) return;
+    auto weigh = [this](CCharacter* other) {
+        if (other == m_character) return;
+        const int32_t opinion = m_character->CalcOpinionOf(other);
+        if (opinion > 0) m_allies.Add(other, opinion + 100);
+    };
+    // The rulers: the living who hold a landed title, in the order of the living.
+    if (rulers) {
+        for (CCharacter* other : *rulers) weigh(other);
+        return;
+    }
     const CWorldLists* lists = GetWorldLists();
     const CCharacterManager* manager = lists ? lists->GetCharacterManager() : nullptr;
     if (!manager) return;
-    // The rulers: the living who hold a landed title, in the order of the living.
     for (CCharacter* other : manager->GetLivingCharacters()) {
-        if (other == m_character || !other->GetDemesne().HasTitles() || other->IsRebel()) continue;
-        if (!IsValidCharacter(other) || !IsIndependent(other)) continue;
-        const int32_t opinion = m_character->CalcOpinionOf(other);
-        if (opinion > 0) m_allies.Add(other, opinion + 100);
+        if (IsIndependentRuler(other)) weigh(other);
     }
 }
 

@@ -124,6 +124,7 @@ void CCharacter::Reset() {
     m_flags.Clear();
     m_variables.Clear();
     m_traits.clear();
+    RecountTraitSummary();
     m_minorTitles.clear();
     m_ownedRegiments.clear();
     m_unit = CObjectRef();

@@ -376,6 +376,14 @@ public:
     int32_t GetTraitCounter(int32_t category) const {
         return category >= 0 && category < TRAIT_COUNTER_COUNT ? m_traitCounters[category] : 0;
     }
+    // The sums of the AI weights of his held traits, unclamped, in the order ambition, honour,
+    // rationality, innovation (TRAIT_WEIGHT_*). Kept by AddTrait and RemoveTrait, so that the daily
+    // passes read them from his record instead of walking the trait list.
+    enum ETraitWeight { TRAIT_WEIGHT_AMBITION, TRAIT_WEIGHT_HONOR, TRAIT_WEIGHT_RATIONALITY,
+                        TRAIT_WEIGHT_INNOVATION, TRAIT_WEIGHT_COUNT };
+    int32_t GetTraitWeightSum(int32_t weight) const {
+        return weight >= 0 && weight < TRAIT_WEIGHT_COUNT ? m_traitWeightSums[weight] : 0;
+    }
     // True when a held trait has the combat tactic (0..4).
     bool HasTactic(int32_t tactic) const { return m_modifiers.HasTactic(tactic); }
     // True for a child (unless ignoreAge), a dead man, one who lives away from his employer's court (with
@@ -1317,7 +1325,10 @@ private:
     bool HoldsOwnClan() const;
     // Marks or recalculates after a trait change (AddTrait, RemoveTrait).
     void AfterTraitChange(bool recalculate);
-    bool HoldsIncapacitatingTrait() const;
+    bool HoldsIncapacitatingTrait() const { return m_incapacitatingTraits > 0; }
+    // Sums the held traits' AI weights and counts the incapacitating ones again (after every change of
+    // the trait list).
+    void RecountTraitSummary();
     void ReadHostage(CParser& parser);
     void ReadHistory(CParser& parser);
     void ReadUnborn(CParser& parser);
@@ -1365,6 +1376,10 @@ private:
     int32_t m_age = 0;
     CFixedPoint m_honor;
     CFixedPoint m_health[2];
+    // Of his traits (RecountTraitSummary): their AI weights' sums, read by pass A, and the count of the
+    // incapacitating ones, read by pass 3.
+    int32_t m_traitWeightSums[TRAIT_WEIGHT_COUNT] = {0, 0, 0, 0};
+    int32_t m_incapacitatingTraits = 0;
     // The rest of the third pass's.
     CCharacter* m_host = this;
     CDynasty* m_dynasty = nullptr;

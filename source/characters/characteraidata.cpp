@@ -168,7 +168,7 @@ void CCharacterAIData::Clear() {
     m_readBlock = false;
 }
 
-void CCharacterAIData::Rebuild(CDate today) {
+void CCharacterAIData::Rebuild(CDate today, const std::vector<CCharacter*>* rulers) {
     if (!IsValidCharacter(m_character)) return;
     // What the last evaluation found is forgotten. The personality stays, so that it keeps its bonus in
     // the choice; the flags stay, since only the plans' commands set them; the trait sums stay, since
@@ -176,7 +176,7 @@ void CCharacterAIData::Rebuild(CDate today) {
     ClearFindings();
     if (m_character->GetDemesne().HasTitles()) {
         m_date = today;
-        Evaluate(today);
+        Evaluate(today, rulers);
         ChoosePersonality();
     }
     m_initialized = true;
@@ -211,14 +211,10 @@ void CCharacterAIData::ChoosePersonality() {
 void CCharacterAIData::SumTraitWeights() {
     const CCharacter* regent = m_character->GetRegent();
     const CCharacter* source = IsValidCharacter(regent) ? regent : m_character;
-    int32_t a = 0, h = 0, r = 0, n = 0;
-    for (const CTrait* trait : source->GetTraits()) {
-        if (!trait) continue;
-        a += trait->GetAIAmbition();
-        h += trait->GetAIHonor();
-        r += trait->GetAIRationality();
-        n += trait->GetAIInnovative();
-    }
+    const int32_t a = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_AMBITION);
+    const int32_t h = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_HONOR);
+    const int32_t r = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_RATIONALITY);
+    const int32_t n = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_INNOVATION);
     auto clamp = [](int32_t v) { return std::max(-100, std::min(100, v)); };
     m_ambition = clamp(a);
     m_honor = clamp(h);

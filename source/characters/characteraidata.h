@@ -109,14 +109,16 @@ public:
     // Does nothing for an invalid character; otherwise forgets what the last evaluation found (Reset
     // keeping the personality, the flags and the trait sums), evaluates and chooses the personality when
     // the character holds a landed title (the date becomes today's), then initialized and not dirty.
-    void Rebuild(CDate today);
+    // `rulers`, when given, is ListIndependentRulers of the living list, made once for a pass of
+    // rebuilds; without it the allies' evaluation walks the living itself.
+    void Rebuild(CDate today, const std::vector<CCharacter*>* rulers = nullptr);
     // The daily pass rebuilds the record of a character with provinces when this is true.
     bool IsRebuildDue() const { return m_dirty || (!m_initialized && !m_static); }
     // Everything back to empty: conquest values, lists, trait sums, personality (not chosen), flags 0.
     void Reset();
     // The evaluation passes: goals of the ambition (AI-run characters), conquest values, wanted titles,
     // enemies and rivals, allies and friends, threats, war targets; then the lists normalised.
-    void Evaluate(CDate today);
+    void Evaluate(CDate today, const std::vector<CCharacter*>* rulers = nullptr);
     void ChoosePersonality();
     // The four sums from the traits of the character (of his regent when he has a valid one), each
     // clamped to -100..100; clears consolidate.
@@ -197,7 +199,7 @@ public:
     void EvaluateConquest();
     void CollectWantedTitles();
     void EvaluateEnemies();
-    void EvaluateAllies();
+    void EvaluateAllies(const std::vector<CCharacter*>* rulers);
     void EvaluateThreats();
     void EvaluateWarTargets(CDate today);
     // The score of the clan title as a war target on the day (0 or less: none). Its chance term is a
@@ -256,3 +258,8 @@ private:
     bool m_readBlock = false;
     bool m_dirtyRead = false;
 };
+
+// The rulers whom an independent character weighs as allies, in the order of the list: the valid ones
+// who hold a landed title, are no rebel and have no liege. Nothing a rebuild writes changes them, so a
+// pass of rebuilds lists them once instead of each rebuild walking every living character.
+std::vector<CCharacter*> ListIndependentRulers(const std::vector<CCharacter*>& living);

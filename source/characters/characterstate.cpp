@@ -104,7 +104,21 @@ void CCharacter::RemoveTrait(CTrait* trait, bool recalculate) {
     AfterTraitChange(recalculate);
 }
 
+void CCharacter::RecountTraitSummary() {
+    std::fill(std::begin(m_traitWeightSums), std::end(m_traitWeightSums), 0);
+    m_incapacitatingTraits = 0;
+    for (const CTrait* trait : m_traits) {
+        if (!trait) continue;
+        m_traitWeightSums[TRAIT_WEIGHT_AMBITION] += trait->GetAIAmbition();
+        m_traitWeightSums[TRAIT_WEIGHT_HONOR] += trait->GetAIHonor();
+        m_traitWeightSums[TRAIT_WEIGHT_RATIONALITY] += trait->GetAIRationality();
+        m_traitWeightSums[TRAIT_WEIGHT_INNOVATION] += trait->GetAIInnovative();
+        if (trait->IsIncapacitating()) ++m_incapacitatingTraits;
+    }
+}
+
 void CCharacter::AfterTraitChange(bool recalculate) {
+    RecountTraitSummary();
     if (recalculate) {
         // Mended: the change is applied at once even when nothing else had marked the modifiers dirty.
         m_modifiersDirty = true;
@@ -121,11 +135,6 @@ bool CCharacter::IsIncapable(bool alsoWhenAway, bool ignoreAge) const {
     if (!IsLiving()) return true;
     if (alsoWhenAway && m_host != m_employer) return true;
     return HoldsIncapacitatingTrait();
-}
-
-bool CCharacter::HoldsIncapacitatingTrait() const {
-    return std::any_of(m_traits.begin(), m_traits.end(),
-                       [](const CTrait* trait) { return trait->IsIncapacitating(); });
 }
 
 bool CCharacter::CanLead() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brennagardlib/core/luadefines.h"
+#include "source/characters/characteraidata.h"
 #include "source/characters/charactermanager.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/minortitle.h"
@@ -27,7 +28,9 @@ protected:
             "brave = { personality = yes combat = wedge }\n"
             "craven = { personality = yes opposites = { brave } }\n"
             "stubborn = { personality = yes combat = rally }\n"
-            "maimed = { is_health = yes incapacitating = yes }\n");
+            "maimed = { is_health = yes incapacitating = yes }\n"
+            "schemer = { ai_ambition = 80 ai_honor = -30 ai_rationality = 10 ai_innovative = 5 }\n"
+            "zealot = { ai_ambition = 40 ai_honor = 60 ai_rationality = -50 ai_innovative = -20 }\n");
         GetTraitDatabase()->ReadTraitsFile(*parser);
         std::unique_ptr<CParser> jobs = TextParser("job_marshal = { attribute = martial }\n");
         GetTitleDatabase()->ReadJobTitles(*jobs);
@@ -205,6 +208,54 @@ TEST_F(CharacterStateTest, AgeAndLeading) {
     child->AddTrait(Trait("maimed"), false);
     EXPECT_FALSE(child->CanLead());
     EXPECT_TRUE(child->IsIncapable(false, true));
+}
+
+// The trait sums the AI reads and the incapacitation test are kept with the trait list: every change
+// of it, and the record's reset, shows in them at once.
+TEST_F(CharacterStateTest, TheTraitSumsFollowEveryChangeOfTheTraits) {
+    CCharacter* character = AddCharacter(1, "Masamune");
+    CCharacterAIData& ai = character->GetAIData();
+    struct SStep {
+        const char* trait;
+        bool add;
+        int32_t ambition, honor, rationality, innovation;
+        bool incapable;
+    };
+    const SStep steps[] = {
+        {"schemer", true, 80, -30, 10, 5, false},
+        {"zealot", true, 100, 30, -40, -15, false},  // ambition 120 clamped
+        {"maimed", true, 100, 30, -40, -15, true},
+        {"schemer", false, 40, 60, -50, -20, true},
+        {"schemer", false, 40, 60, -50, -20, true},  // not held: nothing changes
+        {"maimed", false, 40, 60, -50, -20, false},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(std::string(step.add ? "add " : "remove ") + step.trait);
+        if (step.add) {
+            character->AddTrait(Trait(step.trait), false);
+        } else {
+            character->RemoveTrait(Trait(step.trait), false);
+        }
+        ai.SumTraitWeights();
+        EXPECT_EQ(ai.GetAmbition(), step.ambition);
+        EXPECT_EQ(ai.GetHonor(), step.honor);
+        EXPECT_EQ(ai.GetRationality(), step.rationality);
+        EXPECT_EQ(ai.GetInnovation(), step.innovation);
+        EXPECT_EQ(character->IsIncapable(false, true), step.incapable);
+    }
+    // A regent's traits stand for his ward's, and a change of the regent's shows in the ward's sums.
+    CCharacter* regent = AddCharacter(2, "Kojuro");
+    character->SetRegent(regent);
+    ai.SumTraitWeights();
+    EXPECT_EQ(ai.GetAmbition(), 0);
+    regent->AddTrait(Trait("schemer"), false);
+    ai.SumTraitWeights();
+    EXPECT_EQ(ai.GetAmbition(), 80);
+    // The record's reset empties the list and the sums with it.
+    regent->Reset();
+    ai.SumTraitWeights();
+    EXPECT_EQ(ai.GetAmbition(), 0);
+    EXPECT_EQ(ai.GetHonor(), 0);
 }
 
 }  // namespace
