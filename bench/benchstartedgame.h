@@ -62,8 +62,8 @@ inline SSharedWorld& UseSharedWorld(const std::string& name, int32_t characters,
         std::string error;
         CGameRunner runner(shared.world->GetApplication(), options);
         if (!runner.Run(error))
-            shared.error = std::string("the generated game did not start") + (save.empty() ? "" : " and save") +
-                           ": " + error;
+            shared.error = std::string("the generated game did not start") +
+                           (save.empty() ? "" : " and save") + ": " + error;
     }
     return shared;
 }

@@ -38,7 +38,9 @@ const char* const kRows = "BENCH_MESSAGE_LOG;$NAME$ reports from $PROV$ to $OTHE
 
 // The world: the houses of the generated characters.
 struct SWorld : benchworld::SHouses {
-    SWorld() { Build(kHouses, kGenerations, [](int32_t, int32_t, CCharacter*) {}); }
+    SWorld() {
+        Build(kHouses, kGenerations, [](int32_t, int32_t, CCharacter*) {});
+    }
 };
 
 // The screen's side: the log copy into the message log, the message into the pop-up.

@@ -133,7 +133,8 @@ void BM_SiegeYear(benchmark::State& state) {
                 ++samples;
                 state.ResumeTiming();
             }
-            for (const std::unique_ptr<CRebelFaction>& faction : world.GetRebelFactions()) faction->DailyUpdate();
+            for (const std::unique_ptr<CRebelFaction>& faction : world.GetRebelFactions())
+                faction->DailyUpdate();
             retinues.DailyUpdate();
             if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->DailyUpdate();
             for (int32_t id = 1; id < world.GetProvinceCount(); ++id) {

@@ -152,9 +152,10 @@ void CWriter::WriteBinaryToken(const CToken& token) {
             size += 4;
             break;
         case TOKEN_UNSIGNED:
-            StoreU32(record + 2, token.HasUnsignedValue()
-                                     ? token.GetUnsignedValue()
-                                     : static_cast<uint32_t>(static_cast<uint64_t>(ParseInt64(token.GetText()))));
+            StoreU32(record + 2,
+                     token.HasUnsignedValue()
+                         ? token.GetUnsignedValue()
+                         : static_cast<uint32_t>(static_cast<uint64_t>(ParseInt64(token.GetText()))));
             size += 4;
             break;
         case TOKEN_DECIMAL: {

@@ -523,7 +523,8 @@ void CGameState::DailyUpdate() {
     }
     const std::vector<CCharacter*> rulers =
         due.empty() ? std::vector<CCharacter*>() : ListIndependentRulers(characters);
-    RunHeavyParallelPass(due, [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
+    RunHeavyParallelPass(due,
+                         [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();

@@ -379,8 +379,13 @@ public:
     // The sums of the AI weights of his held traits, unclamped, in the order ambition, honour,
     // rationality, innovation (TRAIT_WEIGHT_*). Kept by AddTrait and RemoveTrait, so that the daily
     // passes read them from his record instead of walking the trait list.
-    enum ETraitWeight { TRAIT_WEIGHT_AMBITION, TRAIT_WEIGHT_HONOR, TRAIT_WEIGHT_RATIONALITY,
-                        TRAIT_WEIGHT_INNOVATION, TRAIT_WEIGHT_COUNT };
+    enum ETraitWeight {
+        TRAIT_WEIGHT_AMBITION,
+        TRAIT_WEIGHT_HONOR,
+        TRAIT_WEIGHT_RATIONALITY,
+        TRAIT_WEIGHT_INNOVATION,
+        TRAIT_WEIGHT_COUNT
+    };
     int32_t GetTraitWeightSum(int32_t weight) const {
         return weight >= 0 && weight < TRAIT_WEIGHT_COUNT ? m_traitWeightSums[weight] : 0;
     }

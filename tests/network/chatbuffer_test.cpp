@@ -144,7 +144,8 @@ TEST(ChatMessageTest, EachPostedLineArrivesWholeAfterLongerOnesAndIsHandedOverOn
     // The endpoint writes every command through the same room: a short line after a long one must
     // not read back any of the long one's bytes.
     const std::vector<std::string> texts = {std::string(200, 'x'), "ok", "", std::string(40, 'y'), "z"};
-    for (const std::string& text : texts) session.PostCommand(new CChatMessage(CSystemMessage(text), &buffer));
+    for (const std::string& text : texts)
+        session.PostCommand(new CChatMessage(CSystemMessage(text), &buffer));
     session.ExecuteCommands();
     ASSERT_EQ(buffer.GetLines().size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(buffer.GetLines()[i]->GetText(), texts[i]) << i;
