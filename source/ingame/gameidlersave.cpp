@@ -182,8 +182,8 @@ void CGameIdler::OpenSavePanel() {
     }
     GetWindows();
     CFixedWindow* panel = FindSavePanel();
+    // The game menu's panel has its buttons bound by the main interface, the screen's own by itself.
     if (!panel) return;
-    if (m_windows) m_windows->GetSavePanel().BindButtons(panel);
     // A notice of an earlier try is not this panel's.
     m_notice.clear();
     if (CListBoxElement* games = panel->FindChild("games") ? panel->GetListBox("games") : nullptr) {

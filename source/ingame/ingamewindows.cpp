@@ -23,15 +23,15 @@ CSavePanelWindow::CSavePanelWindow(CGui* gui, CGameIdler& screen)
 
 void CSavePanelWindow::BindButtons(CFixedWindow* panel) {
     if (!panel) return;
-    Bind(panel, "save_button", &m_callback);
-    Bind(panel, "cancel_button", &m_callback);
+    Bind(panel, "save", &m_callback);
+    Bind(panel, "cancel", &m_callback);
 }
 
 void CSavePanelWindow::OnClick(CGuiElement* button) {
     const std::string name = button ? button->GetName() : std::string();
-    if (name == "save_button") {
+    if (name == "save") {
         m_screen.OnSaveButton();
-    } else if (name == "cancel_button") {
+    } else if (name == "cancel") {
         m_screen.CloseSavePanel();
     }
 }

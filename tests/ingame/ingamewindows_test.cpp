@@ -319,7 +319,7 @@ TEST_F(IngameWindowsTest, TheSavePanelRefusesBadNamesSavesGoodOnesAndAsksBeforeO
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->GetText(), m_idler->GetSuggestedSaveName());
         name->SetText(c.typed);
-        Click(panel.GetWindow()->GetButton("save_button"));
+        Click(panel.GetWindow()->GetButton("save"));
         ScreenFrame();
         EXPECT_EQ(m_host.written,
                   c.written[0] ? std::vector<std::string>{c.written} : std::vector<std::string>{})
