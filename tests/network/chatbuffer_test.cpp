@@ -39,7 +39,7 @@ private:
 };
 
 // Registers the chat message prototype once for the process.
-void RegisterChatPrototype() {
+void RegisterTestPrototypes() {
     static const bool registered = [] {
         RegisterPrototype(new CChatMessage());
         return true;
@@ -86,7 +86,7 @@ TEST(ChatBufferTest, LinesAreCopiedAndEveryListenerIsToldInOrder) {
 }
 
 TEST(ChatMessageTest, ALineReachesTheNamedBufferThroughTheLocalEndpointOrIsSkipped) {
-    RegisterChatPrototype();
+    RegisterTestPrototypes();
     SSessionParameters parameters;
     parameters.name = "ChatTest";
     parameters.mode = SESSION_MODE_SINGLE_PLAYER;
@@ -135,7 +135,7 @@ TEST(ChatMessageTest, ALineReachesTheNamedBufferThroughTheLocalEndpointOrIsSkipp
 }
 
 TEST(ChatMessageTest, EachPostedLineArrivesWholeAfterLongerOnesAndIsHandedOverOnce) {
-    RegisterChatPrototype();
+    RegisterTestPrototypes();
     SSessionParameters parameters;
     parameters.name = "ChatTest";
     parameters.mode = SESSION_MODE_SINGLE_PLAYER;
