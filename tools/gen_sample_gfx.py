@@ -21,6 +21,27 @@ import math
 import os
 import struct
 
+
+def portrait_type(name):
+    """The sample world's layered portrait type under the name: base, clothes, eyes and hair, with the
+    hair and eye colours its codes choose from."""
+    return """	portraitType = {
+		name = "%s"
+		effectFile = "gfx\\FX\\portrait.fx"
+		layer = { "GFX_portrait_base:d0" "GFX_portrait_clothes:p0" "GFX_portrait_eyes:d3:e" "GFX_portrait_hair:d2:h" }
+		hair_color_index = 1
+		hair_color = {
+			{ 25 20 18 } { 10 8 8 } { 70 60 55 }
+			{ 90 55 30 } { 50 30 15 } { 150 110 70 }
+			{ 170 170 165 } { 120 120 118 } { 230 230 225 }
+		}
+		eye_color_index = 4
+		eye_color = {
+			{ 80 50 30 } { 40 30 20 } { 90 110 70 }
+		}
+	}
+""" % name
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
 
@@ -330,23 +351,7 @@ spriteTypes = {
 		noOfFrames = 3
 		norefcount = yes
 	}
-""" + "".join(
-    """	portraitType = {
-		name = "PORTRAIT_japanesegfx_%s"
-		effectFile = "gfx\\FX\\portrait.fx"
-		layer = { "GFX_portrait_base:d0" "GFX_portrait_clothes:p0" "GFX_portrait_eyes:d3:e" "GFX_portrait_hair:d2:h" }
-		hair_color_index = 1
-		hair_color = {
-			{ 25 20 18 } { 10 8 8 } { 70 60 55 }
-			{ 90 55 30 } { 50 30 15 } { 150 110 70 }
-			{ 170 170 165 } { 120 120 118 } { 230 230 225 }
-		}
-		eye_color_index = 4
-		eye_color = {
-			{ 80 50 30 } { 40 30 20 } { 90 110 70 }
-		}
-	}
-""" % name for name in ("male", "female", "male2", "female2")) + """}
+""" + "".join(portrait_type("PORTRAIT_japanesegfx_" + name) for name in ("male", "female", "male2", "female2")) + """}
 bitmapfonts = {
 	bitmapfont = {
 		name = "FPS_Font"

@@ -15,7 +15,7 @@ Run from the repository root: python3 tools/gen_sample_screens.py
 """
 import math
 
-from gen_sample_gfx import argb32, write
+from gen_sample_gfx import argb32, portrait_type, write
 from gen_sample_models import flash
 
 
@@ -248,22 +248,7 @@ spriteTypes = {
 		noOfFrames = 2
 		norefcount = yes
 	}
-	portraitType = {
-		name = "GFX_character_portrait"
-		effectFile = "gfx\\FX\\portrait.fx"
-		layer = { "GFX_portrait_base:d0" "GFX_portrait_clothes:p0" "GFX_portrait_eyes:d3:e" "GFX_portrait_hair:d2:h" }
-		hair_color_index = 1
-		hair_color = {
-			{ 25 20 18 } { 10 8 8 } { 70 60 55 }
-			{ 90 55 30 } { 50 30 15 } { 150 110 70 }
-			{ 170 170 165 } { 120 120 118 } { 230 230 225 }
-		}
-		eye_color_index = 4
-		eye_color = {
-			{ 80 50 30 } { 40 30 20 } { 90 110 70 }
-		}
-	}
-}
+""" + portrait_type("GFX_character_portrait") + """}
 bitmapfonts = {
 	bitmapfont = {
 		name = "Loading_Font"
