@@ -197,6 +197,14 @@ protected:
     }
 
     // Writes the script and runs kalgame in the folder with it; the exit code (-1 when killed).
+    // Runs the script playing the lord of Minase (9) in the sample world's save with armies on the move,
+    // copied into the folder (the data copy leaves the save folder out).
+    int RunOnTheArmiesSave(const std::string& script) {
+        fs::create_directories(folder / "save games");
+        fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
+                      folder / "save games" / "akitsu_armies.kdv");
+        return Run(script, "play=9 load=akitsu_armies.kdv");
+    }
     int Run(const std::string& script, const std::string& arguments = "") {
         std::ofstream(folder / "script.txt", std::ios::binary) << script;
         const std::string command = "cd '" + folder.string() +
@@ -335,11 +343,7 @@ TEST_F(KalgameReplayGlTest, ABoxSelectsAnArmyAndARightClickMovesIt) {
         "wait 5\n"
         "note ordered\n"
         "quit\n";
-    // The sample world's save with armies on the move (the copy leaves the save folder out).
-    fs::create_directories(folder / "save games");
-    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
-                  folder / "save games" / "akitsu_armies.kdv");
-    ASSERT_EQ(Run(script, "play=9 load=akitsu_armies.kdv"), 0) << ReadText(folder / "stderr.txt");
+    ASSERT_EQ(RunOnTheArmiesSave(script), 0) << ReadText(folder / "stderr.txt");
     EXPECT_EQ(ReplayErrors(), "");
     const std::vector<SNote> notes = ReadNotes(GameLog());
     const SNote* start = FindNote(notes, "start");
@@ -387,10 +391,7 @@ TEST_F(KalgameReplayGlTest, DISABLED_AGameSavedFromTheGameMenuHoldsTheOrderAndRe
         "wait element single_player_button 600\n"
         "note resigned\n"
         "quit\n";
-    fs::create_directories(folder / "save games");
-    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
-                  folder / "save games" / "akitsu_armies.kdv");
-    ASSERT_EQ(Run(script, "play=9 load=akitsu_armies.kdv"), 0) << ReadText(folder / "stderr.txt");
+    ASSERT_EQ(RunOnTheArmiesSave(script), 0) << ReadText(folder / "stderr.txt");
     EXPECT_EQ(ReplayErrors(), "");
     const std::vector<SNote> notes = ReadNotes(GameLog());
     const SNote* ordered = FindNote(notes, "ordered");
