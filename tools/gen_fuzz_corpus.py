@@ -215,6 +215,67 @@ def waves():
           bytes([1, 0, 2, 0, 3, 0, 4, 0]))
 
 
+def replay_scripts():
+    # Every command of the input replay, good and bad forms side by side.
+    write("replay_fuzz", "all_commands.txt", b"""# a comment
+click single_player_button
+click bookmark#0
+rclick bookmark_characters/frame#2
+click province 12
+rclick province 44
+click army 3
+click at 100 200
+rclick at 5 5
+drag 10 10 200 200
+drag army 7
+key F11
+key Keypad +
+type hello there
+wait 5
+wait date 300
+wait screen ingame 3000
+wait element menu/save 10
+wait file save games/e2e.kdv
+screenshot running_1
+screenshot ../escape
+note the date moves
+locate topbar_date
+wait screen nowhere
+click province x
+drag 1 2 3
+quit
+""")
+
+
+def console_lines():
+    # The console's commands, with good and bad arguments.
+    write("console_fuzz", "commands.txt", b"""help
+honor 50
+money -20
+gold 1e30
+age 3 12
+age 999999 5
+event 1
+event 1 3
+event 1 99999
+revolt 12 4
+revolt 0
+kill 424242
+fow 3
+cash
+siege
+mapmode tax
+window open x
+reload events
+debug ai
+debug fow
+mapautosave 4096 2048
+morehumans
+play 5
+spawnactor samurai 3
+""")
+
+
 def common_data():
     # Every file of the sample world's common data, and a save record of a province's timed modifiers,
     # technology levels and variables (the target installs a table of three technologies).
@@ -587,6 +648,8 @@ def main():
     tables()
     cursors()
     waves()
+    replay_scripts()
+    console_lines()
     gfx_files()
     font_files()
     xfiles()
