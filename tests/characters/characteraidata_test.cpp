@@ -116,7 +116,9 @@ TEST_F(CharacterAIDataTest, NormalisingBringsTheFirstToTheCeilingAndScalesTheRes
         for (size_t i = 0; i < c.values.size(); ++i) list.Add(keys[i], c.values[i]);
         list.Normalise(CCharacterAIData::LIST_CEILING);
         EXPECT_EQ(Values(list), c.expected) << c.values.front();
-        if (c.expected.size() < c.values.size()) EXPECT_FALSE(list.Contains(keys[c.values.size() - 1]));
+        if (c.expected.size() < c.values.size()) {
+            EXPECT_FALSE(list.Contains(keys[c.values.size() - 1]));
+        }
     }
 }
 
