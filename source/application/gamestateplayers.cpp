@@ -1,7 +1,10 @@
 // CGameState: the players, the controller map and the AI holders of the AI-run characters.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
@@ -254,16 +257,34 @@ void CGameState::SyncAIHolders() {
     // The holders follow who is playable, as a loaded game's start makes them: a character who became
     // playable during the day gets his holder now, one who stopped being playable loses his. Otherwise a
     // game saved and loaded would run (and save) the AI of other characters than the unbroken game.
+    // It runs every day: the two tables are read as sorted arrays (one walk over each map's nodes instead
+    // of a tree descent per holder and per playable character). Neither the releases nor the checks
+    // change who controls whom.
+    const std::vector<std::pair<int32_t, int32_t>> controllers(m_controllers.begin(), m_controllers.end());
+    const auto controllerOf = [&controllers](int32_t id) {
+        const auto it =
+            std::lower_bound(controllers.begin(), controllers.end(), std::make_pair(id, INT32_MIN));
+        return it != controllers.end() && it->first == id ? it->second : CONTROLLER_AI;
+    };
     std::vector<uint32_t> gone;
+    std::vector<int32_t> kept;
+    kept.reserve(m_aiHolders.size());
     for (const auto& entry : m_aiHolders) {
         const CCharacter* character = GetCharacterById(static_cast<uint32_t>(entry.first));
         if (!character->IsValid() || !character->IsLivingOn(GetDate()) || !character->IsPlayable() ||
-            GetController(static_cast<uint32_t>(entry.first)) != CONTROLLER_AI)
+            controllerOf(entry.first) != CONTROLLER_AI) {
             gone.push_back(static_cast<uint32_t>(entry.first));
+        } else if (entry.second) {
+            kept.push_back(entry.first);
+        }
     }
     for (uint32_t id : gone) ReleaseAIHolder(id);
+    // After the releases the kept ones are exactly the holders in place: a playable AI character among
+    // them keeps his, any other (an empty slot too) gets one.
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
-        if (!character->IsPlayable() || !IsAIControlled(character)) continue;
+        if (!character->IsPlayable()) continue;
+        const int32_t id = static_cast<int32_t>(character->GetId().GetId());
+        if (controllerOf(id) != CONTROLLER_AI || std::binary_search(kept.begin(), kept.end(), id)) continue;
         CreateAIHolder(character);
     }
 }

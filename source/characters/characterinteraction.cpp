@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <typeinfo>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
@@ -36,7 +37,12 @@ CCharacterInteraction::Resolver g_resolver = nullptr;
 CCharacterInteraction::WindowMaker g_windowMaker = nullptr;
 
 CCharacter* Resolved(CNamedObjectRef& reference) {
-    CCharacter* character = dynamic_cast<CCharacter*>(reference.Resolve());
+    CIdHolder* holder = reference.Resolve();
+    if (!holder) return GetNullCharacter();
+    // A plain character (nearly every party) without the cross-cast's walk of the class tree: each waiting
+    // offer resolves its two parties every day.
+    if (typeid(*holder) == typeid(CCharacter)) return static_cast<CCharacter*>(holder);
+    CCharacter* character = dynamic_cast<CCharacter*>(holder);
     return character ? character : GetNullCharacter();
 }
 

@@ -31,7 +31,7 @@ struct SRequirement {
 };
 
 // In the order of the requirement lines; the test takes them in its own order (IsPossible).
-const SRequirement REQUIREMENTS[] = {
+constexpr SRequirement REQUIREMENTS[] = {
     {&CCharacterInteraction::RequiresActorMasterOfRecipient, "INTERACTION_REQUIRES_ACTOR_MASTER_OF_RECIPIENT",
      [](const CCharacter& a, const CCharacter& r) { return r.IsVassalOf(&a); }},
     {&CCharacterInteraction::RequiresRecipientMasterOfActor, "INTERACTION_REQUIRES_RECIPIENT_MASTER_OF_ACTOR",
@@ -56,15 +56,31 @@ const SRequirement REQUIREMENTS[] = {
      [](const CCharacter&, const CCharacter& r) { return !r.IsFemale(); }},
 };
 constexpr size_t REQUIREMENT_COUNT = sizeof(REQUIREMENTS) / sizeof(REQUIREMENTS[0]);
-// The test's order: the relations, then (after the costs) independence, prison... as listed here by
-// their index in REQUIREMENTS.
-constexpr size_t RELATION_STEPS[] = {0, 1, 2, 3, 4, 5, 6, 9};
-constexpr size_t LATE_STEPS[] = {10, 7, 8};
 
-bool Holds(const CCharacterInteraction& interaction, size_t index, const CCharacter& actor,
-           const CCharacter& recipient) {
-    const SRequirement& requirement = REQUIREMENTS[index];
+// Whether the requirement of the index holds (or does not apply). A template per index, so that each
+// requirement's class question is its own call site: the daily pass asks every waiting offer all of them,
+// and one call site taking eleven targets in turn missed its prediction at nearly every call.
+template <size_t INDEX>
+bool Holds(const CCharacterInteraction& interaction, const CCharacter& actor, const CCharacter& recipient) {
+    constexpr const SRequirement& requirement = REQUIREMENTS[INDEX];
     return !(interaction.*requirement.applies)() || requirement.holds(actor, recipient);
+}
+
+// The requirements of the indices, in the order given, stopping at the first that fails.
+template <size_t... INDICES>
+bool HoldAll(const CCharacterInteraction& interaction, const CCharacter& actor, const CCharacter& recipient) {
+    return (Holds<INDICES>(interaction, actor, recipient) && ...);
+}
+
+// The test's order, by index in REQUIREMENTS: the relations and prison, then (after the costs) the male
+// recipient and independence.
+bool HoldRelations(const CCharacterInteraction& interaction, const CCharacter& actor,
+                   const CCharacter& recipient) {
+    return HoldAll<0, 1, 2, 3, 4, 5, 6, 9>(interaction, actor, recipient);
+}
+bool HoldLateSteps(const CCharacterInteraction& interaction, const CCharacter& actor,
+                   const CCharacter& recipient) {
+    return HoldAll<10, 7, 8>(interaction, actor, recipient);
 }
 
 void AddLine(std::string& lines, bool met, const std::string& text) {
@@ -89,9 +105,7 @@ bool CCharacterInteraction::IsPossible(bool flag) const {
     if (actor->IsRebel() || recipient->IsRebel()) return false;
     if (!actor->IsLiving() || !recipient->IsLiving()) return false;
     if (GetAnswer() == ANSWER_NEW && recipient->HasIncomingActionFrom(actor)) return false;
-    for (size_t index : RELATION_STEPS) {
-        if (!Holds(*this, index, *actor, *recipient)) return false;
-    }
+    if (!HoldRelations(*this, *actor, *recipient)) return false;
     if (GetAnswer() == ANSWER_NEW || IsAutoAccept()) {
         CFixedPoint money;
         GetMoneyCost(money, nullptr);
@@ -100,9 +114,7 @@ bool CCharacterInteraction::IsPossible(bool flag) const {
         GetHonorCost(honor, nullptr);
         if (!(actor->GetHonor() > honor)) return false;
     }
-    for (size_t index : LATE_STEPS) {
-        if (!Holds(*this, index, *actor, *recipient)) return false;
-    }
+    if (!HoldLateSteps(*this, *actor, *recipient)) return false;
     return IsPossibleForClass(flag);
 }
 

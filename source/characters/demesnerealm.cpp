@@ -227,13 +227,16 @@ void CDemesne::CollectBorderingClanHolders(const CLandedTitle* clan, const std::
     const CWorldLists* lists = GetWorldLists();
     const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     if (n <= 0) return;
-    // The same scan as UpdateNeighbours', into an array of the same room.
+    // The same scan as UpdateNeighbours', into a thread's array of the same room kept from call to call;
+    // the list gets only the holders found. A list of the province table's size per clan, made and freed
+    // every day, had the allocator hand its memory back to the system and fault it in again daily.
     thread_local CVisitedProvinces visited;
+    thread_local std::vector<CCharacter*> room;
     visited.Begin(n);
-    holders.resize(static_cast<size_t>(n));
-    SNeighbourScan scan{*lists, visited, holders.data(), 0, 0};
+    if (room.size() < static_cast<size_t>(n)) room.resize(static_cast<size_t>(n));
+    SNeighbourScan scan{*lists, visited, room.data(), 0, 0};
     CollectBorderingClanHolders(scan, clan, provinces);
-    holders.resize(static_cast<size_t>(scan.count));
+    holders.assign(room.begin(), room.begin() + scan.count);
 }
 
 void CDemesne::ReserveNeighbourArrays(int32_t capacity) {

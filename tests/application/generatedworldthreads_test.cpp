@@ -9,6 +9,10 @@
 #include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/characters/character.h"
+#include "source/characters/characteraidata.h"
+#include "source/characters/charactermanager.h"
+#include "source/characters/demesne.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 #include "tests/support/generatedcharacterworld.h"
@@ -65,6 +69,33 @@ TEST_F(GeneratedWorldThreadsTest, AYearOnOneAndOnFourThreadsEndsInTheSameSave) {
     EXPECT_GT(one.dead, 0u);
     EXPECT_EQ(four.dead, one.dead);
     EXPECT_EQ(four.hash, one.hash);
+}
+
+// The world's realms are nested: each lord serves his clan leader, each district lord his lord, so the
+// clan leaders are the only independent rulers, and each heads a realm of the clan's twenty lords.
+TEST_F(GeneratedWorldThreadsTest, OnlyTheClanLeadersRuleOnTheirOwn) {
+    benchdb::LoadDatabases();
+    std::vector<std::unique_ptr<CProvince>> provinces;
+    CGameState* state = generatedworld::StartGame(CHARACTERS, provinces);
+    const std::vector<CCharacter*> rulers =
+        ListIndependentRulers(state->GetCharacterManager().GetLivingCharacters());
+    ASSERT_EQ(rulers.size(), static_cast<size_t>(CHARACTERS / 200));
+    constexpr size_t REALM = generatedworld::kLords * (1 + generatedworld::kDistricts);
+    for (const CCharacter* ruler : rulers) {
+        EXPECT_EQ(ruler->GetClan()->GetHolder(), ruler);
+        EXPECT_EQ(ruler->GetDemesne().GetVassals().size(), static_cast<size_t>(generatedworld::kLords));
+        EXPECT_EQ(ruler->GetDemesne().GetRealmVassals().size(), REALM);
+        for (const CCharacter* vassal : ruler->GetDemesne().GetVassals()) {
+            EXPECT_EQ(vassal->GetLiege(), ruler);
+            for (const CCharacter* district : vassal->GetDemesne().GetVassals()) {
+                EXPECT_EQ(district->GetLiege(), vassal);
+                EXPECT_EQ(district->GetTopLiegeByTier(), ruler);
+            }
+        }
+    }
+    DestroyGameState();
+    provinces.clear();
+    benchdb::UnloadDatabases();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A generated world of characters for the daily update's benchmark and the tests that play it on
 // several threads: clans of a leader over four lords over four district lords each, every landed man
 // with one or two provinces, a wife and an AI holder; the rest are their children and courtiers, some of
-// them betrothed. Everyone has two to four traits and some a timed modifier; every lord holds an opinion
+// them betrothed. Each title serves its liege's title, so a clan leader is the one independent ruler
+// of his clan. Everyone has two to four traits and some a timed modifier; every lord holds an opinion
 // of his liege. Births are spread over eighty years, so the old die of natural causes within a year. The
 // databases it needs are the benchmarks' (bench/benchdatabases.h, read from text).
 #pragma once
@@ -85,6 +86,9 @@ public:
                 previous->SetBetrothal(character);
             previous = character;
         }
+        // As a started game does: realms rebuild their vassals from now on, each leader's once here.
+        m_state.SetRealmRebuildEnabled(true);
+        for (CCharacter* lord : m_lords) lord->GetDemesne().RebuildRealmVassals();
         m_state.StartAI();
     }
 
@@ -123,6 +127,11 @@ private:
         lord->SetPlayable(true);
         lord->SetClan(liege ? liege->GetClan() : title);
         if (liege) {
+            // The title serves the liege's, de jure and de facto, so the lord is his liege's vassal
+            // (GetLiege follows the title) and only the clan leaders rule on their own.
+            CLandedTitle* liegeTitle = liege->GetDemesne().GetPrimaryTitle();
+            liegeTitle->AddDeJureVassal(title);
+            title->SetDeFactoLiege(liegeTitle);
             liege->GetDemesne().AddVassal(lord);
             lord->AddOpinionModifier(liege, benchdb::kOpinionKeys[m_count % 3]);
         }
