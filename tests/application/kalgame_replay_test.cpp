@@ -360,8 +360,7 @@ TEST_F(KalgameReplayGlTest, ABoxSelectsAnArmyAndARightClickMovesIt) {
 
 // The armies save played as the lord of Minase: his army ordered to Fukaura, the game saved as "e2e" from
 // the game menu's save panel, the game resigned; the saved game holds the date, the player and the order.
-// Disabled: under the replay the game menu does not open from the minimap's menu button yet.
-TEST_F(KalgameReplayGlTest, DISABLED_AGameSavedFromTheGameMenuHoldsTheOrderAndResignReturnsToTheMenu) {
+TEST_F(KalgameReplayGlTest, AGameSavedFromTheGameMenuHoldsTheOrderAndResignReturnsToTheMenu) {
     std::string script =
         "wait screen ingame 1200\n"
         "wait 5\n"
@@ -382,7 +381,7 @@ TEST_F(KalgameReplayGlTest, DISABLED_AGameSavedFromTheGameMenuHoldsTheOrderAndRe
         "click menu_save/save\n"
         "wait file save games/e2e.kdv\n"
         "wait 5\n"
-        "click minimap_menu\n"
+        // After the save the menu stands on its main panel again.
         "wait element menu_resign_button 300\n"
         "click menu_resign_button\n"
         "wait element AgreeButton 300\n"
