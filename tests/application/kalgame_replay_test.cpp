@@ -143,7 +143,8 @@ struct SPicture {
         int32_t changed = 0;
         for (size_t i = 0; i + 2 < mine.size() && i + 2 < theirs.size(); i += 3) {
             for (size_t c = 0; c < 3; ++c) {
-                if (std::abs(static_cast<int32_t>(mine[i + c]) - static_cast<int32_t>(theirs[i + c])) > step) {
+                if (std::abs(static_cast<int32_t>(mine[i + c]) - static_cast<int32_t>(theirs[i + c])) >
+                    step) {
                     ++changed;
                     break;
                 }
@@ -330,8 +331,8 @@ TEST_F(KalgameReplayGlTest, FrontEndToAGameWhoseDateRunsAndHolds) {
     ASSERT_EQ(running1.width, 1024);
     ASSERT_EQ(running1.height, 768);
     std::smatch place;
-    ASSERT_TRUE(std::regex_search(log, place,
-                                  std::regex(R"(Replay: element topbar_date at (-?\d+) (-?\d+) size (\d+) (\d+))")))
+    ASSERT_TRUE(std::regex_search(
+        log, place, std::regex(R"(Replay: element topbar_date at (-?\d+) (-?\d+) size (\d+) (\d+))")))
         << "the in-game frame has no top bar date (\"topbar_date\")";
     const int32_t x = std::stoi(place[1]), y = std::stoi(place[2]);
     const int32_t width = std::stoi(place[3]), height = std::stoi(place[4]);
