@@ -15,6 +15,8 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/console.h"
@@ -339,17 +341,34 @@ void CGameScreenState::Deactivate() {
     if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
 }
 
-void CGameScreenState::QueueInputEvent(const CInputEvent& event) {
-    CGameIdler::QueueInputEvent(event);
-    // On this screen the digit keys recall control groups; the map view would take them as map modes.
-    const int32_t key = event.GetKeyInput().GetKey();
-    if (event.IsKeyEvent() && !event.GetKeyInput().IsCharacter() && key >= '0' && key <= '9') return;
-    if (m_mapView) m_mapView->QueueInputEvent(event);
+void CGameScreenState::QueueInputEvent(const CInputEvent& event) { m_pendingInput.push_back(event); }
+
+void CGameScreenState::DispatchInput() {
+    std::vector<CInputEvent> records;
+    records.swap(m_pendingInput);
+    CGui* gui = GetGui();
+    if (gui && GetMouse() && GetKeyboard()) {
+        // Every frame, with or without records: the elements follow the hover and the held buttons.
+        CGuiEventQueue queue;
+        for (const CInputEvent& record : records) queue.Push(record);
+        gui->Update(GetMouse(), GetKeyboard(), queue);
+        records.clear();
+        for (const CInputEvent& record : queue.GetRecords())
+            if (!record.IsConsumed()) records.push_back(record);
+    }
+    for (const CInputEvent& event : records) {
+        CGameIdler::QueueInputEvent(event);
+        // On this screen the digit keys recall control groups; the map view would take them as map modes.
+        const int32_t key = event.GetKeyInput().GetKey();
+        if (event.IsKeyEvent() && !event.GetKeyInput().IsCharacter() && key >= '0' && key <= '9') continue;
+        if (m_mapView) m_mapView->QueueInputEvent(event);
+    }
 }
 
 CMapViewState* CGameScreenState::GetMapView() const { return m_mapView.get(); }
 
 void CGameScreenState::Update(bool executeCommands) {
+    DispatchInput();
     if (m_shotBeforeEnd && m_frameLimit > 2 && GetFrameCount() + 2 == m_frameLimit) RequestScreenshot();
     CGameIdler::Update(executeCommands);
     if (m_frameLimit > 0 && GetFrameCount() == m_frameLimit) RequestQuit();

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "brennagardlib/session/inputevent.h"
 #include "source/application/controlcommandhandlers.h"
 #include "source/ingame/gameidler.h"
 
@@ -65,8 +67,14 @@ public:
     void ShowEndGameProgress() override { CGameIdler::ShowEndGameProgress(); }
 
 private:
+    // The frame's input goes to the GUI first (its buttons, edit boxes, dialogs); what no element took goes
+    // on to the screen's own keys and clicks and to the map.
+    void DispatchInput();
+
     CApplication& m_application;
     std::unique_ptr<CGameMapView> m_mapView;
+    // The input of the window messages since the last frame.
+    std::vector<CInputEvent> m_pendingInput;
     std::unique_ptr<CGameScreenInput> m_inputHost;
     int32_t m_playCharacter = -1;
     int32_t m_frameLimit = 0;

@@ -18,6 +18,7 @@
 #include "brennagardlib/graphics/vector3.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guielement.h"
+#include "brennagardlib/gui/guitextsprite.h"
 #include "brennagardlib/platform/syntheticinput.h"
 #include "brennagardlib/platform/window.h"
 #include "source/application/frontendscreen.h"
@@ -187,6 +188,17 @@ bool ElementRect(const CGraphics& graphics, const CGuiElement* element, int32_t&
                  int32_t& width, int32_t& height) {
     for (const SPickEntry& entry : graphics.GetPickTargets()) {
         if (entry.receiver != element) continue;
+        if (const auto* text = dynamic_cast<const CGuiTextSprite*>(entry.object)) {
+            // A text is drawn at its anchor inside the node's place, in its box: the node's own place is
+            // the holding window's corner.
+            float left = 0.0f, top = 0.0f;
+            text->GetTextScreenPosition(left, top);
+            x = static_cast<int32_t>(left);
+            y = static_cast<int32_t>(top);
+            width = text->GetPlacement().maxWidth;
+            height = text->GetPlacement().maxHeight;
+            return width > 0 && height > 0;
+        }
         const auto* object = dynamic_cast<const CSceneObject2D*>(entry.object);
         if (!object) continue;
         CVector2 at;
@@ -213,6 +225,25 @@ bool ElementPoint(const CGraphics& graphics, const CGuiElement* element, int32_t
     x += width / 2;
     y += height / 2;
     return true;
+}
+
+// Whether a shown GUI element lies at the point of the screen, so that a click there is the element's and
+// not the map's. Each element's own pick test decides (the graphics' hit list is the one of the last
+// drawn cursor point, not of this one).
+bool IsOverGui(int32_t x, int32_t y) {
+    CGraphics* graphics = CGraphics::GetInstance();
+    const CGui* gui = CGui::GetGlobal();
+    if (!graphics || !gui) return false;
+    for (const SPickEntry& entry : graphics->GetPickTargets()) {
+        const auto* element = dynamic_cast<const CGuiElement*>(entry.receiver);
+        auto* object = dynamic_cast<CSceneObject2D*>(entry.object);
+        if (!element || !object || !object->IsShown()) continue;
+        if (object->Intersect(static_cast<float>(x), static_cast<float>(y), CMatrix44(), 0.0f, 0.0f, 1.0f, 0,
+                              0) > 0.0f &&
+            IsShownWithWindows(*gui, element))
+            return true;
+    }
+    return false;
 }
 
 // Looks in rings around the start point (every 4 pixels, up to 240 away) for a point that passes the test.
@@ -537,7 +568,7 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
                     sx, sy, width, height,
                     [&](int32_t px, int32_t py) {
                         const CProvince* at = map.GetProvinceAt(px, py);
-                        if (!at || at->GetId() != id) return false;
+                        if (!at || at->GetId() != id || IsOverGui(px, py)) return false;
                         return right || map.PickObjectAt(px, py, none, false, true).object == nullptr;
                     },
                     state.x, state.y);

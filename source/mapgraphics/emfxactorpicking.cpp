@@ -12,15 +12,16 @@ bool UnprojectActorRay(const CGraphics& graphics, float x, float y, const CMatri
                        CVector3& direction) {
     const CViewport* viewport = graphics.GetCurrentViewport();
     if (viewport == nullptr) return false;
-    CMatrix44 inverse;
-    if (!MatrixInverse(inverse, nullptr, matrix)) return false;
     platform::SRenderViewport rect = viewport->GetRect();
     rect.minZ = 0.0f;
     rect.maxZ = 1.0f;
     const CCamera& camera = viewport->GetCamera();
+    // The matrix is the view the pick looks through (the map's camera): the points are unprojected
+    // through it into the world, where the instances' boxes and meshes are.
+    const CMatrix44 world;
     CVector3 near, far;
-    Vec3Unproject(near, CVector3(x, y, 0.0f), rect, camera.GetProjection(), camera.GetView(), inverse);
-    Vec3Unproject(far, CVector3(x, y, 1.0f), rect, camera.GetProjection(), camera.GetView(), inverse);
+    Vec3Unproject(near, CVector3(x, y, 0.0f), rect, camera.GetProjection(), matrix, world);
+    Vec3Unproject(far, CVector3(x, y, 1.0f), rect, camera.GetProjection(), matrix, world);
     origin = near;
     direction = far - near;
     return true;

@@ -134,6 +134,24 @@ struct SPicture {
         }
         return out;
     }
+    // The pixels of the rectangle that differ from the other picture's by more than the step in a colour:
+    // the water of the map under a text shades on its own by a step or two, a text's letters by far more.
+    int32_t CountChanged(const SPicture& other, int32_t x, int32_t y, int32_t w, int32_t h,
+                         int32_t step = 32) const {
+        const std::vector<uint8_t> mine = Crop(x, y, w, h);
+        const std::vector<uint8_t> theirs = other.Crop(x, y, w, h);
+        int32_t changed = 0;
+        for (size_t i = 0; i + 2 < mine.size() && i + 2 < theirs.size(); i += 3) {
+            for (size_t c = 0; c < 3; ++c) {
+                if (std::abs(static_cast<int32_t>(mine[i + c]) - static_cast<int32_t>(theirs[i + c])) >
+                    step) {
+                    ++changed;
+                    break;
+                }
+            }
+        }
+        return changed;
+    }
     // Whether every pixel has the colour of the first: a cleared frame.
     bool IsBlank() const {
         for (size_t i = 3; i < pixels.size(); ++i)
@@ -313,20 +331,16 @@ TEST_F(KalgameReplayGlTest, FrontEndToAGameWhoseDateRunsAndHolds) {
     ASSERT_EQ(running1.width, 1024);
     ASSERT_EQ(running1.height, 768);
     std::smatch place;
-    if (!std::regex_search(log, place,
-                           std::regex(R"(Replay: element topbar_date at (-?\d+) (-?\d+) size (\d+) (\d+))")))
-        GTEST_SKIP() << "the in-game frame has no top bar date (\"topbar_date\") yet";
+    ASSERT_TRUE(std::regex_search(
+        log, place, std::regex(R"(Replay: element topbar_date at (-?\d+) (-?\d+) size (\d+) (\d+))")))
+        << "the in-game frame has no top bar date (\"topbar_date\")";
     const int32_t x = std::stoi(place[1]), y = std::stoi(place[2]);
     const int32_t width = std::stoi(place[3]), height = std::stoi(place[4]);
     ASSERT_TRUE(x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= 1024 && y + height <= 768);
     EXPECT_FALSE(running1.IsBlank());
-    // Known gap: at the top bar date's place the replay's pictures do not yet follow the date (two running
-    // dates may look alike, two paused pictures may differ), although the notes show the date moving on
-    // and holding.
-    const bool runningDiffer = running1.Crop(x, y, width, height) != running2.Crop(x, y, width, height);
-    const bool pausedSame = paused1.Crop(x, y, width, height) == paused2.Crop(x, y, width, height);
-    if (!runningDiffer || !pausedSame)
-        GTEST_SKIP() << "the top bar's date in the replay's pictures does not follow the date yet";
+    // Two running dates show other letters; one paused date shows the same ones.
+    EXPECT_GT(running1.CountChanged(running2, x, y, width, height), 10);
+    EXPECT_EQ(paused1.CountChanged(paused2, x, y, width, height), 0);
 }
 
 // A saved game with armies on the move, played as the lord of Minase: a box drawn around his army selects
@@ -360,8 +374,7 @@ TEST_F(KalgameReplayGlTest, ABoxSelectsAnArmyAndARightClickMovesIt) {
 
 // The armies save played as the lord of Minase: his army ordered to Fukaura, the game saved as "e2e" from
 // the game menu's save panel, the game resigned; the saved game holds the date, the player and the order.
-// Disabled: under the replay the game menu does not open from the minimap's menu button yet.
-TEST_F(KalgameReplayGlTest, DISABLED_AGameSavedFromTheGameMenuHoldsTheOrderAndResignReturnsToTheMenu) {
+TEST_F(KalgameReplayGlTest, AGameSavedFromTheGameMenuHoldsTheOrderAndResignReturnsToTheMenu) {
     std::string script =
         "wait screen ingame 1200\n"
         "wait 5\n"
@@ -382,7 +395,7 @@ TEST_F(KalgameReplayGlTest, DISABLED_AGameSavedFromTheGameMenuHoldsTheOrderAndRe
         "click menu_save/save\n"
         "wait file save games/e2e.kdv\n"
         "wait 5\n"
-        "click minimap_menu\n"
+        // After the save the menu stands on its main panel again.
         "wait element menu_resign_button 300\n"
         "click menu_resign_button\n"
         "wait element AgreeButton 300\n"

@@ -310,6 +310,19 @@ TEST_F(EMFXAnimatedActorTest, StaticInstancesPickTheirScaledBoxAndDrawAlone) {
     ASSERT_EQ(device.GetDraws().size(), type.GetBindings().size());
     EXPECT_EQ(device.GetDraws()[0].stride, 48u);
     m_game->DestroyViewport(viewport);
+
+    // A screen point is picked through the view the picker gives into the world: a camera above the statue
+    // at x 100 sees it in the middle of the screen and not at a corner.
+    CViewport* above = m_game->CreateViewport(0, SCREEN_SIZE, CVector3(100, 30, -0.01f), CVector3(100, 0, 0),
+                                              CVector3(0, 1, 0), 0, 0.8f, 1.25f, 0.1f, 500.0f, true);
+    statue->QueueForBatch();
+    m_game->DrawScene3D(above, &scene);
+    ASSERT_EQ(m_game->GetCurrentViewport(), above);
+    const float width = static_cast<float>(above->GetRect().width);
+    const float height = static_cast<float>(above->GetRect().height);
+    EXPECT_FLOAT_EQ(statue->Pick(width / 2.0f, height / 2.0f, above->GetCamera().GetView()), 1.0f);
+    EXPECT_FLOAT_EQ(statue->Pick(2.0f, 2.0f, above->GetCamera().GetView()), -1.0f);
+    m_game->DestroyViewport(above);
 }
 
 TEST_F(EMFXAnimatedActorTest, AMapModelOwnsAHiddenIdleInstanceAndPicksItThroughTheMatrix) {
