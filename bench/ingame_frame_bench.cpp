@@ -5,6 +5,8 @@
 // play=<id>` plays it: the aim is at least 30 frames a second.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/clock.h"
@@ -288,6 +291,7 @@ void BM_InGameFrameOpenGl(benchmark::State& state) {
     CGameScreenState& screen = world.GetScreen();
     int32_t unpaused = 0;
     bool running = true;
+    const std::clock_t processStart = std::clock();
     for (auto _ : state) {
         // The player lifts the pause that an urgent message put on, as he would by its key.
         if (screen.IsPaused()) {
@@ -304,6 +308,10 @@ void BM_InGameFrameOpenGl(benchmark::State& state) {
         return;
     }
     state.SetItemsProcessed(state.iterations());
+    // The process's CPU time a frame: the main thread's and that of Mesa's rasterising threads and of the
+    // day's parallel passes, which the wall time shares out over the cores.
+    state.counters["process_cpu_ms"] = 1000.0 * static_cast<double>(std::clock() - processStart) /
+                                       CLOCKS_PER_SEC / static_cast<double>(state.iterations());
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["days"] = static_cast<double>(game->GetDate().GetDayNumber() - firstDay);

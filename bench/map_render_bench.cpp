@@ -110,6 +110,22 @@ fs::path MapFolder(bool large) {
     return root;
 }
 
+// The map view; with drawGui set, the graphics object's GUI is drawn over the map as the screens draw it
+// (the map icons' panels are GUI windows).
+class CMapViewWithGui : public CMapViewState {
+public:
+    CMapViewWithGui(CGraphics& graphics, CGraphicalMap& map) : CMapViewState(graphics, map), m_graphics(graphics) {}
+    bool drawGui = false;
+
+protected:
+    void RenderOverMap() override {
+        if (drawGui) m_graphics.RenderGui(false);
+    }
+
+private:
+    CGraphics& m_graphics;
+};
+
 // The map, the graphics object on the back end, the graphical map and the view state over the middle of
 // the map, looking across it from a medium height.
 struct SMapFrame {
@@ -117,7 +133,7 @@ struct SMapFrame {
     CGraphicsSettings settings;
     std::unique_ptr<CGameGraphics> graphics;
     std::unique_ptr<CGraphicalMap> graphicalMap;
-    std::unique_ptr<CMapViewState> state;
+    std::unique_ptr<CMapViewWithGui> state;
     float savedNameDistance = 0.0f;
 
     // The map font is read and the province names show within 500 units of the eye.
@@ -140,7 +156,7 @@ struct SMapFrame {
         graphicalMap = std::make_unique<CGraphicalMap>(*graphics, *map);
         graphicalMap->LoadProvincePositions();
         graphicalMap->RefreshProvinceColors(colouring);
-        state = std::make_unique<CMapViewState>(*graphics, *graphicalMap);
+        state = std::make_unique<CMapViewWithGui>(*graphics, *graphicalMap);
         state->SetFrameSeconds(1.0f / 60.0f);
         state->Init();
         const float x = static_cast<float>(map->GetBitmapWidth()) / 2.0f;
@@ -434,6 +450,8 @@ public:
         icons.gui = m_gui.get();
         icons.gameStarted = true;
         frame.graphicalMap->SetIconFrame(icons);
+        frame.state->SetGui(m_gui.get());
+        frame.state->drawGui = true;
     }
     ~CArmiesOnMap() {
         // The panels go while their GUI lives; the view state before the map it shows.
@@ -481,8 +499,8 @@ private:
 };
 
 // The map's CPU work of a frame over the generated map with the 1,000 armies: the icon sets' update, the
-// panels placed and stacked by depth, and the frame's draw submission on the null back end. The aim is
-// under 4 ms a frame.
+// panels placed and stacked by depth, and the frame's draw submission (the panels' too, drawn as the GUI
+// over the map) on the null back end. The aim is under 4 ms a frame.
 void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
     SetLogSink(new CQuietSink);
     {
