@@ -114,7 +114,8 @@ fs::path MapFolder(bool large) {
 // (the map icons' panels are GUI windows).
 class CMapViewWithGui : public CMapViewState {
 public:
-    CMapViewWithGui(CGraphics& graphics, CGraphicalMap& map) : CMapViewState(graphics, map), m_graphics(graphics) {}
+    CMapViewWithGui(CGraphics& graphics, CGraphicalMap& map)
+        : CMapViewState(graphics, map), m_graphics(graphics) {}
     bool drawGui = false;
 
 protected:
