@@ -1,23 +1,52 @@
 // The in-game screen's work per frame: its own steps alone (frame timing, the selection queues, control
 // groups, the pause display and the music choice, on a host that does no world work, with twenty
-// selected units and the game running), then with the sample interface bound and drawn.
+// selected units and the game running), then with the sample interface bound and drawn; and the whole
+// frame of the sample world played in a 1280 x 720 window on OpenGL (under xvfb-run), as `kalgame
+// play=<id>` plays it: the aim is at least 30 frames a second.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/clock.h"
+#include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/platform/nullrendersystem.h"
+#include "brennagardlib/platform/renderdevice.h"
+#include "brennagardlib/platform/window.h"
+#include "source/application/gamescreen.h"
+#include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
+#include "source/application/playentry.h"
+#include "source/application/programstartup.h"
+#include "source/application/qz_application.h"
+#include "source/application/runoptions.h"
+#include "source/application/startup.h"
+#include "source/application/timecommands.h"
 #include "source/characters/character.h"
+#include "source/characters/demesne.h"
 #include "source/ingame/gameidler.h"
+#include "source/map/province.h"
 #include "source/map/selectable.h"
+#include "source/mapgraphics/gamegraphics.h"
 #include "tests/support/quietgameidlerhost.h"
+#include "tests/support/sampleworld.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -123,8 +152,188 @@ void BM_InGameFrameWithInterface(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+namespace fs = std::filesystem;
+
+// The sample world's character that the benchmark plays (as the screen tests play him).
+constexpr int32_t kPlayedCharacter = 9;
+
+// The sample world played in a window on OpenGL, started as `kalgame play=<id>` starts it: a copy of the
+// sample world as the working directory with its settings at 1280 x 720 (no vertical sync: the frame's
+// work is measured, not a wait for the display), the program's start-up, the application and its loading,
+// and the in-game screen entered, which starts the game as the character. Then the player's first
+// province is selected, the pause lifted and the speed raised to the top by the speed commands. One for
+// the process; the program's orderly end undoes it.
+class CPlayedSampleWorld {
+public:
+    CPlayedSampleWorld() : m_previous(fs::current_path()) {
+        if (!std::getenv("DISPLAY")) {
+            m_error = "no display: run under xvfb-run";
+            return;
+        }
+        m_folder = fs::temp_directory_path() / "brennagard_ingame_frame_bench";
+        fs::remove_all(m_folder);
+        CopySampleWorld(m_folder);
+        WriteSettings();
+        fs::current_path(m_folder);
+        try {
+            Start();
+        } catch (const CException& e) {
+            m_error = "the start-up failed: " + e.GetDescription();
+        } catch (const std::exception& e) {
+            m_error = std::string("the start-up failed: ") + e.what();
+        }
+    }
+    ~CPlayedSampleWorld() {
+        if (m_system || m_application) ShutDownProgram(m_system, m_application);
+        fs::current_path(m_previous);
+        std::error_code error;
+        if (!m_folder.empty()) fs::remove_all(m_folder, error);
+    }
+    CPlayedSampleWorld(const CPlayedSampleWorld&) = delete;
+    CPlayedSampleWorld& operator=(const CPlayedSampleWorld&) = delete;
+
+    // Why the world cannot be played; empty when it can.
+    const std::string& GetError() const { return m_error; }
+    CApplication& GetApplication() { return *m_application; }
+    CGameScreenState& GetScreen() { return *m_screen; }
+
+private:
+    // The sample settings with the screen size and the vertical sync of the benchmark.
+    void WriteSettings() const {
+        std::ifstream in(m_folder / "settings.txt", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"x=1024", "x=1280"},
+                                       {"y=768", "y=720"},
+                                       {"fullScreen=no", "fullScreen=no\nvsync=no"}}) {
+            const size_t at = text.find(from);
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        }
+        std::ofstream(m_folder / "bench_settings.txt", std::ios::binary) << text;
+    }
+
+    void Start() {
+        // As kalgame's entry: the window layer first, then the program's start-up, the application and
+        // its loading.
+        if (platform::InitWindowSystem(platform::EWindowBackend::Sdl) != platform::EWindowBackend::Sdl) {
+            m_error = "SDL cannot open the display";
+            return;
+        }
+        SStartupOptions options;
+        options.settingsFile = "bench_settings.txt";
+        if (!StartProgram(options, std::string(), m_system)) {
+            m_error = "the program's start-up failed (see logs/system.log in " + m_folder.string() + ")";
+            return;
+        }
+        m_application = std::make_unique<CApplication>(m_system.get(), CGameSettings::GetInstance());
+        LoadApplication(*m_application);
+        CGameGraphics* graphics = m_application->GetGraphics();
+        if (!graphics || !graphics->GetDevice() ||
+            graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
+            m_error = "no OpenGL 3.3 core device";
+            return;
+        }
+        SPlayOptions play;
+        play.character = kPlayedCharacter;
+        std::string error;
+        m_screen = EnterPlayScreen(*m_application, play, error);
+        if (!m_screen) {
+            m_error = error;
+            return;
+        }
+        // The screen becomes current at the end of the first frame and starts the game.
+        m_application->RunFrame(true);
+        CGameState* state = GetGameState();
+        if (m_application->GetCurrentIdler() != m_screen || !state || !state->IsGameStarted()) {
+            m_error = "the game did not start as character " + std::to_string(kPlayedCharacter);
+            return;
+        }
+        CCharacter* player = state->GetPlayerCharacter();
+        if (CProvince* first = player ? player->GetDemesne().GetFirstProvince() : nullptr)
+            m_screen->Select(first);
+        if (m_screen->IsPaused()) m_screen->TogglePauseRequest();
+        for (int32_t step = 0; step < 10; ++step) {
+            const int32_t speed = state->GetSpeed();
+            CGameState::PostCommand(new CIncreaseGameSpeedCommand());
+            m_application->ExecuteSessionCommands();
+            if (state->GetSpeed() == speed) break;
+        }
+        if (m_screen->GetSelectionCount() == 0) m_error = "nothing could be selected";
+    }
+
+    fs::path m_previous;
+    fs::path m_folder;
+    std::unique_ptr<CWinSystem> m_system;
+    std::unique_ptr<CApplication> m_application;
+    CGameScreenState* m_screen = nullptr;
+    std::string m_error;
+};
+
+std::unique_ptr<CPlayedSampleWorld>& PlayedWorld() {
+    static std::unique_ptr<CPlayedSampleWorld> world;
+    return world;
+}
+
+// Whole frames of the application's main loop over the played sample world: window messages, the
+// screen's update (frame clock, commands, the game's clock and days at top speed, the AI's slice, the
+// selection, the top bar, input) and its render (the map and the GUI) with the present. The counters say
+// the frames a second by the wall clock, the days played during the run and the 3D objects and 2D nodes
+// of the last frame.
+void BM_InGameFrameOpenGl(benchmark::State& state) {
+    if (!PlayedWorld()) PlayedWorld() = std::make_unique<CPlayedSampleWorld>();
+    CPlayedSampleWorld& world = *PlayedWorld();
+    if (!world.GetError().empty()) {
+        state.SkipWithError(world.GetError().c_str());
+        return;
+    }
+    CApplication& application = world.GetApplication();
+    const CGameState* game = GetGameState();
+    const int32_t firstDay = game->GetDate().GetDayNumber();
+    CGameScreenState& screen = world.GetScreen();
+    int32_t unpaused = 0;
+    bool running = true;
+    const std::clock_t processStart = std::clock();
+    for (auto _ : state) {
+        // The player lifts the pause that an urgent message put on, as he would by its key.
+        if (screen.IsPaused()) {
+            screen.TogglePauseRequest();
+            ++unpaused;
+        }
+        if (!application.RunFrame(true)) {
+            running = false;
+            break;
+        }
+    }
+    if (!running || application.GetCurrentIdler() != &world.GetScreen()) {
+        state.SkipWithError("the screen was left during the frames");
+        return;
+    }
+    state.SetItemsProcessed(state.iterations());
+    // The process's CPU time a frame: the main thread's and that of Mesa's rasterising threads and of the
+    // day's parallel passes, which the wall time shares out over the cores.
+    state.counters["process_cpu_ms"] = 1000.0 * static_cast<double>(std::clock() - processStart) /
+                                       CLOCKS_PER_SEC / static_cast<double>(state.iterations());
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["days"] = static_cast<double>(game->GetDate().GetDayNumber() - firstDay);
+    state.counters["speed"] = static_cast<double>(game->GetSpeed());
+    state.counters["unpaused"] = static_cast<double>(unpaused);
+    state.counters["objects_3d"] = static_cast<double>(application.GetGraphics()->GetDrawCount(0));
+    state.counters["nodes_2d"] = static_cast<double>(application.GetGraphics()->GetDrawCount(1));
+}
+
 }  // namespace
 
 BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InGameFrameWithInterface)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+// By the wall clock: Mesa draws on threads of its own, which the main thread's CPU time does not count.
+BENCHMARK(BM_InGameFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+// The played world ends, in order, after the last benchmark and before the library shuts down.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    PlayedWorld().reset();
+    benchmark::Shutdown();
+    return 0;
+}

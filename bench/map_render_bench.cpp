@@ -14,8 +14,9 @@
 // others in type 3 (province colours, no trees).
 //
 // With the map icons: the same CPU frame with 1,000 armies of the player standing on the generated map,
-// their models and panels (aim: under 4 ms a frame), and composing one coat of arms into its atlas cell
-// on the CPU (aim: under 0.1 ms).
+// their models and panels (aim: under 4 ms a frame); the whole frame with them on OpenGL (aim: at least a
+// third of the bare terrain frame's rate); and composing one coat of arms into its atlas cell on the CPU
+// (aim: under 0.1 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,6 +110,23 @@ fs::path MapFolder(bool large) {
     return root;
 }
 
+// The map view; with drawGui set, the graphics object's GUI is drawn over the map as the screens draw it
+// (the map icons' panels are GUI windows).
+class CMapViewWithGui : public CMapViewState {
+public:
+    CMapViewWithGui(CGraphics& graphics, CGraphicalMap& map)
+        : CMapViewState(graphics, map), m_graphics(graphics) {}
+    bool drawGui = false;
+
+protected:
+    void RenderOverMap() override {
+        if (drawGui) m_graphics.RenderGui(false);
+    }
+
+private:
+    CGraphics& m_graphics;
+};
+
 // The map, the graphics object on the back end, the graphical map and the view state over the middle of
 // the map, looking across it from a medium height.
 struct SMapFrame {
@@ -116,7 +134,7 @@ struct SMapFrame {
     CGraphicsSettings settings;
     std::unique_ptr<CGameGraphics> graphics;
     std::unique_ptr<CGraphicalMap> graphicalMap;
-    std::unique_ptr<CMapViewState> state;
+    std::unique_ptr<CMapViewWithGui> state;
     float savedNameDistance = 0.0f;
 
     // The map font is read and the province names show within 500 units of the eye.
@@ -139,7 +157,7 @@ struct SMapFrame {
         graphicalMap = std::make_unique<CGraphicalMap>(*graphics, *map);
         graphicalMap->LoadProvincePositions();
         graphicalMap->RefreshProvinceColors(colouring);
-        state = std::make_unique<CMapViewState>(*graphics, *graphicalMap);
+        state = std::make_unique<CMapViewWithGui>(*graphics, *graphicalMap);
         state->SetFrameSeconds(1.0f / 60.0f);
         state->Init();
         const float x = static_cast<float>(map->GetBitmapWidth()) / 2.0f;
@@ -157,8 +175,10 @@ struct SMapFrame {
     }
 };
 
-// With bare set, only the terrain is drawn (every other content layer and the names off).
-void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false, int32_t colouring = 3) {
+// Opens a window of the screen size on SDL, makes the map frame of the generated (`large`) or the sample
+// map over an OpenGL device in it and hands it to `body`; skipped without a display or a device.
+template <typename Body>
+void WithMapOnOpenGl(benchmark::State& state, bool large, int32_t colouring, Body body) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -177,23 +197,29 @@ void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false, int3
     {
         SMapFrame frame(large, window, platform::CreateRenderSystem(platform::ERenderBackend::OpenGl),
                         colouring);
-        if (!frame.state || frame.graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
+        if (!frame.state || frame.graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl)
             state.SkipWithError("no OpenGL 3.3 core device");
-        } else {
-            CMapRenderingOptions& options = CGameSettings::GetInstance()->GetMapRenderingOptions();
-            for (const int32_t layer : {CMapRenderingOptions::DRAW_WATER, CMapRenderingOptions::DRAW_BORDERS,
-                                        CMapRenderingOptions::DRAW_TREES, CMapRenderingOptions::DRAW_RIVERS,
-                                        CMapRenderingOptions::DRAW_SKY})
-                options.SetOption(layer, !bare);
-            if (bare) NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 0.0f;
-            frame.state->Update(true);
-            for (auto _ : state) frame.state->Update(true);
-            state.SetItemsProcessed(state.iterations());
-            AllOptionsOn();
-        }
+        else
+            body(frame);
     }
     platform::DestroyWindow(window);
     platform::ShutdownWindowSystem();
+}
+
+// With bare set, only the terrain is drawn (every other content layer and the names off).
+void FramesOnOpenGl(benchmark::State& state, bool large, bool bare = false, int32_t colouring = 3) {
+    WithMapOnOpenGl(state, large, colouring, [&state, bare](SMapFrame& frame) {
+        CMapRenderingOptions& options = CGameSettings::GetInstance()->GetMapRenderingOptions();
+        for (const int32_t layer : {CMapRenderingOptions::DRAW_WATER, CMapRenderingOptions::DRAW_BORDERS,
+                                    CMapRenderingOptions::DRAW_TREES, CMapRenderingOptions::DRAW_RIVERS,
+                                    CMapRenderingOptions::DRAW_SKY})
+            options.SetOption(layer, !bare);
+        if (bare) NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 0.0f;
+        frame.state->Update(true);
+        for (auto _ : state) frame.state->Update(true);
+        state.SetItemsProcessed(state.iterations());
+        AllOptionsOn();
+    });
 }
 
 void BM_SampleMapFrameOpenGl(benchmark::State& state) { FramesOnOpenGl(state, false); }
@@ -338,33 +364,32 @@ void BM_LargeMapBuildNames(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeMapBuildNames)->Unit(benchmark::kMillisecond);
 
-// The map's CPU work of a frame over the generated map with 1,000 armies of the player standing on it
-// (one a province; those in view first), each with its model and, in view, its panel ("unit_mapicon" of
-// the sample interface): the icon sets' update, the panels placed and stacked by depth, and the frame's draw
-// submission on the null back end. The aim is under 4 ms a frame.
 class CQuietSink : public CLogSink {
 public:
     void Write(uint32_t, const std::string&, int32_t, const std::string&) override {}
 };
 
-void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
-    SetLogSink(new CQuietSink);
-    {
-        SMapFrame frame(true, nullptr, new platform::CNullRenderSystem(), 3);
+// 1,000 armies of the player standing on the generated map of a map frame (one a province; those in view
+// first), each with its model and, in view, its panel ("unit_mapicon" of the sample interface), over a
+// game state of their own; the camera over the middle of the map at the other frames' height. Undone by
+// the destructor, before the frame goes.
+class CArmiesOnMap {
+public:
+    explicit CArmiesOnMap(SMapFrame& frame) : m_frame(frame) {
         CTokenRegistry::EnsureBuilt();
         CModifierType::CreateAll();
         InitIdRegistry(0, 0);
         CSubUnitTypeDatabase::GetInstance()->Load(*TextParser("foot = { type = infantry maneuver = 1 }\n"));
-        CGameState* world = CreateGameState();
-        world->SetDate(CDate("1600.1.1"));
-        world->SetProvinces(frame.map->GetProvinces());
-        world->SetGameStarted(true);
-        world->SetSessionRole(true, 0);
+        m_world = CreateGameState();
+        m_world->SetDate(CDate("1600.1.1"));
+        m_world->SetProvinces(frame.map->GetProvinces());
+        m_world->SetGameStarted(true);
+        m_world->SetSessionRole(true, 0);
         auto* lord = new CCharacter();
         lord->CreateId(CId(ID_TYPE_CHARACTER, 1));
         lord->SetName("Lord");
         lord->SetBirthDate(CDate("1560.1.1"));
-        world->GetCharacterManager().AddLiving(lord);
+        m_world->GetCharacterManager().AddLiving(lord);
         const fs::path data = fs::path(BRENNAGARD_SOURCE_DIR) / "data";
         frame.graphics->ReadGfxFile((data / "interface/map_icons.gfx").string());
         frame.graphics->ReadGfxFile((data / "interface/map_shields.gfx").string());
@@ -372,11 +397,11 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
         for (const char* type : {"levy_sprite", "levy_sprite_weapon", "castle_1", "count_shield"})
             if (CGfxType* loaded = frame.graphics->FindObjectType(type))
                 loaded->LoadIfPhase(*frame.graphics, 3);
-        CGui gui(frame.graphics.get());
+        m_gui = std::make_unique<CGui>(frame.graphics.get());
         if (std::unique_ptr<CParser> parser =
                 CParser::OpenTextFile((data / "interface/map_icons.gui").string()))
-            gui.GetTypeRegistry().ReadFile(*parser);
-        gui.ResolveTypes();
+            m_gui->GetTypeRegistry().ReadFile(*parser);
+        m_gui->ResolveTypes();
         // Over the middle of the map at the other frames' height; the armies stand in the provinces in
         // view first (nearest first), then in those nearest the eye, so that every panel that can stand
         // on the screen is placed.
@@ -407,10 +432,9 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
         std::sort(places.begin(), places.end(), [](const SPlace& a, const SPlace& b) {
             return a.hidden != b.hidden ? !a.hidden : a.distance < b.distance;
         });
-        const int32_t armies = std::min<int32_t>(1000, static_cast<int32_t>(places.size()));
-        int32_t inView = 0;
-        for (int32_t i = 1; i <= armies; ++i) {
-            if (!places[static_cast<size_t>(i - 1)].hidden) ++inView;
+        m_armies = std::min<int32_t>(1000, static_cast<int32_t>(places.size()));
+        for (int32_t i = 1; i <= m_armies; ++i) {
+            if (!places[static_cast<size_t>(i - 1)].hidden) ++m_inView;
             CUnit* army = new CArmy();
             army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(i)));
             auto* regiment = new CSubUnit(CSubUnitTypeDatabase::GetInstance()->FindType("foot"));
@@ -424,35 +448,79 @@ void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
         }
         SMapIconFrame icons;
         icons.player = lord;
-        icons.gui = &gui;
+        icons.gui = m_gui.get();
         icons.gameStarted = true;
         frame.graphicalMap->SetIconFrame(icons);
-        frame.state->Update(true);
-        size_t panels = 0;
-        for (auto _ : state) {
-            DropRecordedDraws(frame);
-            frame.state->Update(true);
-            panels = frame.graphicalMap->GetPlacedPanels().size();
-        }
-        state.counters["armies"] = static_cast<double>(armies);
-        state.counters["in_view"] = static_cast<double>(inView);
-        state.counters["panels"] = static_cast<double>(panels);
-        if (panels == 0) state.SkipWithError("no army panel was placed: the bench measures nothing");
-        state.SetItemsProcessed(state.iterations());
+        frame.state->SetGui(m_gui.get());
+        frame.state->drawGui = true;
+    }
+    ~CArmiesOnMap() {
         // The panels go while their GUI lives; the view state before the map it shows.
-        frame.state.reset();
-        frame.graphicalMap.reset();
-        for (CProvince* province : frame.map->GetProvinces()) {
+        m_frame.state.reset();
+        m_frame.graphicalMap.reset();
+        for (CProvince* province : m_frame.map->GetProvinces()) {
             while (province && !province->GetUnits().IsEmpty())
-                world->DeleteUnit(province->GetUnits().GetHead()->GetValue());
+                m_world->DeleteUnit(province->GetUnits().GetHead()->GetValue());
         }
         DestroyGameState();
         CSubUnitTypeDatabase::Destroy();
         CModifierType::DestroyAll();
     }
+    CArmiesOnMap(const CArmiesOnMap&) = delete;
+    CArmiesOnMap& operator=(const CArmiesOnMap&) = delete;
+
+    // Frames of the map view with the armies, the record of the null device dropped before each; the
+    // counters say how many armies stand, how many in view, the panels placed and the 3D objects and
+    // 2D nodes drawn in the last frame (and, on the null device, its draw calls).
+    void RunFrames(benchmark::State& state) {
+        m_frame.state->Update(true);
+        size_t panels = 0;
+        for (auto _ : state) {
+            DropRecordedDraws(m_frame);
+            m_frame.state->Update(true);
+            panels = m_frame.graphicalMap->GetPlacedPanels().size();
+        }
+        state.counters["armies"] = static_cast<double>(m_armies);
+        state.counters["in_view"] = static_cast<double>(m_inView);
+        state.counters["panels"] = static_cast<double>(panels);
+        state.counters["objects_3d"] = static_cast<double>(m_frame.graphics->GetDrawCount(0));
+        state.counters["nodes_2d"] = static_cast<double>(m_frame.graphics->GetDrawCount(1));
+        if (auto* device = dynamic_cast<platform::CNullRenderDevice*>(m_frame.graphics->GetDevice()))
+            state.counters["draw_calls"] = static_cast<double>(device->GetDraws().size());
+        if (panels == 0) state.SkipWithError("no army panel was placed: the bench measures nothing");
+        state.SetItemsProcessed(state.iterations());
+    }
+
+private:
+    SMapFrame& m_frame;
+    CGameState* m_world = nullptr;
+    std::unique_ptr<CGui> m_gui;
+    int32_t m_armies = 0;
+    int32_t m_inView = 0;
+};
+
+// The map's CPU work of a frame over the generated map with the 1,000 armies: the icon sets' update, the
+// panels placed and stacked by depth, and the frame's draw submission (the panels' too, drawn as the GUI
+// over the map) on the null back end. The aim is under 4 ms a frame.
+void BM_LargeMapArmiesCpuNull(benchmark::State& state) {
+    SetLogSink(new CQuietSink);
+    {
+        SMapFrame frame(true, nullptr, new platform::CNullRenderSystem(), 3);
+        CArmiesOnMap(frame).RunFrames(state);
+    }
     SetLogSink(nullptr);
 }
 BENCHMARK(BM_LargeMapArmiesCpuNull)->Unit(benchmark::kMillisecond);
+
+// The same frames on OpenGL (under xvfb-run): the whole frame of the generated map with every layer, the
+// names and the 1,000 armies with their panels. Its rate should be at least a third of the bare terrain
+// frame's (BM_LargeMapFrameOpenGlBareTerrain).
+void BM_LargeMapArmiesFrameOpenGl(benchmark::State& state) {
+    SetLogSink(new CQuietSink);
+    WithMapOnOpenGl(state, true, 3, [&state](SMapFrame& frame) { CArmiesOnMap(frame).RunFrames(state); });
+    SetLogSink(nullptr);
+}
+BENCHMARK(BM_LargeMapArmiesFrameOpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Composing one coat of arms into its 92 x 92 atlas cell on the CPU: two layers over a template of two
 // cells, with an emblem from a strip of three; the aim is under 0.1 ms.

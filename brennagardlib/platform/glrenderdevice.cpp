@@ -69,7 +69,10 @@ void ArgbToFloats(uint32_t argb, float* out) {
 }
 
 CGlRenderDevice::CGlRenderDevice(const SPresentParameters& parameters)
-    : CNullRenderDevice(parameters), m_gl(new SGlDeviceState()) {}
+    : CNullRenderDevice(parameters), m_gl(new SGlDeviceState()) {
+    // The draws go to OpenGL; a record of them would only grow.
+    m_keepsRecord = false;
+}
 
 CGlRenderDevice* CGlRenderDevice::Create(void* sdlWindow, const SPresentParameters& parameters,
                                          std::string& error) {

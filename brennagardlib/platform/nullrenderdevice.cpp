@@ -565,7 +565,7 @@ RenderResult CNullRenderDevice::StretchRect(CRenderSurface* source, const SRende
     stretch.filter = filter;
     stretch.inScene = m_inScene;
     stretch.drawsBefore = m_draws.size();
-    m_stretches.push_back(stretch);
+    if (m_keepsRecord) m_stretches.push_back(stretch);
     if (!m_lost) SubmitStretchRect(source, stretch.sourceRect, target, stretch.targetRect, filter);
     return RENDER_OK;
 }
@@ -691,7 +691,7 @@ bool CNullRenderDevice::AreStreamsBound() const {
 
 void CNullRenderDevice::Record(const SRecordedDraw& draw, const void* vertices, const void* indices,
                                ERenderFormat indexFormat) {
-    m_draws.push_back(draw);
+    if (m_keepsRecord) m_draws.push_back(draw);
     if (!m_lost) SubmitDraw(draw, vertices, indices, indexFormat);
 }
 

@@ -71,9 +71,9 @@ public:
     void FailResets(uint32_t count) { m_failResets = count; }
     // Whether textures of compressed formats can be made (default yes).
     void SetCompressedTexturesSupported(bool supported) { m_compressedSupported = supported; }
-    // The draws since the last ClearDraws.
+    // The draws since the last ClearDraws (none kept by a back end that draws).
     const std::vector<SRecordedDraw>& GetDraws() const { return m_draws; }
-    // The copies between surfaces since the last ClearDraws.
+    // The copies between surfaces since the last ClearDraws (none kept by a back end that draws).
     const std::vector<SRecordedStretch>& GetStretches() const { return m_stretches; }
     // The number of blend matrices the device's capabilities offer (4 by default; fewer makes a skinned
     // mesh fall back to skinning on the processor).
@@ -249,6 +249,10 @@ protected:
     bool m_noDepth = false;
     CRenderEffect* m_activeEffect = nullptr;
     uint32_t m_activePass = 0;
+    // Whether accepted draws and copies are kept for GetDraws and GetStretches. A back end that really
+    // draws turns it off: nobody drops its record, which would otherwise grow by every draw of every
+    // frame for as long as the program runs.
+    bool m_keepsRecord = true;
 
 private:
     SRecordedDraw MakeDraw(EPrimitiveType type, uint32_t primitiveCount) const;

@@ -18,8 +18,8 @@
 #include "brennagardlib/platform/window.h"
 #include "source/application/devviewstate.h"
 #include "source/application/gamerunner.h"
-#include "source/application/gamescreen.h"
 #include "source/application/inputreplay.h"
+#include "source/application/playentry.h"
 #include "source/application/programstartup.h"
 #include "source/application/qz_application.h"
 #include "source/application/runoptions.h"
@@ -92,24 +92,14 @@ int RunDevView(CApplication& application, const SDevViewOptions& options) {
     return code;
 }
 
-// The in-game screen after the loading: the save loaded when one is asked for, the in-game sprites
-// loaded and the screen requested as the first interface state, playing the character; then the main
-// loop. 1 when the save cannot be loaded.
+// The in-game screen after the loading (see EnterPlayScreen), then the main loop. 1 when the save cannot
+// be loaded.
 int RunPlay(CApplication& application, const SPlayOptions& options) {
     std::string error;
-    if (!options.load.empty() && !LoadSaveGame(options.load, error)) {
+    if (!EnterPlayScreen(application, options, error)) {
         std::fprintf(stderr, "kalgame: %s\n", error.c_str());
         return 1;
     }
-    if (CGameGraphics* graphics = application.GetGraphics()) {
-        graphics->LoadTypesOfPhase(GFX_LOAD_FRONTEND);
-        graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
-    }
-    auto* screen = new CGameScreenState(application, false);
-    screen->SetPlayCharacter(options.character);
-    screen->SetFrameLimit(options.frames);
-    screen->SetShotBeforeEnd(options.shot);
-    application.SetNextIdler(screen);
     return application.Run();
 }
 

@@ -152,6 +152,11 @@ int RunAndShutDown(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplica
     } catch (const std::exception& e) {
         exitCode = ReportFatalException(e.what());
     }
+    ShutDownProgram(system, application);
+    return exitCode;
+}
+
+void ShutDownProgram(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application) {
     application.reset();
     CApplication::UnloadAll();
     platform::ShutdownWindowSystem();
@@ -160,5 +165,4 @@ int RunAndShutDown(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplica
     CDirectorySettings::DestroyInstance();
     CDefines::DestroyInstance();
     system.reset();
-    return exitCode;
 }

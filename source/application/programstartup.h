@@ -39,3 +39,6 @@ void LoadApplication(CApplication& application);
 // and gives exit code 1. Returns the body's exit code.
 int RunAndShutDown(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application,
                    const std::function<int()>& body);
+// The orderly end alone, as RunAndShutDown ends: the application, the world, the window layer, the log
+// files, the directory settings, the defines and last the services.
+void ShutDownProgram(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application);

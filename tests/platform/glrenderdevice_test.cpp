@@ -165,6 +165,8 @@ TEST_F(GlRenderDeviceTest, ClearsAndDrawsATintedQuad) {
     EXPECT_TRUE(SameColor(0xFF0000FF, Pixel(kSize / 2 + 1, 1)));
     EXPECT_TRUE(SameColor(0xFF0000FF, Pixel(50, 40)));
     EXPECT_EQ(m_device->Present(), RENDER_OK);
+    // The draws went to OpenGL: nothing keeps a record of them that would grow frame after frame.
+    EXPECT_TRUE(m_device->GetDraws().empty());
 }
 
 TEST_F(GlRenderDeviceTest, TexturedQuadReadsTheTexelsAsWritten) {
@@ -245,6 +247,7 @@ TEST_F(GlRenderDeviceTest, DrawsIntoATextureWithItsOwnDepthAndStretchRectBringsI
     ASSERT_EQ(m_device->StretchRect(level, nullptr, back, &right, TEXF_NONE), RENDER_OK);
     EXPECT_TRUE(SameColor(0xFF000000, Pixel(40, 8)));
     EXPECT_TRUE(SameColor(0xFFFFFF00, Pixel(56, 17)));
+    EXPECT_TRUE(m_device->GetStretches().empty());
     for (CRenderSurface* surface : {level, depth, back}) surface->Release();
     texture->Release();
 }
