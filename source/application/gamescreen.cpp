@@ -173,6 +173,9 @@ public:
     void ApplyMapMode(int32_t mode) override {
         if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->RefreshProvinceColors(mode);
     }
+    void ShowTerrainMap() override {
+        if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->ShowTerrain();
+    }
     void SetMapGrouping(int32_t grouping) override {
         if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->SetMapMode(grouping);
     }
@@ -293,7 +296,15 @@ void CGameScreenState::Init() {
     // The top bar, the minimap and the game menu, for a new game and a loaded one alike.
     BindMainInterface();
     ShowEndGameProgress();
-    if (m_playCharacter < 0 || state->IsGameStarted()) return;
+    // The screen opens on the terrain map mode, whatever colouring the front end's map views left.
+    PressMapModeButton(1);
+    if (state->IsGameStarted()) {
+        // The front end started the game (a bookmark or a save): the screen's own start steps.
+        PlaceCameraOverPlayer();
+        CreateTabViews();
+        return;
+    }
+    if (m_playCharacter < 0) return;
     auto* character =
         dynamic_cast<CCharacter*>(FindById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(m_playCharacter))));
     if (!IsValidCharacter(character)) {
@@ -311,24 +322,24 @@ void CGameScreenState::Init() {
         << (state->IsGameStarted() ? "." : "; the game did not start.") << std::endl;
 }
 
+void CGameScreenState::PlaceCameraOverPlayer() {
+    const CGameState* state = GetGameState();
+    CCharacter* player = state ? state->GetPlayerCharacter() : nullptr;
+    const CProvince* first = IsValidCharacter(player) ? player->GetDemesne().GetFirstProvince() : nullptr;
+    if (!first || !m_mapView) return;
+    CMapCameraControl& camera = m_mapView->GetCameraControl();
+    if (const CProvinceMapIcons* icons = m_mapView->GetGraphicalMap().GetProvinceIcons(first->GetId())) {
+        const CVector3& at = icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
+        camera.JumpTo(CVector3(at.x, camera.GetPosition().y, at.z));
+    }
+}
+
 void CGameScreenState::OnStartGameCommand() {
     CGameState* state = GetGameState();
     if (!state) return;
     SGameStartHooks hooks;
     hooks.payStartingTreasuries = true;
-    hooks.afterStart = [this](CGameState& started) {
-        // The camera opens over the player's first province.
-        CCharacter* player = started.GetPlayerCharacter();
-        const CProvince* first = IsValidCharacter(player) ? player->GetDemesne().GetFirstProvince() : nullptr;
-        if (first && m_mapView) {
-            CMapCameraControl& camera = m_mapView->GetCameraControl();
-            if (const CProvinceMapIcons* icons =
-                    m_mapView->GetGraphicalMap().GetProvinceIcons(first->GetId())) {
-                const CVector3& at = icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
-                camera.JumpTo(CVector3(at.x, camera.GetPosition().y, at.z));
-            }
-        }
-    };
+    hooks.afterStart = [this](CGameState&) { PlaceCameraOverPlayer(); };
     StartGameWorld(*state, hooks);
     // The tab views are made for the game, none of them shown.
     CreateTabViews();

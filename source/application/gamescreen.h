@@ -67,6 +67,8 @@ public:
     void ShowEndGameProgress() override { CGameIdler::ShowEndGameProgress(); }
 
 private:
+    // Jumps the map camera over the first province of the player's demesne, at its height.
+    void PlaceCameraOverPlayer();
     // The frame's input goes to the GUI first (its buttons, edit boxes, dialogs); what no element took goes
     // on to the screen's own keys and clicks and to the map.
     void DispatchInput();

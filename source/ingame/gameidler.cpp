@@ -328,6 +328,7 @@ bool CGameIdler::SetMapMode(int32_t mode, int32_t buttonIndex) {
     m_mapMode = mode;
     if (mode == 0) {
         m_mapModeButton = 1;
+        m_host.ShowTerrainMap();
         return true;
     }
     m_host.ApplyMapMode(mode);

@@ -112,6 +112,8 @@ public:
     virtual void RenderFrame() = 0;
     // Rebuilds the province colours for a colouring mode (1..19).
     virtual void ApplyMapMode(int32_t mode) = 0;
+    // Draws the plain terrain map (colouring mode 0), without rebuilding the province colours.
+    virtual void ShowTerrainMap() {}
     // The map's grouping of provinces (0..3 by a relation of their holders, 4 one by one).
     virtual void SetMapGrouping(int32_t /*grouping*/) {}
     // The character relative colourings are drawn for (null: the shared default subject).

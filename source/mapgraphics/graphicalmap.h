@@ -81,6 +81,8 @@ public:
     // answers the renderer's result. Out-of-range types are ignored (false).
     bool RefreshProvinceColors(int32_t mode);
     int32_t GetProvinceColorMode() const { return m_colorMode; }
+    // Draws the plain terrain again (colouring mode 0); the province colours are kept for a later mode.
+    void ShowTerrain() { m_colorMode = 0; }
     // The object that colours the provinces in colouring type 18 (not owned; null: none); the next
     // refresh of the colours uses it.
     void SetMapModeSubject(CMapModeSubject* subject);

@@ -42,6 +42,7 @@ public:
     bool IsMusicAudible() const override { return audible; }
     void RenderFrame() override { ++rendered; }
     void ApplyMapMode(int32_t mode) override { colourings.push_back(mode); }
+    void ShowTerrainMap() override { ++terrainShown; }
     void SetMapGrouping(int32_t grouping) override { groupings.push_back(grouping); }
     void LeaveToFrontEnd(bool) override { ++leftToFrontEnd; }
     void Quit(int32_t code) override { quitCodes.push_back(code); }
@@ -68,6 +69,7 @@ public:
     bool audible = true;
     int rendered = 0;
     std::vector<int32_t> colourings;
+    int32_t terrainShown = 0;
     std::vector<int32_t> groupings;
     int leftToFrontEnd = 0;
     std::vector<int32_t> quitCodes;
@@ -289,7 +291,10 @@ TEST_F(GameIdlerTest, MapModeButtonsHandTheirColouringAndGrouping) {
     for (const SCase& entry : cases) {
         m_host.colourings.clear();
         m_host.groupings.clear();
+        m_host.terrainShown = 0;
         ASSERT_TRUE(idler.PressMapModeButton(entry.button)) << entry.button;
+        // The terrain button brings the plain map back without rebuilding any colours.
+        EXPECT_EQ(m_host.terrainShown, entry.mode == 0 ? 1 : 0) << entry.button;
         EXPECT_EQ(idler.GetMapMode(), entry.mode) << entry.button;
         EXPECT_EQ(idler.GetMapModeButton(), entry.button);
         EXPECT_EQ(m_host.colourings, entry.colourings) << entry.button;
