@@ -28,8 +28,8 @@ double Seconds(std::chrono::steady_clock::duration span) {
     return std::chrono::duration_cast<std::chrono::duration<double>>(span).count();
 }
 
-void BM_AIYear(benchmark::State& bench) {
-    const int32_t threads = static_cast<int32_t>(bench.range(0));
+// Plays `span` days on `threads` threads (0: all) per iteration.
+void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     InstallCharacterAIHooks();
     CGameState::SetParallelThreadCount(threads);
     CGameState::SetCommandPoster([](CCommand* command) { delete command; });
@@ -44,7 +44,7 @@ void BM_AIYear(benchmark::State& bench) {
         std::vector<std::unique_ptr<CProvince>> provinces;
         CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces);
         bench.ResumeTiming();
-        for (int32_t day = 0; day < kDays; ++day) {
+        for (int32_t day = 0; day < span; ++day) {
             state->DailyTick(state->GetRandomCheckValues());
             const auto queueStart = std::chrono::steady_clock::now();
             // The holders one by one, as the queue runs them, each step timed alone.
@@ -58,7 +58,7 @@ void BM_AIYear(benchmark::State& bench) {
             state->ClearAIQueue();
             aiSeconds += Seconds(std::chrono::steady_clock::now() - queueStart);
         }
-        days += kDays;
+        days += span;
         bench.PauseTiming();
         DestroyGameState();
         provinces.clear();
@@ -75,8 +75,23 @@ void BM_AIYear(benchmark::State& bench) {
     CGameState::SetCommandPoster(nullptr);
 }
 
+// A year; the argument is the thread count (0: all).
+void BM_AIYear(benchmark::State& bench) { RunAIDays(bench, static_cast<int32_t>(bench.range(0)), kDays); }
+
+// The same work over fewer days, for profiling: arguments thread count and days.
+void BM_AIDays(benchmark::State& bench) {
+    RunAIDays(bench, static_cast<int32_t>(bench.range(0)), static_cast<int32_t>(bench.range(1)));
+}
+
 // One thread and all that the scheduler offers.
 BENCHMARK(BM_AIYear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// A month, for profiling the same work in less time.
+BENCHMARK(BM_AIDays)
+    ->Args({1, 30})
+    ->Args({0, 30})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

@@ -191,22 +191,26 @@ void CCharacterAIData::EvaluateAllies(const std::vector<CCharacter*>* rulers) {
         if (plot) byClan(plot->GetTargetCharacter(), 200);
     }
     if (!IsIndependent(m_character)) return;
-    auto weigh = [this](CCharacter* other) {
+    // Every ruler he likes, gathered first and entered in one go (a ruler comes once in the list).
+    std::vector<CAICharacterList::SEntry> liked;
+    if (rulers) liked.reserve(rulers->size());
+    auto weigh = [this, &liked](CCharacter* other) {
         if (other == m_character) return;
         const int32_t opinion = m_character->CalcOpinionOf(other);
-        if (opinion > 0) m_allies.Add(other, opinion + 100);
+        if (opinion > 0) liked.push_back({other, opinion + 100});
     };
     // The rulers: the living who hold a landed title, in the order of the living.
     if (rulers) {
         for (CCharacter* other : *rulers) weigh(other);
-        return;
+    } else {
+        const CWorldLists* lists = GetWorldLists();
+        const CCharacterManager* manager = lists ? lists->GetCharacterManager() : nullptr;
+        if (!manager) return;
+        for (CCharacter* other : manager->GetLivingCharacters()) {
+            if (IsIndependentRuler(other)) weigh(other);
+        }
     }
-    const CWorldLists* lists = GetWorldLists();
-    const CCharacterManager* manager = lists ? lists->GetCharacterManager() : nullptr;
-    if (!manager) return;
-    for (CCharacter* other : manager->GetLivingCharacters()) {
-        if (IsIndependentRuler(other)) weigh(other);
-    }
+    m_allies.AddDistinct(liked);
 }
 
 void CCharacterAIData::EvaluateThreats() {

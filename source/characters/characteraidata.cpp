@@ -103,6 +103,28 @@ void CAIValueList<Key>::Add(Key key, int32_t amount) {
 }
 
 template <typename Key>
+void CAIValueList<Key>::AddDistinct(const std::vector<SEntry>& additions) {
+    // Keys already listed change in place; a new key's entry depends on nothing but its own amount, so
+    // the new entries can be made apart and merged: the order of the list is a total order of entries.
+    std::vector<SEntry> fresh;
+    fresh.reserve(additions.size());
+    for (const SEntry& entry : additions) {
+        if (m_values.count(entry.m_key) != 0) {
+            Add(entry.m_key, entry.m_value);
+        } else if (entry.m_value >= 1) {
+            fresh.push_back(entry);
+        }
+    }
+    if (fresh.empty()) return;
+    m_values.reserve(m_values.size() + fresh.size());
+    for (const SEntry& entry : fresh) m_values.emplace(entry.m_key, entry.m_value);
+    std::sort(fresh.begin(), fresh.end(), &ComesBefore);
+    const std::ptrdiff_t listed = static_cast<std::ptrdiff_t>(m_entries.size());
+    m_entries.insert(m_entries.end(), fresh.begin(), fresh.end());
+    std::inplace_merge(m_entries.begin(), m_entries.begin() + listed, m_entries.end(), &ComesBefore);
+}
+
+template <typename Key>
 void CAIValueList<Key>::Remove(Key key) {
     auto found = m_values.find(key);
     if (found == m_values.end()) return;

@@ -30,6 +30,10 @@ public:
     // Adds the amount to the key's entry: nothing for 0; an entry falling to 0 or below goes; a missing
     // entry is made only for an amount of at least 1.
     void Add(Key key, int32_t amount);
+    // The same as Add of each entry in turn, for entries whose keys differ from one another: the new keys
+    // are sorted once and merged in, instead of each being inserted alone (a list of thousands of
+    // entries made in one go).
+    void AddDistinct(const std::vector<SEntry>& additions);
     // The key's value; 0 without an entry.
     int32_t Get(Key key) const {
         auto it = m_values.find(key);

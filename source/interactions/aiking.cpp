@@ -144,7 +144,7 @@ void CAIKing::DeleteReleasedAgents() {
     }
 }
 
-std::vector<CAIPlan*> CAIKing::GetFundedPlans() const {
+std::array<CAIPlan*, 5> CAIKing::GetFundedPlans() const {
     return {m_religionPlan, m_armyPlan, m_courtPlan, m_ninjaPlan, m_strengthWealthPlan};
 }
 
@@ -304,7 +304,8 @@ void CAIKing::FundPlans() {
     }
     if (m_religionPlan->GetChosenReligion() != 3) weights[FUND_RELIGION] += 1;
 
-    const std::vector<CAIPlan*> plans = GetFundedPlans();
+    static_assert(FUND_COUNT == 5, "one funding slot per funded plan");
+    const std::array<CAIPlan*, 5> plans = GetFundedPlans();
     int32_t unfunded = 0;
     for (int32_t pass = 0; pass < FUND_COUNT; ++pass) {
         int32_t best = 0;

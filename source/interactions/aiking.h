@@ -2,6 +2,7 @@
 // its free money among the plans, the armies no plan uses and the choice of the provinces to defend.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -74,7 +75,7 @@ public:
     CAIPlanPlot* GetPlotPlan() const { return m_plotPlan; }
     CAIPlanStrengthWealth* GetStrengthWealthPlan() const { return m_strengthWealthPlan; }
     // The plans in the funding order: religion, army, court, ninja, strength and wealth.
-    std::vector<CAIPlan*> GetFundedPlans() const;
+    std::array<CAIPlan*, 5> GetFundedPlans() const;
     // The standing plans in the order of their creation.
     std::vector<CAIPlan*> GetStandingPlans() const;
     const std::vector<CAIPlanDefend*>& GetDefencePlans() const { return m_defencePlans; }

@@ -99,6 +99,42 @@ TEST_F(CharacterAIDataTest, ListsStayInDescendingOrderEqualsByIdAndDropWhatFalls
     EXPECT_EQ(list.Get(a), 0);
 }
 
+TEST_F(CharacterAIDataTest, EnteringDistinctKeysInOneGoEqualsAddingThemOneByOne) {
+    std::vector<CCharacter*> k;
+    for (uint32_t id = 20; id < 27; ++id) k.push_back(Person(id, "1560.1.1", nullptr));
+    using SEntry = CAICharacterList::SEntry;
+    struct SCase {
+        const char* what;
+        std::vector<SEntry> before;
+        std::vector<SEntry> batch;
+    } cases[] = {
+        {"into an empty list, equal values by id", {}, {{k[3], 50}, {k[1], 50}, {k[5], 120}, {k[0], 7}}},
+        {"merged among listed entries", {{k[2], 60}, {k[4], 10}}, {{k[6], 60}, {k[0], 61}, {k[1], 9}}},
+        {"listed keys change in place, or go",
+         {{k[2], 60}, {k[4], 10}, {k[5], 30}},
+         {{k[4], 55}, {k[2], -60}, {k[1], 30}, {k[5], -31}}},
+        {"nothing for 0 or below on a new key", {{k[0], 5}}, {{k[1], 0}, {k[2], -3}, {k[3], 1}}},
+        {"an empty batch", {{k[0], 5}, {k[1], 5}}, {}},
+    };
+    for (const SCase& c : cases) {
+        CAICharacterList oneByOne;
+        CAICharacterList inOneGo;
+        for (const SEntry& entry : c.before) {
+            oneByOne.Add(entry.m_key, entry.m_value);
+            inOneGo.Add(entry.m_key, entry.m_value);
+        }
+        for (const SEntry& entry : c.batch) oneByOne.Add(entry.m_key, entry.m_value);
+        inOneGo.AddDistinct(c.batch);
+        ASSERT_EQ(inOneGo.GetSize(), oneByOne.GetSize()) << c.what;
+        for (size_t i = 0; i < oneByOne.GetSize(); ++i) {
+            EXPECT_EQ(inOneGo.GetEntries()[i].m_key, oneByOne.GetEntries()[i].m_key) << c.what << " " << i;
+            EXPECT_EQ(inOneGo.GetEntries()[i].m_value, oneByOne.GetEntries()[i].m_value)
+                << c.what << " " << i;
+        }
+        for (CCharacter* key : k) EXPECT_EQ(inOneGo.Get(key), oneByOne.Get(key)) << c.what;
+    }
+}
+
 TEST_F(CharacterAIDataTest, NormalisingBringsTheFirstToTheCeilingAndScalesTheRest) {
     struct SCase {
         std::vector<int32_t> values;
