@@ -10,6 +10,7 @@
 #include "source/map/culturedatabase.h"
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/titledatabase.h"
@@ -110,6 +111,10 @@ inline void LoadDatabases() {
 }
 
 inline void UnloadDatabases() {
+    // The houses list their members: a world's characters must not outlive it in the next world's houses.
+    // As a game's reset does, the generated houses go and the others forget their members.
+    GetDynastyDatabase()->DeleteGeneratedDynasties();
+    GetDynastyDatabase()->ClearStaticMembers();
     DestroyTitleDatabase();
     DestroyTraitDatabase();
     DestroyOpinionModifierDatabase();
