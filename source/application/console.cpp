@@ -2,6 +2,8 @@
 #include "source/application/console.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -223,7 +225,10 @@ void Age(const SLine& line) {
     }
     // The same day and month, the given number of years earlier.
     CDate birth = character->GetBirthDate();
-    birth.SetYear(birth.GetYear() - StringToInt(line.Word(1)));
+    // Any number may be typed: the year is worked out wide and kept within the years a date can take.
+    const int64_t year = static_cast<int64_t>(birth.GetYear()) - StringToInt(line.Word(1));
+    birth.SetYear(static_cast<int32_t>(
+        std::clamp<int64_t>(year, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
     character->SetBirthDate(birth);
     character->UpdateAge();
     line.Print("Changed birth date of " + FullName(character));

@@ -113,6 +113,12 @@ TEST_F(ConsoleTest, CharacterCommandsChangeTheWorld) {
     EXPECT_EQ(Run(console, "age 10 77"),
               (std::vector<std::string>{"Changed birth date of " + lord->GetFullName()}));
     EXPECT_EQ(lord->GetBirthDate(), CDate("1510.3.5"));
+    // Years past any count are taken without overflowing (the sanitizer build checks the arithmetic);
+    // the second one goes past the smallest year a date can hold.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Run(console, "age 99991111111199 77"),
+                  (std::vector<std::string>{"Changed birth date of " + lord->GetFullName()}));
+    lord->SetBirthDate(CDate("1510.3.5"));
     // The null character stands for every missing one: it is never aged.
     const CDate nullBirth = GetNullCharacter()->GetBirthDate();
     EXPECT_EQ(Run(console, "age 10 4242"), (std::vector<std::string>{"Invalid Character"}));
