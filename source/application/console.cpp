@@ -2,12 +2,12 @@
 #include "source/application/console.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
