@@ -136,9 +136,12 @@ public:
     // The selectable map object whose icon the ray through the screen point hits (the pick camera's
     // view). Without cycling the objects are tested from the first; with cycling and exactly one
     // selected object of the list, from the one after it round to itself. With allArmies every army of
-    // every province is tried next; then the province under the point.
+    // every province is tried next; then the province under the point. When no icon of the list is hit,
+    // the army of the list whose figure stands nearest the point on screen, within ARMY_PICK_RADIUS
+    // pixels, is picked: far out a figure is too small to hit.
     SPick PickObjectAt(int32_t x, int32_t y, const std::vector<CMapObject*>& selection, bool cycle,
                        bool allArmies) const;
+    static constexpr float ARMY_PICK_RADIUS = 8.0f;
     // The province under the screen point (the pick camera's view), or null.
     CProvince* GetProvinceAt(int32_t x, int32_t y) const;
     // The selectable objects of the kind (0: armies) whose icon's box reaches inside the four side
@@ -147,6 +150,10 @@ public:
                                                       int32_t kind) const;
     // The unit slot icon of an army in its province's set, or null.
     CSceneObject* FindArmyIcon(const CUnit& army) const;
+    // The army of the objects whose figure's foot lies nearest the screen point, within
+    // ARMY_PICK_RADIUS pixels, or null.
+    CMapObject* NearestArmyOnScreen(const std::vector<CMapObject*>& objects, int32_t x, int32_t y,
+                                    const CCamera& camera, int32_t width, int32_t height) const;
 
     CGraphics& GetGraphics() const { return m_graphics; }
     const CMap* GetMap() const { return &m_map; }

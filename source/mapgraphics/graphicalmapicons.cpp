@@ -140,6 +140,38 @@ CSceneObject* CGraphicalMap::FindArmyIcon(const CUnit& army) const {
     return icons ? icons->GetSlotObject(mapicons::FIRST_UNIT_SLOT + mapicons::MapIconKind(army)) : nullptr;
 }
 
+CMapObject* CGraphicalMap::NearestArmyOnScreen(const std::vector<CMapObject*>& objects, int32_t x, int32_t y,
+                                               const CCamera& camera, int32_t width, int32_t height) const {
+    CMapObject* nearest = nullptr;
+    float best = ARMY_PICK_RADIUS * ARMY_PICK_RADIUS;
+    for (CMapObject* object : objects) {
+        const CUnit* army = AsArmy(object);
+        const CProvince* location = army ? army->GetLocation() : nullptr;
+        const CProvinceMapIcons* icons = location ? m_placements->GetIcons(location->GetId()) : nullptr;
+        if (!icons) continue;
+        const CVector3& foot =
+            icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT + mapicons::MapIconKind(*army));
+        // Any point before the far plane counts: far out, figures stand beyond the panels' depth limit.
+        const CMatrix44& m = camera.GetViewProjection();
+        const float cw = foot.x * m.m[0][3] + foot.y * m.m[1][3] + foot.z * m.m[2][3] + m.m[3][3];
+        if (cw <= 0.0f) continue;
+        const float depth = (foot.x * m.m[0][2] + foot.y * m.m[1][2] + foot.z * m.m[2][2] + m.m[3][2]) / cw;
+        if (depth <= 0.0f || depth >= 1.0f) continue;
+        const float cx = foot.x * m.m[0][0] + foot.y * m.m[1][0] + foot.z * m.m[2][0] + m.m[3][0];
+        const float cy = foot.x * m.m[0][1] + foot.y * m.m[1][1] + foot.z * m.m[2][1] + m.m[3][1];
+        const float sx = (cx / cw * 0.5f + 0.5f) * static_cast<float>(width);
+        const float sy = (-cy / cw * 0.5f + 0.5f) * static_cast<float>(height);
+        const float dx = sx - static_cast<float>(x);
+        const float dy = sy - static_cast<float>(y);
+        // The first of equally near ones: the list's order decides, as for a hit.
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            nearest = object;
+        }
+    }
+    return nearest;
+}
+
 CGraphicalMap::SPick CGraphicalMap::PickObjectAt(int32_t x, int32_t y,
                                                  const std::vector<CMapObject*>& selection, bool cycle,
                                                  bool allArmies) const {
@@ -176,17 +208,29 @@ CGraphicalMap::SPick CGraphicalMap::PickObjectAt(int32_t x, int32_t y,
             pick.object = objects[static_cast<size_t>(index)];
             return pick;
         }
+        // Far out a figure is a pixel or two: a click near the foot of one picks the nearest.
+        if (CMapObject* near = NearestArmyOnScreen(objects, x, y, camera, width, height)) {
+            pick.object = near;
+            return pick;
+        }
     }
     if (allArmies) {
+        std::vector<CMapObject*> armies;
         for (int32_t id = 1; id < m_map.GetProvinceCount(); ++id) {
             const CProvince* province = m_map.GetProvince(id);
             if (!province || province->GetId() != id) continue;
             for (CUnit* army : province->GetUnits()) {
-                if (army && hits(*army)) {
+                if (!army) continue;
+                if (hits(*army)) {
                     pick.object = army;
                     return pick;
                 }
+                armies.push_back(army);
             }
+        }
+        if (CMapObject* near = NearestArmyOnScreen(armies, x, y, camera, width, height)) {
+            pick.object = near;
+            return pick;
         }
     }
     pick.province = GetProvinceAt(x, y);

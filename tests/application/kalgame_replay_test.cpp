@@ -214,13 +214,15 @@ protected:
         if (!HasFailure()) fs::remove_all(folder);
     }
 
+    // Plays the armies save: the choice selects the lord's army, a right click orders it to Fukaura.
+    void CheckArmySelectedAndOrdered(const std::string& choice);
     // Writes the script and runs kalgame in the folder with it; the exit code (-1 when killed).
     // Runs the script playing the lord of Minase (9) in the sample world's save with armies on the move,
     // copied into the folder (the data copy leaves the save folder out).
     int RunOnTheArmiesSave(const std::string& script) {
         fs::create_directories(folder / "save games");
         fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
-                      folder / "save games" / "akitsu_armies.kdv");
+                      folder / "save games" / "akitsu_armies.kdv", fs::copy_options::overwrite_existing);
         return Run(script, "play=9 load=akitsu_armies.kdv");
     }
     int Run(const std::string& script, const std::string& arguments = "") {
@@ -343,14 +345,22 @@ TEST_F(KalgameReplayGlTest, FrontEndToAGameWhoseDateRunsAndHolds) {
     EXPECT_EQ(paused1.CountChanged(paused2, x, y, width, height), 0);
 }
 
-// A saved game with armies on the move, played as the lord of Minase: a box drawn around his army selects
-// it, a right click on a neighbouring province gives it its way there.
+// A saved game with armies on the move, played as the lord of Minase: a box drawn around his army, or a
+// click on its figure, selects it; a right click on a neighbouring province gives it its way there.
 TEST_F(KalgameReplayGlTest, ABoxSelectsAnArmyAndARightClickMovesIt) {
+    for (const char* choice : {"drag army 9", "click army 9"}) {
+        SCOPED_TRACE(choice);
+        CheckArmySelectedAndOrdered(choice);
+    }
+}
+
+void KalgameReplayGlTest::CheckArmySelectedAndOrdered(const std::string& choice) {
     const std::string script =
         "wait screen ingame 1200\n"
         "wait 5\n"
-        "note start\n"
-        "drag army 9\n"
+        "note start\n" +
+        choice +
+        "\n"
         "wait 3\n"
         "note selected\n"
         "rclick province 44\n"
