@@ -152,15 +152,9 @@ CMapObject* CGraphicalMap::NearestArmyOnScreen(const std::vector<CMapObject*>& o
         const CVector3& foot =
             icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT + mapicons::MapIconKind(*army));
         // Any point before the far plane counts: far out, figures stand beyond the panels' depth limit.
-        const CMatrix44& m = camera.GetViewProjection();
-        const float cw = foot.x * m.m[0][3] + foot.y * m.m[1][3] + foot.z * m.m[2][3] + m.m[3][3];
-        if (cw <= 0.0f) continue;
-        const float depth = (foot.x * m.m[0][2] + foot.y * m.m[1][2] + foot.z * m.m[2][2] + m.m[3][2]) / cw;
-        if (depth <= 0.0f || depth >= 1.0f) continue;
-        const float cx = foot.x * m.m[0][0] + foot.y * m.m[1][0] + foot.z * m.m[2][0] + m.m[3][0];
-        const float cy = foot.x * m.m[0][1] + foot.y * m.m[1][1] + foot.z * m.m[2][1] + m.m[3][1];
-        const float sx = (cx / cw * 0.5f + 0.5f) * static_cast<float>(width);
-        const float sy = (-cy / cw * 0.5f + 0.5f) * static_cast<float>(height);
+        float sx = 0.0f, sy = 0.0f, depth = 0.0f;
+        if (!mapicons::ProjectToScreen(camera.GetViewProjection(), foot, width, height, sx, sy, depth, 1.0f))
+            continue;
         const float dx = sx - static_cast<float>(x);
         const float dy = sy - static_cast<float>(y);
         // The first of equally near ones: the list's order decides, as for a hit.

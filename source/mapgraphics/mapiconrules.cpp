@@ -107,7 +107,7 @@ CUnit* FirstArmy(const CList<CUnit*>& armies) {
 }
 
 bool ProjectToScreen(const CMatrix44& viewProjection, const CVector3& point, int32_t width, int32_t height,
-                     float& x, float& y, float& z) {
+                     float& x, float& y, float& z, float farDepth) {
     const float* m0 = viewProjection.m[0];
     const float* m1 = viewProjection.m[1];
     const float* m2 = viewProjection.m[2];
@@ -118,7 +118,7 @@ bool ProjectToScreen(const CMatrix44& viewProjection, const CVector3& point, int
     const float cw = point.x * m0[3] + point.y * m1[3] + point.z * m2[3] + m3[3];
     if (cw == 0.0f) return false;
     z = cz / cw;
-    if (z <= 0.0f || z >= FAR_DEPTH) return false;
+    if (z <= 0.0f || z >= farDepth) return false;
     x = (cx / cw * 0.5f + 0.5f) * static_cast<float>(width);
     y = (-cy / cw * 0.5f + 0.5f) * static_cast<float>(height);
     return true;

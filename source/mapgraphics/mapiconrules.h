@@ -52,9 +52,9 @@ int32_t SiegeBarPercent(int32_t result, int32_t maximum);
 CUnit* FirstArmy(const CList<CUnit*>& armies);
 
 // A screen point of a world point: x and y in pixels, z the projected depth. False when the point
-// lies behind the camera or at its far end (the panel is then released).
+// lies behind the camera or at the far depth or beyond (a panel's point there is released).
 bool ProjectToScreen(const CMatrix44& viewProjection, const CVector3& point, int32_t width, int32_t height,
-                     float& x, float& y, float& z);
+                     float& x, float& y, float& z, float farDepth = FAR_DEPTH);
 // The view-space direction of the pick ray through a screen point: ((2x / width - 1) / P11,
 // -(2y / height - 1) / P22, 1).
 CVector3 PickRayDirection(int32_t x, int32_t y, int32_t width, int32_t height, const CMatrix44& projection);
