@@ -5,7 +5,7 @@
   transparencecheck and every loadType; one name defined in two files; flare, gun-smoke, particle and
   arrow types; a chart, progress bar, billboard and 2D sprite type of each kind (sample_kinds.gfx);
 - data/gfx/interface/*.dds and *.tga: small textures in DXT1, DXT3, DXT5 and 32-bit DDS, and a TGA
-  with a DDS twin of the same name;
+  with a DDS twin of the same name; data/gfx/white.tga, the plain white texture panels draw with;
 - data/gfx/FX/sample_sprite.fx and the arrow effects: the effects the types name (sprite types that
   name none use the engine's default "buttonstate" effect);
 - data/interface/sample_text.gfx: text sprite types (on a nine-slice panel, in four frames) and map texts;
@@ -233,38 +233,58 @@ def tga32(image, width, height):
 # ---- Effects ----
 
 SPRITE_EFFECT = """// The sample sprite effect: one technique per button state, each drawing the sprite's frame of its texture
-// tinted by the state.
-@parameter mat4 WorldViewProjection
-@parameter vec4 Colour
-@parameter sampler2D BaseTexture
-@common
-varying vec2 vTexCoord;
+// (the texture coordinate shifted by vXOffset) tinted by the state and by Color.
+@parameter mat4 WorldViewProjectionMatrix
+@parameter sampler2D tex0
+@parameter vec4 Color
+@parameter float vXOffset
 """
 for name, tint in (("up", "1.0, 1.0, 1.0"), ("over", "1.2, 1.2, 1.1"), ("down", "0.7, 0.7, 0.7"),
                    ("disable", "0.5, 0.5, 0.5")):
     SPRITE_EFFECT += f"""@technique {name}
 @pass
 @state ALPHABLENDENABLE 1
+@state SRCBLEND 5
+@state DESTBLEND 6
 @vertex
-void main() {{ vTexCoord = inTexCoord0; gl_Position = vec4(inPosition, 1.0) * WorldViewProjection; }}
+out vec2 uv;
+void main() {{
+    gl_Position = WorldViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+    uv = vec2(inTexCoord0.x + vXOffset, inTexCoord0.y);
+}}
 @fragment
-void main() {{ vec4 t = texture(BaseTexture, vTexCoord); outColor = vec4(t.rgb * vec3({tint}), t.a) * Colour; }}
+in vec2 uv;
+void main() {{
+    vec4 t = texture(tex0, uv) * Color;
+    outColor = vec4(min(t.rgb * vec3({tint}), vec3(1.0)), t.a);
+}}
 """
 
 
 def arrow_effect(colour):
-    return f"""// A sample arrow effect: the body texture tinted {colour[0]}.
-@parameter mat4 WorldViewProjection
-@parameter sampler2D BodyTexture
-@common
-varying vec2 vTexCoord;
+    return f"""// A sample arrow effect: the ribbon of a path (u across, v along it) with the body texture tinted
+// {colour[0]}; the part beyond the grown length (vProgress_Move.x) is not drawn.
+@parameter mat4 ViewProjectionMatrix
+@parameter sampler2D tex0
+@parameter vec4 vProgress_Move
 @technique ArrowEffect
 @pass
 @state ALPHABLENDENABLE 1
+@state SRCBLEND 5
+@state DESTBLEND 6
 @vertex
-void main() {{ vTexCoord = inTexCoord0; gl_Position = vec4(inPosition, 1.0) * WorldViewProjection; }}
+out vec2 uv;
+void main() {{
+    gl_Position = ViewProjectionMatrix * vec4(inPosition.xyz, 1.0);
+    uv = inTexCoord0.xy;
+}}
 @fragment
-void main() {{ vec4 t = texture(BodyTexture, vTexCoord); outColor = vec4(t.rgb * vec3({colour[1]}), t.a); }}
+in vec2 uv;
+void main() {{
+    if (uv.y > vProgress_Move.x) discard;
+    vec4 t = texture(tex0, vec2(uv.x, uv.y * 0.125));
+    outColor = vec4(t.rgb * vec3({colour[1]}), t.a);
+}}
 """
 
 
@@ -633,7 +653,10 @@ objectTypes = {
 
 
 def main():
-    write("gfx/interface/sample_buttons.dds", dxt1(buttons, 64, 16))
+    # DXT3: the buttons' sprite type checks transparency per texel, which a DXT1 or DXT5 texture cannot give.
+    write("gfx/interface/sample_buttons.dds", dxt3(buttons, 64, 16))
+    # The plain white texture that panels and untextured quads draw with.
+    write("gfx/white.tga", tga32(lambda x, y: (255, 255, 255, 255), 8, 8))
     write("gfx/interface/sample_smoke.dds", dxt3(smoke, 16, 16))
     write("gfx/interface/sample_glow.dds", dxt5(glow, 16, 16))
     write("gfx/interface/sample_stripes.dds", argb32(stripes, 32, 16))
