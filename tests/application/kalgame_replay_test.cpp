@@ -252,8 +252,8 @@ protected:
                "wait screen ingame 1200\n";
     }
     // The row of the lord of Minase on the armies save's character list: the save names no player, so
-    // the rulers come by rank.
-    static constexpr int32_t ARMIES_SAVE_MINASE = 0;
+    // the rulers come by rank, by id within a rank (the list the game log shows is checked below).
+    static constexpr int32_t ARMIES_SAVE_MINASE = 3;
     int Run(const std::string& script, const std::string& arguments = "") {
         std::ofstream(folder / "script.txt", std::ios::binary) << script;
         const std::string command = "cd '" + folder.string() +
@@ -459,7 +459,10 @@ TEST_F(KalgameReplayGlTest, AGameSavedFromTheGameMenuHoldsTheOrderAndResignRetur
     EXPECT_EQ(resigned->screen, "frontend");
     EXPECT_EQ(reloaded->screen, "ingame");
     EXPECT_EQ(reloaded->date, ordered->date);
-    EXPECT_NE(GameLog().find("the save e2e.kdv offers the characters 9 "), std::string::npos) << GameLog();
+    EXPECT_NE(GameLog().find("the save akitsu_armies.kdv offers the characters 1 5 7 9 "), std::string::npos)
+        << GameLog();
+    EXPECT_NE(GameLog().find("the save e2e.kdv offers the characters 9 1 5 7 49 "), std::string::npos)
+        << GameLog();
 
     const std::string saved = ReadText(folder / "save games" / "e2e.kdv");
     ASSERT_FALSE(saved.empty());
