@@ -12,6 +12,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/frontend/frontend.h"
 #include "source/frontend/networkmode.h"
+#include "source/map/province.h"
 #include "tests/frontend/frontendtestparts.h"
 #include "tests/support/worldfixture.h"
 
@@ -326,22 +327,36 @@ protected:
         // save was played with, of one county too.
         AddClan("k_oda", m_oda, 4);
         AddClan("e_mori", m_mori, 5);
-        AddCounty("c_saito", AddCharacter(103, "Saito"));
+        m_saito = AddCounty("c_saito", AddCharacter(103, "Saito"));
         AddCounty("c_imai", AddCharacter(104, "Imai"));
         m_host.savedPlayer = 104;
         m_host.players = {{"MrHuman", 1, 0}};
         m_setup->ShowSavedGames();
         m_host.posts.clear();
     }
-    void AddCounty(const std::string& key, CCharacter* holder) {
+    void TearDown() override {
+        m_state->SetProvinces({});
+        m_province.reset();
+        SavedGamesTest::TearDown();
+    }
+    CLandedTitle* AddCounty(const std::string& key, CCharacter* holder) {
         CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, 2);
         title->AssignHolder(holder);
         holder->GetDemesne().AddTitle(title);
         holder->SetPlayable(true);
+        return title;
+    }
+    // Province 1 of the map under the setup, the county of Saito.
+    void AddSaitosProvince() {
+        m_province = std::make_unique<CProvince>(1);
+        m_province->SetCountyTitle(m_saito);
+        m_state->SetProvinces({nullptr, m_province.get()});
     }
     void ClickSave(int32_t index) {
         m_frontEnd->OnElementClicked("lobby/left_window/save_games/save_games_list/save_game", index);
     }
+    CLandedTitle* m_saito = nullptr;
+    std::unique_ptr<CProvince> m_province;
 };
 
 TEST_F(SaveCharactersTest, ALoadedSaveOffersItsPlayerThenItsRulersByRankAndAChoicePostsSetController) {
@@ -372,6 +387,17 @@ TEST_F(SaveCharactersTest, ALoadedSaveOffersItsPlayerThenItsRulersByRankAndAChoi
     EXPECT_TRUE(m_setup->CanPlay());
     EXPECT_EQ(m_view.states["lobby/play_button"], BUTTON_NORMAL);
     EXPECT_EQ(m_view.texts["lobby/singleplayer/selected_ruler"], "Mori");
+}
+
+// A lord who is not on the list is chosen by a click on his province, as in a new game.
+TEST_F(SaveCharactersTest, AProvinceClickAfterTheLoadChoosesItsHolder) {
+    AddSaitosProvince();
+    ClickSave(1);
+    m_host.posts.clear();
+    ASSERT_EQ(m_setup->GetMapView(), MAP_VIEW_TERRAIN);
+    m_frontEnd->OnProvinceClicked(1);
+    EXPECT_EQ(m_host.posts, std::vector<std::string>{"set_controller 103 0 1"});
+    EXPECT_NE(std::find(m_host.calls.begin(), m_host.calls.end(), "centre 103"), m_host.calls.end());
 }
 
 TEST_F(SaveCharactersTest, WithoutAFormerPlayerTheRulersAloneAreOffered) {
