@@ -355,7 +355,8 @@ void CGameSetup::RefreshBookmarkCharacters() {
     // The world stands at the bookmark's date: its characters can be listed.
     m_bookmarkDate = CDate(0);
     m_owner.GetView().SetShown(BOOKMARK_CHARACTERS, true);
-    ListCharacters(BOOKMARK_CHARACTERS, m_bookmarkCharacters, "bookmark " + m_bookmarkName, m_listedCharacters);
+    ListCharacters(BOOKMARK_CHARACTERS, m_bookmarkCharacters, "bookmark " + m_bookmarkName,
+                   m_listedCharacters);
 }
 
 void CGameSetup::ListCharacters(const std::string& list, const std::vector<int32_t>& ids,
@@ -367,8 +368,9 @@ void CGameSetup::ListCharacters(const std::string& list, const std::vector<int32
         const CCharacter* character = FindCharacter(id);
         if (!character) {
             // The bookmark reader drops unknown characters; one that died or vanished since is skipped.
-            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "The " << source << " offers character " << id
-                                                << ", who does not exist at its date; not listed." << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "The " << source << " offers character " << id
+                << ", who does not exist at its date; not listed." << std::endl;
             continue;
         }
         SFrontEndListEntry entry;
@@ -393,7 +395,8 @@ std::vector<int32_t> CGameSetup::CollectSaveCharacters(int32_t formerPlayer) {
     for (const CCharacter* character : manager->GetLivingCharacters()) {
         if (!IsValidCharacter(character) || !character->IsPlayable()) continue;
         if (IdOf(character) == formerPlayer) continue;
-        if (character->IsClanLeader() || character->GetHighestTier() >= DAIMYO_TIER) rulers.push_back(character);
+        if (character->IsClanLeader() || character->GetHighestTier() >= DAIMYO_TIER)
+            rulers.push_back(character);
     }
     // By rank, the highest titles first; by id within a rank, so the list is the same on every machine.
     std::sort(rulers.begin(), rulers.end(), [](const CCharacter* a, const CCharacter* b) {
@@ -725,13 +728,13 @@ void CGameSetup::LoadSelectedSave() {
         m_saveLoaded = true;
         // The date of the save shows at the next frame. Its characters are offered as a bookmark's are,
         // the one it was played with first (a save that names him also has him chosen by set_controller).
-        ListCharacters(SAVE_CHARACTERS, CollectSaveCharacters(m_host.GetSavedPlayerId()), "save " + m_chosenSave,
-                       m_saveCharacters);
+        ListCharacters(SAVE_CHARACTERS, CollectSaveCharacters(m_host.GetSavedPlayerId()),
+                       "save " + m_chosenSave, m_saveCharacters);
         view.SetShown(SAVE_CHARACTERS, !m_saveCharacters.empty());
         std::string offered;
         for (int32_t id : m_saveCharacters) offered += " " + std::to_string(id);
-        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Game setup: the save " << m_chosenSave << " offers the characters"
-                                           << offered << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Game setup: the save " << m_chosenSave << " offers the characters" << offered << std::endl;
         AddNotice("SAVE_LOADED");
     } else {
         AddNotice("LOAD_GAME_FAILED");

@@ -239,14 +239,14 @@ protected:
     static std::string StartASave(int32_t save, int32_t character) {
         const std::string row = "save_games_list/save_game#" + std::to_string(save);
         const std::string choice = "save_characters/frame#" + std::to_string(character);
-        return "wait element single_player_button 600\n"
-               "click single_player_button\n"
-               "wait element savedgame_tab 600\n"
-               "click savedgame_tab\n"
-               "wait element " + row + " 600\n"
-               "click " + row + "\n"
-               "wait element " + choice + " 600\n"
-               "click " + choice + "\n"
+        std::string steps =
+            "wait element single_player_button 600\n"
+            "click single_player_button\n"
+            "wait element savedgame_tab 600\n"
+            "click savedgame_tab\n";
+        for (const std::string& element : {row, choice})
+            steps += "wait element " + element + " 600\nclick " + element + "\n";
+        return steps +
                "wait 5\n"
                "click play_button\n"
                "wait screen ingame 1200\n";
