@@ -258,6 +258,12 @@ public:
         const CGameState* state = GetGameState();
         return state && state->IsLoadedFromSave();
     }
+    int32_t GetSavedPlayerId() const override {
+        const CGameState* state = GetGameState();
+        if (!state) return 0;
+        const CCharacter* saved = FindCharacterById(CharacterIdOf(state->GetSavedPlayer()));
+        return IsValidCharacter(saved) ? CharacterIdOf(state->GetSavedPlayer()) : 0;
+    }
     void ResetGameState(bool clear) override {
         m_application.ResetWorld(clear, true);
         if (CGameState* state = GetGameState()) {

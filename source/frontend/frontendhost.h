@@ -116,6 +116,8 @@ public:
     // Runs the history up to the date, validates the characters, sets the date and updates the realms.
     virtual void ApplyStartDate(CDate date) = 0;
     virtual bool IsLoadedFromSave() const = 0;
+    // The id of the character a loaded save was played with (0 when it names none).
+    virtual int32_t GetSavedPlayerId() const { return 0; }
     // Resets the world (the players and controllers too when clear is set), back at the start date.
     virtual void ResetGameState(bool clear) = 0;
     // Drops the player list and controller table; the local player becomes nobody.

@@ -15,6 +15,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
 #include "source/frontend/frontend.h"
@@ -39,6 +40,7 @@ const std::string NO_PLAYER = BOOKMARKS + "/no_player";
 const std::string BOOKMARK_CHARACTERS = NO_PLAYER + "/bookmark_characters";
 const std::string SAVE_GAMES = LEFT + "/save_games";
 const std::string SAVE_GAMES_LIST = SAVE_GAMES + "/save_games_list";
+const std::string SAVE_CHARACTERS = SAVE_GAMES + "/save_characters";
 const std::string YEAR_LABEL = LOBBY + "/banner/year_label";
 const std::string PLAY_BUTTON = LOBBY + "/play_button";
 const std::string BACK_BUTTON = LOBBY + "/back_button";
@@ -194,6 +196,7 @@ void CGameSetup::Activate() {
     }
     view.ClearList(BOOKMARK_CHARACTERS);
     m_listedCharacters.clear();
+    ClearSaveCharacters();
     view.SetCursor(CURSOR_NORMAL);
 }
 
@@ -277,7 +280,9 @@ bool CGameSetup::OnElementClicked(const std::string& path, int32_t userValue) {
         OnOwnShieldClicked();
     } else if (path == BOOKMARK_CHARACTERS + "/portrait" || path == BOOKMARK_CHARACTERS + "/frame" ||
                path == BOOKMARK_CHARACTERS + "/shield" || path == SINGLE + "/liege_portrait" ||
-               path == SINGLE + "/Vassals_List/portrait" || path == SINGLE + "/Vassals_List/frame") {
+               path == SINGLE + "/Vassals_List/portrait" || path == SINGLE + "/Vassals_List/frame" ||
+               path == SAVE_CHARACTERS + "/portrait" || path == SAVE_CHARACTERS + "/frame" ||
+               path == SAVE_CHARACTERS + "/shield") {
         OnCharacterClicked(userValue);
     } else {
         for (const auto& button : MAP_VIEW_BUTTONS) {
@@ -308,6 +313,7 @@ void CGameSetup::OnBackClicked() {
     m_connected = false;
     m_bookmarkCharacters.clear();
     m_listedCharacters.clear();
+    ClearSaveCharacters();
     m_owner.SwitchPanel(PANEL_MAIN_MENU);
 }
 
@@ -348,16 +354,22 @@ void CGameSetup::RefreshBookmarkCharacters() {
     if (m_bookmarkDate.GetRaw() == 0 || m_bookmarkDate != m_shownDate) return;
     // The world stands at the bookmark's date: its characters can be listed.
     m_bookmarkDate = CDate(0);
+    m_owner.GetView().SetShown(BOOKMARK_CHARACTERS, true);
+    ListCharacters(BOOKMARK_CHARACTERS, m_bookmarkCharacters, "bookmark " + m_bookmarkName,
+                   m_listedCharacters);
+}
+
+void CGameSetup::ListCharacters(const std::string& list, const std::vector<int32_t>& ids,
+                                const std::string& source, std::vector<int32_t>& listed) {
     CFrontEndView& view = m_owner.GetView();
-    view.SetShown(BOOKMARK_CHARACTERS, true);
-    view.ClearList(BOOKMARK_CHARACTERS);
-    m_listedCharacters.clear();
-    for (int32_t id : m_bookmarkCharacters) {
+    view.ClearList(list);
+    listed.clear();
+    for (int32_t id : ids) {
         const CCharacter* character = FindCharacter(id);
         if (!character) {
             // The bookmark reader drops unknown characters; one that died or vanished since is skipped.
             Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                << "The bookmark " << m_bookmarkName << " offers character " << id
+                << "The " << source << " offers character " << id
                 << ", who does not exist at its date; not listed." << std::endl;
             continue;
         }
@@ -366,9 +378,39 @@ void CGameSetup::RefreshBookmarkCharacters() {
         entry.texts.emplace_back("name", character->GetFullName());
         entry.userValue = id;
         entry.frame = FrameOf(*character);
-        view.AddListEntry(BOOKMARK_CHARACTERS, entry);
-        m_listedCharacters.push_back(id);
+        view.AddListEntry(list, entry);
+        listed.push_back(id);
     }
+}
+
+std::vector<int32_t> CGameSetup::CollectSaveCharacters(int32_t formerPlayer) {
+    std::vector<int32_t> ids;
+    if (FindCharacter(formerPlayer)) ids.push_back(formerPlayer);
+    CWorldLists* world = GetWorldLists();
+    const CCharacterManager* manager = world ? world->GetCharacterManager() : nullptr;
+    if (!manager) return ids;
+    // The rulers: the leaders of the clans and the holders of a daimyo's title or higher; any other lord
+    // is chosen on the map.
+    std::vector<const CCharacter*> rulers;
+    for (const CCharacter* character : manager->GetLivingCharacters()) {
+        if (!IsValidCharacter(character) || !character->IsPlayable()) continue;
+        if (IdOf(character) == formerPlayer) continue;
+        if (character->IsClanLeader() || character->GetHighestTier() >= DAIMYO_TIER)
+            rulers.push_back(character);
+    }
+    // By rank, the highest titles first; by id within a rank, so the list is the same on every machine.
+    std::sort(rulers.begin(), rulers.end(), [](const CCharacter* a, const CCharacter* b) {
+        const int32_t tierA = a->GetHighestTier(), tierB = b->GetHighestTier();
+        return tierA != tierB ? tierA > tierB : IdOf(a) < IdOf(b);
+    });
+    for (const CCharacter* character : rulers) ids.push_back(IdOf(character));
+    return ids;
+}
+
+void CGameSetup::ClearSaveCharacters() {
+    m_saveCharacters.clear();
+    m_owner.GetView().ClearList(SAVE_CHARACTERS);
+    m_owner.GetView().SetShown(SAVE_CHARACTERS, false);
 }
 
 // ---- Characters ----
@@ -509,6 +551,7 @@ void CGameSetup::Update() {
     RefreshCharacterPanel();
     CFrontEndView& view = m_owner.GetView();
     view.SetShown(BOOKMARK_CHARACTERS, !m_listedCharacters.empty());
+    view.SetShown(SAVE_CHARACTERS, !m_saveCharacters.empty());
     ApplyLayout();
     const bool canPlay = CanPlay();
     view.SetButtonState(PLAY_BUTTON, canPlay && m_host.IsHost() ? BUTTON_NORMAL : BUTTON_DISABLED);
@@ -653,6 +696,7 @@ void CGameSetup::OnSaveEntryClicked(int32_t index) {
     m_host.PostClearBookmark();
     m_owner.GetView().ClearList(BOOKMARK_CHARACTERS);
     m_listedCharacters.clear();
+    ClearSaveCharacters();
     m_chosenSave.clear();
     for (size_t i = 0; i < m_saveEntries.size(); ++i)
         m_saveEntries[i].selected = static_cast<int32_t>(i) == index;
@@ -682,7 +726,15 @@ void CGameSetup::LoadSelectedSave() {
     SetMapView(m_mapView);
     if (loaded) {
         m_saveLoaded = true;
-        // The date of the save shows at the next frame; its player is chosen by set_controller.
+        // The date of the save shows at the next frame. Its characters are offered as a bookmark's are,
+        // the one it was played with first (a save that names him also has him chosen by set_controller).
+        ListCharacters(SAVE_CHARACTERS, CollectSaveCharacters(m_host.GetSavedPlayerId()),
+                       "save " + m_chosenSave, m_saveCharacters);
+        view.SetShown(SAVE_CHARACTERS, !m_saveCharacters.empty());
+        std::string offered;
+        for (int32_t id : m_saveCharacters) offered += " " + std::to_string(id);
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Game setup: the save " << m_chosenSave << " offers the characters" << offered << std::endl;
         AddNotice("SAVE_LOADED");
     } else {
         AddNotice("LOAD_GAME_FAILED");
@@ -696,6 +748,7 @@ void CGameSetup::RevertLoadedSave(bool clear) {
     view.SetCursor(CURSOR_NORMAL);
     m_chosenSave.clear();
     m_saveLoaded = false;
+    ClearSaveCharacters();
     for (SSaveEntry& entry : m_saveEntries) entry.selected = false;
     m_host.UpdateRealms();
     SetMapView(m_mapView);

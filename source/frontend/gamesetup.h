@@ -104,6 +104,11 @@ public:
     const std::vector<int32_t>& GetBookmarkCharacters() const { return m_bookmarkCharacters; }
     // The characters listed in "bookmark_characters" (after the world reached the bookmark's date).
     const std::vector<int32_t>& GetListedCharacters() const { return m_listedCharacters; }
+    // The characters listed for the loaded save.
+    const std::vector<int32_t>& GetSaveCharacters() const { return m_saveCharacters; }
+    // The characters a loaded world offers: the one the save was played with (when he lives), then the
+    // clan leaders and the holders of a daimyo's title or higher, highest title first, by id within it.
+    static std::vector<int32_t> CollectSaveCharacters(int32_t formerPlayer);
     int32_t GetChosenCharacter() const { return m_chosenCharacter; }
     CDate GetShownDate() const { return m_shownDate; }
     bool IsConnected() const { return m_connected; }
@@ -119,6 +124,11 @@ private:
     void ApplyLayout();
     void ApplyStartDate();
     void RefreshBookmarkCharacters();
+    // Fills the character list with the characters of the ids that exist (one row each, in order); the
+    // others are logged as offered by the source and left out. The listed ids go to listed.
+    void ListCharacters(const std::string& list, const std::vector<int32_t>& ids, const std::string& source,
+                        std::vector<int32_t>& listed);
+    void ClearSaveCharacters();
     void RefreshCharacterPanel();
     // Posts set_controller for the character (unless another player holds it in multiplayer), then
     // centres the map on him and plays the choice sound.
@@ -135,6 +145,7 @@ private:
     CDate m_startDate{0};
     std::vector<int32_t> m_bookmarkCharacters;
     std::vector<int32_t> m_listedCharacters;
+    std::vector<int32_t> m_saveCharacters;
     CDate m_bookmarkDate{0};
     bool m_yearChanged = false;
     bool m_playersChanged = false;

@@ -216,15 +216,44 @@ protected:
 
     // Plays the armies save: the choice selects the lord's army, a right click orders it to Fukaura.
     void CheckArmySelectedAndOrdered(const std::string& choice);
-    // Writes the script and runs kalgame in the folder with it; the exit code (-1 when killed).
-    // Runs the script playing the lord of Minase (9) in the sample world's save with armies on the move,
-    // copied into the folder (the data copy leaves the save folder out).
-    int RunOnTheArmiesSave(const std::string& script) {
+    // The sample world's save with armies on the move, copied into the folder (the data copy leaves the
+    // save folder out).
+    void CopyTheArmiesSave() {
         fs::create_directories(folder / "save games");
         fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
                       folder / "save games" / "akitsu_armies.kdv", fs::copy_options::overwrite_existing);
+    }
+    // Runs the script playing the lord of Minase (9) in the armies save, started from the command line.
+    int RunOnTheArmiesSave(const std::string& script) {
+        CopyTheArmiesSave();
         return Run(script, "play=9 load=akitsu_armies.kdv");
     }
+    // Runs the script after the armies save was started as a player does: the main menu, single player,
+    // the saved-games tab, the save, the lord of Minase on the save's character list, play.
+    int RunOnTheArmiesSaveFromTheMenu(const std::string& script) {
+        CopyTheArmiesSave();
+        return Run(StartASave(0, ARMIES_SAVE_MINASE) + script);
+    }
+    // The steps that start the save of the saved-games list's row by its character list's row from the
+    // main menu, up to the first in-game frame.
+    static std::string StartASave(int32_t save, int32_t character) {
+        const std::string row = "save_games_list/save_game#" + std::to_string(save);
+        const std::string choice = "save_characters/frame#" + std::to_string(character);
+        std::string steps =
+            "wait element single_player_button 600\n"
+            "click single_player_button\n"
+            "wait element savedgame_tab 600\n"
+            "click savedgame_tab\n";
+        for (const std::string& element : {row, choice})
+            steps += "wait element " + element + " 600\nclick " + element + "\n";
+        return steps +
+               "wait 5\n"
+               "click play_button\n"
+               "wait screen ingame 1200\n";
+    }
+    // The row of the lord of Minase on the armies save's character list: the save names no player, so
+    // the rulers come by rank, by id within a rank (the list the game log shows is checked below).
+    static constexpr int32_t ARMIES_SAVE_MINASE = 3;
     int Run(const std::string& script, const std::string& arguments = "") {
         std::ofstream(folder / "script.txt", std::ios::binary) << script;
         const std::string command = "cd '" + folder.string() +
@@ -382,8 +411,9 @@ void KalgameReplayGlTest::CheckArmySelectedAndOrdered(const std::string& choice)
     EXPECT_EQ(ordered->selected, "army 2 at 9 path 44");
 }
 
-// The armies save played as the lord of Minase: his army ordered to Fukaura, the game saved as "e2e" from
-// the game menu's save panel, the game resigned; the saved game holds the date, the player and the order.
+// The armies save chosen in the game setup and played as the lord of Minase: his army ordered to Fukaura,
+// the game saved as "e2e" from the game menu's save panel, the game resigned; the saved game holds the
+// date, the player and the order, and started again from the setup it offers its player first.
 TEST_F(KalgameReplayGlTest, AGameSavedFromTheGameMenuHoldsTheOrderAndResignReturnsToTheMenu) {
     std::string script =
         "wait screen ingame 1200\n"
@@ -412,16 +442,27 @@ TEST_F(KalgameReplayGlTest, AGameSavedFromTheGameMenuHoldsTheOrderAndResignRetur
         "click AgreeButton\n"
         "wait screen frontend 1200\n"
         "wait element single_player_button 600\n"
-        "note resigned\n"
-        "quit\n";
-    ASSERT_EQ(RunOnTheArmiesSave(script), 0) << ReadText(folder / "stderr.txt");
+        "note resigned\n";
+    // The saved game, the second save of the list, offers the lord it was played with first.
+    script += StartASave(1, 0) +
+              "wait 5\n"
+              "note reloaded\n"
+              "quit\n";
+    ASSERT_EQ(RunOnTheArmiesSaveFromTheMenu(script), 0) << ReadText(folder / "stderr.txt");
     EXPECT_EQ(ReplayErrors(), "");
     const std::vector<SNote> notes = ReadNotes(GameLog());
     const SNote* ordered = FindNote(notes, "ordered");
     const SNote* resigned = FindNote(notes, "resigned");
-    ASSERT_TRUE(ordered && resigned) << GameLog();
+    const SNote* reloaded = FindNote(notes, "reloaded");
+    ASSERT_TRUE(ordered && resigned && reloaded) << GameLog();
     EXPECT_EQ(ordered->selected, "army 2 at 9 path 44");
     EXPECT_EQ(resigned->screen, "frontend");
+    EXPECT_EQ(reloaded->screen, "ingame");
+    EXPECT_EQ(reloaded->date, ordered->date);
+    EXPECT_NE(GameLog().find("the save akitsu_armies.kdv offers the characters 1 5 7 9 "), std::string::npos)
+        << GameLog();
+    EXPECT_NE(GameLog().find("the save e2e.kdv offers the characters 9 1 5 7 49 "), std::string::npos)
+        << GameLog();
 
     const std::string saved = ReadText(folder / "save games" / "e2e.kdv");
     ASSERT_FALSE(saved.empty());

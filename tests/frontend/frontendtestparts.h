@@ -70,6 +70,7 @@ public:
         calls.push_back("start date " + start.ToString());
     }
     bool IsLoadedFromSave() const override { return loadedFromSave; }
+    int32_t GetSavedPlayerId() const override { return savedPlayer; }
     void ResetGameState(bool clear) override {
         calls.push_back(clear ? "reset clear" : "reset keep");
         loadedFromSave = false;
@@ -95,6 +96,7 @@ public:
     int32_t executions = 0;
     bool loadedFromSave = false;
     bool loadSucceeds = true;
+    int32_t savedPlayer = 0;
     CDate date{"1560.1.1"};
     std::string saveFolder = "/nonexistent";
     std::vector<SBookmarkView> bookmarks;

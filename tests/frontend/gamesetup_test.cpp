@@ -9,8 +9,10 @@
 #include <fstream>
 
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/frontend/frontend.h"
 #include "source/frontend/networkmode.h"
+#include "source/map/province.h"
 #include "tests/frontend/frontendtestparts.h"
 #include "tests/support/worldfixture.h"
 
@@ -311,6 +313,131 @@ TEST_F(SavedGamesTest, AFailedLoadIsNoticedAndLeavesNothingChosenLoaded) {
     m_setup->OnSaveEntryClicked(3);
     m_setup->OnSaveEntryClicked(-1);
     EXPECT_TRUE(m_host.calls.empty());
+}
+
+// ---- The characters of a loaded save ----
+
+const std::string SAVE_CHARACTERS = "lobby/left_window/save_games/save_characters";
+
+class SaveCharactersTest : public SavedGamesTest {
+protected:
+    void SetUp() override {
+        SavedGamesTest::SetUp();
+        // Two clan leaders of two ranks, a lord of one county (chosen on the map only) and the lord the
+        // save was played with, of one county too.
+        AddClan("k_oda", m_oda, 4);
+        AddClan("e_mori", m_mori, 5);
+        m_saito = AddCounty("c_saito", AddCharacter(103, "Saito"));
+        AddCounty("c_imai", AddCharacter(104, "Imai"));
+        m_host.savedPlayer = 104;
+        m_host.players = {{"MrHuman", 1, 0}};
+        m_setup->ShowSavedGames();
+        m_host.posts.clear();
+    }
+    void TearDown() override {
+        m_state->SetProvinces({});
+        m_province.reset();
+        SavedGamesTest::TearDown();
+    }
+    CLandedTitle* AddCounty(const std::string& key, CCharacter* holder) {
+        CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle(key, 2);
+        title->AssignHolder(holder);
+        holder->GetDemesne().AddTitle(title);
+        holder->SetPlayable(true);
+        return title;
+    }
+    // Province 1 of the map under the setup, the county of Saito.
+    void AddSaitosProvince() {
+        m_province = std::make_unique<CProvince>(1);
+        m_province->SetCountyTitle(m_saito);
+        m_state->SetProvinces({nullptr, m_province.get()});
+    }
+    void ClickSave(int32_t index) {
+        m_frontEnd->OnElementClicked("lobby/left_window/save_games/save_games_list/save_game", index);
+    }
+    CLandedTitle* m_saito = nullptr;
+    std::unique_ptr<CProvince> m_province;
+};
+
+TEST_F(SaveCharactersTest, ALoadedSaveOffersItsPlayerThenItsRulersByRankAndAChoicePostsSetController) {
+    EXPECT_FALSE(m_setup->CanPlay());
+    ClickSave(1);
+    ASSERT_TRUE(m_setup->IsSaveLoaded());
+    EXPECT_EQ(m_setup->GetSaveCharacters(), (std::vector<int32_t>{104, 102, 101}));
+    ASSERT_EQ(m_view.lists[SAVE_CHARACTERS].size(), 3u);
+    EXPECT_EQ(m_view.lists[SAVE_CHARACTERS][0].texts[0].second, "Imai");
+    EXPECT_EQ(m_view.lists[SAVE_CHARACTERS][1].userValue, 102);
+    // The clan title's tier plus one.
+    EXPECT_EQ(m_view.lists[SAVE_CHARACTERS][1].frame, 6);
+    EXPECT_TRUE(m_view.IsShown(SAVE_CHARACTERS));
+    // The clearbookmark posted with the click runs at the next frame: it leaves the save's list alone.
+    m_frontEnd->OnClearBookmark();
+    m_frontEnd->Update(true);
+    EXPECT_EQ(m_setup->GetSaveCharacters().size(), 3u);
+    EXPECT_TRUE(m_view.IsShown(SAVE_CHARACTERS));
+
+    m_host.posts.clear();
+    m_frontEnd->OnElementClicked(SAVE_CHARACTERS + "/frame", 102);
+    EXPECT_EQ(m_host.posts, std::vector<std::string>{"set_controller 102 0 1"});
+    EXPECT_EQ(m_setup->GetChosenCharacter(), 102);
+    // Its execution gives the player the character: the game can start.
+    m_host.players = {{"MrHuman", 1, 102}};
+    m_setup->PlayerChanged();
+    m_frontEnd->Update(true);
+    EXPECT_TRUE(m_setup->CanPlay());
+    EXPECT_EQ(m_view.states["lobby/play_button"], BUTTON_NORMAL);
+    EXPECT_EQ(m_view.texts["lobby/singleplayer/selected_ruler"], "Mori");
+}
+
+// A lord who is not on the list is chosen by a click on his province, as in a new game.
+TEST_F(SaveCharactersTest, AProvinceClickAfterTheLoadChoosesItsHolder) {
+    AddSaitosProvince();
+    ClickSave(1);
+    m_host.posts.clear();
+    ASSERT_EQ(m_setup->GetMapView(), MAP_VIEW_TERRAIN);
+    m_frontEnd->OnProvinceClicked(1);
+    EXPECT_EQ(m_host.posts, std::vector<std::string>{"set_controller 103 0 1"});
+    EXPECT_NE(std::find(m_host.calls.begin(), m_host.calls.end(), "centre 103"), m_host.calls.end());
+}
+
+TEST_F(SaveCharactersTest, WithoutAFormerPlayerTheRulersAloneAreOffered) {
+    const int32_t cases[] = {0, 999, 103};
+    for (int32_t former : cases) {
+        SCOPED_TRACE(former);
+        m_host.savedPlayer = former;
+        ClickSave(1);
+        std::vector<int32_t> expected{102, 101};
+        // A lord below the rulers is offered first when the save was played with him.
+        if (former == 103) expected.insert(expected.begin(), 103);
+        EXPECT_EQ(m_setup->GetSaveCharacters(), expected);
+    }
+}
+
+TEST_F(SaveCharactersTest, RevertingTheSaveEmptiesTheList) {
+    ClickSave(1);
+    ASSERT_FALSE(m_setup->GetSaveCharacters().empty());
+    m_host.posts.clear();
+    m_frontEnd->OnElementClicked("lobby/left_window/newgame_tab", 0);
+    EXPECT_EQ(m_host.posts, (std::vector<std::string>{"clear_all_controllers", "resetgame 0"}));
+    m_setup->RevertLoadedSave(false);
+    EXPECT_TRUE(m_setup->GetSaveCharacters().empty());
+    EXPECT_TRUE(m_view.lists[SAVE_CHARACTERS].empty());
+    EXPECT_FALSE(m_view.IsShown(SAVE_CHARACTERS));
+}
+
+TEST_F(SaveCharactersTest, AFailedLoadKeepsTheWorldAndOffersNothing) {
+    ClickSave(1);
+    ASSERT_FALSE(m_setup->GetSaveCharacters().empty());
+    m_host.loadSucceeds = false;
+    m_host.calls.clear();
+    ClickSave(0);
+    EXPECT_EQ(m_setup->GetNotices().back(), "LOAD_GAME_FAILED");
+    EXPECT_TRUE(m_setup->GetSaveCharacters().empty());
+    EXPECT_TRUE(m_view.lists[SAVE_CHARACTERS].empty());
+    EXPECT_FALSE(m_view.IsShown(SAVE_CHARACTERS));
+    // Nothing reset the world.
+    for (const std::string& call : m_host.calls) EXPECT_EQ(call.rfind("reset", 0), std::string::npos) << call;
+    EXPECT_EQ(CurrentWorld().GetCharacterManager().GetLivingCharacters().size(), 4u);
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ TEST_F(GuiFrontEndViewTest, TheInterfaceFilesHoldEveryElementTheScreensName) {
           "country_selection_panel/mainmenu_panel/forum_button", "lobby/back_button", "lobby/play_button",
           "lobby/left_window/newgame_tab", "lobby/left_window/bookmarks/bookmarks_list",
           "lobby/left_window/bookmarks/no_player/bookmark_characters",
-          "lobby/left_window/save_games/save_games_list", "lobby/banner/year_label",
-          "lobby/singleplayer/selected_ruler", "lobby/multiplayer/checksum", "menu_settings/back_button",
-          "credits/back_button"})
+          "lobby/left_window/save_games/save_games_list", "lobby/left_window/save_games/save_characters",
+          "lobby/banner/year_label", "lobby/singleplayer/selected_ruler", "lobby/multiplayer/checksum",
+          "menu_settings/back_button", "credits/back_button"})
         EXPECT_NE(m_view->Find(path), nullptr) << path;
     EXPECT_EQ(m_view->Find("lobby/no_such_element"), nullptr);
     EXPECT_EQ(m_view->Find("no_such_window/back_button"), nullptr);
