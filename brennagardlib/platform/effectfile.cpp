@@ -49,11 +49,26 @@ constexpr SNamedState kStates[] = {
     {"SLOPESCALEDEPTHBIAS", RS_SLOPESCALEDEPTHBIAS},
 };
 
+bool IsIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether the code holds the identifier with no identifier character on either side.
+bool NamesIdentifier(const std::string& code, const std::string& identifier) {
+    if (identifier.empty()) return false;
+    for (size_t at = code.find(identifier); at != std::string::npos; at = code.find(identifier, at + 1)) {
+        const size_t end = at + identifier.size();
+        if ((at == 0 || !IsIdentifierChar(code[at - 1])) &&
+            (end == code.size() || !IsIdentifierChar(code[end])))
+            return true;
+    }
+    return false;
+}
+
 bool IsIdentifier(const std::string& name) {
     if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
     for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
+        if (!IsIdentifierChar(c)) return false;
     return true;
 }
 
@@ -231,6 +246,19 @@ const CEffectFile::SParameter* CEffectFile::FindParameterBySemantic(const std::s
         if (same) return &parameter;
     }
     return nullptr;
+}
+
+bool CEffectFile::TechniqueNames(const std::string& technique, const std::string& identifier) const {
+    for (const STechnique& candidate : m_techniques) {
+        if (candidate.name != technique) continue;
+        if (NamesIdentifier(m_common, identifier)) return true;
+        for (const SPass& pass : candidate.passes)
+            if (NamesIdentifier(pass.vertexSource, identifier) ||
+                NamesIdentifier(pass.fragmentSource, identifier))
+                return true;
+        return false;
+    }
+    return false;
 }
 
 uint32_t CEffectFile::GetFloatCount(const SParameter& parameter) {

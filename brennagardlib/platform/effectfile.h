@@ -58,6 +58,10 @@ public:
     const SParameter* FindParameter(const std::string& name) const;
     // The first parameter whose semantic matches, letter case aside; null when there is none.
     const SParameter* FindParameterBySemantic(const std::string& semantic) const;
+    // Whether the code of the technique's passes or the common part names the identifier as a whole
+    // word: a parameter that none of it names is never read when the technique draws. False for an
+    // unknown technique.
+    bool TechniqueNames(const std::string& technique, const std::string& identifier) const;
     // Floats a parameter holds (16 a matrix, times the count for arrays); 0 for samplers.
     static uint32_t GetFloatCount(const SParameter& parameter);
     static const char* GetTypeName(EParameterType type);

@@ -252,6 +252,10 @@ CRenderTexture* CNullEffect::GetTextureParameter(const char* name) const {
 
 bool CNullEffect::HasParameter(const char* name) const { return FindIndex(name) >= 0; }
 
+bool CNullEffect::TechniqueReads(const char* technique, const char* name) const {
+    return technique && HasParameter(name) && m_file.TechniqueNames(technique, name);
+}
+
 const char* CNullEffect::FindParameterBySemantic(const char* semantic) const {
     const CEffectFile::SParameter* parameter = m_file.FindParameterBySemantic(semantic ? semantic : "");
     return parameter != nullptr ? parameter->name.c_str() : nullptr;

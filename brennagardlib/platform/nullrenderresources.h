@@ -161,6 +161,8 @@ public:
     RenderResult GetFloats(const char* name, float* values, uint32_t count) const override;
     CRenderTexture* GetTextureParameter(const char* name) const override;
     bool HasParameter(const char* name) const override;
+    // A declared parameter that the technique's code (or the common part) names.
+    bool TechniqueReads(const char* technique, const char* name) const override;
     const char* FindParameterBySemantic(const char* semantic) const override;
     bool HasTechnique(const char* name) const override;
     RenderResult SetTechnique(const char* name) override;

@@ -99,6 +99,11 @@ public:
     virtual RenderResult GetFloats(const char* name, float* values, uint32_t count) const = 0;
     virtual CRenderTexture* GetTextureParameter(const char* name) const = 0;
     virtual bool HasParameter(const char* name) const = 0;
+    // Whether drawing with the technique can read the parameter, so that a caller may skip making a
+    // value nobody reads. An effect that cannot tell answers whether it has the parameter at all.
+    virtual bool TechniqueReads(const char* /*technique*/, const char* name) const {
+        return HasParameter(name);
+    }
     // The name of the first parameter that carries the semantic (letter case aside), null for none; the
     // name lives as long as the effect. Effects without semantics answer null.
     virtual const char* FindParameterBySemantic(const char* /*semantic*/) const { return nullptr; }

@@ -71,6 +71,8 @@ const SDeclaration DECLARATIONS[CMapRenderer::DECL_COUNT] = {
 
 const char* const TEXTURE_NAMES[CMapRenderer::TEXTURE_SLOTS] = {"tex0", "tex1", "tex2", "tex3", "tex4",
                                                                 "tex5", "tex6", "tex7", "tex8", "tex9"};
+// The water pass's slot of the underwater image.
+const char* const UNDERWATER_TEXTURE = "tex5";
 // The height scale of the topology, and the colour the underwater image is cleared to.
 constexpr float HEIGHT_SCALE = 0.2f;
 const uint32_t UNDERWATER_CLEAR = MakeArgb(255, 5, 8, 22);
@@ -122,6 +124,7 @@ void CMapRenderer::FindEffects() {
     m_terrainEffect = effects.FindEffect(EFFECTS[0].name);
     m_treeEffect = effects.FindEffect(EFFECTS[1].name);
     m_riverEffect = effects.FindEffect(EFFECTS[2].name);
+    m_waterReadsUnderwater = m_terrainEffect && m_terrainEffect->TechniqueReads("Water", UNDERWATER_TEXTURE);
     for (const SEffectName& effect : EFFECTS) {
         if (!effects.FindEffect(effect.name))
             Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
@@ -237,7 +240,10 @@ void CMapRenderer::SetCameraShaderConstants(CRenderEffect* effect, const CCamera
 void CMapRenderer::PrepareFrame(const CViewport& view) {
     if (m_lod.GetColumns() == 0) return;
     m_lod.Update(view.GetCamera(), m_vertexTextures);
-    if (!IsOn(CMapRenderingOptions::LEGACY_MODE)) RenderUnderwaterTarget(view);
+    // The image is only ever read by the water pass, as its tex5.
+    if (!IsOn(CMapRenderingOptions::LEGACY_MODE) && IsOn(CMapRenderingOptions::DRAW_WATER) &&
+        m_waterReadsUnderwater)
+        RenderUnderwaterTarget(view);
 }
 
 void CMapRenderer::Render(const CViewport& view) {

@@ -115,6 +115,8 @@ public:
     void Load();
     // Recompiles the three effects and looks them up again.
     void Reload();
+    // The terrain's level of detail, then the underwater image when the water pass is drawn and its
+    // technique reads the image (tex5); a water effect that never reads it spares the terrain's second draw.
     void PrepareFrame(const CViewport& view);
     void Render(const CViewport& view);
     // The sky pass (when the sky is drawn): one triangle over the whole screen.
@@ -174,6 +176,8 @@ public:
     platform::CRenderVertexDeclaration* GetDeclaration(int32_t index) const { return m_declarations[index]; }
     platform::CRenderTexture* GetUnderwaterTexture() const { return m_underwaterTexture; }
     platform::CRenderSurface* GetUnderwaterDepth() const { return m_underwaterDepth; }
+    // Whether the terrain effect's water technique reads the underwater image.
+    bool WaterReadsUnderwaterImage() const { return m_waterReadsUnderwater; }
     platform::CRenderVertexBuffer* GetHeightBuffer(int32_t index) const { return m_heightBuffers[index]; }
     platform::CRenderVertexBuffer* GetBaseVertexBuffer() const { return m_baseVertices; }
     const CBorderGeometry* GetBorders() const { return m_borders.get(); }
@@ -219,6 +223,7 @@ private:
     platform::CRenderSurface* m_underwaterSurface = nullptr;
     platform::CRenderSurface* m_underwaterDepth = nullptr;
     uint32_t m_underwaterSize[2] = {0, 0};
+    bool m_waterReadsUnderwater = false;
     platform::CRenderEffect* m_terrainEffect = nullptr;
     platform::CRenderEffect* m_treeEffect = nullptr;
     platform::CRenderEffect* m_riverEffect = nullptr;

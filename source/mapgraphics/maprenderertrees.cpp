@@ -187,6 +187,12 @@ void CMapRenderer::RenderTrees(const CViewport& view) {
     SetCameraShaderConstants(effect, camera);
     device->SetVertexDeclaration(m_declarations[DECL_TREE]);
     device->SetStreamSourceFreq(2, STREAMSOURCE_INSTANCEDATA | 1u);
+    // The trees are the frame's first map pass: they are depth-tested and write depth, opaque, whatever
+    // the last pass of the previous frame (the post-processing, the interface) left set. The effect's own
+    // pass states still come on top.
+    device->SetRenderState(RS_ZENABLE, 1);
+    device->SetRenderState(RS_ZWRITEENABLE, 1);
+    device->SetRenderState(RS_ALPHABLENDENABLE, 0);
     const auto texture = [this](int32_t slot) {
         return m_treeTextureSource ? m_treeTextureSource(slot) : nullptr;
     };

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/graphics/camera.h"
+#include "brennagardlib/graphics/effecthandler.h"
+#include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/vector3.h"
 #include "brennagardlib/graphics/viewport.h"
 #include "source/mapgraphics/mapfatal.h"
@@ -48,6 +52,20 @@ protected:
         camera.UpdateViewProjection();
         camera.UpdateFrustum();
         return view;
+    }
+    // A terrain effect whose water reads the underwater image (tex5), as a modder's may: the sample one with
+    // its water tinted by the image, loaded under the terrain effect's name before the renderer looks.
+    void UseWaterReadingTheUnderwaterImage() {
+        std::ifstream in("gfx/FX/mrdmap.fx", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string tint = "vec3(0.08, 0.2, 0.42), 0.35), 0.7);";
+        const size_t at = text.find(tint);
+        ASSERT_NE(at, std::string::npos) << "the sample water's last line changed";
+        text.replace(at, tint.size(), "texture(tex5, vMapUV).rgb, 0.35), 0.7);");
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / "water_reads_tex5.fx";
+        std::ofstream(path, std::ios::binary) << text;
+        m_graphics->GetEffectHandler().LoadEffect(path.string(), "TerrainShader", m_graphics->GetDevice());
+        ASSERT_NE(m_graphics->GetEffectHandler().FindEffect("TerrainShader"), nullptr);
     }
     static CMapRenderingOptions& Options() { return CGameSettings::GetInstance()->GetMapRenderingOptions(); }
 

@@ -230,7 +230,38 @@ TEST_F(MapRendererTest, CameraConstantsAreOrthonormalFromEyeTargetAndUp) {
     EXPECT_NEAR(light[2], 0.5f / 1.5f, 1e-6);
 }
 
+// The sample water never reads the underwater image: the terrain is not drawn for it, nor is it made.
+TEST_F(MapRendererTest, NoUnderwaterImageForAWaterThatDoesNotReadIt) {
+    MakeRenderer();
+    m_renderer->Load();
+    EXPECT_FALSE(m_renderer->WaterReadsUnderwaterImage());
+    const std::unique_ptr<CViewport> view = MakeView();
+    Device().ClearDraws();
+    m_renderer->PrepareFrame(*view);
+    EXPECT_TRUE(Device().GetDraws().empty());
+    EXPECT_EQ(m_renderer->GetUnderwaterTexture(), nullptr);
+}
+
+// A water that reads it gets it only while the water is drawn.
+TEST_F(MapRendererTest, NoUnderwaterImageWhileTheWaterIsOff) {
+    UseWaterReadingTheUnderwaterImage();
+    MakeRenderer();
+    m_renderer->Load();
+    EXPECT_TRUE(m_renderer->WaterReadsUnderwaterImage());
+    const std::unique_ptr<CViewport> view = MakeView();
+    Options().SetOption(CMapRenderingOptions::DRAW_WATER, false);
+    Device().ClearDraws();
+    m_renderer->PrepareFrame(*view);
+    EXPECT_TRUE(Device().GetDraws().empty());
+    EXPECT_EQ(m_renderer->GetUnderwaterTexture(), nullptr);
+    Options().SetOption(CMapRenderingOptions::DRAW_WATER, true);
+    m_renderer->PrepareFrame(*view);
+    EXPECT_FALSE(Device().GetDraws().empty());
+    EXPECT_NE(m_renderer->GetUnderwaterTexture(), nullptr);
+}
+
 TEST_F(MapRendererTest, UnderwaterImageIsDrawnBeforeTheSceneWithTheSurroundButNotInLegacyMode) {
+    UseWaterReadingTheUnderwaterImage();
     for (const bool legacy : {false, true}) {
         Options().SetOption(CMapRenderingOptions::LEGACY_MODE, legacy);
         MakeRenderer();
@@ -264,6 +295,7 @@ TEST_F(MapRendererTest, UnderwaterImageIsDrawnBeforeTheSceneWithTheSurroundButNo
 }
 
 TEST_F(MapRendererTest, UnderwaterImageFollowsAResizedView) {
+    UseWaterReadingTheUnderwaterImage();
     MakeRenderer();
     m_renderer->Load();
     m_renderer->PrepareFrame(*MakeView(640, 480));
@@ -286,6 +318,7 @@ TEST_F(MapRendererTest, UnderwaterImageFollowsAResizedView) {
 }
 
 TEST_F(MapRendererTest, DeviceLossDropsTheDefaultPoolAndResetRestoresIt) {
+    UseWaterReadingTheUnderwaterImage();
     MakeRenderer();
     m_renderer->Load();
     const std::unique_ptr<CViewport> view = MakeView();

@@ -120,7 +120,9 @@ TEST_F(MapRendererRiversTest, RiversAreDrawnLayerByLayerWithAStencilClearAfterEa
     }
 }
 
+// (With a water effect that reads the image.)
 TEST_F(MapRendererRiversTest, TheWaterPlaneReachesBeyondTheMapAndBindsTheUnderwaterImageUnlessLegacy) {
+    UseWaterReadingTheUnderwaterImage();
     MakeRenderer();
     const std::unique_ptr<CViewport> view = MakeView();
     m_renderer->SetTimeSource([] { return 12.5f; });

@@ -224,6 +224,27 @@ TEST_F(MapRendererTreesTest, TreesAreDrawnInstancedByTypeThenNearestCellFirstInM
     EXPECT_TRUE(TreeDraws().empty());
 }
 
+// The trees open the frame's map passes: whatever the post-processing and the interface of the previous
+// frame left set (no depth test, no depth writes, blending), they are drawn depth-tested, writing depth
+// and opaque, so that the terrain drawn after them does not cover them.
+TEST_F(MapRendererTreesTest, TreesDoNotInheritThePreviousFramesDepthAndBlendStates) {
+    ReadTreeTypes();
+    auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);
+    CMapRenderer& renderer = map->GetRenderer();
+    for (int32_t option = 0; option < CMapRenderingOptions::OPTION_COUNT; ++option)
+        Options().SetOption(option, option == CMapRenderingOptions::DRAW_TREES);
+    const std::unique_ptr<CViewport> view = MakeView(330.0f, 160.0f);
+    Device().SetRenderState(RS_ZENABLE, 0);
+    Device().SetRenderState(RS_ZWRITEENABLE, 0);
+    Device().SetRenderState(RS_ALPHABLENDENABLE, 1);
+    Device().ClearDraws();
+    renderer.Render(*view);
+    ASSERT_FALSE(TreeDraws().empty());
+    EXPECT_EQ(Device().GetRenderState(RS_ZENABLE), 1u);
+    EXPECT_EQ(Device().GetRenderState(RS_ZWRITEENABLE), 1u);
+    EXPECT_EQ(Device().GetRenderState(RS_ALPHABLENDENABLE), 0u);
+}
+
 TEST_F(MapRendererTreesTest, MissingTypesAndMeshesWithoutTheSecondSetAreLoggedAndNotDrawn) {
     // Without the tree types each tree type of the sample forest is logged once and nothing is drawn.
     auto map = std::make_unique<CGraphicalMap>(*m_graphics, *m_map);

@@ -71,4 +71,35 @@ TEST(EffectFileTest, NamesTheLineOfEachFault) {
     }
 }
 
+// Whether a technique names a parameter decides whether its value need be made at all: a whole word in the
+// technique's passes or the common part counts, a longer name that contains it does not.
+TEST(EffectFileTest, TellsWhetherATechniqueNamesAParameter) {
+    const std::string text =
+        "@parameter sampler2D tex1\n@parameter sampler2D tex5\n@parameter sampler2D tex6\n"
+        "@parameter float vGlow\n@common\nvec3 Shade(vec2 uv) { return texture(tex6, uv).rgb; }\n"
+        "@technique Water\n@pass\n@vertex\nvoid main() {}\n@fragment\n"
+        "void main() { float tex55 = 1.0; outColor = texture(tex1, vec2(tex55)); }\n"
+        "@technique Floor\n@pass\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n"
+        "@pass\n@vertex\nvoid main() { gl_Position = vec4(vGlow); }\n@fragment\n"
+        "void main() { outColor = texture(tex5, vec2(0.0));}\n";
+    CEffectFile file;
+    std::string error;
+    ASSERT_TRUE(file.Parse(text, error)) << error;
+    struct SCase {
+        const char* technique;
+        const char* identifier;
+        bool named;
+    };
+    const SCase cases[] = {
+        {"Water", "tex1", true},  {"Water", "tex5", false},  // "tex55" is another name
+        {"Water", "tex6", true},                             // through the common part
+        {"Floor", "tex5", true},  {"Floor", "vGlow", true},  // in its second pass, either stage
+        {"Floor", "tex1", false}, {"Sky", "tex1", false},    // no such technique
+        {"Water", "", false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(file.TechniqueNames(c.technique, c.identifier), c.named)
+            << c.technique << " " << c.identifier;
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // The map's post-processing: the frame copied into tex0 is drawn back over the screen by one
 // full-screen triangle (clip-space x and y in the vertex), optionally with a bloom made at half size.
 // OpenGL samples texel centres at pixel centres: the half-pixel offsets only size the blur's steps.
+// The bloom's blur is a 5 x 5 box of taps two half-size texels apart, done as its two one-dimensional
+// halves: the half-size image of the bright parts is blurred across as it is made, then down. Every tap
+// lands on a texel centre of the half size, so the two halves give the box's average.
 @parameter vec3 vHalfPixelOffset_Axis
 @parameter vec2 vHalfPixelOffsetBloom
 @parameter sampler2D tex0
@@ -15,10 +18,17 @@ varying vec2 vUV;
 @vertex
 void main() { vUV = inPosition.xy * 0.5 + 0.5; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
 @fragment
-void main() {
-    vec3 c = texture(tex0, vUV).rgb;
+// The bright part of the frame at a point of the half size.
+vec3 BrightPart(vec2 uv) {
+    vec3 c = texture(tex0, uv).rgb;
     float bright = max(max(c.r, c.g), c.b);
-    outColor = vec4(c * smoothstep(0.3, 0.9, bright), 1.0);
+    return c * smoothstep(0.3, 0.9, bright);
+}
+void main() {
+    float step = vHalfPixelOffsetBloom.x * 4.0;
+    vec3 sum = vec3(0.0);
+    for (int i = -2; i <= 2; ++i) sum += BrightPart(vUV + vec2(float(i) * step, 0.0));
+    outColor = vec4(sum / 5.0, 1.0);
 }
 @technique Bloom
 @pass
@@ -29,11 +39,10 @@ void main() {
 void main() { vUV = inPosition.xy * 0.5 + 0.5; gl_Position = vec4(inPosition.xy, 0.0, 1.0); }
 @fragment
 void main() {
-    vec2 step = vHalfPixelOffsetBloom * 4.0;
+    float step = vHalfPixelOffsetBloom.y * 4.0;
     vec3 sum = vec3(0.0);
-    for (int i = -2; i <= 2; ++i)
-        for (int j = -2; j <= 2; ++j) sum += texture(tex0, vUV + vec2(float(i), float(j)) * step).rgb;
-    outColor = vec4(sum / 25.0, 1.0);
+    for (int j = -2; j <= 2; ++j) sum += texture(tex0, vUV + vec2(0.0, float(j) * step)).rgb;
+    outColor = vec4(sum / 5.0, 1.0);
 }
 @technique RestoreScene
 @pass
