@@ -50,6 +50,8 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     CGameState::SetSmoothingEnabled(false);
     int64_t days = 0;
     double aiSeconds = 0.0;
+    // The same in the main thread's own processor time.
+    double aiOwnSeconds = 0.0;
     double longestStep = 0.0;
     // The same measured in the thread's own processor time, which a loaded machine does not inflate.
     double longestOwnStep = 0.0;
@@ -63,6 +65,7 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
         for (int32_t day = 0; day < span; ++day) {
             state->DailyTick(state->GetRandomCheckValues());
             const auto queueStart = std::chrono::steady_clock::now();
+            const double queueOwnStart = ThreadSeconds();
             // The start of the run, as the game state's run of the queue makes it.
             state->PrepareAIRun();
             // The holders one by one, as the queue runs them, each step timed alone.
@@ -77,6 +80,7 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
             }
             state->ClearAIQueue();
             aiSeconds += Seconds(std::chrono::steady_clock::now() - queueStart);
+            aiOwnSeconds += ThreadSeconds() - queueOwnStart;
         }
         days += span;
         bench.PauseTiming();
@@ -89,6 +93,7 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
         benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate);
     bench.counters["threads"] = threads;
     bench.counters["ai_ms_per_day"] = days > 0 ? aiSeconds * 1000.0 / static_cast<double>(days) : 0.0;
+    bench.counters["ai_cpu_ms_per_day"] = days > 0 ? aiOwnSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["longest_step_ms"] = longestStep * 1000.0;
     bench.counters["longest_step_cpu_ms"] = longestOwnStep * 1000.0;
     bench.counters["steps_per_day"] = days > 0 ? static_cast<double>(steps) / static_cast<double>(days) : 0.0;

@@ -15,6 +15,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
+#include "source/characters/characterinteraction.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objective.h"
 #include "source/interactions/agent.h"
@@ -367,7 +368,10 @@ int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInte
     CCharacter* partner = offer.GetSecondCharacter();
     offer.SetRecipient(k);
     offer.SetSecondCharacter(k);
-    if (!offer.IsPossible()) {
+    // The offer's own test of the pair first: it is the full test's last step and the one that fails most
+    // among courtiers (many live at their father's court), while the steps before it weigh the honour cost
+    // through an opinion. All are plain questions, so the answer is the same in this order.
+    if ((!IsAllInteractionsPossible() && !offer.IsPossibleForClass(false)) || !offer.IsPossible()) {
         offer.SetRecipient(recipient);
         offer.SetSecondCharacter(partner);
         return 0;
