@@ -60,6 +60,15 @@ bool SameDynasty(const CCharacter* a, const CCharacter* b) {
     return d && d->IsValid() && d == b->GetDynasty();
 }
 
+// IsPossible, asking the kind's own test first: it is the full test's last step and the one that fails
+// most often in the searches here (a courtier living at his father's court, a vassal of too much honour to
+// be told to die, a revocation without a chosen title), while the steps before it weigh the honour cost
+// through an opinion. Every step only asks, so the answer is the same in either order.
+bool IsPossibleByKindFirst(const CCharacterInteraction& interaction) {
+    if (!IsAllInteractionsPossible() && !interaction.IsPossibleForClass(false)) return false;
+    return interaction.IsPossible();
+}
+
 bool IsAdult(const CCharacter* c) { return c->GetAge() >= CCharacter::GetAdultAge(); }
 
 // Whether the character holds the opinion modifier of the key towards the other (false for an unknown key).
@@ -368,10 +377,7 @@ int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInte
     CCharacter* partner = offer.GetSecondCharacter();
     offer.SetRecipient(k);
     offer.SetSecondCharacter(k);
-    // The offer's own test of the pair first: it is the full test's last step and the one that fails most
-    // among courtiers (many live at their father's court), while the steps before it weigh the honour cost
-    // through an opinion. All are plain questions, so the answer is the same in this order.
-    if ((!IsAllInteractionsPossible() && !offer.IsPossibleForClass(false)) || !offer.IsPossible()) {
+    if (!IsPossibleByKindFirst(offer)) {
         offer.SetRecipient(recipient);
         offer.SetSecondCharacter(partner);
         return 0;
@@ -454,7 +460,7 @@ bool CCharacterAI::DemandSeppukuOrRevoke() {
     for (CCharacter* v : vassals) {
         if (!IsValidCharacter(v)) continue;
         CDemandSeppukuInteraction demand(a, v);
-        if (demand.IsPossible()) {
+        if (IsPossibleByKindFirst(demand)) {
             const int32_t c = CAIRecordView::GetClanThreatValue(a, v);
             if (c > 0 && HasHonorFor(a, demand)) {
                 const int32_t f = CAIRecordView::GetFriendValue(a, v);
@@ -466,7 +472,7 @@ bool CCharacterAI::DemandSeppukuOrRevoke() {
         }
         if (a->GetDemesne().GetProvinceCount() < CDemesne::GetDemesneLimit()) {
             CRevokeTitleInteraction revoke(a, v);
-            if (revoke.IsPossible() && HasHonorFor(a, revoke) &&
+            if (IsPossibleByKindFirst(revoke) && HasHonorFor(a, revoke) &&
                 CAIRecordView::GetEnemyValue(a, v) != CAIRecordView::GetFriendValue(a, v) &&
                 revoke.IsPossible())
                 return SendLogged(revoke);
