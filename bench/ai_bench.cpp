@@ -3,7 +3,9 @@
 // it filled (the run's parallel preparation, then every AI holder's daily step: army targets, the King,
 // the monthly decision, the use of interactions). Reports the days per second of the whole year, the
 // share of the AI queue in it, and the longest single holder step of the year (the unit of work a frame
-// of the game cannot slice), by the clock and by the thread's own processor time.
+// of the game cannot slice). The queue's time is also counted in the main thread's own processor time
+// (a loaded machine inflates it less); BM_AIStepKinds times each kind of step that way (the clock of a
+// thread's processor time is a system call: it is read per step only there).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,8 +55,6 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     // The same in the main thread's own processor time.
     double aiOwnSeconds = 0.0;
     double longestStep = 0.0;
-    // The same measured in the thread's own processor time, which a loaded machine does not inflate.
-    double longestOwnStep = 0.0;
     int64_t steps = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
@@ -72,9 +72,7 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
             for (size_t i = 0; i < state->GetAIQueue().size(); ++i) {
                 CCharacterAI* holder = state->GetAIQueue()[i];
                 const auto start = std::chrono::steady_clock::now();
-                const double ownStart = ThreadSeconds();
                 if (holder) holder->Update();
-                longestOwnStep = std::max(longestOwnStep, ThreadSeconds() - ownStart);
                 longestStep = std::max(longestStep, Seconds(std::chrono::steady_clock::now() - start));
                 ++steps;
             }
@@ -95,7 +93,6 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     bench.counters["ai_ms_per_day"] = days > 0 ? aiSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["ai_cpu_ms_per_day"] = days > 0 ? aiOwnSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["longest_step_ms"] = longestStep * 1000.0;
-    bench.counters["longest_step_cpu_ms"] = longestOwnStep * 1000.0;
     bench.counters["steps_per_day"] = days > 0 ? static_cast<double>(steps) / static_cast<double>(days) : 0.0;
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);
