@@ -23,8 +23,8 @@
 #include "source/characters/demesne.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/characterai.h"
-#include "source/military/unitlist.h"
 #include "source/map/province.h"
+#include "source/military/unitlist.h"
 #include "tests/support/generatedcharacterworld.h"
 
 namespace {

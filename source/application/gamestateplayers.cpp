@@ -302,7 +302,8 @@ void CGameState::SyncAIHolders() {
             const CCharacter* character = living[i];
             if (!character->IsPlayable()) return;
             const int32_t id = static_cast<int32_t>(character->GetId().GetId());
-            wanting[i] = controllerOf(id) == CONTROLLER_AI && !std::binary_search(kept.begin(), kept.end(), id);
+            wanting[i] =
+                controllerOf(id) == CONTROLLER_AI && !std::binary_search(kept.begin(), kept.end(), id);
         },
         GetHeavyParallelPassMinimum());
     for (size_t i = 0; i < living.size(); ++i) {

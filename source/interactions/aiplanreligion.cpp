@@ -130,7 +130,8 @@ void CAIPlanReligion::FollowClan() {
     const int32_t a = leader && leader->IsValid() ? x->GetAIData().GetFriendValue(leader) : 0;
     const int32_t b = leader && leader->IsValid() ? x->GetAIData().GetEnemyValue(leader) : 0;
     const SLeaderOpinion* prepared = m_leaderOpinion.Get(CAIDayTables::GetRunKey());
-    const int32_t o = prepared && prepared->m_leader == leader ? prepared->m_opinion : ViewOfLeader(x).m_opinion;
+    const int32_t o =
+        prepared && prepared->m_leader == leader ? prepared->m_opinion : ViewOfLeader(x).m_opinion;
     const int32_t c = x->GetAIData().GetAIFlag(AI_FLAG_RELIGION);
     int32_t d = NO_RELIGION;
     if (o < 0 && b > 0 && a < 1) {
