@@ -1,21 +1,30 @@
 // Benchmark of the computer's players: a year of a generated world of 10,000 characters and 3,000
 // provinces at the top speed, on one thread and on all threads. Each day runs its tick, then the AI queue
-// it filled (every AI holder's daily step: army targets, the King, the monthly decision, the use of
-// interactions). Reports the days per second of the whole year, the share of the AI queue in it, and the
-// longest single holder step of the year (the unit of work a frame of the game cannot slice).
+// it filled (the run's parallel preparation, then every AI holder's daily step: army targets, the King,
+// the monthly decision, the use of interactions). Reports the days per second of the whole year, the
+// share of the AI queue in it, and the longest single holder step of the year (the unit of work a frame
+// of the game cannot slice). The queue's time is also counted in the main thread's own processor time
+// (a loaded machine inflates it less); BM_AIStepKinds times each kind of step that way (the clock of a
+// thread's processor time is a system call: it is read per step only there).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "bench/benchdatabases.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
+#include "source/characters/character.h"
+#include "source/characters/demesne.h"
+#include "source/interactions/aiking.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
+#include "source/military/unitlist.h"
 #include "tests/support/generatedcharacterworld.h"
 
 namespace {
@@ -28,6 +37,13 @@ double Seconds(std::chrono::steady_clock::duration span) {
     return std::chrono::duration_cast<std::chrono::duration<double>>(span).count();
 }
 
+// The calling thread's processor time: a step's own cost, whatever else the machine runs meanwhile.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Plays `span` days on `threads` threads (0: all) per iteration.
 void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     InstallCharacterAIHooks();
@@ -36,6 +52,8 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     CGameState::SetSmoothingEnabled(false);
     int64_t days = 0;
     double aiSeconds = 0.0;
+    // The same in the main thread's own processor time.
+    double aiOwnSeconds = 0.0;
     double longestStep = 0.0;
     int64_t steps = 0;
     for (auto _ : bench) {
@@ -47,6 +65,9 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
         for (int32_t day = 0; day < span; ++day) {
             state->DailyTick(state->GetRandomCheckValues());
             const auto queueStart = std::chrono::steady_clock::now();
+            const double queueOwnStart = ThreadSeconds();
+            // The start of the run, as the game state's run of the queue makes it.
+            state->PrepareAIRun();
             // The holders one by one, as the queue runs them, each step timed alone.
             for (size_t i = 0; i < state->GetAIQueue().size(); ++i) {
                 CCharacterAI* holder = state->GetAIQueue()[i];
@@ -57,6 +78,7 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
             }
             state->ClearAIQueue();
             aiSeconds += Seconds(std::chrono::steady_clock::now() - queueStart);
+            aiOwnSeconds += ThreadSeconds() - queueOwnStart;
         }
         days += span;
         bench.PauseTiming();
@@ -69,8 +91,76 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
         benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate);
     bench.counters["threads"] = threads;
     bench.counters["ai_ms_per_day"] = days > 0 ? aiSeconds * 1000.0 / static_cast<double>(days) : 0.0;
+    bench.counters["ai_cpu_ms_per_day"] = days > 0 ? aiOwnSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["longest_step_ms"] = longestStep * 1000.0;
     bench.counters["steps_per_day"] = days > 0 ? static_cast<double>(steps) / static_cast<double>(days) : 0.0;
+    CGameState::SetParallelThreadCount(0);
+    CGameState::SetCommandPoster(nullptr);
+}
+
+// The sections of a holder's step, timed one by one: the slowest of each kind and whose it was, and how
+// many passed a tenth of a millisecond. The same calls in the same order as CCharacterAI::Update.
+void BM_AIStepKinds(benchmark::State& bench) {
+    InstallCharacterAIHooks();
+    CGameState::SetParallelThreadCount(static_cast<int32_t>(bench.range(0)));
+    CGameState::SetCommandPoster([](CCommand* command) { delete command; });
+    CGameState::SetSmoothingEnabled(false);
+    const char* const kinds[] = {"targets", "king", "king_day15", "decision", "interactions"};
+    constexpr int kKinds = 5;
+    double longest[kKinds] = {};
+    uint32_t whose[kKinds] = {};
+    int32_t when[kKinds] = {};
+    int64_t over[kKinds] = {};
+    for (auto _ : bench) {
+        benchdb::LoadDatabases();
+        std::vector<std::unique_ptr<CProvince>> provinces;
+        CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces);
+        for (int32_t day = 0; day < static_cast<int32_t>(bench.range(1)); ++day) {
+            state->DailyTick(state->GetRandomCheckValues());
+            const CDate today = state->GetDate();
+            state->PrepareAIRun();
+            for (size_t i = 0; i < state->GetAIQueue().size(); ++i) {
+                CCharacterAI* holder = state->GetAIQueue()[i];
+                CCharacter* owner = holder ? holder->GetOwner() : nullptr;
+                if (!holder || holder->IsDisabled() || !owner || !owner->IsPlayable()) continue;
+                if (owner->GetMoneyLedger() != holder) owner->SetMoneyLedger(holder);
+                if (owner->IsRebel()) continue;
+                const auto note = [&](int kind, double start) {
+                    const double spent = ThreadSeconds() - start;
+                    if (spent > 0.0001) ++over[kind];
+                    if (spent > longest[kind]) {
+                        longest[kind] = spent;
+                        whose[kind] = owner->GetId().GetId();
+                        when[kind] = day;
+                    }
+                };
+                double start = ThreadSeconds();
+                holder->RefreshArmyTargets();
+                note(0, start);
+                const CUnitList armies(owner->GetDemesne().GetUnits());
+                armies.TakeSnapshots();
+                start = ThreadSeconds();
+                if (holder->GetKing()) holder->GetKing()->Update();
+                note(today.GetDay() == 15 ? 2 : 1, start);
+                start = ThreadSeconds();
+                if (CCharacterAI::IsDecisionDay(owner->GetId().GetId(), today.GetDay(), today.GetMonth()))
+                    holder->ChooseDecision();
+                note(3, start);
+                start = ThreadSeconds();
+                holder->UseInteractions();
+                note(4, start);
+                armies.ClearSnapshots();
+            }
+            state->ClearAIQueue();
+        }
+        DestroyGameState();
+        provinces.clear();
+        benchdb::UnloadDatabases();
+    }
+    for (int kind = 0; kind < kKinds; ++kind) {
+        std::printf("%-13s longest %.3f ms (character %u, day %d), over 0.1 ms: %lld\n", kinds[kind],
+                    longest[kind] * 1000.0, whose[kind], when[kind], static_cast<long long>(over[kind]));
+    }
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);
 }
@@ -92,6 +182,9 @@ BENCHMARK(BM_AIDays)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The kinds of step over a year on one thread.
+BENCHMARK(BM_AIStepKinds)->Args({1, 365})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

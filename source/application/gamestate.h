@@ -373,6 +373,10 @@ public:
     // time limit (`timed` false) the whole queue runs: where the commands posted meanwhile execute must
     // not hang on the machine's speed when a run has to come out the same every time.
     void RunAIQueue(bool timed = true);
+    // The start of a run of the AI queue: the AI's day tables are gathered anew (commands executed since
+    // the last run may have changed owners) and the queued holders gather, in parallel, what their steps
+    // will read of the world.
+    void PrepareAIRun();
     // During a daily tick with smoothing on: when the smoothing interval of the speed has passed since the
     // last drawing, runs one frame of the main loop (without executing commands).
     void SmoothFrame();

@@ -11,6 +11,7 @@
 #include "brennagardlib/session/sessionrole.h"
 #include "source/application/decisioncommands.h"
 #include "source/application/gamestate.h"
+#include "source/application/gamestatepasses.h"
 #include "source/application/playercommands.h"
 #include "source/application/provincecommands.h"
 #include "source/characters/character.h"
@@ -266,26 +267,47 @@ void CGameState::SyncAIHolders() {
             std::lower_bound(controllers.begin(), controllers.end(), std::make_pair(id, INT32_MIN));
         return it != controllers.end() && it->first == id ? it->second : CONTROLLER_AI;
     };
+    // The checks read alone (the characters, the controllers): they are shared out among threads, into a
+    // mark per holder and per living character; the releases and creations follow in order on this thread.
+    const std::vector<std::pair<int32_t, CCharacterAI*>> holders(m_aiHolders.begin(), m_aiHolders.end());
+    std::vector<uint8_t> leaving(holders.size(), 0);
+    GetNullCharacter();
+    const CDate today = GetDate();
+    RunParallelRange(
+        0, holders.size(),
+        [this, &holders, &leaving, &controllerOf, today](size_t i) {
+            const CCharacter* character = GetCharacterById(static_cast<uint32_t>(holders[i].first));
+            leaving[i] = !character->IsValid() || !character->IsLivingOn(today) || !character->IsPlayable() ||
+                         controllerOf(holders[i].first) != CONTROLLER_AI;
+        },
+        GetHeavyParallelPassMinimum());
     std::vector<uint32_t> gone;
     std::vector<int32_t> kept;
-    kept.reserve(m_aiHolders.size());
-    for (const auto& entry : m_aiHolders) {
-        const CCharacter* character = GetCharacterById(static_cast<uint32_t>(entry.first));
-        if (!character->IsValid() || !character->IsLivingOn(GetDate()) || !character->IsPlayable() ||
-            controllerOf(entry.first) != CONTROLLER_AI) {
-            gone.push_back(static_cast<uint32_t>(entry.first));
-        } else if (entry.second) {
-            kept.push_back(entry.first);
+    kept.reserve(holders.size());
+    for (size_t i = 0; i < holders.size(); ++i) {
+        if (leaving[i]) {
+            gone.push_back(static_cast<uint32_t>(holders[i].first));
+        } else if (holders[i].second) {
+            kept.push_back(holders[i].first);
         }
     }
     for (uint32_t id : gone) ReleaseAIHolder(id);
     // After the releases the kept ones are exactly the holders in place: a playable AI character among
     // them keeps his, any other (an empty slot too) gets one.
-    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
-        if (!character->IsPlayable()) continue;
-        const int32_t id = static_cast<int32_t>(character->GetId().GetId());
-        if (controllerOf(id) != CONTROLLER_AI || std::binary_search(kept.begin(), kept.end(), id)) continue;
-        CreateAIHolder(character);
+    const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
+    std::vector<uint8_t> wanting(living.size(), 0);
+    RunParallelRange(
+        0, living.size(),
+        [&living, &wanting, &kept, &controllerOf](size_t i) {
+            const CCharacter* character = living[i];
+            if (!character->IsPlayable()) return;
+            const int32_t id = static_cast<int32_t>(character->GetId().GetId());
+            wanting[i] =
+                controllerOf(id) == CONTROLLER_AI && !std::binary_search(kept.begin(), kept.end(), id);
+        },
+        GetHeavyParallelPassMinimum());
+    for (size_t i = 0; i < living.size(); ++i) {
+        if (wanting[i]) CreateAIHolder(living[i]);
     }
 }
 

@@ -580,10 +580,20 @@ void CGameState::SmoothFrame() {
 // ---------------------------------------------------------------------------------------------------------
 // AI work queue
 
+void CGameState::PrepareAIRun() {
+    CAIDayTables::Invalidate();
+    const int64_t runKey = CAIDayTables::GetRunKey();
+    RunParallelRange(
+        0, m_aiQueue.size(),
+        [this, runKey](size_t i) {
+            if (CCharacterAI* holder = m_aiQueue[i]) holder->PrepareRun(runKey);
+        },
+        GetHeavyParallelPassMinimum());
+}
+
 void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
-    // Commands executed since the last run may have changed owners: the AI's day tables are gathered anew.
-    CAIDayTables::Invalidate();
+    PrepareAIRun();
     const double start = Now();
     const size_t count = m_aiQueue.size();
     size_t run = 0;

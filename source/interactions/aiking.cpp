@@ -255,6 +255,19 @@ void CAIKing::DistributeArmies() {
 // ---------------------------------------------------------------------------------------------------------
 // Funding
 
+bool CAIKing::IsPretender() const {
+    const CLandedTitle* clan = m_character->GetClan();
+    const std::vector<CCharacter*>& line = clan->GetCandidates();
+    return clan->IsValid() && !m_character->IsClanLeader() &&
+           std::find(line.begin(), line.end(), m_character) != line.end();
+}
+
+void CAIKing::PrepareRun(int64_t runKey) {
+    if (!IsActive() || !m_character || !m_religionPlan) return;
+    m_pretender.Set(IsPretender(), runKey);
+    m_religionPlan->PrepareRun(runKey);
+}
+
 void CAIKing::FundPlans() {
     if (!m_character || !m_religionPlan) return;
     // A debt is no money to hand out: the plans are funded from nothing, not granted a debt.
@@ -290,11 +303,8 @@ void CAIKing::FundPlans() {
     } else if (m_character->GetAmbition()) {
         weights[FUND_STRENGTH_WEALTH] += 2 + (personality == 1 ? 1 : personality == 3 ? 5 : 0);
     } else {
-        const CLandedTitle* clan = m_character->GetClan();
-        const std::vector<CCharacter*>& line = clan->GetCandidates();
-        const bool pretender = clan->IsValid() && !m_character->IsClanLeader() &&
-                               std::find(line.begin(), line.end(), m_character) != line.end();
-        if (pretender) {
+        const bool* prepared = m_pretender.Get(CAIDayTables::GetRunKey());
+        if (prepared ? *prepared : IsPretender()) {
             weights[FUND_STRENGTH_WEALTH] += 1;
         } else {
             // War targets come with the AI's records; no character has any yet.

@@ -8,6 +8,7 @@
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "source/interactions/agent.h"
+#include "source/interactions/aidaytables.h"
 
 class CAIPlan;
 class CLandedTitle;
@@ -54,6 +55,13 @@ public:
 
     // Shares the character's wealth out among the plans' requests.
     void FundPlans();
+    // Gathers ahead of the step what it will read of the world (whether the character waits in his clan's
+    // line, the religion plan's view of the clan leader when it steps today), for the run of the AI queue
+    // under `runKey`. Reads the world and writes only this King and its plans: runs in parallel with other
+    // holders' preparations. The step gives the same results with or without it.
+    void PrepareRun(int64_t runKey);
+    // Whether the character stands in the line of his valid clan without leading it.
+    bool IsPretender() const;
     // Makes, moves and fails defence plans to fit the provinces worth defending.
     void RebuildDefencePlans();
     // The provinces to defend with a budget of `troops` whole regiments: the first province of the
@@ -111,4 +119,6 @@ private:
     CFixedPoint m_freeMoney;
     bool m_hostileBorder = false;
     int32_t m_reportedUnfunded = 0;
+    // IsPretender as the preparation of the run found it.
+    CAIRunValue<bool> m_pretender;
 };

@@ -108,12 +108,30 @@ void CAIPlanReligion::SideWithFaction() {
     PostOrder(new CSideWithFactionCommand(x, m_chosenReligion));
 }
 
+CAIPlanReligion::SLeaderOpinion CAIPlanReligion::ViewOfLeader(const CCharacter* x) {
+    SLeaderOpinion view;
+    view.m_leader = x->GetClan()->GetHolder();
+    const CCharacter* leader = view.m_leader;
+    view.m_opinion = leader && leader->IsValid() && leader != x ? x->CalcOpinionOf(leader) : 0;
+    return view;
+}
+
+void CAIPlanReligion::PrepareRun(int64_t runKey) {
+    // Only a plan that steps today (its timer ends at this update) and follows its clan reads the view.
+    if (!IsActive() || GetTimer() != 1 || !m_character || !IsAIDataReady(m_character) ||
+        m_character->GetHighestTier() == TOP_TIER)
+        return;
+    m_leaderOpinion.Set(ViewOfLeader(m_character), runKey);
+}
+
 void CAIPlanReligion::FollowClan() {
     CCharacter* x = m_character;
     const CCharacter* leader = x->GetClan()->GetHolder();
     const int32_t a = leader && leader->IsValid() ? x->GetAIData().GetFriendValue(leader) : 0;
     const int32_t b = leader && leader->IsValid() ? x->GetAIData().GetEnemyValue(leader) : 0;
-    const int32_t o = leader && leader->IsValid() && leader != x ? x->CalcOpinionOf(leader) : 0;
+    const SLeaderOpinion* prepared = m_leaderOpinion.Get(CAIDayTables::GetRunKey());
+    const int32_t o =
+        prepared && prepared->m_leader == leader ? prepared->m_opinion : ViewOfLeader(x).m_opinion;
     const int32_t c = x->GetAIData().GetAIFlag(AI_FLAG_RELIGION);
     int32_t d = NO_RELIGION;
     if (o < 0 && b > 0 && a < 1) {

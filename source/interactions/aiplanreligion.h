@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiplan.h"
 
 class CAIPlanReligion : public CAIPlan {
@@ -25,8 +26,19 @@ public:
     void ChooseReligion();
     void SideWithFaction();
     void FollowClan();
+    // When the plan steps today: the character's opinion of his clan leader, gathered ahead of the step
+    // for the run under `runKey` (see CAIKing::PrepareRun).
+    void PrepareRun(int64_t runKey);
 
 private:
+    // A character's opinion of his clan leader (0 without a valid leader other than himself).
+    struct SLeaderOpinion {
+        const CCharacter* m_leader = nullptr;
+        int32_t m_opinion = 0;
+    };
+    static SLeaderOpinion ViewOfLeader(const CCharacter* character);
+
+    CAIRunValue<SLeaderOpinion> m_leaderOpinion;
     int32_t m_clanReligion = NO_RELIGION;
     int32_t m_chosenReligion = NO_RELIGION;
     bool m_decided = false;

@@ -81,6 +81,11 @@ void CCharacterAI::Update() {
     armies.ClearSnapshots();
 }
 
+void CCharacterAI::PrepareRun(int64_t runKey) {
+    if (m_disabled || !m_owner || !m_owner->IsPlayable() || m_owner->IsRebel() || !m_king) return;
+    m_king->PrepareRun(runKey);
+}
+
 void CCharacterAI::Shutdown() {
     CAIKing* king = m_king;
     m_king = nullptr;

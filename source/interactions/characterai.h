@@ -34,6 +34,11 @@ public:
     // One AI step of the owner for the day. Does nothing while disabled, when the owner holds no landed
     // title or when he is a rebel; repairs the owner's link to this holder.
     virtual void Update();
+    // Gathers ahead of Update what the owner's step will read of the world, for the run of the AI queue
+    // under `runKey` (CAIDayTables::GetRunKey). Reads the world and writes only this holder's agents: the
+    // game state runs it for the queued holders in parallel before a run. Update gives the same results
+    // with or without it.
+    void PrepareRun(int64_t runKey);
     // Destroys the AI objects the holder owns (its agents); the holder itself stays.
     void Shutdown();
     // For each army of the owner: its AI target becomes the last province of its path (0: none).

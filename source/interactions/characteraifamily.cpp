@@ -15,6 +15,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
+#include "source/characters/characterinteraction.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objective.h"
 #include "source/interactions/agent.h"
@@ -57,6 +58,15 @@ int32_t Opinion(const CCharacter* of, const CCharacter* towards) { return of->Ca
 bool SameDynasty(const CCharacter* a, const CCharacter* b) {
     const CDynasty* d = a->GetDynasty();
     return d && d->IsValid() && d == b->GetDynasty();
+}
+
+// IsPossible, asking the kind's own test first: it is the full test's last step and the one that fails
+// most often in the searches here (a courtier living at his father's court, a vassal of too much honour to
+// be told to die, a revocation without a chosen title), while the steps before it weigh the honour cost
+// through an opinion. Every step only asks, so the answer is the same in either order.
+bool IsPossibleByKindFirst(const CCharacterInteraction& interaction) {
+    if (!IsAllInteractionsPossible() && !interaction.IsPossibleForClass(false)) return false;
+    return interaction.IsPossible();
 }
 
 bool IsAdult(const CCharacter* c) { return c->GetAge() >= CCharacter::GetAdultAge(); }
@@ -367,7 +377,7 @@ int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInte
     CCharacter* partner = offer.GetSecondCharacter();
     offer.SetRecipient(k);
     offer.SetSecondCharacter(k);
-    if (!offer.IsPossible()) {
+    if (!IsPossibleByKindFirst(offer)) {
         offer.SetRecipient(recipient);
         offer.SetSecondCharacter(partner);
         return 0;
@@ -450,7 +460,7 @@ bool CCharacterAI::DemandSeppukuOrRevoke() {
     for (CCharacter* v : vassals) {
         if (!IsValidCharacter(v)) continue;
         CDemandSeppukuInteraction demand(a, v);
-        if (demand.IsPossible()) {
+        if (IsPossibleByKindFirst(demand)) {
             const int32_t c = CAIRecordView::GetClanThreatValue(a, v);
             if (c > 0 && HasHonorFor(a, demand)) {
                 const int32_t f = CAIRecordView::GetFriendValue(a, v);
@@ -462,7 +472,7 @@ bool CCharacterAI::DemandSeppukuOrRevoke() {
         }
         if (a->GetDemesne().GetProvinceCount() < CDemesne::GetDemesneLimit()) {
             CRevokeTitleInteraction revoke(a, v);
-            if (revoke.IsPossible() && HasHonorFor(a, revoke) &&
+            if (IsPossibleByKindFirst(revoke) && HasHonorFor(a, revoke) &&
                 CAIRecordView::GetEnemyValue(a, v) != CAIRecordView::GetFriendValue(a, v) &&
                 revoke.IsPossible())
                 return SendLogged(revoke);

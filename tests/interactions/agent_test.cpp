@@ -12,6 +12,7 @@
 #include "source/characters/charactercommands.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/agent.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/aiplan.h"
 #include "source/interactions/aiplanarmy.h"
@@ -216,6 +217,45 @@ TEST_F(AgentTest, FundingGivesTheWeightedPlansTheirRequestsInTurnAndCountsTheSho
         king.FundPlans();
         EXPECT_EQ(PostedFlags().size(), c.unfunded ? 1u : 0u) << c.wealth;
     }
+}
+
+TEST_F(AgentTest, WhatTheRunGatheredAheadHoldsOnlyForThatRun) {
+    // The lord waits in the line of another's clan: a pretender's funding goes to strength and wealth
+    // alone; without the claim the army and the court are funded.
+    CCharacter* leader = AddCharacter(2, "Leader");
+    CLandedTitle* clan = AddClan("e_other", leader);
+    m_lord->SetClan(clan);
+    clan->AddCandidates({leader, m_lord});
+    m_lord->SetWealth(CFixedPoint(100));
+    CAIKing king(m_lord);
+    king.Init();
+    king.GetArmyPlan()->SetRequestedBudget(CFixedPoint(30));
+    king.GetCourtPlan()->SetRequestedBudget(CFixedPoint(50));
+    king.GetStrengthWealthPlan()->SetRequestedBudget(CFixedPoint(40));
+    // A plan without weight keeps what it was granted before: each funding starts from nothing.
+    const auto granted = [&king]() {
+        for (CAIPlan* plan : king.GetFundedPlans()) plan->SetGrantedBudget(CFixedPoint());
+        king.FundPlans();
+        return std::vector<CFixedPoint>{king.GetArmyPlan()->GetGrantedBudget(),
+                                        king.GetCourtPlan()->GetGrantedBudget(),
+                                        king.GetStrengthWealthPlan()->GetGrantedBudget()};
+    };
+    const std::vector<CFixedPoint> pretender = {CFixedPoint(), CFixedPoint(), CFixedPoint(40)};
+    const std::vector<CFixedPoint> noClaim = {CFixedPoint(30), CFixedPoint(50), CFixedPoint()};
+    // Gathered ahead or computed in the step: the same funding.
+    CAIDayTables::Invalidate();
+    king.PrepareRun(CAIDayTables::GetRunKey());
+    EXPECT_EQ(granted(), pretender);
+    // The line changes between two runs: the next run does not read what the last one gathered.
+    clan->ClearCandidates();
+    CAIDayTables::Invalidate();
+    EXPECT_EQ(granted(), noClaim);
+    king.PrepareRun(CAIDayTables::GetRunKey());
+    EXPECT_EQ(granted(), noClaim);
+    // Nor does the next day.
+    clan->AddCandidates({leader, m_lord});
+    m_state->SetDate(CDate(GetWorldDate().GetRaw() + CDate::HOURS_PER_DAY));
+    EXPECT_EQ(granted(), pretender);
 }
 
 TEST_F(AgentTest, ACharacterWithoutProvincesHasNoDefencePointsAndNoDefencePlans) {
