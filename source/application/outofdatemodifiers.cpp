@@ -38,7 +38,8 @@ void BringModifiersUpToDate(const std::vector<CCharacter*>& living, CDate today)
     if (!readSpouses.empty()) {
         std::sort(readSpouses.begin(), readSpouses.end());
         for (size_t i = 0; i < marks.size(); ++i) {
-            if (marks[i] == SHARED_OUT && std::binary_search(readSpouses.begin(), readSpouses.end(), living[i]))
+            if (marks[i] == SHARED_OUT &&
+                std::binary_search(readSpouses.begin(), readSpouses.end(), living[i]))
                 marks[i] = IN_LIST_ORDER;
         }
     }
@@ -48,6 +49,7 @@ void BringModifiersUpToDate(const std::vector<CCharacter*>& living, CDate today)
     });
     if (!ordered) return;
     for (size_t i = 0; i < marks.size(); ++i) {
-        if (marks[i] == IN_LIST_ORDER && AreModifiersOutOfDate(living[i], today)) living[i]->RecalculateModifiers();
+        if (marks[i] == IN_LIST_ORDER && AreModifiersOutOfDate(living[i], today))
+            living[i]->RecalculateModifiers();
     }
 }

@@ -56,9 +56,10 @@ TEST(OutOfDateModifiersTest, SharedOutOnFourThreadsEqualsTheListOrderWalk) {
     size_t outOfDate = 0;
     size_t ordered = 0;
     CGameState::SetParallelThreadCount(1);
-    const std::vector<int64_t> walked = TotalsAfter(
-        [](const std::vector<CCharacter*>& living, CDate today) { RecalculateOutOfDateModifiers(living, today); },
-        &outOfDate, &ordered);
+    const std::vector<int64_t> walked =
+        TotalsAfter([](const std::vector<CCharacter*>& living,
+                       CDate today) { RecalculateOutOfDateModifiers(living, today); },
+                    &outOfDate, &ordered);
     // The fixture holds both kinds: recalculations that depend on their order and independent ones.
     EXPECT_GT(ordered, 0u);
     EXPECT_GT(outOfDate, 2 * ordered);
