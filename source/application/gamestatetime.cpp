@@ -20,6 +20,7 @@
 #include "source/application/controlcommands.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatepasses.h"
+#include "source/application/outofdatemodifiers.h"
 #include "source/application/qz_application.h"
 #include "source/application/realmpassforecast.h"
 #include "source/characters/borderingclancache.h"
@@ -440,17 +441,9 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
 }  // namespace
 
 void CGameState::DailyUpdate() {
-    // Totals that went out of date since yesterday's passes are brought up to date first, on the main
-    // thread in list order; the tests that find them read each character alone and are shared out.
-    {
-        const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
-        std::vector<uint8_t> outOfDate(living.size(), 0);
-        const CDate today = GetDate();
-        RunParallelPassAt(living, [&outOfDate, today](size_t i, const CCharacter* c) {
-            outOfDate[i] = AreModifiersOutOfDate(c, today);
-        });
-        RecalculateOutOfDateModifiers(living, today, &outOfDate);
-    }
+    // Totals that went out of date since yesterday's passes are brought up to date first, as the
+    // list-order walk would (the independent ones shared out among threads).
+    BringModifiersUpToDate(m_characterManager.GetLivingCharacters(), GetDate());
     EndEmptyWars();
     // The claim's daily check and the victory at the claim date.
     UpdateClaim();

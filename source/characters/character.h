@@ -1524,6 +1524,12 @@ void RecalculateOutOfDateModifiers(const std::vector<CCharacter*>& characters, C
 // True when the living character's totals are out of date today: marked dirty, or holding a timed
 // modifier that has run out (reads his record alone).
 bool AreModifiersOutOfDate(const CCharacter* character, CDate today);
+// Makes, on the main thread, what the modifier recalculations of a parallel pass look up lazily (the empty
+// relation table, the static modifier manager, the sets' text entries).
+void PrepareParallelRecalculations();
+// True when the character's recalculation reads a spouse whose own totals are out of date today: he is
+// landed and such a spouse is valid. Its result then depends on which of the two goes first.
+bool ReadsOutOfDateSpouse(const CCharacter* character, CDate today);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
 // the main thread, so that no task of the pass reads a spouse that another task is rewriting. With marks,
 // only the characters at the marked positions are taken: every one for which HasDirtySpouse held before

@@ -217,14 +217,27 @@ bool CCharacter::HasDirtySpouse() const {
     return false;
 }
 
-void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters, const std::vector<uint8_t>* marks) {
-    CheckNotInParallelPass("a spouse's modifiers");
+void PrepareParallelRecalculations() {
     // The clans' shared empty relation table, the static modifier manager (empty when no file was read)
-    // and the text entries of the modifier sets' names are made here, before any task of the pass asks
-    // for them.
+    // and the text entries of the modifier sets' names are made here, before any task of a parallel pass
+    // asks for them.
     GetEmptyTitleRelations();
     CStaticModifierManager::GetInstance();
     CCharacter::MakeModifierSetNames();
+}
+
+bool ReadsOutOfDateSpouse(const CCharacter* character, CDate today) {
+    // Only a landed character's recalculation reads his spouses' totals (and recalculates the dirty ones).
+    if (character->GetDemesne().GetTitles().IsEmpty()) return false;
+    for (const CCharacter* spouse : character->GetSpouses()) {
+        if (spouse && spouse->IsValid() && AreModifiersOutOfDate(spouse, today)) return true;
+    }
+    return false;
+}
+
+void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters, const std::vector<uint8_t>* marks) {
+    CheckNotInParallelPass("a spouse's modifiers");
+    PrepareParallelRecalculations();
     for (size_t i = 0; i < characters.size(); ++i) {
         // Recalculating only clears marks: a character unmarked before the walk has nothing to do in it.
         if (marks && (i >= marks->size() || !(*marks)[i])) continue;

@@ -1,0 +1,55 @@
+// The out-of-date modifier totals brought up to date before the day's passes. A recalculation writes its
+// own character only; what it reads of others is the totals of a landed character's spouses (and it
+// recalculates the dirty ones first). So those whose order matters are exactly a landed character with an
+// out-of-date spouse and the spouses he reads: they keep the list-order walk on the main thread. Every
+// other recalculation reads nothing that another of the step writes, and runs in a parallel pass first.
+#include "source/application/outofdatemodifiers.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "brennagardlib/core/gregoriandate.h"
+#include "source/application/gamestatepasses.h"
+#include "source/characters/character.h"
+
+namespace {
+
+// What the step does with the character at a position.
+enum : uint8_t { UP_TO_DATE = 0, SHARED_OUT = 1, IN_LIST_ORDER = 2 };
+
+}  // namespace
+
+void BringModifiersUpToDate(const std::vector<CCharacter*>& living, CDate today) {
+    CheckNotInParallelPass("the modifiers brought up to date");
+    std::vector<uint8_t> marks(living.size(), UP_TO_DATE);
+    RunParallelPassAt(living, [&marks, today](size_t i, const CCharacter* c) {
+        if (!AreModifiersOutOfDate(c, today)) return;
+        marks[i] = ReadsOutOfDateSpouse(c, today) ? IN_LIST_ORDER : SHARED_OUT;
+    });
+    // The spouses that an ordered recalculation reads stay in the ordered walk too (a set of addresses,
+    // asked only whether it holds one).
+    std::vector<const CCharacter*> readSpouses;
+    bool ordered = false;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] != IN_LIST_ORDER) continue;
+        ordered = true;
+        for (const CCharacter* spouse : living[i]->GetSpouses()) readSpouses.push_back(spouse);
+    }
+    if (!readSpouses.empty()) {
+        std::sort(readSpouses.begin(), readSpouses.end());
+        for (size_t i = 0; i < marks.size(); ++i) {
+            if (marks[i] == SHARED_OUT &&
+                std::binary_search(readSpouses.begin(), readSpouses.end(), living[i]))
+                marks[i] = IN_LIST_ORDER;
+        }
+    }
+    PrepareParallelRecalculations();
+    RunParallelPassAt(living, [&marks](size_t i, CCharacter* c) {
+        if (marks[i] == SHARED_OUT) c->RecalculateModifiers();
+    });
+    if (!ordered) return;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] == IN_LIST_ORDER && AreModifiersOutOfDate(living[i], today))
+            living[i]->RecalculateModifiers();
+    }
+}

@@ -1,0 +1,77 @@
+// The out-of-date totals of a generated world's first day, brought up to date with the independent
+// recalculations shared out among four threads, equal those of the list-order walk on one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/benchdatabases.h"
+#include "brennagardlib/session/order.h"
+#include "source/application/gamestate.h"
+#include "source/application/outofdatemodifiers.h"
+#include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/map/modifier.h"
+#include "source/map/province.h"
+#include "tests/support/generatedcharacterworld.h"
+
+namespace {
+
+// Every lord of the generated world starts with his totals out of date and a wife whose own are too: the
+// wife's total, which half of her attributes is read from, depends on whether she went first.
+constexpr int32_t CHARACTERS = 2000;
+
+// Each living character's totals, health and fertility in list order, after `step` brought the day's
+// out-of-date totals up to date (the count of those that were out of date first goes to `outOfDate`).
+template <typename Step>
+std::vector<int64_t> TotalsAfter(Step step, size_t* outOfDate, size_t* landedWithOutOfDateSpouse) {
+    benchdb::LoadDatabases();
+    std::vector<std::unique_ptr<CProvince>> provinces;
+    CGameState* state = generatedworld::StartGame(CHARACTERS, provinces);
+    const std::vector<CCharacter*>& living = state->GetCharacterManager().GetLivingCharacters();
+    *outOfDate = 0;
+    *landedWithOutOfDateSpouse = 0;
+    for (const CCharacter* c : living) {
+        *outOfDate += AreModifiersOutOfDate(c, state->GetDate());
+        *landedWithOutOfDateSpouse += ReadsOutOfDateSpouse(c, state->GetDate());
+    }
+    step(living, state->GetDate());
+    std::vector<int64_t> values;
+    for (const CCharacter* c : living) {
+        EXPECT_FALSE(AreModifiersOutOfDate(c, state->GetDate()));
+        const CFixedPoint* total = c->GetModifierTotal().GetValues();
+        for (int32_t type = 0; type < MODIFIER_TYPE_COUNT; ++type) values.push_back(total[type].GetRaw());
+        values.push_back(c->GetHealth().GetRaw());
+        values.push_back(c->GetFertility().GetRaw());
+    }
+    DestroyGameState();
+    provinces.clear();
+    benchdb::UnloadDatabases();
+    return values;
+}
+
+TEST(OutOfDateModifiersTest, SharedOutOnFourThreadsEqualsTheListOrderWalk) {
+    CGameState::SetCommandPoster([](CCommand* command) { delete command; });
+    size_t outOfDate = 0;
+    size_t ordered = 0;
+    CGameState::SetParallelThreadCount(1);
+    const std::vector<int64_t> walked =
+        TotalsAfter([](const std::vector<CCharacter*>& living,
+                       CDate today) { RecalculateOutOfDateModifiers(living, today); },
+                    &outOfDate, &ordered);
+    // The fixture holds both kinds: recalculations that depend on their order and independent ones.
+    EXPECT_GT(ordered, 0u);
+    EXPECT_GT(outOfDate, 2 * ordered);
+
+    CGameState::SetParallelThreadCount(4);
+    CGameState::SetParallelPassMinimum(0);
+    const std::vector<int64_t> shared = TotalsAfter(&BringModifiersUpToDate, &outOfDate, &ordered);
+    CGameState::SetParallelPassMinimum(-1);
+    CGameState::SetParallelThreadCount(0);
+    CGameState::SetCommandPoster(nullptr);
+    ASSERT_EQ(shared.size(), walked.size());
+    EXPECT_TRUE(shared == walked);
+}
+
+}  // namespace
