@@ -38,7 +38,8 @@ constexpr float FAR_AWAY = 3.4028235e38f;
 class MapRendererTreesTest : public GraphicalMapTestBase {
 protected:
     void TearDown() override {
-        Options().SetOption(CMapRenderingOptions::DRAW_TREES, m_drawTrees);
+        // The options are the process's settings: every test leaves them as it found them.
+        Options() = m_savedOptions;
         GraphicalMapTestBase::TearDown();
     }
     static CMapRenderingOptions& Options() { return CGameSettings::GetInstance()->GetMapRenderingOptions(); }
@@ -69,7 +70,7 @@ protected:
         camera.UpdateFrustum();
         return view;
     }
-    bool m_drawTrees = Options().IsOptionOn(CMapRenderingOptions::DRAW_TREES);
+    const CMapRenderingOptions m_savedOptions = Options();
 
     std::vector<SRecordedDraw> TreeDraws() const {
         std::vector<SRecordedDraw> draws;
