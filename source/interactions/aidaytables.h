@@ -17,7 +17,6 @@ struct SAINeighbour {
     const CAdjacency* m_adjacency;
 };
 
-// A run of neighbours, for range-for.
 // A value an agent gathers ahead of its step, in the parallel preparation of a run of the AI queue, from
 // what nobody changes while the queue runs. Read back only under the same run key; otherwise the step
 // computes the value itself, the same way.
@@ -36,6 +35,7 @@ private:
     int64_t m_key = -1;
 };
 
+// A run of neighbours, for range-for.
 struct SAINeighbours {
     const SAINeighbour* m_begin = nullptr;
     const SAINeighbour* m_end = nullptr;

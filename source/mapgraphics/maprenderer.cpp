@@ -71,8 +71,6 @@ const SDeclaration DECLARATIONS[CMapRenderer::DECL_COUNT] = {
 
 const char* const TEXTURE_NAMES[CMapRenderer::TEXTURE_SLOTS] = {"tex0", "tex1", "tex2", "tex3", "tex4",
                                                                 "tex5", "tex6", "tex7", "tex8", "tex9"};
-// The water pass's slot of the underwater image.
-const char* const UNDERWATER_TEXTURE = "tex5";
 // The height scale of the topology, and the colour the underwater image is cleared to.
 constexpr float HEIGHT_SCALE = 0.2f;
 const uint32_t UNDERWATER_CLEAR = MakeArgb(255, 5, 8, 22);

@@ -60,6 +60,8 @@ public:
     enum ETerrainVariant { VARIANT_PLAIN = 0, VARIANT_PROVINCES = 1, VARIANT_UNDERWATER = 2 };
     // Texture parameters "tex0".."tex9" of the terrain effect.
     static constexpr int32_t TEXTURE_SLOTS = 10;
+    // The water pass's slot of the underwater image.
+    static constexpr const char* UNDERWATER_TEXTURE = "tex5";
     // The terrain texture parameters in the order the terrain pass sets them.
     static const int32_t TERRAIN_TEXTURE_ORDER[TEXTURE_SLOTS];
     // The texture slot of the province colour texture.

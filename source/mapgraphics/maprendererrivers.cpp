@@ -23,7 +23,7 @@ namespace {
 const int32_t RIVER_TEXTURES[6] = {TERRAIN_TEX_RIVER_DIFFUSE, TERRAIN_TEX_RIVER_NORMAL,
                                    TERRAIN_TEX_RIVER_BOTTOM,  TERRAIN_TEX_RIVER_SURFACE_NORMAL,
                                    TERRAIN_TEX_COLORMAP,      TERRAIN_TEX_NORMAL_HEIGHT};
-// The water pass's textures "tex0".."tex4"; "tex5" is the underwater image.
+// The water pass's textures "tex0".."tex4"; UNDERWATER_TEXTURE is the underwater image.
 const int32_t WATER_TEXTURES[5] = {TERRAIN_TEX_TOPOLOGY, TERRAIN_TEX_WATER_NORMAL, TERRAIN_TEX_REFLECTION,
                                    TERRAIN_TEX_WATER_COLORMAP, TERRAIN_TEX_FRACTAL_NOISE};
 const char* const SLOT_NAMES[6] = {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5"};
@@ -122,7 +122,7 @@ void CMapRenderer::RenderWater(const CViewport& view) {
     for (int32_t slot = 0; slot < 5; ++slot)
         effect->SetTexture(SLOT_NAMES[slot],
                            m_mapTextures ? m_mapTextures->GetTerrainTexture(WATER_TEXTURES[slot]) : nullptr);
-    if (!IsOn(CMapRenderingOptions::LEGACY_MODE)) effect->SetTexture("tex5", m_underwaterTexture);
+    if (!IsOn(CMapRenderingOptions::LEGACY_MODE)) effect->SetTexture(UNDERWATER_TEXTURE, m_underwaterTexture);
     effect->SetFloat("vTime", GetTimeValue());
     const float halfPixel[2] = {0.5f / static_cast<float>(view.GetRect().width),
                                 0.5f / static_cast<float>(view.GetRect().height)};
