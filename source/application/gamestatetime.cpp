@@ -341,9 +341,9 @@ void CGameState::StartStatistics() {
 
 namespace {
 
-// True when pass C rebuilds the character's AI record: he has provinces and the record is due.
-bool IsRealmEvaluationDue(const CCharacter* character) {
-    return character->GetDemesne().GetProvinceCount() > 0 && character->GetAIData().IsRebuildDue();
+// True when pass C rebuilds the character's AI record: he has provinces and the record is due today.
+bool IsRealmEvaluationDue(const CCharacter* character, CDate today) {
+    return character->GetDemesne().GetProvinceCount() > 0 && character->GetAIData().IsRebuildDue(today);
 }
 
 // True when pass 1 will fire a waiting event of a living character of the list.
@@ -480,7 +480,7 @@ void CGameState::DailyUpdate() {
         }
         standings[i] = GetClanStandingProvinces(c);
         dirtySpouses[i] = c->HasDirtySpouse();
-        evaluations[i] = IsRealmEvaluationDue(c);
+        evaluations[i] = IsRealmEvaluationDue(c, day.GetDate());
     });
     {
         std::vector<CCharacter*> neighbours;

@@ -333,6 +333,13 @@ void CCharacterAIData::AddWantedTitle(CLandedTitle* title, int32_t weight) {
 // ---------------------------------------------------------------------------------------------------------
 // The save form
 
+bool CCharacterAIData::IsRebuildDue(CDate today) const {
+    if (IsRebuildDue()) return true;
+    if (m_static || !m_character) return false;
+    const int64_t day = static_cast<int64_t>(today.GetDayNumber()) + m_character->GetId().GetId();
+    return day % REFRESH_DAYS == 0;
+}
+
 bool CCharacterAIData::IsWorthSaving() const {
     if (m_initialized || !m_dirty || m_static || m_personality != NO_PERSONALITY || m_date != CDate())
         return true;

@@ -118,6 +118,12 @@ public:
     void Rebuild(CDate today, const std::vector<CCharacter*>* rulers = nullptr);
     // The daily pass rebuilds the record of a character with provinces when this is true.
     bool IsRebuildDue() const { return m_dirty || (!m_initialized && !m_static); }
+    // Due as above, or on the record's refresh day. Realm strengths, troops and opinions drift every day
+    // without marking anyone dirty, and the war targets, threats and allies are weighed from them; so each
+    // record is also rebuilt once every REFRESH_DAYS days, on a day staggered by the character's id so that
+    // the refreshes spread evenly over the days.
+    static constexpr int32_t REFRESH_DAYS = 30;
+    bool IsRebuildDue(CDate today) const;
     // Everything back to empty: conquest values, lists, trait sums, personality (not chosen), flags 0.
     void Reset();
     // The evaluation passes: goals of the ambition (AI-run characters), conquest values, wanted titles,

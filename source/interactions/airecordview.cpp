@@ -44,8 +44,7 @@ public:
 };
 
 const CCharacterRecordReader g_recordReader;
-// Off until a loaded game reads exactly what the unbroken game reads from the records.
-const CAIRecordView::IReader* g_reader = nullptr;
+const CAIRecordView::IReader* g_reader = &g_recordReader;
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 class CCharacter;
 class CLandedTitle;
 
-// The record a character's AI keeps is read through this view, through the reader installed. While none is
-// (the default), every list is empty and every value 0.
+// The record a character's AI keeps is read through this view, through the reader installed: by default the
+// reader of each character's own record. While none is, every list is empty and every value 0.
 class CAIRecordView {
 public:
     struct STitleEntry {

@@ -187,6 +187,35 @@ TEST_F(CharacterAIDataTest, ThePersonalityIsTheBestPositiveScoreAndTheOneHeHasKe
     }
 }
 
+// A rebuilt record is due again once every refresh period, on a day set by its character's id, so that the
+// records of a world refresh spread over the days; a static one never is.
+TEST_F(CharacterAIDataTest, ARebuiltRecordIsDueAgainOnItsRefreshDayOnly) {
+    CCharacterAIData& record = m_lord->GetAIData();
+    record.Rebuild(CDate("1600.2.1"));
+    ASSERT_FALSE(record.IsRebuildDue());
+    const int32_t first = CDate("1600.2.1").GetDayNumber();
+    std::vector<int32_t> due;
+    for (int32_t day = first; day < first + 2 * CCharacterAIData::REFRESH_DAYS; ++day) {
+        CDate date;
+        date.SetRaw(CDate("1600.2.1").GetRaw() + (day - first) * CDate::HOURS_PER_DAY);
+        if (record.IsRebuildDue(date)) due.push_back(day);
+    }
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[1] - due[0], CCharacterAIData::REFRESH_DAYS);
+    EXPECT_EQ((due[0] + static_cast<int32_t>(m_lord->GetId().GetId())) % CCharacterAIData::REFRESH_DAYS, 0);
+
+    // Marked dirty, it is due on any day; static, only when dirty.
+    CDate other;
+    other.SetRaw(CDate("1600.2.1").GetRaw() + (due[0] + 1 - first) * CDate::HOURS_PER_DAY);
+    record.SetDirty();
+    EXPECT_TRUE(record.IsRebuildDue(other));
+    record.SetStatic(true);
+    record.Rebuild(CDate("1600.2.1"));
+    CDate refresh;
+    refresh.SetRaw(CDate("1600.2.1").GetRaw() + (due[0] - first) * CDate::HOURS_PER_DAY);
+    EXPECT_FALSE(record.IsRebuildDue(refresh));
+}
+
 TEST_F(CharacterAIDataTest, TheRebuildKeepsPersonalityFlagsAndTraitSumsWhileResetClearsThem) {
     CCharacterAIData& record = m_lord->GetAIData();
     record.SetAIFlag(3, 7);

@@ -205,7 +205,7 @@ protected:
     }
     void TearDown() override {
         CCharacterInteraction::SetSender(nullptr);
-        CAIRecordView::SetReader(nullptr);
+        CAIRecordView::SetReader(CAIRecordView::GetCharacterRecordReader());
         SetAIGenerator(nullptr);
         ClanWorldTest::TearDown();
     }
