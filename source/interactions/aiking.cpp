@@ -35,6 +35,9 @@ bool IsClanMember(const CCharacter* member, const CCharacter* character) {
            member->GetClan() == character->GetClan();
 }
 
+// Counts the passes of all Kings over their defence plans.
+int64_t g_planPasses = 0;
+
 // The most a single province asks of the troop budget, in whole regiments.
 constexpr int32_t MAX_DEFENCE_NEED = 50;
 // The AI flag that counts the plans the King could not fund.
@@ -167,7 +170,9 @@ void CAIKing::Update() {
     }
     // A copy: a plan's step may change the list.
     const std::vector<CAIPlanDefend*> plans = m_defencePlans;
+    m_planPass = ++g_planPasses;
     for (CAIPlanDefend* plan : plans) plan->Update();
+    m_planPass = 0;
 }
 
 void CAIKing::OnTimer() {

@@ -571,6 +571,24 @@ TEST_F(MilitaryPlansTest, AStepSearchesTheMapOnceForItsArmyWhateverTheNumberOfCa
     EXPECT_EQ(lead->GetAITarget(), expected);
 }
 
+TEST_F(MilitaryPlansTest, WhatSurroundsAProvinceIsSharedWithinOnePassOfTheKingOnly) {
+    War();
+    CAIPlanDefend* plan = DefencePlan(1);
+    CUnit* lead = Army(m_oda, 1, 3);
+    plan->OfferUnit(lead);
+    m_king->Update();
+    EXPECT_EQ(lead->GetAITarget(), 4);  // the enemy's empty province
+    // Stopped there, it finds a strong army in 4 on the next pass, which the pass sees next to province
+    // 3 as well: the lead army goes to guard 3, as a plan stepping outside any pass would have it.
+    lead->SetAITarget(0);
+    Army(m_takeda, 4, 12);
+    const float alone = plan->EvaluateProvince(lead, P(3));
+    m_king->Update();
+    EXPECT_EQ(lead->GetAITarget(), 3);
+    EXPECT_EQ(plan->EvaluateProvince(lead, P(3)), alone);
+    EXPECT_LT(alone, 90000.0f);
+}
+
 // The one search per step answers what a search of its own per candidate answered, whichever province
 // is asked first and however far: a costly second road to 6 and a short horizon leave some unreachable.
 TEST_F(MilitaryPlansTest, ArrivalDaysAskedInAnyOrderAreThoseOfASearchPerProvince) {
