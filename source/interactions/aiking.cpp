@@ -473,7 +473,7 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
     const CAIDayTables& tables = CAIDayTables::Current();
     const CLandedTitle* ownClan = m_character->GetClan();
     for (CProvince* province : tables.GetClanProvinces(clan)) {
-        const CCharacter* owner = province->GetOwner();
+        const CCharacter* owner = tables.GetOwner(province);
         const bool own = IsClanMember(owner, m_character);
         bool add = own || !m_hostileBorder;
         bool hostileNeighbour = false;
@@ -490,7 +490,7 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
                     const CLandedTitle* otherClan = tables.GetOwnerClan(neighbour);
                     if (otherClan && otherClan == ownClan) add = true;
                 } else {
-                    const CCharacter* other = neighbour->GetOwner();
+                    const CCharacter* other = tables.GetOwner(neighbour);
                     if (other->IsValid() && m_character->IsHostileTo(other)) hostileNeighbour = true;
                 }
                 if (add && (!own || hostileNeighbour)) break;

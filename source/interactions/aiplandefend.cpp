@@ -135,7 +135,8 @@ struct SSurroundings {
 void GatherSurroundings(const CCharacter* character, const CAIDayTables& tables, const CProvince* q,
                         SSurroundings& out) {
     out.m_ownerClan = tables.GetOwnerClan(q);
-    out.m_ownerHostile = IsHostileOwner(character, q->GetOwner());
+    const CCharacter* qOwner = tables.GetOwner(q);
+    out.m_ownerHostile = IsHostileOwner(character, qOwner);
     out.m_clanNeighbours = 0;
     out.m_warTargetNear = false;
     out.m_hostileNear = false;
@@ -143,12 +144,12 @@ void GatherSurroundings(const CCharacter* character, const CAIDayTables& tables,
     out.m_retreating.clear();
     const CLandedTitle* clan = character->GetClan();
     const bool qOfClan = out.m_ownerClan && out.m_ownerClan == clan;
-    const bool ownProvince = q->GetOwner() == character;
+    const bool ownProvince = qOwner == character;
     ForEachLandNeighbour(tables, q, [&](CProvince* b, const CAdjacency&) {
         const CLandedTitle* bClan = tables.GetOwnerClan(b);
         if (bClan && bClan == clan) ++out.m_clanNeighbours;
         if (qOfClan && !out.m_warTargetNear) {
-            const CCharacter* owner = b->GetOwner();
+            const CCharacter* owner = tables.GetOwner(b);
             if (owner && owner->IsValid() && character->GetAIData().IsWarTarget(owner->GetClan()))
                 out.m_warTargetNear = true;
         }
@@ -749,8 +750,9 @@ bool CAIPlanDefend::IsThreatened() const {
     if (!location) return false;
     if (CUnitList(location->GetUnits()).CountHostileRegiments(m_character) > 0) return true;
     bool threatened = false;
-    ForEachLandNeighbour(location, [&](CProvince* n, const CAdjacency&) {
-        threatened = threatened || IsHostileOwner(m_character, n->GetOwner()) ||
+    const CAIDayTables& tables = CAIDayTables::Current();
+    ForEachLandNeighbour(tables, location, [&](CProvince* n, const CAdjacency&) {
+        threatened = threatened || IsHostileOwner(m_character, tables.GetOwner(n)) ||
                      CUnitList(n->GetUnits()).CountHostileRegiments(m_character) > 0;
     });
     return threatened;
@@ -806,6 +808,7 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
         m_parentAgent && m_parentAgent->IsKing() ? static_cast<const CAIKing*>(m_parentAgent) : nullptr;
     const SSurroundings& around = SurroundingsOf(m_character, tables, q, king ? king->GetPlanPass() : 0);
     const bool ownerHostile = around.m_ownerHostile;
+    const CCharacter* qOwner = tables.GetOwner(q);
     const bool qOfClan = around.m_ownerClan && around.m_ownerClan == m_character->GetClan();
     const int32_t clanNeighbours = around.m_clanNeighbours;
     const bool clanNextToHostile = ownerHostile && clanNeighbours > 0;
@@ -821,7 +824,7 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
     }
     if (enemies == 0 && !ownerHostile) {
         float cost = 10.0f * static_cast<float>(friends) + 100000.0f;
-        if (q->GetOwner() == m_character && warTargetNear && !m_character->IsAtWar()) {
+        if (qOwner == m_character && warTargetNear && !m_character->IsAtWar()) {
             int32_t headed = 0;
             for (const CUnit* own : m_units) {
                 if (own->GetAITarget() == q->GetId()) headed += own->GetRegimentCount();
@@ -831,7 +834,7 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
         }
         if (q->GetId() == m_provinceId) cost -= 10000.0f;
         if (hostileNear) {
-            if (q->GetOwner() == m_character) cost -= 500.0f;
+            if (qOwner == m_character) cost -= 500.0f;
             cost -= 20000.0f;
         }
         return cost;

@@ -643,6 +643,8 @@ TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
     const CAIDayTables& tables = CAIDayTables::Current();
     EXPECT_EQ(ids(tables.GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 3, 7}));
     EXPECT_EQ(tables.GetOwnerClan(P(4)), m_takedaClan);
+    EXPECT_EQ(tables.GetOwner(P(4)), m_takeda);
+    EXPECT_EQ(tables.GetOwner(nullptr), nullptr);
     std::vector<int32_t> around;
     for (const SAINeighbour& neighbour : tables.GetLandNeighbours(P(1)))
         around.push_back(neighbour.m_province->GetId());
@@ -652,7 +654,9 @@ TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
     P(3)->GetCountyTitle()->AssignHolder(m_takeda);
     EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 3, 7}));
     EXPECT_EQ(CAIDayTables::GetBuildCount(), builds);
+    EXPECT_EQ(CAIDayTables::Current().GetOwner(P(3)), m_oda);  // the owner of the run, until it ends
     CAIDayTables::Invalidate();
+    EXPECT_EQ(CAIDayTables::Current().GetOwner(P(3)), m_takeda);
     EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 7}));
     EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_takedaClan)),
               (std::vector<int32_t>{3, 4, 5, 6}));
