@@ -69,8 +69,8 @@ CDemesne::CDemesne(CCharacter* owner)
 
 CDemesne::~CDemesne() {
     Clear();
-    if (m_neighbourCapacity == 0) return;
-    for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) delete[] array;
+    // The three arrays share one block, which starts with the first.
+    if (m_neighbourCapacity > 0) delete[] m_neighbours;
 }
 
 // ---------------------------------------------------------------------------------------------------------
