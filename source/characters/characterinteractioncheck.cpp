@@ -72,8 +72,8 @@ bool HoldAll(const CCharacterInteraction& interaction, const CCharacter& actor, 
     return (Holds<INDICES>(interaction, actor, recipient) && ...);
 }
 
-// The test's order, by index in REQUIREMENTS: the relations and prison, then (after the costs) the male
-// recipient and independence.
+// The test's order, by index in REQUIREMENTS: the relations and prison, then (after the kind's test and
+// the costs) the male recipient and independence.
 bool HoldRelations(const CCharacterInteraction& interaction, const CCharacter& actor,
                    const CCharacter& recipient) {
     return HoldAll<0, 1, 2, 3, 4, 5, 6, 9>(interaction, actor, recipient);
@@ -106,6 +106,11 @@ bool CCharacterInteraction::IsPossible(bool flag) const {
     if (!actor->IsLiving() || !recipient->IsLiving()) return false;
     if (GetAnswer() == ANSWER_NEW && recipient->HasIncomingActionFrom(actor)) return false;
     if (!HoldRelations(*this, *actor, *recipient)) return false;
+    // The kind's own test comes before the costs: the honour cost weighs the actor's opinion of the
+    // recipient, dearer than most kinds' tests, while the kind's test is the step that fails most often
+    // when the AI walks a court or a list of vassals. Every step only asks, so the answer is the same in
+    // any order; the parties are known to exist by now, as the kinds' tests assume.
+    if (!IsPossibleForClass(flag)) return false;
     if (GetAnswer() == ANSWER_NEW || IsAutoAccept()) {
         CFixedPoint money;
         GetMoneyCost(money, nullptr);
@@ -114,8 +119,7 @@ bool CCharacterInteraction::IsPossible(bool flag) const {
         GetHonorCost(honor, nullptr);
         if (!(actor->GetHonor() > honor)) return false;
     }
-    if (!HoldLateSteps(*this, *actor, *recipient)) return false;
-    return IsPossibleForClass(flag);
+    return HoldLateSteps(*this, *actor, *recipient);
 }
 
 void CCharacterInteraction::GetRequirementTexts(std::string& lines, bool newOffer,
