@@ -147,8 +147,8 @@ public:
 
     // ---- Test ----
 
-    // The full test: the parties, the relation requirements, IsPossibleForClass with the flag, the costs
-    // of a new or auto-accepted offer, then the male and independence requirements.
+    // The full test: IsPossibleForClass with the flag, the parties, the requirement flags and the costs
+    // of a new or auto-accepted offer.
     bool IsPossible(bool flag = false) const;
     // The kind's own test.
     virtual bool IsPossibleForClass(bool flag) const = 0;

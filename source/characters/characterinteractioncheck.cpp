@@ -72,8 +72,8 @@ bool HoldAll(const CCharacterInteraction& interaction, const CCharacter& actor, 
     return (Holds<INDICES>(interaction, actor, recipient) && ...);
 }
 
-// The test's order, by index in REQUIREMENTS: the relations and prison, then (after the kind's test and
-// the costs) the male recipient and independence.
+// The test's order, by index in REQUIREMENTS: the relations and prison, then (after the costs) the male
+// recipient and independence.
 bool HoldRelations(const CCharacterInteraction& interaction, const CCharacter& actor,
                    const CCharacter& recipient) {
     return HoldAll<0, 1, 2, 3, 4, 5, 6, 9>(interaction, actor, recipient);
@@ -96,6 +96,11 @@ void SetAllInteractionsPossible(bool on) { g_allPossible = on; }
 
 bool CCharacterInteraction::IsPossible(bool flag) const {
     if (g_allPossible) return true;
+    // The kind's own test comes first: it is the step that fails most often when the AI walks a court or
+    // a list of vassals, while the steps below look the parties up by id and weigh the honour cost
+    // through the actor's opinion of the recipient. Every step only asks, so the answer is the same in
+    // any order; a missing party is the null character to the kind's test, never a null pointer.
+    if (!IsPossibleForClass(flag)) return false;
     if (GetActorId() == GetNullCharacter()->GetId() || GetRecipientId() == GetNullCharacter()->GetId())
         return false;
     if (GetActorId() == GetRecipientId()) return false;
@@ -106,11 +111,6 @@ bool CCharacterInteraction::IsPossible(bool flag) const {
     if (!actor->IsLiving() || !recipient->IsLiving()) return false;
     if (GetAnswer() == ANSWER_NEW && recipient->HasIncomingActionFrom(actor)) return false;
     if (!HoldRelations(*this, *actor, *recipient)) return false;
-    // The kind's own test comes before the costs: the honour cost weighs the actor's opinion of the
-    // recipient, dearer than most kinds' tests, while the kind's test is the step that fails most often
-    // when the AI walks a court or a list of vassals. Every step only asks, so the answer is the same in
-    // any order; the parties are known to exist by now, as the kinds' tests assume.
-    if (!IsPossibleForClass(flag)) return false;
     if (GetAnswer() == ANSWER_NEW || IsAutoAccept()) {
         CFixedPoint money;
         GetMoneyCost(money, nullptr);

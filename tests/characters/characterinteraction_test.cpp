@@ -194,36 +194,34 @@ TEST_F(CharacterInteractionTest, IsPossibleFailsAtTheFirstBrokenStepInItsOrder) 
     }
 }
 
-// The kind's own test is asked once the parties and their relations hold, and before the honour cost
-// (an opinion) is weighed: a kind that says no costs no opinion, and a kind's test never sees a missing
-// party. The answer is the same whatever fails first.
-TEST_F(CharacterInteractionTest, TheKindsTestComesAfterThePartiesAndBeforeTheCosts) {
+// The kind's own test is asked first, once: a kind that says no costs no lookup of the parties and no
+// opinion for the honour cost. The answer is the same whatever fails first.
+TEST_F(CharacterInteractionTest, TheKindsTestComesFirstAndAKindThatSaysNoWeighsNoCost) {
     const struct {
         const char* what;
         bool possible;
-        int classAsked;
         bool honorWeighed;
         void (*arrange)(CharacterInteractionTest& test, CTestInteraction& gift);
     } cases[] = {
-        {"all holds", true, 1, true, [](CharacterInteractionTest&, CTestInteraction&) {}},
-        {"no recipient", false, 0, false,
+        {"all holds", true, true, [](CharacterInteractionTest&, CTestInteraction&) {}},
+        {"no recipient", false, false,
          [](CharacterInteractionTest&, CTestInteraction& gift) { gift.SetRecipient(nullptr); }},
-        {"a dead recipient", false, 0, false,
+        {"a dead recipient", false, false,
          [](CharacterInteractionTest& test, CTestInteraction&) {
              test.m_recipient->SetDeathDate(CDate("1599.1.1"));
          }},
-        {"not at war", false, 0, false,
+        {"not at war", false, false,
          [](CharacterInteractionTest&, CTestInteraction& gift) { gift.m_atWar = true; }},
-        {"the kind says no", false, 1, false,
+        {"the kind says no", false, false,
          [](CharacterInteractionTest&, CTestInteraction& gift) { gift.m_possible = false; }},
-        {"the kind says no and the honour is short", false, 1, false,
+        {"the kind says no and the honour is short", false, false,
          [](CharacterInteractionTest& test, CTestInteraction& gift) {
              gift.m_possible = false;
              test.m_actor->SetHonor(0);
          }},
-        {"the honour is short", false, 1, true,
+        {"the honour is short", false, true,
          [](CharacterInteractionTest& test, CTestInteraction&) { test.m_actor->SetHonor(0); }},
-        {"a woman, after the costs", false, 1, true,
+        {"a woman, after the costs", false, true,
          [](CharacterInteractionTest& test, CTestInteraction& gift) {
              gift.m_male = true;
              test.m_recipient->SetFemale(true);
@@ -234,7 +232,7 @@ TEST_F(CharacterInteractionTest, TheKindsTestComesAfterThePartiesAndBeforeTheCos
         std::unique_ptr<CTestInteraction> gift = Gift();
         c.arrange(*this, *gift);
         EXPECT_EQ(gift->IsPossible(), c.possible);
-        EXPECT_EQ(gift->m_classAsked, c.classAsked);
+        EXPECT_EQ(gift->m_classAsked, 1);
         EXPECT_EQ(gift->m_honorWeighed > 0, c.honorWeighed);
         m_actor->SetHonor(CFixedPoint(5));
         m_recipient->SetDeathDate(CDate());
