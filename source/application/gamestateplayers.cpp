@@ -61,6 +61,7 @@ void CGameState::DestroyAIHolders(bool detachLedgers) {
         if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
     }
     m_aiHolders.clear();
+    m_aiHolderListStale = true;
     m_aiQueue.clear();
 }
 
@@ -131,6 +132,7 @@ void CGameState::ReleaseAIHolder(uint32_t characterId) {
     if (it == m_aiHolders.end()) return;
     CCharacterAI* holder = it->second;
     m_aiHolders.erase(it);
+    m_aiHolderListStale = true;
     if (!holder) return;
     // Never destroyed at once: it may stand in the AI work queue. It waits, disabled, on the released list.
     m_releasedAIHolders.AddTail(holder);
@@ -147,6 +149,15 @@ void CGameState::CreateAIHolder(CCharacter* character) {
     if (!holder) return;
     character->SetMoneyLedger(holder);
     m_aiHolders[id] = holder;
+    m_aiHolderListStale = true;
+}
+
+const std::vector<std::pair<int32_t, CCharacterAI*>>& CGameState::AIHolderList() {
+    if (m_aiHolderListStale) {
+        m_aiHolderList.assign(m_aiHolders.begin(), m_aiHolders.end());
+        m_aiHolderListStale = false;
+    }
+    return m_aiHolderList;
 }
 
 void CGameState::DestroyReleasedAIHolders() {
@@ -269,8 +280,11 @@ void CGameState::SyncAIHolders() {
     };
     // The checks read alone (the characters, the controllers): they are shared out among threads, into a
     // mark per holder and per living character; the releases and creations follow in order on this thread.
-    const std::vector<std::pair<int32_t, CCharacterAI*>> holders(m_aiHolders.begin(), m_aiHolders.end());
+    // Read only up to the releases, which make the list stale.
+    const std::vector<std::pair<int32_t, CCharacterAI*>>& holders = AIHolderList();
     std::vector<uint8_t> leaving(holders.size(), 0);
+    // A character id that names nobody is looked up as the shared null character, which is made on the
+    // first call: made here, before the workers ask for it at once.
     GetNullCharacter();
     const CDate today = GetDate();
     RunParallelRange(
@@ -323,6 +337,7 @@ void CGameState::StartAI() {
         if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
     }
     m_aiHolders.clear();
+    m_aiHolderListStale = true;
     // The AI draws from its own generator, which starts from the game's seed; a loaded game puts back
     // the generator and the agents it saved once the holders are made.
     m_aiGenerator.Seed(GetGameRandomSeed());

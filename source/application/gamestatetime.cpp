@@ -542,8 +542,9 @@ void CGameState::DailyUpdate() {
 void CGameState::FillAIQueue() {
     // The holder map is ordered by character id, so every run queues the holders in the same order. The
     // lookups of the characters read alone: they are shared out among threads, into a mark per holder.
-    std::vector<std::pair<int32_t, CCharacterAI*>> holders(m_aiHolders.begin(), m_aiHolders.end());
+    const std::vector<std::pair<int32_t, CCharacterAI*>>& holders = AIHolderList();
     std::vector<uint8_t> queued(holders.size(), 0);
+    // Made before the workers look up characters: an id that names nobody gives the shared null character.
     GetNullCharacter();
     RunParallelRange(
         0, holders.size(),
