@@ -301,12 +301,13 @@ namespace {
 // One line of the modifier log: the date, the kind and id of the holder, and every non-zero value of the
 // total as index=thousandths.
 void WriteModifierLine(std::ostream& out, const std::string& date, char kind, uint32_t id,
-                       const CModifier& total) {
+                       const CModifier& total, bool dirty) {
     out << date << ' ' << kind << id;
     const CFixedPoint* values = total.GetValues();
     for (int index = 0; index < MODIFIER_TYPE_COUNT; ++index) {
         if (values[index].GetRaw() != 0) out << ' ' << index << '=' << values[index].GetRaw();
     }
+    if (dirty) out << " dirty";
     out << '\n';
 }
 
@@ -317,10 +318,11 @@ void CGameRunner::WriteModifierLines() {
     const std::string date = state->GetDate().ToString();
     for (const CCharacter* character : state->GetCharacterManager().GetLivingCharacters())
         WriteModifierLine(*m_modifierLog, date, 'c', character->GetId().GetId(),
-                          character->GetModifierTotal());
+                          character->GetModifierTotal(), character->AreModifiersDirty());
     for (int32_t id = 0; id < state->GetProvinceCount(); ++id) {
         if (const CProvince* province = state->GetProvince(id))
-            WriteModifierLine(*m_modifierLog, date, 'p', static_cast<uint32_t>(id), province->GetModifiers());
+            WriteModifierLine(*m_modifierLog, date, 'p', static_cast<uint32_t>(id), province->GetModifiers(),
+                              false);
     }
     m_modifierLog->flush();
 }

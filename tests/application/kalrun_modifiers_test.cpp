@@ -48,11 +48,7 @@ std::string FirstDifference(const std::vector<std::string>& actual,
 
 class KalrunModifierLogTest : public KalrunTest {};
 
-// Disabled while a known parting stands: a few unlanded office holders (e.g. character 337 of the sample
-// world, 1560.1.31) have a global revolt risk lower by 0.05 in the loaded game than in the unbroken one,
-// whose total was last built at the start of the game and not marked for recalculation since. Enable it
-// once that input marks them.
-TEST_F(KalrunModifierLogTest, DISABLED_ALoadedGameHasTheModifierTotalsOfTheUnbrokenGameOnEveryDay) {
+TEST_F(KalrunModifierLogTest, ALoadedGameHasTheModifierTotalsOfTheUnbrokenGameOnEveryDay) {
     constexpr int DAYS = 150;
     const SKalrunResult straight = Run({"days=" + std::to_string(DAYS), "modifierlog=straight.txt"});
     ASSERT_EQ(straight.exitCode, 0) << straight.errors;
@@ -72,8 +68,16 @@ TEST_F(KalrunModifierLogTest, DISABLED_ALoadedGameHasTheModifierTotalsOfTheUnbro
         ASSERT_EQ(rest.exitCode, 0) << rest.errors;
         const std::vector<std::string> loaded = LogLines(ReadFile(m_folder / log));
         ASSERT_FALSE(loaded.empty());
-        const std::string date = loaded.front().substr(0, loaded.front().find(' '));
-        EXPECT_EQ(FirstDifference(loaded, From(all, date)), "") << "split after day " << split;
+        // From the first day played after the load: the straight game ends the day of the save with some
+        // totals marked for recalculation, which the next day's first step builds, while the load builds
+        // them at once.
+        const std::string start = loaded.front().substr(0, loaded.front().find(' '));
+        size_t first = 0;
+        while (first < loaded.size() && loaded[first].rfind(start + " ", 0) == 0) ++first;
+        ASSERT_LT(first, loaded.size());
+        const std::vector<std::string> played(loaded.begin() + static_cast<long>(first), loaded.end());
+        const std::string date = played.front().substr(0, played.front().find(' '));
+        EXPECT_EQ(FirstDifference(played, From(all, date)), "") << "split after day " << split;
     }
 }
 
