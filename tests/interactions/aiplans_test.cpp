@@ -766,10 +766,10 @@ TEST_F(ReligionTemplesTest, TheTempleGoesToTheBestFreeProvinceAndTheKingPaysWhat
     EXPECT_EQ(m_plan->GetGrantedBudget(), CFixedPoint());
     EXPECT_EQ(m_plan->GetRequestedBudget(), CFixedPoint());
 
-    // A province with a temple of any religion, or with a construction, has no room; the first of equals
-    // wins.
+    // A province with a temple of any religion has no room; the first of equals wins.
     P(7)->GetCastle().AddBuilding(Temple("buddhist_temple"), false, false);
     s_built.clear();
+    GiveKing(100);
     m_plan->FundBuilding();
     ASSERT_EQ(s_built.size(), 1u);
     EXPECT_EQ(s_built[0].second, 1);
