@@ -265,13 +265,21 @@ bool CGameRunner::RunConsoleFile(std::string& error) {
     return true;
 }
 
+namespace {
+
+// Opens the log file of the run (null, with the reason in `error`, when it cannot be written).
+std::unique_ptr<std::ofstream> OpenRunLog(const std::string& path, const char* what, std::string& error) {
+    auto log = std::make_unique<std::ofstream>(platform::DiscPath(path), std::ios::binary);
+    if (*log) return log;
+    error = std::string("cannot write the ") + what + " " + path;
+    return nullptr;
+}
+
+}  // namespace
+
 bool CGameRunner::OpenHashLog(std::string& error) {
-    m_hashLog = std::make_unique<std::ofstream>(platform::DiscPath(m_options.hashLog), std::ios::binary);
-    if (!*m_hashLog) {
-        error = "cannot write the hash log " + m_options.hashLog;
-        m_hashLog.reset();
-        return false;
-    }
+    m_hashLog = OpenRunLog(m_options.hashLog, "hash log", error);
+    if (!m_hashLog) return false;
     WriteHashLine();
     return true;
 }
@@ -285,13 +293,8 @@ void CGameRunner::WriteHashLine() {
 }
 
 bool CGameRunner::OpenModifierLog(std::string& error) {
-    m_modifierLog =
-        std::make_unique<std::ofstream>(platform::DiscPath(m_options.modifierLog), std::ios::binary);
-    if (!*m_modifierLog) {
-        error = "cannot write the modifier log " + m_options.modifierLog;
-        m_modifierLog.reset();
-        return false;
-    }
+    m_modifierLog = OpenRunLog(m_options.modifierLog, "modifier log", error);
+    if (!m_modifierLog) return false;
     WriteModifierLines();
     return true;
 }

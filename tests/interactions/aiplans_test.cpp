@@ -3,6 +3,7 @@
 // targets, flight and step interval, the army plan's levies, the strength and wealth plan's reserve; and
 // the plans' own saved fields.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -791,40 +792,35 @@ TEST_F(ReligionTemplesTest, ATempleTooDearIsOnlyAskedForWhenItCostsLessThanTwoYe
 }
 
 TEST_F(ReligionTemplesTest, WithoutAChoiceTheTempleIsOfAnotherReligionThanTheRealmsMostCommonOne) {
-    // Provinces 1 and 2 are shinto: every draw gives a buddhist temple or the church, and the church finds
-    // no western province, so the temples built are buddhist only.
+    // Provinces 1 and 2 are shinto: every draw gives a buddhist temple or the church.
     P(1)->GetCastle().AddBuilding(Temple("shinto_shrine"), true, false);
     P(2)->GetCastle().AddBuilding(Temple("shinto_shrine"), true, false);
     Choose(CAIPlanReligion::NO_RELIGION);
-    int32_t buddhist = 0;
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
-        m_generator.Seed(seed);
-        GiveKing(1000);
-        s_built.clear();
-        m_plan->FundBuilding();
-        for (const auto& built : s_built) {
-            EXPECT_EQ(built.first, "buddhist_temple") << seed;
-            ++buddhist;
-        }
-    }
-    EXPECT_GT(buddhist, 0);
-    // A western province takes the church.
-    P(3)->SetWesternFlag(true);
-    int32_t churches = 0;
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
-        m_generator.Seed(seed);
-        GiveKing(1000);
-        s_built.clear();
-        m_plan->FundBuilding();
-        for (const auto& built : s_built) {
-            EXPECT_NE(built.first, "shinto_shrine") << seed;
-            if (built.first == "christian_church") {
-                EXPECT_EQ(built.second, 3);
-                ++churches;
+    // The temples built over ten seeds, by key; every church is in province 3.
+    const auto buildOverSeeds = [this]() {
+        std::map<std::string, int32_t> counts;
+        for (uint32_t seed = 1; seed <= 10; ++seed) {
+            m_generator.Seed(seed);
+            GiveKing(1000);
+            s_built.clear();
+            m_plan->FundBuilding();
+            for (const auto& built : s_built) {
+                ++counts[built.first];
+                if (built.first == "christian_church") EXPECT_EQ(built.second, 3);
             }
         }
-    }
-    EXPECT_GT(churches, 0);
+        return counts;
+    };
+    // No western province: the church finds no place, so only buddhist temples are built.
+    std::map<std::string, int32_t> built = buildOverSeeds();
+    EXPECT_GT(built["buddhist_temple"], 0);
+    EXPECT_EQ(built.count("christian_church"), 0u);
+    EXPECT_EQ(built.count("shinto_shrine"), 0u);
+    // A western province takes the church.
+    P(3)->SetWesternFlag(true);
+    built = buildOverSeeds();
+    EXPECT_GT(built["christian_church"], 0);
+    EXPECT_EQ(built.count("shinto_shrine"), 0u);
 }
 
 // ---- The army plan ----
