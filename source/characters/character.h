@@ -346,6 +346,7 @@ public:
     CFixedPoint GetAveragedIncome() const { return m_averagedIncome; }
     void SetAveragedIncome(CFixedPoint income) { m_averagedIncome = income; }
     CFixedPoint GetEstimatedYearlyIncome() const { return m_estimatedYearlyIncome; }
+    void SetEstimatedYearlyIncome(CFixedPoint income) { m_estimatedYearlyIncome = income; }
     // The total's relation to the religion (0 buddhist, 1 shinto, 2 christian), else 0.
     CFixedPoint GetReligionRelation(int32_t religion) const;
     // The total's leader values in whole points, truncated toward zero.

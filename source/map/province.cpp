@@ -6,6 +6,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
@@ -395,6 +396,10 @@ CFixedPoint CProvince::GetRevoltRisk() const {
 }
 
 void CProvince::RefreshModifiers(CDate today) {
+    // The owner's total holds this sum: when the sum changes he is marked for recalculation, so that his
+    // total follows the province's as a game loaded today (which builds every total afresh) has it.
+    CFixedPoint before[MODIFIER_TYPE_COUNT];
+    std::copy(m_modifiers.GetValues(), m_modifiers.GetValues() + MODIFIER_TYPE_COUNT, before);
     m_modifiers.Clear();
     AddStatic(m_modifiers, STATIC_MODIFIER_PROVINCE_BASE_VALUES);
     AddJobActionModifiers();
@@ -423,6 +428,9 @@ void CProvince::RefreshModifiers(CDate today) {
     m_fortLevel = owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0;
     m_castleCount = owned ? 1 + m_castle.CountBuildingsOfType(HOLDING_CASTLE) : 0;
     if (!m_holdGarrison) ClampGarrison();
+    if (owned && !IsInParallelPass() &&
+        !std::equal(before, before + MODIFIER_TYPE_COUNT, m_modifiers.GetValues()))
+        GetOwner()->MarkModifiersDirty();
 }
 
 // ---------------------------------------------------------------------------------------------------------

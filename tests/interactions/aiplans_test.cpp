@@ -3,6 +3,7 @@
 // targets, flight and step interval, the army plan's levies, the strength and wealth plan's reserve; and
 // the plans' own saved fields.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/interactions/ninjamission.h"
 #include "source/map/adjacency.h"
+#include "source/map/building.h"
+#include "source/map/buildingdatabase.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -726,6 +729,120 @@ TEST_F(MilitaryPlansTest, ReligionIndicesFromDrawsAreNeverNegative) {
         EXPECT_GE(DrawIndex(draw, 3), 0) << draw;
         EXPECT_LT(DrawIndex(draw, 3), 3) << draw;
     }
+}
+
+// ---- The religion plan's temples ----
+
+// The temples of the three religions; the church only in western provinces.
+const char* const TEMPLES =
+    "temple = {\n"
+    "  shinto_shrine = { faction = shinto build_cost = 70 build_time = 200 }\n"
+    "  buddhist_temple = { faction = buddhist build_cost = 70 build_time = 200 }\n"
+    "  christian_church = { faction = christian build_cost = 90 build_time = 240 technology = 1 }\n"
+    "}\n";
+
+class ReligionTemplesTest : public MilitaryPlansTest {
+protected:
+    void SetUp() override {
+        MilitaryPlansTest::SetUp();
+        CBuildingDatabase::GetInstance()->Read(*TextParser(TEMPLES));
+        SCourtOrderPosters posters;
+        posters.m_construct = [](const CBuilding* building, const CProvince* province) {
+            s_built.push_back({building->GetKey(), province->GetId()});
+        };
+        SetCourtOrderPosters(posters);
+        s_built.clear();
+        m_king = std::make_unique<CAIKing>(m_oda);
+        m_plan = std::make_unique<CAIPlanReligion>(m_king.get());
+    }
+    void TearDown() override {
+        m_plan.reset();
+        SetCourtOrderPosters(SCourtOrderPosters());
+        s_built.clear();
+        CBuildingDatabase::DestroyInstance();
+        MilitaryPlansTest::TearDown();
+    }
+    static CBuilding* Temple(const std::string& key) {
+        return CBuildingDatabase::GetInstance()->FindBuilding(key);
+    }
+    // The King's free money becomes the amount.
+    void GiveKing(int32_t money) { m_king->SpendFreeMoney(m_king->GetFreeMoney() - CFixedPoint(money)); }
+    void Choose(int32_t religion) { m_plan->RestoreSavedFields({religion, 1}); }
+
+    static std::vector<std::pair<std::string, int32_t>> s_built;
+    std::unique_ptr<CAIPlanReligion> m_plan;
+};
+
+std::vector<std::pair<std::string, int32_t>> ReligionTemplesTest::s_built;
+
+TEST_F(ReligionTemplesTest, TheTempleGoesToTheBestFreeProvinceAndTheKingPaysWhatTheGrantLeaves) {
+    // Oda's provinces 1, 2, 3 and 7: 7 has one neighbour, of his clan (1 - 2 + 110); 1 and 2 have two of his
+    // clan (2 - 4 + 110); 3 borders Takeda (1 - 4 + 110).
+    GiveKing(100);
+    m_plan->SetGrantedBudget(CFixedPoint(20));
+    Choose(1);
+    m_plan->FundBuilding();
+    ASSERT_EQ(s_built.size(), 1u);
+    EXPECT_EQ(s_built[0], (std::pair<std::string, int32_t>{"shinto_shrine", 7}));
+    // 70 paid: 20 of the grant, 50 of the free money; with no income nothing is asked for.
+    EXPECT_EQ(m_king->GetFreeMoney(), CFixedPoint(50));
+    EXPECT_EQ(m_plan->GetGrantedBudget(), CFixedPoint());
+    EXPECT_EQ(m_plan->GetRequestedBudget(), CFixedPoint());
+
+    // A province with a temple of any religion has no room; the first of equals wins.
+    P(7)->GetCastle().AddBuilding(Temple("buddhist_temple"), false, false);
+    s_built.clear();
+    GiveKing(100);
+    m_plan->FundBuilding();
+    ASSERT_EQ(s_built.size(), 1u);
+    EXPECT_EQ(s_built[0].second, 1);
+}
+
+TEST_F(ReligionTemplesTest, ATempleTooDearIsOnlyAskedForWhenItCostsLessThanTwoYearsOfIncome) {
+    GiveKing(60);
+    Choose(0);
+    m_oda->SetEstimatedYearlyIncome(CFixedPoint(36));
+    m_plan->FundBuilding();
+    EXPECT_TRUE(s_built.empty());
+    EXPECT_EQ(m_king->GetFreeMoney(), CFixedPoint(60));
+    EXPECT_EQ(m_plan->GetRequestedBudget(), CFixedPoint(70));
+    // Two years of income at or below the cost: nothing asked.
+    m_plan->SetRequestedBudget(CFixedPoint());
+    m_oda->SetEstimatedYearlyIncome(CFixedPoint(35));
+    m_plan->FundBuilding();
+    EXPECT_EQ(m_plan->GetRequestedBudget(), CFixedPoint());
+}
+
+TEST_F(ReligionTemplesTest, WithoutAChoiceTheTempleIsOfAnotherReligionThanTheRealmsMostCommonOne) {
+    // Provinces 1 and 2 are shinto: every draw gives a buddhist temple or the church.
+    P(1)->GetCastle().AddBuilding(Temple("shinto_shrine"), true, false);
+    P(2)->GetCastle().AddBuilding(Temple("shinto_shrine"), true, false);
+    Choose(CAIPlanReligion::NO_RELIGION);
+    // The temples built over ten seeds, by key; every church is in province 3.
+    const auto buildOverSeeds = [this]() {
+        std::map<std::string, int32_t> counts;
+        for (uint32_t seed = 1; seed <= 10; ++seed) {
+            m_generator.Seed(seed);
+            GiveKing(1000);
+            s_built.clear();
+            m_plan->FundBuilding();
+            for (const auto& built : s_built) {
+                ++counts[built.first];
+                if (built.first == "christian_church") EXPECT_EQ(built.second, 3);
+            }
+        }
+        return counts;
+    };
+    // No western province: the church finds no place, so only buddhist temples are built.
+    std::map<std::string, int32_t> built = buildOverSeeds();
+    EXPECT_GT(built["buddhist_temple"], 0);
+    EXPECT_EQ(built.count("christian_church"), 0u);
+    EXPECT_EQ(built.count("shinto_shrine"), 0u);
+    // A western province takes the church.
+    P(3)->SetWesternFlag(true);
+    built = buildOverSeeds();
+    EXPECT_GT(built["christian_church"], 0);
+    EXPECT_EQ(built.count("shinto_shrine"), 0u);
 }
 
 // ---- The army plan ----
