@@ -9,12 +9,20 @@ namespace {
 
 CChronicle* g_chronicle = nullptr;
 
-const char* const KEYS[CChronicle::ENTRY_COUNT] = {"wars_declared", "peace_made",       "marriages",
-                                                   "births",        "deaths",           "decisions",
-                                                   "castles_taken", "risings_put_down", "temples_built"};
-const char* const WORDS[CChronicle::ENTRY_COUNT] = {"wars declared", "peace made",       "marriages",
-                                                    "births",        "deaths",           "decisions",
-                                                    "castles taken", "risings put down", "temples built"};
+const char* const KEYS[CChronicle::ENTRY_COUNT] = {
+    "wars_declared", "peace_made",       "marriages",     "births",       "deaths",         "decisions",
+    "castles_taken", "risings_put_down", "temples_built", "missions_won", "missions_failed"};
+const char* const WORDS[CChronicle::ENTRY_COUNT] = {"wars declared",
+                                                    "peace made",
+                                                    "marriages",
+                                                    "births",
+                                                    "deaths",
+                                                    "decisions",
+                                                    "castles taken",
+                                                    "risings put down",
+                                                    "temples built",
+                                                    "ninja missions won",
+                                                    "ninja missions failed"};
 
 }  // namespace
 
