@@ -20,6 +20,7 @@ public:
         DECISIONS,
         CASTLES_TAKEN,
         RISINGS_PUT_DOWN,
+        RETINUES_RECRUITED,
         ENTRY_COUNT
     };
 
