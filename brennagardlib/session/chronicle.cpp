@@ -10,19 +10,13 @@ namespace {
 CChronicle* g_chronicle = nullptr;
 
 const char* const KEYS[CChronicle::ENTRY_COUNT] = {
-    "wars_declared", "peace_made",       "marriages",     "births",       "deaths",         "decisions",
-    "castles_taken", "risings_put_down", "temples_built", "missions_won", "missions_failed"};
-const char* const WORDS[CChronicle::ENTRY_COUNT] = {"wars declared",
-                                                    "peace made",
-                                                    "marriages",
-                                                    "births",
-                                                    "deaths",
-                                                    "decisions",
-                                                    "castles taken",
-                                                    "risings put down",
-                                                    "temples built",
-                                                    "ninja missions won",
-                                                    "ninja missions failed"};
+    "wars_declared", "peace_made",         "marriages",     "births",
+    "deaths",        "decisions",          "castles_taken", "risings_put_down",
+    "temples_built", "retinues_recruited", "missions_won",  "missions_failed"};
+const char* const WORDS[CChronicle::ENTRY_COUNT] = {
+    "wars declared", "peace made",         "marriages",          "births",
+    "deaths",        "decisions",          "castles taken",      "risings put down",
+    "temples built", "retinues recruited", "ninja missions won", "ninja missions failed"};
 
 }  // namespace
 

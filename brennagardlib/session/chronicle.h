@@ -1,6 +1,6 @@
 // CChronicle: the running year's counts of what happened in the world (wars declared, peace made,
-// marriages, births, deaths, decisions taken, castles taken, risings put down, temples built, ninja missions
-// won and failed), counted where it happens and logged once a year.
+// marriages, births, deaths, decisions taken, castles taken, risings put down, temples built, retinues
+// recruited, ninja missions won and failed), counted where it happens and logged once a year.
 #pragma once
 
 #include <atomic>
@@ -22,6 +22,7 @@ public:
         CASTLES_TAKEN,
         RISINGS_PUT_DOWN,
         TEMPLES_BUILT,
+        RETINUES_RECRUITED,
         MISSIONS_WON,
         MISSIONS_FAILED,
         ENTRY_COUNT
@@ -39,7 +40,7 @@ public:
     static const char* GetKey(int32_t entry);
     // "<wars> wars declared, <peace> peace made, <marriages> marriages, <births> births, <deaths> deaths,
     // <decisions> decisions, <castles> castles taken, <risings> risings put down, <temples> temples built,
-    // <won> ninja missions won, <failed> ninja missions failed".
+    // <retinues> retinues recruited, <won> ninja missions won, <failed> ninja missions failed".
     std::string Describe() const;
 
 private:

@@ -16,7 +16,9 @@
 #include "source/application/provincecommands.h"
 #include "source/characters/character.h"
 #include "source/interactions/agent.h"
+#include "source/interactions/aiplanarmy.h"
 #include "source/interactions/aiplancourt.h"
+#include "source/interactions/aiplandefend.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 #include "source/military/mapobject.h"
@@ -49,6 +51,11 @@ void InstallCharacterAIHooks() {
             role->PostCommand(new CClaimCommand(CObjectRef(const_cast<CCharacter*>(character))));
     };
     SetCourtOrderPosters(posters);
+    SetRecruitOrderPoster(
+        [](const CCharacter* character, int32_t band, int32_t cavalry, int32_t infantry, int32_t arquebus) {
+            if (CSessionRole* role = GetSessionRole())
+                role->PostCommand(new CRecruitCommand(character, band, cavalry, infantry, arquebus));
+        });
 }
 
 void CGameState::DestroyAIHolders(bool detachLedgers) {
@@ -343,6 +350,20 @@ void CGameState::StartAI() {
     m_aiGenerator.Seed(GetGameRandomSeed());
     SetAgentIdCounter(0);
     SetAIGenerator(&m_aiGenerator);
+    // A loaded game's armies keep the AI's marks the save gave them: making the holders hands armies to
+    // plans, which marks them anew, and the unbroken game had the saved marks.
+    struct SArmyMarks {
+        CUnit* m_army;
+        int32_t m_heading;
+        int32_t m_home;
+    };
+    std::vector<SArmyMarks> marks;
+    if (m_readAIState) {
+        for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+            for (CUnit* army : character->GetDemesne().GetUnits())
+                marks.push_back({army, army->GetAITarget(), army->GetHome()});
+        }
+    }
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (!character->IsPlayable()) continue;
         const int32_t controller = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
@@ -358,5 +379,14 @@ void CGameState::StartAI() {
     if (m_readAIState) {
         m_readAIState->Apply(m_aiHolders);
         m_readAIState.reset();
+    }
+    for (const SArmyMarks& mark : marks) {
+        CUnit* army = mark.m_army;
+        army->SetAITarget(mark.m_heading);
+        army->SetHome(mark.m_home);
+        // An older save gave no base: a defence plan holding the army has it based on its province.
+        if (army->HasSavedAIMarks()) continue;
+        if (const auto* plan = dynamic_cast<const CAIPlanDefend*>(army->GetAgent()))
+            army->SetHome(plan->GetProvinceId());
     }
 }

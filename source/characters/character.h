@@ -524,9 +524,9 @@ public:
 
     const std::vector<CSubUnit*>& GetOwnedRegiments() const { return m_ownedRegiments; }
     const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_holdings.GetHeldRegiments(); }
-    // Appends, or removes the first occurrence, keeping the order. A change of the held regiments
+    // Enters in regiment-id order, or removes the first occurrence. A change of the held regiments
     // marks his modifiers: a retinue over the force limit costs more upkeep.
-    void AddOwnedRegiment(CSubUnit* regiment) { m_ownedRegiments.push_back(regiment); }
+    void AddOwnedRegiment(CSubUnit* regiment) { InsertRegimentInIdOrder(m_ownedRegiments, regiment); }
     void RemoveOwnedRegiment(CSubUnit* regiment);
     void AddHeldRegiment(CSubUnit* regiment) {
         m_holdings.AddHeldRegiment(regiment);

@@ -65,6 +65,9 @@ void CProvince::Reset() {
     m_baseTax = CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX);
     m_timedModifiers.Clear();
     m_revoltRisk = CFixedPoint();
+    m_builtRevoltRisk = CFixedPoint();
+    m_savedRevoltRisk = CFixedPoint();
+    m_useSavedRevoltRisk = false;
     m_modifiers.Clear();
     m_lootedDate = CDate();
     m_recentlyLooted = false;
@@ -126,6 +129,20 @@ SRecordTable CProvince::Table() {
         RecordField<&P::m_revoltRisk>(
             TOKEN_REVOLT_RISK, [](const CPersistent& r) { return Self(r).m_revoltRisk > CFixedPoint(); })
             .Within(0, FIXED_POINT_MAX),
+        // The revolt risk the modifier sum was built with: while the save is read the sum is built with it
+        // again (DropSavedRevoltRisk ends that).
+        RecordCustom(TOKEN_PURE_REVOLT_RISK, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          P& province = static_cast<P&>(r);
+                          CFixedPoint risk;
+                          if (!p.ReadFixedPoint(risk)) return;
+                          province.m_savedRevoltRisk = risk;
+                          province.m_useSavedRevoltRisk = true;
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteFixedPoint(key, Self(r).m_builtRevoltRisk);
+                      },
+                      nullptr}),
         // A date read sets its mark (ReadField); the next daily step recomputes the marks from the dates.
         RecordField<&P::m_lootedDate>(TOKEN_LOOTED, &WhenSet<&P::m_recentlyLooted>),
         RecordField<&P::m_conqueredDate>(TOKEN_CONQUERED, &WhenSet<&P::m_recentlyConquered>),
@@ -330,6 +347,8 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 // Daily and monthly steps
 
 void CProvince::DailyUpdate(const CDate& date) {
+    // Play goes on: the risk is worked out again (a load may have left the saved one in use).
+    m_useSavedRevoltRisk = false;
     // A county whose holder is dead or outside a top-tier clan goes to the rebels.
     CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
@@ -409,7 +428,8 @@ void CProvince::RefreshModifiers(CDate today) {
     if (IsLand()) AddStatic(m_modifiers, STATIC_MODIFIER_LAND_PROVINCE);
     m_timedModifiers.AddTo(m_modifiers, today);
 
-    const CFixedPoint risk = GetRevoltRisk();
+    const CFixedPoint risk = m_useSavedRevoltRisk ? m_savedRevoltRisk : GetRevoltRisk();
+    m_builtRevoltRisk = risk;
     const CNamedModifier* riskModifier = StaticModifier(STATIC_MODIFIER_REVOLT_RISK);
     if (risk > CFixedPoint() && riskModifier) {
         m_revoltRiskModifier.CopyFrom(*riskModifier);

@@ -37,10 +37,15 @@
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/map.h"
+#include "source/map/modifier.h"
+#include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/settlement.h"
 #include "source/military/army.h"
+#include "source/military/militarytypes.h"
+#include "source/military/retinue.h"
+#include "source/military/retinuemanager.h"
 #include "source/military/settlementlevy.h"
 #include "source/military/subunit.h"
 #include "source/military/unitcommands.h"
@@ -878,6 +883,81 @@ TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsTh
     EXPECT_TRUE(Posted<CRaiseAllLeviesCommand>().empty());
     ASSERT_EQ(Posted<CDisbandLevyCommand>().size(), 1u);
     EXPECT_EQ(Posted<CDisbandLevyCommand>()[0]->GetProvinceIds(), std::vector<int32_t>{1});
+}
+
+// ---- Recruiting retinue ----
+
+// The recruit orders the army plan gave: character, band index, cavalry, infantry, arquebus.
+struct SRecruitOrder {
+    const CCharacter* m_character;
+    int32_t m_band, m_cavalry, m_infantry, m_arquebus;
+};
+std::vector<SRecruitOrder> g_recruitOrders;
+
+TEST_F(MilitaryPlansTest, ARichLordHiresTheLargestBandInHisLandThatFitsElseQueuesARegiment) {
+    SetRecruitOrderPoster(
+        [](const CCharacter* character, int32_t band, int32_t cavalry, int32_t infantry, int32_t arquebus) {
+            g_recruitOrders.push_back({character, band, cavalry, infantry, arquebus});
+        });
+    struct SBand {
+        int32_t province, infantry, cavalry;
+    };
+    struct SCase {
+        const char* name;
+        std::vector<SBand> bands;
+        int32_t forceLimit;
+        int32_t budget;  // granted to the plan; the King has no free money
+        bool pending;    // a recruitment of his waits already
+        int32_t band;    // the band index hired, -1 for a regiment queued, -2 for nothing
+    } cases[] = {
+        // Takeda's land (4) is abroad; the band of 6 does not fit under a limit of 5.
+        {"largest band at home that fits", {{4, 4, 0}, {2, 1, 1}, {1, 2, 1}, {3, 5, 1}}, 5, 100, false, 2},
+        {"equal bands: the first", {{1, 2, 0}, {2, 1, 1}}, 5, 100, false, 0},
+        {"no band at home: a regiment", {{4, 3, 0}, {5, 1, 1}}, 5, 100, false, -1},
+        {"bands too dear: a regiment", {{1, 3, 2}}, 5, 10, false, -1},
+        {"nothing to pay with", {{1, 2, 0}}, 5, 0, false, -2},
+        {"a recruitment pending", {{1, 2, 0}}, 5, 100, true, -2},
+        {"at the force limit", {{1, 2, 0}}, 0, 100, false, -2},
+    };
+    CRetinueManager& manager = m_state->GetRetinueManager();
+    uint32_t nextRonin = 100;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        g_recruitOrders.clear();
+        for (const SBand& band : c.bands) {
+            CCharacter* ronin = AddCharacter(nextRonin++, "Ronin");
+            manager.AddRetinue(ronin, P(band.province), band.infantry, band.cavalry, 0, nullptr);
+        }
+        if (c.pending) manager.QueueRegiment(REGIMENT_INFANTRY, m_oda);
+        m_oda->GetAIData().SetStatic(true);
+        m_oda->SetWealth(CFixedPoint(200));
+        m_oda->SetEstimatedMonthlyIncome(CFixedPoint(20));
+        const_cast<CModifier&>(m_oda->GetModifierTotal())
+            .SetValue(MODIFIER_FORCE_LIMIT, CFixedPoint(c.forceLimit));
+        m_king = std::make_unique<CAIKing>(m_oda);
+        CAIPlanArmy plan(m_king.get());
+        plan.SetParent(m_king.get());
+        plan.Start();
+        plan.SetGrantedBudget(CFixedPoint(c.budget));
+        plan.OnTimer();
+        ASSERT_TRUE(plan.IsRich());
+        if (c.band == -2) {
+            EXPECT_TRUE(g_recruitOrders.empty());
+            continue;
+        }
+        ASSERT_EQ(g_recruitOrders.size(), 1u);
+        const SRecruitOrder& order = g_recruitOrders[0];
+        EXPECT_EQ(order.m_character, m_oda);
+        EXPECT_EQ(order.m_band, c.band);
+        // A regiment queued is infantry while he has no foot to balance with horse.
+        EXPECT_EQ(order.m_infantry, c.band == -1 ? 1 : 0);
+        EXPECT_EQ(order.m_cavalry + order.m_arquebus, 0);
+        // The price comes out of the plan's budget.
+        EXPECT_EQ(plan.GetGrantedBudget(), CFixedPoint());
+    }
+    manager.Clear();
+    SetRecruitOrderPoster(nullptr);
 }
 
 // ---- The strength and wealth plan ----
