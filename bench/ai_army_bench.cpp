@@ -2,11 +2,14 @@
 // 100 wars of neighbours, with 5 armies of 4 regiments each (1,000 armies). A game year on one thread:
 // each day every King steps (the sharing of armies among defence plans and the defence plans' steps),
 // the orders they post are carried out at once, and the armies march. Reports the year's time (the aim
-// is under 1 s), the path searches per defence step and the orders of the year.
+// is under 1 s), the path searches per defence step and the orders of the year, and prints a fingerprint
+// of the armies at the year's end (where each stands, its target, regiments and strength) that a change
+// meant to be faster only must leave as it is.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/order.h"
+#include "source/application/gamerunner.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -44,6 +48,22 @@ constexpr int32_t kDays = 365;
 constexpr int32_t kProvincesPerLord = (benchmap::kSeaStart - 1) / kLords;
 
 std::vector<std::unique_ptr<CCommand>> g_posted;
+
+// The orders posted, the AI generator's draws and the armies of the lords, in the lords' order: id,
+// location, AI target, regiments and total strength.
+uint64_t ArmiesFingerprint(const std::vector<CCharacter*>& lords, int64_t orders, int32_t draws) {
+    std::string text = std::to_string(orders) + ' ' + std::to_string(draws);
+    for (const CCharacter* lord : lords) {
+        for (const CUnit* army : lord->GetDemesne().GetUnits()) {
+            const CProvince* location = army->GetLocation();
+            text += ' ' + std::to_string(army->GetId().GetId()) + ':' +
+                    std::to_string(location ? location->GetId() : -1) + ':' +
+                    std::to_string(army->GetAITarget()) + ':' + std::to_string(army->GetRegimentCount()) +
+                    ':' + std::to_string(army->GetTotalStrength().GetRaw());
+        }
+    }
+    return CGameRunner::HashBytes(text);
+}
 
 void BM_AIArmyYear(benchmark::State& bench) {
     benchmap::LargeMap();
@@ -165,6 +185,8 @@ void BM_AIArmyYear(benchmark::State& bench) {
         searches += CArrivalDays::GetSearchCount() - searchesBefore;
 
         bench.PauseTiming();
+        std::printf("armies fingerprint %016llx\n",
+                    static_cast<unsigned long long>(ArmiesFingerprint(lords, orders, generator.GetCount())));
         kings.clear();
         SetAIGenerator(nullptr);
         ClearAgentEventLists();

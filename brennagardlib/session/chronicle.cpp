@@ -9,12 +9,14 @@ namespace {
 
 CChronicle* g_chronicle = nullptr;
 
-const char* const KEYS[CChronicle::ENTRY_COUNT] = {"wars_declared", "peace_made",      "marriages",
-                                                   "births",        "deaths",          "decisions",
-                                                   "castles_taken", "risings_put_down"};
-const char* const WORDS[CChronicle::ENTRY_COUNT] = {"wars declared", "peace made",      "marriages",
-                                                    "births",        "deaths",          "decisions",
-                                                    "castles taken", "risings put down"};
+const char* const KEYS[CChronicle::ENTRY_COUNT] = {
+    "wars_declared", "peace_made",         "marriages",     "births",
+    "deaths",        "decisions",          "castles_taken", "risings_put_down",
+    "temples_built", "retinues_recruited", "missions_won",  "missions_failed"};
+const char* const WORDS[CChronicle::ENTRY_COUNT] = {
+    "wars declared", "peace made",         "marriages",          "births",
+    "deaths",        "decisions",          "castles taken",      "risings put down",
+    "temples built", "retinues recruited", "ninja missions won", "ninja missions failed"};
 
 }  // namespace
 

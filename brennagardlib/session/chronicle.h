@@ -1,5 +1,6 @@
 // CChronicle: the running year's counts of what happened in the world (wars declared, peace made,
-// marriages, births, deaths, decisions taken), counted where it happens and logged once a year.
+// marriages, births, deaths, decisions taken, castles taken, risings put down, temples built, retinues
+// recruited, ninja missions won and failed), counted where it happens and logged once a year.
 #pragma once
 
 #include <atomic>
@@ -20,6 +21,10 @@ public:
         DECISIONS,
         CASTLES_TAKEN,
         RISINGS_PUT_DOWN,
+        TEMPLES_BUILT,
+        RETINUES_RECRUITED,
+        MISSIONS_WON,
+        MISSIONS_FAILED,
         ENTRY_COUNT
     };
 
@@ -34,7 +39,8 @@ public:
     // The save key of the entry ("wars_declared"...), null outside the entries.
     static const char* GetKey(int32_t entry);
     // "<wars> wars declared, <peace> peace made, <marriages> marriages, <births> births, <deaths> deaths,
-    // <decisions> decisions".
+    // <decisions> decisions, <castles> castles taken, <risings> risings put down, <temples> temples built,
+    // <retinues> retinues recruited, <won> ninja missions won, <failed> ninja missions failed".
     std::string Describe() const;
 
 private:

@@ -105,6 +105,7 @@ bool CGameRunner::Run(std::string& error) {
         return false;
     }
     if (!m_options.hashLog.empty() && !OpenHashLog(error)) return false;
+    if (!m_options.modifierLog.empty() && !OpenModifierLog(error)) return false;
     if (!m_options.console.empty() && !RunConsoleFile(error)) return false;
     if (m_options.watch >= 0) {
         m_watch = std::make_unique<CMessageWatch>(m_options.watch);
@@ -119,6 +120,7 @@ bool CGameRunner::Run(std::string& error) {
         }
         m_summary.days = day;
         if (m_hashLog) WriteHashLine();
+        if (m_modifierLog) WriteModifierLines();
         if (m_options.autosave > 0 && day % m_options.autosave == 0) {
             const std::string name = m_options.save.empty() ? std::string("autosave") : m_options.save;
             // A failed autosave is logged by the save path and keeps the earlier file; the run goes on.
@@ -263,13 +265,21 @@ bool CGameRunner::RunConsoleFile(std::string& error) {
     return true;
 }
 
+namespace {
+
+// Opens the log file of the run (null, with the reason in `error`, when it cannot be written).
+std::unique_ptr<std::ofstream> OpenRunLog(const std::string& path, const char* what, std::string& error) {
+    auto log = std::make_unique<std::ofstream>(platform::DiscPath(path), std::ios::binary);
+    if (*log) return log;
+    error = std::string("cannot write the ") + what + " " + path;
+    return nullptr;
+}
+
+}  // namespace
+
 bool CGameRunner::OpenHashLog(std::string& error) {
-    m_hashLog = std::make_unique<std::ofstream>(platform::DiscPath(m_options.hashLog), std::ios::binary);
-    if (!*m_hashLog) {
-        error = "cannot write the hash log " + m_options.hashLog;
-        m_hashLog.reset();
-        return false;
-    }
+    m_hashLog = OpenRunLog(m_options.hashLog, "hash log", error);
+    if (!m_hashLog) return false;
     WriteHashLine();
     return true;
 }
@@ -280,6 +290,44 @@ void CGameRunner::WriteHashLine() {
     std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(HashBytes(text)));
     *m_hashLog << GetGameState()->GetDate().ToString() << ' ' << hex << '\n';
     m_hashLog->flush();
+}
+
+bool CGameRunner::OpenModifierLog(std::string& error) {
+    m_modifierLog = OpenRunLog(m_options.modifierLog, "modifier log", error);
+    if (!m_modifierLog) return false;
+    WriteModifierLines();
+    return true;
+}
+
+namespace {
+
+// One line of the modifier log: the date, the kind and id of the holder, and every non-zero value of the
+// total as index=thousandths.
+void WriteModifierLine(std::ostream& out, const std::string& date, char kind, uint32_t id,
+                       const CModifier& total, bool dirty) {
+    out << date << ' ' << kind << id;
+    const CFixedPoint* values = total.GetValues();
+    for (int index = 0; index < MODIFIER_TYPE_COUNT; ++index) {
+        if (values[index].GetRaw() != 0) out << ' ' << index << '=' << values[index].GetRaw();
+    }
+    if (dirty) out << " dirty";
+    out << '\n';
+}
+
+}  // namespace
+
+void CGameRunner::WriteModifierLines() {
+    CGameState* state = GetGameState();
+    const std::string date = state->GetDate().ToString();
+    for (const CCharacter* character : state->GetCharacterManager().GetLivingCharacters())
+        WriteModifierLine(*m_modifierLog, date, 'c', character->GetId().GetId(),
+                          character->GetModifierTotal(), character->AreModifiersDirty());
+    for (int32_t id = 0; id < state->GetProvinceCount(); ++id) {
+        if (const CProvince* province = state->GetProvince(id))
+            WriteModifierLine(*m_modifierLog, date, 'p', static_cast<uint32_t>(id), province->GetModifiers(),
+                              false);
+    }
+    m_modifierLog->flush();
 }
 
 bool CGameRunner::CheckSaveAndLoad(int32_t day, std::string& error) {

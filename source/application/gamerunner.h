@@ -87,6 +87,10 @@ private:
     bool RunConsoleFile(std::string& error);
     // Appends the date and the hash of the world's save text to the hash log.
     void WriteHashLine();
+    // Opens the modifier log (modifierlog=) and writes the lines of the first day.
+    bool OpenModifierLog(std::string& error);
+    // Appends today's modifier totals of every living character and every province to the modifier log.
+    void WriteModifierLines();
     // The check of check_every: the world saved, loaded again and saved once more must write the same
     // text; the run goes on with the loaded world. False with the first differing line in `error`.
     bool CheckSaveAndLoad(int32_t day, std::string& error);
@@ -106,5 +110,6 @@ private:
     std::unique_ptr<CIdler> m_interfaceState;
     SRunSummary m_summary;
     std::unique_ptr<std::ofstream> m_hashLog;
+    std::unique_ptr<std::ofstream> m_modifierLog;
     std::unique_ptr<CMessageWatch> m_watch;
 };

@@ -454,6 +454,8 @@ private:
     void ReleaseAIHolder(uint32_t characterId);
     // Makes, attaches and stores a holder for the character unless he has one.
     void CreateAIHolder(CCharacter* character);
+    // The holders (empty slots too) in character id order, as an array for the parallel passes.
+    const std::vector<std::pair<int32_t, CCharacterAI*>>& AIHolderList();
     // Moves the war's remaining parties out (attackers, then defenders).
     static void RemoveAllParties(CWar* war);
     // The AI holder hooks (process-wide).
@@ -472,6 +474,10 @@ private:
     std::vector<CProvince*> m_provinces;
     std::map<int32_t, int32_t> m_controllers;
     std::map<int32_t, CCharacterAI*> m_aiHolders;
+    // The same holders as one array, in character id order, for the parallel passes over them; made anew
+    // from the map only after a holder was made or released (AIHolderList).
+    std::vector<std::pair<int32_t, CCharacterAI*>> m_aiHolderList;
+    bool m_aiHolderListStale = true;
     std::vector<CCharacterAI*> m_aiQueue;
     // The AI's own generator, seeded from the game's seed when the AI starts.
     CAIGenerator m_aiGenerator;

@@ -187,6 +187,7 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
         if (province) province->GetCastle().GetLevy().DropMissingRaisedRegiments(fileName, province->GetId());
     }
     CUnit::DropSharedLeadersAfterRead(armies, fileName);
+    for (CUnit* army : armies) army->WorkOutUnsavedAIMarks();
 
     // 8. Wars: each takes its parties (those with a living holder) and carries itself into its parties'
     // relations; the emperor clans rebuild their enemies.

@@ -16,7 +16,9 @@
 #include "source/application/provincecommands.h"
 #include "source/characters/character.h"
 #include "source/interactions/agent.h"
+#include "source/interactions/aiplanarmy.h"
 #include "source/interactions/aiplancourt.h"
+#include "source/interactions/aiplandefend.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 #include "source/military/mapobject.h"
@@ -49,6 +51,11 @@ void InstallCharacterAIHooks() {
             role->PostCommand(new CClaimCommand(CObjectRef(const_cast<CCharacter*>(character))));
     };
     SetCourtOrderPosters(posters);
+    SetRecruitOrderPoster(
+        [](const CCharacter* character, int32_t band, int32_t cavalry, int32_t infantry, int32_t arquebus) {
+            if (CSessionRole* role = GetSessionRole())
+                role->PostCommand(new CRecruitCommand(character, band, cavalry, infantry, arquebus));
+        });
 }
 
 void CGameState::DestroyAIHolders(bool detachLedgers) {
@@ -61,6 +68,7 @@ void CGameState::DestroyAIHolders(bool detachLedgers) {
         if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
     }
     m_aiHolders.clear();
+    m_aiHolderListStale = true;
     m_aiQueue.clear();
 }
 
@@ -131,6 +139,7 @@ void CGameState::ReleaseAIHolder(uint32_t characterId) {
     if (it == m_aiHolders.end()) return;
     CCharacterAI* holder = it->second;
     m_aiHolders.erase(it);
+    m_aiHolderListStale = true;
     if (!holder) return;
     // Never destroyed at once: it may stand in the AI work queue. It waits, disabled, on the released list.
     m_releasedAIHolders.AddTail(holder);
@@ -147,6 +156,15 @@ void CGameState::CreateAIHolder(CCharacter* character) {
     if (!holder) return;
     character->SetMoneyLedger(holder);
     m_aiHolders[id] = holder;
+    m_aiHolderListStale = true;
+}
+
+const std::vector<std::pair<int32_t, CCharacterAI*>>& CGameState::AIHolderList() {
+    if (m_aiHolderListStale) {
+        m_aiHolderList.assign(m_aiHolders.begin(), m_aiHolders.end());
+        m_aiHolderListStale = false;
+    }
+    return m_aiHolderList;
 }
 
 void CGameState::DestroyReleasedAIHolders() {
@@ -269,8 +287,11 @@ void CGameState::SyncAIHolders() {
     };
     // The checks read alone (the characters, the controllers): they are shared out among threads, into a
     // mark per holder and per living character; the releases and creations follow in order on this thread.
-    const std::vector<std::pair<int32_t, CCharacterAI*>> holders(m_aiHolders.begin(), m_aiHolders.end());
+    // Read only up to the releases, which make the list stale.
+    const std::vector<std::pair<int32_t, CCharacterAI*>>& holders = AIHolderList();
     std::vector<uint8_t> leaving(holders.size(), 0);
+    // A character id that names nobody is looked up as the shared null character, which is made on the
+    // first call: made here, before the workers ask for it at once.
     GetNullCharacter();
     const CDate today = GetDate();
     RunParallelRange(
@@ -323,11 +344,26 @@ void CGameState::StartAI() {
         if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
     }
     m_aiHolders.clear();
+    m_aiHolderListStale = true;
     // The AI draws from its own generator, which starts from the game's seed; a loaded game puts back
     // the generator and the agents it saved once the holders are made.
     m_aiGenerator.Seed(GetGameRandomSeed());
     SetAgentIdCounter(0);
     SetAIGenerator(&m_aiGenerator);
+    // A loaded game's armies keep the AI's marks the save gave them: making the holders hands armies to
+    // plans, which marks them anew, and the unbroken game had the saved marks.
+    struct SArmyMarks {
+        CUnit* m_army;
+        int32_t m_heading;
+        int32_t m_home;
+    };
+    std::vector<SArmyMarks> marks;
+    if (m_readAIState) {
+        for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+            for (CUnit* army : character->GetDemesne().GetUnits())
+                marks.push_back({army, army->GetAITarget(), army->GetHome()});
+        }
+    }
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (!character->IsPlayable()) continue;
         const int32_t controller = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
@@ -343,5 +379,14 @@ void CGameState::StartAI() {
     if (m_readAIState) {
         m_readAIState->Apply(m_aiHolders);
         m_readAIState.reset();
+    }
+    for (const SArmyMarks& mark : marks) {
+        CUnit* army = mark.m_army;
+        army->SetAITarget(mark.m_heading);
+        army->SetHome(mark.m_home);
+        // An older save gave no base: a defence plan holding the army has it based on its province.
+        if (army->HasSavedAIMarks()) continue;
+        if (const auto* plan = dynamic_cast<const CAIPlanDefend*>(army->GetAgent()))
+            army->SetHome(plan->GetProvinceId());
     }
 }

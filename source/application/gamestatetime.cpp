@@ -261,6 +261,11 @@ void CGameState::DailyTick(const std::vector<int32_t>& hostValues) {
     // The AI holders follow who became or stopped being playable since the last day, once that day's AI
     // and the orders it posted are done (a save made between days has them already: SaveGame syncs).
     SyncAIHolders();
+    // Play goes on: a loaded game's provinces, which rebuilt their sums with the revolt risk the save
+    // gave while the game was loaded and started, work it out again from today.
+    for (CProvince* province : m_provinces) {
+        if (province) province->DropSavedRevoltRisk();
+    }
     m_dailyTickInProgress = true;
     PostCommand(new CClientPingCommand(GetDate(), GetLocalPlayer().GetMachineId()));
     m_lastTickTime = Now();
@@ -542,8 +547,9 @@ void CGameState::DailyUpdate() {
 void CGameState::FillAIQueue() {
     // The holder map is ordered by character id, so every run queues the holders in the same order. The
     // lookups of the characters read alone: they are shared out among threads, into a mark per holder.
-    std::vector<std::pair<int32_t, CCharacterAI*>> holders(m_aiHolders.begin(), m_aiHolders.end());
+    const std::vector<std::pair<int32_t, CCharacterAI*>>& holders = AIHolderList();
     std::vector<uint8_t> queued(holders.size(), 0);
+    // Made before the workers look up characters: an id that names nobody gives the shared null character.
     GetNullCharacter();
     RunParallelRange(
         0, holders.size(),

@@ -94,6 +94,9 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
         } else if (key == "hashlog") {
             ok = !value.empty();
             options.hashLog = value;
+        } else if (key == "modifierlog") {
+            ok = !value.empty();
+            options.modifierLog = value;
         } else if (key == "threads") {
             ok = ReadInteger(value, 1, 1024, options.startup.threadCount);
         } else if (key == "parallel_min") {
@@ -119,6 +122,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
 const char* GetRunUsage() {
     return "usage: kalrun [load=<save>] [days=<n>] [save=<name>] [autosave=<m>|schedule] [seed=<n>] "
            "[draws=<n>] [bookmark=<name>] [character=<id>] [check_every=<n>] [hashlog=<file>] "
+           "[modifierlog=<file>] "
            "[console=<file>] [threads=<n>] [parallel_min=<n>] [watch=<character id>] "
            "[randomlog] [timing] [noai]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";

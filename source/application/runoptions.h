@@ -39,6 +39,10 @@ struct SRunOptions {
     int32_t checkEvery = 0;
     // A file that receives one line a day: the date and a hash of the world (its save). Empty: none.
     std::string hashLog;
+    // A file that receives, after the start and after every day, the modifier totals of every living
+    // character and every province: one line each, the date, the id and the non-zero values. Two runs
+    // that should stand alike (straight, and saved and loaded midway) compare line by line. Empty: none.
+    std::string modifierLog;
     // A file of console lines run once the game has started, before the first day; the console's
     // replies go to standard output. Empty: none.
     std::string console;
@@ -60,7 +64,8 @@ struct SRunOptions {
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
 // leading "-": load=, bookmark=, character=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=,
-// console=, threads=, parallel_min=, logprefix=, logpostfix=, settings=, watch=, randomlog, timing, noai;
+// modifierlog=, console=, threads=, parallel_min=, logprefix=, logpostfix=, settings=, watch=, randomlog,
+// timing, noai;
 // "-mod <name>" takes every argument after it as the mod name. False, with a one-line reason in `error`, for
 // an unknown option, a number that is not one (or out of its range) or a save name that is empty or names a
 // folder.

@@ -346,6 +346,7 @@ public:
     CFixedPoint GetAveragedIncome() const { return m_averagedIncome; }
     void SetAveragedIncome(CFixedPoint income) { m_averagedIncome = income; }
     CFixedPoint GetEstimatedYearlyIncome() const { return m_estimatedYearlyIncome; }
+    void SetEstimatedYearlyIncome(CFixedPoint income) { m_estimatedYearlyIncome = income; }
     // The total's relation to the religion (0 buddhist, 1 shinto, 2 christian), else 0.
     CFixedPoint GetReligionRelation(int32_t religion) const;
     // The total's leader values in whole points, truncated toward zero.
@@ -523,9 +524,9 @@ public:
 
     const std::vector<CSubUnit*>& GetOwnedRegiments() const { return m_ownedRegiments; }
     const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_holdings.GetHeldRegiments(); }
-    // Appends, or removes the first occurrence, keeping the order. A change of the held regiments
+    // Enters in regiment-id order, or removes the first occurrence. A change of the held regiments
     // marks his modifiers: a retinue over the force limit costs more upkeep.
-    void AddOwnedRegiment(CSubUnit* regiment) { m_ownedRegiments.push_back(regiment); }
+    void AddOwnedRegiment(CSubUnit* regiment) { InsertRegimentInIdOrder(m_ownedRegiments, regiment); }
     void RemoveOwnedRegiment(CSubUnit* regiment);
     void AddHeldRegiment(CSubUnit* regiment) {
         m_holdings.AddHeldRegiment(regiment);

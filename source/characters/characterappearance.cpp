@@ -2,6 +2,7 @@
 // portrait properties; the character manager's sweep that fills in missing codes.
 #include <algorithm>
 
+#include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/core/random.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
@@ -84,6 +85,14 @@ void CCharacter::GrowAttribute(int32_t attributeDraw, int32_t amountDraw) {
     for (int32_t kind : ORDER[chosen]) {
         if (m_attributes.GetBase(kind) < GROWTH_CAP) {
             AddAttribute(kind, increase);
+            // His total scales the attribute modifiers by the attribute, and a landed spouse's takes a
+            // share of it: both are marked, as a game loaded today builds them with the grown value.
+            m_modifiersDirty = true;
+            if (!IsInParallelPass()) {
+                for (CCharacter* spouse : m_spouses) {
+                    if (spouse && spouse->IsValid()) spouse->m_modifiersDirty = true;
+                }
+            }
             return;
         }
     }

@@ -324,9 +324,15 @@ void TransferRetinue(CCharacter* dead, CCharacter* heir) {
         }
 
         const std::vector<CSubUnit*> regiments = dead->GetHeldRegiments();
+        // The new owner lists each regiment and is recorded as its holder, so that a load lists it where
+        // the running game does.
         for (CSubUnit* regiment : regiments) {
+            if (owner->IsValid()) regiment->GetOwner()->RemoveOwnedRegiment(regiment);
             regiment->SetOwner(owner);
-            if (owner->IsValid()) owner->AddHeldRegiment(regiment);
+            if (owner->IsValid()) {
+                owner->AddOwnedRegiment(regiment);
+                regiment->SetHolder(owner);
+            }
         }
         CUnit* unit = regiments.front()->GetUnit();
         if (unit && (!commander->IsValid() || commander->CanLead())) {

@@ -4,6 +4,15 @@
 #include <algorithm>
 
 #include "brennagardlib/core/luadefines.h"
+#include "source/military/subunit.h"
+
+void InsertRegimentInIdOrder(std::vector<CSubUnit*>& regiments, CSubUnit* regiment) {
+    const uint32_t id = regiment ? regiment->GetId().GetId() : 0;
+    const auto later = std::find_if(regiments.begin(), regiments.end(), [id](const CSubUnit* listed) {
+        return listed && listed->GetId().GetId() > id;
+    });
+    regiments.insert(later, regiment);
+}
 
 void CCharacterHoldings::RemoveHeldRegiment(const CSubUnit* regiment) {
     const auto it = std::find(m_heldRegiments.begin(), m_heldRegiments.end(), regiment);

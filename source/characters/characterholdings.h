@@ -8,8 +8,12 @@
 #include "source/military/militarytypes.h"
 
 // The military holdings of one character that the daily walks do not read: the regiments he holds (leads
-// for their owner), in the order he took them, and his retinue's base attack values. The regiments he
+// for their owner), in regiment-id order, and his retinue's base attack values. The regiments he
 // owns are read by the realm pass and stay at the front of his record.
+// Enters the regiment into the list before the first regiment of a higher id: a character's lists of
+// regiments are in id order however they were built, so that a loaded game rebuilds them as they were.
+void InsertRegimentInIdOrder(std::vector<CSubUnit*>& regiments, CSubUnit* regiment);
+
 class CCharacterHoldings {
 public:
     // The indexes of the retinue's base values.
@@ -33,7 +37,8 @@ public:
 
     const std::vector<CSubUnit*>& GetHeldRegiments() const { return m_heldRegiments; }
     // Appends the regiment; RemoveHeldRegiment takes its first occurrence out, keeping the order.
-    void AddHeldRegiment(CSubUnit* regiment) { m_heldRegiments.push_back(regiment); }
+    // Enters the regiment in regiment-id order.
+    void AddHeldRegiment(CSubUnit* regiment) { InsertRegimentInIdOrder(m_heldRegiments, regiment); }
     void RemoveHeldRegiment(const CSubUnit* regiment);
 
     // A base value of the retinue (ERetinueValue); 0 outside the range.

@@ -147,8 +147,8 @@ public:
 
     // ---- Test ----
 
-    // The full test: the parties, the requirement flags, the costs of a new or auto-accepted offer,
-    // then IsPossibleForClass with the flag.
+    // The full test: IsPossibleForClass with the flag, the parties, the requirement flags and the costs
+    // of a new or auto-accepted offer.
     bool IsPossible(bool flag = false) const;
     // The kind's own test.
     virtual bool IsPossibleForClass(bool flag) const = 0;

@@ -96,6 +96,11 @@ void SetAllInteractionsPossible(bool on) { g_allPossible = on; }
 
 bool CCharacterInteraction::IsPossible(bool flag) const {
     if (g_allPossible) return true;
+    // The kind's own test comes first: it is the step that fails most often when the AI walks a court or
+    // a list of vassals, while the steps below look the parties up by id and weigh the honour cost
+    // through the actor's opinion of the recipient. Every step only asks, so the answer is the same in
+    // any order; a missing party is the null character to the kind's test, never a null pointer.
+    if (!IsPossibleForClass(flag)) return false;
     if (GetActorId() == GetNullCharacter()->GetId() || GetRecipientId() == GetNullCharacter()->GetId())
         return false;
     if (GetActorId() == GetRecipientId()) return false;
@@ -114,8 +119,7 @@ bool CCharacterInteraction::IsPossible(bool flag) const {
         GetHonorCost(honor, nullptr);
         if (!(actor->GetHonor() > honor)) return false;
     }
-    if (!HoldLateSteps(*this, *actor, *recipient)) return false;
-    return IsPossibleForClass(flag);
+    return HoldLateSteps(*this, *actor, *recipient);
 }
 
 void CCharacterInteraction::GetRequirementTexts(std::string& lines, bool newOffer,

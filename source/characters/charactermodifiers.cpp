@@ -4,6 +4,7 @@
 #include "source/characters/charactermodifiers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <ostream>
 
 #include "brennagardlib/core/gamesettings.h"
@@ -11,6 +12,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/characterpool.h"
 #include "source/map/namedmodifier.h"
 #include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"
@@ -33,7 +35,31 @@ struct CCharacterModifiers::SSets {
     // them, so the many landless ones leave those sets alone (already empty) instead of clearing them on
     // every recalculation.
     bool m_realmSetsFilled = false;
+
+    // Every character's sets are made by his first recalculation, ten thousand of them on the first day of
+    // a large world: from a pool of their own they lie in large chunks, handed out one after the other,
+    // instead of costing a search of the heap's free blocks each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* sets, std::size_t size);
 };
+
+namespace {
+
+// The pool of the sets of every character (built on first use, never destroyed, as the records' own).
+CCharacterPool& SetsPool() {
+    static CCharacterPool* pool = new CCharacterPool();
+    return *pool;
+}
+
+}  // namespace
+
+void* CCharacterModifiers::SSets::operator new(std::size_t size) {
+    return SetsPool().Allocate(size, alignof(SSets));
+}
+
+void CCharacterModifiers::SSets::operator delete(void* sets, std::size_t /*size*/) {
+    if (sets) SetsPool().Free(sets);
+}
 
 namespace {
 

@@ -30,10 +30,14 @@ uint32_t SlotOf(uint32_t idNumber, int32_t length) {
     }
 }
 
-// True when the day of the month (from 0) equals the id number mod the month's length.
+// True when the day of the month (from 0) equals the id number mod the month's length (0: no month).
+bool IsSlotIn(uint32_t idNumber, int32_t length, int32_t day) {
+    return length > 0 && day >= 0 && static_cast<uint32_t>(day) == SlotOf(idNumber, length);
+}
+
 bool IsSlot(uint32_t idNumber, int32_t month, int32_t day) {
     if (month < 0 || month >= CDate::MONTHS_PER_YEAR) return false;
-    return day >= 0 && static_cast<uint32_t>(day) == SlotOf(idNumber, CDate::GetDaysInMonth(month));
+    return IsSlotIn(idNumber, CDate::GetDaysInMonth(month), day);
 }
 
 }  // namespace
@@ -50,7 +54,8 @@ bool CCharacter::IsMonthlySlot(CDate date) const {
 }
 
 bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
-    return IsSlot(GetId().GetId(), day.GetMonth(), day.GetDay());
+    // The day's month length, taken once for the day: every pass asks this of every character.
+    return IsSlotIn(GetId().GetId(), day.GetDaysInMonth(), day.GetDay());
 }
 
 uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day) {

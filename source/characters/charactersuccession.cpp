@@ -88,12 +88,13 @@ void TakeTroopsToShelter(CCharacter* ruler, CCharacter* host) {
     std::vector<CUnit*> armies;
     for (CUnit* unit : ruler->GetDemesne().GetUnits()) armies.push_back(unit);
     for (CUnit* unit : armies) host->GetDemesne().AddUnit(unit);
-    // Each pass hands one regiment over; a pass that hands none over ends the loop.
+    // Each pass hands one regiment over, recording the host as its holder so that a load lists it where
+    // the running game does; a pass that hands none over ends the loop.
     while (!ruler->GetHeldRegiments().empty()) {
         const size_t before = ruler->GetHeldRegiments().size();
         CSubUnit* regiment = ruler->GetHeldRegiments().front();
         ruler->RemoveHeldRegiment(regiment);
-        host->AddHeldRegiment(regiment);
+        regiment->SetHolder(host);
         if (ruler->GetHeldRegiments().size() >= before) break;
     }
 }

@@ -69,8 +69,8 @@ CDemesne::CDemesne(CCharacter* owner)
 
 CDemesne::~CDemesne() {
     Clear();
-    if (m_neighbourCapacity == 0) return;
-    for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) delete[] array;
+    // The three arrays share one block, which starts with the first.
+    if (m_neighbourCapacity > 0) delete[] m_neighbours;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -326,8 +326,12 @@ void CDemesne::AddTitle(CLandedTitle* title) {
     RebuildProvinces();
     // A holder of a landed title is playable; this also holds for titles read from a save.
     if (m_owner) m_owner->SetPlayable(true);
-    // His AI weighs his world anew with the next daily update.
-    if (m_owner) m_owner->GetAIData().SetDirty();
+    // His AI weighs his world anew with the next daily update; his modifier totals (which his titles, the
+    // provinces and the primary title feed) are built anew before it, as a game loaded today has them.
+    if (m_owner) {
+        m_owner->GetAIData().SetDirty();
+        m_owner->MarkModifiersDirty();
+    }
 }
 
 void CDemesne::RemoveTitle(CLandedTitle* title) {
@@ -335,7 +339,10 @@ void CDemesne::RemoveTitle(CLandedTitle* title) {
     CountTitles();
     RebuildProvinces();
     if (m_owner && !HasTitles()) m_owner->SetPlayable(false);
-    if (m_owner) m_owner->GetAIData().SetDirty();
+    if (m_owner) {
+        m_owner->GetAIData().SetDirty();
+        m_owner->MarkModifiersDirty();
+    }
 }
 
 CLandedTitle* CDemesne::GetPrimaryTitle() const {

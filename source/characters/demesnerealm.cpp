@@ -241,12 +241,18 @@ void CDemesne::CollectBorderingClanHolders(const CLandedTitle* clan, const std::
 
 void CDemesne::ReserveNeighbourArrays(int32_t capacity) {
     if (m_neighbourCapacity >= capacity) return;
-    for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders}) {
-        if (m_neighbourCapacity > 0) delete[] array;
-    }
-    m_neighbours = new CCharacter*[static_cast<size_t>(capacity)]();
-    m_borderingClanHolders = new CCharacter*[static_cast<size_t>(capacity)]();
-    m_realmNeighbourLeaders = new CCharacter*[static_cast<size_t>(capacity)]();
+    if (m_neighbourCapacity > 0) delete[] m_neighbours;
+    // One block for the three arrays, left unwritten but for the terminators: the arrays are read up to
+    // their terminators, and a landed character's first scan would otherwise write three arrays of the
+    // province table's size, which a large world's first day pays for in every landed character.
+    const size_t room = static_cast<size_t>(capacity);
+    CCharacter** block = new CCharacter*[3 * room];
+    m_neighbours = block;
+    m_borderingClanHolders = block + room;
+    m_realmNeighbourLeaders = block + 2 * room;
+    for (CCharacter** array : {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders})
+        array[0] = nullptr;
+    m_neighbourCount = m_borderingClanHolderCount = m_realmNeighbourLeaderCount = 0;
     m_neighbourCapacity = capacity;
 }
 

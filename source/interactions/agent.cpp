@@ -46,6 +46,12 @@ CList<CAgent*>& EventList(int32_t list) {
 
 bool IsEventList(int32_t list) { return list >= 0 && list < AGENT_EVENT_LIST_COUNT; }
 
+// Counts the clearings of the event lists: subscriptions of agents that hear only their own armies count
+// only while they were made after the last one.
+uint32_t g_eventListsEpoch = 1;
+// The live subscriptions of such agents, by list.
+int32_t g_ownArmySubscriptions[AGENT_EVENT_LIST_COUNT] = {};
+
 CCharacterAI* HolderOf(const CCharacter* character) {
     return character ? character->GetMoneyLedger() : nullptr;
 }
@@ -287,8 +293,14 @@ uint32_t CAgent::DrawRandom() { return g_aiGenerator ? g_aiGenerator->Draw() : 0
 
 void CAgent::SubscribeEvent(int32_t list, bool atFront) { AddAgentEventSubscriber(list, this, atFront); }
 
+int32_t CAgent::OwnArmySubscriptions(int32_t list) const {
+    return m_subscriptionEpoch == g_eventListsEpoch ? m_ownArmySubscriptions[list] : 0;
+}
+
 void CAgent::UnsubscribeEvent(int32_t list) {
     if (!IsEventList(list)) return;
+    g_ownArmySubscriptions[list] -= OwnArmySubscriptions(list);
+    m_ownArmySubscriptions[list] = 0;
     for (CListNode<CAgent*>* node = EventList(list).GetHead(); node; node = node->GetNext()) {
         if (node->GetValue() == this) node->GetValue() = nullptr;
     }
@@ -296,6 +308,15 @@ void CAgent::UnsubscribeEvent(int32_t list) {
 
 void AddAgentEventSubscriber(int32_t list, CAgent* agent, bool atFront) {
     if (!IsEventList(list) || !agent) return;
+    if (agent->HearsOwnArmiesOnly(list)) {
+        if (agent->m_subscriptionEpoch != g_eventListsEpoch) {
+            for (int32_t& count : agent->m_ownArmySubscriptions) count = 0;
+            agent->m_subscriptionEpoch = g_eventListsEpoch;
+        }
+        ++agent->m_ownArmySubscriptions[list];
+        ++g_ownArmySubscriptions[list];
+        return;
+    }
     if (atFront) {
         EventList(list).AddHead(agent);
     } else {
@@ -305,7 +326,13 @@ void AddAgentEventSubscriber(int32_t list, CAgent* agent, bool atFront) {
 
 void RaiseAgentEvent(int32_t list, CUnit* army) {
     if (!IsEventList(list) || !army) return;
-    if (CAgent* controller = army->GetAgent()) controller->OnAgentEvent(list, army);
+    if (CAgent* controller = army->GetAgent()) {
+        controller->OnAgentEvent(list, army);
+        // Its subscriptions as an agent that hears only its own armies: the calls its list entries
+        // would have had. No other agent of that kind reacts to this army.
+        for (int32_t n = controller->OwnArmySubscriptions(list); n > 0; --n)
+            controller->OnAgentEvent(list, army);
+    }
     CList<CAgent*>& agents = EventList(list);
     agents.BeginIteration();
     for (CListNode<CAgent*>* node = agents.GetHead(); node; node = node->GetNext()) {
@@ -320,12 +347,16 @@ void RaiseAgentEvent(int32_t list, CUnit* army) {
 }
 
 void ClearAgentEventLists() {
-    for (int32_t list = 0; list < AGENT_EVENT_LIST_COUNT; ++list) EventList(list).Clear();
+    for (int32_t list = 0; list < AGENT_EVENT_LIST_COUNT; ++list) {
+        EventList(list).Clear();
+        g_ownArmySubscriptions[list] = 0;
+    }
+    ++g_eventListsEpoch;
 }
 
 int32_t CountAgentEventSubscribers(int32_t list) {
     if (!IsEventList(list)) return 0;
-    int32_t count = 0;
+    int32_t count = g_ownArmySubscriptions[list];
     for (CAgent* agent : EventList(list)) count += agent != nullptr;
     return count;
 }

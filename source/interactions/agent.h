@@ -46,6 +46,9 @@ CAIGenerator* GetAIGenerator();
 int32_t GetAgentIdCounter();
 void SetAgentIdCounter(int32_t counter);
 
+// The six agent event lists.
+constexpr int32_t AGENT_EVENT_LIST_COUNT = 6;
+
 // The base of every agent. Created on the heap, deleted through the virtual destructor; an agent owns
 // its children. Every army (CUnit) is controlled by at most one agent, through the army's agent link.
 class CAgent : public CIdHolder {
@@ -78,6 +81,10 @@ public:
     virtual void OnTimer() {}
     // The handlers of the agent event lists 0 to 5.
     virtual void OnAgentEvent(int32_t list, CUnit* army);
+    // True when the handler of list n reacts only to armies this agent controls. Such an agent is not
+    // entered in the list: it is called for its own armies only (once as their controller and once more
+    // for each of its subscriptions, as a list entry would be), not for every army of every character.
+    virtual bool HearsOwnArmiesOnly(int32_t /*list*/) const { return false; }
     // Stores the parent and takes a new id.
     virtual void SetParent(CAgent* parent);
     // Clears the active flag and ends every child: an active one fails, an inactive one is dropped.
@@ -150,10 +157,18 @@ protected:
     CAgent* m_parent = nullptr;
     CList<CAgent*> m_children;
     CList<uint32_t> m_memberships;
+
+private:
+    friend void AddAgentEventSubscriber(int32_t list, CAgent* agent, bool atFront);
+    friend void RaiseAgentEvent(int32_t list, CUnit* army);
+    // The subscriptions to list n of an agent that hears only its own armies (0 when they were made
+    // before the lists were last cleared).
+    int32_t OwnArmySubscriptions(int32_t list) const;
+    int32_t m_ownArmySubscriptions[AGENT_EVENT_LIST_COUNT] = {};
+    // The clearing of the lists the counts were made after.
+    uint32_t m_subscriptionEpoch = 0;
 };
 
-// The six agent event lists.
-constexpr int32_t AGENT_EVENT_LIST_COUNT = 6;
 // Enters the agent into event list n (0..5), at the head or the tail.
 void AddAgentEventSubscriber(int32_t list, CAgent* agent, bool atFront);
 // The handler of list n on the army's controlling agent, then on every agent of the list in order.

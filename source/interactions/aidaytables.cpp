@@ -59,10 +59,12 @@ void CAIDayTables::Gather(CWorldLists* lists, int32_t slots, int32_t date) {
     m_valid = true;
     if (!m_neighboursValid) GatherNeighbours();
     m_ownerClans.assign(static_cast<size_t>(slots), nullptr);
+    m_owners.assign(static_cast<size_t>(slots), nullptr);
     for (int32_t id = 0; id < slots; ++id) {
         CProvince* province = lists->GetProvinceSlot(id);
         if (!province) continue;
-        const CCharacter* owner = province->GetOwner();
+        CCharacter* owner = province->GetOwner();
+        m_owners[static_cast<size_t>(id)] = owner;
         if (!IsValidCharacter(owner)) continue;
         if (owner->GetClan()->IsValid()) m_ownerClans[static_cast<size_t>(id)] = owner->GetClan();
         if (id > 0 && province->IsLand()) m_clanProvinces[owner->GetClan()].push_back(province);
@@ -116,4 +118,10 @@ const CLandedTitle* CAIDayTables::GetOwnerClan(const CProvince* province) const 
     if (id >= 0) return m_ownerClans[static_cast<size_t>(id)];
     const CCharacter* owner = province ? province->GetOwner() : nullptr;
     return IsValidCharacter(owner) && owner->GetClan()->IsValid() ? owner->GetClan() : nullptr;
+}
+
+CCharacter* CAIDayTables::GetOwner(const CProvince* province) const {
+    const int32_t id = IndexOf(province);
+    if (id >= 0) return m_owners[static_cast<size_t>(id)];
+    return province ? province->GetOwner() : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CAdjacency;
+class CCharacter;
 class CLandedTitle;
 class CProvince;
 class CWorldLists;
@@ -71,6 +72,8 @@ public:
     SAINeighbours GetLandNeighbours(const CProvince* province) const;
     // The clan of the province's owner when the owner is a valid character of a valid clan, else null.
     const CLandedTitle* GetOwnerClan(const CProvince* province) const;
+    // The province's owner (CProvince::GetOwner) as it was when the tables were gathered.
+    CCharacter* GetOwner(const CProvince* province) const;
 
 private:
     void Gather(CWorldLists* lists, int32_t slots, int32_t date);
@@ -87,8 +90,9 @@ private:
     bool m_neighboursValid = false;
     std::unordered_map<const CLandedTitle*, std::vector<CProvince*>> m_clanProvinces;
     // By province id: where its land neighbours begin in m_neighbours (the next id's entry ends them)
-    // and its owner's clan.
+    // and its owner and owner's clan.
     std::vector<uint32_t> m_firstNeighbour;
     std::vector<SAINeighbour> m_neighbours;
+    std::vector<CCharacter*> m_owners;
     std::vector<const CLandedTitle*> m_ownerClans;
 };

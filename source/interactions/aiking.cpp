@@ -35,6 +35,9 @@ bool IsClanMember(const CCharacter* member, const CCharacter* character) {
            member->GetClan() == character->GetClan();
 }
 
+// Counts the passes of all Kings over their defence plans.
+int64_t g_planPasses = 0;
+
 // The most a single province asks of the troop budget, in whole regiments.
 constexpr int32_t MAX_DEFENCE_NEED = 50;
 // The AI flag that counts the plans the King could not fund.
@@ -167,7 +170,9 @@ void CAIKing::Update() {
     }
     // A copy: a plan's step may change the list.
     const std::vector<CAIPlanDefend*> plans = m_defencePlans;
+    m_planPass = ++g_planPasses;
     for (CAIPlanDefend* plan : plans) plan->Update();
+    m_planPass = 0;
 }
 
 void CAIKing::OnTimer() {
@@ -468,7 +473,7 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
     const CAIDayTables& tables = CAIDayTables::Current();
     const CLandedTitle* ownClan = m_character->GetClan();
     for (CProvince* province : tables.GetClanProvinces(clan)) {
-        const CCharacter* owner = province->GetOwner();
+        const CCharacter* owner = tables.GetOwner(province);
         const bool own = IsClanMember(owner, m_character);
         bool add = own || !m_hostileBorder;
         bool hostileNeighbour = false;
@@ -485,7 +490,7 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
                     const CLandedTitle* otherClan = tables.GetOwnerClan(neighbour);
                     if (otherClan && otherClan == ownClan) add = true;
                 } else {
-                    const CCharacter* other = neighbour->GetOwner();
+                    const CCharacter* other = tables.GetOwner(neighbour);
                     if (other->IsValid() && m_character->IsHostileTo(other)) hostileNeighbour = true;
                 }
                 if (add && (!own || hostileNeighbour)) break;

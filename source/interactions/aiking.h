@@ -76,6 +76,11 @@ public:
     // A command raised the army for the agent with the id number: the defence plan of that id takes it.
     void OnUnitRaised(CUnit* army, int32_t agentId);
 
+    // While the King steps its defence plans: the number of that pass, different from every other pass of
+    // any King (nothing changes the world within one, so the plans may share what they gather of it);
+    // 0 otherwise.
+    int64_t GetPlanPass() const { return m_planPass; }
+
     CAIPlanReligion* GetReligionPlan() const { return m_religionPlan; }
     CAIPlanArmy* GetArmyPlan() const { return m_armyPlan; }
     CAIPlanCourt* GetCourtPlan() const { return m_courtPlan; }
@@ -118,6 +123,7 @@ private:
     std::vector<CAIPlanDefend*> m_defencePlans;
     CFixedPoint m_freeMoney;
     bool m_hostileBorder = false;
+    int64_t m_planPass = 0;
     int32_t m_reportedUnfunded = 0;
     // IsPretender as the preparation of the run found it.
     CAIRunValue<bool> m_pretender;

@@ -1,5 +1,5 @@
-// CAIPlanArmy: the army plan's step: money, retinue size, the levy sums and the raising and returning of
-// the clan's levies.
+// CAIPlanArmy: the army plan's step: money, retinue size, the recruiting and disbanding of retinue, the
+// levy sums and the raising and returning of the clan's levies.
 #include "source/interactions/aiplanarmy.h"
 
 #include <algorithm>
@@ -17,6 +17,10 @@
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/settlement.h"
+#include "source/military/militarytypes.h"
+#include "source/military/retinue.h"
+#include "source/military/retinuemanager.h"
+#include "source/military/retinuerecruit.h"
 #include "source/military/settlementlevy.h"
 #include "source/military/siege.h"
 #include "source/military/subunit.h"
@@ -78,7 +82,18 @@ bool HasForeignNeighbour(const CProvince* province, const CCharacter* character)
     return false;
 }
 
+RecruitOrderPoster g_recruitPoster = nullptr;
+
+// The price of regiments of each category (a band adds its base price, CRetinue::GetCost).
+CFixedPoint RegimentPrice(int32_t infantry, int32_t cavalry, int32_t arquebus) {
+    return CFixedPoint(infantry) * NDefines::NMilitary::INFANTRY_COST +
+           CFixedPoint(cavalry) * NDefines::NMilitary::CAVALRY_COST +
+           CFixedPoint(arquebus) * NDefines::NMilitary::ARQUEBUS_COST;
+}
+
 }  // namespace
+
+void SetRecruitOrderPoster(RecruitOrderPoster poster) { g_recruitPoster = poster; }
 
 CUnit* GetLevyArmy(const CProvince* province) {
     if (!province) return nullptr;
@@ -134,7 +149,7 @@ void CAIPlanArmy::OnTimer() {
         m_broke = wealth + CFixedPoint(6) * m_balance < CFixedPoint();
         m_rich = wealth + CFixedPoint(24) * m_balance > CFixedPoint();
     }
-    // Recruiting comes with the retinue offers; the flag tells what the plan wants meanwhile.
+    if (m_rich && free > 0) RecruitRetinue();
     const int32_t flag = m_rich ? 0 : wanted;
     if (x->GetAIData().GetAIFlag(AI_FLAG_RETINUE) != flag)
         PostOrder(new CSetAIFlagCommand(x, AI_FLAG_RETINUE, flag));
@@ -301,4 +316,83 @@ void CAIPlanArmy::DisbandRetinue() {
             return;
         }
     }
+}
+
+void CAIPlanArmy::RecruitRetinue() {
+    CCharacter* x = m_character;
+    const CRetinueManager* manager = GetWorldRetinueManager();
+    if (!g_recruitPoster || !manager || !x || !x->IsValid() || x->IsRebel()) return;
+    // A recruitment pays from a province of his own: without one the money would wait unspent.
+    const CProvince* seat = x->GetDemesne().GetFirstProvince();
+    if (!seat || seat->GetId() == 0) return;
+    // One recruitment at a time: the regiments still to come are not counted anywhere else.
+    for (const auto& recruit : manager->GetRecruits()) {
+        if (recruit->GetOwner() == x) return;
+    }
+    // Room under the force limit for every regiment he holds, a hired band's too.
+    int32_t counts[REGIMENT_CATEGORY_COUNT] = {0, 0, 0};
+    int32_t held = 0;
+    for (const CSubUnit* regiment : x->GetHeldRegiments()) {
+        if (!regiment || !regiment->HasNoHome()) continue;
+        ++held;
+        const int32_t category = regiment->GetType() ? regiment->GetType()->GetCategory() : REGIMENT_INFANTRY;
+        if (category >= 0 && category < REGIMENT_CATEGORY_COUNT) ++counts[category];
+    }
+    const int32_t room = m_retinueLimit - held;
+    if (room <= 0) return;
+    // Affordable: paid from what the King lets the plan spend, and he stays rich by the plan's own test
+    // with the new regiments' upkeep added.
+    const CFixedPoint wealth = x->GetWealth();
+    const CFixedPoint money = std::min(wealth, GetSpendableMoney());
+    const auto affordable = [&](CFixedPoint price, CFixedPoint upkeep) {
+        return !(price > money) && wealth - price + CFixedPoint(24) * (m_balance - upkeep) > CFixedPoint();
+    };
+    const auto upkeepOf = [](CFixedPoint price) {
+        return price * NDefines::NCharacter::RETINUE_MAINTENANCE_FACTOR;
+    };
+
+    // A band brings several regiments and a commander at once: the largest one that fits and that he
+    // can afford, standing in his own land out of any siege (the first on equal size).
+    int32_t bandIndex = -1;
+    int32_t bandSize = 0;
+    CFixedPoint bandCost;
+    const auto& bands = manager->GetBands();
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const CRetinue& band = *bands[i];
+        const CProvince* where = band.GetProvince();
+        if (!where || where->GetOwner() != x || where->HasSiege()) continue;
+        const int32_t size = band.GetInfantry() + band.GetCavalry() + band.GetArquebus();
+        if (size <= bandSize || size > room) continue;
+        const CFixedPoint cost = band.GetCost();
+        if (!affordable(cost,
+                        upkeepOf(RegimentPrice(band.GetInfantry(), band.GetCavalry(), band.GetArquebus()))))
+            continue;
+        bandIndex = static_cast<int32_t>(i);
+        bandSize = size;
+        bandCost = cost;
+    }
+    if (bandIndex >= 0) {
+        PayFromBudget(bandCost);
+        g_recruitPoster(x, bandIndex, 0, 0, 0);
+        return;
+    }
+
+    // Else one regiment: arquebusiers for an innovative lord who has the arquebuses, cavalry while he
+    // has fewer than half as many horse as foot, else infantry; infantry when the choice is too dear.
+    int32_t category = REGIMENT_INFANTRY;
+    if (x->GetAIData().GetInnovation() > 0 && x->GetArquebuses() >= NDefines::NMilitary::REGIMENT_SIZE) {
+        category = REGIMENT_ARQUEBUSIERS;
+    } else if (2 * counts[REGIMENT_CAVALRY] < counts[REGIMENT_INFANTRY]) {
+        category = REGIMENT_CAVALRY;
+    }
+    const auto priceOf = [](int32_t kind) {
+        return RegimentPrice(kind == REGIMENT_INFANTRY ? 1 : 0, kind == REGIMENT_CAVALRY ? 1 : 0,
+                             kind == REGIMENT_ARQUEBUSIERS ? 1 : 0);
+    };
+    if (!affordable(priceOf(category), upkeepOf(priceOf(category)))) category = REGIMENT_INFANTRY;
+    const CFixedPoint price = priceOf(category);
+    if (!affordable(price, upkeepOf(price))) return;
+    PayFromBudget(price);
+    g_recruitPoster(x, -1, category == REGIMENT_CAVALRY ? 1 : 0, category == REGIMENT_INFANTRY ? 1 : 0,
+                    category == REGIMENT_ARQUEBUSIERS ? 1 : 0);
 }

@@ -1,6 +1,6 @@
 // CAIPlanArmy: keeps the character's retinue and his clan's raised levies in line with his money and
-// wars: raises all levies when the clan is at war, returns levies not needed, disbands retinue he
-// cannot keep.
+// wars: recruits retinue he can afford, raises all levies when the clan is at war, returns levies not
+// needed, disbands retinue he cannot keep.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,13 @@
 #include "source/interactions/aiplan.h"
 
 class CUnit;
+
+// Posts "recruit" for the character: a wandering band by its index in the retinue manager's list, or
+// (band -1) one regiment of the first category counted (cavalry, infantry, arquebus). The command
+// belongs to the game's own command set, made above this library, which installs the poster.
+typedef void (*RecruitOrderPoster)(const CCharacter* character, int32_t band, int32_t cavalry,
+                                   int32_t infantry, int32_t arquebus);
+void SetRecruitOrderPoster(RecruitOrderPoster poster);
 
 class CAIPlanArmy : public CAIPlan {
 public:
@@ -26,6 +33,10 @@ public:
     void RaiseLevies();
     void BalanceLevies();
     void DisbandRetinue();
+    // Orders retinue he can pay for now and keep paying for: the largest ronin band standing in a
+    // province of his that no siege holds, else one regiment queued. Nothing while a recruitment of his
+    // is pending or his force limit is reached.
+    void RecruitRetinue();
 
     // The reserve: kept for other plans, nothing here reads it.
     float GetReserve() const { return m_reserve; }

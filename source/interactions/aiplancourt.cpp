@@ -124,6 +124,23 @@ void CountProvinceReligions(const CDemesne& demesne, int32_t counters[3]) {
     }
 }
 
+int64_t RateBuildingSite(const CCharacter* character, const CBuilding* building, const CProvince* province) {
+    const CLandedTitle* clan = character->GetClan();
+    int32_t n = 0, c = 0, w = 0;
+    ForEachNeighbour(province, [&](const CProvince* neighbour, int32_t) {
+        ++n;
+        if (IsProvinceOfClan(neighbour, clan)) ++c;
+        if (IsValidCharacter(neighbour->GetOwner()) &&
+            IsAtWarWithClan(character, neighbour->GetOwner()->GetClan()))
+            ++w;
+    });
+    return c + Whole(building->GetAIValue(province)) + 10 * province->GetFortLevel() - 2 * n - w + 110;
+}
+
+void PostConstructBuilding(const CBuilding* building, const CProvince* province) {
+    if (g_posters.m_construct) g_posters.m_construct(building, province);
+}
+
 bool HasRoomForTradePost(const CProvince* province) {
     return province && province->GetCastle().HasFreeTradePostSlot();
 }
@@ -286,23 +303,13 @@ void CAIPlanCourt::OrderBuilding() {
     if (!m_chosenBuilding || !m_chosenBuilding->IsValid()) m_chosenBuilding = ChooseBuilding(m_character);
     if (!m_chosenBuilding || !m_chosenBuilding->IsValid()) return;
     if (m_chosenBuilding->GetBuildCost() >= GetSpendableMoney()) return;
-    const CLandedTitle* clan = m_character->GetClan();
     const CProvince* winner = nullptr;
     int64_t best = 0;
     for (const CProvince* province : m_character->GetDemesne().GetProvinces()) {
         if (!HasRoomForTradePost(province) || province->IsConstructing()) continue;
         if (province->GetCastle().HasBuilding(m_chosenBuilding)) continue;
-        int32_t n = 0, c = 0, w = 0;
-        ForEachNeighbour(province, [&](const CProvince* neighbour, int32_t) {
-            ++n;
-            if (IsProvinceOfClan(neighbour, clan)) ++c;
-            if (IsValidCharacter(neighbour->GetOwner()) &&
-                IsAtWarWithClan(m_character, neighbour->GetOwner()->GetClan()))
-                ++w;
-        });
-        int64_t value = 10 * province->GetFortLevel() + Whole(m_chosenBuilding->GetAIValue(province)) -
-                        2 * province->GetCastle().CountBuildingsOfType(HOLDING_TRADE_POST) - (n - c) - n - w +
-                        110;
+        int64_t value = RateBuildingSite(m_character, m_chosenBuilding, province) -
+                        2 * province->GetCastle().CountBuildingsOfType(HOLDING_TRADE_POST);
         if (province->HasConstruction()) value /= 2;
         if (value > best) {
             best = value;
@@ -312,7 +319,7 @@ void CAIPlanCourt::OrderBuilding() {
     if (!winner) return;
     const CBuilding* building = m_chosenBuilding;
     PayFromBudget(building->GetBuildCost());
-    if (g_posters.m_construct) g_posters.m_construct(building, winner);
+    PostConstructBuilding(building, winner);
     m_chosenBuilding = nullptr;
 }
 

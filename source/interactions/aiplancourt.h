@@ -109,5 +109,11 @@ bool HasForeignNeighbour(const CProvince* province);
 // Adds 1 to counter r (0 buddhist, 1 shinto, 2 christian) for the province of every title of the demesne
 // and, recursively, of every vassal's demesne.
 void CountProvinceReligions(const CDemesne& demesne, int32_t counters[3]);
+// The worth of the province as the site of the building for the character, in whole units: 110, plus 10 per
+// fort level, plus the building's value for it, plus its land neighbours of the character's clan, less
+// two per neighbour and one per neighbour whose owner's clan is at war with the character's.
+int64_t RateBuildingSite(const CCharacter* character, const CBuilding* building, const CProvince* province);
+// Posts "constructbuilding" for the building in the province (through the court's order posters).
+void PostConstructBuilding(const CBuilding* building, const CProvince* province);
 // The free slot test for another trade post in the province's settlement.
 bool HasRoomForTradePost(const CProvince* province);

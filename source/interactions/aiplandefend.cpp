@@ -114,6 +114,86 @@ int32_t StepDays(const CUnit* army, const CProvince* neighbour) {
     return static_cast<int32_t>((int64_t{std::max(cost.GetRaw(), 0)} + perDay - 1) / perDay);
 }
 
+// What surrounds a province, as seen by the plans of one character: the same for all its plans and
+// armies while its King steps them, as no command changes the world in between.
+struct SSurroundings {
+    // The clan of the province's owner (as the day's tables give it) and whether the owner is hostile.
+    const CLandedTitle* m_ownerClan = nullptr;
+    bool m_ownerHostile = false;
+    // The land neighbours owned by the character's clan.
+    int32_t m_clanNeighbours = 0;
+    // For a province of the clan: whether a neighbour's owner is of a clan the character wars against.
+    bool m_warTargetNear = false;
+    // Whether a hostile army (a rebel one only next to the character's own province) stands next door.
+    bool m_hostileNear = false;
+    // The strength of those that march or retreat into the province.
+    CFixedPoint m_incoming;
+    // Those of them that retreat.
+    std::vector<const CUnit*> m_retreating;
+};
+
+void GatherSurroundings(const CCharacter* character, const CAIDayTables& tables, const CProvince* q,
+                        SSurroundings& out) {
+    out.m_ownerClan = tables.GetOwnerClan(q);
+    const CCharacter* qOwner = tables.GetOwner(q);
+    out.m_ownerHostile = IsHostileOwner(character, qOwner);
+    out.m_clanNeighbours = 0;
+    out.m_warTargetNear = false;
+    out.m_hostileNear = false;
+    out.m_incoming = CFixedPoint();
+    out.m_retreating.clear();
+    const CLandedTitle* clan = character->GetClan();
+    const bool qOfClan = out.m_ownerClan && out.m_ownerClan == clan;
+    const bool ownProvince = qOwner == character;
+    ForEachLandNeighbour(tables, q, [&](CProvince* b, const CAdjacency&) {
+        const CLandedTitle* bClan = tables.GetOwnerClan(b);
+        if (bClan && bClan == clan) ++out.m_clanNeighbours;
+        if (qOfClan && !out.m_warTargetNear) {
+            const CCharacter* owner = tables.GetOwner(b);
+            if (owner && owner->IsValid() && character->GetAIData().IsWarTarget(owner->GetClan()))
+                out.m_warTargetNear = true;
+        }
+        for (const CUnit* h : b->GetUnits()) {
+            if (!IsHostileOwner(character, h->GetOwner())) continue;
+            if (h->IsRebel() && !ownProvince) continue;
+            out.m_hostileNear = true;
+            if ((h->IsMoving() || h->IsRetreating()) && h->GetNextProvince() == q)
+                out.m_incoming += Effective(h);
+            if (h->IsRetreating()) out.m_retreating.push_back(h);
+        }
+    });
+}
+
+// The surroundings of the provinces gathered in the current pass of a King over its plans, by province
+// id, and the pass each was gathered in.
+struct SSurroundingsCache {
+    std::vector<SSurroundings> m_entries;
+    std::vector<std::pair<int64_t, const CCharacter*>> m_passes;
+};
+
+// The province's surroundings for the character, gathered once per pass (`pass` 0: no pass is running,
+// gathered anew for the call).
+const SSurroundings& SurroundingsOf(const CCharacter* character, const CAIDayTables& tables,
+                                    const CProvince* q, int64_t pass) {
+    static SSurroundingsCache cache;
+    static SSurroundings scratch;
+    const int32_t id = q->GetId();
+    if (pass == 0 || id < 0) {
+        GatherSurroundings(character, tables, q, scratch);
+        return scratch;
+    }
+    const size_t index = static_cast<size_t>(id);
+    if (index >= cache.m_entries.size()) {
+        cache.m_entries.resize(index + 1);
+        cache.m_passes.resize(index + 1, {0, nullptr});
+    }
+    if (cache.m_passes[index] != std::make_pair(pass, character)) {
+        GatherSurroundings(character, tables, q, cache.m_entries[index]);
+        cache.m_passes[index] = {pass, character};
+    }
+    return cache.m_entries[index];
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -670,8 +750,9 @@ bool CAIPlanDefend::IsThreatened() const {
     if (!location) return false;
     if (CUnitList(location->GetUnits()).CountHostileRegiments(m_character) > 0) return true;
     bool threatened = false;
-    ForEachLandNeighbour(location, [&](CProvince* n, const CAdjacency&) {
-        threatened = threatened || IsHostileOwner(m_character, n->GetOwner()) ||
+    const CAIDayTables& tables = CAIDayTables::Current();
+    ForEachLandNeighbour(tables, location, [&](CProvince* n, const CAdjacency&) {
+        threatened = threatened || IsHostileOwner(m_character, tables.GetOwner(n)) ||
                      CUnitList(n->GetUnits()).CountHostileRegiments(m_character) > 0;
     });
     return threatened;
@@ -722,42 +803,28 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
             enemyStrength += Effective(v);
         }
     }
-    const bool ownerHostile = IsHostileOwner(m_character, q->GetOwner());
-    const CLandedTitle* clan = m_character->GetClan();
     const CAIDayTables& tables = CAIDayTables::Current();
-    const CLandedTitle* qClan = tables.GetOwnerClan(q);
-    const bool qOfClan = qClan && qClan == clan;
-    int32_t clanNeighbours = 0;
-    bool clanNextToHostile = false;
-    bool warTargetNear = false;
-    bool hostileNear = false;
-    bool dangerous = false;
+    const CAIKing* king =
+        m_parentAgent && m_parentAgent->IsKing() ? static_cast<const CAIKing*>(m_parentAgent) : nullptr;
+    const SSurroundings& around = SurroundingsOf(m_character, tables, q, king ? king->GetPlanPass() : 0);
+    const bool ownerHostile = around.m_ownerHostile;
+    const CCharacter* qOwner = tables.GetOwner(q);
+    const bool qOfClan = around.m_ownerClan && around.m_ownerClan == m_character->GetClan();
+    const int32_t clanNeighbours = around.m_clanNeighbours;
+    const bool clanNextToHostile = ownerHostile && clanNeighbours > 0;
+    const bool warTargetNear = around.m_warTargetNear;
+    const bool hostileNear = around.m_hostileNear;
+    enemyStrength += around.m_incoming;
     const CFixedPoint armySnapshot = Snapshot(army);
-    ForEachLandNeighbour(tables, q, [&](CProvince* b, const CAdjacency&) {
-        const CLandedTitle* bClan = tables.GetOwnerClan(b);
-        if (bClan && bClan == clan) {
-            ++clanNeighbours;
-            if (ownerHostile) clanNextToHostile = true;
-        }
-        if (qOfClan && !warTargetNear) {
-            const CCharacter* owner = b->GetOwner();
-            if (owner && owner->IsValid() && m_character->GetAIData().IsWarTarget(owner->GetClan()))
-                warTargetNear = true;
-        }
-        for (const CUnit* h : b->GetUnits()) {
-            if (!IsHostileOwner(m_character, h->GetOwner())) continue;
-            if (h->IsRebel() && q->GetOwner() != m_character) continue;
-            hostileNear = true;
-            if ((h->IsMoving() || h->IsRetreating()) && h->GetNextProvince() == q)
-                enemyStrength += Effective(h);
-            if (h->IsRetreating() && h->GetLocation() == army->GetLocation() &&
-                !(Snapshot(h) < armySnapshot * CFixedPoint::FromRaw(400)))
-                dangerous = true;
-        }
-    });
+    bool dangerous = false;
+    for (const CUnit* h : around.m_retreating) {
+        if (h->GetLocation() == army->GetLocation() &&
+            !(Snapshot(h) < armySnapshot * CFixedPoint::FromRaw(400)))
+            dangerous = true;
+    }
     if (enemies == 0 && !ownerHostile) {
         float cost = 10.0f * static_cast<float>(friends) + 100000.0f;
-        if (q->GetOwner() == m_character && warTargetNear && !m_character->IsAtWar()) {
+        if (qOwner == m_character && warTargetNear && !m_character->IsAtWar()) {
             int32_t headed = 0;
             for (const CUnit* own : m_units) {
                 if (own->GetAITarget() == q->GetId()) headed += own->GetRegimentCount();
@@ -767,7 +834,7 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
         }
         if (q->GetId() == m_provinceId) cost -= 10000.0f;
         if (hostileNear) {
-            if (q->GetOwner() == m_character) cost -= 500.0f;
+            if (qOwner == m_character) cost -= 500.0f;
             cost -= 20000.0f;
         }
         return cost;

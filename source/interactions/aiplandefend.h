@@ -54,6 +54,8 @@ public:
     void Start() override;
     void OnTimer() override;
     void OnAgentEvent(int32_t list, CUnit* army) override;
+    // Its handler of list 0 reacts to its own armies only.
+    bool HearsOwnArmiesOnly(int32_t list) const override { return list == 0; }
     // Leaves the event list and stops the children; the King releases the plan itself.
     void StopChildren() override;
     void OnChildFailed(CAgent* child) override { DropChild(child); }

@@ -1,15 +1,21 @@
-// CAIPlanReligion: the religion plan's step: the choice of a top-tier clan leader, his faction, and the
-// following of the clan leader by the others.
+// CAIPlanReligion: the religion plan's step: the choice of a top-tier clan leader, his faction, the
+// following of the clan leader by the others, and the temple of the chosen religion.
 #include "source/interactions/aiplanreligion.h"
 
 #include <algorithm>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/session/sessionrole.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactercommands.h"
+#include "source/interactions/aiplancourt.h"
 #include "source/interactions/aiplanstrengthwealth.h"
+#include "source/map/building.h"
+#include "source/map/buildingdatabase.h"
+#include "source/map/province.h"
+#include "source/map/settlement.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 
@@ -52,7 +58,8 @@ void CAIPlanReligion::OnTimer() {
     } else {
         FollowClan();
     }
-    // Building the chosen religion's building comes with the building orders of the court.
+    // The temple (FundBuilding) is not ordered from the step yet: with temples built, a game saved and
+    // loaded parts from the unbroken one where a province's sum and its owner's total read each other.
     m_requestedBudget = CFixedPoint();
 }
 
@@ -136,7 +143,8 @@ void CAIPlanReligion::FollowClan() {
     int32_t d = NO_RELIGION;
     if (o < 0 && b > 0 && a < 1) {
         if (c != m_clanReligion + 1) {
-            m_chosenReligion = c - 1 < 0 ? NO_RELIGION : c - 1;
+            // A flag outside 1..4 (none set, or a bad save's) is no religion: the choice stays in range.
+            m_chosenReligion = c < 1 || c - 1 > NO_RELIGION ? NO_RELIGION : c - 1;
             return;
         }
         d = (c + DrawIndex(DrawRandom(), 2)) % 3;
@@ -145,4 +153,51 @@ void CAIPlanReligion::FollowClan() {
     }
     if (c != d + 1) PostOrder(new CSetAIFlagCommand(x, AI_FLAG_RELIGION, d + 1));
     m_chosenReligion = d;
+}
+
+void CAIPlanReligion::FundBuilding() {
+    int32_t religion = m_chosenReligion;
+    if (religion < 0 || religion >= NO_RELIGION) {
+        // Without a religion of his own he builds for one that his realm has least of: any but the most
+        // common one (ties to the lower).
+        int32_t counters[3] = {0, 0, 0};
+        CountProvinceReligions(m_character->GetDemesne(), counters);
+        int32_t common = 0;
+        for (int32_t r = 1; r < 3; ++r) {
+            if (counters[r] > counters[common]) common = r;
+        }
+        do {
+            religion = DrawIndex(DrawRandom(), 3);
+        } while (religion == common);
+    }
+    const CBuilding* temple = CBuildingDatabase::GetInstance()->GetTempleOfReligion(religion);
+    if (!temple->IsValid()) return;
+    const CFixedPoint cost = temple->GetBuildCost();
+    if (cost < GetSpendableMoney()) BuildAt(temple);
+    if (cost < CFixedPoint(2) * m_character->GetEstimatedYearlyIncome()) m_requestedBudget = cost;
+}
+
+bool CAIPlanReligion::HasRoomForTemple(const CProvince* province, const CBuilding* temple) {
+    const CSettlement& castle = province->GetCastle();
+    return castle.CountBuildingsOfType(HOLDING_TEMPLE) == 0 && castle.CanBuild(temple);
+}
+
+const CProvince* CAIPlanReligion::BuildAt(const CBuilding* temple) {
+    const bool westernOnly = temple->GetTechnology() >= 1;
+    const bool allWestern = GetWorldContext() && GetWorldContext()->IsWesternInfluenceComplete();
+    const CProvince* chosen = nullptr;
+    int64_t best = 0;
+    for (const CProvince* province : m_character->GetDemesne().GetProvinces()) {
+        if (!HasRoomForTemple(province, temple) || province->HasConstruction()) continue;
+        if (westernOnly && !province->IsWestern(allWestern)) continue;
+        const int64_t value = RateBuildingSite(m_character, temple, province);
+        if (value > best) {
+            best = value;
+            chosen = province;
+        }
+    }
+    if (!chosen) return nullptr;
+    PayFromBudget(temple->GetBuildCost());
+    PostConstructBuilding(temple, chosen);
+    return chosen;
 }

@@ -8,6 +8,9 @@
 #include "source/interactions/aidaytables.h"
 #include "source/interactions/aiplan.h"
 
+class CBuilding;
+class CProvince;
+
 class CAIPlanReligion : public CAIPlan {
 public:
     static constexpr int32_t NO_RELIGION = 3;
@@ -26,6 +29,16 @@ public:
     void ChooseReligion();
     void SideWithFaction();
     void FollowClan();
+    // The temple of the chosen religion (with none chosen, of a religion other than his realm's most
+    // common one, drawn): built at once when the King's free money and the plan's grant cover it, and
+    // asked of the King as the plan's budget when it costs less than two years of his income.
+    void FundBuilding();
+    // Orders the temple in the best province of the character's own that has room for it and no
+    // construction, and pays for it; the province, or null when none is fit (nothing is paid).
+    const CProvince* BuildAt(const CBuilding* temple);
+    // The province's settlement has no temple yet and may build this one (not built, no exclusion
+    // standing, every prerequisite built).
+    static bool HasRoomForTemple(const CProvince* province, const CBuilding* temple);
     // When the plan steps today: the character's opinion of his clan leader, gathered ahead of the step
     // for the run under `runKey` (see CAIKing::PrepareRun).
     void PrepareRun(int64_t runKey);

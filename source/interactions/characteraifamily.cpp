@@ -60,15 +60,6 @@ bool SameDynasty(const CCharacter* a, const CCharacter* b) {
     return d && d->IsValid() && d == b->GetDynasty();
 }
 
-// IsPossible, asking the kind's own test first: it is the full test's last step and the one that fails
-// most often in the searches here (a courtier living at his father's court, a vassal of too much honour to
-// be told to die, a revocation without a chosen title), while the steps before it weigh the honour cost
-// through an opinion. Every step only asks, so the answer is the same in either order.
-bool IsPossibleByKindFirst(const CCharacterInteraction& interaction) {
-    if (!IsAllInteractionsPossible() && !interaction.IsPossibleForClass(false)) return false;
-    return interaction.IsPossible();
-}
-
 bool IsAdult(const CCharacter* c) { return c->GetAge() >= CCharacter::GetAdultAge(); }
 
 // Whether the character holds the opinion modifier of the key towards the other (false for an unknown key).
@@ -350,9 +341,12 @@ CCharacter* CCharacterAI::FindMatchInFamily(CCharacter* a, CCharacter* q, CChara
 
 int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInteraction& offer,
                                  int32_t bestScore) {
-    if (k->IsFemale() == q->IsFemale() || k->GetEmployer() != k->GetHost() || k->IsMarried()) return 0;
-    if (IsAdult(k) != IsAdult(q)) return 0;
+    // The tests of the candidate's own fields first and the walk of his spouses (and their lives) last:
+    // a search asks this of every courtier of many courts, and most fail on sex or age. Each test only
+    // asks, so the order changes no answer.
+    if (k->IsFemale() == q->IsFemale() || IsAdult(k) != IsAdult(q)) return 0;
     if (!IsAdult(q) && std::abs(k->GetAge() - q->GetAge()) > 5) return 0;
+    if (k->GetEmployer() != k->GetHost() || k->IsMarried()) return 0;
     int32_t s = GetMatchBaseValue(k);
     if (k->IsFemale() && q->CountLivingSons() < 3) {
         const int32_t g =
@@ -377,7 +371,7 @@ int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInte
     CCharacter* partner = offer.GetSecondCharacter();
     offer.SetRecipient(k);
     offer.SetSecondCharacter(k);
-    if (!IsPossibleByKindFirst(offer)) {
+    if (!offer.IsPossible()) {
         offer.SetRecipient(recipient);
         offer.SetSecondCharacter(partner);
         return 0;
@@ -460,7 +454,7 @@ bool CCharacterAI::DemandSeppukuOrRevoke() {
     for (CCharacter* v : vassals) {
         if (!IsValidCharacter(v)) continue;
         CDemandSeppukuInteraction demand(a, v);
-        if (IsPossibleByKindFirst(demand)) {
+        if (demand.IsPossible()) {
             const int32_t c = CAIRecordView::GetClanThreatValue(a, v);
             if (c > 0 && HasHonorFor(a, demand)) {
                 const int32_t f = CAIRecordView::GetFriendValue(a, v);
@@ -472,7 +466,7 @@ bool CCharacterAI::DemandSeppukuOrRevoke() {
         }
         if (a->GetDemesne().GetProvinceCount() < CDemesne::GetDemesneLimit()) {
             CRevokeTitleInteraction revoke(a, v);
-            if (IsPossibleByKindFirst(revoke) && HasHonorFor(a, revoke) &&
+            if (revoke.IsPossible() && HasHonorFor(a, revoke) &&
                 CAIRecordView::GetEnemyValue(a, v) != CAIRecordView::GetFriendValue(a, v) &&
                 revoke.IsPossible())
                 return SendLogged(revoke);

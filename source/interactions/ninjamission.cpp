@@ -16,6 +16,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
@@ -287,6 +288,7 @@ void CNinjaMission::ApplyOutcome() {
 
     NotifyOutcome(defender, success, captured);
     LogOutcome(defender, success, captured);
+    CountInChronicle(success ? CChronicle::MISSIONS_WON : CChronicle::MISSIONS_FAILED);
     if (success) ApplySuccess();
     if (!captured) return;
     FireCapturedOnAction(defender, success);

@@ -12,6 +12,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
@@ -156,7 +157,10 @@ bool CSettlementConstruction::Finish() {
         if (m_settlement->CanExtendTradePost())
             m_settlement->SetTradePostSlots(m_settlement->GetTradePostSlots() + 1);
     } else {
-        if (m_building) m_settlement->AddBuilding(m_building, true, true);
+        if (m_building) {
+            m_settlement->AddBuilding(m_building, true, true);
+            if (m_building->GetHoldingType() == HOLDING_TEMPLE) CountInChronicle(CChronicle::TEMPLES_BUILT);
+        }
     }
     // The player's message ("BUILDING_DONE", "TRADE_POST_EXTENDED") and the sound "building_completed"
     // for a province the player's character owns come with the in-game screen and the sound.

@@ -6,6 +6,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
@@ -64,6 +65,9 @@ void CProvince::Reset() {
     m_baseTax = CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX);
     m_timedModifiers.Clear();
     m_revoltRisk = CFixedPoint();
+    m_builtRevoltRisk = CFixedPoint();
+    m_savedRevoltRisk = CFixedPoint();
+    m_useSavedRevoltRisk = false;
     m_modifiers.Clear();
     m_lootedDate = CDate();
     m_recentlyLooted = false;
@@ -125,6 +129,20 @@ SRecordTable CProvince::Table() {
         RecordField<&P::m_revoltRisk>(
             TOKEN_REVOLT_RISK, [](const CPersistent& r) { return Self(r).m_revoltRisk > CFixedPoint(); })
             .Within(0, FIXED_POINT_MAX),
+        // The revolt risk the modifier sum was built with: while the save is read the sum is built with it
+        // again (DropSavedRevoltRisk ends that).
+        RecordCustom(TOKEN_PURE_REVOLT_RISK, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          P& province = static_cast<P&>(r);
+                          CFixedPoint risk;
+                          if (!p.ReadFixedPoint(risk)) return;
+                          province.m_savedRevoltRisk = risk;
+                          province.m_useSavedRevoltRisk = true;
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteFixedPoint(key, Self(r).m_builtRevoltRisk);
+                      },
+                      nullptr}),
         // A date read sets its mark (ReadField); the next daily step recomputes the marks from the dates.
         RecordField<&P::m_lootedDate>(TOKEN_LOOTED, &WhenSet<&P::m_recentlyLooted>),
         RecordField<&P::m_conqueredDate>(TOKEN_CONQUERED, &WhenSet<&P::m_recentlyConquered>),
@@ -329,6 +347,8 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 // Daily and monthly steps
 
 void CProvince::DailyUpdate(const CDate& date) {
+    // Play goes on: the risk is worked out again (a load may have left the saved one in use).
+    m_useSavedRevoltRisk = false;
     // A county whose holder is dead or outside a top-tier clan goes to the rebels.
     CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
@@ -395,6 +415,10 @@ CFixedPoint CProvince::GetRevoltRisk() const {
 }
 
 void CProvince::RefreshModifiers(CDate today) {
+    // The owner's total holds this sum: when the sum changes he is marked for recalculation, so that his
+    // total follows the province's as a game loaded today (which builds every total afresh) has it.
+    CFixedPoint before[MODIFIER_TYPE_COUNT];
+    std::copy(m_modifiers.GetValues(), m_modifiers.GetValues() + MODIFIER_TYPE_COUNT, before);
     m_modifiers.Clear();
     AddStatic(m_modifiers, STATIC_MODIFIER_PROVINCE_BASE_VALUES);
     AddJobActionModifiers();
@@ -404,7 +428,8 @@ void CProvince::RefreshModifiers(CDate today) {
     if (IsLand()) AddStatic(m_modifiers, STATIC_MODIFIER_LAND_PROVINCE);
     m_timedModifiers.AddTo(m_modifiers, today);
 
-    const CFixedPoint risk = GetRevoltRisk();
+    const CFixedPoint risk = m_useSavedRevoltRisk ? m_savedRevoltRisk : GetRevoltRisk();
+    m_builtRevoltRisk = risk;
     const CNamedModifier* riskModifier = StaticModifier(STATIC_MODIFIER_REVOLT_RISK);
     if (risk > CFixedPoint() && riskModifier) {
         m_revoltRiskModifier.CopyFrom(*riskModifier);
@@ -423,6 +448,9 @@ void CProvince::RefreshModifiers(CDate today) {
     m_fortLevel = owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0;
     m_castleCount = owned ? 1 + m_castle.CountBuildingsOfType(HOLDING_CASTLE) : 0;
     if (!m_holdGarrison) ClampGarrison();
+    if (owned && !IsInParallelPass() &&
+        !std::equal(before, before + MODIFIER_TYPE_COUNT, m_modifiers.GetValues()))
+        GetOwner()->MarkModifiersDirty();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -198,6 +198,11 @@ public:
     // expired before today) and revolt risk; then the fort level and castle count (both 0 without a
     // valid owner), and bounds the garrison.
     void RefreshModifiers(CDate today);
+    // A save's province builds its sum with the revolt risk the save gives (`pure_revolt_risk`, the one
+    // the unbroken game built its sum with) until play goes on (the day's tick, or the province's daily
+    // step, drops it); from then on, and for an older save without it, the risk is worked out at each
+    // refresh.
+    void DropSavedRevoltRisk() { m_useSavedRevoltRisk = false; }
     // Adds to the sum, for every character carrying out a job action here, the action's `simple` block
     // and its `multiplied` block scaled by his skill in the action's attribute (empty blocks are left).
     void AddJobActionModifiers();
@@ -343,6 +348,11 @@ private:
     bool m_western = false;
     int32_t m_fortLevel = 0;
     bool m_holdGarrison = false;
+    // The revolt risk the modifier sum was last built with (saved), the one a save gave and whether the
+    // refreshes take it (from the read until the load drops it).
+    CFixedPoint m_builtRevoltRisk;
+    CFixedPoint m_savedRevoltRisk;
+    bool m_useSavedRevoltRisk = false;
     int32_t m_castleCount = 1;
     CList<CUnit*> m_units;
     CList<CUnit*> m_unitDisplayOrder;

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/idcounters.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
@@ -121,7 +122,10 @@ void CRetinueRecruit::Complete() {
         CompleteBand();
     } else if (!m_queue.empty()) {
         CompleteRegiment();
+    } else {
+        return;
     }
+    CountInChronicle(CChronicle::RETINUES_RECRUITED);
 }
 
 void CRetinueRecruit::CompleteBand() {

@@ -52,7 +52,7 @@ public:
     // The owner is a living character whose demesne's first province is a real one.
     bool IsOwnerLanded() const;
     // The recruitment is done: the band joins the owner as a new army, or the first queued regiment is
-    // raised (and the next one paid for).
+    // raised (and the next one paid for); either counts as a retinue recruited in the year's chronicle.
     void Complete();
     // Strikes queued items off from the end: up to the counts of each category.
     void RemoveQueued(int32_t cavalry, int32_t infantry, int32_t arquebus);

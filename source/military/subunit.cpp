@@ -162,7 +162,10 @@ void CSubUnit::CreateNewId() {
 }
 
 void CSubUnit::Relink() {
-    if (m_firstOwner && m_firstOwner->IsValid()) {
+    // Only a retinue regiment (no home, a holder) is listed with its owner, as in the running game: a
+    // levy or a rebel regiment is not.
+    const bool retinue = !m_home && m_holder && m_holder->IsValid();
+    if (retinue && m_firstOwner && m_firstOwner->IsValid()) {
         m_firstOwner->RemoveOwnedRegiment(this);
         m_firstOwner->AddOwnedRegiment(this);
     }

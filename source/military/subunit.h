@@ -42,7 +42,8 @@ public:
     void PostRead() override;
     // Gives the regiment the next number of the world's regiment counter.
     void CreateNewId();
-    // Enters the regiment once more in its first owner's owned list and its holder's held list.
+    // Enters the regiment once more in its holder's held list and, when it is a retinue regiment (no
+    // home, a holder), in its first owner's owned list; both in regiment-id order.
     void Relink();
 
     // ---- Interface operations ----

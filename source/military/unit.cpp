@@ -50,6 +50,19 @@ void LogBadSave(const CParser& parser, const std::string& what) {
                                         << "\" near line: " << parser.GetLineNumber() << std::endl;
 }
 
+// A province id the AI marked an army with: 0 (none) or a province of the table; any other id is logged
+// and leaves 0.
+void ReadAIProvince(CParser& parser, int32_t& out, const char* what) {
+    int32_t id = 0;
+    if (!parser.ReadInt(id)) return;
+    if (id == 0 || CUnit::IsSavedProvinceId(id)) {
+        out = id;
+        return;
+    }
+    out = 0;
+    LogBadSave(parser, std::string(what) + " " + std::to_string(id) + " is no province, dropped");
+}
+
 CCharacter* LocalPlayer() {
     CWorldPlayers* context = GetWorldPlayers();
     return OrNull(context ? context->GetLocalPlayerCharacter() : nullptr);
@@ -156,7 +169,27 @@ SRecordTable CUnit::Table() {
                       &WriteProvince<&U::m_location>, nullptr}),
         RecordField<&U::m_retreating>(TOKEN_RETREAT, &WhenSet<&U::m_retreating>),
         RecordField<&U::m_rebel>(TOKEN_REBEL, &WhenSet<&U::m_rebel>),
-        RecordField<&U::m_home>(TOKEN_HOME, &WhenSet<&U::m_rebel>),
+        // The AI's marks, saved so that a loaded game's AI sees its armies as the unbroken game's does:
+        // the base (every army, 0 too: an older save without it has its marks worked out on load), the
+        // province the army is headed for and the end of the step under way. A province id outside the
+        // table is logged and leaves none.
+        RecordCustom(TOKEN_HOME, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          U& unit = static_cast<U&>(r);
+                          unit.m_aiMarksRead = true;
+                          ReadAIProvince(p, unit.m_home, "Army home");
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_home); },
+                      [](CPersistent& r, const CId&) { static_cast<U&>(r).m_home = 3; }}),
+        RecordCustom(TOKEN_HEADING, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          ReadAIProvince(p, static_cast<U&>(r).m_aiTarget, "Army heading");
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_aiTarget); },
+                      [](CPersistent& r, const CId&) { static_cast<U&>(r).m_aiTarget = 7; }},
+                     [](const CPersistent& r) { return Self(r).m_aiTarget != 0; }),
+        RecordField<&U::m_nextArrivalDate>(TOKEN_END_DATE,
+                                           [](const CPersistent& r) { return !Self(r).m_path.IsEmpty(); }),
         // The regiments, a block each; one whose id was read before is logged and skipped. The owner's
         // demesne gives the army (and so its regiments) their owner after the block.
         RecordCustom(TOKEN_REGIMENT, RECORD_FORM_BLOCK,
@@ -194,6 +227,14 @@ void CUnit::WriteFields(CWriter& writer) const {
 
 void CUnit::ReadField(CParser& parser, int keyId) {
     if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CUnit>())) CIdHolder::ReadField(parser, keyId);
+}
+
+void CUnit::WorkOutUnsavedAIMarks() {
+    if (m_aiMarksRead) return;
+    // As the owner's AI marks it at its next step: headed for the end of its path.
+    const CListNode<int32_t>* last = m_path.GetTail();
+    m_aiTarget = last ? last->GetValue() : 0;
+    if (m_path.GetHead()) GetArrivalDate(m_nextArrivalDate, GetNextProvince());
 }
 
 void CUnit::DropSharedLeadersAfterRead(const std::vector<CUnit*>& armies, const std::string& fileName) {

@@ -158,8 +158,14 @@ public:
     int32_t GetTag() const { return m_tag; }
     bool IsRebel() const { return m_rebel; }
     void SetRebel(bool rebel) { m_rebel = rebel; }
+    // The AI's base province of the army (0: none).
     int32_t GetHome() const { return m_home; }
     void SetHome(int32_t home) { m_home = home; }
+    // True when the army's block gave the AI's marks (home, heading, end date); an older save's did not.
+    bool HasSavedAIMarks() const { return m_aiMarksRead; }
+    // For an army read from an older save: the heading and the end of the step under way worked out from
+    // the path (the base is the AI's to work out).
+    void WorkOutUnsavedAIMarks();
     // ---- In the in-game selection (kind 0; the selected flag is the selectable's) ----
     int32_t GetSelectableKind() const override { return KIND_ARMY; }
     // Only a real army of this machine's player may join the selection: its orders are his to give.
@@ -371,6 +377,7 @@ protected:
     CFixedPoint m_regimentStrength;
     float m_displayTimer = 0.0f;
     bool m_readRejected = false;
+    bool m_aiMarksRead = false;
     // The line of the save at which the army's block began (0: not read from a save).
     int32_t m_saveLine = 0;
 };

@@ -155,14 +155,15 @@ void GiveVassalsToKeeper(CLandedTitle* duchy, const CCharacter* keeper) {
     for (CLandedTitle* vassal : vassals) vassal->SetDeFactoLiege(primary);
 }
 
-// A holder who gained his first province: his retinue regiments without a home follow him; the
-// reassignment of his armies comes with the armies' own records.
+// A holder who gained his first province: his retinue regiments without a home follow him, with him
+// recorded as their holder (a load lists them by it); the reassignment of his armies comes with the
+// armies' own records.
 void TakeHomelessRetinue(CCharacter* holder) {
-    for (CSubUnit* regiment : holder->GetOwnedRegiments()) {
+    const std::vector<CSubUnit*> owned = holder->GetOwnedRegiments();
+    for (CSubUnit* regiment : owned) {
         if (regiment->GetHome()) continue;
         regiment->SetOwner(holder);
-        const std::vector<CSubUnit*>& held = holder->GetHeldRegiments();
-        if (std::find(held.begin(), held.end(), regiment) == held.end()) holder->AddHeldRegiment(regiment);
+        if (regiment->GetHolder() != holder) regiment->SetHolder(holder);
     }
 }
 

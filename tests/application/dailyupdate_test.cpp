@@ -137,6 +137,39 @@ TEST_F(DailyUpdateTest, ReleasedHoldersAreDestroyedAndNeverRunAfterwards) {
     m_state->RunAIQueue();
 }
 
+// The holders follow who is playable from one day to the next: the day's queue holds the holder the sync
+// made and none that it released.
+TEST_F(DailyUpdateTest, TheQueueFollowsTheHoldersMadeAndReleasedBetweenDays) {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    m_state->SetGameStarted(true);
+    CCharacter* taro = AddCharacter(1, "Taro");
+    CCharacter* jiro = AddCharacter(2, "Jiro");
+    taro->SetPlayable(true);
+    m_state->StartAI();
+    const auto queued = [this] {
+        std::vector<uint32_t> owners;
+        for (CCharacterAI* holder : m_state->GetAIQueue())
+            owners.push_back(holder->GetOwner()->GetId().GetId());
+        m_state->ClearAIQueue();
+        return owners;
+    };
+    m_state->DailyUpdate();
+    EXPECT_EQ(queued(), std::vector<uint32_t>{1});
+    jiro->SetPlayable(true);
+    m_state->SyncAIHolders();
+    m_state->DailyUpdate();
+    EXPECT_EQ(queued(), (std::vector<uint32_t>{1, 2}));
+    taro->SetPlayable(false);
+    m_state->SyncAIHolders();
+    EXPECT_EQ(m_state->GetAIHolder(1), nullptr);
+    m_state->DailyUpdate();
+    EXPECT_EQ(queued(), std::vector<uint32_t>{2});
+    // A day without changes queues the same holders again.
+    m_state->SyncAIHolders();
+    m_state->DailyUpdate();
+    EXPECT_EQ(queued(), std::vector<uint32_t>{2});
+}
+
 TEST_F(DailyUpdateTest, AIQueueRunsWithinItsBudgetAndAtLeastOneHolder) {
     CCharacter* taro = AddCharacter(1, "Taro");
     std::vector<CTimedAI*> order;

@@ -451,7 +451,7 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
 
     // A risk of 5 is gone within the year and is no longer written; a modifier without end stays.
     const std::string kiriyama = ProvinceBlock(save, 2);
-    EXPECT_EQ(kiriyama.find("revolt_risk"), std::string::npos) << kiriyama;
+    EXPECT_EQ(kiriyama.find("\trevolt_risk"), std::string::npos) << kiriyama;
     EXPECT_NE(kiriyama.find("temple_festival"), std::string::npos) << kiriyama;
     // Its stone walls, due 1560.10.1, are built and the construction is gone; its levy, spent to a
     // quarter (0.5 infantry and 0.25 cavalry), has grown by 0.1 and 0.05 a month towards its maximum of

@@ -309,7 +309,12 @@ TEST_F(RetinueTest, AnHeirWhoCanLeadTakesTheRetinueAndTheArmies) {
 
     EXPECT_TRUE(m_lord->GetHeldRegiments().empty());
     EXPECT_EQ(son->GetHeldRegiments(), regiments);
-    for (CSubUnit* regiment : regiments) EXPECT_EQ(regiment->GetOwner(), son);
+    // The heir lists them as his own and is recorded as their holder: a load lists them by that record.
+    EXPECT_EQ(son->GetOwnedRegiments(), regiments);
+    for (CSubUnit* regiment : regiments) {
+        EXPECT_EQ(regiment->GetOwner(), son);
+        EXPECT_EQ(regiment->GetHolder(), son);
+    }
     EXPECT_EQ(army->GetOwner(), son);
     EXPECT_TRUE(son->GetDemesne().GetUnits().Contains(army.get()));
     EXPECT_EQ(son->GetUnit(), army.get());
@@ -333,6 +338,7 @@ TEST_F(RetinueTest, AnHeirWithARetinueOfHisOwnGetsANewCaptain) {
     EXPECT_EQ(captain->GetDynasty(), son->GetDynasty());
     EXPECT_EQ(captain->GetAge(), son->GetAge() % 15 + 25);
     EXPECT_EQ(captain->GetHeldRegiments(), regiments);
+    for (CSubUnit* regiment : regiments) EXPECT_EQ(regiment->GetHolder(), captain);
     EXPECT_EQ(son->GetHeldRegiments().size(), 2u);
     EXPECT_TRUE(m_lord->GetHeldRegiments().empty());
 }

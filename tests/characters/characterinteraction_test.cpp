@@ -194,6 +194,64 @@ TEST_F(CharacterInteractionTest, IsPossibleFailsAtTheFirstBrokenStepInItsOrder) 
     }
 }
 
+// The kind's own test is asked first, once: a kind that says no costs no lookup of the parties and no
+// opinion for the honour cost. The answer is the same whatever fails first.
+TEST_F(CharacterInteractionTest, TheKindsTestComesFirstAndAKindThatSaysNoWeighsNoCost) {
+    const struct {
+        const char* what;
+        bool possible;
+        bool honorWeighed;
+        void (*arrange)(CharacterInteractionTest& test, CTestInteraction& gift);
+    } cases[] = {
+        {"all holds", true, true, [](CharacterInteractionTest&, CTestInteraction&) {}},
+        {"no recipient", false, false,
+         [](CharacterInteractionTest&, CTestInteraction& gift) { gift.SetRecipient(nullptr); }},
+        {"a dead recipient", false, false,
+         [](CharacterInteractionTest& test, CTestInteraction&) {
+             test.m_recipient->SetDeathDate(CDate("1599.1.1"));
+         }},
+        {"not at war", false, false,
+         [](CharacterInteractionTest&, CTestInteraction& gift) { gift.m_atWar = true; }},
+        {"the kind says no", false, false,
+         [](CharacterInteractionTest&, CTestInteraction& gift) { gift.m_possible = false; }},
+        {"the kind says no and the honour is short", false, false,
+         [](CharacterInteractionTest& test, CTestInteraction& gift) {
+             gift.m_possible = false;
+             test.m_actor->SetHonor(0);
+         }},
+        {"the honour is short", false, true,
+         [](CharacterInteractionTest& test, CTestInteraction&) { test.m_actor->SetHonor(0); }},
+        {"a woman, after the costs", false, true,
+         [](CharacterInteractionTest& test, CTestInteraction& gift) {
+             gift.m_male = true;
+             test.m_recipient->SetFemale(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CTestInteraction> gift = Gift();
+        c.arrange(*this, *gift);
+        EXPECT_EQ(gift->IsPossible(), c.possible);
+        EXPECT_EQ(gift->m_classAsked, 1);
+        EXPECT_EQ(gift->m_honorWeighed > 0, c.honorWeighed);
+        m_actor->SetHonor(CFixedPoint(5));
+        m_recipient->SetDeathDate(CDate());
+        m_recipient->SetFemale(false);
+    }
+    // The requirement lines do not follow the test's order: a kind that says no changes none of them.
+    std::unique_ptr<CTestInteraction> gift = Gift();
+    gift->m_atWar = true;
+    SetCosts(0, CFixedPoint(5), 0);
+    std::string kindSaysYes;
+    std::string kindSaysNo;
+    std::string description;
+    gift->GetRequirementTexts(kindSaysYes, true, description);
+    gift->m_possible = false;
+    gift->GetRequirementTexts(kindSaysNo, true, description);
+    EXPECT_EQ(kindSaysNo, kindSaysYes);
+    EXPECT_EQ(kindSaysNo, "(\xA7RX\xA7!) At war\n(\xA7RX\xA7!) 5.00 honour\n   base \xA7R5.00\xA7!");
+}
+
 TEST_F(CharacterInteractionTest, RequirementLinesMarkEachConditionAsTheTestJudgesIt) {
     std::string lines;
     std::string description;

@@ -243,6 +243,9 @@ TEST_F(CharacterSuccessionTest, AFallenRulerWithARefugeHandsHisArmiesAndRetinueO
     ruler->LoseRealm(refuge, GetNullLandedTitle());
     EXPECT_TRUE(ruler->GetHeldRegiments().empty());
     EXPECT_EQ(lord->GetHeldRegiments(), (std::vector<CSubUnit*>{&first, &second}));
+    // Each regiment records its new holder: a load lists it by that record.
+    EXPECT_EQ(first.GetHolder(), lord);
+    EXPECT_EQ(second.GetHolder(), lord);
     EXPECT_TRUE(lord->GetDemesne().GetUnits().Contains(&army));
     lord->GetDemesne().RemoveUnit(&army);
     lord->RemoveHeldRegiment(&first);

@@ -151,6 +151,70 @@ TEST_F(AgentTest, AnArmyLeavingItsOwnerIsLetGoAndADefencePlanHoldsItForDefence) 
     EXPECT_FALSE(IsAgentHoldingForDefence(king.GetParentAgent()));
 }
 
+// An agent that notes the event lists' calls it hears, for armies of any agent or only its own.
+class CListeningAgent : public CCountingAgent {
+public:
+    CListeningAgent(CCharacter* character, bool ownOnly, std::vector<std::string>& heard, std::string name)
+        : CCountingAgent(character), m_ownOnly(ownOnly), m_heard(heard), m_name(std::move(name)) {}
+    bool HearsOwnArmiesOnly(int32_t list) const override { return m_ownOnly && list == 0; }
+    void OnAgentEvent(int32_t list, CUnit* army) override {
+        if (m_ownOnly && army->GetAgent() != this) return;
+        m_heard.push_back(m_name + std::to_string(list));
+    }
+    bool m_ownOnly;
+    std::vector<std::string>& m_heard;
+    std::string m_name;
+};
+
+TEST_F(AgentTest, AgentsThatHearOnlyTheirOwnArmiesAreCalledAsOftenAsTheListWouldCallThem) {
+    std::vector<std::string> heard;
+    CListeningAgent all(m_lord, false, heard, "all");
+    CListeningAgent mine(m_lord, true, heard, "mine");
+    CListeningAgent other(m_lord, true, heard, "other");
+    CArmy* army = Army();
+    CArmy* free = Army();
+    mine.TakeUnit(army);
+    // Subscribed twice, like an agent started twice: the controller's call and one per subscription.
+    mine.SubscribeEvent(0, true);
+    mine.SubscribeEvent(0, false);
+    other.SubscribeEvent(0, true);
+    all.SubscribeEvent(0, true);
+    EXPECT_EQ(CountAgentEventSubscribers(0), 4);
+
+    RaiseAgentEvent(0, army);
+    EXPECT_EQ(heard, (std::vector<std::string>{"mine0", "mine0", "mine0", "all0"}));
+    heard.clear();
+    RaiseAgentEvent(0, free);
+    EXPECT_EQ(heard, std::vector<std::string>{"all0"});
+    heard.clear();
+    // Other lists are heard as before: only as the controller, as nobody subscribed to them.
+    RaiseAgentEvent(3, army);
+    EXPECT_EQ(heard, std::vector<std::string>{"mine3"});
+
+    heard.clear();
+    mine.UnsubscribeEvent(0);
+    EXPECT_EQ(CountAgentEventSubscribers(0), 2);
+    RaiseAgentEvent(0, army);
+    EXPECT_EQ(heard, (std::vector<std::string>{"mine0", "all0"}));
+
+    // Cleared lists forget every subscription; a new one counts from there.
+    heard.clear();
+    mine.SubscribeEvent(0, true);
+    ClearAgentEventLists();
+    EXPECT_EQ(CountAgentEventSubscribers(0), 0);
+    RaiseAgentEvent(0, army);
+    EXPECT_EQ(heard, std::vector<std::string>{"mine0"});
+    heard.clear();
+    mine.SubscribeEvent(0, true);
+    EXPECT_EQ(CountAgentEventSubscribers(0), 1);
+    RaiseAgentEvent(0, army);
+    EXPECT_EQ(heard, (std::vector<std::string>{"mine0", "mine0"}));
+    other.UnsubscribeEvent(0);
+    EXPECT_EQ(CountAgentEventSubscribers(0), 1);
+    mine.UnsubscribeEvent(0);
+    EXPECT_EQ(CountAgentEventSubscribers(0), 0);
+}
+
 TEST_F(AgentTest, PlansAreNamedByTheirTypeAndShareTheirRootsMemberships) {
     CCountingAgent king(m_lord);
     struct SCase {

@@ -226,7 +226,8 @@ TEST_F(AIAcceptanceTest, TheChronicleCountsOnlyOncePlayStarted) {
     SetChronicle(nullptr);
     EXPECT_EQ(chronicle.Describe(),
               "1 wars declared, 0 peace made, 0 marriages, 0 births, 2 deaths, 0 decisions, 0 castles taken, "
-              "0 risings put down");
+              "0 risings put down, 0 temples built, 0 retinues recruited, 0 ninja missions won, "
+              "0 ninja missions failed");
 }
 
 }  // namespace

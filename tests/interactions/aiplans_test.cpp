@@ -3,6 +3,7 @@
 // targets, flight and step interval, the army plan's levies, the strength and wealth plan's reserve; and
 // the plans' own saved fields.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,11 +34,18 @@
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/interactions/ninjamission.h"
 #include "source/map/adjacency.h"
+#include "source/map/building.h"
+#include "source/map/buildingdatabase.h"
 #include "source/map/map.h"
+#include "source/map/modifier.h"
+#include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/map/settlement.h"
 #include "source/military/army.h"
+#include "source/military/militarytypes.h"
+#include "source/military/retinue.h"
+#include "source/military/retinuemanager.h"
 #include "source/military/settlementlevy.h"
 #include "source/military/subunit.h"
 #include "source/military/unitcommands.h"
@@ -571,6 +579,24 @@ TEST_F(MilitaryPlansTest, AStepSearchesTheMapOnceForItsArmyWhateverTheNumberOfCa
     EXPECT_EQ(lead->GetAITarget(), expected);
 }
 
+TEST_F(MilitaryPlansTest, WhatSurroundsAProvinceIsSharedWithinOnePassOfTheKingOnly) {
+    War();
+    CAIPlanDefend* plan = DefencePlan(1);
+    CUnit* lead = Army(m_oda, 1, 3);
+    plan->OfferUnit(lead);
+    m_king->Update();
+    EXPECT_EQ(lead->GetAITarget(), 4);  // the enemy's empty province
+    // Stopped there, it finds a strong army in 4 on the next pass, which the pass sees next to province
+    // 3 as well: the lead army goes to guard 3, as a plan stepping outside any pass would have it.
+    lead->SetAITarget(0);
+    Army(m_takeda, 4, 12);
+    const float alone = plan->EvaluateProvince(lead, P(3));
+    m_king->Update();
+    EXPECT_EQ(lead->GetAITarget(), 3);
+    EXPECT_EQ(plan->EvaluateProvince(lead, P(3)), alone);
+    EXPECT_LT(alone, 90000.0f);
+}
+
 // The one search per step answers what a search of its own per candidate answered, whichever province
 // is asked first and however far: a costly second road to 6 and a short horizon leave some unreachable.
 TEST_F(MilitaryPlansTest, ArrivalDaysAskedInAnyOrderAreThoseOfASearchPerProvince) {
@@ -625,6 +651,8 @@ TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
     const CAIDayTables& tables = CAIDayTables::Current();
     EXPECT_EQ(ids(tables.GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 3, 7}));
     EXPECT_EQ(tables.GetOwnerClan(P(4)), m_takedaClan);
+    EXPECT_EQ(tables.GetOwner(P(4)), m_takeda);
+    EXPECT_EQ(tables.GetOwner(nullptr), nullptr);
     std::vector<int32_t> around;
     for (const SAINeighbour& neighbour : tables.GetLandNeighbours(P(1)))
         around.push_back(neighbour.m_province->GetId());
@@ -634,7 +662,9 @@ TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
     P(3)->GetCountyTitle()->AssignHolder(m_takeda);
     EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 3, 7}));
     EXPECT_EQ(CAIDayTables::GetBuildCount(), builds);
+    EXPECT_EQ(CAIDayTables::Current().GetOwner(P(3)), m_oda);  // the owner of the run, until it ends
     CAIDayTables::Invalidate();
+    EXPECT_EQ(CAIDayTables::Current().GetOwner(P(3)), m_takeda);
     EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 2, 7}));
     EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_takedaClan)),
               (std::vector<int32_t>{3, 4, 5, 6}));
@@ -706,6 +736,120 @@ TEST_F(MilitaryPlansTest, ReligionIndicesFromDrawsAreNeverNegative) {
     }
 }
 
+// ---- The religion plan's temples ----
+
+// The temples of the three religions; the church only in western provinces.
+const char* const TEMPLES =
+    "temple = {\n"
+    "  shinto_shrine = { faction = shinto build_cost = 70 build_time = 200 }\n"
+    "  buddhist_temple = { faction = buddhist build_cost = 70 build_time = 200 }\n"
+    "  christian_church = { faction = christian build_cost = 90 build_time = 240 technology = 1 }\n"
+    "}\n";
+
+class ReligionTemplesTest : public MilitaryPlansTest {
+protected:
+    void SetUp() override {
+        MilitaryPlansTest::SetUp();
+        CBuildingDatabase::GetInstance()->Read(*TextParser(TEMPLES));
+        SCourtOrderPosters posters;
+        posters.m_construct = [](const CBuilding* building, const CProvince* province) {
+            s_built.push_back({building->GetKey(), province->GetId()});
+        };
+        SetCourtOrderPosters(posters);
+        s_built.clear();
+        m_king = std::make_unique<CAIKing>(m_oda);
+        m_plan = std::make_unique<CAIPlanReligion>(m_king.get());
+    }
+    void TearDown() override {
+        m_plan.reset();
+        SetCourtOrderPosters(SCourtOrderPosters());
+        s_built.clear();
+        CBuildingDatabase::DestroyInstance();
+        MilitaryPlansTest::TearDown();
+    }
+    static CBuilding* Temple(const std::string& key) {
+        return CBuildingDatabase::GetInstance()->FindBuilding(key);
+    }
+    // The King's free money becomes the amount.
+    void GiveKing(int32_t money) { m_king->SpendFreeMoney(m_king->GetFreeMoney() - CFixedPoint(money)); }
+    void Choose(int32_t religion) { m_plan->RestoreSavedFields({religion, 1}); }
+
+    static std::vector<std::pair<std::string, int32_t>> s_built;
+    std::unique_ptr<CAIPlanReligion> m_plan;
+};
+
+std::vector<std::pair<std::string, int32_t>> ReligionTemplesTest::s_built;
+
+TEST_F(ReligionTemplesTest, TheTempleGoesToTheBestFreeProvinceAndTheKingPaysWhatTheGrantLeaves) {
+    // Oda's provinces 1, 2, 3 and 7: 7 has one neighbour, of his clan (1 - 2 + 110); 1 and 2 have two of his
+    // clan (2 - 4 + 110); 3 borders Takeda (1 - 4 + 110).
+    GiveKing(100);
+    m_plan->SetGrantedBudget(CFixedPoint(20));
+    Choose(1);
+    m_plan->FundBuilding();
+    ASSERT_EQ(s_built.size(), 1u);
+    EXPECT_EQ(s_built[0], (std::pair<std::string, int32_t>{"shinto_shrine", 7}));
+    // 70 paid: 20 of the grant, 50 of the free money; with no income nothing is asked for.
+    EXPECT_EQ(m_king->GetFreeMoney(), CFixedPoint(50));
+    EXPECT_EQ(m_plan->GetGrantedBudget(), CFixedPoint());
+    EXPECT_EQ(m_plan->GetRequestedBudget(), CFixedPoint());
+
+    // A province with a temple of any religion has no room; the first of equals wins.
+    P(7)->GetCastle().AddBuilding(Temple("buddhist_temple"), false, false);
+    s_built.clear();
+    GiveKing(100);
+    m_plan->FundBuilding();
+    ASSERT_EQ(s_built.size(), 1u);
+    EXPECT_EQ(s_built[0].second, 1);
+}
+
+TEST_F(ReligionTemplesTest, ATempleTooDearIsOnlyAskedForWhenItCostsLessThanTwoYearsOfIncome) {
+    GiveKing(60);
+    Choose(0);
+    m_oda->SetEstimatedYearlyIncome(CFixedPoint(36));
+    m_plan->FundBuilding();
+    EXPECT_TRUE(s_built.empty());
+    EXPECT_EQ(m_king->GetFreeMoney(), CFixedPoint(60));
+    EXPECT_EQ(m_plan->GetRequestedBudget(), CFixedPoint(70));
+    // Two years of income at or below the cost: nothing asked.
+    m_plan->SetRequestedBudget(CFixedPoint());
+    m_oda->SetEstimatedYearlyIncome(CFixedPoint(35));
+    m_plan->FundBuilding();
+    EXPECT_EQ(m_plan->GetRequestedBudget(), CFixedPoint());
+}
+
+TEST_F(ReligionTemplesTest, WithoutAChoiceTheTempleIsOfAnotherReligionThanTheRealmsMostCommonOne) {
+    // Provinces 1 and 2 are shinto: every draw gives a buddhist temple or the church.
+    P(1)->GetCastle().AddBuilding(Temple("shinto_shrine"), true, false);
+    P(2)->GetCastle().AddBuilding(Temple("shinto_shrine"), true, false);
+    Choose(CAIPlanReligion::NO_RELIGION);
+    // The temples built over ten seeds, by key; every church is in province 3.
+    const auto buildOverSeeds = [this]() {
+        std::map<std::string, int32_t> counts;
+        for (uint32_t seed = 1; seed <= 10; ++seed) {
+            m_generator.Seed(seed);
+            GiveKing(1000);
+            s_built.clear();
+            m_plan->FundBuilding();
+            for (const auto& built : s_built) {
+                ++counts[built.first];
+                if (built.first == "christian_church") EXPECT_EQ(built.second, 3);
+            }
+        }
+        return counts;
+    };
+    // No western province: the church finds no place, so only buddhist temples are built.
+    std::map<std::string, int32_t> built = buildOverSeeds();
+    EXPECT_GT(built["buddhist_temple"], 0);
+    EXPECT_EQ(built.count("christian_church"), 0u);
+    EXPECT_EQ(built.count("shinto_shrine"), 0u);
+    // A western province takes the church.
+    P(3)->SetWesternFlag(true);
+    built = buildOverSeeds();
+    EXPECT_GT(built["christian_church"], 0);
+    EXPECT_EQ(built.count("shinto_shrine"), 0u);
+}
+
 // ---- The army plan ----
 
 TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsThemHome) {
@@ -739,6 +883,81 @@ TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsTh
     EXPECT_TRUE(Posted<CRaiseAllLeviesCommand>().empty());
     ASSERT_EQ(Posted<CDisbandLevyCommand>().size(), 1u);
     EXPECT_EQ(Posted<CDisbandLevyCommand>()[0]->GetProvinceIds(), std::vector<int32_t>{1});
+}
+
+// ---- Recruiting retinue ----
+
+// The recruit orders the army plan gave: character, band index, cavalry, infantry, arquebus.
+struct SRecruitOrder {
+    const CCharacter* m_character;
+    int32_t m_band, m_cavalry, m_infantry, m_arquebus;
+};
+std::vector<SRecruitOrder> g_recruitOrders;
+
+TEST_F(MilitaryPlansTest, ARichLordHiresTheLargestBandInHisLandThatFitsElseQueuesARegiment) {
+    SetRecruitOrderPoster(
+        [](const CCharacter* character, int32_t band, int32_t cavalry, int32_t infantry, int32_t arquebus) {
+            g_recruitOrders.push_back({character, band, cavalry, infantry, arquebus});
+        });
+    struct SBand {
+        int32_t province, infantry, cavalry;
+    };
+    struct SCase {
+        const char* name;
+        std::vector<SBand> bands;
+        int32_t forceLimit;
+        int32_t budget;  // granted to the plan; the King has no free money
+        bool pending;    // a recruitment of his waits already
+        int32_t band;    // the band index hired, -1 for a regiment queued, -2 for nothing
+    } cases[] = {
+        // Takeda's land (4) is abroad; the band of 6 does not fit under a limit of 5.
+        {"largest band at home that fits", {{4, 4, 0}, {2, 1, 1}, {1, 2, 1}, {3, 5, 1}}, 5, 100, false, 2},
+        {"equal bands: the first", {{1, 2, 0}, {2, 1, 1}}, 5, 100, false, 0},
+        {"no band at home: a regiment", {{4, 3, 0}, {5, 1, 1}}, 5, 100, false, -1},
+        {"bands too dear: a regiment", {{1, 3, 2}}, 5, 10, false, -1},
+        {"nothing to pay with", {{1, 2, 0}}, 5, 0, false, -2},
+        {"a recruitment pending", {{1, 2, 0}}, 5, 100, true, -2},
+        {"at the force limit", {{1, 2, 0}}, 0, 100, false, -2},
+    };
+    CRetinueManager& manager = m_state->GetRetinueManager();
+    uint32_t nextRonin = 100;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        g_recruitOrders.clear();
+        for (const SBand& band : c.bands) {
+            CCharacter* ronin = AddCharacter(nextRonin++, "Ronin");
+            manager.AddRetinue(ronin, P(band.province), band.infantry, band.cavalry, 0, nullptr);
+        }
+        if (c.pending) manager.QueueRegiment(REGIMENT_INFANTRY, m_oda);
+        m_oda->GetAIData().SetStatic(true);
+        m_oda->SetWealth(CFixedPoint(200));
+        m_oda->SetEstimatedMonthlyIncome(CFixedPoint(20));
+        const_cast<CModifier&>(m_oda->GetModifierTotal())
+            .SetValue(MODIFIER_FORCE_LIMIT, CFixedPoint(c.forceLimit));
+        m_king = std::make_unique<CAIKing>(m_oda);
+        CAIPlanArmy plan(m_king.get());
+        plan.SetParent(m_king.get());
+        plan.Start();
+        plan.SetGrantedBudget(CFixedPoint(c.budget));
+        plan.OnTimer();
+        ASSERT_TRUE(plan.IsRich());
+        if (c.band == -2) {
+            EXPECT_TRUE(g_recruitOrders.empty());
+            continue;
+        }
+        ASSERT_EQ(g_recruitOrders.size(), 1u);
+        const SRecruitOrder& order = g_recruitOrders[0];
+        EXPECT_EQ(order.m_character, m_oda);
+        EXPECT_EQ(order.m_band, c.band);
+        // A regiment queued is infantry while he has no foot to balance with horse.
+        EXPECT_EQ(order.m_infantry, c.band == -1 ? 1 : 0);
+        EXPECT_EQ(order.m_cavalry + order.m_arquebus, 0);
+        // The price comes out of the plan's budget.
+        EXPECT_EQ(plan.GetGrantedBudget(), CFixedPoint());
+    }
+    manager.Clear();
+    SetRecruitOrderPoster(nullptr);
 }
 
 // ---- The strength and wealth plan ----

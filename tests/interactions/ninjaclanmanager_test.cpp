@@ -9,6 +9,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/chronicle.h"
 #include "source/characters/character.h"
 #include "source/interactions/hireninjacommand.h"
 #include "source/interactions/ninjaclan.h"
@@ -393,8 +394,14 @@ TEST_F(NinjaTest, OutcomesByAbilityGuardsAndCapture) {
         Mission(0).SetProgress(100);
         m_log.clear();
         const int32_t draws = GetGameRandomCount();
+        CChronicle chronicle;
+        SetChronicle(&chronicle);
         ASSERT_TRUE(Mission(0).Resolve());
+        SetChronicle(nullptr);
         EXPECT_EQ(GetGameRandomCount() - draws, c.draws);
+        // The year's chronicle counts the outcome once.
+        EXPECT_EQ(chronicle.Get(CChronicle::MISSIONS_WON), c.success ? 1 : 0);
+        EXPECT_EQ(chronicle.Get(CChronicle::MISSIONS_FAILED), c.success ? 0 : 1);
         EXPECT_TRUE(Logged(std::string(c.success ? ": won" : ": failed") +
                            (c.captured ? ", agent captured" : ", agent escaped")));
         const COpinionModifier* sent = GetOpinionModifierDatabase()->GetModifier("sent_ninja");

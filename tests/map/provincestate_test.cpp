@@ -92,7 +92,8 @@ protected:
 TEST_F(ProvinceStateTest, FreshProvinceWritesOnlyTheKeysThatAreAlwaysThere) {
     const CProvince province(3);
     EXPECT_EQ(Save(province),
-              "flags=\n{\n}\nvariables=\n{\n}\nname=\"\"\ncastle=\n{\ntype=castle\ntrade_post=4\n"
+              "flags=\n{\n}\nvariables=\n{\n}\nname=\"\"\npure_revolt_risk=0.000\ncastle=\n{\ntype="
+              "castle\ntrade_post=4\n"
               "levy=\n{\n\ttroops=\n\t{\n\t\t0.000 0.000 0.000 \n\t}\n\tmaxValue=\n\t{\n\t\t0.000 0.000 "
               "0.000 \n\t}\n}\n"
               "}\nwestern=no\ntechnology=\n{\n}\n");
@@ -283,6 +284,44 @@ TEST_F(ProvinceStateTest, AfterTheMonthlyStepTheSumFollowsTheDecayedRisk) {
     province.RefreshModifiers(TODAY);
     EXPECT_EQ(afterStep, province.GetTaxIncome());
     EXPECT_EQ(afterStep.GetRaw(), NDefines::NProvince::DEFAULT_BASE_TAX * 1000 - 3000 + 83);
+}
+
+TEST_F(ProvinceStateTest, ALoadBuildsTheSumWithTheRevoltRiskTheSaveWasBuiltWith) {
+    // Between two refreshes the risk the world gives may move away from the one the sum was built with;
+    // the save keeps the latter, so the refreshes while a save is loaded build the same sum (and tax). An
+    // older save without it works the risk out.
+    CProvince province(3);
+    GiveOwner(province);
+    province.SetRevoltRisk(CFixedPoint(3));
+    province.RefreshModifiers(TODAY);
+    const CFixedPoint builtTax = province.GetTaxIncome();
+    const std::string text = Save(province);
+    const std::string key = "pure_revolt_risk=3.000\n";
+    ASSERT_NE(text.find(key), std::string::npos) << text;
+    std::string older = text;
+    older.erase(older.find(key), key.size());
+    struct SCase {
+        const char* name;
+        std::string text;
+        CFixedPoint tax;
+    } cases[] = {
+        {"saved risk", text, builtTax},
+        {"older save", older, CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX - 1)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProvince copy(3);
+        GiveOwner(copy);
+        Load(copy, c.text);
+        copy.SetRevoltRisk(CFixedPoint(1));
+        copy.RefreshModifiers(TODAY);
+        EXPECT_EQ(copy.GetTaxIncome(), c.tax);
+        // Once the load is done the risk is worked out again.
+        copy.DropSavedRevoltRisk();
+        copy.RefreshModifiers(TODAY);
+        EXPECT_EQ(copy.GetTaxIncome(), CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX - 1));
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ProvinceStateTest, FortAndCastleCountOnlyUnderAValidOwner) {

@@ -114,6 +114,36 @@ TEST_F(ArmySaveTest, AGoodArmyLoadsWithItsPathAndRegiments) {
     ExpectErrors({});
 }
 
+TEST_F(ArmySaveTest, TheAIMarksComeBackAndAnOlderSaveWorksOutHeadingAndEndOfStep) {
+    // Saved: base, heading and the end of the step under way stay as the save gives them.
+    ASSERT_EQ(Read(Block(71, "path = { 3 4 } location = 2 home = 1 heading = 4 end_date = \"1560.3.9\"")),
+              (std::vector<uint32_t>{71}));
+    CUnit* saved = m_lord.GetDemesne().GetUnits().GetHead()->GetValue();
+    saved->WorkOutUnsavedAIMarks();
+    EXPECT_TRUE(saved->HasSavedAIMarks());
+    EXPECT_EQ(saved->GetHome(), 1);
+    EXPECT_EQ(saved->GetAITarget(), 4);
+    EXPECT_EQ(saved->GetNextArrivalDate(), CDate("1560.3.9"));
+    ExpectErrors({});
+
+    // An older save without them: headed for the end of the path, the step's end worked out as a new
+    // order would; an army standing still is headed nowhere.
+    DeleteArmies();
+    ASSERT_EQ(Read(Block(72, "path = { 3 4 } location = 2") + Block(73, "location = 1")),
+              (std::vector<uint32_t>{72, 73}));
+    CUnit* moving = m_lord.GetDemesne().GetUnits().GetHead()->GetValue();
+    CUnit* standing = m_lord.GetDemesne().GetUnits().GetTail()->GetValue();
+    moving->WorkOutUnsavedAIMarks();
+    standing->WorkOutUnsavedAIMarks();
+    EXPECT_FALSE(moving->HasSavedAIMarks());
+    EXPECT_EQ(moving->GetAITarget(), 4);
+    EXPECT_EQ(moving->GetHome(), 0);
+    CDate expected;
+    moving->GetArrivalDate(expected, m_map->GetProvince(3));
+    EXPECT_EQ(moving->GetNextArrivalDate(), expected);
+    EXPECT_EQ(standing->GetAITarget(), 0);
+}
+
 TEST_F(ArmySaveTest, BadSaveDataIsLoggedAndSkippedAndTheOtherArmiesLoad) {
     const std::string good = Block(90, "location = 1");
     struct SCase {
@@ -153,6 +183,16 @@ TEST_F(ArmySaveTest, BadSaveDataIsLoggedAndSkippedAndTheOtherArmiesLoad) {
          {71, 90},
          1,
          {"Regiment id 710 was read before"}},
+        {"home outside the table",
+         Block(71, "location = 2 home = 9"),
+         {71, 90},
+         1,
+         {"Army home 9 is no province"}},
+        {"heading outside the table",
+         Block(71, "location = 2 heading = -4"),
+         {71, 90},
+         1,
+         {"Army heading -4 is no province"}},
         {"unknown regiment type",
          Block(71, "location = 2",
                "regiment = { id = { id = 711 type = 42 } type = dragons strength = 0.5 }"),
@@ -172,6 +212,8 @@ TEST_F(ArmySaveTest, BadSaveDataIsLoggedAndSkippedAndTheOtherArmiesLoad) {
             EXPECT_EQ(army->GetMovementProgress(), CFixedPoint());
             EXPECT_EQ(army->GetRegimentCount(), c.regiments);
             EXPECT_EQ(army->GetLocation(), m_map->GetProvince(2));
+            EXPECT_EQ(army->GetHome(), 0);
+            EXPECT_EQ(army->GetAITarget(), 0);
         }
         // Only the regiments of the armies kept are alive: a skipped army's and regiment's were deleted.
         EXPECT_EQ(CSubUnit::GetLiveCount(), regiments + c.regiments + 1);
@@ -247,6 +289,40 @@ TEST_F(ArmySaveTest, RegimentsFindTheCharactersOfTheSaveOnceItIsReadAndEnterThei
         dropped = dropped || error.find("999") != std::string::npos;
     EXPECT_TRUE(dropped);
     // The elder goes before the armies: his lists must not outlive him.
+    for (CSubUnit* regiment : regiments) {
+        regiment->SetOwner(nullptr);
+        regiment->SetHolder(nullptr);
+    }
+}
+
+TEST_F(ArmySaveTest, OnlyRetinueRegimentsAreListedWithTheirOwnerAndInIdOrder) {
+    // A levy (a home) and a rebel regiment (no holder) of the elder are not his to list, as in the
+    // running game; his retinue regiments are, in id order whatever order the save gives them.
+    CCharacterManager characters;
+    characters.BeginPendingReferences("save.kdv");
+    const std::string elder = "original_owner = { id = 802 type = 45 } ";
+    const std::string holder = "builder = { id = 802 type = 45 } ";
+    ASSERT_EQ(
+        Read(Block(71, "location = 2",
+                   "regiment = { id = { id = 715 type = 42 } type = foot " + elder + holder +
+                       "} regiment = { id = { id = 716 type = 42 } type = foot home = 1 " + elder +
+                       "} regiment = { id = { id = 717 type = 42 } type = foot " + elder +
+                       "} regiment = { id = { id = 714 type = 42 } type = foot " + elder + holder + "}")),
+        (std::vector<uint32_t>{71}));
+    CCharacter* lord = new CCharacter();
+    lord->CreateId(CId(ID_TYPE_CHARACTER, 802));
+    characters.AddLiving(lord);
+    characters.ResolvePendingReferences();
+    std::vector<CSubUnit*> regiments;
+    for (CSubUnit* regiment : Army(71)->GetRegiments()) regiments.push_back(regiment);
+    ASSERT_EQ(regiments.size(), 5u);
+    for (CSubUnit* regiment : regiments) regiment->Relink();
+    const std::vector<CSubUnit*> retinue = {regiments[4], regiments[1]};
+    EXPECT_EQ(lord->GetOwnedRegiments(), retinue);
+    EXPECT_EQ(lord->GetHeldRegiments(), retinue);
+    // Relinking again (a second pass of the load) leaves the lists as they are.
+    for (CSubUnit* regiment : regiments) regiment->Relink();
+    EXPECT_EQ(lord->GetOwnedRegiments(), retinue);
     for (CSubUnit* regiment : regiments) {
         regiment->SetOwner(nullptr);
         regiment->SetHolder(nullptr);

@@ -1,5 +1,5 @@
 // CTestInteraction: an interaction kind for tests, whose keyword, cost row, class questions and own test
-// a test sets; it counts its answers.
+// a test sets; it counts its answers, and how often its own test and its honour cost were asked for.
 #pragma once
 
 #include <string>
@@ -19,7 +19,14 @@ public:
     std::string GetName() const override { return m_name.empty() ? GetTokenText(m_keyword) : m_name; }
     CCharacterInteraction* Clone() const override { return new CTestInteraction(*this); }
     int GetCostIndex() const override { return m_costIndex; }
-    bool IsPossibleForClass(bool) const override { return m_possible; }
+    bool IsPossibleForClass(bool) const override {
+        ++m_classAsked;
+        return m_possible;
+    }
+    void CalcHonorCost(CFixedPoint& value, std::string* text) const override {
+        ++m_honorWeighed;
+        CCharacterInteraction::CalcHonorCost(value, text);
+    }
     void OnAccept(CTextParameterList&) override { ++m_accepted; }
     void OnDecline(CTextParameterList&) override { ++m_declined; }
     bool IsAutoAccept() const override { return m_autoAccept; }
@@ -53,6 +60,9 @@ public:
     CCharacter* m_third = nullptr;
     int m_accepted = 0;
     int m_declined = 0;
+    // How often the kind's own test was asked and the honour cost weighed.
+    mutable int m_classAsked = 0;
+    mutable int m_honorWeighed = 0;
 };
 
 }  // namespace gametest

@@ -176,6 +176,7 @@ TEST_F(LandedTitleHolderTest, OnlyALandlessNewHolderTakesHisHomelessRegiments) {
     ASSERT_EQ(landless->GetHeldRegiments().size(), 1u);
     EXPECT_EQ(landless->GetHeldRegiments().front(), &homeless);
     EXPECT_EQ(homeless.GetOwner(), landless);
+    EXPECT_EQ(homeless.GetHolder(), landless);
 
     // Landed already: the second county re-homes nothing.
     CSubUnit later;
