@@ -121,11 +121,12 @@ const CEvent* CSelectEventOptionCommand::FindOwnEvent() const {
     return dynamic_cast<const CEvent*>(FindById(m_event.GetId()));
 }
 
-void CSelectEventOptionCommand::LogRefusal(const std::string& reason) const {
-    Log(SOURCE, __LINE__, LOGCAT_ERROR)
-        << "Refused select_event_option of event #" << GetEventNumber() << " option " << m_option << " from "
-        << (GetSender() ? "machine " + std::to_string(GetMachineId()) : std::string("this machine")) << ": "
-        << reason << std::endl;
+void CSelectEventOptionCommand::LogRefusal(const std::string& reason, uint32_t category) const {
+    Log(SOURCE, __LINE__, category) << "Refused select_event_option of event #" << GetEventNumber()
+                                    << " option " << m_option << " from "
+                                    << (GetSender() ? "machine " + std::to_string(GetMachineId())
+                                                    : std::string("this machine"))
+                                    << ": " << reason << std::endl;
 }
 
 bool CSelectEventOptionCommand::IsValidHere() const {
@@ -137,7 +138,8 @@ bool CSelectEventOptionCommand::IsValidHere() const {
     // A province scope (the null character) passes: its recipient is whoever owns the province now.
     const CCharacter* character = m_scope.GetCharacterField();
     if (character->IsValid() && !character->IsLiving()) {
-        LogRefusal("character " + std::to_string(character->GetId().GetId()) + " has died");
+        // A recipient who died after the option was chosen is part of play, not a fault: a game line.
+        LogRefusal("character " + std::to_string(character->GetId().GetId()) + " has died", LOGCAT_GAME);
         return false;
     }
     // An option the event does not have, or whose conditions no longer hold (they may have changed

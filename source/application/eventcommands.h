@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/session/declaredcommand.h"
 #include "source/application/controlcommand.h"
@@ -52,7 +53,8 @@ private:
     // True when the event has the option and its conditions hold for the scope.
     bool IsOfferedOption(const CEvent& event) const;
     // Logs a refusal with the sender ("this machine" for a local order).
-    void LogRefusal(const std::string& reason) const;
+    // In the error log unless another category is given.
+    void LogRefusal(const std::string& reason, uint32_t category = LOGCAT_ERROR) const;
     // Logs the option about to run with its recipient and its tooltip on one line.
     void LogOption(const CEvent& event);
 

@@ -118,7 +118,14 @@ void StartGameWorld(CGameState& state, const SGameStartHooks& hooks) {
     // From here on a recalculation counts the triggered modifiers in force.
     for (const std::vector<CCharacter*>* list :
          {&characters.GetLivingCharacters(), &characters.GetDeadCharacters()}) {
-        for (CCharacter* character : *list) character->KeepCountedTriggeredModifiers(false);
+        for (CCharacter* character : *list) {
+            character->KeepCountedTriggeredModifiers(false);
+            character->FinishLoadedModifiers();
+        }
+    }
+    // From here on a province's refresh builds its sum afresh.
+    for (int32_t id = 0; id < state.GetProvinceCount(); ++id) {
+        if (CProvince* province = state.GetProvince(id)) province->DropSavedSum();
     }
     Log(SOURCE, __LINE__, LOGCAT_SETUP) << "Game started on " << state.GetDate().ToString() << std::endl;
     if (hooks.afterStart) hooks.afterStart(state);

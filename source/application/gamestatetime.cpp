@@ -261,10 +261,10 @@ void CGameState::DailyTick(const std::vector<int32_t>& hostValues) {
     // The AI holders follow who became or stopped being playable since the last day, once that day's AI
     // and the orders it posted are done (a save made between days has them already: SaveGame syncs).
     SyncAIHolders();
-    // Play goes on: a loaded game's provinces, which rebuilt their sums with the revolt risk the save
-    // gave while the game was loaded and started, work it out again from today.
+    // Play goes on: a loaded game's provinces build their sums afresh from today (the game's start has
+    // done so already when it ran).
     for (CProvince* province : m_provinces) {
-        if (province) province->DropSavedRevoltRisk();
+        if (province) province->DropSavedSum();
     }
     m_dailyTickInProgress = true;
     PostCommand(new CClientPingCommand(GetDate(), GetLocalPlayer().GetMachineId()));

@@ -141,6 +141,7 @@ void CCharacter::Reset() {
     m_opinions.Clear();
     m_portraitRefreshPending = true;
     m_portraitRefreshRead = false;
+    m_readClan = nullptr;
     m_modifiersDirty = true;
     m_aiData.Clear();
     m_knownPlots.clear();
@@ -172,6 +173,7 @@ void CCharacter::ResetForRead() {
     m_triggeredModifiers.clear();
     m_countedTriggeredModifiers.clear();
     m_countedTriggeredKept = false;
+    m_savedDirty = false;
     m_historical = false;
     m_bastard = false;
     // Read again, he must not stay listed by the dynasty his new block may no longer name.

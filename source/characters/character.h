@@ -312,8 +312,13 @@ public:
     // Adds to the honour, at most MAX_HONOR; there is no lower bound.
     void AddHonor(CFixedPoint amount);
     CFixedPoint GetWealth() const { return m_wealth; }
-    void SetWealth(CFixedPoint wealth) { m_wealth = wealth; }
-    void AddWealth(CFixedPoint amount) { m_wealth = m_wealth + amount; }
+    // Every change of the treasury goes through SetWealth: crossing into debt or out of it marks his
+    // total, which holds the debt's penalty.
+    void SetWealth(CFixedPoint wealth) {
+        if ((wealth < CFixedPoint()) != (m_wealth < CFixedPoint())) m_modifiersDirty = true;
+        m_wealth = wealth;
+    }
+    void AddWealth(CFixedPoint amount) { SetWealth(m_wealth + amount); }
     CFixedPoint GetCurrentIncome() const { return m_currentIncome; }
     // The monthly income the economy expects of him.
     CFixedPoint GetEstimatedMonthlyIncome() const { return m_estimatedMonthlyIncome; }
@@ -1074,6 +1079,10 @@ public:
     // While kept, his recalculations count the triggered modifiers his total counted when the game was
     // saved, not his list: a loaded game's start restores the totals of the saved game.
     void KeepCountedTriggeredModifiers(bool kept) { m_countedTriggeredKept = kept; }
+    // Ends what a save gave his modifiers for the game's start: his total goes on from the saved one,
+    // and he is marked for recalculation again when the save had him marked. A loaded game's start
+    // calls it once its own recalculations are done.
+    void FinishLoadedModifiers();
     // Each triggered modifier in force of the other that he lacks passes to him (a demesne handed over).
     void TakeTriggeredModifiersFrom(CCharacter& other);
     bool MonthlyUpdate();
@@ -1094,9 +1103,12 @@ public:
     bool IsPortraitRefreshPending() const { return m_portraitRefreshPending; }
     // After a save is read and linked: the marks of the day are the ones his record gave (linking his
     // titles and office marks them changed): the portrait and his titles' changed mark.
+    // So does the clan the save kept for him (see the "kept_clan" key).
     void ApplyReadMarks() {
         m_portraitRefreshPending = m_portraitRefreshRead;
         m_demesne.ApplyReadMarks();
+        if (m_readClan) m_clan = m_readClan;
+        m_readClan = nullptr;
     }
     // The size of the processor's cache lines (PrefetchForRealmPass).
     static constexpr int CACHE_LINE_BYTES = 64;
@@ -1372,6 +1384,8 @@ private:
     // KeepCountedTriggeredModifiers(false).
     std::vector<const CTriggeredModifier*> m_countedTriggeredModifiers;
     bool m_countedTriggeredKept = false;
+    // Read from a save: his total waited for its recalculation when the game was saved.
+    bool m_savedDirty = false;
     CFixedPoint m_realmStrength;
     // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
     CFixedPoint m_pendingRealmStrength;
@@ -1464,6 +1478,8 @@ private:
     bool m_playable = false;
     // The portrait mark of the save being read (ApplyReadMarks).
     bool m_portraitRefreshRead = false;
+    // The clan the save being read kept for him (ApplyReadMarks); null when it kept none.
+    CLandedTitle* m_readClan = nullptr;
     int32_t m_actionProvinceId = 0;
     // His job action; null while he carries out none.
     const CCharacterAction* m_jobAction = nullptr;

@@ -122,7 +122,6 @@ void CCharacter::CalcUpkeep(CFixedPoint& upkeep, std::string* text) const {
 }
 
 void CCharacter::UpdateMonthlyFinances() {
-    const bool wasInDebt = m_wealth < CFixedPoint();
     const CFixedPoint tax = CalcTaxIncome();
     CFixedPoint upkeep;
     CalcUpkeep(upkeep, nullptr);
@@ -140,7 +139,6 @@ void CCharacter::UpdateMonthlyFinances() {
     if (m_averagedIncome < m_estimatedMonthlyIncome) m_averagedIncome = m_estimatedMonthlyIncome;
     m_currentIncome = CFixedPoint();
     AddArquebuses(GetModifierTotal().GetValue(MODIFIER_MUSKET_VALUE).GetRaw() / 1000);
-    if ((m_wealth < CFixedPoint()) != wasInDebt) MarkModifiersDirty();
 }
 
 std::string& CCharacter::GetTaxTooltip(std::string& text) const {

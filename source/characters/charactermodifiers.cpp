@@ -170,6 +170,18 @@ void CCharacterModifiers::Reset() {
     std::fill(std::begin(m_tactics), std::end(m_tactics), false);
     m_total->Clear();
     m_sets.reset();
+    m_savedTotal.reset();
+}
+
+void CCharacterModifiers::SetSavedTotal(std::unique_ptr<CModifier> total) { m_savedTotal = std::move(total); }
+
+void CCharacterModifiers::DropSavedTotal() { m_savedTotal.reset(); }
+
+void CCharacterModifiers::ApplySavedTotal() {
+    if (!m_savedTotal) return;
+    const bool unset = m_total->IsUnset() && m_savedTotal->IsUnset();
+    m_total->CopyValues(*m_savedTotal);
+    m_total->SetUnset(unset);
 }
 
 CCharacterModifiers::SSets& CCharacterModifiers::GetSets() {
@@ -373,9 +385,16 @@ void CCharacter::RecalculateModifiers() {
     for (CLandedTitle* title : m_demesne.GetTitles()) {
         if (title->GetTier() == CLandedTitle::TIER_EMPEROR) title->RecalculateLawModifier();
     }
+    m_modifiers.ApplySavedTotal();
 
     m_fertility[1] = m_fertility[0] + total.GetValue(MODIFIER_FERTILITY);
     m_health[1] = m_health[0] + total.GetValue(MODIFIER_HEALTH);
+}
+
+void CCharacter::FinishLoadedModifiers() {
+    m_modifiers.DropSavedTotal();
+    if (m_savedDirty) m_modifiersDirty = true;
+    m_savedDirty = false;
 }
 
 void CCharacter::AddTimedModifier(const std::string& name, int32_t days, bool inherit, bool hidden) {

@@ -58,6 +58,18 @@ public:
     // tier of his primary title and its laws that are not summed by the law modifier.
     void AddRankSources(const CCharacter& owner);
 
+    // A loaded character's total as the save gave it (`modifier_sum`): the unbroken game's total may
+    // stand behind his state (a change that does not mark him waits for his next recalculation), so
+    // the recalculations while the save is read and the game started end with its values
+    // (ApplySavedTotal). The game's start drops it (DropSavedTotal).
+    void SetSavedTotal(std::unique_ptr<CModifier> total);
+    void ApplySavedTotal();
+    void DropSavedTotal();
+    // What a save writes as his total: the saved one while it stands (a loaded world not yet started may
+    // not have recalculated him), else the total.
+    const CModifier& GetTotalToSave() const { return m_savedTotal ? *m_savedTotal : *m_total; }
+    bool HasSavedTotal() const { return m_savedTotal != nullptr; }
+
     // Looks both set names up, so that the recalculations of a parallel pass find their text entries made
     // (main thread only).
     static void MakeSetNames();
@@ -69,5 +81,6 @@ private:
 
     std::unique_ptr<CModifier> m_total;
     std::unique_ptr<SSets> m_sets;
+    std::unique_ptr<CModifier> m_savedTotal;
     bool m_tactics[TACTIC_COUNT] = {false, false, false, false, false};
 };

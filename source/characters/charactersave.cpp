@@ -19,6 +19,7 @@
 #include "source/characters/rejectedaction.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
+#include "source/map/modifier.h"
 #include "source/map/triggeredmodifier.h"
 #include "source/map/triggeredmodifiermanager.h"
 #include "source/titles/dynasty.h"
@@ -53,6 +54,12 @@ const char* const TRIGGERED_MODIFIER_KEY = "triggered_modifier";
 // The triggered modifiers his total counts, by name, when they differ from those in force (a monthly
 // update since his last recalculation); an empty block when it counts none.
 const char* const COUNTED_TRIGGERED_MODIFIERS_KEY = "counted_triggered_modifiers";
+// The key of the clan of a living character whose clan is not the one his liege chain gives (a word that
+// is no keyword).
+const char* const KEPT_CLAN_KEY = "kept_clan";
+// The key of a living character whose modifier total waits for its recalculation (a word that is no
+// keyword).
+const char* const MODIFIERS_DIRTY_KEY = "modifiers_dirty";
 // The key of a living character whose portrait is to be chosen anew (a word that is no keyword).
 const char* const PORTRAIT_REFRESH_DUE_KEY = "portrait_refresh_due";
 // The key of the cached heir of a landed character (a word that is no keyword).
@@ -461,6 +468,63 @@ SRecordTable CCharacter::Table() {
                       [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); },
                       [](CPersistent& r, const CId&) { Self(r).m_monthlyStepDone = false; }},
                      [](const CPersistent& r) { return !Self(r).m_monthlyStepDone && Self(r).IsLiving(); }),
+        // A living character whose clan is not the one his liege chain gives: the unbroken game sets it
+        // again when his realm is rebuilt (the next day, after his titles changed), while a load sets
+        // every clan from the chains; the save keeps it (the null title's tag for none), and the load
+        // gives it back last. A tag that names no landed title is logged and skipped.
+        RecordCustom(
+            GetTokenId(KEPT_CLAN_KEY), RECORD_FORM_VALUE,
+            {[](CParser& p, CPersistent& r) {
+                 std::string tag;
+                 if (!p.ReadString(tag)) return;
+                 // The null title's tag keeps him without a clan.
+                 CLandedTitle* clan = tag == GetNullLandedTitle()->GetTag()
+                                          ? GetNullLandedTitle()
+                                          : GetTitleDatabase()->GetLandedTitle(tag);
+                 if (clan->IsValid() || clan == GetNullLandedTitle()) {
+                     Self(r).m_readClan = clan;
+                     return;
+                 }
+                 Log("charactersave", __LINE__, LOGCAT_ERROR)
+                     << "The kept clan " << tag << " of character " << Self(r).GetId().GetId()
+                     << " names no landed title, skipped, in file " << p.GetFileName() << " : "
+                     << p.GetLineNumber() << std::endl;
+             },
+             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_clan->GetTag()); },
+             nullptr},
+            [](const CPersistent& r) {
+                const C& c = Self(r);
+                return c.IsLiving() && c.m_clan && c.m_clan != c.FindClan();
+            }),
+        // A living character's total as it stands (see CCharacterModifiers::SetSavedTotal).
+        RecordCustom(GetTokenId(CModifier::SAVED_SUM_KEY), RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          auto total = std::make_unique<CModifier>();
+                          p.ReadObject(*total);
+                          Self(r).m_modifiers.SetSavedTotal(std::move(total));
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          Self(r).m_modifiers.GetTotalToSave().WriteValues(w, key);
+                      },
+                      nullptr},
+                     [](const CPersistent& r) {
+                         // A character never recalculated has no total yet: a load builds it.
+                         return Self(r).IsLiving() && !Self(r).m_modifiers.GetTotalToSave().IsUnset();
+                     }),
+        // A living character whose total waits for the next recalculation: the unbroken game reads
+        // his total as it stands until then, and that recalculation counts the triggered modifiers in
+        // force. A loaded game's start recalculates everyone, then marks him again
+        // (FinishLoadedModifiers), so that the next day recalculates him as the unbroken game would.
+        RecordCustom(GetTokenId(MODIFIERS_DIRTY_KEY), RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { p.ReadBool(Self(r).m_savedDirty); },
+                      [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }, nullptr},
+                     [](const CPersistent& r) {
+                         // A loaded world not yet started writes the mark its save gave.
+                         const C& c = Self(r);
+                         if (!c.IsLiving()) return false;
+                         if (c.m_modifiers.HasSavedTotal()) return c.m_savedDirty;
+                         return c.m_modifiersDirty && !c.m_modifiers.GetTotal().IsUnset();
+                     }),
         // Likewise the portrait chosen anew on the next day (his titles or office changed, or he is new);
         // the mark read takes effect when the load is done.
         RecordCustom(

@@ -266,7 +266,7 @@ void CCharacter::RemoveJobTitle(bool markDirty) {
 // ---- Money, honour, fertility, health ----
 
 void CCharacter::AddMoney(CFixedPoint amount, bool /*withSound*/) {
-    m_wealth = m_wealth + amount;
+    SetWealth(m_wealth + amount);
     m_currentIncome = m_currentIncome + amount;
 }
 
@@ -275,7 +275,7 @@ void CCharacter::AddArquebuses(int32_t count) {
     m_arquebuses = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
-void CCharacter::SpendMoney(CFixedPoint amount, bool /*withSound*/) { m_wealth = m_wealth - amount; }
+void CCharacter::SpendMoney(CFixedPoint amount, bool /*withSound*/) { SetWealth(m_wealth - amount); }
 
 void CCharacter::SetHonor(CFixedPoint honor) { m_honor = std::min(honor, NDefines::NCharacter::MAX_HONOR); }
 

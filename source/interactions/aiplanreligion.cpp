@@ -58,9 +58,8 @@ void CAIPlanReligion::OnTimer() {
     } else {
         FollowClan();
     }
-    // The temple (FundBuilding) is not ordered from the step yet: with temples built, a game saved and
-    // loaded parts from the unbroken one where a province's sum and its owner's total read each other.
     m_requestedBudget = CFixedPoint();
+    FundBuilding();
 }
 
 void CAIPlanReligion::ChooseReligion() {

@@ -10,6 +10,7 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/province.h"
@@ -80,6 +81,16 @@ CModifier& CModifier::operator=(const CModifier& other) {
 CModifier::~CModifier() = default;
 
 void CModifier::WriteFields(CWriter&) const {}
+
+void CModifier::WriteValues(CWriter& writer, int keyId) const {
+    writer.WriteKey(keyId);
+    writer.BeginBlock();
+    for (int index = 0; index < MODIFIER_TYPE_COUNT; ++index) {
+        const CModifierType* type = CModifierType::Get(index);
+        if (type && m_values[index] != FIXED_0) writer.WriteFixedPoint(type->GetScriptKey(), m_values[index]);
+    }
+    writer.EndBlock();
+}
 
 void CModifier::ReadField(CParser& parser, int keyId) {
     // The value keys are those of the modifier types created at start-up, looked up when read.

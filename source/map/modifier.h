@@ -12,6 +12,7 @@
 
 class CParser;
 class CProvince;
+class CWriter;
 
 // The game's universal bundle of bonuses: one value per modifier type (53 of them, indexed by
 // EModifierType), an icon index and the list of the sets that were added into it. Base class of every
@@ -29,6 +30,11 @@ public:
 
     // Writes nothing: a set's values are never saved (holders save names instead).
     void WriteFields(CWriter& writer) const override;
+    // Writes `key = { type = value ... }` with every non-zero value under its type's script key, exactly
+    // as ReadField reads it back: for a holder that saves a total it cannot build again.
+    void WriteValues(CWriter& writer, int keyId) const;
+    // The save key of such a total (a word that is no keyword).
+    static constexpr const char* SAVED_SUM_KEY = "modifier_sum";
     // One key = value statement of a modifier block: `icon` reads the icon, a modifier-type key reads that
     // type's value (the last one wins), any other key is logged in "Error" and its value skipped.
     void ReadField(CParser& parser, int keyId) override;

@@ -11,6 +11,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
@@ -68,6 +69,7 @@ void CProvince::Reset() {
     m_builtRevoltRisk = CFixedPoint();
     m_savedRevoltRisk = CFixedPoint();
     m_useSavedRevoltRisk = false;
+    m_savedSum.reset();
     m_modifiers.Clear();
     m_lootedDate = CDate();
     m_recentlyLooted = false;
@@ -99,7 +101,7 @@ constexpr int64_t FIXED_POINT_MAX = INT32_MAX;
 
 SRecordTable CProvince::Table() {
     typedef CProvince P;
-    static constexpr SRecordField FIELDS[] = {
+    static const SRecordField FIELDS[] = {
         RecordObject<&P::m_flags>(TOKEN_FLAGS),
         RecordObject<&P::m_variables>(TOKEN_VARIABLES),
         // The template's name: reading renames the template.
@@ -130,7 +132,7 @@ SRecordTable CProvince::Table() {
             TOKEN_REVOLT_RISK, [](const CPersistent& r) { return Self(r).m_revoltRisk > CFixedPoint(); })
             .Within(0, FIXED_POINT_MAX),
         // The revolt risk the modifier sum was built with: while the save is read the sum is built with it
-        // again (DropSavedRevoltRisk ends that).
+        // again (DropSavedSum ends that).
         RecordCustom(TOKEN_PURE_REVOLT_RISK, RECORD_FORM_VALUE,
                      {[](CParser& p, CPersistent& r) {
                           P& province = static_cast<P&>(r);
@@ -143,6 +145,22 @@ SRecordTable CProvince::Table() {
                           w.WriteFixedPoint(key, Self(r).m_builtRevoltRisk);
                       },
                       nullptr}),
+        // The sum as it stood: the refreshes take its values until the game's start drops it.
+        RecordCustom(
+            GetTokenId(CModifier::SAVED_SUM_KEY), RECORD_FORM_BLOCK,
+            {[](CParser& p, CPersistent& r) {
+                 auto sum = std::make_unique<CModifier>();
+                 p.ReadObject(*sum);
+                 static_cast<P&>(r).m_savedSum = std::move(sum);
+             },
+             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_modifiers.WriteValues(w, key); },
+             nullptr},
+            // A sum of nothing but zeros (a province not refreshed yet) is built by the load.
+            [](const CPersistent& r) {
+                const CFixedPoint* values = Self(r).m_modifiers.GetValues();
+                return std::any_of(values, values + MODIFIER_TYPE_COUNT,
+                                   [](CFixedPoint value) { return value != CFixedPoint(); });
+            }),
         // A date read sets its mark (ReadField); the next daily step recomputes the marks from the dates.
         RecordField<&P::m_lootedDate>(TOKEN_LOOTED, &WhenSet<&P::m_recentlyLooted>),
         RecordField<&P::m_conqueredDate>(TOKEN_CONQUERED, &WhenSet<&P::m_recentlyConquered>),
@@ -346,9 +364,14 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 // ---------------------------------------------------------------------------------------------------------
 // Daily and monthly steps
 
-void CProvince::DailyUpdate(const CDate& date) {
-    // Play goes on: the risk is worked out again (a load may have left the saved one in use).
+void CProvince::DropSavedSum() {
     m_useSavedRevoltRisk = false;
+    m_savedSum.reset();
+}
+
+void CProvince::DailyUpdate(const CDate& date) {
+    // Play goes on: the sum is built afresh (a load may have left the saved one in use).
+    DropSavedSum();
     // A county whose holder is dead or outside a top-tier clan goes to the rebels.
     CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
@@ -441,6 +464,12 @@ void CProvince::RefreshModifiers(CDate today) {
     m_castle.RefreshModifier();
     m_modifiers.Add(m_castle.GetModifier());
     m_castle.RefreshLevy();
+    // A loaded sum's values stand for the ones just built; the sources stay for the breakdowns.
+    if (m_savedSum) {
+        const bool unset = m_modifiers.IsUnset();
+        m_modifiers.CopyValues(*m_savedSum);
+        m_modifiers.SetUnset(unset);
+    }
     // Without a valid owner the province has neither fort nor castle. The castle count is 1 + the
     // castle's buildings of type 0, read as holding type 0 (CountBuildingsOfType takes a holding type):
     // every building of the castle block of the building types counts once.

@@ -198,11 +198,13 @@ public:
     // expired before today) and revolt risk; then the fort level and castle count (both 0 without a
     // valid owner), and bounds the garrison.
     void RefreshModifiers(CDate today);
-    // A save's province builds its sum with the revolt risk the save gives (`pure_revolt_risk`, the one
-    // the unbroken game built its sum with) until play goes on (the day's tick, or the province's daily
-    // step, drops it); from then on, and for an older save without it, the risk is worked out at each
-    // refresh.
-    void DropSavedRevoltRisk() { m_useSavedRevoltRisk = false; }
+    // A save's province takes the sum as it stood (`modifier_sum`), and builds the sources for its
+    // breakdowns with the revolt risk it was built with (`pure_revolt_risk`): the unbroken game's sum may
+    // stand behind the province (it is rebuilt at the daily step, and a change later that day waits for
+    // the next), so every refresh while the save is read and the game started takes the saved values.
+    // The game's start drops them (so does the daily step); an older save without them builds the sum
+    // afresh.
+    void DropSavedSum();
     // Adds to the sum, for every character carrying out a job action here, the action's `simple` block
     // and its `multiplied` block scaled by his skill in the action's attribute (empty blocks are left).
     void AddJobActionModifiers();
@@ -353,6 +355,7 @@ private:
     CFixedPoint m_builtRevoltRisk;
     CFixedPoint m_savedRevoltRisk;
     bool m_useSavedRevoltRisk = false;
+    std::unique_ptr<CModifier> m_savedSum;
     int32_t m_castleCount = 1;
     CList<CUnit*> m_units;
     CList<CUnit*> m_unitDisplayOrder;

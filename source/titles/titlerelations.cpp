@@ -46,7 +46,13 @@ CDiplomaticRelation* CTitleRelations::GetOrCreateRelation(CLandedTitle* title) {
     CDiplomaticRelation* relation = GetRelationWith(title);
     if (relation->IsReal()) return relation;
     relation = new CDiplomaticRelation();
-    relation->SetParties(m_owner, title);
+    // The parties stand in index order, whichever side asks first: a relation without content is not
+    // saved, so a loaded game makes it again, maybe from the other side, and must make the same record.
+    if (title->GetIndex() < m_owner->GetIndex()) {
+        relation->SetParties(title, m_owner);
+    } else {
+        relation->SetParties(m_owner, title);
+    }
     AddPair(relation, title);
     CTitleRelations* other = title->GetRelationTable();
     if (other->IsReal()) other->AddPair(relation, m_owner);

@@ -1,8 +1,8 @@
 // A loaded game reads the same modifier totals as the unbroken one: kalrun's modifier log of the sample
 // world played straight, against the logs of the same days played on from saves made on a month's last
-// day (the loaded game's first day is the 1st of a month), mid-month and later in the year. The totals are
-// not in the save, so the byte-equal saves of the continue tests cannot show a total that the load builds
-// from a link not yet made.
+// day (the loaded game's first day is the 1st of a month), mid-month and later in the year. The byte-equal
+// saves of the continue tests cannot show a total that the load builds differently and that a later
+// recalculation puts right before the next save.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,12 +48,9 @@ std::string FirstDifference(const std::vector<std::string>& actual,
 
 class KalrunModifierLogTest : public KalrunTest {};
 
-// Disabled while a known parting stands: a province's sum reads its owner's total and his total adds the
-// sum. The straight game rebuilds the sums once a day, after the day's recalculations, so a sum can stand
-// a day behind the owner's total; the load builds the totals, then the sums from them, then the totals
-// again, and so stands a day ahead (e.g. character 69 of the sample world on 1560.2.16, saved on
-// 1560.2.15). Enable it once the two agree.
-TEST_F(KalrunModifierLogTest, DISABLED_ALoadedGameHasTheModifierTotalsOfTheUnbrokenGameOnEveryDay) {
+// The loaded game's log begins with the day of the save as the load leaves it: the totals and sums as
+// they stood (also those marked for recalculation, which the next day builds in both games).
+TEST_F(KalrunModifierLogTest, ALoadedGameHasTheModifierTotalsOfTheUnbrokenGameOnEveryDay) {
     constexpr int DAYS = 150;
     const SKalrunResult straight = Run({"days=" + std::to_string(DAYS), "modifierlog=straight.txt"});
     ASSERT_EQ(straight.exitCode, 0) << straight.errors;
@@ -73,16 +70,8 @@ TEST_F(KalrunModifierLogTest, DISABLED_ALoadedGameHasTheModifierTotalsOfTheUnbro
         ASSERT_EQ(rest.exitCode, 0) << rest.errors;
         const std::vector<std::string> loaded = LogLines(ReadFile(m_folder / log));
         ASSERT_FALSE(loaded.empty());
-        // From the first day played after the load: the straight game ends the day of the save with some
-        // totals marked for recalculation, which the next day's first step builds, while the load builds
-        // them at once.
-        const std::string start = loaded.front().substr(0, loaded.front().find(' '));
-        size_t first = 0;
-        while (first < loaded.size() && loaded[first].rfind(start + " ", 0) == 0) ++first;
-        ASSERT_LT(first, loaded.size());
-        const std::vector<std::string> played(loaded.begin() + static_cast<long>(first), loaded.end());
-        const std::string date = played.front().substr(0, played.front().find(' '));
-        EXPECT_EQ(FirstDifference(played, From(all, date)), "") << "split after day " << split;
+        const std::string date = loaded.front().substr(0, loaded.front().find(' '));
+        EXPECT_EQ(FirstDifference(loaded, From(all, date)), "") << "split after day " << split;
     }
 }
 

@@ -21,11 +21,13 @@ TEST_F(KalrunTest, NinjaMissionsUnderWayEndWonAndFailedAlikeStraightSplitAndOnAl
     ASSERT_EQ(straight.exitCode, 0) << straight.errors;
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
-    // The attempt on the guarded court fails and its agent is caught; the other two are won.
+    // The attempt on the guarded court fails and its agent is caught; of the other two the one against
+    // Kiriya's honour is won.
     EXPECT_EQ(Count(game, "Ninja mission "), 3u) << game;
     EXPECT_EQ(Count(game, "Ninja mission assasinate of clan Kage no Mori"), 1u);
     EXPECT_NE(game.find("(defender Asahara Nobuhide): failed, agent captured"), std::string::npos);
-    EXPECT_EQ(Count(game, ": won"), 2u);
+    EXPECT_NE(game.find("Ninja mission undermine_honor of clan Tsukikage"), std::string::npos);
+    EXPECT_EQ(Count(game, ": won"), 1u);
     const std::string save = ReadFile(SaveFile("straight"));
     // Every clan has a record again, the ended ones waiting idle; the guard still runs.
     const size_t block = save.find("\nninja=\n{\n");

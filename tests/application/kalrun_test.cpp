@@ -239,7 +239,8 @@ TEST_F(KalrunTest, ANewGameHoldsTheFamiliesHostageTruceAndRunningModifiersOfTheH
     const std::string tadanao = CharacterBlock(save, 8);
     EXPECT_NE(tadanao.find("hostage=\"e_clanleader_1\""), std::string::npos) << tadanao;
     EXPECT_NE(tadanao.find(Reference("host", 1)), std::string::npos) << tadanao;
-    EXPECT_NE(TitleBlock(save, "e_clanleader_2").find("second_hostage_end=\"1565.1.1\""), std::string::npos);
+    // (The relation names its parties in index order, the Asahara first.)
+    EXPECT_NE(TitleBlock(save, "e_clanleader_2").find("first_hostage_end=\"1565.1.1\""), std::string::npos);
     // The border war ended in a truce of the Kiriya and the Mizusawa.
     EXPECT_NE(TitleBlock(save, "e_clanleader_3").find("truce=\"1562.1.1\""), std::string::npos);
 
@@ -348,7 +349,8 @@ TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOn
         {"Message OFFER_PEACE_INTERACTION_ACCEPT: TERMS=", 1},
         {"Message EXCHANGE_HOSTAGE_INTERACTION_ACCEPT:", 1},
         {"Message OFFER_VASSALIZATION_INTERACTION_DECLINE:", 1},
-        {"Message OFFER_MARRIGE_INTERACTION_ACCEPT:", 2},
+        // The save's two, and two that lords propose in these days.
+        {"Message OFFER_MARRIGE_INTERACTION_ACCEPT:", 4},
         {"Message GRANT_LANDED_TITLE_INTERACTION_ACCEPT:", 1},
         {"Message FORM_CLAN_INTERACTION_DECLINE:", 1},
         {"Message USURP_CLAN_INTERACTION_DECLINE:", 1},
@@ -431,7 +433,8 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     made += Count(game, "RONIN_BAND: ");
     EXPECT_GT(arrivals, 0u);
     EXPECT_GT(births, 0u);
-    EXPECT_EQ(Count(game, ", reason 1, age "), deaths);
+    // (A lord may also die dishonoured, now that the computer's lords war and plot.)
+    EXPECT_EQ(Count(game, ", reason 1, age ") + Count(game, ", reason 0, age "), deaths);
     EXPECT_EQ(run.summary.at("characters"),
               std::to_string(START_CHARACTERS - deaths + arrivals + births + made));
     const std::string save = ReadFile(SaveFile("year"));

@@ -206,6 +206,27 @@ TEST_F(CharacterFinancesTest, CrossingZeroMarksTheModifiersForRecalculation) {
         EXPECT_EQ(m_lord->GetWealth(), Raw(c.after));
         EXPECT_EQ(m_lord->AreModifiersDirty(), c.marked) << c.before;
     }
+    // Every way of moving the treasury marks him when it crosses 0, and only then.
+    struct SMove {
+        const char* name;
+        int32_t before, amount;
+        void (*move)(CCharacter*, CFixedPoint);
+        bool marked;
+    } moves[] = {
+        {"money added out of debt", -100, 300, [](CCharacter* c, CFixedPoint v) { c->AddMoney(v, false); },
+         true},
+        {"money spent into debt", 100, 300, [](CCharacter* c, CFixedPoint v) { c->SpendMoney(v, false); },
+         true},
+        {"wealth added within debt", -900, 300, [](CCharacter* c, CFixedPoint v) { c->AddWealth(v); }, false},
+        {"wealth set below 0", 100, -5, [](CCharacter* c, CFixedPoint v) { c->SetWealth(v); }, true},
+        {"wealth set above 0", 100, 5, [](CCharacter* c, CFixedPoint v) { c->SetWealth(v); }, false},
+    };
+    for (const SMove& m : moves) {
+        m_lord->SetWealth(Raw(m.before));
+        m_lord->RecalculateModifiers();
+        m.move(m_lord, Raw(m.amount));
+        EXPECT_EQ(m_lord->AreModifiersDirty(), m.marked) << m.name;
+    }
     // Back above 0 marks again.
     m_lord->SetWealth(Raw(-100));
     GiveCounty(m_lord, 1, CFixedPoint(24));

@@ -8,6 +8,8 @@
 
 #include "source/characters/charactermanager.h"
 #include "source/characters/pregnancy.h"
+#include "source/map/modifier.h"
+#include "source/map/modifiertype.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
@@ -209,6 +211,44 @@ TEST_F(CharacterSaveTest, WhatADayNeedsSurvivesTheSaveMarksHeirAndBuildingAction
     EXPECT_EQ(text.find("realm_strength"), text.rfind("realm_strength")) << text;
     ReadCharacters(text);
     EXPECT_EQ(WriteCharacters(), text);
+}
+
+TEST_F(CharacterSaveTest, ALoadedTotalStandsAsSavedAndItsMarkComesBackWhenTheGameStarts) {
+    // The unbroken game's total may stand behind his state until his next recalculation; the save keeps
+    // it, the recalculations of the load end with it (the values derived from it too), and the game's
+    // start gives the mark back, so that his next day recalculates him as the unbroken game would.
+    // The modifier types name the keys of the saved total.
+    const bool madeTypes = CModifierType::Get(0) == nullptr;
+    if (madeTypes) CModifierType::CreateAll();
+    ReadCharacters(
+        "1={ birth_name=\"Taro\" modifier_sum={ health=1.500 land_morale=-0.250 no_such_modifier=1 } "
+        "modifiers_dirty=yes }\n"
+        "2={ birth_name=\"Jiro\" }\n");
+    CCharacter* taro = GetCharacterById(1u);
+    CCharacter* jiro = GetCharacterById(2u);
+    EXPECT_TRUE(Logged("unknown modifier 'no_such_modifier' in file  : 1"));
+    for (CCharacter* c : {taro, jiro}) c->RecalculateModifiers();
+    EXPECT_EQ(taro->GetModifierTotal().GetValue(MODIFIER_LAND_MORALE).GetRaw(), -250);
+    EXPECT_EQ(taro->GetModifierTotal().GetValue(MODIFIER_HEALTH).GetRaw(), 1500);
+    EXPECT_EQ(taro->GetHealth(), jiro->GetHealth() + CFixedPoint(1.5));
+    const std::string text = WriteCharacters();
+    const size_t sum = text.find("modifier_sum=");
+    ASSERT_NE(sum, std::string::npos) << text;
+    for (const char* value : {"health=1.500", "land_morale=-0.250"}) {
+        const size_t at = text.find(value, sum);
+        EXPECT_NE(at, std::string::npos) << value << "\n" << text;
+    }
+
+    for (CCharacter* c : {taro, jiro}) c->FinishLoadedModifiers();
+    EXPECT_TRUE(taro->AreModifiersDirty());
+    EXPECT_FALSE(jiro->AreModifiersDirty());
+    EXPECT_NE(WriteCharacters().find("modifiers_dirty=yes"), std::string::npos);
+    // From then on a recalculation builds the total afresh.
+    taro->RecalculateModifiers();
+    EXPECT_EQ(taro->GetModifierTotal().GetValue(MODIFIER_HEALTH).GetRaw(), 0);
+    EXPECT_EQ(taro->GetHealth(), jiro->GetHealth());
+    EXPECT_EQ(WriteCharacters().find("modifiers_dirty"), std::string::npos);
+    if (madeTypes) CModifierType::DestroyAll();
 }
 
 TEST_F(CharacterSaveTest, TheNeighbourArraysOfTheLastDayComeBackWithTheSave) {

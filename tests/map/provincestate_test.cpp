@@ -298,8 +298,12 @@ TEST_F(ProvinceStateTest, ALoadBuildsTheSumWithTheRevoltRiskTheSaveWasBuiltWith)
     const std::string text = Save(province);
     const std::string key = "pure_revolt_risk=3.000\n";
     ASSERT_NE(text.find(key), std::string::npos) << text;
+    // An older save has neither the risk nor the sum.
     std::string older = text;
     older.erase(older.find(key), key.size());
+    const size_t sum = older.find("modifier_sum=");
+    ASSERT_NE(sum, std::string::npos) << older;
+    older.erase(sum, older.find("}\n", sum) + 2 - sum);
     struct SCase {
         const char* name;
         std::string text;
@@ -317,11 +321,42 @@ TEST_F(ProvinceStateTest, ALoadBuildsTheSumWithTheRevoltRiskTheSaveWasBuiltWith)
         copy.RefreshModifiers(TODAY);
         EXPECT_EQ(copy.GetTaxIncome(), c.tax);
         // Once the load is done the risk is worked out again.
-        copy.DropSavedRevoltRisk();
+        copy.DropSavedSum();
         copy.RefreshModifiers(TODAY);
         EXPECT_EQ(copy.GetTaxIncome(), CFixedPoint(NDefines::NProvince::DEFAULT_BASE_TAX - 1));
     }
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ProvinceStateTest, ALoadTakesTheSumTheSaveGivesUntilTheGameHasStarted) {
+    // The unbroken game's sum may stand behind the province (a change later in the day waits for the next
+    // daily step); the save keeps it as it stood, and the refreshes of the load take its values.
+    CProvince province(3);
+    GiveOwner(province);
+    ASSERT_TRUE(province.AddTimedModifier("harvest", TODAY, -1, false));
+    const std::string text = Save(province);
+    ASSERT_NE(
+        text.find("modifier_sum=\n{\ntax_income=2.000\nlocal_tax_modifier=0.500\ngarrison_growth=0.100\n}\n"),
+        std::string::npos)
+        << text;
+    const CFixedPoint fresh = province.GetTaxIncome();
+    // As a save of a day whose harvest ended after the province's step would give it, with a key that
+    // names no modifier.
+    const std::string stale = text + "modifier_sum={ tax_income=1.000 no_such_modifier=3 }\n";
+    CProvince copy(3);
+    GiveOwner(copy);
+    Load(copy, stale);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("unknown modifier 'no_such_modifier'"), std::string::npos) << Errors()[0];
+    copy.RefreshModifiers(TODAY);
+    EXPECT_EQ(copy.GetModifiers().GetValue(MODIFIER_TAX_INCOME), CFixedPoint(1));
+    EXPECT_EQ(copy.GetModifiers().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint());
+    EXPECT_EQ(copy.GetModifiers().GetValue(MODIFIER_GARRISON_GROWTH), CFixedPoint());
+    // Once the game has started the sum is built afresh.
+    copy.DropSavedSum();
+    copy.RefreshModifiers(TODAY);
+    EXPECT_EQ(copy.GetModifiers().GetValue(MODIFIER_GARRISON_GROWTH), CFixedPoint(0.1));
+    EXPECT_EQ(copy.GetTaxIncome(), fresh);
 }
 
 TEST_F(ProvinceStateTest, FortAndCastleCountOnlyUnderAValidOwner) {

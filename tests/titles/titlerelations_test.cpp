@@ -39,6 +39,23 @@ TEST_F(TitleRelationsTest, RelationsAreSharedAndFoundWhateverTheOrderOfCreation)
     EXPECT_FALSE(clans[1]->GetRelationWith(clans[2])->IsReal());
 }
 
+TEST_F(TitleRelationsTest, ARelationHasItsPartiesInIndexOrderWhicheverSideAskedFirst) {
+    // A relation without content is not saved: a loaded game makes it again, maybe from the other side,
+    // and must make the same record as the unbroken game.
+    CLandedTitle* low = AddClan("e_low", nullptr);
+    CLandedTitle* high = AddClan("e_high", nullptr);
+    ASSERT_LT(low->GetIndex(), high->GetIndex());
+    for (const bool highAsks : {true, false}) {
+        CLandedTitle* asker = highAsks ? high : low;
+        CDiplomaticRelation* relation = asker->GetOrCreateRelationWith(highAsks ? low : high);
+        EXPECT_EQ(relation->GetFirst(), low) << highAsks;
+        EXPECT_EQ(relation->GetSecond(), high) << highAsks;
+        low->GetRelationTable()->RemovePair(high);
+        high->GetRelationTable()->RemovePair(low);
+        delete relation;
+    }
+}
+
 TEST_F(TitleRelationsTest, ALowerTierTitleHasNoTableAndAnswersTheDefault) {
     CLandedTitle* clan = AddClan("e_high", nullptr);
     CLandedTitle* king = AddClan("k_low", nullptr, 4);
