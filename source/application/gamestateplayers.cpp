@@ -350,20 +350,11 @@ void CGameState::StartAI() {
     m_aiGenerator.Seed(GetGameRandomSeed());
     SetAgentIdCounter(0);
     SetAIGenerator(&m_aiGenerator);
-    // A loaded game's armies keep the AI's marks the save gave them: making the holders hands armies to
-    // plans, which marks them anew, and the unbroken game had the saved marks.
-    struct SArmyMarks {
-        CUnit* m_army;
-        int32_t m_heading;
-        int32_t m_home;
-    };
-    std::vector<SArmyMarks> marks;
-    if (m_readAIState) {
-        for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
-            for (CUnit* army : character->GetDemesne().GetUnits())
-                marks.push_back({army, army->GetAITarget(), army->GetHome()});
-        }
-    }
+    // A loaded game's armies keep the AI's marks the save gave them: making the holders and giving them
+    // their saved agents hands armies to plans, which would mark them anew, and the unbroken game had the
+    // saved marks.
+    const bool loaded = m_readAIState != nullptr;
+    SetArmyMarksKept(loaded);
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (!character->IsPlayable()) continue;
         const int32_t controller = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
@@ -380,13 +371,14 @@ void CGameState::StartAI() {
         m_readAIState->Apply(m_aiHolders);
         m_readAIState.reset();
     }
-    for (const SArmyMarks& mark : marks) {
-        CUnit* army = mark.m_army;
-        army->SetAITarget(mark.m_heading);
-        army->SetHome(mark.m_home);
-        // An older save gave no base: a defence plan holding the army has it based on its province.
-        if (army->HasSavedAIMarks()) continue;
-        if (const auto* plan = dynamic_cast<const CAIPlanDefend*>(army->GetAgent()))
-            army->SetHome(plan->GetProvinceId());
+    SetArmyMarksKept(false);
+    if (!loaded) return;
+    // An older save gave no base: a defence plan holding the army has it based on its province.
+    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+        for (CUnit* army : character->GetDemesne().GetUnits()) {
+            if (army->HasSavedAIMarks()) continue;
+            if (const auto* plan = dynamic_cast<const CAIPlanDefend*>(army->GetAgent()))
+                army->SetHome(plan->GetProvinceId());
+        }
     }
 }
