@@ -454,14 +454,12 @@ private:
     void ReleaseAIHolder(uint32_t characterId);
     // Makes, attaches and stores a holder for the character unless he has one.
     void CreateAIHolder(CCharacter* character);
-    // The holders (empty slots too) in character id order, as an array for the parallel passes.
-    const std::vector<std::pair<int32_t, CCharacterAI*>>& AIHolderList();
     // Moves the war's remaining parties out (attackers, then defenders).
     static void RemoveAllParties(CWar* war);
     // The AI holder hooks (process-wide).
     static SAIHolderHooks& AIHolderHooks();
-    // Destroys the AI holders of the holder map (detaching them from their characters when
-    // detachLedgers) and empties the map and the AI work queue.
+    // Destroys the AI holders (detaching them from their characters when detachLedgers) and empties the
+    // holders and the AI work queue.
     void DestroyAIHolders(bool detachLedgers);
 
     bool m_westernInfluence = false;
@@ -473,11 +471,9 @@ private:
     bool m_playersChanged = false;
     std::vector<CProvince*> m_provinces;
     std::map<int32_t, int32_t> m_controllers;
-    std::map<int32_t, CCharacterAI*> m_aiHolders;
-    // The same holders as one array, in character id order, for the parallel passes over them; made anew
-    // from the map only after a holder was made or released (AIHolderList).
-    std::vector<std::pair<int32_t, CCharacterAI*>> m_aiHolderList;
-    bool m_aiHolderListStale = true;
+    // The AI holders by character id, in id order: looked up by binary search, and read as one array by
+    // the parallel passes over them.
+    AIHolderTable m_aiHolders;
     std::vector<CCharacterAI*> m_aiQueue;
     // The AI's own generator, seeded from the game's seed when the AI starts.
     CAIGenerator m_aiGenerator;

@@ -545,9 +545,9 @@ void CGameState::DailyUpdate() {
 }
 
 void CGameState::FillAIQueue() {
-    // The holder map is ordered by character id, so every run queues the holders in the same order. The
+    // The holders are ordered by character id, so every run queues the holders in the same order. The
     // lookups of the characters read alone: they are shared out among threads, into a mark per holder.
-    const std::vector<std::pair<int32_t, CCharacterAI*>>& holders = AIHolderList();
+    const AIHolderTable& holders = m_aiHolders;
     std::vector<uint8_t> queued(holders.size(), 0);
     // Made before the workers look up characters: an id that names nobody gives the shared null character.
     GetNullCharacter();
