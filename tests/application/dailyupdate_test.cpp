@@ -19,6 +19,7 @@
 #include "source/application/gamestatepasses.h"
 #include "source/map/province.h"
 #include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/titledatabase.h"
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
@@ -399,9 +400,19 @@ std::string Digest(const CGameState& state) {
     return text.str();
 }
 
+// As a game's reset does: the generated houses go, the house id counter goes back to where the houses
+// read from data end, and those houses forget their members. After a world: its characters die with it
+// and must not be weighed by the next world's new ronin bands. Before one: every run starts from the same
+// houses and house ids, whatever the tests before it in the process left (the counter outlives them).
+void ForgetTheWorldsHouses() {
+    GetDynastyDatabase()->DeleteGeneratedDynasties();
+    GetDynastyDatabase()->ClearStaticMembers();
+}
+
 // Days (a year by default) of a fresh generated world of the characters with the thread count; the
 // digest after every month's turn and at the end.
 std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int32_t days = 365) {
+    ForgetTheWorldsHouses();
     CGameState::SetParallelThreadCount(threads);
     CGameState* state = CreateGameState();
     state->SetSessionRole(true, 1);
@@ -420,6 +431,7 @@ std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int3
     }
     digests.push_back(Digest(*state));
     DestroyGameState();
+    ForgetTheWorldsHouses();
     for (CProvince* province : provinces) delete province;
     return digests;
 }
