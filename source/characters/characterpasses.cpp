@@ -69,7 +69,9 @@ uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day) {
 
 bool CCharacter::HoldsEmperorPrimaryTitle() const {
     const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
-    return primary->IsValid() && primary->IsEmperorTier();
+    // The tier first: every character is asked every day and few are emperors, so the virtual test, whose
+    // table pointer lies on another line of the title's record than the tier, is seldom reached.
+    return primary->IsEmperorTier() && primary->IsValid();
 }
 
 void CCharacter::DailyTick(const CDayContext& day) {
