@@ -114,7 +114,9 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     // The growth weighs by the father's attributes of the morning, which his own task takes: it is left
     // to the main thread, after every task.
     if (IsBirthdayOn(day.GetDate())) left |= FIRST_PASSES_BIRTHDAY;
-    if (IsMarried() && GetCurrentSpouse()->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
+    // The spouse is looked up once: the lookup walks his spouses and asks each whether he lives.
+    const CCharacter* spouse = GetCurrentSpouse();
+    if (spouse->IsValid() && spouse->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
     // The waiting offers reach the other characters and the random log: the main thread walks them.
     if (!m_incomingActions.empty()) left |= FIRST_PASSES_INCOMING;
     // The monthly tick reads his modifier totals, which parting only marks for recalculation. Its first
