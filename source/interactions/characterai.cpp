@@ -1,5 +1,6 @@
 // CCharacterAI: the AI holder's daily step and the hooks that let the game state manage holders.
 #include "source/interactions/characterai.h"
+#include "source/interactions/marriagesearch.h"
 
 #include <vector>
 
@@ -67,18 +68,58 @@ CCharacterAI::~CCharacterAI() {
 }
 
 void CCharacterAI::Update() {
-    if (m_disabled || !m_owner) return;
-    if (!m_owner->IsPlayable()) return;
-    if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
-    if (m_owner->IsRebel()) return;
-    RefreshArmyTargets();
-    const CUnitList armies(m_owner->GetDemesne().GetUnits());
-    armies.TakeSnapshots();
-    if (m_king) m_king->Update();
-    const CDate today = GetWorldDate();
-    if (IsDecisionDay(m_owner->GetId().GetId(), today.GetDay(), today.GetMonth())) ChooseDecision();
-    UseInteractions();
-    armies.ClearSnapshots();
+    while (UpdateSlice()) {
+    }
+}
+
+bool CCharacterAI::UpdateSlice() {
+    const ESlice slice = m_slice;
+    // Each slice but the last names the next; whatever ends the step starts the next one afresh.
+    m_slice = SLICE_KING;
+    if (m_disabled || !m_owner) return false;
+    switch (slice) {
+        case SLICE_KING: {
+            if (!m_owner->IsPlayable()) return false;
+            if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
+            if (m_owner->IsRebel()) return false;
+            RefreshArmyTargets();
+            // The King's plans read the armies as they stood when the step began.
+            const CUnitList armies(m_owner->GetDemesne().GetUnits());
+            armies.TakeSnapshots();
+            if (m_king) m_king->Update();
+            armies.ClearSnapshots();
+            m_slice = SLICE_DECISION;
+            return true;
+        }
+        case SLICE_DECISION: {
+            const CDate today = GetWorldDate();
+            if (IsDecisionDay(m_owner->GetId().GetId(), today.GetDay(), today.GetMonth())) {
+                ChooseDecision();
+                m_slice = SLICE_INTERACTIONS;
+                return true;
+            }
+            // No decision today: the interactions follow in the same slice.
+        }
+            [[fallthrough]];
+        case SLICE_INTERACTIONS:
+            if (UseEarlyInteractions()) return false;
+            m_slice = m_marriage ? SLICE_MARRIAGE : SLICE_LATE_INTERACTIONS;
+            return true;
+        case SLICE_MARRIAGE: {
+            bool sent = false;
+            if (!ContinueMarriageSearch(sent)) {
+                m_slice = SLICE_MARRIAGE;
+                return true;
+            }
+            if (sent) return false;
+            m_slice = SLICE_LATE_INTERACTIONS;
+            return true;
+        }
+        case SLICE_LATE_INTERACTIONS:
+            UseLateInteractions();
+            return false;
+    }
+    return false;
 }
 
 void CCharacterAI::PrepareRun(int64_t runKey) {
