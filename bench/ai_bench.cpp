@@ -1,12 +1,12 @@
 // Benchmark of the computer's players: a year of a generated world of 10,000 characters and 3,000
 // provinces at the top speed, on one thread and on all threads. Each day runs its tick, then the AI queue
 // it filled (the run's parallel preparation, then every AI holder's daily step, a slice at a time: army
-// targets and the King, the monthly decision, the use of interactions, the marriage search in shares).
-// Reports the days per second of the whole year, the share of the AI queue in it, and the longest single
-// slice of the year (the unit of work a frame of the game cannot cut). The queue's time is also counted
-// in the main thread's own processor time (a loaded machine inflates it less); BM_AIStepKinds times each
-// kind of slice that way (the clock of a thread's processor time is a system call: it is read per slice
-// only there).
+// targets and the King's plans, the King's defence, the monthly decision, the use of interactions, the
+// marriage search in shares). Reports the days per second of the whole year, the share of the AI queue in it,
+// and the longest single slice of the year (the unit of work a frame of the game cannot cut). The queue's
+// time is also counted in the main thread's own processor time (a loaded machine inflates it less);
+// BM_AIStepKinds times each kind of slice that way (the clock of a thread's processor time is a system call:
+// it is read per slice only there).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,9 +115,9 @@ void BM_AIStepKinds(benchmark::State& bench) {
     CGameState::SetCommandPoster([](CCommand* command) { delete command; });
     CGameState::SetSmoothingEnabled(false);
     // By CCharacterAI::ESlice, then the King's slice on the day of its defence rebuild.
-    const char* const kinds[] = {"king",     "decision",      "interactions",
+    const char* const kinds[] = {"king",     "king_defence",  "decision",  "interactions",
                                  "marriage", "late_interact", "king_day15"};
-    constexpr int kKinds = 6;
+    constexpr int kKinds = 7;
     double longest[kKinds] = {};
     uint32_t whose[kKinds] = {};
     int32_t when[kKinds] = {};
@@ -136,7 +136,7 @@ void BM_AIStepKinds(benchmark::State& bench) {
                 const CCharacter* owner = holder ? holder->GetOwner() : nullptr;
                 for (bool more = holder != nullptr; more;) {
                     int kind = holder->GetNextSlice();
-                    if (kind == CCharacterAI::SLICE_KING && today.GetDay() == 15) kind = 5;
+                    if (kind == CCharacterAI::SLICE_KING && today.GetDay() == 15) kind = kKinds - 1;
                     const double start = ThreadSeconds();
                     more = holder->UpdateSlice();
                     const double spent = ThreadSeconds() - start;

@@ -67,6 +67,17 @@ CCharacterAI::~CCharacterAI() {
     if (m_owner && m_owner->GetMoneyLedger() == this) m_owner->SetMoneyLedger(nullptr);
 }
 
+template <class TWork>
+bool CCharacterAI::WithArmySnapshots(const TWork& work) {
+    // The King's plans read the owner's armies as they stand when his slice begins; nothing changes
+    // them between the slices of a step.
+    const CUnitList armies(m_owner->GetDemesne().GetUnits());
+    armies.TakeSnapshots();
+    const bool result = work();
+    armies.ClearSnapshots();
+    return result;
+}
+
 void CCharacterAI::Update() {
     while (UpdateSlice()) {
     }
@@ -83,14 +94,19 @@ bool CCharacterAI::UpdateSlice() {
             if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
             if (m_owner->IsRebel()) return false;
             RefreshArmyTargets();
-            // The King's plans read the armies as they stood when the step began.
-            const CUnitList armies(m_owner->GetDemesne().GetUnits());
-            armies.TakeSnapshots();
-            if (m_king) m_king->Update();
-            armies.ClearSnapshots();
-            m_slice = SLICE_DECISION;
+            m_slice = m_king && WithArmySnapshots([this] { return m_king->UpdatePlans(); })
+                          ? SLICE_KING_DEFENCE
+                          : SLICE_DECISION;
             return true;
         }
+        case SLICE_KING_DEFENCE:
+            if (m_king)
+                WithArmySnapshots([this] {
+                    m_king->UpdateDefence();
+                    return true;
+                });
+            m_slice = SLICE_DECISION;
+            return true;
         case SLICE_DECISION: {
             const CDate today = GetWorldDate();
             if (IsDecisionDay(m_owner->GetId().GetId(), today.GetDay(), today.GetMonth())) {

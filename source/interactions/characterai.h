@@ -36,9 +36,17 @@ public:
     // owner holds no landed title or when he is a rebel; repairs the owner's link to this holder.
     void Update();
     // The parts of a step, each run as one slice of the AI queue so that no single call holds a frame
-    // long: the army targets and the King; the decision; the interactions up to the marriage search; the
-    // marriage search, a bounded share of its candidates at a time; the rest of the interactions.
-    enum ESlice { SLICE_KING, SLICE_DECISION, SLICE_INTERACTIONS, SLICE_MARRIAGE, SLICE_LATE_INTERACTIONS };
+    // long: the army targets and the King's plans; the King's defence; the decision; the interactions up
+    // to the marriage search; the marriage search, a bounded share of its candidates at a time; the rest
+    // of the interactions.
+    enum ESlice {
+        SLICE_KING,
+        SLICE_KING_DEFENCE,
+        SLICE_DECISION,
+        SLICE_INTERACTIONS,
+        SLICE_MARRIAGE,
+        SLICE_LATE_INTERACTIONS
+    };
     // Runs the next slice of the step; true when the step has more slices, which the queue runs next,
     // before any other holder (the slices of a step run in the order of the unsliced step, so the AI's
     // draws come in the same order). Nothing that must outlive the day is kept between slices.
@@ -169,6 +177,9 @@ private:
     bool UseEarlyInteractions();
     // The interactions after the marriage search.
     void UseLateInteractions();
+    // Runs the work with snapshots of the owner's armies taken; its answer.
+    template <class TWork>
+    bool WithArmySnapshots(const TWork& work);
 
     CCharacter* m_owner;
     CAIKing* m_king = nullptr;
