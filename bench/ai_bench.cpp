@@ -107,8 +107,8 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
 }
 
 // The slices of the holders' steps, timed one by one by kind: the slowest of each kind and whose it was,
-// and how many passed a tenth of a millisecond. With AI_BENCH_LIST set, each of those is listed on the
-// error output (kind, character, day, milliseconds).
+// how many passed a tenth of a millisecond and the time of all of the kind. With AI_BENCH_LIST set, each of
+// those is listed on the error output (kind, character, day, milliseconds).
 void BM_AIStepKinds(benchmark::State& bench) {
     InstallCharacterAIHooks();
     CGameState::SetParallelThreadCount(static_cast<int32_t>(bench.range(0)));
@@ -122,6 +122,7 @@ void BM_AIStepKinds(benchmark::State& bench) {
     uint32_t whose[kKinds] = {};
     int32_t when[kKinds] = {};
     int64_t over[kKinds] = {};
+    double total[kKinds] = {};
     const bool list = std::getenv("AI_BENCH_LIST") != nullptr;
     for (auto _ : bench) {
         benchdb::LoadDatabases();
@@ -141,6 +142,7 @@ void BM_AIStepKinds(benchmark::State& bench) {
                     more = holder->UpdateSlice();
                     const double spent = ThreadSeconds() - start;
                     const uint32_t id = owner ? owner->GetId().GetId() : 0;
+                    total[kind] += spent;
                     if (spent > 0.0001) {
                         ++over[kind];
                         if (list)
@@ -161,8 +163,9 @@ void BM_AIStepKinds(benchmark::State& bench) {
         benchdb::UnloadDatabases();
     }
     for (int kind = 0; kind < kKinds; ++kind) {
-        std::printf("%-13s longest %.3f ms (character %u, day %d), over 0.1 ms: %lld\n", kinds[kind],
-                    longest[kind] * 1000.0, whose[kind], when[kind], static_cast<long long>(over[kind]));
+        std::printf("%-13s longest %.3f ms (character %u, day %d), over 0.1 ms: %lld, all %.0f ms\n",
+                    kinds[kind], longest[kind] * 1000.0, whose[kind], when[kind],
+                    static_cast<long long>(over[kind]), total[kind] * 1000.0);
     }
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);
