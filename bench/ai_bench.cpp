@@ -59,6 +59,9 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     double longestStep = 0.0;
     int64_t steps = 0;
     int64_t slices = 0;
+    // The slices over a tenth of a millisecond: on a loaded machine the longest alone is mostly the
+    // scheduler's doing; a slice that is really long shows here day after day.
+    int64_t slicesOver = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         benchdb::LoadDatabases();
@@ -77,7 +80,9 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
                 for (bool more = holder != nullptr; more;) {
                     const auto start = std::chrono::steady_clock::now();
                     more = holder->UpdateSlice();
-                    longestStep = std::max(longestStep, Seconds(std::chrono::steady_clock::now() - start));
+                    const double spent = Seconds(std::chrono::steady_clock::now() - start);
+                    longestStep = std::max(longestStep, spent);
+                    if (spent > 0.0001) ++slicesOver;
                     ++slices;
                 }
                 ++steps;
@@ -99,6 +104,7 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     bench.counters["ai_ms_per_day"] = days > 0 ? aiSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["ai_cpu_ms_per_day"] = days > 0 ? aiOwnSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["longest_step_ms"] = longestStep * 1000.0;
+    bench.counters["slices_over_0_1ms"] = static_cast<double>(slicesOver);
     bench.counters["steps_per_day"] = days > 0 ? static_cast<double>(steps) / static_cast<double>(days) : 0.0;
     bench.counters["slices_per_day"] =
         days > 0 ? static_cast<double>(slices) / static_cast<double>(days) : 0.0;
