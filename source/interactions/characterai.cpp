@@ -1,6 +1,5 @@
 // CCharacterAI: the AI holder's daily step and the hooks that let the game state manage holders.
 #include "source/interactions/characterai.h"
-#include "source/interactions/marriagesearch.h"
 
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "source/interactions/aiplandefend.h"
 #include "source/interactions/aiplanreligion.h"
 #include "source/interactions/aiplanstrengthwealth.h"
+#include "source/interactions/marriagesearch.h"
 #include "source/map/province.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"

@@ -171,6 +171,8 @@ private:
     // Goes on with the started search for a bounded share of its candidates; true once it is over (then
     // `sent` tells whether a proposal went out).
     bool ContinueMarriageSearch(bool& sent);
+    // Runs the started search to its end; true when a proposal went out.
+    bool FinishMarriageSearch();
     // The family walk of the search: h, else his courtiers from where the last share stopped.
     bool WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& budget);
     // The interactions of the day up to the marriage search; true when the day's use ends there.

@@ -279,8 +279,9 @@ constexpr int32_t MATCH_FULL_TEST = 40;
 
 }  // namespace
 
-bool CCharacterAI::SeekMarriage() {
-    if (!StartMarriageSearch()) return false;
+bool CCharacterAI::SeekMarriage() { return StartMarriageSearch() && FinishMarriageSearch(); }
+
+bool CCharacterAI::FinishMarriageSearch() {
     bool sent = false;
     while (!ContinueMarriageSearch(sent)) {
     }

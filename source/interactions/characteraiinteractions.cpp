@@ -205,12 +205,7 @@ int32_t CCharacterAI::CountHeldAlliances(const CCharacter* character) {
 
 void CCharacterAI::UseInteractions() {
     if (UseEarlyInteractions()) return;
-    if (m_marriage) {
-        bool sent = false;
-        while (!ContinueMarriageSearch(sent)) {
-        }
-        if (sent) return;
-    }
+    if (m_marriage && FinishMarriageSearch()) return;
     UseLateInteractions();
 }
 
