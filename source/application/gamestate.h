@@ -368,10 +368,11 @@ public:
     void DeletePendingUnits();
     // Records one statistics sample per ruling dynasty and advances the sample index.
     void RecordDynastyStatistics();
-    // Runs AI holders from the front of the work queue until more than 0.05 seconds have passed, at least
-    // one when the queue is not empty; the holders run leave the queue. Called every frame. Without the
-    // time limit (`timed` false) the whole queue runs: where the commands posted meanwhile execute must
-    // not hang on the machine's speed when a run has to come out the same every time.
+    // Runs slices of the AI holders' steps from the front of the work queue until more than 0.05 seconds
+    // have passed, at least one when the queue is not empty; a holder leaves the queue once the last slice
+    // of its step ran. Called every frame. Without the time limit (`timed` false) the whole queue runs:
+    // where the commands posted meanwhile execute must not hang on the machine's speed when a run has to
+    // come out the same every time.
     void RunAIQueue(bool timed = true);
     // The start of a run of the AI queue: the AI's day tables are gathered anew (commands executed since
     // the last run may have changed owners) and the queued holders gather, in parallel, what their steps

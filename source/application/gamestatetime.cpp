@@ -600,7 +600,8 @@ void CGameState::RunAIQueue(bool timed) {
     while (run < count && run < m_aiQueue.size()) {
         CCharacterAI* holder = m_aiQueue[run];
         ++run;
-        if (holder) holder->Update();
+        // A step with slices left keeps its holder at the front: its next slice runs before any other.
+        if (holder && holder->UpdateSlice()) --run;
         if (timed && Now() - start > AI_QUEUE_BUDGET) break;
     }
     const size_t done = std::min(run, m_aiQueue.size());

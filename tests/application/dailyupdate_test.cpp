@@ -204,6 +204,35 @@ TEST_F(DailyUpdateTest, AIQueueRunsWithinItsBudgetAndAtLeastOneHolder) {
     EXPECT_TRUE(order.empty());
 }
 
+// A step of several slices keeps its holder at the front of the queue until its last slice ran: no other
+// holder runs in between, whether the budget cuts the run or not.
+TEST_F(DailyUpdateTest, AIQueueRunsEverySliceOfAStepBeforeTheNextHolder) {
+    CCharacter* taro = AddCharacter(1, "Taro");
+    std::vector<CTimedAI*> order;
+    CTimedAI first(taro, 0.02, &order);
+    CTimedAI second(taro, 0.02, &order);
+    first.m_slices = 4;
+    second.m_slices = 2;
+    m_state->QueueAIHolder(&first);
+    m_state->QueueAIHolder(&second);
+    // The budget passes after the third slice of the first holder's step: it stays at the front.
+    m_state->RunAIQueue();
+    EXPECT_EQ(order, (std::vector<CTimedAI*>{&first, &first, &first}));
+    ASSERT_EQ(m_state->GetAIQueue().size(), 2u);
+    EXPECT_EQ(m_state->GetAIQueue().front(), &first);
+    m_state->RunAIQueue();
+    EXPECT_EQ(order, (std::vector<CTimedAI*>{&first, &first, &first, &first, &second, &second}));
+    EXPECT_TRUE(m_state->GetAIQueue().empty());
+
+    // Without the budget the whole queue runs, each step whole and in the queue's order.
+    order.clear();
+    m_state->QueueAIHolder(&second);
+    m_state->QueueAIHolder(&first);
+    m_state->RunAIQueue(false);
+    EXPECT_EQ(order, (std::vector<CTimedAI*>{&second, &second, &first, &first, &first, &first}));
+    EXPECT_TRUE(m_state->GetAIQueue().empty());
+}
+
 TEST_F(DailyUpdateTest, HolderStepRespectsTheOwnersState) {
     CCharacter* taro = AddCharacter(1, "Taro");
     CCharacterAI holder(taro);
