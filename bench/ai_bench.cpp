@@ -1,17 +1,19 @@
 // Benchmark of the computer's players: a year of a generated world of 10,000 characters and 3,000
 // provinces at the top speed, on one thread and on all threads. Each day runs its tick, then the AI queue
-// it filled (the run's parallel preparation, then every AI holder's daily step: army targets, the King,
-// the monthly decision, the use of interactions). Reports the days per second of the whole year, the
-// share of the AI queue in it, and the longest single holder step of the year (the unit of work a frame
-// of the game cannot slice). The queue's time is also counted in the main thread's own processor time
-// (a loaded machine inflates it less); BM_AIStepKinds times each kind of step that way (the clock of a
-// thread's processor time is a system call: it is read per step only there).
+// it filled (the run's parallel preparation, then every AI holder's daily step, a slice at a time: army
+// targets and the King's plans, the King's defence, the monthly decision, the use of interactions, the
+// marriage search in shares). Reports the days per second of the whole year, the share of the AI queue in it,
+// and the longest single slice of the year (the unit of work a frame of the game cannot cut). The queue's
+// time is also counted in the main thread's own processor time (a loaded machine inflates it less);
+// BM_AIStepKinds times each kind of slice that way (the clock of a thread's processor time is a system call:
+// it is read per slice only there).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -56,6 +58,10 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     double aiOwnSeconds = 0.0;
     double longestStep = 0.0;
     int64_t steps = 0;
+    int64_t slices = 0;
+    // The slices over a tenth of a millisecond: on a loaded machine the longest alone is mostly the
+    // scheduler's doing; a slice that is really long shows here day after day.
+    int64_t slicesOver = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         benchdb::LoadDatabases();
@@ -68,12 +74,17 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
             const double queueOwnStart = ThreadSeconds();
             // The start of the run, as the game state's run of the queue makes it.
             state->PrepareAIRun();
-            // The holders one by one, as the queue runs them, each step timed alone.
+            // The holders one by one, as the queue runs them, each slice of a step timed alone.
             for (size_t i = 0; i < state->GetAIQueue().size(); ++i) {
                 CCharacterAI* holder = state->GetAIQueue()[i];
-                const auto start = std::chrono::steady_clock::now();
-                if (holder) holder->Update();
-                longestStep = std::max(longestStep, Seconds(std::chrono::steady_clock::now() - start));
+                for (bool more = holder != nullptr; more;) {
+                    const auto start = std::chrono::steady_clock::now();
+                    more = holder->UpdateSlice();
+                    const double spent = Seconds(std::chrono::steady_clock::now() - start);
+                    longestStep = std::max(longestStep, spent);
+                    if (spent > 0.0001) ++slicesOver;
+                    ++slices;
+                }
                 ++steps;
             }
             state->ClearAIQueue();
@@ -93,24 +104,32 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     bench.counters["ai_ms_per_day"] = days > 0 ? aiSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["ai_cpu_ms_per_day"] = days > 0 ? aiOwnSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["longest_step_ms"] = longestStep * 1000.0;
+    bench.counters["slices_over_0_1ms"] = static_cast<double>(slicesOver);
     bench.counters["steps_per_day"] = days > 0 ? static_cast<double>(steps) / static_cast<double>(days) : 0.0;
+    bench.counters["slices_per_day"] =
+        days > 0 ? static_cast<double>(slices) / static_cast<double>(days) : 0.0;
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);
 }
 
-// The sections of a holder's step, timed one by one: the slowest of each kind and whose it was, and how
-// many passed a tenth of a millisecond. The same calls in the same order as CCharacterAI::Update.
+// The slices of the holders' steps, timed one by one by kind: the slowest of each kind and whose it was,
+// how many passed a tenth of a millisecond and the time of all of the kind. With AI_BENCH_LIST set, each of
+// those is listed on the error output (kind, character, day, milliseconds).
 void BM_AIStepKinds(benchmark::State& bench) {
     InstallCharacterAIHooks();
     CGameState::SetParallelThreadCount(static_cast<int32_t>(bench.range(0)));
     CGameState::SetCommandPoster([](CCommand* command) { delete command; });
     CGameState::SetSmoothingEnabled(false);
-    const char* const kinds[] = {"targets", "king", "king_day15", "decision", "interactions"};
-    constexpr int kKinds = 5;
+    // By CCharacterAI::ESlice, then the King's slice on the day of its defence rebuild.
+    const char* const kinds[] = {"king",     "king_defence",  "decision",  "interactions",
+                                 "marriage", "late_interact", "king_day15"};
+    constexpr int kKinds = 7;
     double longest[kKinds] = {};
     uint32_t whose[kKinds] = {};
     int32_t when[kKinds] = {};
     int64_t over[kKinds] = {};
+    double total[kKinds] = {};
+    const bool list = std::getenv("AI_BENCH_LIST") != nullptr;
     for (auto _ : bench) {
         benchdb::LoadDatabases();
         std::vector<std::unique_ptr<CProvince>> provinces;
@@ -121,35 +140,27 @@ void BM_AIStepKinds(benchmark::State& bench) {
             state->PrepareAIRun();
             for (size_t i = 0; i < state->GetAIQueue().size(); ++i) {
                 CCharacterAI* holder = state->GetAIQueue()[i];
-                CCharacter* owner = holder ? holder->GetOwner() : nullptr;
-                if (!holder || holder->IsDisabled() || !owner || !owner->IsPlayable()) continue;
-                if (owner->GetMoneyLedger() != holder) owner->SetMoneyLedger(holder);
-                if (owner->IsRebel()) continue;
-                const auto note = [&](int kind, double start) {
+                const CCharacter* owner = holder ? holder->GetOwner() : nullptr;
+                for (bool more = holder != nullptr; more;) {
+                    int kind = holder->GetNextSlice();
+                    if (kind == CCharacterAI::SLICE_KING && today.GetDay() == 15) kind = kKinds - 1;
+                    const double start = ThreadSeconds();
+                    more = holder->UpdateSlice();
                     const double spent = ThreadSeconds() - start;
-                    if (spent > 0.0001) ++over[kind];
+                    const uint32_t id = owner ? owner->GetId().GetId() : 0;
+                    total[kind] += spent;
+                    if (spent > 0.0001) {
+                        ++over[kind];
+                        if (list)
+                            std::fprintf(stderr, "OVER %s %u %d %.3f\n", kinds[kind], id, day,
+                                         spent * 1000.0);
+                    }
                     if (spent > longest[kind]) {
                         longest[kind] = spent;
-                        whose[kind] = owner->GetId().GetId();
+                        whose[kind] = id;
                         when[kind] = day;
                     }
-                };
-                double start = ThreadSeconds();
-                holder->RefreshArmyTargets();
-                note(0, start);
-                const CUnitList armies(owner->GetDemesne().GetUnits());
-                armies.TakeSnapshots();
-                start = ThreadSeconds();
-                if (holder->GetKing()) holder->GetKing()->Update();
-                note(today.GetDay() == 15 ? 2 : 1, start);
-                start = ThreadSeconds();
-                if (CCharacterAI::IsDecisionDay(owner->GetId().GetId(), today.GetDay(), today.GetMonth()))
-                    holder->ChooseDecision();
-                note(3, start);
-                start = ThreadSeconds();
-                holder->UseInteractions();
-                note(4, start);
-                armies.ClearSnapshots();
+                }
             }
             state->ClearAIQueue();
         }
@@ -158,8 +169,9 @@ void BM_AIStepKinds(benchmark::State& bench) {
         benchdb::UnloadDatabases();
     }
     for (int kind = 0; kind < kKinds; ++kind) {
-        std::printf("%-13s longest %.3f ms (character %u, day %d), over 0.1 ms: %lld\n", kinds[kind],
-                    longest[kind] * 1000.0, whose[kind], when[kind], static_cast<long long>(over[kind]));
+        std::printf("%-13s longest %.3f ms (character %u, day %d), over 0.1 ms: %lld, all %.0f ms\n",
+                    kinds[kind], longest[kind] * 1000.0, whose[kind], when[kind],
+                    static_cast<long long>(over[kind]), total[kind] * 1000.0);
     }
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);

@@ -368,10 +368,11 @@ public:
     void DeletePendingUnits();
     // Records one statistics sample per ruling dynasty and advances the sample index.
     void RecordDynastyStatistics();
-    // Runs AI holders from the front of the work queue until more than 0.05 seconds have passed, at least
-    // one when the queue is not empty; the holders run leave the queue. Called every frame. Without the
-    // time limit (`timed` false) the whole queue runs: where the commands posted meanwhile execute must
-    // not hang on the machine's speed when a run has to come out the same every time.
+    // Runs slices of the AI holders' steps from the front of the work queue until more than 0.05 seconds
+    // have passed, at least one when the queue is not empty; a holder leaves the queue once the last slice
+    // of its step ran. Called every frame. Without the time limit (`timed` false) the whole queue runs:
+    // where the commands posted meanwhile execute must not hang on the machine's speed when a run has to
+    // come out the same every time.
     void RunAIQueue(bool timed = true);
     // The start of a run of the AI queue: the AI's day tables are gathered anew (commands executed since
     // the last run may have changed owners) and the queued holders gather, in parallel, what their steps
@@ -454,14 +455,12 @@ private:
     void ReleaseAIHolder(uint32_t characterId);
     // Makes, attaches and stores a holder for the character unless he has one.
     void CreateAIHolder(CCharacter* character);
-    // The holders (empty slots too) in character id order, as an array for the parallel passes.
-    const std::vector<std::pair<int32_t, CCharacterAI*>>& AIHolderList();
     // Moves the war's remaining parties out (attackers, then defenders).
     static void RemoveAllParties(CWar* war);
     // The AI holder hooks (process-wide).
     static SAIHolderHooks& AIHolderHooks();
-    // Destroys the AI holders of the holder map (detaching them from their characters when
-    // detachLedgers) and empties the map and the AI work queue.
+    // Destroys the AI holders (detaching them from their characters when detachLedgers) and empties the
+    // holders and the AI work queue.
     void DestroyAIHolders(bool detachLedgers);
 
     bool m_westernInfluence = false;
@@ -473,11 +472,9 @@ private:
     bool m_playersChanged = false;
     std::vector<CProvince*> m_provinces;
     std::map<int32_t, int32_t> m_controllers;
-    std::map<int32_t, CCharacterAI*> m_aiHolders;
-    // The same holders as one array, in character id order, for the parallel passes over them; made anew
-    // from the map only after a holder was made or released (AIHolderList).
-    std::vector<std::pair<int32_t, CCharacterAI*>> m_aiHolderList;
-    bool m_aiHolderListStale = true;
+    // The AI holders by character id, in id order: looked up by binary search, and read as one array by
+    // the parallel passes over them.
+    AIHolderTable m_aiHolders;
     std::vector<CCharacterAI*> m_aiQueue;
     // The AI's own generator, seeded from the game's seed when the AI starts.
     CAIGenerator m_aiGenerator;

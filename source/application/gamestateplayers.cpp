@@ -1,6 +1,5 @@
 // CGameState: the players, the controller map and the AI holders of the AI-run characters.
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <ostream>
 #include <utility>
@@ -68,7 +67,6 @@ void CGameState::DestroyAIHolders(bool detachLedgers) {
         if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
     }
     m_aiHolders.clear();
-    m_aiHolderListStale = true;
     m_aiQueue.clear();
 }
 
@@ -129,17 +127,18 @@ bool CGameState::IsAIControlled(const CCharacter* character) const {
 }
 
 CCharacterAI* CGameState::GetAIHolder(uint32_t characterId) const {
-    auto it = m_aiHolders.find(static_cast<int32_t>(characterId));
-    return it == m_aiHolders.end() ? nullptr : it->second;
+    const int32_t id = static_cast<int32_t>(characterId);
+    const auto it = FindAIHolderSlot(m_aiHolders, id);
+    return it != m_aiHolders.end() && it->first == id ? it->second : nullptr;
 }
 
 void CGameState::ReleaseAIHolder(uint32_t characterId) {
     CheckNotInParallelPass("the AI holders");
-    auto it = m_aiHolders.find(static_cast<int32_t>(characterId));
-    if (it == m_aiHolders.end()) return;
+    const int32_t id = static_cast<int32_t>(characterId);
+    const auto it = FindAIHolderSlot(m_aiHolders, id);
+    if (it == m_aiHolders.end() || it->first != id) return;
     CCharacterAI* holder = it->second;
     m_aiHolders.erase(it);
-    m_aiHolderListStale = true;
     if (!holder) return;
     // Never destroyed at once: it may stand in the AI work queue. It waits, disabled, on the released list.
     m_releasedAIHolders.AddTail(holder);
@@ -155,16 +154,12 @@ void CGameState::CreateAIHolder(CCharacter* character) {
     CCharacterAI* holder = AIHolderHooks().m_create(character);
     if (!holder) return;
     character->SetMoneyLedger(holder);
-    m_aiHolders[id] = holder;
-    m_aiHolderListStale = true;
-}
-
-const std::vector<std::pair<int32_t, CCharacterAI*>>& CGameState::AIHolderList() {
-    if (m_aiHolderListStale) {
-        m_aiHolderList.assign(m_aiHolders.begin(), m_aiHolders.end());
-        m_aiHolderListStale = false;
+    const auto slot = FindAIHolderSlot(m_aiHolders, id);
+    if (slot != m_aiHolders.end() && slot->first == id) {
+        m_aiHolders[static_cast<size_t>(slot - m_aiHolders.begin())].second = holder;
+    } else {
+        m_aiHolders.insert(slot, {id, holder});
     }
-    return m_aiHolderList;
 }
 
 void CGameState::DestroyReleasedAIHolders() {
@@ -276,19 +271,10 @@ void CGameState::SyncAIHolders() {
     // The holders follow who is playable, as a loaded game's start makes them: a character who became
     // playable during the day gets his holder now, one who stopped being playable loses his. Otherwise a
     // game saved and loaded would run (and save) the AI of other characters than the unbroken game.
-    // It runs every day: the two tables are read as sorted arrays (one walk over each map's nodes instead
-    // of a tree descent per holder and per playable character). Neither the releases nor the checks
-    // change who controls whom.
-    const std::vector<std::pair<int32_t, int32_t>> controllers(m_controllers.begin(), m_controllers.end());
-    const auto controllerOf = [&controllers](int32_t id) {
-        const auto it =
-            std::lower_bound(controllers.begin(), controllers.end(), std::make_pair(id, INT32_MIN));
-        return it != controllers.end() && it->first == id ? it->second : CONTROLLER_AI;
-    };
-    // The checks read alone (the characters, the controllers): they are shared out among threads, into a
-    // mark per holder and per living character; the releases and creations follow in order on this thread.
-    // Read only up to the releases, which make the list stale.
-    const std::vector<std::pair<int32_t, CCharacterAI*>>& holders = AIHolderList();
+    // The checks read alone (the characters, the controllers, the holders): they are shared out among
+    // threads, into a mark per holder and per living character; the releases and creations follow in order
+    // on this thread. Neither changes who controls whom.
+    const AIHolderTable& holders = m_aiHolders;
     std::vector<uint8_t> leaving(holders.size(), 0);
     // A character id that names nobody is looked up as the shared null character, which is made on the
     // first call: made here, before the workers ask for it at once.
@@ -296,35 +282,27 @@ void CGameState::SyncAIHolders() {
     const CDate today = GetDate();
     RunParallelRange(
         0, holders.size(),
-        [this, &holders, &leaving, &controllerOf, today](size_t i) {
+        [this, &holders, &leaving, today](size_t i) {
             const CCharacter* character = GetCharacterById(static_cast<uint32_t>(holders[i].first));
             leaving[i] = !character->IsValid() || !character->IsLivingOn(today) || !character->IsPlayable() ||
-                         controllerOf(holders[i].first) != CONTROLLER_AI;
+                         GetController(static_cast<uint32_t>(holders[i].first)) != CONTROLLER_AI;
         },
         GetHeavyParallelPassMinimum());
     std::vector<uint32_t> gone;
-    std::vector<int32_t> kept;
-    kept.reserve(holders.size());
     for (size_t i = 0; i < holders.size(); ++i) {
-        if (leaving[i]) {
-            gone.push_back(static_cast<uint32_t>(holders[i].first));
-        } else if (holders[i].second) {
-            kept.push_back(holders[i].first);
-        }
+        if (leaving[i]) gone.push_back(static_cast<uint32_t>(holders[i].first));
     }
     for (uint32_t id : gone) ReleaseAIHolder(id);
-    // After the releases the kept ones are exactly the holders in place: a playable AI character among
-    // them keeps his, any other (an empty slot too) gets one.
+    // A playable AI character who kept his holder keeps it; any other gets one.
     const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
     std::vector<uint8_t> wanting(living.size(), 0);
     RunParallelRange(
         0, living.size(),
-        [&living, &wanting, &kept, &controllerOf](size_t i) {
+        [this, &living, &wanting](size_t i) {
             const CCharacter* character = living[i];
             if (!character->IsPlayable()) return;
-            const int32_t id = static_cast<int32_t>(character->GetId().GetId());
-            wanting[i] =
-                controllerOf(id) == CONTROLLER_AI && !std::binary_search(kept.begin(), kept.end(), id);
+            const uint32_t id = character->GetId().GetId();
+            wanting[i] = GetController(id) == CONTROLLER_AI && !GetAIHolder(id);
         },
         GetHeavyParallelPassMinimum());
     for (size_t i = 0; i < living.size(); ++i) {
@@ -344,26 +322,16 @@ void CGameState::StartAI() {
         if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
     }
     m_aiHolders.clear();
-    m_aiHolderListStale = true;
     // The AI draws from its own generator, which starts from the game's seed; a loaded game puts back
     // the generator and the agents it saved once the holders are made.
     m_aiGenerator.Seed(GetGameRandomSeed());
     SetAgentIdCounter(0);
     SetAIGenerator(&m_aiGenerator);
-    // A loaded game's armies keep the AI's marks the save gave them: making the holders hands armies to
-    // plans, which marks them anew, and the unbroken game had the saved marks.
-    struct SArmyMarks {
-        CUnit* m_army;
-        int32_t m_heading;
-        int32_t m_home;
-    };
-    std::vector<SArmyMarks> marks;
-    if (m_readAIState) {
-        for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
-            for (CUnit* army : character->GetDemesne().GetUnits())
-                marks.push_back({army, army->GetAITarget(), army->GetHome()});
-        }
-    }
+    // A loaded game's armies keep the AI's marks the save gave them: making the holders and giving them
+    // their saved agents hands armies to plans, which would mark them anew, and the unbroken game had the
+    // saved marks.
+    const bool loaded = m_readAIState != nullptr;
+    SetArmyMarksKept(loaded);
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (!character->IsPlayable()) continue;
         const int32_t controller = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
@@ -380,13 +348,14 @@ void CGameState::StartAI() {
         m_readAIState->Apply(m_aiHolders);
         m_readAIState.reset();
     }
-    for (const SArmyMarks& mark : marks) {
-        CUnit* army = mark.m_army;
-        army->SetAITarget(mark.m_heading);
-        army->SetHome(mark.m_home);
-        // An older save gave no base: a defence plan holding the army has it based on its province.
-        if (army->HasSavedAIMarks()) continue;
-        if (const auto* plan = dynamic_cast<const CAIPlanDefend*>(army->GetAgent()))
-            army->SetHome(plan->GetProvinceId());
+    SetArmyMarksKept(false);
+    if (!loaded) return;
+    // An older save gave no base: a defence plan holding the army has it based on its province.
+    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+        for (CUnit* army : character->GetDemesne().GetUnits()) {
+            if (army->HasSavedAIMarks()) continue;
+            if (const auto* plan = dynamic_cast<const CAIPlanDefend*>(army->GetAgent()))
+                army->SetHome(plan->GetProvinceId());
+        }
     }
 }

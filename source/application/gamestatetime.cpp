@@ -545,9 +545,9 @@ void CGameState::DailyUpdate() {
 }
 
 void CGameState::FillAIQueue() {
-    // The holder map is ordered by character id, so every run queues the holders in the same order. The
+    // The holders are ordered by character id, so every run queues the holders in the same order. The
     // lookups of the characters read alone: they are shared out among threads, into a mark per holder.
-    const std::vector<std::pair<int32_t, CCharacterAI*>>& holders = AIHolderList();
+    const AIHolderTable& holders = m_aiHolders;
     std::vector<uint8_t> queued(holders.size(), 0);
     // Made before the workers look up characters: an id that names nobody gives the shared null character.
     GetNullCharacter();
@@ -600,7 +600,8 @@ void CGameState::RunAIQueue(bool timed) {
     while (run < count && run < m_aiQueue.size()) {
         CCharacterAI* holder = m_aiQueue[run];
         ++run;
-        if (holder) holder->Update();
+        // A step with slices left keeps its holder at the front: its next slice runs before any other.
+        if (holder && holder->UpdateSlice()) --run;
         if (timed && Now() - start > AI_QUEUE_BUDGET) break;
     }
     const size_t done = std::min(run, m_aiQueue.size());

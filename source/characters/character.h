@@ -1420,6 +1420,12 @@ private:
     CAttributes m_attributes;
     // The attributes of the morning, for the birthday's growth step.
     CAttributes m_attributeSnapshot;
+    // On the line of the snapshot, which the first pass writes for everyone: what the pregnancy step reads
+    // of everyone (the days to the next try, then the sex), and the offers waiting for his answer (in the
+    // order added), which the first pass asks of everyone.
+    bool m_female = false;
+    int32_t m_nextImpregnation = 0;
+    std::vector<std::unique_ptr<CIncomingAction>> m_incomingActions;
     // ---- The rest of the record ----
     bool m_human = false;
     CCharacter* m_heir = nullptr;
@@ -1432,7 +1438,6 @@ private:
     std::string m_birthName;
     std::string m_name;
     int32_t m_province = 0;
-    bool m_female = false;
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
     CId m_dynastyId;
@@ -1455,8 +1460,8 @@ private:
     CFixedPoint m_estimatedYearlyIncome;
     CCulture* m_culture = nullptr;
     std::vector<std::unique_ptr<CPregnancy>> m_unborn;
-    // The offers waiting for his answer and the refusals he remembers, in the order added.
-    std::vector<std::unique_ptr<CIncomingAction>> m_incomingActions;
+    // The refusals he remembers, in the order added (the waiting offers are among the fields of the first
+    // passes).
     std::vector<std::unique_ptr<CRejectedAction>> m_rejectedActions;
     // The characters whose messages the player follows or ignores (on the player's character only).
     std::unique_ptr<CMessageInterest> m_messageInterest;
@@ -1473,7 +1478,6 @@ private:
     int32_t m_regnalNumber = 0;
     int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
     int32_t m_faction = 3;
-    int32_t m_nextImpregnation = 0;
     CCharacterAI* m_aiHolder = nullptr;
     bool m_playable = false;
     // The portrait mark of the save being read (ApplyReadMarks).

@@ -14,6 +14,7 @@
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/military/militarytypes.h"
+#include "source/military/regimentcost.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittype.h"
 #include "source/military/unit.h"
@@ -33,9 +34,8 @@ struct SRegimentCounts {
     }
     // The yearly cost of the regiments at the cost of their category.
     CFixedPoint Cost() const {
-        return CFixedPoint(m_count[REGIMENT_ARQUEBUSIERS]) * NDefines::NMilitary::ARQUEBUS_COST +
-               CFixedPoint(m_count[REGIMENT_INFANTRY]) * NDefines::NMilitary::INFANTRY_COST +
-               CFixedPoint(m_count[REGIMENT_CAVALRY]) * NDefines::NMilitary::CAVALRY_COST;
+        return RegimentsCost(m_count[REGIMENT_INFANTRY], m_count[REGIMENT_CAVALRY],
+                             m_count[REGIMENT_ARQUEBUSIERS]);
     }
 };
 

@@ -23,18 +23,12 @@
 
 // The sets the total adds besides the data's own modifiers: each is a scaled copy of a static modifier
 // (or, for the spouse and councillors, a set of its own), kept so that the total's source list can point
-// at it for the breakdowns. Religions are indexed 0 buddhist, 1 shinto, 2 christian.
+// at it for the breakdowns. Religions are indexed 0 buddhist, 1 shinto, 2 christian. Every character has
+// the sets of his rank; only a landed one fills the realm sets, which are made at his first recalculation
+// as a landed character: most characters are landless, and their records stay a third of the size.
 struct CCharacterModifiers::SSets {
-    CNamedModifier m_councillors;
-    CNamedModifier m_spouse;
     CNamedModifier m_attributes[CAttributes::COUNT];
     CNamedModifier m_warExhaustion;
-    CNamedModifier m_ratio[3];
-    CNamedModifier m_temple[3];
-    // True when the councillors', spouse and ratio sets may hold values: only a landed character fills
-    // them, so the many landless ones leave those sets alone (already empty) instead of clearing them on
-    // every recalculation.
-    bool m_realmSetsFilled = false;
 
     // Every character's sets are made by his first recalculation, ten thousand of them on the first day of
     // a large world: from a pool of their own they lie in large chunks, handed out one after the other,
@@ -43,10 +37,29 @@ struct CCharacterModifiers::SSets {
     static void operator delete(void* sets, std::size_t size);
 };
 
+struct CCharacterModifiers::SRealmSets {
+    CNamedModifier m_councillors;
+    CNamedModifier m_spouse;
+    CNamedModifier m_ratio[3];
+    CNamedModifier m_temple[3];
+    // True when the sets may hold values: a character who lost his lands leaves them filled until his
+    // next recalculation clears them.
+    bool m_filled = false;
+
+    // From a pool of their own, as the rank sets.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* sets, std::size_t size);
+};
+
 namespace {
 
-// The pool of the sets of every character (built on first use, never destroyed, as the records' own).
+// The pools of the sets of every character (built on first use, never destroyed, as the records' own).
 CCharacterPool& SetsPool() {
+    static CCharacterPool* pool = new CCharacterPool();
+    return *pool;
+}
+
+CCharacterPool& RealmSetsPool() {
     static CCharacterPool* pool = new CCharacterPool();
     return *pool;
 }
@@ -59,6 +72,14 @@ void* CCharacterModifiers::SSets::operator new(std::size_t size) {
 
 void CCharacterModifiers::SSets::operator delete(void* sets, std::size_t /*size*/) {
     if (sets) SetsPool().Free(sets);
+}
+
+void* CCharacterModifiers::SRealmSets::operator new(std::size_t size) {
+    return RealmSetsPool().Allocate(size, alignof(SRealmSets));
+}
+
+void CCharacterModifiers::SRealmSets::operator delete(void* sets, std::size_t /*size*/) {
+    if (sets) RealmSetsPool().Free(sets);
 }
 
 namespace {
@@ -170,6 +191,7 @@ void CCharacterModifiers::Reset() {
     std::fill(std::begin(m_tactics), std::end(m_tactics), false);
     m_total->Clear();
     m_sets.reset();
+    m_realmSets.reset();
     m_savedTotal.reset();
 }
 
@@ -189,14 +211,23 @@ CCharacterModifiers::SSets& CCharacterModifiers::GetSets() {
     return *m_sets;
 }
 
+CCharacterModifiers::SRealmSets& CCharacterModifiers::GetRealmSets() {
+    if (!m_realmSets) {
+        m_realmSets.reset(new SRealmSets);
+        m_realmSets->m_councillors.SetName(COUNCILLORS_SET_KEY);
+        m_realmSets->m_spouse.SetName(SPOUSE_SET_KEY);
+    }
+    return *m_realmSets;
+}
+
 const CModifier& CCharacterModifiers::GetSpouseModifier() const {
     static const CModifier EMPTY;
-    return m_sets ? m_sets->m_spouse : EMPTY;
+    return m_realmSets ? m_realmSets->m_spouse : EMPTY;
 }
 
 const CModifier& CCharacterModifiers::GetCouncillorsModifier() const {
     static const CModifier EMPTY;
-    return m_sets ? m_sets->m_councillors : EMPTY;
+    return m_realmSets ? m_realmSets->m_councillors : EMPTY;
 }
 
 void CCharacterModifiers::MarkTactic(const CTrait* trait) {
@@ -210,23 +241,23 @@ void CCharacterModifiers::SetTactics(const std::vector<CTrait*>& traits) {
 }
 
 CModifier& CCharacterModifiers::BeginRecalculation(bool landed) {
-    SSets& sets = GetSets();
+    GetSets();
     CModifier& total = *m_total;
     std::fill(std::begin(m_tactics), std::end(m_tactics), false);
     ClearSet(total);
-    if (sets.m_realmSetsFilled) {
-        ClearSet(sets.m_councillors);
-        ClearSet(sets.m_spouse);
+    if (m_realmSets && m_realmSets->m_filled) {
+        ClearSet(m_realmSets->m_councillors);
+        ClearSet(m_realmSets->m_spouse);
         // A landed character's ratio sets are rewritten by AddRealmSources.
         if (!landed) {
-            for (CNamedModifier& set : sets.m_ratio) ClearSet(set);
+            for (CNamedModifier& set : m_realmSets->m_ratio) ClearSet(set);
         }
     }
-    sets.m_realmSetsFilled = landed;
-    // The names are resolved when the sets are made (again after every reset of the character).
-    if (sets.m_spouse.GetTag().empty()) {
-        sets.m_councillors.SetName(COUNCILLORS_SET_KEY);
-        sets.m_spouse.SetName(SPOUSE_SET_KEY);
+    // The names are resolved when the realm sets are made (again after every reset of the character).
+    if (landed) {
+        GetRealmSets().m_filled = true;
+    } else if (m_realmSets) {
+        m_realmSets->m_filled = false;
     }
     return total;
 }
@@ -270,7 +301,7 @@ void CCharacterModifiers::AddRankSources(const CCharacter& owner) {
 }
 
 void CCharacterModifiers::AddRealmSources(const CCharacter& owner) {
-    SSets& sets = GetSets();
+    SRealmSets& sets = GetRealmSets();
     CModifier& total = *m_total;
 
     // Half the best living spouse's points of each attribute, in whole points.

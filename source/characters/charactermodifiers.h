@@ -76,11 +76,15 @@ public:
 
 private:
     struct SSets;
-    // The sets, made at the first recalculation.
+    struct SRealmSets;
+    // The sets of his rank, made at the first recalculation; the realm sets, made at the first
+    // recalculation as a landed character.
     SSets& GetSets();
+    SRealmSets& GetRealmSets();
 
     std::unique_ptr<CModifier> m_total;
     std::unique_ptr<SSets> m_sets;
+    std::unique_ptr<SRealmSets> m_realmSets;
     std::unique_ptr<CModifier> m_savedTotal;
     bool m_tactics[TACTIC_COUNT] = {false, false, false, false, false};
 };

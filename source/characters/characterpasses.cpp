@@ -69,7 +69,9 @@ uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day) {
 
 bool CCharacter::HoldsEmperorPrimaryTitle() const {
     const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
-    return primary->IsValid() && primary->IsEmperorTier();
+    // The tier first: every character is asked every day and few are emperors, so the virtual test, whose
+    // table pointer lies on another line of the title's record than the tier, is seldom reached.
+    return primary->IsEmperorTier() && primary->IsValid();
 }
 
 void CCharacter::DailyTick(const CDayContext& day) {
@@ -112,7 +114,9 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     // The growth weighs by the father's attributes of the morning, which his own task takes: it is left
     // to the main thread, after every task.
     if (IsBirthdayOn(day.GetDate())) left |= FIRST_PASSES_BIRTHDAY;
-    if (IsMarried() && GetCurrentSpouse()->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
+    // The spouse is looked up once: the lookup walks his spouses and asks each whether he lives.
+    const CCharacter* spouse = GetCurrentSpouse();
+    if (spouse->IsValid() && spouse->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
     // The waiting offers reach the other characters and the random log: the main thread walks them.
     if (!m_incomingActions.empty()) left |= FIRST_PASSES_INCOMING;
     // The monthly tick reads his modifier totals, which parting only marks for recalculation. Its first

@@ -2,7 +2,10 @@
 // creation.
 #include "source/characters/characterpool.h"
 
+#include <algorithm>
 #include <new>
+
+#include <sys/mman.h>
 
 #include "brennagardlib/core/sanitizerpoison.h"
 
@@ -12,9 +15,16 @@ CCharacterPool& CCharacterPool::GetInstance() {
 }
 
 CCharacterPool::~CCharacterPool() {
-    for (void* chunk : m_chunks) UnpoisonForSanitizer(chunk, m_slotBytes * CHUNK_SLOTS);
-    for (void* chunk : m_chunks) ::operator delete(chunk, std::align_val_t(m_alignment));
+    for (void* chunk : m_chunks) UnpoisonForSanitizer(chunk, ChunkBytes());
+    for (void* chunk : m_chunks) ::operator delete(chunk, std::align_val_t(ChunkAlignment()));
 }
+
+size_t CCharacterPool::ChunkBytes() const {
+    const size_t bytes = m_slotBytes * CHUNK_SLOTS;
+    return (bytes + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
+}
+
+size_t CCharacterPool::ChunkAlignment() const { return std::max(m_alignment, HUGE_PAGE_BYTES); }
 
 void* CCharacterPool::Allocate(size_t slotBytes, size_t alignment) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -29,10 +39,12 @@ void* CCharacterPool::Allocate(size_t slotBytes, size_t alignment) {
         return slot;
     }
     if (m_left == 0) {
-        m_next = static_cast<char*>(::operator new(m_slotBytes* CHUNK_SLOTS, std::align_val_t(m_alignment)));
+        m_next = static_cast<char*>(::operator new(ChunkBytes(), std::align_val_t(ChunkAlignment())));
+        // Only a request: where the kernel gives no large pages the chunk is written page by page.
+        (void)madvise(m_next, ChunkBytes(), MADV_HUGEPAGE);
         m_chunks.push_back(m_next);
-        m_left = CHUNK_SLOTS;
-        PoisonForSanitizer(m_next, m_slotBytes * CHUNK_SLOTS);
+        m_left = ChunkBytes() / m_slotBytes;
+        PoisonForSanitizer(m_next, ChunkBytes());
     }
     void* slot = m_next;
     UnpoisonForSanitizer(slot, m_slotBytes);

@@ -31,10 +31,20 @@ public:
     // Gives back a slot of Allocate.
     void Free(void* slot);
 
-    // Slots per chunk.
+    // The fewest slots per chunk.
     static constexpr size_t CHUNK_SLOTS = 256;
 
 private:
+    // A chunk is a whole number of these, aligned to one, and the kernel is asked to back it with large
+    // pages: the first writes into a fresh chunk then fault once per 2 MiB instead of once per 4 KiB page.
+    // On the first day of a large world the threads of a parallel pass make ten thousand characters'
+    // modifier sets at once, and their page faults, one per small page, queue in the kernel one after
+    // another.
+    static constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+    // The bytes of a chunk: CHUNK_SLOTS slots, rounded up to whole large pages (filled with slots too).
+    size_t ChunkBytes() const;
+    size_t ChunkAlignment() const;
+
     std::mutex m_mutex;
     size_t m_slotBytes = 0;
     size_t m_alignment = 0;

@@ -37,6 +37,7 @@ namespace {
 
 CAIGenerator* g_aiGenerator = nullptr;
 int32_t g_agentIdCounter = 0;
+bool g_armyMarksKept = false;
 
 // The six agent event lists. A node whose agent is null counts as removed.
 CList<CAgent*>& EventList(int32_t list) {
@@ -60,6 +61,8 @@ CCharacterAI* HolderOf(const CCharacter* character) {
 
 void SetAIGenerator(CAIGenerator* generator) { g_aiGenerator = generator; }
 CAIGenerator* GetAIGenerator() { return g_aiGenerator; }
+void SetArmyMarksKept(bool kept) { g_armyMarksKept = kept; }
+bool AreArmyMarksKept() { return g_armyMarksKept; }
 int32_t GetAgentIdCounter() { return g_agentIdCounter; }
 void SetAgentIdCounter(int32_t counter) { g_agentIdCounter = counter < 0 ? 0 : counter; }
 

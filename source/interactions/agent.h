@@ -42,6 +42,11 @@ private:
 void SetAIGenerator(CAIGenerator* generator);
 CAIGenerator* GetAIGenerator();
 
+// While set, armies handed from agent to agent keep their AI marks (heading and base): a loaded game's
+// holders are made and given back their saved agents, and the armies keep the marks the save gave them.
+void SetArmyMarksKept(bool kept);
+bool AreArmyMarksKept();
+
 // The agents' id counter: the number of the last agent id handed out.
 int32_t GetAgentIdCounter();
 void SetAgentIdCounter(int32_t counter);

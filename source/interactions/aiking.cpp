@@ -159,10 +159,18 @@ std::vector<CAIPlan*> CAIKing::GetStandingPlans() const {
 // The step
 
 void CAIKing::Update() {
-    if (!IsActive()) return;
+    if (UpdatePlans()) UpdateDefence();
+}
+
+bool CAIKing::UpdatePlans() {
+    if (!IsActive()) return false;
     if (GetWorldDate().GetDay() == 15) RebuildDefencePlans();
     FundPlans();
     CAgent::Update();
+    return true;
+}
+
+void CAIKing::UpdateDefence() {
     if (!m_defencePlans.empty()) {
         RefreshKnownProvinces();
     } else {

@@ -38,6 +38,11 @@ public:
     // Only while active: the monthly defence rebuild (day 15), the funding, the agent update, the known
     // provinces and the defence plans' updates.
     void Update() override;
+    // The two halves of Update, which the AI queue runs as separate slices: the rebuild, the funding and
+    // the standing plans' steps (false, and nothing done, while inactive); then the known provinces and
+    // the defence plans' steps, after a first half that ran.
+    bool UpdatePlans();
+    void UpdateDefence();
     void OnTimer() override;
     void OnAgentEvent(int32_t list, CUnit* army) override;
     void StopChildren() override;

@@ -18,6 +18,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/map/settlement.h"
 #include "source/military/militarytypes.h"
+#include "source/military/regimentcost.h"
 #include "source/military/retinue.h"
 #include "source/military/retinuemanager.h"
 #include "source/military/retinuerecruit.h"
@@ -83,13 +84,6 @@ bool HasForeignNeighbour(const CProvince* province, const CCharacter* character)
 }
 
 RecruitOrderPoster g_recruitPoster = nullptr;
-
-// The price of regiments of each category (a band adds its base price, CRetinue::GetCost).
-CFixedPoint RegimentPrice(int32_t infantry, int32_t cavalry, int32_t arquebus) {
-    return CFixedPoint(infantry) * NDefines::NMilitary::INFANTRY_COST +
-           CFixedPoint(cavalry) * NDefines::NMilitary::CAVALRY_COST +
-           CFixedPoint(arquebus) * NDefines::NMilitary::ARQUEBUS_COST;
-}
 
 }  // namespace
 
@@ -365,7 +359,7 @@ void CAIPlanArmy::RecruitRetinue() {
         if (size <= bandSize || size > room) continue;
         const CFixedPoint cost = band.GetCost();
         if (!affordable(cost,
-                        upkeepOf(RegimentPrice(band.GetInfantry(), band.GetCavalry(), band.GetArquebus()))))
+                        upkeepOf(RegimentsCost(band.GetInfantry(), band.GetCavalry(), band.GetArquebus()))))
             continue;
         bandIndex = static_cast<int32_t>(i);
         bandSize = size;
@@ -385,12 +379,8 @@ void CAIPlanArmy::RecruitRetinue() {
     } else if (2 * counts[REGIMENT_CAVALRY] < counts[REGIMENT_INFANTRY]) {
         category = REGIMENT_CAVALRY;
     }
-    const auto priceOf = [](int32_t kind) {
-        return RegimentPrice(kind == REGIMENT_INFANTRY ? 1 : 0, kind == REGIMENT_CAVALRY ? 1 : 0,
-                             kind == REGIMENT_ARQUEBUSIERS ? 1 : 0);
-    };
-    if (!affordable(priceOf(category), upkeepOf(priceOf(category)))) category = REGIMENT_INFANTRY;
-    const CFixedPoint price = priceOf(category);
+    if (!affordable(RegimentCost(category), upkeepOf(RegimentCost(category)))) category = REGIMENT_INFANTRY;
+    const CFixedPoint price = RegimentCost(category);
     if (!affordable(price, upkeepOf(price))) return;
     PayFromBudget(price);
     g_recruitPoster(x, -1, category == REGIMENT_CAVALRY ? 1 : 0, category == REGIMENT_INFANTRY ? 1 : 0,

@@ -309,7 +309,7 @@ bool CAIPlanDefend::DetachUnit(CUnit* army) { return m_units.Remove(army); }
 
 bool CAIPlanDefend::OfferUnit(CUnit* army) {
     TakeUnit(army);
-    if (army && army->GetAgent() == this) {
+    if (army && army->GetAgent() == this && !AreArmyMarksKept()) {
         SetUnitTarget(army, 0);
         army->SetHome(m_provinceId);
     }
@@ -318,8 +318,10 @@ bool CAIPlanDefend::OfferUnit(CUnit* army) {
 
 void CAIPlanDefend::OnUnitLost(CUnit* army) {
     if (!army) return;
-    SetUnitTarget(army, 0);
-    army->SetHome(0);
+    if (!AreArmyMarksKept()) {
+        SetUnitTarget(army, 0);
+        army->SetHome(0);
+    }
     m_units.Remove(army);
     if (m_searchedArmy == army) m_searchedArmy = nullptr;
 }

@@ -63,9 +63,10 @@ public:
     CList<CUnit*>* GetUnitList() override { return &m_units; }
     void AppendUnit(CUnit* army) override;
     bool DetachUnit(CUnit* army) override;
-    // Takes the army, clears its target and makes the plan's province its base.
+    // Takes the army, clears its target and makes the plan's province its base (the marks stay while
+    // AreArmyMarksKept).
     bool OfferUnit(CUnit* army) override;
-    // Clears the army's target and base and drops it from the list.
+    // Clears the army's target and base (unless AreArmyMarksKept) and drops it from the list.
     void OnUnitLost(CUnit* army) override;
     // The evading flag.
     std::vector<int> GetSavedFields() const override;

@@ -1,6 +1,7 @@
 // CAIStateBlock: the AI's state in a save and its return into the holders of a loaded game.
 #include "source/interactions/aistate.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
@@ -179,7 +180,13 @@ CUnit* FindOwnArmy(CCharacter* owner, int id) {
 
 }  // namespace
 
-CAIStateBlock::CAIStateBlock(const std::map<int32_t, CCharacterAI*>* holders) : m_holders(holders) {}
+AIHolderTable::const_iterator FindAIHolderSlot(const AIHolderTable& holders, int32_t id) {
+    return std::lower_bound(
+        holders.begin(), holders.end(), id,
+        [](const std::pair<int32_t, CCharacterAI*>& slot, int32_t key) { return slot.first < key; });
+}
+
+CAIStateBlock::CAIStateBlock(const AIHolderTable* holders) : m_holders(holders) {}
 
 CAIStateBlock::~CAIStateBlock() = default;
 
@@ -246,13 +253,14 @@ void CAIStateBlock::ReadField(CParser& parser, int keyId) {
     parser.ReadObject(block);
 }
 
-void CAIStateBlock::Apply(const std::map<int32_t, CCharacterAI*>& holders) const {
+void CAIStateBlock::Apply(const AIHolderTable& holders) const {
     if (m_generatorRead) {
         if (CAIGenerator* generator = GetAIGenerator()) generator->Restore(m_seed, m_count);
     }
     for (const auto& entry : m_read) {
-        auto found = holders.find(entry.first);
-        CAIKing* king = found != holders.end() && found->second ? found->second->GetKing() : nullptr;
+        const auto found = FindAIHolderSlot(holders, entry.first);
+        const bool held = found != holders.end() && found->first == entry.first && found->second;
+        CAIKing* king = held ? found->second->GetKing() : nullptr;
         if (!king) {
             Log("aistate", __LINE__, LOGCAT_ERROR)
                 << "Saved AI of character " << entry.first << " who has no AI, in file " << m_fileName

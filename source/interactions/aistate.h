@@ -7,16 +7,23 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/script/persistent.h"
 
 class CCharacterAI;
 
+// The AI holders by character id, sorted by the id; a slot may hold null.
+using AIHolderTable = std::vector<std::pair<int32_t, CCharacterAI*>>;
+// The first slot of the table whose id is not below `id` (a binary search): the id's slot when it has one,
+// else where it would go.
+AIHolderTable::const_iterator FindAIHolderSlot(const AIHolderTable& holders, int32_t id);
+
 class CAIStateBlock : public CPersistent {
 public:
     // A block that writes the holders' state (null: an empty block to read into).
-    explicit CAIStateBlock(const std::map<int32_t, CCharacterAI*>* holders = nullptr);
+    explicit CAIStateBlock(const AIHolderTable* holders = nullptr);
     ~CAIStateBlock() override;
 
     void WriteFields(CWriter& writer) const override;
@@ -24,7 +31,7 @@ public:
 
     // Puts the state read back: the generator, the counter, and each holder's agents. Entries naming a
     // character without a holder, or armies that are not the character's, are logged and skipped.
-    void Apply(const std::map<int32_t, CCharacterAI*>& holders) const;
+    void Apply(const AIHolderTable& holders) const;
     bool HasGenerator() const { return m_generatorRead; }
 
     struct SPlan {
@@ -47,7 +54,7 @@ public:
     };
 
 private:
-    const std::map<int32_t, CCharacterAI*>* m_holders;
+    const AIHolderTable* m_holders;
     int32_t m_seed = 0;
     int32_t m_count = 0;
     int32_t m_counter = 0;

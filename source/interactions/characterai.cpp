@@ -21,6 +21,7 @@
 #include "source/interactions/aiplandefend.h"
 #include "source/interactions/aiplanreligion.h"
 #include "source/interactions/aiplanstrengthwealth.h"
+#include "source/interactions/marriagesearch.h"
 #include "source/map/province.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
@@ -66,19 +67,75 @@ CCharacterAI::~CCharacterAI() {
     if (m_owner && m_owner->GetMoneyLedger() == this) m_owner->SetMoneyLedger(nullptr);
 }
 
-void CCharacterAI::Update() {
-    if (m_disabled || !m_owner) return;
-    if (!m_owner->IsPlayable()) return;
-    if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
-    if (m_owner->IsRebel()) return;
-    RefreshArmyTargets();
+template <class TWork>
+bool CCharacterAI::WithArmySnapshots(const TWork& work) {
+    // The King's plans read the owner's armies as they stand when his slice begins; nothing changes
+    // them between the slices of a step.
     const CUnitList armies(m_owner->GetDemesne().GetUnits());
     armies.TakeSnapshots();
-    if (m_king) m_king->Update();
-    const CDate today = GetWorldDate();
-    if (IsDecisionDay(m_owner->GetId().GetId(), today.GetDay(), today.GetMonth())) ChooseDecision();
-    UseInteractions();
+    const bool result = work();
     armies.ClearSnapshots();
+    return result;
+}
+
+void CCharacterAI::Update() {
+    while (UpdateSlice()) {
+    }
+}
+
+bool CCharacterAI::UpdateSlice() {
+    const ESlice slice = m_slice;
+    // Each slice but the last names the next; whatever ends the step starts the next one afresh.
+    m_slice = SLICE_KING;
+    if (m_disabled || !m_owner) return false;
+    switch (slice) {
+        case SLICE_KING: {
+            if (!m_owner->IsPlayable()) return false;
+            if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
+            if (m_owner->IsRebel()) return false;
+            RefreshArmyTargets();
+            m_slice = m_king && WithArmySnapshots([this] { return m_king->UpdatePlans(); })
+                          ? SLICE_KING_DEFENCE
+                          : SLICE_DECISION;
+            return true;
+        }
+        case SLICE_KING_DEFENCE:
+            if (m_king)
+                WithArmySnapshots([this] {
+                    m_king->UpdateDefence();
+                    return true;
+                });
+            m_slice = SLICE_DECISION;
+            return true;
+        case SLICE_DECISION: {
+            const CDate today = GetWorldDate();
+            if (IsDecisionDay(m_owner->GetId().GetId(), today.GetDay(), today.GetMonth())) {
+                ChooseDecision();
+                m_slice = SLICE_INTERACTIONS;
+                return true;
+            }
+            // No decision today: the interactions follow in the same slice.
+        }
+            [[fallthrough]];
+        case SLICE_INTERACTIONS:
+            if (UseEarlyInteractions()) return false;
+            m_slice = m_marriage ? SLICE_MARRIAGE : SLICE_LATE_INTERACTIONS;
+            return true;
+        case SLICE_MARRIAGE: {
+            bool sent = false;
+            if (!ContinueMarriageSearch(sent)) {
+                m_slice = SLICE_MARRIAGE;
+                return true;
+            }
+            if (sent) return false;
+            m_slice = SLICE_LATE_INTERACTIONS;
+            return true;
+        }
+        case SLICE_LATE_INTERACTIONS:
+            UseLateInteractions();
+            return false;
+    }
+    return false;
 }
 
 void CCharacterAI::PrepareRun(int64_t runKey) {

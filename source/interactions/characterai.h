@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "source/characters/aiwishes.h"
@@ -31,9 +32,27 @@ public:
     CCharacterAI(const CCharacterAI&) = delete;
     CCharacterAI& operator=(const CCharacterAI&) = delete;
 
-    // One AI step of the owner for the day. Does nothing while disabled, when the owner holds no landed
-    // title or when he is a rebel; repairs the owner's link to this holder.
-    virtual void Update();
+    // One AI step of the owner for the day, all its slices at once. Does nothing while disabled, when the
+    // owner holds no landed title or when he is a rebel; repairs the owner's link to this holder.
+    void Update();
+    // The parts of a step, each run as one slice of the AI queue so that no single call holds a frame
+    // long: the army targets and the King's plans; the King's defence; the decision; the interactions up
+    // to the marriage search; the marriage search, a bounded share of its candidates at a time; the rest
+    // of the interactions.
+    enum ESlice {
+        SLICE_KING,
+        SLICE_KING_DEFENCE,
+        SLICE_DECISION,
+        SLICE_INTERACTIONS,
+        SLICE_MARRIAGE,
+        SLICE_LATE_INTERACTIONS
+    };
+    // Runs the next slice of the step; true when the step has more slices, which the queue runs next,
+    // before any other holder (the slices of a step run in the order of the unsliced step, so the AI's
+    // draws come in the same order). Nothing that must outlive the day is kept between slices.
+    virtual bool UpdateSlice();
+    // The part of the step the next call of UpdateSlice runs.
+    ESlice GetNextSlice() const { return m_slice; }
     // Gathers ahead of Update what the owner's step will read of the world, for the run of the AI queue
     // under `runKey` (CAIDayTables::GetRunKey). Reads the world and writes only this holder's agents: the
     // game state runs it for the queued holders in parallel before a run. Update gives the same results
@@ -58,6 +77,7 @@ public:
     bool InviteIntoClan();
     bool JoinNeighbourClan();
     bool SendGift();
+    // The whole marriage search at once (the queue's slices run it a share at a time).
     bool SeekMarriage();
     bool FormClan();
     bool DemandSeppukuOrRevoke();
@@ -69,13 +89,15 @@ public:
 
     // ---- The marriage search ----
 
-    // The partner for q in the family of h (h himself, else the courtier of h with the best score above
-    // `bestScore`, which is raised); the offer keeps the partner as recipient. Null when none.
-    static CCharacter* FindMatchInFamily(CCharacter* a, CCharacter* q, CCharacter* h,
-                                         COfferMarrigeInteraction& offer, int32_t& bestScore);
     // k as q's partner: 0 for no match, else his score above `bestScore` (the offer then names k).
     static int32_t ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInteraction& offer,
                               int32_t bestScore);
+    // k's score as q's partner from their own fields alone (into `score`); false when they rule the
+    // match out. The cheap half of ScoreMatch.
+    static bool PreScoreMatch(const CCharacter* k, const CCharacter* q, int32_t& score);
+    // The full half of ScoreMatch: `score` when the offer to k is possible and k's answer reaches 40,
+    // else 0 (the offer keeps k when it is possible, else stays as it was).
+    static int32_t TestMatch(CCharacter* k, COfferMarrigeInteraction& offer, int32_t score);
     // The worth of k as a match by her gifts (a woman) and by the titles held by him or his employer.
     static int32_t GetMatchBaseValue(const CCharacter* k);
     // How willing the clan leader would be to see the actor leave with a clan of his own (0 .. 100): the
@@ -143,6 +165,24 @@ public:
     }
 
 private:
+    struct SMarriageSearch;
+    // The marriage search's first part: false (and no search) when no search is due or no one is to wed.
+    bool StartMarriageSearch();
+    // Goes on with the started search for a bounded share of its candidates; true once it is over (then
+    // `sent` tells whether a proposal went out).
+    bool ContinueMarriageSearch(bool& sent);
+    // Runs the started search to its end; true when a proposal went out.
+    bool FinishMarriageSearch();
+    // The family walk of the search: h, else his courtiers from where the last share stopped.
+    bool WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& budget);
+    // The interactions of the day up to the marriage search; true when the day's use ends there.
+    bool UseEarlyInteractions();
+    // The interactions after the marriage search.
+    void UseLateInteractions();
+    // Runs the work with snapshots of the owner's armies taken; its answer.
+    template <class TWork>
+    bool WithArmySnapshots(const TWork& work);
+
     CCharacter* m_owner;
     CAIKing* m_king = nullptr;
     bool m_disabled = false;
@@ -153,6 +193,9 @@ private:
     bool m_peaceSearchEnded = false;
     // The vassal the clan invitation valued but did not invite, for the gift section of the same call.
     CCharacter* m_giftCandidate = nullptr;
+    // The slice the next UpdateSlice runs and the marriage search under way between slices.
+    ESlice m_slice = SLICE_KING;
+    std::unique_ptr<SMarriageSearch> m_marriage;
 };
 
 // Posts the order that takes the named decision on the scope (installed by the game state, which knows the

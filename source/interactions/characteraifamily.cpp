@@ -3,6 +3,7 @@
 // daimyo petitions, moving vassals, and the wish to rise against the liege.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "source/interactions/grantlandedtitleinteraction.h"
 #include "source/interactions/invitetoplotinteraction.h"
 #include "source/interactions/joinclaninteraction.h"
+#include "source/interactions/marriagesearch.h"
 #include "source/interactions/offermarrigeinteraction.h"
 #include "source/interactions/petitionfordaimyotitleinteraction.h"
 #include "source/interactions/revoketitleinteraction.h"
@@ -268,7 +270,26 @@ bool CCharacterAI::SendGift() {
 // ---------------------------------------------------------------------------------------------------------
 // 4: marriage
 
-bool CCharacterAI::SeekMarriage() {
+namespace {
+
+// The work of one share of the marriage search, in units: a candidate ruled out by his own fields
+// costs one, a full test (the offer's possibility and the candidate's answer) MATCH_FULL_TEST.
+constexpr int32_t MATCH_SHARE_BUDGET = 120;
+constexpr int32_t MATCH_FULL_TEST = 40;
+
+}  // namespace
+
+bool CCharacterAI::SeekMarriage() { return StartMarriageSearch() && FinishMarriageSearch(); }
+
+bool CCharacterAI::FinishMarriageSearch() {
+    bool sent = false;
+    while (!ContinueMarriageSearch(sent)) {
+    }
+    return sent;
+}
+
+bool CCharacterAI::StartMarriageSearch() {
+    m_marriage.reset();
     CCharacter* a = m_owner;
     const int32_t today = GetWorldDate().GetRaw() / CDate::HOURS_PER_DAY;
     if (today - m_lastMarriageSearch < 30) return false;
@@ -293,66 +314,131 @@ bool CCharacterAI::SeekMarriage() {
         if (!q && a->GetSpouses().GetLiveCount() < 4) q = a;
     }
     if (!q) return false;
-    COfferMarrigeInteraction offer(a, a);
-    offer.SetFirstCharacter(q);
-    CCharacter* best = nullptr;
-    int32_t bestScore = 0;
-    for (const CAICharacterList::SEntry& entry : a->GetAIData().GetThreats().GetEntries()) {
-        CCharacter* t = entry.m_key;
-        if (!IsValidCharacter(t)) continue;
-        const int32_t enemy = CAIRecordView::GetEnemyValue(a, t);
-        if (enemy >= 1 && !(m_strengthShortfall > 0 && enemy < 200)) continue;
-        if (!t->IsLiving() || !t->IsPlayable()) continue;
-        if (CCharacter* m = FindMatchInFamily(a, q, t, offer, bestScore)) best = m;
-    }
-    if (!best) {
-        if (CCharacter* m = FindMatchInFamily(a, q, a, offer, bestScore)) best = m;
-        for (CCharacter* n : a->GetDemesne().GetRealmVassals()) {
-            if (!IsValidCharacter(n) || CAIRecordView::GetEnemyValue(a, n) >= 1) continue;
-            if (CCharacter* m = FindMatchInFamily(a, q, n, offer, bestScore)) best = m;
-        }
-    }
-    if (!best || !offer.IsPossible()) return false;
-    CCharacter* r = offer.GetRecipient();
-    if (GetAIInteractionAcceptance(r, offer, nullptr, nullptr) == AI_ANSWER_NO || r->HasRejectedAction(offer))
-        return false;
-    return SendLogged(offer);
+    m_marriage.reset(new SMarriageSearch(a, q));
+    return true;
 }
 
-CCharacter* CCharacterAI::FindMatchInFamily(CCharacter* a, CCharacter* q, CCharacter* h,
-                                            COfferMarrigeInteraction& offer, int32_t& bestScore) {
-    if (!IsValidCharacter(h)) return nullptr;
-    if (h->IsHuman() && Tier(a->GetDemesne().GetPrimaryTitle()) < 4 &&
-        Tier(h->GetDemesne().GetPrimaryTitle()) < 4)
-        return nullptr;
-    if (h->HasIncomingActionFrom(a)) return nullptr;
-    if (ScoreMatch(h, q, offer, 0) > 0) return h;
-    CCharacter* result = nullptr;
+bool CCharacterAI::ContinueMarriageSearch(bool& sent) {
+    sent = false;
+    SMarriageSearch* search = m_marriage.get();
+    if (!search) return true;
+    CCharacter* a = m_owner;
+    int32_t budget = MATCH_SHARE_BUDGET;
+    if (search->phase == SMarriageSearch::THREATS) {
+        const std::vector<CAICharacterList::SEntry>& threats = a->GetAIData().GetThreats().GetEntries();
+        while (search->next < threats.size()) {
+            if (budget <= 0) return false;
+            CCharacter* t = threats[search->next].m_key;
+            if (!search->familyOpen) {
+                --budget;
+                bool skip = !IsValidCharacter(t);
+                if (!skip) {
+                    const int32_t enemy = CAIRecordView::GetEnemyValue(a, t);
+                    skip = (enemy >= 1 && !(m_strengthShortfall > 0 && enemy < 200)) || !t->IsLiving() ||
+                           !t->IsPlayable();
+                }
+                if (skip) {
+                    ++search->next;
+                    continue;
+                }
+            }
+            if (!WalkFamily(*search, t, budget)) return false;
+            ++search->next;
+        }
+        search->phase = search->best ? SMarriageSearch::ANSWER : SMarriageSearch::OWN;
+        search->next = 0;
+    }
+    if (search->phase == SMarriageSearch::OWN) {
+        if (budget <= 0 || !WalkFamily(*search, a, budget)) return false;
+        search->phase = SMarriageSearch::VASSALS;
+    }
+    if (search->phase == SMarriageSearch::VASSALS) {
+        const std::vector<CCharacter*>& vassals = a->GetDemesne().GetRealmVassals();
+        while (search->next < vassals.size()) {
+            if (budget <= 0) return false;
+            CCharacter* n = vassals[search->next];
+            if (!search->familyOpen) {
+                --budget;
+                if (!IsValidCharacter(n) || CAIRecordView::GetEnemyValue(a, n) >= 1) {
+                    ++search->next;
+                    continue;
+                }
+            }
+            if (!WalkFamily(*search, n, budget)) return false;
+            ++search->next;
+        }
+        search->phase = SMarriageSearch::ANSWER;
+    }
+    // The answer: the offer as the last possible candidate left it, sent when a match was found.
+    std::unique_ptr<SMarriageSearch> done(std::move(m_marriage));
+    COfferMarrigeInteraction& offer = done->offer;
+    if (!done->best || !offer.IsPossible()) return true;
+    CCharacter* r = offer.GetRecipient();
+    if (GetAIInteractionAcceptance(r, offer, nullptr, nullptr) == AI_ANSWER_NO || r->HasRejectedAction(offer))
+        return true;
+    sent = SendLogged(offer);
+    return true;
+}
+
+bool CCharacterAI::WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& budget) {
+    CCharacter* a = m_owner;
+    if (!search.familyOpen) {
+        // The head of the family: no match with him ends the walk only when he is ruled out whole.
+        if (!IsValidCharacter(h)) return true;
+        if (h->IsHuman() && Tier(a->GetDemesne().GetPrimaryTitle()) < 4 &&
+            Tier(h->GetDemesne().GetPrimaryTitle()) < 4)
+            return true;
+        if (h->HasIncomingActionFrom(a)) return true;
+        int32_t s = 0;
+        const bool full = PreScoreMatch(h, search.q, s) && s > 0;
+        budget -= full ? MATCH_FULL_TEST : 1;
+        if (full && TestMatch(h, search.offer, s) > 0) {
+            search.best = h;
+            return true;
+        }
+        search.familyOpen = true;
+        search.courtier = 0;
+        search.familyBest = nullptr;
+    }
+    size_t position = 0;
     for (CCharacter* k : h->GetDemesne().GetCourtiers()) {
+        if (position++ < search.courtier) continue;
+        if (budget <= 0) return false;
+        ++search.courtier;
         if (!IsValidCharacter(k)) continue;
-        const int32_t s = ScoreMatch(k, q, offer, bestScore);
-        if (s > 0) {
-            bestScore = s;
-            result = k;
+        int32_t s = 0;
+        const bool full = PreScoreMatch(k, search.q, s) && s > search.bestScore;
+        budget -= full ? MATCH_FULL_TEST : 1;
+        if (full && TestMatch(k, search.offer, s) > 0) {
+            search.bestScore = s;
+            search.familyBest = k;
         }
     }
-    return result;
+    search.familyOpen = false;
+    if (search.familyBest) search.best = search.familyBest;
+    return true;
 }
 
 int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInteraction& offer,
                                  int32_t bestScore) {
+    int32_t s = 0;
+    if (!PreScoreMatch(k, q, s) || s <= bestScore) return 0;
+    return TestMatch(k, offer, s);
+}
+
+bool CCharacterAI::PreScoreMatch(const CCharacter* k, const CCharacter* q, int32_t& s) {
     // The tests of the candidate's own fields first and the walk of his spouses (and their lives) last:
     // a search asks this of every courtier of many courts, and most fail on sex or age. Each test only
     // asks, so the order changes no answer.
-    if (k->IsFemale() == q->IsFemale() || IsAdult(k) != IsAdult(q)) return 0;
-    if (!IsAdult(q) && std::abs(k->GetAge() - q->GetAge()) > 5) return 0;
-    if (k->GetEmployer() != k->GetHost() || k->IsMarried()) return 0;
-    int32_t s = GetMatchBaseValue(k);
+    if (k->IsFemale() == q->IsFemale() || IsAdult(k) != IsAdult(q)) return false;
+    if (!IsAdult(q) && std::abs(k->GetAge() - q->GetAge()) > 5) return false;
+    if (k->GetEmployer() != k->GetHost() || k->IsMarried()) return false;
+    s = GetMatchBaseValue(k);
     if (k->IsFemale() && q->CountLivingSons() < 3) {
         const int32_t g =
             CDefines::GetInstance()->GetCharacterValue(CDefines::CHARACTER_MAX_PREGNANCY_AGE).GetRaw() / 1000;
         const int32_t age = k->GetAge();
-        if (age > g) return 0;
+        if (age > g) return false;
         int64_t h = k->GetFertility().GetRaw();
         if (age > g - 5) {
             h = h * 330 / 1000;
@@ -366,7 +452,10 @@ int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInte
         s += static_cast<int32_t>(h * 35 / 1000);
     }
     s += static_cast<int32_t>((2u * k->GetId().GetId() + q->GetId().GetId()) % 10u);
-    if (s <= bestScore) return 0;
+    return true;
+}
+
+int32_t CCharacterAI::TestMatch(CCharacter* k, COfferMarrigeInteraction& offer, int32_t s) {
     CCharacter* recipient = offer.GetRecipient();
     CCharacter* partner = offer.GetSecondCharacter();
     offer.SetRecipient(k);

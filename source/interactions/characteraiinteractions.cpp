@@ -22,6 +22,7 @@
 #include "source/interactions/characterai.h"
 #include "source/interactions/declarewarinteraction.h"
 #include "source/interactions/exchangehostageinteraction.h"
+#include "source/interactions/marriagesearch.h"
 #include "source/interactions/offerpeaceinteraction.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/war.h"
@@ -203,18 +204,32 @@ int32_t CCharacterAI::CountHeldAlliances(const CCharacter* character) {
 // The use of interactions
 
 void CCharacterAI::UseInteractions() {
+    if (UseEarlyInteractions()) return;
+    if (m_marriage && FinishMarriageSearch()) return;
+    UseLateInteractions();
+}
+
+bool CCharacterAI::UseEarlyInteractions() {
+    m_marriage.reset();
     m_strengthShortfall = 0;
     m_honorShortfall = 0;
     m_peaceSearchEnded = false;
     m_giftCandidate = nullptr;
-    if (CAgent::DrawRandom() % 10 != 0) return;
+    if (CAgent::DrawRandom() % 10 != 0) return true;
     CCharacter* owner = m_owner;
     const bool leads = owner->IsClanLeader();
-    if (leads && owner->IsAtWar() && SeekPeace()) return;
-    if (m_peaceSearchEnded) return;
-    if (leads && SeekWar()) return;
-    if (leads && (InviteIntoClan() || JoinNeighbourClan())) return;
-    if (SendGift() || SeekMarriage()) return;
+    if (leads && owner->IsAtWar() && SeekPeace()) return true;
+    if (m_peaceSearchEnded) return true;
+    if (leads && SeekWar()) return true;
+    if (leads && (InviteIntoClan() || JoinNeighbourClan())) return true;
+    if (SendGift()) return true;
+    // The marriage search, when one is due, runs after this (UseInteractions whole, the queue a share
+    // at a time).
+    StartMarriageSearch();
+    return false;
+}
+
+void CCharacterAI::UseLateInteractions() {
     if (SeekAlliance()) return;
     if (FormClan() || DemandSeppukuOrRevoke()) return;
     bool ended = false;

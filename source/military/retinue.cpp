@@ -14,6 +14,7 @@
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/military/regimentcost.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 
@@ -46,9 +47,7 @@ void CRetinue::SetCounts(int32_t infantry, int32_t cavalry, int32_t arquebus) {
 }
 
 CFixedPoint CRetinue::GetCost() const {
-    return CFixedPoint(m_infantry) * NDefines::NMilitary::INFANTRY_COST +
-           CFixedPoint(m_cavalry) * NDefines::NMilitary::CAVALRY_COST +
-           CFixedPoint(m_arquebus) * NDefines::NMilitary::ARQUEBUS_COST + CFixedPoint(1);
+    return RegimentsCost(m_infantry, m_cavalry, m_arquebus) + CFixedPoint(1);
 }
 
 bool CRetinue::IsEnemyLand(const CProvince* province) const {

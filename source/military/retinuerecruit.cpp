@@ -16,6 +16,7 @@
 #include "source/map/province.h"
 #include "source/military/army.h"
 #include "source/military/militarytypes.h"
+#include "source/military/regimentcost.h"
 #include "source/military/retinue.h"
 #include "source/military/retinuemanager.h"
 #include "source/military/subunit.h"
@@ -75,18 +76,8 @@ void CRetinueRecruit::TryPay() {
     if (m_band) {
         price = m_band->GetCost();
     } else if (!m_queue.empty()) {
-        switch (m_queue.front()) {
-            case REGIMENT_CAVALRY:
-                price = NDefines::NMilitary::CAVALRY_COST;
-                break;
-            case REGIMENT_ARQUEBUSIERS:
-                price = NDefines::NMilitary::ARQUEBUS_COST;
-                arquebuses = NDefines::NMilitary::REGIMENT_SIZE;
-                break;
-            default:
-                price = NDefines::NMilitary::INFANTRY_COST;
-                break;
-        }
+        price = RegimentCost(m_queue.front());
+        if (m_queue.front() == REGIMENT_ARQUEBUSIERS) arquebuses = NDefines::NMilitary::REGIMENT_SIZE;
     }
     CCharacter* owner = GetOwner();
     if (owner->GetWealth() < price || owner->GetArquebuses() < arquebuses || !IsOwnerLanded()) return;

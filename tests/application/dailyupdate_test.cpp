@@ -19,6 +19,7 @@
 #include "source/application/gamestatepasses.h"
 #include "source/map/province.h"
 #include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/titledatabase.h"
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
@@ -201,6 +202,35 @@ TEST_F(DailyUpdateTest, AIQueueRunsWithinItsBudgetAndAtLeastOneHolder) {
     order.clear();
     m_state->RunAIQueue();
     EXPECT_TRUE(order.empty());
+}
+
+// A step of several slices keeps its holder at the front of the queue until its last slice ran: no other
+// holder runs in between, whether the budget cuts the run or not.
+TEST_F(DailyUpdateTest, AIQueueRunsEverySliceOfAStepBeforeTheNextHolder) {
+    CCharacter* taro = AddCharacter(1, "Taro");
+    std::vector<CTimedAI*> order;
+    CTimedAI first(taro, 0.02, &order);
+    CTimedAI second(taro, 0.02, &order);
+    first.m_slices = 4;
+    second.m_slices = 2;
+    m_state->QueueAIHolder(&first);
+    m_state->QueueAIHolder(&second);
+    // The budget passes after the third slice of the first holder's step: it stays at the front.
+    m_state->RunAIQueue();
+    EXPECT_EQ(order, (std::vector<CTimedAI*>{&first, &first, &first}));
+    ASSERT_EQ(m_state->GetAIQueue().size(), 2u);
+    EXPECT_EQ(m_state->GetAIQueue().front(), &first);
+    m_state->RunAIQueue();
+    EXPECT_EQ(order, (std::vector<CTimedAI*>{&first, &first, &first, &first, &second, &second}));
+    EXPECT_TRUE(m_state->GetAIQueue().empty());
+
+    // Without the budget the whole queue runs, each step whole and in the queue's order.
+    order.clear();
+    m_state->QueueAIHolder(&second);
+    m_state->QueueAIHolder(&first);
+    m_state->RunAIQueue(false);
+    EXPECT_EQ(order, (std::vector<CTimedAI*>{&second, &second, &first, &first, &first, &first}));
+    EXPECT_TRUE(m_state->GetAIQueue().empty());
 }
 
 TEST_F(DailyUpdateTest, HolderStepRespectsTheOwnersState) {
@@ -399,9 +429,19 @@ std::string Digest(const CGameState& state) {
     return text.str();
 }
 
+// As a game's reset does: the generated houses go, the house id counter goes back to where the houses
+// read from data end, and those houses forget their members. After a world: its characters die with it
+// and must not be weighed by the next world's new ronin bands. Before one: every run starts from the same
+// houses and house ids, whatever the tests before it in the process left (the counter outlives them).
+void ForgetTheWorldsHouses() {
+    GetDynastyDatabase()->DeleteGeneratedDynasties();
+    GetDynastyDatabase()->ClearStaticMembers();
+}
+
 // Days (a year by default) of a fresh generated world of the characters with the thread count; the
 // digest after every month's turn and at the end.
 std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int32_t days = 365) {
+    ForgetTheWorldsHouses();
     CGameState::SetParallelThreadCount(threads);
     CGameState* state = CreateGameState();
     state->SetSessionRole(true, 1);
@@ -420,6 +460,7 @@ std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int3
     }
     digests.push_back(Digest(*state));
     DestroyGameState();
+    ForgetTheWorldsHouses();
     for (CProvince* province : provinces) delete province;
     return digests;
 }

@@ -35,14 +35,20 @@ class CTimedAI : public CCharacterAI {
 public:
     CTimedAI(CCharacter* owner, double seconds, std::vector<CTimedAI*>* log = nullptr)
         : CCharacterAI(owner), m_seconds(seconds), m_log(log) {}
-    void Update() override {
+    // Each slice takes m_seconds; a step has m_slices slices.
+    bool UpdateSlice() override {
         ++m_runs;
         g_now += m_seconds;
         if (m_log) m_log->push_back(this);
+        if (++m_sliceOfStep < m_slices) return true;
+        m_sliceOfStep = 0;
+        return false;
     }
     double m_seconds;
     std::vector<CTimedAI*>* m_log;
     int m_runs = 0;
+    int m_slices = 1;
+    int m_sliceOfStep = 0;
 };
 
 // Keyword ids of the posted commands, in order.

@@ -3,6 +3,7 @@
 // tier), timed modifiers, missing static modifiers and the rule of the parallel pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -228,6 +229,38 @@ TEST_F(CharacterModifiersTest, TheBestLivingSpouseGivesHalfHerPointsAndADirtySpo
     m_lord->RecalculateModifiers();
     EXPECT_FALSE(first->AreModifiersDirty());
     EXPECT_EQ(m_lord->GetSpouseModifier().GetValue(MODIFIER_MARTIAL), CFixedPoint(5));
+}
+
+// The spouse share and the faiths of the realm are a landed character's: a lord who loses his lands loses
+// them at his next recalculation, and has them again from the first one after he gains lands again.
+TEST_F(CharacterModifiersTest, TheRealmSharesLeaveWithTheLandsAndComeBackWithThem) {
+    CCharacter* wife = AddCharacter(2, "Nohime");
+    SetMartial(wife, 6);
+    wife->RecalculateModifiers();
+    m_lord->AddSpouse(wife);
+    m_lord->RecalculateModifiers();
+    EXPECT_EQ(m_lord->GetSpouseModifier().GetValue(MODIFIER_MARTIAL), CFixedPoint());
+    EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_SHINTO_RELATION), 0.0);
+
+    CLandedTitle* clan = AddClan("e_oda", m_lord);
+    CProvince* province = AddProvince(m_lord, "shrine");
+    for (int32_t round = 0; round < 2; ++round) {
+        const std::vector<CProvince*>& held = m_lord->GetDemesne().GetProvinces();
+        if (std::find(held.begin(), held.end(), province) == held.end())
+            m_lord->GetDemesne().AddProvince(province);
+        m_lord->RecalculateModifiers();
+        EXPECT_EQ(m_lord->GetSpouseModifier().GetValue(MODIFIER_MARTIAL), CFixedPoint(3)) << round;
+        EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_SHINTO_RELATION), 1.0) << round;
+        EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_LEADER_MORALE), 1.0) << round;
+
+        m_lord->GetDemesne().RemoveTitle(clan);
+        m_lord->RecalculateModifiers();
+        EXPECT_TRUE(m_lord->GetSpouseModifier().IsUnset()) << round;
+        EXPECT_EQ(m_lord->GetSpouseModifier().GetValue(MODIFIER_MARTIAL), CFixedPoint()) << round;
+        EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_SHINTO_RELATION), 0.0) << round;
+        EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_LEADER_MORALE), 0.0) << round;
+        m_lord->GetDemesne().AddTitle(clan);
+    }
 }
 
 // The daily update marks, before the step, the characters that have something to do in it: the marked

@@ -382,7 +382,7 @@ TEST_F(AgentTest, TheSavedAIStateComesBackIntoANewHolder) {
     m_holder->SetLastMarriageSearch(730123);
     for (int i = 0; i < 5; ++i) m_generator.Draw();
     const int32_t counter = GetAgentIdCounter();
-    std::map<int32_t, CCharacterAI*> holders = {{1, m_holder.get()}};
+    AIHolderTable holders = {{1, m_holder.get()}};
     std::string text = WriteText([&](CWriter& writer) { writer.WriteObject(CAIStateBlock(&holders)); });
     // The block's statements, without the braces the writer puts around a whole object.
     text = text.substr(text.find('{') + 1, text.rfind('}') - text.find('{') - 1);
@@ -390,7 +390,7 @@ TEST_F(AgentTest, TheSavedAIStateComesBackIntoANewHolder) {
     m_holder.reset();
     m_generator.Seed(99);
     m_holder = std::make_unique<CCharacterAI>(m_lord);
-    holders[1] = m_holder.get();
+    holders[0].second = m_holder.get();
     CAIStateBlock read;
     TextParser(text + "\n77 = { value = 1 }\nbogus = 3\n")->ReadObject(read);
     read.Apply(holders);

@@ -125,6 +125,41 @@ TEST_F(CharacterAIFamilyTest, MarriageSearchesOfOneHolderAreThirtyDaysApart) {
     EXPECT_EQ(herHolder.GetLastMarriageSearch(), Today());
 }
 
+std::vector<std::pair<int, uint32_t>> g_proposals;
+bool RecordProposal(const CCharacterInteraction& interaction) {
+    g_proposals.emplace_back(interaction.GetType(), interaction.GetRecipient()->GetId().GetId());
+    return true;
+}
+
+// The search goes through a court in shares: a bride behind a few suitors is proposed to, and so is one
+// behind more suitors than several shares ask about (the walk goes on where the last share stopped). The
+// first bride leaves the court before the second search.
+TEST_F(CharacterAIFamilyTest, TheMarriageSearchFindsABrideBehindManySharesOfCourtiers) {
+    CCharacterInteraction::SetSender(&RecordProposal);
+    CCharacter* ujiyasu = Lord(8, "Ujiyasu");
+    const auto bride = [&](uint32_t id, const char* born) {
+        CCharacter* b = Member(m_kenshin, id, "Bride" + std::to_string(id), born, true, nullptr);
+        b->SetFather(ujiyasu);
+        ujiyasu->AddChild(b);
+        return b;
+    };
+    for (const uint32_t suitors : {10u, 300u}) {
+        SCOPED_TRACE(suitors);
+        g_proposals.clear();
+        for (uint32_t id = 0; id < suitors; ++id)
+            Member(m_kenshin, 1000 + id + (suitors > 10 ? 100 : 0), "Suitor", "1570.1.1", false, nullptr);
+        CCharacter* found = bride(suitors > 10 ? 60 : 50, "1575.1.1");
+        CCharacterAI holder(m_kenshin);
+        holder.SetLastMarriageSearch(Today() - 30);
+        holder.SeekMarriage();
+        ASSERT_EQ(g_proposals.size(), 1u);
+        EXPECT_EQ(g_proposals[0].second, found->GetId().GetId());
+        found->SetEmployer(nullptr);
+        found->SetHost(nullptr);
+    }
+    CCharacterInteraction::SetSender(nullptr);
+}
+
 TEST_F(CharacterAIFamilyTest, NoTransferWithoutMoreVassalsThanTheOptimum) {
     NDefines::NAI::OPTIMAL_VASSALS = 0;
     CTransferVassalInteraction transfer(m_kenshin, nullptr);

@@ -396,7 +396,9 @@ TEST_F(NinjaTest, OutcomesByAbilityGuardsAndCapture) {
         const int32_t draws = GetGameRandomCount();
         CChronicle chronicle;
         SetChronicle(&chronicle);
+        m_state->SetGameStarted(true);
         ASSERT_TRUE(Mission(0).Resolve());
+        m_state->SetGameStarted(false);
         SetChronicle(nullptr);
         EXPECT_EQ(GetGameRandomCount() - draws, c.draws);
         // The year's chronicle counts the outcome once.
