@@ -79,7 +79,10 @@ void CCharacter::SetHostage(CLandedTitle* clan) {
     CDate end = GetWorldDate();
     end.AddMonths(NDefines::NDiplomacy::HOSTAGE_MONTHS);
     own->GetOrCreateRelationWith(clan)->SetHostage(this, end, clan);
-    SetHost(clan->GetHolder());
+    // A clan without a holder has no court to keep him: he stays at his own employer's until it has one
+    // (never with the null character as his host, which a load would take for himself).
+    CCharacter* keeper = clan->GetHolder();
+    SetHost(keeper && keeper->IsValid() ? keeper : m_employer);
 }
 
 void CCharacter::ReturnHostage() {
