@@ -87,7 +87,12 @@ CFrontEndView* MakeFrontEndView(CApplication& application) {
 }
 
 CFrontEndScreenState* NewFrontEndState(CApplication& application) {
-    return new CFrontEndScreenState(application, MakeFrontEndView(application));
+    auto* state = new CFrontEndScreenState(application, MakeFrontEndView(application));
+    if (application.HasNewGameSeed()) {
+        const double seed = application.GetNewGameSeed();
+        state->SetClockSeconds([seed] { return seed; });
+    }
+    return state;
 }
 
 int32_t FindBookmarkIndex(const std::string& name) {

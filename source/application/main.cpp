@@ -4,7 +4,8 @@
 // the application and ends every failed start-up with the orderly shut-down. `kalgame devview` starts
 // the developer view instead: the map with the GUI over it as the first interface state; `kalgame
 // play=<id>` the in-game screen, playing the character. `replay=<script>` plays a script of input into
-// the program (see CInputReplay). Every run logs its start-up timings to "game.log".
+// the program (see CInputReplay); `seed=<n>` seeds the games started from the menus. Every run logs its
+// start-up timings to "game.log".
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -113,7 +114,7 @@ std::string FindReplayScript(const std::vector<std::string>& arguments) {
 }
 
 int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView, const SPlayOptions* play,
-                const std::string& replayScript, CStartupTimings& timings,
+                const std::string& replayScript, const int32_t* newGameSeed, CStartupTimings& timings,
                 std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application) {
     const SStartupOptions options = ParseStartupOptions(commandLine.arguments);
     // The window layer starts first: the graphics probe at the end of reading the settings looks at the
@@ -122,6 +123,7 @@ int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView,
     if (!StartProgram(options, GetModOption(commandLine.full), system)) return 1;
 
     application = std::make_unique<CApplication>(system.get(), CGameSettings::GetInstance());
+    if (newGameSeed) application->SetNewGameSeed(*newGameSeed);
     if (!CheckGraphicsHardware(*application)) return 1;
     LoadApplication(*application);
     std::unique_ptr<CInputReplay> replay;
@@ -172,10 +174,17 @@ int main(int argc, char** argv) {
     }
     const SPlayOptions* playOptions = isPlay ? &play : nullptr;
     const std::string replayScript = FindReplayScript(arguments);
-    return RunAndShutDown(
-        system, application,
-        [&commandLine, devViewOptions, playOptions, &replayScript, &timings, &system, &application] {
-            return StartAndRun(commandLine, devViewOptions, playOptions, replayScript, timings, system,
-                               application);
-        });
+    bool hasSeed = false;
+    int32_t seed = 0;
+    if (!FindNewGameSeed(arguments, hasSeed, seed, error)) {
+        std::fprintf(stderr, "kalgame: %s\n", error.c_str());
+        return 2;
+    }
+    const int32_t* newGameSeed = hasSeed ? &seed : nullptr;
+    return RunAndShutDown(system, application,
+                          [&commandLine, devViewOptions, playOptions, &replayScript, newGameSeed, &timings,
+                           &system, &application] {
+                              return StartAndRun(commandLine, devViewOptions, playOptions, replayScript,
+                                                 newGameSeed, timings, system, application);
+                          });
 }

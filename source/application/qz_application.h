@@ -80,6 +80,14 @@ public:
     void SetLobbyName(const std::string& name) { m_lobbyName = name; }
     const std::string& GetLobbyText() const { return m_lobbyText; }
     void SetLobbyText(const std::string& text) { m_lobbyText = text; }
+    // A fixed seed for the games started from the menus (kalgame's `seed=`), in place of the clock's
+    // seconds: the same choices then start the same game.
+    void SetNewGameSeed(int32_t seed) {
+        m_newGameSeed = seed;
+        m_hasNewGameSeed = true;
+    }
+    bool HasNewGameSeed() const { return m_hasNewGameSeed; }
+    int32_t GetNewGameSeed() const { return m_newGameSeed; }
 
     // Records the name of every loading step (of Init and of the database loading) as it starts, and
     // "> " and the path of every data file a step opens; null stops the recording. Not owned.
@@ -146,6 +154,8 @@ private:
     CSession* m_secondSession = nullptr;
     std::string m_lobbyName;
     std::string m_lobbyText;
+    int32_t m_newGameSeed = 0;
+    bool m_hasNewGameSeed = false;
     // The clock time of the previous timed step.
     double m_stepTime = 0.0;
     std::vector<std::string>* m_stepTrace = nullptr;

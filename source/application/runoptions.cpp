@@ -223,6 +223,21 @@ bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& o
     return options.character >= 0 || (error = "no character to play", false);
 }
 
+bool FindNewGameSeed(const std::vector<std::string>& arguments, bool& found, int32_t& seed,
+                     std::string& error) {
+    found = false;
+    for (size_t i = 0; i < arguments.size() && (arguments[i].empty() || arguments[i][0] != '-'); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.compare(0, 5, "seed=") != 0) continue;
+        if (!ReadInteger(argument.substr(5), INT32_LOW, INT32_HIGH, seed)) {
+            error = "bad option '" + argument + "'";
+            return false;
+        }
+        found = true;
+    }
+    return true;
+}
+
 const char* GetPlayUsage() {
     return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [shot=yes] [replay=<script>] "
            "[-<kalgame option>...]";

@@ -123,3 +123,9 @@ bool IsPlayCommand(const std::vector<std::string>& arguments);
 bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& options, std::string& error);
 // The usage text of kalgame's play command, on one line.
 const char* GetPlayUsage();
+
+// kalgame's `seed=<n>` among the arguments (before a "-" option): the seed of the games started from the
+// menus. False with the reason in `error` for a value that is not a 32-bit integer; `found` tells
+// whether there was one.
+bool FindNewGameSeed(const std::vector<std::string>& arguments, bool& found, int32_t& seed,
+                     std::string& error);

@@ -116,6 +116,38 @@ TEST(PlayOptionsTest, ReadsTheCharacterAndItsOptions) {
     EXPECT_FALSE(IsPlayCommand({}));
 }
 
+TEST(NewGameSeedTest, ReadsTheSeedBeforeTheDashedOptions) {
+    struct SCase {
+        std::vector<std::string> arguments;
+        bool ok;
+        bool found;
+        int32_t seed;
+    };
+    const SCase cases[] = {
+        {{}, true, false, 0},
+        {{"replay=x.txt"}, true, false, 0},
+        {{"seed=29", "replay=x.txt"}, true, true, 29},
+        {{"seed=-7"}, true, true, -7},
+        {{"-mod", "seed=5"}, true, false, 0},
+        {{"seed="}, false, false, 0},
+        {{"seed=1x"}, false, false, 0},
+        {{"seed=4294967296"}, false, false, 0},
+    };
+    for (const SCase& c : cases) {
+        bool found = true;
+        int32_t seed = 0;
+        std::string error;
+        const std::string label = c.arguments.empty() ? "(none)" : c.arguments[0];
+        EXPECT_EQ(FindNewGameSeed(c.arguments, found, seed, error), c.ok) << label;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.arguments[0]), std::string::npos) << label;
+            continue;
+        }
+        EXPECT_EQ(found, c.found) << label;
+        if (c.found) EXPECT_EQ(seed, c.seed) << label;
+    }
+}
+
 // A copy of the sample world in a folder of the test's own, and kalgame run in it.
 class DevViewRun {
 public:

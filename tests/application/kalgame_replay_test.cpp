@@ -321,7 +321,9 @@ TEST_F(KalgameReplayGlTest, FrontEndToAGameWhoseDateRunsAndHolds) {
         "wait 3\n"
         "note province clicked\n"
         "quit\n";
-    ASSERT_EQ(Run(script), 0) << ReadText(folder / "stderr.txt");
+    // A fixed seed: the clock's would now and then raise a rising at the player's castle in the first
+    // days, whose urgent message pauses the game by itself.
+    ASSERT_EQ(Run(script, "seed=1"), 0) << ReadText(folder / "stderr.txt");
     EXPECT_EQ(ReplayErrors(), "");
     const std::string log = GameLog();
     EXPECT_NE(log.find("Timing: the main menu's first frame "), std::string::npos);
