@@ -104,6 +104,9 @@ CCharacter* CRebelFaction::CreateLeader(CProvince* province) {
     // His totals were taken at his creation, before he was a rebel of the rising's house: the next day
     // takes them again (as a loaded game does).
     rebel->MarkModifiersDirty();
+    Log("rebelfaction", __LINE__, LOGCAT_GAME)
+        << "RISING_LEADER: " << rebel->GetFullName() << " (" << rebel->GetId().GetId() << ") leads the "
+        << m_type->GetKey() << " in province " << (province ? province->GetId() : 0) << std::endl;
     return rebel;
 }
 

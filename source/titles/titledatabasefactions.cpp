@@ -49,11 +49,16 @@ void CTitleDatabase::UpdateFactionHeads() {
     for (int32_t faction = 0; faction < FACTION_COUNT; ++faction) {
         std::vector<CLandedTitle*>& members = m_factionMembers[faction];
         if (members.empty()) continue;
+        // The head keeps the lead against an equal; among the others an equal relation goes to the lower
+        // title index, not to the earlier place in the list: a loaded game lists the members in index
+        // order, the unbroken one in the order they joined.
         size_t best = 0;
         CFixedPoint max;
         for (size_t j = 0; j < members.size(); ++j) {
             const CFixedPoint relation = members[j]->GetHolder()->GetReligionRelation(faction);
-            if (relation > max) {
+            const bool lowerEqual =
+                relation == max && best > 0 && members[j]->GetIndex() < members[best]->GetIndex();
+            if (relation > max || lowerEqual) {
                 max = relation;
                 best = j;
             }

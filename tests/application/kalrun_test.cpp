@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -429,8 +430,8 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
         const size_t number = game.rfind(" takes ", at);
         made += static_cast<size_t>(std::stoi(game.substr(number + 7)));
     }
-    // The leaders of the ronin bands that gather to keep their number.
-    made += Count(game, "RONIN_BAND: ");
+    // The leaders of the ronin bands that gather to keep their number, and of the risings.
+    made += Count(game, "RONIN_BAND: ") + Count(game, "RISING_LEADER: ");
     EXPECT_GT(arrivals, 0u);
     EXPECT_GT(births, 0u);
     // (A lord may also die dishonoured, now that the computer's lords war and plot.)
@@ -457,12 +458,17 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
     EXPECT_EQ(kiriyama.find("\trevolt_risk"), std::string::npos) << kiriyama;
     EXPECT_NE(kiriyama.find("temple_festival"), std::string::npos) << kiriyama;
     // Its stone walls, due 1560.10.1, are built and the construction is gone; its levy, spent to a
-    // quarter (0.5 infantry and 0.25 cavalry), has grown by 0.1 and 0.05 a month towards its maximum of
-    // 2 and 1.
+    // quarter (0.5 infantry and 0.25 cavalry), grows by 0.1 and 0.05 a month towards its maximum of 2 and
+    // 1: at the year's end it stands above what it was (the lord may have raised it meanwhile, so the
+    // twelve months' growth need not all be there).
     EXPECT_NE(kiriyama.find("stone_walls=yes"), std::string::npos) << kiriyama;
     // (A new construction the lord has ordered since may stand; the walls' own is gone.)
     EXPECT_EQ(kiriyama.find("start_date=\"1559.10.1\""), std::string::npos) << kiriyama;
-    EXPECT_NE(kiriyama.find("1.700 0.850 0.000"), std::string::npos) << kiriyama;
+    std::smatch levy;
+    const std::regex troops(R"(levy=\s*\{\s*troops=\s*\{\s*([0-9.]+) ([0-9.]+) )");
+    ASSERT_TRUE(std::regex_search(kiriyama, levy, troops)) << kiriyama;
+    const double infantry = std::stod(levy[1]), cavalry = std::stod(levy[2]);
+    EXPECT_TRUE(infantry > 0.5 && infantry <= 2.0 && cavalry > 0.25 && cavalry <= 1.0) << levy[0];
 
     // Kagenori forgot in March that he had refused Nobuhide's hostages.
     EXPECT_EQ(CharacterBlock(save, 68).find("rejected"), std::string::npos) << CharacterBlock(save, 68);

@@ -64,6 +64,26 @@ TEST_F(FactionHeadsTest, TheHighestRelationAboveZeroSwapsWithTheFirst) {
     EXPECT_EQ(database->GetFactionHead(1), c[1]->GetHolder());
 }
 
+// A game loaded lists the members in title index order, the unbroken game in the order they joined: of
+// two equal relations the lower title index heads either way.
+TEST_F(FactionHeadsTest, OfTwoEqualRelationsTheLowerTitleIndexHeadsWhateverTheOrderOfJoining) {
+    CTitleDatabase* database = GetTitleDatabase();
+    const std::vector<CLandedTitle*> c = Members({"", "shinto_5", "shinto_5", "shinto_3"});
+    ASSERT_LT(c[1]->GetIndex(), c[2]->GetIndex());
+    database->RemoveFactionMember(c[1]);
+    c[1]->GetRelationTable()->SetFaction(1);
+    database->AddFactionMember(c[1], 1, false);
+    ASSERT_EQ(database->GetFactionMembers(1), (std::vector<CLandedTitle*>{c[0], c[2], c[3], c[1]}));
+    database->UpdateFactionHeads();
+    EXPECT_EQ(database->GetFactionHead(1), c[1]->GetHolder());
+    // The head keeps the lead against an equal of a lower index.
+    database->RemoveFactionMember(c[2]);
+    c[2]->GetRelationTable()->SetFaction(1);
+    database->AddFactionMember(c[2], 1, true);
+    database->UpdateFactionHeads();
+    EXPECT_EQ(database->GetFactionHead(1), c[2]->GetHolder());
+}
+
 TEST_F(FactionHeadsTest, WithoutARelationAboveZeroTheFirstStaysHead) {
     CTitleDatabase* database = GetTitleDatabase();
     const std::vector<CLandedTitle*> c = Members({"shinto_minus", "", "shinto_minus"});
