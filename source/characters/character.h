@@ -1103,11 +1103,17 @@ public:
     bool IsPortraitRefreshPending() const { return m_portraitRefreshPending; }
     // After a save is read and linked: the marks of the day are the ones his record gave (linking his
     // titles and office marks them changed): the portrait and his titles' changed mark.
-    // So does the clan the save kept for him (see the "kept_clan" key).
+    // So does his clan: the one the save kept for him (see the "kept_clan" key), else the one his liege
+    // chain gives, which a save without the key had (the realms' rebuild reaches only characters under a
+    // titled head, not a landless lord whose clan comes from his old holdings).
     void ApplyReadMarks() {
         m_portraitRefreshPending = m_portraitRefreshRead;
         m_demesne.ApplyReadMarks();
-        if (m_readClan) m_clan = m_readClan;
+        if (m_readClan) {
+            m_clan = m_readClan;
+        } else if (IsLiving()) {
+            m_clan = FindClan();
+        }
         m_readClan = nullptr;
     }
     // The size of the processor's cache lines (PrefetchForRealmPass).

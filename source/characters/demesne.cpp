@@ -338,6 +338,12 @@ void CDemesne::RemoveTitle(CLandedTitle* title) {
     if (!m_titles.Remove(title)) return;
     CountTitles();
     RebuildProvinces();
+    // Vassals are held through titles: with the last one they go at once (a loaded game lists none for
+    // him), not at the next rebuild of a realm that may never reach him.
+    if (!HasTitles()) {
+        m_vassals.clear();
+        m_realmVassals.clear();
+    }
     if (m_owner && !HasTitles()) m_owner->SetPlayable(false);
     if (m_owner) {
         m_owner->GetAIData().SetDirty();

@@ -276,6 +276,12 @@ TEST_F(DemesneTest, VassalsAreRebuiltThroughTheRealmAndTheClanIsRecorded) {
     county->SetDeFactoLiege(empire);
     emperor->GetDemesne().RebuildRealmVassals();
     EXPECT_EQ(emperor->GetDemesne().GetVassals(), (std::vector<CCharacter*>{king}));
+
+    // Losing his last title takes his vassals with it at once, rebuilding on or off: a load lists none
+    // for a lord without titles.
+    king->GetDemesne().RemoveTitle(kingdom);
+    EXPECT_TRUE(king->GetDemesne().GetVassals().empty());
+    EXPECT_TRUE(king->GetDemesne().GetRealmVassals().empty());
 }
 
 TEST_F(DemesneTest, TheHeirTakesTheUnitsAndTheCourtUnlessUnitsAreKept) {
