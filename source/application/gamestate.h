@@ -240,6 +240,8 @@ public:
     void SyncAIHolders();
     // The AI holder of the character id, or null.
     CCharacterAI* GetAIHolder(uint32_t characterId) const;
+    // The character of an AI holder's id, as GetCharacterById finds him (the null character for none).
+    CCharacter* FindAIHolderCharacter(uint32_t characterId) const;
     // The AI work queue and the released holders.
     const std::vector<CCharacterAI*>& GetAIQueue() const { return m_aiQueue; }
     // Empties the AI queue without running it (a bench that runs and times the holders itself).

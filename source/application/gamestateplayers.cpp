@@ -271,21 +271,30 @@ void CGameState::SyncAIHolders() {
     // The holders follow who is playable, as a loaded game's start makes them: a character who became
     // playable during the day gets his holder now, one who stopped being playable loses his. Otherwise a
     // game saved and loaded would run (and save) the AI of other characters than the unbroken game.
-    // The checks read alone (the characters, the controllers, the holders): they are shared out among
-    // threads, into a mark per holder and per living character; the releases and creations follow in order
-    // on this thread. Neither changes who controls whom.
+    // The releases and creations follow in order on this thread; neither changes who controls whom.
+    // The holders' controllers are read in one walk beside the holder table: both are in id order, and
+    // a look-up per holder costs more than the whole walk.
     const AIHolderTable& holders = m_aiHolders;
     std::vector<uint8_t> leaving(holders.size(), 0);
-    // A character id that names nobody is looked up as the shared null character, which is made on the
-    // first call: made here, before the workers ask for it at once.
+    {
+        auto controller = m_controllers.begin();
+        for (size_t i = 0; i < holders.size(); ++i) {
+            while (controller != m_controllers.end() && controller->first < holders[i].first) ++controller;
+            leaving[i] = controller != m_controllers.end() && controller->first == holders[i].first &&
+                         controller->second != CONTROLLER_AI;
+        }
+    }
+    // The checks of the characters read alone: they are shared out among threads, into a mark per holder
+    // and per living character. A character id that names nobody is looked up as the shared null
+    // character, which is made on the first call: made here, before the workers ask for it at once.
     GetNullCharacter();
     const CDate today = GetDate();
     RunParallelRange(
         0, holders.size(),
         [this, &holders, &leaving, today](size_t i) {
-            const CCharacter* character = GetCharacterById(static_cast<uint32_t>(holders[i].first));
-            leaving[i] = !character->IsValid() || !character->IsLivingOn(today) || !character->IsPlayable() ||
-                         GetController(static_cast<uint32_t>(holders[i].first)) != CONTROLLER_AI;
+            if (leaving[i]) return;
+            const CCharacter* character = FindAIHolderCharacter(static_cast<uint32_t>(holders[i].first));
+            leaving[i] = !character->IsValid() || !character->IsLivingOn(today) || !character->IsPlayable();
         },
         GetHeavyParallelPassMinimum());
     std::vector<uint32_t> gone;
@@ -293,7 +302,8 @@ void CGameState::SyncAIHolders() {
         if (leaving[i]) gone.push_back(static_cast<uint32_t>(holders[i].first));
     }
     for (uint32_t id : gone) ReleaseAIHolder(id);
-    // A playable AI character who kept his holder keeps it; any other gets one.
+    // A playable AI character who kept his holder keeps it; any other gets one. The holder is looked for
+    // first: nearly every playable character has one, and then his controller need not be looked up.
     const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
     std::vector<uint8_t> wanting(living.size(), 0);
     RunParallelRange(
@@ -302,12 +312,19 @@ void CGameState::SyncAIHolders() {
             const CCharacter* character = living[i];
             if (!character->IsPlayable()) return;
             const uint32_t id = character->GetId().GetId();
-            wanting[i] = GetController(id) == CONTROLLER_AI && !GetAIHolder(id);
+            wanting[i] = !GetAIHolder(id) && GetController(id) == CONTROLLER_AI;
         },
         GetHeavyParallelPassMinimum());
     for (size_t i = 0; i < living.size(); ++i) {
         if (wanting[i]) CreateAIHolder(living[i]);
     }
+}
+
+CCharacter* CGameState::FindAIHolderCharacter(uint32_t characterId) const {
+    // The character list's own index answers without the id registry's hashing; a character it does
+    // not file (none in play) is looked up in the registry as before.
+    CCharacter* filed = m_characterManager.FindHeld(CId(ID_TYPE_CHARACTER, characterId));
+    return filed ? filed : GetCharacterById(characterId);
 }
 
 void CGameState::StartAI() {

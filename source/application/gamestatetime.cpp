@@ -555,7 +555,7 @@ void CGameState::FillAIQueue() {
         0, holders.size(),
         [this, &holders, &queued](size_t i) {
             if (!holders[i].second) return;
-            const CCharacter* character = GetCharacterById(static_cast<uint32_t>(holders[i].first));
+            const CCharacter* character = FindAIHolderCharacter(static_cast<uint32_t>(holders[i].first));
             queued[i] = character->IsValid() && character->IsLivingOn(GetDate());
         },
         GetHeavyParallelPassMinimum());

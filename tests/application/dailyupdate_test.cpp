@@ -171,6 +171,35 @@ TEST_F(DailyUpdateTest, TheQueueFollowsTheHoldersMadeAndReleasedBetweenDays) {
     EXPECT_EQ(queued(), std::vector<uint32_t>{2});
 }
 
+TEST_F(DailyUpdateTest, TheSyncReleasesTheHoldersOfCharactersNoLongerRunByTheAI) {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    m_state->SetGameStarted(true);
+    for (uint32_t id : {2u, 4u, 6u, 8u}) AddCharacter(id, "Lord " + std::to_string(id))->SetPlayable(true);
+    CCharacter* idle = AddCharacter(5, "Idle");
+    m_state->StartAI();
+    // Controllers set while the game is not running keep the holders; the sync between days drops those
+    // of the characters players took (the second and the last holder), whatever the ids around them.
+    m_state->SetGameStarted(false);
+    m_state->SetController(CObjectRef(GetCharacterById(4u)), CONTROLLER_REMOTE_PLAYER);
+    m_state->SetController(CObjectRef(idle), CONTROLLER_REMOTE_PLAYER);
+    m_state->SetController(CObjectRef(GetCharacterById(6u)), CONTROLLER_AI);
+    m_state->SetController(CObjectRef(GetCharacterById(8u)), CONTROLLER_LOCAL_PLAYER);
+    m_state->SetGameStarted(true);
+    m_state->SyncAIHolders();
+    std::vector<uint32_t> kept;
+    for (uint32_t id = 1; id <= 9; ++id) {
+        if (m_state->GetAIHolder(id)) kept.push_back(id);
+    }
+    EXPECT_EQ(kept, (std::vector<uint32_t>{2, 6}));
+    // Handed back to the AI, the character gets a holder again at the next sync.
+    m_state->SetGameStarted(false);
+    m_state->SetController(CObjectRef(GetCharacterById(4u)), CONTROLLER_AI);
+    m_state->SetGameStarted(true);
+    m_state->SyncAIHolders();
+    EXPECT_NE(m_state->GetAIHolder(4), nullptr);
+    EXPECT_EQ(m_state->GetAIHolder(8), nullptr);
+}
+
 TEST_F(DailyUpdateTest, AIQueueRunsWithinItsBudgetAndAtLeastOneHolder) {
     CCharacter* taro = AddCharacter(1, "Taro");
     std::vector<CTimedAI*> order;
