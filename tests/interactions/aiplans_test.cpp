@@ -850,6 +850,42 @@ TEST_F(ReligionTemplesTest, WithoutAChoiceTheTempleIsOfAnotherReligionThanTheRea
     EXPECT_EQ(built.count("shinto_shrine"), 0u);
 }
 
+TEST_F(MilitaryPlansTest, TheKnownProvincesAreListedOnceAndALookUpAgreesWithTheListAfterEveryRefresh) {
+    War();
+    DefencePlan(1);
+    const auto check = [this](const char* when) {
+        const std::vector<CProvince*>& known = m_king->GetKnownProvinces();
+        for (int32_t id = 0; id < kProvinces; ++id) {
+            const CProvince* province = P(id);
+            const auto count = std::count(known.begin(), known.end(), province);
+            EXPECT_LE(count, 1) << when << ": province " << id;
+            EXPECT_EQ(m_king->IsKnownProvince(province), count == 1) << when << ": province " << id;
+        }
+    };
+    KnowProvinces();
+    check("at war");
+    EXPECT_TRUE(m_king->IsKnownProvince(P(1)));
+    // A province of the same id that is not the map's is not known; nor is nothing.
+    const CProvince stranger(1);
+    EXPECT_FALSE(m_king->IsKnownProvince(&stranger));
+    EXPECT_FALSE(m_king->IsKnownProvince(nullptr));
+    // 7 leaves both clans: the next refresh forgets it.
+    CCharacter* ronin = AddCharacter(4, "Ronin");
+    CLandedTitle* county = P(7)->GetCountyTitle();
+    m_oda->GetDemesne().RemoveTitle(county);
+    county->AssignHolder(ronin);
+    ronin->GetDemesne().AddTitle(county);
+    CAIDayTables::Invalidate();
+    KnowProvinces();
+    check("7 given away");
+    EXPECT_FALSE(m_king->IsKnownProvince(P(7)));
+    // Without defence plans the step forgets them all.
+    m_king->DropDefencePlans();
+    m_king->UpdateDefence();
+    EXPECT_TRUE(m_king->GetKnownProvinces().empty());
+    check("no defence plans");
+}
+
 // ---- The army plan ----
 
 TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsThemHome) {
@@ -883,6 +919,48 @@ TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsTh
     EXPECT_TRUE(Posted<CRaiseAllLeviesCommand>().empty());
     ASSERT_EQ(Posted<CDisbandLevyCommand>().size(), 1u);
     EXPECT_EQ(Posted<CDisbandLevyCommand>()[0]->GetProvinceIds(), std::vector<int32_t>{1});
+}
+
+TEST_F(MilitaryPlansTest, ALevySumCountsHisOwnProvincesAndALeaderHisClansWithOrWithoutAClan) {
+    for (int32_t id : {1, 2, 3, 4, 5, 6, 7}) {
+        CSettlementLevy& levy = P(id)->GetCastle().GetLevy();
+        levy.SetMaximum(0, CFixedPoint(4));
+        levy.SetCurrent(0, CFixedPoint(4));
+        levy.SetFilled(true);
+    }
+    // Hojo, of Oda's clan, holds 7; a clanless ronin holds 6.
+    CCharacter* hojo = AddCharacter(3, "Hojo");
+    hojo->SetClan(m_odaClan);
+    hojo->SetPlayable(true);
+    CCharacter* ronin = AddCharacter(4, "Ronin");
+    ronin->SetPlayable(true);
+    const auto give = [](CProvince* province, CCharacter* from, CCharacter* to) {
+        CLandedTitle* county = province->GetCountyTitle();
+        from->GetDemesne().RemoveTitle(county);
+        county->AssignHolder(to);
+        to->GetDemesne().AddTitle(county);
+    };
+    give(P(7), m_oda, hojo);
+    give(P(6), m_takeda, ronin);
+    CAIDayTables::Invalidate();
+    ASSERT_TRUE(m_oda->IsClanLeader());
+    ASSERT_FALSE(hojo->IsClanLeader());
+    ASSERT_FALSE(ronin->GetClan()->IsValid());
+    struct SCase {
+        const char* name;
+        const CCharacter* character;
+        bool halfVassals;
+        int32_t sum;
+    } cases[] = {
+        {"leader: his three and his clansman's", m_oda, false, 16},
+        {"leader, the clansman's at half", m_oda, true, 14},
+        {"a clansman: his own only", hojo, false, 4},
+        {"another clan's leader", m_takeda, false, 8},
+        {"clanless: his own", ronin, false, 4},
+        {"nobody", nullptr, false, 0},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CAIPlanArmy::GetLevySum(c.character, c.halfVassals), c.sum) << c.name;
 }
 
 // ---- Recruiting retinue ----
