@@ -486,6 +486,23 @@ protected:
         return plan;
     }
     void KnowProvinces() { m_king->RefreshKnownProvinces(); }
+    // A full levy of 4 regiments in every province of the map.
+    void FillLevies() {
+        for (int32_t id : {1, 2, 3, 4, 5, 6, 7}) {
+            CSettlementLevy& levy = P(id)->GetCastle().GetLevy();
+            levy.SetMaximum(0, CFixedPoint(4));
+            levy.SetCurrent(0, CFixedPoint(4));
+            levy.SetFilled(true);
+        }
+    }
+    // The province's county passes from one holder to the other; the day's tables are gathered anew.
+    void GiveCounty(int32_t province, CCharacter* from, CCharacter* to) {
+        CLandedTitle* county = P(province)->GetCountyTitle();
+        from->GetDemesne().RemoveTitle(county);
+        county->AssignHolder(to);
+        to->GetDemesne().AddTitle(county);
+        CAIDayTables::Invalidate();
+    }
     template <class T>
     std::vector<const T*> Posted() const {
         std::vector<const T*> found;
@@ -870,12 +887,7 @@ TEST_F(MilitaryPlansTest, TheKnownProvincesAreListedOnceAndALookUpAgreesWithTheL
     EXPECT_FALSE(m_king->IsKnownProvince(&stranger));
     EXPECT_FALSE(m_king->IsKnownProvince(nullptr));
     // 7 leaves both clans: the next refresh forgets it.
-    CCharacter* ronin = AddCharacter(4, "Ronin");
-    CLandedTitle* county = P(7)->GetCountyTitle();
-    m_oda->GetDemesne().RemoveTitle(county);
-    county->AssignHolder(ronin);
-    ronin->GetDemesne().AddTitle(county);
-    CAIDayTables::Invalidate();
+    GiveCounty(7, m_oda, AddCharacter(4, "Ronin"));
     KnowProvinces();
     check("7 given away");
     EXPECT_FALSE(m_king->IsKnownProvince(P(7)));
@@ -890,12 +902,7 @@ TEST_F(MilitaryPlansTest, TheKnownProvincesAreListedOnceAndALookUpAgreesWithTheL
 
 TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsThemHome) {
     // Takeda's levies (12) call for twice as many as Oda's 16.
-    for (int32_t id : {1, 2, 3, 4, 5, 6, 7}) {
-        CSettlementLevy& levy = P(id)->GetCastle().GetLevy();
-        levy.SetMaximum(0, CFixedPoint(4));
-        levy.SetCurrent(0, CFixedPoint(4));
-        levy.SetFilled(true);
-    }
+    FillLevies();
     War();
     m_oda->GetAIData().SetStatic(true);
     m_oda->SetWealth(CFixedPoint(500));
@@ -922,27 +929,15 @@ TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsTh
 }
 
 TEST_F(MilitaryPlansTest, ALevySumCountsHisOwnProvincesAndALeaderHisClansWithOrWithoutAClan) {
-    for (int32_t id : {1, 2, 3, 4, 5, 6, 7}) {
-        CSettlementLevy& levy = P(id)->GetCastle().GetLevy();
-        levy.SetMaximum(0, CFixedPoint(4));
-        levy.SetCurrent(0, CFixedPoint(4));
-        levy.SetFilled(true);
-    }
+    FillLevies();
     // Hojo, of Oda's clan, holds 7; a clanless ronin holds 6.
     CCharacter* hojo = AddCharacter(3, "Hojo");
     hojo->SetClan(m_odaClan);
     hojo->SetPlayable(true);
     CCharacter* ronin = AddCharacter(4, "Ronin");
     ronin->SetPlayable(true);
-    const auto give = [](CProvince* province, CCharacter* from, CCharacter* to) {
-        CLandedTitle* county = province->GetCountyTitle();
-        from->GetDemesne().RemoveTitle(county);
-        county->AssignHolder(to);
-        to->GetDemesne().AddTitle(county);
-    };
-    give(P(7), m_oda, hojo);
-    give(P(6), m_takeda, ronin);
-    CAIDayTables::Invalidate();
+    GiveCounty(7, m_oda, hojo);
+    GiveCounty(6, m_takeda, ronin);
     ASSERT_TRUE(m_oda->IsClanLeader());
     ASSERT_FALSE(hojo->IsClanLeader());
     ASSERT_FALSE(ronin->GetClan()->IsValid());
