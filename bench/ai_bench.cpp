@@ -131,6 +131,9 @@ struct SSliceTime {
 struct SLongSlice {
     size_t slice;
     double wall;
+    // The thread's processor time in the slice: long too when the processor was slow for it (its caches
+    // shared, the machine's own interruptions), short when the thread waited off the processor.
+    double cpu;
     long faults;
     long preemptions;
 };
@@ -195,7 +198,8 @@ void BM_AIStepKinds(benchmark::State& bench) {
                 }
                 if (wall > kLimit)
                     longSlices.push_back(
-                        {at, wall, after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt,
+                        {at, wall, cpu,
+                         after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt,
                          after.ru_nivcsw - before.ru_nivcsw});
                 ++at;
             };
@@ -275,16 +279,19 @@ void BM_AIStepKinds(benchmark::State& bench) {
             static_cast<long long>(overWall));
     }
     // The slices over the limit in one year but not in their shortest: the machine's doing.
-    int64_t noise = 0, faulted = 0, preempted = 0;
+    int64_t noise = 0, faulted = 0, preempted = 0, slowed = 0;
     for (const SLongSlice& longSlice : longSlices) {
         if (longSlice.slice >= slices.size() || slices[longSlice.slice].wall > kLimit) continue;
         ++noise;
         if (longSlice.faults > 0) ++faulted;
         if (longSlice.preemptions > 0) ++preempted;
+        if (longSlice.cpu > kLimit) ++slowed;
     }
-    std::printf("over 0.1 ms of wall time in one year only: %lld (page faults in %lld, preempted in %lld)\n",
-                static_cast<long long>(noise), static_cast<long long>(faulted),
-                static_cast<long long>(preempted));
+    std::printf(
+        "over 0.1 ms of wall time in one year only: %lld (page faults in %lld, preempted in %lld, over "
+        "in processor time too in %lld)\n",
+        static_cast<long long>(noise), static_cast<long long>(faulted), static_cast<long long>(preempted),
+        static_cast<long long>(slowed));
     std::printf("save hash %016llx\n", static_cast<unsigned long long>(hash));
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);
