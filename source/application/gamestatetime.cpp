@@ -581,6 +581,9 @@ void CGameState::SmoothFrame() {
 
 void CGameState::PrepareAIRun() {
     CAIDayTables::Invalidate();
+    // The day's tables are gathered here, with the run's preparation, rather than in the slice of the
+    // first holder that reads them.
+    CAIDayTables::Current();
     const int64_t runKey = CAIDayTables::GetRunKey();
     RunParallelRange(
         0, m_aiQueue.size(),

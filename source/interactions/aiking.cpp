@@ -174,7 +174,7 @@ void CAIKing::UpdateDefence() {
     if (!m_defencePlans.empty()) {
         RefreshKnownProvinces();
     } else {
-        m_knownProvinces.clear();
+        ClearKnownProvinces();
     }
     // A copy: a plan's step may change the list.
     const std::vector<CAIPlanDefend*> plans = m_defencePlans;
@@ -505,14 +505,29 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
             }
         }
         if (own && hostileNeighbour && !m_defencePlans.empty()) m_hostileBorder = true;
-        if (add &&
-            std::find(m_knownProvinces.begin(), m_knownProvinces.end(), province) == m_knownProvinces.end())
-            m_knownProvinces.push_back(province);
+        // A province of several of the clans walked is listed once, where first met.
+        if (!add || IsKnownProvince(province)) continue;
+        const size_t id = static_cast<size_t>(province->GetId());
+        if (id >= m_knownMarks.size()) m_knownMarks.resize(id + 1, 0);
+        m_knownMarks[id] = 1;
+        m_knownProvinces.push_back(province);
     }
 }
 
-void CAIKing::RefreshKnownProvinces() {
+bool CAIKing::IsKnownProvince(const CProvince* province) const {
+    if (!province || province->GetId() < 0) return false;
+    const size_t id = static_cast<size_t>(province->GetId());
+    // The known provinces are the map's own: a province of a marked id is known when it is the map's.
+    return id < m_knownMarks.size() && m_knownMarks[id] && ProvinceById(province->GetId()) == province;
+}
+
+void CAIKing::ClearKnownProvinces() {
     m_knownProvinces.clear();
+    std::fill(m_knownMarks.begin(), m_knownMarks.end(), 0);
+}
+
+void CAIKing::RefreshKnownProvinces() {
+    ClearKnownProvinces();
     m_hostileBorder = false;
     if (!m_character) return;
     AddClanProvinces(m_character->GetClan());

@@ -102,6 +102,8 @@ public:
     // Frees every defence plan (their armies go back to nobody).
     void DropDefencePlans();
     const std::vector<CProvince*>& GetKnownProvinces() const { return m_knownProvinces; }
+    // Whether the province is one of the known provinces (a look-up by its id).
+    bool IsKnownProvince(const CProvince* province) const;
     CFixedPoint GetFreeMoney() const { return m_freeMoney; }
     // A plan spends the amount out of the free money (a negative amount gives money back).
     void SpendFreeMoney(CFixedPoint amount) { m_freeMoney -= amount; }
@@ -115,8 +117,12 @@ private:
     TPlan* AddStandingPlan();
     void DeleteReleasedAgents();
     void AddClanProvinces(const CLandedTitle* clan);
+    // Forgets the known provinces.
+    void ClearKnownProvinces();
 
     std::vector<CProvince*> m_knownProvinces;
+    // By province id: 1 for the known provinces (ids past the end are not known).
+    std::vector<uint8_t> m_knownMarks;
     CAIPlanReligion* m_religionPlan = nullptr;
     CAIPlanArmy* m_armyPlan = nullptr;
     CAIPlanCourt* m_courtPlan = nullptr;

@@ -12,6 +12,7 @@
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactercommands.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiplanstrengthwealth.h"
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
@@ -40,27 +41,23 @@ bool SameClan(const CCharacter* a, const CCharacter* b) {
     return a && b && a->IsValid() && b->IsValid() && a->GetClan()->IsValid() && a->GetClan() == b->GetClan();
 }
 
-// The land provinces in id order.
-template <class F>
-void ForEachLandProvince(F&& visit) {
-    CWorldLists* lists = GetWorldLists();
-    if (!lists) return;
-    const int32_t last = lists->GetProvinceSlotCount();
-    for (int32_t id = 1; id < last; ++id) {
-        CProvince* province = lists->GetProvinceSlot(id);
-        if (province && province->IsLand()) visit(province);
-    }
+// The land provinces of the character's valid clan whose owner is a valid member, in id order (none
+// without a valid clan). Looked up in the day's tables instead of a walk of the whole map: the owners
+// do not change while the AI queue runs.
+const std::vector<CProvince*>& ClanLandProvinces(const CCharacter* character) {
+    static const std::vector<CProvince*> none;
+    if (!character || !character->GetClan()->IsValid()) return none;
+    return CAIDayTables::Current().GetClanProvinces(character->GetClan());
+}
+
+// The same for a clan leader; none for a character who does not lead his clan.
+const std::vector<CProvince*>& LedClanLandProvinces(const CCharacter* leader) {
+    static const std::vector<CProvince*> none;
+    return leader && leader->IsClanLeader() ? ClanLandProvinces(leader) : none;
 }
 
 int32_t LevySize(const CProvince* province) {
     return province->GetCastle().GetLevy().GetLevyRegimentCount().ToInt();
-}
-
-// The provinces whose owner belongs to the clan the character leads.
-bool OfLedClan(const CProvince* province, const CCharacter* leader) {
-    const CCharacter* owner = province->GetOwner();
-    return owner && owner->IsValid() && owner->GetClan()->IsValid() &&
-           owner->GetClan() == leader->GetClan() && leader->IsClanLeader();
 }
 
 // The average strength of the army's regiments (0 without regiments).
@@ -109,14 +106,15 @@ int32_t CAIPlanArmy::GetLevySum(const CCharacter* character, bool halfVassals) {
     if (!character || !character->IsValid()) return 0;
     int32_t own = 0;
     int32_t others = 0;
-    ForEachLandProvince([&](const CProvince* province) {
-        const CCharacter* owner = province->GetOwner();
-        if (owner == character) {
+    // His provinces are listed with his clan's, valid or not; the other members' count for a leader.
+    const bool leads = character->GetClan()->IsValid() && character->IsClanLeader();
+    for (const CProvince* province : CAIDayTables::Current().GetClanProvinces(character->GetClan())) {
+        if (province->GetOwner() == character) {
             own += LevySize(province);
-        } else if (SameClan(owner, character) && character->IsClanLeader()) {
+        } else if (leads) {
             others += LevySize(province);
         }
-    });
+    }
     return own + (halfVassals ? others / 2 : others);
 }
 
@@ -168,11 +166,10 @@ void CAIPlanArmy::SumLevies() {
     for (const CLandedTitle* enemy : x->GetEnemyTitles())
         m_enemyLevies += GetLevySum(enemy->GetHolder(), false);
     m_raisedLevies = 0;
-    ForEachLandProvince([&](const CProvince* province) {
-        if (!SameClan(province->GetOwner(), x)) return;
-        const CSettlementLevy& levy = province->GetCastle().GetLevy();
-        m_raisedLevies += levy.CountRaisedRegiments();
-    });
+    if (x && x->IsValid()) {
+        for (const CProvince* province : ClanLandProvinces(x))
+            m_raisedLevies += province->GetCastle().GetLevy().CountRaisedRegiments();
+    }
     m_targetLevies = 0;
     const CAITitleList& targets = x->GetAIData().GetWarTargets();
     if (m_enemyLevies == 0 && !targets.IsEmpty())
@@ -196,9 +193,9 @@ void CAIPlanArmy::BalanceLevies() {
     const CCharacter* x = m_character;
     const int32_t a = GetLevyAim();
     std::vector<CProvince*> raised;
-    ForEachLandProvince([&](CProvince* province) {
-        if (OfLedClan(province, x) && province->GetCastle().GetLevy().IsRaised()) raised.push_back(province);
-    });
+    for (CProvince* province : LedClanLandProvinces(x)) {
+        if (province->GetCastle().GetLevy().IsRaised()) raised.push_back(province);
+    }
     if (a < m_clanLevies) {
         for (CProvince* province : raised) {
             const CUnit* army = GetLevyArmy(province);
@@ -277,14 +274,15 @@ void CAIPlanArmy::RaiseLevies() {
         shortBy -= levy.GetTotal().ToInt();
         if (shortBy < 1) done = true;
     };
-    ForEachLandProvince([&](CProvince* province) {
-        if (done || !OfLedClan(province, x) || !province->GetCastle().CanRaiseLevy(x, false, nullptr)) return;
+    for (CProvince* province : LedClanLandProvinces(x)) {
+        if (done) break;
+        if (!province->GetCastle().CanRaiseLevy(x, false, nullptr)) continue;
         if (HasForeignNeighbour(province, x)) {
             if (aside.size() < 10) aside.push_back(province);
-            return;
+            continue;
         }
         handle(province);
-    });
+    }
     for (int pass = 0; pass < 2 && !done; ++pass) {
         for (CProvince* province : aside) {
             if (done) break;

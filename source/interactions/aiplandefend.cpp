@@ -668,10 +668,7 @@ bool CAIPlanDefend::HoldsSiege(CUnit* army) const {
         if (other->GetOwner() == m_character || !other->IsRetreating()) continue;
         if (!IsHostileOwner(m_character, other->GetOwner())) continue;
         const CProvince* heading = other->GetDestination();
-        if (king && heading) {
-            const auto& known = king->GetKnownProvinces();
-            if (std::find(known.begin(), known.end(), heading) != known.end()) return false;
-        }
+        if (king && heading && king->IsKnownProvince(heading)) return false;
     }
     const CFixedPoint own = Snapshot(army);
     bool largest = false;
@@ -740,8 +737,7 @@ int32_t CAIPlanDefend::GatheringPoint() {
 bool CAIPlanDefend::IsKnownProvince(const CUnit* army, const CProvince* province) const {
     if (!province || !m_parentAgent || !m_parentAgent->IsKing()) return false;
     if (army && army->IsSieging() && army->GetLocation() == province) return false;
-    const auto& known = static_cast<const CAIKing*>(m_parentAgent)->GetKnownProvinces();
-    return std::find(known.begin(), known.end(), province) != known.end();
+    return static_cast<const CAIKing*>(m_parentAgent)->IsKnownProvince(province);
 }
 
 bool CAIPlanDefend::IsThreatened() const {

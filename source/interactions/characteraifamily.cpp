@@ -274,7 +274,7 @@ namespace {
 
 // The work of one share of the marriage search, in units: a candidate ruled out by his own fields
 // costs one, a full test (the offer's possibility and the candidate's answer) MATCH_FULL_TEST.
-constexpr int32_t MATCH_SHARE_BUDGET = 120;
+constexpr int32_t MATCH_SHARE_BUDGET = 80;
 constexpr int32_t MATCH_FULL_TEST = 40;
 
 }  // namespace

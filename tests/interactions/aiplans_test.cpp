@@ -486,6 +486,23 @@ protected:
         return plan;
     }
     void KnowProvinces() { m_king->RefreshKnownProvinces(); }
+    // A full levy of 4 regiments in every province of the map.
+    void FillLevies() {
+        for (int32_t id : {1, 2, 3, 4, 5, 6, 7}) {
+            CSettlementLevy& levy = P(id)->GetCastle().GetLevy();
+            levy.SetMaximum(0, CFixedPoint(4));
+            levy.SetCurrent(0, CFixedPoint(4));
+            levy.SetFilled(true);
+        }
+    }
+    // The province's county passes from one holder to the other; the day's tables are gathered anew.
+    void GiveCounty(int32_t province, CCharacter* from, CCharacter* to) {
+        CLandedTitle* county = P(province)->GetCountyTitle();
+        from->GetDemesne().RemoveTitle(county);
+        county->AssignHolder(to);
+        to->GetDemesne().AddTitle(county);
+        CAIDayTables::Invalidate();
+    }
     template <class T>
     std::vector<const T*> Posted() const {
         std::vector<const T*> found;
@@ -850,16 +867,42 @@ TEST_F(ReligionTemplesTest, WithoutAChoiceTheTempleIsOfAnotherReligionThanTheRea
     EXPECT_EQ(built.count("shinto_shrine"), 0u);
 }
 
+TEST_F(MilitaryPlansTest, TheKnownProvincesAreListedOnceAndALookUpAgreesWithTheListAfterEveryRefresh) {
+    War();
+    DefencePlan(1);
+    const auto check = [this](const char* when) {
+        const std::vector<CProvince*>& known = m_king->GetKnownProvinces();
+        for (int32_t id = 0; id < kProvinces; ++id) {
+            const CProvince* province = P(id);
+            const auto count = std::count(known.begin(), known.end(), province);
+            EXPECT_LE(count, 1) << when << ": province " << id;
+            EXPECT_EQ(m_king->IsKnownProvince(province), count == 1) << when << ": province " << id;
+        }
+    };
+    KnowProvinces();
+    check("at war");
+    EXPECT_TRUE(m_king->IsKnownProvince(P(1)));
+    // A province of the same id that is not the map's is not known; nor is nothing.
+    const CProvince stranger(1);
+    EXPECT_FALSE(m_king->IsKnownProvince(&stranger));
+    EXPECT_FALSE(m_king->IsKnownProvince(nullptr));
+    // 7 leaves both clans: the next refresh forgets it.
+    GiveCounty(7, m_oda, AddCharacter(4, "Ronin"));
+    KnowProvinces();
+    check("7 given away");
+    EXPECT_FALSE(m_king->IsKnownProvince(P(7)));
+    // Without defence plans the step forgets them all.
+    m_king->DropDefencePlans();
+    m_king->UpdateDefence();
+    EXPECT_TRUE(m_king->GetKnownProvinces().empty());
+    check("no defence plans");
+}
+
 // ---- The army plan ----
 
 TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsThemHome) {
     // Takeda's levies (12) call for twice as many as Oda's 16.
-    for (int32_t id : {1, 2, 3, 4, 5, 6, 7}) {
-        CSettlementLevy& levy = P(id)->GetCastle().GetLevy();
-        levy.SetMaximum(0, CFixedPoint(4));
-        levy.SetCurrent(0, CFixedPoint(4));
-        levy.SetFilled(true);
-    }
+    FillLevies();
     War();
     m_oda->GetAIData().SetStatic(true);
     m_oda->SetWealth(CFixedPoint(500));
@@ -883,6 +926,36 @@ TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsTh
     EXPECT_TRUE(Posted<CRaiseAllLeviesCommand>().empty());
     ASSERT_EQ(Posted<CDisbandLevyCommand>().size(), 1u);
     EXPECT_EQ(Posted<CDisbandLevyCommand>()[0]->GetProvinceIds(), std::vector<int32_t>{1});
+}
+
+TEST_F(MilitaryPlansTest, ALevySumCountsHisOwnProvincesAndALeaderHisClansWithOrWithoutAClan) {
+    FillLevies();
+    // Hojo, of Oda's clan, holds 7; a clanless ronin holds 6.
+    CCharacter* hojo = AddCharacter(3, "Hojo");
+    hojo->SetClan(m_odaClan);
+    hojo->SetPlayable(true);
+    CCharacter* ronin = AddCharacter(4, "Ronin");
+    ronin->SetPlayable(true);
+    GiveCounty(7, m_oda, hojo);
+    GiveCounty(6, m_takeda, ronin);
+    ASSERT_TRUE(m_oda->IsClanLeader());
+    ASSERT_FALSE(hojo->IsClanLeader());
+    ASSERT_FALSE(ronin->GetClan()->IsValid());
+    struct SCase {
+        const char* name;
+        const CCharacter* character;
+        bool halfVassals;
+        int32_t sum;
+    } cases[] = {
+        {"leader: his three and his clansman's", m_oda, false, 16},
+        {"leader, the clansman's at half", m_oda, true, 14},
+        {"a clansman: his own only", hojo, false, 4},
+        {"another clan's leader", m_takeda, false, 8},
+        {"clanless: his own", ronin, false, 4},
+        {"nobody", nullptr, false, 0},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CAIPlanArmy::GetLevySum(c.character, c.halfVassals), c.sum) << c.name;
 }
 
 // ---- Recruiting retinue ----
