@@ -1382,6 +1382,14 @@ private:
     // retinue's values are stored again (RefreshStaleRetinueValues).
     bool m_retinueStale = true;
     CTimedModifierList m_timedModifiers;
+    CFixedPoint m_realmStrength;
+    // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
+    CFixedPoint m_pendingRealmStrength;
+    CLandedTitle* m_clan = nullptr;
+    // The next: the triggered modifiers, which his recalculations and the monthly update read (after the
+    // line above, which they would otherwise push onto the next: pass A and the commit after it would
+    // then bring two lines of everyone instead of one), and the rest of what the first passes and pass A
+    // read of nearly everyone.
     // The triggered modifiers in force (saved: the total of a loaded game must count them as before).
     std::vector<const CTriggeredModifier*> m_triggeredModifiers;
     // The triggered modifiers his total counts: the list as his last recalculation found it. The monthly
@@ -1392,11 +1400,6 @@ private:
     bool m_countedTriggeredKept = false;
     // Read from a save: his total waited for its recalculation when the game was saved.
     bool m_savedDirty = false;
-    CFixedPoint m_realmStrength;
-    // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
-    CFixedPoint m_pendingRealmStrength;
-    CLandedTitle* m_clan = nullptr;
-    // The next: the rest of what the first passes and pass A read of nearly everyone.
     CCharacter* m_employer = this;
     CDate m_birthDate;
     int32_t m_age = 0;

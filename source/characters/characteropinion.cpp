@@ -1,6 +1,7 @@
 // CCharacter: the opinion of one character of another, term by term with its breakdown, the like and
 // dislike thresholds, and the one-way and two-way opinion texts.
 #include <algorithm>
+#include <vector>
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
@@ -168,12 +169,31 @@ void AddMarriageTies(const CCharacter& a, const CCharacter& b, COpinionSum& sum)
     if (a.IsFemale() || b.IsFemale()) return;
     int32_t rank = NO_MARRIAGE_TIE;
     bool betrothed = false;
+    // Every pair of a child of each, of opposite sexes. The other's children are listed once with their
+    // sex, and each wife's current spouse is looked up once (the lookup walks her spouses and asks each
+    // whether he lives), instead of once for every pair: the AI asks opinions of many pairs each day.
+    struct SChild {
+        const CCharacter* child;
+        bool female;
+        // Her current spouse once looked up; null until then.
+        const CCharacter* spouse;
+    };
+    thread_local std::vector<SChild> others;
+    others.clear();
+    if (!a.GetChildren().IsEmpty()) {
+        for (const CCharacter* d : b.GetChildren()) others.push_back({d, d->IsFemale(), nullptr});
+    }
     for (const CCharacter* c : a.GetChildren()) {
-        for (const CCharacter* d : b.GetChildren()) {
-            if (c->IsFemale() == d->IsFemale()) continue;
-            const CCharacter* wife = c->IsFemale() ? c : d;
-            const CCharacter* husband = c->IsFemale() ? d : c;
-            if (wife->GetCurrentSpouse() == husband) {
+        if (others.empty()) break;
+        const bool female = c->IsFemale();
+        const CCharacter* ownSpouse = nullptr;
+        for (SChild& d : others) {
+            if (d.female == female) continue;
+            const CCharacter* wife = female ? c : d.child;
+            const CCharacter* husband = female ? d.child : c;
+            const CCharacter*& spouse = female ? ownSpouse : d.spouse;
+            if (!spouse) spouse = wife->GetCurrentSpouse();
+            if (spouse == husband) {
                 rank = std::min(rank, SpouseRank(*husband, wife));
             } else if (wife->GetBetrothed() == husband) {
                 betrothed = true;

@@ -301,6 +301,65 @@ TEST_F(CharacterOpinionTest, MarriageTiesByRankAndBetrothal) {
     EXPECT_EQ(Breakdown(m_jiro, m_taro), Lines{});
 }
 
+TEST_F(CharacterOpinionTest, MarriageTiesAmongSeveralChildrenOfBoth) {
+    // Jiro: a son and two daughters, the elder married elsewhere; Taro: a daughter between two sons. Each
+    // wife's tie counts only with the husband she has (or is betrothed to), wherever he stands among the
+    // other's children.
+    CCharacter* elderDaughter = Person(10, "Aya", true);
+    CCharacter* elderHusband = Person(11, "Daisuke");
+    elderDaughter->AddSpouse(elderHusband);
+    elderHusband->AddSpouse(elderDaughter);
+    CCharacter* jiroSon = Person(3, "Ichiro");
+    CCharacter* jiroDaughter = Person(4, "Hana", true);
+    CCharacter* taroSon = Person(5, "Kenji");
+    CCharacter* taroDaughter = Person(6, "Yuki", true);
+    CCharacter* taroLastSon = Person(7, "Saburo");
+    CCharacter* firstWife = Person(8, "Mai", true);
+    CCharacter* stranger = Person(9, "Goro");
+    for (CCharacter* child : {elderDaughter, jiroSon, jiroDaughter}) m_jiro->AddChild(child);
+    for (CCharacter* child : {taroSon, taroDaughter, taroLastSon}) m_taro->AddChild(child);
+
+    struct SCase {
+        const char* name;
+        bool taroDaughterSecondWife;  // of Jiro's son, after Mai
+        CCharacter* jiroDaughterHusband;
+        CCharacter* jiroDaughterBetrothed;
+        Lines lines;
+    };
+    const SCase cases[] = {
+        {"his daughter the second wife", true, nullptr, nullptr, {Plus("secondary_marriage", 9)}},
+        {"and her the first wife of his last son",
+         true,
+         taroLastSon,
+         nullptr,
+         {Plus("primary_marriage", 15)}},
+        {"her betrothed to his last son", false, nullptr, taroLastSon, {Plus("betrothal", 3)}},
+        {"betrothal beside a second wife", true, nullptr, taroLastSon, {Plus("betrothal", 3)}},
+        {"married outside", false, stranger, nullptr, {}},
+    };
+    for (const SCase& c : cases) {
+        for (CCharacter* spouse : {firstWife, taroDaughter}) jiroSon->RemoveSpouse(spouse);
+        taroDaughter->RemoveSpouse(jiroSon);
+        for (CCharacter* husband : {taroLastSon, stranger}) {
+            jiroDaughter->RemoveSpouse(husband);
+            husband->RemoveSpouse(jiroDaughter);
+        }
+        jiroDaughter->BreakBetrothal();
+        if (c.taroDaughterSecondWife) {
+            jiroSon->AddSpouse(firstWife);
+            jiroSon->AddSpouse(taroDaughter);
+            taroDaughter->AddSpouse(jiroSon);
+        }
+        if (c.jiroDaughterHusband) {
+            jiroDaughter->AddSpouse(c.jiroDaughterHusband);
+            c.jiroDaughterHusband->AddSpouse(jiroDaughter);
+        }
+        if (c.jiroDaughterBetrothed) jiroDaughter->SetBetrothal(c.jiroDaughterBetrothed);
+        EXPECT_EQ(Breakdown(m_jiro, m_taro), c.lines) << c.name;
+        EXPECT_EQ(Breakdown(m_taro, m_jiro), c.lines) << c.name;
+    }
+}
+
 TEST_F(CharacterOpinionTest, MarryingTheOthersDaughterTiesByHisOwnSpouseList) {
     CCharacter* first = Person(3, "Mai", true);
     CCharacter* daughter = Person(4, "Yuki", true);
