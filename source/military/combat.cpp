@@ -11,6 +11,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
@@ -55,6 +56,14 @@ std::shared_ptr<CCombat> CCombat::CreateFromKeyword(int keywordId) {
 // ---- Save block ----
 
 namespace {
+
+// The mark of a combat whose end was processed, a word of this record's own (no keyword). A battle whose
+// last army of a side left is ended at once but lives on until its next day; an army arriving meanwhile
+// keeps it going, and a loaded game must not end it (score it, fire its on-actions) a second time.
+int EndedKey() {
+    static const int id = GetTokenId("ended");
+    return id;
+}
 
 const CCombat& Self(const CPersistent& record) { return static_cast<const CCombat&>(record); }
 
@@ -124,9 +133,16 @@ SRecordTable CCombat::Table() {
     return RecordTable(FIELDS);
 }
 
-void CCombat::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+void CCombat::WriteFields(CWriter& writer) const {
+    WriteRecordFields(writer, *this, Table());
+    if (m_ended) writer.WriteBool(EndedKey(), true);
+}
 
 void CCombat::ReadField(CParser& parser, int keyId) {
+    if (keyId == EndedKey()) {
+        parser.ReadBool(m_ended);
+        return;
+    }
     if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CCombat>()))
         CPersistent::ReadField(parser, keyId);
 }

@@ -337,6 +337,28 @@ TEST_F(CombatSaveTest, ABattleRoundTripsWithItsLineMenLostAndFractionsOfMen) {
     EXPECT_TRUE(m_log.empty());
 }
 
+// A battle whose last attacker left was ended at once; an army arriving before its next day keeps it
+// going. Saved and loaded, it stays ended, so that its end is not processed (scored, its on-actions
+// fired) a second time, as in the unbroken game. A battle still running writes no mark.
+TEST_F(CombatSaveTest, ABattleEndedWhileArmiesStillStandStaysEndedThroughASave) {
+    CUnit* loyal = MakeArmy(Loyal(), "foot", 2);
+    CUnit* rebel = MakeArmy(Rebel(), "foot", 3);
+    m_battle->AddAttacker(loyal);
+    m_battle->AddDefender(rebel);
+    m_battle->OnStart();
+    EXPECT_EQ(WriteText([&](CWriter& w) { m_battle->WriteFields(w); }).find("ended"), std::string::npos);
+    m_state->SetGameStarted(true);
+    m_battle->RemoveUnit(loyal, false);
+    ASSERT_TRUE(m_battle->IsEnded());
+    m_battle->AddAttacker(MakeArmy(AddCharacter(3, "Ally"), "foot", 1));
+    m_state->SetGameStarted(false);
+
+    std::shared_ptr<CCombat> loaded = SaveAndLoad();
+    EXPECT_TRUE(loaded->IsEnded());
+    EXPECT_EQ(loaded->GetAttacker()->GetUnitCount(), 1);
+    EXPECT_EQ(WriteText([&](CWriter& w) { loaded->WriteFields(w); }), m_saved);
+}
+
 TEST_F(CombatSaveTest, BadEntriesAreLoggedWithTheirLineAndSkippedAndTheRestLoads) {
     CUnit* loyal = MakeArmy(Loyal(), "foot", 2);
     CUnit* rebel = MakeArmy(Rebel(), "foot", 1);
