@@ -544,9 +544,10 @@ void CCharacterAIData::ResolveReadEntries(const std::string& fileName) {
                     m_rivals.Add(other, entry.m_value);
                 } else if (entry.m_key == TOKEN_ENEMY) {
                     m_enemies.Add(other, entry.m_value);
-                } else if (entry.m_key == ClanThreatKey() ||
-                           (entry.m_key == TOKEN_THREAT && other->GetLiege() == m_character)) {
-                    // An older save's "threat" entries carry no list: they are split by the liege.
+                } else if (entry.m_key == ClanThreatKey()) {
+                    // Read into the list it was written from: a threat who has become his vassal since
+                    // the last rebuild (subjugated in a peace) stays a threat until the next rebuild, as
+                    // in the unbroken game.
                     m_clanThreats.Add(other, entry.m_value);
                 } else {
                     m_threats.Add(other, entry.m_value);

@@ -281,8 +281,9 @@ TEST_F(CharacterAIDataTest, TheSaveFormReadsBackAndSkipsWhatNamesNothing) {
     record.SetAIFlag(5, -1);
     record.SetDirty();
     std::string text = Saved(record);
-    // Entries of other machines' records: an ally, a threat who is his vassal (a clan threat), a
-    // threat from outside, and what names nothing.
+    // Entries of other machines' records: an ally, a threat who has become his vassal since the
+    // record was built (still a threat until the next rebuild), a threat from outside, and what names
+    // nothing.
     text.insert(text.rfind('}'),
                 "ally={ id=3 value=40 }\n"
                 "threat={ id=2 value=30 }\n"
@@ -307,8 +308,8 @@ TEST_F(CharacterAIDataTest, TheSaveFormReadsBackAndSkipsWhatNamesNothing) {
     EXPECT_EQ(read.GetBuildingWishValue("temple", 3), 70);
     EXPECT_EQ(read.GetBuildingWishList().front().m_building, "temple");
     EXPECT_EQ(read.GetAllyValue(m_stranger), 40);
-    EXPECT_EQ(read.GetClanThreatValue(m_vassal), record.GetClanThreatValue(m_vassal) + 30);
-    EXPECT_EQ(read.GetThreatValue(m_vassal), 0);
+    EXPECT_EQ(read.GetClanThreatValue(m_vassal), record.GetClanThreatValue(m_vassal));
+    EXPECT_EQ(read.GetThreatValue(m_vassal), 30);
     EXPECT_EQ(read.GetThreatValue(m_stranger), 20);
     EXPECT_EQ(read.GetAIFlag(0), 2);
     EXPECT_EQ(read.GetAIFlag(5), -1);
