@@ -118,7 +118,9 @@ NDefines = {
 		MISSION_PROGRESS = 10,
 	},
 	NAI = {
-		INTERACTION_THRESHOLD_FOR_NO = -10,
+		-- An answer valued 0 is a no, not a maybe that no roll can win: the AI then offers the terms
+		-- (the proposal) the other side may take rather than the harshest it cannot.
+		INTERACTION_THRESHOLD_FOR_NO = 1,
 		INTERACTION_THRESHOLD_FOR_YES = 10,
 		INTERACTION_MIN_DAYS_REJECTED = 90,
 		INTERACTION_DAYS_REJECTED_RANDOM = 180,

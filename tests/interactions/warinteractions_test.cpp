@@ -11,6 +11,9 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/incomingaction.h"
+#include "source/interactions/agent.h"
+#include "source/interactions/aiacceptance.h"
+#include "source/interactions/characterai.h"
 #include "source/interactions/declarewarinteraction.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
@@ -372,6 +375,83 @@ TEST_F(WarInteractionTest, PeaceAcceptedWithoutAWarResolvesAsARefusal) {
     EXPECT_TRUE(m_tak->GetIncomingActions().empty());
     EXPECT_TRUE(Logged("OFFER_PEACE_INTERACTION_DECLINE"));
     EXPECT_FALSE(Logged("OFFER_PEACE_INTERACTION_ACCEPT"));
+}
+
+// ---- The AI's peace search ----
+
+std::unique_ptr<CCharacterInteraction> g_sent;
+bool RecordSent(const CCharacterInteraction& interaction) {
+    g_sent.reset(interaction.Clone());
+    return true;
+}
+
+// Lord's clan fights Takeda's (for a year, Lord scoring as given) and Hojo's (since today), and Lord
+// stands well: he seeks peace with Tak, the only enemy fought long enough, trying the terms from the
+// harshest. Tak, beaten and alone, values a white peace at 70, a demanded concession at 25 with 5
+// points scored against him (0 without), and a demanded subjugation at 0. A no threshold above 0 (the
+// sample world's 1) makes that 0 a no, and the mildest terms Tak would take are offered and accepted;
+// with a no threshold of 0 or below, every value is at least a maybe, so the demand of subjugation,
+// accepted by no roll, wins the search whatever else Tak would take.
+TEST_F(WarInteractionTest, ThePeaceSearchOffersTheHarshestTermsTheEnemyMayAccept) {
+    const struct {
+        int32_t no;
+        int32_t score;
+        // Tak's values of a demanded subjugation, a demanded concession and a white peace.
+        int32_t values[3];
+        int32_t term;
+        bool accepted;
+    } cases[] = {
+        {1, 0, {0, 0, 70}, CPeaceOffer::WHITE_PEACE, true},
+        {1, 5, {0, 25, 75}, CPeaceOffer::DEMAND_CONCEDE_DEFEAT, true},
+        {0, 0, {0, 0, 70}, CPeaceOffer::DEMAND_SUBJUGATION, false},
+        {-10, 5, {0, 25, 75}, CPeaceOffer::DEMAND_SUBJUGATION, false},
+    };
+    CAIGenerator generator;
+    generator.Seed(7);
+    SetAIGenerator(&generator);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.no) + " " + std::to_string(c.score));
+        TearDown();
+        m_provinces.clear();
+        SetUp();
+        NDefines::NAI::INTERACTION_THRESHOLD_FOR_NO = c.no;
+        NDefines::NAI::INTERACTION_THRESHOLD_FOR_YES = 10;
+        NDefines::NAI::MINIMUM_WAR_MONTHS = 6;
+        CCharacter* hojo = Person(30, "1550.1.1", nullptr);
+        LeadClan(hojo, NewDynasty("Hojo"));
+        Counties(m_lord, {1, 2});
+        Refresh({m_lord, m_tak, hojo});
+        CWar* war = StartWar();
+        ASSERT_NE(war, nullptr);
+        war->SetStartDate(CDate(GetWorldDate().GetRaw() - 400 * CDate::HOURS_PER_DAY));
+        war->AddAttackerScore(c.score);
+        CInteractionCommand(CDeclareWarInteraction(hojo, m_lord).Clone()).Resolve(false);
+        ASSERT_EQ(m_lord->GetEnemyTitles().size(), 2u);
+        // Lord's realm outweighs his enemies' (no war pressure), and his income exceeds his treasury.
+        m_lord->SetRealmStrength(CFixedPoint(100));
+        m_lord->SetWealth(CFixedPoint(-10));
+
+        COfferPeaceInteraction terms(m_lord, m_tak);
+        for (int32_t type = 0; type < 3; ++type) {
+            terms.GetPeaceOffer().SetType(type);
+            EXPECT_EQ(GetAIAcceptanceValue(m_tak, terms, nullptr), c.values[type]) << type;
+        }
+
+        g_sent.reset();
+        CCharacterInteraction::SetSender(&RecordSent);
+        CCharacterAI holder(m_lord);
+        EXPECT_TRUE(holder.SeekPeace());
+        ASSERT_NE(g_sent, nullptr);
+        ASSERT_EQ(g_sent->GetRecipient(), m_tak);
+        const auto& offer = static_cast<const COfferPeaceInteraction&>(*g_sent);
+        EXPECT_EQ(offer.GetPeaceOffer().GetType(), c.term);
+        bool accepted = !c.accepted;
+        GetAIInteractionAcceptance(m_tak, offer, &accepted, nullptr);
+        EXPECT_EQ(accepted, c.accepted);
+    }
+    CCharacterInteraction::SetSender(nullptr);
+    SetAIGenerator(nullptr);
+    g_sent.reset();
 }
 
 // ---- Save form ----
