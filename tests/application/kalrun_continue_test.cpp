@@ -106,7 +106,7 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // The marshals have been on their job actions since the first days: the save carries each one's
         // action and province, and the provinces take the actions' modifiers again when loaded.
         {"councillors on their job actions", "", 60, 12},
-        // Missions taken up on the first of February, some to lapse before the first of April.
+        // Missions taken up on the first of February, under way when the game is split.
         {"missions under way", "", 90, 45},
         // Saved on 1 April of the second year: a lord's yearly AI rebuild on the 3rd rates his war targets
         // by his and his rivals' realm strengths, which are sums of the vassals' strengths of the day

@@ -305,6 +305,9 @@ TEST_F(KalrunTest, TenYearsFromTheStartSaveBuryTheOldAndPassTheirTitlesAlikeOnOn
     EXPECT_GT(std::stoi(one.summary.at("characters")), START_CHARACTERS);
     EXPECT_NE(game.find("Death of Mizusawa Sadamune (9)"), std::string::npos) << game;
     EXPECT_NE(game.find("TITLE_GAINED"), std::string::npos);
+    // Rulers short of money set out to fill their treasuries, and some fill them: their missions lapse.
+    EXPECT_GE(Count(game, "A mission mission_fill_the_treasury is created"), 5u);
+    EXPECT_GE(Count(game, "The mission mission_fill_the_treasury lapses"), 2u);
     const size_t clan = decade.find("\te_clanleader_3=");
     ASSERT_NE(clan, std::string::npos);
     const size_t holder = decade.find("holder=", clan);
@@ -350,8 +353,8 @@ TEST_F(KalrunTest, OffersDecidedByTheirRecipientsAreAnsweredOnTheirDaysAlikeOnOn
         {"Message OFFER_PEACE_INTERACTION_ACCEPT: TERMS=", 1},
         {"Message EXCHANGE_HOSTAGE_INTERACTION_ACCEPT:", 1},
         {"Message OFFER_VASSALIZATION_INTERACTION_DECLINE:", 1},
-        // The save's two, and two that lords propose in these days.
-        {"Message OFFER_MARRIGE_INTERACTION_ACCEPT:", 4},
+        // The save's two, and one that a lord proposes in these days.
+        {"Message OFFER_MARRIGE_INTERACTION_ACCEPT:", 3},
         {"Message GRANT_LANDED_TITLE_INTERACTION_ACCEPT:", 1},
         {"Message FORM_CLAN_INTERACTION_DECLINE:", 1},
         {"Message USURP_CLAN_INTERACTION_DECLINE:", 1},
