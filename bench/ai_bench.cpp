@@ -80,6 +80,7 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
             // The holders one by one, as the queue runs them, each slice of a step timed alone.
             for (size_t i = 0; i < state->GetAIQueue().size(); ++i) {
                 CCharacterAI* holder = state->GetAIQueue()[i];
+                CCharacterAI::PrefetchAhead(state->GetAIQueue(), i);
                 for (bool more = holder != nullptr; more;) {
                     const auto start = std::chrono::steady_clock::now();
                     more = holder->UpdateSlice();
@@ -217,6 +218,7 @@ void BM_AIStepKinds(benchmark::State& bench) {
                 state->PrepareAIRun();
                 for (size_t i = 0; i < state->GetAIQueue().size(); ++i) {
                     CCharacterAI* holder = state->GetAIQueue()[i];
+                    CCharacterAI::PrefetchAhead(state->GetAIQueue(), i);
                     const CCharacter* owner = holder ? holder->GetOwner() : nullptr;
                     const uint32_t id = owner ? owner->GetId().GetId() : 0;
                     for (bool more = holder != nullptr; more;) {

@@ -1,6 +1,7 @@
 // CGameState: the game clock and speeds, the daily tick with its out-of-step check, the daily update with
 // its parallel character passes, the monthly and yearly steps and the AI work queue.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -599,8 +600,11 @@ void CGameState::RunAIQueue(bool timed) {
     const double start = Now();
     const size_t count = m_aiQueue.size();
     size_t run = 0;
+    // The holder whose step the processor was last asked to prepare for (PrefetchAhead).
+    size_t prefetched = SIZE_MAX;
     // Indexed, not iterated: a holder's step may append to the queue.
     while (run < count && run < m_aiQueue.size()) {
+        if (run != prefetched) CCharacterAI::PrefetchAhead(m_aiQueue, prefetched = run);
         CCharacterAI* holder = m_aiQueue[run];
         ++run;
         // A step with slices left keeps its holder at the front: its next slice runs before any other.

@@ -276,9 +276,28 @@ bool CAIKing::IsPretender() const {
 }
 
 void CAIKing::PrepareRun(int64_t runKey) {
+    m_prefetchedCount = 0;
     if (!IsActive() || !m_character || !m_religionPlan) return;
     m_pretender.Set(IsPretender(), runKey);
     m_religionPlan->PrepareRun(runKey);
+    const auto note = [this](const void* address) {
+        if (address && m_prefetchedCount < PREFETCHED_AGENTS) m_prefetched[m_prefetchedCount++] = address;
+    };
+    for (const CListNode<CAgent*>* node = m_children.GetHead(); node; node = node->GetNext()) {
+        note(node);
+        note(node->GetValue());
+    }
+    if (!m_defencePlans.empty()) note(m_defencePlans.data());
+    for (const CAIPlanDefend* plan : m_defencePlans) note(plan);
+}
+
+void CAIKing::PrefetchAgents() const {
+    // The first lines of each agent: the timer, the flags, the children and the budgets.
+    constexpr int32_t LINES = 4;
+    for (int32_t i = 0; i < m_prefetchedCount; ++i) {
+        const char* address = static_cast<const char*>(m_prefetched[static_cast<size_t>(i)]);
+        for (int32_t line = 0; line < LINES; ++line) __builtin_prefetch(address + 64 * line, 0, 2);
+    }
 }
 
 void CAIKing::FundPlans() {

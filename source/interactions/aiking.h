@@ -67,6 +67,11 @@ public:
     void PrepareRun(int64_t runKey);
     // Whether the character stands in the line of his valid clan without leading it.
     bool IsPretender() const;
+    // Asks the processor to fetch into its caches the agents the step walks (the children and their list
+    // nodes, the defence plans), as the last preparation listed them; changes nothing. The queue asks it
+    // of the holders a few places ahead of the one it runs: their agents lie scattered in memory, and the
+    // step of one holder is short next to the wait for memory it would otherwise begin with.
+    void PrefetchAgents() const;
     // Makes, moves and fails defence plans to fit the provinces worth defending.
     void RebuildDefencePlans();
     // The provinces to defend with a budget of `troops` whole regiments: the first province of the
@@ -138,4 +143,9 @@ private:
     int32_t m_reportedUnfunded = 0;
     // IsPretender as the preparation of the run found it.
     CAIRunValue<bool> m_pretender;
+    // The addresses PrefetchAgents fetches: listed by PrepareRun, only ever handed to the processor's
+    // prefetch (an address gone stale since costs nothing but the fetch).
+    static constexpr int32_t PREFETCHED_AGENTS = 24;
+    std::array<const void*, PREFETCHED_AGENTS> m_prefetched{};
+    int32_t m_prefetchedCount = 0;
 };

@@ -143,6 +143,36 @@ void CCharacterAI::PrepareRun(int64_t runKey) {
     m_king->PrepareRun(runKey);
 }
 
+namespace {
+
+// Asks the processor to bring the cache lines of the object into its second-level cache.
+void PrefetchObject(const void* object, size_t bytes) {
+    const char* line = static_cast<const char*>(object);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(line + at, 0, 2);
+}
+
+}  // namespace
+
+void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next) {
+    // Three stages, each reading only what an earlier stage (a few holders before) asked for, so that the
+    // asking never waits for memory itself: the holder; its owner's record and its King; the King's agents.
+    constexpr size_t HOLDER_AHEAD = 8;
+    constexpr size_t KING_AHEAD = 5;
+    constexpr size_t AGENTS_AHEAD = 2;
+    const size_t count = queue.size();
+    if (next + HOLDER_AHEAD < count && queue[next + HOLDER_AHEAD])
+        PrefetchObject(queue[next + HOLDER_AHEAD], sizeof(CCharacterAI));
+    if (next + KING_AHEAD < count && queue[next + KING_AHEAD]) {
+        const CCharacterAI* holder = queue[next + KING_AHEAD];
+        if (holder->m_owner) PrefetchObject(holder->m_owner, sizeof(CCharacter));
+        if (holder->m_king) PrefetchObject(holder->m_king, sizeof(CAIKing));
+    }
+    if (next + AGENTS_AHEAD < count && queue[next + AGENTS_AHEAD]) {
+        const CCharacterAI* holder = queue[next + AGENTS_AHEAD];
+        if (holder->m_king) holder->m_king->PrefetchAgents();
+    }
+}
+
 void CCharacterAI::Shutdown() {
     CAIKing* king = m_king;
     m_king = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "source/characters/aiwishes.h"
 #include "source/characters/characterstypes.h"
@@ -58,6 +59,11 @@ public:
     // game state runs it for the queued holders in parallel before a run. Update gives the same results
     // with or without it.
     void PrepareRun(int64_t runKey);
+    // Asks the processor to fetch what the steps of the holders a few places after `next` in the queue
+    // begin with (the holders, their owners' records, their Kings and the Kings' agents); changes nothing.
+    // The queue calls it as each holder's step begins: the records lie scattered on the heap, last
+    // written by other cores in the day's parallel passes, and a step is short next to the wait for them.
+    static void PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next);
     // Destroys the AI objects the holder owns (its agents); the holder itself stays.
     void Shutdown();
     // For each army of the owner: its AI target becomes the last province of its path (0: none).
