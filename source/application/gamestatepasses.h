@@ -67,14 +67,15 @@ inline size_t GetParallelPassThreads() {
 }
 
 // One parallel pass over the positions [first, count) of a list (on the calling thread alone when fewer
-// than `inlineBelow` are to be visited), cut into chunks of PARALLEL_PASS_GRAIN / 2 to PARALLEL_PASS_GRAIN
-// positions (the simple partitioner: the automatic one adapts its cuts to the thread that steals them,
-// through counters that the thread sanitizer cannot follow into the scheduler's library); a fresh task
-// group context; returns when every task has ended. The step is given each position.
+// than `inlineBelow` are to be visited), cut into chunks of grain / 2 to grain positions (the simple
+// partitioner: the automatic one adapts its cuts to the thread that steals them, through counters that
+// the thread sanitizer cannot follow into the scheduler's library); a fresh task group context; returns
+// when every task has ended. The step is given each position.
 // A task writes only what belongs to its positions: each runs with the parallel-pass mark set, so that a
 // shared write from it fails loudly in builds that check.
 template <typename Step>
-void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow = GetParallelPassMinimum()) {
+void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow = GetParallelPassMinimum(),
+                      size_t grain = PARALLEL_PASS_GRAIN) {
     if (first >= count) return;
     if (count - first < inlineBelow) {
         const CParallelPassMark mark;
@@ -87,7 +88,7 @@ void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow 
     char end = 0;
     AnnouncePassHandOff(&start);
     tbb::parallel_for(
-        tbb::blocked_range<size_t>(first, count, PARALLEL_PASS_GRAIN),
+        tbb::blocked_range<size_t>(first, count, grain),
         [&step, &start, &end](const tbb::blocked_range<size_t>& range) {
             AwaitPassHandOff(&start);
             const CParallelPassMark mark;
@@ -111,7 +112,7 @@ void PrefetchAhead(Record* const* records, size_t i, size_t size) {
 // with its character, and writes only that character (and what belongs to his position alone).
 template <typename Step>
 void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t first = 0,
-                       size_t inlineBelow = GetParallelPassMinimum()) {
+                       size_t inlineBelow = GetParallelPassMinimum(), size_t grain = PARALLEL_PASS_GRAIN) {
     CCharacter* const* characters = list.data();
     const size_t size = list.size();
     RunParallelRange(
@@ -120,7 +121,7 @@ void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t f
             PrefetchAhead(characters, i, size);
             step(i, characters[i]);
         },
-        inlineBelow);
+        inlineBelow, grain);
 }
 
 // RunParallelPassAt with a step that takes the character alone.
@@ -140,4 +141,18 @@ template <typename Step>
 void RunHeavyParallelPass(const std::vector<CCharacter*>& list, Step step) {
     RunParallelPassAt(
         list, [&step](size_t, CCharacter* character) { step(character); }, 0, GetHeavyParallelPassMinimum());
+}
+
+// The fewest characters a pass of a step that costs microseconds each (a rebuild of a whole AI record,
+// say) shares out among threads: a 256th of GetParallelPassMinimum. Chosen by measurement
+// (bench/daily_bench.cpp).
+inline size_t GetCostlyParallelPassMinimum() { return GetParallelPassMinimum() / 256; }
+
+// RunParallelPass for a step that costs microseconds each, over a list of a few dozen: shared out from a
+// handful of characters on, a task for each.
+template <typename Step>
+void RunCostlyParallelPass(const std::vector<CCharacter*>& list, Step step) {
+    RunParallelPassAt(
+        list, [&step](size_t, CCharacter* character) { step(character); }, 0, GetCostlyParallelPassMinimum(),
+        1);
 }

@@ -25,6 +25,7 @@
 #include "source/application/realmpassforecast.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
+#include "source/characters/characteraidata.h"
 #include "source/characters/statisticsseries.h"
 #include "source/effects/eventmanager.h"
 #include "source/ingame/dialog.h"
@@ -363,9 +364,11 @@ bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CD
 
 // True when pass 3 is forecast: when the passes share the characters out among more than one thread. The
 // forecast reads much of what pass 3 reads, so on one thread it costs about what it saves; shared out, it
-// leaves pass 3 little more than the natural-death rolls.
-bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
-    return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1;
+// leaves pass 3 little more than the natural-death rolls. Not on the first of a month: every living
+// character's monthly finances are due then, so every forecast would be busy, and the forecasts made
+// again after each step that changes what they read would be waited for in vain.
+bool IsRealmPassForecast(const std::vector<CCharacter*>& characters, const CDayContext& day) {
+    return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1 && day.GetDay() != 1;
 }
 
 // Passes 1 and 2 of the characters, with the forecasts of pass 3 (when made) in the same walk when no
@@ -461,7 +464,7 @@ void CGameState::DailyUpdate() {
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
     CRealmPassForecast forecasts(characters, day, CCharacter::HasAutoMinorTitles(),
-                                 IsRealmPassForecast(characters));
+                                 IsRealmPassForecast(characters, day));
     RunFirstPasses(*this, characters, day, forecasts);
     SmoothFrame();
     // The daily step of every rebel faction, in order.
@@ -508,21 +511,29 @@ void CGameState::DailyUpdate() {
     SmoothFrame();
     RecalculateDirtySpouses(characters, &dirtySpouses);
     // Each task first takes the realm strength its character computed in pass A: nothing in this pass
-    // reads another character's, so no task reads a value that another is writing.
-    RunParallelPass(characters, [&day](CCharacter* c) {
+    // reads another character's, so no task reads a value that another is writing. On a day when pass C
+    // evaluates anyone, the pass also marks the independent rulers whom the evaluations weigh (nothing in
+    // this pass changes who they are): their list is gathered from the marks in list order.
+    const bool evaluating = std::find(evaluations.begin(), evaluations.end(), 1) != evaluations.end();
+    std::vector<uint8_t> rulerMarks(evaluating ? characters.size() : 0, 0);
+    RunParallelPassAt(characters, [&day, &rulerMarks, evaluating](size_t i, CCharacter* c) {
         c->CommitRealmStrength(day);
         RecalculateIfDirty(c);
+        if (evaluating) rulerMarks[i] = IsIndependentRuler(c);
     });
     SmoothFrame();
-    // Pass C, over the characters pass A found due, in list order.
+    // Pass C, over the characters pass A found due, in list order: a few dozen a day, each rebuild costing
+    // microseconds, so each is a task of its own.
     std::vector<CCharacter*> due;
     for (size_t i = 0; i < evaluations.size(); ++i) {
         if (evaluations[i]) due.push_back(characters[i]);
     }
-    const std::vector<CCharacter*> rulers =
-        due.empty() ? std::vector<CCharacter*>() : ListIndependentRulers(characters);
-    RunHeavyParallelPass(due,
-                         [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
+    std::vector<CCharacter*> rulers;
+    for (size_t i = 0; i < rulerMarks.size(); ++i) {
+        if (rulerMarks[i]) rulers.push_back(characters[i]);
+    }
+    RunCostlyParallelPass(due,
+                          [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
