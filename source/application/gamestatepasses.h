@@ -130,6 +130,11 @@ void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
     RunParallelPassAt(list, [&step](size_t, CCharacter* character) { step(character); });
 }
 
+// The fewest items a pass of a step that does much less than the usual one (a look-up of a few
+// nanoseconds) shares out among threads: eight times GetParallelPassMinimum, since waking the threads
+// costs more than such a pass over a few thousand. Chosen by measurement (bench/daily_bench.cpp).
+inline size_t GetLightParallelPassMinimum() { return GetParallelPassMinimum() * 8; }
+
 // The fewest characters a pass of a step that does much more than the usual one (a scan over the map,
 // say) shares out among threads: an eighth of GetParallelPassMinimum. Chosen by measurement
 // (bench/daily_bench.cpp).

@@ -557,7 +557,8 @@ void CGameState::DailyUpdate() {
 
 void CGameState::FillAIQueue() {
     // The holders are ordered by character id, so every run queues the holders in the same order. The
-    // lookups of the characters read alone: they are shared out among threads, into a mark per holder.
+    // lookups of the characters read alone, into a mark per holder: a few nanoseconds each, they are
+    // shared out among threads only when there are many more than a pass's usual minimum.
     const AIHolderTable& holders = m_aiHolders;
     std::vector<uint8_t> queued(holders.size(), 0);
     // Made before the workers look up characters: an id that names nobody gives the shared null character.
@@ -569,7 +570,7 @@ void CGameState::FillAIQueue() {
             const CCharacter* character = FindAIHolderCharacter(static_cast<uint32_t>(holders[i].first));
             queued[i] = character->IsValid() && character->IsLivingOn(GetDate());
         },
-        GetHeavyParallelPassMinimum());
+        GetLightParallelPassMinimum());
     for (size_t i = 0; i < holders.size(); ++i) {
         if (queued[i]) m_aiQueue.push_back(holders[i].second);
     }

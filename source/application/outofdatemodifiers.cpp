@@ -43,10 +43,14 @@ void BringModifiersUpToDate(const std::vector<CCharacter*>& living, CDate today)
                 marks[i] = IN_LIST_ORDER;
         }
     }
+    // The shared-out recalculations are a few dozen a day, each costing microseconds: they are gathered
+    // and shared out one per task rather than found by a second walk of the whole list.
+    std::vector<CCharacter*> sharedOut;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] == SHARED_OUT) sharedOut.push_back(living[i]);
+    }
     PrepareParallelRecalculations();
-    RunParallelPassAt(living, [&marks](size_t i, CCharacter* c) {
-        if (marks[i] == SHARED_OUT) c->RecalculateModifiers();
-    });
+    RunCostlyParallelPass(sharedOut, [](CCharacter* c) { c->RecalculateModifiers(); });
     if (!ordered) return;
     for (size_t i = 0; i < marks.size(); ++i) {
         if (marks[i] == IN_LIST_ORDER && AreModifiersOutOfDate(living[i], today))
