@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <oneapi/tbb/blocked_range.h>
@@ -106,6 +107,18 @@ template <typename Record>
 void PrefetchAhead(Record* const* records, size_t i, size_t size) {
     if (i + Record::WALK_PREFETCH_AHEAD < size)
         records[i + Record::WALK_PREFETCH_AHEAD]->PrefetchForDailyWalk();
+}
+
+// The records of the list whose marks (one per position, as a pass leaves them) are `mark`, in list
+// order.
+template <typename Record>
+std::vector<Record*> GatherMarked(const std::vector<Record*>& list, const std::vector<uint8_t>& marks,
+                                  uint8_t mark = 1) {
+    std::vector<Record*> marked;
+    for (size_t i = 0; i < marks.size() && i < list.size(); ++i) {
+        if (marks[i] == mark) marked.push_back(list[i]);
+    }
+    return marked;
 }
 
 // RunParallelRange over the characters of the list, from `first` on: the step is given each position

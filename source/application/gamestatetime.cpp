@@ -491,15 +491,13 @@ void CGameState::DailyUpdate() {
         evaluations[i] = IsRealmEvaluationDue(c, day.GetDate());
     });
     {
-        std::vector<CCharacter*> neighbours;
-        for (size_t i = 0; i < landed.size(); ++i) {
-            if (landed[i]) neighbours.push_back(characters[i]);
-        }
+        const std::vector<CCharacter*> neighbours = GatherMarked(characters, landed);
         // Each clan's bordering clan holders, listed once for the pass instead of once per landed
-        // character, travel in the day context for as long as the lists live.
+        // character, travel in the day context for as long as the lists live. A clan's list walks its
+        // provinces' neighbours: the clans (a few dozen) are a task each.
         const CBorderingClanCache borderingClans(
             neighbours, [](size_t count, const std::function<void(size_t)>& step) {
-                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8);
+                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
             });
         day.SetBorderingClans(&borderingClans);
         RunHeavyParallelPass(
@@ -524,14 +522,8 @@ void CGameState::DailyUpdate() {
     SmoothFrame();
     // Pass C, over the characters pass A found due, in list order: a few dozen a day, each rebuild costing
     // microseconds, so each is a task of its own.
-    std::vector<CCharacter*> due;
-    for (size_t i = 0; i < evaluations.size(); ++i) {
-        if (evaluations[i]) due.push_back(characters[i]);
-    }
-    std::vector<CCharacter*> rulers;
-    for (size_t i = 0; i < rulerMarks.size(); ++i) {
-        if (rulerMarks[i]) rulers.push_back(characters[i]);
-    }
+    const std::vector<CCharacter*> due = GatherMarked(characters, evaluations);
+    const std::vector<CCharacter*> rulers = GatherMarked(characters, rulerMarks);
     RunCostlyParallelPass(due,
                           [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
     SmoothFrame();
