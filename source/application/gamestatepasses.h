@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <oneapi/tbb/blocked_range.h>
@@ -67,14 +68,15 @@ inline size_t GetParallelPassThreads() {
 }
 
 // One parallel pass over the positions [first, count) of a list (on the calling thread alone when fewer
-// than `inlineBelow` are to be visited), cut into chunks of PARALLEL_PASS_GRAIN / 2 to PARALLEL_PASS_GRAIN
-// positions (the simple partitioner: the automatic one adapts its cuts to the thread that steals them,
-// through counters that the thread sanitizer cannot follow into the scheduler's library); a fresh task
-// group context; returns when every task has ended. The step is given each position.
+// than `inlineBelow` are to be visited), cut into chunks of grain / 2 to grain positions (the simple
+// partitioner: the automatic one adapts its cuts to the thread that steals them, through counters that
+// the thread sanitizer cannot follow into the scheduler's library); a fresh task group context; returns
+// when every task has ended. The step is given each position.
 // A task writes only what belongs to its positions: each runs with the parallel-pass mark set, so that a
 // shared write from it fails loudly in builds that check.
 template <typename Step>
-void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow = GetParallelPassMinimum()) {
+void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow = GetParallelPassMinimum(),
+                      size_t grain = PARALLEL_PASS_GRAIN) {
     if (first >= count) return;
     if (count - first < inlineBelow) {
         const CParallelPassMark mark;
@@ -87,7 +89,7 @@ void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow 
     char end = 0;
     AnnouncePassHandOff(&start);
     tbb::parallel_for(
-        tbb::blocked_range<size_t>(first, count, PARALLEL_PASS_GRAIN),
+        tbb::blocked_range<size_t>(first, count, grain),
         [&step, &start, &end](const tbb::blocked_range<size_t>& range) {
             AwaitPassHandOff(&start);
             const CParallelPassMark mark;
@@ -107,11 +109,23 @@ void PrefetchAhead(Record* const* records, size_t i, size_t size) {
         records[i + Record::WALK_PREFETCH_AHEAD]->PrefetchForDailyWalk();
 }
 
+// The records of the list whose marks (one per position, as a pass leaves them) are `mark`, in list
+// order.
+template <typename Record>
+std::vector<Record*> GatherMarked(const std::vector<Record*>& list, const std::vector<uint8_t>& marks,
+                                  uint8_t mark = 1) {
+    std::vector<Record*> marked;
+    for (size_t i = 0; i < marks.size() && i < list.size(); ++i) {
+        if (marks[i] == mark) marked.push_back(list[i]);
+    }
+    return marked;
+}
+
 // RunParallelRange over the characters of the list, from `first` on: the step is given each position
 // with its character, and writes only that character (and what belongs to his position alone).
 template <typename Step>
 void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t first = 0,
-                       size_t inlineBelow = GetParallelPassMinimum()) {
+                       size_t inlineBelow = GetParallelPassMinimum(), size_t grain = PARALLEL_PASS_GRAIN) {
     CCharacter* const* characters = list.data();
     const size_t size = list.size();
     RunParallelRange(
@@ -120,7 +134,7 @@ void RunParallelPassAt(const std::vector<CCharacter*>& list, Step step, size_t f
             PrefetchAhead(characters, i, size);
             step(i, characters[i]);
         },
-        inlineBelow);
+        inlineBelow, grain);
 }
 
 // RunParallelPassAt with a step that takes the character alone.
@@ -128,6 +142,11 @@ template <typename Step>
 void RunParallelPass(const std::vector<CCharacter*>& list, Step step) {
     RunParallelPassAt(list, [&step](size_t, CCharacter* character) { step(character); });
 }
+
+// The fewest items a pass of a step that does much less than the usual one (a look-up of a few
+// nanoseconds) shares out among threads: eight times GetParallelPassMinimum, since waking the threads
+// costs more than such a pass over a few thousand. Chosen by measurement (bench/daily_bench.cpp).
+inline size_t GetLightParallelPassMinimum() { return GetParallelPassMinimum() * 8; }
 
 // The fewest characters a pass of a step that does much more than the usual one (a scan over the map,
 // say) shares out among threads: an eighth of GetParallelPassMinimum. Chosen by measurement
@@ -140,4 +159,18 @@ template <typename Step>
 void RunHeavyParallelPass(const std::vector<CCharacter*>& list, Step step) {
     RunParallelPassAt(
         list, [&step](size_t, CCharacter* character) { step(character); }, 0, GetHeavyParallelPassMinimum());
+}
+
+// The fewest characters a pass of a step that costs microseconds each (a rebuild of a whole AI record,
+// say) shares out among threads: a 256th of GetParallelPassMinimum. Chosen by measurement
+// (bench/daily_bench.cpp).
+inline size_t GetCostlyParallelPassMinimum() { return GetParallelPassMinimum() / 256; }
+
+// RunParallelPass for a step that costs microseconds each, over a list of a few dozen: shared out from a
+// handful of characters on, a task for each.
+template <typename Step>
+void RunCostlyParallelPass(const std::vector<CCharacter*>& list, Step step) {
+    RunParallelPassAt(
+        list, [&step](size_t, CCharacter* character) { step(character); }, 0, GetCostlyParallelPassMinimum(),
+        1);
 }

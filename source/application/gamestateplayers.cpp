@@ -266,6 +266,16 @@ void CGameState::ReleaseOrphanControllers() {
     }
 }
 
+namespace {
+
+// Whether the AI holder of the character (looked up by his id) stays with him on the day: he is valid,
+// living and playable. A holder also leaves when a player controls its character.
+bool IsAIHolderKept(const CCharacter* character, CDate today) {
+    return character->IsValid() && character->IsLivingOn(today) && character->IsPlayable();
+}
+
+}  // namespace
+
 void CGameState::SyncAIHolders() {
     if (!m_host || !IsGameStarted()) return;
     // The holders follow who is playable, as a loaded game's start makes them: a character who became
@@ -284,37 +294,38 @@ void CGameState::SyncAIHolders() {
                          controller->second != CONTROLLER_AI;
         }
     }
-    // The checks of the characters read alone: they are shared out among threads, into a mark per holder
-    // and per living character. A character id that names nobody is looked up as the shared null
-    // character, which is made on the first call: made here, before the workers ask for it at once.
+    // The checks of the characters read alone: they are shared out among threads in one pass, into a
+    // mark per holder (the positions [0, holders)) and per living character (the positions after). A
+    // character id that names nobody is looked up as the shared null character, which is made on the
+    // first call: made here, before the workers ask for it at once.
     GetNullCharacter();
     const CDate today = GetDate();
+    const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
+    std::vector<uint8_t> wanting(living.size(), 0);
     RunParallelRange(
-        0, holders.size(),
-        [this, &holders, &leaving, today](size_t i) {
-            if (leaving[i]) return;
-            const CCharacter* character = FindAIHolderCharacter(static_cast<uint32_t>(holders[i].first));
-            leaving[i] = !character->IsValid() || !character->IsLivingOn(today) || !character->IsPlayable();
-        },
-        GetHeavyParallelPassMinimum());
+        0, holders.size() + living.size(), [this, &holders, &leaving, &living, &wanting, today](size_t i) {
+            if (i < holders.size()) {
+                if (leaving[i]) return;
+                const CCharacter* character = FindAIHolderCharacter(static_cast<uint32_t>(holders[i].first));
+                leaving[i] = !IsAIHolderKept(character, today);
+                return;
+            }
+            // A playable AI character whose holder is kept keeps it; any other gets one, once the holders
+            // that leave are released. The holder is looked for first: nearly every playable character has
+            // one, and then his controller need not be looked up. His holder leaves only when he is not
+            // valid or not living on the day (he is playable and his controller is the AI).
+            const size_t at = i - holders.size();
+            const CCharacter* character = living[at];
+            if (!character->IsPlayable()) return;
+            const uint32_t id = character->GetId().GetId();
+            const bool kept = GetAIHolder(id) && IsAIHolderKept(character, today);
+            wanting[at] = !kept && GetController(id) == CONTROLLER_AI;
+        });
     std::vector<uint32_t> gone;
     for (size_t i = 0; i < holders.size(); ++i) {
         if (leaving[i]) gone.push_back(static_cast<uint32_t>(holders[i].first));
     }
     for (uint32_t id : gone) ReleaseAIHolder(id);
-    // A playable AI character who kept his holder keeps it; any other gets one. The holder is looked for
-    // first: nearly every playable character has one, and then his controller need not be looked up.
-    const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
-    std::vector<uint8_t> wanting(living.size(), 0);
-    RunParallelRange(
-        0, living.size(),
-        [this, &living, &wanting](size_t i) {
-            const CCharacter* character = living[i];
-            if (!character->IsPlayable()) return;
-            const uint32_t id = character->GetId().GetId();
-            wanting[i] = !GetAIHolder(id) && GetController(id) == CONTROLLER_AI;
-        },
-        GetHeavyParallelPassMinimum());
     for (size_t i = 0; i < living.size(); ++i) {
         if (wanting[i]) CreateAIHolder(living[i]);
     }

@@ -26,6 +26,7 @@
 #include "source/application/realmpassforecast.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
+#include "source/characters/characteraidata.h"
 #include "source/characters/statisticsseries.h"
 #include "source/effects/eventmanager.h"
 #include "source/ingame/dialog.h"
@@ -364,9 +365,11 @@ bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CD
 
 // True when pass 3 is forecast: when the passes share the characters out among more than one thread. The
 // forecast reads much of what pass 3 reads, so on one thread it costs about what it saves; shared out, it
-// leaves pass 3 little more than the natural-death rolls.
-bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
-    return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1;
+// leaves pass 3 little more than the natural-death rolls. Not on the first of a month: every living
+// character's monthly finances are due then, so every forecast would be busy, and the forecasts made
+// again after each step that changes what they read would be waited for in vain.
+bool IsRealmPassForecast(const std::vector<CCharacter*>& characters, const CDayContext& day) {
+    return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1 && day.GetDay() != 1;
 }
 
 // Passes 1 and 2 of the characters, with the forecasts of pass 3 (when made) in the same walk when no
@@ -462,7 +465,7 @@ void CGameState::DailyUpdate() {
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
     CRealmPassForecast forecasts(characters, day, CCharacter::HasAutoMinorTitles(),
-                                 IsRealmPassForecast(characters));
+                                 IsRealmPassForecast(characters, day));
     RunFirstPasses(*this, characters, day, forecasts);
     SmoothFrame();
     // The daily step of every rebel faction, in order.
@@ -489,15 +492,13 @@ void CGameState::DailyUpdate() {
         evaluations[i] = IsRealmEvaluationDue(c, day.GetDate());
     });
     {
-        std::vector<CCharacter*> neighbours;
-        for (size_t i = 0; i < landed.size(); ++i) {
-            if (landed[i]) neighbours.push_back(characters[i]);
-        }
+        const std::vector<CCharacter*> neighbours = GatherMarked(characters, landed);
         // Each clan's bordering clan holders, listed once for the pass instead of once per landed
-        // character, travel in the day context for as long as the lists live.
+        // character, travel in the day context for as long as the lists live. A clan's list walks its
+        // provinces' neighbours: the clans (a few dozen) are a task each.
         const CBorderingClanCache borderingClans(
             neighbours, [](size_t count, const std::function<void(size_t)>& step) {
-                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8);
+                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
             });
         day.SetBorderingClans(&borderingClans);
         RunHeavyParallelPass(
@@ -509,21 +510,23 @@ void CGameState::DailyUpdate() {
     SmoothFrame();
     RecalculateDirtySpouses(characters, &dirtySpouses);
     // Each task first takes the realm strength its character computed in pass A: nothing in this pass
-    // reads another character's, so no task reads a value that another is writing.
-    RunParallelPass(characters, [&day](CCharacter* c) {
+    // reads another character's, so no task reads a value that another is writing. On a day when pass C
+    // evaluates anyone, the pass also marks the independent rulers whom the evaluations weigh (nothing in
+    // this pass changes who they are): their list is gathered from the marks in list order.
+    const bool evaluating = std::find(evaluations.begin(), evaluations.end(), 1) != evaluations.end();
+    std::vector<uint8_t> rulerMarks(evaluating ? characters.size() : 0, 0);
+    RunParallelPassAt(characters, [&day, &rulerMarks, evaluating](size_t i, CCharacter* c) {
         c->CommitRealmStrength(day);
         RecalculateIfDirty(c);
+        if (evaluating) rulerMarks[i] = IsIndependentRuler(c);
     });
     SmoothFrame();
-    // Pass C, over the characters pass A found due, in list order.
-    std::vector<CCharacter*> due;
-    for (size_t i = 0; i < evaluations.size(); ++i) {
-        if (evaluations[i]) due.push_back(characters[i]);
-    }
-    const std::vector<CCharacter*> rulers =
-        due.empty() ? std::vector<CCharacter*>() : ListIndependentRulers(characters);
-    RunHeavyParallelPass(due,
-                         [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
+    // Pass C, over the characters pass A found due, in list order: a few dozen a day, each rebuild costing
+    // microseconds, so each is a task of its own.
+    const std::vector<CCharacter*> due = GatherMarked(characters, evaluations);
+    const std::vector<CCharacter*> rulers = GatherMarked(characters, rulerMarks);
+    RunCostlyParallelPass(due,
+                          [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
@@ -547,7 +550,8 @@ void CGameState::DailyUpdate() {
 
 void CGameState::FillAIQueue() {
     // The holders are ordered by character id, so every run queues the holders in the same order. The
-    // lookups of the characters read alone: they are shared out among threads, into a mark per holder.
+    // lookups of the characters read alone, into a mark per holder: a few nanoseconds each, they are
+    // shared out among threads only when there are many more than a pass's usual minimum.
     const AIHolderTable& holders = m_aiHolders;
     std::vector<uint8_t> queued(holders.size(), 0);
     // Made before the workers look up characters: an id that names nobody gives the shared null character.
@@ -559,7 +563,7 @@ void CGameState::FillAIQueue() {
             const CCharacter* character = FindAIHolderCharacter(static_cast<uint32_t>(holders[i].first));
             queued[i] = character->IsValid() && character->IsLivingOn(GetDate());
         },
-        GetHeavyParallelPassMinimum());
+        GetLightParallelPassMinimum());
     for (size_t i = 0; i < holders.size(); ++i) {
         if (queued[i]) m_aiQueue.push_back(holders[i].second);
     }

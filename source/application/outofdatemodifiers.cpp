@@ -43,10 +43,11 @@ void BringModifiersUpToDate(const std::vector<CCharacter*>& living, CDate today)
                 marks[i] = IN_LIST_ORDER;
         }
     }
+    // The shared-out recalculations are a few dozen a day, each costing microseconds: they are gathered
+    // and shared out one per task rather than found by a second walk of the whole list.
     PrepareParallelRecalculations();
-    RunParallelPassAt(living, [&marks](size_t i, CCharacter* c) {
-        if (marks[i] == SHARED_OUT) c->RecalculateModifiers();
-    });
+    RunCostlyParallelPass(GatherMarked(living, marks, SHARED_OUT),
+                          [](CCharacter* c) { c->RecalculateModifiers(); });
     if (!ordered) return;
     for (size_t i = 0; i < marks.size(); ++i) {
         if (marks[i] == IN_LIST_ORDER && AreModifiersOutOfDate(living[i], today))

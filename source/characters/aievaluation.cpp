@@ -155,15 +155,10 @@ void CCharacterAIData::EvaluateEnemies() {
     });
 }
 
-namespace {
-
-// A ruler an independent character weighs as an ally (besides himself).
 bool IsIndependentRuler(const CCharacter* other) {
     return other->GetDemesne().HasTitles() && !other->IsRebel() && IsValidCharacter(other) &&
            IsIndependent(other);
 }
-
-}  // namespace
 
 std::vector<CCharacter*> ListIndependentRulers(const std::vector<CCharacter*>& living) {
     std::vector<CCharacter*> rulers;

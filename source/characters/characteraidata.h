@@ -273,3 +273,5 @@ private:
 // who hold a landed title, are no rebel and have no liege. Nothing a rebuild writes changes them, so a
 // pass of rebuilds lists them once instead of each rebuild walking every living character.
 std::vector<CCharacter*> ListIndependentRulers(const std::vector<CCharacter*>& living);
+// Whether the character is one of those rulers (ListIndependentRulers lists those who are).
+bool IsIndependentRuler(const CCharacter* other);

@@ -3,6 +3,7 @@
 // counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -557,6 +558,38 @@ TEST_F(DailyUpdateTest, AParallelPassVisitsEveryCharacterAndLeavesNoMark) {
     const int32_t count = GetGameRandomCount();
     GetGameRandomUnlogged();
     EXPECT_EQ(GetGameRandomCount(), count + 1);
+}
+
+// The characters a pass marked are gathered in list order, those of one mark only; a pass of costly steps
+// over them, shared out a task each, visits each once and no other, on an empty list and on one of one
+// too.
+TEST_F(DailyUpdateTest, TheMarkedCharactersAreGatheredAndACostlyPassVisitsEachOnce) {
+    std::vector<CCharacter*> characters;
+    for (uint32_t id = 1; id <= 40; ++id) characters.push_back(AddCharacter(id, "C" + std::to_string(id)));
+    std::vector<uint8_t> marks(characters.size(), 0);
+    for (size_t i = 0; i < marks.size(); ++i)
+        marks[i] = static_cast<uint8_t>(i % 3 == 0 ? 1 : i % 5 == 0 ? 2 : 0);
+    const std::vector<CCharacter*> gathered = GatherMarked(characters, marks);
+    std::vector<CCharacter*> expected;
+    for (size_t i = 0; i < characters.size(); i += 3) expected.push_back(characters[i]);
+    EXPECT_EQ(gathered, expected);
+    EXPECT_EQ(GatherMarked(characters, marks, 2).size(), 5u);
+    CGameState::SetParallelThreadCount(4);
+    CGameState::SetParallelPassMinimum(0);
+    for (const std::vector<CCharacter*>& list :
+         {gathered, std::vector<CCharacter*>(), std::vector<CCharacter*>{characters[7]}}) {
+        std::vector<int32_t> visits(characters.size() + 1, 0);
+        RunCostlyParallelPass(list, [&visits](CCharacter* c) {
+            EXPECT_TRUE(IsInParallelPass());
+            ++visits[c->GetId().GetId()];
+        });
+        for (const CCharacter* c : characters) {
+            const bool listed = std::find(list.begin(), list.end(), c) != list.end();
+            EXPECT_EQ(visits[c->GetId().GetId()], listed ? 1 : 0) << c->GetId().GetId();
+        }
+    }
+    CGameState::SetParallelPassMinimum(-1);
+    CGameState::SetParallelThreadCount(0);
 }
 
 // Each kind of shared write that a task might make is reported: an abort in builds that check, a count
