@@ -68,10 +68,9 @@ uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day) {
 }
 
 bool CCharacter::HoldsEmperorPrimaryTitle() const {
-    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
-    // The tier first: every character is asked every day and few are emperors, so the virtual test, whose
-    // table pointer lies on another line of the title's record than the tier, is seldom reached.
-    return primary->IsEmperorTier() && primary->IsValid();
+    // Every character is asked every day and few are emperors: the demesne keeps the answer with its
+    // primary title, so that neither the title list's node nor the title's record is read.
+    return m_demesne.IsPrimaryTitleEmperorTier();
 }
 
 void CCharacter::DailyTick(const CDayContext& day) {
