@@ -1417,14 +1417,23 @@ private:
     bool m_ronin = false;
     bool m_monthlyStepDone = false;
     bool m_portraitRefreshPending = true;
+    bool m_playable = false;
     CObjectRef m_unit;
     std::vector<CSubUnit*> m_ownedRegiments;
     std::vector<CMinorTitle*> m_minorTitles;
+    // His job action; null while he carries out none.
+    const CCharacterAction* m_jobAction = nullptr;
+    // The ambition (characterambition.cpp), the unborn children, the delayed events and the family (the
+    // regent): the third pass asks each of everyone every day.
+    std::unique_ptr<CObjective> m_ambition;
+    std::vector<std::unique_ptr<CPregnancy>> m_unborn;
+    CPendingEventList m_pendingEvents;
+    // Parents, regent, betrothed and children (the spouses are among the fields of the first passes).
+    CCharacterFamily m_family;
     // The realm (its fields of the daily passes first).
     CDemesne m_demesne;
     // Of the first two passes.
     CList<CCharacter*> m_spouses;
-    CPendingEventList m_pendingEvents;
     CCharacterOpinions m_opinions;
     CAttributes m_attributes;
     // The attributes of the morning, for the birthday's growth step.
@@ -1450,8 +1459,6 @@ private:
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
     CId m_dynastyId;
-    // Parents, regent, betrothed and children (the spouses are among the fields of the first passes).
-    CCharacterFamily m_family;
     // The hostages he owes, the liege mark of a hand-over and the clan walk's guard.
     CCharacterCourt m_court;
     CPersistentList m_flags;
@@ -1468,7 +1475,6 @@ private:
     CFixedPoint m_averagedIncome;
     CFixedPoint m_estimatedYearlyIncome;
     CCulture* m_culture = nullptr;
-    std::vector<std::unique_ptr<CPregnancy>> m_unborn;
     // The refusals he remembers, in the order added (the waiting offers are among the fields of the first
     // passes).
     std::vector<std::unique_ptr<CRejectedAction>> m_rejectedActions;
@@ -1488,14 +1494,11 @@ private:
     int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
     int32_t m_faction = 3;
     CCharacterAI* m_aiHolder = nullptr;
-    bool m_playable = false;
     // The portrait mark of the save being read (ApplyReadMarks).
     bool m_portraitRefreshRead = false;
     // The clan the save being read kept for him (ApplyReadMarks); null when it kept none.
     CLandedTitle* m_readClan = nullptr;
     int32_t m_actionProvinceId = 0;
-    // His job action; null while he carries out none.
-    const CCharacterAction* m_jobAction = nullptr;
     int32_t m_buildingSkill = 0;
     CDate m_returnDate = CDate(0);
     std::vector<int32_t> m_technologyFocus;
@@ -1503,8 +1506,7 @@ private:
     CJobTitle* m_jobTitle = nullptr;
     // The regiments he holds and his retinue's base values.
     CCharacterHoldings m_holdings;
-    // The ambition and the plot lists (characterambition.cpp).
-    std::unique_ptr<CObjective> m_ambition;
+    // The plot lists (characterambition.cpp; the ambition is among the fields of the third pass).
     std::vector<CObjective*> m_backedPlots;
     std::vector<CObjective*> m_knownPlots;
     void EndAmbition(bool abort, bool recalcNow);
