@@ -1416,7 +1416,6 @@ private:
     int32_t m_buildingActionKind = -1;
     bool m_ronin = false;
     bool m_monthlyStepDone = false;
-    bool m_portraitRefreshPending = true;
     bool m_playable = false;
     CObjectRef m_unit;
     std::vector<CSubUnit*> m_ownedRegiments;
@@ -1439,9 +1438,10 @@ private:
     // The attributes of the morning, for the birthday's growth step.
     CAttributes m_attributeSnapshot;
     // On the line of the snapshot, which the first pass writes for everyone: what the pregnancy step reads
-    // of everyone (the days to the next try, then the sex), and the offers waiting for his answer (in the
-    // order added), which the first pass asks of everyone.
+    // of everyone (the days to the next try, then the sex), the portrait's refresh mark, and the offers
+    // waiting for his answer (in the order added), which the first pass asks of everyone.
     bool m_female = false;
+    bool m_portraitRefreshPending = true;
     int32_t m_nextImpregnation = 0;
     std::vector<std::unique_ptr<CIncomingAction>> m_incomingActions;
     // ---- The rest of the record ----
