@@ -275,10 +275,12 @@ private:
     CLandedTitle* m_primaryTitle = nullptr;
     // Next to the count: a place's walk asks a court whether it holds titles, then for its seat.
     std::vector<CProvince*> m_provinces;
+    // On the next line, together: what the daily realm strength of every character reads (the titles,
+    // the armies and the vassals).
     CList<CLandedTitle*> m_titles;
-    CList<CLandedTitle*> m_oldHoldings;
     CList<CUnit*> m_army;
     std::vector<CCharacter*> m_vassals;
+    CList<CLandedTitle*> m_oldHoldings;
     CList<CCharacter*> m_courtiers;
     std::vector<SReadId> m_pendingCourtiers;
     // The neighbour arrays read from a save (in the order of m_neighbours, m_borderingClanHolders,
