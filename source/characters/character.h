@@ -1312,7 +1312,8 @@ private:
     void LogUnknownTitle(const CParser& parser, const char* what, const std::string& key) const;
     // The steps of pass 1 that write only him: the attribute snapshot and the portrait's refresh.
     // Answers the pregnancy step's reads of the table (PREGNANCY_READ_) when the random log is on.
-    uint8_t RunOwnDailyTickSteps(const CDayContext& day);
+    // `monthlySlot`: whether the day is his monthly slot (IsMonthlySlot), which the caller asks once.
+    uint8_t RunOwnDailyTickSteps(const CDayContext& day, bool monthlySlot);
     // True when his primary title is of emperor tier: pass 1 refreshes its enemies.
     bool HoldsEmperorPrimaryTitle() const;
     // Spouses who serve different employers stop being married (pass 2).

@@ -132,6 +132,33 @@ TEST_F(DemesneTest, HoldingTitlesAndThePrimaryTitleFollowEveryChangeOfEitherList
     }
 }
 
+TEST_F(DemesneTest, APlaceIsTheSeatOfTheHostElseOfTheEmployerElseTheProvinceZero) {
+    CCharacter* landed = AddCharacter(1, "Landed");
+    CCharacter* other = AddCharacter(2, "Other");
+    CCharacter* landless = AddCharacter(3, "Landless");
+    Give(Title("c_seat", 2, 1), landed);
+    Give(Title("c_other", 2, 2), other);
+    CCharacter* courtier = AddCharacter(4, "Courtier");
+    // A place of 0: no court has a seat, and the place is the fallback of GetLocation (the province 0,
+    // which this map lacks).
+    const struct {
+        CCharacter* host;
+        CCharacter* employer;
+        int32_t place;
+    } cases[] = {
+        {landed, landed, 1},  {landed, other, 1},      {landless, other, 2},
+        {other, landless, 2}, {landless, landless, 0}, {courtier, courtier, 0},
+    };
+    for (const auto& c : cases) {
+        courtier->SetHost(c.host);
+        courtier->SetEmployer(c.employer);
+        const CProvince* location = courtier->GetLocation();
+        const std::string names = c.host->GetName() + " " + c.employer->GetName();
+        EXPECT_EQ(courtier->GetLocationId(), location ? location->GetId() : -1) << names;
+        if (c.place > 0) EXPECT_EQ(courtier->GetLocationId(), c.place) << names;
+    }
+}
+
 TEST_F(DemesneTest, TheSeatProvinceStaysFirstUntilMovedOrSetFromTheCapital) {
     CCharacter* lord = AddCharacter(1, "Nobunaga");
     CDemesne& demesne = lord->GetDemesne();
