@@ -1312,7 +1312,8 @@ private:
     void LogUnknownTitle(const CParser& parser, const char* what, const std::string& key) const;
     // The steps of pass 1 that write only him: the attribute snapshot and the portrait's refresh.
     // Answers the pregnancy step's reads of the table (PREGNANCY_READ_) when the random log is on.
-    uint8_t RunOwnDailyTickSteps(const CDayContext& day);
+    // `monthlySlot`: whether the day is his monthly slot (IsMonthlySlot), which the caller asks once.
+    uint8_t RunOwnDailyTickSteps(const CDayContext& day, bool monthlySlot);
     // True when his primary title is of emperor tier: pass 1 refreshes its enemies.
     bool HoldsEmperorPrimaryTitle() const;
     // Spouses who serve different employers stop being married (pass 2).
@@ -1416,23 +1417,32 @@ private:
     int32_t m_buildingActionKind = -1;
     bool m_ronin = false;
     bool m_monthlyStepDone = false;
-    bool m_portraitRefreshPending = true;
+    bool m_playable = false;
     CObjectRef m_unit;
     std::vector<CSubUnit*> m_ownedRegiments;
     std::vector<CMinorTitle*> m_minorTitles;
+    // His job action; null while he carries out none.
+    const CCharacterAction* m_jobAction = nullptr;
+    // The ambition (characterambition.cpp), the unborn children, the delayed events and the family (the
+    // regent): the third pass asks each of everyone every day.
+    std::unique_ptr<CObjective> m_ambition;
+    std::vector<std::unique_ptr<CPregnancy>> m_unborn;
+    CPendingEventList m_pendingEvents;
+    // Parents, regent, betrothed and children (the spouses are among the fields of the first passes).
+    CCharacterFamily m_family;
     // The realm (its fields of the daily passes first).
     CDemesne m_demesne;
     // Of the first two passes.
     CList<CCharacter*> m_spouses;
-    CPendingEventList m_pendingEvents;
     CCharacterOpinions m_opinions;
     CAttributes m_attributes;
     // The attributes of the morning, for the birthday's growth step.
     CAttributes m_attributeSnapshot;
     // On the line of the snapshot, which the first pass writes for everyone: what the pregnancy step reads
-    // of everyone (the days to the next try, then the sex), and the offers waiting for his answer (in the
-    // order added), which the first pass asks of everyone.
+    // of everyone (the days to the next try, then the sex), the portrait's refresh mark, and the offers
+    // waiting for his answer (in the order added), which the first pass asks of everyone.
     bool m_female = false;
+    bool m_portraitRefreshPending = true;
     int32_t m_nextImpregnation = 0;
     std::vector<std::unique_ptr<CIncomingAction>> m_incomingActions;
     // ---- The rest of the record ----
@@ -1450,8 +1460,6 @@ private:
     CDate m_reignStart;
     CDate m_lastRulerTerm = CDate(0);
     CId m_dynastyId;
-    // Parents, regent, betrothed and children (the spouses are among the fields of the first passes).
-    CCharacterFamily m_family;
     // The hostages he owes, the liege mark of a hand-over and the clan walk's guard.
     CCharacterCourt m_court;
     CPersistentList m_flags;
@@ -1468,7 +1476,6 @@ private:
     CFixedPoint m_averagedIncome;
     CFixedPoint m_estimatedYearlyIncome;
     CCulture* m_culture = nullptr;
-    std::vector<std::unique_ptr<CPregnancy>> m_unborn;
     // The refusals he remembers, in the order added (the waiting offers are among the fields of the first
     // passes).
     std::vector<std::unique_ptr<CRejectedAction>> m_rejectedActions;
@@ -1488,14 +1495,11 @@ private:
     int32_t m_traitCounters[TRAIT_COUNTER_COUNT] = {0, 0, 0, 0, 0};
     int32_t m_faction = 3;
     CCharacterAI* m_aiHolder = nullptr;
-    bool m_playable = false;
     // The portrait mark of the save being read (ApplyReadMarks).
     bool m_portraitRefreshRead = false;
     // The clan the save being read kept for him (ApplyReadMarks); null when it kept none.
     CLandedTitle* m_readClan = nullptr;
     int32_t m_actionProvinceId = 0;
-    // His job action; null while he carries out none.
-    const CCharacterAction* m_jobAction = nullptr;
     int32_t m_buildingSkill = 0;
     CDate m_returnDate = CDate(0);
     std::vector<int32_t> m_technologyFocus;
@@ -1503,8 +1507,7 @@ private:
     CJobTitle* m_jobTitle = nullptr;
     // The regiments he holds and his retinue's base values.
     CCharacterHoldings m_holdings;
-    // The ambition and the plot lists (characterambition.cpp).
-    std::unique_ptr<CObjective> m_ambition;
+    // The plot lists (characterambition.cpp; the ambition is among the fields of the third pass).
     std::vector<CObjective*> m_backedPlots;
     std::vector<CObjective*> m_knownPlots;
     void EndAmbition(bool abort, bool recalcNow);

@@ -187,11 +187,13 @@ CProvince* CCharacter::GetLocation() const {
 int32_t CCharacter::GetLocationId() const {
     // GetLocation's court step: the demesne's list holds no null, so a list that is not empty has a
     // first province, whose id the demesne keeps.
+    // The host first, then the employer (asked again only when he is another).
+    const auto seated = [](const CCharacter* court) {
+        return court && court->m_demesne.HasTitles() && court->m_demesne.GetProvinceCount() > 0;
+    };
     if (m_buildingActionKind < 0 && !m_unit.HasId()) {
-        for (const CCharacter* court : {m_host, m_employer}) {
-            if (court && court->HoldsTitles() && court->m_demesne.GetProvinceCount() > 0)
-                return court->m_demesne.GetFirstProvinceValue();
-        }
+        if (seated(m_host)) return m_host->m_demesne.GetFirstProvinceValue();
+        if (m_employer != m_host && seated(m_employer)) return m_employer->m_demesne.GetFirstProvinceValue();
     }
     const CProvince* location = GetLocation();
     return location ? location->GetId() : -1;

@@ -58,25 +58,24 @@ bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
     return IsSlotIn(GetId().GetId(), day.GetDaysInMonth(), day.GetDay());
 }
 
-uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day) {
+uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day, bool monthlySlot) {
     // The birthday's growth step weighs by the attributes of the morning.
     m_attributeSnapshot = m_attributes;
     const uint8_t read = m_female ? UpdatePregnancy(day) : 0;
-    if (IsMonthlySlot(day)) m_portraitRefreshPending = true;
+    if (monthlySlot) m_portraitRefreshPending = true;
     if (m_portraitRefreshPending) RegeneratePortraitProperties();
     return IsRandomLogEnabled() ? read : 0;
 }
 
 bool CCharacter::HoldsEmperorPrimaryTitle() const {
-    const CLandedTitle* primary = m_demesne.GetPrimaryTitle();
-    // The tier first: every character is asked every day and few are emperors, so the virtual test, whose
-    // table pointer lies on another line of the title's record than the tier, is seldom reached.
-    return primary->IsEmperorTier() && primary->IsValid();
+    // Every character is asked every day and few are emperors: the demesne keeps the answer with its
+    // primary title, so that neither the title list's node nor the title's record is read.
+    return m_demesne.IsPrimaryTitleEmperorTier();
 }
 
 void CCharacter::DailyTick(const CDayContext& day) {
     if (!day.GetDraws()) return;
-    LogPregnancyDraws(day, RunOwnDailyTickSteps(day));
+    LogPregnancyDraws(day, RunOwnDailyTickSteps(day, IsMonthlySlot(day)));
     if (HoldsEmperorPrimaryTitle()) m_demesne.GetPrimaryTitle()->RefreshEnemies();
 }
 
@@ -107,7 +106,8 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     // generator.
     if (!day.GetDraws()) return 0;
     // The random log's lines of the pregnancy step are written by the main thread.
-    uint8_t left = static_cast<uint8_t>(RunOwnDailyTickSteps(day) << 4);
+    const bool monthlySlot = IsMonthlySlot(day);
+    uint8_t left = static_cast<uint8_t>(RunOwnDailyTickSteps(day, monthlySlot) << 4);
     if (HoldsEmperorPrimaryTitle()) left |= FIRST_PASSES_REFRESH_ENEMIES;
     ExpireOpinionModifiers(day.GetDate());
     UpdateAge(day.GetDate());
@@ -123,7 +123,7 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     // step, the triggered modifiers, asks conditions about other characters and logs: it is left to the
     // main thread, where it runs after every task of the day, in list order. What it changes (his list)
     // reaches nothing of the two passes: the total takes it only at his next recalculation.
-    if (IsMonthlySlot(day)) {
+    if (monthlySlot) {
         left |= FIRST_PASSES_TRIGGERED_MODIFIERS;
         AddMonthlyHonor();
     }

@@ -187,7 +187,7 @@ bool HasAutoMinorTitle(const std::vector<CMinorTitle*>& titles) {
 
 }  // namespace
 
-bool CCharacter::HasAutoMinorTitles() { return HasAutoMinorTitle(GetTitleDatabase()->GetMinorTitles()); }
+bool CCharacter::HasAutoMinorTitles() { return !GetTitleDatabase()->GetAutoMinorTitles().empty(); }
 
 bool CCharacter::HoldsAutoMinorTitle() const { return HasAutoMinorTitle(m_minorTitles); }
 
@@ -202,9 +202,8 @@ bool CCharacter::UpdateMinorTitles() {
             ++i;
         }
     }
-    for (CMinorTitle* title : GetTitleDatabase()->GetMinorTitles()) {
-        if (title && title->IsValid() && title->IsAuto() && !HasMinorTitle(title) &&
-            IsTitleAllowed(title, this)) {
+    for (CMinorTitle* title : GetTitleDatabase()->GetAutoMinorTitles()) {
+        if (!HasMinorTitle(title) && IsTitleAllowed(title, this)) {
             AddMinorTitle(title);
             changed = true;
         }

@@ -184,6 +184,7 @@ SRecordTable CDemesne::Table() {
                           CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
                           if (title->IsValid()) {
                               demesne.m_oldHoldings.AddTail(title);
+                              demesne.CountTitles();
                           } else {
                               demesne.LogUnknownTitle(p, "old holding", key);
                           }
@@ -193,7 +194,9 @@ SRecordTable CDemesne::Table() {
                               w.WriteString(key, title->GetTag());
                       },
                       [](CPersistent& r, const CId& reference) {
-                          static_cast<D&>(r).m_oldHoldings.AddTail(GetCharacterById(reference)->GetClan());
+                          D& demesne = static_cast<D&>(r);
+                          demesne.m_oldHoldings.AddTail(GetCharacterById(reference)->GetClan());
+                          demesne.CountTitles();
                       }}),
         // Titles changed since their lines of succession were last drawn up: the next day draws them anew.
         // A word that is no keyword, read into the mark that takes effect when the load is done.
@@ -351,14 +354,10 @@ void CDemesne::RemoveTitle(CLandedTitle* title) {
     }
 }
 
-CLandedTitle* CDemesne::GetPrimaryTitle() const {
-    for (CLandedTitle* title : m_titles) return title;
-    return GetFirstOldHolding();
-}
-
 void CDemesne::AddOldHolding(CLandedTitle* title) {
     if (!title || !title->IsValid() || m_oldHoldings.Contains(title)) return;
     InsertTitleByRank(m_oldHoldings, title);
+    CountTitles();
     // Without held titles the provinces are those of the old holdings: they are listed now, as a load's
     // rebuild would list them, and not only at the next change of titles.
     if (!HasTitles()) RebuildProvinces();
@@ -389,7 +388,21 @@ void CDemesne::MoveTitlesToOldHoldings() {
     CountTitles();
 }
 
-void CDemesne::CountTitles() { m_titleCount = m_titles.GetLiveCount(); }
+void CDemesne::CountTitles() {
+    m_titleCount = m_titles.GetLiveCount();
+    m_primaryTitle = nullptr;
+    for (CLandedTitle* title : m_titles) {
+        m_primaryTitle = title;
+        break;
+    }
+    if (!m_primaryTitle) {
+        for (CLandedTitle* title : m_oldHoldings) {
+            m_primaryTitle = title;
+            break;
+        }
+    }
+    m_primaryEmperorTier = m_primaryTitle && m_primaryTitle->IsEmperorTier() && m_primaryTitle->IsValid();
+}
 
 bool CDemesne::HasLinkedTitleOrder() const {
     // The order linking gives: the titles taken by rank in the order of the title table.
@@ -589,6 +602,7 @@ void CDemesne::ClearAll() {
     m_titles.Clear();
     CountTitles();
     m_oldHoldings.Clear();
+    CountTitles();
     m_vassals.clear();
     m_realmVassals.clear();
     m_pendingCourtiers.clear();

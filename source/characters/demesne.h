@@ -63,8 +63,12 @@ public:
     // True when a title is held: the count kept by every change of the list, so that the daily walks ask
     // it of every character without walking the list's nodes.
     bool HasTitles() const { return m_titleCount > 0; }
-    // The first held title; when none is held the first old holding; else the null landed title.
-    CLandedTitle* GetPrimaryTitle() const;
+    // The first held title; when none is held the first old holding; else the null landed title. Kept at
+    // each change of either list: every daily pass asks it of every character, and the lists' nodes lie
+    // apart on the heap.
+    CLandedTitle* GetPrimaryTitle() const { return m_primaryTitle ? m_primaryTitle : GetNullLandedTitle(); }
+    // True when the primary title is a valid title of the emperor tier (kept with it).
+    bool IsPrimaryTitleEmperorTier() const { return m_primaryEmperorTier; }
     // Titles held before, highest rank first; AddOldHolding adds a title once.
     void AddOldHolding(CLandedTitle* title);
     const CList<CLandedTitle*>& GetOldHoldings() const { return m_oldHoldings; }
@@ -249,7 +253,7 @@ private:
     void CollectFromAncestors(SSuccessionWork& work, CCharacter* father) const;
     void UpdateTitleCandidates(CLandedTitle* title, CLandedTitle* primary, CDate today);
     void UpdateCachedHeir();
-    // Takes the live count of the held titles after a change of the list.
+    // Takes the live count of the held titles and the primary title after a change of either list.
     void CountTitles();
     // Takes the seat's id after a change of the provinces.
     void NoteSeat();
@@ -260,17 +264,23 @@ private:
 
     // What the daily passes read of nearly every demesne comes first (see the owner's record).
     bool m_titlesDirty = false;
+    // Whether m_primaryTitle is a valid emperor-tier title (CountTitles).
+    bool m_primaryEmperorTier = false;
     // The live entries of m_titles (CountTitles after each change of the list).
     int32_t m_titleCount = 0;
     // The id of m_provinces' first, 0 when there is none (NoteSeat after each change of the list).
     int32_t m_seatProvinceId = 0;
     CCharacter* m_owner;
+    // The first live held title, else the first old holding, else null (CountTitles).
+    CLandedTitle* m_primaryTitle = nullptr;
     // Next to the count: a place's walk asks a court whether it holds titles, then for its seat.
     std::vector<CProvince*> m_provinces;
+    // On the next line, together: what the daily realm strength of every character reads (the titles,
+    // the armies and the vassals).
     CList<CLandedTitle*> m_titles;
-    CList<CLandedTitle*> m_oldHoldings;
     CList<CUnit*> m_army;
     std::vector<CCharacter*> m_vassals;
+    CList<CLandedTitle*> m_oldHoldings;
     CList<CCharacter*> m_courtiers;
     std::vector<SReadId> m_pendingCourtiers;
     // The neighbour arrays read from a save (in the order of m_neighbours, m_borderingClanHolders,

@@ -133,11 +133,15 @@ void CTitleDatabase::ReadJobTitles(CParser& parser) {
 void CTitleDatabase::ReadMinorTitles(CParser& parser) {
     for (CMinorTitle* title : m_minor) delete title;
     m_minor.clear();
+    m_autoMinor.clear();
     m_minorNames.ClearBuckets();
     m_nullMinor = new CNullMinorTitle();
     EnterTitle(m_minorNames, m_minor, m_nullMinor);
     m_regent = m_nullMinor;
     ReadTitleFile(parser, m_minorNames, m_minor, &m_regent, &CMinorTitle::IsRegent);
+    for (CMinorTitle* title : m_minor) {
+        if (title && title->IsValid() && title->IsAuto()) m_autoMinor.push_back(title);
+    }
     LogTitles("Minor Title #", m_minor);
 }
 

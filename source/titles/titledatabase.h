@@ -115,6 +115,9 @@ public:
     CMinorTitle* GetMinorTitle(const std::string& key) const;
     const std::vector<CJobTitle*>& GetJobTitles() const { return m_job; }
     const std::vector<CMinorTitle*>& GetMinorTitles() const { return m_minor; }
+    // The valid minor titles read with `auto`, in the order of GetMinorTitles: every character asks
+    // each of them every day whether he gains it.
+    const std::vector<CMinorTitle*>& GetAutoMinorTitles() const { return m_autoMinor; }
     // The last job title read with `viceroy`, else the null job title.
     CJobTitle* GetViceroyTitle() const;
     // The last minor title read with `regent`, else the null minor title.
@@ -137,6 +140,7 @@ private:
     CHashTable<CJobTitle> m_jobNames;
     std::vector<CMinorTitle*> m_minor;
     CHashTable<CMinorTitle> m_minorNames;
+    std::vector<CMinorTitle*> m_autoMinor;
     CMinorTitle* m_nullMinor;
     CMinorTitle* m_regent;
     CJobTitle* m_viceroy;

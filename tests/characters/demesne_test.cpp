@@ -89,31 +89,73 @@ TEST_F(DemesneTest, AHolderOfALandedTitleIsPlayableHoweverTheTitleCame) {
 
 // HoldsTitles answers from a count the demesne keeps: after every kind of change of the held titles it
 // must agree with the list itself, the same moment.
-TEST_F(DemesneTest, HoldingTitlesFollowsEveryChangeOfTheHeldTitlesAtOnce) {
+TEST_F(DemesneTest, HoldingTitlesAndThePrimaryTitleFollowEveryChangeOfEitherListAtOnce) {
     CCharacter* lord = AddCharacter(1, "Nobunaga");
     CDemesne& demesne = lord->GetDemesne();
     CLandedTitle* first = Title("c_first", 2);
     CLandedTitle* second = Title("c_second", 2);
+    CLandedTitle* empire = Title("e_empire", CLandedTitle::TIER_EMPEROR);
+    // The primary title as the lists give it: the first held title, else the first old holding.
+    const auto listed = [&demesne]() -> const CLandedTitle* {
+        for (const CLandedTitle* title : demesne.GetTitles()) return title;
+        for (const CLandedTitle* title : demesne.GetOldHoldings()) return title;
+        return nullptr;
+    };
     const struct {
         const char* step;
         std::function<void()> change;
         bool holds;
+        const CLandedTitle* primary;
     } steps[] = {
-        {"add", [&] { demesne.AddTitle(first); }, true},
-        {"add again", [&] { demesne.AddTitle(first); }, true},
-        {"add a second", [&] { demesne.AddTitle(second); }, true},
-        {"remove one", [&] { demesne.RemoveTitle(first); }, true},
-        {"remove one not held", [&] { demesne.RemoveTitle(first); }, true},
-        {"remove the last", [&] { demesne.RemoveTitle(second); }, false},
-        {"add back", [&] { demesne.AddTitle(first); }, true},
-        {"to old holdings", [&] { demesne.MoveTitlesToOldHoldings(); }, false},
-        {"add after the move", [&] { demesne.AddTitle(second); }, true},
-        {"clear all", [&] { demesne.ClearAll(); }, false},
+        {"add", [&] { demesne.AddTitle(first); }, true, first},
+        {"add again", [&] { demesne.AddTitle(first); }, true, first},
+        {"add a second", [&] { demesne.AddTitle(second); }, true, first},
+        {"remove one", [&] { demesne.RemoveTitle(first); }, true, second},
+        {"remove one not held", [&] { demesne.RemoveTitle(first); }, true, second},
+        {"add the empire", [&] { demesne.AddTitle(empire); }, true, empire},
+        {"remove the empire", [&] { demesne.RemoveTitle(empire); }, true, second},
+        {"remove the last", [&] { demesne.RemoveTitle(second); }, false, nullptr},
+        {"an old holding", [&] { demesne.AddOldHolding(first); }, false, first},
+        {"an old empire", [&] { demesne.AddOldHolding(empire); }, false, empire},
+        {"add back over it", [&] { demesne.AddTitle(first); }, true, first},
+        {"to old holdings", [&] { demesne.MoveTitlesToOldHoldings(); }, false, first},
+        {"add after the move", [&] { demesne.AddTitle(second); }, true, second},
+        {"clear all", [&] { demesne.ClearAll(); }, false, nullptr},
     };
     for (const auto& step : steps) {
         step.change();
         EXPECT_EQ(lord->HoldsTitles(), step.holds) << step.step;
         EXPECT_EQ(lord->HoldsTitles(), demesne.GetTitles().GetLiveCount() > 0) << step.step;
+        EXPECT_EQ(listed(), step.primary) << step.step;
+        EXPECT_EQ(demesne.GetPrimaryTitle(), step.primary ? step.primary : GetNullLandedTitle()) << step.step;
+        EXPECT_EQ(demesne.IsPrimaryTitleEmperorTier(), step.primary == empire) << step.step;
+    }
+}
+
+TEST_F(DemesneTest, APlaceIsTheSeatOfTheHostElseOfTheEmployerElseTheProvinceZero) {
+    CCharacter* landed = AddCharacter(1, "Landed");
+    CCharacter* other = AddCharacter(2, "Other");
+    CCharacter* landless = AddCharacter(3, "Landless");
+    Give(Title("c_seat", 2, 1), landed);
+    Give(Title("c_other", 2, 2), other);
+    CCharacter* courtier = AddCharacter(4, "Courtier");
+    // A place of 0: no court has a seat, and the place is the fallback of GetLocation (the province 0,
+    // which this map lacks).
+    const struct {
+        CCharacter* host;
+        CCharacter* employer;
+        int32_t place;
+    } cases[] = {
+        {landed, landed, 1},  {landed, other, 1},      {landless, other, 2},
+        {other, landless, 2}, {landless, landless, 0}, {courtier, courtier, 0},
+    };
+    for (const auto& c : cases) {
+        courtier->SetHost(c.host);
+        courtier->SetEmployer(c.employer);
+        const CProvince* location = courtier->GetLocation();
+        const std::string names = c.host->GetName() + " " + c.employer->GetName();
+        EXPECT_EQ(courtier->GetLocationId(), location ? location->GetId() : -1) << names;
+        if (c.place > 0) EXPECT_EQ(courtier->GetLocationId(), c.place) << names;
     }
 }
 
@@ -217,6 +259,10 @@ TEST_F(DemesneTest, TheSaveBlockComesBackWithCourtAbroadCapitalAndOldHoldings) {
     EXPECT_EQ(read.GetCourtiers().GetLiveCount(), 1);
     EXPECT_TRUE(read.GetAbroad().Contains(envoy));
     EXPECT_EQ(Keys(read.GetOldHoldings()), (std::vector<std::string>{"k_old"}));
+    // A reader without held titles takes the old holding read for his primary title at once.
+    CCharacter* landless = AddCharacter(6, "Landless");
+    TextParser("old_holding=\"k_old\"\n")->ReadObject(landless->GetDemesne());
+    EXPECT_EQ(landless->GetDemesne().GetPrimaryTitle()->GetTag(), "k_old");
     EXPECT_TRUE(Logged("999"));
     ASSERT_EQ(read.GetUnits().GetLiveCount(), 1);
     std::unique_ptr<CUnit> readArmy(read.GetUnits().GetHead()->GetValue());

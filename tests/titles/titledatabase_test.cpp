@@ -10,6 +10,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "source/characters/character.h"
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
 #include "source/titles/jobtitle.h"
@@ -189,6 +190,18 @@ TEST_F(TitleDatabaseTest, MinorTitlesAndTheRegent) {
     const CMinorTitle* b = GetTitleDatabase()->GetMinorTitle("title_b");
     EXPECT_TRUE(b->IsAuto() && b->IsSpouseContext() && !b->IsRegent());
     EXPECT_EQ(Lines(LOGCAT_SETUP)[0], "Minor Title #0 tag =  name = NO_TITLE\n");
+    // The automatic ones are listed apart, in the order read; a reading replaces the list.
+    EXPECT_EQ(GetTitleDatabase()->GetAutoMinorTitles(),
+              (std::vector<CMinorTitle*>{GetTitleDatabase()->GetMinorTitle("title_b")}));
+    GetTitleDatabase()->ReadMinorTitles(
+        *TextParser("m_1 = { auto = yes }\nm_2 = { }\nm_3 = { auto = yes }\n"));
+    EXPECT_EQ(GetTitleDatabase()->GetAutoMinorTitles(),
+              (std::vector<CMinorTitle*>{GetTitleDatabase()->GetMinorTitle("m_1"),
+                                         GetTitleDatabase()->GetMinorTitle("m_3")}));
+    EXPECT_TRUE(CCharacter::HasAutoMinorTitles());
+    GetTitleDatabase()->ReadMinorTitles(*TextParser("m_4 = { }\n"));
+    EXPECT_TRUE(GetTitleDatabase()->GetAutoMinorTitles().empty());
+    EXPECT_FALSE(CCharacter::HasAutoMinorTitles());
 }
 
 TEST_F(TitleDatabaseTest, EachKindAnswersItsKindTests) {
