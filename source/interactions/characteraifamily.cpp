@@ -539,7 +539,8 @@ bool CCharacterAI::FormClan() {
 
 bool CCharacterAI::DemandSeppukuOrRevoke() {
     CCharacter* a = m_owner;
-    const std::vector<CCharacter*> vassals = a->GetDemesne().GetVassals();
+    // Read in place: the walk ends with the first proposal sent, and nothing before it changes the vassals.
+    const std::vector<CCharacter*>& vassals = a->GetDemesne().GetVassals();
     for (CCharacter* v : vassals) {
         if (!IsValidCharacter(v)) continue;
         CDemandSeppukuInteraction demand(a, v);
@@ -756,13 +757,24 @@ bool CCharacterAI::PetitionForDaimyoTitle() {
 // ---------------------------------------------------------------------------------------------------------
 // 9: moving a vassal, and the ambition
 
-bool CCharacterAI::ChooseVassalTransfer(CCharacter* a, CTransferVassalInteraction& transfer) {
-    const std::vector<CCharacter*>& vassals = a->GetDemesne().GetVassals();
-    const int32_t x = static_cast<int32_t>(vassals.size()) - NDefines::NAI::OPTIMAL_VASSALS;
+namespace {
+
+// Whether the character has vassals to spare past the optimal count and the honour that moving one of
+// them asks for.
+bool WantsVassalTransfer(const CCharacter* a) {
+    const int32_t x =
+        static_cast<int32_t>(a->GetDemesne().GetVassals().size()) - NDefines::NAI::OPTIMAL_VASSALS;
     if (x <= 0) return false;
     const int64_t k =
         static_cast<int64_t>(x - 1) * NDefines::NAI::TRANSFER_VASSAL_COUNT_FACTOR.GetRaw() / 1000;
-    if (a->GetHonor().GetRaw() <= NDefines::NCharacter::HIGH_HONOR.GetRaw() - k * 1000) return false;
+    return a->GetHonor().GetRaw() > NDefines::NCharacter::HIGH_HONOR.GetRaw() - k * 1000;
+}
+
+}  // namespace
+
+bool CCharacterAI::ChooseVassalTransfer(CCharacter* a, CTransferVassalInteraction& transfer) {
+    if (!WantsVassalTransfer(a)) return false;
+    const std::vector<CCharacter*>& vassals = a->GetDemesne().GetVassals();
     CCharacter* liege = nullptr;
     int32_t liegeScore = 0;
     for (CCharacter* v : vassals) {
@@ -802,8 +814,11 @@ bool CCharacterAI::ChooseVassalTransfer(CCharacter* a, CTransferVassalInteractio
 
 bool CCharacterAI::MoveVassalOrInvite() {
     CCharacter* a = m_owner;
-    CTransferVassalInteraction transfer(a, nullptr);
-    if (ChooseVassalTransfer(a, transfer)) return SendLogged(transfer);
+    // The transfer is built (which lists the vassals it could move) only by a character who would move one.
+    if (WantsVassalTransfer(a)) {
+        CTransferVassalInteraction transfer(a, nullptr);
+        if (ChooseVassalTransfer(a, transfer)) return SendLogged(transfer);
+    }
     if (a->GetAmbition() &&
         HasHonorReserve(a, CInviteToPlotInteraction(a, a).GetCostValue(NDefines::COST_HONOR_BASE).GetRaw(),
                         nullptr) &&
