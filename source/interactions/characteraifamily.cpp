@@ -495,10 +495,16 @@ int32_t CCharacterAI::GetFormClanValue(CCharacter* leader, const CFormClanIntera
     return GetFormClanAcceptance(leader, interaction.GetActor(), sameClanTest);
 }
 
+bool CCharacterAI::MeetsFormClanFields(const CCharacter* a, const CCharacter* leader) {
+    return a->GetLiege() == leader && a->GetHonor() > leader->GetHonor();
+}
+
 bool CCharacterAI::FormClan() {
     CCharacter* a = m_owner;
     CCharacter* l = a->GetClanLeader();
     if (!IsValidCharacter(l) || l == a || l == a->GetFather()) return false;
+    // Before the opinion, which is costly to weigh and asks nothing that these change.
+    if (!MeetsFormClanFields(a, l)) return false;
     const int32_t o = Opinion(a, l);
     if (o >= 0) return false;
     CFormClanInteraction form(a, l);
