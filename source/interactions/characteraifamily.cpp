@@ -549,14 +549,18 @@ bool CCharacterAI::DemandSeppukuOrRevoke() {
     const std::vector<CCharacter*>& vassals = a->GetDemesne().GetVassals();
     for (CCharacter* v : vassals) {
         if (!IsValidCharacter(v)) continue;
-        CDemandSeppukuInteraction demand(a, v);
-        if (demand.IsPossible()) {
-            const int32_t c = CAIRecordView::GetClanThreatValue(a, v);
-            if (c > 0 && HasHonorFor(a, demand)) {
-                const int32_t f = CAIRecordView::GetFriendValue(a, v);
-                if (DrawShort() % 300 < c - f && demand.IsPossible()) {
-                    if (v->GetFather() != a) return SendLogged(demand);
-                    if (Opinion(v, a) < -50 && Opinion(a, v) < -25) return SendLogged(demand);
+        // A vassal above the honour threshold cannot be asked (the demand's own first rule): the demand,
+        // which looks its parties up to test it, is not built for him.
+        if (!(v->GetHonor() > NDefines::NCharacter::DEMAND_SEPPUKU_THRESHOLD)) {
+            CDemandSeppukuInteraction demand(a, v);
+            if (demand.IsPossible()) {
+                const int32_t c = CAIRecordView::GetClanThreatValue(a, v);
+                if (c > 0 && HasHonorFor(a, demand)) {
+                    const int32_t f = CAIRecordView::GetFriendValue(a, v);
+                    if (DrawShort() % 300 < c - f && demand.IsPossible()) {
+                        if (v->GetFather() != a) return SendLogged(demand);
+                        if (Opinion(v, a) < -50 && Opinion(a, v) < -25) return SendLogged(demand);
+                    }
                 }
             }
         }
