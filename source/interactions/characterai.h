@@ -110,6 +110,9 @@ public:
     // leader's form_clan answer, its same-clan refusal only with `sameClanTest`.
     static int32_t GetFormClanValue(CCharacter* leader, const CFormClanInteraction& interaction,
                                     std::string* reasons, bool sameClanTest);
+    // The rules of forming a clan that read fields only (the leader's direct vassal, with more honour than
+    // the leader): a character who fails them cannot form one, whatever the rest of the interaction's test.
+    static bool MeetsFormClanFields(const CCharacter* a, const CCharacter* leader);
     // Fills the transfer with the new liege and the vassal to move; true when it is then possible.
     static bool ChooseVassalTransfer(CCharacter* a, CTransferVassalInteraction& transfer);
     // The plot plan's answers the sections ask for, through the hooks installed by SetPlotHooks: how

@@ -495,10 +495,16 @@ int32_t CCharacterAI::GetFormClanValue(CCharacter* leader, const CFormClanIntera
     return GetFormClanAcceptance(leader, interaction.GetActor(), sameClanTest);
 }
 
+bool CCharacterAI::MeetsFormClanFields(const CCharacter* a, const CCharacter* leader) {
+    return a->GetLiege() == leader && a->GetHonor() > leader->GetHonor();
+}
+
 bool CCharacterAI::FormClan() {
     CCharacter* a = m_owner;
     CCharacter* l = a->GetClanLeader();
     if (!IsValidCharacter(l) || l == a || l == a->GetFather()) return false;
+    // Before the opinion, which is costly to weigh and asks nothing that these change.
+    if (!MeetsFormClanFields(a, l)) return false;
     const int32_t o = Opinion(a, l);
     if (o >= 0) return false;
     CFormClanInteraction form(a, l);
@@ -539,17 +545,22 @@ bool CCharacterAI::FormClan() {
 
 bool CCharacterAI::DemandSeppukuOrRevoke() {
     CCharacter* a = m_owner;
-    const std::vector<CCharacter*> vassals = a->GetDemesne().GetVassals();
+    // Read in place: the walk ends with the first proposal sent, and nothing before it changes the vassals.
+    const std::vector<CCharacter*>& vassals = a->GetDemesne().GetVassals();
     for (CCharacter* v : vassals) {
         if (!IsValidCharacter(v)) continue;
-        CDemandSeppukuInteraction demand(a, v);
-        if (demand.IsPossible()) {
-            const int32_t c = CAIRecordView::GetClanThreatValue(a, v);
-            if (c > 0 && HasHonorFor(a, demand)) {
-                const int32_t f = CAIRecordView::GetFriendValue(a, v);
-                if (DrawShort() % 300 < c - f && demand.IsPossible()) {
-                    if (v->GetFather() != a) return SendLogged(demand);
-                    if (Opinion(v, a) < -50 && Opinion(a, v) < -25) return SendLogged(demand);
+        // A vassal above the honour threshold cannot be asked (the demand's own first rule): the demand,
+        // which looks its parties up to test it, is not built for him.
+        if (!(v->GetHonor() > NDefines::NCharacter::DEMAND_SEPPUKU_THRESHOLD)) {
+            CDemandSeppukuInteraction demand(a, v);
+            if (demand.IsPossible()) {
+                const int32_t c = CAIRecordView::GetClanThreatValue(a, v);
+                if (c > 0 && HasHonorFor(a, demand)) {
+                    const int32_t f = CAIRecordView::GetFriendValue(a, v);
+                    if (DrawShort() % 300 < c - f && demand.IsPossible()) {
+                        if (v->GetFather() != a) return SendLogged(demand);
+                        if (Opinion(v, a) < -50 && Opinion(a, v) < -25) return SendLogged(demand);
+                    }
                 }
             }
         }
@@ -756,13 +767,24 @@ bool CCharacterAI::PetitionForDaimyoTitle() {
 // ---------------------------------------------------------------------------------------------------------
 // 9: moving a vassal, and the ambition
 
-bool CCharacterAI::ChooseVassalTransfer(CCharacter* a, CTransferVassalInteraction& transfer) {
-    const std::vector<CCharacter*>& vassals = a->GetDemesne().GetVassals();
-    const int32_t x = static_cast<int32_t>(vassals.size()) - NDefines::NAI::OPTIMAL_VASSALS;
+namespace {
+
+// Whether the character has vassals to spare past the optimal count and the honour that moving one of
+// them asks for.
+bool WantsVassalTransfer(const CCharacter* a) {
+    const int32_t x =
+        static_cast<int32_t>(a->GetDemesne().GetVassals().size()) - NDefines::NAI::OPTIMAL_VASSALS;
     if (x <= 0) return false;
     const int64_t k =
         static_cast<int64_t>(x - 1) * NDefines::NAI::TRANSFER_VASSAL_COUNT_FACTOR.GetRaw() / 1000;
-    if (a->GetHonor().GetRaw() <= NDefines::NCharacter::HIGH_HONOR.GetRaw() - k * 1000) return false;
+    return a->GetHonor().GetRaw() > NDefines::NCharacter::HIGH_HONOR.GetRaw() - k * 1000;
+}
+
+}  // namespace
+
+bool CCharacterAI::ChooseVassalTransfer(CCharacter* a, CTransferVassalInteraction& transfer) {
+    if (!WantsVassalTransfer(a)) return false;
+    const std::vector<CCharacter*>& vassals = a->GetDemesne().GetVassals();
     CCharacter* liege = nullptr;
     int32_t liegeScore = 0;
     for (CCharacter* v : vassals) {
@@ -802,8 +824,11 @@ bool CCharacterAI::ChooseVassalTransfer(CCharacter* a, CTransferVassalInteractio
 
 bool CCharacterAI::MoveVassalOrInvite() {
     CCharacter* a = m_owner;
-    CTransferVassalInteraction transfer(a, nullptr);
-    if (ChooseVassalTransfer(a, transfer)) return SendLogged(transfer);
+    // The transfer is built (which lists the vassals it could move) only by a character who would move one.
+    if (WantsVassalTransfer(a)) {
+        CTransferVassalInteraction transfer(a, nullptr);
+        if (ChooseVassalTransfer(a, transfer)) return SendLogged(transfer);
+    }
     if (a->GetAmbition() &&
         HasHonorReserve(a, CInviteToPlotInteraction(a, a).GetCostValue(NDefines::COST_HONOR_BASE).GetRaw(),
                         nullptr) &&

@@ -274,4 +274,28 @@ TEST_F(CharacterAIVassalsTest, ASonIsSparedTheSeppukuDemandThatAnOutsiderGets) {
     EXPECT_TRUE(g_sent.empty());
 }
 
+// The demand's honour rule at its edge: a vassal with honour at the threshold is asked, one a thousandth
+// above it is not, and draws nothing from the generator.
+TEST_F(CharacterAIVassalsTest, TheSeppukuDemandReachesAVassalAtTheHonourThresholdAndNoneAbove) {
+    const CFixedPoint threshold = NDefines::NCharacter::DEMAND_SEPPUKU_THRESHOLD;
+    CCharacterAI holder(m_lord);
+    m_records.m_clanThreat[m_outsider] = 400;
+    const struct {
+        const char* label;
+        CFixedPoint honor;
+        bool asked;
+    } cases[] = {
+        {"at the threshold", threshold, true},
+        {"above it", CFixedPoint::FromRaw(threshold.GetRaw() + 1), false},
+    };
+    for (const auto& c : cases) {
+        g_sent.clear();
+        m_outsider->SetHonor(c.honor);
+        const int32_t draws = m_generator.GetCount();
+        EXPECT_EQ(holder.DemandSeppukuOrRevoke(), c.asked) << c.label;
+        EXPECT_EQ(g_sent.size(), c.asked ? 1u : 0u) << c.label;
+        if (!c.asked) EXPECT_EQ(m_generator.GetCount(), draws) << c.label;
+    }
+}
+
 }  // namespace

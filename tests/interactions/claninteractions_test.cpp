@@ -16,6 +16,7 @@
 #include "source/characters/objectivedatabase.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/ploteffects.h"
+#include "source/interactions/characterai.h"
 #include "source/interactions/formclaninteraction.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
@@ -88,6 +89,37 @@ protected:
 };
 
 // ---- Form clan ----
+
+// The AI rules a character out of forming a clan by a few of his fields before weighing his opinion of the
+// leader: whoever fails them must be refused by the interaction too, and a direct vassal with more honour
+// than the leader passes both.
+TEST_F(ClanInteractionTest, TheAIsFieldRulesOfFormingAClanAreTheInteractionsOwn) {
+    m_lord->SetHonor(CFixedPoint(10));
+    CCharacter* daimyo = Person(20, "1560.1.1", nullptr);
+    CLandedTitle* west = Held("k_west", 4, daimyo, m_oda->GetEmperorClanTitle());
+    CCharacter* outer = Person(21, "1570.1.1", nullptr);
+    Held("c_outer", 2, outer, west);
+    outer->SetHonor(CFixedPoint(50));
+    Refresh({m_lord});
+    const struct {
+        const char* label;
+        CCharacter* actor;
+        int32_t honor;
+        bool passes;
+    } cases[] = {
+        {"outer vassal", outer, 50, false},
+        {"direct vassal of the leader's honour", daimyo, 10, false},
+        {"direct vassal of less honour", daimyo, 9, false},
+        {"direct vassal of more honour", daimyo, 11, true},
+    };
+    for (const auto& c : cases) {
+        c.actor->SetHonor(CFixedPoint(c.honor));
+        EXPECT_EQ(CCharacterAI::MeetsFormClanFields(c.actor, m_lord), c.passes) << c.label;
+        CFormClanInteraction form(c.actor, m_lord);
+        EXPECT_EQ(form.IsPossibleForClass(false), c.passes) << c.label;
+        if (!c.passes) EXPECT_FALSE(form.IsPossible()) << c.label;
+    }
+}
 
 TEST_F(ClanInteractionTest, FormClanRequirementLinesAndThePassOncePending) {
     CCharacter* vassal = Vassal(20, m_lord, "c_v");
