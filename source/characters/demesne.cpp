@@ -600,7 +600,6 @@ void CDemesne::Clear() {
 void CDemesne::ClearAll() {
     Clear();
     m_titles.Clear();
-    CountTitles();
     m_oldHoldings.Clear();
     CountTitles();
     m_vassals.clear();

@@ -57,14 +57,6 @@ std::shared_ptr<CCombat> CCombat::CreateFromKeyword(int keywordId) {
 
 namespace {
 
-// The mark of a combat whose end was processed, a word of this record's own (no keyword). A battle whose
-// last army of a side left is ended at once but lives on until its next day; an army arriving meanwhile
-// keeps it going, and a loaded game must not end it (score it, fire its on-actions) a second time.
-int EndedKey() {
-    static const int id = GetTokenId("ended");
-    return id;
-}
-
 const CCombat& Self(const CPersistent& record) { return static_cast<const CCombat&>(record); }
 
 const CRecordRegistration COMBAT_RECORD({"combat", &CCombat::Table, []() -> std::unique_ptr<CPersistent> {
@@ -85,7 +77,7 @@ constexpr SRecordHandlers SideHandlers() {
 
 SRecordTable CCombat::Table() {
     typedef CCombat T;
-    static constexpr SRecordField FIELDS[] = {
+    static const SRecordField FIELDS[] = {
         // A location of 0 is the placeholder province, as the combat was written; an unknown one is logged.
         RecordCustom(TOKEN_LOCATION, RECORD_FORM_VALUE,
                      {[](CParser& p, CPersistent& r) {
@@ -129,20 +121,21 @@ SRecordTable CCombat::Table() {
                       },
                       nullptr},
                      [](const CPersistent& r) { return Self(r).m_terrain != nullptr; }),
+        // The mark of a combat whose end was processed, a word of this record's own (no keyword), written
+        // while set. A battle whose last army of a side left is ended at once but lives on until its next
+        // day; an army arriving meanwhile keeps it going, and a loaded game must not end it (score it, fire
+        // its on-actions) a second time.
+        RecordCustom(GetTokenId("ended"), RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { p.ReadBool(static_cast<T&>(r).m_ended); },
+                      [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }, nullptr},
+                     [](const CPersistent& r) { return Self(r).m_ended; }),
     };
     return RecordTable(FIELDS);
 }
 
-void CCombat::WriteFields(CWriter& writer) const {
-    WriteRecordFields(writer, *this, Table());
-    if (m_ended) writer.WriteBool(EndedKey(), true);
-}
+void CCombat::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CCombat::ReadField(CParser& parser, int keyId) {
-    if (keyId == EndedKey()) {
-        parser.ReadBool(m_ended);
-        return;
-    }
     if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CCombat>()))
         CPersistent::ReadField(parser, keyId);
 }
