@@ -30,6 +30,8 @@ public:
     }
     // The value when it was gathered under the key, else null.
     const T* Get(int64_t key) const { return m_key == key ? &m_value : nullptr; }
+    // Forgets the value: no key reads it back.
+    void Clear() { m_key = -1; }
 
 private:
     T m_value{};

@@ -278,7 +278,9 @@ bool CAIKing::IsPretender() const {
 void CAIKing::PrepareRun(int64_t runKey) {
     m_prefetchedCount = 0;
     if (!IsActive() || !m_character || !m_religionPlan) return;
-    m_pretender.Set(IsPretender(), runKey);
+    SFunding funding;
+    CollectFunding(funding);
+    m_funding.Set(funding, runKey);
     m_religionPlan->PrepareRun(runKey);
     const auto note = [this](const void* address) {
         if (address && m_prefetchedCount < PREFETCHED_AGENTS) m_prefetched[m_prefetchedCount++] = address;
@@ -300,11 +302,11 @@ void CAIKing::PrefetchAgents() const {
     }
 }
 
-void CAIKing::FundPlans() {
-    if (!m_character || !m_religionPlan) return;
+void CAIKing::CollectFunding(SFunding& funding) const {
     // A debt is no money to hand out: the plans are funded from nothing, not granted a debt.
-    m_freeMoney = std::max(m_character->GetWealth(), CFixedPoint());
-    int32_t weights[FUND_COUNT] = {0, 0, 0, 0, 0};
+    funding.m_wealth = std::max(m_character->GetWealth(), CFixedPoint());
+    std::array<int32_t, FUNDED_PLANS>& weights = funding.m_weights;
+    weights.fill(0);
     const int32_t personality = GetAIPersonality(m_character);
     switch (personality) {
         case 0:
@@ -335,8 +337,7 @@ void CAIKing::FundPlans() {
     } else if (m_character->GetAmbition()) {
         weights[FUND_STRENGTH_WEALTH] += 2 + (personality == 1 ? 1 : personality == 3 ? 5 : 0);
     } else {
-        const bool* prepared = m_pretender.Get(CAIDayTables::GetRunKey());
-        if (prepared ? *prepared : IsPretender()) {
+        if (IsPretender()) {
             weights[FUND_STRENGTH_WEALTH] += 1;
         } else {
             // War targets come with the AI's records; no character has any yet.
@@ -346,8 +347,23 @@ void CAIKing::FundPlans() {
     }
     if (m_religionPlan->GetChosenReligion() != 3) weights[FUND_RELIGION] += 1;
 
-    static_assert(FUND_COUNT == 5, "one funding slot per funded plan");
-    const std::array<CAIPlan*, 5> plans = GetFundedPlans();
+    static_assert(FUND_COUNT == FUNDED_PLANS, "one funding slot per funded plan");
+    const std::array<CAIPlan*, FUNDED_PLANS> plans = GetFundedPlans();
+    for (int32_t i = 0; i < FUND_COUNT; ++i) funding.m_requested[i] = plans[i]->GetRequestedBudget();
+}
+
+void CAIKing::FundPlans() {
+    if (!m_character || !m_religionPlan) return;
+    SFunding funding;
+    if (const SFunding* prepared = m_funding.Get(CAIDayTables::GetRunKey())) {
+        funding = *prepared;
+        m_funding.Clear();
+    } else {
+        CollectFunding(funding);
+    }
+    m_freeMoney = funding.m_wealth;
+    std::array<int32_t, FUNDED_PLANS>& weights = funding.m_weights;
+    const std::array<CAIPlan*, FUNDED_PLANS> plans = GetFundedPlans();
     int32_t unfunded = 0;
     for (int32_t pass = 0; pass < FUND_COUNT; ++pass) {
         int32_t best = 0;
@@ -356,7 +372,7 @@ void CAIKing::FundPlans() {
         }
         if (weights[best] <= 0) continue;
         CAIPlan* plan = plans[best];
-        const CFixedPoint requested = plan->GetRequestedBudget();
+        const CFixedPoint requested = funding.m_requested[best];
         if (requested > m_freeMoney) {
             plan->SetGrantedBudget(m_freeMoney);
             m_freeMoney = CFixedPoint();

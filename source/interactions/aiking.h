@@ -60,8 +60,8 @@ public:
 
     // Shares the character's wealth out among the plans' requests.
     void FundPlans();
-    // Gathers ahead of the step what it will read of the world (whether the character waits in his clan's
-    // line, the religion plan's view of the clan leader when it steps today), for the run of the AI queue
+    // Gathers ahead of the step what it will read of the world and of its plans (what the funding weighs,
+    // the religion plan's reads when it steps today), for the run of the AI queue
     // under `runKey`. Reads the world and writes only this King and its plans: runs in parallel with other
     // holders' preparations. The step gives the same results with or without it.
     void PrepareRun(int64_t runKey);
@@ -141,8 +141,19 @@ private:
     bool m_hostileBorder = false;
     int64_t m_planPass = 0;
     int32_t m_reportedUnfunded = 0;
-    // IsPretender as the preparation of the run found it.
-    CAIRunValue<bool> m_pretender;
+    // What the funding reads: the character's wealth, the weight of each funded plan (in the funding
+    // order) and each plan's request.
+    static constexpr int32_t FUNDED_PLANS = 5;
+    struct SFunding {
+        CFixedPoint m_wealth;
+        std::array<int32_t, FUNDED_PLANS> m_weights{};
+        std::array<CFixedPoint, FUNDED_PLANS> m_requested{};
+    };
+    // Reads what the funding weighs, from the character's record and the plans.
+    void CollectFunding(SFunding& funding) const;
+    // The funding's reads as the preparation of the run found them. The plans' requests change in the
+    // King's own step: the step takes the value once, and a second step in the same run reads afresh.
+    CAIRunValue<SFunding> m_funding;
     // The addresses PrefetchAgents fetches: listed by PrepareRun, only ever handed to the processor's
     // prefetch (an address gone stale since costs nothing but the fetch).
     static constexpr int32_t PREFETCHED_AGENTS = 24;

@@ -123,11 +123,17 @@ CAIPlanReligion::SLeaderOpinion CAIPlanReligion::ViewOfLeader(const CCharacter* 
 }
 
 void CAIPlanReligion::PrepareRun(int64_t runKey) {
-    // Only a plan that steps today (its timer ends at this update) and follows its clan reads the view.
-    if (!IsActive() || GetTimer() != 1 || !m_character || !IsAIDataReady(m_character) ||
-        m_character->GetHighestTier() == TOP_TIER)
-        return;
-    m_leaderOpinion.Set(ViewOfLeader(m_character), runKey);
+    // Only a plan that steps today (its timer ends at this update) reads these.
+    if (!IsActive() || GetTimer() != 1 || !m_character || !IsAIDataReady(m_character)) return;
+    // The realm's religions are read when no religion is chosen after the step's choice; a plan without
+    // one now is likely to stay so (otherwise the step counts them itself).
+    if (m_chosenReligion < 0 || m_chosenReligion >= NO_RELIGION) {
+        std::array<int32_t, 3> counters = {0, 0, 0};
+        CountProvinceReligions(m_character->GetDemesne(), counters.data());
+        m_realmReligions.Set(counters, runKey);
+    }
+    // Only a plan that follows its clan reads the view of its leader.
+    if (m_character->GetHighestTier() != TOP_TIER) m_leaderOpinion.Set(ViewOfLeader(m_character), runKey);
 }
 
 void CAIPlanReligion::FollowClan() {
@@ -159,8 +165,12 @@ void CAIPlanReligion::FundBuilding() {
     if (religion < 0 || religion >= NO_RELIGION) {
         // Without a religion of his own he builds for one that his realm has least of: any but the most
         // common one (ties to the lower).
-        int32_t counters[3] = {0, 0, 0};
-        CountProvinceReligions(m_character->GetDemesne(), counters);
+        std::array<int32_t, 3> counters = {0, 0, 0};
+        if (const std::array<int32_t, 3>* prepared = m_realmReligions.Get(CAIDayTables::GetRunKey())) {
+            counters = *prepared;
+        } else {
+            CountProvinceReligions(m_character->GetDemesne(), counters.data());
+        }
         int32_t common = 0;
         for (int32_t r = 1; r < 3; ++r) {
             if (counters[r] > counters[common]) common = r;

@@ -322,6 +322,26 @@ TEST_F(AgentTest, WhatTheRunGatheredAheadHoldsOnlyForThatRun) {
     EXPECT_EQ(granted(), pretender);
 }
 
+TEST_F(AgentTest, AFundingGatheredAheadServesOneStepAndASecondStepOfTheRunReadsThePlansAgain) {
+    m_lord->SetWealth(CFixedPoint(100));
+    CAIKing king(m_lord);
+    king.Init();
+    king.GetArmyPlan()->SetRequestedBudget(CFixedPoint(30));
+    king.GetCourtPlan()->SetRequestedBudget(CFixedPoint(50));
+    CAIDayTables::Invalidate();
+    king.PrepareRun(CAIDayTables::GetRunKey());
+    king.FundPlans();
+    EXPECT_EQ(king.GetArmyPlan()->GetGrantedBudget(), CFixedPoint(30));
+    EXPECT_EQ(king.GetFreeMoney(), CFixedPoint(20));
+    // The plans' own steps change their requests: a holder stepping twice in one run (queued again before
+    // the queue emptied) funds what they ask now, not what the preparation read.
+    king.GetArmyPlan()->SetRequestedBudget(CFixedPoint(10));
+    king.FundPlans();
+    EXPECT_EQ(king.GetArmyPlan()->GetGrantedBudget(), CFixedPoint(10));
+    EXPECT_EQ(king.GetCourtPlan()->GetGrantedBudget(), CFixedPoint(50));
+    EXPECT_EQ(king.GetFreeMoney(), CFixedPoint(40));
+}
+
 TEST_F(AgentTest, ACharacterWithoutProvincesHasNoDefencePointsAndNoDefencePlans) {
     CAIKing king(m_lord);
     std::vector<int32_t> wanted = {5};
