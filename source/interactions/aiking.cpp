@@ -294,11 +294,14 @@ void CAIKing::PrepareRun(int64_t runKey) {
 }
 
 void CAIKing::PrefetchAgents() const {
-    // The first lines of each agent: the timer, the flags, the children and the budgets.
-    constexpr int32_t LINES = 4;
+    // The first bytes of each agent: the timer, the flags, the children and the budgets. An agent starts
+    // anywhere in a line, so its first bytes may reach into one line more than their size fills.
+    constexpr uintptr_t LINE = 64;
+    constexpr uintptr_t BYTES = 4 * LINE;
     for (int32_t i = 0; i < m_prefetchedCount; ++i) {
-        const char* address = static_cast<const char*>(m_prefetched[static_cast<size_t>(i)]);
-        for (int32_t line = 0; line < LINES; ++line) __builtin_prefetch(address + 64 * line, 0, 2);
+        const uintptr_t address = reinterpret_cast<uintptr_t>(m_prefetched[static_cast<size_t>(i)]);
+        for (uintptr_t line = address & ~(LINE - 1); line < address + BYTES; line += LINE)
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 2);
     }
 }
 

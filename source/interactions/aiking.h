@@ -61,9 +61,9 @@ public:
     // Shares the character's wealth out among the plans' requests.
     void FundPlans();
     // Gathers ahead of the step what it will read of the world and of its plans (what the funding weighs,
-    // the religion plan's reads when it steps today), for the run of the AI queue
-    // under `runKey`. Reads the world and writes only this King and its plans: runs in parallel with other
-    // holders' preparations. The step gives the same results with or without it.
+    // the religion plan's reads when it steps today), for the run of the AI queue under `runKey`. Reads
+    // the world and writes only this King and its plans: runs in parallel with other holders'
+    // preparations. The step gives the same results with or without it.
     void PrepareRun(int64_t runKey);
     // Whether the character stands in the line of his valid clan without leading it.
     bool IsPretender() const;
