@@ -401,7 +401,16 @@ bool CCharacterAI::WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& b
         search.familyBest = nullptr;
     }
     size_t position = 0;
-    for (CCharacter* k : h->GetDemesne().GetCourtiers()) {
+    for (const CListNode<CCharacter*>* node = h->GetDemesne().GetCourtiers().GetHead(); node;
+         node = node->GetNext()) {
+        if (node->IsRemoved()) continue;
+        // Most courtiers are ruled out by a few of their own fields: the walk waits mostly for memory.
+        // The processor is asked for the next courtier's record and the node after him meanwhile.
+        if (const CListNode<CCharacter*>* next = node->GetNext()) {
+            __builtin_prefetch(next->GetNext());
+            __builtin_prefetch(next->GetValue());
+        }
+        CCharacter* k = node->GetValue();
         if (position++ < search.courtier) continue;
         if (budget <= 0) return false;
         ++search.courtier;
