@@ -2,8 +2,8 @@
 // own character only; what it reads of others is the totals of a landed character's spouses (and it
 // recalculates the dirty ones first) and of his regent, whose attributes stand in for his. So those whose
 // order matters are exactly a character with an out-of-date spouse or regent that he reads and the
-// characters he reads: they keep the list-order walk on the main thread. Every
-// other recalculation reads nothing that another of the step writes, and runs in a parallel pass first.
+// characters he reads: they keep the list-order walk on the main thread. Every other recalculation reads
+// nothing that another of the step writes, and runs in a parallel pass first.
 #include "source/application/outofdatemodifiers.h"
 
 #include <algorithm>
