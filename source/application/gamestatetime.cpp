@@ -353,6 +353,21 @@ bool IsRealmEvaluationDue(const CCharacter* character, CDate today) {
     return character->GetDemesne().GetProvinceCount() > 0 && character->GetAIData().IsRebuildDue(today);
 }
 
+// The dirty wards of the list whose regents are dirty too, with those regents, sorted by address (asked
+// only whether they hold a character): a ward's recalculation reads his regent's totals.
+std::vector<const CCharacter*> FindWardsWithDirtyRegents(const std::vector<CCharacter*>& wards) {
+    std::vector<const CCharacter*> held;
+    for (const CCharacter* ward : wards) {
+        const CCharacter* regent = ward->GetRegent();
+        if (!ward->AreModifiersDirty() || !regent || !regent->IsValid() || !regent->AreModifiersDirty())
+            continue;
+        held.push_back(ward);
+        held.push_back(regent);
+    }
+    std::sort(held.begin(), held.end());
+    return held;
+}
+
 // True when pass 1 will fire a waiting event of a living character of the list.
 bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CDayContext& day) {
     if (!CCharacter::IsAnyPendingEventWaiting()) return false;
@@ -482,6 +497,7 @@ void CGameState::DailyUpdate() {
     std::vector<uint8_t> dirtySpouses(characters.size(), 0);
     std::vector<uint8_t> evaluations(characters.size(), 0);
     std::vector<uint8_t> landed(characters.size(), 0);
+    std::vector<uint8_t> wards(characters.size(), 0);
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         if (c->IsLivingOn(day.GetDate())) {
             c->UpdateOwnRealmValues(day);
@@ -489,6 +505,8 @@ void CGameState::DailyUpdate() {
         }
         standings[i] = GetClanStandingProvinces(c);
         dirtySpouses[i] = c->HasDirtySpouse();
+        const CCharacter* regent = c->GetRegent();
+        wards[i] = regent && regent->IsValid();
         evaluations[i] = IsRealmEvaluationDue(c, day.GetDate());
     });
     {
@@ -515,11 +533,26 @@ void CGameState::DailyUpdate() {
     // this pass changes who they are): their list is gathered from the marks in list order.
     const bool evaluating = std::find(evaluations.begin(), evaluations.end(), 1) != evaluations.end();
     std::vector<uint8_t> rulerMarks(evaluating ? characters.size() : 0, 0);
-    RunParallelPassAt(characters, [&day, &rulerMarks, evaluating](size_t i, CCharacter* c) {
-        c->CommitRealmStrength(day);
-        RecalculateIfDirty(c);
-        if (evaluating) rulerMarks[i] = IsIndependentRuler(c);
-    });
+    // A dirty ward whose regent is dirty too would read the regent's totals while another task rewrites
+    // them: both are held out of the pass's recalculations and recalculated after it, in list order, as a
+    // walk of the list would (which of the two goes first decides what the ward reads).
+    const std::vector<const CCharacter*> held = FindWardsWithDirtyRegents(GatherMarked(characters, wards));
+    std::vector<uint8_t> heldMarks(held.empty() ? 0 : characters.size(), 0);
+    RunParallelPassAt(characters,
+                      [&day, &rulerMarks, evaluating, &held, &heldMarks](size_t i, CCharacter* c) {
+                          c->CommitRealmStrength(day);
+                          if (!held.empty() && std::binary_search(held.begin(), held.end(), c)) {
+                              heldMarks[i] = 1;
+                          } else {
+                              RecalculateIfDirty(c);
+                          }
+                          if (evaluating) rulerMarks[i] = IsIndependentRuler(c);
+                      });
+    if (!held.empty()) {
+        RunParallelPassAt(
+            GatherMarked(characters, heldMarks), [](size_t, CCharacter* c) { RecalculateIfDirty(c); }, 0,
+            SIZE_MAX);
+    }
     SmoothFrame();
     // Pass C, over the characters pass A found due, in list order: a few dozen a day, each rebuild costing
     // microseconds, so each is a task of its own.

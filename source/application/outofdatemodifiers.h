@@ -8,6 +8,6 @@ class CDate;
 
 // Every living character of the list whose totals are out of date today recalculates them, with the
 // result the list-order walk of RecalculateOutOfDateModifiers gives: the recalculations that read no
-// out-of-date spouse, and are read by none, are shared out among threads; the others follow on the main
-// thread, in list order.
+// out-of-date spouse or regent, and are read by none, are shared out among threads; the others follow on
+// the main thread, in list order.
 void BringModifiersUpToDate(const std::vector<CCharacter*>& living, CDate today);

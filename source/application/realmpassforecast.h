@@ -1,5 +1,5 @@
 // The forecasts of the daily update's third character pass, made ahead of the walk and again, lazily and
-// in growing blocks, after a step that may change what they read.
+// in two blocks, after a step that may change what they read.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,8 @@ public:
     static const int32_t BUSY;
     // The forecast of a character that the pass passes by (not living on the day).
     static const int32_t SKIPPED;
-    // The fewest positions forecast again after a change; each further block is twice the last.
+    // The positions forecast again, on the main thread, after a change; the next block is the rest of
+    // the list.
     static constexpr size_t FIRST_BLOCK = 64;
 
     // Over the list as it is at each request (a death may shorten it); nothing is forecast yet.

@@ -1563,6 +1563,9 @@ void PrepareParallelRecalculations();
 // True when the character's recalculation reads a spouse whose own totals are out of date today: he is
 // landed and such a spouse is valid. Its result then depends on which of the two goes first.
 bool ReadsOutOfDateSpouse(const CCharacter* character, CDate today);
+// True when the character's recalculation reads a regent whose own totals are out of date today: the
+// regent's totals stand in for his attributes. Its result then depends on which of the two goes first.
+bool ReadsOutOfDateRegent(const CCharacter* character, CDate today);
 // The sequential step before pass B: every dirty living spouse of a dirty character is recalculated on
 // the main thread, so that no task of the pass reads a spouse that another task is rewriting. With marks,
 // only the characters at the marked positions are taken: every one for which HasDirtySpouse held before

@@ -244,6 +244,11 @@ bool ReadsOutOfDateSpouse(const CCharacter* character, CDate today) {
     return false;
 }
 
+bool ReadsOutOfDateRegent(const CCharacter* character, CDate today) {
+    const CCharacter* regent = character->GetRegent();
+    return regent && regent->IsValid() && AreModifiersOutOfDate(regent, today);
+}
+
 void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters, const std::vector<uint8_t>* marks) {
     CheckNotInParallelPass("a spouse's modifiers");
     PrepareParallelRecalculations();

@@ -29,14 +29,17 @@ struct SYearResult {
     size_t dead = 0;
 };
 
-// Plays the year on `threads` threads with every pass shared out, and hashes the save it ends in.
-SYearResult PlayYear(int32_t threads) {
+// Plays the year (or `days`) on `threads` threads with every pass shared out, and hashes the save it
+// ends in. `prepare` (when given) changes the world before the first day.
+SYearResult PlayYear(int32_t threads, int32_t days = DAYS,
+                     void (*prepare)(const std::vector<CCharacter*>& living, CDate today) = nullptr) {
     CGameState::SetParallelThreadCount(threads);
     CGameState::SetParallelPassMinimum(0);
     benchdb::LoadDatabases();
     std::vector<std::unique_ptr<CProvince>> provinces;
     CGameState* state = generatedworld::StartGame(CHARACTERS, provinces);
-    generatedworld::PlayDays(*state, DAYS);
+    if (prepare) prepare(state->GetCharacterManager().GetLivingCharacters(), state->GetDate());
+    generatedworld::PlayDays(*state, days);
     SYearResult result;
     result.hash = generatedworld::SaveHash(*state);
     result.dead = state->GetCharacterManager().GetDeadCharacters().size();
@@ -68,6 +71,27 @@ TEST_F(GeneratedWorldThreadsTest, AYearOnOneAndOnFourThreadsEndsInTheSameSave) {
     // The world lived: the old died in the year.
     EXPECT_GT(one.dead, 0u);
     EXPECT_EQ(four.dead, one.dead);
+    EXPECT_EQ(four.hash, one.hash);
+}
+
+// Every other landed lord with a court becomes a boy of ten: on the first day each is given a regent from
+// his court, and both are marked for their totals to be built anew in the same day's passes. The boy's
+// totals read the regent's, so the two must not be rebuilt at once by two threads.
+void MakeMinorLords(const std::vector<CCharacter*>& living, CDate today) {
+    bool take = false;
+    for (CCharacter* c : living) {
+        if (!c->GetDemesne().HasTitles() || c->GetDemesne().GetCourtiers().IsEmpty()) continue;
+        take = !take;
+        if (!take) continue;
+        c->SetBirthDate(CDate(static_cast<int32_t>(static_cast<int64_t>(today.GetRaw()) -
+                                                   10LL * CDate::DAYS_PER_YEAR * CDate::HOURS_PER_DAY)));
+        c->UpdateAge(today);
+    }
+}
+
+TEST_F(GeneratedWorldThreadsTest, LordsGivenRegentsOnOneAndOnFourThreadsEndInTheSameSave) {
+    const SYearResult one = PlayYear(1, 5, &MakeMinorLords);
+    const SYearResult four = PlayYear(4, 5, &MakeMinorLords);
     EXPECT_EQ(four.hash, one.hash);
 }
 
