@@ -238,11 +238,8 @@ void CDemesne::ResolveNeighbours(const CCharacterManager& characters) {
     size_t most = 0;
     for (const std::vector<SReadId>& pending : m_pendingNeighbours) most = std::max(most, pending.size());
     if (most == 0) return;
-    // Room as UpdateNeighbours makes it (a neighbour a province at the most), or for the lists read.
-    const CWorldLists* lists = GetWorldLists();
-    const int32_t capacity =
-        std::max<int32_t>(lists ? lists->GetProvinceSlotCount() + 1 : 0, static_cast<int32_t>(most) + 1);
-    ReserveNeighbourArrays(capacity);
+    // Room for the longest list read and its terminator (UpdateNeighbours grows it when a list outgrows it).
+    ReserveNeighbourArrays(static_cast<int32_t>(most) + 1);
     CCharacter** arrays[3] = {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders};
     int32_t* counts[3] = {&m_neighbourCount, &m_borderingClanHolderCount, &m_realmNeighbourLeaderCount};
     for (int i = 0; i < 3; ++i) {
